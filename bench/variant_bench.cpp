@@ -1,0 +1,97 @@
+#include "com/Operators.h"
+#include "com/UserLocale.h"
+#include "com/Variant.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace com;
+
+// Baseline: the same arithmetic on plain doubles, so the ratio shows the
+// cost of dynamic typing.
+static void BM_PlainDoubleArithmetic(benchmark::State &state)
+{
+    double acc = 0, x = 1.5;
+    for (auto _ : state) {
+        acc = acc + x * 2.0 - 1.0;
+        benchmark::DoNotOptimize(acc);
+    }
+}
+BENCHMARK(BM_PlainDoubleArithmetic);
+
+static void BM_VariantArithmeticLong(benchmark::State &state)
+{
+    Variant acc(int32_t(0)), x(int32_t(3)), two(int32_t(2)), one(int32_t(1));
+    for (auto _ : state) {
+        acc = opSub(opAdd(acc, opMul(x, two)), opMul(x, two));
+        acc = opAdd(acc, one);
+        benchmark::DoNotOptimize(acc);
+        if (acc.rawLong() > 1000000) acc = Variant(int32_t(0));
+    }
+}
+BENCHMARK(BM_VariantArithmeticLong);
+
+static void BM_VariantArithmeticDouble(benchmark::State &state)
+{
+    Variant acc(0.0), x(1.5), two(2.0), one(1.0);
+    for (auto _ : state) {
+        acc = opSub(opAdd(acc, opMul(x, two)), one);
+        benchmark::DoNotOptimize(acc);
+    }
+}
+BENCHMARK(BM_VariantArithmeticDouble);
+
+static void BM_VariantArithmeticCurrency(benchmark::State &state)
+{
+    Variant acc(Currency{}), price(Currency::fromDouble(19.99)), qty(int32_t(3));
+    for (auto _ : state) {
+        acc = opAdd(acc, opMul(price, qty));
+        benchmark::DoNotOptimize(acc);
+        if (acc.rawCurrency().scaled > (int64_t(1) << 50)) acc = Variant(Currency{});
+    }
+}
+BENCHMARK(BM_VariantArithmeticCurrency);
+
+static void BM_VariantCompareNumbers(benchmark::State &state)
+{
+    Variant a(int32_t(5)), b(5.5);
+    for (auto _ : state) benchmark::DoNotOptimize(compare(a, b));
+}
+BENCHMARK(BM_VariantCompareNumbers);
+
+static void BM_VariantCompareTextIgnoringCase(benchmark::State &state)
+{
+    Variant a(QStringLiteral("Articolo di prova 0001")), b(QStringLiteral("ARTICOLO DI PROVA 0002"));
+    for (auto _ : state) benchmark::DoNotOptimize(compare(a, b, CompareMethod::Text));
+}
+BENCHMARK(BM_VariantCompareTextIgnoringCase);
+
+static void BM_PlainQStringAppend(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QString s;
+        for (int i = 0; i < 100; ++i) s += QStringLiteral("ab");
+        benchmark::DoNotOptimize(s);
+    }
+}
+BENCHMARK(BM_PlainQStringAppend);
+
+static void BM_VariantConcat(benchmark::State &state)
+{
+    Variant piece(QStringLiteral("ab"));
+    for (auto _ : state) {
+        Variant s(QString{});
+        for (int i = 0; i < 100; ++i) s = opConcat(s, piece);
+        benchmark::DoNotOptimize(s);
+    }
+}
+BENCHMARK(BM_VariantConcat);
+
+static void BM_VariantConcatNumber(benchmark::State &state)
+{
+    ScopedUserLocale it(QLocale(QLocale::Italian, QLocale::Italy));
+    Variant label(QStringLiteral("Totale: ")), amount(1234.5);
+    for (auto _ : state) benchmark::DoNotOptimize(opConcat(label, amount));
+}
+BENCHMARK(BM_VariantConcatNumber);
+
+BENCHMARK_MAIN();

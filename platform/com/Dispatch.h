@@ -1,0 +1,82 @@
+#pragma once
+
+#include "ComError.h"
+#include "Variant.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace com {
+
+/// Identifies a member of a dispatchable object; 0 is the default member.
+using DispId = int32_t;
+constexpr DispId kDispIdDefault = 0;
+constexpr DispId kDispIdUnknown = -1;
+
+/// How a member is reached: a call, a property read, or an assignment by
+/// value (Let) or by reference (Set).
+enum class DispKind : uint8_t { Method = 1, Get = 2, Let = 4, Set = 8 };
+
+/// Type information of one member, for code that lists an object's members.
+struct MemberInfo {
+    QString name;
+    DispId id = kDispIdUnknown;
+    uint8_t kinds = 0;  // DispKind bits the member answers
+    int minArgs = 0;
+    int maxArgs = 0;    // -1: any number
+};
+
+/// The iterator behind For Each.
+class IEnumVariant {
+public:
+    virtual ~IEnumVariant() = default;
+    /// The next element in `out`; false at the end.
+    virtual bool next(Variant &out) = 0;
+};
+
+/// An object reachable by name at run time (scripts, calls by name,
+/// objects created by programmatic identifier).
+///
+/// Arguments arrive in source order. An argument that the caller passed by
+/// reference is written back from the span after the call. Omitted optional
+/// arguments arrive as Missing. For Let and Set the assigned value is the
+/// last argument.
+class IDispatchable : public std::enable_shared_from_this<IDispatchable> {
+public:
+    virtual ~IDispatchable();
+
+    /// The class name TypeName() reports.
+    virtual QString typeName() const = 0;
+    /// The member's id, case-insensitive; kDispIdUnknown when there is none.
+    virtual DispId idOfName(const QString &name) const = 0;
+    /// Runs a member; unknown members raise 438, wrong arguments 450.
+    virtual Variant invoke(DispId id, DispKind kind, std::span<Variant> args) = 0;
+    /// The members, for callers that list them.
+    virtual std::vector<MemberInfo> members() const { return {}; }
+    /// For Each over the object; objects that are no collection raise 438.
+    virtual std::unique_ptr<IEnumVariant> newEnum();
+};
+
+// Late-bound helpers over IDispatchable: by name, raising 438 for unknown
+// names and 91 for Nothing.
+Variant invoke(const DispatchPtr &obj, const QString &name, DispKind kind, std::span<Variant> args);
+Variant callMethod(const DispatchPtr &obj, const QString &name, std::vector<Variant> args = {});
+Variant getProperty(const DispatchPtr &obj, const QString &name, std::vector<Variant> args = {});
+void letProperty(const DispatchPtr &obj, const QString &name, const Variant &value, std::vector<Variant> args = {});
+void setProperty(const DispatchPtr &obj, const QString &name, const Variant &value, std::vector<Variant> args = {});
+/// Resolves an object's default member (Get) until the value is no object;
+/// what the language does when an object is used where a value is wanted.
+Variant defaultValue(const Variant &v);
+
+/// Registry of factories by programmatic identifier ("Scripting.Dictionary").
+using ObjectFactory = std::function<DispatchPtr()>;
+void registerFactory(const QString &progId, ObjectFactory factory);
+bool hasFactory(const QString &progId);
+/// A new object for `progId` (case-insensitive); unknown identifiers raise 429.
+DispatchPtr CreateObject(const QString &progId);
+
+} // namespace com

@@ -1,0 +1,338 @@
+#pragma once
+
+// Declaring an object's scriptable members once, in one table:
+//
+//     class Counter : public com::Dispatchable<Counter> {
+//     public:
+//         static const com::DispatchTable<Counter> &dispatchTable()
+//         {
+//             static const auto t = com::DispatchTable<Counter>("Counter")
+//                 .property("Value", &Counter::value, &Counter::setValue)
+//                 .method("Add", &Counter::add)
+//                 .defaultMember("Value");
+//             return t;
+//         }
+//         int32_t value() const;
+//         void setValue(int32_t v);
+//         int32_t add(int32_t n, std::optional<int32_t> times);
+//     };
+//
+// Arguments are converted to the parameter types with the language's rules
+// and errors. A `Variant &` parameter is passed by reference; `std::optional`
+// parameters may be omitted; a trailing `std::span<Variant>` takes the rest.
+
+#include "Dispatch.h"
+
+#include <QHash>
+
+#include <optional>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+namespace com {
+
+constexpr int32_t vbErrArgNotOptional = 449;
+
+namespace detail {
+
+template <class T> struct IsOptional : std::false_type {};
+template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
+template <class T> struct IsSharedPtr : std::false_type {};
+template <class T> struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
+
+template <class P> struct Arg {
+    using Plain = std::remove_cvref_t<P>;
+    static constexpr bool isRest = std::is_same_v<Plain, std::span<Variant>>;
+    static constexpr bool omittable = IsOptional<Plain>::value || std::is_same_v<Plain, Variant> || isRest;
+};
+
+template <class T> T convertArg(Variant &v);
+
+template <class T>
+T convertValue(Variant &v)
+{
+    if constexpr (std::is_same_v<T, Variant>) return v;
+    else if constexpr (std::is_same_v<T, QString>) return v.toString();
+    else if constexpr (std::is_same_v<T, bool>) return v.toBool();
+    else if constexpr (std::is_same_v<T, uint8_t>) return v.toByte();
+    else if constexpr (std::is_same_v<T, int16_t>) return v.toInteger();
+    else if constexpr (std::is_same_v<T, int32_t>) return v.toLong();
+    else if constexpr (std::is_same_v<T, float>) return v.toSingle();
+    else if constexpr (std::is_same_v<T, double>) return v.toDouble();
+    else if constexpr (std::is_same_v<T, Currency>) return v.toCurrency();
+    else if constexpr (std::is_same_v<T, Date>) return v.toDate();
+    else if constexpr (std::is_same_v<T, DispatchPtr>) return v.toObject();
+    else if constexpr (IsSharedPtr<T>::value) {
+        DispatchPtr o = v.toObject();
+        if (!o) return T();
+        auto p = std::dynamic_pointer_cast<typename T::element_type>(o);
+        if (!p) raiseError(vbErrTypeMismatch);
+        return p;
+    } else if constexpr (IsOptional<T>::value) {
+        if (v.isMissing()) return std::nullopt;
+        return convertValue<typename T::value_type>(v);
+    } else {
+        static_assert(sizeof(T) == 0, "unsupported parameter type");
+    }
+}
+
+template <class R>
+Variant toResult(R &&r)
+{
+    using Plain = std::remove_cvref_t<R>;
+    if constexpr (std::is_same_v<Plain, Variant>) return std::forward<R>(r);
+    else if constexpr (std::is_same_v<Plain, int>) return Variant(int32_t(r));
+    else if constexpr (IsSharedPtr<Plain>::value) return Variant(DispatchPtr(r));
+    else return Variant(std::forward<R>(r));
+}
+
+template <class... A>
+constexpr bool lastIsRest()
+{
+    if constexpr (sizeof...(A) == 0) return false;
+    else return Arg<std::tuple_element_t<sizeof...(A) - 1, std::tuple<A...>>>::isRest;
+}
+
+// Calls `fn` on `self` with the arguments converted; by-reference parameters
+// bind to the caller's slots.
+template <class Self, class R, class... A, class Fn>
+Variant callWith(Self &self, Fn fn, std::span<Variant> args)
+{
+    constexpr size_t n = sizeof...(A);
+    constexpr bool hasRest = lastIsRest<A...>();
+    if (!hasRest && args.size() > n) raiseError(vbErrWrongArgs);
+    Variant missing[n > 0 ? n : 1];
+    for (auto &m : missing) m = Variant::missing();
+    auto slot = [&](size_t i) -> Variant & { return i < args.size() ? args[i] : missing[i]; };
+    auto one = [&]<size_t I>(std::integral_constant<size_t, I>) -> decltype(auto) {
+        using P = std::tuple_element_t<I, std::tuple<A...>>;
+        using Plain = std::remove_cvref_t<P>;
+        if constexpr (Arg<P>::isRest) {
+            return args.size() > I ? args.subspan(I) : std::span<Variant>();
+        } else if constexpr (std::is_same_v<P, Variant &>) {
+            return static_cast<Variant &>(slot(I));
+        } else {
+            Variant &v = slot(I);
+            if (v.isMissing() && !Arg<P>::omittable) raiseError(vbErrArgNotOptional);
+            return convertValue<Plain>(v);
+        }
+    };
+    return [&]<size_t... I>(std::index_sequence<I...>) -> Variant {
+        if constexpr (std::is_void_v<R>) {
+            (self.*fn)(one(std::integral_constant<size_t, I>{})...);
+            return Variant();
+        } else {
+            return toResult((self.*fn)(one(std::integral_constant<size_t, I>{})...));
+        }
+    }(std::make_index_sequence<n>{});
+}
+
+} // namespace detail
+
+/// The member table of class T: names, ids and the code behind each kind.
+template <class T>
+class DispatchTable {
+public:
+    using Handler = std::function<Variant(T &, std::span<Variant>)>;
+
+    explicit DispatchTable(QString typeName) : m_typeName(std::move(typeName)) {}
+
+    const QString &typeName() const { return m_typeName; }
+
+    template <class R, class... A>
+    DispatchTable &&method(const QString &name, R (T::*fn)(A...)) &&
+    {
+        entry(name).method = [fn](T &self, std::span<Variant> args) {
+            return detail::callWith<T, R, A...>(self, fn, args);
+        };
+        entry(name).info.maxArgs = maxArgs<A...>();
+        return std::move(*this);
+    }
+    template <class R, class... A>
+    DispatchTable &&method(const QString &name, R (T::*fn)(A...) const) &&
+    {
+        entry(name).method = [fn](T &self, std::span<Variant> args) {
+            return detail::callWith<const T, R, A...>(self, fn, args);
+        };
+        entry(name).info.maxArgs = maxArgs<A...>();
+        return std::move(*this);
+    }
+    /// A read-only property (getter may take index arguments).
+    template <class R, class... A>
+    DispatchTable &&property(const QString &name, R (T::*getter)(A...) const) &&
+    {
+        entry(name).get = [getter](T &self, std::span<Variant> args) {
+            return detail::callWith<const T, R, A...>(self, getter, args);
+        };
+        return std::move(*this);
+    }
+    template <class R, class... A>
+    DispatchTable &&property(const QString &name, R (T::*getter)(A...)) &&
+    {
+        entry(name).get = [getter](T &self, std::span<Variant> args) {
+            return detail::callWith<T, R, A...>(self, getter, args);
+        };
+        return std::move(*this);
+    }
+    /// A read/write property; the setter receives the index arguments, then the value.
+    template <class G, class R, class... A>
+    DispatchTable &&property(const QString &name, G getter, R (T::*setter)(A...)) &&
+    {
+        auto &&self = std::move(*this).property(name, getter);
+        self.entry(name).let = [setter](T &obj, std::span<Variant> args) {
+            return detail::callWith<T, R, A...>(obj, setter, args);
+        };
+        return std::move(self);
+    }
+    /// An object property assigned with Set.
+    template <class G, class R, class... A>
+    DispatchTable &&objectProperty(const QString &name, G getter, R (T::*setter)(A...)) &&
+    {
+        auto &&self = std::move(*this).property(name, getter);
+        self.entry(name).set = [setter](T &obj, std::span<Variant> args) {
+            return detail::callWith<T, R, A...>(obj, setter, args);
+        };
+        return std::move(self);
+    }
+    /// A member with full control over its kinds and arguments.
+    DispatchTable &&raw(const QString &name, uint8_t kinds,
+                        std::function<Variant(T &, DispKind, std::span<Variant>)> fn) &&
+    {
+        auto &e = entry(name);
+        auto h = [fn](DispKind k) { return [fn, k](T &o, std::span<Variant> a) { return fn(o, k, a); }; };
+        if (kinds & uint8_t(DispKind::Method)) e.method = h(DispKind::Method);
+        if (kinds & uint8_t(DispKind::Get)) e.get = h(DispKind::Get);
+        if (kinds & uint8_t(DispKind::Let)) e.let = h(DispKind::Let);
+        if (kinds & uint8_t(DispKind::Set)) e.set = h(DispKind::Set);
+        return std::move(*this);
+    }
+    /// The member reached by id 0 (obj(...) and a value wanted from an object).
+    DispatchTable &&defaultMember(const QString &name) &&
+    {
+        m_defaultIndex = indexOf(name);
+        return std::move(*this);
+    }
+    /// For Each support.
+    DispatchTable &&enumerator(std::function<std::unique_ptr<IEnumVariant>(T &)> fn) &&
+    {
+        m_enum = std::move(fn);
+        return std::move(*this);
+    }
+
+    DispId idOfName(const QString &name) const
+    {
+        auto it = m_byName.constFind(name.toLower());
+        return it == m_byName.constEnd() ? kDispIdUnknown : DispId(*it + 1);
+    }
+
+    Variant invoke(T &self, DispId id, DispKind kind, std::span<Variant> args) const
+    {
+        int index = id == kDispIdDefault ? m_defaultIndex : int(id) - 1;
+        if (index < 0 || index >= int(m_entries.size())) raiseError(vbErrNoSuchMember);
+        const Entry &e = m_entries[size_t(index)];
+        const Handler *h = nullptr;
+        switch (kind) {
+        case DispKind::Method: h = pick(e.method, e.get); break;
+        case DispKind::Get: h = pick(e.get, e.method); break;
+        case DispKind::Let: h = pick(e.let, e.set); break;
+        case DispKind::Set: h = pick(e.set, e.let); break;
+        }
+        if (!h) {
+            // Reading a member that only takes assignments, or the reverse.
+            raiseError(kind == DispKind::Let || kind == DispKind::Set ? vbErrWrongArgs : vbErrNoSuchMember);
+        }
+        return (*h)(self, args);
+    }
+
+    std::vector<MemberInfo> members() const
+    {
+        std::vector<MemberInfo> out;
+        for (size_t i = 0; i < m_entries.size(); ++i) {
+            MemberInfo info = m_entries[i].info;
+            info.id = DispId(i + 1);
+            const Entry &e = m_entries[i];
+            info.kinds = uint8_t((e.method ? 1 : 0) | (e.get ? 2 : 0) | (e.let ? 4 : 0) | (e.set ? 8 : 0));
+            out.push_back(info);
+        }
+        return out;
+    }
+
+    std::unique_ptr<IEnumVariant> newEnum(T &self) const
+    {
+        if (!m_enum) raiseError(vbErrNoSuchMember);
+        return m_enum(self);
+    }
+
+private:
+    struct Entry {
+        MemberInfo info;
+        Handler method, get, let, set;
+    };
+
+    static const Handler *pick(const Handler &first, const Handler &second)
+    {
+        if (first) return &first;
+        if (second) return &second;
+        return nullptr;
+    }
+
+    template <class... A>
+    static constexpr int maxArgs()
+    {
+        if constexpr (detail::lastIsRest<A...>()) return -1;
+        else return int(sizeof...(A));
+    }
+
+    int indexOf(const QString &name)
+    {
+        auto key = name.toLower();
+        auto it = m_byName.constFind(key);
+        if (it != m_byName.constEnd()) return *it;
+        m_entries.push_back(Entry{MemberInfo{name}, {}, {}, {}, {}});
+        m_byName.insert(key, int(m_entries.size() - 1));
+        return int(m_entries.size() - 1);
+    }
+    Entry &entry(const QString &name) { return m_entries[size_t(indexOf(name))]; }
+
+    QString m_typeName;
+    std::vector<Entry> m_entries;
+    QHash<QString, int> m_byName;
+    int m_defaultIndex = -1;
+    std::function<std::unique_ptr<IEnumVariant>(T &)> m_enum;
+};
+
+/// Base of a class whose members are declared by a static dispatchTable().
+template <class T>
+class Dispatchable : public IDispatchable {
+public:
+    QString typeName() const override { return T::dispatchTable().typeName(); }
+    DispId idOfName(const QString &name) const override { return T::dispatchTable().idOfName(name); }
+    Variant invoke(DispId id, DispKind kind, std::span<Variant> args) override
+    {
+        return T::dispatchTable().invoke(static_cast<T &>(*this), id, kind, args);
+    }
+    std::vector<MemberInfo> members() const override { return T::dispatchTable().members(); }
+    std::unique_ptr<IEnumVariant> newEnum() override
+    {
+        return T::dispatchTable().newEnum(static_cast<T &>(*this));
+    }
+};
+
+/// For Each over a snapshot of values.
+class VectorEnum final : public IEnumVariant {
+public:
+    explicit VectorEnum(std::vector<Variant> values) : m_values(std::move(values)) {}
+    bool next(Variant &out) override
+    {
+        if (m_pos >= m_values.size()) return false;
+        out = m_values[m_pos++];
+        return true;
+    }
+
+private:
+    std::vector<Variant> m_values;
+    size_t m_pos = 0;
+};
+
+} // namespace com

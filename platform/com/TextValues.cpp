@@ -1,0 +1,557 @@
+#include "TextValues.h"
+
+#include "ComError.h"
+#include "UserLocale.h"
+
+#include <QTimeZone>
+
+#include <cfenv>
+#include <cmath>
+#include <cstdio>
+
+namespace com {
+
+// ---------------------------------------------------------------- dates
+
+int64_t daysFromCivil(int y, int m, int d)
+{
+    // Howard Hinnant's days_from_civil, shifted to the 1899-12-30 epoch.
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const int64_t yoe = y - era * 400;
+    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468 + 25569;
+}
+
+void civilFromDays(int64_t days, int &year, int &month, int &day)
+{
+    const int64_t z = days - 25569 + 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const int64_t doe = z - era * 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    day = int(doy - (153 * mp + 2) / 5 + 1);
+    month = int(mp < 10 ? mp + 3 : mp - 9);
+    year = int(yoe + era * 400 + (month <= 2));
+}
+
+bool isValidDate(double serial)
+{
+    return std::isfinite(serial) && serial >= kMinDateSerial - 1 + 1e-9 && serial < 2958466.0;
+}
+
+Date makeDate(int year, int month, int day, int hour, int minute, int second)
+{
+    if (year < 100 || year > 9999) raiseError(vbErrOverflow);
+    const int64_t days = daysFromCivil(year, month, day);
+    const double t = (hour * 3600.0 + minute * 60.0 + second) / 86400.0;
+    return Date{days >= 0 ? double(days) + t : double(days) - t};
+}
+
+double dateToLinearSeconds(Date d)
+{
+    const double days = std::trunc(d.serial);
+    const double frac = std::fabs(d.serial - days);
+    return days * 86400.0 + std::round(frac * 86400.0);
+}
+
+Date dateFromLinearSeconds(double seconds)
+{
+    const double days = std::floor(seconds / 86400.0);
+    const double t = (seconds - days * 86400.0) / 86400.0;
+    return Date{days >= 0 ? days + t : days - t};
+}
+
+DateParts splitDate(Date d)
+{
+    const double secs = dateToLinearSeconds(d);
+    const int64_t days = int64_t(std::floor(secs / 86400.0));
+    int64_t rest = int64_t(secs - double(days) * 86400.0);
+    DateParts p;
+    civilFromDays(days, p.year, p.month, p.day);
+    p.hour = int(rest / 3600);
+    p.minute = int(rest / 60 % 60);
+    p.second = int(rest % 60);
+    return p;
+}
+
+QDateTime toQDateTime(Date d)
+{
+    DateParts p = splitDate(d);
+    return QDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second));
+}
+
+Date fromQDateTime(const QDateTime &dt)
+{
+    const QDate date = dt.date();
+    const QTime time = dt.time();
+    return makeDate(date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second());
+}
+
+QString formatIsoDate(Date d)
+{
+    DateParts p = splitDate(d);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute,
+                  p.second);
+    return QString::fromLatin1(buf);
+}
+
+namespace {
+
+bool validCivil(int y, int m, int d)
+{
+    if (y < 100 || y > 9999 || m < 1 || m > 12 || d < 1) return false;
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return d <= kDays[m - 1] + (m == 2 && leap ? 1 : 0);
+}
+
+int expandYear(int y, int digits)
+{
+    if (digits > 2 || y >= 100) return y;
+    return y < 30 ? 2000 + y : 1900 + y;
+}
+
+struct Token {
+    enum Type { Number, Word, Sep } type;
+    QString text;
+    int value = 0;
+    int digits = 0;
+};
+
+QList<Token> tokenize(const QString &s)
+{
+    QList<Token> out;
+    for (qsizetype i = 0; i < s.size();) {
+        QChar c = s[i];
+        if (c.isSpace()) { ++i; continue; }
+        if (c.isDigit()) {
+            qsizetype j = i;
+            while (j < s.size() && s[j].isDigit()) ++j;
+            Token t{Token::Number, s.mid(i, j - i)};
+            if (t.text.size() > 9) return {};
+            t.value = t.text.toInt();
+            t.digits = int(t.text.size());
+            out << t;
+            i = j;
+        } else if (c.isLetter()) {
+            qsizetype j = i;
+            while (j < s.size() && (s[j].isLetter() || s[j] == QLatin1Char('.'))) ++j;
+            QString w = s.mid(i, j - i);
+            while (w.endsWith(QLatin1Char('.'))) w.chop(1);
+            out << Token{Token::Word, w.toLower()};
+            i = j;
+        } else {
+            out << Token{Token::Sep, QString(c)};
+            ++i;
+        }
+    }
+    return out;
+}
+
+int monthFromWord(const QString &w)
+{
+    static const char *const kEnglish[] = {"january", "february", "march", "april", "may", "june",
+                                           "july", "august", "september", "october", "november", "december"};
+    const UserLocale &loc = userLocale();
+    for (int m = 0; m < 12; ++m) {
+        const QString full = loc.monthNames.value(m).toLower();
+        const QString abbr = loc.monthShortNames.value(m).toLower();
+        const QString eng = QString::fromLatin1(kEnglish[m]);
+        if (w == full || w == abbr || w == eng) return m + 1;
+        if (w.size() >= 3 && (full.startsWith(w) || eng.startsWith(w))) return m + 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+bool parseIsoDate(const QString &text, Date &out)
+{
+    const QString s = text.trimmed();
+    int y, m, d, h = 0, n = 0, sec = 0;
+    char sep = 0;
+    const QByteArray b = s.toLatin1();
+    int consumed = 0;
+    if (std::sscanf(b.constData(), "%4d-%2d-%2d%n", &y, &m, &d, &consumed) != 3 || consumed != 10) return false;
+    if (b.size() > 10) {
+        sep = b[10];
+        if (sep != ' ' && sep != 'T') return false;
+        int c2 = 0;
+        int got = std::sscanf(b.constData() + 11, "%2d:%2d%n:%2d%n", &h, &n, &c2, &sec, &c2);
+        if (got < 2) return false;
+        if (got == 2) sec = 0;
+        const char *rest = b.constData() + 11 + c2;
+        if (*rest == '.') {  // fractions of a second are dropped
+            ++rest;
+            while (*rest >= '0' && *rest <= '9') ++rest;
+        }
+        if (*rest != 0) return false;
+    }
+    if (!validCivil(y, m, d) || h > 23 || n > 59 || sec > 59) return false;
+    out = makeDate(y, m, d, h, n, sec);
+    return true;
+}
+
+bool parseDateText(const QString &text, Date &out)
+{
+    const UserLocale &loc = userLocale();
+    QList<Token> toks = tokenize(text);
+    if (toks.isEmpty()) return false;
+
+    // Time: a number followed by ':' starts it; AM/PM words close it.
+    int hour = -1, minute = 0, second = 0;
+    bool pm = false, am = false;
+    QList<Token> dateToks;
+    for (qsizetype i = 0; i < toks.size(); ++i) {
+        const Token &t = toks[i];
+        if (t.type == Token::Number && hour < 0 && i + 2 < toks.size() && toks[i + 1].text == QLatin1String(":")
+            && toks[i + 2].type == Token::Number) {
+            hour = t.value;
+            minute = toks[i + 2].value;
+            i += 2;
+            if (i + 2 < toks.size() && toks[i + 1].text == QLatin1String(":") && toks[i + 2].type == Token::Number) {
+                second = toks[i + 2].value;
+                i += 2;
+            }
+            continue;
+        }
+        if (t.type == Token::Word) {
+            const QString amText = loc.amDesignator.toLower(), pmText = loc.pmDesignator.toLower();
+            if (t.text == QLatin1String("am") || t.text == QLatin1String("a") || (!amText.isEmpty() && t.text == amText)) {
+                am = true;
+                continue;
+            }
+            if (t.text == QLatin1String("pm") || t.text == QLatin1String("p") || (!pmText.isEmpty() && t.text == pmText)) {
+                pm = true;
+                continue;
+            }
+        }
+        dateToks << t;
+    }
+    if ((am || pm) && hour < 0) {
+        // "3 PM": the last lone number is the hour.
+        for (qsizetype i = dateToks.size() - 1; i >= 0; --i) {
+            if (dateToks[i].type == Token::Number) {
+                hour = dateToks[i].value;
+                dateToks.remove(i);
+                break;
+            }
+        }
+    }
+    if (hour >= 0) {
+        if (am || pm) {
+            if (hour < 1 || hour > 12) return false;
+            if (pm && hour != 12) hour += 12;
+            if (am && hour == 12) hour = 0;
+        }
+        if (hour > 23 || minute > 59 || second > 59) return false;
+    }
+
+    // Date: numbers and at most one month name; separators are / - . , and 'T'.
+    QList<Token> nums;
+    int monthWord = 0;
+    for (const Token &t : dateToks) {
+        if (t.type == Token::Number) nums << t;
+        else if (t.type == Token::Word) {
+            if (t.text == QLatin1String("t") && hour >= 0) continue;
+            int m = monthFromWord(t.text);
+            if (!m || monthWord) return false;
+            monthWord = m;
+        } else if (!QStringLiteral("/-.,").contains(t.text)) {
+            return false;
+        }
+    }
+
+    int y = 0, m = 0, d = 0;
+    bool haveDate = true;
+    const int currentYear = QDate::currentDate().year();
+    if (monthWord) {
+        m = monthWord;
+        if (nums.size() == 2) {
+            // "17 dicembre 2026", "December 17, 2026", "2026 dic 17"
+            if (nums[0].digits > 2 || nums[0].value > 31) { y = nums[0].value; d = nums[1].value; }
+            else { d = nums[0].value; y = expandYear(nums[1].value, nums[1].digits); }
+        } else if (nums.size() == 1) {
+            if (nums[0].value > 31 || nums[0].digits > 2) { y = nums[0].value; d = 1; }
+            else { d = nums[0].value; y = currentYear; }
+        } else {
+            return false;
+        }
+    } else if (nums.size() == 3) {
+        int a = nums[0].value, b = nums[1].value, c = nums[2].value;
+        if (nums[0].digits > 2 || a > 31) {
+            y = a; m = b; d = c;
+        } else {
+            if (loc.dateOrder == QLatin1String("MDY")) { m = a; d = b; }
+            else { d = a; m = b; }
+            y = expandYear(c, nums[2].digits);
+            if (!validCivil(y, m, d) && validCivil(y, d, m)) std::swap(d, m);
+        }
+    } else if (nums.size() == 2) {
+        int a = nums[0].value, b = nums[1].value;
+        if (nums[1].digits > 2 || b > 31) {           // month and year
+            m = a; y = b; d = 1;
+        } else if (nums[0].digits > 2 || a > 31) {    // year and month
+            y = a; m = b; d = 1;
+        } else {
+            y = currentYear;
+            if (loc.dateOrder == QLatin1String("MDY")) { m = a; d = b; }
+            else { d = a; m = b; }
+            if (!validCivil(y, m, d) && validCivil(y, d, m)) std::swap(d, m);
+        }
+    } else if (nums.isEmpty() && hour >= 0) {
+        haveDate = false;
+    } else {
+        return false;
+    }
+
+    if (haveDate && !validCivil(y, m, d)) return false;
+    if (!haveDate && hour < 0) return false;
+    const int h = hour < 0 ? 0 : hour;
+    if (haveDate) out = makeDate(y, m, d, h, minute, second);
+    else out = Date{(h * 3600.0 + minute * 60.0 + second) / 86400.0};
+    return true;
+}
+
+QString formatDatePicture(Date d, const QString &picture)
+{
+    const UserLocale &loc = userLocale();
+    const DateParts p = splitDate(d);
+    const int64_t days = int64_t(std::floor(dateToLinearSeconds(d) / 86400.0));
+    const int weekday = int(((days % 7) + 7 + 6) % 7);  // 0 = Sunday; the epoch was a Saturday
+    QString out;
+    auto pad = [](int v, int w) { return QString::number(v).rightJustified(w, QLatin1Char('0')); };
+    for (qsizetype i = 0; i < picture.size();) {
+        const QChar c = picture[i];
+        if (c == QLatin1Char('\'')) {
+            qsizetype j = picture.indexOf(QLatin1Char('\''), i + 1);
+            if (j < 0) j = picture.size();
+            out += picture.mid(i + 1, j - i - 1);
+            i = j + 1;
+            continue;
+        }
+        qsizetype n = 1;
+        while (i + n < picture.size() && picture[i + n] == c) ++n;
+        i += n;
+        switch (c.unicode()) {
+        case 'd':
+            if (n == 1) out += QString::number(p.day);
+            else if (n == 2) out += pad(p.day, 2);
+            else if (n == 3) out += loc.dayShortNames.value(weekday);
+            else out += loc.dayNames.value(weekday);
+            break;
+        case 'M':
+            if (n == 1) out += QString::number(p.month);
+            else if (n == 2) out += pad(p.month, 2);
+            else if (n == 3) out += loc.monthShortNames.value(p.month - 1);
+            else out += loc.monthNames.value(p.month - 1);
+            break;
+        case 'y':
+            if (n <= 2) out += pad(p.year % 100, 2);
+            else out += pad(p.year, 4);
+            break;
+        case 'h': {
+            int h12 = p.hour % 12 == 0 ? 12 : p.hour % 12;
+            out += n == 1 ? QString::number(h12) : pad(h12, 2);
+            break;
+        }
+        case 'H':
+            out += n == 1 ? QString::number(p.hour) : pad(p.hour, 2);
+            break;
+        case 'm':
+            out += n == 1 ? QString::number(p.minute) : pad(p.minute, 2);
+            break;
+        case 's':
+            out += n == 1 ? QString::number(p.second) : pad(p.second, 2);
+            break;
+        case 't':
+            out += p.hour < 12 ? loc.amDesignator : loc.pmDesignator;
+            break;
+        default:
+            out += QString(n, c);
+        }
+    }
+    return out;
+}
+
+QString formatDateDefault(Date d)
+{
+    const UserLocale &loc = userLocale();
+    const double secs = dateToLinearSeconds(d);
+    const double days = std::floor(secs / 86400.0);
+    const bool noTime = secs == days * 86400.0;
+    if (days == 0 && std::trunc(d.serial) == 0) return formatDatePicture(d, loc.longTimeFormat);
+    if (noTime) return formatDatePicture(d, loc.shortDateFormat);
+    return formatDatePicture(d, loc.shortDateFormat) + QLatin1Char(' ') + formatDatePicture(d, loc.longTimeFormat);
+}
+
+// ---------------------------------------------------------------- numbers
+
+double roundHalfEven(double v)
+{
+    // The conversions round like the FPU in its default mode.
+    return std::nearbyint(v);
+}
+
+bool scaleHalfEven(double v, int decimals, int64_t &out)
+{
+    if (!std::isfinite(v)) return false;
+    if (v == 0) {
+        out = 0;
+        return true;
+    }
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(v));
+    // buf: "d.dddddddddddddde[+-]XX"
+    __int128 digits = 0;
+    const char *p = buf;
+    for (; *p && *p != 'e'; ++p) {
+        if (*p >= '0' && *p <= '9') digits = digits * 10 + (*p - '0');
+    }
+    const int exponent = std::atoi(p + 1);
+    const int k = exponent - 14 + decimals;
+    __int128 n;
+    if (k >= 0) {
+        if (k > 20) return false;
+        n = digits;
+        for (int i = 0; i < k; ++i) n *= 10;
+    } else if (-k > 16) {
+        n = 0;  // far below one half
+    } else {
+        __int128 pow10 = 1;
+        for (int i = 0; i < -k; ++i) pow10 *= 10;
+        n = digits / pow10;
+        const __int128 twice = (digits % pow10) * 2;
+        if (twice > pow10 || (twice == pow10 && (n & 1))) ++n;
+    }
+    if (n > INT64_MAX) return false;
+    out = v < 0 ? -int64_t(n) : int64_t(n);
+    return true;
+}
+
+QString formatNumberText(double v, int digits)
+{
+    if (v == 0) return QStringLiteral("0");
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*G", digits, v);
+    QString s = QString::fromLatin1(buf);
+    const QChar dec = userLocale().decimalSep;
+    if (dec != QLatin1Char('.')) s.replace(QLatin1Char('.'), dec);
+    return s;
+}
+
+QString formatCurrencyText(Currency c)
+{
+    const bool neg = c.scaled < 0;
+    const uint64_t mag = neg ? uint64_t(0) - uint64_t(c.scaled) : uint64_t(c.scaled);
+    QString s = QString::number(mag / 10000);
+    uint64_t frac = mag % 10000;
+    if (frac) {
+        QString f = QString::number(frac).rightJustified(4, QLatin1Char('0'));
+        while (f.endsWith(QLatin1Char('0'))) f.chop(1);
+        s += userLocale().decimalSep + f;
+    }
+    return neg ? QLatin1Char('-') + s : s;
+}
+
+namespace {
+
+bool parseRadix(const QString &s, double &out)
+{
+    // &Hxxxx and &Oxxx: 16-bit values when they fit in four hex digits (so
+    // &HFFFF is -1), else 32-bit.
+    if (s.size() < 3 || s[0] != QLatin1Char('&')) return false;
+    const QChar kind = s[1].toUpper();
+    int base = kind == QLatin1Char('H') ? 16 : kind == QLatin1Char('O') ? 8 : 0;
+    if (!base) return false;
+    bool ok = false;
+    const QString digits = s.mid(2);
+    uint64_t v = digits.toULongLong(&ok, base);
+    if (!ok || v > 0xFFFFFFFFull) return false;
+    const bool shortForm = base == 16 ? digits.size() <= 4 : v <= 0xFFFF;
+    if (shortForm && v <= 0xFFFF) out = double(int16_t(uint16_t(v)));
+    else out = double(int32_t(uint32_t(v)));
+    return true;
+}
+
+bool parseNumberCore(const QString &text, double &out, QChar decimal, QChar group, const QString &currency)
+{
+    QString s = text.trimmed();
+    if (s.isEmpty()) return false;
+    if (parseRadix(s, out)) return true;
+
+    bool negative = false;
+    bool parens = false;
+    if (s.startsWith(QLatin1Char('(')) && s.endsWith(QLatin1Char(')'))) {
+        parens = true;
+        s = s.mid(1, s.size() - 2).trimmed();
+    }
+    if (!currency.isEmpty()) {
+        if (s.startsWith(currency)) s = s.mid(currency.size()).trimmed();
+        else if (s.endsWith(currency)) s = s.left(s.size() - currency.size()).trimmed();
+    }
+    if (s.startsWith(QLatin1Char('-')) || s.startsWith(QLatin1Char('+'))) {
+        negative = s[0] == QLatin1Char('-');
+        s = s.mid(1).trimmed();
+        if (!currency.isEmpty() && s.startsWith(currency)) s = s.mid(currency.size()).trimmed();
+    } else if (s.endsWith(QLatin1Char('-')) || s.endsWith(QLatin1Char('+'))) {
+        negative = s.endsWith(QLatin1Char('-'));
+        s.chop(1);
+        s = s.trimmed();
+    }
+    if (!currency.isEmpty() && s.endsWith(currency)) s = s.left(s.size() - currency.size()).trimmed();
+    if (parens && negative) return false;
+    negative = negative || parens;
+
+    // Digits with group separators in the integer part, one decimal sign,
+    // then an optional exponent (E or D).
+    QByteArray plain;
+    bool anyDigit = false, seenDecimal = false, seenExp = false;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c.isDigit()) {
+            plain += char(c.unicode());
+            anyDigit = true;
+        } else if (c == decimal && !seenDecimal && !seenExp) {
+            plain += '.';
+            seenDecimal = true;
+        } else if (!group.isNull() && c == group && !seenDecimal && !seenExp && anyDigit) {
+            continue;
+        } else if ((c == QLatin1Char('E') || c == QLatin1Char('e') || c == QLatin1Char('D') || c == QLatin1Char('d'))
+                   && anyDigit && !seenExp) {
+            seenExp = true;
+            plain += 'e';
+            if (i + 1 < s.size() && (s[i + 1] == QLatin1Char('+') || s[i + 1] == QLatin1Char('-'))) {
+                plain += char(s[++i].unicode());
+            }
+            if (i + 1 >= s.size() || !s[i + 1].isDigit()) return false;
+        } else {
+            return false;
+        }
+    }
+    if (!anyDigit) return false;
+    char *end = nullptr;
+    double v = std::strtod(plain.constData(), &end);
+    if (!end || *end != 0 || !std::isfinite(v)) return false;
+    out = negative ? -v : v;
+    return true;
+}
+
+} // namespace
+
+bool parseNumberText(const QString &text, double &out)
+{
+    const UserLocale &loc = userLocale();
+    return parseNumberCore(text, out, loc.decimalSep, loc.thousandSep, loc.currencySymbol);
+}
+
+bool parseNumberTextInvariant(const QString &text, double &out)
+{
+    return parseNumberCore(text, out, QLatin1Char('.'), QChar(), QString());
+}
+
+} // namespace com

@@ -1,0 +1,71 @@
+#pragma once
+
+// The runtime's reading and writing of numbers and dates as text, shared by
+// the conversions, the runtime library and the data layers.
+
+#include "Variant.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace com {
+
+/// The civil fields of a date, to the second.
+struct DateParts {
+    int year = 1899, month = 12, day = 30;
+    int hour = 0, minute = 0, second = 0;
+};
+
+constexpr double kMinDateSerial = -657434.0;          // 100-01-01
+constexpr double kMaxDateSerial = 2958465.99998843;   // 9999-12-31 23:59:59
+
+/// The date of valid fields; a year outside 100..9999 raises Overflow (6).
+Date makeDate(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+/// Days from the epoch of a civil date (no range check; month and day must be valid).
+int64_t daysFromCivil(int year, int month, int day);
+/// The civil date of a day count from the epoch.
+void civilFromDays(int64_t days, int &year, int &month, int &day);
+/// The fields, rounded to the nearest second.
+DateParts splitDate(Date d);
+/// Serial to a linear count of seconds from the epoch and back; dates before
+/// the epoch keep the time's magnitude rule.
+double dateToLinearSeconds(Date d);
+Date dateFromLinearSeconds(double seconds);
+bool isValidDate(double serial);
+
+QDateTime toQDateTime(Date d);
+Date fromQDateTime(const QDateTime &dt);
+/// "yyyy-mm-dd hh:nn:ss", the form dates take in files and in SQLite.
+QString formatIsoDate(Date d);
+/// Reads "yyyy-mm-dd", "yyyy-mm-dd hh:nn[:ss]" and the "T" form; false otherwise.
+bool parseIsoDate(const QString &text, Date &out);
+
+/// CDate's reading of a text in the user locale: numeric dates in the
+/// locale's order (swapped when that cannot be a date), month names of the
+/// locale or English, times with ":" and AM/PM. False when it is no date.
+bool parseDateText(const QString &text, Date &out);
+/// CStr of a date: short date, long time, or both.
+QString formatDateDefault(Date d);
+/// A date or time written with a picture of the user locale's letters
+/// (d, M, y, h, H, m, s, tt) as UserLocale describes.
+QString formatDatePicture(Date d, const QString &picture);
+
+/// CStr of a number: up to `digits` significant digits (15 for Double, 7 for
+/// Single), scientific form outside 1E-5 .. 1E+15, the locale's decimal sign.
+QString formatNumberText(double v, int digits = 15);
+QString formatCurrencyText(Currency c);
+/// Reads a number in the user locale (thousands separators, currency symbol,
+/// sign before or after, parentheses, &H and &O). False when it is no number.
+bool parseNumberText(const QString &text, double &out);
+/// The same, locale-free: "." decimal, no separators.
+bool parseNumberTextInvariant(const QString &text, double &out);
+
+/// Round half to even to an integer, as the language's conversions do.
+double roundHalfEven(double v);
+/// v * 10^decimals rounded half to even, computed on the value's 15
+/// significant decimal digits (what the user sees), so that 2.675 rounds to
+/// 2.68 at two decimals although its binary value is a little less.
+/// False when the result does not fit in 64 bits.
+bool scaleHalfEven(double v, int decimals, int64_t &out);
+
+} // namespace com

@@ -1,0 +1,348 @@
+#include "com/ComError.h"
+#include "com/TextValues.h"
+#include "com/UserLocale.h"
+#include "com/Variant.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+using namespace com;
+
+namespace {
+
+const QLocale kItalian(QLocale::Italian, QLocale::Italy);
+const QLocale kEnglish(QLocale::English, QLocale::UnitedStates);
+
+int errorOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const ComError &e) {
+        return e.number();
+    }
+    return 0;
+}
+
+class VariantItalian : public ::testing::Test {
+protected:
+    ScopedUserLocale locale{kItalian};
+};
+
+class VariantEnglish : public ::testing::Test {
+protected:
+    ScopedUserLocale locale{kEnglish};
+};
+
+} // namespace
+
+TEST(Variant, VarTypeAndTypeNameOfEveryKind)
+{
+    struct Case { Variant v; int varType; const char *name; };
+    const Case cases[] = {
+        {Variant(), vbEmpty, "Empty"},
+        {Variant::null(), vbNull, "Null"},
+        {Variant::missing(), vbError, "Error"},
+        {Variant(int16_t(1)), vbInteger, "Integer"},
+        {Variant(int32_t(1)), vbLong, "Long"},
+        {Variant(1.0f), vbSingle, "Single"},
+        {Variant(1.0), vbDouble, "Double"},
+        {Variant(Currency{10000}), vbCurrency, "Currency"},
+        {Variant(Date{1}), vbDate, "Date"},
+        {Variant(true), vbBoolean, "Boolean"},
+        {Variant(uint8_t(1)), vbByte, "Byte"},
+        {Variant("x"), vbString, "String"},
+        {Variant::nothing(), vbObject, "Nothing"},
+        {Variant(SafeArray::create1D(0, 2)), vbArray | vbVariant, "Variant()"},
+        {Variant(SafeArray::create1D(0, 2, vbString)), vbArray | vbString, "String()"},
+    };
+    static_assert(std::size(cases) == 15);  // every kind, plus a typed array
+
+    for (const auto &c : cases) {
+        EXPECT_EQ(c.v.varType(), c.varType) << c.name;
+        EXPECT_EQ(c.v.typeName(), QString::fromLatin1(c.name));
+    }
+}
+
+TEST(Variant, CopiesAndMovesKeepValues)
+{
+    Variant a("testo");
+    Variant b = a;
+    Variant c = std::move(a);
+    b = Variant(int32_t(7));
+    c = c;  // self-assignment keeps the value
+
+    EXPECT_EQ(c, Variant("testo"));
+    EXPECT_EQ(b, Variant(int32_t(7)));
+    EXPECT_TRUE(a.isEmpty());
+}
+
+TEST(Variant, ArraysCopyOnWrite)
+{
+    Variant a(SafeArray::create1D(1, 3));
+    a.arrayForWrite().set(1, Variant("uno"));
+    Variant b = a;
+
+    b.arrayForWrite().set(1, Variant("due"));
+
+    EXPECT_EQ(a.array().get(1), Variant("uno"));
+    EXPECT_EQ(b.array().get(1), Variant("due"));
+}
+
+TEST(Variant, IntegerConversionsRoundHalfToEven)
+{
+    struct Case { double in; int16_t out; };
+    constexpr Case cases[] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {0.5, 0}, {1.5, 2},
+                              {2.4999, 2}, {2.5001, 3}, {32767.4, 32767}, {-32768.5, -32768}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(Variant(c.in).toInteger(), c.out) << c.in;
+        EXPECT_EQ(Variant(c.in).toLong(), c.out) << c.in;
+    }
+}
+
+TEST(Variant, ConversionErrorsCarryTheLanguageNumbers)
+{
+    struct Case { const char *what; std::function<void()> f; int number; };
+    const Case cases[] = {
+        {"CInt(32768)", [] { Variant(32768.0).toInteger(); }, vbErrOverflow},
+        {"CInt(-32768.6)", [] { Variant(-32768.6).toInteger(); }, vbErrOverflow},
+        {"CLng(2^31)", [] { Variant(2147483648.0).toLong(); }, vbErrOverflow},
+        {"CByte(-1)", [] { Variant(int16_t(-1)).toByte(); }, vbErrOverflow},
+        {"CByte(255.5)", [] { Variant(255.5).toByte(); }, vbErrOverflow},
+        {"CSng(1E39)", [] { Variant(1e39).toSingle(); }, vbErrOverflow},
+        {"CCur(1E16)", [] { Variant(1e16).toCurrency(); }, vbErrOverflow},
+        {"CDate(3000000)", [] { Variant(3000000.0).toDate(); }, vbErrOverflow},
+        {"CInt(\"abc\")", [] { Variant("abc").toInteger(); }, vbErrTypeMismatch},
+        {"CDbl(\"\")", [] { Variant("").toDouble(); }, vbErrTypeMismatch},
+        {"CDate(\"abc\")", [] { Variant("abc").toDate(); }, vbErrTypeMismatch},
+        {"CBool(\"forse\")", [] { Variant("forse").toBool(); }, vbErrTypeMismatch},
+        {"CStr(Null)", [] { Variant::null().toString(); }, vbErrInvalidNull},
+        {"CLng(Null)", [] { Variant::null().toLong(); }, vbErrInvalidNull},
+        {"CBool(Null)", [] { Variant::null().toBool(); }, vbErrInvalidNull},
+        {"CDate(Null)", [] { Variant::null().toDate(); }, vbErrInvalidNull},
+        {"CDbl(array)", [] { Variant(SafeArray::create1D(0, 1)).toDouble(); }, vbErrTypeMismatch},
+        {"CStr(Nothing)", [] { Variant::nothing().toString(); }, vbErrObjectNotSet},
+    };
+    for (const auto &c : cases) EXPECT_EQ(errorOf(c.f), c.number) << c.what;
+}
+
+TEST(Variant, RuntimeErrorsCarryBilingualDescriptions)
+{
+    setErrorLanguage(ErrorLanguage::English);
+    const QString english = ComError::runtime(vbErrTypeMismatch).description();
+    setErrorLanguage(ErrorLanguage::Italian);
+    const QString italian = ComError::runtime(vbErrTypeMismatch).description();
+
+    EXPECT_EQ(english, QStringLiteral("Type mismatch"));
+    EXPECT_EQ(italian, QStringLiteral("Tipo non corrispondente"));
+    EXPECT_EQ(ComError::runtime(vbErrInvalidNull).description(), QStringLiteral("Utilizzo non valido di Null"));
+}
+
+TEST_F(VariantItalian, TextToNumberUsesDecimalComma)
+{
+    struct Case { const char *in; double out; };
+    const Case cases[] = {
+        {"1,5", 1.5}, {"1.234,5", 1234.5}, {"  -12 ", -12}, {"12-", -12}, {"(3,25)", -3.25},
+        {"€ 10,50", 10.5}, {"10,50 €", 10.5}, {"1E3", 1000}, {"2,5e-2", 0.025}, {"&HFF", 255},
+        {"&HFFFF", -1}, {"&H10000", 65536}, {"&O17", 15}, {"1.5", 15},  // "." groups digits here
+    };
+    for (const auto &c : cases) EXPECT_DOUBLE_EQ(Variant(c.in).toDouble(), c.out) << c.in;
+}
+
+TEST_F(VariantEnglish, TextToNumberUsesDecimalPoint)
+{
+    EXPECT_DOUBLE_EQ(Variant("1,234.5").toDouble(), 1234.5);
+    EXPECT_DOUBLE_EQ(Variant("$3.25").toDouble(), 3.25);
+    EXPECT_DOUBLE_EQ(Variant("1,5").toDouble(), 15);
+}
+
+TEST(Variant, InvariantNumberTextIgnoresLocale)
+{
+    ScopedUserLocale it(kItalian);
+    double d = 0;
+
+    ASSERT_TRUE(parseNumberTextInvariant(QStringLiteral("1234.5"), d));
+    EXPECT_DOUBLE_EQ(d, 1234.5);
+    EXPECT_FALSE(parseNumberTextInvariant(QStringLiteral("1.234,5"), d));
+}
+
+TEST_F(VariantItalian, NumberToTextFollowsTheLanguage)
+{
+    struct Case { Variant v; const char *out; };
+    const Case cases[] = {
+        {Variant(1.5), "1,5"},
+        {Variant(0.1 + 0.2), "0,3"},
+        {Variant(123456789012345.0), "123456789012345"},
+        {Variant(1234567890123456.0), "1,23456789012346E+15"},
+        {Variant(0.0001), "0,0001"},
+        {Variant(0.00001), "1E-05"},
+        {Variant(-0.5), "-0,5"},
+        {Variant(1.1f), "1,1"},
+        {Variant(Currency{12345}), "1,2345"},
+        {Variant(Currency{-10000}), "-1"},
+        {Variant(Currency{INT64_MAX}), "922337203685477,5807"},
+        {Variant(true), "True"},
+        {Variant(false), "False"},
+        {Variant(int16_t(-7)), "-7"},
+        {Variant(uint8_t(200)), "200"},
+        {Variant(), ""},
+    };
+    for (const auto &c : cases) EXPECT_EQ(c.v.toString(), QString::fromUtf8(c.out));
+}
+
+TEST_F(VariantItalian, DatesToTextShowDateTimeOrBoth)
+{
+    EXPECT_EQ(Variant(makeDate(2026, 12, 17)).toString(), QStringLiteral("17/12/2026"));
+    EXPECT_EQ(Variant(makeDate(2026, 12, 17, 7, 5, 9)).toString(), QStringLiteral("17/12/2026 07:05:09"));
+    EXPECT_EQ(Variant(Date{0.5}).toString(), QStringLiteral("12:00:00"));
+    EXPECT_EQ(Variant(Date{0}).toString(), QStringLiteral("00:00:00"));
+}
+
+TEST_F(VariantEnglish, DatesToTextUseTheEnglishOrder)
+{
+    EXPECT_EQ(Variant(makeDate(2026, 12, 17)).toString(), QStringLiteral("12/17/2026"));
+    EXPECT_EQ(Variant(makeDate(2026, 12, 17, 13, 30, 0)).toString(), QStringLiteral("12/17/2026 1:30:00 PM"));
+}
+
+TEST(Variant, DateSerialsAroundTheEpoch)
+{
+    struct Case { int y, m, d, h, n; double serial; };
+    constexpr Case cases[] = {
+        {1899, 12, 30, 0, 0, 0.0},
+        {1900, 1, 1, 0, 0, 2.0},
+        {1899, 12, 29, 6, 0, -1.25},   // before the epoch the time keeps its magnitude
+        {1899, 12, 28, 18, 0, -2.75},
+        {2026, 12, 17, 12, 0, 46373.5},
+        {100, 1, 1, 0, 0, -657434.0},
+        {9999, 12, 31, 0, 0, 2958465.0},
+    };
+    for (const auto &c : cases) {
+        EXPECT_DOUBLE_EQ(makeDate(c.y, c.m, c.d, c.h, c.n).serial, c.serial);
+        DateParts p = splitDate(Date{c.serial});
+        EXPECT_EQ(p.year, c.y);
+        EXPECT_EQ(p.month, c.m);
+        EXPECT_EQ(p.day, c.d);
+        EXPECT_EQ(p.hour, c.h);
+    }
+    EXPECT_EQ(errorOf([] { makeDate(10000, 1, 1); }), vbErrOverflow);
+}
+
+TEST_F(VariantItalian, TextToDateReadsTheLocaleOrder)
+{
+    struct Case { const char *in; int y, m, d, h, n, s; };
+    const Case cases[] = {
+        {"17/12/2026", 2026, 12, 17, 0, 0, 0},
+        {"5/3/2026", 2026, 3, 5, 0, 0, 0},
+        {"12/25/2026", 2026, 12, 25, 0, 0, 0},     // no 25th month: swapped
+        {"17-12-26", 2026, 12, 17, 0, 0, 0},
+        {"1/1/45", 1945, 1, 1, 0, 0, 0},
+        {"2026-12-17", 2026, 12, 17, 0, 0, 0},
+        {"2026-12-17 10:30:15", 2026, 12, 17, 10, 30, 15},
+        {"17/12/2026 7:05", 2026, 12, 17, 7, 5, 0},
+        {"17 dicembre 2026", 2026, 12, 17, 0, 0, 0},
+        {"17 dic 2026", 2026, 12, 17, 0, 0, 0},
+        {"December 17, 2026", 2026, 12, 17, 0, 0, 0},
+        {"10:30 PM", 1899, 12, 30, 22, 30, 0},
+    };
+    for (const auto &c : cases) {
+        Date d;
+        ASSERT_TRUE(parseDateText(QString::fromUtf8(c.in), d)) << c.in;
+        DateParts p = splitDate(d);
+        EXPECT_EQ((std::array{p.year, p.month, p.day, p.hour, p.minute, p.second}),
+                  (std::array{c.y, c.m, c.d, c.h, c.n, c.s}))
+            << c.in;
+    }
+    for (const char *bad : {"31/2/2026", "abc", "12:61", "1/2/3/4", "", "25:00"}) {
+        Date d;
+        EXPECT_FALSE(parseDateText(QString::fromUtf8(bad), d)) << bad;
+    }
+}
+
+TEST_F(VariantEnglish, TextToDateReadsMonthFirst)
+{
+    Date d;
+    ASSERT_TRUE(parseDateText(QStringLiteral("5/3/2026"), d));
+
+    DateParts p = splitDate(d);
+    EXPECT_EQ(p.month, 5);
+    EXPECT_EQ(p.day, 3);
+}
+
+TEST(Variant, IsoDatesRoundTrip)
+{
+    Date d;
+    ASSERT_TRUE(parseIsoDate(QStringLiteral("1850-06-01 23:59:59"), d));
+
+    EXPECT_EQ(formatIsoDate(d), QStringLiteral("1850-06-01 23:59:59"));
+    EXPECT_FALSE(parseIsoDate(QStringLiteral("2026-13-01"), d));
+    EXPECT_FALSE(parseIsoDate(QStringLiteral("2026-12-01x"), d));
+}
+
+TEST(Variant, CurrencyConversionIsExactToTheTenThousandth)
+{
+    ScopedUserLocale it(kItalian);
+
+    EXPECT_EQ(Variant(1.00005).toCurrency().scaled, 10000);   // half to even on the shown digits
+    EXPECT_EQ(Variant(0.00015).toCurrency().scaled, 2);
+    EXPECT_EQ(Variant(2.67495).toCurrency().scaled, 26750);
+    EXPECT_EQ(Variant(-0.00025).toCurrency().scaled, -2);
+    EXPECT_EQ(Variant(922337203685477.0).toCurrency().scaled, 9223372036854770000);
+    EXPECT_EQ(Variant("19,99").toCurrency().scaled, 199900);
+    EXPECT_EQ(Variant(Currency{25000}).toLong(), 2);           // 2.5 -> 2
+    EXPECT_EQ(Variant(Currency{35000}).toLong(), 4);
+}
+
+TEST(Variant, BooleanConversions)
+{
+    EXPECT_TRUE(Variant("True").toBool());
+    EXPECT_FALSE(Variant("0").toBool());
+    EXPECT_TRUE(Variant(0.1).toBool());
+    EXPECT_FALSE(Variant().toBool());
+    EXPECT_EQ(Variant(true).toInteger(), -1);
+    EXPECT_EQ(Variant("True").toLong(), -1);
+}
+
+TEST(Variant, ReDimPreserveKeepsElementsAndChecksDimensions)
+{
+    Variant a(SafeArray::create(vbVariant, {{0, 2}, {1, 2}}));
+    a.arrayForWrite().set(std::array{1, 2}, Variant(int32_t(42)));
+
+    a.arrayForWrite().redim({{0, 2}, {1, 3}}, true);
+
+    EXPECT_EQ(a.array().get(std::array{1, 2}), Variant(int32_t(42)));
+    EXPECT_EQ(a.array().ubound(2), 3);
+    EXPECT_EQ(errorOf([&] { a.arrayForWrite().redim({{0, 3}, {1, 3}}, true); }), vbErrSubscript);
+    EXPECT_EQ(errorOf([&] { a.array().get(std::array{2, 1}); }), vbErrSubscript);
+    EXPECT_EQ(errorOf([&] { a.array().ubound(3); }), vbErrSubscript);
+}
+
+TEST(Variant, TypedArraysConvertOnStore)
+{
+    Variant a(SafeArray::create1D(0, 1, vbLong));
+    Variant bytes(SafeArray::fromBytes(QByteArray("\x01\xff", 2)));
+
+    a.arrayForWrite().set(0, Variant("2,5"));
+
+    EXPECT_EQ(a.array().get(0), Variant(int32_t(2)));
+    EXPECT_EQ(bytes.array().get(1), Variant(uint8_t(255)));
+    EXPECT_EQ(errorOf([&] { bytes.arrayForWrite().set(0, Variant(int32_t(256))); }), vbErrOverflow);
+}
+
+TEST(ErrObject, KeepsAndRaisesThePendingError)
+{
+    Err().clear();
+    try {
+        raiseError(vbErrDivByZero);
+    } catch (const ComError &e) {
+        Err().set(e);
+    }
+
+    ASSERT_TRUE(Err().isSet());
+    EXPECT_EQ(Err().number, vbErrDivByZero);
+    EXPECT_EQ(errorOf([] { Err().raise(); }), vbErrDivByZero);
+    Err().clear();
+    EXPECT_FALSE(Err().isSet());
+    EXPECT_EQ(errorOf([] { Err().raise(int32_t(0x80040E14), QStringLiteral("src"), QStringLiteral("desc")); }),
+              int32_t(0x80040E14));
+}

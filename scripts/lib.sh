@@ -1,0 +1,32 @@
+# Shared by scripts/test and scripts/run: install what is missing, configure
+# and build. Sourced, not run.
+
+QUORVIK_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+QUORVIK_BUILD=${QUORVIK_BUILD:-$QUORVIK_ROOT/build}
+
+# Debian packages the code uses so far; kept in one list so that both
+# commands install the same set.
+QUORVIK_PACKAGES=(
+  g++ cmake ninja-build ccache
+  libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-base-dev
+)
+
+quorvik_install_deps() {
+  local missing=() p
+  for p in "${QUORVIK_PACKAGES[@]}"; do
+    dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -q
+  "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+quorvik_build() {
+  cmake -S "$QUORVIK_ROOT" -B "$QUORVIK_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$QUORVIK_BUILD"
+}
