@@ -10,6 +10,7 @@ QUORVIK_PACKAGES=(
   g++ cmake ninja-build ccache
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev
+  libsqlite3-dev
 )
 
 quorvik_install_deps() {

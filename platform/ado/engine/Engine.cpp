@@ -1,0 +1,87 @@
+#include "Engine.h"
+
+#include <QStringList>
+
+namespace ado::engine {
+
+namespace {
+std::vector<QString> names(const char *list)
+{
+    std::vector<QString> out;
+    for (const QString &n : QString::fromLatin1(list).split(QLatin1Char(' '), Qt::SkipEmptyParts)) out.push_back(n);
+    return out;
+}
+} // namespace
+
+const std::vector<QString> &schemaColumns(SchemaKind kind)
+{
+    static const std::vector<QString> tables = names(
+        "TABLE_CATALOG TABLE_SCHEMA TABLE_NAME TABLE_TYPE TABLE_GUID DESCRIPTION TABLE_PROPID DATE_CREATED "
+        "DATE_MODIFIED");
+    static const std::vector<QString> columns = names(
+        "TABLE_CATALOG TABLE_SCHEMA TABLE_NAME COLUMN_NAME COLUMN_GUID COLUMN_PROPID ORDINAL_POSITION "
+        "COLUMN_HASDEFAULT COLUMN_DEFAULT COLUMN_FLAGS IS_NULLABLE DATA_TYPE TYPE_GUID CHARACTER_MAXIMUM_LENGTH "
+        "CHARACTER_OCTET_LENGTH NUMERIC_PRECISION NUMERIC_SCALE DATETIME_PRECISION CHARACTER_SET_CATALOG "
+        "CHARACTER_SET_SCHEMA CHARACTER_SET_NAME COLLATION_CATALOG COLLATION_SCHEMA COLLATION_NAME DOMAIN_CATALOG "
+        "DOMAIN_SCHEMA DOMAIN_NAME DESCRIPTION");
+    static const std::vector<QString> indexes = names(
+        "TABLE_CATALOG TABLE_SCHEMA TABLE_NAME INDEX_CATALOG INDEX_SCHEMA INDEX_NAME PRIMARY_KEY UNIQUE CLUSTERED "
+        "TYPE FILL_FACTOR INITIAL_SIZE NULLS SORT_BOOKMARKS AUTO_UPDATE NULL_COLLATION ORDINAL_POSITION COLUMN_NAME "
+        "COLUMN_GUID COLUMN_PROPID COLLATION CARDINALITY PAGES FILTER_CONDITION INTEGRATED");
+    static const std::vector<QString> foreignKeys = names(
+        "PK_TABLE_CATALOG PK_TABLE_SCHEMA PK_TABLE_NAME PK_COLUMN_NAME PK_COLUMN_GUID PK_COLUMN_PROPID "
+        "FK_TABLE_CATALOG FK_TABLE_SCHEMA FK_TABLE_NAME FK_COLUMN_NAME FK_COLUMN_GUID FK_COLUMN_PROPID ORDINAL "
+        "UPDATE_RULE DELETE_RULE PK_NAME FK_NAME DEFERRABILITY");
+    switch (kind) {
+    case SchemaKind::Tables: return tables;
+    case SchemaKind::Columns: return columns;
+    case SchemaKind::Indexes: return indexes;
+    case SchemaKind::ForeignKeys: return foreignKeys;
+    }
+    return tables;
+}
+
+const std::vector<QString> &schemaRestrictionColumns(SchemaKind kind)
+{
+    static const std::vector<QString> tables = names("TABLE_CATALOG TABLE_SCHEMA TABLE_NAME TABLE_TYPE");
+    static const std::vector<QString> columns = names("TABLE_CATALOG TABLE_SCHEMA TABLE_NAME COLUMN_NAME");
+    static const std::vector<QString> indexes = names("TABLE_CATALOG TABLE_SCHEMA INDEX_NAME TYPE TABLE_NAME");
+    static const std::vector<QString> foreignKeys = names(
+        "PK_TABLE_CATALOG PK_TABLE_SCHEMA PK_TABLE_NAME FK_TABLE_CATALOG FK_TABLE_SCHEMA FK_TABLE_NAME");
+    switch (kind) {
+    case SchemaKind::Tables: return tables;
+    case SchemaKind::Columns: return columns;
+    case SchemaKind::Indexes: return indexes;
+    case SchemaKind::ForeignKeys: return foreignKeys;
+    }
+    return tables;
+}
+
+std::vector<SchemaRow> applyRestrictions(SchemaKind kind, std::vector<SchemaRow> rows,
+                                         std::span<const com::Variant> restrictions)
+{
+    const auto &cols = schemaColumns(kind);
+    const auto &restricted = schemaRestrictionColumns(kind);
+    std::vector<std::pair<size_t, QString>> tests;
+    for (size_t i = 0; i < restrictions.size() && i < restricted.size(); ++i) {
+        if (restrictions[i].isNullish()) continue;
+        const auto it = std::find(cols.begin(), cols.end(), restricted[i]);
+        tests.emplace_back(size_t(it - cols.begin()), restrictions[i].toString());
+    }
+    if (tests.empty()) return rows;
+    std::vector<SchemaRow> out;
+    for (auto &row : rows) {
+        bool keep = true;
+        for (const auto &[col, want] : tests) {
+            const com::Variant &v = row[col];
+            if (v.isNullish() || v.toString().compare(want, Qt::CaseInsensitive) != 0) {
+                keep = false;
+                break;
+            }
+        }
+        if (keep) out.push_back(std::move(row));
+    }
+    return out;
+}
+
+} // namespace ado::engine

@@ -1,0 +1,171 @@
+#pragma once
+
+// The seam between the data access objects (recordsets, connections,
+// commands, catalog) and the database engines beneath them. Each engine
+// (SQLite, ODBC) implements these classes once; everything above is written
+// against them only, so that a behaviour holds on both engines or on none.
+//
+// Values cross the seam as com::Variant with the ADO type of their column.
+// Failures are thrown as com::ComError with the numbers the data access
+// objects report (see EngineErrors below) and the engine's native code and
+// failing SQL attached.
+
+#include "com/Variant.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace ado::engine {
+
+/// ADO data type numbers the engines report and accept.
+enum AdoType : int {
+    adEmpty = 0,
+    adSmallInt = 2,
+    adInteger = 3,
+    adSingle = 4,
+    adDouble = 5,
+    adCurrency = 6,
+    adDate = 7,
+    adBSTR = 8,
+    adBoolean = 11,
+    adVariant = 12,
+    adDecimal = 14,
+    adTinyInt = 16,
+    adUnsignedTinyInt = 17,
+    adBigInt = 20,
+    adGUID = 72,
+    adBinary = 128,
+    adChar = 129,
+    adWChar = 130,
+    adNumeric = 131,
+    adDBDate = 133,
+    adDBTime = 134,
+    adDBTimeStamp = 135,
+    adVarChar = 200,
+    adLongVarChar = 201,
+    adVarWChar = 202,
+    adLongVarWChar = 203,
+    adVarBinary = 204,
+    adLongVarBinary = 205,
+};
+
+/// Error numbers the engines raise (HRESULTs as signed 32-bit values).
+namespace EngineErrors {
+constexpr int32_t kGeneric = int32_t(0x80004005);        // duplicates ("duplicat" in the text), integrity
+constexpr int32_t kSyntaxOrColumn = int32_t(0x80040E14); // statement error, unknown column
+constexpr int32_t kNoTable = int32_t(0x80040E37);
+constexpr int32_t kRowGone = int32_t(0x80040E38);        // row changed or deleted by someone else
+constexpr int32_t kCanceled = int32_t(0x80040E4E);       // operation canceled or interrupted
+constexpr int32_t kIntegrity = int32_t(0x80040E2F);      // constraint violation (text says " integrit")
+constexpr int32_t kProviderNotFound = int32_t(0x800A0E7A);
+constexpr int32_t kLoginFailed = int32_t(0x80040E4D);
+} // namespace EngineErrors
+
+/// What a result column is, as far as the engine can tell.
+struct ColumnInfo {
+    QString name;             // name in the result
+    int type = adVarWChar;    // AdoType
+    int64_t definedSize = 0;  // characters for text, bytes for binary, else the type's size
+    uint8_t precision = 0;
+    uint8_t numericScale = 0;
+    bool nullable = true;
+    bool autoIncrement = false;
+    bool keyColumn = false;   // part of the base table's primary key
+    bool writable = true;     // false for expressions and read-only columns
+    QString baseTable;        // empty for expressions
+    QString baseColumn;
+    QString baseSchema;
+};
+
+/// Rows of one query, read forward once.
+class ResultSet {
+public:
+    virtual ~ResultSet() = default;
+    virtual const std::vector<ColumnInfo> &columns() const = 0;
+    /// Advances to the next row; false after the last.
+    virtual bool next() = 0;
+    /// The current row's value of a column, typed as its ColumnInfo says
+    /// (Null for NULL; dates as com::Date; currency as com::Currency).
+    virtual com::Variant value(int column) const = 0;
+};
+
+/// A row of a schema rowset, in the column order the rowset declares.
+using SchemaRow = std::vector<com::Variant>;
+
+/// The four schema rowsets the library reads, with ADO's column names.
+enum class SchemaKind { Tables = 20, Columns = 4, Indexes = 12, ForeignKeys = 27 };
+
+/// Column names of a schema rowset, in order (TABLE_CATALOG, TABLE_SCHEMA,
+/// TABLE_NAME, ... as ADO gives them).
+const std::vector<QString> &schemaColumns(SchemaKind kind);
+/// The columns that restrictions apply to, in the order ADO takes them
+/// (INDEXES: TABLE_CATALOG, TABLE_SCHEMA, INDEX_NAME, TYPE, TABLE_NAME).
+const std::vector<QString> &schemaRestrictionColumns(SchemaKind kind);
+/// Keeps the rows whose restricted columns equal the given values (empty or
+/// Null restrictions match everything; names compare without regard to case).
+std::vector<SchemaRow> applyRestrictions(SchemaKind kind, std::vector<SchemaRow> rows,
+                                         std::span<const com::Variant> restrictions);
+
+/// One open connection of an engine. Not thread-safe: one thread at a time,
+/// except interrupt(), which may be called from any thread.
+class Connection {
+public:
+    virtual ~Connection() = default;
+
+    /// Which engine: "SQLite" or "ODBC".
+    virtual QString engineName() const = 0;
+    /// The DBMS product behind it ("SQLite", "MariaDB", "MySQL", ...).
+    virtual QString dbmsName() const = 0;
+    virtual QString userName() const = 0;
+    /// Whether DDL may run inside a transaction.
+    virtual bool transactionDdl() const = 0;
+
+    /// Runs a statement without rows; `params` bind to its "?" markers in order.
+    /// Returns the rows it affected (matched, for UPDATE), or -1 when unknown.
+    virtual int64_t execute(const QString &sql, std::span<const com::Variant> params = {}) = 0;
+    /// Runs a query and returns its rows.
+    virtual std::unique_ptr<ResultSet> query(const QString &sql, std::span<const com::Variant> params = {}) = 0;
+    /// The identity value the last INSERT on this connection generated.
+    virtual com::Variant lastInsertId() = 0;
+
+    virtual void beginTransaction() = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+    virtual bool inTransaction() const = 0;
+
+    /// Stops the statement running on this connection from another thread;
+    /// the running call then throws kCanceled.
+    virtual void interrupt() = 0;
+    /// Seconds a statement may run before it fails (0 = no limit).
+    virtual void setCommandTimeout(int seconds) = 0;
+
+    /// A schema rowset; `restrictions` in schemaRestrictionColumns order, an
+    /// empty Variant matching everything.
+    virtual std::vector<SchemaRow> schema(SchemaKind kind, std::span<const com::Variant> restrictions = {}) = 0;
+    /// The base table's primary-key columns, in key order.
+    virtual std::vector<QString> primaryKey(const QString &table, const QString &schema = {}) = 0;
+
+    /// The identifier quoted for this engine's SQL.
+    virtual QString quoteIdentifier(const QString &name) const = 0;
+};
+
+/// Opening parameters common to the engines.
+struct OpenParams {
+    QString database;          // SQLite: file path; ODBC: unused (in `odbcConnectionString`)
+    QString odbcConnectionString;
+    QString user;
+    QString password;
+    bool readOnly = false;
+    bool create = false;       // SQLite: create the file when missing
+    int connectTimeout = 15;   // seconds
+    int busyTimeoutMs = 5000;  // SQLite: wait for other processes' locks
+};
+
+std::unique_ptr<Connection> openSqlite(const OpenParams &params);
+std::unique_ptr<Connection> openOdbc(const OpenParams &params);
+
+} // namespace ado::engine
