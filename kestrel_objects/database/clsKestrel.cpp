@@ -1,0 +1,76 @@
+#include "database/clsKestrel.h"
+
+#include "util/libraryState_p.h"
+#include "util/messageTable_p.h"
+#include "util/modGlobal_errors.h"
+#include "util/modLibTools.h"
+#include "util/modOSWinUtil.h"
+
+#include "com/ComError.h"
+
+clsKestrel::clsKestrel()
+{
+    modGlobal::MarkLibraryStarted();
+    if (modLibTools::IsTraceEnabled()) modLibTools::TraceClass(this);
+}
+
+clsKestrel::~clsKestrel()
+{
+    try {
+        if (modLibTools::IsTraceEnabled()) modLibTools::TraceClass(this, {}, true);
+    } catch (...) {
+        // A destructor must not throw; a lost trace line is not worth a crash.
+    }
+}
+
+QString clsKestrel::GetActionEventDescription(Kestrel_ActionEvents p_Action, Kestrel_LocaleLanguage p_Language)
+{
+    return modGlobal::GetLanguageText(kestrel::messageTableEntry(p_Action), p_Language);
+}
+
+QString clsKestrel::GetErrorDescription(Kestrel_ErrorCode p_Error, Kestrel_LocaleLanguage p_Language)
+{
+    return modGlobal::GetErrorDescription(p_Error, p_Language);
+}
+
+com::Variant clsKestrel::ClearError()
+{
+    modGlobal::ClearError();
+    com::Err().clear();
+    return {};
+}
+
+QString clsKestrel::ExtractPlainMessage(const QString &sMsg) { return modGlobal::ExtractPlainMessage(sMsg); }
+
+bool clsKestrel::IsNullOrEmpty(const com::Variant &p_vntValue) { return modOSWinUtil::IsNullOrEmpty(p_vntValue); }
+
+QString clsKestrel::GetWindowsUserName() { return modOSWinUtil::GetLocalUserName(); }
+
+QString clsKestrel::GetWindowsComputerName() { return modOSWinUtil::GetLocalComputerName(); }
+
+QString clsKestrel::GetModuleFileName() { return modOSWinUtil::GetModuleFilePath(); }
+
+bool clsKestrel::EnableDebug() const { return modOSWinUtil::IsDebugMode(); }
+
+void clsKestrel::setEnableDebug(bool value)
+{
+    modOSWinUtil::SetDebugMode(value);
+    kestrel::libraryState().debugInfo.clear();
+}
+
+QString clsKestrel::DebugInfo() const { return kestrel::libraryState().debugInfo; }
+
+QString clsKestrel::LibraryTraceFile() const { return modLibTools::GetTraceFile(); }
+
+void clsKestrel::setLibraryTraceFile(const QString &value) { modLibTools::SetTraceFile(value); }
+
+bool clsKestrel::LibraryTraceEnabled() const { return modLibTools::IsTraceEnabled(); }
+
+bool clsKestrel::LibraryDisableTimers() const { return modOSWinUtil::AreTimersDisabled(); }
+
+void clsKestrel::setLibraryDisableTimers(bool value) { modOSWinUtil::SetTimersDisabled(value); }
+
+void clsKestrel::TraceClass(const kestrel::ObjectRef &objClass, const QString &p_strDetails, bool p_blnTerminate)
+{
+    modLibTools::TraceClass(objClass, p_strDetails, p_blnTerminate);
+}

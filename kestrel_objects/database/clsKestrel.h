@@ -1,0 +1,54 @@
+#pragma once
+
+// The library's application object: the entry through which a program reaches
+// the library's texts, value helpers and library-wide switches. Every instance
+// reads and writes the same settings.
+
+#include "util/KestrelTypes.h"
+#include "util/ObjectRef.h"
+
+#include "com/Variant.h"
+
+#include <QString>
+
+class clsKestrel {
+public:
+    /// Marks the library as started on this thread and traces the creation
+    /// when tracing is on.
+    clsKestrel();
+    /// Traces the termination when tracing is on; never throws.
+    ~clsKestrel();
+    clsKestrel(const clsKestrel &) = delete;
+    clsKestrel &operator=(const clsKestrel &) = delete;
+
+    // Texts and errors.
+    QString GetActionEventDescription(Kestrel_ActionEvents p_Action, Kestrel_LocaleLanguage p_Language = ollDefault);
+    QString GetErrorDescription(Kestrel_ErrorCode p_Error, Kestrel_LocaleLanguage p_Language = ollDefault);
+    /// Empties the saved error and the pending error; returns Empty.
+    com::Variant ClearError();
+    QString ExtractPlainMessage(const QString &sMsg);
+
+    // Values.
+    bool IsNullOrEmpty(const com::Variant &p_vntValue);
+
+    // Computer, user and module.
+    QString GetWindowsUserName();
+    QString GetWindowsComputerName();
+    QString GetModuleFileName();
+
+    // Library-wide switches.
+    bool EnableDebug() const;
+    /// Also empties DebugInfo.
+    void setEnableDebug(bool value);
+    QString DebugInfo() const;
+    QString LibraryTraceFile() const;
+    /// Starts tracing into `value` (deleting an old file of that name), or
+    /// stops it with an empty path; never raises.
+    void setLibraryTraceFile(const QString &value);
+    bool LibraryTraceEnabled() const;
+    /// Test mode: the library clock counts 0.1 s per reading and the date is 2008-01-01.
+    bool LibraryDisableTimers() const;
+    void setLibraryDisableTimers(bool value);
+    /// Writes a trace line whatever the trace switch says; a failing write raises.
+    void TraceClass(const kestrel::ObjectRef &objClass, const QString &p_strDetails = {}, bool p_blnTerminate = false);
+};

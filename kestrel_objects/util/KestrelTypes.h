@@ -1,0 +1,169 @@
+#pragma once
+
+// The enumerations of the library's public interface, with the values that
+// applications and stored data rely on.
+
+#include <cstdint>
+
+/// Error codes of the library; a raised error carries 80040000 hex + code.
+enum Kestrel_ErrorCode : int32_t {
+    krxrNone = 0,
+    krxrUnsupportedDBMS = 101,
+    krxrMissingTable = 102,
+    krxrMissingCrossReference = 103,
+    krxrMissingInheritance = 104,
+    krxrInvalidArgument = 105,
+    krxrRefWithoutCrossReferenceTable = 106,
+    krxrInvalidProperty = 107,
+    krxrReferenceTypeRedefinition = 108,
+    krxrMissingTableMainProperties = 109,
+    krxrMissingColumnSpec = 110,
+    krxrMissingReferenceProperty = 111,
+    krxrRecordNotFound = 112,
+    krxrInvalidOperation = 113,
+    krxrSetDataError = 114,
+    krxrTableCreationFailed = 115,
+    krxrSetReferenceError = 116,
+    krxrInvalidTableVersion = 117,
+    krxrDeleteDataError = 118,
+    krxrUpdateDataError = 119,
+    krxrCopyDataError = 120,
+    krxrInvalidCurrencyType = 121,
+    krxrMissingParentData = 122,
+    krxrInhibitedOperation = 123,
+    krxrInternalCancelException = 124,
+    krxrInsufficientData = 125,
+    krxrDataChangedAfterRead = 126,
+    krxrReadDataError = 127,
+    krxrGetFieldValueError = 128,
+    krxrUpdateDuplicateError = 129,
+    krxrValidateNullValue = 150,
+    krxrInvalidSelectionValue = 151,
+    krxrWrongKestrelStruct = 200,
+    krxrCustomError = 500,
+    krxrLastError = 500,
+};
+
+/// Steps and notifications reported to progress and notification objects.
+enum Kestrel_ActionEvents : int32_t {
+    krxeDefineDatabase = 1001,
+    krxeBuildTableSchema = 1002,
+    krxeAddSchemaTable = 1003,
+    krxeLoadDatabaseSchema = 1004,
+    krxeCheckUpdateDatabase = 1005,
+    krxeCheckUpdateTable = 1006,
+    krxeLoadTableSchema = 1007,
+    krxeDeleteTable = 1008,
+    krxeSetReferenceRow = 1009,
+    krxeAddTableRow = 1010,
+    krxeDatabaseReady = 1011,
+    krxeDeleteDatabase = 1012,
+    krxeUpdateTable = 1013,
+    krxeDeleteTableRow = 1014,
+    krxeSetTableRow = 1015,
+    krxeDeleteReferenceRow = 1016,
+    krxeCopyTableRow = 1017,
+    krxeExportTableRow = 1018,
+    krxeImportData = 1019,
+    krxeDeleteComplete = 1020,
+    krxeUpdateComplete = 1021,
+    krxeAddComplete = 1022,
+    krxeCopyEmbeddedFile = 1023,
+    krxeDeleteTableRowValidation = 1024,
+    krxeCopyConflict = 1025,
+    krxeSearchData = 1026,
+};
+
+/// The index of a language's part in a "|"-separated multilingual text.
+enum Kestrel_LocaleLanguage : int32_t {
+    ollDefault = 0,
+    ollItalian = 0,
+    ollEnglish = 1,
+    ollSpanish = 2,
+    ollFrench = 3,
+    ollGerman = 4,
+    ollLast = 1,
+};
+
+/// The library's column data types.
+enum Kestrel_DataType : int32_t {
+    krxdText = 0,
+    krxdUnicodeText = 1,
+    krxdTextFilePath = 2,
+    krxdImageFilePath = 3,
+    krxdTextFileEmbedded = 4,
+    krxdImageFileEmbedded = 5,
+    krxdTextURL = 6,
+    krxdUCaseText = 7,
+    krxdLargeText = 8,
+    krxdPassword = 9,
+    krxdBigInt = 10,
+    krxdInteger = 11,
+    krxdSmallInt = 12,
+    krxdTinyInt = 13,
+    krxdBoolean = 14,
+    krxdSingle = 15,
+    krxdDouble = 16,
+    krxdDate = 17,
+    krxdTime = 18,
+    krxdDateTime = 19,
+    krxdCurrency = 20,
+    krxdBlob = 21,
+    krxdGUID = 22,
+    krxdUserDefined = 23,
+};
+constexpr int kKestrelDataTypeCount = 24;
+
+/// The kinds of database the library reaches. SQLite is this system's
+/// embedded default archive.
+enum Kestrel_DatabaseType : int32_t {
+    krxtUnknown = 0,
+    krxtMSSQL = 1,
+    krxtMSJet351 = 2,
+    krxtMSJet = 3,
+    krxtODBC = 4,
+    krxtOracle = 5,
+    krxtMSADS_LDAP = 6,
+    krxtMSIndex = 7,
+    krxtSQLite = 8,
+    krxtCustom = 1000,
+};
+
+/// The data access layer's data type numbers that the library maps its
+/// types to and from.
+namespace adodb {
+enum DataTypeEnum : int32_t {
+    adSmallInt = 2,
+    adInteger = 3,
+    adSingle = 4,
+    adDouble = 5,
+    adCurrency = 6,
+    adDate = 7,
+    adBSTR = 8,
+    adError = 10,
+    adBoolean = 11,
+    adDecimal = 14,
+    adTinyInt = 16,
+    adUnsignedTinyInt = 17,
+    adUnsignedSmallInt = 18,
+    adUnsignedInt = 19,
+    adBigInt = 20,
+    adUnsignedBigInt = 21,
+    adGUID = 72,
+    adBinary = 128,
+    adChar = 129,
+    adWChar = 130,
+    adNumeric = 131,
+    adUserDefined = 132,
+    adDBDate = 133,
+    adDBTime = 134,
+    adDBTimeStamp = 135,
+    adVarNumeric = 139,
+    adVarChar = 200,
+    adLongVarChar = 201,
+    adVarWChar = 202,
+    adLongVarWChar = 203,
+    adVarBinary = 204,
+    adLongVarBinary = 205,
+};
+} // namespace adodb

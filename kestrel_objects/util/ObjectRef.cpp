@@ -1,0 +1,52 @@
+#include "util/ObjectRef.h"
+
+#include "com/ComError.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace kestrel {
+
+QString classNameOfType(const std::type_info &type)
+{
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> demangled(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
+    QString name = QString::fromLatin1(status == 0 && demangled ? demangled.get() : type.name());
+    // "ns::Outer<int>::clsTable" names the class clsTable.
+    qsizetype depth = 0;
+    QString plain;
+    for (QChar c : name) {
+        if (c == QLatin1Char('<')) ++depth;
+        else if (c == QLatin1Char('>')) --depth;
+        else if (depth == 0) plain += c;
+    }
+    const qsizetype sep = plain.lastIndexOf(QLatin1String("::"));
+    return sep < 0 ? plain : plain.mid(sep + 2);
+}
+
+ObjectRef::ObjectRef(const com::Variant &v)
+{
+    if (!v.isObject() || v.isNothing()) return;
+    const com::DispatchPtr &obj = v.rawObject();
+    m_className = obj->typeName();
+    m_identity = reinterpret_cast<quintptr>(dynamic_cast<const void *>(obj.get()));
+}
+
+ErrorSource::ErrorSource(const com::Variant &v)
+{
+    if (v.isObject()) {
+        m_name = v.isNothing() ? QStringLiteral("Nothing") : v.rawObject()->typeName();
+        return;
+    }
+    try {
+        m_name = v.toString();
+    } catch (const com::ComError &) {
+        // A value without a text form (an array) leaves the brackets empty.
+        m_name.clear();
+    }
+}
+
+} // namespace kestrel

@@ -1,0 +1,38 @@
+#pragma once
+
+// The state of the utility modules. Each thread that uses the library has its
+// own copy: the host runs the library on its one user-interface thread, and a
+// worker thread of the data layer must not see or change the host's errors.
+
+#include "util/KestrelTypes.h"
+#include "util/modGlobal_errors.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace kestrel {
+
+class ScriptEvaluator;
+
+struct LibraryState {
+    // Errors.
+    modGlobal::ErrorInfo savedError;
+    Kestrel_ErrorCode lastInternalError = krxrNone;
+    bool libraryStarted = false;
+
+    // Switches of the library's application object.
+    bool debugMode = false;
+    bool traceEnabled = false;
+    QString traceFile;
+    float traceStartTime = 0;
+    int32_t traceDepth = 0;
+    bool timersDisabled = false;
+    QString debugInfo;
+    // Never reset, so that test runs that switch test mode off and on keep counting.
+    float testClock = 0;
+};
+
+LibraryState &libraryState();
+
+} // namespace kestrel

@@ -1,0 +1,150 @@
+#include "util/modGlobal_errors.h"
+
+#include "database/clsKestrel.h"
+#include "util/libraryState_p.h"
+#include "util/messageTable_p.h"
+#include "util/modLibTools.h"
+
+#include "com/ComError.h"
+
+#include <QStringList>
+
+namespace modGlobal {
+
+namespace {
+
+constexpr char16_t kCrCr[] = u"\r\r";
+
+int32_t numberOfCode(Kestrel_ErrorCode code) { return kErrorBase + int32_t(code); }
+
+} // namespace
+
+void RaiseLibraryError(const kestrel::ErrorSource &source, Kestrel_ErrorCode code, const QString &detail,
+                       int32_t wrappedNumber, bool askToContinue)
+{
+    QString description;
+    if (code == krxrCustomError && !detail.isEmpty()) {
+        description = detail;
+    } else {
+        description = QLatin1Char('[') + source.name() + QLatin1Char(']');
+        // Wrapping the same library error again keeps one head and one text.
+        const bool sameCode = wrappedNumber == numberOfCode(code);
+        if (!sameCode) description += QStringLiteral(" - ") + GetErrorDescription(code, ollItalian);
+        if (!detail.isEmpty()) {
+            if (!detail.startsWith(QLatin1Char('['))) {
+                if (!description.endsWith(QString::fromUtf16(kCrCr))) description += QString::fromUtf16(kCrCr);
+            } else {
+                description += sameCode ? QStringLiteral(", ") : QStringLiteral("\r");
+            }
+            description += detail;
+        }
+    }
+
+    if (askToContinue) {
+        QString prompt = description;
+        if (!prompt.endsWith(QLatin1Char('?'))) prompt += QString::fromUtf16(kCrCr) + QStringLiteral("Continuare ?");
+        const int answer = modLibTools::MsgBox(
+            prompt, modLibTools::vbYesNo | modLibTools::vbExclamation | modLibTools::vbDefaultButton2, QString());
+        if (answer == modLibTools::vbYes) return;
+    }
+
+    auto &state = kestrel::libraryState();
+    if (state.lastInternalError == krxrNone) state.lastInternalError = code;
+
+    const int32_t number = (wrappedNumber == kCancelledErrorNumber || wrappedNumber == kMessageErrorNumber)
+        ? wrappedNumber
+        : numberOfCode(code);
+    throw com::ComError(number, QString::fromLatin1(kLibraryProductName), description);
+}
+
+QString GetErrorDescription(int32_t code, Kestrel_LocaleLanguage language)
+{
+    if (!kestrel::libraryState().libraryStarted) {
+        // Other deliverables reach the texts through the application object.
+        clsKestrel kestrel;
+        return kestrel.GetErrorDescription(Kestrel_ErrorCode(code), language);
+    }
+    return GetLanguageText(kestrel::messageTableEntry(code), language);
+}
+
+QString GetLanguageText(const QString &text, Kestrel_LocaleLanguage language)
+{
+    if (text.isEmpty()) return {};
+    const QStringList parts = text.split(QLatin1Char('|'));
+    if (language == ollItalian) return parts.first();
+    if (language >= 0 && language < parts.size()) return parts.at(language);
+    return parts.size() >= 2 ? parts.at(1) : parts.first();
+}
+
+void SaveError()
+{
+    const com::ErrObject &err = com::Err();
+    if (err.number == 0) return;
+    auto &saved = kestrel::libraryState().savedError;
+    if (err.number == kProviderCancelledNumber && saved.Number != 0) return;
+    saved = ErrorInfo{err.number, err.source, err.description, err.helpFile, err.helpContext};
+}
+
+void SaveError(const com::ComError &e)
+{
+    com::Err().set(e);
+    SaveError();
+}
+
+void ClearError()
+{
+    kestrel::libraryState().savedError = ErrorInfo{};
+    com::Err().clear();
+}
+
+bool HasSavedError() { return kestrel::libraryState().savedError.Number != 0; }
+
+void RaiseSavedError(const QString &eventName)
+{
+    auto &saved = kestrel::libraryState().savedError;
+    ErrorInfo info = saved;
+    saved.Number = 0;
+    if (!eventName.isEmpty()) info.Description = QLatin1Char('{') + eventName + QStringLiteral("} ") + info.Description;
+    RaiseErrorInfo(info);
+}
+
+ErrorInfo GetErrorInfo()
+{
+    SaveError();
+    return kestrel::libraryState().savedError;
+}
+
+void SetErrorInfo(const ErrorInfo &info) { kestrel::libraryState().savedError = info; }
+
+void RaiseErrorInfo(const ErrorInfo &info)
+{
+    com::ComError e(info.Number, info.Source, info.Description);
+    e.withHelp(info.HelpFile, info.HelpContext);
+    throw e;
+}
+
+QString ExtractPlainMessage(const QString &message)
+{
+    QString text = message;
+    for (;;) {
+        const qsizetype open = text.indexOf(QLatin1String("{On"));
+        if (open < 0) break;
+        const qsizetype close = text.indexOf(QLatin1Char('}'), open);
+        if (close < 0) break;
+        QString rest = text.mid(close + 1);
+        qsizetype blanks = 0;
+        while (blanks < rest.size() && rest.at(blanks) == QLatin1Char(' ')) ++blanks;
+        text = text.left(open) + rest.mid(blanks);
+    }
+    return text;
+}
+
+Kestrel_ErrorCode GetLastInternalError() { return kestrel::libraryState().lastInternalError; }
+
+void SetLastInternalError(Kestrel_ErrorCode code) { kestrel::libraryState().lastInternalError = code; }
+
+void MarkLibraryStarted() { kestrel::libraryState().libraryStarted = true; }
+
+bool IsLibraryStarted() { return kestrel::libraryState().libraryStarted; }
+
+} // namespace modGlobal

@@ -1,0 +1,83 @@
+#pragma once
+
+// The library's errors: one numbering, one source and one shape of
+// description for every failure the library detects, the saved copy of an
+// error that clean-up code keeps, and the bilingual message texts.
+
+#include "util/KestrelTypes.h"
+#include "util/ObjectRef.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace com { class ComError; }
+
+namespace modGlobal {
+
+/// The source of every error the library raises.
+inline constexpr char kLibraryProductName[] = "KestrelObjects";
+/// The base of component-defined error numbers.
+constexpr int32_t kErrorBase = int32_t(0x80040000);
+/// The library's operation-cancelled number (code 124).
+constexpr int32_t kCancelledErrorNumber = int32_t(0x8004007C);
+/// The generic message error of the utility module (base + 32755).
+constexpr int32_t kMessageErrorNumber = int32_t(0x80047FF3);
+/// The data provider's operation-cancelled number.
+constexpr int32_t kProviderCancelledNumber = int32_t(0x80040E4E);
+
+/// An error kept in a variable: the five items of a component error.
+struct ErrorInfo {
+    int32_t Number = 0;
+    QString Source;
+    QString Description;
+    QString HelpFile;
+    int32_t HelpContext = 0;
+};
+
+/// Raises the library error of `code` as a com::ComError: number 80040000 hex
+/// + code (or `wrappedNumber` when it is 8004007C or 80047FF3 hex), source
+/// "KestrelObjects", description "[source] - Italian text" followed by the
+/// detail. With `askToContinue` the user is asked first ("Continuare ?") and
+/// the call returns normally when the answer is Yes.
+void RaiseLibraryError(const kestrel::ErrorSource &source, Kestrel_ErrorCode code, const QString &detail = {},
+                       int32_t wrappedNumber = 0, bool askToContinue = false);
+
+/// The text of an error or action code in a language; a code without an entry
+/// (111, or any value outside the table) raises the runtime's resource error.
+QString GetErrorDescription(int32_t code, Kestrel_LocaleLanguage language = ollItalian);
+/// The part of a "|"-separated multilingual text for a language; a missing
+/// part falls back to English, then to Italian.
+QString GetLanguageText(const QString &text, Kestrel_LocaleLanguage language);
+
+/// Saves the pending error of the thread (com::Err()), if any; a provider
+/// cancellation never replaces an error already saved.
+void SaveError();
+/// Makes `e` the pending error, then saves it as SaveError() does.
+void SaveError(const com::ComError &e);
+/// Clears the saved and the pending error.
+void ClearError();
+bool HasSavedError();
+/// Raises the saved error again, its description preceded by "{eventName} "
+/// when an event name is given; the saved error is empty afterwards.
+[[noreturn]] void RaiseSavedError(const QString &eventName = {});
+/// Saves the pending error and returns a copy of the saved error.
+ErrorInfo GetErrorInfo();
+/// Makes `info` the saved error (number 0 empties it).
+void SetErrorInfo(const ErrorInfo &info);
+/// Raises the error held in `info`; the saved error is left alone.
+[[noreturn]] void RaiseErrorInfo(const ErrorInfo &info);
+/// The message without the "{On...}" event tags and the blanks after each.
+QString ExtractPlainMessage(const QString &message);
+
+/// The first library code raised since it was last set to 0 (the
+/// connection's LastInternalError).
+Kestrel_ErrorCode GetLastInternalError();
+void SetLastInternalError(Kestrel_ErrorCode code);
+
+/// Marks that the library's application object has been created on this
+/// thread, so that message texts are read from the table directly.
+void MarkLibraryStarted();
+bool IsLibraryStarted();
+
+} // namespace modGlobal
