@@ -2,6 +2,7 @@
 
 #include "util/libraryState_p.h"
 #include "util/messageTable_p.h"
+#include "util/modGlobal_connstring.h"
 #include "util/modGlobal_errors.h"
 #include "util/modLibTools.h"
 #include "util/modOSWinUtil.h"
@@ -43,6 +44,24 @@ com::Variant clsKestrel::ClearError()
 QString clsKestrel::ExtractPlainMessage(const QString &sMsg) { return modGlobal::ExtractPlainMessage(sMsg); }
 
 bool clsKestrel::IsNullOrEmpty(const com::Variant &p_vntValue) { return modOSWinUtil::IsNullOrEmpty(p_vntValue); }
+
+QString clsKestrel::GetADOProviderName(Kestrel_DatabaseType p_DBType) { return modGlobal::GetADOProviderName(p_DBType); }
+
+QString clsKestrel::ExtractFileFromConnectionString(const QString &p_strConnString)
+{
+    return modGlobal::ExtractFileFromConnectionString(p_strConnString);
+}
+
+void clsKestrel::ConnectionStringSplit(const QString &p_strCustomConnectionString, QString &p_strBaseConnectionString,
+                                       QString &p_strUserID, QString &p_strPassword, QString &p_strUserSchema,
+                                       Kestrel_DatabaseType &p_DatabaseType, QString &p_strDatabasePassword)
+{
+    int16_t scrambledCount = 0;
+    QString fileName;
+    modGlobal::ParseConnectionString(p_strCustomConnectionString, p_strBaseConnectionString, p_strUserID,
+                                     p_strPassword, p_strUserSchema, p_DatabaseType, p_strDatabasePassword,
+                                     scrambledCount, fileName);
+}
 
 QString clsKestrel::GetWindowsUserName() { return modOSWinUtil::GetLocalUserName(); }
 

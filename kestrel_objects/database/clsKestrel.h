@@ -31,6 +31,15 @@ public:
     // Values.
     bool IsNullOrEmpty(const com::Variant &p_vntValue);
 
+    // Connection strings.
+    QString GetADOProviderName(Kestrel_DatabaseType p_DBType);
+    QString ExtractFileFromConnectionString(const QString &p_strConnString);
+    /// Splits a connection string of the library's form; the user, password,
+    /// schema and database password keep their values when their key is absent.
+    void ConnectionStringSplit(const QString &p_strCustomConnectionString, QString &p_strBaseConnectionString,
+                               QString &p_strUserID, QString &p_strPassword, QString &p_strUserSchema,
+                               Kestrel_DatabaseType &p_DatabaseType, QString &p_strDatabasePassword);
+
     // Computer, user and module.
     QString GetWindowsUserName();
     QString GetWindowsComputerName();

@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -1,0 +1,42 @@
+#pragma once
+
+// Connection strings of the library: the provider's connection string plus
+// the library's own keys (DBMS kind, user schema, passwords in their stored,
+// scrambled form), and the provider names of the DBMS kinds.
+
+#include "util/KestrelTypes.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace modGlobal {
+
+/// Splits a connection string. `baseString` receives the entries that belong
+/// to the provider; `databaseType` and `scrambledCount` start at 0; the user,
+/// password, schema and database password are written only when their key is
+/// present. A missing kind is found from the provider entry, else from the
+/// file's extension (".mdb", ".mdf", ".sqlite"). Never raises.
+void ParseConnectionString(const QString &text, QString &baseString, QString &userID, QString &password,
+                           QString &userSchema, Kestrel_DatabaseType &databaseType, QString &databasePassword,
+                           int16_t &scrambledCount, QString &fileName);
+/// The base string without any of the library's keys or login entries, then
+/// the given values that are not empty: "User ID", the password ("vyEncryptedPwd"
+/// scrambled, or "Password"), "vyUserSchema", "vyDatabaseType" (when not 0) and
+/// "vyEncryptedDatabasePwd" (always scrambled).
+QString ComposeConnectionString(const QString &baseString, const QString &userID, const QString &password,
+                                const QString &userSchema, bool scramblePassword, Kestrel_DatabaseType databaseType,
+                                const QString &databasePassword);
+/// The stored form of a password (toPlain False) or the plain form of a
+/// stored one (toPlain True); blanks only give the empty text. Characters
+/// outside the ANSI code page are kept as they are.
+QString ScramblePassword(const QString &text, bool toPlain);
+/// The provider name of a DBMS kind; empty for kinds without one.
+QString GetADOProviderName(Kestrel_DatabaseType databaseType);
+/// The database file, data source or DSN that a connection string names.
+QString ExtractFileFromConnectionString(const QString &text);
+/// Replaces `length` characters of `text` from the 1-based `position` with
+/// `newText`; returns the length of `newText`.
+int16_t ReplaceTextAt(QString &text, int position, int length, const QString &newText);
+
+} // namespace modGlobal
