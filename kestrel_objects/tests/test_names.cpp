@@ -1,0 +1,105 @@
+#include "util/modGlobal_names.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+TEST(PhysicalNames, ReferenceOIDColumns)
+{
+    EXPECT_EQ(modGlobal::GetRefOIDColumnName(QStringLiteral("OID")), QStringLiteral("OID"));
+    EXPECT_EQ(modGlobal::GetRefOIDColumnName(QStringLiteral("OIDX")), QStringLiteral("OID_OIDX"));
+    EXPECT_EQ(modGlobal::GetRefOIDColumnName(QStringLiteral("Customer")), QStringLiteral("OID_Customer"));
+    EXPECT_EQ(modGlobal::GetRefOIDColumnName(QStringLiteral("vy_Città")), QStringLiteral("OID_vy_Città"));
+}
+
+TEST(PhysicalNames, StripOnePrefixCaseSensitively)
+{
+    struct Case { const char *name; bool fold; const char *stripped; };
+    const Case cases[] = {
+        {"vy_vy_Table", false, "vy_Table"}, {"VY_Parameters", false, "VY_Parameters"},
+        {"vyParent_Articoli", false, "Articoli"}, {"vy_xr_Città", false, "Città"}, {"vy_xr_Città", true, "Citta"},
+        {"OID", true, ""}, {"OIDArticolo", true, "Articolo"}, {"oid_x", true, "oid_x"}, {"Più", true, "Piu"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(modGlobal::StripNamePrefix(QString::fromUtf8(c.name), c.fold), QString::fromUtf8(c.stripped)) << c.name;
+}
+
+TEST(PhysicalNames, AccentFolding)
+{
+    EXPECT_EQ(modGlobal::ReplaceAccents(QStringLiteral("òàùèéì€ÒÀÙÈÉÌ")), QStringLiteral("oaueeieOAUEEI"));
+    EXPECT_EQ(modGlobal::ReplaceAccents(QStringLiteral("Quantità ô ñ")), QStringLiteral("Quantita ô ñ"));
+}
+
+TEST(PhysicalNames, CompressKeepsOddPositions)
+{
+    EXPECT_EQ(modGlobal::CompressName(QStringLiteral("CustomerOrderRows")), QStringLiteral("CsoeOdros"));
+    EXPECT_EQ(modGlobal::CompressName(QStringLiteral("vy_xr_Città")), QStringLiteral("Cta"));
+    EXPECT_EQ(modGlobal::CompressName(QStringLiteral("OID")), QString());
+}
+
+TEST(PhysicalNames, RelationAndIndexNamesShortenInSteps)
+{
+    struct Case { const char *table; const char *part; const char *relation; const char *index; };
+    const Case cases[] = {
+        {"Articles", "Supplier", "rl_ArticlesSupplier", "ix_ArticlesSupplier"},
+        {"CustomerOrderRows", "DeliveryAddress", "rl_CsoeOdrosDeliveryAddress", "ix_CsoeOdrosDeliveryAddress"},
+        {"SupplierPriceListRows", "ArticleSupplierCode", "rl_SplePieitosAtceupiroe", "ix_SplePieitosAtceupiroe"},
+        // 3 + 13 + 14 = 30 characters stay whole; one more goes to the next step.
+        {"ABCDEFGHIJKLM", "NOPQRSTUVWXYZA", "rl_ABCDEFGHIJKLMNOPQRSTUVWXYZA", "ix_ABCDEFGHIJKLMNOPQRSTUVWXYZA"},
+        {"ABCDEFGHIJKLMN", "NOPQRSTUVWXYZA", "rl_ACEGIKMNOPQRSTUVWXYZA", "ix_ACEGIKMNOPQRSTUVWXYZA"},
+        {"Città", "OID", "rl_Citta", "ix_Citta"},
+        {"vy_xr_Articles", "OIDSupplier", "rl_ArticlesSupplier", "ix_ArticlesSupplier"},
+    };
+    for (const Case &c : cases) {
+        const QString table = QString::fromUtf8(c.table);
+        const QString part = QString::fromUtf8(c.part);
+        EXPECT_EQ(modGlobal::GetRelationName(table, part), QString::fromUtf8(c.relation)) << c.table;
+        EXPECT_EQ(modGlobal::GetIndexName(table, part), QString::fromUtf8(c.index)) << c.table;
+    }
+}
+
+TEST(PhysicalNames, SequenceNames)
+{
+    EXPECT_EQ(modGlobal::GetSequenceName(QStringLiteral("Articles"), QStringLiteral("OID")), QStringLiteral("vy_Articles"));
+    EXPECT_EQ(modGlobal::GetSequenceName(QStringLiteral("vy_Parameters"), QStringLiteral("Code")),
+              QStringLiteral("vy_ParametersCode"));
+    EXPECT_EQ(modGlobal::GetSequenceName(QStringLiteral("vy_LockedCustomRowsOfAllTables"), QStringLiteral("OIDProgressive")),
+              QStringLiteral("vy_LockedCustomRowsOfAllTablesOIDProgressive")) << "system tables are never compressed";
+    EXPECT_EQ(modGlobal::GetSequenceName(QStringLiteral("CustomerDeliveryAddresses"), QStringLiteral("ProgressiveNumber")),
+              QStringLiteral("vy_CsoeDlvrAdessProgressiveNumber"));
+    EXPECT_EQ(modGlobal::GetSequenceName(QStringLiteral("vy_xr_CustomerDeliveryAddressesPayments"), QStringLiteral("OID")),
+              QStringLiteral("vy_CsoeDlvrAdessamns"));
+}
+
+TEST(PhysicalNames, CrossReferenceTables)
+{
+    EXPECT_EQ(modGlobal::GetCrossRefTableName(QStringLiteral("Customers"), QStringLiteral("Categories"), true),
+              QStringLiteral("vy_xr_CustomersCategories"));
+    const QString compressed = modGlobal::GetCrossRefTableName(QStringLiteral("CustomerDeliveryAddresses"),
+                                                               QStringLiteral("PaymentConditions"), true);
+    EXPECT_EQ(compressed, QStringLiteral("vy_xr_CsoeDlvrAdessPaymentConditions"));
+    EXPECT_EQ(compressed.size(), 36) << "the reference part is never shortened";
+    EXPECT_EQ(modGlobal::GetCrossRefTableName(QStringLiteral("CustomerDeliveryAddresses"),
+                                              QStringLiteral("PaymentConditions"), false),
+              QStringLiteral("vy_xr_CustomerDeliveryAddressesPaymentConditions"));
+    EXPECT_EQ(modGlobal::GetCrossRefTableName(QStringLiteral("vy_Città"), QStringLiteral("Zòne"), false),
+              QStringLiteral("vy_xr_CittaZòne"));
+}
+
+namespace {
+
+class itfDefTable {
+public:
+    virtual ~itfDefTable() = default;
+};
+class Articoli final : public itfDefTable {};
+
+} // namespace
+
+TEST(PhysicalNames, DefinitionClassNameIsTheRunTimeClass)
+{
+    Articoli articoli;
+    const itfDefTable &definition = articoli;
+
+    EXPECT_EQ(modGlobal::GetDefTableClassName(definition), QStringLiteral("Articoli"));
+}
