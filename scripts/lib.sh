@@ -11,6 +11,7 @@ QUORVIK_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev
   libsqlite3-dev
+  unixodbc-dev odbcinst odbc-mariadb mariadb-server
 )
 
 quorvik_install_deps() {

@@ -1,0 +1,179 @@
+#pragma once
+
+// Private to the ODBC engine. ODBC handles are kept as void* and return codes
+// as short here, so that sql.h stays inside the engine's .cpp files.
+
+#include "ado/engine/Engine.h"
+#include "com/ComError.h"
+
+#include <QString>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <span>
+#include <vector>
+
+namespace ado::engine::odbc {
+
+using Handle = void *; // SQLHANDLE
+using Return = short;  // SQLRETURN
+
+/// The handles of one ODBC connection and the state its statements share.
+/// Statements and result sets hold it by shared_ptr, so a result set that
+/// outlives its Connection object still has live handles under it.
+class Session {
+public:
+    Session();
+    ~Session();
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    Handle env = nullptr;
+    Handle dbc = nullptr;
+    bool connected = false;
+    /// Names the driver in error descriptions ("[source] text").
+    QString source = QStringLiteral("ODBC");
+    /// Seconds a statement may run; 0 for no limit.
+    int commandTimeout = 0;
+    /// What escapes "_" and "%" in catalog search patterns (empty: none).
+    QString patternEscape;
+    /// Whether the DBMS has schemas; MySQL has catalogs (databases) only.
+    bool hasSchemas = false;
+
+    /// Text columns are read as UTF-8 bytes: the MySQL drivers cut wide
+    /// text at the first NUL, and the connection's character set is utf8mb4.
+    bool textAsUtf8 = false;
+
+    /// How a statement registered with beginRun() ended.
+    enum class Stop { Finished, Interrupted, TimedOut };
+    /// Registers the statement that is about to run, so that interrupt() and
+    /// the command timeout can cancel it.
+    void beginRun(Handle stmt);
+    Stop endRun();
+    /// Cancels the registered statement, if any; from any thread.
+    void interrupt();
+    /// Forgets `stmt` if it is registered: it is about to be freed.
+    void forget(Handle stmt);
+
+private:
+    void watch();
+
+    // Guards the fields below; held while SQLCancel runs, so a statement
+    // handle is never freed under it.
+    std::mutex m_runMutex;
+    std::condition_variable m_runChanged;
+    Handle m_running = nullptr;
+    uint64_t m_runId = 0;
+    bool m_hasDeadline = false;
+    std::chrono::steady_clock::time_point m_deadline;
+    bool m_interrupted = false;
+    bool m_timedOut = false;
+    bool m_stopping = false;
+    // Started with the first statement that has a time limit.
+    std::thread m_watchdog;
+};
+
+/// Throws the ComError for a failed call, built from the handle's first
+/// diagnostic record (SQLSTATE, native code and message); SQL_SUCCESS,
+/// SQL_SUCCESS_WITH_INFO and SQL_NO_DATA pass.
+void check(Return rc, short handleType, Handle handle, const Session &session, const QString &sql = {});
+/// The error of an interrupted statement.
+com::ComError canceledError(const Session &session, const QString &sql);
+/// The error of a statement stopped by the command timeout.
+com::ComError timeoutError(const Session &session, const QString &sql);
+
+/// Runs `call` (a statement function on `stmt`) so that interrupt() and the
+/// command timeout can cancel it; throws canceledError or timeoutError when
+/// they did, else checks its result.
+template <class Call>
+Return runInterruptible(Session &session, Handle stmt, const QString &sql, Call &&call);
+
+/// A statement handle with the buffers of its bound parameters.
+class Statement {
+public:
+    explicit Statement(std::shared_ptr<Session> session);
+    ~Statement();
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    Handle handle() const { return m_stmt; }
+    Session &session() const { return *m_session; }
+
+    /// Binds the values to the "?" markers in order, typed from the Variants.
+    void bind(std::span<const com::Variant> params, const QString &sql);
+    /// Runs the text with the bound values; interruptible.
+    void execute(const QString &sql);
+    /// Runs a catalog function; interruptible.
+    template <class Call>
+    void catalog(const QString &what, Call &&call);
+    int64_t rowCount();
+    int columnCount();
+
+private:
+    struct Param;
+    std::shared_ptr<Session> m_session;
+    Handle m_stmt = nullptr;
+    std::vector<std::unique_ptr<Param>> m_params;
+};
+
+/// Reads the result columns of an executed statement (base table and column,
+/// type, size, nullability, auto-increment); keyColumn is left for the caller.
+/// `catalogs`, when given, receives each column's base catalog (database).
+std::vector<ColumnInfo> describeColumns(Statement &stmt, std::vector<QString> *catalogs = nullptr);
+
+/// The ADO type that a column of this ODBC SQL type is reported as.
+int adoTypeOf(int sqlType, bool isUnsigned, int64_t columnSize, int decimalDigits);
+
+/// Forward reader of a statement's rows; the current row's values are read
+/// when the row is reached, since drivers give columns in order only.
+class OdbcResultSet final : public ResultSet {
+public:
+    OdbcResultSet(std::unique_ptr<Statement> stmt, std::vector<ColumnInfo> columns, QString sql);
+    const std::vector<ColumnInfo> &columns() const override { return m_columns; }
+    bool next() override;
+    com::Variant value(int column) const override;
+
+private:
+    std::unique_ptr<Statement> m_stmt;
+    std::vector<ColumnInfo> m_columns;
+    std::vector<com::Variant> m_row;
+    QString m_sql;
+    bool m_done = false;
+};
+
+/// The four schema rowsets from the catalog functions.
+std::vector<SchemaRow> schemaRowset(const std::shared_ptr<Session> &session, SchemaKind kind,
+                                    std::span<const com::Variant> restrictions);
+/// Key columns of a table, in key order, with the primary key's name.
+struct PrimaryKey {
+    QString name;
+    std::vector<QString> columns;
+};
+PrimaryKey primaryKeyOf(const std::shared_ptr<Session> &session, const QString &catalog, const QString &table);
+
+// --- template definitions -----------------------------------------------------
+
+template <class Call>
+Return runInterruptible(Session &session, Handle stmt, const QString &sql, Call &&call)
+{
+    session.beginRun(stmt);
+    const Return rc = call();
+    switch (session.endRun()) {
+    case Session::Stop::Interrupted: throw canceledError(session, sql);
+    case Session::Stop::TimedOut: throw timeoutError(session, sql);
+    case Session::Stop::Finished: break;
+    }
+    check(rc, 3 /* SQL_HANDLE_STMT */, stmt, session, sql);
+    return rc;
+}
+
+template <class Call>
+void Statement::catalog(const QString &what, Call &&call)
+{
+    runInterruptible(*m_session, m_stmt, what, [&] { return call(m_stmt); });
+}
+
+} // namespace ado::engine::odbc

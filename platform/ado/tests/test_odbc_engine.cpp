@@ -1,0 +1,479 @@
+// The ODBC engine on the MariaDB server that the test command starts.
+
+#include "ado/engine/Engine.h"
+#include "com/ComError.h"
+#include "com/TextValues.h"
+#include "testing/MariaDbTestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ostream>
+#include <thread>
+
+// Failed comparisons of texts show the text.
+static void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+using namespace ado::engine;
+using com::Variant;
+using quorvik::testing::ScopedMariaDbDatabase;
+
+namespace {
+
+template <class F>
+com::ComError errorOf(F &&f)
+{
+    try {
+        f();
+    } catch (const com::ComError &e) {
+        return e;
+    }
+    ADD_FAILURE() << "no error was raised";
+    return com::ComError(0, {}, {});
+}
+
+std::vector<std::vector<Variant>> rowsOf(Connection &cn, const QString &sql, std::span<const Variant> params = {})
+{
+    auto rs = cn.query(sql, params);
+    std::vector<std::vector<Variant>> rows;
+    while (rs->next()) {
+        std::vector<Variant> row;
+        for (size_t i = 0; i < rs->columns().size(); ++i) row.push_back(rs->value(int(i)));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+Variant scalar(Connection &cn, const QString &sql, std::span<const Variant> params = {})
+{
+    const auto rows = rowsOf(cn, sql, params);
+    if (rows.empty() || rows.front().empty()) return Variant();
+    return rows.front().front();
+}
+
+QString driverSource() { return quorvik::testing::mariaDbServer().odbcDriver; }
+
+class OdbcEngine : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db = std::make_unique<ScopedMariaDbDatabase>();
+        cn = db->connect();
+    }
+
+    // Declared before the connection, so that the connection closes first.
+    std::unique_ptr<ScopedMariaDbDatabase> db;
+    std::unique_ptr<Connection> cn;
+};
+
+TEST_F(OdbcEngine, ConnectsAndDescribesTheServer)
+{
+    EXPECT_EQ(cn->engineName(), "ODBC");
+    EXPECT_EQ(cn->dbmsName(), "MariaDB");
+    EXPECT_EQ(cn->userName(), quorvik::testing::mariaDbServer().user);
+    EXPECT_FALSE(cn->transactionDdl()); // MySQL commits at every DDL statement
+    EXPECT_EQ(cn->quoteIdentifier("Quantità`x"), "`Quantità``x`");
+    EXPECT_EQ(scalar(*cn, "SELECT DATABASE()"), Variant(db->name()));
+}
+
+TEST_F(OdbcEngine, WrongPasswordIsALoginFailure)
+{
+    OpenParams p = db->openParams();
+    p.password += "wrong";
+
+    const com::ComError e = errorOf([&] { openOdbc(p); });
+
+    EXPECT_EQ(e.number(), EngineErrors::kLoginFailed);
+    EXPECT_EQ(e.nativeError(), 1045);
+    EXPECT_TRUE(e.description().startsWith("[" + driverSource() + "] ")) << e.description().toStdString();
+    EXPECT_FALSE(e.description().contains(p.password));
+    EXPECT_TRUE(e.sql().isEmpty());
+}
+
+TEST_F(OdbcEngine, BoundTextRoundTripsExactly)
+{
+    cn->execute("CREATE TABLE t (id INT PRIMARY KEY, s LONGTEXT)");
+    const QString texts[] = {
+        "O'Brien said \"no\"; DROP TABLE t; --",
+        QString::fromUtf16(u"before\0after", 12),
+        "Quantità, perché, €, ß, Ωμέγα",
+        "C:\\path\\with\\backslashes\\",
+        QString::fromUtf16(u"emoji \U0001F600 beyond the BMP"),
+        "",
+        QString(20000, QChar(u'è')), // longer than one read buffer
+    };
+
+    for (int i = 0; i < int(std::size(texts)); ++i) {
+        const Variant params[] = {int32_t(i), texts[i]};
+        EXPECT_EQ(cn->execute("INSERT INTO t (id, s) VALUES (?, ?)", params), 1);
+    }
+
+    for (int i = 0; i < int(std::size(texts)); ++i) {
+        const Variant id[] = {int32_t(i)};
+        const Variant got = scalar(*cn, "SELECT s FROM t WHERE id = ?", id);
+        ASSERT_TRUE(got.isString()) << i;
+        EXPECT_EQ(got.rawString(), texts[i]) << "case " << i;
+    }
+    const Variant quoted[] = {texts[0]};
+    EXPECT_EQ(scalar(*cn, "SELECT COUNT(*) FROM t WHERE s = ?", quoted), Variant(int32_t(1)));
+}
+
+TEST_F(OdbcEngine, CurrencyAndDecimalsRoundTrip)
+{
+    cn->execute("CREATE TABLE m (id INT PRIMARY KEY, c DECIMAL(19,4), w DECIMAL(16,5))");
+    const com::Currency values[] = {
+        com::Currency::fromScaled(1), com::Currency::fromScaled(-5000), com::Currency::fromScaled(12345678),
+        com::Currency::fromScaled(INT64_MAX), com::Currency::fromScaled(INT64_MIN), com::Currency::fromScaled(0),
+    };
+    for (int i = 0; i < int(std::size(values)); ++i) {
+        const Variant params[] = {int32_t(i), values[i]};
+        cn->execute("INSERT INTO m (id, c) VALUES (?, ?)", params);
+    }
+    const Variant wide[] = {Variant(com::Currency::fromScaled(123456789))};
+    cn->execute("UPDATE m SET w = ? + 0.00001 WHERE id = 0", wide);
+
+    auto rs = cn->query("SELECT c, w FROM m ORDER BY id");
+
+    EXPECT_EQ(rs->columns()[0].type, adCurrency);
+    EXPECT_EQ(rs->columns()[1].type, adNumeric); // five decimals do not fit a Currency
+    for (int i = 0; i < int(std::size(values)); ++i) {
+        ASSERT_TRUE(rs->next());
+        EXPECT_EQ(rs->value(0), Variant(values[i])) << "case " << i;
+        if (i == 0) EXPECT_EQ(rs->value(1), Variant(12345.67891));
+        else EXPECT_TRUE(rs->value(1).isNull());
+    }
+}
+
+TEST_F(OdbcEngine, DatesTimesAndOtherTypesRoundTrip)
+{
+    cn->execute("CREATE TABLE v (id INT PRIMARY KEY, dt DATETIME, d DATE, tm TIME, b BIT, i SMALLINT, "
+                "l INT, f DOUBLE, r FLOAT, bin LONGBLOB, u TINYINT UNSIGNED)");
+    const com::Date when = com::makeDate(2024, 2, 29, 23, 59, 58);
+    QByteArray bytes("\0\x01\xff'\"\\", 6);
+    bytes += QByteArray(20000, '\x7f');
+    const Variant params[] = {int32_t(1), when, when, when, true, int16_t(-32768), int32_t(-2147483647), 1.0 / 3,
+                              1.5f, Variant(com::SafeArray::fromBytes(bytes)), uint8_t(255)};
+    cn->execute("INSERT INTO v VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", params);
+    cn->execute("INSERT INTO v (id, b) VALUES (2, ?)", std::vector<Variant>{false});
+    const Variant nulls[] = {int32_t(3), Variant::null(), Variant(), Variant::null(), Variant::null()};
+    cn->execute("INSERT INTO v (id, dt, d, b, bin) VALUES (?, ?, ?, ?, ?)", nulls);
+
+    auto rs = cn->query("SELECT dt, d, tm, b, i, l, f, r, bin, u FROM v ORDER BY id");
+
+    const int types[] = {adDBTimeStamp, adDBDate, adDBTime, adBoolean, adSmallInt,
+                         adInteger,     adDouble, adSingle, adLongVarBinary, adUnsignedTinyInt};
+    for (size_t c = 0; c < std::size(types); ++c) EXPECT_EQ(rs->columns()[c].type, types[c]) << "column " << c;
+    ASSERT_TRUE(rs->next());
+    EXPECT_EQ(rs->value(0), Variant(when));
+    EXPECT_EQ(rs->value(1), Variant(com::makeDate(2024, 2, 29)));
+    EXPECT_EQ(rs->value(2), Variant(com::makeDate(1899, 12, 30, 23, 59, 58)));
+    EXPECT_EQ(rs->value(3), Variant(true));
+    EXPECT_EQ(rs->value(4), Variant(int16_t(-32768)));
+    EXPECT_EQ(rs->value(5), Variant(int32_t(-2147483647)));
+    EXPECT_EQ(rs->value(6), Variant(1.0 / 3));
+    EXPECT_EQ(rs->value(7), Variant(1.5f));
+    ASSERT_TRUE(rs->value(8).isArray());
+    EXPECT_EQ(rs->value(8).array().bytes(), bytes);
+    EXPECT_EQ(rs->value(9), Variant(uint8_t(255)));
+    ASSERT_TRUE(rs->next());
+    EXPECT_EQ(rs->value(3), Variant(false));
+    ASSERT_TRUE(rs->next());
+    for (int c : {0, 1, 3, 8}) EXPECT_TRUE(rs->value(c).isNull()) << "column " << c;
+    EXPECT_FALSE(rs->next());
+}
+
+TEST_F(OdbcEngine, IdentityIsPerConnection)
+{
+    cn->execute("CREATE TABLE a (id INT AUTO_INCREMENT PRIMARY KEY, s VARCHAR(10))");
+    auto other = db->connect();
+
+    cn->execute("INSERT INTO a (s) VALUES ('x')");
+    cn->execute("INSERT INTO a (s) VALUES ('y')");
+    other->execute("INSERT INTO a (s) VALUES ('z')");
+
+    EXPECT_EQ(cn->lastInsertId(), Variant(int32_t(2)));
+    EXPECT_EQ(other->lastInsertId(), Variant(int32_t(3)));
+    EXPECT_EQ(scalar(*cn, "SELECT s FROM a WHERE id = 2"), Variant("y"));
+}
+
+TEST_F(OdbcEngine, UpdateCountsMatchedRows)
+{
+    cn->execute("CREATE TABLE u (id INT PRIMARY KEY, s VARCHAR(10))");
+    cn->execute("INSERT INTO u VALUES (1, 'same'), (2, 'same'), (3, 'other')");
+
+    // Writing identical values still matches the rows: not a concurrency failure.
+    EXPECT_EQ(cn->execute("UPDATE u SET s = 'same' WHERE id <= 2"), 2);
+    EXPECT_EQ(cn->execute("UPDATE u SET s = 'x' WHERE id = 99"), 0);
+    EXPECT_EQ(cn->execute("DELETE FROM u WHERE s = 'same'"), 2);
+}
+
+TEST_F(OdbcEngine, TransactionsCommitAndRollBack)
+{
+    cn->execute("CREATE TABLE t (id INT PRIMARY KEY) ENGINE=InnoDB");
+    auto other = db->connect();
+
+    cn->beginTransaction();
+    EXPECT_TRUE(cn->inTransaction());
+    cn->execute("INSERT INTO t VALUES (1)");
+    EXPECT_EQ(scalar(*other, "SELECT COUNT(*) FROM t"), Variant(int32_t(0))); // not yet committed
+    cn->rollback();
+    EXPECT_FALSE(cn->inTransaction());
+    EXPECT_EQ(scalar(*cn, "SELECT COUNT(*) FROM t"), Variant(int32_t(0)));
+
+    cn->beginTransaction();
+    cn->execute("INSERT INTO t VALUES (2)");
+    cn->commit();
+    EXPECT_EQ(scalar(*other, "SELECT COUNT(*) FROM t"), Variant(int32_t(1)));
+
+    // Autocommit is back after the transaction.
+    cn->execute("INSERT INTO t VALUES (3)");
+    EXPECT_EQ(scalar(*other, "SELECT COUNT(*) FROM t"), Variant(int32_t(2)));
+    EXPECT_EQ(errorOf([&] { cn->commit(); }).number(), EngineErrors::kGeneric);
+}
+
+TEST_F(OdbcEngine, TwoConnectionsSeeEachOthersCommittedRows)
+{
+    cn->execute("CREATE TABLE t (id INT PRIMARY KEY, s VARCHAR(10)) ENGINE=InnoDB");
+    auto other = db->connect();
+
+    cn->execute("INSERT INTO t VALUES (1, 'from a')");
+    other->execute("INSERT INTO t VALUES (2, 'from b')");
+
+    EXPECT_EQ(rowsOf(*other, "SELECT s FROM t ORDER BY id"),
+              (std::vector<std::vector<Variant>>{{Variant("from a")}, {Variant("from b")}}));
+    EXPECT_EQ(rowsOf(*cn, "SELECT s FROM t ORDER BY id"), rowsOf(*other, "SELECT s FROM t ORDER BY id"));
+}
+
+TEST_F(OdbcEngine, InterruptFromAnotherThreadCancelsALongQuery)
+{
+    const auto start = std::chrono::steady_clock::now();
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        cn->interrupt();
+    });
+
+    const com::ComError e = errorOf([&] {
+        auto rs = cn->query("SELECT SLEEP(10)");
+        rs->next();
+    });
+    canceller.join();
+
+    EXPECT_EQ(e.number(), EngineErrors::kCanceled) << e.description().toStdString();
+    EXPECT_EQ(e.sql(), "SELECT SLEEP(10)");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(scalar(*cn, "SELECT 1"), Variant(int32_t(1))); // the connection is still usable
+    cn->interrupt(); // nothing running: no effect
+    EXPECT_EQ(scalar(*cn, "SELECT 2"), Variant(int32_t(2)));
+}
+
+TEST_F(OdbcEngine, CommandTimeoutStopsAStatement)
+{
+    cn->setCommandTimeout(1);
+    const auto start = std::chrono::steady_clock::now();
+
+    const com::ComError e = errorOf([&] { rowsOf(*cn, "SELECT SLEEP(5)"); });
+
+    EXPECT_EQ(e.number(), int32_t(0x80040E31)) << e.description().toStdString(); // query timeout expired
+    EXPECT_EQ(e.sql(), "SELECT SLEEP(5)");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    cn->setCommandTimeout(0);
+    EXPECT_EQ(scalar(*cn, "SELECT SLEEP(1.5)"), Variant(int32_t(0)));
+}
+
+class OdbcEngineCatalog : public OdbcEngine {
+protected:
+    void SetUp() override
+    {
+        OdbcEngine::SetUp();
+        if (HasFatalFailure()) return;
+        cn->execute("CREATE TABLE parent (id INT AUTO_INCREMENT PRIMARY KEY, code VARCHAR(20) NOT NULL, "
+                    "price DECIMAL(19,4) DEFAULT 0, note TEXT, UNIQUE INDEX ix_code (code)) ENGINE=InnoDB");
+        cn->execute("CREATE TABLE child (id INT PRIMARY KEY, parent_id INT, "
+                    "CONSTRAINT fk_child_parent FOREIGN KEY (parent_id) REFERENCES parent (id) ON DELETE CASCADE) "
+                    "ENGINE=InnoDB");
+        // "_" is a wildcard in catalog patterns: vyXkey must not match vy_key.
+        cn->execute("CREATE TABLE vy_key (b INT, a INT, PRIMARY KEY (b, a))");
+        cn->execute("CREATE TABLE vyXkey (id INT)");
+    }
+
+    // The values of one column of a rowset, by ADO column name.
+    static std::vector<QString> column(SchemaKind kind, const std::vector<SchemaRow> &rows, const QString &name)
+    {
+        const auto &cols = schemaColumns(kind);
+        const size_t at = size_t(std::find(cols.begin(), cols.end(), name) - cols.begin());
+        std::vector<QString> out;
+        for (const auto &r : rows) out.push_back(r.at(at).isNull() ? QStringLiteral("<null>") : r.at(at).toString());
+        return out;
+    }
+};
+
+TEST_F(OdbcEngineCatalog, TablesRowsetWithRestrictions)
+{
+    const Variant byName[] = {Variant(), Variant(), Variant("vy_key")};
+    const Variant bySchema[] = {Variant(), Variant("vy"), Variant()};
+    const Variant byType[] = {Variant(), Variant(), Variant(), Variant("TABLE")};
+
+    const auto one = cn->schema(SchemaKind::Tables, byName);
+    const auto all = cn->schema(SchemaKind::Tables, byType);
+
+    ASSERT_EQ(one.size(), 1u);
+    ASSERT_EQ(one[0].size(), schemaColumns(SchemaKind::Tables).size());
+    EXPECT_EQ(one[0][0], Variant(db->name())); // TABLE_CATALOG: MySQL's catalog is the database
+    EXPECT_TRUE(one[0][1].isNull());            // TABLE_SCHEMA: none
+    EXPECT_EQ(one[0][2], Variant("vy_key"));
+    EXPECT_EQ(one[0][3], Variant("TABLE"));
+    auto names = column(SchemaKind::Tables, all, "TABLE_NAME");
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<QString>{"child", "parent", "vyXkey", "vy_key"}));
+    // MySQL has no schemas: rows without one match no schema restriction.
+    EXPECT_TRUE(cn->schema(SchemaKind::Tables, bySchema).empty());
+}
+
+TEST_F(OdbcEngineCatalog, ColumnsRowsetDescribesEachColumn)
+{
+    const Variant restrict[] = {Variant(), Variant(), Variant("parent")};
+
+    const auto rows = cn->schema(SchemaKind::Columns, restrict);
+
+    const auto kind = SchemaKind::Columns;
+    EXPECT_EQ(column(kind, rows, "COLUMN_NAME"), (std::vector<QString>{"id", "code", "price", "note"}));
+    EXPECT_EQ(column(kind, rows, "ORDINAL_POSITION"), (std::vector<QString>{"1", "2", "3", "4"}));
+    EXPECT_EQ(column(kind, rows, "DATA_TYPE"),
+              (std::vector<QString>{QString::number(adInteger), QString::number(adVarWChar),
+                                    QString::number(adCurrency), QString::number(adLongVarWChar)}));
+    EXPECT_EQ(column(kind, rows, "CHARACTER_MAXIMUM_LENGTH")[1], "20");
+    EXPECT_EQ(column(kind, rows, "NUMERIC_PRECISION")[2], "19");
+    EXPECT_EQ(column(kind, rows, "NUMERIC_SCALE")[2], "4");
+    const auto nullable = column(kind, rows, "IS_NULLABLE");
+    EXPECT_EQ(nullable[1], Variant(false).toString());
+    EXPECT_EQ(nullable[3], Variant(true).toString());
+    EXPECT_EQ(column(kind, rows, "COLUMN_HASDEFAULT")[2], Variant(true).toString());
+}
+
+TEST_F(OdbcEngineCatalog, IndexesRowsetMarksPrimaryAndUniqueIndexes)
+{
+    const Variant parent[] = {Variant(), Variant(), Variant(), Variant(), Variant("parent")};
+    const Variant composite[] = {Variant(), Variant(), Variant(), Variant(), Variant("vy_key")};
+
+    const auto rows = cn->schema(SchemaKind::Indexes, parent);
+    const auto all = cn->schema(SchemaKind::Indexes);
+
+    const auto kind = SchemaKind::Indexes;
+    ASSERT_EQ(rows.size(), 2u);
+    const auto names = column(kind, rows, "INDEX_NAME");
+    const size_t pk = names[0] == "PRIMARY" ? 0 : 1, ix = 1 - pk;
+    EXPECT_EQ(names[ix], "ix_code");
+    EXPECT_EQ(column(kind, rows, "PRIMARY_KEY")[pk], Variant(true).toString());
+    EXPECT_EQ(column(kind, rows, "PRIMARY_KEY")[ix], Variant(false).toString());
+    EXPECT_EQ(column(kind, rows, "UNIQUE")[ix], Variant(true).toString());
+    EXPECT_EQ(column(kind, rows, "COLUMN_NAME")[ix], "code");
+    EXPECT_EQ(column(kind, cn->schema(kind, composite), "COLUMN_NAME"), (std::vector<QString>{"b", "a"}));
+    // Without a table restriction every table's indexes are listed.
+    const auto tables = column(kind, all, "TABLE_NAME");
+    EXPECT_EQ(std::count(tables.begin(), tables.end(), "child"), 2); // its key and the foreign key's index
+    EXPECT_EQ(std::count(tables.begin(), tables.end(), "parent"), 2);
+}
+
+TEST_F(OdbcEngineCatalog, ForeignKeysRowsetListsKeyColumnsAndRules)
+{
+    const Variant byChild[] = {Variant(), Variant(), Variant(), Variant(), Variant(), Variant("child")};
+    const Variant byParent[] = {Variant(), Variant(), Variant("parent")};
+
+    const auto rows = cn->schema(SchemaKind::ForeignKeys, byChild);
+
+    const auto kind = SchemaKind::ForeignKeys;
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(column(kind, rows, "PK_TABLE_NAME")[0], "parent");
+    EXPECT_EQ(column(kind, rows, "PK_COLUMN_NAME")[0], "id");
+    EXPECT_EQ(column(kind, rows, "FK_TABLE_NAME")[0], "child");
+    EXPECT_EQ(column(kind, rows, "FK_COLUMN_NAME")[0], "parent_id");
+    EXPECT_EQ(column(kind, rows, "FK_NAME")[0], "fk_child_parent");
+    EXPECT_EQ(column(kind, rows, "DELETE_RULE")[0], "CASCADE");
+    EXPECT_EQ(column(kind, rows, "UPDATE_RULE")[0], "NO ACTION");
+    EXPECT_EQ(column(kind, rows, "ORDINAL")[0], "1");
+    EXPECT_EQ(cn->schema(kind, byParent).size(), 1u);
+    EXPECT_EQ(cn->schema(kind).size(), 1u);
+}
+
+TEST_F(OdbcEngineCatalog, ResultColumnsNameTheirBaseTableAndKey)
+{
+    auto rs = cn->query("SELECT p.id, p.code AS c, p.price, p.id + 1 AS expr FROM parent p");
+
+    const auto &cols = rs->columns();
+    ASSERT_EQ(cols.size(), 4u);
+    EXPECT_EQ(cols[1].name, "c");
+    EXPECT_EQ(cols[1].baseTable, "parent");
+    EXPECT_EQ(cols[1].baseColumn, "code");
+    EXPECT_EQ(cols[1].definedSize, 20);
+    EXPECT_FALSE(cols[1].nullable);
+    EXPECT_TRUE(cols[0].keyColumn);
+    EXPECT_TRUE(cols[0].autoIncrement);
+    EXPECT_FALSE(cols[1].keyColumn);
+    EXPECT_TRUE(cols[1].writable);
+    EXPECT_TRUE(cols[3].baseTable.isEmpty());
+    EXPECT_FALSE(cols[3].writable);
+    EXPECT_EQ(cn->primaryKey("vy_key"), (std::vector<QString>{"b", "a"}));
+    EXPECT_TRUE(cn->primaryKey("vyXkey").empty());
+}
+
+struct ErrorCase {
+    const char *sql;
+    int32_t number;
+    int native;
+    const char *words; // what the library looks for in the description
+};
+
+TEST_F(OdbcEngineCatalog, ErrorsCarryAdoNumbersAndTheFailingSql)
+{
+    cn->execute("INSERT INTO parent (id, code) VALUES (1, 'A')");
+    cn->execute("INSERT INTO child VALUES (1, 1)");
+    const ErrorCase cases[] = {
+        {"INSERT INTO parent (id, code) VALUES (2, 'A')", EngineErrors::kGeneric, 1062, "duplicat"},
+        {"INSERT INTO child VALUES (2, 99)", EngineErrors::kIntegrity, 1452, " integrit"},
+        {"UPDATE parent SET id = 5 WHERE id = 1", EngineErrors::kIntegrity, 1451, " integrit"},
+        {"INSERT INTO parent (id, code) VALUES (3, NULL)", EngineErrors::kIntegrity, 1048, " integrit"},
+        {"SELECT nothere FROM parent", EngineErrors::kSyntaxOrColumn, 1054, "nothere"},
+        {"SELEC 1", EngineErrors::kSyntaxOrColumn, 1064, "syntax"},
+        {"SELECT * FROM missing_table", EngineErrors::kNoTable, 1146, "missing_table"},
+        {"DROP TABLE missing_table", EngineErrors::kNoTable, 1051, "missing_table"},
+    };
+
+    for (const ErrorCase &c : cases) {
+        const com::ComError e = errorOf([&] { cn->execute(c.sql); });
+        EXPECT_EQ(e.number(), c.number) << c.sql << ": " << e.description().toStdString();
+        EXPECT_EQ(e.nativeError(), c.native) << c.sql;
+        EXPECT_TRUE(e.description().contains(c.words, Qt::CaseInsensitive)) << e.description().toStdString();
+        EXPECT_TRUE(e.description().startsWith("[" + driverSource() + "] ")) << e.description().toStdString();
+        EXPECT_EQ(e.source(), driverSource());
+        EXPECT_EQ(e.sql(), c.sql);
+    }
+}
+
+TEST_F(OdbcEngineCatalog, LockConflictSaysDeadlock)
+{
+    cn->execute("INSERT INTO parent (id, code) VALUES (1, 'A')");
+    auto other = db->connect();
+    other->execute("SET SESSION innodb_lock_wait_timeout = 1");
+    cn->beginTransaction();
+    cn->execute("UPDATE parent SET code = 'B' WHERE id = 1");
+
+    const com::ComError e = errorOf([&] { other->execute("UPDATE parent SET code = 'C' WHERE id = 1"); });
+    cn->rollback();
+
+    EXPECT_EQ(e.nativeError(), 1205);
+    EXPECT_EQ(e.number(), EngineErrors::kGeneric);
+    EXPECT_TRUE(e.description().toLower().contains(" deadlock ")) << e.description().toStdString();
+}
+
+TEST_F(OdbcEngine, ValuesThatCannotBeBoundAreRefused)
+{
+    cn->execute("CREATE TABLE t (id INT)");
+    const Variant params[] = {Variant(com::SafeArray::fromList({Variant(1), Variant(2)}))};
+
+    const com::ComError e = errorOf([&] { cn->execute("INSERT INTO t VALUES (?)", params); });
+
+    EXPECT_EQ(e.number(), com::vbErrTypeMismatch);
+    EXPECT_EQ(scalar(*cn, "SELECT COUNT(*) FROM t"), Variant(int32_t(0)));
+}
+
+} // namespace
