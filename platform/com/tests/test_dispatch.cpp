@@ -1,3 +1,4 @@
+#include "ComTestSupport.h"
 #include "com/Dispatchable.h"
 #include "com/Operators.h"
 
@@ -6,18 +7,9 @@
 #include <functional>
 
 using namespace com;
+using namespace comtest;
 
 namespace {
-
-int errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const ComError &e) {
-        return e.number();
-    }
-    return 0;
-}
 
 class Basket : public Dispatchable<Basket> {
 public:
@@ -146,8 +138,7 @@ TEST(Dispatch, ObjectPropertiesAndForEach)
 TEST(Dispatch, ErrorsOfLateBoundCalls)
 {
     auto b = std::make_shared<Basket>();
-    struct Case { const char *what; std::function<void()> f; int number; };
-    const Case cases[] = {
+    const ErrorCase cases[] = {
         {"unknown member", [&] { callMethod(b, QStringLiteral("Nope")); }, vbErrNoSuchMember},
         {"too many arguments", [&] { callMethod(b, QStringLiteral("Add"), {Variant("a"), Variant(1), Variant(2)}); },
          vbErrWrongArgs},
@@ -159,7 +150,7 @@ TEST(Dispatch, ErrorsOfLateBoundCalls)
          vbErrSubscript},
         {"unknown programmatic identifier", [] { CreateObject(QStringLiteral("No.Such")); }, vbErrCantCreateObject},
     };
-    for (const auto &c : cases) EXPECT_EQ(errorOf(c.f), c.number) << c.what;
+    for (const auto &c : cases) EXPECT_EQ(errorOf(c.call), c.number) << c.what;
 }
 
 TEST(Dispatch, CreateObjectByProgrammaticIdentifier)

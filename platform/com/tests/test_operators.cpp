@@ -1,3 +1,4 @@
+#include "ComTestSupport.h"
 #include "com/ComError.h"
 #include "com/Operators.h"
 #include "com/TextValues.h"
@@ -8,27 +9,9 @@
 #include <functional>
 
 using namespace com;
+using namespace comtest;
 
 namespace {
-
-const Variant I(int16_t v) { return Variant(v); }
-const Variant L(int32_t v) { return Variant(v); }
-const Variant D(double v) { return Variant(v); }
-const Variant S(float v) { return Variant(v); }
-const Variant B(uint8_t v) { return Variant(v); }
-const Variant C(double v) { return Variant(Currency::fromDouble(v)); }
-const Variant T(const char *s) { return Variant(s); }
-const Variant Null() { return Variant::null(); }
-
-int errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const ComError &e) {
-        return e.number();
-    }
-    return 0;
-}
 
 using BinOp = Variant (*)(const Variant &, const Variant &);
 
@@ -100,8 +83,7 @@ TEST_F(Operators, ArithmeticResultTypesAndPromotion)
 
 TEST_F(Operators, ArithmeticErrors)
 {
-    struct Case { const char *what; std::function<void()> f; int number; };
-    const Case cases[] = {
+    const ErrorCase cases[] = {
         {"x / 0", [] { opDiv(I(1), I(0)); }, vbErrDivByZero},
         {"0 / 0", [] { opDiv(I(0), I(0)); }, vbErrOverflow},
         {"x \\ 0", [] { opIntDiv(I(1), I(0)); }, vbErrDivByZero},
@@ -114,7 +96,7 @@ TEST_F(Operators, ArithmeticErrors)
         {"array operand", [] { opAdd(Variant(SafeArray::create1D(0, 0)), I(1)); }, vbErrTypeMismatch},
         {"\\ of a Double outside Long", [] { opIntDiv(D(3e9), I(2)); }, vbErrOverflow},
     };
-    for (const auto &c : cases) EXPECT_EQ(errorOf(c.f), c.number) << c.what;
+    for (const auto &c : cases) EXPECT_EQ(errorOf(c.call), c.number) << c.what;
 }
 
 TEST_F(Operators, NegationPromotesAtTheEdges)

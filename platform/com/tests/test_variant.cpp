@@ -1,3 +1,4 @@
+#include "ComTestSupport.h"
 #include "com/ComError.h"
 #include "com/TextValues.h"
 #include "com/UserLocale.h"
@@ -9,31 +10,12 @@
 #include <functional>
 
 using namespace com;
+using namespace comtest;
 
 namespace {
 
-const QLocale kItalian(QLocale::Italian, QLocale::Italy);
-const QLocale kEnglish(QLocale::English, QLocale::UnitedStates);
-
-int errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const ComError &e) {
-        return e.number();
-    }
-    return 0;
-}
-
-class VariantItalian : public ::testing::Test {
-protected:
-    ScopedUserLocale locale{kItalian};
-};
-
-class VariantEnglish : public ::testing::Test {
-protected:
-    ScopedUserLocale locale{kEnglish};
-};
+using VariantItalian = ItalianLocale;
+using VariantEnglish = EnglishLocale;
 
 } // namespace
 
@@ -103,8 +85,7 @@ TEST(Variant, IntegerConversionsRoundHalfToEven)
 
 TEST(Variant, ConversionErrorsCarryTheLanguageNumbers)
 {
-    struct Case { const char *what; std::function<void()> f; int number; };
-    const Case cases[] = {
+    const ErrorCase cases[] = {
         {"CInt(32768)", [] { Variant(32768.0).toInteger(); }, vbErrOverflow},
         {"CInt(-32768.6)", [] { Variant(-32768.6).toInteger(); }, vbErrOverflow},
         {"CLng(2^31)", [] { Variant(2147483648.0).toLong(); }, vbErrOverflow},
@@ -124,7 +105,7 @@ TEST(Variant, ConversionErrorsCarryTheLanguageNumbers)
         {"CDbl(array)", [] { Variant(SafeArray::create1D(0, 1)).toDouble(); }, vbErrTypeMismatch},
         {"CStr(Nothing)", [] { Variant::nothing().toString(); }, vbErrObjectNotSet},
     };
-    for (const auto &c : cases) EXPECT_EQ(errorOf(c.f), c.number) << c.what;
+    for (const auto &c : cases) EXPECT_EQ(errorOf(c.call), c.number) << c.what;
 }
 
 TEST(Variant, RuntimeErrorsCarryBilingualDescriptions)
