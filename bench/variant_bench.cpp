@@ -1,4 +1,6 @@
 #include "com/Operators.h"
+#include "com/Runtime.h"
+#include "com/TextValues.h"
 #include "com/UserLocale.h"
 #include "com/Variant.h"
 
@@ -93,5 +95,39 @@ static void BM_VariantConcatNumber(benchmark::State &state)
     for (auto _ : state) benchmark::DoNotOptimize(opConcat(label, amount));
 }
 BENCHMARK(BM_VariantConcatNumber);
+
+// Baseline for the Format family: Qt's own locale-aware number text, so the
+// ratio shows the cost of reading the pattern and rounding on decimal digits.
+static void BM_QLocaleNumberText(benchmark::State &state)
+{
+    const QLocale it(QLocale::Italian, QLocale::Italy);
+    double v = 1234.5;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(it.toString(v, 'f', 2));
+        v += 0.01;
+    }
+}
+BENCHMARK(BM_QLocaleNumberText);
+
+static void BM_FormatNumberPattern(benchmark::State &state)
+{
+    ScopedUserLocale it(QLocale(QLocale::Italian, QLocale::Italy));
+    const Variant pattern(QStringLiteral("#,##0.00"));
+    double v = 1234.5;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(vb::Format(Variant(v), pattern));
+        v += 0.01;
+    }
+}
+BENCHMARK(BM_FormatNumberPattern);
+
+static void BM_FormatDatePattern(benchmark::State &state)
+{
+    ScopedUserLocale it(QLocale(QLocale::Italian, QLocale::Italy));
+    const Variant pattern(QStringLiteral("yyyy-mm-dd Hh.Nn.Ss"));
+    const Variant when(makeDate(2026, 12, 17, 7, 5, 9));
+    for (auto _ : state) benchmark::DoNotOptimize(vb::Format(when, pattern));
+}
+BENCHMARK(BM_FormatDatePattern);
 
 BENCHMARK_MAIN();

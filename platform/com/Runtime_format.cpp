@@ -312,6 +312,7 @@ struct DateToken {
 std::vector<DateToken> parseDateFormat(const QString &section)
 {
     std::vector<DateToken> out;
+    auto field = [&out](DateToken::Type type, qsizetype width = 1) { out.push_back({type, int(width), {}}); };
     auto literal = [&out](const QString &s) {
         if (!out.empty() && out.back().type == DateToken::Literal) out.back().text += s;
         else out.push_back({DateToken::Literal, 1, s});
@@ -345,32 +346,32 @@ std::vector<DateToken> parseDateFormat(const QString &section)
         qsizetype run = 1;
         while (i + run < n && section[i + run].toLower() == lower) ++run;
         switch (lower.unicode()) {
-        case 'd': out.push_back({DateToken::Day, int(std::min<qsizetype>(run, 6))}); i += run - 1; break;
+        case 'd': field(DateToken::Day, std::min<qsizetype>(run, 6)); i += run - 1; break;
         case 'w':
-            out.push_back({run >= 2 ? DateToken::WeekOfYear : DateToken::Weekday});
+            field(run >= 2 ? DateToken::WeekOfYear : DateToken::Weekday);
             i += std::min<qsizetype>(run, 2) - 1;
             break;
-        case 'm': out.push_back({DateToken::Month, int(std::min<qsizetype>(run, 4))}); i += run - 1; break;
-        case 'q': out.push_back({DateToken::Quarter}); break;
+        case 'm': field(DateToken::Month, std::min<qsizetype>(run, 4)); i += run - 1; break;
+        case 'q': field(DateToken::Quarter); break;
         case 'y':
-            if (run >= 4) { out.push_back({DateToken::Year4}); i += 3; }
-            else if (run >= 2) { out.push_back({DateToken::Year2}); i += 1; }
-            else out.push_back({DateToken::DayOfYear});
+            if (run >= 4) { field(DateToken::Year4); i += 3; }
+            else if (run >= 2) { field(DateToken::Year2); i += 1; }
+            else field(DateToken::DayOfYear);
             break;
-        case 'h': out.push_back({DateToken::Hour, run >= 2 ? 2 : 1}); i += std::min<qsizetype>(run, 2) - 1; break;
-        case 'n': out.push_back({DateToken::Minute, run >= 2 ? 2 : 1}); i += std::min<qsizetype>(run, 2) - 1; break;
-        case 's': out.push_back({DateToken::Second, run >= 2 ? 2 : 1}); i += std::min<qsizetype>(run, 2) - 1; break;
+        case 'h': field(DateToken::Hour, run >= 2 ? 2 : 1); i += std::min<qsizetype>(run, 2) - 1; break;
+        case 'n': field(DateToken::Minute, run >= 2 ? 2 : 1); i += std::min<qsizetype>(run, 2) - 1; break;
+        case 's': field(DateToken::Second, run >= 2 ? 2 : 1); i += std::min<qsizetype>(run, 2) - 1; break;
         case 't':
             if (run >= 5) {
-                out.push_back({DateToken::LongTime});
+                field(DateToken::LongTime);
                 i += 4;
             } else {
                 literal(QString(c));
             }
             break;
-        case 'c': out.push_back({DateToken::General}); break;
-        case '/': out.push_back({DateToken::DateSep}); break;
-        case ':': out.push_back({DateToken::TimeSep}); break;
+        case 'c': field(DateToken::General); break;
+        case '/': field(DateToken::DateSep); break;
+        case ':': field(DateToken::TimeSep); break;
         default: literal(QString(c));
         }
     }

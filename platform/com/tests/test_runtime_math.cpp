@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <numbers>
 #include <thread>
 
 using namespace vb;
@@ -77,10 +78,10 @@ TEST_F(RuntimeMath, FunctionsOfDoubles)
 {
     EXPECT_EQ(Sqr(I(4)), D(2));
     EXPECT_DOUBLE_EQ(Log(Exp(I(1))).rawDouble(), 1.0);
-    EXPECT_DOUBLE_EQ(Atn(I(1)).rawDouble() * 4, M_PI);
-    EXPECT_DOUBLE_EQ(Sin(D(M_PI / 2)).rawDouble(), 1.0);
+    EXPECT_DOUBLE_EQ(Atn(I(1)).rawDouble() * 4, std::numbers::pi);
+    EXPECT_DOUBLE_EQ(Sin(D(std::numbers::pi / 2)).rawDouble(), 1.0);
     EXPECT_DOUBLE_EQ(Cos(I(0)).rawDouble(), 1.0);
-    EXPECT_NEAR(Tan(D(M_PI / 4)).rawDouble(), 1.0, 1e-15);
+    EXPECT_NEAR(Tan(D(std::numbers::pi / 4)).rawDouble(), 1.0, 1e-15);
 }
 
 TEST_F(RuntimeMath, BadArgumentsRaiseTheLanguageErrors)
