@@ -190,7 +190,7 @@ QString composeConnectionString(const OpenParams &params)
 {
     auto entries = parseConnectionString(params.odbcConnectionString);
     if (!params.user.isEmpty()) set(entries, "UID", params.user);
-    if (!params.password.isEmpty() || !params.user.isEmpty()) set(entries, "PWD", params.password);
+    if (!params.password.isEmpty()) set(entries, "PWD", params.password);
     qlonglong option = 0;
     if (const Entry *e = find(entries, "OPTION")) option = e->value.toLongLong();
     set(entries, "OPTION", QString::number(option | kFoundRowsOption));

@@ -277,7 +277,7 @@ TEST_F(OdbcEngine, CommandTimeoutStopsAStatement)
     EXPECT_EQ(e.sql(), "SELECT SLEEP(5)");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
     cn->setCommandTimeout(0);
-    EXPECT_EQ(scalar(*cn, "SELECT SLEEP(1.5)"), Variant(int32_t(0)));
+    EXPECT_EQ(scalar(*cn, "SELECT SLEEP(1.2)"), Variant(int32_t(0)));
 }
 
 class OdbcEngineCatalog : public OdbcEngine {
