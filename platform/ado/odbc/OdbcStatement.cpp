@@ -11,7 +11,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
-#include <cmath>
+#include <algorithm>
 #include <limits>
 
 namespace ado::engine::odbc {
