@@ -1,8 +1,7 @@
 #include "util/modGlobal_connstring.h"
 
-#include "util/ansi_p.h"
-
 #include "com/ComError.h"
+#include "com/Runtime.h"
 #include "com/Variant.h"
 
 #include <QStringList>
@@ -167,7 +166,7 @@ QString ScramblePassword(const QString &text, bool toPlain)
     const bool oddLength = n % 2 == 1;
     QString result(n, QChar());
     for (qsizetype i = 0; i < n; ++i) {
-        const int c = kestrel::ansiCode(text.at(i));
+        const int c = vb::ansiByte(text.at(i));
         if (c < 0) {
             result[i] = text.at(i);
             continue;
@@ -181,7 +180,7 @@ QString ScramblePassword(const QString &text, bool toPlain)
             r = ((c & 0x7F) << 1) | ((c & 0x80) >> 7);  // and back
             if (oddPosition && oddLength) r ^= 0x01;
         }
-        result[i] = kestrel::ansiChar(r);
+        result[i] = vb::fromAnsi(QByteArray(1, char(r))).at(0);
     }
     return result;
 }

@@ -4,6 +4,7 @@
 #include "util/modGlobal_errors.h"
 
 #include "com/ComError.h"
+#include "com/Runtime.h"
 #include "com/TextValues.h"
 
 #include <QDateTime>
@@ -70,46 +71,9 @@ double TruncateDecimals(const com::Variant &value, int16_t decimals)
 
 double ValInvariant(const QString &text)
 {
-    QString s;
-    s.reserve(text.size());
-    for (QChar c : text) {
-        // The leading-number reader skips blanks, tabs and line feeds wherever they stand.
-        if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n')) continue;
-        s += c == QLatin1Char(',') ? QLatin1Char('.') : c;
-    }
-    if (s.size() >= 2 && s.at(0) == QLatin1Char('&')) {
-        const QChar kind = s.at(1).toUpper();
-        const int base = kind == QLatin1Char('H') ? 16 : kind == QLatin1Char('O') ? 8 : 0;
-        if (base != 0) {
-            qsizetype end = 2;
-            while (end < s.size() && QStringLiteral("0123456789ABCDEF").left(base).contains(s.at(end).toUpper())) ++end;
-            bool ok = false;
-            const qulonglong raw = s.mid(2, end - 2).toULongLong(&ok, base);
-            if (!ok) return 0;
-            // Up to 16 bits the digits are an Integer, up to 32 a Long, both signed.
-            if (raw <= 0xFFFF) return double(int16_t(uint16_t(raw)));
-            return double(int32_t(uint32_t(raw)));
-        }
-    }
-    QString number;
-    qsizetype i = 0;
-    if (i < s.size() && (s.at(i) == QLatin1Char('+') || s.at(i) == QLatin1Char('-'))) number += s.at(i++);
-    bool digits = false;
-    while (i < s.size() && s.at(i).isDigit() && s.at(i).unicode() < 128) { number += s.at(i++); digits = true; }
-    if (i < s.size() && s.at(i) == QLatin1Char('.')) {
-        number += s.at(i++);
-        while (i < s.size() && s.at(i).isDigit() && s.at(i).unicode() < 128) { number += s.at(i++); digits = true; }
-    }
-    if (!digits) return 0;
-    if (i < s.size() && (s.at(i).toUpper() == QLatin1Char('E') || s.at(i).toUpper() == QLatin1Char('D'))) {
-        QString exponent = QStringLiteral("E");
-        qsizetype j = i + 1;
-        if (j < s.size() && (s.at(j) == QLatin1Char('+') || s.at(j) == QLatin1Char('-'))) exponent += s.at(j++);
-        bool expDigits = false;
-        while (j < s.size() && s.at(j).isDigit() && s.at(j).unicode() < 128) { exponent += s.at(j++); expDigits = true; }
-        if (expDigits) number += exponent;
-    }
-    return number.toDouble();
+    QString invariant = text;
+    invariant.replace(QLatin1Char(','), QLatin1Char('.'));
+    return vb::Val(invariant);
 }
 
 bool IsNumericValue(const com::Variant &value)

@@ -1,8 +1,7 @@
 #include "util/modOSWinUtil.h"
 
-#include "util/ansi_p.h"
-
 #include "com/ComError.h"
+#include "com/Runtime.h"
 #include "com/TextValues.h"
 
 #include <QCoreApplication>
@@ -43,7 +42,7 @@ void writeAnsi(const QString &path, const QString &text, QIODevice::OpenMode mod
 {
     QFile file(path);
     if (!file.open(mode)) raiseFileError(file);
-    const QByteArray bytes = kestrel::toAnsi(text);
+    const QByteArray bytes = vb::toAnsi(text);
     if (file.write(bytes) != bytes.size() || !file.flush()) raiseFileError(file);
 }
 

@@ -1,0 +1,55 @@
+#pragma once
+
+// What differs between the DBMS kinds, one record per kind: every dialect
+// routine reads its engine's values here instead of comparing kinds.
+
+#include "util/KestrelTypes.h"
+
+namespace kestrel {
+
+struct SqlDialect {
+    Kestrel_DatabaseType kind;
+
+    // --- data access types ---------------------------------------------------
+    /// Largest LargeText size reported as a variable text rather than a long
+    /// one; -1 when LargeText is always long.
+    int largeTextVarLimit;
+    /// The engine has no 64-bit integer: BigInt is reported as Integer.
+    bool bigIntAsInteger;
+    /// How the engine reports a created text column (types 0 to 9 but LargeText).
+    enum class CreatedText { General, AsUnicodeText, AlwaysVariable } createdText;
+    /// The type a created Date, Time or DateTime column reports; 0: the general mapping.
+    int createdDateType;
+    /// The type a created Boolean column reports.
+    int createdBooleanType;
+    /// The type a created SmallInt column reports.
+    int createdSmallIntType;
+    /// The type a created LargeText column reports; 0: the general mapping.
+    int createdLargeTextType;
+
+    // --- column DDL ----------------------------------------------------------
+    /// False for kinds without SQL DDL.
+    bool hasDdl;
+    /// Column type texts by Kestrel_DataType; "%n" stands for the size, 255 when 0.
+    const char *typeTexts[kKestrelDataTypeCount];
+    /// Largest LargeText size written with typeTexts' sized form below, or 0.
+    int largeTextSizedLimit;
+    const char *largeTextSized;
+    /// DEFAULT clauses that fill the rows of a table when a NOT NULL column is
+    /// added to it; nullptr where the type gets none.
+    const char *defaultText;
+    const char *defaultNumber;
+    const char *defaultDate;
+    const char *defaultBlob;
+    const char *defaultGuid;
+    const char *defaultUserDefined;
+    /// Oracle: no NULL and no DEFAULT clause, NOT NULL only on new non-text columns.
+    bool notNullOnNewNonTextOnly;
+    /// The column text of an auto-increment integer key.
+    const char *autoincKey;
+};
+
+/// The record of a kind; kinds without a dialect of their own share one.
+const SqlDialect &sqlDialect(Kestrel_DatabaseType kind);
+
+} // namespace kestrel
