@@ -169,7 +169,8 @@ Variant InStr(const Variant &start, const Variant &s1, const Variant &s2, const 
     const CompareMethod method = compareArg(compare);
     if (s1.isNull() || s2.isNull()) return Variant::null();
     const QString hay = textArg(s1), needle = textArg(s2);
-    if (hay.isEmpty() || from > hay.size()) return int32_t(0);
+    // An empty search text is found at start, even just past the end.
+    if (hay.isEmpty() || from > hay.size() + 1) return int32_t(0);
     if (needle.isEmpty()) return from;
     return int32_t(hay.indexOf(needle, from - 1, caseOf(method)) + 1);
 }

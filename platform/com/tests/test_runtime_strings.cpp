@@ -106,6 +106,8 @@ TEST_F(RuntimeStrings, StringFunctions)
         {"InStr binary sees case", [] { return InStr(I(1), T("ABC"), T("b")); }, L(0)},
         {"InStr text ignores case", [] { return InStr(I(1), T("ABC"), T("b"), I(vbTextCompare)); }, L(2)},
         {"InStr of an empty text", [] { return InStr(I(2), T("abc"), T("")); }, L(2)},
+        {"InStr of an empty text past the end", [] { return InStr(I(4), T("abc"), T("")); }, L(4)},
+        {"InStr of an empty text beyond", [] { return InStr(I(5), T("abc"), T("")); }, L(0)},
         {"InStr in an empty text", [] { return InStr(kMissing, T(""), T("a")); }, L(0)},
         {"InStr start past the end", [] { return InStr(I(5), T("abc"), T("a")); }, L(0)},
         {"InStr of Null", [] { return InStr(kMissing, Null(), T("a")); }, Null()},
