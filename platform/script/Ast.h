@@ -1,0 +1,313 @@
+#pragma once
+
+// The compiled form of a block: expressions and statements with names bound
+// to local slots where the compiler could, and caches for the names and
+// members that resolve at run time.
+
+#include "Lexer.h"
+
+#include "com/Dispatch.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace script::detail {
+
+struct Module;
+struct Proc;
+struct ClassDef;
+struct Global;
+
+struct Node {
+    virtual ~Node() = default;
+    int line = 0;
+    int col = 0;
+};
+
+enum class EK : uint8_t { Literal, Name, Member, Call, Unary, Binary, New, Me, Paren };
+
+struct Expr : Node {
+    explicit Expr(EK k) : kind(k) {}
+    EK kind;
+    int depth = 1;  // height of the tree below, bounded by the parser
+};
+
+struct LiteralExpr : Expr {
+    LiteralExpr() : Expr(EK::Literal) {}
+    com::Variant value;
+    // A number or text written in the source: comparisons convert the other
+    // side to its type, where two variables would compare by kind.
+    bool hard = false;
+};
+
+enum class NameKind : uint8_t { Unresolved, Local, Field, ClassMember, Global };
+
+struct NameExpr : Expr {
+    NameExpr() : Expr(EK::Name) {}
+    QString name;
+    QString lower;
+    NameKind nk = NameKind::Unresolved;
+    int slot = -1;          // Local: the slot; Global inside a procedure: the implicit local
+    int index = -1;         // Field or ClassMember index
+    bool calledWithParens = false;
+    // Run-time binding of a global name, valid while the engine's name
+    // version is unchanged.
+    mutable uint64_t cacheVersion = 0;
+    mutable Global *cacheGlobal = nullptr;
+};
+
+/// A late-bound member cache: the object seen last and the id it gave.
+struct MemberCache {
+    std::weak_ptr<com::IDispatchable> object;
+    const com::IDispatchable *raw = nullptr;
+    com::DispId id = com::kDispIdUnknown;
+    const ClassDef *cls = nullptr;   // a VBScript class seen last, and its member
+    int classMember = -1;
+};
+
+struct MemberExpr : Expr {
+    MemberExpr() : Expr(EK::Member) {}
+    Expr *object = nullptr;  // null: member of the innermost With
+    int withDepth = -1;
+    QString name;
+    QString lower;
+    mutable MemberCache cache;
+};
+
+struct CallExpr : Expr {
+    CallExpr() : Expr(EK::Call) {}
+    Expr *target = nullptr;
+    std::vector<Expr *> args;   // null entries: omitted arguments
+    mutable MemberCache cache;  // for obj.m(args) and obj(args)
+};
+
+enum class UnOp : uint8_t { Neg, Not };
+struct UnaryExpr : Expr {
+    UnaryExpr() : Expr(EK::Unary) {}
+    UnOp op = UnOp::Neg;
+    Expr *operand = nullptr;
+};
+
+enum class BinOp : uint8_t { Add, Sub, Mul, Div, IntDiv, Mod, Pow, Concat, Eq, Ne, Lt, Gt, Le, Ge, Is, And, Or, Xor, Eqv, Imp };
+struct BinaryExpr : Expr {
+    BinaryExpr() : Expr(EK::Binary) {}
+    BinOp op = BinOp::Add;
+    Expr *left = nullptr;
+    Expr *right = nullptr;
+};
+
+struct NewExpr : Expr {
+    NewExpr() : Expr(EK::New) {}
+    QString className;
+    QString lower;
+};
+
+struct MeExpr : Expr {
+    MeExpr() : Expr(EK::Me) {}
+};
+
+struct ParenExpr : Expr {
+    ParenExpr() : Expr(EK::Paren) {}
+    Expr *inner = nullptr;
+};
+
+enum class SK : uint8_t { Assign, Set, Call, Dim, ReDim, Erase, Const, If, Select, For, ForEach, Do, With, Exit, OnError };
+
+struct Stmt : Node {
+    explicit Stmt(SK k) : kind(k) {}
+    SK kind;
+};
+using Body = std::vector<Stmt *>;
+
+struct AssignStmt : Stmt {
+    AssignStmt() : Stmt(SK::Assign) {}  // Assign, or Set when kind says so
+    Expr *target = nullptr;
+    Expr *value = nullptr;
+};
+
+struct CallStmt : Stmt {
+    CallStmt() : Stmt(SK::Call) {}
+    Expr *call = nullptr;   // a Name, Member or Call expression
+};
+
+struct DimItem {
+    NameExpr *target = nullptr;
+    std::vector<int32_t> bounds;   // upper bounds; empty: a scalar
+    bool isArray = false;          // "Dim a()" declares a dynamic array
+};
+struct DimStmt : Stmt {
+    DimStmt() : Stmt(SK::Dim) {}
+    std::vector<DimItem> items;
+};
+
+struct ReDimItem {
+    Expr *target = nullptr;
+    std::vector<Expr *> bounds;
+};
+struct ReDimStmt : Stmt {
+    ReDimStmt() : Stmt(SK::ReDim) {}
+    bool preserve = false;
+    std::vector<ReDimItem> items;
+};
+
+struct EraseStmt : Stmt {
+    EraseStmt() : Stmt(SK::Erase) {}
+    std::vector<Expr *> targets;
+};
+
+struct ConstStmt : Stmt {
+    ConstStmt() : Stmt(SK::Const) {}
+    std::vector<std::pair<NameExpr *, Expr *>> items;
+};
+
+struct IfStmt : Stmt {
+    IfStmt() : Stmt(SK::If) {}
+    std::vector<std::pair<Expr *, Body>> branches;
+    Body elseBody;
+};
+
+struct SelectStmt : Stmt {
+    SelectStmt() : Stmt(SK::Select) {}
+    Expr *subject = nullptr;
+    struct Case {
+        std::vector<Expr *> values;
+        Body body;
+    };
+    std::vector<Case> cases;
+    bool hasElse = false;
+    Body elseBody;
+};
+
+struct ForStmt : Stmt {
+    ForStmt() : Stmt(SK::For) {}
+    Expr *counter = nullptr;
+    Expr *from = nullptr;
+    Expr *to = nullptr;
+    Expr *step = nullptr;
+    Body body;
+};
+
+struct ForEachStmt : Stmt {
+    ForEachStmt() : Stmt(SK::ForEach) {}
+    Expr *element = nullptr;
+    Expr *collection = nullptr;
+    Body body;
+};
+
+struct DoStmt : Stmt {
+    DoStmt() : Stmt(SK::Do) {}
+    Expr *cond = nullptr;   // null: no condition
+    bool atTop = true;
+    bool until = false;
+    Body body;
+};
+
+struct WithStmt : Stmt {
+    WithStmt() : Stmt(SK::With) {}
+    Expr *object = nullptr;
+    Body body;
+};
+
+enum class ExitKind : uint8_t { Sub, Function, Property, For, Do };
+struct ExitStmt : Stmt {
+    ExitStmt() : Stmt(SK::Exit) {}
+    ExitKind what = ExitKind::Sub;
+};
+
+struct OnErrorStmt : Stmt {
+    OnErrorStmt() : Stmt(SK::OnError) {}
+    bool resumeNext = false;
+};
+
+enum class ProcKind : uint8_t { Sub, Function, PropertyGet, PropertyLet, PropertySet };
+
+struct Param {
+    QString name;
+    bool byVal = false;
+};
+
+struct Proc {
+    QString name;
+    QString lower;
+    ProcKind kind = ProcKind::Sub;
+    bool isPublic = true;
+    bool isDefault = false;
+    std::vector<Param> params;
+    int resultSlot = -1;      // Function and Property Get
+    int slotCount = 0;
+    QHash<QString, int> localNames;   // for Execute inside the procedure
+    Body body;
+    Module *module = nullptr;
+    ClassDef *cls = nullptr;
+    int line = 0;
+};
+
+struct ClassMember {
+    QString name;
+    bool isPublic = true;
+    int field = -1;
+    Proc *get = nullptr;
+    Proc *let = nullptr;
+    Proc *set = nullptr;
+    Proc *method = nullptr;   // Sub or Function
+};
+
+struct FieldDef {
+    QString name;
+    std::vector<int32_t> bounds;
+    bool isArray = false;
+};
+
+struct ClassDef {
+    QString name;
+    QString lower;
+    std::vector<FieldDef> fields;
+    std::vector<ClassMember> members;
+    QHash<QString, int> memberIndex;  // lower-case name -> members
+    Proc *initialize = nullptr;
+    Proc *terminate = nullptr;
+    int defaultMember = -1;
+    Module *module = nullptr;
+};
+
+/// A module-level declaration registered before the block's statements run.
+struct GlobalDecl {
+    QString name;
+    bool isConst = false;
+    bool hasValue = false;
+    com::Variant value;
+};
+
+/// One compiled block.
+struct Module {
+    std::vector<std::unique_ptr<Node>> arena;
+    std::vector<std::unique_ptr<Proc>> procs;
+    std::vector<std::unique_ptr<ClassDef>> classes;
+    std::vector<GlobalDecl> globals;
+    Body top;
+    Expr *expression = nullptr;   // ParseMode::Expression
+    int topSlots = 0;
+    bool optionExplicit = false;
+    QStringList lines;
+
+    template <class T>
+    T *make(int line, int col)
+    {
+        auto p = std::make_unique<T>();
+        p->line = line;
+        p->col = col;
+        T *raw = p.get();
+        arena.push_back(std::move(p));
+        return raw;
+    }
+};
+
+enum class ParseMode { Block, Expression };
+
+/// Compiles `source`; throws CompileError.
+std::shared_ptr<Module> compile(const QString &source, ParseMode mode = ParseMode::Block);
+
+} // namespace script::detail

@@ -1,0 +1,163 @@
+#pragma once
+
+// The interpreter behind ScriptControl: global names, frames of running
+// procedures, VBScript class instances and the calls between script and host.
+
+#include "Ast.h"
+#include "ScriptControl.h"
+
+#include "com/ComError.h"
+
+#include <chrono>
+#include <deque>
+#include <span>
+
+namespace script::detail {
+
+class Engine;
+struct Frame;
+struct Builtin;
+
+/// The arguments of a built-in function, evaluated, omitted ones Missing.
+struct BuiltinCall {
+    Engine &engine;
+    Frame &frame;
+    std::span<com::Variant> args;
+    const Builtin &fn;
+
+    size_t count() const { return args.size(); }
+    const com::Variant &arg(size_t i) const;   // Missing past the end
+    bool has(size_t i) const { return i < args.size() && !args[i].isMissing(); }
+};
+
+struct Builtin {
+    const char *name;
+    int minArgs;
+    int maxArgs;
+    com::Variant (*fn)(BuiltinCall &);
+};
+
+const Builtin *findBuiltin(const QString &lower);
+bool findConstant(const QString &lower, com::Variant &out);
+
+struct Global {
+    enum class Kind : uint8_t { Variable, Constant, Object, Procedure, Class, Builtin };
+    Kind kind = Kind::Variable;
+    QString name;
+    com::Variant value;
+    Proc *proc = nullptr;
+    ClassDef *cls = nullptr;
+    const Builtin *builtin = nullptr;
+};
+
+struct WithEntry {
+    com::Variant value;
+    WithEntry *prev = nullptr;
+};
+
+class ScriptObject;
+
+struct Frame {
+    const Proc *proc = nullptr;
+    com::Variant **cells = nullptr;
+    ScriptObject *me = nullptr;
+    const Module *module = nullptr;
+    Frame *scope = nullptr;      // code run by Execute sees this frame's locals
+    WithEntry *with = nullptr;
+    int withCount = 0;
+    bool resumeNext = false;
+};
+
+enum class Flow : uint8_t { Normal, ExitFor, ExitDo, ExitProc };
+
+/// Thrown when a call passes its time limit; On Error Resume Next cannot catch it.
+struct Abort {};
+
+/// An instance of a VBScript Class.
+class ScriptObject final : public com::IDispatchable {
+public:
+    ScriptObject(const std::shared_ptr<Engine> &engine, const ClassDef *cls, std::shared_ptr<Module> module);
+    ~ScriptObject() override;
+
+    QString typeName() const override;
+    com::DispId idOfName(const QString &name) const override;
+    com::Variant invoke(com::DispId id, com::DispKind kind, std::span<com::Variant> args) override;
+    std::vector<com::MemberInfo> members() const override;
+
+    const ClassDef *cls;
+    std::vector<com::Variant> fields;
+    std::weak_ptr<Engine> engine;
+
+private:
+    std::shared_ptr<Module> m_module;
+};
+
+class Engine : public std::enable_shared_from_this<Engine> {
+public:
+    Engine();
+    ~Engine();
+
+    // Host entry points; each throws com::ComError and records lastError.
+    void addCode(const QString &code);
+    void addObject(const QString &name, com::DispatchPtr object);
+    com::Variant run(const QString &name, std::span<com::Variant> args);
+    com::Variant evalText(const QString &text);
+    void executeText(const QString &text);
+    /// Drops globals and code; runs Class_Terminate of objects released.
+    void reset();
+
+    int timeoutMs = ScriptControl::kNoTimeout;
+    bool allowUI = true;
+    std::shared_ptr<UserInterface> ui;
+    int maxDepth = 0;
+    ScriptError lastError;
+
+    // For built-ins.
+    com::ErrObject err;
+    com::DispatchPtr errObject();
+    com::Variant evalInScope(const QString &text, Frame &frame);
+    void executeInScope(const QString &text, Frame &frame, bool global);
+    com::DispatchPtr getRef(const QString &name);
+    com::Variant callProcValues(const Proc &p, std::span<com::Variant> args, ScriptObject *me);
+    com::Variant invokeScriptObject(ScriptObject &o, int member, com::DispKind kind, std::span<com::Variant> args);
+    void runTerminate(ScriptObject &o);
+    /// Brackets time spent in a host member so that it does not count against the timeout.
+    class HostTime {
+    public:
+        explicit HostTime(Engine &e);
+        ~HostTime();
+
+    private:
+        Engine &m_e;
+        std::chrono::steady_clock::time_point m_start;
+    };
+
+private:
+    friend class Interp;
+    template <class F> auto boundary(F &&f, const Module *textModule = nullptr) -> decltype(f());
+    void registerModule(const std::shared_ptr<Module> &m);
+    Global *lookup(const QString &lower);
+    Global &define(const QString &name);
+    void bump() { ++m_version; }
+    com::Variant runTop(const std::shared_ptr<Module> &m, Frame *scope);
+
+    std::deque<Global> m_globals;
+    QHash<QString, Global *> m_byName;
+    uint64_t m_version = 1;
+    std::vector<std::shared_ptr<Module>> m_modules;
+    com::DispatchPtr m_errObject;
+
+    int m_depth = 0;
+    int m_entries = 0;
+    int m_budget = 0;
+    bool m_timed = false;
+    std::chrono::steady_clock::time_point m_deadline;
+    struct ErrPos {
+        bool set = false;
+        int line = 0;
+        int col = 0;
+        const Module *module = nullptr;
+    } m_errPos;
+};
+
+} // namespace script::detail

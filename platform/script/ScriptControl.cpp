@@ -1,0 +1,203 @@
+#include "ScriptControl.h"
+
+#include "Engine.h"
+#include "ScriptErrors.h"
+#include "ScriptObjects.h"
+
+#include "com/Dispatchable.h"
+
+namespace script {
+
+using com::Variant;
+using detail::Engine;
+
+UserInterface::~UserInterface() = default;
+
+class ScriptControl::Impl {
+public:
+    std::shared_ptr<Engine> engine = std::make_shared<Engine>();
+    QString language = QStringLiteral("VBScript");
+};
+
+namespace {
+
+// The engine's last error as a late-bound object (Error.Number, .Line ...).
+class ErrorInfo final : public com::Dispatchable<ErrorInfo> {
+public:
+    explicit ErrorInfo(std::weak_ptr<Engine> e) : m_e(std::move(e)) {}
+
+    static const com::DispatchTable<ErrorInfo> &dispatchTable()
+    {
+        static const auto t = com::DispatchTable<ErrorInfo>("Error")
+            .property("Number", &ErrorInfo::number)
+            .property("Source", &ErrorInfo::source)
+            .property("Description", &ErrorInfo::description)
+            .property("Text", &ErrorInfo::text)
+            .property("Line", &ErrorInfo::line)
+            .property("Column", &ErrorInfo::column)
+            .method("Clear", &ErrorInfo::clear)
+            .defaultMember("Number");
+        return t;
+    }
+    int32_t number() const { return err().number; }
+    QString source() const { return err().source; }
+    QString description() const { return err().description; }
+    QString text() const { return err().text; }
+    int32_t line() const { return err().line; }
+    int32_t column() const { return err().column; }
+    void clear() { err() = ScriptError(); }
+
+private:
+    ScriptError &err() const
+    {
+        auto e = m_e.lock();
+        if (!e) com::raiseError(com::vbErrObjectNotSet);
+        return e->lastError;
+    }
+    std::weak_ptr<Engine> m_e;
+};
+
+// The members the control answers to when it is itself handed to a script.
+const com::DispatchTable<ScriptControl> &controlTable()
+{
+    using SC = ScriptControl;
+    static const auto t = com::DispatchTable<SC>("ScriptControl")
+        .raw("Language", uint8_t(com::DispKind::Get) | uint8_t(com::DispKind::Let),
+             [](SC &c, com::DispKind k, std::span<Variant> a) -> Variant {
+                 if (k == com::DispKind::Get) return c.language();
+                 if (a.size() != 1) com::raiseError(com::vbErrWrongArgs);
+                 c.setLanguage(a[0].toString());
+                 return Variant();
+             })
+        .raw("Timeout", uint8_t(com::DispKind::Get) | uint8_t(com::DispKind::Let),
+             [](SC &c, com::DispKind k, std::span<Variant> a) -> Variant {
+                 if (k == com::DispKind::Get) return int32_t(c.timeout());
+                 if (a.size() != 1) com::raiseError(com::vbErrWrongArgs);
+                 c.setTimeout(a[0].toLong());
+                 return Variant();
+             })
+        .raw("AllowUI", uint8_t(com::DispKind::Get) | uint8_t(com::DispKind::Let),
+             [](SC &c, com::DispKind k, std::span<Variant> a) -> Variant {
+                 if (k == com::DispKind::Get) return c.allowUI();
+                 if (a.size() != 1) com::raiseError(com::vbErrWrongArgs);
+                 c.setAllowUI(a[0].toBool());
+                 return Variant();
+             })
+        .raw("AddCode", uint8_t(com::DispKind::Method), [](SC &c, com::DispKind, std::span<Variant> a) -> Variant {
+            if (a.size() != 1) com::raiseError(com::vbErrWrongArgs);
+            c.addCode(a[0].toString());
+            return Variant();
+        })
+        .raw("AddObject", uint8_t(com::DispKind::Method), [](SC &c, com::DispKind, std::span<Variant> a) -> Variant {
+            if (a.size() < 2 || a.size() > 3) com::raiseError(com::vbErrWrongArgs);
+            c.addObject(a[0].toString(), a[1].toObject());
+            return Variant();
+        })
+        .raw("Run", uint8_t(com::DispKind::Method) | uint8_t(com::DispKind::Get),
+             [](SC &c, com::DispKind, std::span<Variant> a) -> Variant {
+                 if (a.empty()) com::raiseError(com::vbErrArgNotOptional);
+                 return c.run(a[0].toString(), a.subspan(1));
+             })
+        .raw("Eval", uint8_t(com::DispKind::Method) | uint8_t(com::DispKind::Get),
+             [](SC &c, com::DispKind, std::span<Variant> a) -> Variant {
+                 if (a.size() != 1) com::raiseError(com::vbErrWrongArgs);
+                 return c.eval(a[0].toString());
+             })
+        .raw("ExecuteStatement", uint8_t(com::DispKind::Method), [](SC &c, com::DispKind, std::span<Variant> a) -> Variant {
+            if (a.size() != 1) com::raiseError(com::vbErrWrongArgs);
+            c.executeStatement(a[0].toString());
+            return Variant();
+        })
+        .raw("Reset", uint8_t(com::DispKind::Method), [](SC &c, com::DispKind, std::span<Variant>) -> Variant {
+            c.reset();
+            return Variant();
+        });
+    return t;
+}
+
+} // namespace
+
+ScriptControl::ScriptControl() : d(std::make_unique<Impl>()) { registerScriptingObjects(); }
+
+ScriptControl::~ScriptControl()
+{
+    // Objects still referenced by script variables are released now, while
+    // their Class_Terminate can still run.
+    try {
+        d->engine->reset();
+    } catch (...) {
+    }
+}
+
+QString ScriptControl::language() const { return d->language; }
+
+void ScriptControl::setLanguage(const QString &language)
+{
+    if (language.compare(QLatin1String("VBScript"), Qt::CaseInsensitive) != 0)
+        com::raiseError(com::vbErrInvalidCall);
+    d->language = QStringLiteral("VBScript");
+}
+
+void ScriptControl::addCode(const QString &code) { d->engine->addCode(code); }
+
+void ScriptControl::addObject(const QString &name, com::DispatchPtr object)
+{
+    d->engine->addObject(name, std::move(object));
+}
+
+Variant ScriptControl::run(const QString &procedure, std::span<Variant> args)
+{
+    return d->engine->run(procedure, args);
+}
+
+Variant ScriptControl::eval(const QString &expression) { return d->engine->evalText(expression); }
+
+void ScriptControl::executeStatement(const QString &statements) { d->engine->executeText(statements); }
+
+void ScriptControl::reset() { d->engine->reset(); }
+
+int ScriptControl::timeout() const { return d->engine->timeoutMs; }
+void ScriptControl::setTimeout(int milliseconds) { d->engine->timeoutMs = milliseconds < 0 ? kNoTimeout : milliseconds; }
+
+bool ScriptControl::allowUI() const { return d->engine->allowUI; }
+void ScriptControl::setAllowUI(bool allow) { d->engine->allowUI = allow; }
+void ScriptControl::setUserInterface(std::shared_ptr<UserInterface> ui) { d->engine->ui = std::move(ui); }
+
+void ScriptControl::setMaxCallDepth(int depth) { d->engine->maxDepth = std::max(1, depth); }
+
+const ScriptError &ScriptControl::error() const { return d->engine->lastError; }
+void ScriptControl::clearError() { d->engine->lastError = ScriptError(); }
+
+QString ScriptControl::typeName() const { return controlTable().typeName(); }
+
+com::DispId ScriptControl::idOfName(const QString &name) const
+{
+    if (name.compare(QLatin1String("Error"), Qt::CaseInsensitive) == 0) return 1000;
+    return controlTable().idOfName(name);
+}
+
+Variant ScriptControl::invoke(com::DispId id, com::DispKind kind, std::span<Variant> args)
+{
+    if (id == 1000) return Variant(com::DispatchPtr(std::make_shared<ErrorInfo>(d->engine)));
+    return controlTable().invoke(*this, id, kind, args);
+}
+
+std::vector<com::MemberInfo> ScriptControl::members() const
+{
+    auto m = controlTable().members();
+    m.push_back(com::MemberInfo{QStringLiteral("Error"), 1000, uint8_t(com::DispKind::Get), 0, 0});
+    return m;
+}
+
+void registerScriptingObjects()
+{
+    static const bool once = [] {
+        com::registerFactory(QStringLiteral("Scripting.Dictionary"), detail::newDictionary);
+        com::registerFactory(QStringLiteral("Scripting.FileSystemObject"), detail::newFileSystemObject);
+        com::registerFactory(QStringLiteral("VBScript.RegExp"), detail::newRegExp);
+        return true;
+    }();
+    (void)once;
+}
+
+} // namespace script

@@ -1,0 +1,285 @@
+// The language itself: operator precedence and typing, statements,
+// procedures and classes, run through real scripts.
+
+#include "ScriptTestSupport.h"
+
+using namespace scripttest;
+
+namespace {
+
+struct EvalCase {
+    const char *expr;
+    Variant expected;
+};
+
+// VBScript's precedence: ^, unary -, * /, \, Mod, + -, &, comparisons, Not,
+// And, Or, Xor, Eqv, Imp; and the result types of the operators.
+const EvalCase kPrecedence[] = {
+    {"2 + 3 * 4", int16_t(14)},
+    {"(2 + 3) * 4", int16_t(20)},
+    {"-2 ^ 2", -4.0},
+    {"2 ^ -1", 0.5},
+    {"2 ^ 3 ^ 2", 64.0},
+    {"10 \\ 3 * 2", int16_t(1)},
+    {"10 Mod 3 * 2", int16_t(4)},
+    {"7 \\ 2 Mod 3", int16_t(0)},
+    {"10 - 2 - 3", int16_t(5)},
+    {"2 * -3", int16_t(-6)},
+    {"-3 Mod 2", int16_t(-1)},
+    {"1 + 2 & 3 + 4", "37"},
+    {"\"a\" & 1 = \"a1\"", true},
+    {"Not 1 = 2", true},
+    {"Not 3", int16_t(-4)},
+    {"True And False Or True", true},
+    {"True Or False And False", true},
+    {"True Xor True Or True", false},
+    {"False Imp False Eqv False", true},
+    {"1 = 1 = True", true},
+    {"5 > 3 And 2 > 1", true},
+    {"&HFF", int16_t(255)},
+    {"&HFFFF", int16_t(-1)},
+    {"&H10000", int32_t(65536)},
+    {"&HFFFF&", int32_t(65535)},
+    {"&O17", int16_t(15)},
+    {"32767 + 1", int32_t(32768)},
+    {"2147483647 + 1", 2147483648.0},
+    {"5 / 2", 2.5},
+    {"\"3\" + 4", 7.0},
+    {"\"3\" & 4", "34"},
+    {"\"3\" + \"4\"", "34"},
+    {"Null & \"a\"", "a"},
+    {"1.5E3", 1500.0},
+    {".5 + 1", 1.5},
+    {"\"a\"\"b\"", "a\"b"},
+    {"12 Mod 5 + 1", int16_t(3)},
+    {"Len(\"abc\") * 2", int32_t(6)},
+    {"3 > 2 > 1", false},
+    {"\"b\" > \"a\"", true},
+    {"\"B\" < \"a\"", true},
+};
+
+class Precedence : public ScriptTest, public ::testing::WithParamInterface<EvalCase> {};
+
+TEST_P(Precedence, EvaluatesWithVBScriptRules)
+{
+    const EvalCase &c = GetParam();
+
+    const Variant v = sc.eval(QString::fromUtf8(c.expr));
+
+    EXPECT_EQ(v, c.expected) << c.expr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Operators, Precedence, ::testing::ValuesIn(kPrecedence));
+
+TEST_F(ScriptTest, NullPropagatesThroughArithmeticButNotConcatenation)
+{
+    EXPECT_TRUE(sc.eval("Null + 1").isNull());
+    EXPECT_TRUE(sc.eval("Null = Null").isNull());
+    EXPECT_EQ(sc.eval("Null And False"), Variant(false));
+    EXPECT_TRUE(sc.eval("Null Or False").isNull());
+}
+
+TEST_F(ScriptTest, LiteralsHardenTheOtherSideOfAComparison)
+{
+    runScript(
+        "x = \"5\" : y = 5\n"
+        "host.Log x = 5\n"          // a variable text against a number literal: numeric
+        "host.Log y = \"5\"\n"      // a variable number against a text literal: textual
+        "host.Log x = y\n"          // two variables: a number is less than any text
+        "host.Log y < x\n"
+        "Select Case x\n"
+        "  Case 5: host.Log \"five\"\n"
+        "  Case Else: host.Log \"other\"\n"
+        "End Select\n");
+
+    EXPECT_EQ(rec->lines, QStringList({"True", "True", "False", "True", "five"}));
+}
+
+TEST_F(ScriptTest, ControlFlowStatements)
+{
+    runScript(
+        "For i = 1 To 10 Step 3 : s = s & i & \",\" : Next\n"
+        "host.Log s\n"
+        "s = \"\"\n"
+        "For i = 3 To 1 Step -1\n s = s & i\nNext\n"
+        "host.Log s\n"
+        "n = 0\n"
+        "Do While n < 5\n n = n + 1\n If n = 3 Then Exit Do\nLoop\n"
+        "host.Log n\n"
+        "Do\n n = n + 1\nLoop Until n >= 7\n"
+        "host.Log n\n"
+        "While n > 0\n n = n - 2\nWend\n"
+        "host.Log n\n"
+        "For Each v In Array(\"a\", \"b\", \"c\")\n If v = \"b\" Then Exit For\n t = t & v\nNext\n"
+        "host.Log t\n"
+        "x = 7\n"
+        "If x < 5 Then\n host.Log \"small\"\nElseIf x < 10 Then\n host.Log \"medium\"\nElse\n host.Log \"large\"\nEnd If\n"
+        "If x = 7 Then host.Log \"seven\" Else host.Log \"not seven\"\n"
+        "If x = 8 Then host.Log \"a\" : host.Log \"b\" Else host.Log \"c\" : host.Log \"d\"\n"
+        "Select Case x\n Case 1, 2, 3\n  host.Log \"low\"\n Case 6, 7 : host.Log \"six or seven\"\n Case Else\n  host.Log \"else\"\nEnd Select\n"
+        "For i = 1 To 3 : Next\n"
+        "host.Log i\n");
+
+    EXPECT_EQ(rec->lines, QStringList({"1,4,7,10,", "321", "3", "7", "-1", "a", "medium", "seven", "c", "d",
+                                       "six or seven", "4"}));
+}
+
+TEST_F(ScriptTest, ProceduresPassByReferenceByDefault)
+{
+    runScript(
+        "Sub Inc(n) : n = n + 1 : End Sub\n"
+        "Sub IncVal(ByVal n) : n = n + 1 : End Sub\n"
+        "Function Twice(x)\n Twice = x * 2\nEnd Function\n"
+        "Function Fact(n)\n If n <= 1 Then\n  Fact = 1\n Else\n  Fact = n * Fact(n - 1)\n End If\nEnd Function\n"
+        "a = 1 : Inc a : host.Log a\n"
+        "Call Inc(a) : host.Log a\n"
+        "Inc (a) : host.Log a\n"          // parentheses make a value: no change
+        "IncVal a : host.Log a\n"
+        "Dim arr(2) : arr(1) = 10 : Inc arr(1) : host.Log arr(1)\n"
+        "host.Log Twice(21)\n"
+        "host.Log Fact(10)\n"
+        "Function NoResult()\nEnd Function\n"
+        "host.Log IsEmpty(NoResult())\n"
+        "Sub Early(x)\n If x Then Exit Sub\n host.Log \"not early\"\nEnd Sub\n"
+        "Early True : Early False\n");
+
+    EXPECT_EQ(rec->lines, QStringList({"2", "3", "3", "3", "11", "42", "3628800", "True", "not early"}));
+}
+
+TEST_F(ScriptTest, ProceduresDefinedLaterInTheBlockAreCallable)
+{
+    runScript("host.Log Later(2)\nFunction Later(x) : Later = x + 1 : End Function\n");
+
+    EXPECT_EQ(rec->lines, QStringList({"3"}));
+}
+
+TEST_F(ScriptTest, ArraysWithReDimPreserveEraseAndBounds)
+{
+    runScript(
+        "Dim a()\nReDim a(2)\na(0) = \"x\" : a(2) = \"z\"\n"
+        "ReDim Preserve a(4)\nhost.Log UBound(a) & a(0) & a(2) & IsEmpty(a(4))\n"
+        "Dim m(2, 3)\nm(2, 3) = 6\nhost.Log UBound(m, 1) & \"/\" & UBound(m, 2) & \"/\" & m(2, 3)\n"
+        "b = Array(1, 2, 3)\nc = b\nc(0) = 9\nhost.Log b(0) & c(0)\n"
+        "Erase b\nhost.Log IsEmpty(b(0))\n"
+        "host.Log LBound(Array()) & \"/\" & UBound(Array())\n");
+
+    EXPECT_EQ(rec->lines, QStringList({"4xzTrue", "2/3/6", "19", "True", "0/-1"}));
+}
+
+TEST_F(ScriptTest, ConstantsAndOptionExplicit)
+{
+    sc.addCode("Option Explicit\nConst Rate = 22, Name = \"IVA\"\nDim total\ntotal = 100 * Rate / 100\n");
+
+    EXPECT_EQ(sc.eval("total"), Variant(22.0));
+    EXPECT_EQ(sc.eval("Name"), Variant("IVA"));
+    EXPECT_EQ(errorOf([&] { sc.executeStatement("Option Explicit\nundeclared = 1"); }), 500);
+    EXPECT_EQ(errorOf([&] { sc.executeStatement("Rate = 5"); }), 501);
+}
+
+TEST_F(ScriptTest, WithBlocksAndDefaultMembers)
+{
+    rec->setValue(Variant("start"));
+    runScript(
+        "With host\n .Log .Value\n .Value = \"changed\"\n .Cell(1, 2) = 12\n .Log .Cell(1, 2)\nEnd With\n"
+        "host.Log host\n"              // the default member
+        "host = \"direct\"\n"
+        "host.Log host.Value\n");
+
+    EXPECT_EQ(rec->lines, QStringList({"start", "12", "changed", "direct"}));
+}
+
+TEST_F(ScriptTest, ClassesWithPropertiesAndEvents)
+{
+    runScript(
+        "Class Counter\n"
+        "  Private m_n\n"
+        "  Public Name\n"
+        "  Private Sub Class_Initialize() : m_n = 10 : host.Log \"init\" : End Sub\n"
+        "  Private Sub Class_Terminate() : host.Log \"term \" & Name : End Sub\n"
+        "  Public Property Get Value() : Value = m_n : End Property\n"
+        "  Public Property Let Value(v)\n    If v < 0 Then Err.Raise 5\n    m_n = v\n  End Property\n"
+        "  Public Default Function Add(k) : m_n = m_n + k : Add = m_n : End Function\n"
+        "  Public Function Self() : Set Self = Me : End Function\n"
+        "End Class\n"
+        "Set c = New Counter\n"
+        "c.Name = \"c1\"\n"
+        "c.Value = 5\n"
+        "host.Log c.Add(2)\n"
+        "host.Log c(3)\n"
+        "host.Log TypeName(c) & \" \" & (c.Self Is c)\n"
+        "Set c = Nothing\n"
+        "host.Log \"after\"\n");
+
+    EXPECT_EQ(rec->lines, QStringList({"init", "7", "10", "Counter True", "term c1", "after"}));
+}
+
+TEST_F(ScriptTest, PrivateClassMembersAreHiddenOutside)
+{
+    sc.addCode("Class K\n Private secret\n Public Function Peek() : Peek = secret : End Function\nEnd Class\n"
+               "Set kk = New K\n");
+
+    EXPECT_EQ(errorOf([&] { sc.executeStatement("x = kk.secret"); }), 438);
+    EXPECT_EQ(errorOf([&] { sc.executeStatement("x = kk.Peek()"); }), 0);
+}
+
+TEST_F(ScriptTest, ExecuteEvalAndGetRef)
+{
+    runScript(
+        "ExecuteGlobal \"Function Sq(x) : Sq = x * x : End Function\"\n"
+        "host.Log Sq(7)\n"
+        "Sub Local()\n  Dim v : v = 2\n  Execute \"v = v + 40\"\n  host.Log Eval(\"v\")\nEnd Sub\n"
+        "Local\n"
+        "Set f = GetRef(\"Sq\")\n"
+        "host.Log f(9)\n");
+
+    EXPECT_EQ(rec->lines, QStringList({"49", "42", "81"}));
+}
+
+TEST_F(ScriptTest, OnErrorResumeNextKeepsTheErrorInErr)
+{
+    runScript(
+        "On Error Resume Next\n"
+        "x = 1 / 0\n"
+        "host.Log Err.Number & \" \" & Err.Description\n"
+        "Err.Clear\n"
+        "host.Log Err.Number\n"
+        "Err.Raise vbObjectError + 7, \"Mine\", \"custom\"\n"
+        "host.Log (Err.Number - vbObjectError) & \" \" & Err.Source & \" \" & Err.Description\n"
+        "If CInt(\"x\") = 1 Then host.Log \"entered\"\n"
+        "On Error GoTo 0\n"
+        "host.Log Err.Number\n");
+
+    EXPECT_EQ(rec->lines, QStringList({"11 Divisione per zero", "0", "7 Mine custom", "entered", "0"}));
+}
+
+TEST_F(ScriptTest, ErrorsInCalleesResumeInTheCaller)
+{
+    runScript(
+        "Sub Bad() : host.Log \"before\" : x = 1 / 0 : host.Log \"not reached\" : End Sub\n"
+        "On Error Resume Next\n"
+        "Bad\n"
+        "host.Log \"caller goes on \" & Err.Number\n");
+
+    EXPECT_EQ(rec->lines, QStringList({"before", "caller goes on 11"}));
+}
+
+TEST_F(ScriptTest, LineContinuationCommentsAndHeaders)
+{
+    runScript(
+        "'#Versione=2\n"
+        "Rem a comment\n"
+        "s = \"a\" & _\n    \"b\" ' trailing comment\n"
+        "host.Log s : REM another\n"
+        "host.Log [my var] & \"!\"\n");
+
+    EXPECT_EQ(rec->lines, QStringList({"ab", "!"}));
+}
+
+TEST_F(ScriptTest, DateLiteralsAreReadTheUsWay)
+{
+    EXPECT_EQ(sc.eval("Year(#1/31/2024#) & \"-\" & Month(#1/31/2024#) & \"-\" & Day(#1/31/2024#)"), Variant("2024-1-31"));
+    EXPECT_EQ(sc.eval("Hour(#3:15:00 PM#)"), Variant(int16_t(15)));
+    EXPECT_EQ(sc.eval("#2024-03-15 10:30#"), sc.eval("DateSerial(2024, 3, 15) + TimeSerial(10, 30, 0)"));
+}
+
+} // namespace
