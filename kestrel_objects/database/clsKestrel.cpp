@@ -4,6 +4,7 @@
 #include "util/messageTable_p.h"
 #include "util/modGlobal_connstring.h"
 #include "util/modGlobal_errors.h"
+#include "util/modGlobal_sql.h"
 #include "util/modLibTools.h"
 #include "util/modOSWinUtil.h"
 
@@ -42,6 +43,38 @@ com::Variant clsKestrel::ClearError()
 }
 
 QString clsKestrel::ExtractPlainMessage(const QString &sMsg) { return modGlobal::ExtractPlainMessage(sMsg); }
+
+bool clsKestrel::IsSameValue(const com::Variant &vntValue1, const com::Variant &vntValue2)
+{
+    return modGlobal::IsSameValue(vntValue1, vntValue2);
+}
+
+bool clsKestrel::IsSameOID(const com::Variant &vntValue1, const com::Variant &vntValue2)
+{
+    return modGlobal::IsSameOID(vntValue1, vntValue2);
+}
+
+com::Variant clsKestrel::GetTypeValueFromStr(const QString &p_strValue, Kestrel_DataType p_Type)
+{
+    return modGlobal::GetTypeValueFromStr(p_strValue, p_Type);
+}
+
+QString clsKestrel::FormatQueryParameter(const com::Variant &p_vntParam, Kestrel_DataType p_DataType,
+                                         bool p_blnUseSQLANSI)
+{
+    return modGlobal::FormatQueryParameter(p_vntParam, p_DataType, krxtMSJet, p_blnUseSQLANSI);
+}
+
+QString clsKestrel::FormatValueForQuery(const com::Variant &p_vntValue, Kestrel_DataType p_dteType,
+                                        Kestrel_DatabaseType p_DBType)
+{
+    return modGlobal::FormatValueForQuery(p_vntValue, p_dteType, p_DBType);
+}
+
+QString clsKestrel::FormatParameter(const com::Variant &p_vntParam, Kestrel_DataType p_DataType)
+{
+    return modGlobal::FormatParameter(p_vntParam, p_DataType);
+}
 
 bool clsKestrel::IsNullOrEmpty(const com::Variant &p_vntValue) { return modOSWinUtil::IsNullOrEmpty(p_vntValue); }
 

@@ -29,7 +29,16 @@ public:
     QString ExtractPlainMessage(const QString &sMsg);
 
     // Values.
+    bool IsSameValue(const com::Variant &vntValue1, const com::Variant &vntValue2);
+    bool IsSameOID(const com::Variant &vntValue1, const com::Variant &vntValue2);
     bool IsNullOrEmpty(const com::Variant &p_vntValue);
+    com::Variant GetTypeValueFromStr(const QString &p_strValue, Kestrel_DataType p_Type);
+    /// The literal of a query parameter in the Jet dialect.
+    QString FormatQueryParameter(const com::Variant &p_vntParam, Kestrel_DataType p_DataType = krxdUserDefined,
+                                 bool p_blnUseSQLANSI = false);
+    QString FormatValueForQuery(const com::Variant &p_vntValue, Kestrel_DataType p_dteType,
+                                Kestrel_DatabaseType p_DBType = krxtMSJet);
+    QString FormatParameter(const com::Variant &p_vntParam, Kestrel_DataType p_DataType = krxdUserDefined);
 
     // Connection strings.
     QString GetADOProviderName(Kestrel_DatabaseType p_DBType);

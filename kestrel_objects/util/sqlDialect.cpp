@@ -7,6 +7,23 @@ namespace {
 using namespace adodb;
 using CreatedText = SqlDialect::CreatedText;
 
+// SQL Server's LIKE takes "[" and "%" literally only inside brackets.
+constexpr TextEscape kBracketWildcards[] = {{"[", "[[]"}, {"%", "[%]"}};
+// MySQL reads a backslash in any string literal as an escape.
+constexpr TextEscape kBackslashAlways[] = {{"\\", "\\\\"}};
+constexpr TextEscape kBackslashWildcards[] = {{"_", "\\_"}, {"%", "\\%"}};
+// SQLite strings take a backslash literally; only a LIKE with an ESCAPE
+// clause reads it, so it is doubled there with the wildcards.
+constexpr TextEscape kSqliteWildcards[] = {{"\\", "\\\\"}, {"_", "\\_"}, {"%", "\\%"}};
+
+// The ODBC escape forms of dates, which SQL Server and ODBC drivers read.
+constexpr const char *kOdbcDate = "{d '{Y}-{M}-{D}'}";
+constexpr const char *kOdbcTime = "{t '{h}:{n}:{s}'}";
+constexpr const char *kOdbcDateTime = "{ts '{Y}-{M}-{D} {h}:{n}:{s}'}";
+// Puts the time of day on today's date, the form the time literals compare with.
+constexpr const char *kTimeOnToday =
+    "CAST(CONVERT(nvarchar(10),GETDATE(),12) + ' ' + CONVERT(nvarchar(8),{expr},8) AS datetime)";
+
 // SQL Server: Unicode long text up to 4000 characters stays variable; dates
 // come back as timestamps; a SMALLINT column is read as INT.
 constexpr SqlDialect kMSSQL = {
@@ -32,6 +49,20 @@ constexpr SqlDialect kMSSQL = {
     .defaultUserDefined = nullptr,
     .notNullOnNewNonTextOnly = false,
     .autoincKey = "INT IDENTITY(1,1) NOT NULL",
+    .textEscapes = {},
+    .wildcardEscapes = kBracketWildcards,
+    .likeEscapeClause = "",
+    .emptyTextIsNull = false,
+    .dateLiteral = kOdbcDate,
+    .timeLiteral = kOdbcTime,
+    .dateTimeLiteral = kOdbcDateTime,
+    .trueLiteral = "1",
+    .falseLiteral = "0",
+    .timeFieldForQuery = kTimeOnToday,
+    .aliasKeyword = " AS ",
+    .concatOperator = " + ",
+    .nameOpen = "[",
+    .nameClose = "]",
 };
 
 // Jet has no 64-bit integer and stores every date and time as one date type;
@@ -60,6 +91,20 @@ constexpr SqlDialect kJet351 = {
     .defaultUserDefined = nullptr,
     .notNullOnNewNonTextOnly = false,
     .autoincKey = "AUTOINCREMENT",
+    .textEscapes = {},
+    .wildcardEscapes = {},
+    .likeEscapeClause = "",
+    .emptyTextIsNull = false,
+    .dateLiteral = "#{Y}/{M}/{D}#",
+    .timeLiteral = "#{h}:{n}:{s}#",
+    .dateTimeLiteral = "#{Y}/{M}/{D} {h}:{n}:{s}#",
+    .trueLiteral = "True",
+    .falseLiteral = "False",
+    .timeFieldForQuery = "CDate(Format({expr},'Hh.Nn.Ss'))",
+    .aliasKeyword = " AS ",
+    .concatOperator = " & ",
+    .nameOpen = "[",
+    .nameClose = "]",
 };
 
 // Jet 4 stores every text as Unicode, sized: a text over 255 characters is a memo.
@@ -97,6 +142,22 @@ constexpr SqlDialect kODBC = {
     .defaultUserDefined = nullptr,
     .notNullOnNewNonTextOnly = false,
     .autoincKey = "INT AUTO_INCREMENT PRIMARY KEY",
+    .textEscapes = kBackslashAlways,
+    .wildcardEscapes = kBackslashWildcards,
+    // MySQL's LIKE escapes with a backslash by default.
+    .likeEscapeClause = "",
+    .emptyTextIsNull = false,
+    .dateLiteral = kOdbcDate,
+    .timeLiteral = kOdbcTime,
+    .dateTimeLiteral = kOdbcDateTime,
+    .trueLiteral = "1",
+    .falseLiteral = "0",
+    // MariaDB has no CONVERT styles; a TIME compares with the time literal as it is.
+    .timeFieldForQuery = "TIME({expr})",
+    .aliasKeyword = " AS ",
+    .concatOperator = " || ",
+    .nameOpen = "",
+    .nameClose = "",
 };
 
 // Oracle keeps long text in LONG (VARCHAR2 up to 4000), numbers as NUMBER,
@@ -127,6 +188,21 @@ constexpr SqlDialect kOracle = {
     .notNullOnNewNonTextOnly = true,
     // A sequence and a BEFORE INSERT trigger fill the column.
     .autoincKey = "NUMBER(10) DEFAULT (0)",
+    .textEscapes = {},
+    .wildcardEscapes = {},
+    .likeEscapeClause = "",
+    .emptyTextIsNull = true,
+    // The dots are what the format masks expect.
+    .dateLiteral = "TO_DATE('{Y}-{M}-{D}','YYYY-MM-DD')",
+    .timeLiteral = "TO_DATE('{h}.{n}.{s}','HH24.MI.SS')",
+    .dateTimeLiteral = "TO_DATE('{Y}-{M}-{D} {h}.{n}.{s}','YYYY-MM-DD HH24.MI.SS')",
+    .trueLiteral = "1",
+    .falseLiteral = "0",
+    .timeFieldForQuery = "TO_DATE(TO_CHAR({expr},'HH24.MI.SS'),'HH24.MI.SS')",
+    .aliasKeyword = " ",
+    .concatOperator = " || ",
+    .nameOpen = "",
+    .nameClose = "",
 };
 
 // SQLite, the embedded archive, takes the local-file branch of Jet. Its
@@ -162,6 +238,24 @@ constexpr SqlDialect kSQLite = {
     .notNullOnNewNonTextOnly = false,
     // Only this form makes the key the row id that SQLite numbers itself.
     .autoincKey = "INTEGER PRIMARY KEY AUTOINCREMENT",
+    .textEscapes = {},
+    .wildcardEscapes = kSqliteWildcards,
+    .likeEscapeClause = " ESCAPE '\\'",
+    .emptyTextIsNull = false,
+    // Dates are stored as full ISO text, so literals take the same form to
+    // compare equal and to sort: a date at midnight, a time on day 0.
+    .dateLiteral = "'{Y}-{M}-{D} 00:00:00'",
+    .timeLiteral = "'1899-12-30 {h}:{n}:{s}'",
+    .dateTimeLiteral = "'{Y}-{M}-{D} {h}:{n}:{s}'",
+    // The data layer stores True as -1, as the program's values have it.
+    .trueLiteral = "-1",
+    .falseLiteral = "0",
+    .timeFieldForQuery = "strftime('1899-12-30 %H:%M:%S',{expr})",
+    .aliasKeyword = " AS ",
+    .concatOperator = " || ",
+    // Brackets, unlike double quotes, never turn an unknown name into a text.
+    .nameOpen = "[",
+    .nameClose = "]",
 };
 
 // Directory services, the indexing service, custom connections and unknown
@@ -188,6 +282,20 @@ constexpr SqlDialect kOther = {
     .defaultUserDefined = nullptr,
     .notNullOnNewNonTextOnly = false,
     .autoincKey = nullptr,
+    .textEscapes = {},
+    .wildcardEscapes = {},
+    .likeEscapeClause = "",
+    .emptyTextIsNull = false,
+    .dateLiteral = kOdbcDate,
+    .timeLiteral = kOdbcTime,
+    .dateTimeLiteral = kOdbcDateTime,
+    .trueLiteral = "1",
+    .falseLiteral = "0",
+    .timeFieldForQuery = kTimeOnToday,
+    .aliasKeyword = " AS ",
+    .concatOperator = " || ",
+    .nameOpen = "",
+    .nameClose = "",
 };
 
 } // namespace

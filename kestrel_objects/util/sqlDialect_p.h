@@ -5,7 +5,14 @@
 
 #include "util/KestrelTypes.h"
 
+#include <span>
+
 namespace kestrel {
+
+struct TextEscape {
+    const char *from;
+    const char *to;
+};
 
 struct SqlDialect {
     Kestrel_DatabaseType kind;
@@ -47,6 +54,30 @@ struct SqlDialect {
     bool notNullOnNewNonTextOnly;
     /// The column text of an auto-increment integer key.
     const char *autoincKey;
+
+    // --- literals and tokens -------------------------------------------------
+    /// Replacements made in every text literal, in order.
+    std::span<const TextEscape> textEscapes;
+    /// Replacements made in a text literal that carries a wildcard, in order.
+    std::span<const TextEscape> wildcardEscapes;
+    /// What a LIKE needs after its pattern for the escapes above to hold.
+    const char *likeEscapeClause;
+    /// The empty text is NULL.
+    bool emptyTextIsNull;
+    /// Date literals for a date, a time of day and both, with the fields
+    /// {Y} {M} {D} {h} {n} {s} (four-digit year, two digits for the others).
+    const char *dateLiteral;
+    const char *timeLiteral;
+    const char *dateTimeLiteral;
+    const char *trueLiteral;
+    const char *falseLiteral;
+    /// A Time column's expression {expr} made comparable with the time literal.
+    const char *timeFieldForQuery;
+    const char *aliasKeyword;
+    const char *concatOperator;
+    /// Name delimiters; empty when the dialect has none.
+    const char *nameOpen;
+    const char *nameClose;
 };
 
 /// The record of a kind; kinds without a dialect of their own share one.
