@@ -10,6 +10,8 @@
 #include "com/Dispatchable.h"
 #include "com/Operators.h"
 
+#include <pthread.h>
+
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -32,6 +34,22 @@ constexpr int kTimeBudget = 2048;
 constexpr int kDefaultMaxDepth = 1000;
 
 const Variant kEmpty;
+
+// The lowest stack address this thread may reach before calls are refused.
+bool stackNearlyFull()
+{
+    static thread_local uintptr_t low = [] {
+        pthread_attr_t attr;
+        void *addr = nullptr;
+        size_t size = 0;
+        if (pthread_getattr_np(pthread_self(), &attr) != 0) return uintptr_t(0);
+        pthread_attr_getstack(&attr, &addr, &size);
+        pthread_attr_destroy(&attr);
+        const size_t reserve = std::min<size_t>(size / 4, 512 * 1024);
+        return uintptr_t(addr) + reserve;
+    }();
+    return uintptr_t(__builtin_frame_address(0)) < low;
+}
 
 /// Small inline storage for arguments and frame cells.
 template <class T, size_t N>
@@ -145,7 +163,9 @@ public:
     struct DepthGuard {
         explicit DepthGuard(Engine &e) : e(e)
         {
-            if (++e.m_depth > e.maxDepth) {
+            // The count is the rule; the stack check covers threads with small
+            // stacks and engines nested through host objects.
+            if (++e.m_depth > e.maxDepth || stackNearlyFull()) {
                 --e.m_depth;
                 raiseScript(com::vbErrOutOfStack);
             }

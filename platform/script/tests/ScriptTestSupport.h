@@ -16,6 +16,7 @@ namespace scripttest {
 
 using com::Variant;
 using script::ScriptControl;
+using script::ScriptError;
 
 /// The number of the ComError `f` throws, 0 when none.
 inline int errorOf(const std::function<void()> &f)

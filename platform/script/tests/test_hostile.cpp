@@ -1,0 +1,95 @@
+// Scripts that try to take the host down: they must fail with the
+// language's errors and leave the process and the engine usable.
+
+#include "ScriptTestSupport.h"
+
+#include <QElapsedTimer>
+
+using namespace scripttest;
+
+namespace {
+
+TEST_F(ScriptTest, DeepRecursionRaisesOutOfStackSpace)
+{
+    sc.addCode("Function Down(n)\n  Down = Down(n + 1)\nEnd Function\n");
+    Variant start = int16_t(0);
+
+    const int number = errorOf([&] { sc.run("Down", std::span<Variant>(&start, 1)); });
+
+    EXPECT_EQ(number, 28);
+    EXPECT_EQ(sc.error().line, 2);
+    EXPECT_EQ(sc.eval("1 + 1"), Variant(int16_t(2)));
+}
+
+TEST_F(ScriptTest, MutualRecursionThroughClassesAndHostObjectsIsBoundedToo)
+{
+    sc.addCode("Class Node\n  Public Function Walk(n) : Walk = Me.Walk(n + 1) : End Function\nEnd Class\n"
+               "Set root = New Node\n");
+
+    EXPECT_EQ(errorOf([&] { sc.executeStatement("x = root.Walk(0)"); }), 28);
+}
+
+TEST_F(ScriptTest, ModerateRecursionStillWorks)
+{
+    sc.addCode("Function Sum(n)\n  If n = 0 Then Sum = 0 Else Sum = n + Sum(n - 1)\nEnd Function\n");
+
+    EXPECT_EQ(sc.eval("Sum(500)"), Variant(int32_t(125250)));
+}
+
+TEST_F(ScriptTest, RunawayLoopStopsAtTheTimeout)
+{
+    sc.setTimeout(200);
+    QElapsedTimer clock;
+    clock.start();
+
+    const int number = errorOf([&] { sc.addCode("While True\nWend\n"); });
+
+    EXPECT_NE(number, 0);
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_EQ(sc.error().line, 1);
+}
+
+TEST_F(ScriptTest, HugeStringRaisesOutOfMemory)
+{
+    const int number = errorOf([&] { sc.addCode("s = \"x\"\nDo\n  s = s & s\nLoop\n"); });
+
+    EXPECT_EQ(number, 7);
+    EXPECT_EQ(sc.error().line, 3);
+    EXPECT_EQ(errorOf([&] { sc.executeStatement("t = Space(2000000000)"); }), 7);
+    EXPECT_EQ(errorOf([&] { sc.executeStatement("t = String(2000000000, \"a\")"); }), 7);
+}
+
+TEST_F(ScriptTest, HugeArraysRaiseOutOfMemory)
+{
+    EXPECT_EQ(errorOf([&] { sc.addCode("ReDim a(2147483647, 2147483647, 2147483647)"); }), 7);
+    EXPECT_EQ(errorOf([&] { sc.addCode("ReDim a(-5)"); }), 9);
+}
+
+TEST_F(ScriptTest, DeeplyNestedSourceIsRefusedNotOverflowed)
+{
+    const QString parens = QString(5000, u'(') + QStringLiteral("1") + QString(5000, u')');
+    const QString chain = QStringLiteral("x = 1") + QString(" + 1").repeated(20000);
+    QString ifs;
+    for (int i = 0; i < 3000; ++i) ifs += QStringLiteral("If True Then\n");
+
+    EXPECT_EQ(errorOf([&] { sc.addCode("x = " + parens); }), 28);
+    EXPECT_EQ(errorOf([&] { sc.addCode(chain); }), 28);
+    EXPECT_EQ(errorOf([&] { sc.addCode(ifs); }), 28);
+}
+
+TEST_F(ScriptTest, ResizingAnArrayWhoseElementIsPassedByReferenceIsSafe)
+{
+    runScript("Dim a(10)\nSub Shrink(x)\n  ReDim a(0)\n  x = 5\nEnd Sub\nShrink a(7)\nhost.Log UBound(a)\n");
+
+    EXPECT_EQ(rec->lines, QStringList({"0"}));
+}
+
+TEST_F(ScriptTest, ReleasingTheObjectWhoseMethodRunsIsSafe)
+{
+    runScript("Class K\n  Public Sub Drop() : Set gk = Nothing : host.Log \"still here\" : End Sub\nEnd Class\n"
+              "Set gk = New K\ngk.Drop\nhost.Log IsObject(gk)\n");
+
+    EXPECT_EQ(rec->lines, QStringList({"still here", "True"}));
+}
+
+} // namespace
