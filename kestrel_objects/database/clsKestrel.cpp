@@ -1,6 +1,5 @@
 #include "database/clsKestrel.h"
 
-#include "util/libraryState_p.h"
 #include "util/messageTable_p.h"
 #include "util/modGlobal_connstring.h"
 #include "util/modGlobal_errors.h"
@@ -104,13 +103,9 @@ QString clsKestrel::GetModuleFileName() { return modOSWinUtil::GetModuleFilePath
 
 bool clsKestrel::EnableDebug() const { return modOSWinUtil::IsDebugMode(); }
 
-void clsKestrel::setEnableDebug(bool value)
-{
-    modOSWinUtil::SetDebugMode(value);
-    kestrel::libraryState().debugInfo.clear();
-}
+void clsKestrel::setEnableDebug(bool value) { modOSWinUtil::SetDebugMode(value); }
 
-QString clsKestrel::DebugInfo() const { return kestrel::libraryState().debugInfo; }
+QString clsKestrel::DebugInfo() const { return modOSWinUtil::GetDebugInfo(); }
 
 QString clsKestrel::LibraryTraceFile() const { return modLibTools::GetTraceFile(); }
 

@@ -415,3 +415,39 @@ TEST(KeyedLookups, ValuesAndObjectsWithoutFailing)
     EXPECT_EQ(com::Err().number, 5) << "kept pending on request";
     com::Err().clear();
 }
+
+TEST(ExpressionEvaluation, ArithmeticTextsAndTheirFailures)
+{
+    com::ScopedUserLocale italian(kItalian);
+    struct Case { const char *expression; double value; bool fails; };
+    const Case cases[] = {
+        {"2*3+1", 7, false},
+        {"(10 - 4) / 4", 1.5, false},
+        {"2 ^ 10 Mod 1000", 24, false},
+        {"\"12\" * 2", 24, false},
+        {"True", -1, false},
+        {"1 = 2", 0, false},
+        {"2*", 0, true},
+        {"\"abc\"", 0, true},
+        {"Null", 0, true},
+        {"1 / 0", 0, true},
+        {"NonEsiste(3)", 0, true},
+    };
+    onFreshThread([&] {
+        for (const Case &c : cases) {
+            QString error = QStringLiteral("untouched");
+            EXPECT_DOUBLE_EQ(modOSWinUtil::EvalExpression(QString::fromUtf8(c.expression), error), c.value) << c.expression;
+            if (c.fails) EXPECT_NE(error, QStringLiteral("untouched")) << c.expression;
+            else EXPECT_EQ(error, QStringLiteral("untouched")) << c.expression;
+        }
+        QString error;
+        modOSWinUtil::EvalExpression(QStringLiteral("\"abc\""), error);
+        EXPECT_EQ(error, com::errorText(com::vbErrTypeMismatch)) << "a word is no number";
+        error.clear();
+        modOSWinUtil::EvalExpression(QStringLiteral("Null"), error);
+        EXPECT_EQ(error, com::errorText(com::vbErrInvalidNull));
+        error.clear();
+        modOSWinUtil::EvalExpression(QStringLiteral("2*"), error);
+        EXPECT_EQ(error, QStringLiteral("Prevista espressione")) << "the script's own syntax error";
+    });
+}

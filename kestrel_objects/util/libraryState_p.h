@@ -11,9 +11,9 @@
 
 #include <memory>
 
-namespace kestrel {
+namespace script { class ScriptControl; }
 
-class ScriptEvaluator;
+namespace kestrel {
 
 struct LibraryState {
     // Errors.
@@ -31,6 +31,10 @@ struct LibraryState {
     QString debugInfo;
     // Never reset, so that test runs that switch test mode off and on keep counting.
     float testClock = 0;
+
+    // The engine that evaluates arithmetic texts, made on first use and kept
+    // for the thread's life.
+    std::shared_ptr<script::ScriptControl> scriptEngine;
 };
 
 LibraryState &libraryState();

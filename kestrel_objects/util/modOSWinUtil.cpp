@@ -127,7 +127,14 @@ com::Date GetLibraryNow()
 
 bool IsDebugMode() { return kestrel::libraryState().debugMode; }
 
-void SetDebugMode(bool on) { kestrel::libraryState().debugMode = on; }
+void SetDebugMode(bool on)
+{
+    auto &state = kestrel::libraryState();
+    state.debugMode = on;
+    state.debugInfo.clear();
+}
+
+QString GetDebugInfo() { return kestrel::libraryState().debugInfo; }
 
 void SetTimersDisabled(bool on) { kestrel::libraryState().timersDisabled = on; }
 

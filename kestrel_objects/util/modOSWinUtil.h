@@ -43,6 +43,12 @@ double ValInvariant(const QString &text);
 /// not); False for no value. Never raises.
 bool IsNumericValue(const com::Variant &value);
 
+/// The value of an expression of the script language as a number (True is
+/// -1). On any failure, of the engine, the expression or the conversion, the
+/// result is 0 and `errorText` receives the failure's description; it is left
+/// alone otherwise. Never raises.
+double EvalExpression(const QString &expression, QString &errorText);
+
 // Computer and user.
 
 /// The name of the user running the program; empty when it cannot be read.
@@ -80,8 +86,10 @@ float GetTimer();
 /// The local date and time; 2008-01-01 00:00:00 in test mode.
 com::Date GetLibraryNow();
 bool IsDebugMode();
-/// The application object's EnableDebug switch.
+/// The application object's EnableDebug switch; also empties the debug information.
 void SetDebugMode(bool on);
+/// The debug information text; nothing in the library writes it.
+QString GetDebugInfo();
 /// The application object's LibraryDisableTimers switch (test mode).
 void SetTimersDisabled(bool on);
 bool AreTimersDisabled();

@@ -1,0 +1,37 @@
+#include "util/modOSWinUtil.h"
+
+#include "util/libraryState_p.h"
+
+#include "com/ComError.h"
+#include "script/ScriptControl.h"
+
+#include <new>
+
+namespace modOSWinUtil {
+
+double EvalExpression(const QString &expression, QString &errorText)
+{
+    auto &engine = kestrel::libraryState().scriptEngine;
+    if (!engine) {
+        try {
+            auto created = std::make_shared<script::ScriptControl>();
+            created->setLanguage(QStringLiteral("vbscript"));
+            engine = std::move(created);
+        } catch (const com::ComError &e) {
+            // Not kept, so that the next call tries again.
+            errorText = e.description();
+            return 0;
+        } catch (const std::bad_alloc &) {
+            errorText = com::errorText(com::vbErrOutOfMemory);
+            return 0;
+        }
+    }
+    try {
+        return engine->eval(expression).toDouble();
+    } catch (const com::ComError &e) {
+        errorText = e.description();
+        return 0;
+    }
+}
+
+} // namespace modOSWinUtil
