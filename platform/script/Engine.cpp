@@ -552,14 +552,41 @@ public:
         if (value) buf[n] = *value;
         com::DispatchPtr keep = obj;
         Variant r;
-        {
+        try {
             Engine::HostTime ht(e);
             r = keep->invoke(id, kind, buf.span());
+        } catch (const com::ComError &err) {
+            // obj.Items(0) where Items takes no arguments: the arguments go to
+            // what the member returns, as late binding has always done.
+            if (err.number() != com::vbErrWrongArgs || n == 0 || value || kind == DispKind::Let
+                || kind == DispKind::Set) throw;
+            Variant whole;
+            {
+                Engine::HostTime ht(e);
+                whole = keep->invoke(id, kind, {});
+            }
+            return applyArgs(whole, buf.span().first(n), kind);
         }
         for (size_t i = 0; i < n; ++i) {
             if (refs[i]) store(*refs[i], std::move(buf[i]));
         }
         return r;
+    }
+
+    // Evaluated arguments applied to a value: an array's element or an
+    // object's default member.
+    Variant applyArgs(const Variant &v, std::span<Variant> args, DispKind kind)
+    {
+        if (v.isArray()) {
+            std::vector<int32_t> idx;
+            for (const Variant &a : args) idx.push_back(valueOf(a).toLong());
+            return v.array().get(idx);
+        }
+        if (v.isObject() && v.rawObject()) {
+            Engine::HostTime ht(e);
+            return v.rawObject()->invoke(com::kDispIdDefault, kind, args);
+        }
+        raiseScript(com::vbErrWrongArgs);
     }
 
     Variant newObject(const NewExpr *n)
@@ -794,6 +821,12 @@ public:
         if (hostArgs) {
             if (hostArgs->size() != p->params.size()) raiseScript(com::vbErrWrongArgs, p->name);
             return runProc(*p, hostArgs->data(), hostArgs->size(), &o);
+        }
+        if (!assigning && p->params.empty() && args && !args->empty()) {
+            Variant whole = runProc(*p, nullptr, 0, &o);
+            CallExpr rest;
+            rest.args = *args;
+            return indexOrDefault(whole, &rest, f, kind, m.name);
         }
         return callProc(*p, args, f, &o, assigning ? value : nullptr);
     }
