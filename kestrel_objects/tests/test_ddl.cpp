@@ -108,7 +108,7 @@ TEST(DataTypes, ColumnTypeTextsOfEveryKind)
         {krxdCurrency, 0, "MONEY", "DECIMAL(16,5)", "MONEY", "FLOAT", "CURRENCY"},
         {krxdBlob, 0, "TEXT", "TEXT", "TEXT", "LONG", "TEXT"},
         {krxdGUID, 0, "CHAR(35)", "CHAR(35)", "CHAR(35)", "CHAR(35)", "CHAR(35)"},
-        {krxdUserDefined, 0, "IMAGE", "IMAGE", "IMAGE", "LONG", "BLOB"},
+        {krxdUserDefined, 0, "IMAGE", "LONGBLOB", "IMAGE", "LONG", "BLOB"},
     };
     std::set<int> covered;
     for (const Case &c : cases) {
@@ -168,7 +168,7 @@ TEST(DataTypes, NullAndDefaultClauses)
          "CHAR(35) NOT NULL DEFAULT ''"},
         {krxdGUID, kNotNull, false, "CHAR(35) NOT NULL", "CHAR(35) NOT NULL", "CHAR(35) NOT NULL",
          "CHAR(35) NOT NULL", "CHAR(35) NOT NULL"},
-        {krxdUserDefined, kNotNull, true, "IMAGE NOT NULL", "IMAGE NOT NULL", "IMAGE NOT NULL", "LONG",
+        {krxdUserDefined, kNotNull, true, "IMAGE NOT NULL", "LONGBLOB NOT NULL", "IMAGE NOT NULL", "LONG",
          "BLOB NOT NULL DEFAULT X''"},
     };
     for (const Case &c : cases) {

@@ -56,7 +56,7 @@ TEST_F(Literals, TextLiteralsEscapePerKind)
         {Variant("a_b"), krxdUnicodeText, true, false, "'%a_b'", "'%a\\_b'", "'%a_b'", "'%a_b'", "'%a\\_b'"},
         {Variant("[x]"), krxdText, true, true, "'%[[]x]%'", "'%[x]%'", "'%[x]%'", "'%[x]%'", "'%[x]%'"},
         {Variant("c:\\dir"), krxdTextFilePath, false, false, "'c:\\dir'", "'c:\\\\dir'", "'c:\\dir'", "'c:\\dir'", "'c:\\dir'"},
-        {Variant("c:\\d_"), krxdLargeText, false, true, "'c:\\d_%'", "'c:\\\\d\\_%'", "'c:\\d_%'", "'c:\\d_%'", "'c:\\\\d\\_%'"},
+        {Variant("c:\\d_"), krxdLargeText, false, true, "'c:\\d_%'", "'c:\\\\\\\\d\\_%'", "'c:\\d_%'", "'c:\\d_%'", "'c:\\\\d\\_%'"},
         {Variant(""), krxdText, false, false, "''", "''", "''", "NULL", "''"},
         {Variant(int32_t(12)), krxdUCaseText, false, false, "'12'", "'12'", "'12'", "'12'", "'12'"},
         {Variant(1.5), krxdPassword, false, false, "'1,5'", "'1,5'", "'1,5'", "'1,5'", "'1,5'"},

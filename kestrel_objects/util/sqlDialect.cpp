@@ -11,10 +11,11 @@ using CreatedText = SqlDialect::CreatedText;
 constexpr TextEscape kBracketWildcards[] = {{"[", "[[]"}, {"%", "[%]"}};
 // MySQL reads a backslash in any string literal as an escape.
 constexpr TextEscape kBackslashAlways[] = {{"\\", "\\\\"}};
-constexpr TextEscape kBackslashWildcards[] = {{"_", "\\_"}, {"%", "\\%"}};
-// SQLite strings take a backslash literally; only a LIKE with an ESCAPE
-// clause reads it, so it is doubled there with the wildcards.
-constexpr TextEscape kSqliteWildcards[] = {{"\\", "\\\\"}, {"_", "\\_"}, {"%", "\\%"}};
+// A LIKE escaping with backslashes needs a literal backslash doubled in the
+// pattern: once more on top of MySQL's string escape, once in SQLite, whose
+// strings take a backslash literally and whose LIKE reads it through the
+// ESCAPE clause only.
+constexpr TextEscape kBackslashLikeEscapes[] = {{"\\", "\\\\"}, {"_", "\\_"}, {"%", "\\%"}};
 
 // The ODBC escape forms of dates, which SQL Server and ODBC drivers read.
 constexpr const char *kOdbcDate = "{d '{Y}-{M}-{D}'}";
@@ -117,7 +118,8 @@ constexpr SqlDialect kJet = [] {
 }();
 
 // The ODBC kind speaks the MySQL dialect (tested on MariaDB): DOUBLE for
-// doubles and an exact DECIMAL for money.
+// doubles, an exact DECIMAL for money, and LONGBLOB for user-defined data,
+// MySQL having no IMAGE type.
 constexpr SqlDialect kODBC = {
     .kind = krxtODBC,
     .largeTextVarLimit = 255,
@@ -131,7 +133,7 @@ constexpr SqlDialect kODBC = {
     .typeTexts = {"VARCHAR(%n)", "VARCHAR(%n)", "VARCHAR(255)", "VARCHAR(255)", "VARCHAR(255)", "VARCHAR(255)",
                   "VARCHAR(255)", "VARCHAR(%n)", "TEXT", "VARCHAR(%n)", "BIGINT", "INT", "SMALLINT", "TINYINT",
                   "BIT", "REAL", "DOUBLE", "DATETIME", "DATETIME", "DATETIME", "DECIMAL(16,5)", "TEXT", "CHAR(35)",
-                  "IMAGE"},
+                  "LONGBLOB"},
     .largeTextSizedLimit = 0,
     .largeTextSized = nullptr,
     .defaultText = " DEFAULT ''",
@@ -143,7 +145,7 @@ constexpr SqlDialect kODBC = {
     .notNullOnNewNonTextOnly = false,
     .autoincKey = "INT AUTO_INCREMENT PRIMARY KEY",
     .textEscapes = kBackslashAlways,
-    .wildcardEscapes = kBackslashWildcards,
+    .wildcardEscapes = kBackslashLikeEscapes,
     // MySQL's LIKE escapes with a backslash by default.
     .likeEscapeClause = "",
     .emptyTextIsNull = false,
@@ -239,7 +241,7 @@ constexpr SqlDialect kSQLite = {
     // Only this form makes the key the row id that SQLite numbers itself.
     .autoincKey = "INTEGER PRIMARY KEY AUTOINCREMENT",
     .textEscapes = {},
-    .wildcardEscapes = kSqliteWildcards,
+    .wildcardEscapes = kBackslashLikeEscapes,
     .likeEscapeClause = " ESCAPE '\\'",
     .emptyTextIsNull = false,
     // Dates are stored as full ISO text, so literals take the same form to

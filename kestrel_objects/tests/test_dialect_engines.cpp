@@ -1,0 +1,161 @@
+// The dialect texts run on real engines: the column DDL of every data type
+// creates and extends a table, the literals of every type store the values
+// they stand for, escaped wildcards match literally and time columns compare
+// as times of day.
+
+#include "util/modGlobal_names.h"
+#include "util/modGlobal_sql.h"
+#include "util/modGlobal_types.h"
+
+#include "ado/engine/Engine.h"
+#include "com/ComError.h"
+#include "com/TextValues.h"
+#include "com/UserLocale.h"
+#include "testing/MariaDbTestServer.h"
+
+#include "TestSupport.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+using com::Variant;
+
+namespace {
+
+/// One engine under test and the DBMS kind whose dialect it speaks.
+struct EngineCase {
+    const char *name;
+    Kestrel_DatabaseType kind;
+};
+
+class DialectOnEngine : public ::testing::TestWithParam<EngineCase> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(GetParam().kind, krxtODBC);
+        db = std::make_unique<quorvik::testing::ScopedMariaDbDatabase>();
+        cn = db->connect();
+        // The dialect joins texts with "||", which MySQL reads as OR unless told.
+        cn->execute(QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',PIPES_AS_CONCAT')"));
+    }
+
+    Kestrel_DatabaseType kind() const { return GetParam().kind; }
+    QString literal(const Variant &v, Kestrel_DataType type) const { return modGlobal::FormatValueForQuery(v, type, kind()); }
+    QString column(Kestrel_DataType type, int16_t size, int32_t nullability, bool existing) const
+    {
+        return modGlobal::GetADODataTypeNameForSQL(type, size, kind(), nullability, existing);
+    }
+
+    std::vector<Variant> row(const QString &sql) const
+    {
+        auto rs = cn->query(sql);
+        std::vector<Variant> values;
+        if (rs->next()) {
+            for (size_t i = 0; i < rs->columns().size(); ++i) values.push_back(rs->value(int(i)));
+        }
+        return values;
+    }
+
+    com::ScopedUserLocale locale{QLocale(QLocale::Italian, QLocale::Italy)};
+    std::unique_ptr<quorvik::testing::ScopedMariaDbDatabase> db;
+    std::unique_ptr<ado::engine::Connection> cn;
+};
+
+QString columnName(int type) { return QStringLiteral("c%1").arg(type); }
+
+} // namespace
+
+TEST_P(DialectOnEngine, EveryTypeIsCreatedAddedAndFilledByLiterals)
+{
+    QStringList columns{QStringLiteral("OID ") + modGlobal::GetAutoincFieldTypeForSQL(kind())};
+    for (int t = 0; t < kKestrelDataTypeCount; ++t)
+        columns << columnName(t) + QLatin1Char(' ') + column(Kestrel_DataType(t), 40, modGlobal::kNullable, false);
+    ASSERT_NO_THROW(cn->execute(QStringLiteral("CREATE TABLE Prove (%1)").arg(columns.join(QStringLiteral(", ")))));
+
+    struct Value { Kestrel_DataType type; Variant written; Variant read; };
+    const com::Date when = com::makeDate(2024, 1, 31, 14, 5, 9);
+    const Value values[] = {
+        {krxdText, Variant("O'Brien \\ 50%"), Variant("O'Brien \\ 50%")},
+        {krxdUnicodeText, Variant("Città"), Variant("Città")},
+        {krxdLargeText, Variant("a\nb"), Variant("a\nb")},
+        {krxdInteger, Variant(int32_t(-42)), Variant(int32_t(-42))},
+        {krxdDouble, Variant("1234,5"), Variant(1234.5)},
+        {krxdCurrency, Variant(com::Currency::fromScaled(123400)), Variant(com::Currency::fromScaled(123400))},
+        {krxdBoolean, Variant("Vero"), Variant(true)},
+        {krxdDateTime, Variant(when), Variant(when)},
+        {krxdDate, Variant(when), Variant(com::makeDate(2024, 1, 31))},
+    };
+    QStringList names, literals;
+    for (const Value &v : values) {
+        names << columnName(v.type);
+        literals << literal(v.written, v.type);
+    }
+    ASSERT_NO_THROW(cn->execute(QStringLiteral("INSERT INTO Prove (c0) VALUES ('prima')")));
+    ASSERT_NO_THROW(cn->execute(QStringLiteral("INSERT INTO Prove (%1) VALUES (%2)")
+                                    .arg(names.join(QStringLiteral(", ")), literals.join(QStringLiteral(", ")))));
+
+    // Required columns added to a table that holds rows take their defaults.
+    for (int t = 0; t < kKestrelDataTypeCount; ++t) {
+        const QString sql = QStringLiteral("ALTER TABLE Prove ADD r%1 %2")
+                                .arg(t)
+                                .arg(column(Kestrel_DataType(t), 40, modGlobal::kNotNull, true));
+        EXPECT_NO_THROW(cn->execute(sql)) << sql.toStdString();
+    }
+    const std::vector<Variant> defaults = row(QStringLiteral("SELECT r%1, r%2, r%3 FROM Prove WHERE OID = 1")
+                                                  .arg(int(krxdText)).arg(int(krxdInteger)).arg(int(krxdCurrency)));
+    ASSERT_EQ(defaults.size(), 3u);
+    EXPECT_EQ(defaults[0], Variant(""));
+    EXPECT_TRUE(modGlobal::IsSameValue(defaults[1], Variant(int32_t(0))));
+    EXPECT_TRUE(modGlobal::IsSameValue(defaults[2], Variant(com::Currency{})));
+
+    const std::vector<Variant> stored = row(QStringLiteral("SELECT %1 FROM Prove WHERE OID = 2").arg(names.join(QStringLiteral(", "))));
+    ASSERT_EQ(stored.size(), std::size(values));
+    for (size_t i = 0; i < std::size(values); ++i) {
+        EXPECT_TRUE(modGlobal::IsSameValue(stored[i], values[i].read))
+            << values[i].type << ": " << ::testing::PrintToString(stored[i]) << " for " << literals[int(i)].toStdString();
+    }
+}
+
+TEST_P(DialectOnEngine, EscapedWildcardsMatchLiterally)
+{
+    cn->execute(QStringLiteral("CREATE TABLE Testi (t %1)").arg(column(krxdText, 20, modGlobal::kNullable, false)));
+    for (const char *t : {"50%x", "50x", "a_b", "axb", "c:\\d"})
+        cn->execute(QStringLiteral("INSERT INTO Testi (t) VALUES (%1)").arg(literal(Variant(t), krxdText)));
+
+    auto matches = [&](const char *value, bool before, bool after) {
+        const QString pattern = modGlobal::FormatValueForQuery(Variant(value), krxdText, kind(), before, after);
+        auto rs = cn->query(QStringLiteral("SELECT t FROM Testi WHERE t LIKE %1%2 ORDER BY t")
+                                .arg(pattern, modGlobal::GetLikeEscapeClause(kind())));
+        QStringList found;
+        while (rs->next()) found << rs->value(0).toString();
+        return found;
+    };
+
+    EXPECT_EQ(matches("50%", false, true), QStringList{QStringLiteral("50%x")});
+    EXPECT_EQ(matches("_", true, true), QStringList{QStringLiteral("a_b")});
+    EXPECT_EQ(matches("c:\\", false, true), QStringList{QStringLiteral("c:\\d")});
+
+    const std::vector<Variant> equal = row(QStringLiteral("SELECT t FROM Testi WHERE t = %1").arg(literal(Variant("A_B"), krxdText)));
+    ASSERT_EQ(equal.size(), 1u);
+    EXPECT_EQ(equal[0], Variant("a_b")) << "texts compare without regard to case";
+}
+
+TEST_P(DialectOnEngine, TimeColumnsCompareAsTimeOfDayAndTextsConcatenate)
+{
+    cn->execute(QStringLiteral("CREATE TABLE Orari (o %1, n %2)")
+                    .arg(column(krxdTime, 0, modGlobal::kNullable, false), column(krxdText, 10, modGlobal::kNullable, false)));
+    const Variant time(com::makeDate(1899, 12, 30, 14, 5, 9));
+    cn->execute(QStringLiteral("INSERT INTO Orari (o, n) VALUES (%1, 'ab')").arg(literal(time, krxdTime)));
+
+    const QString where = modGlobal::GetTimeFieldForQuery(QStringLiteral("o"), krxdTime, kind()) + QStringLiteral(" = ")
+        + literal(Variant(com::makeDate(2030, 5, 6, 14, 5, 9)), krxdTime);
+    const std::vector<Variant> found = row(QStringLiteral("SELECT n %1 'c' FROM Orari WHERE %2")
+                                               .arg(modGlobal::GetConcatOperator(kind()).trimmed(), where));
+
+    ASSERT_EQ(found.size(), 1u) << where.toStdString();
+    EXPECT_EQ(found[0], Variant("abc"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DialectOnEngine, ::testing::Values(EngineCase{"MariaDB", krxtODBC}),
+                         [](const auto &info) { return std::string(info.param.name); });
