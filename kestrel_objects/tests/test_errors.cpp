@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 
 using com::ComError;
 
@@ -110,6 +111,18 @@ TEST(MessageTable, EveryErrorAndActionCodeButOneHasAnEntry)
     ASSERT_EQ(codes.size(), 59u);
 
     for (int32_t code : codes) EXPECT_FALSE(modGlobal::GetErrorDescription(code, ollItalian).isEmpty()) << code;
+}
+
+TEST(MessageTable, TextsBeforeTheApplicationObjectExists)
+{
+    std::thread fresh([] {
+        EXPECT_FALSE(modGlobal::IsLibraryStarted());
+
+        EXPECT_EQ(modGlobal::GetErrorDescription(krxrRecordNotFound, ollEnglish), QStringLiteral("Record not found"));
+
+        EXPECT_TRUE(modGlobal::IsLibraryStarted()) << "reached through a new application object";
+    });
+    fresh.join();
 }
 
 TEST(MessageTable, CodeWithoutEntryRaisesTheResourceError)
