@@ -101,5 +101,14 @@ protected:
     std::shared_ptr<Recorder> rec;
 };
 
+/// An expression and the value it must give, strictly typed.
+struct EvalCase {
+    const char *expr;
+    Variant expected;
+};
+
+/// Tables of EvalCase; each test file instantiates it with its own table.
+class EvalTable : public ScriptTest, public ::testing::WithParamInterface<EvalCase> {};
+
 } // namespace scripttest
 

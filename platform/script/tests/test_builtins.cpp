@@ -7,12 +7,7 @@ using namespace scripttest;
 
 namespace {
 
-struct BuiltinCase {
-    const char *expr;
-    Variant expected;
-};
-
-const BuiltinCase kBuiltins[] = {
+const EvalCase kBuiltins[] = {
     // Strings.
     {"Left(\"Quorvik\", 3)", "Quo"},
     {"Right(\"Quorvik\", 3)", "vik"},
@@ -111,18 +106,7 @@ const BuiltinCase kBuiltins[] = {
     {"ScriptEngine()", "VBScript"},
 };
 
-class Builtins : public ScriptTest, public ::testing::WithParamInterface<BuiltinCase> {};
-
-TEST_P(Builtins, AnswerAsDocumented)
-{
-    const BuiltinCase &c = GetParam();
-
-    const Variant v = sc.eval(QString::fromUtf8(c.expr));
-
-    EXPECT_EQ(v, c.expected) << c.expr;
-}
-
-INSTANTIATE_TEST_SUITE_P(Library, Builtins, ::testing::ValuesIn(kBuiltins));
+INSTANTIATE_TEST_SUITE_P(Library, EvalTable, ::testing::ValuesIn(kBuiltins));
 
 TEST_F(ScriptTest, FunctionsThatAreNotVBScriptAreUndefined)
 {

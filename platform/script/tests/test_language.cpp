@@ -7,11 +7,6 @@ using namespace scripttest;
 
 namespace {
 
-struct EvalCase {
-    const char *expr;
-    Variant expected;
-};
-
 // VBScript's precedence: ^, unary -, * /, \, Mod, + -, &, comparisons, Not,
 // And, Or, Xor, Eqv, Imp; and the result types of the operators.
 const EvalCase kPrecedence[] = {
@@ -58,9 +53,7 @@ const EvalCase kPrecedence[] = {
     {"\"B\" < \"a\"", true},
 };
 
-class Precedence : public ScriptTest, public ::testing::WithParamInterface<EvalCase> {};
-
-TEST_P(Precedence, EvaluatesWithVBScriptRules)
+TEST_P(EvalTable, EvaluatesAsDocumented)
 {
     const EvalCase &c = GetParam();
 
@@ -69,7 +62,7 @@ TEST_P(Precedence, EvaluatesWithVBScriptRules)
     EXPECT_EQ(v, c.expected) << c.expr;
 }
 
-INSTANTIATE_TEST_SUITE_P(Operators, Precedence, ::testing::ValuesIn(kPrecedence));
+INSTANTIATE_TEST_SUITE_P(Operators, EvalTable, ::testing::ValuesIn(kPrecedence));
 
 TEST_F(ScriptTest, NullPropagatesThroughArithmeticButNotConcatenation)
 {
