@@ -1,0 +1,2 @@
+Sub R() : Execute "R" : End Sub
+R

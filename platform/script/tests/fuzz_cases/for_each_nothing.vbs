@@ -1,0 +1,2 @@
+For Each x In Nothing : Next
+For Each y In 5 : Next

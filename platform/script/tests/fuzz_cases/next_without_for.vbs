@@ -1,0 +1,1 @@
+Next : Loop : Wend : End If

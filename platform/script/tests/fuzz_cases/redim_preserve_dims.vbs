@@ -1,0 +1,2 @@
+ReDim a(2, 2)
+ReDim Preserve a(3, 3)

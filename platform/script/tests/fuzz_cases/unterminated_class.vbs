@@ -1,0 +1,2 @@
+Class A
+Sub B

@@ -1,0 +1,3 @@
+With 1
+Execute ".x = 1"
+End With
