@@ -13,6 +13,55 @@ std::vector<QString> names(const char *list)
 }
 } // namespace
 
+bool isTextType(int t)
+{
+    switch (t) {
+    case adBSTR:
+    case adChar:
+    case adWChar:
+    case adVarChar:
+    case adVarWChar:
+    case adLongVarChar:
+    case adLongVarWChar: return true;
+    default: return false;
+    }
+}
+
+bool isDateType(int t) { return t == adDate || t == adDBDate || t == adDBTime || t == adDBTimeStamp; }
+
+bool isNumericType(int t)
+{
+    switch (t) {
+    case adSmallInt:
+    case adInteger:
+    case adSingle:
+    case adDouble:
+    case adCurrency:
+    case adError:
+    case adBoolean:
+    case adDecimal:
+    case adTinyInt:
+    case adUnsignedTinyInt:
+    case adUnsignedSmallInt:
+    case adUnsignedInt:
+    case adBigInt:
+    case adUnsignedBigInt:
+    case adNumeric:
+    case adVarNumeric: return true;
+    default: return false;
+    }
+}
+
+bool isBinaryType(int t) { return t == adBinary || t == adVarBinary || t == adLongVarBinary || t == adUserDefined; }
+
+bool isLongType(int t) { return t == adLongVarChar || t == adLongVarWChar || t == adLongVarBinary; }
+
+bool isFixedLengthType(int t)
+{
+    return (isNumericType(t) && t != adVarNumeric) || isDateType(t) || t == adGUID || t == adChar || t == adWChar
+        || t == adBinary;
+}
+
 const std::vector<QString> &schemaColumns(SchemaKind kind)
 {
     static const std::vector<QString> tables = names(

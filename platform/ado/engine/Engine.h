@@ -31,20 +31,26 @@ enum AdoType : int {
     adCurrency = 6,
     adDate = 7,
     adBSTR = 8,
+    adError = 10,
     adBoolean = 11,
     adVariant = 12,
     adDecimal = 14,
     adTinyInt = 16,
     adUnsignedTinyInt = 17,
+    adUnsignedSmallInt = 18,
+    adUnsignedInt = 19,
     adBigInt = 20,
+    adUnsignedBigInt = 21,
     adGUID = 72,
     adBinary = 128,
     adChar = 129,
     adWChar = 130,
     adNumeric = 131,
+    adUserDefined = 132,
     adDBDate = 133,
     adDBTime = 134,
     adDBTimeStamp = 135,
+    adVarNumeric = 139,
     adVarChar = 200,
     adLongVarChar = 201,
     adVarWChar = 202,
@@ -52,6 +58,14 @@ enum AdoType : int {
     adVarBinary = 204,
     adLongVarBinary = 205,
 };
+
+/// Groups of ADO types, as the engines and the objects above them treat them.
+bool isTextType(int adoType);     // character types, fixed, variable and long
+bool isDateType(int adoType);     // adDate, adDBDate, adDBTime, adDBTimeStamp
+bool isNumericType(int adoType);  // integers, reals, currency, decimal, Boolean
+bool isBinaryType(int adoType);
+bool isLongType(int adoType);     // memo and long binary
+bool isFixedLengthType(int adoType);
 
 /// Error numbers the engines raise (HRESULTs as signed 32-bit values).
 namespace EngineErrors {
@@ -61,6 +75,7 @@ constexpr int32_t kNoTable = int32_t(0x80040E37);
 constexpr int32_t kRowGone = int32_t(0x80040E38);        // row changed or deleted by someone else
 constexpr int32_t kCanceled = int32_t(0x80040E4E);       // operation canceled or interrupted
 constexpr int32_t kIntegrity = int32_t(0x80040E2F);      // constraint violation (text says " integrit")
+constexpr int32_t kTimeout = int32_t(0x80040E31);        // command time-out expired
 constexpr int32_t kProviderNotFound = int32_t(0x800A0E7A);
 constexpr int32_t kLoginFailed = int32_t(0x80040E4D);
 } // namespace EngineErrors

@@ -1,0 +1,245 @@
+#include "Command.h"
+
+#include "Connection.h"
+#include "connection_p.h"
+#include "recordset_p.h"
+
+#include "com/Dispatchable.h"
+
+#include <QRegularExpression>
+
+namespace ado {
+
+using com::ComError;
+using com::Variant;
+
+namespace {
+const QString kSource = QStringLiteral("ADODB.Command");
+}
+
+Variant Parameter::boundValue() const
+{
+    if (m_value.isNullish()) return Variant::null();
+    if (m_type == adEmpty || m_type == adVariant) return m_value;
+    try {
+        return detail::convertToFieldType(m_type, m_value);
+    } catch (const ComError &e) {
+        throw ComError(AdoErrors::kDataConversion, kSource,
+                       QStringLiteral("The value of parameter \"%1\" does not suit its type %2 (%3)")
+                           .arg(m_name)
+                           .arg(m_type)
+                           .arg(e.description()));
+    }
+}
+
+ParameterPtr Parameters::Item(const Variant &index) const
+{
+    if (index.isString()) {
+        for (const auto &p : m_items) {
+            if (p->Name().compare(index.rawString(), Qt::CaseInsensitive) == 0) return p;
+        }
+        detail::raiseAdo(AdoErrors::kItemNotFound, QStringLiteral("ADODB.Parameters"), QStringLiteral("\"%1\"").arg(index.rawString()));
+    }
+    const int i = index.toLong();
+    if (i < 0 || i >= int(m_items.size())) detail::raiseAdo(AdoErrors::kItemNotFound, QStringLiteral("ADODB.Parameters"));
+    return m_items[size_t(i)];
+}
+
+void Parameters::Append(const ParameterPtr &p)
+{
+    if (!p) detail::raiseAdo(AdoErrors::kInvalidArgument, QStringLiteral("ADODB.Parameters"));
+    m_items.push_back(p);
+}
+
+void Parameters::Delete(const Variant &index)
+{
+    const ParameterPtr p = Item(index);
+    std::erase(m_items, p);
+}
+
+Command::Command() : m_params(std::make_shared<ado::Parameters>()) {}
+Command::~Command() = default;
+
+CommandPtr Command::create() { return std::make_shared<Command>(); }
+
+void Command::setActiveConnection(const Variant &v) { m_connection = detail::connectionFrom(v); }
+
+ParameterPtr Command::CreateParameter(const QString &name, int type, int direction, int size, const Variant &value)
+{
+    auto p = std::make_shared<Parameter>();
+    p->setName(name);
+    p->setType(type);
+    p->setDirection(direction);
+    p->setSize(size);
+    if (!value.isMissing()) p->setValue(value);
+    return p;
+}
+
+QString Command::statementText() const
+{
+    if (m_type == adCmdTable || m_type == adCmdTableDirect) {
+        if (!m_connection || !m_connection->core().isOpen()) detail::raiseAdo(AdoErrors::kInvalidConnection, kSource);
+        return m_connection->core().run([&](engine::Connection &e) {
+            return QStringLiteral("SELECT * FROM ") + e.quoteIdentifier(m_text);
+        });
+    }
+    return m_text;
+}
+
+std::vector<Variant> Command::boundValues() const
+{
+    std::vector<Variant> out;
+    for (const auto &p : m_params->items()) {
+        if (p->Direction() == adParamInput || p->Direction() == adParamInputOutput || p->Direction() == adParamUnknown)
+            out.push_back(p->boundValue());
+    }
+    return out;
+}
+
+RecordsetPtr Command::Execute(int *recordsAffected, const Variant &parameters, int options)
+{
+    if (!m_connection || !m_connection->core().isOpen()) detail::raiseAdo(AdoErrors::kInvalidConnection, kSource);
+    if (!parameters.isNullish()) {
+        const std::vector<Variant> values = parameters.isArray() ? parameters.array().values() : std::vector<Variant>{parameters};
+        for (size_t i = 0; i < values.size(); ++i) {
+            if (i < m_params->items().size()) m_params->items()[i]->setValue(values[i]);
+            else m_params->Append(CreateParameter(QString(), adVariant, adParamInput, 0, values[i]));
+        }
+    }
+    const QString text = m_text.trimmed();
+    if (text.startsWith(QLatin1String("SHAPE"), Qt::CaseInsensitive))
+        detail::raiseAdo(AdoErrors::kFeatureNotAvailable, kSource,
+                         QStringLiteral("hierarchical SHAPE commands are not supported by this data layer"));
+    const QString head = text.section(QRegularExpression(QStringLiteral("[\\s(]")), 0, 0).toUpper();
+    const bool rows = m_type == adCmdTable || m_type == adCmdTableDirect || head == QLatin1String("SELECT")
+        || head == QLatin1String("WITH") || head == QLatin1String("PRAGMA") || head == QLatin1String("SHOW");
+    const bool noRecords = options != adOptionUnspecified && (options & adExecuteNoRecords);
+    if (rows && !noRecords) {
+        RecordsetPtr rs = Recordset::create();
+        rs->Open(Variant(std::static_pointer_cast<Command>(shared_from_this())), Variant::missing(), adOpenStatic,
+                 adLockReadOnly, options == adOptionUnspecified ? adCmdText : options);
+        if (recordsAffected) *recordsAffected = -1;
+        return rs;
+    }
+    const QString sql = statementText();
+    const std::vector<Variant> values = boundValues();
+    const int64_t n = m_connection->core().run([&](engine::Connection &e) { return e.execute(sql, values); });
+    if (recordsAffected) *recordsAffected = int(n);
+    return Recordset::create();
+}
+
+void Command::Cancel()
+{
+    if (m_connection) m_connection->Cancel();
+}
+
+// ------------------------------------------------------------------ late binding
+
+namespace {
+
+const com::DispatchTable<Parameter> &parameterTable()
+{
+    static const auto t = com::DispatchTable<Parameter>(QStringLiteral("Parameter"))
+                              .property(QStringLiteral("Value"), &Parameter::Value, &Parameter::setValue)
+                              .property(QStringLiteral("Name"), &Parameter::Name, &Parameter::setName)
+                              .property(QStringLiteral("Type"), &Parameter::Type, &Parameter::setType)
+                              .property(QStringLiteral("Direction"), &Parameter::Direction, &Parameter::setDirection)
+                              .property(QStringLiteral("Size"), &Parameter::Size, &Parameter::setSize)
+                              .property(QStringLiteral("Precision"), &Parameter::Precision, &Parameter::setPrecision)
+                              .property(QStringLiteral("NumericScale"), &Parameter::NumericScale, &Parameter::setNumericScale)
+                              .property(QStringLiteral("Attributes"), &Parameter::Attributes, &Parameter::setAttributes)
+                              .defaultMember(QStringLiteral("Value"));
+    return t;
+}
+
+const com::DispatchTable<Parameters> &parametersTable()
+{
+    static const auto t = com::DispatchTable<Parameters>(QStringLiteral("Parameters"))
+                              .property(QStringLiteral("Count"), &Parameters::Count)
+                              .raw(QStringLiteral("Item"), uint8_t(com::DispKind::Get) | uint8_t(com::DispKind::Method),
+                                   [](Parameters &self, com::DispKind, std::span<Variant> args) {
+                                       if (args.empty()) com::raiseError(com::vbErrArgNotOptional);
+                                       return Variant(self.Item(args[0]));
+                                   })
+                              .method(QStringLiteral("Append"), &Parameters::Append)
+                              .method(QStringLiteral("Delete"), &Parameters::Delete)
+                              .method(QStringLiteral("Refresh"), &Parameters::Refresh)
+                              .defaultMember(QStringLiteral("Item"));
+    return t;
+}
+
+const com::DispatchTable<Command> &commandTable()
+{
+    static const auto t =
+        com::DispatchTable<Command>(QStringLiteral("Command"))
+            .raw(QStringLiteral("ActiveConnection"),
+                 uint8_t(com::DispKind::Get) | uint8_t(com::DispKind::Let) | uint8_t(com::DispKind::Set),
+                 [](Command &self, com::DispKind k, std::span<Variant> args) {
+                     if (k == com::DispKind::Get) {
+                         return self.ActiveConnection() ? Variant(self.ActiveConnection()) : Variant::nothing();
+                     }
+                     self.setActiveConnection(args.back());
+                     return Variant();
+                 })
+            .property(QStringLiteral("CommandText"), &Command::CommandText, &Command::setCommandText)
+            .property(QStringLiteral("CommandType"), &Command::CommandType, &Command::setCommandType)
+            .property(QStringLiteral("CommandTimeout"), &Command::CommandTimeout, &Command::setCommandTimeout)
+            .property(QStringLiteral("Prepared"), &Command::Prepared, &Command::setPrepared)
+            .property(QStringLiteral("Name"), &Command::Name, &Command::setName)
+            .property(QStringLiteral("State"), &Command::State)
+            .raw(QStringLiteral("Parameters"), uint8_t(com::DispKind::Get) | uint8_t(com::DispKind::Method),
+                 [](Command &self, com::DispKind, std::span<Variant> args) {
+                     if (!args.empty()) return Variant(self.Parameters()->Item(args[0]));
+                     return Variant(self.Parameters());
+                 })
+            .raw(QStringLiteral("CreateParameter"), uint8_t(com::DispKind::Method),
+                 [](Command &self, com::DispKind, std::span<Variant> a) {
+                     auto arg = [&](size_t i) { return i < a.size() && !a[i].isMissing() ? a[i] : Variant(); };
+                     return Variant(self.CreateParameter(arg(0).isEmpty() ? QString() : arg(0).toString(),
+                                                         arg(1).isEmpty() ? adEmpty : arg(1).toLong(),
+                                                         arg(2).isEmpty() ? adParamInput : arg(2).toLong(),
+                                                         arg(3).isEmpty() ? 0 : arg(3).toLong(),
+                                                         a.size() > 4 ? a[4] : Variant::missing()));
+                 })
+            .raw(QStringLiteral("Execute"), uint8_t(com::DispKind::Method),
+                 [](Command &self, com::DispKind, std::span<Variant> a) {
+                     int affected = 0;
+                     RecordsetPtr rs = self.Execute(&affected, a.size() > 1 ? a[1] : Variant::missing(),
+                                                    a.size() > 2 && !a[2].isMissing() ? a[2].toLong() : adOptionUnspecified);
+                     if (!a.empty()) a[0] = int32_t(affected);
+                     return Variant(rs);
+                 })
+            .method(QStringLiteral("Cancel"), &Command::Cancel);
+    return t;
+}
+
+} // namespace
+
+QString Parameter::typeName() const { return parameterTable().typeName(); }
+com::DispId Parameter::idOfName(const QString &name) const { return parameterTable().idOfName(name); }
+Variant Parameter::invoke(com::DispId id, com::DispKind kind, std::span<Variant> args)
+{
+    return parameterTable().invoke(*this, id, kind, args);
+}
+
+QString Parameters::typeName() const { return parametersTable().typeName(); }
+com::DispId Parameters::idOfName(const QString &name) const { return parametersTable().idOfName(name); }
+Variant Parameters::invoke(com::DispId id, com::DispKind kind, std::span<Variant> args)
+{
+    return parametersTable().invoke(*this, id, kind, args);
+}
+std::unique_ptr<com::IEnumVariant> Parameters::newEnum()
+{
+    std::vector<Variant> items;
+    for (const auto &p : m_items) items.emplace_back(p);
+    return std::make_unique<com::VectorEnum>(std::move(items));
+}
+
+QString Command::typeName() const { return commandTable().typeName(); }
+com::DispId Command::idOfName(const QString &name) const { return commandTable().idOfName(name); }
+Variant Command::invoke(com::DispId id, com::DispKind kind, std::span<Variant> args)
+{
+    return commandTable().invoke(*this, id, kind, args);
+}
+
+} // namespace ado

@@ -1,0 +1,471 @@
+#include "Connection.h"
+
+#include "connection_p.h"
+#include "recordset_p.h"
+
+#include "com/ComError.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace ado {
+
+using com::ComError;
+using com::Variant;
+
+namespace detail {
+
+// ------------------------------------------------------------------ errors
+
+namespace {
+
+QString standardText(int32_t number)
+{
+    switch (number) {
+    case AdoErrors::kInvalidArgument:
+        return QStringLiteral("Arguments are of the wrong type, are out of acceptable range, or are in conflict with one another.");
+    case AdoErrors::kNoCurrentRecord:
+        return QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. Requested operation "
+                              "requires a current record.");
+    case AdoErrors::kIllegalOperation: return QStringLiteral("Operation is not allowed in this context.");
+    case AdoErrors::kFeatureNotAvailable:
+        return QStringLiteral("Object or provider is not capable of performing requested operation.");
+    case AdoErrors::kItemNotFound:
+        return QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal.");
+    case AdoErrors::kDataConversion: return QStringLiteral("Application uses a value of the wrong type for the current operation.");
+    case AdoErrors::kObjectClosed: return QStringLiteral("Operation is not allowed when the object is closed.");
+    case AdoErrors::kObjectOpen: return QStringLiteral("Operation is not allowed when the object is open.");
+    case AdoErrors::kInvalidConnection:
+        return QStringLiteral("The connection cannot be used to perform this operation. It is either closed or invalid "
+                              "in this context.");
+    case AdoErrors::kStillExecuting: return QStringLiteral("Operation cannot be performed while executing asynchronously.");
+    case AdoErrors::kNotExecuting: return QStringLiteral("Operation cannot be performed while not executing.");
+    case AdoErrors::kMultipleStep: return QStringLiteral("Multiple-step operation generated errors. Check each status value.");
+    case AdoErrors::kRowDeleted: return QStringLiteral("Row handle referred to a deleted row or a row marked for deletion.");
+    case AdoErrors::kProviderNotFound: return QStringLiteral("Provider cannot be found. It may not be properly installed.");
+    case AdoErrors::kCanceled: return QStringLiteral("Operation was canceled.");
+    default: return QStringLiteral("Unspecified error");
+    }
+}
+
+} // namespace
+
+void raiseAdo(int32_t number, const QString &source, const QString &detail)
+{
+    QString text = standardText(number);
+    if (!detail.isEmpty()) text += QStringLiteral(" (") + detail + QLatin1Char(')');
+    throw ComError(number, source, text);
+}
+
+// ------------------------------------------------------------------ worker
+
+Worker::Worker() : m_thread([this] { run(); }) {}
+
+Worker::~Worker()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
+}
+
+void Worker::post(std::function<void()> job)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_jobs.push_back(std::move(job));
+    }
+    m_wake.notify_one();
+}
+
+void Worker::run()
+{
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
+            if (m_jobs.empty()) return;
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+        }
+        job();
+    }
+}
+
+// ------------------------------------------------------------------ core
+
+ConnectionCore::ConnectionCore(Connection &o) : owner(o)
+{
+    errors = std::make_shared<Errors>();
+    props = std::make_shared<Properties>();
+    props->add(QStringLiteral("Transaction DDL"), [this] {
+        if (!isOpen()) return Variant::null();
+        // DBPROPVAL_TC_ALL when DDL runs inside transactions, else DML only.
+        return Variant(int32_t(run([](engine::Connection &e) { return e.transactionDdl(); }) ? 8 : 1));
+    });
+    props->add(QStringLiteral("User Name"), [this] {
+        if (!isOpen()) return Variant(QString());
+        return Variant(run([](engine::Connection &e) { return e.userName(); }));
+    });
+    props->add(QStringLiteral("DBMS Name"), [this] {
+        if (!isOpen()) return Variant(QString());
+        return Variant(run([](engine::Connection &e) { return e.dbmsName(); }));
+    });
+    props->add(QStringLiteral("Provider Name"), [this] { return Variant(provider); });
+    props->add(QStringLiteral("Current Catalog"), [this] { return Variant(defaultDatabase); });
+}
+
+ConnectionCore::~ConnectionCore()
+{
+    m_worker.reset();
+}
+
+bool ConnectionCore::isSqlite() const
+{
+    return m_engine && m_engine->engineName() == QLatin1String("SQLite");
+}
+
+void ConnectionCore::close()
+{
+    m_worker.reset();  // lets a running asynchronous opening finish first
+    std::lock_guard<std::mutex> hold(m_handle);
+    m_engine.reset();
+    m_keys.clear();
+}
+
+engine::Connection &ConnectionCore::requireOpen()
+{
+    if (!m_engine) raiseAdo(AdoErrors::kInvalidConnection, QStringLiteral("ADODB.Connection"));
+    return *m_engine;
+}
+
+std::vector<QString> ConnectionCore::primaryKey(const QString &table, const QString &schema)
+{
+    const QString key = schema.toLower() + QLatin1Char('.') + table.toLower();
+    auto it = m_keys.constFind(key);
+    if (it != m_keys.constEnd()) return *it;
+    std::vector<QString> pk = run([&](engine::Connection &e) { return e.primaryKey(table, schema); });
+    m_keys.insert(key, pk);
+    return pk;
+}
+
+Worker &ConnectionCore::worker()
+{
+    if (!m_worker) m_worker = std::make_unique<Worker>();
+    return *m_worker;
+}
+
+ConnectionPtr connectionFrom(const Variant &v)
+{
+    if (v.isNullish() || v.isNothing()) return nullptr;
+    if (v.isObject()) {
+        auto cn = std::dynamic_pointer_cast<Connection>(v.toObject());
+        if (!cn) raiseAdo(AdoErrors::kInvalidConnection, QStringLiteral("ADODB.Recordset"));
+        return cn;
+    }
+    ConnectionPtr cn = Connection::create();
+    cn->Open(v.toString());
+    return cn;
+}
+
+} // namespace detail
+
+// ------------------------------------------------------------------ Error, Errors
+
+Error::Error(const ComError &e)
+    : m_number(e.number()), m_source(e.source()), m_description(e.description()), m_native(e.nativeError())
+{
+}
+
+ErrorPtr Errors::Item(const Variant &index) const
+{
+    const int i = index.toLong();
+    if (i < 0 || i >= int(m_items.size())) detail::raiseAdo(AdoErrors::kItemNotFound, QStringLiteral("ADODB.Errors"));
+    return m_items[size_t(i)];
+}
+
+void Errors::add(const ComError &e)
+{
+    // The collection describes the last failed operation only.
+    m_items.clear();
+    m_items.push_back(std::make_shared<Error>(e));
+}
+
+// ------------------------------------------------------------------ Connection
+
+namespace {
+
+struct Entry {
+    QString key;
+    QString value;
+};
+
+std::vector<Entry> splitConnectionString(const QString &text)
+{
+    std::vector<Entry> out;
+    for (const QString &part : text.split(QLatin1Char(';'))) {
+        if (part.trimmed().isEmpty()) continue;
+        const int eq = part.indexOf(QLatin1Char('='));
+        Entry e;
+        e.key = (eq < 0 ? part : part.left(eq)).trimmed();
+        e.value = eq < 0 ? QString() : part.mid(eq + 1).trimmed();
+        out.push_back(e);
+    }
+    return out;
+}
+
+QString takeEntry(std::vector<Entry> &entries, std::initializer_list<const char *> keys)
+{
+    QString value;
+    for (auto it = entries.begin(); it != entries.end();) {
+        bool match = false;
+        for (const char *k : keys) match |= it->key.compare(QLatin1String(k), Qt::CaseInsensitive) == 0;
+        if (match) {
+            value = it->value;
+            it = entries.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return value;
+}
+
+} // namespace
+
+Connection::Connection() : d(std::make_unique<detail::ConnectionCore>(*this)) {}
+
+Connection::~Connection()
+{
+    d->close();
+}
+
+ConnectionPtr Connection::create() { return std::make_shared<Connection>(); }
+
+QString Connection::Provider() const { return d->provider; }
+void Connection::setProvider(const QString &v)
+{
+    if (d->isOpen()) detail::raiseAdo(AdoErrors::kObjectOpen, QStringLiteral("ADODB.Connection"));
+    d->provider = v;
+}
+QString Connection::ConnectionString() const { return d->connectionString; }
+void Connection::setConnectionString(const QString &v)
+{
+    if (d->isOpen()) detail::raiseAdo(AdoErrors::kObjectOpen, QStringLiteral("ADODB.Connection"));
+    d->connectionString = v;
+}
+int Connection::Mode() const { return d->mode; }
+void Connection::setMode(int v)
+{
+    if (d->isOpen()) detail::raiseAdo(AdoErrors::kObjectOpen, QStringLiteral("ADODB.Connection"));
+    d->mode = v;
+}
+int Connection::CommandTimeout() const { return d->commandTimeout; }
+void Connection::setCommandTimeout(int seconds)
+{
+    d->commandTimeout = seconds;
+    if (d->isOpen()) d->run([&](engine::Connection &e) { e.setCommandTimeout(seconds); });
+}
+int Connection::ConnectionTimeout() const { return d->connectionTimeout; }
+void Connection::setConnectionTimeout(int seconds) { d->connectionTimeout = seconds; }
+int Connection::CursorLocation() const { return d->cursorLocation; }
+void Connection::setCursorLocation(int v) { d->cursorLocation = v; }
+int Connection::IsolationLevel() const { return d->isolationLevel; }
+void Connection::setIsolationLevel(int v) { d->isolationLevel = v; }
+QString Connection::DefaultDatabase() const { return d->defaultDatabase; }
+QString Connection::Version() const { return QStringLiteral("2.8"); }
+int Connection::State() const { return d->isOpen() ? adStateOpen : adStateClosed; }
+
+void Connection::Open(const QString &connectionString, const QString &userID, const QString &password, int)
+{
+    if (d->isOpen()) detail::raiseAdo(AdoErrors::kObjectOpen, QStringLiteral("ADODB.Connection"));
+    if (!connectionString.isEmpty()) d->connectionString = connectionString;
+    std::vector<Entry> entries = splitConnectionString(d->connectionString);
+    QString provider = takeEntry(entries, {"Provider"});
+    if (provider.isEmpty()) provider = d->provider;
+    // The hierarchical wrapper only forwards to the real provider.
+    if (provider.compare(QLatin1String("MSDataShape"), Qt::CaseInsensitive) == 0
+        || provider.startsWith(QLatin1String("MSDataShape."), Qt::CaseInsensitive)) {
+        provider = takeEntry(entries, {"Data Provider"});
+        if (provider.isEmpty()) provider = QStringLiteral("MSDASQL");
+    }
+    d->provider = provider;
+    engine::OpenParams params;
+    params.readOnly = (d->mode & adModeReadWrite) == adModeRead;
+    params.connectTimeout = d->connectionTimeout;
+    QString user = userID.isEmpty() ? takeEntry(entries, {"User ID", "UID"}) : (takeEntry(entries, {"User ID", "UID"}), userID);
+    QString pwd = password.isEmpty() ? takeEntry(entries, {"Password", "PWD"}) : (takeEntry(entries, {"Password", "PWD"}), password);
+    params.user = user;
+    params.password = pwd;
+    takeEntry(entries, {"Persist Security Info"});
+    std::unique_ptr<engine::Connection> eng;
+    try {
+        if (provider.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0
+            || provider.compare(QLatin1String("SQLite3"), Qt::CaseInsensitive) == 0) {
+            params.database = takeEntry(entries, {"Data Source", "Database", "File"});
+            const QString busy = takeEntry(entries, {"Busy Timeout"});
+            if (!busy.isEmpty()) params.busyTimeoutMs = busy.toInt();
+            d->defaultDatabase = params.database;
+            eng = engine::openSqlite(params);
+        } else if (provider.compare(QLatin1String("MSDASQL"), Qt::CaseInsensitive) == 0
+                   || provider.startsWith(QLatin1String("MSDASQL."), Qt::CaseInsensitive)) {
+            // Everything else is the driver's; "Data Source" names a DSN here.
+            QStringList parts;
+            for (const Entry &e : entries) {
+                const QString key = e.key.compare(QLatin1String("Data Source"), Qt::CaseInsensitive) == 0 ? QStringLiteral("DSN") : e.key;
+                parts << (e.value.isNull() ? key : key + QLatin1Char('=') + e.value);
+            }
+            if (!user.isEmpty()) parts << QStringLiteral("UID=") + user;
+            if (!pwd.isEmpty()) parts << QStringLiteral("PWD=") + pwd;
+            params.odbcConnectionString = parts.join(QLatin1Char(';'));
+            for (const Entry &e : entries) {
+                if (e.key.compare(QLatin1String("Database"), Qt::CaseInsensitive) == 0) d->defaultDatabase = e.value;
+            }
+            eng = engine::openOdbc(params);
+        } else {
+            detail::raiseAdo(AdoErrors::kProviderNotFound, QStringLiteral("ADODB.Connection"),
+                             QStringLiteral("provider \"%1\"").arg(provider));
+        }
+    } catch (const ComError &e) {
+        d->errors->add(e);
+        throw;
+    }
+    eng->setCommandTimeout(d->commandTimeout);
+    d->open(std::move(eng));
+    d->errors->Clear();
+}
+
+void Connection::Close()
+{
+    if (!d->isOpen()) detail::raiseAdo(AdoErrors::kObjectClosed, QStringLiteral("ADODB.Connection"));
+    d->run([](engine::Connection &e) {
+        if (e.inTransaction()) e.rollback();
+    });
+    d->close();
+}
+
+namespace {
+bool returnsRows(const QString &sql)
+{
+    const QString head = sql.trimmed().section(QRegularExpression(QStringLiteral("[\\s(]")), 0, 0).toUpper();
+    static const QStringList kQueries = {QStringLiteral("SELECT"), QStringLiteral("WITH"), QStringLiteral("PRAGMA"),
+                                         QStringLiteral("VALUES"), QStringLiteral("EXPLAIN"), QStringLiteral("SHOW"),
+                                         QStringLiteral("DESCRIBE"), QStringLiteral("DESC")};
+    return kQueries.contains(head);
+}
+} // namespace
+
+RecordsetPtr Connection::Execute(const QString &commandText, int *recordsAffected, int options)
+{
+    const QString text = commandText.trimmed();
+    if (text.startsWith(QLatin1String("SHAPE"), Qt::CaseInsensitive) && (text.size() == 5 || !text[5].isLetterOrNumber()))
+        detail::raiseAdo(AdoErrors::kFeatureNotAvailable, QStringLiteral("ADODB.Connection"),
+                         QStringLiteral("hierarchical SHAPE commands are not supported by this data layer"));
+    const bool noRecords = options != adOptionUnspecified && (options & adExecuteNoRecords);
+    if (!noRecords && (returnsRows(text) || (options != adOptionUnspecified && (options & (adCmdTable | adCmdTableDirect))))) {
+        RecordsetPtr rs = Recordset::create();
+        rs->Open(text, Variant(std::static_pointer_cast<Connection>(shared_from_this())), adOpenStatic, adLockReadOnly,
+                 options == adOptionUnspecified ? adCmdText : (options & ~adExecuteNoRecords));
+        if (recordsAffected) *recordsAffected = -1;
+        return rs;
+    }
+    const int64_t n = d->run([&](engine::Connection &e) { return e.execute(text, {}); });
+    if (recordsAffected) *recordsAffected = int(n);
+    if (text.startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive) || text.startsWith(QLatin1String("ALTER"), Qt::CaseInsensitive)
+        || text.startsWith(QLatin1String("DROP"), Qt::CaseInsensitive))
+        d->forgetKeys();
+    return Recordset::create();
+}
+
+int Connection::BeginTrans()
+{
+    d->run([](engine::Connection &e) {
+        if (e.inTransaction())
+            throw ComError(int32_t(0x8004D013), QStringLiteral("ADODB.Connection"),
+                           QStringLiteral("Only one transaction can be active on this session."));
+        e.beginTransaction();
+    });
+    return 1;
+}
+
+void Connection::CommitTrans()
+{
+    d->run([](engine::Connection &e) {
+        if (!e.inTransaction())
+            throw ComError(int32_t(0x8004D00E), QStringLiteral("ADODB.Connection"), QStringLiteral("No transaction is active."));
+        e.commit();
+    });
+}
+
+void Connection::RollbackTrans()
+{
+    d->run([](engine::Connection &e) {
+        if (!e.inTransaction())
+            throw ComError(int32_t(0x8004D00E), QStringLiteral("ADODB.Connection"), QStringLiteral("No transaction is active."));
+        e.rollback();
+    });
+}
+
+void Connection::Cancel()
+{
+    if (engine::Connection *e = d->engineForInterrupt()) e->interrupt();
+}
+
+RecordsetPtr Connection::OpenSchema(int schema, const Variant &restrictions, const Variant &)
+{
+    engine::SchemaKind kind;
+    switch (schema) {
+    case adSchemaTables: kind = engine::SchemaKind::Tables; break;
+    case adSchemaColumns: kind = engine::SchemaKind::Columns; break;
+    case adSchemaIndexes: kind = engine::SchemaKind::Indexes; break;
+    case adSchemaForeignKeys: kind = engine::SchemaKind::ForeignKeys; break;
+    default:
+        detail::raiseAdo(AdoErrors::kFeatureNotAvailable, QStringLiteral("ADODB.Connection"),
+                         QStringLiteral("schema rowset %1").arg(schema));
+    }
+    std::vector<Variant> restr;
+    if (restrictions.isArray()) restr = restrictions.array().values();
+    else if (!restrictions.isNullish()) restr.push_back(restrictions);
+    std::vector<engine::SchemaRow> rows = d->run([&](engine::Connection &e) { return e.schema(kind, restr); });
+    const auto &names = engine::schemaColumns(kind);
+    std::vector<detail::FieldDef> defs;
+    for (size_t c = 0; c < names.size(); ++c) {
+        detail::FieldDef f;
+        f.name = names[c];
+        f.type = adVarWChar;
+        f.definedSize = 128;
+        for (const auto &r : rows) {
+            const Variant &v = r[c];
+            if (v.isNullish()) continue;
+            switch (v.kind()) {
+            case Variant::Kind::Integer: f.type = adSmallInt; f.definedSize = 2; break;
+            case Variant::Kind::Long: f.type = adInteger; f.definedSize = 4; break;
+            case Variant::Kind::Boolean: f.type = adBoolean; f.definedSize = 2; break;
+            case Variant::Kind::Double: f.type = adDouble; f.definedSize = 8; break;
+            case Variant::Kind::Date: f.type = adDate; f.definedSize = 8; break;
+            case Variant::Kind::String: f.type = adVarWChar; f.definedSize = std::max<int64_t>(128, v.rawString().size()); break;
+            default: break;
+            }
+            break;
+        }
+        f.attributes = adFldIsNullable | adFldMayBeNull;
+        f.writable = false;
+        defs.push_back(f);
+    }
+    std::vector<std::vector<Variant>> values;
+    values.reserve(rows.size());
+    for (auto &r : rows) values.push_back(std::move(r));
+    RecordsetPtr rs = Recordset::create();
+    detail::RecordsetCore &c = rs->core();
+    c.lockType = adLockReadOnly;
+    c.cursorLocation = adUseClient;
+    c.install(std::move(defs), std::move(values));
+    return rs;
+}
+
+const PropertiesPtr &Connection::Properties() const { return d->props; }
+const ErrorsPtr &Connection::Errors() const { return d->errors; }
+
+} // namespace ado

@@ -1,0 +1,546 @@
+#include "Criteria.h"
+
+#include "com/ComError.h"
+
+#include <QRegularExpression>
+#include "com/Operators.h"
+#include "com/TextValues.h"
+
+#include <cmath>
+
+namespace ado::detail {
+
+using com::Variant;
+
+namespace {
+
+const QString kSource = QStringLiteral("ADODB.Recordset");
+
+[[noreturn]] void bad(const QString &what, const QString &text, const QString &reason)
+{
+    throw com::ComError(AdoErrors::kInvalidArgument, kSource,
+                        QStringLiteral("The %1 \"%2\" is not valid: %3").arg(what, text, reason));
+}
+
+struct Token {
+    enum Kind { End, LParen, RParen, Comma, Word, Name, String, Date, Number, Op } kind = End;
+    QString text;   // words upper-cased in `upper`; names and strings unquoted
+    QString upper;
+    int pos = 0;
+};
+
+class Lexer {
+public:
+    Lexer(const QString &text, const QString &what) : m_s(text), m_what(what) {}
+
+    std::vector<Token> run()
+    {
+        std::vector<Token> out;
+        const int n = int(m_s.size());
+        int i = 0;
+        while (i < n) {
+            const QChar c = m_s[i];
+            if (c.isSpace()) {
+                ++i;
+                continue;
+            }
+            Token t;
+            t.pos = i;
+            if (c == QLatin1Char('(')) {
+                t.kind = Token::LParen;
+                ++i;
+            } else if (c == QLatin1Char(')')) {
+                t.kind = Token::RParen;
+                ++i;
+            } else if (c == QLatin1Char(',')) {
+                t.kind = Token::Comma;
+                ++i;
+            } else if (c == QLatin1Char('[')) {
+                const int close = m_s.indexOf(QLatin1Char(']'), i + 1);
+                if (close < 0) fail(i, QStringLiteral("a \"[\" is not closed"));
+                t.kind = Token::Name;
+                t.text = m_s.mid(i + 1, close - i - 1);
+                i = close + 1;
+            } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+                // A quote inside is written twice.
+                QString text;
+                int j = i + 1;
+                bool closed = false;
+                while (j < n) {
+                    if (m_s[j] == c) {
+                        if (j + 1 < n && m_s[j + 1] == c) {
+                            text += c;
+                            j += 2;
+                            continue;
+                        }
+                        closed = true;
+                        ++j;
+                        break;
+                    }
+                    text += m_s[j++];
+                }
+                if (!closed) fail(i, QStringLiteral("a quoted text is not closed"));
+                t.kind = Token::String;
+                t.text = text;
+                i = j;
+            } else if (c == QLatin1Char('#')) {
+                const int close = m_s.indexOf(QLatin1Char('#'), i + 1);
+                if (close < 0) fail(i, QStringLiteral("a date between # is not closed"));
+                t.kind = Token::Date;
+                t.text = m_s.mid(i + 1, close - i - 1).trimmed();
+                i = close + 1;
+            } else if (c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('=') || c == QLatin1Char('!')) {
+                int j = i + 1;
+                if (j < n && (m_s[j] == QLatin1Char('=') || (c == QLatin1Char('<') && m_s[j] == QLatin1Char('>')))) ++j;
+                t.kind = Token::Op;
+                t.text = m_s.mid(i, j - i);
+                if (t.text == QLatin1String("!")) fail(i, QStringLiteral("\"!\" is no operator"));
+                if (t.text == QLatin1String("!=")) t.text = QStringLiteral("<>");
+                i = j;
+            } else if (c.isDigit() || ((c == QLatin1Char('-') || c == QLatin1Char('+') || c == QLatin1Char('.') || c == QLatin1Char('$'))
+                                        && i + 1 < n && (m_s[i + 1].isDigit() || m_s[i + 1] == QLatin1Char('.')))) {
+                int j = i;
+                if (m_s[j] == QLatin1Char('$')) ++j;
+                if (m_s[j] == QLatin1Char('-') || m_s[j] == QLatin1Char('+')) ++j;
+                while (j < n && (m_s[j].isDigit() || m_s[j] == QLatin1Char('.'))) ++j;
+                if (j < n && (m_s[j] == QLatin1Char('e') || m_s[j] == QLatin1Char('E'))) {
+                    ++j;
+                    if (j < n && (m_s[j] == QLatin1Char('-') || m_s[j] == QLatin1Char('+'))) ++j;
+                    while (j < n && m_s[j].isDigit()) ++j;
+                }
+                t.kind = Token::Number;
+                t.text = m_s.mid(i, j - i).remove(QLatin1Char('$'));
+                i = j;
+            } else if (c.isLetter() || c == QLatin1Char('_')) {
+                int j = i;
+                while (j < n && (m_s[j].isLetterOrNumber() || m_s[j] == QLatin1Char('_') || m_s[j].isMark())) ++j;
+                t.kind = Token::Word;
+                t.text = m_s.mid(i, j - i);
+                t.upper = t.text.toUpper();
+                i = j;
+            } else {
+                fail(i, QStringLiteral("unexpected \"%1\"").arg(c));
+            }
+            out.push_back(std::move(t));
+        }
+        Token end;
+        end.pos = n;
+        out.push_back(end);
+        return out;
+    }
+
+    [[noreturn]] void fail(int pos, const QString &reason) const
+    {
+        bad(m_what, m_s, QStringLiteral("%1 at position %2").arg(reason).arg(pos + 1));
+    }
+
+private:
+    const QString &m_s;
+    QString m_what;
+};
+
+bool isKeyword(const Token &t, const char *w) { return t.kind == Token::Word && t.upper == QLatin1String(w); }
+
+// Dates between # in the forms the local database wrote: yyyy/mm/dd or
+// yyyy-mm-dd (the library's own), mm/dd/yyyy (the original's US form),
+// each with an optional time; a time alone is a time of day.
+bool parseHashDate(const QString &text, com::Date &out)
+{
+    if (com::parseIsoDate(text, out)) return true;
+    QString datePart = text, timePart;
+    const int space = text.indexOf(QLatin1Char(' '));
+    if (space >= 0) {
+        datePart = text.left(space);
+        timePart = text.mid(space + 1).trimmed();
+    }
+    int y = 1899, m = 12, d = 30;
+    if (datePart.contains(QLatin1Char(':'))) {
+        timePart = text;
+        datePart.clear();
+    }
+    if (!datePart.isEmpty()) {
+        const QStringList p = datePart.split(QRegularExpression(QStringLiteral("[/\\-.]")));
+        if (p.size() != 3) return false;
+        bool ok1, ok2, ok3;
+        const int a = p[0].toInt(&ok1), b = p[1].toInt(&ok2), c = p[2].toInt(&ok3);
+        if (!ok1 || !ok2 || !ok3) return false;
+        if (p[0].size() == 4) {
+            y = a, m = b, d = c;
+        } else {
+            m = a, d = b, y = c < 100 ? (c < 30 ? 2000 + c : 1900 + c) : c;
+        }
+    }
+    int h = 0, n = 0, s = 0;
+    if (!timePart.isEmpty()) {
+        QString t = timePart.toUpper();
+        bool pm = false, am = false;
+        if (t.endsWith(QLatin1String("PM"))) pm = true;
+        if (t.endsWith(QLatin1String("AM"))) am = true;
+        if (pm || am) t = t.left(t.size() - 2).trimmed();
+        const QStringList p = t.split(QRegularExpression(QStringLiteral("[:.]")));
+        if (p.size() < 2 || p.size() > 3) return false;
+        bool ok;
+        h = p[0].toInt(&ok);
+        if (!ok) return false;
+        n = p[1].toInt(&ok);
+        if (!ok) return false;
+        if (p.size() == 3) {
+            s = p[2].toInt(&ok);
+            if (!ok) return false;
+        }
+        if (pm && h < 12) h += 12;
+        if (am && h == 12) h = 0;
+    }
+    if (m < 1 || m > 12 || d < 1 || d > 31 || h > 23 || n > 59 || s > 59 || y < 100 || y > 9999) return false;
+    try {
+        out = com::makeDate(y, m, d, h, n, s);
+        if (com::splitDate(out).day != d) return false;  // 31 of a 30-day month
+    } catch (const com::ComError &) {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ nodes
+
+struct Criteria::Node {
+    enum Kind { And, Or, Not, Compare, Like, IsNull } kind = Compare;
+    std::unique_ptr<Node> left, right;
+    int field = -1;
+    QString op;          // "=", "<>", "<", ">", "<=", ">="
+    Variant literal;     // converted to the field's type; Null for "= Null"
+    QString pattern;     // LIKE pattern, case-folded
+    bool negate = false; // NOT LIKE, IS NOT NULL
+
+    bool eval(const std::vector<Variant> &values) const;
+};
+
+namespace {
+
+// * and % stand for any run of characters; no other wildcard, as in the
+// original's filters.
+bool globMatch(const QString &text, int ti, const QString &pat, int pi)
+{
+    while (pi < pat.size()) {
+        const QChar p = pat[pi];
+        if (p == QLatin1Char('*') || p == QLatin1Char('%')) {
+            while (pi < pat.size() && (pat[pi] == QLatin1Char('*') || pat[pi] == QLatin1Char('%'))) ++pi;
+            if (pi == pat.size()) return true;
+            for (int k = ti; k <= text.size(); ++k) {
+                if (globMatch(text, k, pat, pi)) return true;
+            }
+            return false;
+        }
+        if (ti >= text.size() || text[ti] != p) return false;
+        ++ti;
+        ++pi;
+    }
+    return ti == text.size();
+}
+
+} // namespace
+
+bool Criteria::Node::eval(const std::vector<Variant> &values) const
+{
+    switch (kind) {
+    case And: return left->eval(values) && right->eval(values);
+    case Or: return left->eval(values) || right->eval(values);
+    case Not: return !left->eval(values);
+    case IsNull: return values[size_t(field)].isNullish() != negate;
+    case Like: {
+        const Variant &v = values[size_t(field)];
+        if (v.isNullish()) return false;
+        return globMatch(v.toString().toCaseFolded(), 0, pattern, 0) != negate;
+    }
+    case Compare: {
+        const Variant &v = values[size_t(field)];
+        if (literal.isNull()) {
+            // "= Null" and "<> Null": the only comparisons with Null that hold.
+            if (op == QLatin1String("=")) return v.isNullish();
+            if (op == QLatin1String("<>")) return !v.isNullish();
+            return false;
+        }
+        if (v.isNullish()) return false;
+        com::CmpResult c;
+        try {
+            c = com::compare(v, literal, com::CompareMethod::Text);
+        } catch (const com::ComError &) {
+            return false;
+        }
+        if (c == com::CmpResult::Null) return false;
+        const int r = int(c);
+        if (op == QLatin1String("=")) return r == 0;
+        if (op == QLatin1String("<>")) return r != 0;
+        if (op == QLatin1String("<")) return r < 0;
+        if (op == QLatin1String(">")) return r > 0;
+        if (op == QLatin1String("<=")) return r <= 0;
+        return r >= 0;
+    }
+    }
+    return false;
+}
+
+// ------------------------------------------------------------------ parser
+
+namespace {
+
+class Parser {
+public:
+    Parser(const QString &text, const std::vector<FieldDef> &fields, const QString &what)
+        : m_text(text), m_fields(fields), m_lexer(text, what), m_what(what)
+    {
+        m_toks = m_lexer.run();
+    }
+
+    std::unique_ptr<Criteria::Node> parseAll()
+    {
+        auto n = orExpr();
+        if (cur().kind != Token::End) m_lexer.fail(cur().pos, QStringLiteral("unexpected text"));
+        return n;
+    }
+
+    int fieldOf(const Token &t)
+    {
+        for (size_t i = 0; i < m_fields.size(); ++i) {
+            if (m_fields[i].name.compare(t.text, Qt::CaseInsensitive) == 0) return int(i);
+        }
+        m_lexer.fail(t.pos, QStringLiteral("there is no field \"%1\"").arg(t.text));
+    }
+
+    const Token &cur() const { return m_toks[m_i]; }
+    const Token &take() { return m_toks[m_i++]; }
+
+private:
+    using NodePtr = std::unique_ptr<Criteria::Node>;
+
+    NodePtr join(Criteria::Node::Kind k, NodePtr a, NodePtr b)
+    {
+        auto n = std::make_unique<Criteria::Node>();
+        n->kind = k;
+        n->left = std::move(a);
+        n->right = std::move(b);
+        return n;
+    }
+
+    NodePtr orExpr()
+    {
+        auto n = andExpr();
+        while (isKeyword(cur(), "OR")) {
+            take();
+            n = join(Criteria::Node::Or, std::move(n), andExpr());
+        }
+        return n;
+    }
+
+    NodePtr andExpr()
+    {
+        auto n = unary();
+        while (isKeyword(cur(), "AND")) {
+            take();
+            n = join(Criteria::Node::And, std::move(n), unary());
+        }
+        return n;
+    }
+
+    NodePtr unary()
+    {
+        if (isKeyword(cur(), "NOT")) {
+            take();
+            auto n = std::make_unique<Criteria::Node>();
+            n->kind = Criteria::Node::Not;
+            n->left = unary();
+            return n;
+        }
+        if (cur().kind == Token::LParen) {
+            take();
+            auto n = orExpr();
+            if (cur().kind != Token::RParen) m_lexer.fail(cur().pos, QStringLiteral("a \")\" is missing"));
+            take();
+            return n;
+        }
+        return condition();
+    }
+
+    NodePtr condition()
+    {
+        const Token &name = cur();
+        if (name.kind != Token::Name && name.kind != Token::Word)
+            m_lexer.fail(name.pos, name.kind == Token::End ? QStringLiteral("a condition is missing")
+                                                           : QStringLiteral("a field name is expected"));
+        take();
+        auto n = std::make_unique<Criteria::Node>();
+        n->field = fieldOf(name);
+        const int type = m_fields[size_t(n->field)].type;
+        if (isKeyword(cur(), "IS")) {
+            take();
+            n->kind = Criteria::Node::IsNull;
+            if (isKeyword(cur(), "NOT")) {
+                take();
+                n->negate = true;
+            }
+            if (!isKeyword(cur(), "NULL")) m_lexer.fail(cur().pos, QStringLiteral("NULL is expected after IS"));
+            take();
+            return n;
+        }
+        if (isKeyword(cur(), "NOT") && m_i + 1 < m_toks.size() && isKeyword(m_toks[m_i + 1], "LIKE")) {
+            take();
+            n->negate = true;
+        }
+        if (isKeyword(cur(), "LIKE")) {
+            take();
+            const Token &v = take();
+            if (v.kind != Token::String) m_lexer.fail(v.pos, QStringLiteral("LIKE takes a quoted pattern"));
+            n->kind = Criteria::Node::Like;
+            n->pattern = v.text.toCaseFolded();
+            return n;
+        }
+        if (cur().kind != Token::Op) m_lexer.fail(cur().pos, QStringLiteral("an operator is expected"));
+        n->op = take().text;
+        n->kind = Criteria::Node::Compare;
+        n->literal = literal(take(), type);
+        return n;
+    }
+
+    Variant literal(const Token &t, int type)
+    {
+        if (isKeyword(t, "NULL")) return Variant::null();
+        Variant raw;
+        switch (t.kind) {
+        case Token::String: raw = t.text; break;
+        case Token::Number: {
+            double d;
+            if (!com::parseNumberTextInvariant(t.text, d)) m_lexer.fail(t.pos, QStringLiteral("bad number"));
+            raw = d;
+            break;
+        }
+        case Token::Date: {
+            com::Date d;
+            if (!parseHashDate(t.text, d)) m_lexer.fail(t.pos, QStringLiteral("bad date #%1#").arg(t.text));
+            raw = d;
+            break;
+        }
+        case Token::Word:
+            if (t.upper == QLatin1String("TRUE") || t.upper == QLatin1String("YES")) raw = true;
+            else if (t.upper == QLatin1String("FALSE") || t.upper == QLatin1String("NO")) raw = false;
+            else m_lexer.fail(t.pos, QStringLiteral("a value is expected, not \"%1\"").arg(t.text));
+            break;
+        default: m_lexer.fail(t.pos, QStringLiteral("a value is expected"));
+        }
+        // The value takes the type of its field, as the original compared them.
+        try {
+            if (engine::isTextType(type) || type == adGUID) {
+                if (t.kind == Token::Number || t.kind == Token::String) return t.text;
+                return raw.toString();
+            }
+            if (engine::isDateType(type)) {
+                if (raw.isString()) {
+                    com::Date d;
+                    if (parseHashDate(raw.rawString(), d) || com::parseDateText(raw.rawString(), d)) return d;
+                    m_lexer.fail(t.pos, QStringLiteral("\"%1\" is no date").arg(raw.rawString()));
+                }
+                return raw.toDate();
+            }
+            if (type == adBoolean) {
+                if (raw.isString()) {
+                    const QString s = raw.rawString().trimmed();
+                    double d;
+                    if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
+                    if (s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
+                    if (com::parseNumberTextInvariant(s, d)) return d != 0;
+                    m_lexer.fail(t.pos, QStringLiteral("\"%1\" is no Boolean value").arg(s));
+                }
+                return raw.toBool();
+            }
+            if (type == adVariant || engine::isBinaryType(type)) return raw;
+            // Numbers.
+            if (raw.isString()) {
+                double d;
+                if (com::parseNumberTextInvariant(raw.rawString(), d) || com::parseNumberText(raw.rawString(), d))
+                    return d;
+                m_lexer.fail(t.pos, QStringLiteral("\"%1\" is no number").arg(raw.rawString()));
+            }
+            if (raw.kind() == Variant::Kind::Boolean) return raw.rawBool() ? -1.0 : 0.0;
+            return raw.toDouble();
+        } catch (const com::ComError &) {
+            m_lexer.fail(t.pos, QStringLiteral("the value does not suit the field"));
+        }
+    }
+
+    const QString &m_text;
+    const std::vector<FieldDef> &m_fields;
+    Lexer m_lexer;
+    QString m_what;
+    std::vector<Token> m_toks;
+    size_t m_i = 0;
+};
+
+} // namespace
+
+Criteria::~Criteria() = default;
+
+std::unique_ptr<Criteria> Criteria::parse(const QString &text, const std::vector<FieldDef> &fields)
+{
+    if (text.trimmed().isEmpty()) bad(QStringLiteral("criteria"), text, QStringLiteral("it is empty"));
+    Parser p(text, fields, QStringLiteral("criteria"));
+    std::unique_ptr<Criteria> c(new Criteria);
+    c->m_root = p.parseAll();
+    return c;
+}
+
+bool Criteria::matches(const std::vector<Variant> &values) const { return m_root->eval(values); }
+
+bool Criteria::isSingleCondition() const
+{
+    return m_root->kind == Node::Compare || m_root->kind == Node::Like || m_root->kind == Node::IsNull;
+}
+
+std::vector<SortKey> parseSort(const QString &text, const std::vector<FieldDef> &fields)
+{
+    std::vector<SortKey> keys;
+    if (text.trimmed().isEmpty()) return keys;
+    Lexer lexer(text, QStringLiteral("sort order"));
+    const std::vector<Token> toks = lexer.run();
+    size_t i = 0;
+    while (true) {
+        const Token &name = toks[i];
+        if (name.kind != Token::Name && name.kind != Token::Word)
+            lexer.fail(name.pos, QStringLiteral("a field name is expected"));
+        ++i;
+        int field = -1;
+        for (size_t f = 0; f < fields.size(); ++f) {
+            if (fields[f].name.compare(name.text, Qt::CaseInsensitive) == 0) field = int(f);
+        }
+        if (field < 0) lexer.fail(name.pos, QStringLiteral("there is no field \"%1\"").arg(name.text));
+        bool desc = false;
+        if (isKeyword(toks[i], "DESC")) {
+            desc = true;
+            ++i;
+        } else if (isKeyword(toks[i], "ASC")) {
+            ++i;
+        }
+        keys.push_back({field, desc});
+        if (toks[i].kind == Token::End) break;
+        if (toks[i].kind != Token::Comma) lexer.fail(toks[i].pos, QStringLiteral("a comma is expected"));
+        ++i;
+    }
+    return keys;
+}
+
+int compareForSort(const Variant &a, const Variant &b)
+{
+    const bool an = a.isNullish(), bn = b.isNullish();
+    if (an || bn) return an == bn ? 0 : (an ? -1 : 1);
+    try {
+        switch (com::compare(a, b, com::CompareMethod::Text)) {
+        case com::CmpResult::Less: return -1;
+        case com::CmpResult::Greater: return 1;
+        default: return 0;
+        }
+    } catch (const com::ComError &) {
+        return 0;
+    }
+}
+
+} // namespace ado::detail

@@ -1,0 +1,45 @@
+#pragma once
+
+// Private to platform/ado: the criteria of Filter and Find and the keys of
+// Sort, in the original component's syntax: "Field op value" clauses joined
+// by AND and OR with parentheses; values as literals of the local database
+// ('text' with '' for a quote, #2024/01/31 14:05:09# dates, numbers with a
+// point, True/False, Null); LIKE with * or % wildcards.
+
+#include "rowstore_p.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace ado::detail {
+
+class Criteria {
+public:
+    struct Node;
+    ~Criteria();
+
+    /// Parses a criteria text against the fields it names. A text that does
+    /// not parse or names an unknown field raises 3001 with the reason.
+    static std::unique_ptr<Criteria> parse(const QString &text, const std::vector<FieldDef> &fields);
+    bool matches(const std::vector<com::Variant> &values) const;
+    /// True for a single "field op value" clause (what Find accepts).
+    bool isSingleCondition() const;
+
+private:
+    Criteria() = default;
+    std::unique_ptr<Node> m_root;
+};
+
+struct SortKey {
+    int field;
+    bool descending;
+};
+
+/// Parses "Field [ASC|DESC], ..."; raises 3001 on a bad text or unknown field.
+std::vector<SortKey> parseSort(const QString &text, const std::vector<FieldDef> &fields);
+/// Order of two values in a sort: Null first, text without regard to case.
+int compareForSort(const com::Variant &a, const com::Variant &b);
+
+} // namespace ado::detail

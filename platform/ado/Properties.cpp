@@ -1,0 +1,143 @@
+#include "Recordset.h"
+
+#include "connection_p.h"
+
+#include "com/ComError.h"
+#include "com/Dispatchable.h"
+
+namespace ado {
+
+using com::Variant;
+
+class Property::Impl {
+public:
+    QString name;
+    Variant stored;
+    bool readOnly = false;
+    std::function<Variant()> getter;
+    std::function<void(const Variant &)> setter;
+};
+
+Property::Property(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
+Property::~Property() = default;
+
+QString Property::Name() const { return d->name; }
+
+Variant Property::Value() const { return d->getter ? d->getter() : d->stored; }
+
+void Property::setValue(const Variant &v)
+{
+    if (d->getter) {
+        if (!d->setter)
+            detail::raiseAdo(AdoErrors::kFeatureNotAvailable, QStringLiteral("ADODB.Property"),
+                             QStringLiteral("the property \"%1\" is read-only").arg(d->name));
+        d->setter(v);
+        return;
+    }
+    if (d->readOnly)
+        detail::raiseAdo(AdoErrors::kFeatureNotAvailable, QStringLiteral("ADODB.Property"),
+                         QStringLiteral("the property \"%1\" is read-only").arg(d->name));
+    d->stored = v;
+}
+
+int Property::Type() const { return Value().varType(); }
+int Property::Attributes() const { return (d->readOnly || (d->getter && !d->setter)) ? 512 : 1536; }
+
+Properties::Properties() = default;
+Properties::~Properties() = default;
+
+int Properties::Count() const { return int(m_items.size()); }
+
+PropertyPtr Properties::find(const QString &name) const
+{
+    for (const auto &p : m_items) {
+        if (p->Name().compare(name, Qt::CaseInsensitive) == 0) return p;
+    }
+    return nullptr;
+}
+
+PropertyPtr Properties::Item(const Variant &index) const
+{
+    if (index.isString()) {
+        if (auto p = find(index.rawString())) return p;
+        detail::raiseAdo(AdoErrors::kItemNotFound, QStringLiteral("ADODB.Properties"),
+                         QStringLiteral("\"%1\"").arg(index.rawString()));
+    }
+    const int i = index.toLong();
+    if (i < 0 || i >= int(m_items.size())) detail::raiseAdo(AdoErrors::kItemNotFound, QStringLiteral("ADODB.Properties"));
+    return m_items[size_t(i)];
+}
+
+PropertyPtr Properties::add(const QString &name, const Variant &value, bool readOnly)
+{
+    auto impl = std::make_unique<Property::Impl>();
+    impl->name = name;
+    impl->stored = value;
+    impl->readOnly = readOnly;
+    m_items.push_back(std::make_shared<Property>(std::move(impl)));
+    return m_items.back();
+}
+
+PropertyPtr Properties::add(const QString &name, std::function<Variant()> getter, std::function<void(const Variant &)> setter)
+{
+    auto impl = std::make_unique<Property::Impl>();
+    impl->name = name;
+    impl->getter = std::move(getter);
+    impl->setter = std::move(setter);
+    m_items.push_back(std::make_shared<Property>(std::move(impl)));
+    return m_items.back();
+}
+
+// ------------------------------------------------------------------ late binding
+
+namespace {
+
+const com::DispatchTable<Property> &propertyTable()
+{
+    static const auto t = com::DispatchTable<Property>(QStringLiteral("Property"))
+                              .property(QStringLiteral("Value"), &Property::Value, &Property::setValue)
+                              .property(QStringLiteral("Name"), &Property::Name)
+                              .property(QStringLiteral("Type"), &Property::Type)
+                              .property(QStringLiteral("Attributes"), &Property::Attributes)
+                              .defaultMember(QStringLiteral("Value"));
+    return t;
+}
+
+const com::DispatchTable<Properties> &propertiesTable()
+{
+    static const auto t = com::DispatchTable<Properties>(QStringLiteral("Properties"))
+                              .property(QStringLiteral("Count"), &Properties::Count)
+                              .raw(QStringLiteral("Item"), uint8_t(com::DispKind::Get) | uint8_t(com::DispKind::Method),
+                                   [](Properties &self, com::DispKind, std::span<Variant> args) {
+                                       if (args.empty()) com::raiseError(com::vbErrArgNotOptional);
+                                       return Variant(self.Item(args[0]));
+                                   })
+                              .method(QStringLiteral("Refresh"), &Properties::Refresh)
+                              .defaultMember(QStringLiteral("Item"));
+    return t;
+}
+
+} // namespace
+
+QString Property::typeName() const { return propertyTable().typeName(); }
+com::DispId Property::idOfName(const QString &name) const { return propertyTable().idOfName(name); }
+Variant Property::invoke(com::DispId id, com::DispKind kind, std::span<Variant> args)
+{
+    return propertyTable().invoke(*this, id, kind, args);
+}
+
+QString Properties::typeName() const { return propertiesTable().typeName(); }
+com::DispId Properties::idOfName(const QString &name) const { return propertiesTable().idOfName(name); }
+Variant Properties::invoke(com::DispId id, com::DispKind kind, std::span<Variant> args)
+{
+    return propertiesTable().invoke(*this, id, kind, args);
+}
+
+std::unique_ptr<com::IEnumVariant> Properties::newEnum()
+{
+    std::vector<Variant> items;
+    for (const auto &p : m_items) items.emplace_back(p);
+    return std::make_unique<com::VectorEnum>(std::move(items));
+}
+
+} // namespace ado

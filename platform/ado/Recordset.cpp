@@ -1,0 +1,583 @@
+#include "Recordset.h"
+
+#include "Command.h"
+#include "connection_p.h"
+#include "recordset_p.h"
+
+#include "com/ComError.h"
+
+namespace ado {
+
+using com::ComError;
+using com::Variant;
+using detail::RecordsetCore;
+
+// ------------------------------------------------------------------ events
+
+RecordsetEvents::~RecordsetEvents() = default;
+void RecordsetEvents::WillChangeField(int, const std::vector<FieldPtr> &, EventStatusEnum &, Recordset &) {}
+void RecordsetEvents::FieldChangeComplete(int, const std::vector<FieldPtr> &, const ComError *, EventStatusEnum &,
+                                          Recordset &)
+{
+}
+void RecordsetEvents::WillChangeRecord(EventReasonEnum, int, EventStatusEnum &, Recordset &) {}
+void RecordsetEvents::RecordChangeComplete(EventReasonEnum, int, const ComError *, EventStatusEnum &, Recordset &) {}
+void RecordsetEvents::WillChangeRecordset(EventReasonEnum, EventStatusEnum &, Recordset &) {}
+void RecordsetEvents::RecordsetChangeComplete(EventReasonEnum, const ComError *, EventStatusEnum &, Recordset &) {}
+void RecordsetEvents::WillMove(EventReasonEnum, EventStatusEnum &, Recordset &) {}
+void RecordsetEvents::MoveComplete(EventReasonEnum, const ComError *, EventStatusEnum &, Recordset &) {}
+void RecordsetEvents::EndOfRecordset(bool &, EventStatusEnum &, Recordset &) {}
+void RecordsetEvents::FetchComplete(const ComError *, EventStatusEnum &, Recordset &) {}
+
+// ------------------------------------------------------------------ Field
+
+Field::Field(RecordsetCore *core, int index) : m_core(core), m_index(index) {}
+Field::~Field() = default;
+
+void Field::detach() { m_core = nullptr; }
+
+namespace {
+RecordsetCore &live(RecordsetCore *core)
+{
+    if (!core) detail::raiseAdo(AdoErrors::kObjectClosed, QStringLiteral("ADODB.Field"));
+    return *core;
+}
+} // namespace
+
+QString Field::Name() const { return live(m_core).fieldDef(m_index).name; }
+int Field::Type() const { return live(m_core).fieldDef(m_index).type; }
+int Field::DefinedSize() const { return int(std::min<int64_t>(live(m_core).fieldDef(m_index).definedSize, INT32_MAX)); }
+int Field::Attributes() const { return live(m_core).fieldDef(m_index).attributes; }
+int Field::Precision() const { return live(m_core).fieldDef(m_index).precision; }
+int Field::NumericScale() const { return live(m_core).fieldDef(m_index).scale; }
+
+int Field::ActualSize() const
+{
+    const Variant v = Value();
+    if (v.isNullish()) return 0;
+    if (v.isString()) return int(v.rawString().size());
+    if (v.isArray() && v.rawArray()->elementType() == com::vbByte) return int(v.rawArray()->bytes().size());
+    return DefinedSize();
+}
+
+Variant Field::Value() const { return live(m_core).fieldValue(m_index); }
+void Field::setValue(const Variant &v) { live(m_core).setFieldValue(m_index, v); }
+Variant Field::OriginalValue() const { return live(m_core).fieldOriginalValue(m_index); }
+Variant Field::UnderlyingValue() const { return live(m_core).fieldOriginalValue(m_index); }
+
+int Field::Status() const
+{
+    const RecordsetCore &c = live(m_core);
+    return size_t(m_index) < c.fieldStatus.size() ? c.fieldStatus[size_t(m_index)] : int(adFieldOK);
+}
+
+PropertiesPtr Field::Properties() const
+{
+    live(m_core);
+    if (!m_props) {
+        m_props = std::make_shared<ado::Properties>();
+        auto def = [this]() -> const detail::FieldDef & { return live(m_core).fieldDef(m_index); };
+        m_props->add(QStringLiteral("BASECOLUMNNAME"), [def] {
+            const auto &f = def();
+            return f.baseColumn.isEmpty() ? Variant::null() : Variant(f.baseColumn);
+        });
+        m_props->add(QStringLiteral("BASETABLENAME"), [def] {
+            const auto &f = def();
+            return f.baseTable.isEmpty() ? Variant::null() : Variant(f.baseTable);
+        });
+        m_props->add(QStringLiteral("BASESCHEMANAME"), [def] {
+            const auto &f = def();
+            return f.baseSchema.isEmpty() ? Variant::null() : Variant(f.baseSchema);
+        });
+        m_props->add(QStringLiteral("BASECATALOGNAME"), [] { return Variant::null(); });
+        m_props->add(QStringLiteral("KEYCOLUMN"), [def] { return Variant(def().keyColumn); });
+        m_props->add(QStringLiteral("ISAUTOINCREMENT"), [def] { return Variant(def().autoIncrement); });
+    }
+    return m_props;
+}
+
+// ------------------------------------------------------------------ Fields
+
+Fields::Fields(RecordsetCore *core) : m_core(core) {}
+Fields::~Fields() = default;
+
+void Fields::rebuild()
+{
+    for (auto &f : m_items) f->detach();
+    m_items.clear();
+    if (!m_core) return;
+    const int n = m_core->fieldCount();
+    m_items.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) m_items.push_back(std::make_shared<Field>(m_core, i));
+}
+
+void Fields::detach()
+{
+    for (auto &f : m_items) f->detach();
+    m_core = nullptr;
+}
+
+int Fields::Count() const
+{
+    live(m_core).pollAsync();
+    return int(m_items.size());
+}
+
+const FieldPtr &Fields::Item(int index) const
+{
+    live(m_core).pollAsync();
+    if (index < 0 || size_t(index) >= m_items.size())
+        detail::raiseAdo(AdoErrors::kItemNotFound, QStringLiteral("ADODB.Fields"), QStringLiteral("ordinal %1").arg(index));
+    return m_items[size_t(index)];
+}
+
+const FieldPtr &Fields::Item(const QString &name) const
+{
+    RecordsetCore &c = live(m_core);
+    c.pollAsync();
+    int i = -1;
+    if (c.store) {
+        i = c.store->fieldIndex(name);
+    } else {
+        for (size_t k = 0; k < c.appended.size(); ++k) {
+            if (c.appended[k].name.compare(name, Qt::CaseInsensitive) == 0) {
+                i = int(k);
+                break;
+            }
+        }
+    }
+    if (i < 0 || size_t(i) >= m_items.size())
+        detail::raiseAdo(AdoErrors::kItemNotFound, QStringLiteral("ADODB.Fields"), QStringLiteral("\"%1\"").arg(name));
+    return m_items[size_t(i)];
+}
+
+FieldPtr Fields::Item(const Variant &index) const
+{
+    const Variant v = index.isObject() ? com::defaultValue(index) : index;
+    if (v.isString()) return Item(v.rawString());
+    if (v.isNullish()) detail::raiseAdo(AdoErrors::kItemNotFound, QStringLiteral("ADODB.Fields"));
+    return Item(int(v.toLong()));
+}
+
+FieldPtr Fields::find(const QString &name) const
+{
+    RecordsetCore &c = live(m_core);
+    c.pollAsync();
+    if (!c.store) return nullptr;
+    const int i = c.store->fieldIndex(name);
+    return i < 0 || size_t(i) >= m_items.size() ? nullptr : m_items[size_t(i)];
+}
+
+void Fields::Append(const QString &name, int type, int definedSize, int attrib, const Variant &fieldValue)
+{
+    RecordsetCore &c = live(m_core);
+    c.pollAsync();
+    if (c.state != adStateClosed) detail::raiseAdo(AdoErrors::kObjectOpen, QStringLiteral("ADODB.Fields"));
+    for (const auto &f : c.appended) {
+        if (f.name.compare(name, Qt::CaseInsensitive) == 0)
+            detail::raiseAdo(AdoErrors::kInvalidArgument, QStringLiteral("ADODB.Fields"),
+                             QStringLiteral("a field \"%1\" exists already").arg(name));
+    }
+    detail::FieldDef f;
+    f.name = name;
+    f.type = type;
+    f.definedSize = definedSize;
+    if (definedSize <= 0) {
+        switch (type) {
+        case adVarWChar:
+        case adVarChar:
+        case adWChar:
+        case adChar:
+        case adBSTR: f.definedSize = 0; break;
+        case adLongVarWChar:
+        case adLongVarChar: f.definedSize = 536870910; break;
+        default: break;
+        }
+    }
+    f.attributes = attrib;
+    f.writable = true;
+    if (attrib != adFldUnspecified) f.keyColumn = attrib & adFldKeyColumn;
+    if (type == adNumeric || type == adDecimal) {
+        f.precision = 18;
+    }
+    c.appended.push_back(f);
+    c.appendedValues.push_back(fieldValue);
+    rebuild();
+}
+
+void Fields::Delete(const Variant &index)
+{
+    RecordsetCore &c = live(m_core);
+    if (c.state != adStateClosed) detail::raiseAdo(AdoErrors::kObjectOpen, QStringLiteral("ADODB.Fields"));
+    const int i = Item(index)->index();
+    c.appended.erase(c.appended.begin() + i);
+    c.appendedValues.erase(c.appendedValues.begin() + i);
+    rebuild();
+}
+
+// ------------------------------------------------------------------ Recordset
+
+Recordset::Recordset() : d(std::make_unique<RecordsetCore>(*this)) {}
+
+Recordset::~Recordset()
+{
+    try {
+        d->cancel();
+    } catch (...) {
+        // A destructor cannot report a failed cancel; the worker has stopped.
+    }
+}
+
+RecordsetPtr Recordset::create() { return std::make_shared<Recordset>(); }
+
+void Recordset::Open(const Variant &source, const Variant &activeConnection, int cursorType, int lockType, int options)
+{
+    d->open(source, activeConnection, cursorType, lockType, options);
+}
+
+void Recordset::Close() { d->close(); }
+
+int Recordset::State() const
+{
+    d->pollAsync();
+    return d->state;
+}
+
+void Recordset::Cancel() { d->cancel(); }
+
+void Recordset::Requery(int) { d->requery(); }
+
+void Recordset::Resync(int affectRecords, int) { d->resync(affectRecords); }
+
+RecordsetPtr Recordset::Clone(int lockType) { return d->clone(lockType); }
+
+void Recordset::Save(const Variant &destination, int persistFormat) { d->save(destination, persistFormat); }
+
+bool Recordset::Supports(int options) const
+{
+    d->checkOpen();
+    const bool updatable = d->lockType != adLockReadOnly;
+    const bool connected = d->connectionCore() != nullptr;
+    switch (options) {
+    case adBookmark:
+    case adMovePrevious:
+    case adHoldRecords:
+    case adApproxPosition:
+    case adFind:
+    case adNotify: return true;
+    case adAddNew:
+    case adDelete:
+    case adUpdate: return updatable;
+    case adUpdateBatch: return updatable;
+    case adResync: return connected && d->editMode == adEditNone;
+    default: return false;
+    }
+}
+
+int Recordset::CursorLocation() const { return d->cursorLocation; }
+void Recordset::setCursorLocation(int v)
+{
+    if (v != adUseClient && v != adUseServer && v != adUseNone) detail::raiseAdo(AdoErrors::kInvalidArgument, RecordsetCore::kSource);
+    d->cursorLocation = v;
+}
+int Recordset::CursorType() const { return d->cursorType; }
+void Recordset::setCursorType(int v)
+{
+    if (d->state != adStateClosed) detail::raiseAdo(AdoErrors::kObjectOpen, RecordsetCore::kSource);
+    d->cursorType = v;
+}
+int Recordset::LockType() const { return d->lockType; }
+void Recordset::setLockType(int v)
+{
+    if (d->state != adStateClosed) detail::raiseAdo(AdoErrors::kObjectOpen, RecordsetCore::kSource);
+    d->lockType = v;
+}
+int Recordset::MaxRecords() const { return d->maxRecords; }
+void Recordset::setMaxRecords(int v) { d->maxRecords = v; }
+QString Recordset::Source() const { return d->source; }
+
+void Recordset::setSource(const Variant &v)
+{
+    if (d->state != adStateClosed) detail::raiseAdo(AdoErrors::kObjectOpen, RecordsetCore::kSource);
+    if (v.isObject()) {
+        d->command = std::dynamic_pointer_cast<Command>(v.toObject());
+        d->source.clear();
+    } else {
+        d->source = v.isNullish() ? QString() : v.toString();
+        d->command.reset();
+    }
+}
+
+ConnectionPtr Recordset::ActiveConnection() const { return d->connection; }
+void Recordset::setActiveConnection(const Variant &v) { d->setConnection(detail::connectionFrom(v)); }
+CommandPtr Recordset::ActiveCommand() const { return d->command; }
+
+bool Recordset::BOF() const { return d->isBof(); }
+bool Recordset::EOF_() const { return d->isEof(); }
+
+int Recordset::RecordCount() const
+{
+    d->checkOpen();
+    return d->visibleCount();
+}
+
+int Recordset::AbsolutePosition() const { return d->absolutePosition(); }
+
+void Recordset::setAbsolutePosition(int v)
+{
+    d->checkOpen();
+    if (v < 1 || v > d->visibleCount()) detail::raiseAdo(AdoErrors::kInvalidArgument, RecordsetCore::kSource);
+    d->moveTo(adRsnMove, [&] {
+        int seen = 0;
+        const size_t n = d->viewSize();
+        for (size_t i = 0; i < n; ++i) {
+            const detail::RowPtr &r = d->rowAt(i);
+            if (d->skipped(*r)) continue;
+            if (++seen == v) {
+                d->hint = i;
+                d->placeAt(r);
+                return;
+            }
+        }
+    });
+}
+
+Variant Recordset::Bookmark() const
+{
+    d->checkOpen();
+    if (d->at != RecordsetCore::At::Row || !d->cur) detail::raiseAdo(AdoErrors::kNoCurrentRecord, RecordsetCore::kSource);
+    return double(d->cur->id);
+}
+
+void Recordset::setBookmark(const Variant &v)
+{
+    d->checkOpen();
+    const detail::RowPtr row = d->rowOfBookmark(v);
+    if (!row || d->indexOf(row) < 0)
+        detail::raiseAdo(AdoErrors::kInvalidArgument, RecordsetCore::kSource, QStringLiteral("the bookmark is not valid"));
+    d->moveTo(adRsnMove, [&] {
+        d->indexOf(row);
+        d->placeAt(row);
+    });
+}
+
+int Recordset::CompareBookmarks(const Variant &a, const Variant &b) const
+{
+    d->checkOpen();
+    const detail::RowPtr ra = d->rowOfBookmark(a), rb = d->rowOfBookmark(b);
+    if (!ra || !rb) return adCompareNotComparable;
+    const int64_t ia = d->indexOf(ra), ib = d->indexOf(rb);
+    if (ia < 0 || ib < 0) return ra->id == rb->id ? adCompareEqual : (ra->id < rb->id ? adCompareLessThan : adCompareGreaterThan);
+    return ia == ib ? adCompareEqual : (ia < ib ? adCompareLessThan : adCompareGreaterThan);
+}
+
+int Recordset::EditMode() const
+{
+    d->checkOpen();
+    if (d->editMode == adEditNone && d->at == RecordsetCore::At::Row && d->cur && detail::RowStore::hidden(*d->cur))
+        return adEditDelete;
+    return d->editMode;
+}
+
+int Recordset::Status() const
+{
+    d->checkOpen();
+    if (d->at != RecordsetCore::At::Row || !d->cur) detail::raiseAdo(AdoErrors::kNoCurrentRecord, RecordsetCore::kSource);
+    if (d->editMode == adEditAdd && d->cur == d->editRow) return adRecNew;
+    return d->cur->status();
+}
+
+void Recordset::MoveFirst()
+{
+    d->checkOpen();
+    d->moveTo(adRsnMoveFirst, [&] { d->moveFirstQuiet(); });
+}
+
+void Recordset::MoveLast()
+{
+    d->checkOpen();
+    d->moveTo(adRsnMoveLast, [&] {
+        const detail::RowPtr r = d->firstVisible(int64_t(d->viewSize()) - 1, -1);
+        if (r) d->placeAt(r);
+        else {
+            d->at = RecordsetCore::At::Eof;
+            d->cur.reset();
+        }
+    });
+}
+
+namespace {
+// Index to step from: the current row, or where a row that went away stood.
+int64_t stepBase(RecordsetCore &c, int step)
+{
+    if (c.at == RecordsetCore::At::Bof) return -1;
+    if (c.at == RecordsetCore::At::Eof) return int64_t(c.viewSize());
+    const int64_t i = c.indexOf(c.cur);
+    if (i >= 0) return i;
+    const int64_t after = int64_t(std::min(c.hint, c.viewSize()));
+    return step > 0 ? after - 1 : after;
+}
+} // namespace
+
+void Recordset::MoveNext()
+{
+    if (d->isEof()) detail::raiseAdo(AdoErrors::kNoCurrentRecord, RecordsetCore::kSource);
+    d->moveTo(adRsnMoveNext, [&] {
+        const detail::RowPtr r = d->firstVisible(stepBase(*d, 1) + 1, 1);
+        if (r) d->placeAt(r);
+        else {
+            d->at = RecordsetCore::At::Eof;
+            d->cur.reset();
+        }
+    });
+}
+
+void Recordset::MovePrevious()
+{
+    if (d->isBof()) detail::raiseAdo(AdoErrors::kNoCurrentRecord, RecordsetCore::kSource);
+    d->moveTo(adRsnMovePrevious, [&] {
+        const detail::RowPtr r = d->firstVisible(stepBase(*d, -1) - 1, -1);
+        if (r) d->placeAt(r);
+        else {
+            d->at = RecordsetCore::At::Bof;
+            d->cur.reset();
+        }
+    });
+}
+
+void Recordset::Move(int numRecords, const Variant &start)
+{
+    d->checkOpen();
+    detail::RowPtr from;
+    if (!start.isNullish()) {
+        if (start.kind() == Variant::Kind::Double) from = d->rowOfBookmark(start);
+        else if (start.toLong() == adBookmarkFirst) from = d->firstVisible(0, 1);
+        else if (start.toLong() == adBookmarkLast) from = d->firstVisible(int64_t(d->viewSize()) - 1, -1);
+        if (!from && start.kind() == Variant::Kind::Double)
+            detail::raiseAdo(AdoErrors::kInvalidArgument, RecordsetCore::kSource, QStringLiteral("the bookmark is not valid"));
+    }
+    if (!from && numRecords != 0 && ((numRecords > 0 && d->isEof()) || (numRecords < 0 && d->isBof())))
+        detail::raiseAdo(AdoErrors::kNoCurrentRecord, RecordsetCore::kSource);
+    d->moveTo(adRsnMove, [&] {
+        const int step = numRecords < 0 ? -1 : 1;
+        int64_t i = from ? d->indexOf(from) : stepBase(*d, step);
+        int left = std::abs(numRecords);
+        const int64_t n = int64_t(d->viewSize());
+        if (left == 0 && i >= 0 && i < n) {
+            d->placeAt(d->rowAt(size_t(i)));
+            return;
+        }
+        while (left > 0) {
+            i += step;
+            if (i < 0 || i >= n) break;
+            if (!d->skipped(*d->rowAt(size_t(i)))) --left;
+        }
+        if (i < 0) {
+            d->at = RecordsetCore::At::Bof;
+            d->cur.reset();
+        } else if (i >= n) {
+            d->at = RecordsetCore::At::Eof;
+            d->cur.reset();
+        } else {
+            d->hint = size_t(i);
+            d->placeAt(d->rowAt(size_t(i)));
+        }
+    });
+}
+
+void Recordset::Find(const QString &criteria, int skipRecords, int searchDirection, const Variant &start)
+{
+    d->find(criteria, skipRecords, searchDirection, start);
+}
+
+Variant Recordset::Filter() const { return d->filter; }
+void Recordset::setFilter(const Variant &v) { d->setFilter(v); }
+QString Recordset::Sort() const { return d->sort; }
+void Recordset::setSort(const QString &v) { d->setSort(v); }
+
+const FieldsPtr &Recordset::Fields() const
+{
+    d->pollAsync();
+    return d->fields;
+}
+
+const PropertiesPtr &Recordset::Properties() const { return d->props; }
+
+void Recordset::AddNew(const Variant &fieldList, const Variant &values) { d->addNew(fieldList, values); }
+void Recordset::Update(const Variant &fields, const Variant &values) { d->update(fields, values); }
+void Recordset::CancelUpdate() { d->cancelUpdate(); }
+void Recordset::UpdateBatch(int affectRecords) { d->updateBatch(affectRecords); }
+void Recordset::CancelBatch(int affectRecords) { d->cancelBatch(affectRecords); }
+void Recordset::Delete(int affectRecords) { d->deleteRows(affectRecords); }
+
+QString Recordset::GetString(int stringFormat, int numRows, const QString &columnDelimiter, const QString &rowDelimiter,
+                             const QString &nullExpr)
+{
+    d->checkOpen();
+    if (stringFormat != adClipString) detail::raiseAdo(AdoErrors::kInvalidArgument, RecordsetCore::kSource);
+    if (d->isEof() || d->isBof()) detail::raiseAdo(AdoErrors::kNoCurrentRecord, RecordsetCore::kSource);
+    d->commitEditIfAny();
+    QString out;
+    int done = 0;
+    const size_t nf = d->store->fields.size();
+    while (d->at == RecordsetCore::At::Row && (numRows < 0 || done < numRows)) {
+        const detail::Row &r = d->currentRow();
+        for (size_t i = 0; i < nf; ++i) {
+            if (i) out += columnDelimiter;
+            const Variant &v = r.values[i];
+            if (v.isNullish()) out += nullExpr;
+            else if (v.isArray()) out += QString::fromLatin1(v.rawArray()->bytes().toHex());
+            else out += v.toString();
+        }
+        out += rowDelimiter;
+        ++done;
+        MoveNext();
+    }
+    return out;
+}
+
+Variant Recordset::GetRows(int rows, const Variant &start, const Variant &fieldList)
+{
+    d->checkOpen();
+    if (!start.isNullish()) setBookmark(start);
+    std::vector<int> cols;
+    if (fieldList.isNullish()) {
+        for (int i = 0; i < d->fieldCount(); ++i) cols.push_back(i);
+    } else if (fieldList.isArray()) {
+        for (const Variant &f : fieldList.array().values()) cols.push_back(d->fields->Item(f)->index());
+    } else {
+        cols.push_back(d->fields->Item(fieldList)->index());
+    }
+    std::vector<std::vector<Variant>> taken;
+    while (d->at == RecordsetCore::At::Row && (rows < 0 || int(taken.size()) < rows)) {
+        const detail::Row &r = d->currentRow();
+        std::vector<Variant> one;
+        for (int c : cols) one.push_back(r.values[size_t(c)]);
+        taken.push_back(std::move(one));
+        MoveNext();
+    }
+    if (taken.empty() && d->visibleCount() == 0) detail::raiseAdo(AdoErrors::kNoCurrentRecord, RecordsetCore::kSource);
+    auto arr = com::SafeArray::create(com::vbVariant, {{0, int32_t(cols.size())}, {0, int32_t(taken.size())}});
+    for (size_t r = 0; r < taken.size(); ++r) {
+        for (size_t c = 0; c < cols.size(); ++c) {
+            const int32_t idx[2] = {int32_t(c), int32_t(r)};
+            arr->set(idx, taken[r][c]);
+        }
+    }
+    return Variant(arr);
+}
+
+void Recordset::addEventListener(const std::shared_ptr<RecordsetEvents> &listener)
+{
+    if (listener) d->listeners.push_back({listener, 0});
+}
+
+void Recordset::removeEventListener(const RecordsetEvents *listener)
+{
+    std::erase_if(d->listeners, [&](const RecordsetCore::Listener &l) {
+        const auto s = l.sink.lock();
+        return !s || s.get() == listener;
+    });
+}
+
+} // namespace ado

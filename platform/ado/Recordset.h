@@ -1,0 +1,316 @@
+#pragma once
+
+// Client-cursor recordsets: rows read at once into memory, moved over,
+// filtered, sorted, cloned, edited and written back to the table they came
+// from, with the events of the original component in its order.
+//
+//     auto cn = ado::Connection::create();
+//     cn->Open("Provider=SQLite;Data Source=/path/archive.sqlite");
+//     auto rs = ado::Recordset::create();
+//     rs->Open("SELECT * FROM Articoli", cn, ado::adOpenStatic, ado::adLockOptimistic);
+//     while (!rs->EOF_()) {
+//         qDebug() << rs->Fields()->Item("Descrizione")->Value().toString();
+//         rs->MoveNext();
+//     }
+//
+// Events: derive from RecordsetEvents, keep the listener in a shared_ptr and
+// pass it to addEventListener (held weakly). Handlers may call back into the
+// recordset; setting the status argument to adStatusCancel in a Will event
+// makes the operation fail with 0x80040E4E.
+
+#include "AdoEnums.h"
+
+#include "com/Dispatch.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace ado {
+
+class Command;
+class Connection;
+class Field;
+class Fields;
+class Properties;
+class Recordset;
+namespace detail {
+class RecordsetCore;
+}
+
+using CommandPtr = std::shared_ptr<Command>;
+using ConnectionPtr = std::shared_ptr<Connection>;
+using FieldPtr = std::shared_ptr<Field>;
+using FieldsPtr = std::shared_ptr<Fields>;
+using PropertiesPtr = std::shared_ptr<Properties>;
+using RecordsetPtr = std::shared_ptr<Recordset>;
+
+/// Listener of a recordset's events (the original's argument lists; the
+/// status is passed by reference). Every member has an empty default.
+class RecordsetEvents {
+public:
+    virtual ~RecordsetEvents();
+    virtual void WillChangeField(int cFields, const std::vector<FieldPtr> &fields, EventStatusEnum &adStatus,
+                                 Recordset &pRecordset);
+    virtual void FieldChangeComplete(int cFields, const std::vector<FieldPtr> &fields, const com::ComError *pError,
+                                     EventStatusEnum &adStatus, Recordset &pRecordset);
+    virtual void WillChangeRecord(EventReasonEnum adReason, int cRecords, EventStatusEnum &adStatus,
+                                  Recordset &pRecordset);
+    virtual void RecordChangeComplete(EventReasonEnum adReason, int cRecords, const com::ComError *pError,
+                                      EventStatusEnum &adStatus, Recordset &pRecordset);
+    virtual void WillChangeRecordset(EventReasonEnum adReason, EventStatusEnum &adStatus, Recordset &pRecordset);
+    virtual void RecordsetChangeComplete(EventReasonEnum adReason, const com::ComError *pError,
+                                         EventStatusEnum &adStatus, Recordset &pRecordset);
+    virtual void WillMove(EventReasonEnum adReason, EventStatusEnum &adStatus, Recordset &pRecordset);
+    virtual void MoveComplete(EventReasonEnum adReason, const com::ComError *pError, EventStatusEnum &adStatus,
+                              Recordset &pRecordset);
+    virtual void EndOfRecordset(bool &fMoreData, EventStatusEnum &adStatus, Recordset &pRecordset);
+    virtual void FetchComplete(const com::ComError *pError, EventStatusEnum &adStatus, Recordset &pRecordset);
+};
+
+/// A named value of an object: dynamic properties of recordsets and
+/// connections ("Unique Table", "Transaction DDL"), field properties
+/// ("BASECOLUMNNAME") and catalog properties ("Autoincrement").
+class Property final : public com::IDispatchable {
+public:
+    ~Property() override;
+    QString Name() const;
+    com::Variant Value() const;
+    /// Read-only properties raise 3251.
+    void setValue(const com::Variant &v);
+    int Type() const;
+    int Attributes() const;
+
+    QString typeName() const override;
+    com::DispId idOfName(const QString &name) const override;
+    com::Variant invoke(com::DispId id, com::DispKind kind, std::span<com::Variant> args) override;
+
+    class Impl;
+    explicit Property(std::unique_ptr<Impl> d);
+
+private:
+    std::unique_ptr<Impl> d;
+};
+using PropertyPtr = std::shared_ptr<Property>;
+
+class Properties final : public com::IDispatchable {
+public:
+    Properties();
+    ~Properties() override;
+    int Count() const;
+    /// By ordinal from 0 or by name (case-insensitive); missing raises 3265.
+    PropertyPtr Item(const com::Variant &index) const;
+    /// The property, or null when there is none of that name.
+    PropertyPtr find(const QString &name) const;
+    void Refresh() {}
+
+    /// Adds a property kept in the collection itself.
+    PropertyPtr add(const QString &name, const com::Variant &value, bool readOnly = false);
+    /// Adds a property whose value lives in its owner.
+    PropertyPtr add(const QString &name, std::function<com::Variant()> getter,
+                    std::function<void(const com::Variant &)> setter = {});
+
+    QString typeName() const override;
+    com::DispId idOfName(const QString &name) const override;
+    com::Variant invoke(com::DispId id, com::DispKind kind, std::span<com::Variant> args) override;
+    std::unique_ptr<com::IEnumVariant> newEnum() override;
+
+private:
+    std::vector<PropertyPtr> m_items;
+};
+
+/// One column of a recordset. Valid while its recordset stays open.
+class Field final : public com::IDispatchable {
+public:
+    ~Field() override;
+    QString Name() const;
+    int Type() const;
+    int DefinedSize() const;
+    int ActualSize() const;
+    int Attributes() const;
+    int Precision() const;
+    int NumericScale() const;
+    /// The current row's value (the edit buffer while editing). Raises 3021
+    /// at BOF or EOF and 0x80040E23 on a deleted row.
+    com::Variant Value() const;
+    /// Converts to the field's type; a value the field cannot hold (wrong
+    /// type, text longer than DefinedSize, Null where not nullable) raises
+    /// 0x80040E21 and leaves the field unchanged.
+    void setValue(const com::Variant &v);
+    /// The value as the database has it (before the pending changes).
+    com::Variant OriginalValue() const;
+    com::Variant UnderlyingValue() const;
+    int Status() const;
+    /// BASECOLUMNNAME, BASETABLENAME, BASESCHEMANAME, KEYCOLUMN, ISAUTOINCREMENT.
+    PropertiesPtr Properties() const;
+
+    QString typeName() const override;
+    com::DispId idOfName(const QString &name) const override;
+    com::Variant invoke(com::DispId id, com::DispKind kind, std::span<com::Variant> args) override;
+
+    // Made by the recordset only.
+    Field(detail::RecordsetCore *core, int index);
+    void detach();
+    int index() const { return m_index; }
+
+private:
+    detail::RecordsetCore *m_core;
+    int m_index;
+    mutable PropertiesPtr m_props;
+};
+
+class Fields final : public com::IDispatchable {
+public:
+    ~Fields() override;
+    int Count() const;
+    /// By ordinal from 0; out of range raises 3265.
+    const FieldPtr &Item(int index) const;
+    /// By name, without regard to case; missing raises 3265.
+    const FieldPtr &Item(const QString &name) const;
+    FieldPtr Item(const com::Variant &index) const;
+    /// The field, or null when there is none of that name.
+    FieldPtr find(const QString &name) const;
+    /// Adds a column to a recordset that is not open yet (a fabricated one).
+    void Append(const QString &name, int type, int definedSize = 0, int attrib = adFldUnspecified,
+                const com::Variant &fieldValue = com::Variant::missing());
+    void Delete(const com::Variant &index);
+    void Refresh() {}
+
+    QString typeName() const override;
+    com::DispId idOfName(const QString &name) const override;
+    com::Variant invoke(com::DispId id, com::DispKind kind, std::span<com::Variant> args) override;
+    std::unique_ptr<com::IEnumVariant> newEnum() override;
+
+    explicit Fields(detail::RecordsetCore *core);
+    void rebuild();
+    void detach();
+
+private:
+    detail::RecordsetCore *m_core;
+    std::vector<FieldPtr> m_items;
+};
+
+class Recordset final : public com::IDispatchable {
+public:
+    Recordset();
+    ~Recordset() override;
+    static RecordsetPtr create();
+
+    // ---- opening and closing
+    /// Source: SQL text (a text beginning with "SHAPE" is refused), a bare
+    /// table name, the path of a persisted file, a Stream, an XML document
+    /// object (any object with an "xml" property), a Command, or Missing
+    /// for a fabricated recordset after Fields.Append. The connection is a
+    /// Connection or a connection string. adAsyncExecute in `options` opens
+    /// on the connection's worker thread; State then reports executing.
+    void Open(const com::Variant &source = com::Variant::missing(),
+              const com::Variant &activeConnection = com::Variant::missing(), int cursorType = adOpenUnspecified,
+              int lockType = adLockUnspecified, int options = adCmdUnspecified);
+    void Close();
+    /// adStateClosed, adStateOpen, or adStateExecuting while an asynchronous open runs.
+    int State() const;
+    /// Stops an asynchronous open; the recordset is then closed.
+    void Cancel();
+    void Requery(int options = adOptionUnspecified);
+    /// Reads the rows again from the database (adAffectCurrent or adAffectAll).
+    void Resync(int affectRecords = adAffectAll, int resyncValues = adResyncAllValues);
+    /// A second recordset over the same rows with its own position, filter, sort and events.
+    RecordsetPtr Clone(int lockType = adLockUnspecified);
+    /// Writes the rows (those the filter shows) with their pending changes:
+    /// adPersistXML in the rowset XML format, adPersistADTG in our own
+    /// binary format. A file that exists is not replaced (0x80030050).
+    void Save(const com::Variant &destination = com::Variant::missing(), int persistFormat = adPersistADTG);
+    bool Supports(int cursorOptions) const;
+
+    // ---- settings
+    int CursorLocation() const;
+    void setCursorLocation(int v);
+    int CursorType() const;
+    void setCursorType(int v);
+    int LockType() const;
+    void setLockType(int v);
+    int MaxRecords() const;
+    void setMaxRecords(int v);
+    QString Source() const;
+    void setSource(const com::Variant &v);
+    ConnectionPtr ActiveConnection() const;
+    /// A Connection, a connection string, or Nothing to detach: edits are
+    /// then kept in the rows and never sent.
+    void setActiveConnection(const com::Variant &v);
+    CommandPtr ActiveCommand() const;
+
+    // ---- position
+    bool BOF() const;
+    /// EOF (the name is a macro of the C library).
+    bool EOF_() const;
+    /// Visible rows, deleted ones excluded.
+    int RecordCount() const;
+    int AbsolutePosition() const;
+    void setAbsolutePosition(int v);
+    /// Comparable and valid across clones.
+    com::Variant Bookmark() const;
+    void setBookmark(const com::Variant &v);
+    int CompareBookmarks(const com::Variant &a, const com::Variant &b) const;
+    int EditMode() const;
+    /// RecordStatusEnum bits of the current row.
+    int Status() const;
+
+    void MoveFirst();
+    void MoveLast();
+    void MoveNext();
+    void MovePrevious();
+    void Move(int numRecords, const com::Variant &start = com::Variant::missing());
+
+    // ---- searching and ordering
+    /// One condition in the filter syntax, from the current row or `start`.
+    void Find(const QString &criteria, int skipRecords = 0, int searchDirection = adSearchForward,
+              const com::Variant &start = com::Variant::missing());
+    /// A criteria text, a FilterGroupEnum value, or an array of bookmarks.
+    com::Variant Filter() const;
+    void setFilter(const com::Variant &v);
+    /// "Field [ASC|DESC], ..."; empty for the natural order.
+    QString Sort() const;
+    void setSort(const QString &v);
+
+    // ---- editing
+    const FieldsPtr &Fields() const;
+    const PropertiesPtr &Properties() const;
+    void AddNew(const com::Variant &fieldList = com::Variant::missing(),
+                const com::Variant &values = com::Variant::missing());
+    void Update(const com::Variant &fields = com::Variant::missing(),
+                const com::Variant &values = com::Variant::missing());
+    /// Drops the edit in progress; nothing without one.
+    void CancelUpdate();
+    void UpdateBatch(int affectRecords = adAffectAll);
+    void CancelBatch(int affectRecords = adAffectAll);
+    void Delete(int affectRecords = adAffectCurrent);
+
+    // ---- reading out
+    QString GetString(int stringFormat = adClipString, int numRows = -1,
+                      const QString &columnDelimiter = QStringLiteral("\t"),
+                      const QString &rowDelimiter = QStringLiteral("\r"), const QString &nullExpr = QString());
+    com::Variant GetRows(int rows = -1, const com::Variant &start = com::Variant::missing(),
+                         const com::Variant &fields = com::Variant::missing());
+
+    // ---- events
+    void addEventListener(const std::shared_ptr<RecordsetEvents> &listener);
+    void removeEventListener(const RecordsetEvents *listener);
+
+    // ---- late binding
+    QString typeName() const override;
+    com::DispId idOfName(const QString &name) const override;
+    com::Variant invoke(com::DispId id, com::DispKind kind, std::span<com::Variant> args) override;
+
+    detail::RecordsetCore &core() const { return *d; }
+
+private:
+    std::unique_ptr<detail::RecordsetCore> d;
+};
+
+/// Registers ADODB.Recordset, ADODB.Connection, ADODB.Command, ADODB.Stream
+/// and the catalog's ADOX.Catalog with com::CreateObject. Idempotent.
+void registerFactories();
+
+} // namespace ado

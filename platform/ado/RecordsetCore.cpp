@@ -1,0 +1,756 @@
+// The client cursor: rows, view, position, events, field values, filter,
+// sort and find.
+
+#include "connection_p.h"
+#include "recordset_p.h"
+
+#include "com/Dispatch.h"
+#include "com/TextValues.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ado::detail {
+
+using com::ComError;
+using com::Variant;
+
+const QString RecordsetCore::kSource = QStringLiteral("ADODB.Recordset");
+
+// ------------------------------------------------------------------ rows
+
+int32_t Row::status() const
+{
+    if (has(DBDeleted)) return adRecDBDeleted;
+    int32_t s = 0;
+    if (has(Deleted)) s |= adRecDeleted;
+    else if (has(PendingInsert)) s |= adRecNew;
+    else if (has(PendingUpdate)) s |= adRecModified;
+    if (has(Conflict)) s |= adRecConcurrencyViolation;
+    return s ? s : int32_t(adRecUnmodified);
+}
+
+void RowStore::indexNames()
+{
+    byName.clear();
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const QString key = fields[i].name.toLower();
+        if (!byName.contains(key)) byName.insert(key, int(i));
+    }
+}
+
+int RowStore::fieldIndex(const QString &name) const
+{
+    // Names are mostly given as declared: try the exact spelling first.
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (fields[i].name == name) return int(i);
+    }
+    return byName.value(name.toLower(), -1);
+}
+
+RowPtr RowStore::append(std::vector<Variant> values)
+{
+    auto row = std::make_shared<Row>();
+    row->values = std::move(values);
+    row->id = nextId++;
+    rows.push_back(row);
+    ++version;
+    return row;
+}
+
+void RowStore::remove(const RowPtr &row)
+{
+    const int64_t i = find(row->id);
+    if (i < 0) return;
+    if (hidden(*row)) {
+        --hiddenCount;
+        ++hiddenEpoch;
+    }
+    rows.erase(rows.begin() + i);
+    row->flags |= Row::Removed;
+    ++version;
+}
+
+int64_t RowStore::find(uint64_t id) const
+{
+    auto it = std::lower_bound(rows.begin(), rows.end(), id, [](const RowPtr &r, uint64_t v) { return r->id < v; });
+    if (it == rows.end() || (*it)->id != id) return -1;
+    return it - rows.begin();
+}
+
+void RowStore::setFlag(Row &row, Row::Flag flag, bool on)
+{
+    const bool wasHidden = hidden(row);
+    if (on) row.flags |= flag;
+    else row.flags &= uint16_t(~flag);
+    const bool isHidden = hidden(row);
+    if (wasHidden != isHidden && !row.has(Row::Removed)) {
+        if (isHidden) ++hiddenCount;
+        else --hiddenCount;
+        ++hiddenEpoch;
+    }
+}
+
+// ------------------------------------------------------------------ core
+
+RecordsetCore::RecordsetCore(Recordset &o) : owner(o)
+{
+    fields = std::make_shared<Fields>(this);
+    props = std::make_shared<Properties>();
+    props->add(QStringLiteral("Unique Table"), [this] { return Variant(uniqueTable); },
+               [this](const Variant &v) {
+                   uniqueTable = v.isNullish() ? QString() : v.toString();
+                   target.reset();
+               });
+    props->add(QStringLiteral("Unique Schema"), [this] { return Variant(uniqueSchema); },
+               [this](const Variant &v) {
+                   uniqueSchema = v.isNullish() ? QString() : v.toString();
+                   target.reset();
+               });
+    props->add(QStringLiteral("Unique Catalog"), [this] { return Variant(uniqueCatalog); },
+               [this](const Variant &v) { uniqueCatalog = v.isNullish() ? QString() : v.toString(); });
+    props->add(QStringLiteral("Update Criteria"), [this] { return Variant(int32_t(updateCriteria)); },
+               [this](const Variant &v) {
+                   const int c = v.toLong();
+                   if (c < adCriteriaKey || c > adCriteriaTimeStamp) raise(AdoErrors::kInvalidArgument);
+                   updateCriteria = c;
+               });
+    props->add(QStringLiteral("Resync Command"), [this] { return Variant(resyncCommand); },
+               [this](const Variant &v) { resyncCommand = v.isNullish() ? QString() : v.toString(); });
+    props->add(QStringLiteral("Update Resync"), Variant(int32_t(1)));
+}
+
+RecordsetCore::~RecordsetCore()
+{
+    fields->detach();
+}
+
+void RecordsetCore::raise(int32_t number, const QString &detail) const
+{
+    raiseAdo(number, kSource, detail);
+}
+
+void RecordsetCore::raiseCanceled() const
+{
+    throw ComError(AdoErrors::kCanceled, kSource, QStringLiteral("Operation was canceled."));
+}
+
+void RecordsetCore::checkOpen() const
+{
+    pollAsync();
+    if (state == adStateExecuting) raise(AdoErrors::kStillExecuting);
+    if (state != adStateOpen || !store) raise(AdoErrors::kObjectClosed);
+}
+
+void RecordsetCore::checkWritable() const
+{
+    checkOpen();
+    if (lockType == adLockReadOnly) raise(AdoErrors::kFeatureNotAvailable, QStringLiteral("the recordset is read-only"));
+}
+
+const FieldDef &RecordsetCore::fieldDef(int i) const
+{
+    if (store) return store->fields[size_t(i)];
+    return appended[size_t(i)];
+}
+
+// ------------------------------------------------------------------ view
+
+void RecordsetCore::syncView()
+{
+    if (!store || view.version == store->version) return;
+    if (!view.identity) {
+        std::erase_if(view.rows, [](const RowPtr &r) { return r->has(Row::Removed); });
+        if (!view.filtered) {
+            // Rows added by a clone show at the end of a sorted view, as the
+            // original kept them until the next sort.
+            auto it = std::upper_bound(store->rows.begin(), store->rows.end(), view.maxId,
+                                       [](uint64_t v, const RowPtr &r) { return v < r->id; });
+            for (; it != store->rows.end(); ++it) view.rows.push_back(*it);
+        }
+        view.pos.clear();
+    }
+    view.maxId = store->nextId - 1;
+    view.version = store->version;
+}
+
+size_t RecordsetCore::viewSize()
+{
+    syncView();
+    return view.identity ? store->rows.size() : view.rows.size();
+}
+
+const RowPtr &RecordsetCore::rowAt(size_t i)
+{
+    return view.identity ? store->rows[i] : view.rows[i];
+}
+
+int64_t RecordsetCore::indexOf(const RowPtr &row)
+{
+    syncView();
+    if (!row || row->has(Row::Removed)) return -1;
+    if (view.identity) {
+        if (hint < store->rows.size() && store->rows[hint] == row) return int64_t(hint);
+        const int64_t i = store->find(row->id);
+        if (i >= 0) hint = size_t(i);
+        return i;
+    }
+    if (hint < view.rows.size() && view.rows[hint] == row) return int64_t(hint);
+    if (view.pos.isEmpty()) {
+        for (size_t i = 0; i < view.rows.size(); ++i) view.pos.insert(view.rows[i]->id, int(i));
+    }
+    auto it = view.pos.constFind(row->id);
+    if (it == view.pos.constEnd()) return -1;
+    hint = size_t(*it);
+    return *it;
+}
+
+bool RecordsetCore::skipped(const Row &row) const { return RowStore::hidden(row) && !view.showsDeleted; }
+
+int RecordsetCore::visibleCount()
+{
+    const size_t n = viewSize();
+    if (view.showsDeleted) return int(n);
+    if (view.identity) return int(n - store->hiddenCount);
+    if (store->hiddenCount == 0) return int(n);
+    if (view.countVersion != store->version || view.countEpoch != store->hiddenEpoch) {
+        int c = 0;
+        for (const RowPtr &r : view.rows) c += RowStore::hidden(*r) ? 0 : 1;
+        view.visibleCount = c;
+        view.countVersion = store->version;
+        view.countEpoch = store->hiddenEpoch;
+    }
+    return view.visibleCount;
+}
+
+void RecordsetCore::resetView()
+{
+    view = View();
+    filter = int32_t(adFilterNone);
+    sort.clear();
+    sortKeys.clear();
+    at = At::Bof;
+    cur.reset();
+    hint = 0;
+}
+
+void RecordsetCore::rebuildView()
+{
+    const bool hasFilter = !(filter.kind() != Variant::Kind::String && filter.kind() != Variant::Kind::Array
+                             && filter.toLong() == adFilterNone);
+    view.pos.clear();
+    view.countVersion = ~0ull;
+    if (!hasFilter && sortKeys.empty()) {
+        view.identity = true;
+        view.rows.clear();
+        view.filtered = false;
+        view.showsDeleted = false;
+        view.version = store->version;
+        view.maxId = store->nextId - 1;
+        return;
+    }
+    std::vector<RowPtr> rows;
+    bool showsDeleted = false;
+    if (!hasFilter) {
+        rows = store->rows;
+    } else if (filter.isString()) {
+        const auto criteria = Criteria::parse(filter.rawString(), store->fields);
+        for (const RowPtr &r : store->rows) {
+            if (!RowStore::hidden(*r) && criteria->matches(r->values)) rows.push_back(r);
+        }
+    } else if (filter.isArray()) {
+        for (const Variant &bm : filter.array().values()) {
+            if (RowPtr r = rowOfBookmark(bm)) rows.push_back(r);
+        }
+    } else {
+        const int group = filter.toLong();
+        showsDeleted = group != adFilterFetchedRecords;
+        for (const RowPtr &r : store->rows) {
+            bool keep = false;
+            switch (group) {
+            case adFilterPendingRecords: keep = r->pending(); break;
+            case adFilterAffectedRecords: keep = r->has(Row::Affected); break;
+            case adFilterFetchedRecords: keep = !RowStore::hidden(*r); break;
+            case adFilterConflictingRecords: keep = r->has(Row::Conflict); break;
+            default: break;
+            }
+            if (keep) rows.push_back(r);
+        }
+    }
+    if (!sortKeys.empty()) {
+        const auto keys = sortKeys;
+        std::stable_sort(rows.begin(), rows.end(), [&keys](const RowPtr &a, const RowPtr &b) {
+            for (const SortKey &k : keys) {
+                const int c = compareForSort(a->values[size_t(k.field)], b->values[size_t(k.field)]);
+                if (c != 0) return k.descending ? c > 0 : c < 0;
+            }
+            return false;
+        });
+    }
+    view.identity = false;
+    view.rows = std::move(rows);
+    view.filtered = hasFilter;
+    view.showsDeleted = showsDeleted;
+    view.version = store->version;
+    view.maxId = store->nextId - 1;
+}
+
+// ------------------------------------------------------------------ position
+
+bool RecordsetCore::isBof()
+{
+    checkOpen();
+    return at == At::Bof || visibleCount() == 0;
+}
+
+bool RecordsetCore::isEof()
+{
+    checkOpen();
+    return at == At::Eof || visibleCount() == 0;
+}
+
+const Row &RecordsetCore::currentRow()
+{
+    checkOpen();
+    if (at != At::Row || !cur || cur->has(Row::Removed)) raise(AdoErrors::kNoCurrentRecord);
+    if (RowStore::hidden(*cur) && editRow != cur)
+        raise(AdoErrors::kRowDeleted, QStringLiteral("the current row was deleted"));
+    return *cur;
+}
+
+RowPtr RecordsetCore::firstVisible(int64_t from, int step)
+{
+    const int64_t n = int64_t(viewSize());
+    for (int64_t i = from; i >= 0 && i < n; i += step) {
+        const RowPtr &r = rowAt(size_t(i));
+        if (!skipped(*r)) {
+            hint = size_t(i);
+            return r;
+        }
+    }
+    return nullptr;
+}
+
+void RecordsetCore::placeAt(const RowPtr &row)
+{
+    if (row) {
+        at = At::Row;
+        cur = row;
+    } else {
+        cur.reset();
+    }
+}
+
+void RecordsetCore::moveFirstQuiet()
+{
+    RowPtr r = firstVisible(0, 1);
+    if (r) placeAt(r);
+    else {
+        at = At::Bof;
+        cur.reset();
+    }
+}
+
+void RecordsetCore::moveTo(EventReasonEnum reason, const std::function<void()> &place)
+{
+    if (!willMove(reason)) {
+        const ComError e(AdoErrors::kCanceled, kSource, QStringLiteral("Operation was canceled."));
+        moveComplete(reason, &e);
+        throw e;
+    }
+    try {
+        commitEditIfAny();
+        place();
+    } catch (const ComError &e) {
+        moveComplete(reason, &e);
+        throw;
+    }
+    moveComplete(reason, nullptr);
+}
+
+// Where a row stood that is no longer in the view: the first row after it.
+static int64_t positionAfterRemoved(RecordsetCore &c)
+{
+    if (!c.cur) return 0;
+    if (c.view.identity) {
+        auto it = std::upper_bound(c.store->rows.begin(), c.store->rows.end(), c.cur->id,
+                                   [](uint64_t v, const RowPtr &r) { return v < r->id; });
+        return it - c.store->rows.begin();
+    }
+    return int64_t(std::min(c.hint, c.view.rows.size()));
+}
+
+int RecordsetCore::absolutePosition()
+{
+    checkOpen();
+    if (visibleCount() == 0) return adPosUnknown;
+    if (at == At::Bof) return adPosBOF;
+    if (at == At::Eof) return adPosEOF;
+    const int64_t idx = indexOf(cur);
+    if (idx < 0 || skipped(*cur)) return adPosUnknown;
+    if (view.showsDeleted || store->hiddenCount == 0) return int(idx + 1);
+    int pos = 0;
+    for (int64_t i = 0; i <= idx; ++i) pos += skipped(*rowAt(size_t(i))) ? 0 : 1;
+    return pos;
+}
+
+RowPtr RecordsetCore::rowOfBookmark(const Variant &bm)
+{
+    if (bm.isNullish() || bm.isObject() || bm.isArray() || bm.isString()) return nullptr;
+    double d;
+    try {
+        d = bm.toDouble();
+    } catch (const ComError &) {
+        return nullptr;
+    }
+    if (d < 1 || d != std::floor(d)) return nullptr;
+    const int64_t i = store->find(uint64_t(d));
+    return i < 0 ? nullptr : store->rows[size_t(i)];
+}
+
+// ------------------------------------------------------------------ events
+
+bool RecordsetCore::fire(EventId id, const std::function<void(RecordsetEvents &, EventStatusEnum &)> &call)
+{
+    if (listeners.empty()) return true;
+    bool canceled = false;
+    // Handlers may add or remove listeners: walk a copy.
+    const std::vector<Listener> copy = listeners;
+    for (const Listener &l : copy) {
+        if (l.unwanted & id) continue;
+        const std::shared_ptr<RecordsetEvents> sink = l.sink.lock();
+        if (!sink) continue;
+        EventStatusEnum status = adStatusOK;
+        call(*sink, status);
+        if (status == adStatusCancel) canceled = true;
+        if (status == adStatusUnwantedEvent) {
+            for (Listener &m : listeners) {
+                if (m.sink.lock() == sink) m.unwanted |= id;
+            }
+        }
+    }
+    std::erase_if(listeners, [](const Listener &l) { return l.sink.expired(); });
+    return !canceled;
+}
+
+bool RecordsetCore::willMove(EventReasonEnum reason)
+{
+    return fire(EvWillMove, [&](RecordsetEvents &l, EventStatusEnum &s) { l.WillMove(reason, s, owner); });
+}
+
+void RecordsetCore::moveComplete(EventReasonEnum reason, const ComError *error)
+{
+    fire(EvMoveComplete, [&](RecordsetEvents &l, EventStatusEnum &s) {
+        if (error) s = adStatusErrorsOccurred;
+        l.MoveComplete(reason, error, s, owner);
+    });
+}
+
+bool RecordsetCore::willChangeRecord(EventReasonEnum reason, int count)
+{
+    return fire(EvWillChangeRecord,
+                [&](RecordsetEvents &l, EventStatusEnum &s) { l.WillChangeRecord(reason, count, s, owner); });
+}
+
+void RecordsetCore::askChangeRecord(EventReasonEnum reason, int count)
+{
+    if (willChangeRecord(reason, count)) return;
+    const ComError e(AdoErrors::kCanceled, kSource, QStringLiteral("Operation was canceled."));
+    recordChangeComplete(reason, count, &e);
+    throw e;
+}
+
+void RecordsetCore::recordChangeComplete(EventReasonEnum reason, int count, const ComError *error)
+{
+    fire(EvRecordChangeComplete, [&](RecordsetEvents &l, EventStatusEnum &s) {
+        if (error) s = adStatusErrorsOccurred;
+        l.RecordChangeComplete(reason, count, error, s, owner);
+    });
+}
+
+bool RecordsetCore::willChangeRecordset(EventReasonEnum reason)
+{
+    return fire(EvWillChangeRecordset,
+                [&](RecordsetEvents &l, EventStatusEnum &s) { l.WillChangeRecordset(reason, s, owner); });
+}
+
+void RecordsetCore::recordsetChangeComplete(EventReasonEnum reason, const ComError *error)
+{
+    fire(EvRecordsetChangeComplete, [&](RecordsetEvents &l, EventStatusEnum &s) {
+        if (error) s = adStatusErrorsOccurred;
+        l.RecordsetChangeComplete(reason, error, s, owner);
+    });
+}
+
+// ------------------------------------------------------------------ values
+
+namespace {
+
+bool isLong(const FieldDef &f)
+{
+    return engine::isLongType(f.type) || (f.attributes != adFldUnspecified && (f.attributes & adFldLong));
+}
+
+} // namespace
+
+Variant convertToFieldType(int type, const Variant &v)
+{
+    switch (type) {
+    case adBSTR:
+    case adChar:
+    case adWChar:
+    case adVarChar:
+    case adVarWChar:
+    case adLongVarChar:
+    case adLongVarWChar:
+    case adGUID: return v.isString() ? v : Variant(v.toString());
+    case adInteger:
+    case adUnsignedSmallInt:
+    case adError: return v.kind() == Variant::Kind::Long ? v : Variant(v.toLong());
+    case adSmallInt: return v.toInteger();
+    case adTinyInt: {
+        const int16_t i = v.toInteger();
+        if (i < -128 || i > 127) com::raiseError(com::vbErrOverflow);
+        return i;
+    }
+    case adUnsignedTinyInt: return v.toByte();
+    case adBigInt:
+    case adUnsignedInt:
+    case adUnsignedBigInt: return com::roundHalfEven(v.toDouble());
+    case adSingle: return v.toSingle();
+    case adDouble:
+    case adNumeric:
+    case adDecimal:
+    case adVarNumeric: return v.kind() == Variant::Kind::Double ? v : Variant(v.toDouble());
+    case adCurrency: return v.kind() == Variant::Kind::Currency ? v : Variant(v.toCurrency());
+    case adDate:
+    case adDBTimeStamp: return v.kind() == Variant::Kind::Date ? v : Variant(v.toDate());
+    case adDBDate: {
+        const com::Date d = v.toDate();
+        return com::Date{d.serial >= 0 ? std::floor(d.serial) : std::ceil(d.serial)};
+    }
+    case adDBTime: {
+        const com::Date d = v.toDate();
+        return com::Date{std::fabs(d.serial - std::trunc(d.serial))};
+    }
+    case adBoolean: return v.toBool();
+    case adBinary:
+    case adVarBinary:
+    case adLongVarBinary:
+    case adUserDefined:
+        if (v.isArray() && v.rawArray()->elementType() == com::vbByte) return v;
+        if (v.isString()) return com::SafeArray::fromBytes(v.rawString().toUtf8());
+        com::raiseError(com::vbErrTypeMismatch);
+    default: return v;
+    }
+}
+
+bool RecordsetCore::coerce(const FieldDef &f, const Variant &in, Variant &out, QString &reason, int32_t &status) const
+{
+    Variant v = in;
+    if (v.isObject()) {
+        try {
+            v = com::defaultValue(v);
+        } catch (const ComError &) {
+            reason = QStringLiteral("an object is no value");
+            status = adFieldCantConvertValue;
+            return false;
+        }
+    }
+    if (v.isNullish()) {
+        if (!f.nullable()) {
+            reason = QStringLiteral("it does not take Null");
+            status = adFieldIsNull;
+            return false;
+        }
+        out = Variant::null();
+        return true;
+    }
+    try {
+        out = convertToFieldType(f.type, v);
+    } catch (const ComError &e) {
+        reason = QStringLiteral("the value cannot become %1 (%2)").arg(f.type).arg(e.description());
+        status = e.number() == com::vbErrOverflow ? adFieldDataOverflow : adFieldCantConvertValue;
+        return false;
+    }
+    if (engine::isTextType(f.type) && !isLong(f) && f.definedSize > 0 && out.rawString().size() > f.definedSize) {
+        reason = QStringLiteral("the text is longer than %1 characters").arg(f.definedSize);
+        status = adFieldDataOverflow;
+        return false;
+    }
+    return true;
+}
+
+Variant RecordsetCore::fieldValue(int i)
+{
+    checkOpen();
+    if (editMode != adEditNone && editRow && at == At::Row && cur == editRow) return editValues[size_t(i)];
+    return currentRow().values[size_t(i)];
+}
+
+Variant RecordsetCore::fieldOriginalValue(int i)
+{
+    const Row &r = editMode != adEditNone && editRow && cur == editRow ? *editRow : currentRow();
+    return r.originalValues()[size_t(i)];
+}
+
+void RecordsetCore::beginEdit()
+{
+    editMode = adEditInProgress;
+    editRow = cur;
+    editValues = cur->values;
+    editChanged.assign(editValues.size(), 0);
+}
+
+void RecordsetCore::setFieldValue(int i, const Variant &v)
+{
+    checkWritable();
+    const Row &row = currentRow();
+    (void)row;
+    const FieldDef &f = store->fields[size_t(i)];
+    Variant value;
+    QString reason;
+    int32_t status = adFieldOK;
+    if (!coerce(f, v, value, reason, status)) {
+        if (size_t(i) < fieldStatus.size()) fieldStatus[size_t(i)] = status;
+        throw ComError(AdoErrors::kMultipleStep, QStringLiteral("ADODB.Field"),
+                       QStringLiteral("Multiple-step operation generated errors: the field \"%1\" refused the value, %2.")
+                           .arg(f.name, reason));
+    }
+    if (size_t(i) < fieldStatus.size()) fieldStatus[size_t(i)] = adFieldOK;
+    const bool firstChange = editMode == adEditNone;
+    if (!hasListeners()) {
+        if (firstChange) beginEdit();
+        editValues[size_t(i)] = std::move(value);
+        editChanged[size_t(i)] = 1;
+        return;
+    }
+    if (firstChange) {
+        if (!willChangeRecord(adRsnFirstChange, 1)) {
+            const ComError e(AdoErrors::kCanceled, kSource, QStringLiteral("Operation was canceled."));
+            recordChangeComplete(adRsnFirstChange, 1, &e);
+            throw e;
+        }
+        // A handler may have moved or started the edit itself.
+        currentRow();
+        if (editMode == adEditNone) beginEdit();
+    }
+    const std::vector<FieldPtr> changed{fields->Item(i)};
+    const bool go = fire(EvWillChangeField, [&](RecordsetEvents &l, EventStatusEnum &s) {
+        l.WillChangeField(1, changed, s, owner);
+    });
+    if (!go || editMode == adEditNone) {
+        const ComError e(AdoErrors::kCanceled, kSource, QStringLiteral("Operation was canceled."));
+        fire(EvFieldChangeComplete, [&](RecordsetEvents &l, EventStatusEnum &s) {
+            s = adStatusErrorsOccurred;
+            l.FieldChangeComplete(1, changed, &e, s, owner);
+        });
+        if (firstChange && editMode == adEditInProgress) {
+            bool untouched = true;
+            for (uint8_t c : editChanged) untouched &= c == 0;
+            if (untouched) {
+                editMode = adEditNone;
+                editRow.reset();
+            }
+            recordChangeComplete(adRsnFirstChange, 1, &e);
+        }
+        throw e;
+    }
+    editValues[size_t(i)] = std::move(value);
+    editChanged[size_t(i)] = 1;
+    fire(EvFieldChangeComplete, [&](RecordsetEvents &l, EventStatusEnum &s) {
+        l.FieldChangeComplete(1, changed, nullptr, s, owner);
+    });
+    if (firstChange) recordChangeComplete(adRsnFirstChange, 1, nullptr);
+}
+
+// ------------------------------------------------------------------ filter, sort, find
+
+void RecordsetCore::setFilter(const Variant &v)
+{
+    checkOpen();
+    Variant next;
+    if (v.isNullish() || (v.isString() && v.rawString().trimmed().isEmpty())) {
+        next = int32_t(adFilterNone);
+    } else if (v.isString()) {
+        Criteria::parse(v.rawString(), store->fields);  // refuse a bad text before anything changes
+        next = v;
+    } else if (v.isArray()) {
+        next = v;
+    } else {
+        const int group = v.toLong();
+        if (group != adFilterNone && group != adFilterPendingRecords && group != adFilterAffectedRecords
+            && group != adFilterFetchedRecords && group != adFilterConflictingRecords)
+            raise(AdoErrors::kInvalidArgument, QStringLiteral("%1 is no filter group").arg(group));
+        next = int32_t(group);
+    }
+    moveTo(adRsnMove, [&] {
+        filter = next;
+        rebuildView();
+        moveFirstQuiet();
+    });
+}
+
+void RecordsetCore::setSort(const QString &v)
+{
+    checkOpen();
+    auto keys = parseSort(v, store->fields);
+    moveTo(adRsnMove, [&] {
+        sort = v.trimmed();
+        sortKeys = std::move(keys);
+        const RowPtr keep = at == At::Row ? cur : nullptr;
+        rebuildView();
+        if (keep && indexOf(keep) >= 0 && !skipped(*keep)) placeAt(keep);
+        else moveFirstQuiet();
+    });
+}
+
+void RecordsetCore::find(const QString &criteria, int skip, int direction, const Variant &start)
+{
+    checkOpen();
+    const auto c = Criteria::parse(criteria, store->fields);
+    if (!c->isSingleCondition())
+        raise(AdoErrors::kInvalidArgument, QStringLiteral("Find takes a single condition: \"%1\"").arg(criteria));
+    const int step = direction == adSearchBackward ? -1 : 1;
+    const int64_t n = int64_t(viewSize());
+    // Our bookmarks are Doubles; the BookmarkEnum constants come as integers.
+    const bool constant = !start.isNullish() && start.kind() != Variant::Kind::Double;
+    const int which = constant ? start.toLong() : adBookmarkCurrent;
+    int64_t base;
+    if (!start.isNullish() && !constant) {
+        const RowPtr r = rowOfBookmark(start);
+        base = r ? indexOf(r) : -1;
+        if (base < 0) raise(AdoErrors::kInvalidArgument, QStringLiteral("the start bookmark is not valid"));
+    } else if (which == adBookmarkFirst) {
+        base = 0;
+    } else if (which == adBookmarkLast) {
+        base = n - 1;
+    } else if (at == At::Row) {
+        base = indexOf(cur);
+        if (base < 0) base = positionAfterRemoved(*this) - (step < 0 ? 1 : 0);
+    } else if (at == At::Bof) {
+        base = step > 0 ? 0 : -1;
+        if (step > 0) skip = 0;
+    } else {
+        base = step < 0 ? n - 1 : n;
+        if (step < 0) skip = 0;
+    }
+    const int64_t from = base + int64_t(skip) * step;
+    moveTo(adRsnMove, [&] {
+        const int64_t count = int64_t(viewSize());
+        for (int64_t i = from; i >= 0 && i < count; i += step) {
+            const RowPtr &r = rowAt(size_t(i));
+            if (!skipped(*r) && c->matches(r->values)) {
+                hint = size_t(i);
+                placeAt(r);
+                return;
+            }
+        }
+        at = step > 0 ? At::Eof : At::Bof;
+        cur.reset();
+    });
+}
+
+} // namespace ado::detail

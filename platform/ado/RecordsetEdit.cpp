@@ -1,0 +1,620 @@
+// Editing: the edit buffer, AddNew, Update, Delete, batch changes, and the
+// statements that write a row back to its table.
+
+#include "connection_p.h"
+#include "recordset_p.h"
+
+namespace ado::detail {
+
+using com::ComError;
+using com::Variant;
+
+namespace {
+
+ComError canceledError()
+{
+    return ComError(AdoErrors::kCanceled, RecordsetCore::kSource, QStringLiteral("Operation was canceled."));
+}
+
+// Values passed as one item or as an array of items.
+std::vector<Variant> itemsOf(const Variant &v)
+{
+    if (v.isArray()) {
+        const com::SafeArray &a = v.array();
+        if (a.elementType() == com::vbByte) return {v};
+        return a.values();
+    }
+    return {v};
+}
+
+int countMarkers(const QString &sql)
+{
+    int n = 0;
+    QChar quote;
+    for (const QChar c : sql) {
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            quote = c;
+        } else if (c == QLatin1Char('?')) {
+            ++n;
+        }
+    }
+    return n;
+}
+
+} // namespace
+
+bool RecordsetCore::writesThrough() const
+{
+    return connection && connection->State() == adStateOpen && lockType != adLockBatchOptimistic
+        && lockType != adLockReadOnly;
+}
+
+void RecordsetCore::commitEditIfAny()
+{
+    if (editMode != adEditNone) update(Variant::missing(), Variant::missing());
+}
+
+// ------------------------------------------------------------------ write target
+
+const WriteTarget &RecordsetCore::writeTarget()
+{
+    if (target) return *target;
+    ConnectionCore *cn = connectionCore();
+    if (!cn) raise(AdoErrors::kInvalidConnection);
+    WriteTarget t;
+    t.table = uniqueTable;
+    t.schema = uniqueSchema;
+    const auto &defs = store->fields;
+    if (t.table.isEmpty()) {
+        for (const FieldDef &f : defs) {
+            if (f.baseTable.isEmpty()) continue;
+            if (t.table.isEmpty()) {
+                t.table = f.baseTable;
+                t.schema = f.baseSchema;
+            } else if (t.table.compare(f.baseTable, Qt::CaseInsensitive) != 0) {
+                raise(AdoErrors::kGeneric,
+                      QStringLiteral("Insufficient base table information for updating or refreshing: the rows come "
+                                     "from several tables and no \"Unique Table\" was named"));
+            }
+        }
+    }
+    if (t.table.isEmpty())
+        raise(AdoErrors::kGeneric, QStringLiteral("Insufficient base table information for updating or refreshing"));
+    bool anyBase = false;
+    for (const FieldDef &f : defs) anyBase |= !f.baseTable.isEmpty();
+    t.columnOf.resize(defs.size());
+    for (size_t i = 0; i < defs.size(); ++i) {
+        const FieldDef &f = defs[i];
+        if (!f.baseTable.isEmpty()) {
+            if (f.baseTable.compare(t.table, Qt::CaseInsensitive) == 0 && (f.writable || f.autoIncrement))
+                t.columnOf[i] = f.baseColumn.isEmpty() ? f.name : f.baseColumn;
+        } else if (!anyBase) {
+            // Rows made here or read from a file: fields are named as columns.
+            t.columnOf[i] = f.name;
+        }
+    }
+    for (size_t i = 0; i < defs.size(); ++i) {
+        if (defs[i].keyColumn && !t.columnOf[i].isEmpty()) t.keyFields.push_back(int(i));
+    }
+    if (t.keyFields.empty()) {
+        const std::vector<QString> pk = cn->primaryKey(t.table, t.schema);
+        std::vector<int> keys;
+        for (const QString &col : pk) {
+            int found = -1;
+            for (size_t i = 0; i < defs.size(); ++i) {
+                if (t.columnOf[i].compare(col, Qt::CaseInsensitive) == 0) found = int(i);
+            }
+            if (found < 0) {
+                keys.clear();
+                break;
+            }
+            keys.push_back(found);
+        }
+        t.keyFields = keys;
+    }
+    if (t.keyFields.empty()) {
+        t.keyFromAllColumns = true;
+        for (size_t i = 0; i < defs.size(); ++i) {
+            if (!t.columnOf[i].isEmpty() && !engine::isLongType(defs[i].type)) t.keyFields.push_back(int(i));
+        }
+    }
+    target = std::move(t);
+    return *target;
+}
+
+namespace {
+
+QString qualifiedTable(engine::Connection &e, const WriteTarget &t)
+{
+    QString name = e.quoteIdentifier(t.table);
+    if (!t.schema.isEmpty()) name = e.quoteIdentifier(t.schema) + QLatin1Char('.') + name;
+    return name;
+}
+
+// The WHERE text for the given fields, with IS NULL where the original is
+// Null (no marker then), and the values that bind to its markers.
+QString whereClause(engine::Connection &e, const WriteTarget &t, const std::vector<int> &fields,
+                    const std::vector<Variant> &original, std::vector<Variant> &params)
+{
+    QString sql;
+    for (int f : fields) {
+        if (!sql.isEmpty()) sql += QStringLiteral(" AND ");
+        sql += e.quoteIdentifier(t.columnOf[size_t(f)]);
+        if (original[size_t(f)].isNullish()) {
+            sql += QStringLiteral(" IS NULL");
+        } else {
+            sql += QStringLiteral(" = ?");
+            params.push_back(original[size_t(f)]);
+        }
+    }
+    return sql;
+}
+
+} // namespace
+
+void RecordsetCore::sendInsert(Row &row, const std::vector<uint8_t> &assigned)
+{
+    const WriteTarget &t = writeTarget();
+    ConnectionCore *cn = connectionCore();
+    std::vector<Variant> &values = row.values;
+    QByteArray shape(1, 'I');
+    shape.reserve(int(values.size()) + 1);
+    std::vector<Variant> params;
+    params.reserve(values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        const bool on = assigned[i] && !t.columnOf[i].isEmpty();
+        shape += on ? '1' : '0';
+        if (on) params.push_back(values[i]);
+    }
+    std::vector<int> identity;
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (store->fields[i].autoIncrement && !t.columnOf[i].isEmpty() && !assigned[i]) identity.push_back(int(i));
+    }
+    cn->run([&](engine::Connection &e) {
+        QString &sql = store->sqlCache[shape];
+        if (sql.isEmpty()) {
+            QString cols, marks;
+            for (size_t i = 0; i < values.size(); ++i) {
+                if (shape[int(i) + 1] != '1') continue;
+                if (!cols.isEmpty()) {
+                    cols += QStringLiteral(", ");
+                    marks += QStringLiteral(", ");
+                }
+                cols += e.quoteIdentifier(t.columnOf[i]);
+                marks += QLatin1Char('?');
+            }
+            sql = QStringLiteral("INSERT INTO ") + qualifiedTable(e, t)
+                + (cols.isEmpty() ? QStringLiteral(" DEFAULT VALUES")
+                                  : QStringLiteral(" (") + cols + QStringLiteral(") VALUES (") + marks + QLatin1Char(')'));
+        }
+        e.execute(sql, params);
+        if (!identity.empty()) {
+            const Variant id = e.lastInsertId();
+            for (int f : identity) {
+                try {
+                    values[size_t(f)] = convertToFieldType(store->fields[size_t(f)].type, id);
+                } catch (const ComError &) {
+                    values[size_t(f)] = id;
+                }
+            }
+        }
+    });
+}
+
+void RecordsetCore::sendUpdate(Row &row, const std::vector<Variant> &newValues, const std::vector<uint8_t> &changed)
+{
+    const WriteTarget &t = writeTarget();
+    ConnectionCore *cn = connectionCore();
+    std::vector<int> setFields;
+    for (size_t i = 0; i < newValues.size(); ++i) {
+        if (changed[i] && !t.columnOf[i].isEmpty()) setFields.push_back(int(i));
+    }
+    if (setFields.empty()) return;
+    std::vector<int> whereFields = t.keyFields;
+    if (updateCriteria == adCriteriaAllCols && !t.keyFromAllColumns) {
+        whereFields.clear();
+        for (size_t i = 0; i < newValues.size(); ++i) {
+            if (!t.columnOf[i].isEmpty() && !engine::isLongType(store->fields[i].type)) whereFields.push_back(int(i));
+        }
+    } else if (updateCriteria == adCriteriaUpdCols) {
+        for (int f : setFields) {
+            if (std::find(whereFields.begin(), whereFields.end(), f) == whereFields.end()
+                && !engine::isLongType(store->fields[size_t(f)].type))
+                whereFields.push_back(f);
+        }
+    }
+    const std::vector<Variant> &original = row.originalValues();
+    std::vector<Variant> params;
+    for (int f : setFields) params.push_back(newValues[size_t(f)]);
+    const int64_t n = cn->run([&](engine::Connection &e) {
+        QString sets;
+        for (int f : setFields) {
+            if (!sets.isEmpty()) sets += QStringLiteral(", ");
+            sets += e.quoteIdentifier(t.columnOf[size_t(f)]) + QStringLiteral(" = ?");
+        }
+        const QString where = whereClause(e, t, whereFields, original, params);
+        const QString sql = QStringLiteral("UPDATE ") + qualifiedTable(e, t) + QStringLiteral(" SET ") + sets
+            + QStringLiteral(" WHERE ") + where;
+        return e.execute(sql, params);
+    });
+    if (n == 0) {
+        throw ComError(AdoErrors::kRowGone, kSource,
+                       QStringLiteral("Row cannot be located for updating. Some values may have been changed since it "
+                                      "was last read."));
+    }
+}
+
+void RecordsetCore::sendDelete(Row &row)
+{
+    const WriteTarget &t = writeTarget();
+    ConnectionCore *cn = connectionCore();
+    std::vector<int> whereFields = t.keyFields;
+    if (updateCriteria == adCriteriaAllCols && !t.keyFromAllColumns) {
+        whereFields.clear();
+        for (size_t i = 0; i < row.values.size(); ++i) {
+            if (!t.columnOf[i].isEmpty() && !engine::isLongType(store->fields[i].type)) whereFields.push_back(int(i));
+        }
+    }
+    const std::vector<Variant> &original = row.originalValues();
+    std::vector<Variant> params;
+    const int64_t n = cn->run([&](engine::Connection &e) {
+        const QString sql = QStringLiteral("DELETE FROM ") + qualifiedTable(e, t) + QStringLiteral(" WHERE ")
+            + whereClause(e, t, whereFields, original, params);
+        return e.execute(sql, params);
+    });
+    if (n == 0) {
+        throw ComError(AdoErrors::kRowGone, kSource,
+                       QStringLiteral("Row cannot be located for deleting. It may have been changed or deleted since "
+                                      "it was last read."));
+    }
+}
+
+// ------------------------------------------------------------------ AddNew, Update
+
+void RecordsetCore::addNew(const Variant &fieldList, const Variant &values)
+{
+    checkWritable();
+    commitEditIfAny();
+    if (!willMove(adRsnMove)) {
+        const ComError e = canceledError();
+        moveComplete(adRsnMove, &e);
+        throw e;
+    }
+    if (!willChangeRecord(adRsnAddNew, 1)) {
+        const ComError e = canceledError();
+        recordChangeComplete(adRsnAddNew, 1, &e);
+        moveComplete(adRsnMove, &e);
+        throw e;
+    }
+    addReturnRow = at == At::Row ? cur : nullptr;
+    addReturnAt = at;
+    const size_t n = store->fields.size();
+    RowPtr row = store->append(std::vector<Variant>(n, Variant::null()));
+    row->flags = Row::PendingInsert;
+    syncView();
+    if (!view.identity && view.filtered) {
+        view.rows.push_back(row);
+        view.pos.clear();
+        view.countVersion = ~0ull;
+    }
+    placeAt(row);
+    hint = viewSize() - 1;
+    editMode = adEditAdd;
+    editRow = row;
+    editValues = row->values;
+    editChanged.assign(n, 0);
+    recordChangeComplete(adRsnAddNew, 1, nullptr);
+    moveComplete(adRsnMove, nullptr);
+    if (!fieldList.isMissing()) update(fieldList, values);
+}
+
+void RecordsetCore::update(const Variant &fieldList, const Variant &values)
+{
+    checkOpen();
+    if (!fieldList.isMissing()) {
+        const std::vector<Variant> names = itemsOf(fieldList);
+        const std::vector<Variant> vals = itemsOf(values);
+        if (names.size() != vals.size()) raise(AdoErrors::kInvalidArgument, QStringLiteral("fields and values differ in number"));
+        for (size_t i = 0; i < names.size(); ++i) fields->Item(names[i])->setValue(vals[i]);
+    }
+    if (editMode == adEditNone) return;
+    askChangeRecord(adRsnUpdate, 1);
+    if (editMode == adEditNone || !editRow) return;  // a handler ended the edit
+    RowPtr row = editRow;
+    const bool adding = editMode == adEditAdd;
+    bool anyChange = adding;
+    for (uint8_t c : editChanged) anyChange |= c != 0;
+    const bool send = writesThrough() && !(row->has(Row::PendingInsert) && !adding);
+    bool inserted = false;
+    try {
+        if (send && adding) {
+            // The statement reads the new values from the row (and writes the
+            // identity into it); the edit goes on unchanged should it fail.
+            std::vector<Variant> kept = std::move(row->values);
+            row->values = std::move(editValues);
+            try {
+                sendInsert(*row, editChanged);
+            } catch (...) {
+                editValues = std::move(row->values);
+                row->values = std::move(kept);
+                throw;
+            }
+            inserted = true;
+        } else if (send && anyChange) {
+            sendUpdate(*row, editValues, editChanged);
+        }
+    } catch (const ComError &e) {
+        recordChangeComplete(adRsnUpdate, 1, &e);
+        throw;
+    }
+    if (send) {
+        if (!inserted) row->values = std::move(editValues);
+        row->original.reset();
+        row->flags &= uint16_t(~(Row::PendingInsert | Row::PendingUpdate | Row::Conflict));
+    } else if (anyChange) {
+        if (!row->has(Row::PendingInsert)) {
+            row->keepOriginal();
+            row->flags |= Row::PendingUpdate;
+        }
+        row->values = std::move(editValues);
+    }
+    editMode = adEditNone;
+    editRow.reset();
+    editValues.clear();
+    editChanged.clear();
+    recordChangeComplete(adRsnUpdate, 1, nullptr);
+}
+
+void RecordsetCore::cancelUpdate()
+{
+    checkOpen();
+    if (editMode == adEditNone) return;
+    const EventReasonEnum reason = editMode == adEditAdd ? adRsnUndoAddNew : adRsnUndoUpdate;
+    askChangeRecord(reason, 1);
+    if (editMode == adEditNone) return;
+    const RowPtr row = editRow;
+    const bool adding = editMode == adEditAdd;
+    editMode = adEditNone;
+    editRow.reset();
+    editValues.clear();
+    editChanged.clear();
+    if (adding && row) {
+        store->remove(row);
+        if (addReturnAt == At::Row && addReturnRow && !addReturnRow->has(Row::Removed)) {
+            placeAt(addReturnRow);
+        } else {
+            at = addReturnAt == At::Row ? At::Eof : addReturnAt;
+            cur.reset();
+        }
+    }
+    recordChangeComplete(reason, 1, nullptr);
+}
+
+// ------------------------------------------------------------------ Delete
+
+std::vector<RowPtr> RecordsetCore::rowsInScope(int affect)
+{
+    std::vector<RowPtr> out;
+    if (affect == adAffectCurrent) {
+        if (at == At::Row && cur && !cur->has(Row::Removed)) out.push_back(cur);
+    } else if (affect == adAffectGroup) {
+        const size_t n = viewSize();
+        for (size_t i = 0; i < n; ++i) out.push_back(rowAt(i));
+    } else {
+        out = store->rows;
+    }
+    return out;
+}
+
+void RecordsetCore::clearAffected()
+{
+    for (const RowPtr &r : store->rows) r->flags &= uint16_t(~Row::Affected);
+}
+
+void RecordsetCore::deleteRows(int affect)
+{
+    checkWritable();
+    if (affect == adAffectCurrent) {
+        if (editMode == adEditAdd && cur == editRow) {
+            cancelUpdate();
+            return;
+        }
+        if (editMode != adEditNone) cancelUpdate();
+        currentRow();
+    }
+    std::vector<RowPtr> rows;
+    for (const RowPtr &r : rowsInScope(affect)) {
+        if (!RowStore::hidden(*r)) rows.push_back(r);
+    }
+    if (rows.empty()) return;
+    const int count = int(rows.size());
+    askChangeRecord(adRsnDelete, count);
+    clearAffected();
+    std::optional<ComError> failure;
+    for (const RowPtr &r : rows) {
+        if (RowStore::hidden(*r) || r->has(Row::Removed)) continue;
+        try {
+            if (r->has(Row::PendingInsert)) {
+                // Never sent: it just goes.
+                r->flags &= uint16_t(~Row::PendingInsert);
+            } else if (writesThrough()) {
+                sendDelete(*r);
+                r->flags &= uint16_t(~(Row::PendingUpdate | Row::Conflict));
+            } else {
+                r->keepOriginal();
+                r->flags |= Row::PendingDelete;
+            }
+            store->setFlag(*r, Row::Deleted, true);
+            r->flags |= Row::Affected;
+        } catch (const ComError &e) {
+            if (!failure) failure = e;
+            if (affect == adAffectCurrent) break;
+        }
+    }
+    recordChangeComplete(adRsnDelete, count, failure ? &*failure : nullptr);
+    if (failure) throw *failure;
+}
+
+// ------------------------------------------------------------------ batch
+
+void RecordsetCore::updateBatch(int affect)
+{
+    checkWritable();
+    commitEditIfAny();
+    // Without a connection the pending changes are accepted where they
+    // are: rows made here become the rows the recordset starts from.
+    const bool local = !connectionCore();
+    std::vector<RowPtr> rows;
+    for (const RowPtr &r : rowsInScope(affect)) {
+        if (r->pending()) rows.push_back(r);
+    }
+    if (rows.empty()) return;
+    const int count = int(rows.size());
+    askChangeRecord(adRsnUpdate, count);
+    clearAffected();
+    std::optional<ComError> failure;
+    for (const RowPtr &r : rows) {
+        try {
+            if (local) {
+                // accepted as they stand
+            } else if (r->has(Row::PendingDelete)) {
+                sendDelete(*r);
+            } else if (r->has(Row::PendingInsert)) {
+                std::vector<uint8_t> assigned(r->values.size());
+                for (size_t i = 0; i < r->values.size(); ++i) assigned[i] = !r->values[i].isNullish();
+                sendInsert(*r, assigned);
+            } else if (r->has(Row::PendingUpdate)) {
+                const auto &orig = r->originalValues();
+                std::vector<uint8_t> changed(r->values.size());
+                for (size_t i = 0; i < r->values.size(); ++i) changed[i] = !(r->values[i] == orig[i]);
+                sendUpdate(*r, r->values, changed);
+            }
+            r->original.reset();
+            r->flags &= uint16_t(~(Row::PendingInsert | Row::PendingUpdate | Row::PendingDelete | Row::Conflict));
+        } catch (const ComError &e) {
+            r->flags |= Row::Conflict;
+            if (!failure) failure = e;
+        }
+        r->flags |= Row::Affected;
+    }
+    recordChangeComplete(adRsnUpdate, count, failure ? &*failure : nullptr);
+    if (failure) throw *failure;
+}
+
+void RecordsetCore::cancelBatch(int affect)
+{
+    checkOpen();
+    if (editMode != adEditNone) cancelUpdate();
+    std::vector<RowPtr> rows;
+    for (const RowPtr &r : rowsInScope(affect)) {
+        if (r->pending()) rows.push_back(r);
+    }
+    if (rows.empty()) return;
+    const int count = int(rows.size());
+    askChangeRecord(adRsnUndoUpdate, count);
+    clearAffected();
+    const int64_t curIndex = at == At::Row ? indexOf(cur) : -1;
+    for (const RowPtr &r : rows) {
+        if (r->has(Row::PendingInsert)) {
+            store->remove(r);
+            continue;
+        }
+        if (r->original) {
+            r->values = std::move(*r->original);
+            r->original.reset();
+        }
+        r->flags &= uint16_t(~(Row::PendingUpdate | Row::PendingDelete | Row::Conflict));
+        store->setFlag(*r, Row::Deleted, false);
+        r->flags |= Row::Affected;
+    }
+    if (at == At::Row && cur && cur->has(Row::Removed)) {
+        // The current row was a new one that is gone: stand on what follows.
+        RowPtr next = curIndex >= 0 ? firstVisible(std::min<int64_t>(curIndex, int64_t(viewSize())), 1) : nullptr;
+        if (next) placeAt(next);
+        else {
+            at = At::Eof;
+            cur.reset();
+        }
+    }
+    recordChangeComplete(adRsnUndoUpdate, count, nullptr);
+}
+
+// ------------------------------------------------------------------ Resync, Requery
+
+void RecordsetCore::resync(int affect)
+{
+    checkOpen();
+    if (editMode != adEditNone) raise(AdoErrors::kIllegalOperation, QStringLiteral("an edit is in progress"));
+    ConnectionCore *cn = connectionCore();
+    if (!cn) raise(AdoErrors::kInvalidConnection);
+    if (affect == adAffectCurrent) currentRow();
+    std::vector<RowPtr> rows;
+    for (const RowPtr &r : rowsInScope(affect)) {
+        if (!r->has(Row::PendingInsert) && !r->has(Row::Removed)) rows.push_back(r);
+    }
+    if (rows.empty()) return;
+    const WriteTarget &t = writeTarget();
+    const int count = int(rows.size());
+    askChangeRecord(adRsnResynch, count);
+    clearAffected();
+    int gone = 0;
+    std::optional<ComError> failure;
+    for (const RowPtr &r : rows) {
+        const std::vector<Variant> &orig = r->originalValues();
+        std::vector<Variant> params;
+        try {
+            cn->run([&](engine::Connection &e) {
+                QString sql = resyncCommand;
+                if (sql.isEmpty()) {
+                    sql = QStringLiteral("SELECT * FROM ") + qualifiedTable(e, t) + QStringLiteral(" WHERE ")
+                        + whereClause(e, t, t.keyFields, orig, params);
+                } else if (countMarkers(sql) > 0) {
+                    for (int f : t.keyFields) params.push_back(orig[size_t(f)]);
+                    if (int(params.size()) != countMarkers(sql))
+                        raise(AdoErrors::kInvalidArgument, QStringLiteral("the resync command does not take the key"));
+                }
+                auto result = e.query(sql, params);
+                if (!result->next()) {
+                    ++gone;
+                    store->setFlag(*r, Row::DBDeleted, true);
+                    return;
+                }
+                const auto &cols = result->columns();
+                for (size_t i = 0; i < store->fields.size(); ++i) {
+                    const FieldDef &f = store->fields[i];
+                    for (size_t c = 0; c < cols.size(); ++c) {
+                        const bool same = cols[c].name.compare(f.name, Qt::CaseInsensitive) == 0
+                            || (!t.columnOf[i].isEmpty() && cols[c].baseColumn.compare(t.columnOf[i], Qt::CaseInsensitive) == 0
+                                && cols[c].baseTable.compare(t.table, Qt::CaseInsensitive) == 0);
+                        if (!same) continue;
+                        const Variant v = result->value(int(c));
+                        try {
+                            r->values[i] = v.isNullish() ? Variant::null() : convertToFieldType(f.type, v);
+                        } catch (const ComError &) {
+                            r->values[i] = v;
+                        }
+                        break;
+                    }
+                }
+                r->original.reset();
+                r->flags &= uint16_t(~(Row::PendingUpdate | Row::PendingDelete | Row::Conflict));
+                store->setFlag(*r, Row::Deleted, false);
+                store->setFlag(*r, Row::DBDeleted, false);
+            });
+        } catch (const ComError &e) {
+            if (!failure) failure = e;
+        }
+        r->flags |= Row::Affected;
+    }
+    if (!failure && gone > 0) {
+        failure = ComError(AdoErrors::kRowDeleted, kSource,
+                           QStringLiteral("Key value for this row was changed or deleted at the data store. The local row "
+                                          "is now deleted."));
+    }
+    recordChangeComplete(adRsnResynch, count, failure ? &*failure : nullptr);
+    if (failure) throw *failure;
+}
+
+} // namespace ado::detail

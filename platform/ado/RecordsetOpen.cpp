@@ -1,0 +1,486 @@
+// Opening a recordset (query, table, file, stream, XML document, fabricated,
+// asynchronous), closing, cloning, requerying and saving.
+
+#include "Command.h"
+#include "Stream.h"
+#include "connection_p.h"
+#include "recordset_p.h"
+
+#include "com/Dispatch.h"
+
+#include <QRegularExpression>
+#include <QFile>
+#include <QFileInfo>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace ado::detail {
+
+using com::ComError;
+using com::Variant;
+
+/// An opening that runs on the connection's worker thread.
+struct AsyncOpen {
+    std::atomic<bool> cancelRequested{false};
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::vector<FieldDef> fields;
+    std::vector<std::vector<Variant>> rows;
+    std::optional<ComError> error;
+    ConnectionCore *connection = nullptr;
+};
+
+namespace {
+
+FieldDef fieldOf(const engine::ColumnInfo &c)
+{
+    FieldDef f;
+    f.name = c.name;
+    f.type = c.type;
+    f.definedSize = c.definedSize;
+    f.precision = c.precision;
+    f.scale = c.numericScale;
+    f.baseTable = c.baseTable;
+    f.baseColumn = c.baseColumn;
+    f.baseSchema = c.baseSchema;
+    f.keyColumn = c.keyColumn;
+    f.autoIncrement = c.autoIncrement;
+    f.writable = !c.baseTable.isEmpty() && (c.writable || c.autoIncrement);
+    f.attributes = attributesFor(c);
+    return f;
+}
+
+// Reads every row of a query (the client cursor keeps them all).
+void readAll(engine::ResultSet &rs, int maxRecords, std::vector<FieldDef> &defs,
+             std::vector<std::vector<Variant>> &rows, const std::atomic<bool> *cancel)
+{
+    const auto &cols = rs.columns();
+    defs.clear();
+    for (const auto &c : cols) defs.push_back(fieldOf(c));
+    const int n = int(cols.size());
+    while ((maxRecords <= 0 || int(rows.size()) < maxRecords) && rs.next()) {
+        if (cancel && cancel->load())
+            throw ComError(AdoErrors::kCanceled, RecordsetCore::kSource, QStringLiteral("Operation was canceled."));
+        std::vector<Variant> values;
+        values.reserve(size_t(n));
+        for (int i = 0; i < n; ++i) values.push_back(rs.value(i));
+        rows.push_back(std::move(values));
+    }
+}
+
+bool startsWithWord(const QString &text, const char *word)
+{
+    const QString t = text.trimmed();
+    const int n = int(qstrlen(word));
+    return t.size() >= n && t.left(n).compare(QLatin1String(word), Qt::CaseInsensitive) == 0
+        && (t.size() == n || !t[n].isLetterOrNumber());
+}
+
+} // namespace
+
+int32_t attributesFor(const engine::ColumnInfo &c)
+{
+    int32_t a = 0;
+    if (!c.baseTable.isEmpty()) a |= adFldUnknownUpdatable;
+    if (c.writable && !c.baseTable.isEmpty()) a |= adFldUpdatable;
+    if (c.nullable) a |= adFldIsNullable | adFldMayBeNull;
+    if (engine::isFixedLengthType(c.type)) a |= adFldFixed;
+    if (engine::isLongType(c.type)) a |= adFldLong;
+    if (c.keyColumn) a |= adFldKeyColumn;
+    return a;
+}
+
+ConnectionCore *RecordsetCore::connectionCore() const
+{
+    return connection && connection->core().isOpen() ? &connection->core() : nullptr;
+}
+
+void RecordsetCore::setConnection(ConnectionPtr cn)
+{
+    pollAsync();
+    if (state == adStateExecuting) raise(AdoErrors::kStillExecuting);
+    connection = std::move(cn);
+    target.reset();
+}
+
+// ------------------------------------------------------------------ install
+
+void RecordsetCore::install(std::vector<FieldDef> defs, std::vector<std::vector<Variant>> rows)
+{
+    auto s = std::make_shared<RowStore>();
+    s->fields = std::move(defs);
+    s->indexNames();
+    s->rows.reserve(rows.size());
+    for (auto &values : rows) {
+        auto row = std::make_shared<Row>();
+        row->values = std::move(values);
+        row->id = s->nextId++;
+        s->rows.push_back(std::move(row));
+    }
+    s->version = 1;
+    store = std::move(s);
+    fieldStatus.assign(store->fields.size(), adFieldOK);
+    target.reset();
+    resetView();
+    editMode = adEditNone;
+    editRow.reset();
+    state = adStateOpen;
+    cursorType = adOpenStatic;
+    fields->rebuild();
+    moveFirstQuiet();
+}
+
+// ------------------------------------------------------------------ open
+
+void RecordsetCore::open(const Variant &src, const Variant &activeConnection, int cursorTypeArg, int lockTypeArg,
+                         int options)
+{
+    pollAsync();
+    if (state != adStateClosed) raise(AdoErrors::kObjectOpen);
+    if (cursorTypeArg != adOpenUnspecified) cursorType = cursorTypeArg;
+    if (lockTypeArg != adLockUnspecified) lockType = lockTypeArg;
+    if (!activeConnection.isMissing()) setConnection(connectionFrom(activeConnection));
+    const bool async = options != adOptionUnspecified && (options & adAsyncExecute);
+    Variant source = src.isMissing() || src.isEmpty() ? Variant(this->source) : src;
+    if (source.isString() && source.rawString().isEmpty() && command) source = Variant(command);
+
+    if (source.isObject()) {
+        const com::DispatchPtr obj = source.toObject();
+        if (auto cmd = std::dynamic_pointer_cast<Command>(obj)) {
+            command = cmd;
+            if (cmd->ActiveConnection()) setConnection(cmd->ActiveConnection());
+            if (!connectionCore()) raise(AdoErrors::kInvalidConnection);
+            const QString text = cmd->CommandText();
+            if (startsWithWord(text, "SHAPE"))
+                raise(AdoErrors::kFeatureNotAvailable,
+                      QStringLiteral("hierarchical SHAPE commands are not supported by this data layer"));
+            openQuery(cmd->statementText(), cmd->boundValues(), async);
+            source = text;
+            this->source = text;
+            return;
+        }
+        if (auto stream = std::dynamic_pointer_cast<Stream>(obj)) {
+            if (lockTypeArg == adLockUnspecified) lockType = adLockBatchOptimistic;
+            openPersisted(stream->persistedBytes());
+            return;
+        }
+        // An XML document object: its text.
+        const Variant xml = com::getProperty(obj, QStringLiteral("xml"));
+        if (lockTypeArg == adLockUnspecified) lockType = adLockBatchOptimistic;
+        openPersisted(xml.toString().toUtf8());
+        return;
+    }
+
+    const QString text = source.isNullish() ? QString() : source.toString().trimmed();
+    if (text.isEmpty()) {
+        openFabricated();
+        return;
+    }
+    if (startsWithWord(text, "SHAPE"))
+        raise(AdoErrors::kFeatureNotAvailable, QStringLiteral("hierarchical SHAPE commands are not supported by this data layer"));
+    const bool asFile = options != adOptionUnspecified && (options & adCmdFile);
+    if (asFile || (!connectionCore() && QFileInfo(text).isFile())) {
+        QFile f(text);
+        if (!f.open(QIODevice::ReadOnly))
+            throw ComError(com::vbErrFileNotFound, kSource, QStringLiteral("The file \"%1\" cannot be read").arg(text));
+        if (lockTypeArg == adLockUnspecified) lockType = adLockBatchOptimistic;
+        openPersisted(f.readAll());
+        this->source = text;
+        return;
+    }
+    if (!connectionCore()) raise(AdoErrors::kInvalidConnection);
+    const bool asTable = options != adOptionUnspecified && (options & (adCmdTable | adCmdTableDirect));
+    const bool bareName = !text.contains(QRegularExpression(QStringLiteral("\\s"))) || (text.startsWith(QLatin1Char('[')) && text.endsWith(QLatin1Char(']')));
+    QString sql = text;
+    if (asTable || (bareName && !startsWithWord(text, "SELECT"))) {
+        QString name = text;
+        if (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']'))) name = name.mid(1, name.size() - 2);
+        sql = connection->core().run([&](engine::Connection &e) {
+            return QStringLiteral("SELECT * FROM ") + e.quoteIdentifier(name);
+        });
+        if (uniqueTable.isEmpty()) uniqueTable = name;
+    }
+    command.reset();
+    openQuery(sql, {}, async);
+    this->source = text;
+}
+
+void RecordsetCore::openFabricated()
+{
+    if (appended.empty()) raise(AdoErrors::kIllegalOperation, QStringLiteral("the recordset has no source and no fields"));
+    if (lockType == adLockReadOnly && cursorType == adOpenForwardOnly) lockType = adLockBatchOptimistic;
+    std::vector<FieldDef> defs = appended;
+    install(std::move(defs), {});
+}
+
+void RecordsetCore::openPersisted(const QByteArray &data)
+{
+    PersistedRows p = readPersisted(data);
+    std::vector<std::vector<Variant>> values;
+    values.reserve(p.rows.size());
+    for (auto &e : p.rows) values.push_back(e.values);
+    install(p.fields, std::move(values));
+    for (size_t i = 0; i < p.rows.size(); ++i) {
+        Row &r = *store->rows[i];
+        const auto &e = p.rows[i];
+        r.flags = e.flags & (Row::PendingInsert | Row::PendingUpdate | Row::PendingDelete);
+        if (!e.original.empty() && !(e.flags & Row::PendingInsert))
+            r.original = std::make_unique<std::vector<Variant>>(e.original);
+        if (e.flags & Row::Deleted) store->setFlag(r, Row::Deleted, true);
+    }
+    if (!p.uniqueTable.isEmpty()) uniqueTable = p.uniqueTable;
+    if (!p.uniqueSchema.isEmpty()) uniqueSchema = p.uniqueSchema;
+    if (p.updateCriteria >= 0) updateCriteria = p.updateCriteria;
+    moveFirstQuiet();
+}
+
+void RecordsetCore::openQuery(const QString &sql, const std::vector<Variant> &params, bool async)
+{
+    ConnectionCore *cn = connectionCore();
+    if (!cn) raise(AdoErrors::kInvalidConnection);
+    source = sql;
+    sourceParams = params;
+    if (!async) {
+        std::vector<FieldDef> defs;
+        std::vector<std::vector<Variant>> rows;
+        cn->run([&](engine::Connection &e) {
+            auto rs = e.query(sql, params);
+            readAll(*rs, maxRecords, defs, rows, nullptr);
+        });
+        install(std::move(defs), std::move(rows));
+        return;
+    }
+    auto job = std::make_shared<AsyncOpen>();
+    job->connection = cn;
+    this->async = job;
+    state = adStateExecuting;
+    const int limit = maxRecords;
+    cn->worker().post([job, sql, params, limit] {
+        try {
+            if (job->cancelRequested) {
+                throw ComError(AdoErrors::kCanceled, RecordsetCore::kSource, QStringLiteral("Operation was canceled."));
+            }
+            job->connection->run([&](engine::Connection &e) {
+                auto rs = e.query(sql, params);
+                readAll(*rs, limit, job->fields, job->rows, &job->cancelRequested);
+            });
+        } catch (const ComError &e) {
+            job->error = e;
+        } catch (const std::exception &e) {
+            job->error = ComError(AdoErrors::kGeneric, RecordsetCore::kSource, QString::fromUtf8(e.what()));
+        }
+        std::lock_guard<std::mutex> lock(job->mutex);
+        job->done = true;
+        job->finished.notify_all();
+    });
+}
+
+void RecordsetCore::pollAsync() const
+{
+    if (!async) return;
+    auto *self = const_cast<RecordsetCore *>(this);
+    std::shared_ptr<AsyncOpen> job = async;
+    {
+        std::lock_guard<std::mutex> lock(job->mutex);
+        if (!job->done) return;
+    }
+    self->async.reset();
+    if (job->error || job->cancelRequested) {
+        self->state = adStateClosed;
+        return;
+    }
+    self->install(std::move(job->fields), std::move(job->rows));
+}
+
+void RecordsetCore::cancel()
+{
+    pollAsync();
+    if (!async) return;  // nothing runs: no error, as callers cancel whatever state they find
+    std::shared_ptr<AsyncOpen> job = async;
+    job->cancelRequested = true;
+    std::unique_lock<std::mutex> lock(job->mutex);
+    while (!job->done) {
+        // The statement may start after the first interrupt: repeat it.
+        if (engine::Connection *e = job->connection->engineForInterrupt()) e->interrupt();
+        job->finished.wait_for(lock, std::chrono::milliseconds(20));
+    }
+    lock.unlock();
+    async.reset();
+    state = adStateClosed;
+}
+
+// ------------------------------------------------------------------ close, clone, requery
+
+void RecordsetCore::close()
+{
+    pollAsync();
+    if (state == adStateExecuting) {
+        cancel();
+        return;
+    }
+    if (state == adStateClosed) raise(AdoErrors::kObjectClosed);
+    if (editMode != adEditNone)
+        raise(AdoErrors::kIllegalOperation, QStringLiteral("an edit is in progress: call Update or CancelUpdate first"));
+    if (!willMove(adRsnClose)) {
+        const ComError e(AdoErrors::kCanceled, kSource, QStringLiteral("Operation was canceled."));
+        moveComplete(adRsnClose, &e);
+        throw e;
+    }
+    state = adStateClosed;
+    store.reset();
+    resetView();
+    target.reset();
+    fields->rebuild();
+    moveComplete(adRsnClose, nullptr);
+    recordsetChangeComplete(adRsnClose, nullptr);
+}
+
+RecordsetPtr RecordsetCore::clone(int lock)
+{
+    checkOpen();
+    if (lock != adLockUnspecified && lock != adLockReadOnly)
+        raise(AdoErrors::kInvalidArgument, QStringLiteral("a clone takes the lock type of its original or read-only"));
+    RecordsetPtr rs = Recordset::create();
+    RecordsetCore &c = rs->core();
+    c.state = adStateOpen;
+    c.store = store;
+    c.cursorType = cursorType;
+    c.cursorLocation = cursorLocation;
+    c.lockType = lock == adLockUnspecified ? lockType : lock;
+    c.connection = connection;
+    c.command = command;
+    c.source = source;
+    c.sourceParams = sourceParams;
+    c.uniqueTable = uniqueTable;
+    c.uniqueSchema = uniqueSchema;
+    c.uniqueCatalog = uniqueCatalog;
+    c.resyncCommand = resyncCommand;
+    c.updateCriteria = updateCriteria;
+    c.fieldStatus.assign(store->fields.size(), adFieldOK);
+    c.fields->rebuild();
+    c.moveFirstQuiet();
+    return rs;
+}
+
+void RecordsetCore::requery()
+{
+    checkOpen();
+    if (editMode != adEditNone) raise(AdoErrors::kIllegalOperation, QStringLiteral("an edit is in progress"));
+    ConnectionCore *cn = connectionCore();
+    if (!cn || source.isEmpty()) raise(AdoErrors::kInvalidConnection);
+    if (!willChangeRecordset(adRsnRequery)) raiseCanceled();
+    if (!willMove(adRsnRequery)) {
+        const ComError e(AdoErrors::kCanceled, kSource, QStringLiteral("Operation was canceled."));
+        moveComplete(adRsnRequery, &e);
+        throw e;
+    }
+    std::vector<FieldDef> defs;
+    std::vector<std::vector<Variant>> rows;
+    QString sql = source;
+    std::vector<Variant> params = sourceParams;
+    if (command) {
+        sql = command->statementText();
+        params = command->boundValues();
+    }
+    try {
+        cn->run([&](engine::Connection &e) {
+            auto rs = e.query(sql, params);
+            readAll(*rs, maxRecords, defs, rows, nullptr);
+        });
+    } catch (const ComError &e) {
+        moveComplete(adRsnRequery, &e);
+        recordsetChangeComplete(adRsnRequery, &e);
+        throw;
+    }
+    // Clones keep the rows they had, as the original's clones did.
+    const Variant keptFilter = filter;
+    const QString keptSort = sort;
+    install(std::move(defs), std::move(rows));
+    try {
+        if (!keptSort.isEmpty()) {
+            sortKeys = parseSort(keptSort, store->fields);
+            sort = keptSort;
+        }
+        filter = keptFilter;
+        rebuildView();
+    } catch (const ComError &) {
+        filter = int32_t(adFilterNone);
+        sort.clear();
+        sortKeys.clear();
+        rebuildView();
+    }
+    moveFirstQuiet();
+    moveComplete(adRsnRequery, nullptr);
+    recordsetChangeComplete(adRsnRequery, nullptr);
+}
+
+// ------------------------------------------------------------------ save
+
+namespace {
+
+std::vector<RowImage> imagesOf(RecordsetCore &c)
+{
+    std::vector<RowImage> out;
+    static const std::vector<Variant> none;
+    const size_t n = c.viewSize();
+    for (size_t i = 0; i < n; ++i) {
+        const RowPtr &r = c.rowAt(i);
+        if (r->has(Row::Removed)) continue;
+        const bool hidden = RowStore::hidden(*r);
+        if (hidden && !r->has(Row::PendingDelete)) continue;
+        RowImage img{&r->values, &r->originalValues(), uint16_t(r->flags & (Row::PendingInsert | Row::PendingUpdate | Row::PendingDelete))};
+        if (r == c.editRow && c.editMode != adEditNone) {
+            // An edit in progress is saved as the pending change it would make.
+            img.values = &c.editValues;
+            if (c.editMode == adEditAdd) img.flags = Row::PendingInsert;
+            else if (!(img.flags & Row::PendingInsert)) img.flags = Row::PendingUpdate;
+        }
+        if (img.flags & Row::PendingInsert) img.original = &none;
+        out.push_back(img);
+    }
+    return out;
+}
+
+} // namespace
+
+QByteArray RecordsetCore::saveXml()
+{
+    checkOpen();
+    return writeXml(store->fields, imagesOf(*this));
+}
+
+QByteArray RecordsetCore::saveBinary()
+{
+    checkOpen();
+    return writeBinary(store->fields, imagesOf(*this), uniqueTable, uniqueSchema, updateCriteria);
+}
+
+void RecordsetCore::save(const Variant &destination, int format)
+{
+    checkOpen();
+    if (format != adPersistXML && format != adPersistADTG)
+        raise(AdoErrors::kInvalidArgument, QStringLiteral("%1 is no persistence format").arg(format));
+    const QByteArray data = format == adPersistXML ? saveXml() : saveBinary();
+    if (destination.isObject()) {
+        const com::DispatchPtr obj = destination.toObject();
+        if (auto stream = std::dynamic_pointer_cast<Stream>(obj)) {
+            stream->receivePersisted(data, format == adPersistXML);
+            return;
+        }
+        com::callMethod(obj, QStringLiteral("loadXML"), {Variant(QString::fromUtf8(data))});
+        return;
+    }
+    if (destination.isNullish() || destination.toString().isEmpty())
+        raise(AdoErrors::kInvalidArgument, QStringLiteral("no file was named"));
+    const QString path = destination.toString();
+    if (QFileInfo::exists(path))
+        throw ComError(AdoErrors::kFileExists, kSource, QStringLiteral("The file \"%1\" already exists.").arg(path));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size())
+        throw ComError(com::vbErrPathNotFound, kSource, QStringLiteral("The file \"%1\" cannot be written").arg(path));
+}
+
+} // namespace ado::detail

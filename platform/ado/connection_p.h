@@ -1,0 +1,100 @@
+#pragma once
+
+// Private to platform/ado: the state behind a Connection.
+
+#include "Connection.h"
+
+#include "com/ComError.h"
+#include "engine/Engine.h"
+
+#include <QHash>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace ado::detail {
+
+/// Runs jobs one after another on a thread of its own.
+class Worker {
+public:
+    Worker();
+    ~Worker();
+    void post(std::function<void()> job);
+
+private:
+    void run();
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_jobs;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+class ConnectionCore {
+public:
+    explicit ConnectionCore(Connection &owner);
+    ~ConnectionCore();
+
+    Connection &owner;
+    QString provider = QStringLiteral("MSDASQL");
+    QString connectionString;
+    QString defaultDatabase;
+    int mode = adModeUnknown;
+    int commandTimeout = 30;
+    int connectionTimeout = 15;
+    int cursorLocation = adUseServer;
+    int isolationLevel = adXactCursorStability;
+    PropertiesPtr props;
+    ErrorsPtr errors;
+
+    bool isOpen() const { return m_engine != nullptr; }
+    bool isSqlite() const;
+    void open(std::unique_ptr<engine::Connection> eng) { m_engine = std::move(eng); }
+    void close();
+
+    /// Runs `f` with the engine connection, holding the handle so that the
+    /// worker thread does not use it meanwhile. Engine errors are listed in
+    /// Errors and passed on. Raises 3709 when the connection is closed.
+    template <class F>
+    decltype(auto) run(F &&f)
+    {
+        std::lock_guard<std::mutex> hold(m_handle);
+        engine::Connection &e = requireOpen();
+        try {
+            return f(e);
+        } catch (const com::ComError &err) {
+            errors->add(err);
+            throw;
+        }
+    }
+    /// The engine without taking the handle, for interrupt() from another thread.
+    engine::Connection *engineForInterrupt() const { return m_engine.get(); }
+
+    /// The primary key of a table, remembered until the connection closes
+    /// or the catalog changes it.
+    std::vector<QString> primaryKey(const QString &table, const QString &schema);
+    void forgetKeys() { m_keys.clear(); }
+
+    Worker &worker();
+
+private:
+    engine::Connection &requireOpen();
+
+    std::unique_ptr<engine::Connection> m_engine;
+    std::mutex m_handle;
+    QHash<QString, std::vector<QString>> m_keys;
+    std::unique_ptr<Worker> m_worker;
+};
+
+/// The connection an argument names: a Connection object, or a connection
+/// string opened into a new one. Nothing and Missing give null.
+ConnectionPtr connectionFrom(const com::Variant &v);
+
+/// Error helpers with the original component's texts.
+[[noreturn]] void raiseAdo(int32_t number, const QString &source, const QString &detail = QString());
+
+} // namespace ado::detail

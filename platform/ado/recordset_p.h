@@ -1,0 +1,246 @@
+#pragma once
+
+// Private to platform/ado: the client cursor behind a Recordset.
+//
+// A recordset owns a view (which rows, in which order) and a position over
+// a RowStore that it shares with its clones. Every operation that raises
+// events re-reads the position afterwards: a handler may move, edit or
+// close the recordset it is told about.
+
+#include "Criteria.h"
+#include "Recordset.h"
+#include "rowstore_p.h"
+
+#include "com/ComError.h"
+
+#include <QByteArray>
+
+#include <atomic>
+#include <functional>
+#include <optional>
+
+namespace ado::detail {
+
+class ConnectionCore;
+struct AsyncOpen;
+
+/// Where write statements go: the table and the column of each field.
+struct WriteTarget {
+    QString table;
+    QString schema;
+    std::vector<QString> columnOf;   // per field; empty: not written
+    std::vector<int> keyFields;      // fields that identify a row
+    bool keyFromAllColumns = false;  // no key known: every column identifies
+};
+
+class RecordsetCore {
+public:
+    explicit RecordsetCore(Recordset &owner);
+    ~RecordsetCore();
+
+    Recordset &owner;
+    static const QString kSource;
+
+    // ---- state
+    int state = adStateClosed;
+    int cursorType = adOpenForwardOnly;
+    int lockType = adLockReadOnly;
+    int cursorLocation = adUseServer;
+    int maxRecords = 0;
+    std::shared_ptr<RowStore> store;
+    std::vector<FieldDef> appended;       // Fields.Append before Open
+    std::vector<com::Variant> appendedValues;
+    std::vector<int32_t> fieldStatus;
+
+    // ---- source
+    ConnectionPtr connection;
+    CommandPtr command;
+    QString source;
+    std::vector<com::Variant> sourceParams;
+    QString uniqueTable;
+    QString uniqueSchema;
+    QString uniqueCatalog;
+    QString resyncCommand;
+    int updateCriteria = adCriteriaUpdCols;
+    std::optional<WriteTarget> target;    // resolved on first write
+
+    // ---- view and position
+    enum class At { Bof, Eof, Row };
+    struct View {
+        bool identity = true;             // the store's rows in store order
+        std::vector<RowPtr> rows;
+        bool filtered = false;            // membership fixed when the filter was set
+        bool showsDeleted = false;        // group filters list pending deletions
+        uint64_t version = 0;
+        uint64_t maxId = 0;
+        QHash<uint64_t, int> pos;         // id -> index, non-identity views
+        uint64_t countVersion = ~0ull;    // cache of the visible count
+        uint64_t countEpoch = ~0ull;
+        int visibleCount = 0;
+    } view;
+    com::Variant filter = int32_t(adFilterNone);
+    QString sort;
+    std::vector<SortKey> sortKeys;
+    At at = At::Bof;
+    RowPtr cur;
+    size_t hint = 0;
+
+    // ---- edit buffer
+    int editMode = adEditNone;
+    RowPtr editRow;
+    std::vector<com::Variant> editValues;
+    std::vector<uint8_t> editChanged;
+    RowPtr addReturnRow;
+    At addReturnAt = At::Bof;
+
+    // ---- objects and listeners
+    FieldsPtr fields;
+    PropertiesPtr props;
+    struct Listener {
+        std::weak_ptr<RecordsetEvents> sink;
+        uint32_t unwanted = 0;            // bit per event the sink declined
+    };
+    std::vector<Listener> listeners;
+    std::shared_ptr<AsyncOpen> async;
+
+    // ---- basic checks
+    void pollAsync() const;
+    void checkOpen() const;
+    void checkWritable() const;
+    [[noreturn]] void raise(int32_t number, const QString &detail = QString()) const;
+    [[noreturn]] void raiseCanceled() const;
+
+    // ---- view
+    void syncView();
+    size_t viewSize();
+    const RowPtr &rowAt(size_t i);
+    int64_t indexOf(const RowPtr &row);
+    bool skipped(const Row &row) const;
+    int visibleCount();
+    void rebuildView();                   // after Filter or Sort changed
+    void resetView();                     // after the rows were replaced
+
+    // ---- position
+    bool isBof();
+    bool isEof();
+    const Row &currentRow();              // raises at BOF/EOF or on a deleted row
+    RowPtr firstVisible(int64_t from, int step);
+    void placeAt(const RowPtr &row);      // Bof/Eof when null, by `step` direction
+    void moveTo(EventReasonEnum reason, const std::function<void()> &place);
+    void moveFirstQuiet();
+
+    // ---- events
+    enum EventId : uint32_t {
+        EvWillChangeField = 1,
+        EvFieldChangeComplete = 2,
+        EvWillChangeRecord = 4,
+        EvRecordChangeComplete = 8,
+        EvWillChangeRecordset = 16,
+        EvRecordsetChangeComplete = 32,
+        EvWillMove = 64,
+        EvMoveComplete = 128,
+    };
+    bool hasListeners() const { return !listeners.empty(); }
+    /// Calls every live listener; returns false when one asked to cancel.
+    bool fire(EventId id, const std::function<void(RecordsetEvents &, EventStatusEnum &)> &call);
+    bool willMove(EventReasonEnum reason);
+    void moveComplete(EventReasonEnum reason, const com::ComError *error);
+    bool willChangeRecord(EventReasonEnum reason, int count);
+    /// WillChangeRecord; when a listener cancels, RecordChangeComplete with
+    /// the cancel error and then the error itself.
+    void askChangeRecord(EventReasonEnum reason, int count);
+    void recordChangeComplete(EventReasonEnum reason, int count, const com::ComError *error);
+    bool willChangeRecordset(EventReasonEnum reason);
+    void recordsetChangeComplete(EventReasonEnum reason, const com::ComError *error);
+
+    // ---- fields and values
+    int fieldCount() const { return store ? int(store->fields.size()) : int(appended.size()); }
+    const FieldDef &fieldDef(int i) const;
+    com::Variant fieldValue(int i);
+    com::Variant fieldOriginalValue(int i);
+    void setFieldValue(int i, const com::Variant &v);
+    /// The value converted for the field; on refusal `reason` tells why.
+    bool coerce(const FieldDef &f, const com::Variant &in, com::Variant &out, QString &reason, int32_t &status) const;
+
+    // ---- editing
+    void beginEdit();
+    void commitEditIfAny();               // implicit Update before a move
+    void addNew(const com::Variant &fieldList, const com::Variant &values);
+    void update(const com::Variant &fieldList, const com::Variant &values);
+    void cancelUpdate();
+    void deleteRows(int affect);
+    void updateBatch(int affect);
+    void cancelBatch(int affect);
+    void resync(int affect);
+    void requery();
+    bool writesThrough() const;
+    const WriteTarget &writeTarget();
+    /// Sends one row; `changed` marks the assigned columns. Raises on failure.
+    void sendInsert(Row &row, const std::vector<uint8_t> &assigned);
+    void sendUpdate(Row &row, const std::vector<com::Variant> &newValues, const std::vector<uint8_t> &changed);
+    void sendDelete(Row &row);
+    std::vector<RowPtr> rowsInScope(int affect);
+    void clearAffected();
+
+    // ---- opening
+    void open(const com::Variant &source, const com::Variant &activeConnection, int cursorType, int lockType,
+              int options);
+    void openQuery(const QString &sql, const std::vector<com::Variant> &params, bool async);
+    void openFabricated();
+    void openPersisted(const QByteArray &data);
+    /// Installs fields and rows read elsewhere (a query, a file).
+    void install(std::vector<FieldDef> defs, std::vector<std::vector<com::Variant>> rows);
+    void close();
+    void cancel();
+    RecordsetPtr clone(int lockType);
+    void setConnection(ConnectionPtr cn);
+    ConnectionCore *connectionCore() const;
+
+    // ---- persistence
+    QByteArray saveXml();
+    QByteArray saveBinary();
+    void save(const com::Variant &destination, int format);
+
+    // ---- search
+    void setFilter(const com::Variant &v);
+    void setSort(const QString &v);
+    void find(const QString &criteria, int skip, int direction, const com::Variant &start);
+    RowPtr rowOfBookmark(const com::Variant &bm);
+    int absolutePosition();
+};
+
+/// Rows and fields read from a persisted recordset (XML or binary).
+struct PersistedRows {
+    std::vector<FieldDef> fields;
+    struct Entry {
+        std::vector<com::Variant> values;
+        std::vector<com::Variant> original;  // pending update or delete
+        uint16_t flags = 0;                  // Row::Pending* and Deleted
+    };
+    std::vector<Entry> rows;
+    QString uniqueTable;
+    QString uniqueSchema;
+    int updateCriteria = -1;
+};
+
+/// What Save writes of one row: the values and the pending state.
+struct RowImage {
+    const std::vector<com::Variant> *values;
+    const std::vector<com::Variant> *original;   // for updates and deletions
+    uint16_t flags;
+};
+
+QByteArray writeXml(const std::vector<FieldDef> &fields, const std::vector<RowImage> &rows);
+QByteArray writeBinary(const std::vector<FieldDef> &fields, const std::vector<RowImage> &rows,
+                       const QString &uniqueTable, const QString &uniqueSchema, int updateCriteria);
+/// Reads either format; refuses anything else with 0x80004005.
+PersistedRows readPersisted(const QByteArray &data);
+bool looksLikeBinary(const QByteArray &data);
+
+/// Field attributes for a column an engine described.
+int32_t attributesFor(const engine::ColumnInfo &c);
+
+/// ADO type of a field to the Variant kind its values take.
+com::Variant convertToFieldType(int type, const com::Variant &v);
+
+} // namespace ado::detail

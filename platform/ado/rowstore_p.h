@@ -1,0 +1,93 @@
+#pragma once
+
+// Private to platform/ado: the rows of a client cursor, shared by a
+// recordset and its clones.
+
+#include "AdoEnums.h"
+
+#include "com/Variant.h"
+
+#include <QHash>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace ado::detail {
+
+struct FieldDef {
+    QString name;
+    int type = adVarWChar;
+    int64_t definedSize = 0;
+    uint8_t precision = 0;
+    uint8_t scale = 0;
+    int32_t attributes = 0;     // FieldAttributeEnum bits
+    QString baseTable;
+    QString baseColumn;
+    QString baseSchema;
+    bool keyColumn = false;
+    bool autoIncrement = false;
+    bool writable = true;       // maps to a column of its base table
+
+    bool nullable() const
+    {
+        return attributes == adFldUnspecified || (attributes & (adFldIsNullable | adFldMayBeNull)) || type == adVariant;
+    }
+};
+
+struct Row {
+    enum Flag : uint16_t {
+        PendingInsert = 0x1,    // added, not sent
+        PendingUpdate = 0x2,    // changed, not sent
+        PendingDelete = 0x4,    // deleted, not sent
+        Deleted = 0x8,          // deleted here (sent or pending); moves skip it
+        DBDeleted = 0x10,       // found gone from the database
+        Removed = 0x20,         // no longer part of the rows at all
+        Affected = 0x40,        // touched by the last batch operation
+        Conflict = 0x80,        // refused by the last batch update
+    };
+
+    std::vector<com::Variant> values;
+    /// The values as the database has them; null when they equal `values`.
+    std::unique_ptr<std::vector<com::Variant>> original;
+    uint64_t id = 0;
+    uint16_t flags = 0;
+
+    bool has(Flag f) const { return flags & f; }
+    bool pending() const { return flags & (PendingInsert | PendingUpdate | PendingDelete); }
+    const std::vector<com::Variant> &originalValues() const { return original ? *original : values; }
+    /// Keeps the database values aside before the first local change.
+    void keepOriginal()
+    {
+        if (!original) original = std::make_unique<std::vector<com::Variant>>(values);
+    }
+    int32_t status() const;
+};
+using RowPtr = std::shared_ptr<Row>;
+
+/// Rows in the order they were read or added; ids grow with that order, so
+/// a row is found by binary search on its id. Clones share one store.
+struct RowStore {
+    std::vector<FieldDef> fields;
+    QHash<QString, int> byName;   // lower-case name -> index
+    std::vector<RowPtr> rows;
+    uint64_t nextId = 1;
+    uint64_t version = 0;         // grows when rows are added or removed
+    size_t hiddenCount = 0;       // rows flagged Deleted or DBDeleted
+    uint64_t hiddenEpoch = 0;     // grows when a row is hidden or shown again
+    /// Write statements by shape (kind and assigned columns).
+    QHash<QByteArray, QString> sqlCache;
+
+    void indexNames();
+    int fieldIndex(const QString &name) const;
+    RowPtr append(std::vector<com::Variant> values);
+    void remove(const RowPtr &row);
+    /// Position of a row in `rows`, or -1.
+    int64_t find(uint64_t id) const;
+    /// Sets or clears Deleted or DBDeleted, keeping hiddenCount right.
+    void setFlag(Row &row, Row::Flag flag, bool on);
+    static bool hidden(const Row &row) { return row.flags & (Row::Deleted | Row::DBDeleted); }
+};
+
+} // namespace ado::detail

@@ -1,0 +1,75 @@
+#pragma once
+
+// Helpers shared by the data access tests: errors as values, fabricated
+// recordsets, and the engines a behaviour test runs on.
+
+#include "ado/Connection.h"
+#include "com/ComError.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+/// Failed comparisons of texts show the text.
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList &l, std::ostream *os) { *os << '[' << l.join(QStringLiteral("|")).toStdString() << ']'; }
+
+namespace adotest {
+
+/// The error `f` raises; a failure when it raises none.
+inline com::ComError errorOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const com::ComError &e) {
+        return e;
+    }
+    ADD_FAILURE() << "no error was raised";
+    return com::ComError(0, {}, {});
+}
+
+inline QString hex(int32_t n) { return QString::number(uint32_t(n), 16).toUpper(); }
+
+/// A recordset made here: Id (integer, key), Name (text 20), Price
+/// (currency), Day (date), Flag (Boolean), all but Id nullable, with the
+/// given rows of (id, name, price).
+ado::RecordsetPtr fabricated(const std::vector<std::tuple<int, QString, double>> &rows,
+                             int lockType = ado::adLockBatchOptimistic);
+
+/// The Name field of every visible row, in order (the cursor ends at EOF).
+QStringList names(ado::Recordset &rs, const QString &field = QStringLiteral("Name"));
+
+/// The engines the behaviour tests run on.
+enum class EngineKind { SQLite, MariaDB };
+std::string engineName(const ::testing::TestParamInfo<EngineKind> &info);
+std::vector<EngineKind> allEngines();
+
+/// A database of its own for one test on one engine.
+class EngineDatabase {
+public:
+    virtual ~EngineDatabase() = default;
+    static std::unique_ptr<EngineDatabase> create(EngineKind kind);
+    /// A new connection to the test database.
+    virtual ado::ConnectionPtr connect() = 0;
+    /// The column types of this engine for the shared test table.
+    virtual QString identityColumn() const = 0;   // "OID INTEGER PRIMARY KEY AUTOINCREMENT"
+    virtual QString currencyType() const = 0;
+    virtual QString booleanType() const = 0;
+    virtual QString memoType() const = 0;
+    virtual EngineKind kind() const = 0;
+
+    /// Creates the tables the behaviour tests share:
+    /// Articoli(OID identity, Codice unique text 20 not null, Descrizione
+    /// text 50, Prezzo currency, Data date and time, Attivo Boolean,
+    /// Quantita integer, Note memo) and Righe(OID identity, OID_Articolo
+    /// integer referencing Articoli, Qta integer).
+    void createSharedTables(ado::Connection &cn);
+};
+
+} // namespace adotest

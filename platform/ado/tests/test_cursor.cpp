@@ -1,0 +1,350 @@
+// The client cursor on recordsets made in memory: moves, filter, find,
+// sort, bookmarks across clones, deleted rows, the edit buffer.
+
+#include "AdoTestSupport.h"
+
+#include "ado/Recordset.h"
+#include "com/TextValues.h"
+
+using namespace ado;
+using namespace adotest;
+using com::Variant;
+
+namespace {
+
+const std::vector<std::tuple<int, QString, double>> kRows = {
+    {1, QStringLiteral("Alfa"), 10.5},  {2, QStringLiteral("beta"), 20},     {3, QStringLiteral("Gamma"), 30.25},
+    {4, QString(), 0},                  {5, QStringLiteral("O'Brien"), 15},
+};
+
+class Cursor : public ::testing::Test {
+protected:
+    void SetUp() override { rs = fabricated(kRows); }
+    Variant value(const char *field) { return rs->Fields()->Item(QString::fromLatin1(field))->Value(); }
+    RecordsetPtr rs;
+};
+
+} // namespace
+
+TEST_F(Cursor, MovesStopAtBothEndsAndRaiseBeyondThem)
+{
+    EXPECT_EQ(rs->RecordCount(), 5);
+    EXPECT_FALSE(rs->BOF());
+    EXPECT_EQ(rs->AbsolutePosition(), 1);
+
+    rs->MoveLast();
+    rs->MoveNext();
+    EXPECT_TRUE(rs->EOF_());
+    EXPECT_FALSE(rs->BOF());
+    EXPECT_EQ(errorOf([&] { rs->MoveNext(); }).number(), AdoErrors::kNoCurrentRecord);
+
+    rs->MoveFirst();
+    rs->MovePrevious();
+    EXPECT_TRUE(rs->BOF());
+    EXPECT_EQ(errorOf([&] { rs->MovePrevious(); }).number(), AdoErrors::kNoCurrentRecord);
+    EXPECT_EQ(errorOf([&] { value("Name"); }).number(), AdoErrors::kNoCurrentRecord);
+
+    rs->Move(3, Variant(int32_t(adBookmarkFirst)));
+    EXPECT_EQ(value("Id").toLong(), 4);
+    rs->Move(-2);
+    EXPECT_EQ(value("Id").toLong(), 2);
+    rs->setAbsolutePosition(5);
+    EXPECT_EQ(value("Id").toLong(), 5);
+}
+
+TEST_F(Cursor, EmptyRecordsetIsAtBothBofAndEof)
+{
+    auto empty = fabricated({});
+
+    EXPECT_TRUE(empty->BOF());
+    EXPECT_TRUE(empty->EOF_());
+    EXPECT_EQ(empty->RecordCount(), 0);
+    EXPECT_EQ(empty->AbsolutePosition(), adPosUnknown);
+}
+
+TEST_F(Cursor, FieldsAreFoundByOrdinalOrNameWithoutRegardToCase)
+{
+    EXPECT_EQ(rs->Fields()->Count(), 5);
+    EXPECT_EQ(rs->Fields()->Item(QStringLiteral("NAME"))->Name(), QStringLiteral("Name"));
+    EXPECT_EQ(rs->Fields()->Item(2)->Type(), adCurrency);
+    EXPECT_EQ(rs->Fields()->Item(1)->DefinedSize(), 20);
+
+    EXPECT_EQ(errorOf([&] { rs->Fields()->Item(QStringLiteral("Nome")); }).number(), AdoErrors::kItemNotFound);
+    EXPECT_EQ(errorOf([&] { rs->Fields()->Item(9); }).number(), AdoErrors::kItemNotFound);
+}
+
+struct FilterCase {
+    const char *criteria;
+    QStringList expected;
+};
+
+TEST_F(Cursor, FilterSelectsRowsByCriteriaWithLocalLiterals)
+{
+    const FilterCase cases[] = {
+        {"Name = 'alfa'", {"Alfa"}},
+        {"Price > 15", {"beta", "Gamma"}},
+        {"Price >= 15 AND Price < 25", {"beta", "O'Brien"}},
+        {"Name LIKE 'g*'", {"Gamma"}},
+        {"Name LIKE '*A'", {"Alfa", "beta", "Gamma"}},
+        {"Name LIKE '%bri%'", {"O'Brien"}},
+        {"Name NOT LIKE '*a'", {"O'Brien"}},
+        {"Name = 'O''Brien'", {"O'Brien"}},
+        {"Name = Null", {"<null>"}},
+        {"Name <> NULL", {"Alfa", "beta", "Gamma", "O'Brien"}},
+        {"Name IS NULL OR Id = 1", {"Alfa", "<null>"}},
+        {"(Id = 1 OR Id = 3) AND Price > 20", {"Gamma"}},
+        {"Id = 1 OR Id = 3 AND Price > 20", {"Alfa", "Gamma"}},
+        {"Day = #2024/01/02#", {"beta"}},
+        {"Day >= #01/04/2024#", {"<null>", "O'Brien"}},
+        {"Day < #2024-01-02 00:00:01#", {"Alfa", "beta"}},
+        {"Flag = True", {"Alfa", "Gamma", "O'Brien"}},
+        {"[Name] <> 'Alfa' AND Flag = 0", {"beta"}},
+        {"Id = '2'", {"beta"}},
+        {"Price = $10.5", {"Alfa"}},
+        {"Price = 99", {}},
+    };
+    for (const auto &c : cases) {
+        rs->setFilter(QString::fromUtf8(c.criteria));
+
+        EXPECT_EQ(names(*rs), c.expected) << c.criteria;
+        EXPECT_EQ(rs->RecordCount(), c.expected.size()) << c.criteria;
+    }
+    rs->setFilter(int32_t(adFilterNone));
+    EXPECT_EQ(rs->RecordCount(), 5);
+}
+
+TEST_F(Cursor, FilterOrSortThatDoesNotParseIsRefusedAndChangesNothing)
+{
+    rs->setFilter(QStringLiteral("Price > 15"));
+    const char *bad[] = {"Name = ",        "Nome = 'x'",     "Name = 'x",      "Price > abc", "Name LIKE 3",
+                         "(Id = 1",        "Day = #31/31/2024#", "Id = 1 AND",  "Id 1",        "Name = 'a' XOR Id = 2",
+                         "Flag = forse",   "Price > 'dieci'", "[Name = 'a'"};
+    for (const char *text : bad) {
+        const com::ComError e = errorOf([&] { rs->setFilter(QString::fromUtf8(text)); });
+
+        EXPECT_EQ(e.number(), AdoErrors::kInvalidArgument) << text;
+        EXPECT_TRUE(e.description().contains(QStringLiteral("not valid"))) << text << e.description().toStdString();
+        EXPECT_EQ(rs->Filter().toString(), QStringLiteral("Price > 15")) << text;
+        EXPECT_EQ(rs->RecordCount(), 2) << text;
+    }
+    for (const char *text : {"Nome", "Name ASC DESC", "Name,", "Price DESCENDING"}) {
+        EXPECT_EQ(errorOf([&] { rs->setSort(QString::fromUtf8(text)); }).number(), AdoErrors::kInvalidArgument) << text;
+        EXPECT_TRUE(rs->Sort().isEmpty());
+    }
+}
+
+TEST_F(Cursor, SortOrdersRowsWithNullsFirstAndTextWithoutRegardToCase)
+{
+    rs->setSort(QStringLiteral("Name"));
+    EXPECT_EQ(names(*rs), QStringList({"<null>", "Alfa", "beta", "Gamma", "O'Brien"}));
+
+    // True is -1, so it sorts before False.
+    rs->setSort(QStringLiteral("Flag, [Price] DESC"));
+    EXPECT_EQ(names(*rs), QStringList({"Gamma", "O'Brien", "Alfa", "beta", "<null>"}));
+
+    rs->setFilter(QStringLiteral("Price > 12"));
+    rs->setSort(QStringLiteral("Price DESC"));
+    EXPECT_EQ(names(*rs), QStringList({"Gamma", "beta", "O'Brien"}));
+
+    rs->setSort(QString());
+    EXPECT_EQ(names(*rs), QStringList({"beta", "Gamma", "O'Brien"}));
+}
+
+TEST_F(Cursor, FindSearchesOneConditionFromTheCurrentRowOrAStart)
+{
+    rs->Find(QStringLiteral("Price > 12"));
+    EXPECT_EQ(value("Name").toString(), QStringLiteral("beta"));
+
+    rs->Find(QStringLiteral("Price > 12"), 1);
+    EXPECT_EQ(value("Name").toString(), QStringLiteral("Gamma"));
+
+    rs->Find(QStringLiteral("Price > 12"), 1, adSearchBackward);
+    EXPECT_EQ(value("Name").toString(), QStringLiteral("beta"));
+
+    rs->MoveLast();
+    const Variant last = rs->Bookmark();
+    rs->MoveFirst();
+    rs->Find(QStringLiteral("Name LIKE 'a*'"), 0, adSearchForward, last);
+    EXPECT_TRUE(rs->EOF_());
+
+    rs->Find(QStringLiteral("Name LIKE 'a*'"), 0, adSearchBackward, last);
+    EXPECT_EQ(value("Id").toLong(), 1);
+
+    rs->Find(QStringLiteral("Name = 'zeta'"));
+    EXPECT_TRUE(rs->EOF_());
+
+    EXPECT_EQ(errorOf([&] { rs->Find(QStringLiteral("Id = 1 AND Price > 0")); }).number(), AdoErrors::kInvalidArgument);
+}
+
+TEST_F(Cursor, ClonesShareRowsAndBookmarksButKeepTheirOwnPositionFilterAndSort)
+{
+    rs->MoveLast();
+    const Variant bm = rs->Bookmark();
+    auto copy = rs->Clone();
+
+    EXPECT_EQ(copy->Fields()->Item(0)->Value().toLong(), 1);
+    copy->setBookmark(bm);
+    EXPECT_EQ(copy->Fields()->Item(0)->Value().toLong(), 5);
+    EXPECT_EQ(rs->CompareBookmarks(bm, copy->Bookmark()), adCompareEqual);
+
+    copy->setFilter(QStringLiteral("Price > 15"));
+    copy->setSort(QStringLiteral("Price DESC"));
+    EXPECT_EQ(copy->RecordCount(), 2);
+    EXPECT_EQ(rs->RecordCount(), 5);
+    EXPECT_TRUE(rs->Sort().isEmpty());
+    EXPECT_EQ(rs->Fields()->Item(0)->Value().toLong(), 5);
+
+    copy->MoveFirst();
+    copy->Fields()->Item(QStringLiteral("Name"))->setValue(QStringLiteral("Gamma2"));
+    copy->Update();
+    rs->setBookmark(copy->Bookmark());
+    EXPECT_EQ(value("Name").toString(), QStringLiteral("Gamma2"));
+    EXPECT_EQ(rs->CompareBookmarks(rs->Bookmark(), bm), adCompareLessThan);
+}
+
+TEST_F(Cursor, DeletedRowKeepsTheCursorAndIsSkippedByMoves)
+{
+    rs->Move(2, Variant(int32_t(adBookmarkFirst)));
+    auto other = rs->Clone();
+
+    rs->Delete();
+
+    EXPECT_EQ(rs->Status() & adRecDeleted, adRecDeleted);
+    EXPECT_EQ(errorOf([&] { value("Name"); }).number(), AdoErrors::kRowDeleted);
+    EXPECT_EQ(rs->RecordCount(), 4);
+    EXPECT_EQ(other->RecordCount(), 4);
+    rs->MoveNext();
+    EXPECT_EQ(value("Id").toLong(), 4);
+    rs->MovePrevious();
+    EXPECT_EQ(value("Id").toLong(), 2);
+    EXPECT_EQ(names(*other), QStringList({"Alfa", "beta", "<null>", "O'Brien"}));
+}
+
+TEST_F(Cursor, MovePreviousFromADeletedFirstRowLandsOnBof)
+{
+    rs->Delete();
+
+    rs->MovePrevious();
+
+    EXPECT_TRUE(rs->BOF());
+    rs->MoveNext();
+    EXPECT_EQ(value("Id").toLong(), 2);
+}
+
+TEST_F(Cursor, EditBufferHoldsNewValuesUntilUpdateAndOriginalValueTheOldOnes)
+{
+    rs->MoveNext();
+    auto price = rs->Fields()->Item(QStringLiteral("Price"));
+    rs->CancelUpdate();  // nothing to cancel: no error
+
+    price->setValue(22.75);
+
+    EXPECT_EQ(rs->EditMode(), adEditInProgress);
+    EXPECT_EQ(price->Value(), Variant(com::Currency::fromDouble(22.75)));
+    EXPECT_EQ(price->OriginalValue(), Variant(com::Currency::fromDouble(20)));
+    auto clone = rs->Clone();
+    clone->MoveNext();
+    EXPECT_EQ(clone->Fields()->Item(QStringLiteral("Price"))->Value().toDouble(), 20);
+
+    rs->Update();
+    EXPECT_EQ(rs->EditMode(), adEditNone);
+    EXPECT_EQ(rs->Status(), adRecModified);
+    EXPECT_EQ(price->OriginalValue().toDouble(), 20);
+    EXPECT_EQ(clone->Fields()->Item(QStringLiteral("Price"))->Value().toDouble(), 22.75);
+
+    price->setValue(1);
+    rs->CancelUpdate();
+    EXPECT_EQ(price->Value().toDouble(), 22.75);
+
+    rs->CancelBatch(adAffectCurrent);
+    EXPECT_EQ(price->Value().toDouble(), 20);
+    EXPECT_EQ(rs->Status(), adRecUnmodified);
+}
+
+TEST_F(Cursor, CancelBatchUndeletesAndDropsNewRows)
+{
+    rs->Delete();
+    rs->AddNew();
+    rs->Fields()->Item(0)->setValue(6);
+    rs->Update();
+    EXPECT_EQ(rs->RecordCount(), 5);
+    rs->setFilter(int32_t(adFilterPendingRecords));
+    EXPECT_EQ(rs->RecordCount(), 2);
+
+    rs->CancelBatch();
+    rs->setFilter(int32_t(adFilterNone));
+
+    EXPECT_EQ(rs->RecordCount(), 5);
+    EXPECT_EQ(names(*rs), QStringList({"Alfa", "beta", "Gamma", "<null>", "O'Brien"}));
+}
+
+TEST_F(Cursor, AddNewShowsTheNewRowAtOnceAndCancelUpdateReturnsToThePreviousRow)
+{
+    rs->MoveNext();
+
+    rs->AddNew();
+    EXPECT_EQ(rs->EditMode(), adEditAdd);
+    EXPECT_EQ(rs->RecordCount(), 6);
+    EXPECT_TRUE(value("Name").isNull());
+    rs->Fields()->Item(1)->setValue(QStringLiteral("Delta"));
+
+    rs->CancelUpdate();
+    EXPECT_EQ(rs->RecordCount(), 5);
+    EXPECT_EQ(value("Id").toLong(), 2);
+
+    rs->AddNew(Variant(com::SafeArray::fromList({Variant("Id"), Variant("Name")})),
+               Variant(com::SafeArray::fromList({Variant(int32_t(7)), Variant("Eta")})));
+    EXPECT_EQ(rs->EditMode(), adEditNone);
+    EXPECT_EQ(rs->Status(), adRecNew);
+    EXPECT_EQ(names(*rs).last(), QStringLiteral("Eta"));
+}
+
+TEST_F(Cursor, ValuesAreConvertedToTheFieldTypeOrRefusedWithoutChange)
+{
+    auto name = rs->Fields()->Item(QStringLiteral("Name"));
+    auto id = rs->Fields()->Item(QStringLiteral("Id"));
+    auto price = rs->Fields()->Item(QStringLiteral("Price"));
+
+    price->setValue(QStringLiteral("12"));
+    EXPECT_EQ(price->Value().kind(), Variant::Kind::Currency);
+    rs->Fields()->Item(QStringLiteral("Flag"))->setValue(0);
+    EXPECT_EQ(rs->Fields()->Item(QStringLiteral("Flag"))->Value(), Variant(false));
+
+    struct Refusal {
+        FieldPtr field;
+        Variant value;
+    };
+    const Refusal refusals[] = {
+        {name, Variant(QString(21, QLatin1Char('x')))},
+        {id, Variant::null()},
+        {price, Variant("dodici")},
+        {rs->Fields()->Item(QStringLiteral("Day")), Variant("not a date")},
+    };
+    for (const auto &r : refusals) {
+        const Variant before = r.field->Value();
+        const com::ComError e = errorOf([&] { r.field->setValue(r.value); });
+
+        EXPECT_EQ(e.number(), AdoErrors::kMultipleStep) << r.field->Name().toStdString();
+        EXPECT_TRUE(e.description().contains(r.field->Name()));
+        EXPECT_EQ(r.field->Value(), before);
+        EXPECT_NE(r.field->Status(), adFieldOK);
+    }
+    name->setValue(QString(20, QLatin1Char('y')));
+    EXPECT_EQ(name->Status(), adFieldOK);
+}
+
+TEST_F(Cursor, GetStringWritesRowsFromTheCurrentOneToTheEnd)
+{
+    auto rs2 = Recordset::create();
+    rs2->Fields()->Append(QStringLiteral("A"), adInteger);
+    rs2->Fields()->Append(QStringLiteral("B"), adVarWChar, 10, adFldIsNullable);
+    rs2->Open();
+    rs2->AddNew(Variant(com::SafeArray::fromList({Variant("A"), Variant("B")})),
+                Variant(com::SafeArray::fromList({Variant(int32_t(1)), Variant("uno")})));
+    rs2->AddNew(Variant(com::SafeArray::fromList({Variant("A")})), Variant(com::SafeArray::fromList({Variant(int32_t(2))})));
+    rs2->MoveFirst();
+
+    EXPECT_EQ(rs2->GetString(adClipString, -1, QStringLiteral("\t"), QStringLiteral("\r\n"), QStringLiteral("-")),
+              QStringLiteral("1\tuno\r\n2\t-\r\n"));
+    EXPECT_TRUE(rs2->EOF_());
+}

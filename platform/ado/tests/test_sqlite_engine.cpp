@@ -1,0 +1,231 @@
+// The SQLite engine beneath the data access objects: types, storage forms,
+// case-insensitive text, errors, interruption.
+
+#include "AdoTestSupport.h"
+
+#include "ado/engine/Engine.h"
+#include "com/TextValues.h"
+
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <thread>
+
+using namespace ado::engine;
+using namespace adotest;
+using com::Variant;
+
+namespace {
+
+class SqliteEngine : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        cn = open();
+    }
+    std::unique_ptr<Connection> open(int busyMs = 5000)
+    {
+        OpenParams p;
+        p.database = dir.filePath(QStringLiteral("engine.sqlite"));
+        p.create = true;
+        p.busyTimeoutMs = busyMs;
+        return openSqlite(p);
+    }
+    std::vector<std::vector<Variant>> rows(const QString &sql, std::span<const Variant> params = {})
+    {
+        auto rs = cn->query(sql, params);
+        std::vector<std::vector<Variant>> out;
+        while (rs->next()) {
+            std::vector<Variant> row;
+            for (size_t i = 0; i < rs->columns().size(); ++i) row.push_back(rs->value(int(i)));
+            out.push_back(std::move(row));
+        }
+        return out;
+    }
+    Variant scalar(const QString &sql, std::span<const Variant> params = {}) { return rows(sql, params).at(0).at(0); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<Connection> cn;
+};
+
+} // namespace
+
+TEST_F(SqliteEngine, DeclaredTypesGiveTheAdoTypesAndSizesOfTheLocalDatabase)
+{
+    struct Case {
+        const char *declared;
+        int type;
+        int64_t size;
+    };
+    const Case cases[] = {
+        {"VARCHAR(35)", adVarWChar, 35},   {"VARCHAR", adVarWChar, 255},      {"CHAR(10)", adWChar, 10},
+        {"TEXT", adLongVarWChar, 536870910}, {"INTEGER", adInteger, 4},      {"SMALLINT", adSmallInt, 2},
+        {"TINYINT", adTinyInt, 1},         {"BYTE", adUnsignedTinyInt, 1},    {"BIGINT", adBigInt, 8},
+        {"BIT", adBoolean, 2},             {"REAL", adSingle, 4},             {"FLOAT", adDouble, 8},
+        {"CURRENCY", adCurrency, 8},       {"DECIMAL(16,5)", adNumeric, 19},  {"DATETIME", adDate, 8},
+        {"DATE", adDBDate, 6},             {"TIME", adDBTime, 6},             {"GUID", adGUID, 16},
+        {"BLOB", adLongVarBinary, 1073741823}, {"NVARCHAR(12)", adVarWChar, 12}, {"DOUBLE PRECISION", adDouble, 8},
+    };
+    QStringList cols;
+    for (size_t i = 0; i < std::size(cases); ++i) cols << QStringLiteral("c%1 %2").arg(i).arg(QLatin1String(cases[i].declared));
+    cn->execute(QStringLiteral("CREATE TABLE t (%1)").arg(cols.join(QStringLiteral(", "))));
+
+    auto rs = cn->query(QStringLiteral("SELECT * FROM t"));
+
+    ASSERT_EQ(rs->columns().size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(rs->columns()[i].type, cases[i].type) << cases[i].declared;
+        EXPECT_EQ(rs->columns()[i].definedSize, cases[i].size) << cases[i].declared;
+        EXPECT_EQ(rs->columns()[i].baseTable, QStringLiteral("t"));
+    }
+    EXPECT_EQ(rs->columns()[13].precision, 16);
+    EXPECT_EQ(rs->columns()[13].numericScale, 5);
+}
+
+TEST_F(SqliteEngine, CurrencyIsRealRoundedToFourDecimalsAndDatesAreIsoText)
+{
+    cn->execute(QStringLiteral("CREATE TABLE t (p CURRENCY, d DATETIME, b BIT)"));
+    const Variant values[] = {Variant(com::Currency::fromDouble(12.3456)), Variant(com::makeDate(2024, 1, 31, 14, 5, 9)),
+                              Variant(true)};
+    cn->execute(QStringLiteral("INSERT INTO t VALUES (?, ?, ?)"), values);
+    cn->execute(QStringLiteral("INSERT INTO t VALUES (1.23456789, '2024-02-29', 0)"));
+
+    const auto raw = rows(QStringLiteral("SELECT typeof(p), p, typeof(d), replace(d, ' ', '_'), b FROM t ORDER BY rowid"));
+    EXPECT_EQ(raw[0][0].toString(), QStringLiteral("real"));
+    EXPECT_EQ(raw[0][1].toDouble(), 12.3456);
+    EXPECT_EQ(raw[0][2].toString(), QStringLiteral("text"));
+    EXPECT_EQ(raw[0][3].toString(), QStringLiteral("2024-01-31_14:05:09"));
+    EXPECT_EQ(raw[0][4].toLong(), -1);
+
+    const auto typed = rows(QStringLiteral("SELECT p, d, b FROM t ORDER BY rowid"));
+    EXPECT_EQ(typed[0][0], values[0]);
+    EXPECT_EQ(typed[0][1], values[1]);
+    EXPECT_EQ(typed[0][2], Variant(true));
+    EXPECT_EQ(typed[1][0], Variant(com::Currency::fromScaled(12346)));
+    EXPECT_EQ(typed[1][1], Variant(com::makeDate(2024, 2, 29)));
+    EXPECT_EQ(typed[1][2], Variant(false));
+}
+
+TEST_F(SqliteEngine, TextComparesWithoutRegardToCaseBeyondAscii)
+{
+    cn->execute(QStringLiteral("CREATE TABLE t (n VARCHAR(20) COLLATE NOCASE UNIQUE)"));
+    cn->execute(QStringLiteral("INSERT INTO t VALUES ('città')"));
+
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM t WHERE n = 'CITTÀ'")).toLong(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT upper(n) FROM t")).toString(), QStringLiteral("CITTÀ"));
+    EXPECT_EQ(errorOf([&] { cn->execute(QStringLiteral("INSERT INTO t VALUES ('CITTÀ')")); }).number(),
+              EngineErrors::kGeneric);
+}
+
+TEST_F(SqliteEngine, ErrorsCarryTheNumbersAndTextsTheLibraryTests)
+{
+    cn->execute(QStringLiteral("CREATE TABLE a (id INTEGER PRIMARY KEY, code VARCHAR(5) UNIQUE)"));
+    cn->execute(QStringLiteral("CREATE TABLE b (id INTEGER PRIMARY KEY, a_id INT REFERENCES a (id))"));
+    cn->execute(QStringLiteral("INSERT INTO a VALUES (1, 'x')"));
+    struct Case {
+        const char *sql;
+        int32_t number;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"INSERT INTO a VALUES (2, 'x')", EngineErrors::kGeneric, "duplicat"},
+        {"INSERT INTO a VALUES (1, 'y')", EngineErrors::kGeneric, "duplicat"},
+        {"INSERT INTO b VALUES (1, 99)", EngineErrors::kIntegrity, " integrit"},
+        {"SELECT nope FROM a", EngineErrors::kSyntaxOrColumn, "nope"},
+        {"SELEKT * FROM a", EngineErrors::kSyntaxOrColumn, "syntax"},
+        {"SELECT * FROM missing", EngineErrors::kNoTable, "missing"},
+    };
+    for (const auto &c : cases) {
+        const com::ComError e = errorOf([&] {
+            auto rs = cn->query(QString::fromUtf8(c.sql));
+            while (rs->next()) {}
+        });
+
+        EXPECT_EQ(hex(e.number()), hex(c.number)) << c.sql;
+        EXPECT_TRUE(e.description().startsWith(QStringLiteral("[SQLite] "))) << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains(QLatin1String(c.text), Qt::CaseInsensitive)) << e.description().toStdString();
+        EXPECT_EQ(e.sql(), QString::fromUtf8(c.sql));
+        EXPECT_NE(e.nativeError(), 0);
+    }
+    cn->execute(QStringLiteral("INSERT INTO b VALUES (1, 1)"));
+    EXPECT_EQ(errorOf([&] { cn->execute(QStringLiteral("DELETE FROM a")); }).number(), EngineErrors::kIntegrity);
+}
+
+TEST_F(SqliteEngine, AWriterHeldOffPastTheBusyTimeReportsADeadlock)
+{
+    cn->execute(QStringLiteral("CREATE TABLE t (x INT)"));
+    auto other = open(100);
+    cn->beginTransaction();
+    cn->execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+
+    const com::ComError e = errorOf([&] { other->execute(QStringLiteral("INSERT INTO t VALUES (2)")); });
+
+    EXPECT_EQ(e.number(), EngineErrors::kGeneric);
+    EXPECT_TRUE(e.description().contains(QStringLiteral(" DEADLOCK ")));
+    EXPECT_EQ(other->query(QStringLiteral("SELECT count(*) FROM t"))->next(), true);  // readers go on (WAL)
+    cn->rollback();
+}
+
+TEST_F(SqliteEngine, InterruptAndTimeoutStopALongQuery)
+{
+    const QString slow = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+                                        "SELECT count(*) FROM n WHERE i < 1000000000");
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        cn->interrupt();
+    });
+    const com::ComError canceled = errorOf([&] { cn->query(slow); });
+    stopper.join();
+    EXPECT_EQ(hex(canceled.number()), hex(EngineErrors::kCanceled));
+
+    cn->setCommandTimeout(1);
+    const auto start = std::chrono::steady_clock::now();
+    const com::ComError late = errorOf([&] { cn->query(slow); });
+    EXPECT_EQ(hex(late.number()), hex(EngineErrors::kTimeout));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    cn->setCommandTimeout(0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 1")).toLong(), 1);
+}
+
+TEST_F(SqliteEngine, ResultColumnsNameTheirBaseTableKeyAndIdentity)
+{
+    cn->execute(QStringLiteral("CREATE TABLE a (OID INTEGER PRIMARY KEY AUTOINCREMENT, code VARCHAR(5) NOT NULL, d DATETIME)"));
+    cn->execute(QStringLiteral("CREATE TABLE r (id INTEGER PRIMARY KEY, n INT)"));
+    cn->execute(QStringLiteral("INSERT INTO a (code, d) VALUES ('x', '2024-05-01 00:00:00')"));
+    EXPECT_EQ(cn->lastInsertId(), Variant(int32_t(1)));
+
+    auto rs = cn->query(QStringLiteral("SELECT a.OID, a.code AS c, count(*) AS n, max(d) AS last, r.id FROM a LEFT JOIN r ON 1 = 0"));
+    const auto &c = rs->columns();
+
+    EXPECT_TRUE(c[0].keyColumn);
+    EXPECT_TRUE(c[0].autoIncrement);
+    EXPECT_EQ(c[1].name, QStringLiteral("c"));
+    EXPECT_EQ(c[1].baseColumn, QStringLiteral("code"));
+    EXPECT_FALSE(c[1].nullable);
+    EXPECT_TRUE(c[1].writable);
+    EXPECT_TRUE(c[2].baseTable.isEmpty());
+    EXPECT_FALSE(c[2].writable);
+    EXPECT_EQ(c[2].type, adInteger);
+    EXPECT_EQ(c[3].type, adDate);
+    EXPECT_TRUE(c[4].autoIncrement);  // an INTEGER PRIMARY KEY is the row id
+    ASSERT_TRUE(rs->next());
+    EXPECT_EQ(rs->value(3), Variant(com::makeDate(2024, 5, 1)));
+}
+
+TEST_F(SqliteEngine, TheFileIsOpenedInWalModeWithForeignKeysOn)
+{
+    EXPECT_EQ(scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+    EXPECT_EQ(scalar(QStringLiteral("PRAGMA foreign_keys")).toLong(), 1);
+
+    OpenParams p;
+    p.database = dir.filePath(QStringLiteral("missing.sqlite"));
+    EXPECT_EQ(errorOf([&] { openSqlite(p); }).number(), EngineErrors::kGeneric);
+
+    QFile junk(dir.filePath(QStringLiteral("junk.sqlite")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'j'));
+    junk.close();
+    p.database = junk.fileName();
+    EXPECT_EQ(errorOf([&] { openSqlite(p); }).number(), EngineErrors::kGeneric);
+}
