@@ -1,7 +1,9 @@
 #include "AdoTestSupport.h"
 
 #include "ado/Recordset.h"
+#include "ado/engine/Engine.h"
 #include "com/TextValues.h"
+#include "testing/MariaDbTestServer.h"
 
 namespace adotest {
 
@@ -53,13 +55,73 @@ std::string engineName(const ::testing::TestParamInfo<EngineKind> &info)
     return info.param == EngineKind::SQLite ? "SQLite" : "MariaDB";
 }
 
+std::vector<EngineKind> allEngines() { return {EngineKind::SQLite, EngineKind::MariaDB}; }
+
 void EngineDatabase::createSharedTables(Connection &cn)
 {
-    cn.Execute(QStringLiteral("CREATE TABLE Articoli (%1, Codice VARCHAR(20) NOT NULL UNIQUE, Descrizione VARCHAR(50), "
-                              "Prezzo %2, Data DATETIME, Attivo %3, Quantita INT, Note %4)")
+    cn.Execute(QStringLiteral("CREATE TABLE Articoli (%1, Codice VARCHAR(20) NOT NULL, Descrizione VARCHAR(50), "
+                              "Prezzo %2, Data DATETIME, Attivo %3, Quantita INT, Note %4, "
+                              "CONSTRAINT Articoli_Codice UNIQUE (Codice))")
                    .arg(identityColumn(), currencyType(), booleanType(), memoType()));
-    cn.Execute(QStringLiteral("CREATE TABLE Righe (%1, OID_Articolo INT REFERENCES Articoli (OID), Qta INT)")
+    cn.Execute(QStringLiteral("CREATE TABLE Righe (%1, OID_Articolo INT, Qta INT, "
+                              "CONSTRAINT rl_Righe_Articolo FOREIGN KEY (OID_Articolo) REFERENCES Articoli (OID))")
                    .arg(identityColumn()));
+}
+
+namespace {
+
+class SqliteDatabase final : public EngineDatabase {
+public:
+    SqliteDatabase()
+    {
+        if (!m_dir.isValid()) throw std::runtime_error("no temporary folder");
+        m_path = m_dir.filePath(QStringLiteral("test.sqlite"));
+        engine::OpenParams p;
+        p.database = m_path;
+        p.create = true;
+        engine::openSqlite(p);
+    }
+    ConnectionPtr connect() override
+    {
+        auto cn = Connection::create();
+        cn->Open(QStringLiteral("Provider=SQLite;Data Source=") + m_path);
+        return cn;
+    }
+    QString identityColumn() const override { return QStringLiteral("OID INTEGER PRIMARY KEY AUTOINCREMENT"); }
+    QString currencyType() const override { return QStringLiteral("CURRENCY"); }
+    QString booleanType() const override { return QStringLiteral("BIT"); }
+    QString memoType() const override { return QStringLiteral("TEXT"); }
+    EngineKind kind() const override { return EngineKind::SQLite; }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+};
+
+class MariaDatabase final : public EngineDatabase {
+public:
+    ConnectionPtr connect() override
+    {
+        auto cn = Connection::create();
+        cn->Open(m_db.adoConnectionString());
+        return cn;
+    }
+    QString identityColumn() const override { return QStringLiteral("OID INT AUTO_INCREMENT PRIMARY KEY"); }
+    QString currencyType() const override { return QStringLiteral("DECIMAL(19,4)"); }
+    QString booleanType() const override { return QStringLiteral("BIT"); }
+    QString memoType() const override { return QStringLiteral("LONGTEXT"); }
+    EngineKind kind() const override { return EngineKind::MariaDB; }
+
+private:
+    quorvik::testing::ScopedMariaDbDatabase m_db;
+};
+
+} // namespace
+
+std::unique_ptr<EngineDatabase> EngineDatabase::create(EngineKind kind)
+{
+    if (kind == EngineKind::SQLite) return std::make_unique<SqliteDatabase>();
+    return std::make_unique<MariaDatabase>();
 }
 
 } // namespace adotest

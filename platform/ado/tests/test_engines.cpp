@@ -1,0 +1,359 @@
+// The data access objects through each engine: the same behaviour on the
+// embedded archive and on the server.
+
+#include "AdoTestSupport.h"
+
+#include "ado/Command.h"
+#include "ado/Connection.h"
+#include "ado/Stream.h"
+#include "com/TextValues.h"
+
+using namespace ado;
+using namespace adotest;
+using com::Variant;
+
+namespace {
+
+class OnEngine : public ::testing::TestWithParam<EngineKind> {
+protected:
+    void SetUp() override
+    {
+        try {
+            db = EngineDatabase::create(GetParam());
+            cn = db->connect();
+            db->createSharedTables(*cn);
+        } catch (const std::exception &e) {
+            FAIL() << e.what();
+        }
+    }
+
+    RecordsetPtr open(const QString &sql, int lock = adLockOptimistic, ConnectionPtr on = nullptr)
+    {
+        auto rs = Recordset::create();
+        rs->setCursorLocation(adUseClient);
+        rs->Open(sql, Variant(on ? on : cn), adOpenStatic, lock);
+        return rs;
+    }
+    Variant scalar(const QString &sql, ConnectionPtr on = nullptr)
+    {
+        auto rs = (on ? on : cn)->Execute(sql);
+        return rs->EOF_() ? Variant() : rs->Fields()->Item(0)->Value();
+    }
+    void add(Recordset &rs, const QString &code, const Variant &description, double price = 1)
+    {
+        rs.AddNew();
+        rs.Fields()->Item(QStringLiteral("Codice"))->setValue(code);
+        rs.Fields()->Item(QStringLiteral("Descrizione"))->setValue(description);
+        rs.Fields()->Item(QStringLiteral("Prezzo"))->setValue(price);
+        rs.Update();
+    }
+    Variant field(Recordset &rs, const char *name) { return rs.Fields()->Item(QString::fromLatin1(name))->Value(); }
+
+    std::unique_ptr<EngineDatabase> db;
+    ConnectionPtr cn;
+};
+
+} // namespace
+
+TEST_P(OnEngine, WriteThroughInsertsUpdatesAndDeletesWithIdentityValues)
+{
+    auto rs = open(QStringLiteral("SELECT * FROM Articoli"));
+
+    add(*rs, QStringLiteral("A1"), QStringLiteral("primo"));
+    const int first = field(*rs, "OID").toLong();
+    add(*rs, QStringLiteral("A2"), QStringLiteral("secondo"));
+
+    EXPECT_GT(first, 0);
+    EXPECT_EQ(field(*rs, "OID").toLong(), first + 1);
+    EXPECT_EQ(rs->Status(), adRecUnmodified);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM Articoli")).toLong(), 2);
+
+    rs->MoveFirst();
+    rs->Fields()->Item(QStringLiteral("Descrizione"))->setValue(QStringLiteral("cambiato"));
+    rs->Update();
+    EXPECT_EQ(rs->Fields()->Item(QStringLiteral("Descrizione"))->OriginalValue().toString(), QStringLiteral("cambiato"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Descrizione FROM Articoli WHERE OID = %1").arg(first)).toString(),
+              QStringLiteral("cambiato"));
+
+    rs->Delete();
+    EXPECT_EQ(rs->RecordCount(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM Articoli WHERE OID = %1").arg(first)).toLong(), 0);
+}
+
+TEST_P(OnEngine, AnUpdateOfARowGoneElsewhereFailsButOneThatChangesNothingDoesNot)
+{
+    cn->Execute(QStringLiteral("INSERT INTO Articoli (Codice, Descrizione) VALUES ('A1', 'uno'), ('A2', 'due')"));
+    auto rs = open(QStringLiteral("SELECT * FROM Articoli ORDER BY Codice"));
+    auto other = db->connect();
+
+    rs->Fields()->Item(QStringLiteral("Descrizione"))->setValue(QStringLiteral("uno"));
+    rs->Update();  // matched, though nothing changed
+
+    other->Execute(QStringLiteral("DELETE FROM Articoli WHERE Codice = 'A2'"));
+    rs->MoveNext();
+    rs->Fields()->Item(QStringLiteral("Descrizione"))->setValue(QStringLiteral("tre"));
+    EXPECT_EQ(hex(errorOf([&] { rs->Update(); }).number()), hex(AdoErrors::kRowGone));
+    EXPECT_EQ(rs->EditMode(), adEditInProgress);
+    rs->CancelUpdate();
+    EXPECT_EQ(hex(errorOf([&] { rs->Delete(); }).number()), hex(AdoErrors::kRowGone));
+}
+
+TEST_P(OnEngine, TwoConnectionsSeeEachOthersCommittedRows)
+{
+    auto other = db->connect();
+    auto mine = open(QStringLiteral("SELECT * FROM Articoli"));
+    add(*mine, QStringLiteral("A1"), QStringLiteral("da uno"));
+
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Descrizione FROM Articoli"), other).toString(), QStringLiteral("da uno"));
+
+    other->BeginTrans();
+    auto theirs = open(QStringLiteral("SELECT * FROM Articoli"), adLockOptimistic, other);
+    add(*theirs, QStringLiteral("B1"), QStringLiteral("da due"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM Articoli")).toLong(), 1);
+    other->CommitTrans();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM Articoli")).toLong(), 2);
+
+    mine->Requery();
+    EXPECT_EQ(mine->RecordCount(), 2);
+}
+
+TEST_P(OnEngine, ARolledBackTransactionLeavesNothing)
+{
+    cn->BeginTrans();
+    auto rs = open(QStringLiteral("SELECT * FROM Articoli"));
+    add(*rs, QStringLiteral("A1"), QStringLiteral("uno"));
+    add(*rs, QStringLiteral("A2"), QStringLiteral("due"));
+    cn->Execute(QStringLiteral("UPDATE Articoli SET Quantita = 5"));
+    cn->RollbackTrans();
+
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM Articoli")).toLong(), 0);
+    EXPECT_EQ(errorOf([&] { cn->CommitTrans(); }).number(), int32_t(0x8004D00E));
+}
+
+TEST_P(OnEngine, ValuesReachTheDatabaseBoundWhateverTheyHold)
+{
+    const QString texts[] = {
+        QStringLiteral("O'Brien \"x\"; DROP TABLE Articoli; --"),
+        QString::fromUtf16(u"nul\u0000dentro"),
+        QStringLiteral("città più è"),
+        QStringLiteral("%_\\*?"),
+    };
+    auto rs = open(QStringLiteral("SELECT * FROM Articoli"));
+    int n = 0;
+    for (const QString &t : texts) add(*rs, QStringLiteral("C%1").arg(n++), t);
+    rs->AddNew();
+    rs->Fields()->Item(QStringLiteral("Codice"))->setValue(QStringLiteral("typed"));
+    rs->Fields()->Item(QStringLiteral("Prezzo"))->setValue(1.23456789);
+    rs->Fields()->Item(QStringLiteral("Data"))->setValue(com::makeDate(2024, 2, 29, 23, 59, 58));
+    rs->Fields()->Item(QStringLiteral("Attivo"))->setValue(true);
+    rs->Fields()->Item(QStringLiteral("Note"))->setValue(QString(20000, QLatin1Char('n')));
+    rs->Update();
+
+    auto back = open(QStringLiteral("SELECT * FROM Articoli ORDER BY OID"), adLockReadOnly);
+    for (const QString &t : texts) {
+        EXPECT_EQ(field(*back, "Descrizione").toString(), t);
+        back->MoveNext();
+    }
+    EXPECT_EQ(field(*back, "Prezzo"), Variant(com::Currency::fromScaled(12346)));
+    EXPECT_EQ(field(*back, "Data"), Variant(com::makeDate(2024, 2, 29, 23, 59, 58)));
+    EXPECT_EQ(field(*back, "Attivo"), Variant(true));
+    EXPECT_EQ(field(*back, "Note").toString().size(), 20000);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM Articoli")).toLong(), 5);
+}
+
+TEST_P(OnEngine, DatabaseErrorsReachTheCallerWithTheLibrarysNumbers)
+{
+    auto rs = open(QStringLiteral("SELECT * FROM Articoli"));
+    add(*rs, QStringLiteral("A1"), QStringLiteral("uno"));
+
+    rs->AddNew();
+    rs->Fields()->Item(QStringLiteral("Codice"))->setValue(QStringLiteral("A1"));
+    const com::ComError dup = errorOf([&] { rs->Update(); });
+    EXPECT_EQ(hex(dup.number()), hex(AdoErrors::kGeneric));
+    EXPECT_TRUE(dup.description().contains(QStringLiteral("duplicat"), Qt::CaseInsensitive)) << dup.description().toStdString();
+    EXPECT_TRUE(dup.description().startsWith(QLatin1Char('['))) << dup.description().toStdString();
+    EXPECT_EQ(cn->Errors()->Count(), 1);
+    rs->CancelUpdate();
+
+    auto righe = open(QStringLiteral("SELECT * FROM Righe"));
+    righe->AddNew();
+    righe->Fields()->Item(QStringLiteral("OID_Articolo"))->setValue(9999);
+    const com::ComError fk = errorOf([&] { righe->Update(); });
+    EXPECT_TRUE(fk.description().contains(QStringLiteral(" integrit"), Qt::CaseInsensitive)) << fk.description().toStdString();
+    righe->CancelUpdate();
+
+    EXPECT_EQ(hex(errorOf([&] { open(QStringLiteral("SELECT Nessuna FROM Articoli")); }).number()),
+              hex(AdoErrors::kSyntaxOrColumn));
+    EXPECT_EQ(errorOf([&] { open(QStringLiteral("SHAPE {SELECT * FROM Articoli} AS a")); }).number(),
+              AdoErrors::kFeatureNotAvailable);
+}
+
+TEST_P(OnEngine, TheFourSchemaRowsetsDescribeTablesColumnsIndexesAndKeys)
+{
+    auto tables = cn->OpenSchema(adSchemaTables, Variant(com::SafeArray::fromList({Variant(), Variant(), Variant("articoli")})));
+    ASSERT_EQ(tables->RecordCount(), 1);
+    EXPECT_EQ(field(*tables, "TABLE_NAME").toString().toLower(), QStringLiteral("articoli"));
+    EXPECT_EQ(field(*tables, "TABLE_TYPE").toString(), QStringLiteral("TABLE"));
+
+    auto columns = cn->OpenSchema(adSchemaColumns, Variant(com::SafeArray::fromList({Variant(), Variant(), Variant("Articoli")})));
+    EXPECT_EQ(names(*columns, QStringLiteral("COLUMN_NAME")),
+              QStringList({"OID", "Codice", "Descrizione", "Prezzo", "Data", "Attivo", "Quantita", "Note"}));
+    columns->Find(QStringLiteral("COLUMN_NAME = 'Codice'"), 0, adSearchForward, Variant(int32_t(adBookmarkFirst)));
+    EXPECT_EQ(field(*columns, "CHARACTER_MAXIMUM_LENGTH").toLong(), 20);
+    EXPECT_EQ(field(*columns, "IS_NULLABLE"), Variant(false));
+    EXPECT_EQ(field(*columns, "ORDINAL_POSITION").toLong(), 2);
+
+    auto indexes = cn->OpenSchema(adSchemaIndexes,
+                                  Variant(com::SafeArray::fromList({Variant(), Variant(), Variant(), Variant(), Variant("Articoli")})));
+    indexes->setFilter(QStringLiteral("PRIMARY_KEY = True"));
+    ASSERT_EQ(indexes->RecordCount(), 1);
+    EXPECT_EQ(field(*indexes, "COLUMN_NAME").toString(), QStringLiteral("OID"));
+    indexes->setFilter(QStringLiteral("COLUMN_NAME = 'Codice'"));
+    ASSERT_EQ(indexes->RecordCount(), 1);
+    EXPECT_EQ(field(*indexes, "UNIQUE"), Variant(true));
+    EXPECT_EQ(field(*indexes, "INDEX_NAME").toString(), QStringLiteral("Articoli_Codice"));
+
+    auto keys = cn->OpenSchema(adSchemaForeignKeys, Variant(com::SafeArray::fromList(
+                                                        {Variant(), Variant(), Variant("Articoli"), Variant(), Variant(), Variant()})));
+    ASSERT_EQ(keys->RecordCount(), 1);
+    EXPECT_EQ(field(*keys, "FK_TABLE_NAME").toString().toLower(), QStringLiteral("righe"));
+    EXPECT_EQ(field(*keys, "FK_COLUMN_NAME").toString(), QStringLiteral("OID_Articolo"));
+    EXPECT_EQ(field(*keys, "PK_COLUMN_NAME").toString(), QStringLiteral("OID"));
+    EXPECT_EQ(field(*keys, "FK_NAME").toString(), QStringLiteral("rl_Righe_Articolo"));
+}
+
+TEST_P(OnEngine, XmlRoundTripKeepsFieldsValuesNullsAndPendingChanges)
+{
+    cn->Execute(QStringLiteral("INSERT INTO Articoli (Codice, Descrizione, Prezzo, Data, Attivo, Quantita) VALUES "
+                               "('A1', 'uno', 1.5, '2024-01-31 10:00:00', 1, 3), ('A2', NULL, 2.25, NULL, 0, NULL), "
+                               "('A3', 'tre', NULL, '2024-03-01 00:00:00', 1, 7)"));
+    auto rs = open(QStringLiteral("SELECT * FROM Articoli ORDER BY Codice"), adLockBatchOptimistic);
+    rs->Fields()->Item(QStringLiteral("Descrizione"))->setValue(QStringLiteral("uno <&> 'bis'\n"));
+    rs->Update();
+    rs->MoveNext();
+    rs->Fields()->Item(QStringLiteral("Prezzo"))->setValue(Variant::null());
+    rs->Update();
+    rs->MoveNext();
+    rs->Delete();
+    add(*rs, QStringLiteral("A4"), QStringLiteral("nuovo"), 4.5);
+
+    auto stream = Stream::create();
+    stream->Open();
+    rs->Save(Variant(stream), adPersistXML);
+    stream->setPosition(0);
+    EXPECT_TRUE(stream->ReadText().startsWith(QStringLiteral("<xml xmlns:s")));
+    auto back = Recordset::create();
+    back->Open(Variant(stream));
+
+    ASSERT_EQ(back->Fields()->Count(), rs->Fields()->Count());
+    for (int i = 0; i < rs->Fields()->Count(); ++i) {
+        EXPECT_EQ(back->Fields()->Item(i)->Name(), rs->Fields()->Item(i)->Name());
+        EXPECT_EQ(back->Fields()->Item(i)->Type(), rs->Fields()->Item(i)->Type());
+        EXPECT_EQ(back->Fields()->Item(i)->DefinedSize(), rs->Fields()->Item(i)->DefinedSize());
+    }
+    EXPECT_EQ(back->RecordCount(), 3);
+    rs->MoveFirst();
+    while (!rs->EOF_()) {
+        for (int i = 0; i < rs->Fields()->Count(); ++i) EXPECT_EQ(back->Fields()->Item(i)->Value(), rs->Fields()->Item(i)->Value()) << i;
+        EXPECT_EQ(back->Status(), rs->Status());
+        rs->MoveNext();
+        back->MoveNext();
+    }
+    back->setFilter(int32_t(adFilterPendingRecords));
+    EXPECT_EQ(back->RecordCount(), 4);
+    back->setFilter(int32_t(adFilterNone));
+
+    back->setActiveConnection(Variant(cn));
+    back->UpdateBatch();
+    auto now = open(QStringLiteral("SELECT Codice, Descrizione, Prezzo FROM Articoli ORDER BY Codice"), adLockReadOnly);
+    EXPECT_EQ(names(*now, QStringLiteral("Codice")), QStringList({"A1", "A2", "A4"}));
+    now->MoveFirst();
+    EXPECT_EQ(field(*now, "Descrizione").toString(), QStringLiteral("uno <&> 'bis'\n"));
+    now->MoveNext();
+    EXPECT_TRUE(field(*now, "Prezzo").isNull());
+}
+
+TEST_P(OnEngine, FieldsNameTheirBaseColumnsAndRefuseValuesTheColumnCannotHold)
+{
+    cn->Execute(QStringLiteral("INSERT INTO Articoli (Codice) VALUES ('A1')"));
+    auto rs = open(QStringLiteral("SELECT a.OID, a.Codice AS Cod, a.Prezzo * 2 AS Doppio FROM Articoli a"));
+
+    auto cod = rs->Fields()->Item(QStringLiteral("Cod"));
+    EXPECT_EQ(cod->Properties()->Item(QStringLiteral("BASECOLUMNNAME"))->Value().toString(), QStringLiteral("Codice"));
+    EXPECT_EQ(cod->Properties()->Item(QStringLiteral("BASETABLENAME"))->Value().toString().toLower(), QStringLiteral("articoli"));
+    EXPECT_EQ(cod->DefinedSize(), 20);
+    EXPECT_TRUE(rs->Fields()->Item(QStringLiteral("Doppio"))->Properties()->Item(QStringLiteral("BASETABLENAME"))->Value().isNull());
+    EXPECT_TRUE(rs->Fields()->Item(QStringLiteral("OID"))->Properties()->Item(QStringLiteral("ISAUTOINCREMENT"))->Value().toBool());
+    EXPECT_EQ(cod->Attributes() & adFldMayBeNull, 0);
+
+    EXPECT_EQ(errorOf([&] { cod->setValue(QString(21, QLatin1Char('x'))); }).number(), AdoErrors::kMultipleStep);
+    EXPECT_EQ(errorOf([&] { cod->setValue(Variant::null()); }).number(), AdoErrors::kMultipleStep);
+    cod->setValue(QStringLiteral("A9"));
+    rs->Update();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Codice FROM Articoli")).toString(), QStringLiteral("A9"));
+}
+
+TEST_P(OnEngine, ResyncRereadsRowsAndMarksThoseGoneFromTheDatabase)
+{
+    cn->Execute(QStringLiteral("INSERT INTO Articoli (Codice, Descrizione) VALUES ('A1', 'uno'), ('A2', 'due')"));
+    auto rs = open(QStringLiteral("SELECT * FROM Articoli ORDER BY Codice"));
+    auto other = db->connect();
+    other->Execute(QStringLiteral("UPDATE Articoli SET Descrizione = 'UNO' WHERE Codice = 'A1'"));
+    other->Execute(QStringLiteral("DELETE FROM Articoli WHERE Codice = 'A2'"));
+
+    rs->Resync(adAffectCurrent);
+    EXPECT_EQ(field(*rs, "Descrizione").toString(), QStringLiteral("UNO"));
+
+    rs->MoveNext();
+    rs->Properties()->Item(QStringLiteral("Resync Command"))
+        ->setValue(QStringLiteral("SELECT * FROM Articoli WHERE OID = ?"));
+    EXPECT_EQ(hex(errorOf([&] { rs->Resync(adAffectCurrent); }).number()), hex(AdoErrors::kRowDeleted));
+    EXPECT_EQ(rs->Status(), adRecDBDeleted);
+    EXPECT_EQ(rs->RecordCount(), 1);
+}
+
+TEST_P(OnEngine, ADetachedRecordsetKeepsItsEditsLocal)
+{
+    cn->Execute(QStringLiteral("INSERT INTO Articoli (Codice, Descrizione) VALUES ('A1', 'uno'), ('A2', 'due')"));
+    auto rs = open(QStringLiteral("SELECT * FROM Articoli ORDER BY Codice"));
+
+    rs->setActiveConnection(Variant::nothing());
+    rs->Fields()->Item(QStringLiteral("Descrizione"))->setValue(QStringLiteral("locale"));
+    rs->Update();
+    rs->MoveNext();
+    rs->Delete();
+    rs->setActiveConnection(Variant(cn));
+
+    EXPECT_EQ(rs->RecordCount(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM Articoli")).toLong(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Descrizione FROM Articoli WHERE Codice = 'A1'")).toString(), QStringLiteral("uno"));
+}
+
+TEST_P(OnEngine, CommandsBindTypedParametersToTheirMarkers)
+{
+    cn->Execute(QStringLiteral("INSERT INTO Articoli (Codice, Prezzo) VALUES ('A1', 1), ('A2', 2)"));
+    auto cmd = Command::create();
+    cmd->setActiveConnection(Variant(cn));
+    cmd->setCommandText(QStringLiteral("UPDATE Articoli SET Descrizione = ?, Prezzo = ? WHERE Codice = ?"));
+    cmd->Parameters()->Append(cmd->CreateParameter(QStringLiteral("d"), adBSTR, adParamInput, 50, Variant("x' OR '1'='1")));
+    cmd->Parameters()->Append(cmd->CreateParameter(QStringLiteral("p"), adCurrency, adParamInput, 0, Variant("7")));
+    cmd->Parameters()->Append(cmd->CreateParameter(QStringLiteral("c"), adBSTR, adParamInput, 20, Variant("A2")));
+
+    int affected = -5;
+    cmd->Execute(&affected);
+
+    EXPECT_EQ(affected, 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Descrizione FROM Articoli WHERE Codice = 'A2'")).toString(), QStringLiteral("x' OR '1'='1"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Prezzo FROM Articoli WHERE Codice = 'A2'")), Variant(com::Currency::fromScaled(70000)));
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT Descrizione FROM Articoli WHERE Codice = 'A1'")).isNull());
+
+    cmd->setCommandText(QStringLiteral("SELECT Codice FROM Articoli WHERE Prezzo > ?"));
+    cmd->Parameters()->Delete(Variant("d"));
+    cmd->Parameters()->Delete(Variant("c"));
+    cmd->Parameters()->Item(Variant("p"))->setValue(1.5);
+    auto rs = cmd->Execute();
+    EXPECT_EQ(names(*rs, QStringLiteral("Codice")), QStringList({"A2"}));
+    EXPECT_EQ(rs->ActiveCommand(), cmd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, OnEngine, ::testing::ValuesIn(allEngines()), engineName);
