@@ -287,6 +287,7 @@ TEST_F(ScriptTest, HostMembersTakeArgumentsByReferenceAndOptionalOnesAsMissing)
         "host.Log host.Cell(2, 3)\n"
         "Set host.Child = host\n"
         "host.Log TypeName(host.Child) & \" \" & (host.Child Is host)\n"
+        "Set host.Child = Nothing\n"
         "For Each line In host\n  count = count + 1\nNext\n"
         "host.Log count\n");
 
