@@ -16,6 +16,7 @@
 #include "TestSupport.h"
 
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -29,18 +30,29 @@ struct EngineCase {
     Kestrel_DatabaseType kind;
 };
 
-class DialectOnEngine : public ::testing::TestWithParam<EngineCase> {
+/// A fresh database of one engine: an SQLite file in a temporary folder, or
+/// a MariaDB database of its own.
+class DialectFixture : public ::testing::Test {
 protected:
-    void SetUp() override
+    void open(Kestrel_DatabaseType dbKind)
     {
-        ASSERT_EQ(GetParam().kind, krxtODBC);
+        m_kind = dbKind;
+        if (dbKind == krxtSQLite) {
+            ASSERT_TRUE(folder.isValid());
+            ado::engine::OpenParams params;
+            params.database = folder.filePath(QStringLiteral("prove.sqlite"));
+            params.create = true;
+            cn = ado::engine::openSqlite(params);
+            return;
+        }
+        ASSERT_EQ(dbKind, krxtODBC);
         db = std::make_unique<quorvik::testing::ScopedMariaDbDatabase>();
         cn = db->connect();
         // The dialect joins texts with "||", which MySQL reads as OR unless told.
         cn->execute(QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',PIPES_AS_CONCAT')"));
     }
 
-    Kestrel_DatabaseType kind() const { return GetParam().kind; }
+    Kestrel_DatabaseType kind() const { return m_kind; }
     QString literal(const Variant &v, Kestrel_DataType type) const { return modGlobal::FormatValueForQuery(v, type, kind()); }
     QString column(Kestrel_DataType type, int16_t size, int32_t nullability, bool existing) const
     {
@@ -58,8 +70,22 @@ protected:
     }
 
     com::ScopedUserLocale locale{QLocale(QLocale::Italian, QLocale::Italy)};
+    QTemporaryDir folder;
     std::unique_ptr<quorvik::testing::ScopedMariaDbDatabase> db;
     std::unique_ptr<ado::engine::Connection> cn;
+
+private:
+    Kestrel_DatabaseType m_kind = krxtUnknown;
+};
+
+class DialectOnEngine : public DialectFixture, public ::testing::WithParamInterface<EngineCase> {
+protected:
+    void SetUp() override { open(GetParam().kind); }
+};
+
+class SqliteDialect : public DialectFixture {
+protected:
+    void SetUp() override { open(krxtSQLite); }
 };
 
 QString columnName(int type) { return QStringLiteral("c%1").arg(type); }
@@ -157,5 +183,49 @@ TEST_P(DialectOnEngine, TimeColumnsCompareAsTimeOfDayAndTextsConcatenate)
     EXPECT_EQ(found[0], Variant("abc"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, DialectOnEngine, ::testing::Values(EngineCase{"MariaDB", krxtODBC}),
+TEST_P(DialectOnEngine, CurrencySumsComeOutToTheCent)
+{
+    cn->execute(QStringLiteral("CREATE TABLE Movimenti (i %1)").arg(column(krxdCurrency, 0, modGlobal::kNullable, false)));
+    const int64_t cents[] = {10, 20, 1999, 1999, 1999, 70, 333};
+    int64_t total = 0;
+    for (int64_t c : cents) {
+        total += c;
+        const Variant amount(com::Currency::fromScaled(c * 100));
+        cn->execute(QStringLiteral("INSERT INTO Movimenti (i) VALUES (%1)").arg(literal(amount, krxdCurrency)));
+    }
+
+    const std::vector<Variant> sum = row(QStringLiteral("SELECT SUM(i), SUM(i * 3) FROM Movimenti"));
+    const std::vector<Variant> one = row(QStringLiteral("SELECT i FROM Movimenti WHERE i = %1")
+                                             .arg(literal(Variant(com::Currency::fromScaled(1999 * 100)), krxdCurrency)));
+
+    ASSERT_EQ(sum.size(), 2u);
+    EXPECT_EQ(sum[0].toCurrency(), com::Currency::fromScaled(total * 100));
+    EXPECT_EQ(sum[1].toCurrency(), com::Currency::fromScaled(total * 300));
+    ASSERT_EQ(one.size(), 1u);
+    if (kind() == krxtSQLite) EXPECT_EQ(one[0], Variant(com::Currency::fromScaled(199900))) << "read back as Currency";
+}
+
+TEST_F(SqliteDialect, DeclaredTypesReadValuesBackTyped)
+{    QStringList columns;
+    for (Kestrel_DataType t : {krxdBoolean, krxdDate, krxdTime, krxdDateTime, krxdCurrency, krxdSmallInt, krxdSingle})
+        columns << columnName(t) + QLatin1Char(' ') + column(t, 0, modGlobal::kNullable, false);
+    cn->execute(QStringLiteral("CREATE TABLE Tipi (%1)").arg(columns.join(QStringLiteral(", "))));
+    const com::Date when = com::makeDate(2024, 1, 31, 14, 5, 9);
+    cn->execute(QStringLiteral("INSERT INTO Tipi VALUES (%1, %2, %3, %4, %5, %6, %7)")
+                    .arg(literal(Variant(true), krxdBoolean), literal(Variant(when), krxdDate),
+                         literal(Variant(when), krxdTime), literal(Variant(when), krxdDateTime),
+                         literal(Variant("2,5"), krxdCurrency), literal(Variant(int32_t(7)), krxdSmallInt),
+                         literal(Variant(0.5f), krxdSingle)));
+
+    const std::vector<Variant> values = row(QStringLiteral("SELECT * FROM Tipi"));
+
+    const Variant expected[] = {
+        Variant(true), Variant(com::makeDate(2024, 1, 31)), Variant(com::makeDate(1899, 12, 30, 14, 5, 9)),
+        Variant(when), Variant(com::Currency::fromScaled(25000)), Variant(int16_t(7)), Variant(0.5f),
+    };
+    ASSERT_EQ(values.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(values[i], expected[i]) << columns[int(i)].toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DialectOnEngine, ::testing::Values(EngineCase{"SQLite", krxtSQLite}, EngineCase{"MariaDB", krxtODBC}),
                          [](const auto &info) { return std::string(info.param.name); });
