@@ -90,11 +90,45 @@ inline void checkLength(qsizetype n)
 inline void store(Variant &dst, Variant &&v)
 {
     if (dst.kind() < K::String) {
-        dst = std::move(v);
+        // Nothing to release: rebuild in place, saving the assignment's
+        // release step on the hot path of every assignment.
+        dst.~Variant();
+        new (&dst) Variant(std::move(v));
         return;
     }
     Variant old(std::move(dst));
     dst = std::move(v);
+}
+
+// Stores a number into a variable that holds no resource.
+template <class T>
+inline void storeScalar(Variant &dst, T value)
+{
+    if (dst.kind() < K::String) {
+        dst.~Variant();
+        new (&dst) Variant(value);
+        return;
+    }
+    store(dst, Variant(value));
+}
+
+// Whether a by-reference argument came back unchanged from a host member,
+// so that writing it back can be skipped.
+inline bool unchanged(const Variant &a, const Variant &b)
+{
+    if (a.kind() != b.kind()) return false;
+    switch (a.kind()) {
+    case K::Empty: case K::Null: case K::Missing: return true;
+    case K::Integer: return a.rawInteger() == b.rawInteger();
+    case K::Long: return a.rawLong() == b.rawLong();
+    case K::Boolean: return a.rawBool() == b.rawBool();
+    case K::Byte: return a.rawByte() == b.rawByte();
+    case K::Double: case K::Date: return a.rawDouble() == b.rawDouble();
+    case K::String: return a.rawString().constData() == b.rawString().constData() && a.rawString().size() == b.rawString().size();
+    case K::Object: return a.rawObject() == b.rawObject();
+    case K::Array: return a.rawArray() == b.rawArray();
+    default: return false;
+    }
 }
 
 inline ScriptObject *asScriptObject(const com::DispatchPtr &p)
@@ -568,7 +602,7 @@ public:
             return applyArgs(whole, buf.span().first(n), kind);
         }
         for (size_t i = 0; i < n; ++i) {
-            if (refs[i]) store(*refs[i], std::move(buf[i]));
+            if (refs[i] && !unchanged(*refs[i], buf[i])) store(*refs[i], std::move(buf[i]));
         }
         return r;
     }
@@ -1167,9 +1201,13 @@ public:
             ctr = counterRef(s->counter, f);
             // Integer counters widen on overflow, as "+" does.
             if (intStep && isIntKind(ctr->kind())) {
-                *ctr = intResult(intOf(*ctr) + stepI, ctr->kind() == K::Integer && step.kind() == K::Integer);
+                const int64_t r = intOf(*ctr) + stepI;
+                if (ctr->kind() == K::Integer && step.kind() == K::Integer && r >= INT16_MIN && r <= INT16_MAX)
+                    storeScalar(*ctr, int16_t(r));
+                else if (r >= INT32_MIN && r <= INT32_MAX) storeScalar(*ctr, int32_t(r));
+                else storeScalar(*ctr, double(r));
             } else if (ctr->kind() == K::Double && step.isNumericType() && step.kind() != K::Currency) {
-                *ctr = ctr->rawDouble() + stepD;
+                storeScalar(*ctr, ctr->rawDouble() + stepD);
             } else {
                 store(*ctr, com::opAdd(valueOf(*ctr), step));
             }
@@ -1581,6 +1619,8 @@ void Engine::executeInScope(const QString &text, Frame &frame, bool global)
 
 void Engine::reset()
 {
+    // The code being run would lose its procedures under it.
+    if (m_entries > 0) raiseScript(com::vbErrInvalidCall, QStringLiteral("Reset"));
     // Release objects first, while procedures (for Class_Terminate) exist.
     for (Global &g : m_globals) {
         Variant old = std::move(g.value);
