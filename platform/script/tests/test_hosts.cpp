@@ -424,4 +424,48 @@ TEST_F(ScriptTest, TheControlIsItselfALateBoundObject)
     EXPECT_EQ(rec->lines, QStringList({"ciao 3", "2", "VBScript", "1023 1"}));
 }
 
+TEST_F(ScriptTest, ScriptObjectsAreLateBoundObjectsForTheHost)
+{
+    sc.addCode("Class Basket\n"
+               "  Public Items\n"
+               "  Private Sub Class_Initialize() : Items = 0 : End Sub\n"
+               "  Public Function Add(n) : Items = Items + n : Add = Items : End Function\n"
+               "  Public Default Property Get Total() : Total = Items * 10 : End Property\n"
+               "  Private Sub Hidden() : End Sub\n"
+               "End Class\n"
+               "Function Make() : Set Make = New Basket : End Function\n"
+               "Function Handler(x) : Handler = x + 1 : End Function\n");
+
+    const com::DispatchPtr basket = sc.run("Make").toObject();
+    com::callMethod(basket, "Add", {Variant(int16_t(4))});
+    com::letProperty(basket, "Items", Variant(int16_t(6)));
+    const com::DispatchPtr handler = sc.eval("GetRef(\"Handler\")").toObject();
+    std::vector<Variant> one = {Variant(int16_t(41))};
+
+    EXPECT_EQ(basket->typeName(), QStringLiteral("Basket"));
+    EXPECT_EQ(com::getProperty(basket, "Items"), Variant(int16_t(6)));
+    EXPECT_EQ(com::defaultValue(Variant(basket)), Variant(int16_t(60)));
+    EXPECT_EQ(basket->idOfName("Hidden"), com::kDispIdUnknown);
+    EXPECT_EQ(handler->invoke(com::kDispIdDefault, com::DispKind::Method, one), Variant(int16_t(42)));
+}
+
+TEST_F(ScriptTest, ScriptObjectsOutlivingTheirEngineFailCleanly)
+{
+    com::DispatchPtr kept;
+    {
+        ScriptControl inner;
+        inner.addCode("Class K\n Public Function Ping() : Ping = 1 : End Function\nEnd Class\n"
+                      "Function Make() : Set Make = New K : End Function\n");
+        kept = inner.run("Make").toObject();
+        EXPECT_EQ(com::callMethod(kept, "Ping"), Variant(int16_t(1)));
+    }
+
+    EXPECT_NE(errorOf([&] { com::callMethod(kept, "Ping"); }), 0);
+}
+
+TEST_F(ScriptTest, WithoutAUserInterfaceMessageBoxesAreRefused)
+{
+    EXPECT_EQ(errorOf([&] { sc.addCode("x = InputBox(\"?\")"); }), 70);
+}
+
 } // namespace

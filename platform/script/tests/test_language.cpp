@@ -275,4 +275,34 @@ TEST_F(ScriptTest, DateLiteralsAreReadTheUsWay)
     EXPECT_EQ(sc.eval("#2024-03-15 10:30#"), sc.eval("DateSerial(2024, 3, 15) + TimeSerial(10, 30, 0)"));
 }
 
+TEST_F(ScriptTest, PropertiesWithArgumentsAndObjectProperties)
+{
+    runScript(
+        "Class Grid\n"
+        "  Private m_cells(3)\n"
+        "  Private m_owner\n"
+        "  Public Property Get Cell(i) : Cell = m_cells(i) : End Property\n"
+        "  Public Property Let Cell(i, v)\n    If v = \"\" Then Exit Property\n    m_cells(i) = v\n  End Property\n"
+        "  Public Property Set Owner(o) : Set m_owner = o : End Property\n"
+        "  Public Property Get Owner() : Set Owner = m_owner : End Property\n"
+        "  Public Function Cells() : Cells = m_cells : End Function\n"
+        "End Class\n"
+        "Set g = New Grid\n"
+        "g.Cell(1) = \"uno\" : g.Cell(2) = \"\"\n"
+        "host.Log g.Cell(1) & \"|\" & g.Cell(2) & \"|\" & g.Cells(1)\n"
+        "Set g.Owner = host\n"
+        "host.Log TypeName(g.Owner)\n");
+
+    EXPECT_EQ(rec->lines, QStringList({"uno||uno", "Recorder"}));
+}
+
+TEST_F(ScriptTest, ArrayErrorsAndElementTypes)
+{
+    EXPECT_EQ(errorOf([&] { sc.addCode("ReDim a(2, 2)\nReDim Preserve a(3, 3)"); }), 9);
+    EXPECT_EQ(errorOf([&] { sc.addCode("Dim b(1)\nx = b(2)"); }), 9);
+    sc.addCode("Dim c(1)\nc(0) = 5\nErase c\n");
+    EXPECT_TRUE(sc.eval("c(0)").isEmpty());
+    EXPECT_EQ(sc.eval("UBound(c)"), Variant(int32_t(1)));
+}
+
 } // namespace
