@@ -167,3 +167,39 @@ enum DataTypeEnum : int32_t {
     adLongVarBinary = 205,
 };
 } // namespace adodb
+
+/// How a search compares a column with a value.
+enum Kestrel_MatchCriteria : int32_t {
+    omcMatchEqual = 0,
+    omcMatchNotEqual = 1,
+    omcMatchGreaterOrEqual = 2,
+    omcMatchLessOrEqual = 3,
+    omcMatchGreater = 4,
+    omcMatchLess = 5,
+    omcMatchFromTo = 6,
+    omcStrMatchInitial = 256,
+    omcStrMatchInternal = 257,
+    omcStrNotMatchInitial = 258,
+    omcStrNotMatchInternal = 259,
+};
+
+/// The kind of one step of a data path.
+enum Kestrel_DataPathNodeType : int32_t {
+    dpntColumn = 0,
+    dpntReference = 1,
+    dpntRedefined = 2,
+    dpntContainer = 3,
+    dpntChild = 4,
+    dpntSwitchTable = 5,
+    dpntUnknown = 6,
+};
+
+/// The clause of a query a text belongs to.
+enum Kestrel_QueryElements : int32_t {
+    oqeUndefined = 0,
+    oqeSelFields = 1,
+    oqeSelWhere = 2,
+    oqeSelOrderBy = 3,
+    oqeSelGroupBy = 4,
+    oqeSelHaving = 5,
+};
