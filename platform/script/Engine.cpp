@@ -70,6 +70,41 @@ private:
     size_t m_n;
 };
 
+/// Variants built in place one after the other (arguments, frame slots),
+/// without the default construction and assignment a plain array costs.
+template <size_t N>
+class VariantBuf {
+public:
+    explicit VariantBuf(size_t capacity)
+    {
+        if (capacity > N) m_heap = static_cast<Variant *>(::operator new(sizeof(Variant) * capacity));
+    }
+    ~VariantBuf()
+    {
+        Variant *d = data();
+        for (size_t i = m_size; i-- > 0;) d[i].~Variant();
+        if (m_heap) ::operator delete(m_heap);
+    }
+    VariantBuf(const VariantBuf &) = delete;
+    VariantBuf &operator=(const VariantBuf &) = delete;
+
+    template <class... A>
+    Variant &emplace(A &&...a)
+    {
+        Variant *p = new (data() + m_size) Variant(std::forward<A>(a)...);
+        ++m_size;
+        return *p;
+    }
+    Variant *data() { return m_heap ? m_heap : reinterpret_cast<Variant *>(m_raw); }
+    Variant &operator[](size_t i) { return data()[i]; }
+    std::span<Variant> span() { return std::span<Variant>(data(), m_size); }
+
+private:
+    alignas(Variant) unsigned char m_raw[N * sizeof(Variant)];
+    Variant *m_heap = nullptr;
+    size_t m_size = 0;
+};
+
 inline bool isIntKind(K k) { return k == K::Integer || k == K::Long; }
 inline int64_t intOf(const Variant &v) { return v.kind() == K::Integer ? v.rawInteger() : v.rawLong(); }
 
@@ -225,6 +260,14 @@ public:
             if (s->proc) {
                 auto it = s->proc->localNames.constFind(n->lower);
                 if (it != s->proc->localNames.constEnd()) return s->cells[*it];
+            }
+            if (s->me) {
+                // Inside a class method the executed code also sees the fields.
+                auto it = s->me->cls->memberIndex.constFind(n->lower);
+                if (it != s->me->cls->memberIndex.constEnd()) {
+                    const ClassMember &m = s->me->cls->members[size_t(*it)];
+                    if (m.field >= 0) return &s->me->fields[size_t(m.field)];
+                }
             }
         }
         return nullptr;
@@ -568,22 +611,22 @@ public:
             if (id == com::kDispIdUnknown) raiseScript(com::vbErrNoSuchMember, memberLabel(m));
         }
         const size_t n = args ? args->size() : 0;
-        SmallVec<Variant, 6> buf(n + (value ? 1 : 0));
+        VariantBuf<6> buf(n + (value ? 1 : 0));
         SmallVec<Variant *, 6> refs(n);
         for (size_t i = 0; i < n; ++i) {
             const Expr *a = (*args)[i];
             refs[i] = nullptr;
-            if (!a) { buf[i] = Variant::missing(); continue; }
+            if (!a) { buf.emplace(Variant::missing()); continue; }
             if (a->kind == EK::Name) {
                 if (Variant *r = varRef(static_cast<const NameExpr *>(a), f, true)) {
                     refs[i] = r;
-                    buf[i] = *r;
+                    buf.emplace(*r);
                     continue;
                 }
             }
-            buf[i] = eval(a, f);
+            buf.emplace(eval(a, f));
         }
-        if (value) buf[n] = *value;
+        if (value) buf.emplace(*value);
         com::DispatchPtr keep = obj;
         Variant r;
         try {
@@ -717,10 +760,11 @@ public:
         const size_t n = args ? args->size() : 0;
         if (int(n) < b.minArgs || (b.maxArgs >= 0 && int(n) > b.maxArgs))
             raiseScript(com::vbErrWrongArgs, QString::fromLatin1(b.name));
-        SmallVec<Variant, 6> buf(n);
+        VariantBuf<6> buf(n);
         for (size_t i = 0; i < n; ++i) {
             const Expr *a = (*args)[i];
-            buf[i] = a ? eval(a, f) : Variant::missing();
+            if (a) buf.emplace(eval(a, f));
+            else buf.emplace(Variant::missing());
         }
         BuiltinCall call{e, f, buf.span(), b};
         return b.fn(call);
@@ -741,17 +785,17 @@ public:
         const size_t nargs = (args ? args->size() : 0) + (value ? 1 : 0);
         if (nargs != p.params.size()) raiseScript(com::vbErrWrongArgs, p.name);
         const size_t nslots = size_t(p.slotCount);
-        SmallVec<Variant, 8> storage(nslots);
+        VariantBuf<8> storage(nslots);
         SmallVec<Variant *, 8> cells(nslots);
         std::vector<Writeback> writebacks;
         const size_t nexpr = args ? args->size() : 0;
         for (size_t i = 0; i < nexpr; ++i) {
             const Expr *a = (*args)[i];
-            cells[i] = &storage[i];
             if (!a) raiseScript(com::vbErrWrongArgs, p.name);
             if (!p.params[i].byVal) {
                 if (a->kind == EK::Name) {
                     if (Variant *r = varRef(static_cast<const NameExpr *>(a), caller, true)) {
+                        storage.emplace();
                         cells[i] = r;
                         continue;
                     }
@@ -761,20 +805,17 @@ public:
                         Variant *arr = varRef(static_cast<const NameExpr *>(c->target), caller, false);
                         if (arr && arr->isArray()) {
                             Writeback w{arr, indices(c->args, caller), i};
-                            storage[i] = arr->array().get(w.idx);
+                            cells[i] = &storage.emplace(arr->array().get(w.idx));
                             writebacks.push_back(std::move(w));
                             continue;
                         }
                     }
                 }
             }
-            storage[i] = eval(a, caller);
+            cells[i] = &storage.emplace(eval(a, caller));
         }
-        if (value) {
-            cells[nexpr] = &storage[nexpr];
-            storage[nexpr] = *value;
-        }
-        for (size_t i = nargs; i < nslots; ++i) cells[i] = &storage[i];
+        if (value) cells[nexpr] = &storage.emplace(*value);
+        for (size_t i = nargs; i < nslots; ++i) cells[i] = &storage.emplace();
         Variant r = runFrame(p, cells.data(), me);
         for (Writeback &w : writebacks) {
             if (w.array->isArray()) {

@@ -222,10 +222,12 @@ TEST_F(ScriptTest, ExecuteEvalAndGetRef)
         "host.Log Sq(7)\n"
         "Sub Local()\n  Dim v : v = 2\n  Execute \"v = v + 40\"\n  host.Log Eval(\"v\")\nEnd Sub\n"
         "Local\n"
+        "Class Holder\n  Private m_x\n  Public Function Bump() : m_x = 1 : Execute \"m_x = m_x + 1\" : Bump = m_x : End Function\nEnd Class\n"
+        "Set h = New Holder : host.Log h.Bump()\n"
         "Set f = GetRef(\"Sq\")\n"
         "host.Log f(9)\n");
 
-    EXPECT_EQ(rec->lines, QStringList({"49", "42", "81"}));
+    EXPECT_EQ(rec->lines, QStringList({"49", "42", "2", "81"}));
 }
 
 TEST_F(ScriptTest, OnErrorResumeNextKeepsTheErrorInErr)
