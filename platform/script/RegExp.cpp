@@ -1,6 +1,6 @@
 // VBScript.RegExp over QRegularExpression. VBScript patterns follow the
-// ECMAScript syntax, which PCRE reads the same way except for the escapes
-// translated below; replacement texts use $1..$99, $&, $`, $' and $$.
+// ECMAScript syntax, translated to PCRE's below; replacement texts use
+// $1..$99, $&, $`, $' and $$.
 
 #include "ScriptObjects.h"
 
@@ -16,16 +16,21 @@ using com::Variant;
 
 namespace {
 
-// ECMAScript's \cX, \uXXXX and a lone "[^]" differ from PCRE's syntax.
-QString translatePattern(const QString &p)
+// ECMAScript and PCRE read most patterns alike. They differ on line ends:
+// ECMAScript's ".", "^" and "$" know CR, LF, U+2028 and U+2029 as line
+// terminators and its "$" never matches before a final newline; and on
+// "\uXXXX" and "[^]". Those are rewritten; the rest passes through.
+QString translatePattern(const QString &p, bool multiLine)
 {
+    static const QString terminators = QStringLiteral("\\n\\r\\x{2028}\\x{2029}");
     QString out;
-    out.reserve(p.size());
+    out.reserve(p.size() + 16);
+    bool inClass = false;
     for (qsizetype i = 0; i < p.size(); ++i) {
         const QChar c = p[i];
         if (c == u'\\' && i + 1 < p.size()) {
             const QChar n = p[i + 1];
-            if (n == u'u' && i + 5 < p.size() + 0) {
+            if (n == u'u' && i + 5 < p.size()) {
                 bool ok = false;
                 const ushort code = p.mid(i + 2, 4).toUShort(&ok, 16);
                 if (ok) {
@@ -39,9 +44,31 @@ QString translatePattern(const QString &p)
             ++i;
             continue;
         }
-        if (c == u'[' && p.mid(i, 3) == QLatin1String("[^]")) {
-            out += QStringLiteral("[\\s\\S]");
-            i += 2;
+        if (inClass) {
+            if (c == u']') inClass = false;
+            out += c;
+            continue;
+        }
+        if (c == u'[') {
+            if (p.mid(i, 3) == QLatin1String("[^]")) {
+                out += QStringLiteral("[\\s\\S]");
+                i += 2;
+                continue;
+            }
+            inClass = true;
+            out += c;
+            // A ']' right after '[' or '[^' is a literal in the class.
+            if (i + 1 < p.size() && p[i + 1] == u'^') { out += u'^'; ++i; }
+            if (i + 1 < p.size() && p[i + 1] == u']') { out += QStringLiteral("\\]"); ++i; }
+            continue;
+        }
+        if (c == u'.') { out += QStringLiteral("[^") + terminators + QLatin1Char(']'); continue; }
+        if (c == u'$') {
+            out += multiLine ? QStringLiteral("(?=[") + terminators + QStringLiteral("]|\\z)") : QStringLiteral("\\z");
+            continue;
+        }
+        if (c == u'^' && multiLine) {
+            out += QStringLiteral("(?:^|(?<=[") + terminators + QStringLiteral("]))");
             continue;
         }
         out += c;
@@ -197,8 +224,7 @@ private:
         if (m_dirty) {
             QRegularExpression::PatternOptions o = QRegularExpression::NoPatternOption;
             if (m_ignoreCase) o |= QRegularExpression::CaseInsensitiveOption;
-            if (m_multiLine) o |= QRegularExpression::MultilineOption;
-            m_regex = QRegularExpression(translatePattern(m_pattern), o);
+            m_regex = QRegularExpression(translatePattern(m_pattern, m_multiLine), o);
             m_dirty = false;
         }
         if (!m_regex.isValid()) raiseScript(errRegExpSyntax);

@@ -56,6 +56,22 @@ TEST_F(ScriptTest, RegExpTestExecuteAndReplace)
     EXPECT_EQ(rec->lines, QStringList({"True", "2 56-78 8 56", "55", "34/12 e 78/56", "[12-34] e 56-78", "True"}));
 }
 
+TEST_F(ScriptTest, RegExpLineEndsFollowTheScriptSyntax)
+{
+    runScript(
+        "Set re = New RegExp : re.Global = True : re.MultiLine = True\n"
+        "re.Pattern = \"^b$\"\n"
+        "host.Log re.Execute(\"a\" & vbCrLf & \"b\" & vbCrLf & \"c\").Count\n"
+        "re.MultiLine = False : re.Pattern = \"c$\"\n"
+        "host.Log re.Test(\"abc\" & vbLf)\n"
+        "re.Pattern = \"a.c\"\n"
+        "host.Log re.Test(\"a\" & vbCr & \"c\") & re.Test(\"a-c\")\n"
+        "re.Pattern = \"[^]x\\u0041[.$]\"\n"
+        "host.Log re.Test(vbLf & \"xA$\")\n");
+
+    EXPECT_EQ(rec->lines, QStringList({"1", "False", "FalseTrue", "True"}));
+}
+
 TEST_F(ScriptTest, RegExpSyntaxErrorHasItsNumber)
 {
     sc.addCode("Set re = New RegExp : re.Pattern = \"(a\"");
