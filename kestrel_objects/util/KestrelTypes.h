@@ -203,3 +203,10 @@ enum Kestrel_QueryElements : int32_t {
     oqeSelGroupBy = 4,
     oqeSelHaving = 5,
 };
+
+/// A Boolean option that may be left to a default.
+enum Kestrel_OptionBoolean : int32_t {
+    vybDefault = -2,
+    vybTrue = -1,
+    vybFalse = 0,
+};
