@@ -27,7 +27,7 @@ namespace {
 // Texts longer than this raise Out of memory (7) instead of exhausting the
 // process: a script doubling a string in a loop must fail, not take the host.
 constexpr qsizetype kMaxString = qsizetype(1) << 27;
-constexpr size_t kMaxArrayElements = size_t(1) << 26;
+constexpr size_t kMaxArrayElements = size_t(1) << 24;
 constexpr int kTimeBudget = 2048;
 // Calls deeper than this raise Out of stack space; each level of script
 // recursion costs a few kilobytes of the thread's stack.
