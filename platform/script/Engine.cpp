@@ -29,6 +29,7 @@ namespace {
 constexpr qsizetype kMaxString = qsizetype(1) << 27;
 constexpr size_t kMaxArrayElements = size_t(1) << 24;
 constexpr int kTimeBudget = 2048;
+constexpr int32_t kInternalError = 51;
 // Calls deeper than this raise Out of stack space; each level of script
 // recursion costs a few kilobytes of the thread's stack.
 constexpr int kDefaultMaxDepth = 1000;
@@ -992,6 +993,9 @@ public:
             } catch (const std::bad_alloc &) {
                 handleError(com::ComError(com::vbErrOutOfMemory, runtimeErrorSource(),
                                           scriptErrorText(com::vbErrOutOfMemory)), s, f);
+            } catch (const std::exception &) {
+                // A host member that failed with a C++ exception of its own.
+                handleError(com::ComError(kInternalError, runtimeErrorSource(), scriptErrorText(kInternalError)), s, f);
             }
         }
         return Flow::Normal;
@@ -1009,10 +1013,7 @@ public:
     void handleError(const com::ComError &err, const Stmt *s, Frame &f)
     {
         notePosition(s, f);
-        if (!f.resumeNext) {
-            if (err.number() == com::vbErrOutOfMemory) throw com::ComError(err);
-            throw;
-        }
+        if (!f.resumeNext) throw com::ComError(err);
         e.err.set(err);
         e.m_errPos.set = false;
     }
@@ -1503,6 +1504,8 @@ auto Engine::boundary(F &&f, const Module *textModule) -> decltype(f())
         throw fail(errTimeout, QStringLiteral("ScriptControl"), scriptErrorText(errTimeout));
     } catch (const std::bad_alloc &) {
         throw fail(com::vbErrOutOfMemory, runtimeErrorSource(), scriptErrorText(com::vbErrOutOfMemory));
+    } catch (const std::exception &) {
+        throw fail(kInternalError, runtimeErrorSource(), scriptErrorText(kInternalError));
     }
 }
 
