@@ -343,10 +343,14 @@ bool parseDateLiteral(const QString &text, com::Date &out)
             }
         }
         if (monthAt >= 0) {
-            int others[2], k = 0;
+            int others[2] = {0, 0}, k = 0;
             for (int i = 0; i < parts.size(); ++i) if (i != monthAt) others[k++] = nums[i];
             month = monthName;
-            if (parts.size() == 2) { day = others[0]; year = others[1] > 31 || others[1] < 100 ? others[1] : others[1]; }
+            if (parts.size() == 2) {
+                // "January 2024" is the first of the month, "15 January" a day of this year.
+                if (others[0] > 31) { year = others[0]; day = 1; }
+                else { day = others[0]; year = QDate::currentDate().year(); }
+            }
             else if (others[0] > 31) { year = others[0]; day = others[1]; }
             else { day = others[0]; year = others[1]; }
         } else if (parts.size() == 3) {

@@ -275,6 +275,10 @@ TEST_F(ScriptTest, DateLiteralsAreReadTheUsWay)
     EXPECT_EQ(sc.eval("Year(#1/31/2024#) & \"-\" & Month(#1/31/2024#) & \"-\" & Day(#1/31/2024#)"), Variant("2024-1-31"));
     EXPECT_EQ(sc.eval("Hour(#3:15:00 PM#)"), Variant(int16_t(15)));
     EXPECT_EQ(sc.eval("#2024-03-15 10:30#"), sc.eval("DateSerial(2024, 3, 15) + TimeSerial(10, 30, 0)"));
+    EXPECT_EQ(sc.eval("#15 March 2024#"), sc.eval("DateSerial(2024, 3, 15)"));
+    EXPECT_EQ(sc.eval("#March 2024#"), sc.eval("DateSerial(2024, 3, 1)"));
+    EXPECT_EQ(sc.eval("#12/31/29#"), sc.eval("DateSerial(2029, 12, 31)"));
+    EXPECT_EQ(sc.eval("#12/31/30#"), sc.eval("DateSerial(1930, 12, 31)"));
 }
 
 TEST_F(ScriptTest, PropertiesWithArgumentsAndObjectProperties)
