@@ -1,6 +1,7 @@
 // Late binding of the data access objects: what scripts and calls by name
 // reach, and the programmatic identifiers CreateObject knows them by.
 
+#include "Catalog.h"
 #include "Command.h"
 #include "Connection.h"
 #include "Stream.h"
@@ -333,6 +334,11 @@ void registerFactories()
         com::registerFactory(QStringLiteral("ADODB.Connection"), [] { return com::DispatchPtr(Connection::create()); });
         com::registerFactory(QStringLiteral("ADODB.Command"), [] { return com::DispatchPtr(Command::create()); });
         com::registerFactory(QStringLiteral("ADODB.Stream"), [] { return com::DispatchPtr(Stream::create()); });
+        com::registerFactory(QStringLiteral("ADOX.Catalog"), [] { return com::DispatchPtr(Catalog::create()); });
+        com::registerFactory(QStringLiteral("ADOX.Table"), [] { return com::DispatchPtr(Table::create()); });
+        com::registerFactory(QStringLiteral("ADOX.Column"), [] { return com::DispatchPtr(Column::create()); });
+        com::registerFactory(QStringLiteral("ADOX.Index"), [] { return com::DispatchPtr(Index::create()); });
+        com::registerFactory(QStringLiteral("ADOX.Key"), [] { return com::DispatchPtr(Key::create()); });
     });
 }
 

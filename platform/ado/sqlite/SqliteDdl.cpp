@@ -367,6 +367,7 @@ bool parseColumn(const QString &sql, const std::vector<Token> &toks, int first, 
     while (i <= last) {
         const int clauseStart = i;
         ++i;
+        if (isWord(toks[size_t(clauseStart)], "NOT") && i <= last && isWord(toks[size_t(i)], "NULL")) ++i;
         while (i <= last && !startsColumnClause(toks, i, last)) {
             if (isPunct(toks[size_t(i)], '(')) {
                 const int close = matchParen(toks, i, last);

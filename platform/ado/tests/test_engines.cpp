@@ -134,7 +134,7 @@ TEST_P(OnEngine, ValuesReachTheDatabaseBoundWhateverTheyHold)
 {
     const QString texts[] = {
         QStringLiteral("O'Brien \"x\"; DROP TABLE Articoli; --"),
-        QString::fromUtf16(u"nul\u0000dentro"),
+        QString::fromUtf16(u"nul\u0000dentro", 10),
         QStringLiteral("città più è"),
         QStringLiteral("%_\\*?"),
     };

@@ -4,6 +4,7 @@
 #include "AdoTestSupport.h"
 
 #include "ado/engine/Engine.h"
+#include "ado/sqlite/SqliteDdl.h"
 #include "com/TextValues.h"
 
 #include <QTemporaryDir>
@@ -228,4 +229,43 @@ TEST_F(SqliteEngine, TheFileIsOpenedInWalModeWithForeignKeysOn)
     junk.close();
     p.database = junk.fileName();
     EXPECT_EQ(errorOf([&] { openSqlite(p); }).number(), EngineErrors::kGeneric);
+}
+
+// ------------------------------------------------------------------ table definitions
+
+TEST(SqliteTableDefinition, ParsesAndWritesTheClausesTheCatalogRebuildsFrom)
+{
+    using namespace ado::sqlite;
+    const QString sql = QStringLiteral(
+        "CREATE TABLE \"a\" (\"OID\" INTEGER CONSTRAINT \"PK_a\" PRIMARY KEY AUTOINCREMENT, "
+        "c VARCHAR(10) NOT NULL COLLATE NOCASE DEFAULT 'x,y', d TEXT NULL, [e f] DECIMAL(16, 5) CHECK (\"e f\" > 0), "
+        "g INT REFERENCES t2, CONSTRAINT u UNIQUE (c), CONSTRAINT \"fk\" FOREIGN KEY (d, g) REFERENCES b (id, n) ON DELETE CASCADE)");
+
+    for (int round = 0; round < 2; ++round) {
+        const auto def = parseCreateTable(round == 0 ? sql : writeCreateTable(*parseCreateTable(sql), QStringLiteral("a")));
+        ASSERT_TRUE(def.has_value()) << round;
+        ASSERT_EQ(def->columns.size(), 5u);
+        EXPECT_TRUE(def->columns[0].primaryKey && def->columns[0].autoIncrement);
+        EXPECT_EQ(def->primaryKeyName(), QStringLiteral("PK_a"));
+        EXPECT_TRUE(def->columns[1].notNull);
+        EXPECT_EQ(def->columns[1].collation.toUpper(), QStringLiteral("NOCASE"));
+        EXPECT_EQ(def->columns[1].defaultExpr.value_or(QString()), QStringLiteral("'x,y'"));
+        EXPECT_FALSE(def->columns[2].notNull);
+        EXPECT_EQ(def->columns[3].name, QStringLiteral("e f"));
+        EXPECT_EQ(def->columns[3].type.simplified(), QStringLiteral("DECIMAL(16, 5)"));
+        EXPECT_EQ(def->columns[3].otherClauses.size(), 1);
+        ASSERT_EQ(def->constraints.size(), 2u);
+        EXPECT_EQ(def->constraints[0].kind, TableConstraint::Unique);
+        EXPECT_EQ(def->constraints[1].name, QStringLiteral("fk"));
+        EXPECT_EQ(def->constraints[1].columns, QStringList({"d", "g"}));
+        EXPECT_EQ(def->constraints[1].refColumns, QStringList({"id", "n"}));
+        EXPECT_EQ(def->constraints[1].tail, QStringLiteral("ON DELETE CASCADE"));
+    }
+    EXPECT_FALSE(parseCreateTable(QStringLiteral("CREATE VIEW v AS SELECT 1")));
+    EXPECT_FALSE(parseCreateTable(QStringLiteral("CREATE TABLE t AS SELECT 1")));
+    EXPECT_FALSE(parseCreateTable(QStringLiteral("CREATE TABLE t (a, 'b")));
+    const auto keyed = parseCreateTable(QStringLiteral("CREATE TABLE t (x, y, PRIMARY KEY (x, y)) WITHOUT ROWID"));
+    ASSERT_TRUE(keyed);
+    EXPECT_EQ(keyed->primaryKey(), QStringList({"x", "y"}));
+    EXPECT_EQ(keyed->options, QStringLiteral("WITHOUT ROWID"));
 }

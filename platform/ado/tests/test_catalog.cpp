@@ -1,0 +1,282 @@
+// Catalog objects: tables, columns, indexes and keys made and changed
+// through DDL, with the rows kept where SQLite has to rebuild a table.
+
+#include "AdoTestSupport.h"
+
+#include "ado/Catalog.h"
+#include "com/TextValues.h"
+
+#include <QFileInfo>
+
+using namespace ado;
+using namespace adotest;
+using com::Variant;
+
+namespace {
+
+ColumnPtr column(const QString &name, int type, int size, bool nullable, bool autoIncrement = false)
+{
+    auto c = Column::create();
+    c->setName(name);
+    c->setType(type);
+    c->setDefinedSize(size);
+    c->setAttributes(nullable ? adColNullable : 0);
+    if (autoIncrement) c->Properties()->Item(QStringLiteral("Autoincrement"))->setValue(true);
+    return c;
+}
+
+// Clienti (OID, Codice unique, Nome, Saldo) and Ordini (OID, OID_Cliente -> Clienti, Totale).
+void makeShop(Catalog &cat)
+{
+    auto clienti = Table::create();
+    clienti->setName(QStringLiteral("Clienti"));
+    clienti->Columns()->Append(Variant(column(QStringLiteral("OID"), adInteger, 0, false, true)));
+    clienti->Columns()->Append(Variant(column(QStringLiteral("Codice"), adVarWChar, 10, false)));
+    clienti->Columns()->Append(Variant(column(QStringLiteral("Nome"), adVarWChar, 50, true)));
+    clienti->Columns()->Append(Variant(column(QStringLiteral("Saldo"), adCurrency, 0, true)));
+    auto pk = Index::create();
+    pk->setName(QStringLiteral("PK_Clienti"));
+    pk->setPrimaryKey(true);
+    pk->Columns()->Append(QStringLiteral("OID"));
+    clienti->Indexes()->Append(Variant(pk));
+    auto byCode = Index::create();
+    byCode->setName(QStringLiteral("Clienti_Codice"));
+    byCode->setUnique(true);
+    byCode->Columns()->Append(QStringLiteral("Codice"));
+    clienti->Indexes()->Append(Variant(byCode));
+    cat.Tables()->Append(Variant(clienti));
+
+    auto ordini = Table::create();
+    ordini->setName(QStringLiteral("Ordini"));
+    ordini->Columns()->Append(Variant(column(QStringLiteral("OID"), adInteger, 0, false, true)));
+    ordini->Columns()->Append(Variant(column(QStringLiteral("OID_Cliente"), adInteger, 0, true)));
+    ordini->Columns()->Append(Variant(column(QStringLiteral("Totale"), adDouble, 0, true)));
+    ordini->Keys()->Append(QStringLiteral("rl_Ordini_Cliente"), adKeyForeign, Variant("OID_Cliente"), QStringLiteral("Clienti"),
+                           QStringLiteral("OID"));
+    cat.Tables()->Append(Variant(ordini));
+}
+
+class CatalogOnEngine : public ::testing::TestWithParam<EngineKind> {
+protected:
+    void SetUp() override
+    {
+        try {
+            db = EngineDatabase::create(GetParam());
+            cn = db->connect();
+        } catch (const std::exception &e) {
+            FAIL() << e.what();
+        }
+        cat = Catalog::create();
+        cat->setActiveConnection(Variant(cn));
+        makeShop(*cat);
+        cn->Execute(QStringLiteral("INSERT INTO Clienti (Codice, Nome, Saldo) VALUES ('C1', 'Rossi', 10), ('C2', NULL, 20), ('C3', 'Bianchi', NULL)"));
+        cn->Execute(QStringLiteral("INSERT INTO Ordini (OID_Cliente, Totale) VALUES (1, 5.5), (3, 7)"));
+    }
+    // A catalog that reads everything afresh.
+    TablePtr fresh(const char *table)
+    {
+        auto c = Catalog::create();
+        c->setActiveConnection(Variant(cn));
+        return c->Tables()->Item(Variant(QString::fromLatin1(table)));
+    }
+    QStringList columnNames(const TablePtr &t)
+    {
+        QStringList out;
+        for (const auto &c : t->Columns()->items()) out << c->Name();
+        return out;
+    }
+    Variant scalar(const QString &sql)
+    {
+        auto rs = cn->Execute(sql);
+        return rs->Fields()->Item(0)->Value();
+    }
+
+    std::unique_ptr<EngineDatabase> db;
+    ConnectionPtr cn;
+    CatalogPtr cat;
+};
+
+} // namespace
+
+TEST_P(CatalogOnEngine, AppendedTablesHaveTheirColumnsIndexesAndKeys)
+{
+    auto clienti = fresh("clienti");
+
+    EXPECT_EQ(columnNames(clienti), QStringList({"OID", "Codice", "Nome", "Saldo"}));
+    auto codice = clienti->Columns()->Item(Variant("Codice"));
+    EXPECT_EQ(codice->DefinedSize(), 10);
+    EXPECT_EQ(codice->Attributes() & adColNullable, 0);
+    EXPECT_EQ(clienti->Columns()->Item(Variant("Nome"))->Attributes() & adColNullable, adColNullable);
+    EXPECT_TRUE(clienti->Columns()->Item(Variant("OID"))->Properties()->Item(QStringLiteral("Autoincrement"))->Value().toBool());
+    EXPECT_FALSE(codice->Properties()->Item(QStringLiteral("Autoincrement"))->Value().toBool());
+    EXPECT_EQ(clienti->Columns()->Item(Variant("Saldo"))->Type(), adCurrency);
+
+    auto byCode = clienti->Indexes()->Item(Variant("Clienti_Codice"));
+    EXPECT_TRUE(byCode->Unique());
+    EXPECT_FALSE(byCode->PrimaryKey());
+    bool primaryOnOid = false;
+    for (const auto &i : clienti->Indexes()->items()) primaryOnOid |= i->PrimaryKey() && i->Columns()->Item(Variant(int32_t(0)))->Name() == QLatin1String("OID");
+    EXPECT_TRUE(primaryOnOid);
+
+    auto key = fresh("Ordini")->Keys()->Item(Variant("rl_Ordini_Cliente"));
+    EXPECT_EQ(key->Type(), adKeyForeign);
+    EXPECT_EQ(key->RelatedTable().toLower(), QStringLiteral("clienti"));
+    EXPECT_EQ(key->Columns()->Item(Variant(int32_t(0)))->RelatedColumn(), QStringLiteral("OID"));
+    EXPECT_FALSE(errorOf([&] { cn->Execute(QStringLiteral("INSERT INTO Ordini (OID_Cliente) VALUES (99)")); }).description().isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM Clienti WHERE Codice = 'c1'")).toLong(), 1);
+}
+
+TEST_P(CatalogOnEngine, ColumnsAreAddedRenamedAndDeletedWithTheRowsKept)
+{
+    auto clienti = fresh("Clienti");
+
+    clienti->Columns()->Append(Variant(column(QStringLiteral("Note"), adVarWChar, 30, true)));
+    clienti->Columns()->Item(Variant("Nome"))->setName(QStringLiteral("RagioneSociale"));
+    clienti->Columns()->Delete(Variant("Saldo"));
+    clienti->setName(QStringLiteral("Anagrafica"));
+
+    auto back = fresh("Anagrafica");
+    EXPECT_EQ(columnNames(back), QStringList({"OID", "Codice", "RagioneSociale", "Note"}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM Anagrafica")).toLong(), 3);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT RagioneSociale FROM Anagrafica WHERE Codice = 'C3'")).toString(), QStringLiteral("Bianchi"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM Ordini")).toLong(), 2);
+    auto key = fresh("Ordini")->Keys()->Item(Variant("rl_Ordini_Cliente"));
+    EXPECT_EQ(key->RelatedTable().toLower(), QStringLiteral("anagrafica"));
+}
+
+TEST_P(CatalogOnEngine, KeysAndIndexesAreAddedToAndDeletedFromTablesWithRows)
+{
+    auto ordini = fresh("Ordini");
+    ordini->Keys()->Delete(Variant("rl_Ordini_Cliente"));
+    cn->Execute(QStringLiteral("INSERT INTO Ordini (OID_Cliente) VALUES (99)"));
+    cn->Execute(QStringLiteral("DELETE FROM Ordini WHERE OID_Cliente = 99"));
+
+    ordini->Keys()->Append(QStringLiteral("rl_Ordini_Cliente2"), adKeyForeign, Variant("OID_Cliente"), QStringLiteral("Clienti"),
+                           QStringLiteral("OID"));
+    ordini->Indexes()->Append(QStringLiteral("Ordini_Totale"), Variant("Totale"));
+
+    auto back = fresh("Ordini");
+    EXPECT_EQ(back->Keys()->Item(Variant("rl_Ordini_Cliente2"))->Type(), adKeyForeign);
+    EXPECT_EQ(back->Indexes()->Item(Variant("Ordini_Totale"))->Columns()->Item(Variant(int32_t(0)))->Name(), QStringLiteral("Totale"));
+    EXPECT_FALSE(errorOf([&] { cn->Execute(QStringLiteral("INSERT INTO Ordini (OID_Cliente) VALUES (99)")); }).description().isEmpty());
+    back->Indexes()->Delete(Variant("Ordini_Totale"));
+    EXPECT_EQ(errorOf([&] { fresh("Ordini")->Indexes()->Item(Variant("Ordini_Totale")); }).number(), AdoErrors::kItemNotFound);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT sum(Totale) FROM Ordini")).toDouble(), 12.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CatalogOnEngine, ::testing::ValuesIn(allEngines()), engineName);
+
+// ------------------------------------------------------------------ SQLite's rebuild
+
+namespace {
+
+class SqliteRebuild : public CatalogOnEngine {
+protected:
+    static QStringList rows(ConnectionPtr cn, const QString &sql)
+    {
+        auto rs = cn->Execute(sql);
+        QStringList out;
+        while (!rs->EOF_()) {
+            QStringList row;
+            for (int i = 0; i < rs->Fields()->Count(); ++i) {
+                const Variant v = rs->Fields()->Item(i)->Value();
+                row << (v.isNull() ? QStringLiteral("null") : v.toString());
+            }
+            out << row.join(QLatin1Char('|'));
+            rs->MoveNext();
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_P(SqliteRebuild, ChangingAColumnRebuildsTheTableWithItsRowsIndexesAndReferences)
+{
+    auto clienti = fresh("Clienti");
+    const QStringList before = rows(cn, QStringLiteral("SELECT OID, Codice, Nome FROM Clienti ORDER BY OID"));
+    auto nome = clienti->Columns()->Item(Variant("Nome"));
+
+    nome->setDefinedSize(80);
+    nome->setAttributes(0);  // required: the row without a name gets an empty one
+    clienti->Columns()->Append(Variant(column(QStringLiteral("Punti"), adInteger, 0, false)));
+
+    auto back = fresh("Clienti");
+    EXPECT_EQ(back->Columns()->Item(Variant("Nome"))->DefinedSize(), 80);
+    EXPECT_EQ(back->Columns()->Item(Variant("Nome"))->Attributes() & adColNullable, 0);
+    EXPECT_EQ(rows(cn, QStringLiteral("SELECT OID, Codice, Nome, Punti FROM Clienti ORDER BY OID")),
+              QStringList({"1|C1|Rossi|0", "2|C2||0", "3|C3|Bianchi|0"}));
+    EXPECT_EQ(before.size(), 3);
+    EXPECT_TRUE(back->Indexes()->Item(Variant("Clienti_Codice"))->Unique());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM Ordini JOIN Clienti ON Clienti.OID = Ordini.OID_Cliente")).toLong(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM pragma_foreign_key_check")).toLong(), 0);
+    EXPECT_FALSE(errorOf([&] { cn->Execute(QStringLiteral("INSERT INTO Clienti (Codice, Nome) VALUES ('C4', NULL)")); })
+                     .description()
+                     .isEmpty());
+    EXPECT_EQ(errorOf([&] { cn->Execute(QStringLiteral("DELETE FROM Clienti WHERE OID = 1")); }).number(),
+              AdoErrors::kIntegrity);
+}
+
+TEST_P(SqliteRebuild, ARebuildInsideATransactionGoesWithItsRollback)
+{
+    cn->BeginTrans();
+    auto clienti = fresh("Clienti");
+    clienti->Columns()->Delete(Variant("Saldo"));
+    clienti->Columns()->Item(Variant("Codice"))->setDefinedSize(25);
+    EXPECT_EQ(columnNames(fresh("Clienti")), QStringList({"OID", "Codice", "Nome"}));
+    cn->RollbackTrans();
+
+    auto back = fresh("Clienti");
+    EXPECT_EQ(columnNames(back), QStringList({"OID", "Codice", "Nome", "Saldo"}));
+    EXPECT_EQ(back->Columns()->Item(Variant("Codice"))->DefinedSize(), 10);
+    EXPECT_EQ(rows(cn, QStringLiteral("SELECT Codice, Saldo FROM Clienti ORDER BY OID")), QStringList({"C1|10", "C2|20", "C3|null"}));
+}
+
+TEST_P(SqliteRebuild, ARebuildInsideATransactionKeepsReferencesAndCommits)
+{
+    cn->BeginTrans();
+    fresh("Clienti")->Columns()->Item(Variant("Nome"))->setDefinedSize(60);
+    cn->CommitTrans();
+
+    EXPECT_EQ(fresh("Clienti")->Columns()->Item(Variant("Nome"))->DefinedSize(), 60);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM Ordini")).toLong(), 2);
+}
+
+TEST_P(SqliteRebuild, TheSeedOfAnAutoincrementColumnIsReadAndSet)
+{
+    auto oid = fresh("Clienti")->Columns()->Item(Variant("OID"));
+    EXPECT_EQ(oid->Properties()->Item(QStringLiteral("Seed"))->Value().toLong(), 4);
+
+    oid->Properties()->Item(QStringLiteral("Seed"))->setValue(100);
+    cn->Execute(QStringLiteral("INSERT INTO Clienti (Codice) VALUES ('C9')"));
+
+    EXPECT_EQ(scalar(QStringLiteral("SELECT OID FROM Clienti WHERE Codice = 'C9'")).toLong(), 100);
+    auto clienti = fresh("Clienti");
+    clienti->Columns()->Item(Variant("Nome"))->setDefinedSize(70);  // a rebuild keeps the sequence
+    cn->Execute(QStringLiteral("INSERT INTO Clienti (Codice) VALUES ('C10')"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT OID FROM Clienti WHERE Codice = 'C10'")).toLong(), 101);
+}
+
+TEST_P(SqliteRebuild, ANewDatabaseIsMadeByTheCatalogOnlyWhereNoneIs)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("nuovo.sqlite"));
+    auto c = Catalog::create();
+
+    ConnectionPtr made = c->Create(QStringLiteral("Provider=SQLite;Data Source=") + path);
+
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(made->State(), adStateOpen);
+    EXPECT_EQ(c->Tables()->Count(), 0);
+    EXPECT_EQ(hex(errorOf([&] { Catalog::create()->Create(QStringLiteral("Provider=SQLite;Data Source=") + path); }).number()),
+              hex(AdoErrors::kFileExists));
+    auto plain = Connection::create();
+    EXPECT_EQ(errorOf([&] { plain->Open(QStringLiteral("Provider=SQLite;Data Source=") + dir.filePath(QStringLiteral("no.sqlite"))); })
+                  .number(),
+              AdoErrors::kGeneric);
+    EXPECT_EQ(hex(errorOf([&] { plain->Open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=x.mdb")); }).number()),
+              hex(AdoErrors::kProviderNotFound));
+}
+
+INSTANTIATE_TEST_SUITE_P(SQLite, SqliteRebuild, ::testing::Values(EngineKind::SQLite), engineName);

@@ -1,0 +1,225 @@
+// Persisted recordsets: the rowset XML format and our binary format, what
+// they keep, and input that is not a persisted recordset.
+
+#include "AdoTestSupport.h"
+
+#include "ado/Stream.h"
+#include "com/TextValues.h"
+
+#include <QFile>
+
+using namespace ado;
+using namespace adotest;
+using com::Variant;
+
+namespace {
+
+class Persist : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        rs = fabricated({{1, QStringLiteral("Alfa"), 10.5}, {2, QString(), 20}, {3, QStringLiteral("Gamma"), 30.25}});
+        rs->Properties()->Item(QStringLiteral("Unique Table"))->setValue(QStringLiteral("Articoli"));
+    }
+    QByteArray saved(int format)
+    {
+        const QString path = dir.filePath(QStringLiteral("rs%1.dat").arg(++files));
+        rs->Save(QStringLiteral("%1").arg(path), format);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }
+    RecordsetPtr reopen(const QByteArray &data)
+    {
+        const QString path = dir.filePath(QStringLiteral("in%1.dat").arg(++files));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+        f.close();
+        auto back = Recordset::create();
+        back->Open(path);
+        return back;
+    }
+    // Every field's value of every visible row, with the row's status.
+    static QStringList dump(Recordset &r)
+    {
+        QStringList out;
+        if (r.RecordCount() == 0) return out;
+        r.MoveFirst();
+        while (!r.EOF_()) {
+            QStringList row;
+            for (int i = 0; i < r.Fields()->Count(); ++i) {
+                const Variant v = r.Fields()->Item(i)->Value();
+                row << (v.isNull() ? QStringLiteral("null") : QString::number(v.varType()) + QLatin1Char(':') + v.toString());
+            }
+            out << QString::number(r.Status()) + QLatin1Char(' ') + row.join(QLatin1Char('|'));
+            r.MoveNext();
+        }
+        return out;
+    }
+
+    QTemporaryDir dir;
+    RecordsetPtr rs;
+    int files = 0;
+};
+
+} // namespace
+
+TEST_F(Persist, BothFormatsKeepFieldsValuesNullsAndPendingChanges)
+{
+    rs->Fields()->Item(QStringLiteral("Name"))->setValue(QStringLiteral("Alfa <&> \"2\"\n"));
+    rs->Update();
+    rs->MoveNext();
+    rs->Fields()->Item(QStringLiteral("Price"))->setValue(Variant::null());
+    rs->Update();
+    rs->MoveNext();
+    rs->Delete();
+    rs->AddNew();
+    rs->Fields()->Item(QStringLiteral("Id"))->setValue(4);
+    rs->Fields()->Item(QStringLiteral("Price"))->setValue(0.0001);
+    rs->Update();
+    const QStringList expected = dump(*rs);
+
+    for (int format : {adPersistXML, adPersistADTG}) {
+        auto back = reopen(saved(format));
+
+        EXPECT_EQ(dump(*back), expected) << format;
+        EXPECT_EQ(back->Fields()->Item(1)->DefinedSize(), 20);
+        EXPECT_EQ(back->Fields()->Item(2)->Type(), adCurrency);
+        EXPECT_EQ(back->Fields()->Item(0)->Attributes() & adFldIsNullable, 0) << format;
+        back->setFilter(int32_t(adFilterPendingRecords));
+        EXPECT_EQ(back->RecordCount(), 4) << format;
+        back->CancelBatch();
+        back->setFilter(int32_t(adFilterNone));
+        EXPECT_EQ(names(*back), QStringList({"Alfa", "<null>", "Gamma"})) << format;
+    }
+}
+
+TEST_F(Persist, TheBinaryFormatCarriesWhatXmlCannot)
+{
+    const QString awkward = QString::fromUtf16(u"a\u0000b\u0001c", 5);
+    rs->Fields()->Item(QStringLiteral("Name"))->setValue(awkward);
+    rs->Update();
+
+    const com::ComError e = errorOf([&] { saved(adPersistXML); });
+    EXPECT_EQ(e.number(), AdoErrors::kInvalidArgument);
+    EXPECT_TRUE(e.description().contains(QStringLiteral("binary format")));
+
+    auto back = reopen(saved(adPersistADTG));
+    EXPECT_EQ(back->Fields()->Item(QStringLiteral("Name"))->Value().toString(), awkward);
+    EXPECT_EQ(back->Properties()->Item(QStringLiteral("Unique Table"))->Value().toString(), QStringLiteral("Articoli"));
+}
+
+TEST_F(Persist, SaveDoesNotReplaceAFileThatExists)
+{
+    const QString path = dir.filePath(QStringLiteral("twice.xml"));
+    rs->Save(path, adPersistXML);
+
+    const com::ComError e = errorOf([&] { rs->Save(path, adPersistXML); });
+
+    EXPECT_EQ(hex(e.number()), hex(AdoErrors::kFileExists));
+}
+
+TEST_F(Persist, NamesThatAreNoXmlNamesTravelAsTheirOwnNames)
+{
+    auto odd = Recordset::create();
+    odd->Fields()->Append(QStringLiteral("Prezzo unitario"), adDouble, 8, adFldIsNullable);
+    odd->Fields()->Append(QStringLiteral("1st"), adVarWChar, 10, adFldIsNullable);
+    odd->Fields()->Append(QStringLiteral("Quantità"), adSmallInt, 2, adFldIsNullable);
+    odd->Open();
+    odd->AddNew(Variant(com::SafeArray::fromList({Variant(int32_t(0)), Variant(int32_t(1)), Variant(int32_t(2))})),
+                Variant(com::SafeArray::fromList({Variant(2.5), Variant("x"), Variant(int16_t(3))})));
+    auto stream = Stream::create();
+    stream->Open();
+
+    odd->Save(Variant(stream), adPersistXML);
+    auto back = Recordset::create();
+    back->Open(Variant(stream));
+
+    EXPECT_EQ(back->Fields()->Item(0)->Name(), QStringLiteral("Prezzo unitario"));
+    EXPECT_EQ(back->Fields()->Item(1)->Name(), QStringLiteral("1st"));
+    EXPECT_EQ(back->Fields()->Item(2)->Name(), QStringLiteral("Quantità"));
+    EXPECT_EQ(back->Fields()->Item(QStringLiteral("Prezzo unitario"))->Value(), Variant(2.5));
+    EXPECT_EQ(back->Fields()->Item(QStringLiteral("Quantità"))->Value(), Variant(int16_t(3)));
+}
+
+TEST_F(Persist, DocumentsOfOtherWritersAreRead)
+{
+    // Types on the attribute itself, one rs:insert holding two rows, a row
+    // that names its columns by their own names, and an update that sets
+    // a value to Null.
+    const QByteArray xml =
+        "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882'"
+        " xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'>"
+        "<s:Schema id='RowsetSchema'><s:ElementType name='row' content='eltOnly'>"
+        "<s:AttributeType name='c0' rs:name='Codice articolo' rs:number='1' dt:type='string' dt:maxLength='10'/>"
+        "<s:AttributeType name='c1' rs:name='Prezzo' rs:number='2' rs:nullable='true'>"
+        "<s:datatype dt:type='number' rs:dbtype='currency'/></s:AttributeType>"
+        "<s:AttributeType name='Data' rs:number='3' rs:nullable='true'><s:datatype dt:type='dateTime'/></s:AttributeType>"
+        "<s:extends type='rs:rowbase'/></s:ElementType></s:Schema>"
+        "<rs:data><z:row c0='A' c1='1.2345' Data='2024-01-31T08:30:00'/>"
+        "<rs:insert><z:row c0='B'/><z:row c0='C' Prezzo='-0.5'/></rs:insert>"
+        "<rs:update><rs:original><z:row c0='D' c1='9'/></rs:original><z:row rs:forcenull='c1'/></rs:update>"
+        "</rs:data></xml>";
+
+    auto back = reopen(xml);
+
+    EXPECT_EQ(back->Fields()->Item(0)->Name(), QStringLiteral("Codice articolo"));
+    EXPECT_EQ(back->RecordCount(), 4);
+    EXPECT_EQ(back->Fields()->Item(1)->Value(), Variant(com::Currency::fromScaled(12345)));
+    EXPECT_EQ(back->Fields()->Item(2)->Value(), Variant(com::makeDate(2024, 1, 31, 8, 30, 0)));
+    back->MoveLast();
+    EXPECT_EQ(back->Status(), adRecModified);
+    EXPECT_TRUE(back->Fields()->Item(1)->Value().isNull());
+    EXPECT_EQ(back->Fields()->Item(1)->OriginalValue().toDouble(), 9);
+}
+
+TEST_F(Persist, InputThatIsNoPersistedRecordsetIsRefusedWithoutACrash)
+{
+    const QByteArray xml = saved(adPersistXML);
+    const QByteArray bin = saved(adPersistADTG);
+    std::vector<QByteArray> bad = {
+        QByteArray(),
+        QByteArray("not a recordset"),
+        QByteArray(200, '\xff'),
+        QByteArray("<xml><rs:data/></xml>"),
+        QByteArray("<root/>"),
+        QByteArray(xml).replace("Price='10.5'", "Price='dieci'"),
+        QByteArray(xml).replace("Id='1'", "Idx='1'"),
+        QByteArray(xml).replace("</rs:data>", ""),
+        QByteArray(bin).replace(bin.size() / 2, 1, "\x7f"),
+    };
+    // Every cut of either format, so that no length read runs past the end.
+    for (int n = 0; n < bin.size(); ++n) bad.push_back(bin.left(n));
+    for (int n = 0; n < xml.size(); n += 7) bad.push_back(xml.left(n));
+
+    int refused = 0;
+    for (const QByteArray &data : bad) {
+        const com::ComError e = errorOf([&] { reopen(data); });
+        if (e.number() == AdoErrors::kBadPersistedData) ++refused;
+        else ADD_FAILURE() << "cut of " << data.size() << " bytes: " << e.description().toStdString();
+    }
+    EXPECT_EQ(refused, int(bad.size()));
+}
+
+TEST_F(Persist, StreamsHoldTextInTheirCharacterSet)
+{
+    auto s = Stream::create();
+    s->Open();
+    s->setCharset(QStringLiteral("windows-1252"));
+    s->WriteText(QStringLiteral("€ città"), adWriteLine);
+    EXPECT_EQ(s->Size(), 9);
+    s->setPosition(0);
+    EXPECT_EQ(s->ReadText(adReadLine), QStringLiteral("€ città"));
+
+    const QString path = dir.filePath(QStringLiteral("text.txt"));
+    s->SaveToFile(path);
+    EXPECT_EQ(hex(errorOf([&] { s->SaveToFile(path); }).number()), hex(AdoErrors::kFileExists));
+    auto t = Stream::create();
+    t->Open();
+    t->setCharset(QStringLiteral("utf-8"));
+    t->LoadFromFile(path);
+    t->setType(adTypeBinary);
+    EXPECT_EQ(t->Read(1).array().bytes(), QByteArray("\x80"));
+}
