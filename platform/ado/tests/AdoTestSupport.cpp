@@ -92,6 +92,11 @@ public:
     QString booleanType() const override { return QStringLiteral("BIT"); }
     QString memoType() const override { return QStringLiteral("TEXT"); }
     EngineKind kind() const override { return EngineKind::SQLite; }
+    QString slowQuery() const override
+    {
+        return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+                              "SELECT count(*) FROM n WHERE i < 2000000000");
+    }
 
 private:
     QTemporaryDir m_dir;
@@ -111,6 +116,7 @@ public:
     QString booleanType() const override { return QStringLiteral("BIT"); }
     QString memoType() const override { return QStringLiteral("LONGTEXT"); }
     EngineKind kind() const override { return EngineKind::MariaDB; }
+    QString slowQuery() const override { return QStringLiteral("SELECT SLEEP(60)"); }
 
 private:
     quorvik::testing::ScopedMariaDbDatabase m_db;

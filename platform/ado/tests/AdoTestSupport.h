@@ -63,6 +63,8 @@ public:
     virtual QString booleanType() const = 0;
     virtual QString memoType() const = 0;
     virtual EngineKind kind() const = 0;
+    /// A query that runs for many seconds unless it is stopped.
+    virtual QString slowQuery() const = 0;
 
     /// Creates the tables the behaviour tests share:
     /// Articoli(OID identity, Codice unique text 20 not null, Descrizione

@@ -8,6 +8,10 @@
 #include "ado/Stream.h"
 #include "com/TextValues.h"
 
+#include <QThread>
+
+#include <chrono>
+
 using namespace ado;
 using namespace adotest;
 using com::Variant;
@@ -354,6 +358,35 @@ TEST_P(OnEngine, CommandsBindTypedParametersToTheirMarkers)
     auto rs = cmd->Execute();
     EXPECT_EQ(names(*rs, QStringLiteral("Codice")), QStringList({"A2"}));
     EXPECT_EQ(rs->ActiveCommand(), cmd);
+}
+
+TEST_P(OnEngine, AnAsynchronousOpenRunsApartUntilDoneOrCanceled)
+{
+    cn->Execute(QStringLiteral("INSERT INTO Articoli (Codice) VALUES ('A1'), ('A2'), ('A3')"));
+    auto slow = Recordset::create();
+    slow->Open(db->slowQuery(), Variant(cn), adOpenStatic, adLockReadOnly, adAsyncExecute);
+
+    EXPECT_EQ(slow->State(), adStateExecuting);
+    EXPECT_EQ(errorOf([&] { slow->RecordCount(); }).number(), AdoErrors::kStillExecuting);
+    const auto start = std::chrono::steady_clock::now();
+    slow->Cancel();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(slow->State(), adStateClosed);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM Articoli")).toLong(), 3);
+
+    auto quick = Recordset::create();
+    quick->Open(QStringLiteral("SELECT Codice FROM Articoli ORDER BY Codice"), Variant(cn), adOpenStatic, adLockReadOnly,
+                adAsyncExecute);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (quick->State() == adStateExecuting && std::chrono::steady_clock::now() < deadline) QThread::msleep(2);
+    ASSERT_EQ(quick->State(), adStateOpen);
+    EXPECT_EQ(names(*quick, QStringLiteral("Codice")), QStringList({"A1", "A2", "A3"}));
+
+    auto bad = Recordset::create();
+    bad->Open(QStringLiteral("SELECT Nessuna FROM Articoli"), Variant(cn), adOpenStatic, adLockReadOnly, adAsyncExecute);
+    while (bad->State() == adStateExecuting) QThread::msleep(2);
+    EXPECT_EQ(bad->State(), adStateClosed);
+    EXPECT_EQ(hex(cn->Errors()->Item(Variant(int32_t(0)))->Number()), hex(AdoErrors::kSyntaxOrColumn));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, OnEngine, ::testing::ValuesIn(allEngines()), engineName);
