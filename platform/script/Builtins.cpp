@@ -18,7 +18,7 @@ using com::Variant;
 
 namespace {
 
-constexpr qsizetype kMaxString = qsizetype(1) << 27;
+constexpr qsizetype kMaxString = qsizetype(1) << 26;
 
 using BC = BuiltinCall;
 

@@ -26,7 +26,7 @@ namespace {
 
 // Texts longer than this raise Out of memory (7) instead of exhausting the
 // process: a script doubling a string in a loop must fail, not take the host.
-constexpr qsizetype kMaxString = qsizetype(1) << 27;
+constexpr qsizetype kMaxString = qsizetype(1) << 26;
 constexpr size_t kMaxArrayElements = size_t(1) << 24;
 constexpr int kTimeBudget = 2048;
 constexpr int32_t kInternalError = 51;
@@ -768,7 +768,10 @@ public:
             else buf.emplace(Variant::missing());
         }
         BuiltinCall call{e, f, buf.span(), b};
-        return b.fn(call);
+        Variant r = b.fn(call);
+        // Replace, Join and the like can grow a text past the limit too.
+        if (r.isString()) checkLength(r.rawString().size());
+        return r;
     }
 
     struct Writeback {

@@ -57,6 +57,7 @@ TEST_F(ScriptTest, HugeStringRaisesOutOfMemory)
     EXPECT_EQ(sc.error().line, 3);
     EXPECT_EQ(errorOf([&] { sc.executeStatement("t = Space(2000000000)"); }), 7);
     EXPECT_EQ(errorOf([&] { sc.executeStatement("t = String(2000000000, \"a\")"); }), 7);
+    EXPECT_EQ(errorOf([&] { sc.executeStatement("u = Space(40000000)\nu = Join(Array(u, u), \"\")"); }), 7);
 }
 
 TEST_F(ScriptTest, HugeArraysRaiseOutOfMemory)
