@@ -167,11 +167,15 @@ inline bool unchanged(const Variant &a, const Variant &b)
     }
 }
 
-inline ScriptObject *asScriptObject(const com::DispatchPtr &p)
+// An instance of a class of this engine; instances made by another engine
+// run their code there, through their dispatch interface.
+inline ScriptObject *asScriptObject(const com::DispatchPtr &p, const Engine &e)
 {
     if (!p) return nullptr;
     com::IDispatchable &r = *p;
-    return typeid(r) == typeid(ScriptObject) ? static_cast<ScriptObject *>(p.get()) : nullptr;
+    if (typeid(r) != typeid(ScriptObject)) return nullptr;
+    auto *so = static_cast<ScriptObject *>(p.get());
+    return so->owner == &e ? so : nullptr;
 }
 
 bool truth(const Variant &v)
@@ -365,7 +369,7 @@ public:
     {
         if (!v.isObject()) return v;
         if (!v.rawObject()) raiseScript(com::vbErrObjectNotSet);
-        if (ScriptObject *so = asScriptObject(v.rawObject())) {
+        if (ScriptObject *so = asScriptObject(v.rawObject(), e)) {
             if (so->cls->defaultMember < 0) raiseScript(com::vbErrNoSuchMember);
             Variant r = callScriptMember(*so, so->cls->defaultMember, {}, nullptr, f0(), DispKind::Get, nullptr);
             return valueOf(r);
@@ -586,7 +590,7 @@ public:
         const com::DispatchPtr &obj = objv.rawObject();
         // A variable holding Nothing is no object to VBScript.
         if (!obj) raiseScript(com::vbErrObjectRequired, memberLabel(m));
-        if (ScriptObject *so = asScriptObject(obj)) {
+        if (ScriptObject *so = asScriptObject(obj, e)) {
             int idx;
             if (!m) {
                 idx = so->cls->defaultMember;
@@ -1291,7 +1295,7 @@ public:
         }
         if (!coll.isObject()) raiseScript(com::vbErrNotAnObject);
         if (!coll.rawObject()) raiseScript(com::vbErrObjectNotSet);
-        if (asScriptObject(coll.rawObject())) raiseScript(com::vbErrNotAnObject);
+        if (typeid(*coll.rawObject()) == typeid(ScriptObject)) raiseScript(com::vbErrNotAnObject);
         std::unique_ptr<com::IEnumVariant> en;
         {
             Engine::HostTime ht(e);
@@ -1315,7 +1319,7 @@ public:
 // Class instances.
 
 ScriptObject::ScriptObject(const std::shared_ptr<Engine> &e, const ClassDef *c, std::shared_ptr<Module> module)
-    : cls(c), fields(c->fields.size()), engine(e), m_module(std::move(module))
+    : cls(c), fields(c->fields.size()), engine(e), owner(e.get()), m_module(std::move(module))
 {
 }
 

@@ -87,6 +87,7 @@ public:
     const ClassDef *cls;
     std::vector<com::Variant> fields;
     std::weak_ptr<Engine> engine;
+    const Engine *owner;   // objects of another engine are reached late-bound
 
 private:
     std::shared_ptr<Module> m_module;

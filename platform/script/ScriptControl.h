@@ -61,7 +61,8 @@ public:
     /// code added before the object finds it. A name already added raises 457.
     void addObject(const QString &name, com::DispatchPtr object);
     /// Calls a procedure by name; arguments are passed by reference and the
-    /// span holds what the procedure left in them. An unknown name fails with line 0.
+    /// span holds what the procedure left in them. An unknown name raises 438
+    /// with line 0; a wrong number of arguments 450.
     com::Variant run(const QString &procedure, std::span<com::Variant> args = {});
     /// The value of an expression at global scope.
     com::Variant eval(const QString &expression);
@@ -72,6 +73,8 @@ public:
 
     /// Milliseconds a call may run, checked at statement and loop boundaries;
     /// time spent inside host members does not count. kNoTimeout by default.
+    /// A call that passes it fails with number -2147467260 (E_ABORT), which
+    /// On Error Resume Next cannot catch.
     int timeout() const;
     void setTimeout(int milliseconds);
 
@@ -81,7 +84,8 @@ public:
     void setAllowUI(bool allow);
     void setUserInterface(std::shared_ptr<UserInterface> ui);
 
-    /// Procedure calls deeper than this raise 28 (Out of stack space).
+    /// Procedure calls deeper than this (1000 by default) raise 28 (Out of
+    /// stack space); so do calls that would leave the thread's stack nearly full.
     void setMaxCallDepth(int depth);
 
     const ScriptError &error() const;

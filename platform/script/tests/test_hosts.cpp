@@ -468,4 +468,18 @@ TEST_F(ScriptTest, WithoutAUserInterfaceMessageBoxesAreRefused)
     EXPECT_EQ(errorOf([&] { sc.addCode("x = InputBox(\"?\")"); }), 70);
 }
 
+TEST_F(ScriptTest, ObjectsOfOneEngineRunTheirCodeInThatEngine)
+{
+    auto maker = std::make_shared<ScriptControl>();
+    maker->addCode("Dim calls\n"
+                   "Class Greeter\n  Public Default Function Greet(n) : calls = calls + 1 : Greet = \"ciao \" & n & \" \" & calls : End Function\nEnd Class\n"
+                   "Function Make() : Set Make = New Greeter : End Function\n");
+    sc.addObject("greeter", maker->run("Make").toObject());
+    sc.addCode("Dim calls : calls = 100\n");
+
+    runScript("host.Log greeter.Greet(\"a\")\nhost.Log greeter(\"b\")\nhost.Log calls\n");
+
+    EXPECT_EQ(rec->lines, QStringList({"ciao a 1", "ciao b 2", "100"}));
+}
+
 } // namespace
