@@ -1456,7 +1456,7 @@ void Engine::registerModule(const std::shared_ptr<Module> &m)
 }
 
 template <class F>
-auto Engine::boundary(F &&f, const Module *textModule) -> decltype(f())
+auto Engine::boundary(F &&f) -> decltype(f())
 {
     const bool outer = m_entries == 0;
     const ErrPos savedPos = m_errPos;
@@ -1503,7 +1503,6 @@ auto Engine::boundary(F &&f, const Module *textModule) -> decltype(f())
         lastError.description = scriptErrorText(ce.number);
         lastError.line = ce.line;
         lastError.column = ce.col;
-        (void)textModule;
         throw com::ComError(lastError.number, lastError.source, lastError.description);
     } catch (const com::ComError &e) {
         throw fail(e.number(), e.source(), e.description());

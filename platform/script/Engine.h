@@ -135,7 +135,7 @@ public:
 
 private:
     friend class Interp;
-    template <class F> auto boundary(F &&f, const Module *textModule = nullptr) -> decltype(f());
+    template <class F> auto boundary(F &&f) -> decltype(f());
     void registerModule(const std::shared_ptr<Module> &m);
     Global *lookup(const QString &lower);
     Global &define(const QString &name);

@@ -276,11 +276,11 @@ private:
             Expr *e = parsePowOperand();
             return t.op == Op::Minus ? negate(e, t) : e;
         }
-        return parsePostfix(parsePrimary(), false);
+        return parsePostfix(parsePrimary());
     }
     Expr *parsePow()
     {
-        Expr *l = parsePostfix(parsePrimary(), false);
+        Expr *l = parsePostfix(parsePrimary());
         while (isOp(Op::Caret)) { const Token &t = next(); l = binary(BinOp::Pow, l, parsePowOperand(), t); }
         return l;
     }
@@ -361,7 +361,7 @@ private:
         return args;
     }
 
-    Expr *parsePostfix(Expr *e, bool)
+    Expr *parsePostfix(Expr *e)
     {
         for (;;) {
             if (isOp(Op::Dot) && !peek().spaceBefore) {
@@ -495,7 +495,7 @@ private:
             e = make<MeExpr>(t);
         } else if (isIdent()) { next(); e = nameExpr(t); }
         else fail(errExpectedIdentifier);
-        return parsePostfix(e, true);
+        return parsePostfix(e);
     }
 
     Stmt *parseAssignOrCall()
