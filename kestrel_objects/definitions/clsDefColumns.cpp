@@ -1,0 +1,151 @@
+#include "definitions/clsDefColumns.h"
+
+#include "definitions/clsDefColumn.h"
+#include "table/clsTable.h"
+#include "util/modGlobal_errors.h"
+#include "util/modGlobal_sql.h"
+
+#include "com/ComError.h"
+
+#include <vector>
+
+class clsDefColumns::Impl {
+public:
+    std::weak_ptr<clsTable> table;
+    std::vector<std::shared_ptr<clsDefColumn>> columns;
+    int16_t systemFieldCount = 0;
+    int16_t customFieldCount = 0;
+    int16_t progressiveCount = 0;
+    bool haveCustomCols = false;
+    bool autoApplyDefinitions = false;
+
+    std::shared_ptr<clsDefColumn> find(const QString &name) const
+    {
+        for (const auto &column : columns) {
+            if (column->Name().compare(name, Qt::CaseInsensitive) == 0) return column;
+        }
+        return nullptr;
+    }
+};
+
+clsDefColumns::clsDefColumns() : d(std::make_unique<Impl>()) {}
+clsDefColumns::~clsDefColumns() = default;
+
+std::shared_ptr<clsTable> clsDefColumns::Table() const { return d->table.lock(); }
+
+std::shared_ptr<clsDefColumn> clsDefColumns::Add(const QString &name, Kestrel_DataType type, int16_t size,
+                                                 const QString &customDefinition, const QString &customFormat,
+                                                 bool required, const QString &info, const QString &constSelections)
+{
+    const auto table = Table();
+    const QString tableName = table ? table->ObjectName() : QString();
+    if (modGlobal::IsSystemFieldName(name) && !(table && table->SystemTable())) {
+        modGlobal::RaiseLibraryError(tableName, krxrInvalidArgument,
+                                     QStringLiteral("Campo [") + name
+                                         + QStringLiteral("], non possono essere definiti campi che iniziano con OID"));
+    }
+    if (d->find(name)) {
+        modGlobal::RaiseLibraryError(tableName, krxrInvalidArgument,
+                                     QStringLiteral("Campo [") + name + QStringLiteral("] gia' definito nella tabella [")
+                                         + tableName + QStringLiteral("]"));
+    }
+    auto column = AddInternal(name, type, size, customDefinition, customFormat, required, info, constSelections);
+    if (type != krxdTextFileEmbedded && type != krxdImageFileEmbedded && !customDefinition.isEmpty())
+        d->haveCustomCols = true;
+    return column;
+}
+
+std::shared_ptr<clsDefColumn> clsDefColumns::AddInternal(const QString &name, Kestrel_DataType type, int32_t size,
+                                                         const QString &customDefinition, const QString &customFormat,
+                                                         bool required, const QString &info,
+                                                         const QString &constSelections)
+{
+    if (auto existing = d->find(name)) return existing;
+    auto column = std::make_shared<clsDefColumn>();
+    column->Define(shared_from_this(), name, type, size, customDefinition, customFormat, required, info,
+                   constSelections, false, d->autoApplyDefinitions);
+    if (modGlobal::IsSystemFieldName(name)) column->SetSystemField(true);
+    d->columns.push_back(column);
+    return column;
+}
+
+int16_t clsDefColumns::Count() const { return int16_t(d->columns.size()); }
+
+std::shared_ptr<clsDefColumn> clsDefColumns::Item(int position) const
+{
+    if (position >= 1 && size_t(position) <= d->columns.size()) return d->columns[size_t(position - 1)];
+    const com::ComError lookup = com::ComError::runtime(com::vbErrSubscript);
+    const auto table = Table();
+    throw com::ComError(lookup.number(), lookup.source(),
+                        QLatin1Char('[') + (table ? table->ObjectName() + QLatin1Char('.') : QString())
+                            + QString::number(position) + QStringLiteral("], campo non identificato (")
+                            + lookup.description() + QLatin1Char(')'));
+}
+
+std::shared_ptr<clsDefColumn> clsDefColumns::Item(const QString &name) const
+{
+    if (auto column = d->find(name)) return column;
+    const com::ComError lookup = com::ComError::runtime(com::vbErrSubscript);
+    const auto table = Table();
+    const QString qualifier =
+        table && !name.contains(QLatin1Char('.')) ? table->ObjectName() + QLatin1Char('.') : QString();
+    throw com::ComError(lookup.number(), lookup.source(),
+                        QLatin1Char('[') + qualifier + name + QStringLiteral("], campo non identificato (")
+                            + lookup.description() + QLatin1Char(')'));
+}
+
+bool clsDefColumns::Exist(const QString &name, bool convertName) const
+{
+    std::shared_ptr<clsDefColumn> ignored;
+    return ExistEx(name, convertName, ignored);
+}
+
+bool clsDefColumns::ExistEx(const QString &name, bool convertName, std::shared_ptr<clsDefColumn> &column) const
+{
+    if (!convertName) {
+        if (auto found = d->find(name)) {
+            column = found;
+            return true;
+        }
+        return false;
+    }
+    const QString upper = name.toUpper();
+    for (const auto &candidate : d->columns) {
+        if (candidate->Name(true).toUpper() == upper) {
+            column = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+int16_t clsDefColumns::SystemFieldCount() const { return d->systemFieldCount; }
+int16_t clsDefColumns::CustomFieldCount() const { return d->customFieldCount; }
+int16_t clsDefColumns::ProgressiveCount() const { return d->progressiveCount; }
+bool clsDefColumns::HaveCustomCols() const { return d->haveCustomCols; }
+bool clsDefColumns::AutoApplyDefinitions() const { return d->autoApplyDefinitions; }
+
+void clsDefColumns::SetAutoApplyDefinitions(bool apply)
+{
+    if (apply && !d->autoApplyDefinitions) ApplyDefinitions();
+    d->autoApplyDefinitions = apply;
+}
+
+void clsDefColumns::SetTable(const std::shared_ptr<clsTable> &table, bool applyDefinitions)
+{
+    d->table = table;
+    d->autoApplyDefinitions = applyDefinitions;
+}
+
+void clsDefColumns::ApplyDefinitions()
+{
+    // A definition may add columns copied from elsewhere: walk by index.
+    for (size_t i = 0; i < d->columns.size(); ++i) {
+        const auto column = d->columns[i];
+        column->ApplyDefinition();
+    }
+}
+
+void clsDefColumns::AddSystemFieldCount(int step) { d->systemFieldCount = int16_t(d->systemFieldCount + step); }
+void clsDefColumns::AddCustomFieldCount(int step) { d->customFieldCount = int16_t(d->customFieldCount + step); }
+int16_t clsDefColumns::NextProgressive() { return ++d->progressiveCount; }

@@ -1,0 +1,160 @@
+#include "table/clsTable.h"
+
+#include "definitions/clsDefColumn.h"
+#include "definitions/clsDefColumns.h"
+#include "util/modGlobal_errors.h"
+#include "util/modGlobal_segments.h"
+#include "util/modGlobal_sql.h"
+#include "util/modOSWinUtil.h"
+
+class clsTable::Impl {
+public:
+    QString name;
+    QString objectName;
+    int16_t progressiveID = 0;
+    bool systemTable = false;
+    bool virtualTable = false;
+    bool crossReferenceTable = false;
+    QString textFillerChar;
+    com::Variant initialTextFieldsValue;
+    com::Variant initialNumericFieldsValue;
+    std::shared_ptr<clsDefColumns> columns = std::make_shared<clsDefColumns>();
+};
+
+clsTable::clsTable() : d(std::make_unique<Impl>()) {}
+clsTable::~clsTable() = default;
+
+std::shared_ptr<clsTable> clsTable::Create()
+{
+    std::shared_ptr<clsTable> table(new clsTable());
+    table->d->columns->SetTable(table, true);
+    return table;
+}
+
+QString clsTable::Name() const { return d->name; }
+void clsTable::SetName(const QString &name) { d->name = name; }
+QString clsTable::ObjectName() const { return d->objectName; }
+void clsTable::SetObjectName(const QString &name) { d->objectName = name; }
+
+QString clsTable::CompleteObjectName() const
+{
+    if (d->objectName == d->name) return d->objectName;
+    return d->objectName + QLatin1Char(':') + d->name;
+}
+
+QString clsTable::AliasNameEx(const QString &prefix, bool forceAlias, Kestrel_DatabaseType) const
+{
+    if (!prefix.isEmpty() || forceAlias || d->crossReferenceTable) return prefix + ProgressiveTableID();
+    return prefix + d->name;
+}
+
+QString clsTable::AliasName(const QString &prefix, bool forceAlias) const
+{
+    return AliasNameEx(prefix, forceAlias, krxtMSJet);
+}
+
+int16_t clsTable::ProgressiveID() const { return d->progressiveID; }
+void clsTable::SetProgressiveID(int16_t id) { d->progressiveID = id; }
+QString clsTable::ProgressiveTableID() const { return QStringLiteral("TBL_") + QString::number(d->progressiveID); }
+
+bool clsTable::SystemTable() const { return d->systemTable; }
+void clsTable::SetSystemTable(bool on) { d->systemTable = on; }
+bool clsTable::VirtualTable() const { return d->virtualTable; }
+void clsTable::SetVirtualTable(bool on) { d->virtualTable = on; }
+bool clsTable::CrossReferenceTable() const { return d->crossReferenceTable; }
+void clsTable::SetCrossReferenceTable(bool on) { d->crossReferenceTable = on; }
+
+QString clsTable::TextFillerChar() const { return d->textFillerChar; }
+
+void clsTable::SetTextFillerChar(const QString &filler)
+{
+    if (filler.size() > 1) {
+        modGlobal::RaiseLibraryError(this, krxrInvalidArgument,
+                                     QStringLiteral("Il carattere predefinito di riempimento dei campi testo non è valido (max 1 car.)"));
+    }
+    d->textFillerChar = filler;
+}
+
+com::Variant clsTable::InitialTextFieldsValue() const { return d->initialTextFieldsValue; }
+
+void clsTable::SetInitialTextFieldsValue(const com::Variant &value)
+{
+    d->initialTextFieldsValue = modOSWinUtil::IsNullOrEmpty(value) ? com::Variant() : value;
+}
+
+com::Variant clsTable::InitialNumericFieldsValue() const { return d->initialNumericFieldsValue; }
+
+void clsTable::SetInitialNumericFieldsValue(const com::Variant &value)
+{
+    d->initialNumericFieldsValue = modOSWinUtil::IsNullOrEmpty(value) ? com::Variant() : value;
+}
+
+std::shared_ptr<clsDefColumns> clsTable::Columns() const { return d->columns; }
+
+std::shared_ptr<clsDefColumn> clsTable::ColFieldEx(const QString &name, QString &returnPath, bool) const
+{
+    returnPath.clear();
+    std::shared_ptr<clsDefColumn> column;
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    if (dot < 0) {
+        if (d->columns->ExistEx(name, false, column) || d->columns->ExistEx(name, true, column)) return column;
+        return nullptr;
+    }
+    // A data path whose first step names this table itself (object name,
+    // physical name or alias) and whose rest is one of its columns.
+    const QString first = modGlobal::RemoveNameDelimiters(name.left(dot));
+    const QString rest = modGlobal::RemoveNameDelimiters(name.mid(dot + 1));
+    const bool qualifier = first.compare(d->objectName, Qt::CaseInsensitive) == 0
+        || first.compare(d->name, Qt::CaseInsensitive) == 0
+        || first.compare(ProgressiveTableID(), Qt::CaseInsensitive) == 0;
+    if (qualifier && !rest.contains(QLatin1Char('.')) && d->columns->ExistEx(rest, false, column)) return column;
+    return nullptr;
+}
+
+std::shared_ptr<clsDefColumn> clsTable::ColField(const QString &name, bool originalName) const
+{
+    QString ignored;
+    return ColFieldEx(name, ignored, originalName);
+}
+
+bool clsTable::ColExistEx(const QString &item, std::shared_ptr<clsDefColumn> &column) const
+{
+    std::shared_ptr<clsDefColumn> found;
+    if (d->columns->ExistEx(item, false, found) || d->columns->ExistEx(item, true, found)) {
+        column = found;
+        return true;
+    }
+    return false;
+}
+
+bool clsTable::ColExist(const QString &item) const
+{
+    std::shared_ptr<clsDefColumn> ignored;
+    return ColExistEx(item, ignored);
+}
+
+QString clsTable::AdjustFieldForQueryEx1(const QString &dataPath, QString &, QString &, const QString &,
+                                         const QString &tablePrefix, Kestrel_DatabaseType dbType, const QString &,
+                                         Kestrel_DataPathNodeType &retObjectType,
+                                         std::shared_ptr<clsDefColumn> &retObject, const com::Variant &,
+                                         bool adjustForCompare) const
+{
+    retObject = ColField(dataPath, false);
+    if (!retObject) {
+        retObjectType = dpntUnknown;
+        return dataPath;
+    }
+    if (!retObject->CustomField()) {
+        retObjectType = dpntColumn;
+        return retObject->DefinitionForQuery(adjustForCompare, tablePrefix, true, dbType);
+    }
+    retObjectType = dpntRedefined;
+    QString expression;
+    if (retObject->CustomCalculateField() || retObject->CustomQuerySelectionField())
+        expression = modGlobal::TranslateSQLFunctions(retObject->CustomDefinition(), dbType);
+    else
+        expression = modGlobal::GetCustomFieldExpression(retObject->CustomDefinition(), *this, dbType,
+                                                         adjustForCompare, {}, true);
+    if (retObject->QueryField()) expression = QLatin1Char('(') + expression + QLatin1Char(')');
+    return expression;
+}

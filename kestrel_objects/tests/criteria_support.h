@@ -1,0 +1,141 @@
+#pragma once
+
+// Shared by the tests of segments, search criteria and join criteria: a
+// declared table of articles, and a real database of one engine with a copy
+// of it filled with a few rows.
+
+#include "definitions/clsDefColumn.h"
+#include "definitions/clsDefColumns.h"
+#include "table/clsTable.h"
+#include "util/modGlobal_sql.h"
+#include "util/modGlobal_types.h"
+
+#include "ado/engine/Engine.h"
+#include "com/TextValues.h"
+#include "com/UserLocale.h"
+#include "testing/MariaDbTestServer.h"
+
+#include "TestSupport.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace criteria_test {
+
+/// Every DBMS kind that has an SQL dialect of its own.
+constexpr Kestrel_DatabaseType kDialects[] = {krxtMSSQL, krxtMSJet351, krxtMSJet, krxtODBC, krxtOracle, krxtSQLite};
+
+/// The table Articoli: plain columns of most types and two custom columns
+/// made of pieces of the others.
+inline std::shared_ptr<clsTable> makeArticoli()
+{
+    auto table = clsTable::Create();
+    table->SetName(QStringLiteral("Articoli"));
+    table->SetObjectName(QStringLiteral("Articoli"));
+    table->SetProgressiveID(3);
+    const auto cols = table->Columns();
+    cols->Add(QStringLiteral("Prefix"), krxdText, 3);
+    cols->Add(QStringLiteral("Code"), krxdText, 10);
+    cols->Add(QStringLiteral("Codice"), krxdText, 5);
+    cols->Add(QStringLiteral("Num"), krxdInteger, 0, {}, {}, false);
+    cols->Add(QStringLiteral("Price"), krxdCurrency, 0, {}, {}, false);
+    cols->Add(QStringLiteral("Descr"), krxdText, 30, {}, {}, false);
+    cols->Add(QStringLiteral("Note"), krxdLargeText, 0, {}, {}, false);
+    cols->Add(QStringLiteral("DataDoc"), krxdDate, 0, {}, {}, false);
+    cols->Add(QStringLiteral("Quando"), krxdDateTime, 0, {}, {}, false);
+    cols->Add(QStringLiteral("Ora"), krxdTime, 0, {}, {}, false);
+    cols->Add(QStringLiteral("Flag"), krxdBoolean, 0, {}, {}, false);
+    cols->Add(QStringLiteral("CodiceComposto"), krxdText, 0, QStringLiteral("Prefix & '-' & MID(Code,3,4)"));
+    cols->Add(QStringLiteral("CodiceSeg"), krxdText, 0, QStringLiteral("MID(Codice,1,2) & MID(Codice,3,3)"));
+    return table;
+}
+
+/// One row of Articoli as the engine tests store it.
+struct ArticoloRow {
+    const char *prefix;
+    const char *code;
+    const char *codice;
+    int num;
+    const char *descr;
+};
+
+/// A fresh database of one engine, an SQLite file in a temporary folder or a
+/// MariaDB database of its own, holding the physical table Articoli.
+class EngineDatabase {
+public:
+    explicit EngineDatabase(Kestrel_DatabaseType kind) : m_kind(kind)
+    {
+        if (kind == krxtSQLite) {
+            ado::engine::OpenParams params;
+            params.database = m_folder.filePath(QStringLiteral("articoli.sqlite"));
+            params.create = true;
+            cn = ado::engine::openSqlite(params);
+        } else {
+            m_server = std::make_unique<quorvik::testing::ScopedMariaDbDatabase>();
+            cn = m_server->connect();
+            // The MySQL dialect joins texts with "||", which MariaDB reads as OR unless told.
+            cn->execute(QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',PIPES_AS_CONCAT')"));
+        }
+    }
+
+    Kestrel_DatabaseType kind() const { return m_kind; }
+
+    /// Creates Articoli with the library's column types for this DBMS.
+    void createArticoli(const clsTable &table)
+    {
+        QStringList columns;
+        const auto cols = table.Columns();
+        for (int i = 1; i <= cols->Count(); ++i) {
+            const auto col = cols->Item(i);
+            if (col->CustomField()) continue;
+            columns << col->Name() + QLatin1Char(' ')
+                    + modGlobal::GetADODataTypeNameForSQL(col->DataTypeDB(), col->DataSizeDB(), m_kind,
+                                                          modGlobal::kNullable, false);
+        }
+        cn->execute(QStringLiteral("CREATE TABLE Articoli (%1)").arg(columns.join(QStringLiteral(", "))));
+    }
+
+    void insert(const ArticoloRow &row)
+    {
+        const auto text = [this](const char *t) {
+            return t ? modGlobal::FormatValueForQuery(com::Variant(t), krxdText, m_kind) : QStringLiteral("NULL");
+        };
+        cn->execute(QStringLiteral("INSERT INTO Articoli (Prefix, Code, Codice, Num, Descr) VALUES (%1, %2, %3, %4, %5)")
+                        .arg(text(row.prefix), text(row.code), text(row.codice), QString::number(row.num),
+                             text(row.descr)));
+    }
+
+    /// The first column of every row the query returns, as texts (NULL as "<null>").
+    QStringList column(const QString &sql) const
+    {
+        auto rs = cn->query(sql);
+        QStringList values;
+        while (rs->next()) {
+            const com::Variant v = rs->value(0);
+            values << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+        }
+        return values;
+    }
+
+    std::unique_ptr<ado::engine::Connection> cn;
+
+private:
+    Kestrel_DatabaseType m_kind;
+    QTemporaryDir m_folder;
+    std::unique_ptr<quorvik::testing::ScopedMariaDbDatabase> m_server;
+};
+
+struct EngineCase {
+    const char *name;
+    Kestrel_DatabaseType kind;
+};
+
+inline constexpr EngineCase kEngines[] = {{"SQLite", krxtSQLite}, {"MariaDB", krxtODBC}};
+
+inline std::string engineName(const ::testing::TestParamInfo<EngineCase> &info) { return info.param.name; }
+
+} // namespace criteria_test

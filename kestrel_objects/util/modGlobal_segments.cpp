@@ -1,0 +1,385 @@
+#include "util/modGlobal_segments.h"
+
+#include "definitions/clsDefColumn.h"
+#include "table/clsTable.h"
+#include "util/blankTrim_p.h"
+#include "util/modGlobal_errors.h"
+#include "util/modGlobal_sql.h"
+#include "util/modGlobal_types.h"
+#include "util/modOSWinUtil.h"
+
+#include "com/ComError.h"
+
+#include <QStringList>
+
+#include <cmath>
+
+namespace modGlobal {
+
+namespace {
+
+/// A start or length argument: a number, or an expression of the script
+/// language, to the nearest whole number.
+int32_t segmentNumber(const QString &argument)
+{
+    const QString text = argument.trimmed();
+    if (text.isEmpty()) return 0;
+    double value = 0;
+    if (modOSWinUtil::IsNumericValue(com::Variant(text))) {
+        value = com::Variant(text).toDouble();
+    } else {
+        QString ignored;
+        value = modOSWinUtil::EvalExpression(text, ignored);
+    }
+    return int32_t(std::nearbyint(value));
+}
+
+// How each DBMS writes the neutral functions. "=" keeps the token; a
+// special form is named by its own marker.
+enum class Form { Keep, Replace, LeftAsSubstr, OracleDatePart, SqliteDatePart };
+
+struct Translation {
+    Form form = Form::Keep;
+    const char *text = nullptr;  // the new token, or the date part's format
+};
+
+struct TokenRow {
+    const char *token;
+    Translation mssql, jet, odbc, oracle, sqlite;
+};
+
+constexpr Translation keep{};
+constexpr Translation to(const char *text) { return {Form::Replace, text}; }
+constexpr Translation leftAsSubstr{Form::LeftAsSubstr, nullptr};
+
+// In the order they are tried at a position. SQLite has no MID, LEFT, LEN or
+// UCASE and only recent versions know SUBSTRING: it takes substr and length;
+// its date parts come from strftime as numbers.
+constexpr TokenRow kTokens[] = {
+    {"MID(", to("SUBSTRING("), keep, to("SUBSTR("), to("SUBSTR("), to("SUBSTR(")},
+    {"LEFT(", keep, keep, leftAsSubstr, leftAsSubstr, leftAsSubstr},
+    {"SUBSTR(", to("SUBSTRING("), to("MID("), keep, keep, keep},
+    {"SUBSTRING(", keep, to("MID("), to("SUBSTR("), to("SUBSTR("), to("SUBSTR(")},
+    {"LENGTH(", to("LEN("), to("LEN("), keep, keep, keep},
+    {"LEN(", keep, keep, to("LENGTH("), to("LENGTH("), to("LENGTH(")},
+    {"FORMAT(", keep, keep, to("TO_CHAR("), to("TO_CHAR("), keep},
+    {"TO_CHAR(", to("FORMAT("), to("FORMAT("), keep, keep, to("FORMAT(")},
+    {"TO_DATE(", to("CDate("), to("CDate("), keep, keep, keep},
+    {"UPPER(", to("UCase("), to("UCase("), keep, keep, keep},
+    {"UCASE(", keep, keep, to("UPPER("), to("UPPER("), to("UPPER(")},
+    {"YEAR(", keep, keep, keep, {Form::OracleDatePart, "yyyy"}, {Form::SqliteDatePart, "%Y"}},
+    {"MONTH(", keep, keep, keep, {Form::OracleDatePart, "MM"}, {Form::SqliteDatePart, "%m"}},
+    {"DAY(", keep, keep, keep, {Form::OracleDatePart, "DD"}, {Form::SqliteDatePart, "%d"}},
+    {"&", to("+"), keep, to("||"), to("||"), to("||")},
+    {"||", to("+"), to("&"), keep, keep, keep},
+};
+
+const Translation &translationFor(const TokenRow &row, Kestrel_DatabaseType dbType)
+{
+    switch (dbType) {
+    case krxtMSSQL: return row.mssql;
+    case krxtMSJet351: case krxtMSJet: return row.jet;
+    case krxtODBC: return row.odbc;
+    case krxtOracle: return row.oracle;
+    case krxtSQLite: return row.sqlite;
+    default: return keep;
+    }
+}
+
+/// The 0-based index of the first "," outside parentheses and quotes from `from`, or -1.
+qsizetype firstTopLevelComma(const QString &text, qsizetype from)
+{
+    int depth = 0;
+    bool quoted = false;
+    for (qsizetype i = from; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\'')) quoted = !quoted;
+        else if (quoted) continue;
+        else if (c == QLatin1Char('(')) ++depth;
+        else if (c == QLatin1Char(')')) {
+            if (depth == 0) return -1;
+            --depth;
+        } else if (c == QLatin1Char(',') && depth == 0) return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+QString NormalizeCustomDefinition(const QString &definition)
+{
+    QString text = kestrel::trimBlanks(definition);
+    text.replace(QLatin1String("SUBSTR("), QLatin1String("MID("), Qt::CaseInsensitive);
+    text.replace(QLatin1String("SUBSTRING("), QLatin1String("MID("), Qt::CaseInsensitive);
+    return text;
+}
+
+bool IsLiteralSegment(const QString &segment)
+{
+    return segment.startsWith(QLatin1Char('\'')) || modOSWinUtil::IsNumericValue(com::Variant(segment));
+}
+
+int32_t GetCustomFieldSize(const clsDefColumn &column)
+{
+    if (column.DataSizeDB() != 0) return column.DataSizeDB();
+    switch (column.DataTypeDB()) {
+    case krxdBigInt: case krxdSingle: return 10;
+    case krxdInteger: return 7;
+    case krxdSmallInt: case krxdTinyInt: return 5;
+    case krxdDouble: return 15;
+    case krxdDate: return 10;      // yyyy-mm-dd
+    case krxdTime: return 8;       // Hh.Nn.Ss
+    case krxdDateTime: return 19;  // yyyy-mm-dd Hh.Nn.Ss
+    default: return 0;
+    }
+}
+
+bool ParseCustomFieldSegmentEx(const clsTable &table, const QString &text, CustomSegment &segment)
+{
+    segment = CustomSegment();
+
+    // The separator: "&" anywhere first, then "||", then an arithmetic sign,
+    // found by plain search (a separator inside a quoted literal splits it).
+    qsizetype at = text.indexOf(QLatin1Char('&'));
+    qsizetype opLength = 1;
+    if (at < 0) {
+        at = text.indexOf(QLatin1String("||"));
+        opLength = 2;
+    }
+    if (at < 0 && !text.startsWith(QLatin1String("MID("), Qt::CaseInsensitive)
+        && !text.startsWith(QLatin1String("FORMAT("), Qt::CaseInsensitive)) {
+        for (const QChar sign : {QLatin1Char('+'), QLatin1Char('/'), QLatin1Char('-'), QLatin1Char('*')}) {
+            at = text.indexOf(sign);
+            if (at >= 0) {
+                opLength = 1;
+                break;
+            }
+        }
+    }
+    QString piece = text;
+    if (at >= 0) {
+        piece = kestrel::trimRightBlanks(text.left(at));
+        segment.op = text.mid(at, opLength);
+        segment.rest = kestrel::trimLeftBlanks(text.mid(at + opLength));
+    }
+
+    if (IsLiteralSegment(piece)) {
+        segment.field = piece;
+        segment.length = int32_t(piece.size());
+        return true;
+    }
+
+    const bool mid = piece.startsWith(QLatin1String("MID("), Qt::CaseInsensitive);
+    const bool format = piece.startsWith(QLatin1String("FORMAT("), Qt::CaseInsensitive);
+    if (mid || format) {
+        const qsizetype open = mid ? 4 : 7;
+        const QString inside = piece.mid(open, piece.size() - open - 1);
+        const QStringList items = inside.split(QLatin1Char(','));
+        if (items.size() < 2) {
+            segment.field = piece;
+            segment.error = QStringLiteral("Espressione [") + inside + QStringLiteral("] non valida o parametri mancanti");
+            return false;
+        }
+        segment.field = items.at(0).trimmed();
+        if (mid) {
+            segment.start = segmentNumber(items.at(1));
+            if (items.size() > 2) segment.length = segmentNumber(items.at(2));
+        }
+    } else {
+        segment.field = kestrel::trimRightBlanks(piece);
+    }
+
+    segment.column = table.ColFieldEx(segment.field, segment.path, false);
+    if (!segment.column) {
+        segment.error = QStringLiteral("Nome del Campo [") + segment.field + QStringLiteral("] non identificato");
+        return false;
+    }
+    if (segment.length == 0) segment.length = GetCustomFieldSize(*segment.column) - segment.start;
+    return true;
+}
+
+bool ParseCustomFieldSegment(const clsTable &table, const QString &text, QString &field, int32_t &start,
+                             int32_t &length, QString &rest, QString &op)
+{
+    CustomSegment segment;
+    const bool ok = ParseCustomFieldSegmentEx(table, text, segment);
+    field = segment.field;
+    start = segment.start;
+    length = segment.length;
+    op = segment.op;
+    rest = ok ? segment.rest : segment.error;
+    return ok;
+}
+
+QString GetCustomFieldExpression(const QString &definition, const clsTable &table, Kestrel_DatabaseType dbType,
+                                 bool forCompare, const QString &tablePrefix, bool completeName)
+{
+    QString rest = NormalizeCustomDefinition(definition);
+    int count = 0;
+    QString result;
+    while (!rest.isEmpty()) {
+        CustomSegment segment;
+        if (!ParseCustomFieldSegmentEx(table, rest, segment)) {
+            RaiseLibraryError(table.ObjectName(), krxrInvalidArgument,
+                              QStringLiteral("Errore in impostazione Campo personalizzato [") + rest
+                                  + QStringLiteral("], ") + segment.error);
+        }
+        if (!result.isEmpty()) result += GetConcatOperator(dbType);
+        if (!segment.column) {
+            result += segment.field;
+        } else {
+            QString pathPrefix = tablePrefix;
+            if (pathPrefix.isEmpty() && !segment.path.isEmpty()) pathPrefix = segment.path + QLatin1Char('.');
+            const bool single = count == 0 && segment.rest.isEmpty();
+            const bool segmentForCompare = single && (segment.column->DataFormat().isEmpty() || forCompare);
+            const QString text = GetCustomSegmentExpression(*segment.column, dbType, segment.start, segment.length,
+                                                            segmentForCompare, pathPrefix, completeName,
+                                                            segment.field);
+            if (text.isEmpty()) {
+                RaiseLibraryError(table.ObjectName(), krxrInvalidArgument,
+                                  QStringLiteral("La definizione personalizzata del Campo [") + rest
+                                      + QStringLiteral("] contiene un segmento parziale") + QStringLiteral(" di [")
+                                      + segment.field + QStringLiteral("] che non è supportata per il tipo di dato"));
+            }
+            result += text;
+        }
+        ++count;
+        rest = segment.rest;
+    }
+    return result;
+}
+
+QString GetCustomSegmentExpression(const clsDefColumn &column, Kestrel_DatabaseType dbType, int32_t start,
+                                   int32_t length, bool forCompare, const QString &pathPrefix, bool completeName,
+                                   const QString &fieldText)
+{
+    if (start <= 0 || length <= 0) {
+        if (column.NumericFieldTypeDB(false)) {
+            QString text = column.DefinitionForQuery(forCompare, pathPrefix, completeName, dbType);
+            const Kestrel_DataType type = column.DataTypeDB();
+            if (type != krxdDate && type != krxdTime && type != krxdDateTime && !forCompare) {
+                int32_t digits = length;
+                if (digits == 0) digits = column.DataSizeDB() != 0 ? column.DataSizeDB() : column.DataSize();
+                text = GetZeroPaddedExpression(text, dbType, digits);
+            }
+            return text;
+        }
+        if (!fieldText.isEmpty()) return fieldText;
+        return completeName ? column.CompleteName() : column.Name();
+    }
+    if (column.StringFieldTypeDB(false))
+        return GetSubstringExpression(column.DefinitionForQuery(forCompare, pathPrefix, completeName, dbType), dbType,
+                                      start, length);
+    return {};
+}
+
+QString GetSubstringExpression(const QString &expression, Kestrel_DatabaseType dbType, int32_t start, int32_t length)
+{
+    if (start == 0 && length == 0) return expression;
+    QString function;
+    switch (dbType) {
+    case krxtOracle: function = QStringLiteral("SUBSTR("); break;
+    case krxtMSJet351: case krxtMSJet: function = QStringLiteral("MID("); break;
+    // SQLite knows SUBSTRING only from 3.34 on; substr everywhere.
+    case krxtSQLite: function = QStringLiteral("SUBSTR("); break;
+    default: function = QStringLiteral("SUBSTRING("); break;
+    }
+    return function + expression + QLatin1Char(',') + QString::number(start) + QLatin1Char(',')
+        + QString::number(length) + QLatin1Char(')');
+}
+
+QString GetZeroPaddedExpression(const QString &expression, Kestrel_DatabaseType dbType, int32_t length)
+{
+    if (length == 0) return expression;
+    const QString n = QString::number(length);
+    const QString zeros(length, QLatin1Char('0'));
+    switch (dbType) {
+    case krxtMSSQL:
+        return QStringLiteral("RIGHT('") + zeros + QStringLiteral("'+CONVERT(varchar(") + n
+            + QStringLiteral("),CONVERT(bigint,") + expression + QStringLiteral(")),") + n + QLatin1Char(')');
+    case krxtODBC: return QStringLiteral("LPAD(") + expression + QLatin1Char(',') + n + QStringLiteral(",'0')");
+    case krxtOracle: return QStringLiteral("TO_CHAR(") + expression + QStringLiteral(",'FM") + zeros + QStringLiteral("')");
+    // SQLite's printf pads a whole number with zeros.
+    case krxtSQLite: return QStringLiteral("printf('%0") + n + QStringLiteral("d',") + expression + QLatin1Char(')');
+    default: return QStringLiteral("FORMAT(") + expression + QStringLiteral(",'") + zeros + QStringLiteral("')");
+    }
+}
+
+QString TranslateSQLFunctions(const QString &text, Kestrel_DatabaseType dbType)
+{
+    QString result = text;
+    int32_t position = 1;
+    while (position < result.size()) {
+        if (result.at(position - 1) == QLatin1Char('\'')) {
+            const qsizetype closing = result.indexOf(QLatin1Char('\''), position);
+            if (closing < 0) break;
+            position = int32_t(closing) + 2;
+            continue;
+        }
+        if (!TranslateSQLFunctionAt(result, position, dbType)) ++position;
+    }
+    return result;
+}
+
+bool TranslateSQLFunctionAt(QString &text, int32_t &position, Kestrel_DatabaseType dbType)
+{
+    for (const TokenRow &row : kTokens) {
+        const QString token = QLatin1String(row.token);
+        int32_t tokenLength = 0;
+        if (!MatchTokenAt(text, token, position, tokenLength)) continue;
+
+        const Translation &translation = translationFor(row, dbType);
+        const qsizetype at = position - 1;
+        const qsizetype after = at + tokenLength;
+        switch (translation.form) {
+        case Form::Keep:
+            position += tokenLength;
+            return true;
+        case Form::Replace: {
+            const QString replacement = QLatin1String(translation.text);
+            text.replace(at, tokenLength, replacement);
+            position += int32_t(replacement.size());
+            return true;
+        }
+        case Form::LeftAsSubstr: {
+            // LEFT(a,n) takes the first n characters: SUBSTR(a,1,n).
+            const QString replacement = QStringLiteral("SUBSTR(");
+            const qsizetype comma = firstTopLevelComma(text, after);
+            if (comma >= 0) text.insert(comma + 1, QLatin1String("1,"));
+            text.replace(at, tokenLength, replacement);
+            position += int32_t(replacement.size());
+            return true;
+        }
+        case Form::OracleDatePart: {
+            const qsizetype closing = text.indexOf(QLatin1Char(')'), after);
+            if (closing >= 0) text.insert(closing, QStringLiteral(",'") + QLatin1String(translation.text) + QLatin1Char('\''));
+            const QString replacement = QStringLiteral("TO_CHAR(");
+            text.replace(at, tokenLength, replacement);
+            position += int32_t(replacement.size());
+            return true;
+        }
+        case Form::SqliteDatePart: {
+            // strftime gives text; the cast makes the part a number as elsewhere.
+            const qsizetype closing = text.indexOf(QLatin1Char(')'), after);
+            QString replacement = QStringLiteral("strftime('") + QLatin1String(translation.text) + QStringLiteral("',");
+            if (closing >= 0) {
+                text.insert(closing + 1, QLatin1String(" AS INTEGER)"));
+                replacement.prepend(QLatin1String("CAST("));
+            }
+            text.replace(at, tokenLength, replacement);
+            position += int32_t(replacement.size());
+            return true;
+        }
+        }
+    }
+    return false;
+}
+
+bool MatchTokenAt(const QString &text, const QString &token, int32_t position, int32_t &tokenLength)
+{
+    tokenLength = int32_t(token.size());
+    if (position < 1) return false;
+    return text.mid(position - 1, token.size()).toUpper() == token;
+}
+
+} // namespace modGlobal
