@@ -22,6 +22,11 @@ bool IsNumericFieldType(Kestrel_DataType dataType, bool excludeComplex);
 bool IsAlignRightType(Kestrel_DataType dataType);
 /// True for Jet 4 databases only.
 bool IsJet4Database(Kestrel_DatabaseType dbType);
+/// A database in one local file (Jet, SQLite): one handle serves the main and
+/// the system connection, structure changes go through the catalog objects,
+/// rows are written through the cursor and a new row's identity is known at
+/// once. Every behaviour that differs for such a database asks this.
+bool IsLocalFileDatabase(Kestrel_DatabaseType dbType);
 
 /// The data layer type of a library type; an undefined type raises
 /// krxrInvalidProperty.

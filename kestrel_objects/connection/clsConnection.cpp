@@ -1,0 +1,175 @@
+// The connection object: creation and destruction, its data-layer
+// connections and its plain options.
+
+#include "connection/clsConnection.h"
+
+#include "connection/clsConnectionEvents.h"
+#include "connection/connection_p.h"
+#include "connection/itfCustomConnection.h"
+#include "database/itfProgress.h"
+#include "table/clsTable.h"
+#include "util/modGlobal_errors.h"
+#include "util/modGlobal_sql.h"
+#include "util/modGlobal_types.h"
+#include "util/modLibTools.h"
+
+#include "ado/Connection.h"
+#include "com/ComError.h"
+
+namespace kestrel::connection {
+
+QString busyText()
+{
+    return QStringLiteral("Una precedente operazione sui dati risulta ancora in esecuzione, verificare lo stato "
+                          "(Querying) della connessione per evitare conflitti in modalità asincrona "
+                          "(QueryModeAsync oppure CustomConnection)");
+}
+
+} // namespace kestrel::connection
+
+clsConnection::clsConnection() : d(std::make_unique<Impl>())
+{
+    d->events = std::make_shared<clsConnectionEvents>();
+    if (modLibTools::IsTraceEnabled()) modLibTools::TraceClass(this);
+}
+
+clsConnection::~clsConnection()
+{
+    try {
+        Disconnnect(false);
+    } catch (...) {
+        // A destructor has nobody to report to.
+    }
+    try {
+        if (modLibTools::IsTraceEnabled()) modLibTools::TraceClass(this, {}, true);
+    } catch (...) {
+    }
+}
+
+// ------------------------------------------------------------------ data-layer connections
+
+bool clsConnection::Connected() const
+{
+    if (d->adoMain) return d->adoMain->State() != ado::adStateClosed;
+    return d->state != krcsClosed;
+}
+
+ado::ConnectionPtr clsConnection::ADOConnection() const
+{
+    if (!d->adoMain)
+        modGlobal::RaiseLibraryError(this, krxrInvalidOperation,
+                                     QStringLiteral("Questa connessione non prevede l'accesso diretto (ADO.Connection)"));
+    return d->adoMain;
+}
+
+ado::ConnectionPtr clsConnection::ADOConnectionSys() const
+{
+    if (!d->adoSys) {
+        if (IsCustom()) return d->adoMain;
+        modGlobal::RaiseLibraryError(this, krxrInvalidOperation,
+                                     QStringLiteral("Connessione di sistema chiusa o non inizializzata correttamente"));
+    }
+    return d->adoSys;
+}
+
+bool clsConnection::UseSystemConnection(const clsTable &p_objTable) const
+{
+    return p_objTable.SystemTable() && !p_objTable.CrossReferenceTable();
+}
+
+ado::ConnectionPtr clsConnection::ADOConnectionEx(const clsTable &p_objForTable) const
+{
+    return UseSystemConnection(p_objForTable) ? ADOConnectionSys() : ADOConnection();
+}
+
+ado::ConnectionPtr clsConnection::GetADOConnectionInternal(bool p_blnSystem) const
+{
+    return p_blnSystem ? ADOConnectionSys() : ADOConnection();
+}
+
+// ------------------------------------------------------------------ options
+
+int32_t clsConnection::CursorType() const { return d->cursorType; }
+void clsConnection::setCursorType(int32_t value) { d->cursorType = value; }
+int32_t clsConnection::CursorLocation() const { return d->cursorLocation; }
+void clsConnection::setCursorLocation(int32_t value) { d->cursorLocation = value; }
+int32_t clsConnection::LockType() const { return d->lockType; }
+void clsConnection::setLockType(int32_t value) { d->lockType = value; }
+Kestrel_DatabaseType clsConnection::ProviderType() const { return d->providerType; }
+void clsConnection::setProviderType(Kestrel_DatabaseType value) { d->providerType = value; }
+
+bool clsConnection::UseTransaction() const
+{
+    return d->useTransaction && ProviderTransactionSupported() != vybFalse;
+}
+
+void clsConnection::setUseTransaction(bool value) { d->useTransaction = value; }
+
+bool clsConnection::EnableShape() const { return d->enableShape; }
+void clsConnection::setEnableShape(bool value) { d->enableShape = value; }
+QString clsConnection::ConnectionString() const { return d->connectionString; }
+QString clsConnection::DBUserID() const { return d->dbUserID; }
+QString clsConnection::UserName() const { return d->userName; }
+bool clsConnection::TemporaryUser() const { return d->temporaryUser; }
+Kestrel_AccessType clsConnection::AccessType() const { return d->accessType; }
+
+void clsConnection::setAccessType(Kestrel_AccessType value)
+{
+    switch (value) {
+    case kratSingleUser: d->lockType = ado::adLockOptimistic; break;
+    case kratMultiUser: d->lockType = ado::adLockPessimistic; break;
+    case kratReadOnly: d->lockType = ado::adLockReadOnly; break;
+    }
+    d->accessType = value;
+}
+
+Kestrel_ConnectionState clsConnection::State() const { return d->state; }
+void clsConnection::SetState(Kestrel_ConnectionState value) { d->state = value; }
+QString clsConnection::UserSchema() const { return d->userSchema; }
+void clsConnection::setUserSchema(const QString &value) { d->userSchema = value; }
+bool clsConnection::UseDirectSqlForDDL() const { return d->useDirectSqlForDDL; }
+void clsConnection::setUseDirectSqlForDDL(bool value) { d->useDirectSqlForDDL = value; }
+
+QString clsConnection::GetCompleteName(const QString &p_strObjectName) const
+{
+    return modGlobal::JoinQualifiedName(d->userSchema, p_strObjectName);
+}
+
+bool clsConnection::AutoIncFieldSupported() const { return d->autoIncFieldSupported; }
+void clsConnection::setAutoIncFieldSupported(bool value) { d->autoIncFieldSupported = value; }
+
+bool clsConnection::AutoIncFieldsNeedResync() const
+{
+    // SQL Server hands the identity back with the insert, and a local file is
+    // written through the cursor that reads it at once.
+    return !(d->providerType == krxtMSSQL || modGlobal::IsLocalFileDatabase(d->providerType));
+}
+
+int16_t clsConnection::LockTimeout() const { return d->lockTimeout; }
+void clsConnection::setLockTimeout(int16_t value) { d->lockTimeout = value; }
+int16_t clsConnection::TableCacheSize() const { return d->tableCacheSize; }
+void clsConnection::setTableCacheSize(int16_t value) { d->tableCacheSize = std::clamp<int16_t>(value, 1, 100); }
+int32_t clsConnection::CacheReleaseTime() const { return d->cacheReleaseTime; }
+void clsConnection::setCacheReleaseTime(int32_t value) { d->cacheReleaseTime = value; }
+bool clsConnection::ReduceRelationsIndexing() const { return d->reduceRelationsIndexing; }
+void clsConnection::setReduceRelationsIndexing(bool value) { d->reduceRelationsIndexing = value; }
+Kestrel_LockMode clsConnection::MultiUserDataLock() const { return d->multiUserDataLock; }
+void clsConnection::setMultiUserDataLock(Kestrel_LockMode value) { d->multiUserDataLock = value; }
+Kestrel_MultiuserDataLockMethod clsConnection::MultiUserDataLockMethod() const { return d->multiUserDataLockMethod; }
+void clsConnection::setMultiUserDataLockMethod(Kestrel_MultiuserDataLockMethod value)
+{
+    d->multiUserDataLockMethod = value;
+}
+bool clsConnection::MultiUserPessimisticAccess() const { return d->multiUserPessimisticAccess; }
+void clsConnection::setMultiUserPessimisticAccess(bool value) { d->multiUserPessimisticAccess = value; }
+float clsConnection::MultiUserPessimisticTime() const { return d->multiUserPessimisticTime; }
+void clsConnection::setMultiUserPessimisticTime(float value) { d->multiUserPessimisticTime = value; }
+bool clsConnection::MultiUserDataAutoResync() const { return d->multiUserDataAutoResync; }
+void clsConnection::setMultiUserDataAutoResync(bool value) { d->multiUserDataAutoResync = value; }
+Kestrel_ErrorCode clsConnection::LastInternalError() const { return modGlobal::GetLastInternalError(); }
+void clsConnection::setLastInternalError(Kestrel_ErrorCode value) { modGlobal::SetLastInternalError(value); }
+
+// ------------------------------------------------------------------ custom connections
+
+std::shared_ptr<itfCustomConnection> clsConnection::CustomConnection() const { return d->customConnection; }
+bool clsConnection::IsCustom() const { return d->customConnection != nullptr; }

@@ -1,0 +1,85 @@
+#include "connection/clsConnectionEvents.h"
+
+#include "util/modGlobal_errors.h"
+
+#include "com/ComError.h"
+
+#include <algorithm>
+
+ConnectionEventsListener::~ConnectionEventsListener() = default;
+void ConnectionEventsListener::OnDisconnect() {}
+void ConnectionEventsListener::OnConnected() {}
+void ConnectionEventsListener::OnQueryComplete(const QString &, const QString &, float) {}
+void ConnectionEventsListener::OnQueryStart() {}
+void ConnectionEventsListener::OnQuerying(bool &) {}
+void ConnectionEventsListener::OnQueryEnd(bool) {}
+
+clsConnectionEvents::clsConnectionEvents() = default;
+clsConnectionEvents::~clsConnectionEvents() = default;
+
+void clsConnectionEvents::addListener(const std::shared_ptr<ConnectionEventsListener> &listener)
+{
+    if (listener) m_listeners.push_back(listener);
+}
+
+void clsConnectionEvents::removeListener(const ConnectionEventsListener *listener)
+{
+    std::erase_if(m_listeners, [listener](const std::weak_ptr<ConnectionEventsListener> &w) {
+        const auto l = w.lock();
+        return !l || l.get() == listener;
+    });
+}
+
+template <class Call>
+void clsConnectionEvents::raise(Call &&call)
+{
+    modGlobal::ClearError();
+    // A handler may add or remove listeners, or start another query that
+    // raises events of its own: walk a copy.
+    std::vector<std::shared_ptr<ConnectionEventsListener>> listeners;
+    listeners.reserve(m_listeners.size());
+    for (const auto &w : m_listeners) {
+        if (auto l = w.lock()) listeners.push_back(std::move(l));
+    }
+    for (const auto &l : listeners) {
+        try {
+            call(*l);
+        } catch (const com::ComError &e) {
+            // An event cannot fail its raiser directly; the failure travels
+            // through the saved error like the library's own listeners' do.
+            modGlobal::SaveError(e);
+        }
+    }
+    if (modGlobal::HasSavedError()) modGlobal::RaiseSavedError();
+}
+
+void clsConnectionEvents::Raise_OnDisconnect()
+{
+    raise([](ConnectionEventsListener &l) { l.OnDisconnect(); });
+}
+
+void clsConnectionEvents::Raise_OnConnected()
+{
+    raise([](ConnectionEventsListener &l) { l.OnConnected(); });
+}
+
+void clsConnectionEvents::Raise_OnQueryStart()
+{
+    raise([](ConnectionEventsListener &l) { l.OnQueryStart(); });
+}
+
+void clsConnectionEvents::Raise_OnQuerying(bool &p_blnCancel)
+{
+    raise([&p_blnCancel](ConnectionEventsListener &l) { l.OnQuerying(p_blnCancel); });
+}
+
+void clsConnectionEvents::Raise_OnQueryEnd(bool p_blnCompleted)
+{
+    raise([p_blnCompleted](ConnectionEventsListener &l) { l.OnQueryEnd(p_blnCompleted); });
+}
+
+void clsConnectionEvents::Raise_OnQueryComplete(const QString &p_strPrimaryTableName, const QString &p_strQuery,
+                                                float p_sngElapsedTime)
+{
+    raise([&](ConnectionEventsListener &l) { l.OnQueryComplete(p_strPrimaryTableName, p_strQuery, p_sngElapsedTime); });
+}

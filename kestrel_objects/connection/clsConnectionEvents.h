@@ -1,0 +1,64 @@
+#pragma once
+
+// The events of one connection: its connecting and disconnecting and the life
+// of its queries. Forms, the short-search control and the data sources listen
+// to them; the connection raises them through the Raise_ members.
+//
+//     struct Waiting : ConnectionEventsListener {
+//         void OnQuerying(bool &cancel) override { cancel = userPressedStop(); }
+//     };
+//     auto w = std::make_shared<Waiting>();
+//     cn->Events()->addListener(w);          // held weakly
+//
+// A listener reports a failure by saving it (modGlobal::SaveError) or by
+// letting a com::ComError escape; either way the Raise_ member raises it to
+// the code that raised the event, after every listener has been told.
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+/// Receives a connection's events; every member has an empty default.
+class ConnectionEventsListener {
+public:
+    virtual ~ConnectionEventsListener();
+    virtual void OnDisconnect();
+    virtual void OnConnected();
+    /// After every successful opening, with the seconds it took.
+    virtual void OnQueryComplete(const QString &p_strPrimaryTableName, const QString &p_strQuery,
+                                 float p_sngElapsedTime);
+    /// An asynchronous opening starts.
+    virtual void OnQueryStart();
+    /// While an asynchronous opening waits; setting the flag stops it.
+    virtual void OnQuerying(bool &p_blnCancel);
+    virtual void OnQueryEnd(bool p_blnCompleted);
+};
+
+class clsConnectionEvents {
+public:
+    clsConnectionEvents();
+    ~clsConnectionEvents();
+    clsConnectionEvents(const clsConnectionEvents &) = delete;
+    clsConnectionEvents &operator=(const clsConnectionEvents &) = delete;
+
+    /// Listeners are held weakly and told in the order they were added.
+    void addListener(const std::shared_ptr<ConnectionEventsListener> &listener);
+    void removeListener(const ConnectionEventsListener *listener);
+
+    // Each clears the saved and the pending error, tells every listener, then
+    // raises the failure a listener left behind.
+    void Raise_OnDisconnect();
+    void Raise_OnConnected();
+    void Raise_OnQueryStart();
+    void Raise_OnQuerying(bool &p_blnCancel);
+    void Raise_OnQueryEnd(bool p_blnCompleted);
+    void Raise_OnQueryComplete(const QString &p_strPrimaryTableName, const QString &p_strQuery,
+                               float p_sngElapsedTime);
+
+private:
+    template <class Call>
+    void raise(Call &&call);
+
+    std::vector<std::weak_ptr<ConnectionEventsListener>> m_listeners;
+};

@@ -1,0 +1,213 @@
+// Direct statements and recordset queries of a connection, and the state of
+// the query that runs.
+
+#include "connection/clsConnection.h"
+
+#include "connection/clsConnectionEvents.h"
+#include "connection/connection_p.h"
+#include "connection/itfCustomConnection.h"
+#include "connection/modGlobal_recordset.h"
+#include "util/modGlobal_errors.h"
+#include "util/modLibTools.h"
+#include "util/modOSWinUtil.h"
+
+#include "ado/Connection.h"
+#include "ado/Recordset.h"
+#include "com/ComError.h"
+
+// ------------------------------------------------------------------ direct statements
+
+ado::RecordsetPtr clsConnection::ExecuteQueryDirect(const QString &p_strQueryText)
+{
+    return ExecuteQueryDirectInternal(p_strQueryText, false);
+}
+
+ado::RecordsetPtr clsConnection::ExecuteQueryDirectSys(const QString &p_strQueryText)
+{
+    return ExecuteQueryDirectInternal(p_strQueryText, true);
+}
+
+ado::RecordsetPtr clsConnection::ExecuteQueryDirectEx(const QString &p_strQueryText, const clsTable &p_objForTable)
+{
+    return ExecuteQueryDirectInternal(p_strQueryText, UseSystemConnection(p_objForTable));
+}
+
+com::DispatchPtr clsConnection::ExecuteQueryDirectObj(const QString &p_strQueryText)
+{
+    return ExecuteQueryDirect(p_strQueryText);
+}
+
+com::DispatchPtr clsConnection::ExecuteQueryDirectSysObj(const QString &p_strQueryText)
+{
+    return ExecuteQueryDirectSys(p_strQueryText);
+}
+
+com::DispatchPtr clsConnection::ExecuteQueryDirectExObj(const QString &p_strQueryText, const clsTable &p_objForTable)
+{
+    return ExecuteQueryDirectEx(p_strQueryText, p_objForTable);
+}
+
+ado::RecordsetPtr clsConnection::ExecuteQueryDirectInternal(const QString &query, bool useSystemConnection)
+{
+    QString statement = query;
+    // Only Jet reads "DELETE * FROM"; the other engines take the standard form.
+    if (d->providerType != krxtMSJet && d->providerType != krxtMSJet351
+        && statement.left(13).toUpper() == QLatin1String("DELETE * FROM"))
+        statement = QStringLiteral("DELETE FROM") + statement.mid(13);
+    try {
+        return GetRecordsetInternal(statement, nullptr, QString(), nullptr, d->queryModeAsync ? vybTrue : vybFalse,
+                                    useSystemConnection, false);
+    } catch (const com::ComError &e) {
+        modGlobal::SaveError(e);
+        modGlobal::ErrorInfo saved = modGlobal::GetErrorInfo();
+        const QString tail = QLatin1Char('[') + statement + QLatin1Char(']');
+        if (saved.Number != modGlobal::kCancelledErrorNumber && saved.Number != modGlobal::kMessageErrorNumber
+            && !saved.Description.endsWith(tail)) {
+            saved.Description += QStringLiteral(", DIRECT QUERY ERROR ") + tail;
+            modGlobal::SetErrorInfo(saved);
+        }
+        modGlobal::RaiseSavedError();
+    }
+}
+
+// ------------------------------------------------------------------ recordset queries
+
+ado::RecordsetPtr clsConnection::GetRecordset(const QString &p_strQuery, const std::shared_ptr<clsDatabase> &p_objDatabase,
+                                              const QString &p_strPrimaryTableName,
+                                              const ado::RecordsetPtr &p_objUseRS,
+                                              Kestrel_OptionBoolean p_blnEnableAsyncMode)
+{
+    return GetRecordsetInternal(p_strQuery, p_objDatabase, p_strPrimaryTableName, p_objUseRS, p_blnEnableAsyncMode,
+                                false, false);
+}
+
+ado::RecordsetPtr clsConnection::GetRecordsetSys(const QString &p_strQuery,
+                                                 const std::shared_ptr<clsDatabase> &p_objDatabase,
+                                                 const QString &p_strPrimaryTableName,
+                                                 const ado::RecordsetPtr &p_objUseRS,
+                                                 Kestrel_OptionBoolean p_blnEnableAsyncMode)
+{
+    return GetRecordsetInternal(p_strQuery, p_objDatabase, p_strPrimaryTableName, p_objUseRS, p_blnEnableAsyncMode,
+                                true, false);
+}
+
+ado::RecordsetPtr clsConnection::GetRecordsetInternal(const QString &query, const std::shared_ptr<clsDatabase> &,
+                                                      const QString &primaryTableName, const ado::RecordsetPtr &useRS,
+                                                      Kestrel_OptionBoolean asyncMode, bool useSystemConnection,
+                                                      bool forceServerCursor)
+{
+    if (d->state == krcsClosed)
+        modGlobal::RaiseLibraryError(this, krxrInternalCancelException, QStringLiteral("La connessione risulta chiusa"));
+    if (Querying()) {
+        // Only an event handler of a waiting operation gets here: the
+        // operation below is asked to stop.
+        setProgressStop(true);
+        if (modLibTools::IsTraceEnabled())
+            modLibTools::TraceClass(this, QStringLiteral("GetRecordsetInternal: ") + primaryTableName
+                                              + QStringLiteral(" - ") + kestrel::connection::busyText());
+        if (modOSWinUtil::IsDebugMode())
+            modGlobal::RaiseLibraryError(this, krxrInternalCancelException, kestrel::connection::busyText());
+    }
+
+    d->queryingTableName = primaryTableName;
+    d->queryingCommand = query;
+    d->queryingRecordset = useRS;
+
+    bool startRaised = false;
+    try {
+        if (d->customConnection) {
+            d->queryingForSelect = true;
+            d->events->Raise_OnQueryStart();
+            startRaised = true;
+            const float t0 = modOSWinUtil::GetTimer();
+            bool cancel = false;
+            d->events->Raise_OnQuerying(cancel);
+            ado::RecordsetPtr rs = d->customConnection->OnGetRecordsetEx(query, primaryTableName, nullptr);
+            d->events->Raise_OnQueryComplete(primaryTableName, query, modOSWinUtil::GetTimer() - t0);
+            startRaised = false;
+            d->events->Raise_OnQueryEnd(true);
+            d->queryingForSelect = false;
+            return rs;
+        }
+
+        d->queryingForSelect = true;
+        d->progressStop = false;
+        const bool trace = modLibTools::IsTraceEnabled();
+        float t0 = 0;
+        if (trace) {
+            t0 = modOSWinUtil::GetTimer();
+            modLibTools::TraceClass(this, QStringLiteral("QUERY START: [") + query + QLatin1Char(']'));
+        }
+        ado::RecordsetPtr rs = modGlobal::NewRecordset(*this, query, primaryTableName, useRS, d->defaultProgress,
+                                                       asyncMode, useSystemConnection, d->progressStop,
+                                                       forceServerCursor);
+        if (trace && (rs->State() & ado::adStateOpen)) {
+            modLibTools::TraceClass(this, QStringLiteral("QUERY END: [") + primaryTableName + QStringLiteral("] - ")
+                                              + com::Variant(modOSWinUtil::GetTimer() - t0).toString()
+                                              + QStringLiteral(" sec. - ") + QString::number(rs->RecordCount())
+                                              + QStringLiteral(" rec."));
+        }
+        d->queryingForSelect = false;
+        return rs;
+    } catch (const com::ComError &) {
+        d->queryingForSelect = false;
+        if (startRaised) d->events->Raise_OnQueryEnd(true);
+        throw;
+    }
+}
+
+// ------------------------------------------------------------------ query state
+
+std::shared_ptr<clsConnectionEvents> clsConnection::Events() const { return d->events; }
+
+bool clsConnection::Querying() const { return d->queryingForSelect || d->queryingForUpdate || d->queryingForDelete; }
+bool clsConnection::QueryingForSelect() const { return d->queryingForSelect; }
+bool clsConnection::QueryingForUpdate() const { return d->queryingForUpdate; }
+bool clsConnection::QueryingForDelete() const { return d->queryingForDelete; }
+QString clsConnection::QueryingTableName() const { return d->queryingTableName; }
+QString clsConnection::QueryingCommand() const { return d->queryingCommand; }
+ado::RecordsetPtr clsConnection::QueryingRecordset() const { return d->queryingRecordset; }
+void clsConnection::QueryingBreak() { setProgressStop(true); }
+bool clsConnection::QueryingGlobalCount() const { return modGlobal::RecordsetOpeningsInProgress() != 0; }
+float clsConnection::QueryNotificationTime() const { return d->queryNotificationTime; }
+void clsConnection::setQueryNotificationTime(float value) { d->queryNotificationTime = value; }
+bool clsConnection::QueryModeAsync() const { return d->queryModeAsync; }
+void clsConnection::setQueryModeAsync(bool value) { d->queryModeAsync = value; }
+bool clsConnection::ProgressStop() const { return d->progressStop; }
+
+void clsConnection::setProgressStop(bool value)
+{
+    d->progressStop = value;
+    if (d->customConnection && value) d->customConnection->OnStopProgress();
+}
+
+std::shared_ptr<itfProgress> clsConnection::DefaultProgress() const { return d->defaultProgress; }
+
+void clsConnection::setDefaultProgress(const std::shared_ptr<itfProgress> &value)
+{
+    d->progressStop = false;
+    d->defaultProgress = value;
+    if (d->customConnection) d->customConnection->OnSetProgress(d->defaultProgress);
+}
+
+int32_t clsConnection::CommandTimeout() const { return d->commandTimeout; }
+
+void clsConnection::setCommandTimeout(int32_t value)
+{
+    d->commandTimeout = value;
+    if (d->adoMain) d->adoMain->setCommandTimeout(value);
+    if (d->adoSys) d->adoSys->setCommandTimeout(value);
+}
+
+bool clsConnection::MissingStructTableInfo() const { return d->missingStructTableInfo; }
+
+void clsConnection::setMissingStructTableInfo(bool value)
+{
+    d->missingStructTableInfo = value;
+    if (value) d->accessType = kratSingleUser;
+}
+
+int32_t clsConnection::MaxRecordsForCachedRecordset() const { return d->maxRecordsForCachedRecordset; }
+void clsConnection::setMaxRecordsForCachedRecordset(int32_t value) { d->maxRecordsForCachedRecordset = value; }
+bool clsConnection::UseSimpleInfoDataSource() const { return d->useSimpleInfoDataSource; }
+void clsConnection::setUseSimpleInfoDataSource(bool value) { d->useSimpleInfoDataSource = value; }

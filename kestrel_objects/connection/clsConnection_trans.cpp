@@ -1,0 +1,121 @@
+// Transactions of a connection: nested begins and ends are counted here and
+// become at most one transaction of the main data-layer connection.
+
+#include "connection/clsConnection.h"
+
+#include "connection/connection_p.h"
+#include "util/modLibTools.h"
+#include "util/modOSWinUtil.h"
+
+#include "ado/Connection.h"
+#include "com/ComError.h"
+
+#include <cmath>
+
+namespace {
+
+void trace(const clsConnection *cn, const QString &text)
+{
+    if (modLibTools::IsTraceEnabled()) modLibTools::TraceClass(cn, text);
+}
+
+QString counted(const char *word, int16_t count)
+{
+    return QString::fromLatin1(word) + QLatin1Char('(') + QString::number(count) + QStringLiteral("): ");
+}
+
+} // namespace
+
+Kestrel_OptionBoolean clsConnection::ProviderTransactionSupported() const
+{
+    if (!d->adoMain || d->adoMain->State() == ado::adStateClosed) return vybDefault;
+    if (d->providerType == krxtMSJet351) return vybFalse;
+    const ado::PropertyPtr p = d->adoMain->Properties()->find(QStringLiteral("Transaction DDL"));
+    if (!p) return vybDefault;
+    const com::Variant v = p->Value();
+    return !v.isNullish() && v.toLong() != 0 ? vybTrue : vybFalse;
+}
+
+void clsConnection::BeginTrans(bool p_blnForceStart)
+{
+    const bool bySetting = d->transCount == 0 && UseTransaction();
+    const bool starts = d->transCount == 0 && (bySetting || p_blnForceStart);
+    if (starts) {
+        d->transStartedDate = com::Date{std::floor(modOSWinUtil::GetLibraryNow().serial)};
+        d->transUpdates = 0;
+    }
+    if (starts || p_blnForceStart) {
+        if (d->transCount == INT16_MAX) com::raiseError(com::vbErrOverflow);
+        ++d->transCount;
+    }
+    if (!d->adoMain) {
+        trace(this, counted("BEGIN", d->transCount) + QStringLiteral("Transazione custom non supportata dal provider"));
+        return;
+    }
+    if (p_blnForceStart && !bySetting) {
+        trace(this, counted("BEGIN", d->transCount)
+                        + (ProviderTransactionSupported() != vybFalse
+                               ? QStringLiteral("Inizio transazione forzata")
+                               : QStringLiteral("Transazione non supportata dal provider")));
+    }
+    if (starts) d->adoMain->BeginTrans();
+}
+
+void clsConnection::CommitTrans(bool p_blnCommitAll) { endTransaction(true, p_blnCommitAll); }
+
+void clsConnection::RollbackTrans(bool p_blnRollbackAll) { endTransaction(false, p_blnRollbackAll); }
+
+void clsConnection::endTransaction(bool commit, bool all)
+{
+    const char *word = commit ? "COMMIT" : "ROLLBACK";
+    if (!d->adoMain) {
+        trace(this, counted(word, d->transCount) + QStringLiteral("Transazione custom non supportata dal provider"));
+    } else {
+        const bool outermost = d->transCount == 1 || (d->transCount > 1 && all);
+        if (!UseTransaction() && (d->transCount == 1 || all) && ProviderTransactionSupported() != vybFalse)
+            trace(this, counted(word, d->transCount) + QStringLiteral("Transazione non supportata dal provider"));
+        // An inner level never reaches the provider: its changes stay in the
+        // outer transaction until that one ends.
+        if (outermost) {
+            if (commit) d->adoMain->CommitTrans();
+            else d->adoMain->RollbackTrans();
+        }
+    }
+
+    if (all) {
+        trace(this, counted(word, d->transCount) + QStringLiteral("Operazione di fine tranzazione globale"));
+        d->transCount = 0;
+    } else if (d->transCount > 0) {
+        if (d->transCount > 1)
+            trace(this, counted(word, d->transCount) + QStringLiteral("Operazione non supportata su transazioni nidificate"));
+        --d->transCount;
+    } else {
+        trace(this, commit ? QStringLiteral("COMMIT: Operazione non supportata se trnsazione non attivata")
+                           : QStringLiteral("ROLLBACK: Operazione non supportata se transazione non attivata"));
+    }
+
+    if (d->transCount <= 0) NewTransID();
+}
+
+int16_t clsConnection::TransStartedCount() const { return d->transCount; }
+bool clsConnection::TransStarted() const { return d->transCount > 0; }
+com::Date clsConnection::TransStartedDate() const { return d->transStartedDate; }
+com::Variant clsConnection::TransID() const { return com::Variant(d->transID); }
+int32_t clsConnection::TransUpdates() const { return d->transUpdates; }
+
+int32_t clsConnection::AddTransUpdate()
+{
+    if (d->transUpdates == INT32_MAX) com::raiseError(com::vbErrOverflow);
+    return ++d->transUpdates;
+}
+
+void clsConnection::NewTransID()
+{
+    // Data sources compare the identifier they noted with this one to learn
+    // that a transaction ended since they read their rows. The clock counts
+    // whole seconds (and stands still in test mode), so two ends within one
+    // second still get different identifiers, a millisecond apart.
+    constexpr double kMillisecond = 1.0 / 86400000.0;
+    const double now = modOSWinUtil::GetLibraryNow().serial;
+    d->transID = now > d->transID ? now : d->transID + kMillisecond;
+}

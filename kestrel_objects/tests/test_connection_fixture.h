@@ -1,0 +1,126 @@
+#pragma once
+
+// A database of one engine for the connection tests: an SQLite file in a
+// temporary folder, or a MariaDB database of its own on the test server,
+// with a small table of articles and the library connection string that
+// names it.
+
+#include "connection/clsConnection.h"
+#include "util/modGlobal_sql.h"
+#include "util/modGlobal_types.h"
+
+#include "ado/Recordset.h"
+#include "ado/engine/Engine.h"
+#include "com/ComError.h"
+#include "testing/MariaDbTestServer.h"
+
+#include "TestSupport.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace kotest {
+
+/// One engine under test and the DBMS kind whose dialect it speaks.
+struct EngineCase {
+    const char *name;
+    Kestrel_DatabaseType kind;
+};
+
+inline const EngineCase kEngines[] = {{"SQLite", krxtSQLite}, {"MariaDB", krxtODBC}};
+
+inline std::string engineName(const ::testing::TestParamInfo<EngineCase> &info) { return info.param.name; }
+
+/// The error `f` raises; a failure of the test when it raises nothing.
+inline com::ComError caught(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const com::ComError &e) {
+        return e;
+    }
+    ADD_FAILURE() << "nothing was raised";
+    return com::ComError(0, {}, {});
+}
+
+class DatabaseFixture : public ::testing::Test {
+protected:
+    /// Creates the database and the table Articoli with three rows.
+    void createDatabase(Kestrel_DatabaseType kind)
+    {
+        m_kind = kind;
+        if (kind == krxtSQLite) {
+            ASSERT_TRUE(folder.isValid());
+            m_file = folder.filePath(QStringLiteral("negozio.sqlite"));
+            ado::engine::OpenParams params;
+            params.database = m_file;
+            params.create = true;
+            admin = ado::engine::openSqlite(params);
+            m_connectionString = QStringLiteral("Provider=SQLite;Data Source=") + m_file;
+        } else {
+            ASSERT_EQ(kind, krxtODBC);
+            server = std::make_unique<quorvik::testing::ScopedMariaDbDatabase>();
+            admin = server->connect();
+            m_connectionString = server->adoConnectionString();
+        }
+        admin->execute(QStringLiteral("CREATE TABLE Articoli (OID %1, Codice %2, Descrizione %3, Prezzo %4)")
+                           .arg(modGlobal::GetAutoincFieldTypeForSQL(kind),
+                                modGlobal::GetADODataTypeNameForSQL(krxdText, 20, kind, modGlobal::kNotNull, false),
+                                modGlobal::GetADODataTypeNameForSQL(krxdText, 50, kind, modGlobal::kNullable, false),
+                                modGlobal::GetADODataTypeNameForSQL(krxdDouble, 0, kind, modGlobal::kNullable, false)));
+        const char *rows[][3] = {{"A1", "Vite", "0.5"}, {"B2", "Bullone", "1.25"}, {"C3", "Dado", "0.1"}};
+        for (const auto &r : rows) {
+            admin->execute(QStringLiteral("INSERT INTO Articoli (Codice, Descrizione, Prezzo) VALUES (%1, %2, %3)")
+                               .arg(modGlobal::QuoteSQLString(QString::fromLatin1(r[0])),
+                                    modGlobal::QuoteSQLString(QString::fromLatin1(r[1])), QString::fromLatin1(r[2])));
+        }
+    }
+
+    Kestrel_DatabaseType kind() const { return m_kind; }
+    /// The library's connection string of the database (credentials included on MariaDB).
+    const QString &connectionString() const { return m_connectionString; }
+    const QString &file() const { return m_file; }
+
+    /// A new connection to the database.
+    std::shared_ptr<clsConnection> connect(Kestrel_AccessType access = kratSingleUser,
+                                           Kestrel_OptionBoolean useTransaction = vybDefault)
+    {
+        auto cn = std::make_shared<clsConnection>();
+        cn->ConnectEx(m_connectionString, {}, {}, {}, m_kind, nullptr, 0, access, useTransaction);
+        return cn;
+    }
+
+    /// The value of a one-row, one-column query, read outside the library.
+    com::Variant scalar(const QString &sql) const
+    {
+        auto rs = admin->query(sql);
+        return rs->next() ? rs->value(0) : com::Variant::null();
+    }
+    int count(const QString &where = {}) const
+    {
+        const QString sql = QStringLiteral("SELECT COUNT(*) FROM Articoli") + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
+        return scalar(sql).toLong();
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<quorvik::testing::ScopedMariaDbDatabase> server;
+    std::unique_ptr<ado::engine::Connection> admin;
+
+private:
+    Kestrel_DatabaseType m_kind = krxtUnknown;
+    QString m_connectionString;
+    QString m_file;
+};
+
+/// The fixture on each engine in turn.
+class OnEngine : public DatabaseFixture, public ::testing::WithParamInterface<EngineCase> {
+protected:
+    void SetUp() override { createDatabase(GetParam().kind); }
+};
+
+} // namespace kotest
