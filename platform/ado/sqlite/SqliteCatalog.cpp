@@ -65,6 +65,8 @@ ColumnDef columnDefOf(const ColumnSpec &c)
 // What a new NOT NULL column holds in the rows that were there before it.
 QString fillFor(const ColumnDef &c)
 {
+    // A key that numbers itself numbers those rows too.
+    if (c.autoIncrement) return QStringLiteral("NULL");
     if (c.defaultExpr) return *c.defaultExpr;
     if (!c.notNull) return QStringLiteral("NULL");
     const sqlite::DeclaredType t = sqlite::mapDeclaredType(c.type);
