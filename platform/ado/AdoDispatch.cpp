@@ -41,7 +41,8 @@ QString textArg(std::span<Variant> a, size_t i, const QString &fallback = QStrin
 const com::DispatchTable<Field> &fieldTable()
 {
     static const auto t = com::DispatchTable<Field>(QStringLiteral("Field"))
-                              .property(QStringLiteral("Value"), &Field::Value, &Field::setValue)
+                              .property(QStringLiteral("Value"), &Field::Value,
+                                        static_cast<void (Field::*)(const Variant &)>(&Field::setValue))
                               .property(QStringLiteral("Name"), &Field::Name)
                               .property(QStringLiteral("Type"), &Field::Type)
                               .property(QStringLiteral("DefinedSize"), &Field::DefinedSize)

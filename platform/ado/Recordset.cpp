@@ -61,7 +61,8 @@ int Field::ActualSize() const
 }
 
 Variant Field::Value() const { return live(m_core).fieldValue(m_index); }
-void Field::setValue(const Variant &v) { live(m_core).setFieldValue(m_index, v); }
+void Field::setValue(const Variant &v) { live(m_core).setFieldValue(m_index, Variant(v)); }
+void Field::setValue(Variant &&v) { live(m_core).setFieldValue(m_index, std::move(v)); }
 Variant Field::OriginalValue() const { return live(m_core).fieldOriginalValue(m_index); }
 Variant Field::UnderlyingValue() const { return live(m_core).fieldOriginalValue(m_index); }
 

@@ -139,6 +139,7 @@ public:
     /// type, text longer than DefinedSize, Null where not nullable) raises
     /// 0x80040E21 and leaves the field unchanged.
     void setValue(const com::Variant &v);
+    void setValue(com::Variant &&v);
     /// The value as the database has it (before the pending changes).
     com::Variant OriginalValue() const;
     com::Variant UnderlyingValue() const;

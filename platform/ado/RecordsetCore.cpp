@@ -412,6 +412,8 @@ RowPtr RecordsetCore::rowOfBookmark(const Variant &bm)
 
 // ------------------------------------------------------------------ events
 
+// The callers test for listeners first: building the call costs an
+// allocation that a recordset nobody listens to should not pay per row.
 bool RecordsetCore::fire(EventId id, const std::function<void(RecordsetEvents &, EventStatusEnum &)> &call)
 {
     if (listeners.empty()) return true;
@@ -437,11 +439,13 @@ bool RecordsetCore::fire(EventId id, const std::function<void(RecordsetEvents &,
 
 bool RecordsetCore::willMove(EventReasonEnum reason)
 {
+    if (listeners.empty()) return true;
     return fire(EvWillMove, [&](RecordsetEvents &l, EventStatusEnum &s) { l.WillMove(reason, s, owner); });
 }
 
 void RecordsetCore::moveComplete(EventReasonEnum reason, const ComError *error)
 {
+    if (listeners.empty()) return;
     fire(EvMoveComplete, [&](RecordsetEvents &l, EventStatusEnum &s) {
         if (error) s = adStatusErrorsOccurred;
         l.MoveComplete(reason, error, s, owner);
@@ -450,6 +454,7 @@ void RecordsetCore::moveComplete(EventReasonEnum reason, const ComError *error)
 
 bool RecordsetCore::willChangeRecord(EventReasonEnum reason, int count)
 {
+    if (listeners.empty()) return true;
     return fire(EvWillChangeRecord,
                 [&](RecordsetEvents &l, EventStatusEnum &s) { l.WillChangeRecord(reason, count, s, owner); });
 }
@@ -464,6 +469,7 @@ void RecordsetCore::askChangeRecord(EventReasonEnum reason, int count)
 
 void RecordsetCore::recordChangeComplete(EventReasonEnum reason, int count, const ComError *error)
 {
+    if (listeners.empty()) return;
     fire(EvRecordChangeComplete, [&](RecordsetEvents &l, EventStatusEnum &s) {
         if (error) s = adStatusErrorsOccurred;
         l.RecordChangeComplete(reason, count, error, s, owner);
@@ -472,12 +478,14 @@ void RecordsetCore::recordChangeComplete(EventReasonEnum reason, int count, cons
 
 bool RecordsetCore::willChangeRecordset(EventReasonEnum reason)
 {
+    if (listeners.empty()) return true;
     return fire(EvWillChangeRecordset,
                 [&](RecordsetEvents &l, EventStatusEnum &s) { l.WillChangeRecordset(reason, s, owner); });
 }
 
 void RecordsetCore::recordsetChangeComplete(EventReasonEnum reason, const ComError *error)
 {
+    if (listeners.empty()) return;
     fire(EvRecordsetChangeComplete, [&](RecordsetEvents &l, EventStatusEnum &s) {
         if (error) s = adStatusErrorsOccurred;
         l.RecordsetChangeComplete(reason, error, s, owner);
@@ -494,6 +502,23 @@ bool isLong(const FieldDef &f)
 }
 
 } // namespace
+
+bool hasFieldType(int type, const Variant &v)
+{
+    switch (v.kind()) {
+    case Variant::Kind::String: return engine::isTextType(type) || type == adGUID || type == adVariant;
+    case Variant::Kind::Long: return type == adInteger || type == adUnsignedSmallInt || type == adError || type == adVariant;
+    case Variant::Kind::Integer: return type == adSmallInt || type == adVariant;
+    case Variant::Kind::Double:
+        return type == adDouble || type == adNumeric || type == adDecimal || type == adVarNumeric || type == adVariant;
+    case Variant::Kind::Currency: return type == adCurrency || type == adVariant;
+    case Variant::Kind::Date: return type == adDate || type == adDBTimeStamp || type == adVariant;
+    case Variant::Kind::Boolean: return type == adBoolean || type == adVariant;
+    case Variant::Kind::Single: return type == adSingle || type == adVariant;
+    case Variant::Kind::Byte: return type == adUnsignedTinyInt || type == adVariant;
+    default: return type == adVariant;
+    }
+}
 
 Variant convertToFieldType(int type, const Variant &v)
 {
@@ -547,40 +572,40 @@ Variant convertToFieldType(int type, const Variant &v)
     }
 }
 
-bool RecordsetCore::coerce(const FieldDef &f, const Variant &in, Variant &out, QString &reason, int32_t &status) const
+void RecordsetCore::coerce(const FieldDef &f, Variant &v, QString &reason, int32_t &status) const
 {
-    Variant v = in;
+    status = adFieldOK;
     if (v.isObject()) {
         try {
             v = com::defaultValue(v);
         } catch (const ComError &) {
             reason = QStringLiteral("an object is no value");
             status = adFieldCantConvertValue;
-            return false;
+            return;
         }
     }
     if (v.isNullish()) {
         if (!f.nullable()) {
             reason = QStringLiteral("it does not take Null");
             status = adFieldIsNull;
-            return false;
+        } else if (!v.isNull()) {
+            putValue(v, Variant::null());
         }
-        out = Variant::null();
-        return true;
+        return;
     }
-    try {
-        out = convertToFieldType(f.type, v);
-    } catch (const ComError &e) {
-        reason = QStringLiteral("the value cannot become %1 (%2)").arg(f.type).arg(e.description());
-        status = e.number() == com::vbErrOverflow ? adFieldDataOverflow : adFieldCantConvertValue;
-        return false;
+    if (!hasFieldType(f.type, v)) {
+        try {
+            putValue(v, convertToFieldType(f.type, v));
+        } catch (const ComError &e) {
+            reason = QStringLiteral("the value cannot become %1 (%2)").arg(f.type).arg(e.description());
+            status = e.number() == com::vbErrOverflow ? adFieldDataOverflow : adFieldCantConvertValue;
+            return;
+        }
     }
-    if (engine::isTextType(f.type) && !isLong(f) && f.definedSize > 0 && out.rawString().size() > f.definedSize) {
+    if (v.isString() && f.definedSize > 0 && v.rawString().size() > f.definedSize && engine::isTextType(f.type) && !isLong(f)) {
         reason = QStringLiteral("the text is longer than %1 characters").arg(f.definedSize);
         status = adFieldDataOverflow;
-        return false;
     }
-    return true;
 }
 
 Variant RecordsetCore::fieldValue(int i)
@@ -604,26 +629,29 @@ void RecordsetCore::beginEdit()
     editChanged.assign(editValues.size(), 0);
 }
 
-void RecordsetCore::setFieldValue(int i, const Variant &v)
+void RecordsetCore::setFieldValue(int i, Variant &&value)
 {
-    checkWritable();
-    const Row &row = currentRow();
-    (void)row;
+    // The usual case in one test; the checks that raise only when it fails.
+    const bool plain = !async && state == adStateOpen && store && lockType != adLockReadOnly && at == At::Row && cur
+        && (!(cur->flags & (Row::Removed | Row::Deleted | Row::DBDeleted)) || cur == editRow);
+    if (!plain) {
+        checkWritable();
+        currentRow();
+    }
     const FieldDef &f = store->fields[size_t(i)];
-    Variant value;
     QString reason;
-    int32_t status = adFieldOK;
-    if (!coerce(f, v, value, reason, status)) {
-        if (size_t(i) < fieldStatus.size()) fieldStatus[size_t(i)] = status;
+    int32_t status;
+    coerce(f, value, reason, status);
+    if (size_t(i) < fieldStatus.size()) fieldStatus[size_t(i)] = status;
+    if (status != adFieldOK) {
         throw ComError(AdoErrors::kMultipleStep, QStringLiteral("ADODB.Field"),
                        QStringLiteral("Multiple-step operation generated errors: the field \"%1\" refused the value, %2.")
                            .arg(f.name, reason));
     }
-    if (size_t(i) < fieldStatus.size()) fieldStatus[size_t(i)] = adFieldOK;
     const bool firstChange = editMode == adEditNone;
     if (!hasListeners()) {
         if (firstChange) beginEdit();
-        editValues[size_t(i)] = std::move(value);
+        putValue(editValues[size_t(i)], std::move(value));
         editChanged[size_t(i)] = 1;
         return;
     }
@@ -658,7 +686,7 @@ void RecordsetCore::setFieldValue(int i, const Variant &v)
         }
         throw e;
     }
-    editValues[size_t(i)] = std::move(value);
+    putValue(editValues[size_t(i)], std::move(value));
     editChanged[size_t(i)] = 1;
     fire(EvFieldChangeComplete, [&](RecordsetEvents &l, EventStatusEnum &s) {
         l.FieldChangeComplete(1, changed, nullptr, s, owner);

@@ -159,25 +159,42 @@ void RecordsetCore::sendInsert(Row &row, const std::vector<uint8_t> &assigned)
     const WriteTarget &t = writeTarget();
     ConnectionCore *cn = connectionCore();
     std::vector<Variant> &values = row.values;
-    QByteArray shape(1, 'I');
-    shape.reserve(int(values.size()) + 1);
-    std::vector<Variant> params;
-    params.reserve(values.size());
-    for (size_t i = 0; i < values.size(); ++i) {
-        const bool on = assigned[i] && !t.columnOf[i].isEmpty();
-        shape += on ? '1' : '0';
-        if (on) params.push_back(values[i]);
+    const size_t n = values.size();
+    // The statement of this shape, the last one first.
+    RowStore::InsertShape *shape = nullptr;
+    auto sameShape = [&](const RowStore::InsertShape &s) {
+        for (size_t i = 0; i < n; ++i) {
+            if (s.assigned[i] != (assigned[i] && !t.columnOf[i].isEmpty())) return false;
+        }
+        return true;
+    };
+    if (store->lastInsertShape < store->insertShapes.size() && sameShape(store->insertShapes[store->lastInsertShape])) {
+        shape = &store->insertShapes[store->lastInsertShape];
+    } else {
+        for (size_t k = 0; k < store->insertShapes.size() && !shape; ++k) {
+            if (sameShape(store->insertShapes[k])) {
+                shape = &store->insertShapes[k];
+                store->lastInsertShape = k;
+            }
+        }
     }
-    std::vector<int> identity;
-    for (size_t i = 0; i < values.size(); ++i) {
-        if (store->fields[i].autoIncrement && !t.columnOf[i].isEmpty() && !assigned[i]) identity.push_back(int(i));
-    }
-    cn->run([&](engine::Connection &e) {
-        QString &sql = store->sqlCache[shape];
-        if (sql.isEmpty()) {
+    if (!shape) {
+        RowStore::InsertShape s;
+        s.assigned.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            s.assigned[i] = assigned[i] && !t.columnOf[i].isEmpty();
+            if (store->fields[i].autoIncrement && !t.columnOf[i].isEmpty() && !assigned[i]) s.identity.push_back(int(i));
+            if (s.assigned[i]) {
+                if (s.count == 0) s.first = int(i);
+                ++s.count;
+            }
+        }
+        s.contiguous = s.count == 0 || std::all_of(s.assigned.begin() + s.first, s.assigned.begin() + s.first + s.count,
+                                                   [](uint8_t a) { return a != 0; });
+        s.sql = cn->run([&](engine::Connection &e) {
             QString cols, marks;
-            for (size_t i = 0; i < values.size(); ++i) {
-                if (shape[int(i) + 1] != '1') continue;
+            for (size_t i = 0; i < n; ++i) {
+                if (!s.assigned[i]) continue;
                 if (!cols.isEmpty()) {
                     cols += QStringLiteral(", ");
                     marks += QStringLiteral(", ");
@@ -185,22 +202,39 @@ void RecordsetCore::sendInsert(Row &row, const std::vector<uint8_t> &assigned)
                 cols += e.quoteIdentifier(t.columnOf[i]);
                 marks += QLatin1Char('?');
             }
-            sql = QStringLiteral("INSERT INTO ") + qualifiedTable(e, t)
+            return QStringLiteral("INSERT INTO ") + qualifiedTable(e, t)
                 + (cols.isEmpty() ? QStringLiteral(" DEFAULT VALUES")
                                   : QStringLiteral(" (") + cols + QStringLiteral(") VALUES (") + marks + QLatin1Char(')'));
+        });
+        store->insertShapes.push_back(std::move(s));
+        store->lastInsertShape = store->insertShapes.size() - 1;
+        shape = &store->insertShapes.back();
+    }
+    // Assigned columns next to each other bind straight from the row.
+    std::span<const Variant> params;
+    if (shape->count > 0 && shape->contiguous) {
+        params = std::span<const Variant>(values.data() + shape->first, size_t(shape->count));
+    } else {
+        paramBuffer.clear();
+        for (size_t i = 0; i < n; ++i) {
+            if (shape->assigned[i]) paramBuffer.push_back(values[i]);
         }
-        e.execute(sql, params);
-        if (!identity.empty()) {
+        params = paramBuffer;
+    }
+    cn->run([&](engine::Connection &e) {
+        e.execute(shape->sql, params);
+        if (!shape->identity.empty()) {
             const Variant id = e.lastInsertId();
-            for (int f : identity) {
+            for (int f : shape->identity) {
                 try {
-                    values[size_t(f)] = convertToFieldType(store->fields[size_t(f)].type, id);
+                    putValue(values[size_t(f)], convertToFieldType(store->fields[size_t(f)].type, id));
                 } catch (const ComError &) {
                     values[size_t(f)] = id;
                 }
             }
         }
     });
+    paramBuffer.clear();
 }
 
 void RecordsetCore::sendUpdate(Row &row, const std::vector<Variant> &newValues, const std::vector<uint8_t> &changed)
@@ -303,7 +337,11 @@ void RecordsetCore::addNew(const Variant &fieldList, const Variant &values)
     hint = viewSize() - 1;
     editMode = adEditAdd;
     editRow = row;
-    editValues = row->values;
+    // The buffer is the vector of the row added before: its slots are reused.
+    editValues.resize(n);
+    for (Variant &v : editValues) {
+        if (!v.isNull()) putValue(v, Variant::null());
+    }
     editChanged.assign(n, 0);
     recordChangeComplete(adRsnAddNew, 1, nullptr);
     moveComplete(adRsnMove, nullptr);
@@ -332,13 +370,12 @@ void RecordsetCore::update(const Variant &fieldList, const Variant &values)
         if (send && adding) {
             // The statement reads the new values from the row (and writes the
             // identity into it); the edit goes on unchanged should it fail.
-            std::vector<Variant> kept = std::move(row->values);
-            row->values = std::move(editValues);
+            // The row's own vector (its Nulls) becomes the next buffer.
+            std::swap(row->values, editValues);
             try {
                 sendInsert(*row, editChanged);
             } catch (...) {
-                editValues = std::move(row->values);
-                row->values = std::move(kept);
+                std::swap(row->values, editValues);
                 throw;
             }
             inserted = true;
@@ -362,8 +399,6 @@ void RecordsetCore::update(const Variant &fieldList, const Variant &values)
     }
     editMode = adEditNone;
     editRow.reset();
-    editValues.clear();
-    editChanged.clear();
     recordChangeComplete(adRsnUpdate, 1, nullptr);
 }
 

@@ -278,9 +278,8 @@ void RecordsetCore::openQuery(const QString &sql, const std::vector<Variant> &pa
     });
 }
 
-void RecordsetCore::pollAsync() const
+void RecordsetCore::finishAsync() const
 {
-    if (!async) return;
     auto *self = const_cast<RecordsetCore *>(this);
     std::shared_ptr<AsyncOpen> job = async;
     {

@@ -104,7 +104,12 @@ public:
     std::shared_ptr<AsyncOpen> async;
 
     // ---- basic checks
-    void pollAsync() const;
+    /// Takes over the rows of a finished asynchronous opening.
+    void pollAsync() const
+    {
+        if (async) finishAsync();
+    }
+    void finishAsync() const;
     void checkOpen() const;
     void checkWritable() const;
     [[noreturn]] void raise(int32_t number, const QString &detail = QString()) const;
@@ -158,9 +163,10 @@ public:
     const FieldDef &fieldDef(int i) const;
     com::Variant fieldValue(int i);
     com::Variant fieldOriginalValue(int i);
-    void setFieldValue(int i, const com::Variant &v);
-    /// The value converted for the field; on refusal `reason` tells why.
-    bool coerce(const FieldDef &f, const com::Variant &in, com::Variant &out, QString &reason, int32_t &status) const;
+    void setFieldValue(int i, com::Variant &&v);
+    /// Converts the value for the field in place; on refusal `status` is
+    /// not adFieldOK and `reason` tells why.
+    void coerce(const FieldDef &f, com::Variant &v, QString &reason, int32_t &status) const;
 
     // ---- editing
     void beginEdit();
@@ -177,6 +183,7 @@ public:
     const WriteTarget &writeTarget();
     /// Sends one row; `changed` marks the assigned columns. Raises on failure.
     void sendInsert(Row &row, const std::vector<uint8_t> &assigned);
+    std::vector<com::Variant> paramBuffer;   // reused by the write statements
     void sendUpdate(Row &row, const std::vector<com::Variant> &newValues, const std::vector<uint8_t> &changed);
     void sendDelete(Row &row);
     std::vector<RowPtr> rowsInScope(int affect);
@@ -242,5 +249,15 @@ int32_t attributesFor(const engine::ColumnInfo &c);
 
 /// ADO type of a field to the Variant kind its values take.
 com::Variant convertToFieldType(int type, const com::Variant &v);
+/// Whether a value already has the kind a field of that type holds.
+bool hasFieldType(int type, const com::Variant &v);
+
+/// Puts a value into a slot of a row or the edit buffer; cheaper than the
+/// move assignment of Variant, which goes through a temporary.
+inline void putValue(com::Variant &slot, com::Variant &&v) noexcept
+{
+    slot.~Variant();
+    new (&slot) com::Variant(std::move(v));
+}
 
 } // namespace ado::detail

@@ -76,8 +76,18 @@ struct RowStore {
     uint64_t version = 0;         // grows when rows are added or removed
     size_t hiddenCount = 0;       // rows flagged Deleted or DBDeleted
     uint64_t hiddenEpoch = 0;     // grows when a row is hidden or shown again
-    /// Write statements by shape (kind and assigned columns).
-    QHash<QByteArray, QString> sqlCache;
+    /// INSERT statements by the columns they assign; the last one used is
+    /// kept apart, as rows added one after another assign the same columns.
+    struct InsertShape {
+        std::vector<uint8_t> assigned;
+        QString sql;
+        std::vector<int> identity;   // autoincrement fields the database fills
+        int first = 0;               // the assigned fields, when next to each other
+        int count = 0;
+        bool contiguous = false;
+    };
+    std::vector<InsertShape> insertShapes;
+    size_t lastInsertShape = 0;
 
     void indexNames();
     int fieldIndex(const QString &name) const;

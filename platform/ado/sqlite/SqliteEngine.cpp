@@ -236,8 +236,8 @@ private:
     void release()
     {
         if (!m_p) return;
+        // Every use binds all the markers again, so old bindings never count.
         sqlite3_reset(m_p->stmt);
-        sqlite3_clear_bindings(m_p->stmt);
         m_p->inUse = false;
         m_p.reset();
     }
@@ -462,9 +462,16 @@ void SqliteConnection::runSimple(const QString &sql)
 
 bool isSchemaChange(const QString &sql)
 {
-    const QString head = sql.trimmed().left(6).toUpper();
-    return head.startsWith(QLatin1String("CREATE")) || head.startsWith(QLatin1String("ALTER"))
-        || head.startsWith(QLatin1String("DROP"));
+    // Called for every statement: no copies of the text.
+    qsizetype i = 0;
+    while (i < sql.size() && sql[i].isSpace()) ++i;
+    if (i == sql.size()) return false;
+    const char16_t first = sql[i].unicode() | 0x20;
+    if (first != u'c' && first != u'a' && first != u'd') return false;
+    const QStringView head = QStringView(sql).mid(i);
+    return head.startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive)
+        || head.startsWith(QLatin1String("ALTER"), Qt::CaseInsensitive)
+        || head.startsWith(QLatin1String("DROP"), Qt::CaseInsensitive);
 }
 
 int64_t SqliteConnection::execute(const QString &sql, std::span<const Variant> params)
