@@ -1,0 +1,283 @@
+// The configuration file, its connection-profile sections and base folders,
+// the relative and absolute file paths, the dated application log and the INI
+// reader and writer beneath them; every file in temporary user folders.
+
+#include "util/modGlobal_config.h"
+
+#include "util/modGlobal_config_p.h"
+#include "util/modGlobal_errors.h"
+#include "util/modOSWinUtil.h"
+#include "util/modOSWinUtil_ini.h"
+
+#include "com/ComError.h"
+#include "com/TextValues.h"
+
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+/// The user's folders point into a temporary folder for the test's life.
+class UserFolders : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) saved.emplace_back(name, qgetenv(name));
+        qputenv("HOME", home.path().toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
+        qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
+        modGlobal::SetConfigINIFilePath(QString());
+    }
+
+    void TearDown() override
+    {
+        modGlobal::SetConfigINIFilePath(QString());
+        for (const auto &[name, value] : saved) {
+            if (value.isNull()) qunsetenv(name);
+            else qputenv(name, value);
+        }
+    }
+
+    /// A configuration file of the test's own, with the given text.
+    QString useConfig(const QByteArray &text, const QString &name = QStringLiteral("own.ini"))
+    {
+        const QString path = home.filePath(name);
+        writeBytes(path, text);
+        modGlobal::SetConfigINIFilePath(path);
+        return path;
+    }
+
+    /// An identifier no other test has cached.
+    static QString unique(const char *name)
+    {
+        static int counter = 0;
+        return QString::fromUtf8(name) + QString::number(++counter);
+    }
+
+    template <class F>
+    static com::ComError raised(F &&call)
+    {
+        try {
+            call();
+        } catch (const com::ComError &e) {
+            return e;
+        }
+        ADD_FAILURE() << "no error raised";
+        return com::ComError(0, {}, {});
+    }
+
+    QTemporaryDir home;
+    std::vector<std::pair<const char *, QByteArray>> saved;
+};
+
+} // namespace
+
+TEST_F(UserFolders, ConfigurationFileIsInTheUserConfigurationFolder)
+{
+    const QString expected = home.filePath(QStringLiteral("config/quorvik/KestrelObjects.INI"));
+
+    EXPECT_EQ(modGlobal::GetConfigINIFilePath(), expected);
+    EXPECT_TRUE(QFileInfo(expected).absoluteDir().exists());
+    EXPECT_EQ(modGlobal::GetApplicationLogFolder(), home.filePath(QStringLiteral("data/quorvik")));
+
+    modGlobal::SetConfigINIFilePath(home.filePath(QStringLiteral("elsewhere/app.ini")));
+    EXPECT_EQ(modGlobal::GetConfigINIFilePath(), home.filePath(QStringLiteral("elsewhere/app.ini")));
+    EXPECT_EQ(modGlobal::GetApplicationLogFolder(), home.filePath(QStringLiteral("elsewhere")));
+    EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral("elsewhere")))) << "nothing is created";
+    modGlobal::SetConfigINIFilePath(QString());
+    EXPECT_EQ(modGlobal::GetConfigINIFilePath(), expected);
+}
+
+TEST_F(UserFolders, ConnectionSectionsAreFoundOrAdded)
+{
+    const QString name = unique("Shop");
+    const QString path = useConfig(QStringLiteral("[%1]\r\nConnectionString=a.mdb\r\n\r\n[%2]\r\nconnectionstring=X.MDB\r\n")
+                                       .arg(name + QLatin1Char('1'), name + QLatin1Char('2'))
+                                       .toLatin1());
+
+    EXPECT_EQ(modGlobal::GetRelativeBaseFileID(name + QStringLiteral("|x.mdb"), false), name + QLatin1Char('2'));
+    EXPECT_EQ(modGlobal::GetRelativeBaseFileID(name + QStringLiteral("|y.mdb|more"), false), name + QLatin1Char('3'));
+    EXPECT_EQ(modOSWinUtil::ReadIniString(path, name + QLatin1Char('3'), QStringLiteral("ConnectionString")), QString());
+
+    EXPECT_EQ(modGlobal::GetRelativeBaseFileID(name + QStringLiteral("|y.mdb"), true), name + QLatin1Char('3'));
+    EXPECT_EQ(modOSWinUtil::ReadIniString(path, name + QLatin1Char('3'), QStringLiteral("ConnectionString")), QStringLiteral("y.mdb"));
+    EXPECT_TRUE(readBytes(path).contains("\r\n[" + (name + QLatin1Char('3')).toLatin1() + "]\r\nConnectionString=y.mdb\r\n"))
+        << "written in the file's own line ends";
+
+    const QByteArray before = readBytes(path);
+    EXPECT_EQ(modGlobal::GetRelativeBaseFileID(name, true), name);
+    EXPECT_EQ(readBytes(path), before) << "an identifier without \"|\" writes nothing";
+}
+
+TEST_F(UserFolders, BaseFoldersAreWrittenReadAndCached)
+{
+    const QString id = unique("App") + QStringLiteral("|/srv/archivio.sqlite");
+    const QString folder = home.filePath(QStringLiteral("allegati/2024"));
+    const QString path = useConfig(QByteArray());
+
+    modGlobal::SetRelativeBaseFilePath(id, folder);
+
+    EXPECT_TRUE(QFileInfo(folder).isDir()) << "the folder is created";
+    const QString section = modGlobal::GetRelativeBaseFileID(id, false);
+    EXPECT_EQ(modOSWinUtil::ReadIniString(path, section, QStringLiteral("RelativeBaseFilePath")), folder);
+    EXPECT_EQ(modOSWinUtil::ReadIniString(path, section, QStringLiteral("ConnectionString")), QStringLiteral("/srv/archivio.sqlite"));
+    EXPECT_EQ(modGlobal::GetRelativeBaseFilePath(id, false), folder);
+
+    // Another process changes the file: this one keeps what it read, also from another file.
+    const QString other = unique("Other") + QStringLiteral("|db");
+    modOSWinUtil::WriteIniString(path, modGlobal::GetRelativeBaseFileID(other, true), QStringLiteral("RelativeBaseFilePath"),
+                                 QStringLiteral("/first"));
+    EXPECT_EQ(modGlobal::GetRelativeBaseFilePath(other, false), QStringLiteral("/first"));
+    modOSWinUtil::WriteIniString(path, modGlobal::GetRelativeBaseFileID(other, false), QStringLiteral("RelativeBaseFilePath"),
+                                 QStringLiteral("/second"));
+    useConfig(QByteArray(), QStringLiteral("empty.ini"));
+    EXPECT_EQ(modGlobal::GetRelativeBaseFilePath(other, false), QStringLiteral("/first"));
+}
+
+TEST_F(UserFolders, BaseFolderAlternativesArePartsOfTheIdentifier)
+{
+    const QString app = unique("Negozio");
+    useConfig(QStringLiteral("[%1]\nRelativeBaseFilePath=/dati/negozio\n").arg(app).toLatin1());
+    const QString id = app + QStringLiteral("|/srv/a.sqlite");
+
+    EXPECT_EQ(modGlobal::GetRelativeBaseFilePath(id, false), QString());
+    EXPECT_EQ(modGlobal::GetRelativeBaseFilePath(id, true), QStringLiteral("/dati/negozio"));
+    EXPECT_EQ(modGlobal::GetRelativeBaseFilePath(app, false), QStringLiteral("/dati/negozio")) << "cached under the part";
+    EXPECT_EQ(modGlobal::GetRelativeBaseFilePath(app + QStringLiteral("|/srv/b.sqlite"), true), QStringLiteral("/dati/negozio"));
+    EXPECT_EQ(modGlobal::GetRelativeBaseFilePath(QString(), true), QString());
+}
+
+TEST_F(UserFolders, FailedWritesRaiseTheMessageError)
+{
+    writeBytes(home.filePath(QStringLiteral("blocker")), "a file, not a folder");
+    const QString path = home.filePath(QStringLiteral("blocker/K.INI"));
+    modGlobal::SetConfigINIFilePath(path);
+
+    const com::ComError section = raised([] { modGlobal::SetRelativeBaseFilePath(QStringLiteral("A|b"), QStringLiteral("/x")); });
+    EXPECT_EQ(section.number(), modGlobal::kMessageErrorNumber);
+    EXPECT_EQ(section.description(), QStringLiteral("[GetRelativeBaseFileID] \rErrore in scrittura del valore [b] nella "
+                                                    "proprietà [ConnectionString] del file [")
+                                         + path + QLatin1Char(']'));
+
+    const com::ComError value = raised([] { modGlobal::SetRelativeBaseFilePath(QStringLiteral("Solo"), QStringLiteral("/x")); });
+    EXPECT_EQ(value.description(), QStringLiteral("[SetRelativeBaseFilePath] \rErrore in scrittura del valore [/x] nella "
+                                                  "proprietà <RelativeBaseFilePath> del file [")
+                                       + path + QLatin1Char(']'));
+    EXPECT_EQ(modGlobal::GetRelativeBaseFilePath(QStringLiteral("Solo"), false), QString()) << "nothing cached";
+}
+
+TEST(RelativePaths, RelativeAndAbsoluteForms)
+{
+    struct Case {
+        const char *base;
+        const char *path;
+        const char *subDir;
+        const char *expected;
+    };
+    const Case relative[] = {
+        {"/srv/Data", "/srv/Database/a.jpg", "", "base/a.jpg"},  // a plain prefix of the text
+        {"/srv/Data", "/srv/data/img/a.jpg", "img", "a.jpg"},
+        {"/srv/Data", "/altro/img/a.jpg", "img", "/altro/img/a.jpg"},
+        {"/srv/Data", "img//a.jpg", "IMG", "a.jpg"},  // the folder is dropped also outside the base
+        {"", "/a.jpg", "", "a.jpg"},
+        {"C:\\Data", "C:\\Data\\img\\a.jpg", "img", "a.jpg"},
+    };
+    for (const Case &c : relative) {
+        EXPECT_EQ(modGlobal::GetRelativeFilePathBase(QString::fromUtf8(c.base), QString::fromUtf8(c.path), QString::fromUtf8(c.subDir)),
+                  QString::fromUtf8(c.expected))
+            << c.path;
+    }
+
+    const Case absolute[] = {
+        {"/srv/Data", "a.jpg", "", "/srv/Data/a.jpg"},
+        {"/srv/Data", "a.jpg", "img", "/srv/Data/img/a.jpg"},
+        {"/srv/Data", "img/a.jpg", "img", "/srv/Data/img/a.jpg"},
+        {"/srv/Data", "", "", "/srv/Data/"},
+        {"/srv/Data", "/x/a.jpg", "", "/x/a.jpg"},
+        {"/srv/Data", "\\x\\a.jpg", "", "\\x\\a.jpg"},
+        {"/srv/Data", "c:a.jpg", "", "c:a.jpg"},
+        {"", "a.jpg", "", "a.jpg"},
+        {"", "a.jpg", "img", "img/a.jpg"},
+    };
+    for (const Case &c : absolute) {
+        EXPECT_EQ(modGlobal::GetAbsoluteFilePathBase(QString::fromUtf8(c.base), QString::fromUtf8(c.path), QString::fromUtf8(c.subDir)),
+                  QString::fromUtf8(c.expected))
+            << c.path;
+    }
+}
+
+TEST_F(UserFolders, LogHasOneFilePerApplicationAndDay)
+{
+    const QString folder = home.filePath(QStringLiteral("data/quorvik"));
+
+    modGlobal::WriteApplicationLogAt(QStringLiteral("avvio\nseconda riga"), QStringLiteral("Negozio"), false,
+                                     com::makeDate(2024, 1, 31, 9, 5, 7));
+    modGlobal::WriteApplicationLogAt(QStringLiteral("città"), QStringLiteral("Negozio"), false,
+                                     com::makeDate(2024, 1, 31, 23, 59, 59));
+    modGlobal::WriteApplicationLogAt(QStringLiteral("giorno dopo"), QStringLiteral("Negozio"), false,
+                                     com::makeDate(2024, 2, 1, 0, 0, 1));
+    modOSWinUtil::SetTimersDisabled(true);
+    modGlobal::WriteApplicationLog(QStringLiteral("libreria"), QString(), false);
+    modOSWinUtil::SetTimersDisabled(false);
+
+    EXPECT_EQ(readBytes(folder + QStringLiteral("/Negozio_2024-01-31.LOG")),
+              QByteArray("09.05.07 # avvio\nseconda riga\r\r\n23.59.59 # citt\xE0\r\r\n"));
+    EXPECT_EQ(readBytes(folder + QStringLiteral("/Negozio_2024-02-01.LOG")), QByteArray("00.00.01 # giorno dopo\r\r\n"));
+    EXPECT_EQ(readBytes(folder + QStringLiteral("/KestrelObjects_2008-01-01.LOG")), QByteArray("00.00.00 # libreria\r\r\n"));
+}
+
+TEST_F(UserFolders, LogFailuresRaiseUnlessIgnored)
+{
+    writeBytes(home.filePath(QStringLiteral("blocker")), "a file, not a folder");
+    modGlobal::SetConfigINIFilePath(home.filePath(QStringLiteral("blocker/sub/K.INI")));
+
+    EXPECT_NO_THROW(modGlobal::WriteApplicationLog(QStringLiteral("x"), QStringLiteral("App"), true));
+    const com::ComError e = raised([] { modGlobal::WriteApplicationLog(QStringLiteral("x"), QStringLiteral("App"), false); });
+    EXPECT_EQ(e.number(), com::vbErrPathNotFound);
+}
+
+TEST_F(UserFolders, IniFilesFollowThePrivateProfileRules)
+{
+    const QString path = home.filePath(QStringLiteral("rules.ini"));
+    writeBytes(path, "; commento\n[Generale]\n  Nome = \"  Bottega  \" \nVuoto=\n[Altro]\nChiave='x'\n");
+
+    EXPECT_EQ(modOSWinUtil::ReadIniString(path, QStringLiteral("GENERALE"), QStringLiteral("nome")), QStringLiteral("  Bottega  "));
+    EXPECT_EQ(modOSWinUtil::ReadIniString(path, QStringLiteral("Generale"), QStringLiteral("Vuoto"), QStringLiteral("d")), QString());
+    EXPECT_EQ(modOSWinUtil::ReadIniString(path, QStringLiteral("Generale"), QStringLiteral("Manca"), QStringLiteral("d")), QStringLiteral("d"));
+    EXPECT_EQ(modOSWinUtil::ReadIniString(path, QStringLiteral("Manca"), QStringLiteral("Nome"), QStringLiteral("d")), QStringLiteral("d"));
+    EXPECT_EQ(modOSWinUtil::ReadIniString(home.filePath(QStringLiteral("none.ini")), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("d")),
+              QStringLiteral("d"));
+    EXPECT_EQ(modOSWinUtil::ReadIniString(path, QStringLiteral("Altro"), QStringLiteral("Chiave")), QStringLiteral("x"));
+
+    ASSERT_TRUE(modOSWinUtil::WriteIniString(path, QStringLiteral("generale"), QStringLiteral("NOME"), QStringLiteral("Città")));
+    ASSERT_TRUE(modOSWinUtil::WriteIniString(path, QStringLiteral("Generale"), QStringLiteral("Nuova"), QStringLiteral("1")));
+    ASSERT_TRUE(modOSWinUtil::WriteIniString(path, QStringLiteral("Altro"), QString(), QString()));
+    EXPECT_EQ(readBytes(path), QByteArray("; commento\n[Generale]\nNOME=Citt\xE0\nVuoto=\nNuova=1\n"));
+    EXPECT_EQ(modOSWinUtil::ReadIniString(path, QStringLiteral("Generale"), QStringLiteral("Nome")), QStringLiteral("Città"));
+
+    const QString longValue(40000, QLatin1Char('v'));
+    ASSERT_TRUE(modOSWinUtil::WriteIniString(path, QStringLiteral("Lungo"), QStringLiteral("Valore"), longValue));
+    EXPECT_EQ(modOSWinUtil::ReadIniString(path, QStringLiteral("Lungo"), QStringLiteral("Valore")).size(), 32767);
+    EXPECT_FALSE(modOSWinUtil::WriteIniString(home.filePath(QStringLiteral("no/such/folder.ini")), QStringLiteral("A"),
+                                              QStringLiteral("B"), QStringLiteral("c")));
+}

@@ -1,0 +1,159 @@
+#include "util/modOSWinUtil_ini.h"
+
+#include "com/Runtime.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringList>
+
+#include <optional>
+
+namespace modOSWinUtil {
+
+namespace {
+
+constexpr qsizetype kMaxValueLength = 32767;
+
+/// The lines of an INI file and where its sections and keys are.
+class IniLines {
+public:
+    explicit IniLines(const QString &path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) return;
+        const QString text = vb::fromAnsi(file.readAll());
+        m_crlf = text.contains(QLatin1String("\r\n"));
+        m_lines = text.split(QLatin1Char('\n'));
+        for (QString &line : m_lines) {
+            if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+        }
+        // A final line break leaves one empty piece behind; it is not a line.
+        if (!m_lines.isEmpty() && m_lines.last().isEmpty()) m_lines.removeLast();
+    }
+
+    /// The index of the section's header line.
+    std::optional<qsizetype> section(const QString &name) const
+    {
+        for (qsizetype i = 0; i < m_lines.size(); ++i) {
+            const QString header = sectionName(m_lines.at(i));
+            if (!header.isNull() && header.compare(name.trimmed(), Qt::CaseInsensitive) == 0) return i;
+        }
+        return std::nullopt;
+    }
+
+    /// The index past the section's last line.
+    qsizetype sectionEnd(qsizetype header) const
+    {
+        qsizetype i = header + 1;
+        while (i < m_lines.size() && sectionName(m_lines.at(i)).isNull()) ++i;
+        return i;
+    }
+
+    /// The index of the key's line inside the section.
+    std::optional<qsizetype> key(qsizetype header, const QString &name) const
+    {
+        const qsizetype end = sectionEnd(header);
+        for (qsizetype i = header + 1; i < end; ++i) {
+            QString lineKey;
+            if (splitKey(m_lines.at(i), lineKey, nullptr) && lineKey.compare(name.trimmed(), Qt::CaseInsensitive) == 0)
+                return i;
+        }
+        return std::nullopt;
+    }
+
+    QString value(qsizetype line) const
+    {
+        QString lineKey, value;
+        splitKey(m_lines.at(line), lineKey, &value);
+        return value;
+    }
+
+    QStringList &lines() { return m_lines; }
+
+    bool save(const QString &path) const
+    {
+        const QString eol = m_crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
+        QString text;
+        for (const QString &line : m_lines) text += line + eol;
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) return false;
+        const QByteArray bytes = vb::toAnsi(text);
+        if (file.write(bytes) != bytes.size()) return false;
+        return file.commit();
+    }
+
+private:
+    /// The name of a "[section]" line; a null text for any other line.
+    static QString sectionName(const QString &line)
+    {
+        const QString t = line.trimmed();
+        if (!t.startsWith(QLatin1Char('['))) return {};
+        const qsizetype close = t.indexOf(QLatin1Char(']'));
+        if (close < 0) return {};
+        return t.mid(1, close - 1).trimmed();
+    }
+
+    /// A "key=value" line; comments (";") and lines without "=" are not keys.
+    static bool splitKey(const QString &line, QString &key, QString *value)
+    {
+        const QString t = line.trimmed();
+        if (t.isEmpty() || t.startsWith(QLatin1Char(';'))) return false;
+        const qsizetype eq = t.indexOf(QLatin1Char('='));
+        if (eq < 0) return false;
+        key = t.left(eq).trimmed();
+        if (value) {
+            QString v = t.mid(eq + 1).trimmed();
+            if (v.size() >= 2 && (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\''))
+                && v.back() == v.front())
+                v = v.mid(1, v.size() - 2);
+            *value = v;
+        }
+        return true;
+    }
+
+    QStringList m_lines;
+    bool m_crlf = false;
+};
+
+} // namespace
+
+QString ReadIniString(const QString &file, const QString &section, const QString &key, const QString &defaultValue)
+{
+    IniLines ini(file);
+    const auto header = ini.section(section);
+    if (!header) return defaultValue.left(kMaxValueLength);
+    const auto line = ini.key(*header, key);
+    if (!line) return defaultValue.left(kMaxValueLength);
+    return ini.value(*line).left(kMaxValueLength);
+}
+
+bool WriteIniString(const QString &file, const QString &section, const QString &key, const QString &value)
+{
+    if (file.isEmpty() || section.trimmed().isEmpty()) return false;
+    IniLines ini(file);
+    QStringList &lines = ini.lines();
+    const auto header = ini.section(section);
+
+    if (key.isEmpty()) {
+        if (!header) return true;
+        lines.erase(lines.begin() + *header, lines.begin() + ini.sectionEnd(*header));
+        return ini.save(file);
+    }
+
+    const QString entry = key.trimmed() + QLatin1Char('=') + value;
+    if (!header) {
+        if (!lines.isEmpty() && !lines.last().trimmed().isEmpty()) lines.append(QString());
+        lines.append(QLatin1Char('[') + section.trimmed() + QLatin1Char(']'));
+        lines.append(entry);
+    } else if (const auto line = ini.key(*header, key)) {
+        lines[*line] = entry;
+    } else {
+        // After the section's last key, before the blank lines that separate it from the next.
+        qsizetype at = ini.sectionEnd(*header);
+        while (at > *header + 1 && lines.at(at - 1).trimmed().isEmpty()) --at;
+        lines.insert(at, entry);
+    }
+    return ini.save(file);
+}
+
+} // namespace modOSWinUtil

@@ -1,0 +1,21 @@
+#pragma once
+
+// INI files with the private-profile rules the library's files were written
+// under: sections and keys without regard to letter case, a default for a
+// missing key or file, values trimmed and freed of enclosing quotes, an empty
+// key name deleting a whole section. Files are text in the ANSI code page.
+
+#include <QString>
+
+namespace modOSWinUtil {
+
+/// The value of the key in the section of the file, at most 32767
+/// characters; `defaultValue` when the file, section or key is missing.
+QString ReadIniString(const QString &file, const QString &section, const QString &key,
+                      const QString &defaultValue = {});
+/// Writes the key's value, creating the file, section and key as needed; an
+/// empty key name deletes the section instead. Other lines are kept as they
+/// are. False when the file cannot be written; never raises.
+bool WriteIniString(const QString &file, const QString &section, const QString &key, const QString &value);
+
+} // namespace modOSWinUtil
