@@ -24,6 +24,6 @@ ScopedTransaction::~ScopedTransaction()
 
 void ScopedTransaction::commit()
 {
-    m_open = false;
     m_connection.CommitTrans(false);
+    m_open = false;
 }

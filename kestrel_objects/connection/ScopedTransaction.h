@@ -22,7 +22,8 @@ public:
     ScopedTransaction(const ScopedTransaction &) = delete;
     ScopedTransaction &operator=(const ScopedTransaction &) = delete;
 
-    /// Commits the level; a failure propagates and the destructor then does nothing.
+    /// Commits the level; when that fails the failure propagates and the
+    /// destructor rolls the level back.
     void commit();
 
 private:

@@ -8,6 +8,7 @@
 #include "connection/clsConnection.h"
 #include "util/modGlobal_sql.h"
 #include "util/modGlobal_types.h"
+#include "util/modLibTools.h"
 
 #include "ado/Recordset.h"
 #include "ado/engine/Engine.h"
@@ -16,6 +17,8 @@
 
 #include "TestSupport.h"
 
+#include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -35,6 +38,29 @@ struct EngineCase {
 inline const EngineCase kEngines[] = {{"SQLite", krxtSQLite}, {"MariaDB", krxtODBC}};
 
 inline std::string engineName(const ::testing::TestParamInfo<EngineCase> &info) { return info.param.name; }
+
+/// Collects the trace lines written while it lives.
+class TraceFile {
+public:
+    explicit TraceFile(const QString &path) : m_path(path) { modLibTools::SetTraceFile(path); }
+    ~TraceFile() { modLibTools::SetTraceFile({}); }
+    QStringList lines() const
+    {
+        QFile f(m_path);
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        return QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+    bool contains(const QString &text) const
+    {
+        for (const QString &l : lines()) {
+            if (l.contains(text)) return true;
+        }
+        return false;
+    }
+
+private:
+    QString m_path;
+};
 
 /// The error `f` raises; a failure of the test when it raises nothing.
 inline com::ComError caught(const std::function<void()> &f)

@@ -94,6 +94,19 @@ TEST_P(QueriesOnEngine, SynchronousQueryRaisesOnlyOnQueryComplete)
     EXPECT_EQ(cn->QueryingCommand(), sql) << "the last query stays described";
 }
 
+TEST_P(QueriesOnEngine, QueriesAreTracedWithTheirTableTimeAndRows)
+{
+    kotest::TraceFile trace(folder.filePath(QStringLiteral("trace.txt")));
+
+    cn->GetRecordset(QStringLiteral("SELECT * FROM Articoli"), nullptr, QStringLiteral("Articoli"));
+
+    const QStringList lines = trace.lines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("QUERY START: [SELECT * FROM Articoli]"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("QUERY END: [Articoli] - "))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral(" sec. - 3 rec.")));
+}
+
 TEST_P(QueriesOnEngine, RecordsetWritesBackToItsTable)
 {
     auto rs = cn->GetRecordset(QStringLiteral("SELECT * FROM Articoli WHERE Codice = 'B2'"), nullptr, QStringLiteral("Articoli"));

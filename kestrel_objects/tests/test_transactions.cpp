@@ -7,12 +7,12 @@
 
 #include "connection/ScopedTransaction.h"
 #include "connection/itfCustomConnection.h"
+#include "table/clsTable.h"
 #include "util/modLibTools.h"
 #include "util/modOSWinUtil.h"
 
 #include "ado/Connection.h"
 
-#include <QFile>
 #include <QStringList>
 
 #include <cmath>
@@ -42,29 +42,6 @@ protected:
     }
 
     std::shared_ptr<clsConnection> cn;
-};
-
-/// Collects the trace lines written while it lives.
-class TraceFile {
-public:
-    explicit TraceFile(const QString &path) : m_path(path) { modLibTools::SetTraceFile(path); }
-    ~TraceFile() { modLibTools::SetTraceFile({}); }
-    QStringList lines() const
-    {
-        QFile f(m_path);
-        if (!f.open(QIODevice::ReadOnly)) return {};
-        return QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    }
-    bool contains(const QString &text) const
-    {
-        for (const QString &l : lines()) {
-            if (l.contains(text)) return true;
-        }
-        return false;
-    }
-
-private:
-    QString m_path;
 };
 
 } // namespace
@@ -214,6 +191,27 @@ TEST_P(TransactionsOnEngine, DateUpdatesAndIdentifierOfTheTransaction)
     EXPECT_GT(cn->TransID().toDouble(), first.toDouble());
 }
 
+TEST_P(TransactionsOnEngine, SystemTablesUseTheSystemConnectionButCrossReferenceTablesDoNot)
+{
+    auto system = clsTable::Create();
+    system->SetName(QStringLiteral("Articoli"));
+    system->SetSystemTable(true);
+    auto crossReference = clsTable::Create();
+    crossReference->SetName(QStringLiteral("Articoli"));
+    crossReference->SetSystemTable(true);
+    crossReference->SetCrossReferenceTable(true);
+    cn->BeginTrans();
+
+    cn->ExecuteQueryDirectEx(QStringLiteral("INSERT INTO Articoli (Codice) VALUES ('SYS')"), *system);
+    cn->ExecuteQueryDirectEx(QStringLiteral("INSERT INTO Articoli (Codice) VALUES ('XR')"), *crossReference);
+    cn->RollbackTrans();
+
+    EXPECT_EQ(cn->ADOConnectionEx(*system), cn->ADOConnectionSys());
+    EXPECT_EQ(cn->ADOConnectionEx(*crossReference), cn->ADOConnection());
+    EXPECT_EQ(count(QStringLiteral("Codice = 'SYS'")), kind() == krxtODBC ? 1 : 0);
+    EXPECT_EQ(count(QStringLiteral("Codice = 'XR'")), 0);
+}
+
 TEST_P(TransactionsOnEngine, ProviderSupportIsReportedByTheConnection)
 {
     EXPECT_EQ(cn->ProviderTransactionSupported(), vybTrue);
@@ -226,7 +224,7 @@ TEST_P(TransactionsOnEngine, ProviderSupportIsReportedByTheConnection)
 
 TEST_P(TransactionsOnEngine, CountingIsTraced)
 {
-    TraceFile trace(folder.filePath(QStringLiteral("trace.txt")));
+    kotest::TraceFile trace(folder.filePath(QStringLiteral("trace.txt")));
     auto plain = connect(kratMultiUser, vybFalse);
 
     plain->BeginTrans(true);
