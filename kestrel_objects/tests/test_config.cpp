@@ -74,18 +74,6 @@ protected:
         return QString::fromUtf8(name) + QString::number(++counter);
     }
 
-    template <class F>
-    static com::ComError raised(F &&call)
-    {
-        try {
-            call();
-        } catch (const com::ComError &e) {
-            return e;
-        }
-        ADD_FAILURE() << "no error raised";
-        return com::ComError(0, {}, {});
-    }
-
     QTemporaryDir home;
     std::vector<std::pair<const char *, QByteArray>> saved;
 };
@@ -173,13 +161,13 @@ TEST_F(UserFolders, FailedWritesRaiseTheMessageError)
     const QString path = home.filePath(QStringLiteral("blocker/K.INI"));
     modGlobal::SetConfigINIFilePath(path);
 
-    const com::ComError section = raised([] { modGlobal::SetRelativeBaseFilePath(QStringLiteral("A|b"), QStringLiteral("/x")); });
+    const com::ComError section = raisedError([] { modGlobal::SetRelativeBaseFilePath(QStringLiteral("A|b"), QStringLiteral("/x")); });
     EXPECT_EQ(section.number(), modGlobal::kMessageErrorNumber);
     EXPECT_EQ(section.description(), QStringLiteral("[GetRelativeBaseFileID] \rErrore in scrittura del valore [b] nella "
                                                     "proprietà [ConnectionString] del file [")
                                          + path + QLatin1Char(']'));
 
-    const com::ComError value = raised([] { modGlobal::SetRelativeBaseFilePath(QStringLiteral("Solo"), QStringLiteral("/x")); });
+    const com::ComError value = raisedError([] { modGlobal::SetRelativeBaseFilePath(QStringLiteral("Solo"), QStringLiteral("/x")); });
     EXPECT_EQ(value.description(), QStringLiteral("[SetRelativeBaseFilePath] \rErrore in scrittura del valore [/x] nella "
                                                   "proprietà <RelativeBaseFilePath> del file [")
                                        + path + QLatin1Char(']'));
@@ -252,7 +240,7 @@ TEST_F(UserFolders, LogFailuresRaiseUnlessIgnored)
     modGlobal::SetConfigINIFilePath(home.filePath(QStringLiteral("blocker/sub/K.INI")));
 
     EXPECT_NO_THROW(modGlobal::WriteApplicationLog(QStringLiteral("x"), QStringLiteral("App"), true));
-    const com::ComError e = raised([] { modGlobal::WriteApplicationLog(QStringLiteral("x"), QStringLiteral("App"), false); });
+    const com::ComError e = raisedError([] { modGlobal::WriteApplicationLog(QStringLiteral("x"), QStringLiteral("App"), false); });
     EXPECT_EQ(e.number(), com::vbErrPathNotFound);
 }
 

@@ -49,18 +49,6 @@ std::shared_ptr<clsTable> makeOrdini()
     return table;
 }
 
-template <class F>
-com::ComError raised(F &&call)
-{
-    try {
-        call();
-    } catch (const com::ComError &e) {
-        return e;
-    }
-    ADD_FAILURE() << "no error raised";
-    return com::ComError(0, {}, {});
-}
-
 class Joins : public ::testing::Test {
 protected:
     std::shared_ptr<clsDefColumn> articoli(const char *name) const
@@ -188,7 +176,7 @@ TEST_F(Joins, RelationsOfPlainColumns)
 TEST_F(Joins, FailuresNameTheColumnOrTheRoutine)
 {
     const auto num = articoli("Num");
-    const com::ComError missing = raised([&] { relation(*num, nullptr, kMissing, krxtMSJet); });
+    const com::ComError missing = raisedError([&] { relation(*num, nullptr, kMissing, krxtMSJet); });
     EXPECT_EQ(missing.number(), modGlobal::kErrorBase + krxrInvalidArgument);
     EXPECT_TRUE(missing.description().startsWith(QStringLiteral("[GetRelationJoinCriteria] - ")));
     EXPECT_TRUE(missing.description().endsWith(QStringLiteral("specificare [p_colRef] oppure [p_vntReferencedOID]")));
@@ -196,7 +184,7 @@ TEST_F(Joins, FailuresNameTheColumnOrTheRoutine)
     // A definition stored but never applied can name what the table lacks.
     art->Columns()->SetAutoApplyDefinitions(false);
     const auto broken = art->Columns()->Add(QStringLiteral("Rotto"), krxdText, 5, QStringLiteral("Nope & Code"));
-    const com::ComError segment = raised([&] { match(*broken, Variant("x"), krxtMSJet, false, false); });
+    const com::ComError segment = raisedError([&] { match(*broken, Variant("x"), krxtMSJet, false, false); });
     EXPECT_EQ(segment.number(), modGlobal::kMessageErrorNumber);
     EXPECT_EQ(segment.description(),
               QStringLiteral("[Articoli.Rotto] \rIdentificazione segmento fallita nella definizione (custom) del campo "

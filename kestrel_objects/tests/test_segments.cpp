@@ -76,19 +76,6 @@ protected:
     std::shared_ptr<clsTable> table = makeArticoli();
 };
 
-/// The component error a call raises, or a failure when it raises none.
-template <class F>
-com::ComError raised(F &&call)
-{
-    try {
-        call();
-    } catch (const com::ComError &e) {
-        return e;
-    }
-    ADD_FAILURE() << "no error raised";
-    return com::ComError(0, {}, {});
-}
-
 } // namespace
 
 TEST(SqlFunctionTranslation, EveryTokenInEveryDialect)
@@ -267,7 +254,7 @@ TEST_F(Segments, BadDefinitionsRaiseInvalidArgument)
                            "[Price] che non è supportata per il tipo di dato"},
     };
     for (const Case &c : cases) {
-        const com::ComError e = raised([&] {
+        const com::ComError e = raisedError([&] {
             modGlobal::GetCustomFieldExpression(QString::fromUtf8(c.definition), *table, krxtMSJet, false, {}, false);
         });
         EXPECT_EQ(e.number(), int32_t(0x80040069)) << c.definition;
