@@ -261,9 +261,12 @@ void RecordsetCore::rebuildView()
             if (!RowStore::hidden(*r) && criteria->matches(r->values)) rows.push_back(r);
         }
     } else if (filter.isArray()) {
+        // The rows the bookmarks name, once each, in the recordset's order.
         for (const Variant &bm : filter.array().values()) {
             if (RowPtr r = rowOfBookmark(bm)) rows.push_back(r);
         }
+        std::sort(rows.begin(), rows.end(), [](const RowPtr &a, const RowPtr &b) { return a->id < b->id; });
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     } else {
         const int group = filter.toLong();
         showsDeleted = group != adFilterFetchedRecords;

@@ -263,7 +263,7 @@ void RecordsetCore::openQuery(const QString &sql, const std::vector<Variant> &pa
             if (job->cancelRequested) {
                 throw ComError(AdoErrors::kCanceled, RecordsetCore::kSource, QStringLiteral("Operation was canceled."));
             }
-            job->connection->run([&](engine::Connection &e) {
+            job->connection->runUnlisted([&](engine::Connection &e) {
                 auto rs = e.query(sql, params);
                 readAll(*rs, limit, job->fields, job->rows, &job->cancelRequested);
             });
@@ -288,6 +288,7 @@ void RecordsetCore::finishAsync() const
     }
     self->async.reset();
     if (job->error || job->cancelRequested) {
+        if (job->error && !job->cancelRequested && self->connection) self->connection->Errors()->add(*job->error);
         self->state = adStateClosed;
         return;
     }

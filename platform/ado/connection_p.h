@@ -71,6 +71,14 @@ public:
             throw;
         }
     }
+    /// The same on the worker thread: the error is left to the caller's
+    /// thread to list, as Errors belongs to that thread.
+    template <class F>
+    decltype(auto) runUnlisted(F &&f)
+    {
+        std::lock_guard<std::mutex> hold(m_handle);
+        return f(requireOpen());
+    }
     /// The engine without taking the handle, for interrupt() from another thread.
     engine::Connection *engineForInterrupt() const { return m_engine.get(); }
 

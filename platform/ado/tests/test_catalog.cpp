@@ -257,6 +257,19 @@ TEST_P(SqliteRebuild, TheSeedOfAnAutoincrementColumnIsReadAndSet)
     EXPECT_EQ(scalar(QStringLiteral("SELECT OID FROM Clienti WHERE Codice = 'C10'")).toLong(), 101);
 }
 
+TEST_P(SqliteRebuild, AnAutoincrementKeyAddedToATableWithRowsNumbersThem)
+{
+    cn->Execute(QStringLiteral("CREATE TABLE Vecchia (Nome VARCHAR(10))"));
+    cn->Execute(QStringLiteral("INSERT INTO Vecchia VALUES ('a'), ('b'), ('c')"));
+    auto vecchia = fresh("Vecchia");
+
+    vecchia->Columns()->Append(Variant(column(QStringLiteral("OID"), adInteger, 0, false, true)));
+    cn->Execute(QStringLiteral("INSERT INTO Vecchia (Nome) VALUES ('d')"));
+
+    EXPECT_EQ(rows(cn, QStringLiteral("SELECT OID, Nome FROM Vecchia ORDER BY OID")), QStringList({"1|a", "2|b", "3|c", "4|d"}));
+    EXPECT_TRUE(fresh("Vecchia")->Columns()->Item(Variant("OID"))->Properties()->Item(QStringLiteral("Autoincrement"))->Value().toBool());
+}
+
 TEST_P(SqliteRebuild, ANewDatabaseIsMadeByTheCatalogOnlyWhereNoneIs)
 {
     QTemporaryDir dir;

@@ -194,6 +194,13 @@ TEST_F(Cursor, ClonesShareRowsAndBookmarksButKeepTheirOwnPositionFilterAndSort)
     EXPECT_TRUE(rs->Sort().isEmpty());
     EXPECT_EQ(rs->Fields()->Item(0)->Value().toLong(), 5);
 
+    rs->MoveFirst();
+    const Variant first = rs->Bookmark();
+    rs->MoveLast();
+    copy->setFilter(Variant(com::SafeArray::fromList({bm, first, bm})));
+    EXPECT_EQ(names(*copy), QStringList({"O'Brien", "Alfa"}));
+    copy->setFilter(QStringLiteral("Price > 15"));
+
     copy->MoveFirst();
     copy->Fields()->Item(QStringLiteral("Name"))->setValue(QStringLiteral("Gamma2"));
     copy->Update();

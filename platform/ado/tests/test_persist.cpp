@@ -4,6 +4,7 @@
 #include "AdoTestSupport.h"
 
 #include "ado/Stream.h"
+#include "com/Dispatchable.h"
 #include "com/TextValues.h"
 
 #include <QFile>
@@ -201,6 +202,45 @@ TEST_F(Persist, InputThatIsNoPersistedRecordsetIsRefusedWithoutACrash)
         else ADD_FAILURE() << "cut of " << data.size() << " bytes: " << e.description().toStdString();
     }
     EXPECT_EQ(refused, int(bad.size()));
+}
+
+namespace {
+
+// An XML document object as the XML layer offers one: its text by "xml",
+// new text by "loadXML".
+class FakeDocument : public com::Dispatchable<FakeDocument> {
+public:
+    static const com::DispatchTable<FakeDocument> &dispatchTable()
+    {
+        static const auto t = com::DispatchTable<FakeDocument>(QStringLiteral("DOMDocument"))
+                                  .property(QStringLiteral("xml"), &FakeDocument::xml)
+                                  .method(QStringLiteral("loadXML"), &FakeDocument::loadXML);
+        return t;
+    }
+    QString xml() const { return m_text; }
+    bool loadXML(const QString &text)
+    {
+        m_text = text;
+        return true;
+    }
+
+private:
+    QString m_text;
+};
+
+} // namespace
+
+TEST_F(Persist, RecordsetsAreSavedIntoAndOpenedFromXmlDocumentObjects)
+{
+    auto doc = std::make_shared<FakeDocument>();
+
+    rs->Save(Variant(doc), adPersistXML);
+    auto back = Recordset::create();
+    back->Open(Variant(doc));
+
+    EXPECT_TRUE(doc->xml().startsWith(QStringLiteral("<xml xmlns:s")));
+    EXPECT_EQ(names(*back), QStringList({"Alfa", "<null>", "Gamma"}));
+    EXPECT_EQ(back->LockType(), adLockBatchOptimistic);
 }
 
 TEST_F(Persist, StreamsHoldTextInTheirCharacterSet)
