@@ -242,6 +242,25 @@ TEST_F(ConnectionOnSqlite, FileLockedByAnotherProgramIsReportedAsAFailedConnecti
     EXPECT_EQ(cn->GetRecordset(QStringLiteral("SELECT * FROM Articoli WHERE Prezzo > 0"))->RecordCount(), 3);
 }
 
+TEST_F(ConnectionOnSqlite, MalformedConnectionStringsAreReportedAsFailedConnections)
+{
+    const char *strings[] = {"Provider=SQLite;Data Source", "Provider=SQLite;;=;", "Provider=;Data Source=;Password",
+                             "vyDatabaseType=8;vyEncryptedPwd"};
+    auto cn = std::make_shared<clsConnection>();
+    for (const char *string : strings) {
+        const ComError e = caught([&] { cn->ConnectEx(QString::fromUtf8(string)); });
+
+        EXPECT_EQ(e.number(), kConnectFailed) << string;
+        EXPECT_TRUE(e.description().contains(QStringLiteral("] non riuscita, "))) << e.description().toStdString();
+        EXPECT_EQ(cn->State(), krcsClosed);
+        EXPECT_FALSE(cn->Connected());
+    }
+
+    cn->ConnectEx(connectionString());
+
+    EXPECT_EQ(cn->GetRecordset(QStringLiteral("SELECT * FROM Articoli"))->RecordCount(), 3);
+}
+
 TEST_F(ConnectionOnSqlite, KindAndFileComeFromTheConnectionString)
 {
     auto cn = std::make_shared<clsConnection>();

@@ -195,6 +195,18 @@ TEST_P(QueriesOnEngine, ListenerCancelsAWaitingQuery)
     EXPECT_EQ(cn->GetRecordset(QStringLiteral("SELECT * FROM Articoli"))->RecordCount(), 3) << "the connection goes on";
 }
 
+TEST_P(QueriesOnEngine, FailedAsynchronousOpeningIsReportedAsNotCompleted)
+{
+    cn->setQueryModeAsync(true);
+
+    const ComError e = caught([&] { cn->GetRecordset(QStringLiteral("SELECT Nessuna FROM Articoli")); });
+
+    EXPECT_EQ(e.number(), kCancelled);
+    EXPECT_TRUE(e.description().endsWith(QStringLiteral("L'operazione non risulta completata"))) << e.description().toStdString();
+    EXPECT_EQ(log->events, QStringList({QStringLiteral("Start"), QStringLiteral("End(False)")}));
+    EXPECT_EQ(cn->GetRecordset(QStringLiteral("SELECT * FROM Articoli"))->RecordCount(), 3);
+}
+
 TEST_P(QueriesOnEngine, QueryingBreakFromAnEventHandlerStopsTheWait)
 {
     cn->setQueryModeAsync(true);
