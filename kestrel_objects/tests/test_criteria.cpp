@@ -218,6 +218,15 @@ TEST_F(Criteria, CustomColumnsAreMatchedSegmentBySegment)
     EXPECT_EQ(criterion(*seg, Variant::null(), omcMatchEqual, krxtMSJet), QStringLiteral("Codice='' AND Codice=''"));
     EXPECT_EQ(criterion(*col("CodiceComposto"), Variant("ABC-12"), omcStrMatchInitial, krxtODBC),
               QStringLiteral("Prefix='ABC' AND SUBSTR(Code,3,4) LIKE '12%'"));
+
+    // A local filter expands a custom column only when its pieces were read with it.
+    QString joinFrom, joinWhere;
+    const auto local = [&](bool segmentsInRecordset) {
+        return modGlobal::GetColumnQueryString(*seg, Variant("AB123"), omcMatchEqual, kMissing, QStringLiteral("%"), false,
+                                               true, krxtODBC, {}, {}, joinFrom, joinWhere, kMissing, segmentsInRecordset);
+    };
+    EXPECT_EQ(local(true), QStringLiteral("Codice LIKE 'AB%' AND MID(Codice,3,3)='123'"));
+    EXPECT_EQ(local(false), QStringLiteral("CodiceSeg='AB123'"));
 }
 
 TEST_F(Criteria, WholeDayAndLocalFilterLiterals)
