@@ -3,6 +3,7 @@
 // The enumerations of the library's public interface, with the values that
 // applications and stored data rely on.
 
+#include "ado/AdoEnums.h"
 #include <cstdint>
 
 /// Error codes of the library; a raised error carries 80040000 hex + code.
@@ -130,43 +131,9 @@ enum Kestrel_DatabaseType : int32_t {
 };
 
 /// The data access layer's data type numbers that the library maps its
-/// types to and from.
-namespace adodb {
-enum DataTypeEnum : int32_t {
-    adSmallInt = 2,
-    adInteger = 3,
-    adSingle = 4,
-    adDouble = 5,
-    adCurrency = 6,
-    adDate = 7,
-    adBSTR = 8,
-    adError = 10,
-    adBoolean = 11,
-    adDecimal = 14,
-    adTinyInt = 16,
-    adUnsignedTinyInt = 17,
-    adUnsignedSmallInt = 18,
-    adUnsignedInt = 19,
-    adBigInt = 20,
-    adUnsignedBigInt = 21,
-    adGUID = 72,
-    adBinary = 128,
-    adChar = 129,
-    adWChar = 130,
-    adNumeric = 131,
-    adUserDefined = 132,
-    adDBDate = 133,
-    adDBTime = 134,
-    adDBTimeStamp = 135,
-    adVarNumeric = 139,
-    adVarChar = 200,
-    adLongVarChar = 201,
-    adVarWChar = 202,
-    adLongVarWChar = 203,
-    adVarBinary = 204,
-    adLongVarBinary = 205,
-};
-} // namespace adodb
+/// types to and from (the layer's own enumeration, under the name the
+/// library's code uses).
+namespace adodb = ado;
 
 /// How a search compares a column with a value.
 enum Kestrel_MatchCriteria : int32_t {
