@@ -12,6 +12,7 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -248,6 +249,14 @@ public:
         Engine &e;
     };
 
+    // The fixed arrays a frame declares end with it.
+    struct FixedLocalsGuard {
+        explicit FixedLocalsGuard(Engine &e) : e(e), mark(e.m_fixedLocals.size()) {}
+        ~FixedLocalsGuard() { e.m_fixedLocals.erase(e.m_fixedLocals.begin() + ptrdiff_t(mark), e.m_fixedLocals.end()); }
+        Engine &e;
+        size_t mark;
+    };
+
     // ---- names -----------------------------------------------------------
     Global *global(const NameExpr *n)
     {
@@ -276,6 +285,16 @@ public:
             }
         }
         return nullptr;
+    }
+
+    // Marks a variable that a Dim gives bounds. A name that Execute'd code
+    // resolves to a caller's local or a field stays unmarked: the mark could
+    // outlive the variable.
+    void markFixed(const NameExpr *n, const Variant *r)
+    {
+        if (e.isFixedArray(r)) return;
+        if (n->nk == NameKind::Local) e.m_fixedLocals.push_back(r);
+        else if (Global *g = global(n); g && &g->value == r) e.m_fixedGlobals.push_back(r);
     }
 
     [[noreturn]] void undefined(const NameExpr *n) { raiseScript(errVariableUndefined, n->name); }
@@ -684,8 +703,13 @@ public:
         auto obj = std::make_shared<ScriptObject>(e.shared_from_this(), cls, keep);
         for (size_t i = 0; i < cls->fields.size(); ++i) {
             const FieldDef &fd = cls->fields[i];
-            if (fd.isArray) obj->fields[i] = fd.bounds.empty() ? emptyDynamicArray()
-                                                               : com::SafeArray::create(com::vbVariant, boundsOf(fd.bounds));
+            if (!fd.isArray) continue;
+            if (fd.bounds.empty()) {
+                obj->fields[i] = emptyDynamicArray();
+            } else {
+                obj->fields[i] = com::SafeArray::create(com::vbVariant, boundsOf(fd.bounds));
+                e.m_fixedFields.push_back(&obj->fields[i]);
+            }
         }
         if (cls->initialize) runProc(*cls->initialize, nullptr, 0, obj.get());
         return Variant(com::DispatchPtr(obj));
@@ -850,6 +874,7 @@ public:
     Variant runFrame(const Proc &p, Variant **cells, ScriptObject *me)
     {
         DepthGuard dg(e);
+        FixedLocalsGuard fg(e);
         com::DispatchPtr keepMe = me ? me->weak_from_this().lock() : nullptr;
         Frame f;
         f.proc = &p;
@@ -1068,7 +1093,9 @@ public:
         case SK::Dim: {
             for (const DimItem &item : static_cast<const DimStmt *>(s)->items) {
                 Variant *r = varRef(item.target, f, true);
-                if (!r || !item.isArray || r->isArray()) continue;
+                if (!r || !item.isArray) continue;
+                if (!item.bounds.empty()) markFixed(item.target, r);
+                if (r->isArray()) continue;
                 store(*r, item.bounds.empty() ? Variant(emptyDynamicArray())
                                               : Variant(com::SafeArray::create(com::vbVariant, boundsOf(item.bounds))));
             }
@@ -1085,6 +1112,7 @@ public:
                 std::vector<com::ArrayBound> bounds = boundsOf(uppers);
                 Variant *r = varRef(static_cast<const NameExpr *>(item.target), f, true);
                 if (!r) raiseScript(errIllegalAssignment, static_cast<const NameExpr *>(item.target)->name);
+                if (e.isFixedArray(r)) raiseScript(com::vbErrArrayLocked, static_cast<const NameExpr *>(item.target)->name);
                 if (rd->preserve && r->isArray() && r->array().dims() > 0) r->arrayForWrite().redim(std::move(bounds), true);
                 else store(*r, Variant(com::SafeArray::create(com::vbVariant, std::move(bounds))));
             }
@@ -1094,7 +1122,8 @@ public:
             for (const Expr *t : static_cast<const EraseStmt *>(s)->targets) {
                 Variant *r = varRef(static_cast<const NameExpr *>(t), f, false);
                 if (!r || !r->isArray()) raiseScript(com::vbErrTypeMismatch);
-                r->arrayForWrite().clear();
+                if (e.isFixedArray(r)) r->arrayForWrite().clear();
+                else store(*r, Variant(emptyDynamicArray()));
             }
             return Flow::Normal;
         }
@@ -1325,8 +1354,12 @@ ScriptObject::ScriptObject(const std::shared_ptr<Engine> &e, const ClassDef *c, 
 
 ScriptObject::~ScriptObject()
 {
-    if (cls->terminate) {
-        if (auto e = engine.lock()) e->runTerminate(*this);
+    const bool fixedFields = std::any_of(cls->fields.begin(), cls->fields.end(),
+                                         [](const FieldDef &fd) { return !fd.bounds.empty(); });
+    if (!cls->terminate && !fixedFields) return;
+    if (auto e = engine.lock()) {
+        if (cls->terminate) e->runTerminate(*this);
+        if (fixedFields) e->forgetFixedFields(*this);
     }
 }
 
@@ -1644,6 +1677,21 @@ void Engine::runTerminate(ScriptObject &o)
     }
 }
 
+void Engine::forgetFixedFields(const ScriptObject &o)
+{
+    for (size_t i = 0; i < o.fields.size(); ++i) {
+        if (!o.cls->fields[i].bounds.empty()) std::erase(m_fixedFields, &o.fields[i]);
+    }
+}
+
+bool Engine::isFixedArray(const Variant *v) const
+{
+    for (const auto *list : {&m_fixedLocals, &m_fixedGlobals, &m_fixedFields}) {
+        if (std::find(list->begin(), list->end(), v) != list->end()) return true;
+    }
+    return false;
+}
+
 Variant Engine::evalInScope(const QString &text, Frame &frame)
 {
     std::shared_ptr<Module> m;
@@ -1678,6 +1726,8 @@ void Engine::reset()
     }
     m_byName.clear();
     m_globals.clear();
+    m_fixedGlobals.clear();
+    m_fixedLocals.clear();
     m_modules.clear();
     m_errObject.reset();
     err.clear();

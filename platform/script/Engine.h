@@ -122,6 +122,8 @@ public:
     com::Variant callProcValues(const Proc &p, std::span<com::Variant> args, ScriptObject *me);
     com::Variant invokeScriptObject(ScriptObject &o, int member, com::DispKind kind, std::span<com::Variant> args);
     void runTerminate(ScriptObject &o);
+    /// Drops the fixed-array marks of a class instance's fields.
+    void forgetFixedFields(const ScriptObject &o);
     /// Brackets time spent in a host member so that it does not count against the timeout.
     class HostTime {
     public:
@@ -142,11 +144,21 @@ private:
     void bump() { ++m_version; }
     com::Variant runTop(const std::shared_ptr<Module> &m, Frame *scope);
 
+    bool isFixedArray(const com::Variant *v) const;
+
     std::deque<Global> m_globals;
     QHash<QString, Global *> m_byName;
     uint64_t m_version = 1;
     std::vector<std::shared_ptr<Module>> m_modules;
     com::DispatchPtr m_errObject;
+    // Variables declared with bounds ("Dim a(5)"), by address, so that a
+    // by-reference parameter bound to one is fixed too: ReDim refuses them
+    // and Erase clears their elements instead of freeing them. Each mark
+    // lasts as long as its variable: locals go with their frame (innermost
+    // last), globals with Reset, fields with their object.
+    std::vector<const com::Variant *> m_fixedLocals;
+    std::vector<const com::Variant *> m_fixedGlobals;
+    std::vector<const com::Variant *> m_fixedFields;
 
     int m_depth = 0;
     int m_entries = 0;

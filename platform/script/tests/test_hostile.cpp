@@ -80,7 +80,7 @@ TEST_F(ScriptTest, DeeplyNestedSourceIsRefusedNotOverflowed)
 
 TEST_F(ScriptTest, ResizingAnArrayWhoseElementIsPassedByReferenceIsSafe)
 {
-    runScript("Dim a(10)\nSub Shrink(x)\n  ReDim a(0)\n  x = 5\nEnd Sub\nShrink a(7)\nhost.Log UBound(a)\n");
+    runScript("ReDim a(10)\nSub Shrink(x)\n  ReDim a(0)\n  x = 5\nEnd Sub\nShrink a(7)\nhost.Log UBound(a)\n");
 
     EXPECT_EQ(rec->lines, QStringList({"0"}));
 }

@@ -153,10 +153,91 @@ TEST_F(ScriptTest, ArraysWithReDimPreserveEraseAndBounds)
         "ReDim Preserve a(4)\nhost.Log UBound(a) & a(0) & a(2) & IsEmpty(a(4))\n"
         "Dim m(2, 3)\nm(2, 3) = 6\nhost.Log UBound(m, 1) & \"/\" & UBound(m, 2) & \"/\" & m(2, 3)\n"
         "b = Array(1, 2, 3)\nc = b\nc(0) = 9\nhost.Log b(0) & c(0)\n"
-        "Erase b\nhost.Log IsEmpty(b(0))\n"
         "host.Log LBound(Array()) & \"/\" & UBound(Array())\n");
 
-    EXPECT_EQ(rec->lines, QStringList({"4xzTrue", "2/3/6", "19", "True", "0/-1"}));
+    EXPECT_EQ(rec->lines, QStringList({"4xzTrue", "2/3/6", "19", "0/-1"}));
+}
+
+// An array declared with bounds is fixed: ReDim refuses it (10) and Erase
+// only clears its elements. One declared "()", made by a first ReDim or
+// returned by a function is dynamic: ReDim resizes it and Erase frees it, so
+// that UBound then raises 9 until the next ReDim. The mark belongs to the
+// variable, so it follows by-reference parameters, not copies, and ends with
+// the frame or object that held it.
+struct ArrayKindCase {
+    const char *name;
+    const char *code;
+    const char *logged;   // host.Log lines joined by "|"
+    int error;
+};
+
+const ArrayKindCase kArrayKinds[] = {
+    {"FixedRefusesReDim", "Dim a(5)\nReDim a(10)", "", 10},
+    {"FixedRefusesReDimPreserve", "Dim a(5)\nReDim Preserve a(10)", "", 10},
+    {"PublicFixedRefusesReDim", "Public t(3)\nReDim t(1)", "", 10},
+    {"FixedEraseKeepsBounds", "Dim a(2)\na(1) = \"x\"\nErase a\nhost.Log UBound(a) & IsEmpty(a(1))", "2True", 0},
+    {"FixedEraseKeepsEveryDimension", "Dim m(1, 2)\nm(1, 2) = 3\nErase m\nhost.Log UBound(m, 1) & UBound(m, 2) & IsEmpty(m(1, 2))",
+     "12True", 0},
+    {"DeclaredEmptyResizes", "Dim a()\nReDim a(2)\nReDim a(5)\nhost.Log UBound(a)", "5", 0},
+    {"DynamicEraseFrees", "Dim a()\nReDim a(3)\nErase a\nhost.Log IsArray(a)\nx = UBound(a)", "True", 9},
+    {"DynamicEraseThenReDim", "ReDim a(5)\nErase a\nReDim a(3)\na(3) = 1\nhost.Log UBound(a) & a(3)", "31", 0},
+    {"FirstReDimMakesDynamic", "ReDim a(5)\nReDim a(7)\nhost.Log UBound(a)", "7", 0},
+    {"ArrayResultIsDynamic", "a = Array(1, 2)\nReDim Preserve a(3)\nhost.Log UBound(a) & a(1)\nErase a\nx = UBound(a)",
+     "32", 9},
+    {"SplitResultIsDynamic", "Dim s\ns = Split(\"a,b,c\", \",\")\nErase s\nReDim s(0)\nhost.Log UBound(s)", "0", 0},
+    {"CopyOfFixedIsDynamic", "Dim a(2)\nb = a\nReDim b(4)\nErase b\nhost.Log UBound(a)", "2", 0},
+    {"EraseOfScalarIsTypeMismatch", "x = 5\nErase x", "", 13},
+    {"LocalFixedRefusesReDim", "Sub F\nDim a(1)\nReDim a(3)\nEnd Sub\nF", "", 10},
+    {"LocalMarkEndsWithItsFrame",
+     "Sub G\nDim a(1)\nErr.Raise 5\nEnd Sub\nSub H\nDim b()\nReDim b(3)\nhost.Log UBound(b)\nEnd Sub\n"
+     "On Error Resume Next\nG\nOn Error GoTo 0\nG2\nH\nSub G2\nDim c(1)\nEnd Sub",
+     "3", 0},
+    {"ByRefParameterOfFixedRefusesReDim", "Sub Grow(x)\nReDim x(9)\nEnd Sub\nDim a(2)\nGrow a", "", 10},
+    {"ByRefParameterOfDynamicResizes", "Sub Grow(x)\nReDim x(9)\nEnd Sub\nDim a()\nGrow a\nhost.Log UBound(a)", "9", 0},
+    {"ByRefParameterOfFixedErasesElements",
+     "Sub Wipe(x)\nErase x\nEnd Sub\nDim a(2)\na(0) = 1\nWipe a\nhost.Log UBound(a) & IsEmpty(a(0))", "2True", 0},
+    {"FixedMemberRefusesReDim", "Class C\nPublic items(2)\nSub Grow\nReDim items(5)\nEnd Sub\nEnd Class\nSet o = New C\no.Grow",
+     "", 10},
+    {"FixedMemberEraseKeepsBounds",
+     "Class C\nPublic items(2)\nSub Wipe\nErase items\nEnd Sub\nEnd Class\n"
+     "Set o = New C\no.items(1) = 7\no.Wipe\nhost.Log UBound(o.items) & IsEmpty(o.items(1))",
+     "2True", 0},
+    {"DynamicMemberResizesAndFrees",
+     "Class C\nPrivate items()\nSub Grow(n)\nReDim Preserve items(n)\nEnd Sub\nSub Wipe\nErase items\nEnd Sub\n"
+     "Function Size\nSize = UBound(items)\nEnd Function\nEnd Class\n"
+     "Set o = New C\no.Grow 4\nhost.Log o.Size\no.Wipe\no.Grow 1\nhost.Log o.Size\no.Wipe\nx = o.Size",
+     "4|1", 9},
+    {"MemberMarkEndsWithItsObject",
+     "Class F\nPublic a(1)\nEnd Class\nClass D\nPublic a()\nSub Grow\nReDim a(3)\nEnd Sub\nEnd Class\n"
+     "For i = 1 To 3\nSet x = New F\nSet x = Nothing\nSet y = New D\ny.Grow\nhost.Log UBound(y.a)\nNext",
+     "3|3|3", 0},
+};
+
+// CTest names each case after its printed value.
+void PrintTo(const ArrayKindCase &c, std::ostream *os) { *os << c.name; }
+
+class ArrayKinds : public ScriptTest, public ::testing::WithParamInterface<ArrayKindCase> {};
+
+TEST_P(ArrayKinds, FollowTheDeclaration)
+{
+    const ArrayKindCase &c = GetParam();
+
+    const int number = errorOf([&] { runScript(QString::fromUtf8(c.code)); });
+
+    EXPECT_EQ(number, c.error) << c.code;
+    EXPECT_EQ(rec->lines.join(u'|'), QString::fromUtf8(c.logged)) << c.code;
+}
+
+INSTANTIATE_TEST_SUITE_P(Arrays, ArrayKinds, ::testing::ValuesIn(kArrayKinds));
+
+TEST_F(ScriptTest, ResetForgetsFixedArrays)
+{
+    sc.addCode("Dim a(1)\nDim b(1)");
+
+    sc.reset();
+    sc.addCode("ReDim a(3)\nReDim b(4)");
+
+    EXPECT_EQ(sc.eval("UBound(a) & UBound(b)"), Variant(QStringLiteral("34")));
 }
 
 TEST_F(ScriptTest, ConstantsAndOptionExplicit)
