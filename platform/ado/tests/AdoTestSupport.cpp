@@ -50,9 +50,9 @@ QStringList names(Recordset &rs, const QString &field)
     return out;
 }
 
-std::string engineName(const ::testing::TestParamInfo<EngineKind> &info)
+void PrintTo(EngineKind kind, std::ostream *os)
 {
-    return info.param == EngineKind::SQLite ? "SQLite" : "MariaDB";
+    *os << (kind == EngineKind::SQLite ? "SQLite" : "MariaDB");
 }
 
 std::vector<EngineKind> allEngines() { return {EngineKind::SQLite, EngineKind::MariaDB}; }

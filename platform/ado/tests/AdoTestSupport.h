@@ -47,7 +47,8 @@ QStringList names(ado::Recordset &rs, const QString &field = QStringLiteral("Nam
 
 /// The engines the behaviour tests run on.
 enum class EngineKind { SQLite, MariaDB };
-std::string engineName(const ::testing::TestParamInfo<EngineKind> &info);
+/// CTest names a parameterised test after its printed value (".../MariaDB").
+void PrintTo(EngineKind kind, std::ostream *os);
 std::vector<EngineKind> allEngines();
 
 /// A database of its own for one test on one engine.

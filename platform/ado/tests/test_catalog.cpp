@@ -164,7 +164,7 @@ TEST_P(CatalogOnEngine, KeysAndIndexesAreAddedToAndDeletedFromTablesWithRows)
     EXPECT_EQ(scalar(QStringLiteral("SELECT sum(Totale) FROM Ordini")).toDouble(), 12.5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, CatalogOnEngine, ::testing::ValuesIn(allEngines()), engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, CatalogOnEngine, ::testing::ValuesIn(allEngines()));
 
 // ------------------------------------------------------------------ SQLite's rebuild
 
@@ -292,4 +292,4 @@ TEST_P(SqliteRebuild, ANewDatabaseIsMadeByTheCatalogOnlyWhereNoneIs)
               hex(AdoErrors::kProviderNotFound));
 }
 
-INSTANTIATE_TEST_SUITE_P(SQLite, SqliteRebuild, ::testing::Values(EngineKind::SQLite), engineName);
+INSTANTIATE_TEST_SUITE_P(SQLite, SqliteRebuild, ::testing::Values(EngineKind::SQLite));

@@ -389,4 +389,4 @@ TEST_P(OnEngine, AnAsynchronousOpenRunsApartUntilDoneOrCanceled)
     EXPECT_EQ(hex(cn->Errors()->Item(Variant(int32_t(0)))->Number()), hex(AdoErrors::kSyntaxOrColumn));
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, OnEngine, ::testing::ValuesIn(allEngines()), engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, OnEngine, ::testing::ValuesIn(allEngines()));

@@ -56,12 +56,19 @@ private:
     }
 };
 
-class Events : public ::testing::TestWithParam<int> {
+// The two write paths: each change sent at once, or kept for UpdateBatch.
+struct LockCase {
+    const char *name;
+    LockTypeEnum lockType;
+};
+void PrintTo(const LockCase &c, std::ostream *os) { *os << c.name; }
+
+class Events : public ::testing::TestWithParam<LockCase> {
 protected:
     void SetUp() override
     {
         rs = fabricated({{1, QStringLiteral("Alfa"), 10}, {2, QStringLiteral("Beta"), 20}, {3, QStringLiteral("Gamma"), 30}},
-                        GetParam());
+                        GetParam().lockType);
         rec = std::make_shared<Recorder>();
         rs->addEventListener(rec);
     }
@@ -236,7 +243,5 @@ TEST_P(Events, ListenersMayLeaveDeclineAnEventOrGoAway)
     EXPECT_EQ(second->log, QStringList({"WillMove 13", "MoveComplete 13 ok", "MoveComplete 13 ok", "MoveComplete 12 ok"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(LockTypes, Events, ::testing::Values(int(adLockOptimistic), int(adLockBatchOptimistic)),
-                         [](const ::testing::TestParamInfo<int> &i) {
-                             return std::string(i.param == adLockOptimistic ? "Immediate" : "Batch");
-                         });
+INSTANTIATE_TEST_SUITE_P(LockTypes, Events,
+                         ::testing::Values(LockCase{"Immediate", adLockOptimistic}, LockCase{"Batch", adLockBatchOptimistic}));
