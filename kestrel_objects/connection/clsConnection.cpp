@@ -103,7 +103,11 @@ bool clsConnection::UseTransaction() const
     return d->useTransaction && ProviderTransactionSupported() != vybFalse;
 }
 
-void clsConnection::setUseTransaction(bool value) { d->useTransaction = value; }
+void clsConnection::setUseTransaction(bool value)
+{
+    d->useTransaction = value;
+    ReleaseCache();
+}
 
 bool clsConnection::EnableShape() const { return d->enableShape; }
 void clsConnection::setEnableShape(bool value) { d->enableShape = value; }
@@ -116,7 +120,10 @@ Kestrel_AccessType clsConnection::AccessType() const { return d->accessType; }
 void clsConnection::setAccessType(Kestrel_AccessType value)
 {
     switch (value) {
-    case kratSingleUser: d->lockType = ado::adLockOptimistic; break;
+    case kratSingleUser:
+        d->lockType = ado::adLockOptimistic;
+        ReleaseCache();
+        break;
     case kratMultiUser: d->lockType = ado::adLockPessimistic; break;
     case kratReadOnly: d->lockType = ado::adLockReadOnly; break;
     }
@@ -126,7 +133,13 @@ void clsConnection::setAccessType(Kestrel_AccessType value)
 Kestrel_ConnectionState clsConnection::State() const { return d->state; }
 void clsConnection::SetState(Kestrel_ConnectionState value) { d->state = value; }
 QString clsConnection::UserSchema() const { return d->userSchema; }
-void clsConnection::setUserSchema(const QString &value) { d->userSchema = value; }
+void clsConnection::setUserSchema(const QString &value)
+{
+    if (value == d->userSchema) return;
+    // The login row belongs to the tables of the old schema.
+    UserLogout(true);
+    d->userSchema = value;
+}
 bool clsConnection::UseDirectSqlForDDL() const { return d->useDirectSqlForDDL; }
 void clsConnection::setUseDirectSqlForDDL(bool value) { d->useDirectSqlForDDL = value; }
 
@@ -154,7 +167,11 @@ void clsConnection::setCacheReleaseTime(int32_t value) { d->cacheReleaseTime = v
 bool clsConnection::ReduceRelationsIndexing() const { return d->reduceRelationsIndexing; }
 void clsConnection::setReduceRelationsIndexing(bool value) { d->reduceRelationsIndexing = value; }
 Kestrel_LockMode clsConnection::MultiUserDataLock() const { return d->multiUserDataLock; }
-void clsConnection::setMultiUserDataLock(Kestrel_LockMode value) { d->multiUserDataLock = value; }
+void clsConnection::setMultiUserDataLock(Kestrel_LockMode value)
+{
+    if (value == oloLockNone && d->multiUserDataLock != oloLockNone) LockReleaseAll();
+    d->multiUserDataLock = value;
+}
 Kestrel_MultiuserDataLockMethod clsConnection::MultiUserDataLockMethod() const { return d->multiUserDataLockMethod; }
 void clsConnection::setMultiUserDataLockMethod(Kestrel_MultiuserDataLockMethod value)
 {

@@ -37,11 +37,15 @@ using RecordsetPtr = std::shared_ptr<Recordset>;
 }
 class clsConnectionEvents;
 class clsDatabase;
+class clsDataSource;
+class clsDefColumn;
+class clsDefReference;
 class clsTable;
 class itfCustomConnection;
 class itfProgress;
 
-class clsConnection {
+/// Held by std::shared_ptr: the data sources it opens point back to it.
+class clsConnection : public std::enable_shared_from_this<clsConnection> {
 public:
     /// A closed connection; traces its creation when the library trace is on.
     clsConnection();
@@ -106,6 +110,8 @@ public:
     void Disconnnect(bool p_blnForceClose = false);
     /// Disconnect with closing.
     void CloseConnection();
+    /// Logs the user out without closing anything and resets the caches.
+    void ReleaseResources();
     /// The main data-layer connection is open; for a custom connection, the
     /// state is not closed.
     bool Connected() const;
@@ -230,6 +236,7 @@ public:
     void setProviderType(Kestrel_DatabaseType value);
     /// The stored setting, unless the provider reports no transactions.
     bool UseTransaction() const;
+    /// Also releases the data-source cache.
     void setUseTransaction(bool value);
     bool EnableShape() const;
     void setEnableShape(bool value);
@@ -240,11 +247,13 @@ public:
     QString DBUserID() const;
     QString UserName() const;
     Kestrel_AccessType AccessType() const;
-    /// Sets the lock type that fits the access; an open connection keeps its mode.
+    /// Sets the lock type that fits the access; an open connection keeps its
+    /// mode. Single-user access also releases the data-source cache.
     void setAccessType(Kestrel_AccessType value);
     Kestrel_ConnectionState State() const;
     void SetState(Kestrel_ConnectionState value);
     QString UserSchema() const;
+    /// A different schema first logs the user out, deleting the login row.
     void setUserSchema(const QString &value);
     bool UseDirectSqlForDDL() const;
     void setUseDirectSqlForDDL(bool value);
@@ -264,6 +273,7 @@ public:
     bool ReduceRelationsIndexing() const;
     void setReduceRelationsIndexing(bool value);
     Kestrel_LockMode MultiUserDataLock() const;
+    /// Setting oloLockNone over another mode first releases every lock.
     void setMultiUserDataLock(Kestrel_LockMode value);
     Kestrel_MultiuserDataLockMethod MultiUserDataLockMethod() const;
     void setMultiUserDataLockMethod(Kestrel_MultiuserDataLockMethod value);
@@ -279,10 +289,274 @@ public:
     /// The user is removed rather than marked logged out at logout.
     bool TemporaryUser() const;
 
-    // ---- custom connections -------------------------------------------------
+    // ---- logged users (clsConnection_users.cpp) -----------------------------
+    //
+    // A connection with a user name writes one row of vy_LoggedUsers for its
+    // user on this computer: the anchor of its locks and the identity in its
+    // signatures.
+
+    /// ChangeUser with a permanent login.
+    void UserLogin(const QString &p_sUserName, std::shared_ptr<clsDatabase> &p_objDatabase);
+    /// Logs the current user out and `p_sUserName` (the system user when
+    /// empty) in. Without a database, the login row's database is used and
+    /// handed back. A user logged in on this computer already is taken over
+    /// only when the database's notification object confirms a restart;
+    /// otherwise krxrInternalCancelException. No stored connection, or no
+    /// database and no login row: krxrInvalidOperation.
+    void ChangeUser(const QString &p_sUserName, std::shared_ptr<clsDatabase> &p_objDatabase,
+                    bool p_blnTemporaryUser = false);
+    /// Logs the user out; with True the login row is deleted instead.
+    void UserLogout(bool p_bDeleteData = false);
+    /// Logs out, and with `p_bDeleteData` deletes, the rows of a user and/or a
+    /// computer (all rows when both are empty), deleting their locks.
+    void UserLogoutOther(const std::shared_ptr<clsDatabase> &p_objDatabase, const QString &p_sUserName,
+                         const QString &p_sComputerName, bool p_bDeleteData);
+    /// A logged-in row matches the user and/or the computer.
+    bool UserLogged(const std::shared_ptr<clsDatabase> &p_objDatabase, const QString &p_sUserName,
+                    const QString &p_sComputerName);
+    /// The rows of vy_LoggedUsers: all, or the logged-in ones.
+    std::shared_ptr<clsDataSource> GetUsersDS(const std::shared_ptr<clsDatabase> &p_objDatabase, bool p_blnAll);
+    /// The logged-in rows, without this connection's own when asked.
+    int32_t GetLoggedUsersCount(const std::shared_ptr<clsDatabase> &p_objDatabase, bool p_blnIgnoreCurrent);
+    /// The data source on this connection's own row of vy_LoggedUsers; null
+    /// while no user is logged in (library-internal).
+    std::shared_ptr<clsDataSource> LoginRow() const;
+    /// The login: takes over or adds the row of the user on this computer and
+    /// deletes the locks an earlier login of that row left (library-internal).
+    void RegisterUserLogin(std::shared_ptr<clsDatabase> &p_objDatabase);
+    /// The logout (library-internal): releases the cache and the locks and
+    /// marks (or, for a temporary user, deletes) the login row; over a lost
+    /// connection nothing is written.
+    void ReleaseUserResources(const std::shared_ptr<clsDatabase> &p_objDatabase);
+    void ReleaseUserLocks(const std::shared_ptr<clsDatabase> &p_objDatabase);
+    /// Deletes the lock rows that refer to the vy_LoggedUsers row of `loginRow`.
+    void DeleteUserLockRows(clsDataSource &loginRow);
+
+    // ---- row and table locks (clsConnection_locks.cpp) ----------------------
+    //
+    // A lock is a row of vy_LockedRows (vy_LockedCustomRows for a table with a
+    // custom key) naming the table's registry OID, the row's OID and the
+    // login row of its holder; a unique index keeps it exclusive. A wait of -1
+    // seconds takes LockTimeout.
+
+    /// Takes (or releases) the lock of a row; OID 0 is the whole table.
+    /// Refused by another holder, it retries for the wait, then asks the
+    /// user through the database's notification object; a refusal raises
+    /// krxrInternalCancelException. A Null or Empty OID does nothing.
+    void LockOID(std::shared_ptr<clsTable> &p_objTable, const com::Variant &p_vntOID, bool p_blnLock,
+                 bool p_blnTransactional = false, int16_t p_nMaxUnlockWaitSeconds = -1);
+    void LockTable(std::shared_ptr<clsTable> &p_objTable, bool p_blnLock, bool p_blnTransactional = false,
+                   int16_t p_nMaxUnlockWaitSeconds = -1);
+    /// Whether the row is locked, by this connection or (when asked, and for
+    /// rows only with a lock mode above 0) by another, with the holder's
+    /// computer, user and lock time; another's lock is polled for the wait.
+    bool LockedOID(std::shared_ptr<clsTable> &p_objTable, const com::Variant &p_vntOID, QString &p_strRetLockComputer,
+                   QString &p_strRetLockUser, com::Date &p_dtRetLockDate, bool p_blnTestMultiUser = true,
+                   bool p_blnTransactional = false, int16_t p_nMaxUnlockWaitSeconds = 0);
+    bool LockedTable(std::shared_ptr<clsTable> &p_objTable, QString &p_strRetLockComputer, QString &p_strRetLockUser,
+                     com::Date &p_dtRetLockDate, bool p_blnTestMultiUser = true, bool p_blnTransactional = false,
+                     int16_t p_nMaxUnlockWaitSeconds = 0);
+    bool LockOIDValidate(std::shared_ptr<clsTable> &p_objTable, const com::Variant &p_vntOID,
+                         bool p_blnWithoutTryExceptionOnFail = false);
+    bool LockOIDValidateEx(std::shared_ptr<clsTable> &p_objTable, const com::Variant &p_vntOID,
+                           bool p_blnWithoutTryExceptionOnFail, QString &p_strRetLockComputer,
+                           QString &p_strRetLockUser, com::Date &p_dtRetLockDate);
+    /// True when the data are free. While another holds them the user is
+    /// asked "Riprovare ?" (from the fourth question with "cancel" preset);
+    /// cancelling, or no one to ask, raises krxrInternalCancelException.
+    /// With `p_blnWithoutTryExceptionOnFail` False is returned instead.
+    bool LockOIDValidateEx1(std::shared_ptr<clsTable> &p_objTable, const com::Variant &p_vntOID,
+                            bool p_blnWithoutTryExceptionOnFail, QString &p_strRetLockComputer,
+                            QString &p_strRetLockUser, com::Date &p_dtRetLockDate, bool p_blnTransactional,
+                            int16_t p_nMaxUnlockWaitSeconds);
+    /// The same for a table lock. Without a notification object nobody is
+    /// asked and the table is tested again until it is free.
+    bool LockTableValidate(std::shared_ptr<clsTable> &p_objTable, bool p_blnWithoutTryExceptionOnFail,
+                           QString &p_strRetLockComputer, QString &p_strRetLockUser, com::Date &p_dtRetLockDate,
+                           bool p_blnTransactional, int16_t p_nMaxUnlockWaitSeconds);
+    /// Deletes every lock row of this user; until the next login locks are
+    /// only kept in memory.
+    void LockReleaseAll();
+    /// "I dati non risultano bloccati." or who holds the row (library-internal).
+    QString GetLockInfoText(std::shared_ptr<clsTable> &p_objTable, const com::Variant &p_vntOID);
+    /// After the outermost commit or rollback: frees the locks taken since
+    /// the transaction began (library-internal).
+    void ReleaseTransactionLocks(bool recordDataChanges);
+    /// Lets the Jet engine release its read locks; nothing without one.
+    void JetEngineIdle();
+
+    // ---- data changes, signatures, table OIDs (clsConnection_changes.cpp) ---
+
+    /// The login row's OID plus the time of day as a fraction, cut to 11
+    /// decimals; the fraction alone without a login row.
+    double GetCurrentSignature();
+    com::Variant GetUserOIDFromSignature(double p_dblSignature);
+    double GetTimeFromSignature(double p_dblSignature);
+    /// Who changed the table last, from computer, and when.
+    bool MultiUserDataChangesInfo(clsTable &p_objTable, QString &p_strRetChangeComputer,
+                                  QString &p_strRetChangeUser, com::Date &p_dtRetChangeDate);
+    /// The table's OID in the registry (its name for a system table),
+    /// registering a missing table; kept per connection. A table outside the
+    /// database, or two registry rows: krxrWrongKestrelStruct.
+    com::Variant GetTableOID(clsTable &p_objTable);
+    /// Records that the table changed (application tables, with a login row).
+    void SetTableDataChanged(clsTable &table);
+    /// Compares the stored signatures of the table (and its parents) with
+    /// those this connection saw last; True with the last change found.
+    bool CheckTableDataChanges(clsTable &table, std::shared_ptr<clsDataSource> &changeUser, bool testOnly,
+                               bool withParents, double &changeSignature, com::Variant &changeDate);
+    /// Writes the table's change row (signature 0: the current one); inside
+    /// a database transaction the change is only remembered.
+    void RecordTableDataChange(const com::Variant &tableOID, double signature);
+    /// The data source over vy_DataChanges, opened once.
+    std::shared_ptr<clsDataSource> GetDataChangesDS();
+    /// After a rollback: the tables locked in the transaction will be seen
+    /// as changed at their next check.
+    void ResetTransactionDataChanges(clsDataSource &lockRows);
+
+    // ---- caches (clsConnection_cache.cpp) ------------------------------------
+
+    /// Empties and drops the data-source cache.
+    void ReleaseCache();
+    /// The data source sits in one of the slots of its table.
+    bool TestCachedDataSource(const std::shared_ptr<clsDataSource> &objDS);
+    /// A slot of its table holds an open data source over the same recordset.
+    bool TestCachedRecordset(const std::shared_ptr<clsDataSource> &objDS);
+    /// Opens an empty multiple-operation cache unless one is open.
+    void MultipleOperationCacheStart();
+    /// Opens a new, empty one bound to the partner connection.
+    void MultipleOperationCacheStartEx(const std::shared_ptr<clsConnection> &p_objForConnection);
+    void MultipleOperationCacheStop();
+    bool MultipleOperationCacheStarted() const;
+    // Library-internal.
+    /// With a key and a data source: adds it to a slot of the name (client
+    /// cursors only). With a key alone: removes the name's slots. With an
+    /// empty key: removes the data source from the first slot holding it.
+    void CacheDataSource(const QString &key, const std::shared_ptr<clsDataSource> &ds);
+    /// Entries of the data-source cache, counter entries included.
+    int32_t CachedDataSourceCount() const;
+    /// The data source under a key; null when there is none.
+    std::shared_ptr<clsDataSource> CachedDataSource(const QString &key) const;
+    /// The slot a name's last add filled; Empty when there is none.
+    com::Variant CacheCounter(const QString &name) const;
+    int16_t TableCacheSlots() const;
+    /// The name for slot 0, else the slot number followed by the name.
+    static QString CacheSlotKey(const QString &name, int16_t slot);
+    /// Removes one entry by key or position from 1; a missing one is no error.
+    void RemoveCacheEntry(const com::Variant &keyOrPosition);
+    void SetMultipleOperationCache(bool stop, const std::shared_ptr<clsConnection> &partner);
+    std::shared_ptr<clsConnection> MultipleOperationCacheConnection() const;
+    void setMultipleOperationCacheConnection(const std::shared_ptr<clsConnection> &value);
+    bool MultipleOperationCacheActive() const;
+    /// Stores the destination value of a copied source value; a key already
+    /// present raises the collection's duplicate-key error (457).
+    void MultipleOperationCacheAdd(clsTable &table, const com::Variant &sourceValue, const com::Variant &value,
+                                   const clsDefReference *reference);
+    /// Empty when nothing is stored or no cache is open.
+    com::Variant MultipleOperationCacheGet(clsTable &table, const com::Variant &sourceValue,
+                                           const clsDefReference *reference);
+    /// New table-OID cache, multiple-operation cache stopped, data-changes
+    /// source forgotten.
+    void ResetConnectionCaches();
+
+    // ---- custom connections (clsConnection_custom.cpp) ----------------------
 
     std::shared_ptr<itfCustomConnection> CustomConnection() const;
     bool IsCustom() const;
+    /// GetRecordset with the asynchronous mode left at its default.
+    ado::RecordsetPtr CustomGetRecordset(const QString &p_strQuery, const std::shared_ptr<clsDatabase> &p_objDatabase,
+                                         const QString &p_strPrimaryTableName, const ado::RecordsetPtr &p_objUseRS);
+    /// Hands changed rows to the provider. A closed connection raises
+    /// krxrInternalCancelException; without a provider nothing is sent.
+    void CustomSetRecordset(const ado::RecordsetPtr &p_rstData, const QString &p_strIndexFields,
+                            const QString &p_strPrimaryTableName, bool m_blnOnlyCurrent);
+    void CustomDelRecordset(const ado::RecordsetPtr &p_rstData, const QString &p_strIndexFields,
+                            const QString &p_strPrimaryTableName);
+    /// On a custom connection: the table's structure check by the provider.
+    void CustomTableCheckUpdate(const std::shared_ptr<clsTable> &p_objTable, bool p_blnSetDefaultData,
+                                bool p_blnCompleteCheck, bool p_blnIncludeRelated, bool p_blnDeleteInvalidRecords,
+                                bool p_blnIgnoreMultiUserLogged, QString &p_strCheckedTables);
+
+    // ---- named values, tables, paths, messages (clsConnection_services.cpp) -
+
+    /// The stored value, or Empty; names compare without regard to case.
+    com::Variant Vars(const QString &p_vntItem) const;
+    /// Replaces the value; Empty removes the name.
+    void setVars(const QString &p_vntItem, const com::Variant &value);
+    /// The stored value, or 0.
+    com::Variant Nums(const QString &p_vntItem) const;
+    void setNums(const QString &p_vntItem, const com::Variant &value);
+    /// The stored value, or the empty text.
+    com::Variant Strs(const QString &p_vntItem) const;
+    void setStrs(const QString &p_vntItem, const com::Variant &value);
+    /// The stored object, or nothing.
+    com::DispatchPtr Objs(const QString &p_vntItem) const;
+    void setObjs(const QString &p_vntItem, const com::DispatchPtr &value);
+    int16_t VarsCount() const;
+    void ResetVars();
+
+    bool ExistTableEx(const QString &p_strTableName, const QString &m_strUserSchema) const;
+    bool ExistTable(const QString &p_strTableName) const;
+    /// Renames the physical table, its cross-reference tables, its registry
+    /// row and the parent links of the tables that inherit from it.
+    void RenameTable(const QString &p_strTableName, const QString &p_strNewName);
+    /// Renames the reference's cross-reference table, its row of
+    /// vy_References and its OID column.
+    void RenameReference(const QString &p_strTableName, const QString &p_strReferenceName, const QString &p_strNewName);
+    void RenameField(const QString &p_strTableName, const QString &p_strFieldName, const QString &p_strNewName);
+
+    /// The base folder of embedded files: the forced one, the application's
+    /// in the configuration file, the database's folder, or the alternatives;
+    /// a custom connection falls back to the temporary folder.
+    QString RelativeBaseFilePath(const QString &p_strAppName) const;
+    /// Ignored while a base folder is forced.
+    void setRelativeBaseFilePath(const QString &p_strAppName, const QString &value);
+    /// The application name, "|" and the connection identity.
+    QString GetConnectionAppID(const QString &p_strAppName) const;
+    QString GetEmbeddedFilePathRelative(const QString &p_strAppName, const QString &p_strAbsoluteFilePath,
+                                        const std::shared_ptr<clsDefColumn> &p_objColumnContext) const;
+    QString GetEmbeddedFilePathAbsolute(const QString &p_strAppName, const QString &p_strRelativeFilePath,
+                                        const std::shared_ptr<clsDefColumn> &p_objColumnContext) const;
+    void setForceRelativeBaseFilePath(const QString &value);
+    /// The forced base folder (the reading property keeps its historical name).
+    QString DorceRelativeBaseFilePath() const;
+    bool IgnoreEmbeddedFilesCopy() const;
+    void setIgnoreEmbeddedFilesCopy(bool value);
+
+    /// Writes a message for the application's workstations: the file
+    /// AppName_ID in the work folder (appended with a line end, or
+    /// replacing), marked by AppName_ID.lck meanwhile. No work folder raises
+    /// the message error.
+    void SetAppMessage(const QString &p_strAppName, const QString &p_strID, const QString &p_strMessage,
+                       bool p_blnAppend);
+    /// The whole message file; a missing file raises File not found.
+    QString GetAppMessage(const QString &p_strAppName, const QString &p_strID, bool p_blnClearAfterRead);
+    /// The folder set, else the database's folder.
+    QString AppServicesWorkPath() const;
+    void setAppServicesWorkPath(const QString &value);
+
+    /// The SQL literal of the value for the connection's DBMS.
+    QString FormatValueForQuery(const com::Variant &p_vntValue, Kestrel_DataType p_dteType) const;
+    /// A data source on a table of the database on this connection.
+    std::shared_ptr<clsDataSource> GetDataSource(const com::Variant &p_vntItem,
+                                                 const std::shared_ptr<clsDatabase> &p_objDatabase,
+                                                 const QString &p_strSQLWhere = {}, const QString &p_strSQLOrderBy = {},
+                                                 int32_t p_intMaxRows = 0, bool p_blnReadOnly = false);
+
+    // ---- database creation and passwords (clsConnection_create.cpp) ---------
+
+    /// Makes an empty database from a creation string (an SQLite file, a
+    /// MariaDB database); the connection itself stays as it is. A login
+    /// given gets access to it; when that fails the user is asked whether
+    /// to continue (krxrInvalidOperation).
+    void CreateDatabase(Kestrel_DatabaseType p_DBType, const QString &p_sCreationString,
+                        const QString &p_sDBUserID = {}, const QString &p_sDBPassword = {});
+    /// Without a login: the database password of the connected database,
+    /// then reconnects. With a login: that user's password. A failure asks
+    /// whether to continue (krxrInvalidOperation). No password is written
+    /// to the trace.
+    void ChangeDatabasePassword(const QString &p_sDBPassword, const QString &p_sDBUserID = {},
+                                const QString &p_sOldDBPassword = {});
 
     /// Builds the credential entries a DBMS kind needs into a connection
     /// string; returns the workgroup file of a secured Jet database.
@@ -291,6 +565,14 @@ public:
 
 private:
     void endTransaction(bool commit, bool all);
+    std::shared_ptr<clsDataSource> loggedUsersSource(const std::shared_ptr<clsDatabase> &database,
+                                                     const QString &where);
+    QString loggedUserCriterion(const clsTable &table, const QString &column, const QString &value) const;
+    void forgetLoginRow();
+    std::shared_ptr<clsDataSource> ownLockSource(const clsTable &table) const;
+    QString lockKey(clsTable &table, const com::Variant &oid);
+    QString lockMessage(const clsTable &table, const QString &title, const QString &user, const QString &computer,
+                        const com::Date &date, bool english) const;
 
     class Impl;
     std::unique_ptr<Impl> d;

@@ -56,7 +56,10 @@ void removeProviderEntry(QString &text)
     }
 }
 
-/// Prepares a session of a MySQL-dialect server for the library's SQL.
+} // namespace
+
+namespace kestrel::connection {
+
 void prepareMySqlSession(const ado::ConnectionPtr &cn, bool readOnly)
 {
     const QString dbms = cn->Properties()->Item(QStringLiteral("DBMS Name"))->Value().toString();
@@ -69,7 +72,9 @@ void prepareMySqlSession(const ado::ConnectionPtr &cn, bool readOnly)
     if (readOnly) cn->Execute(QStringLiteral("SET SESSION TRANSACTION READ ONLY"));
 }
 
-} // namespace
+} // namespace kestrel::connection
+
+using kestrel::connection::prepareMySqlSession;
 
 // ------------------------------------------------------------------ connecting
 
@@ -194,6 +199,8 @@ void clsConnection::ConnectEx(const QString &p_sConnectionString, const QString 
             }
         }
 
+        d->heldLocks.reset();
+        d->tableOIDs = {};
         d->state = krcsReady;
         d->events->Raise_OnConnected();
     } catch (const com::ComError &e) {
@@ -250,6 +257,13 @@ void clsConnection::Disconnect(bool p_blnForceClose)
     if (Querying()) setProgressStop(true);
     if (Connected()) {
         d->events->Raise_OnDisconnect();
+        try {
+            ReleaseUserResources(nullptr);
+        } catch (const com::ComError &e) {
+            if (modLibTools::IsTraceEnabled())
+                modLibTools::TraceClass(this, QStringLiteral("Disconnect: ") + e.description());
+            modGlobal::ClearError();
+        }
         if (TransStarted()) {
             try {
                 RollbackTrans(false);
@@ -266,6 +280,7 @@ void clsConnection::Disconnect(bool p_blnForceClose)
         }
         if (d->customConnection) d->customConnection->OnStopProgress();
     }
+    ResetConnectionCaches();
     d->state = krcsClosed;
 }
 

@@ -7,6 +7,9 @@
 #include "connection/connection_p.h"
 #include "connection/itfCustomConnection.h"
 #include "connection/modGlobal_recordset.h"
+#include "database/clsDatabase.h"
+#include "database/clsTables.h"
+#include "table/clsTable.h"
 #include "util/modGlobal_errors.h"
 #include "util/modLibTools.h"
 #include "util/modOSWinUtil.h"
@@ -91,7 +94,7 @@ ado::RecordsetPtr clsConnection::GetRecordsetSys(const QString &p_strQuery,
                                 true, false);
 }
 
-ado::RecordsetPtr clsConnection::GetRecordsetInternal(const QString &query, const std::shared_ptr<clsDatabase> &,
+ado::RecordsetPtr clsConnection::GetRecordsetInternal(const QString &query, const std::shared_ptr<clsDatabase> &database,
                                                       const QString &primaryTableName, const ado::RecordsetPtr &useRS,
                                                       Kestrel_OptionBoolean asyncMode, bool useSystemConnection,
                                                       bool forceServerCursor)
@@ -109,6 +112,15 @@ ado::RecordsetPtr clsConnection::GetRecordsetInternal(const QString &query, cons
             modGlobal::RaiseLibraryError(this, krxrInternalCancelException, kestrel::connection::busyText());
     }
 
+    // The deferred login: a connection with a user name writes its login row
+    // at its first query on an application table.
+    if (!d->customConnection && !d->userName.isEmpty() && !d->loginRow && database && !primaryTableName.isEmpty()
+        && database->Tables()->Exist(primaryTableName)
+        && !database->Tables()->Item(primaryTableName)->SystemTable()) {
+        std::shared_ptr<clsDatabase> loginDatabase = database;
+        RegisterUserLogin(loginDatabase);
+    }
+
     d->queryingTableName = primaryTableName;
     d->queryingCommand = query;
     d->queryingRecordset = useRS;
@@ -122,7 +134,8 @@ ado::RecordsetPtr clsConnection::GetRecordsetInternal(const QString &query, cons
             const float t0 = modOSWinUtil::GetTimer();
             bool cancel = false;
             d->events->Raise_OnQuerying(cancel);
-            ado::RecordsetPtr rs = d->customConnection->OnGetRecordsetEx(query, primaryTableName, nullptr);
+            ado::RecordsetPtr rs = d->customConnection->OnGetRecordsetEx(query, primaryTableName,
+                                                                           MultipleOperationCacheConnection());
             d->events->Raise_OnQueryComplete(primaryTableName, query, modOSWinUtil::GetTimer() - t0);
             startRaised = false;
             d->events->Raise_OnQueryEnd(true);

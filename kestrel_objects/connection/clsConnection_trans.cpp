@@ -94,7 +94,12 @@ void clsConnection::endTransaction(bool commit, bool all)
                            : QStringLiteral("ROLLBACK: Operazione non supportata se transazione non attivata"));
     }
 
-    if (d->transCount <= 0) NewTransID();
+    if (d->transCount <= 0) {
+        // The locks taken inside the transaction protected its rows until now.
+        ReleaseTransactionLocks(commit ? false : UseTransaction());
+        if (!commit) SetMultipleOperationCache(true, nullptr);
+        NewTransID();
+    }
 }
 
 int16_t clsConnection::TransStartedCount() const { return d->transCount; }

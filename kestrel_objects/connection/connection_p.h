@@ -9,6 +9,66 @@
 
 #include <QString>
 
+#include <optional>
+#include <utility>
+#include <vector>
+
+class clsDataSource;
+
+namespace kestrel::connection {
+
+/// A keyed collection in insertion order whose keys compare without regard
+/// to case, as the platform's collections compare theirs.
+template <class T>
+class KeyedList {
+public:
+    T *find(const QString &key)
+    {
+        for (auto &item : m_items) {
+            if (item.first.compare(key, Qt::CaseInsensitive) == 0) return &item.second;
+        }
+        return nullptr;
+    }
+    const T *find(const QString &key) const { return const_cast<KeyedList *>(this)->find(key); }
+    /// False when the key is present already.
+    bool add(const QString &key, T value)
+    {
+        if (find(key)) return false;
+        m_items.emplace_back(key, std::move(value));
+        return true;
+    }
+    bool remove(const QString &key)
+    {
+        for (auto it = m_items.begin(); it != m_items.end(); ++it) {
+            if (it->first.compare(key, Qt::CaseInsensitive) == 0) {
+                m_items.erase(it);
+                return true;
+            }
+        }
+        return false;
+    }
+    void replace(const QString &key, T value)
+    {
+        remove(key);
+        add(key, std::move(value));
+    }
+    int size() const { return int(m_items.size()); }
+    std::vector<std::pair<QString, T>> &items() { return m_items; }
+    const std::vector<std::pair<QString, T>> &items() const { return m_items; }
+
+private:
+    std::vector<std::pair<QString, T>> m_items;
+};
+
+/// An entry of the data-source cache: a data source, or the slot that the
+/// last add of a name filled.
+struct CacheEntry {
+    std::shared_ptr<clsDataSource> dataSource;
+    int16_t counter = 0;
+};
+
+} // namespace kestrel::connection
+
 class clsConnection::Impl {
 public:
     // Data-layer connections: the system one is the main object itself unless
@@ -66,6 +126,33 @@ public:
     com::Date transStartedDate;
     int32_t transUpdates = 0;
     double transID = 0;
+
+    // Logged user and locks.
+    std::shared_ptr<clsDataSource> loginRow;
+    std::shared_ptr<clsDataSource> ownLocks;        // vy_LockedRows
+    std::shared_ptr<clsDataSource> ownCustomLocks;  // vy_LockedCustomRows
+    std::shared_ptr<clsDataSource> lockLookup;
+    com::DispatchPtr daoEngine;
+    /// Lock key (table OID "*" row OID) -> when the lock was taken.
+    std::optional<kestrel::connection::KeyedList<com::Variant>> heldLocks;
+
+    // Data changes and table OIDs.
+    std::optional<kestrel::connection::KeyedList<double>> dataChanges;
+    std::shared_ptr<clsDataSource> dataChangesSource;
+    kestrel::connection::KeyedList<com::Variant> tableOIDs;
+
+    // Caches.
+    std::optional<kestrel::connection::KeyedList<kestrel::connection::CacheEntry>> dataSourceCache;
+    std::optional<kestrel::connection::KeyedList<com::Variant>> multipleOperationCache;
+    // The other side of a copy between connections; not owned, so two
+    // partners never keep each other alive.
+    std::weak_ptr<clsConnection> multipleOperationPartner;
+
+    // Named values, paths and messages.
+    std::optional<kestrel::connection::KeyedList<com::Variant>> namedValues;
+    QString forcedBaseFolder;
+    QString servicesWorkPath;
+    bool ignoreEmbeddedFilesCopy = false;
 };
 
 namespace kestrel::connection {
@@ -77,5 +164,9 @@ QString busyText();
 /// The connection string with the values of its password entries left out,
 /// for error messages.
 QString withoutPasswords(const QString &connectionString);
+
+/// Prepares a session of a MySQL-dialect server for the library's SQL; other
+/// servers are left as they are.
+void prepareMySqlSession(const ado::ConnectionPtr &cn, bool readOnly);
 
 } // namespace kestrel::connection

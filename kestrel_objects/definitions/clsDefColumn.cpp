@@ -1,5 +1,6 @@
 #include "definitions/clsDefColumn.h"
 
+#include "database/clsDatabase.h"
 #include "definitions/clsDefColumns.h"
 #include "table/clsTable.h"
 #include "util/modGlobal_captions.h"
@@ -161,14 +162,7 @@ QString clsDefColumn::DataFormat(bool convertFormat) const
 {
     if (!convertFormat && NumericFieldType(false) && !d->customDataFormat.isEmpty()) return d->customDataFormat;
     // The database's display formats by type; no currency is configured.
-    switch (d->dataType) {
-    case krxdBoolean: return QStringLiteral("Yes/No");
-    case krxdDate: return QStringLiteral("Short Date");
-    case krxdTime: return QStringLiteral("hh:mm:ss");
-    case krxdDateTime: return QStringLiteral("General Date");
-    case krxdCurrency: return QStringLiteral("Currency");
-    default: return {};
-    }
+    return clsDatabase::DefaultDataFormat(d->dataType);
 }
 
 QString clsDefColumn::CustomDataFormat() const { return d->customDataFormat; }

@@ -13,8 +13,17 @@
 #include <cstdint>
 #include <memory>
 
+class clsConnection;
+class clsDatabase;
+class clsDataSource;
 class clsDefColumn;
 class clsDefColumns;
+class clsDefIndexes;
+class clsDefReferences;
+class clsTables;
+class itfDefTable;
+class itfSetData;
+class TableEventsListener;
 
 class clsTable final : public std::enable_shared_from_this<clsTable> {
 public:
@@ -80,9 +89,84 @@ public:
                                    std::shared_ptr<clsDefColumn> &retObject,
                                    const com::Variant &originalSelCriteria, bool adjustForCompare) const;
 
+    // ---- declaration, database and physical table -----------------------------
+    // (clsTable_db.cpp, clsTable_structure.cpp)
+
+    /// Builds the table from its class (library-internal): identity, the key
+    /// column OID and the signature column vy_Signature, the declared columns,
+    /// indexes and references, and the object that receives its data events.
+    /// A table without a physical name takes its object name and vice versa.
+    void DefineFrom(const std::shared_ptr<itfDefTable> &definition, const std::shared_ptr<clsDatabase> &database,
+                    bool systemTable);
+    std::shared_ptr<clsDatabase> Database() const;
+    std::shared_ptr<clsTables> Tables() const;
+    QString Description() const;
+    void SetDescription(const QString &description);
+    /// The schema declared for the table; empty when none.
+    QString UserSchema() const;
+    double Version() const;
+    void SetVersion(double version);
+    std::shared_ptr<clsDefReferences> References() const;
+    std::shared_ptr<clsDefIndexes> Indexes() const;
+    /// The key column, "OID".
+    std::shared_ptr<clsDefColumn> OIDColumn() const;
+    /// The key column's name, after the object name and "." when `complete`.
+    QString OIDColumnName(bool complete = false) const;
+    /// The physical column that holds a reference's OID.
+    QString ReferenceOIDColumnName(const QString &referenceName) const;
+    /// The object the table class named to receive its data events; null when none.
+    std::shared_ptr<itfSetData> SetDataObject() const;
+
+    /// With an empty name: whether the table has a parent table; with a
+    /// name: whether a table of that object name is among its ancestors.
+    bool HaveParent(const QString &objectName = {}) const;
+    /// With an empty name the parent table, else that ancestor; null when none.
+    std::shared_ptr<clsTable> ParentTable(const QString &objectName = {}) const;
+    int16_t GetParentTableCount() const;
+    void SetParentTable(const std::shared_ptr<clsTable> &parent);
+
+    /// The table exists in the database of the connection.
+    bool DB_Exist(clsConnection &connection) const;
+    /// The table's OID in the registry of the connection (GetTableOID).
+    com::Variant DB_OID(clsConnection &connection);
+    /// Inserts or updates the table's registry row; -1 writes the declared version.
+    void DB_UpdateMainProperties(clsConnection &connection, double version = -1);
+    /// Brings the stored structure to the declared one: creates a missing
+    /// table with its key, columns and indexes, adds missing columns and
+    /// indexes, writes the registry row and tells the table class. On a
+    /// custom connection the provider checks the table instead. The table's
+    /// name is appended to `checkedTables`. Errors reach the caller.
+    bool DB_CheckUpdate(clsConnection &connection, QString &checkedTables);
+
+    /// A data source over the table's rows on the connection, read at once
+    /// with the selection and order given (plain columns of the table).
+    std::shared_ptr<clsDataSource> GetDataSource(const std::shared_ptr<clsConnection> &connection,
+                                                 const QString &where = {}, const QString &orderBy = {},
+                                                 int32_t maxRows = 0, bool readOnly = false);
+
+    /// Listeners are held weakly.
+    void addEventListener(const std::shared_ptr<TableEventsListener> &listener);
+    /// Tells every listener that the table's data changed (with no data
+    /// source: on another workstation); a listener's saved failure is raised
+    /// afterwards.
+    void RaiseOnDataChanged(const std::shared_ptr<clsDataSource> &dataSource);
+
 private:
     clsTable();
 
     class Impl;
     std::unique_ptr<Impl> d;
+    // The database side, created on first use; held by a shared pointer so
+    // that this class's other file needs no knowledge of it.
+    struct DbSide;
+    mutable std::shared_ptr<DbSide> m_db;
+    DbSide &db() const;
+};
+
+/// Receives a table's events; every member has an empty default.
+class TableEventsListener {
+public:
+    virtual ~TableEventsListener();
+    /// The table's data changed; no data source means another workstation.
+    virtual void OnDataChanged(const std::shared_ptr<clsDataSource> &p_objDS);
 };

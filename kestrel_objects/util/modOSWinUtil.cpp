@@ -100,7 +100,21 @@ QString GetLocalUserName()
     return qEnvironmentVariable("USER");
 }
 
-QString GetLocalComputerName() { return QSysInfo::machineHostName(); }
+namespace {
+QString &computerNameOverride()
+{
+    static QString name;
+    return name;
+}
+} // namespace
+
+QString GetLocalComputerName()
+{
+    const QString &name = computerNameOverride();
+    return name.isEmpty() ? QSysInfo::machineHostName() : name;
+}
+
+void OverrideLocalComputerName(const QString &name) { computerNameOverride() = name; }
 
 QString ExtractFilePath(const QString &path)
 {

@@ -55,6 +55,10 @@ double EvalExpression(const QString &expression, QString &errorText);
 QString GetLocalUserName();
 /// The host name; empty when it cannot be read.
 QString GetLocalComputerName();
+/// Test support: GetLocalComputerName answers `name` from now on, so that
+/// one machine can play several workstations; the empty text restores the
+/// host name.
+void OverrideLocalComputerName(const QString &name);
 
 // Files and paths.
 
@@ -65,6 +69,12 @@ QString ExtractFilePath(const QString &path);
 /// one of the mask's attribute bits is set on it (16 folder, 32 file,
 /// 1 read-only, 2 hidden). Never raises.
 bool FileExists(const QString &path, int attributeMask = 0);
+/// The whole file, one character per byte of the ANSI code page; a missing
+/// file raises File not found (53).
+QString ReadFileText(const QString &path);
+/// The folder for temporary files: TEMP, TMP or TMPDIR when it names an
+/// existing folder, else the system's temporary folder.
+QString GetTempFolder();
 /// Writes a text in the ANSI code page: appended with a CR LF line end, or
 /// replacing the file with exactly the text (an existing file is deleted
 /// first, retrying for one second of the library clock). File errors are

@@ -82,6 +82,23 @@ void WriteTextFile(const QString &path, const com::Variant &text, bool append)
     }
 }
 
+QString ReadFileText(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists()) com::raiseError(com::vbErrFileNotFound);
+    if (!file.open(QIODevice::ReadOnly)) raiseFileError(file);
+    return vb::fromAnsi(file.readAll());
+}
+
+QString GetTempFolder()
+{
+    for (const char *variable : {"TEMP", "TMP", "TMPDIR"}) {
+        const QString folder = qEnvironmentVariable(variable);
+        if (!folder.isEmpty() && FileExists(folder, kAttrDirectory)) return folder;
+    }
+    return QDir::tempPath();
+}
+
 bool IsFileDifferent(const com::Variant &sourcePath, const QString &targetPath)
 {
     const QString source = sourcePath.toString();

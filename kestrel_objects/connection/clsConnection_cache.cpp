@@ -1,0 +1,209 @@
+// The connection's two keyed stores: the data-source cache, a few slotCount per
+// table from which a new data source can take over rows already read, and
+// the multiple-operation cache that maps copied rows to their copies while
+// one multi-row operation runs.
+
+#include "connection/clsConnection.h"
+
+#include "connection/connection_p.h"
+#include "datasource/clsDataSource.h"
+#include "definitions/clsDefReferences.h"
+#include "table/clsTable.h"
+#include "util/modGlobal_errors.h"
+#include "util/modOSWinUtil.h"
+
+#include "ado/Recordset.h"
+#include "com/ComError.h"
+
+using kestrel::connection::CacheEntry;
+
+// ------------------------------------------------------------------ data-source cache
+
+int16_t clsConnection::TableCacheSlots() const
+{
+    // One user, or transactions that keep rows of their own: one slot is all
+    // that can be shared safely.
+    return d->accessType == kratSingleUser || d->useTransaction ? int16_t(1) : d->tableCacheSize;
+}
+
+QString clsConnection::CacheSlotKey(const QString &name, int16_t slot)
+{
+    return slot == 0 ? name : QString::number(slot) + name;
+}
+
+void clsConnection::CacheDataSource(const QString &key, const std::shared_ptr<clsDataSource> &ds)
+{
+    if (!key.isEmpty() && ds) {
+        const ado::RecordsetPtr rs = ds->GetRecordsetNoRefresh();
+        if (rs && rs->CursorLocation() != ado::adUseClient) return;
+    }
+    if (!d->dataSourceCache) d->dataSourceCache.emplace();
+    auto &cache = *d->dataSourceCache;
+    const int16_t slotCount = TableCacheSlots();
+
+    if (key.isEmpty()) {
+        if (ds) {
+            const QString name = ds->Table()->ObjectName();
+            for (int16_t slot = 0; slot < slotCount; ++slot) {
+                const QString slotKey = CacheSlotKey(name, slot);
+                if (const CacheEntry *entry = cache.find(slotKey); entry && entry->dataSource == ds) {
+                    RemoveCacheEntry(com::Variant(slotKey));
+                    break;
+                }
+            }
+        }
+    } else if (!ds) {
+        cache.remove(key);
+        if (!modOSWinUtil::IsNumericValue(com::Variant(key))) {
+            for (int16_t slot = 1; slot < slotCount; ++slot) cache.remove(CacheSlotKey(key, slot));
+        }
+    } else {
+        int16_t slot = 0;
+        if (!modOSWinUtil::IsNumericValue(com::Variant(key)) && cache.find(CacheSlotKey(key, 0))) {
+            if (slotCount >= 2) {
+                if (const CacheEntry *entry = cache.find(CacheSlotKey(key, 1)); entry && entry->dataSource == ds) {
+                    modGlobal::ClearError();
+                    return;
+                }
+                slot = 1;
+            }
+        }
+        cache.replace(CacheSlotKey(key, slotCount), CacheEntry{nullptr, slot});
+        cache.replace(CacheSlotKey(key, slot), CacheEntry{ds, 0});
+    }
+    modGlobal::ClearError();
+}
+
+int32_t clsConnection::CachedDataSourceCount() const { return d->dataSourceCache ? d->dataSourceCache->size() : 0; }
+
+std::shared_ptr<clsDataSource> clsConnection::CachedDataSource(const QString &key) const
+{
+    if (!d->dataSourceCache) return nullptr;
+    const CacheEntry *entry = d->dataSourceCache->find(key);
+    return entry ? entry->dataSource : nullptr;
+}
+
+com::Variant clsConnection::CacheCounter(const QString &name) const
+{
+    if (!d->dataSourceCache) return {};
+    const CacheEntry *entry = d->dataSourceCache->find(CacheSlotKey(name, TableCacheSlots()));
+    return entry && !entry->dataSource ? com::Variant(entry->counter) : com::Variant();
+}
+
+void clsConnection::RemoveCacheEntry(const com::Variant &keyOrPosition)
+{
+    if (d->dataSourceCache) {
+        auto &items = d->dataSourceCache->items();
+        if (keyOrPosition.isNumericType()) {
+            const int position = keyOrPosition.toLong();
+            if (position >= 1 && position <= int(items.size())) items.erase(items.begin() + (position - 1));
+        } else {
+            d->dataSourceCache->remove(keyOrPosition.toString());
+        }
+    }
+    modGlobal::ClearError();
+}
+
+void clsConnection::ReleaseCache()
+{
+    if (!d->dataSourceCache) return;
+    while (d->dataSourceCache->size() > 0) RemoveCacheEntry(com::Variant(int32_t(d->dataSourceCache->size())));
+    d->dataSourceCache.reset();
+}
+
+bool clsConnection::TestCachedDataSource(const std::shared_ptr<clsDataSource> &objDS)
+{
+    if (!objDS || !d->dataSourceCache) return false;
+    const QString name = objDS->Table()->ObjectName();
+    for (int16_t slot = 0; slot < TableCacheSlots(); ++slot) {
+        const CacheEntry *entry = d->dataSourceCache->find(CacheSlotKey(name, slot));
+        if (entry && entry->dataSource == objDS) return true;
+    }
+    return false;
+}
+
+bool clsConnection::TestCachedRecordset(const std::shared_ptr<clsDataSource> &objDS)
+{
+    if (!objDS || objDS->DataClosed() || !d->dataSourceCache) return false;
+    const QString name = objDS->Table()->ObjectName();
+    for (int16_t slot = 0; slot < TableCacheSlots(); ++slot) {
+        const CacheEntry *entry = d->dataSourceCache->find(CacheSlotKey(name, slot));
+        if (!entry || !entry->dataSource || entry->dataSource->DataClosed()) continue;
+        if (entry->dataSource->GetRecordsetNoRefresh() == objDS->GetRecordsetNoRefresh()) return true;
+    }
+    return false;
+}
+
+// ------------------------------------------------------------------ multiple-operation cache
+
+void clsConnection::SetMultipleOperationCache(bool stop, const std::shared_ptr<clsConnection> &partner)
+{
+    d->multipleOperationCache.reset();
+    d->multipleOperationPartner.reset();
+    if (stop) return;
+    d->multipleOperationCache.emplace();
+    d->multipleOperationPartner = partner;
+}
+
+void clsConnection::MultipleOperationCacheStart()
+{
+    if (!d->multipleOperationCache) d->multipleOperationCache.emplace();
+}
+
+void clsConnection::MultipleOperationCacheStartEx(const std::shared_ptr<clsConnection> &p_objForConnection)
+{
+    SetMultipleOperationCache(false, p_objForConnection);
+}
+
+void clsConnection::MultipleOperationCacheStop()
+{
+    if (d->multipleOperationCache) SetMultipleOperationCache(true, nullptr);
+}
+
+bool clsConnection::MultipleOperationCacheStarted() const { return d->multipleOperationCache.has_value(); }
+bool clsConnection::MultipleOperationCacheActive() const { return d->multipleOperationCache.has_value(); }
+
+std::shared_ptr<clsConnection> clsConnection::MultipleOperationCacheConnection() const
+{
+    return d->multipleOperationPartner.lock();
+}
+
+void clsConnection::setMultipleOperationCacheConnection(const std::shared_ptr<clsConnection> &value)
+{
+    d->multipleOperationPartner = value;
+}
+
+namespace {
+
+QString multipleOperationKey(clsConnection &cn, clsTable &table, const com::Variant &sourceValue,
+                             const clsDefReference *reference)
+{
+    QString key = cn.GetTableOID(table).toString();
+    if (reference) key += QLatin1Char('.') + QString::number(reference->ProgressiveID());
+    return key + QLatin1Char('*') + sourceValue.toString();
+}
+
+} // namespace
+
+void clsConnection::MultipleOperationCacheAdd(clsTable &table, const com::Variant &sourceValue,
+                                              const com::Variant &value, const clsDefReference *reference)
+{
+    if (!d->multipleOperationCache) return;
+    if (!d->multipleOperationCache->add(multipleOperationKey(*this, table, sourceValue, reference), value))
+        com::raiseError(com::vbErrKeyExists);
+}
+
+com::Variant clsConnection::MultipleOperationCacheGet(clsTable &table, const com::Variant &sourceValue,
+                                                      const clsDefReference *reference)
+{
+    if (!d->multipleOperationCache) return {};
+    const com::Variant *value = d->multipleOperationCache->find(multipleOperationKey(*this, table, sourceValue, reference));
+    return value ? *value : com::Variant();
+}
+
+void clsConnection::ResetConnectionCaches()
+{
+    d->tableOIDs = {};
+    SetMultipleOperationCache(true, nullptr);
+    d->dataChangesSource.reset();
+}

@@ -1,0 +1,367 @@
+// Row and table locks between workstations: a lock is a row of a lock table
+// that a unique index keeps exclusive. A refused lock waits for its holder,
+// then asks the user whether to try again.
+
+#include "connection/clsConnection.h"
+
+#include "connection/connection_p.h"
+#include "database/clsDatabase.h"
+#include "database/clsTables.h"
+#include "database/itfNotifyEvent.h"
+#include "datasource/clsDataSource.h"
+#include "definitions/clsDefColumn.h"
+#include "definitions/clsDefColumns.h"
+#include "definitions/clsDefReferences.h"
+#include "table/clsTable.h"
+#include "util/modGlobal_errors.h"
+#include "util/modGlobal_runtime.h"
+#include "util/modGlobal_sql.h"
+#include "util/modOSWinUtil.h"
+
+#include "ado/Connection.h"
+#include "com/ComError.h"
+#include "com/Dispatch.h"
+#include "com/Runtime.h"
+
+namespace {
+
+const QString kCR = QStringLiteral("\r");
+
+/// A table whose key column is a custom field is locked in the table whose
+/// row key is text.
+bool customKey(const clsTable &table) { return table.OIDColumn()->CustomField(); }
+
+QString lockTableName(const clsTable &table)
+{
+    return customKey(table) ? clsDatabase::GetSysTableName_LockedCustomRows()
+                            : clsDatabase::GetSysTableName_LockedRows();
+}
+
+bool isJet(Kestrel_DatabaseType kind) { return kind == krxtMSJet351 || kind == krxtMSJet; }
+
+/// The rows of a lock source that are the lock of a table's row, as a
+/// filter of the rows read.
+QString lockFilter(const clsDataSource &locks, const com::Variant &tableOID, const com::Variant &rowOID)
+{
+    return locks.ColQueryStringEx(QStringLiteral("DataTable"), false, tableOID, omcMatchEqual, com::Variant::missing(),
+                                  QStringLiteral("%"), true, krxtMSJet)
+        + QStringLiteral(" AND ")
+        + locks.ColQueryStringEx(QStringLiteral("RowOID"), false, rowOID, omcMatchEqual, com::Variant::missing(),
+                                 QStringLiteral("%"), true, krxtMSJet);
+}
+
+} // namespace
+
+std::shared_ptr<clsDataSource> clsConnection::ownLockSource(const clsTable &table) const
+{
+    return customKey(table) ? d->ownCustomLocks : d->ownLocks;
+}
+
+QString clsConnection::lockKey(clsTable &table, const com::Variant &oid)
+{
+    return GetTableOID(table).toString() + QLatin1Char('*') + oid.toString();
+}
+
+// ------------------------------------------------------------------ taking and releasing
+
+void clsConnection::LockTable(std::shared_ptr<clsTable> &p_objTable, bool p_blnLock, bool p_blnTransactional,
+                              int16_t p_nMaxUnlockWaitSeconds)
+{
+    LockOID(p_objTable, com::Variant(int16_t(0)), p_blnLock, p_blnTransactional, p_nMaxUnlockWaitSeconds);
+}
+
+void clsConnection::LockOID(std::shared_ptr<clsTable> &p_objTable, const com::Variant &p_vntOID, bool p_blnLock,
+                            bool p_blnTransactional, int16_t p_nMaxUnlockWaitSeconds)
+{
+    const bool jetIdle = d->accessType == kratMultiUser && isJet(d->providerType);
+    if (!p_blnLock) {
+        if (modOSWinUtil::IsNullOrEmpty(p_vntOID) || !d->heldLocks) return;
+        const QString key = lockKey(*p_objTable, p_vntOID);
+        if (TransStarted() && UseTransaction()) {
+            // A lock taken inside the transaction protects its rows until it ends.
+            const com::Variant *taken = d->heldLocks->find(key);
+            if (taken && !(taken->toDate().serial < d->transStartedDate.serial)) return;
+        }
+        const auto locks = ownLockSource(*p_objTable);
+        if (d->multiUserDataLockMethod != mlmDBMSNative && locks) {
+            locks->setFilter(lockFilter(*locks, GetTableOID(*p_objTable), p_vntOID));
+            if (!locks->DataEmpty()) locks->DeleteSelectedRows();
+            locks->setFilter({});
+        }
+        d->heldLocks->remove(key);
+        modGlobal::ClearError();
+        if (jetIdle) JetEngineIdle();
+        return;
+    }
+
+    if (modOSWinUtil::IsNullOrEmpty(p_vntOID)) return;
+    const int16_t maxWait = p_nMaxUnlockWaitSeconds == -1 ? d->lockTimeout : p_nMaxUnlockWaitSeconds;
+    if (!d->heldLocks) d->heldLocks.emplace();
+    const auto locks = ownLockSource(*p_objTable);
+    if (d->multiUserDataLockMethod != mlmDBMSNative && locks) {
+        const com::Variant tableOID = GetTableOID(*p_objTable);
+        float start = modOSWinUtil::GetTimer();
+        modGlobal::ErrorInfo recorded;
+        for (;;) {
+            locks->setFilter(lockFilter(*locks, tableOID, p_vntOID));
+            const bool heldHere = !locks->DataEmpty();
+            locks->setFilter({});
+            if (heldHere) break;
+            try {
+                locks->AddRow({{QStringLiteral("LoggedUser"), d->loginRow->GetCurrentRowOID()},
+                               {QStringLiteral("DataTable"), tableOID},
+                               {QStringLiteral("RowOID"), p_vntOID}});
+                break;
+            } catch (const com::ComError &e) {
+                // As a rule the unique index refusing a second lock row.
+                modGlobal::SaveError(e);
+            }
+            try {
+                locks->CancelRow();
+                locks->Refresh(false, true);
+            } catch (const com::ComError &) {
+                // The refused insert is what matters here.
+            }
+            const modGlobal::ErrorInfo saved = modGlobal::GetErrorInfo();
+            // Once a validation has found the data free, the same failure
+            // again is no lock conflict.
+            if (recorded.Number != 0 && recorded.Number == saved.Number) modGlobal::RaiseErrorInfo(recorded);
+            const float elapsed = modOSWinUtil::GetTimer() - start;
+            if (elapsed >= float(maxWait) || maxWait == 0) {
+                recorded = saved;
+                QString computer, user;
+                com::Date date;
+                if (modGlobal::IsSameOID(p_vntOID, com::Variant(int16_t(0))))
+                    LockTableValidate(p_objTable, false, computer, user, date, false, 5);
+                else
+                    LockOIDValidateEx1(p_objTable, p_vntOID, false, computer, user, date, false, 0);
+                modGlobal::ClearError();
+                start = modOSWinUtil::GetTimer();
+            }
+            if (jetIdle) JetEngineIdle();
+        }
+    }
+    // A lock taken again keeps the date it was first taken.
+    d->heldLocks->add(lockKey(*p_objTable, p_vntOID), vb::Now());
+    modGlobal::ClearError();
+    if (jetIdle) JetEngineIdle();
+}
+
+// ------------------------------------------------------------------ testing
+
+bool clsConnection::LockedTable(std::shared_ptr<clsTable> &p_objTable, QString &p_strRetLockComputer,
+                                QString &p_strRetLockUser, com::Date &p_dtRetLockDate, bool p_blnTestMultiUser,
+                                bool p_blnTransactional, int16_t p_nMaxUnlockWaitSeconds)
+{
+    return LockedOID(p_objTable, com::Variant(int16_t(0)), p_strRetLockComputer, p_strRetLockUser, p_dtRetLockDate,
+                     p_blnTestMultiUser, p_blnTransactional, p_nMaxUnlockWaitSeconds);
+}
+
+bool clsConnection::LockedOID(std::shared_ptr<clsTable> &p_objTable, const com::Variant &p_vntOID,
+                              QString &p_strRetLockComputer, QString &p_strRetLockUser, com::Date &p_dtRetLockDate,
+                              bool p_blnTestMultiUser, bool, int16_t p_nMaxUnlockWaitSeconds)
+{
+    if (d->heldLocks) {
+        try {
+            if (const com::Variant *taken = d->heldLocks->find(lockKey(*p_objTable, p_vntOID))) {
+                p_strRetLockComputer = modOSWinUtil::GetLocalComputerName();
+                p_strRetLockUser = d->userName;
+                p_dtRetLockDate = taken->toDate();
+                return true;
+            }
+        } catch (const com::ComError &) {
+            modGlobal::ClearError();
+        }
+    }
+    if (!p_blnTestMultiUser) return false;
+    const bool tableLock = modGlobal::IsSameOID(p_vntOID, com::Variant(int16_t(0)));
+    if (!tableLock && d->multiUserDataLock <= oloLockNone) return false;
+    if (!d->ownLocks) return false;
+
+    const QString lockTable = lockTableName(*p_objTable);
+    if (d->lockLookup && (d->lockLookup->ObjectName() != lockTable || d->lockLookup->DataClosed()))
+        d->lockLookup.reset();
+    const auto table = p_objTable->Tables()->Item(lockTable);
+    if (!d->lockLookup) d->lockLookup = table->GetDataSource(shared_from_this());
+
+    const QString where =
+        table->References()->Item(QStringLiteral("DataTable"))->UniqueContainerRefOIDColumn()->QueryStringEx(
+            GetTableOID(*p_objTable), false, omcMatchEqual, com::Variant::missing(), QStringLiteral("%"), false,
+            d->providerType)
+        + QStringLiteral(" AND ")
+        + table->Columns()->Item(QStringLiteral("RowOID"))->QueryStringEx(
+            p_vntOID, false, omcMatchEqual, com::Variant::missing(), QStringLiteral("%"), false, d->providerType);
+    d->lockLookup->FindQuery(where);
+
+    const float start = modOSWinUtil::GetTimer();
+    while (!d->lockLookup->DataEmpty()) {
+        if (modOSWinUtil::GetTimer() - start >= float(p_nMaxUnlockWaitSeconds) || p_nMaxUnlockWaitSeconds == 0) {
+            p_dtRetLockDate = d->lockLookup->ColValueDateTime(QStringLiteral("DateTime"));
+            const auto holder = d->lockLookup->GetReference(QStringLiteral("LoggedUser"));
+            if (!holder->DataEmpty()) {
+                p_strRetLockComputer = holder->ColValue(QStringLiteral("ComputerName")).toString();
+                p_strRetLockUser = holder->ColValue(QStringLiteral("UserName")).toString();
+            }
+            holder->CloseData(true);
+            return true;
+        }
+        d->lockLookup->Refresh(false, true);
+    }
+    return false;
+}
+
+// ------------------------------------------------------------------ validating
+
+QString clsConnection::lockMessage(const clsTable &table, const QString &title, const QString &user,
+                                   const QString &computer, const com::Date &date, bool english) const
+{
+    const auto database = table.Database();
+    const QString when = database ? database->FormatValue(com::Variant(date), krxdDateTime, false) : QString();
+    if (english) {
+        return title + kCR + kCR + QStringLiteral("The data are already in use by the user [") + user
+            + QLatin1Char(']') + kCR + QStringLiteral("Context: ") + table.Description() + kCR
+            + QStringLiteral("Computer: ") + computer + kCR + QStringLiteral("Date/Time: ") + when;
+    }
+    return title + kCR + kCR + QStringLiteral("I dati risultano già in uso dall'utente [") + user + QLatin1Char(']')
+        + kCR + QStringLiteral("Contesto: ") + table.Description() + kCR + QStringLiteral("Computer: ") + computer + kCR
+        + QStringLiteral("Data/Ora: ") + when;
+}
+
+bool clsConnection::LockOIDValidate(std::shared_ptr<clsTable> &p_objTable, const com::Variant &p_vntOID,
+                                    bool p_blnWithoutTryExceptionOnFail)
+{
+    QString computer, user;
+    com::Date date;
+    return LockOIDValidateEx(p_objTable, p_vntOID, p_blnWithoutTryExceptionOnFail, computer, user, date);
+}
+
+bool clsConnection::LockOIDValidateEx(std::shared_ptr<clsTable> &p_objTable, const com::Variant &p_vntOID,
+                                      bool p_blnWithoutTryExceptionOnFail, QString &p_strRetLockComputer,
+                                      QString &p_strRetLockUser, com::Date &p_dtRetLockDate)
+{
+    return LockOIDValidateEx1(p_objTable, p_vntOID, p_blnWithoutTryExceptionOnFail, p_strRetLockComputer,
+                              p_strRetLockUser, p_dtRetLockDate, false, 0);
+}
+
+bool clsConnection::LockOIDValidateEx1(std::shared_ptr<clsTable> &p_objTable, const com::Variant &p_vntOID,
+                                       bool p_blnWithoutTryExceptionOnFail, QString &p_strRetLockComputer,
+                                       QString &p_strRetLockUser, com::Date &p_dtRetLockDate, bool p_blnTransactional,
+                                       int16_t p_nMaxUnlockWaitSeconds)
+{
+    int attempts = 0;
+    while (LockedOID(p_objTable, p_vntOID, p_strRetLockComputer, p_strRetLockUser, p_dtRetLockDate, true,
+                     p_blnTransactional, p_nMaxUnlockWaitSeconds)) {
+        if (p_blnWithoutTryExceptionOnFail) return false;
+        const auto database = p_objTable->Database();
+        const bool english = database && database->LocaleLanguage() != ollItalian;
+        QString message = lockMessage(*p_objTable,
+                                      english ? QStringLiteral("< LOCKED DATA >") : QStringLiteral("< DATI BLOCCATI >"),
+                                      p_strRetLockUser, p_strRetLockComputer, p_dtRetLockDate, english);
+        if (attempts > 0)
+            message += kCR + (english ? QStringLiteral("Retry: ") : QStringLiteral("Tentativi: "))
+                + QString::number(attempts + 1);
+        bool cancel = true;
+        if (const auto notify = database ? database->EventNotificationObject() : nullptr) {
+            if (d->adoSys && d->adoSys != d->adoMain) {
+                // A fresh session of the system connection sees the lock
+                // rows as they are now.
+                const QString string = d->adoSys->ConnectionString();
+                d->adoSys->Close();
+                d->adoSys->Open(string, d->dbUserID.isEmpty() ? QString() : d->dbUserID,
+                                d->dbUserID.isEmpty() ? QString() : d->password, ado::adOptionUnspecified);
+                if (d->providerType == krxtODBC) kestrel::connection::prepareMySqlSession(d->adoSys, false);
+            }
+            // From the fourth question on, the answer offered is to give up.
+            cancel = attempts >= 3;
+            KestrelObject source = p_objTable;
+            notify->OnQueryMessage(source, oqmtDataLocked, message + kCR + kCR + QStringLiteral("Riprovare ?"), cancel);
+            if (const auto *table = std::get_if<std::shared_ptr<clsTable>>(&source); table && *table)
+                p_objTable = *table;
+            ++attempts;
+        }
+        if (cancel) modGlobal::RaiseLibraryError(this, krxrInternalCancelException, message);
+    }
+    return true;
+}
+
+bool clsConnection::LockTableValidate(std::shared_ptr<clsTable> &p_objTable, bool p_blnWithoutTryExceptionOnFail,
+                                      QString &p_strRetLockComputer, QString &p_strRetLockUser,
+                                      com::Date &p_dtRetLockDate, bool p_blnTransactional,
+                                      int16_t p_nMaxUnlockWaitSeconds)
+{
+    while (LockedOID(p_objTable, com::Variant(int16_t(0)), p_strRetLockComputer, p_strRetLockUser, p_dtRetLockDate,
+                     true, p_blnTransactional, p_nMaxUnlockWaitSeconds)) {
+        if (p_blnWithoutTryExceptionOnFail) return false;
+        const QString message = lockMessage(*p_objTable, QStringLiteral("< TABELLA BLOCCATA >"), p_strRetLockUser,
+                                            p_strRetLockComputer, p_dtRetLockDate, false);
+        const auto database = p_objTable->Database();
+        if (const auto notify = database ? database->EventNotificationObject() : nullptr) {
+            bool cancel = false;
+            KestrelObject source = p_objTable;
+            notify->OnQueryMessage(source, oqmtDataLocked, message + kCR + kCR + QStringLiteral("Riprovare ?"), cancel);
+            if (const auto *table = std::get_if<std::shared_ptr<clsTable>>(&source); table && *table)
+                p_objTable = *table;
+            if (cancel) modGlobal::RaiseLibraryError(this, krxrInternalCancelException, message);
+        } else {
+            // Nobody to ask: the wait goes on while the table stays locked,
+            // and ends when the program stops the connection's operation.
+            modGlobal::ProcessPendingMessages();
+            if (d->progressStop) modGlobal::RaiseLibraryError(this, krxrInternalCancelException, message);
+        }
+    }
+    return true;
+}
+
+QString clsConnection::GetLockInfoText(std::shared_ptr<clsTable> &p_objTable, const com::Variant &p_vntOID)
+{
+    QString computer, user;
+    com::Date date;
+    if (!LockedOID(p_objTable, p_vntOID, computer, user, date, true, false, 0))
+        return QStringLiteral("I dati non risultano bloccati.");
+    const auto database = p_objTable->Database();
+    return QStringLiteral("Dati bloccati dall'utente [") + user + QLatin1Char(']') + QStringLiteral(", Oggetto: ")
+        + p_objTable->ObjectName() + QStringLiteral(" [") + p_vntOID.toString() + QLatin1Char(']')
+        + QStringLiteral(", Computer: ") + computer + QStringLiteral(", Data/Ora: ")
+        + (database ? database->FormatValue(com::Variant(date), krxdDateTime, false) : QString());
+}
+
+// ------------------------------------------------------------------ releasing many
+
+void clsConnection::LockReleaseAll() { ReleaseUserLocks(nullptr); }
+
+void clsConnection::ReleaseTransactionLocks(bool recordDataChanges)
+{
+    if (!d->heldLocks) return;
+    for (const auto &locks : {d->ownLocks, d->ownCustomLocks}) {
+        if (!locks || locks->RowCount() == 0) continue;
+        locks->Refresh(false, true);
+        locks->setFilter(locks->ColQueryString(QStringLiteral("DateTime"), false, com::Variant(d->transStartedDate),
+                                               omcMatchGreaterOrEqual, com::Variant::missing(), QStringLiteral("%"),
+                                               true));
+        if (recordDataChanges) ResetTransactionDataChanges(*locks);
+        locks->DeleteSelectedRows();
+        locks->setFilter({});
+    }
+    auto &items = d->heldLocks->items();
+    for (size_t i = 0; i < items.size();) {
+        if (items[i].second.toDate().serial < d->transStartedDate.serial) ++i;
+        else items.erase(items.begin() + std::ptrdiff_t(i));
+    }
+}
+
+void clsConnection::JetEngineIdle()
+{
+    // The Jet engine is an outside component; where it is not installed
+    // there is nothing to tell.
+    static const char *const kEngines[] = {"DAO.DBEngine.36", "DAO.DBEngine.35"};
+    for (const char *progId : kEngines) {
+        if (d->daoEngine) break;
+        try {
+            d->daoEngine = com::CreateObject(QString::fromLatin1(progId));
+        } catch (const com::ComError &) {
+            modGlobal::ClearError();
+        }
+    }
+    // 1: the engine's option that frees its read locks.
+    if (d->daoEngine) com::callMethod(d->daoEngine, QStringLiteral("Idle"), {com::Variant(int16_t(1))});
+}

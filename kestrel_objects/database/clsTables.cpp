@@ -1,0 +1,40 @@
+#include "database/clsTables.h"
+
+#include "table/clsTable.h"
+#include "util/modOSWinUtil.h"
+
+clsTables::clsTables(const std::shared_ptr<clsDatabase> &database) : m_database(database) {}
+
+std::shared_ptr<clsTable> clsTables::find(const QString &key) const
+{
+    for (const auto &table : m_tables) {
+        if (table->ObjectName().compare(key, Qt::CaseInsensitive) == 0
+            || table->Name().compare(key, Qt::CaseInsensitive) == 0)
+            return table;
+    }
+    for (const auto &table : m_tables) {
+        const QString complete = table->CompleteObjectName();
+        if (complete.endsWith(QLatin1Char(':') + key, Qt::CaseInsensitive)) return table;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<clsTable> clsTables::Item(const com::Variant &key) const
+{
+    if (key.isNumericType()) {
+        const long position = key.toLong();
+        if (position >= 1 && size_t(position) <= m_tables.size()) return m_tables[size_t(position - 1)];
+    } else if (auto table = find(key.toString())) {
+        return table;
+    }
+    modOSWinUtil::RaiseErrorMsg(this, QStringLiteral("Specifiche della tabella [") + key.toString()
+                                          + QStringLiteral("] non trovate"));
+}
+
+bool clsTables::Exist(const QString &objectName) const
+{
+    for (const auto &table : m_tables) {
+        if (table->ObjectName().compare(objectName, Qt::CaseInsensitive) == 0) return true;
+    }
+    return false;
+}

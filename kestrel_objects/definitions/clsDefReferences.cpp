@@ -1,0 +1,101 @@
+#include "definitions/clsDefReferences.h"
+
+#include "database/clsDatabase.h"
+#include "database/clsTables.h"
+#include "definitions/clsDefColumn.h"
+#include "definitions/clsDefColumns.h"
+#include "table/clsTable.h"
+#include "util/modGlobal_errors.h"
+#include "util/modGlobal_names.h"
+#include "util/modGlobal_types.h"
+
+QString clsDefReference::DescriptionColumnName() const
+{
+    return m_descriptionColumnNames.section(QLatin1Char(','), 0, 0).trimmed();
+}
+
+std::shared_ptr<clsTable> clsDefReference::ContainerTable() const { return m_table.lock(); }
+
+std::shared_ptr<clsTable> clsDefReference::ReferencedTable() const
+{
+    const auto table = m_table.lock();
+    const auto database = table ? table->Database() : nullptr;
+    if (!database)
+        modGlobal::RaiseLibraryError(QStringLiteral("clsDefReference"), krxrMissingTable,
+                                     QStringLiteral("Riferimento [") + m_name + QStringLiteral("] senza database"));
+    return database->Tables()->Item(m_referencedObjectName);
+}
+
+std::shared_ptr<clsDefColumn> clsDefReference::LinkedContainerOID() const
+{
+    const auto table = m_table.lock();
+    if (!table) return nullptr;
+    return table->Columns()->Item(modGlobal::GetRefOIDColumnName(m_name));
+}
+
+std::shared_ptr<clsDefReference> clsDefReferences::Add(const QString &p_strName,
+                                                       const QString &p_strReferencedObjectName,
+                                                       bool p_blnMultipleElements, bool p_blnReferencedOwner,
+                                                       const QString &p_strCodeColumnName,
+                                                       const QString &p_strDescriptionColumnName,
+                                                       Kestrel_UserAccessLevel, Kestrel_UserAccessLevel,
+                                                       Kestrel_UserAccessLevel, const QString &, Kestrel_OptionBoolean,
+                                                       int16_t p_intMinRequired, const QString &)
+{
+    std::shared_ptr<clsDefReference> existing;
+    const auto table = m_table.lock();
+    if (Exist(p_strName, existing)) {
+        modGlobal::RaiseLibraryError(table ? table->ObjectName() : QString(), krxrInvalidArgument,
+                                     QStringLiteral("Riferimento [") + p_strName
+                                         + QStringLiteral("] gia' definito nella tabella"));
+    }
+    auto reference = std::make_shared<clsDefReference>();
+    reference->m_table = table;
+    reference->m_name = p_strName;
+    reference->m_referencedObjectName = p_strReferencedObjectName;
+    reference->m_multiple = p_blnMultipleElements;
+    reference->m_referencedOwner = p_blnReferencedOwner;
+    reference->m_codeColumnName = p_strCodeColumnName;
+    reference->m_descriptionColumnNames = p_strDescriptionColumnName;
+    reference->m_minRequired = p_intMinRequired;
+    reference->m_systemReference = table && table->SystemTable();
+    // A single reference lives in a column of the container table; a
+    // multiple one in a cross-reference table of its own.
+    if (table && !p_blnMultipleElements) {
+        table->Columns()->AddInternal(modGlobal::GetRefOIDColumnName(p_strName), modGlobal::GetOIDDataType(), 0, {},
+                                      {}, false, {}, {});
+    }
+    m_items.push_back(reference);
+    return reference;
+}
+
+void clsDefReferences::raiseMissing(const QString &item) const
+{
+    const auto table = m_table.lock();
+    modGlobal::RaiseLibraryError(table ? table->ObjectName() : QString(), krxrInvalidArgument,
+                                 QStringLiteral("Riferimento [") + item + QStringLiteral("] non trovato"));
+}
+
+std::shared_ptr<clsDefReference> clsDefReferences::Item(int position) const
+{
+    if (position < 1 || size_t(position) > m_items.size()) raiseMissing(QString::number(position));
+    return m_items[size_t(position - 1)];
+}
+
+std::shared_ptr<clsDefReference> clsDefReferences::Item(const QString &name) const
+{
+    std::shared_ptr<clsDefReference> reference;
+    if (!Exist(name, reference)) raiseMissing(name);
+    return reference;
+}
+
+bool clsDefReferences::Exist(const QString &name, std::shared_ptr<clsDefReference> &reference) const
+{
+    for (const auto &item : m_items) {
+        if (item->Name().compare(name, Qt::CaseInsensitive) == 0) {
+            reference = item;
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+// The references a table class declares: a reference is a column that holds
+// the OID of a row of another table, named "OID_" followed by the
+// reference's name in the physical table.
+
+#include "definitions/itfDefTable.h"
+#include "util/KestrelTypes.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class clsDefColumn;
+class clsDefReferences;
+class clsTable;
+
+class clsDefReference {
+public:
+    QString Name() const { return m_name; }
+    QString ReferencedObjectName() const { return m_referencedObjectName; }
+    QString CodeColumnName() const { return m_codeColumnName; }
+    /// The first description column; DescriptionMultipleColumnNames lists them all.
+    QString DescriptionColumnName() const;
+    QString DescriptionMultipleColumnNames() const { return m_descriptionColumnNames; }
+    bool MultipleElements() const { return m_multiple; }
+    bool ReferencedOwner() const { return m_referencedOwner; }
+    bool SystemReference() const { return m_systemReference; }
+    int16_t MinRequired() const { return m_minRequired; }
+    /// The table of the referenced object name in the container's database;
+    /// raises what the table collection raises for a name it does not hold.
+    std::shared_ptr<clsTable> ReferencedTable() const;
+    std::shared_ptr<clsTable> ContainerTable() const;
+    /// The container table's column that holds the referenced row's OID.
+    std::shared_ptr<clsDefColumn> LinkedContainerOID() const;
+    std::shared_ptr<clsDefColumn> UniqueContainerRefOIDColumn() const { return LinkedContainerOID(); }
+    /// The reference's number in its database, given when the database
+    /// registers the table; 0 before.
+    int16_t ProgressiveID() const { return m_progressiveID; }
+
+    // Library-internal.
+    void SetProgressiveID(int16_t id) { m_progressiveID = id; }
+
+private:
+    friend class clsDefReferences;
+    std::weak_ptr<clsTable> m_table;
+    QString m_name;
+    QString m_referencedObjectName;
+    QString m_codeColumnName;
+    QString m_descriptionColumnNames;
+    bool m_multiple = false;
+    bool m_referencedOwner = false;
+    bool m_systemReference = false;
+    int16_t m_minRequired = -1;
+    int16_t m_progressiveID = 0;
+};
+
+class clsDefReferences {
+public:
+    /// Declares a reference and, for a single one, its OID column in the
+    /// table's columns. A name the table already has raises krxrInvalidArgument.
+    std::shared_ptr<clsDefReference> Add(const QString &p_strName, const QString &p_strReferencedObjectName,
+                                         bool p_blnMultipleElements = false, bool p_blnReferencedOwner = false,
+                                         const QString &p_strCodeColumnName = {},
+                                         const QString &p_strDescriptionColumnName = {},
+                                         Kestrel_UserAccessLevel p_UALevelForEdit = krulUserMissingParam,
+                                         Kestrel_UserAccessLevel p_UALevelForView = krulUserMissingParam,
+                                         Kestrel_UserAccessLevel p_UALevelForAddDelete = krulUserMissingParam,
+                                         const QString &p_strInfo = {},
+                                         Kestrel_OptionBoolean p_MaintainIndirectChangesNotification = vybDefault,
+                                         int16_t p_intMinRequired = -1, const QString &p_strGroupName = {});
+    int16_t Count() const { return int16_t(m_items.size()); }
+    /// The reference at a position from 1, or of a name (without regard to
+    /// case); a failing lookup raises krxrInvalidArgument.
+    std::shared_ptr<clsDefReference> Item(int position) const;
+    std::shared_ptr<clsDefReference> Item(const QString &name) const;
+    /// True with the reference when the table has one of that name.
+    bool Exist(const QString &name, std::shared_ptr<clsDefReference> &reference) const;
+    std::shared_ptr<clsTable> Table() const { return m_table.lock(); }
+
+    // Library-internal.
+    void SetTable(const std::shared_ptr<clsTable> &table) { m_table = table; }
+
+private:
+    [[noreturn]] void raiseMissing(const QString &item) const;
+
+    std::weak_ptr<clsTable> m_table;
+    std::vector<std::shared_ptr<clsDefReference>> m_items;
+};

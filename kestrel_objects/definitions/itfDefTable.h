@@ -1,0 +1,59 @@
+#pragma once
+
+// The declarations by which a table class describes its table to the
+// library, and the data events the table class receives. Every table class,
+// the library's own system tables included, implements itfDefTable; the ones
+// that want row and structure events hand back an itfSetData.
+
+#include <cstdint>
+#include <memory>
+
+class clsDataSource;
+class clsDefColumns;
+class clsDefIndexes;
+class clsDefReferences;
+class clsDefTableIdentity;
+class itfSetData;
+
+/// The access level a user needs for an operation; higher is more privileged.
+enum Kestrel_UserAccessLevel : int32_t {
+    krulUserNone = 255,
+    krulUserInhibit = 255,
+    krulUserSystem = 15,
+    krulUserAdmin = 1,
+    krulUserDefault = 0,
+    krulUserGuest = -10,
+    krulUserMissingParam = -100,
+};
+
+/// The information level of a table query.
+enum Kestrel_QueryOptions : int32_t {
+    oqoSimple = 0,
+    oqoComplete = -1,
+    oqoSimpleWithReference = 1,
+    oqoMissingParam = 255,
+};
+
+class itfDefTable {
+public:
+    virtual ~itfDefTable();
+    /// Fills the table's names, version and access levels.
+    virtual void DefineIdentity(clsDefTableIdentity &p_objIdentity) = 0;
+    /// Declares the columns, indexes and references in their order.
+    virtual void DefineStructure(clsDefColumns &p_objCol, clsDefIndexes &p_objInx, clsDefReferences &p_objRef) = 0;
+    /// Receives an empty reference and points it at the object that is to
+    /// get the table's data events, as a rule the table class itself.
+    virtual void DefineDefaultData(std::shared_ptr<itfSetData> &p_objSetData);
+};
+
+/// Data events of a table; every member has an empty default.
+class itfSetData {
+public:
+    virtual ~itfSetData();
+    /// After the structure check of the table: the declared version, the
+    /// version the registry held, and whether the check created the table.
+    virtual void OnUpdatedTableStruct(clsDataSource &p_objDS, double p_dblCurVersion, double p_dblOldVersion,
+                                      bool p_blnCreated);
+    /// A new row was started; the handler fills its initial values.
+    virtual void OnNewRow(clsDataSource &p_objDS);
+};

@@ -1,0 +1,164 @@
+// The database side of a table: its declaration from its table class, its
+// place in the database, its parent chain, its registry OID and its data
+// sources and events.
+
+#include "table/clsTable.h"
+
+#include "connection/clsConnection.h"
+#include "database/clsDatabase.h"
+#include "database/clsTables.h"
+#include "datasource/clsDataSource.h"
+#include "definitions/clsDefColumn.h"
+#include "definitions/clsDefColumns.h"
+#include "definitions/clsDefIndexes.h"
+#include "definitions/clsDefReferences.h"
+#include "definitions/clsDefTableIdentity.h"
+#include "definitions/itfDefTable.h"
+#include "util/modGlobal_errors.h"
+#include "util/modGlobal_names.h"
+#include "util/modGlobal_types.h"
+
+#include "com/ComError.h"
+
+#include <vector>
+
+struct clsTable::DbSide {
+    std::weak_ptr<clsDatabase> database;
+    QString description;
+    double version = 0;
+    std::shared_ptr<clsDefReferences> references = std::make_shared<clsDefReferences>();
+    std::shared_ptr<clsDefIndexes> indexes = std::make_shared<clsDefIndexes>();
+    std::shared_ptr<itfSetData> setData;
+    std::weak_ptr<clsTable> parent;
+    std::vector<std::weak_ptr<TableEventsListener>> listeners;
+};
+
+TableEventsListener::~TableEventsListener() = default;
+void TableEventsListener::OnDataChanged(const std::shared_ptr<clsDataSource> &) {}
+
+clsTable::DbSide &clsTable::db() const
+{
+    if (!m_db) {
+        m_db = std::make_shared<DbSide>();
+        auto self = std::const_pointer_cast<clsTable>(shared_from_this());
+        m_db->references->SetTable(self);
+        m_db->indexes->SetTable(self);
+    }
+    return *m_db;
+}
+
+void clsTable::DefineFrom(const std::shared_ptr<itfDefTable> &definition, const std::shared_ptr<clsDatabase> &database,
+                          bool systemTable)
+{
+    DbSide &side = db();
+    side.database = database;
+    SetSystemTable(systemTable);
+
+    clsDefTableIdentity identity;
+    definition->DefineIdentity(identity);
+    QString name = identity.TableName();
+    QString objectName = identity.ObjectName();
+    if (name.isEmpty()) name = objectName;
+    if (objectName.isEmpty()) objectName = name;
+    SetName(name);
+    SetObjectName(objectName);
+    side.description = identity.Description();
+    side.version = identity.Version();
+
+    // The library's own columns of every table come first: the key and the
+    // signature of the last change of the row.
+    Columns()->AddInternal(QStringLiteral("OID"), modGlobal::GetOIDDataType(), 0, {}, {}, true, {}, {});
+    Columns()->AddInternal(QStringLiteral("vy_Signature"), modGlobal::GetSignatureDataType(), 0, {}, {}, false, {}, {});
+    definition->DefineStructure(*Columns(), *side.indexes, *side.references);
+
+    std::shared_ptr<itfSetData> setData;
+    definition->DefineDefaultData(setData);
+    side.setData = setData;
+}
+
+std::shared_ptr<clsDatabase> clsTable::Database() const { return db().database.lock(); }
+
+std::shared_ptr<clsTables> clsTable::Tables() const
+{
+    const auto database = Database();
+    if (!database)
+        modGlobal::RaiseLibraryError(this, krxrMissingTable,
+                                     QStringLiteral("La Tabella [") + ObjectName()
+                                         + QStringLiteral("] non fa parte di un database"));
+    return database->Tables();
+}
+
+QString clsTable::Description() const { return db().description; }
+void clsTable::SetDescription(const QString &description) { db().description = description; }
+QString clsTable::UserSchema() const { return {}; }
+double clsTable::Version() const { return db().version; }
+void clsTable::SetVersion(double version) { db().version = version; }
+std::shared_ptr<clsDefReferences> clsTable::References() const { return db().references; }
+std::shared_ptr<clsDefIndexes> clsTable::Indexes() const { return db().indexes; }
+std::shared_ptr<itfSetData> clsTable::SetDataObject() const { return db().setData; }
+
+std::shared_ptr<clsDefColumn> clsTable::OIDColumn() const { return Columns()->Item(OIDColumnName()); }
+
+QString clsTable::OIDColumnName(bool complete) const
+{
+    const QString name = QStringLiteral("OID");
+    return complete ? ObjectName() + QLatin1Char('.') + name : name;
+}
+
+QString clsTable::ReferenceOIDColumnName(const QString &referenceName) const
+{
+    return modGlobal::GetRefOIDColumnName(References()->Item(referenceName)->Name());
+}
+
+// ------------------------------------------------------------------ parent chain
+
+bool clsTable::HaveParent(const QString &objectName) const { return ParentTable(objectName) != nullptr; }
+
+std::shared_ptr<clsTable> clsTable::ParentTable(const QString &objectName) const
+{
+    auto parent = db().parent.lock();
+    if (objectName.isEmpty()) return parent;
+    for (; parent; parent = parent->ParentTable()) {
+        if (parent->ObjectName().compare(objectName, Qt::CaseInsensitive) == 0) return parent;
+    }
+    return nullptr;
+}
+
+int16_t clsTable::GetParentTableCount() const
+{
+    int16_t count = 0;
+    for (auto parent = ParentTable(); parent; parent = parent->ParentTable()) ++count;
+    return count;
+}
+
+void clsTable::SetParentTable(const std::shared_ptr<clsTable> &parent) { db().parent = parent; }
+
+// ------------------------------------------------------------------ data
+
+bool clsTable::DB_Exist(clsConnection &connection) const { return connection.ExistTableEx(Name(), UserSchema()); }
+
+com::Variant clsTable::DB_OID(clsConnection &connection)
+{
+    return connection.GetTableOID(*this);
+}
+
+std::shared_ptr<clsDataSource> clsTable::GetDataSource(const std::shared_ptr<clsConnection> &connection,
+                                                       const QString &where, const QString &orderBy, int32_t maxRows,
+                                                       bool readOnly)
+{
+    return clsDataSource::Create(shared_from_this(), connection, where, orderBy, maxRows, readOnly);
+}
+
+void clsTable::addEventListener(const std::shared_ptr<TableEventsListener> &listener)
+{
+    db().listeners.push_back(listener);
+}
+
+void clsTable::RaiseOnDataChanged(const std::shared_ptr<clsDataSource> &dataSource)
+{
+    modGlobal::ClearError();
+    for (const auto &weak : db().listeners) {
+        if (const auto listener = weak.lock()) listener->OnDataChanged(dataSource);
+    }
+    if (modGlobal::HasSavedError()) modGlobal::RaiseSavedError();
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+// A shared archive for the multi-user tests: an SQLite file in a temporary
+// folder or a MariaDB database of its own, with the shop's tables created by
+// the library's structure check, workstations connected to it in
+// multi-user mode, and the program's side of the library's questions.
+
+#include "multiuser_schema.h"
+
+#include "connection/clsConnection.h"
+#include "database/clsDatabase.h"
+#include "database/clsTables.h"
+#include "database/itfNotifyEvent.h"
+#include "datasource/clsDataSource.h"
+#include "util/modOSWinUtil.h"
+
+#include "ado/engine/Engine.h"
+#include "com/ComError.h"
+#include "testing/MariaDbTestServer.h"
+
+#include "TestSupport.h"
+#include "test_connection_fixture.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace kotest {
+
+/// The program's notification object: records every question and message,
+/// runs `beforeAnswer` (another workstation may act meanwhile) and answers
+/// from `answers` (True cancels); with no answer queued the preset stands.
+class Answerer final : public itfNotifyEvent {
+public:
+    struct Question {
+        Kestrel_QueryMessageType type;
+        QString text;
+        bool preset;
+    };
+    std::vector<Question> questions;
+    std::deque<bool> answers;
+    QStringList messages;
+    std::function<void()> beforeAnswer;
+
+    void OnQueryMessage(KestrelObject &, Kestrel_QueryMessageType type, const QString &text, bool &cancel) override
+    {
+        questions.push_back({type, text, cancel});
+        if (beforeAnswer) beforeAnswer();
+        if (!answers.empty()) {
+            cancel = answers.front();
+            answers.pop_front();
+        }
+    }
+    void OnInternalMessage(const KestrelObject &, const QString &detail) override { messages << detail; }
+};
+
+class SharedArchive : public ::testing::TestWithParam<EngineCase> {
+protected:
+    void SetUp() override
+    {
+        // The library's clock counts 0.1 s per reading: waits for other
+        // workstations take a fixed number of attempts.
+        modOSWinUtil::SetTimersDisabled(true);
+        kind = GetParam().kind;
+        if (kind == krxtSQLite) {
+            ASSERT_TRUE(folder.isValid());
+            file = folder.filePath(QStringLiteral("negozio.sqlite"));
+            connectionString = QStringLiteral("Provider=SQLite;Data Source=") + file;
+            ado::engine::OpenParams params;
+            params.database = file;
+            params.create = true;
+            admin = ado::engine::openSqlite(params);
+        } else {
+            server = std::make_unique<quorvik::testing::ScopedMariaDbDatabase>();
+            connectionString = server->adoConnectionString();
+        }
+        db = shopDatabase();
+        answerer = std::make_shared<Answerer>();
+        db->setEventNotificationObject(answerer);
+        auto cn = workstation();
+        db->CheckUpdate(*cn);
+        cn->Disconnect(true);
+        if (kind != krxtSQLite) admin = server->connect();
+    }
+
+    void TearDown() override
+    {
+        modOSWinUtil::SetTimersDisabled(false);
+        modOSWinUtil::OverrideLocalComputerName({});
+    }
+
+    /// A new multi-user connection with row locks; nobody logged in yet.
+    std::shared_ptr<clsConnection> workstation(Kestrel_LockMode lockMode = oloLockEditRow)
+    {
+        auto cn = std::make_shared<clsConnection>();
+        cn->ConnectEx(connectionString, {}, {}, {}, kind, nullptr, 0, kratMultiUser, vybDefault, lockMode,
+                      mlmInfrastructure, {}, vybFalse);
+        return cn;
+    }
+
+    /// Logs `user` in as a user of the computer `computer`.
+    void login(clsConnection &cn, const QString &user, const QString &computer)
+    {
+        modOSWinUtil::OverrideLocalComputerName(computer);
+        cn.UserLogin(user, db);
+    }
+
+    std::shared_ptr<clsTable> table(const QString &name) { return db->Tables()->Item(com::Variant(name)); }
+
+    /// A value read outside the library.
+    com::Variant scalar(const QString &sql) const
+    {
+        auto rs = admin->query(sql);
+        return rs->next() ? rs->value(0) : com::Variant::null();
+    }
+    int count(const QString &sql) const { return scalar(sql).toLong(); }
+
+    Kestrel_DatabaseType kind = krxtUnknown;
+    QString connectionString;
+    QString file;
+    QTemporaryDir folder;
+    std::unique_ptr<quorvik::testing::ScopedMariaDbDatabase> server;
+    std::unique_ptr<ado::engine::Connection> admin;
+    std::shared_ptr<clsDatabase> db;
+    std::shared_ptr<Answerer> answerer;
+};
+
+} // namespace kotest

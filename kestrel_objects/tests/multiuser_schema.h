@@ -1,0 +1,63 @@
+#pragma once
+
+// The archive that the multi-user tests share between workstations (this
+// test program and the peer workstation process): the library's system
+// tables and two application tables, Articoli and its child ArticoliServizi.
+
+#include "database/clsDatabase.h"
+#include "definitions/clsDefColumns.h"
+#include "definitions/clsDefIndexes.h"
+#include "definitions/clsDefReferences.h"
+#include "definitions/clsDefTableIdentity.h"
+#include "definitions/itfDefTable.h"
+#include "table/clsTable.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace kotest {
+
+class tblArticoli final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override
+    {
+        identity.setTableName(QStringLiteral("Articoli"));
+        identity.setDescription(QStringLiteral("Articoli di magazzino"));
+        identity.setVersion(1);
+    }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &) override
+    {
+        col.Add(QStringLiteral("Codice"), krxdText, 20);
+        col.Add(QStringLiteral("Descrizione"), krxdText, 50, {}, {}, false);
+        col.Add(QStringLiteral("Prezzo"), krxdDouble, 0, {}, {}, false);
+        inx.Add(QStringLiteral("Codice"), true);
+    }
+};
+
+/// A second table, child of Articoli in the tests of parent chains.
+class tblServizi final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override
+    {
+        identity.setTableName(QStringLiteral("Servizi"));
+        identity.setDescription(QStringLiteral("Servizi"));
+        identity.setVersion(1);
+    }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &) override
+    {
+        col.Add(QStringLiteral("Ore"), krxdDouble, 0, {}, {}, false);
+    }
+};
+
+/// The shop's database: the system tables, Articoli and Servizi (child of Articoli).
+inline std::shared_ptr<clsDatabase> shopDatabase(Kestrel_LocaleLanguage language = ollItalian)
+{
+    auto db = clsDatabase::Create(QStringLiteral("Negozio"), language);
+    auto articoli = db->AddTable(std::make_shared<tblArticoli>());
+    auto servizi = db->AddTable(std::make_shared<tblServizi>());
+    servizi->SetParentTable(articoli);
+    return db;
+}
+
+} // namespace kotest
