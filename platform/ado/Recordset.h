@@ -205,14 +205,16 @@ public:
     /// object (any object with an "xml" property), a Command, or Missing
     /// for a fabricated recordset after Fields.Append. The connection is a
     /// Connection or a connection string. adAsyncExecute in `options` opens
-    /// on the connection's worker thread; State then reports executing.
+    /// on the connection's worker thread; State then reports executing, then
+    /// fetching while the rows are read, then open (or closed on failure).
     void Open(const com::Variant &source = com::Variant::missing(),
               const com::Variant &activeConnection = com::Variant::missing(), int cursorType = adOpenUnspecified,
               int lockType = adLockUnspecified, int options = adCmdUnspecified);
     void Close();
-    /// adStateClosed, adStateOpen, or adStateExecuting while an asynchronous open runs.
+    /// adStateClosed, adStateOpen, or while an asynchronous open runs
+    /// adStateExecuting (the statement runs) or adStateFetching (its rows are read).
     int State() const;
-    /// Stops an asynchronous open; the recordset is then closed.
+    /// Stops an asynchronous open, executing or fetching; the recordset is then closed.
     void Cancel();
     void Requery(int options = adOptionUnspecified);
     /// Reads the rows again from the database (adAffectCurrent or adAffectAll).

@@ -140,7 +140,7 @@ void RecordsetCore::raiseCanceled() const
 void RecordsetCore::checkOpen() const
 {
     pollAsync();
-    if (state == adStateExecuting) raise(AdoErrors::kStillExecuting);
+    if (state & kBusyStates) raise(AdoErrors::kStillExecuting);
     if (state != adStateOpen || !store) raise(AdoErrors::kObjectClosed);
 }
 

@@ -24,6 +24,9 @@ using com::Variant;
 /// An opening that runs on the connection's worker thread.
 struct AsyncOpen {
     std::atomic<bool> cancelRequested{false};
+    // Executing until the statement has produced its first row (or ended),
+    // fetching while the rows are copied; the caller's State reads it.
+    std::atomic<int> phase{adStateExecuting};
     std::mutex mutex;
     std::condition_variable finished;
     bool done = false;
@@ -101,7 +104,7 @@ ConnectionCore *RecordsetCore::connectionCore() const
 void RecordsetCore::setConnection(ConnectionPtr cn)
 {
     pollAsync();
-    if (state == adStateExecuting) raise(AdoErrors::kStillExecuting);
+    if (state & kBusyStates) raise(AdoErrors::kStillExecuting);
     connection = std::move(cn);
     target.reset();
 }
@@ -265,6 +268,7 @@ void RecordsetCore::openQuery(const QString &sql, const std::vector<Variant> &pa
             }
             job->connection->runUnlisted([&](engine::Connection &e) {
                 auto rs = e.query(sql, params);
+                job->phase.store(adStateFetching);
                 readAll(*rs, limit, job->fields, job->rows, &job->cancelRequested);
             });
         } catch (const ComError &e) {
@@ -284,7 +288,10 @@ void RecordsetCore::finishAsync() const
     std::shared_ptr<AsyncOpen> job = async;
     {
         std::lock_guard<std::mutex> lock(job->mutex);
-        if (!job->done) return;
+        if (!job->done) {
+            self->state = job->phase.load();
+            return;
+        }
     }
     self->async.reset();
     if (job->error || job->cancelRequested) {
@@ -317,7 +324,7 @@ void RecordsetCore::cancel()
 void RecordsetCore::close()
 {
     pollAsync();
-    if (state == adStateExecuting) {
+    if (state & kBusyStates) {
         cancel();
         return;
     }

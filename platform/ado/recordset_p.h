@@ -24,6 +24,9 @@ namespace ado::detail {
 class ConnectionCore;
 struct AsyncOpen;
 
+/// The states of an asynchronous opening that has not finished.
+constexpr int kBusyStates = adStateExecuting | adStateFetching;
+
 /// Where write statements go: the table and the column of each field.
 struct WriteTarget {
     QString table;

@@ -97,6 +97,15 @@ public:
         return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
                               "SELECT count(*) FROM n WHERE i < 2000000000");
     }
+    QString slowStartQuery(int rows) const override
+    {
+        // The count is a constant that SQLite computes once, before the
+        // first row; the numbers are made one step at a time as they are read.
+        return QStringLiteral("WITH RECURSIVE w(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM w WHERE i < 1000000), "
+                              "n(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM n WHERE N < %1) "
+                              "SELECT N FROM n WHERE (SELECT count(*) FROM w) > 0")
+            .arg(rows);
+    }
 
 private:
     QTemporaryDir m_dir;
@@ -117,6 +126,14 @@ public:
     QString memoType() const override { return QStringLiteral("LONGTEXT"); }
     EngineKind kind() const override { return EngineKind::MariaDB; }
     QString slowQuery() const override { return QStringLiteral("SELECT SLEEP(60)"); }
+    QString slowStartQuery(int rows) const override
+    {
+        // The aggregate keeps the pause in a derived table that is read once,
+        // before the join; the numbers come from the sequence engine.
+        return QStringLiteral("SELECT s.seq AS N FROM (SELECT MAX(SLEEP(0.5)) AS z) AS w "
+                              "JOIN seq_1_to_%1 AS s WHERE w.z = 0")
+            .arg(rows);
+    }
 
 private:
     quorvik::testing::ScopedMariaDbDatabase m_db;

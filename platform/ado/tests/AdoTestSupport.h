@@ -66,6 +66,9 @@ public:
     virtual EngineKind kind() const = 0;
     /// A query that runs for many seconds unless it is stopped.
     virtual QString slowQuery() const = 0;
+    /// A query that works a while before its first row and then gives
+    /// `rows` rows, numbered from 1 in a column N.
+    virtual QString slowStartQuery(int rows) const = 0;
 
     /// Creates the tables the behaviour tests share:
     /// Articoli(OID identity, Codice unique text 20 not null, Descrizione

@@ -8,6 +8,7 @@
 #include "ado/Stream.h"
 #include "com/TextValues.h"
 
+#include <QCoreApplication>
 #include <QThread>
 
 #include <chrono>
@@ -17,6 +18,8 @@ using namespace adotest;
 using com::Variant;
 
 namespace {
+
+constexpr int kBusy = adStateExecuting | adStateFetching;
 
 class OnEngine : public ::testing::TestWithParam<EngineKind> {
 protected:
@@ -378,15 +381,50 @@ TEST_P(OnEngine, AnAsynchronousOpenRunsApartUntilDoneOrCanceled)
     quick->Open(QStringLiteral("SELECT Codice FROM Articoli ORDER BY Codice"), Variant(cn), adOpenStatic, adLockReadOnly,
                 adAsyncExecute);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (quick->State() == adStateExecuting && std::chrono::steady_clock::now() < deadline) QThread::msleep(2);
+    while ((quick->State() & kBusy) && std::chrono::steady_clock::now() < deadline) QThread::msleep(2);
     ASSERT_EQ(quick->State(), adStateOpen);
     EXPECT_EQ(names(*quick, QStringLiteral("Codice")), QStringList({"A1", "A2", "A3"}));
 
     auto bad = Recordset::create();
     bad->Open(QStringLiteral("SELECT Nessuna FROM Articoli"), Variant(cn), adOpenStatic, adLockReadOnly, adAsyncExecute);
-    while (bad->State() == adStateExecuting) QThread::msleep(2);
+    while (bad->State() & kBusy) QThread::msleep(2);
     EXPECT_EQ(bad->State(), adStateClosed);
     EXPECT_EQ(hex(cn->Errors()->Item(Variant(int32_t(0)))->Number()), hex(AdoErrors::kSyntaxOrColumn));
+}
+
+TEST_P(OnEngine, AnAsynchronousOpenReportsExecutingThenFetchingThenOpen)
+{
+    constexpr int kRows = 200000;
+    auto rs = Recordset::create();
+    rs->Open(db->slowStartQuery(kRows), Variant(cn), adOpenStatic, adLockReadOnly, adAsyncExecute);
+
+    std::vector<int> states{rs->State()};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((states.back() & kBusy) && std::chrono::steady_clock::now() < deadline) {
+        QCoreApplication::processEvents();
+        if (const int s = rs->State(); s != states.back()) states.push_back(s);
+    }
+
+    EXPECT_EQ(states, (std::vector<int>{adStateExecuting, adStateFetching, adStateOpen}));
+    ASSERT_EQ(rs->State(), adStateOpen);
+    EXPECT_EQ(rs->RecordCount(), kRows);
+    rs->MoveLast();
+    EXPECT_EQ(rs->Fields()->Item(QStringLiteral("N"))->Value().toLong(), kRows);
+}
+
+TEST_P(OnEngine, AnAsynchronousOpenCanBeCanceledWhileFetching)
+{
+    auto rs = Recordset::create();
+    rs->Open(db->slowStartQuery(200000), Variant(cn), adOpenStatic, adLockReadOnly, adAsyncExecute);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (rs->State() == adStateExecuting && std::chrono::steady_clock::now() < deadline) QCoreApplication::processEvents();
+    ASSERT_EQ(rs->State(), adStateFetching);
+
+    EXPECT_EQ(errorOf([&] { rs->MoveFirst(); }).number(), AdoErrors::kStillExecuting);
+    rs->Close();
+
+    EXPECT_EQ(rs->State(), adStateClosed);
+    EXPECT_EQ(cn->Errors()->Count(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, OnEngine, ::testing::ValuesIn(allEngines()));
