@@ -21,6 +21,7 @@
 #include "TestSupport.h"
 #include "test_connection_fixture.h"
 
+#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -58,6 +59,44 @@ public:
         }
     }
     void OnInternalMessage(const KestrelObject &, const QString &detail) override { messages << detail; }
+};
+
+/// Another workstation in a process of its own (peer_workstation.cpp),
+/// driven one command at a time.
+class PeerWorkstation {
+public:
+    PeerWorkstation(Kestrel_DatabaseType kind, const QString &connectionString, const QString &computer,
+                    const QString &user)
+    {
+        m_process.setProgram(QStringLiteral(KO_PEER_EXE));
+        m_process.setArguments({QString::number(int(kind)), connectionString, computer, user});
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start();
+    }
+    ~PeerWorkstation()
+    {
+        if (m_process.state() == QProcess::NotRunning) return;
+        m_process.kill();
+        m_process.waitForFinished(10000);
+    }
+    /// The answer line to a command; "no answer" when the process gives none.
+    QString send(const QString &command)
+    {
+        m_process.write((command + QLatin1Char('\n')).toUtf8());
+        while (!m_process.canReadLine()) {
+            if (!m_process.waitForReadyRead(60000)) return QStringLiteral("no answer");
+        }
+        return QString::fromUtf8(m_process.readLine()).trimmed();
+    }
+    /// Sends a command that ends the process without an answer.
+    bool sendAndWaitForExit(const QString &command)
+    {
+        m_process.write((command + QLatin1Char('\n')).toUtf8());
+        return m_process.waitForFinished(60000);
+    }
+
+private:
+    QProcess m_process;
 };
 
 class SharedArchive : public ::testing::TestWithParam<EngineCase> {
@@ -109,6 +148,15 @@ protected:
     {
         modOSWinUtil::OverrideLocalComputerName(computer);
         cn.UserLogin(user, db);
+    }
+
+    /// A workstation in another process, connected to the archive.
+    std::unique_ptr<PeerWorkstation> peer(const QString &computer, const QString &user)
+    {
+        auto p = std::make_unique<PeerWorkstation>(kind, connectionString, computer, user);
+        const QString connected = p->send(QStringLiteral("connect"));
+        EXPECT_EQ(connected, QStringLiteral("ok"));
+        return p;
     }
 
     std::shared_ptr<clsTable> table(const QString &name) { return db->Tables()->Item(com::Variant(name)); }

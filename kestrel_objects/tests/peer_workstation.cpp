@@ -1,0 +1,119 @@
+// A second workstation for the multi-user tests: a process of its own that
+// connects to the shared archive as another computer and obeys one command
+// per line of its standard input, answering one line on its standard output.
+//
+//     kestrel_objects_peer <DBMS kind> <connection string> <computer> <user>
+//
+// Answers are "ok ..." or "error <number> <description>"; the library's
+// questions are answered with their preset answer and counted.
+
+#include "multiuser_schema.h"
+
+#include "connection/clsConnection.h"
+#include "database/clsTables.h"
+#include "database/itfNotifyEvent.h"
+#include "datasource/clsDataSource.h"
+#include "util/modOSWinUtil.h"
+
+#include "com/ComError.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <QTextStream>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+namespace {
+
+class PresetAnswers final : public itfNotifyEvent {
+public:
+    int questions = 0;
+    QString last;
+    void OnQueryMessage(KestrelObject &, Kestrel_QueryMessageType, const QString &text, bool &) override
+    {
+        ++questions;
+        last = text;
+    }
+};
+
+QString oneLine(QString text) { return text.replace(QLatin1Char('\r'), QLatin1Char('|')).replace(QLatin1Char('\n'), QLatin1Char('|')); }
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 5) {
+        std::cerr << "usage: kestrel_objects_peer <kind> <connection string> <computer> <user>\n";
+        return 2;
+    }
+    const auto kind = Kestrel_DatabaseType(args[1].toInt());
+    const QString computer = args[3];
+    const QString user = args[4];
+    modOSWinUtil::SetTimersDisabled(true);
+    modOSWinUtil::OverrideLocalComputerName(computer);
+
+    auto db = kotest::shopDatabase();
+    auto answers = std::make_shared<PresetAnswers>();
+    db->setEventNotificationObject(answers);
+    auto articoli = db->Tables()->Item(com::Variant(QStringLiteral("Articoli")));
+    auto cn = std::make_shared<clsConnection>();
+
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        const QStringList words = QString::fromStdString(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.isEmpty()) continue;
+        const QString command = words[0];
+        const QString arg = words.size() > 1 ? words[1] : QString();
+        QString reply = QStringLiteral("ok");
+        try {
+            if (command == QLatin1String("connect")) {
+                cn->ConnectEx(args[2], {}, {}, {}, kind, nullptr, 0, kratMultiUser, vybDefault, oloLockEditRow,
+                              mlmInfrastructure, user, vybFalse);
+            } else if (command == QLatin1String("login")) {
+                cn->UserLogin(user, db);
+            } else if (command == QLatin1String("lock") || command == QLatin1String("unlock")) {
+                cn->LockOID(articoli, com::Variant(int32_t(arg.toInt())), command == QLatin1String("lock"), false, 0);
+            } else if (command == QLatin1String("locktable") || command == QLatin1String("unlocktable")) {
+                cn->LockTable(articoli, command == QLatin1String("locktable"), false, 0);
+            } else if (command == QLatin1String("add")) {
+                const auto ds = articoli->GetDataSource(cn, QStringLiteral("1=0"));
+                reply += QLatin1Char(' ') + ds->AddRow({{QStringLiteral("Codice"), com::Variant(arg)}}).toString();
+            } else if (command == QLatin1String("changed")) {
+                std::shared_ptr<clsDataSource> changeUser;
+                double signature = 0;
+                com::Variant date;
+                const bool changed = cn->CheckTableDataChanges(*articoli, changeUser, false, false, signature, date);
+                reply += changed ? QStringLiteral(" 1 ") + changeUser->ColValue(QStringLiteral("UserName")).toString()
+                                 : QStringLiteral(" 0");
+            } else if (command == QLatin1String("users")) {
+                const auto ds = cn->GetUsersDS(db, false);
+                for (bool more = ds->RowFirst(); more; more = ds->RowNext())
+                    reply += QLatin1Char(' ') + ds->ColValue(QStringLiteral("UserName")).toString() + QLatin1Char('@')
+                        + ds->ColValue(QStringLiteral("ComputerName")).toString();
+            } else if (command == QLatin1String("logout")) {
+                cn->UserLogout(false);
+            } else if (command == QLatin1String("questions")) {
+                reply += QLatin1Char(' ') + QString::number(answers->questions) + QLatin1Char(' ') + oneLine(answers->last);
+            } else if (command == QLatin1String("crash")) {
+                // A workstation that stops without logging out.
+                std::_Exit(0);
+            } else if (command == QLatin1String("exit")) {
+                cn->Disconnect(true);
+                std::cout << "ok" << std::endl;
+                return 0;
+            } else {
+                reply = QStringLiteral("error 0 unknown command ") + command;
+            }
+        } catch (const com::ComError &e) {
+            reply = QStringLiteral("error ") + QString::number(uint32_t(e.number()), 16).toUpper() + QLatin1Char(' ')
+                + oneLine(e.description());
+        }
+        std::cout << reply.toStdString() << std::endl;
+    }
+    return 0;
+}
