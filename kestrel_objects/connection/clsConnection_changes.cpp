@@ -21,6 +21,8 @@
 #include "com/ComError.h"
 #include "com/Runtime.h"
 
+#include <QTime>
+
 #include <cmath>
 #include <vector>
 
@@ -28,8 +30,10 @@
 
 double clsConnection::GetCurrentSignature()
 {
-    const double now = vb::Now().toDate().serial;
-    const double time = modOSWinUtil::TruncateDecimals(com::Variant(now - std::floor(now)), 11);
+    // The clock's milliseconds: two changes of one user within the same
+    // second still get different signatures.
+    const double fraction = QTime::currentTime().msecsSinceStartOfDay() / 86400000.0;
+    const double time = modOSWinUtil::TruncateDecimals(com::Variant(fraction), 11);
     if (!d->loginRow || d->loginRow->RowAdding()) return time;
     return d->loginRow->GetCurrentRowOID().toDouble() + time;
 }

@@ -122,10 +122,11 @@ protected:
         db = shopDatabase();
         answerer = std::make_shared<Answerer>();
         db->setEventNotificationObject(answerer);
+        if (kind != krxtSQLite) admin = server->connect();
+        if (!createStructure) return;
         auto cn = workstation();
         db->CheckUpdate(*cn);
         cn->Disconnect(true);
-        if (kind != krxtSQLite) admin = server->connect();
     }
 
     void TearDown() override
@@ -135,10 +136,12 @@ protected:
     }
 
     /// A new multi-user connection with row locks; nobody logged in yet.
-    std::shared_ptr<clsConnection> workstation(Kestrel_LockMode lockMode = oloLockEditRow)
+    /// Transactions by default are off on a local file, on on a server.
+    std::shared_ptr<clsConnection> workstation(Kestrel_LockMode lockMode = oloLockEditRow,
+                                               Kestrel_OptionBoolean useTransaction = vybDefault)
     {
         auto cn = std::make_shared<clsConnection>();
-        cn->ConnectEx(connectionString, {}, {}, {}, kind, nullptr, 0, kratMultiUser, vybDefault, lockMode,
+        cn->ConnectEx(connectionString, {}, {}, {}, kind, nullptr, 0, kratMultiUser, useTransaction, lockMode,
                       mlmInfrastructure, {}, vybFalse);
         return cn;
     }
@@ -168,7 +171,15 @@ protected:
         return rs->next() ? rs->value(0) : com::Variant::null();
     }
     int count(const QString &sql) const { return scalar(sql).toLong(); }
+    /// The rows of a table, read outside the library.
+    int rowCount(const QString &tableName, const QString &where = {}) const
+    {
+        return count(QStringLiteral("SELECT COUNT(*) FROM ") + tableName
+                     + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where));
+    }
 
+    /// Cleared by a fixture that checks the structure itself.
+    bool createStructure = true;
     Kestrel_DatabaseType kind = krxtUnknown;
     QString connectionString;
     QString file;
@@ -177,6 +188,21 @@ protected:
     std::unique_ptr<ado::engine::Connection> admin;
     std::shared_ptr<clsDatabase> db;
     std::shared_ptr<Answerer> answerer;
+};
+
+/// The archive in use: mario is logged in at the till CASSA1.
+class ShopInUse : public SharedArchive {
+protected:
+    void SetUp() override
+    {
+        SharedArchive::SetUp();
+        articoli = table(QStringLiteral("Articoli"));
+        mario = workstation();
+        login(*mario, QStringLiteral("mario"), QStringLiteral("CASSA1"));
+    }
+
+    std::shared_ptr<clsTable> articoli;
+    std::shared_ptr<clsConnection> mario;
 };
 
 } // namespace kotest

@@ -13,32 +13,22 @@
 #include <QTimer>
 
 using com::Variant;
-using kotest::SharedArchive;
 
 namespace {
 
 constexpr int32_t kCancelled = int32_t(0x8004007C);
 
-class Locks : public SharedArchive {
+class Locks : public kotest::ShopInUse {
 protected:
     void SetUp() override
     {
-        SharedArchive::SetUp();
-        articoli = table(QStringLiteral("Articoli"));
-        mario = workstation();
-        login(*mario, QStringLiteral("mario"), QStringLiteral("CASSA1"));
+        ShopInUse::SetUp();
         anna = workstation();
         login(*anna, QStringLiteral("anna"), QStringLiteral("UFFICIO"));
     }
 
-    int lockRows(const QString &where = {}) const
-    {
-        return count(QStringLiteral("SELECT COUNT(*) FROM vy_LockedRows")
-                     + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where));
-    }
+    int lockRows(const QString &where = {}) const { return rowCount(QStringLiteral("vy_LockedRows"), where); }
 
-    std::shared_ptr<clsTable> articoli;
-    std::shared_ptr<clsConnection> mario;
     std::shared_ptr<clsConnection> anna;
 };
 
@@ -225,12 +215,8 @@ TEST_P(Locks, ReleaseAllDeletesEveryLockAndStopsWritingLockRows)
 
 TEST_P(Locks, LocksOfTheTransactionsDayStayUntilItEnds)
 {
-    auto cn = std::make_shared<clsConnection>();
-    modOSWinUtil::OverrideLocalComputerName(QStringLiteral("CASSA3"));
-    cn->ConnectEx(connectionString, {}, {}, {}, kind, nullptr, 0, kratMultiUser, vybTrue, oloLockEditRow,
-                  mlmInfrastructure, QStringLiteral("luca"), vybFalse);
-    std::shared_ptr<clsDatabase> database = db;
-    cn->UserLogin(QStringLiteral("luca"), database);
+    auto cn = workstation(oloLockEditRow, vybTrue);
+    login(*cn, QStringLiteral("luca"), QStringLiteral("CASSA3"));
     ASSERT_TRUE(cn->UseTransaction());
     QString computer, user;
     com::Date date;
@@ -266,7 +252,7 @@ TEST_P(Locks, ATableWithACustomKeyIsLockedByItsTextKey)
     const Variant key(QStringLiteral("A' OR 'x'='x\\"));
 
     anna->LockOID(servizi, key, true);
-    ASSERT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM vy_LockedCustomRows")), 1);
+    ASSERT_EQ(rowCount(QStringLiteral("vy_LockedCustomRows")), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT RowOID FROM vy_LockedCustomRows")), key);
     EXPECT_EQ(lockRows(), 0);
     QString computer, user;
@@ -277,7 +263,7 @@ TEST_P(Locks, ATableWithACustomKeyIsLockedByItsTextKey)
     answerer->answers = {true};
     EXPECT_EQ(raisedError([&] { mario->LockOID(servizi, key, true, false, 0); }).number(), kCancelled);
     anna->UserLogout(false);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM vy_LockedCustomRows")), 0);
+    EXPECT_EQ(rowCount(QStringLiteral("vy_LockedCustomRows")), 0);
 }
 
 // ---------------------------------------------------------------- two processes

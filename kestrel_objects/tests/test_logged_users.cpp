@@ -20,11 +20,7 @@ constexpr int32_t kInvalidOperation = int32_t(0x80040071);
 
 class LoggedUsers : public SharedArchive {
 protected:
-    int rows(const QString &where = {}) const
-    {
-        return count(QStringLiteral("SELECT COUNT(*) FROM vy_LoggedUsers")
-                     + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where));
-    }
+    int rows() const { return rowCount(QStringLiteral("vy_LoggedUsers")); }
     bool logged(const QString &user, const QString &computer) const
     {
         const Variant v = scalar(QStringLiteral("SELECT Logged FROM vy_LoggedUsers WHERE UserName='%1' AND ComputerName='%2'")
@@ -141,11 +137,11 @@ TEST_P(LoggedUsers, LogoutMarksTheRowOrDeletesItWithItsLocks)
     login(*cn, QStringLiteral("mario"), QStringLiteral("CASSA1"));
     auto articoli = table(QStringLiteral("Articoli"));
     cn->LockOID(articoli, Variant(int32_t(7)), true);
-    ASSERT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM vy_LockedRows")), 1);
+    ASSERT_EQ(rowCount(QStringLiteral("vy_LockedRows")), 1);
 
     cn->UserLogout(true);
     EXPECT_EQ(rows(), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM vy_LockedRows")), 0);
+    EXPECT_EQ(rowCount(QStringLiteral("vy_LockedRows")), 0);
     EXPECT_TRUE(cn->TemporaryUser()) << "the flag stays set";
 }
 
@@ -164,11 +160,11 @@ TEST_P(LoggedUsers, LogoutOfOthersSelectsByUserAndComputerOrTakesEveryone)
     a->UserLogoutOther(db, QStringLiteral("anna"), QStringLiteral("CASSA2"), false);
     EXPECT_FALSE(logged(QStringLiteral("anna"), QStringLiteral("CASSA2")));
     EXPECT_TRUE(logged(QStringLiteral("anna"), QStringLiteral("UFFICIO")));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM vy_LockedRows")), 1) << "anna's lock on CASSA2 is gone";
+    EXPECT_EQ(rowCount(QStringLiteral("vy_LockedRows")), 1) << "anna's lock on CASSA2 is gone";
 
     a->UserLogoutOther(db, QStringLiteral("anna"), {}, true);
     EXPECT_EQ(rows(), 1);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM vy_LockedRows")), 0);
+    EXPECT_EQ(rowCount(QStringLiteral("vy_LockedRows")), 0);
 
     a->UserLogoutOther(db, {}, {}, false);
     EXPECT_FALSE(logged(QStringLiteral("mario"), QStringLiteral("CASSA1"))) << "the caller's own row included";
