@@ -571,6 +571,8 @@ private:
     void forgetLoginRow();
     std::shared_ptr<clsDataSource> ownLockSource(const clsTable &table) const;
     QString lockKey(clsTable &table, const com::Variant &oid);
+    void customSend(bool deleting, const ado::RecordsetPtr &rows, const QString &indexFields, const QString &tableName,
+                    bool onlyCurrent);
     QString lockMessage(const clsTable &table, const QString &title, const QString &user, const QString &computer,
                         const com::Date &date, bool english) const;
 

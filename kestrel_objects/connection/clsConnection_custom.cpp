@@ -1,0 +1,88 @@
+// The members of a custom connection: its rows travel to and from the
+// program's provider object instead of a DBMS.
+
+#include "connection/clsConnection.h"
+
+#include "connection/clsConnectionEvents.h"
+#include "connection/connection_p.h"
+#include "connection/itfCustomConnection.h"
+#include "table/clsTable.h"
+#include "util/modGlobal_errors.h"
+#include "util/modLibTools.h"
+#include "util/modOSWinUtil.h"
+
+#include "ado/Recordset.h"
+#include "com/ComError.h"
+
+ado::RecordsetPtr clsConnection::CustomGetRecordset(const QString &p_strQuery,
+                                                    const std::shared_ptr<clsDatabase> &p_objDatabase,
+                                                    const QString &p_strPrimaryTableName,
+                                                    const ado::RecordsetPtr &p_objUseRS)
+{
+    return GetRecordset(p_strQuery, p_objDatabase, p_strPrimaryTableName, p_objUseRS, vybDefault);
+}
+
+void clsConnection::CustomSetRecordset(const ado::RecordsetPtr &p_rstData, const QString &p_strIndexFields,
+                                       const QString &p_strPrimaryTableName, bool m_blnOnlyCurrent)
+{
+    customSend(false, p_rstData, p_strIndexFields, p_strPrimaryTableName, m_blnOnlyCurrent);
+}
+
+void clsConnection::CustomDelRecordset(const ado::RecordsetPtr &p_rstData, const QString &p_strIndexFields,
+                                       const QString &p_strPrimaryTableName)
+{
+    customSend(true, p_rstData, p_strIndexFields, p_strPrimaryTableName, false);
+}
+
+void clsConnection::customSend(bool deleting, const ado::RecordsetPtr &rows, const QString &indexFields,
+                               const QString &tableName, bool onlyCurrent)
+{
+    if (d->state == krcsClosed)
+        modGlobal::RaiseLibraryError(this, krxrInternalCancelException, QStringLiteral("La connessione risulta chiusa"));
+    if (Querying()) {
+        // An event handler of a running operation starts this one: the
+        // running one is asked to stop.
+        setProgressStop(true);
+        if (modLibTools::IsTraceEnabled())
+            modLibTools::TraceClass(this, (deleting ? QStringLiteral("CustomDelRecordset: ")
+                                                    : QStringLiteral("CustomSetRecordset: "))
+                                              + tableName + QStringLiteral(" - ") + kestrel::connection::busyText());
+        if (modOSWinUtil::IsDebugMode())
+            modGlobal::RaiseLibraryError(this, krxrInternalCancelException, kestrel::connection::busyText());
+    }
+    d->queryingTableName = tableName;
+    d->queryingCommand.clear();
+    d->queryingRecordset = rows;
+    if (!d->customConnection) return;
+
+    bool &flag = deleting ? d->queryingForDelete : d->queryingForUpdate;
+    bool started = false;
+    try {
+        flag = true;
+        d->events->Raise_OnQueryStart();
+        started = true;
+        bool cancel = false;  // the provider's call is not one to cancel
+        d->events->Raise_OnQuerying(cancel);
+        if (deleting) d->customConnection->OnDelRecordset(rows, indexFields, tableName);
+        else d->customConnection->OnSetRecordset(rows, indexFields, tableName, onlyCurrent);
+        d->events->Raise_OnQueryEnd(true);
+        flag = false;
+    } catch (const com::ComError &) {
+        flag = false;
+        if (started) {
+            try {
+                d->events->Raise_OnQueryEnd(true);
+            } catch (const com::ComError &) {
+                // The provider's failure is the one to report.
+            }
+        }
+        throw;
+    }
+}
+
+void clsConnection::CustomTableCheckUpdate(const std::shared_ptr<clsTable> &p_objTable, bool, bool, bool, bool, bool,
+                                           QString &p_strCheckedTables)
+{
+    if (!IsCustom()) return;
+    p_objTable->DB_CheckUpdate(*this, p_strCheckedTables);
+}
