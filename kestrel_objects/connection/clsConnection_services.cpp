@@ -193,11 +193,14 @@ void clsConnection::setRelativeBaseFilePath(const QString &p_strAppName, const Q
 
 namespace {
 
+/// The folder of a column's embedded files under the base folder: the
+/// table's object name and the column's name, one folder inside the other.
 QString columnSubFolder(const std::shared_ptr<clsDefColumn> &column)
 {
     if (!column) return {};
-    const auto table = column->Columns()->Table();
-    return (table ? table->ObjectName() : QString()) + QLatin1Char('\\') + column->Name(false);
+    const auto columns = column->Columns();
+    const auto table = columns ? columns->Table() : nullptr;
+    return (table ? table->ObjectName() : QString()) + QLatin1Char('/') + column->Name(false);
 }
 
 } // namespace
