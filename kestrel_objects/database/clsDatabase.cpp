@@ -84,9 +84,10 @@ QString clsDatabase::FormatValue(const com::Variant &p_vntValue, Kestrel_DataTyp
                                  bool p_blnConvertFormat) const
 {
     const QString format = DataFormat(p_dteType, p_blnConvertFormat);
-    // Sunday first and the week of 1 January first, as the display formats expect.
     if (format.isEmpty()) return vb::Format(p_vntValue).toString();
-    return vb::Format(p_vntValue, com::Variant(format), com::Variant(int16_t(vb::vbSunday)), com::Variant(int16_t(vb::vbFirstJan1))).toString();
+    return vb::Format(p_vntValue, com::Variant(format), com::Variant(int16_t(vb::vbSunday)),
+                      com::Variant(int16_t(vb::vbFirstJan1)))
+        .toString();
 }
 
 QString clsDatabase::GetSysTableName_Tables() { return QStringLiteral("vy_MainProperties"); }

@@ -39,7 +39,10 @@ public:
     }
 };
 
-QString oneLine(QString text) { return text.replace(QLatin1Char('\r'), QLatin1Char('|')).replace(QLatin1Char('\n'), QLatin1Char('|')); }
+QString oneLine(QString text)
+{
+    return text.replace(QLatin1Char('\r'), QLatin1Char('|')).replace(QLatin1Char('\n'), QLatin1Char('|'));
+}
 
 } // namespace
 

@@ -142,7 +142,8 @@ TEST(SharedMessages, WorkstationsExchangeTextFilesInTheWorkFolder)
 TEST(SharedMessages, WithoutAWorkFolderOrThroughAProvider)
 {
     clsConnection unconnected;
-    const com::ComError e = raisedError([&] { unconnected.SetAppMessage(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), false); });
+    const com::ComError e = raisedError(
+        [&] { unconnected.SetAppMessage(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), false); });
     EXPECT_EQ(e.number(), kMessageError);
     EXPECT_TRUE(e.description().endsWith(QStringLiteral("L'indirizzario di servizio non è stato impostato per la "
                                                         "connessione, l'archiviazione dei relativi messaggi condivisi "

@@ -52,7 +52,10 @@ public:
     {
         calls << QStringLiteral("del %1 %2 deleting=%3").arg(table, indexFields).arg(connection.lock()->QueryingForDelete());
     }
-    void OnTableCheckUpdate(const std::shared_ptr<clsTable> &table) override { calls << QStringLiteral("check ") + table->Name(); }
+    void OnTableCheckUpdate(const std::shared_ptr<clsTable> &table) override
+    {
+        calls << QStringLiteral("check ") + table->Name();
+    }
     void OnStopProgress() override { calls << QStringLiteral("stop"); }
 
     std::weak_ptr<clsConnection> connection;
@@ -114,7 +117,8 @@ TEST_F(CustomProvider, AProviderErrorReachesTheCallerAfterTheOperationEnds)
 {
     provider->fail = true;
 
-    const com::ComError e = raisedError([&] { cn->CustomSetRecordset(rows, QStringLiteral("Name"), QStringLiteral("T"), false); });
+    const com::ComError e =
+        raisedError([&] { cn->CustomSetRecordset(rows, QStringLiteral("Name"), QStringLiteral("T"), false); });
 
     EXPECT_EQ(e.description(), QStringLiteral("scrittura rifiutata"));
     EXPECT_EQ(events->events.last(), QStringLiteral("End(1)"));
@@ -132,9 +136,11 @@ TEST_F(CustomProvider, AWriteWhileAnotherRunsStopsItAndStillSendsItsRows)
 
     modOSWinUtil::SetDebugMode(true);
     provider->duringSet = [&] {
-        const com::ComError e = raisedError([&] { cn->CustomDelRecordset(rows, QStringLiteral("Name"), QStringLiteral("T")); });
+        const com::ComError e =
+            raisedError([&] { cn->CustomDelRecordset(rows, QStringLiteral("Name"), QStringLiteral("T")); });
         EXPECT_EQ(e.number(), kCancelled);
-        EXPECT_TRUE(e.description().contains(QStringLiteral("Una precedente operazione sui dati risulta ancora in esecuzione")));
+        EXPECT_TRUE(e.description().contains(
+            QStringLiteral("Una precedente operazione sui dati risulta ancora in esecuzione")));
     };
     cn->CustomSetRecordset(rows, QStringLiteral("Name"), QStringLiteral("T"), false);
     EXPECT_FALSE(provider->calls.last().startsWith(QStringLiteral("del")));
