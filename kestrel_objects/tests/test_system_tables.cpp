@@ -91,28 +91,59 @@ TEST_P(SystemTables, ASecondCheckLeavesTheArchiveAsItIs)
               oid.toLong());
 }
 
-TEST_P(SystemTables, AnOldChangeTableGetsItsNewReferenceColumnsWithTheirValues)
+TEST_P(SystemTables, OldTablesGetTheirNewReferenceColumnsWithTheirValues)
 {
+    // Archives up to 1.7 named the references of the change table Table and
+    // User, those up to 1.6 the locked table's reference Table.
+    struct UpgradeCase {
+        const char *table;
+        const char *version;
+        const char *columns;  // beside the key, with their types
+        const char *values;
+        const char *moved[2][2];  // new column, expected value
+    };
+    const UpgradeCase cases[] = {
+        {"vy_DataChanges", "1.7", "DateTime {date}, Signature {double}, OID_Table {int}, OID_User {int}",
+         "(DateTime, Signature, OID_Table, OID_User) VALUES ('2024-01-01 10:00:00', 4.5, 12, 4)",
+         {{"OID_DataTable", "12"}, {"OID_DataUser", "4"}}},
+        {"vy_LockedCustomRows", "1.6", "RowOID {text}, DateTime {date}, OID_LoggedUser {int}, OID_Table {int}",
+         "(RowOID, DateTime, OID_LoggedUser, OID_Table) VALUES ('A1', '2024-01-01 10:00:00', 4, 12)",
+         {{"OID_DataTable", "12"}, {"OID_LoggedUser", "4"}}},
+    };
     auto cn = workstation();
     db->CheckUpdate(*cn);
-    // The structure of archives up to 1.7: the references were named Table and User.
-    admin->execute(QStringLiteral("DROP TABLE vy_DataChanges"));
-    admin->execute(QStringLiteral("CREATE TABLE vy_DataChanges (OID %1, DateTime %2, Signature %3, OID_Table %4, "
-                                  "OID_User %4)")
-                       .arg(modGlobal::GetAutoincFieldTypeForSQL(kind),
-                            modGlobal::GetADODataTypeNameForSQL(krxdDateTime, 0, kind, modGlobal::kNotNull, false),
-                            modGlobal::GetADODataTypeNameForSQL(krxdDouble, 0, kind, modGlobal::kNullable, false),
-                            modGlobal::GetADODataTypeNameForSQL(krxdInteger, 0, kind, modGlobal::kNullable, false)));
-    admin->execute(QStringLiteral("INSERT INTO vy_DataChanges (DateTime, Signature, OID_Table, OID_User) "
-                                  "VALUES ('2024-01-01 10:00:00', 4.5, 12, 4)"));
-    admin->execute(QStringLiteral("UPDATE vy_MainProperties SET Version=1.7 WHERE Name='vy_DataChanges'"));
+    for (const UpgradeCase &c : cases) {
+        const QString name = QString::fromLatin1(c.table);
+        admin->execute(QStringLiteral("DROP TABLE ") + name);
+        QString columns = QString::fromLatin1(c.columns);
+        columns.replace(QStringLiteral("{date}"),
+                        modGlobal::GetADODataTypeNameForSQL(krxdDateTime, 0, kind, modGlobal::kNotNull, false))
+            .replace(QStringLiteral("{double}"),
+                     modGlobal::GetADODataTypeNameForSQL(krxdDouble, 0, kind, modGlobal::kNullable, false))
+            .replace(QStringLiteral("{int}"),
+                     modGlobal::GetADODataTypeNameForSQL(krxdInteger, 0, kind, modGlobal::kNullable, false))
+            .replace(QStringLiteral("{text}"),
+                     modGlobal::GetADODataTypeNameForSQL(krxdText, 255, kind, modGlobal::kNotNull, false));
+        admin->execute(QStringLiteral("CREATE TABLE ") + name + QStringLiteral(" (OID ")
+                       + modGlobal::GetAutoincFieldTypeForSQL(kind) + QStringLiteral(", ") + columns + QLatin1Char(')'));
+        admin->execute(QStringLiteral("INSERT INTO ") + name + QLatin1Char(' ') + QString::fromLatin1(c.values));
+        admin->execute(QStringLiteral("UPDATE vy_MainProperties SET Version=%1 WHERE Name='%2'")
+                           .arg(QString::fromLatin1(c.version), name));
+    }
 
     auto upgrading = workstation();
     db->CheckUpdate(*upgrading);
 
-    EXPECT_EQ(scalar(QStringLiteral("SELECT OID_DataTable FROM vy_DataChanges")).toLong(), 12);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT OID_DataUser FROM vy_DataChanges")).toLong(), 4);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Version FROM vy_MainProperties WHERE Name='vy_DataChanges'")).toDouble(), 3.1);
+    for (const UpgradeCase &c : cases) {
+        const QString name = QString::fromLatin1(c.table);
+        for (const auto &moved : c.moved) {
+            EXPECT_EQ(scalar(QStringLiteral("SELECT %1 FROM %2").arg(QString::fromLatin1(moved[0]), name)).toString(),
+                      QString::fromLatin1(moved[1]))
+                << c.table << "." << moved[0];
+        }
+        EXPECT_EQ(scalar(QStringLiteral("SELECT Version FROM vy_MainProperties WHERE Name='%1'").arg(name)).toDouble(),
+                  3.1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SystemTables, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
