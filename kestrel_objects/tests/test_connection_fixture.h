@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace kotest {
@@ -38,6 +39,8 @@ struct EngineCase {
 inline const EngineCase kEngines[] = {{"SQLite", krxtSQLite}, {"MariaDB", krxtODBC}};
 
 inline std::string engineName(const ::testing::TestParamInfo<EngineCase> &info) { return info.param.name; }
+/// CTest names each case after its engine.
+inline void PrintTo(const EngineCase &c, std::ostream *os) { *os << c.name; }
 
 /// Collects the trace lines written while it lives.
 class TraceFile {
