@@ -61,7 +61,11 @@ public:
 };
 
 clsDataSource::clsDataSource() : d(std::make_unique<Impl>()) {}
-clsDataSource::~clsDataSource() = default;
+clsDataSource::~clsDataSource()
+{
+    // Also drops the entries of data sources gone before.
+    if (const auto cn = d->connection.lock(); cn && d->listener) cn->Events()->removeListener(d->listener.get());
+}
 
 std::shared_ptr<clsDataSource> clsDataSource::Create(const std::shared_ptr<clsTable> &table,
                                                      const std::shared_ptr<clsConnection> &connection,
