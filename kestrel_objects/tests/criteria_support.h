@@ -137,5 +137,7 @@ struct EngineCase {
 inline constexpr EngineCase kEngines[] = {{"SQLite", krxtSQLite}, {"MariaDB", krxtODBC}};
 
 inline std::string engineName(const ::testing::TestParamInfo<EngineCase> &info) { return info.param.name; }
+/// CTest names each case after its engine.
+inline void PrintTo(const EngineCase &c, std::ostream *os) { *os << c.name; }
 
 } // namespace criteria_test

@@ -29,6 +29,8 @@ struct EngineCase {
     const char *name;
     Kestrel_DatabaseType kind;
 };
+/// CTest names each case after its engine.
+void PrintTo(const EngineCase &c, std::ostream *os) { *os << c.name; }
 
 /// A fresh database of one engine: an SQLite file in a temporary folder, or
 /// a MariaDB database of its own.
