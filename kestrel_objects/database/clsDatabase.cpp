@@ -7,6 +7,7 @@
 #include "definitions/clsDefReferences.h"
 #include "definitions/itfDefTable.h"
 #include "table/clsTable.h"
+#include "util/modGlobal_schemaSource.h"
 
 #include "com/Runtime.h"
 
@@ -57,6 +58,11 @@ void clsDatabase::CheckUpdate(clsConnection &connection)
     connection.SetState(krcsCheckUpdating);
     QString checked;
     for (const auto &table : d->tables->GetCollection()) table->DB_CheckUpdate(connection, checked);
+}
+
+com::Variant clsDatabase::ObjectSerialize(const com::Variant &p_vntDestination, bool) const
+{
+    return modGlobal::GenerateSchemaSource(*this, p_vntDestination);
 }
 
 com::Variant clsDatabase::AppName() const { return com::Variant(d->appName); }

@@ -52,6 +52,12 @@ public:
     /// reach the caller; the state is krcsReady afterwards in any case.
     void CheckUpdate(clsConnection &connection);
 
+    /// Writes the source that declares the database's application tables
+    /// (modGlobal::GenerateSchemaSource): the function that registers their
+    /// classes, then each class as a file of its own. The compatibility flag
+    /// changes nothing. Returns Empty.
+    com::Variant ObjectSerialize(const com::Variant &p_vntDestination, bool p_blnNetCompatibility = false) const;
+
     /// The display format of a data type: "Yes/No", "Short Date", "hh:mm:ss",
     /// "General Date", "Currency"; empty for the others.
     QString DataFormat(Kestrel_DataType p_dteType, bool p_blnConvertFormat = false) const;

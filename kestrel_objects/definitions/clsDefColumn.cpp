@@ -2,6 +2,7 @@
 
 #include "database/clsDatabase.h"
 #include "definitions/clsDefColumns.h"
+#include "definitions/clsItemPresentation.h"
 #include "table/clsTable.h"
 #include "util/modGlobal_captions.h"
 #include "util/modGlobal_criteria.h"
@@ -11,7 +12,11 @@
 #include "util/modGlobal_types.h"
 #include "util/modOSWinUtil.h"
 
+#include "com/ComError.h"
+
 #include <QStringList>
+
+#include <map>
 
 namespace {
 
@@ -42,6 +47,7 @@ public:
     int16_t dataSize = 0;
     int16_t dataSizeDB = 0;
     bool systemField = false;
+    bool systemFieldCustom = false;
     QString customDataFormat;
     QString customDataFormatDB;
     QString customDefinition;
@@ -58,6 +64,7 @@ public:
     QString constSelections;
     bool queryField = false;
     int16_t progressive = 0;
+    std::map<int32_t, std::shared_ptr<clsItemPresentation>> languages;
 };
 
 clsDefColumn::clsDefColumn() : d(std::make_unique<Impl>()) {}
@@ -415,6 +422,7 @@ com::Variant clsDefColumn::FormatValueFilled(const com::Variant &value, bool onl
 
 bool clsDefColumn::QueryField() const { return d->queryField; }
 bool clsDefColumn::SystemField() const { return d->systemField; }
+bool clsDefColumn::SystemFieldCustom() const { return d->systemFieldCustom; }
 int16_t clsDefColumn::Progressive() const { return d->progressive; }
 
 void clsDefColumn::ApplyDefinition()
@@ -597,6 +605,26 @@ void clsDefColumn::SetSystemField(bool systemField)
         if (const auto columns = Columns()) columns->AddSystemFieldCount(systemField ? 1 : -1);
     }
     d->systemField = systemField;
+}
+
+void clsDefColumn::SetSystemFieldCustom(bool systemFieldCustom) { d->systemFieldCustom = systemFieldCustom; }
+
+std::shared_ptr<clsItemPresentation> clsDefColumn::AddLanguage(Kestrel_LocaleLanguage p_Language,
+                                                               const QString &p_strPresentationName,
+                                                               const QString &p_strInfo)
+{
+    if (d->languages.count(p_Language)) com::raiseError(com::vbErrKeyExists);
+    auto presentation = std::make_shared<clsItemPresentation>();
+    presentation->setPresentationName(p_strPresentationName);
+    presentation->setInfo(p_strInfo);
+    d->languages.emplace(p_Language, presentation);
+    return presentation;
+}
+
+std::shared_ptr<clsItemPresentation> clsDefColumn::GetLanguage(Kestrel_LocaleLanguage p_Language) const
+{
+    const auto found = d->languages.find(p_Language);
+    return found == d->languages.end() ? nullptr : found->second;
 }
 
 void clsDefColumn::SetDataType(Kestrel_DataType type) { d->dataType = type; }

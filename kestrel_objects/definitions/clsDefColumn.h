@@ -14,6 +14,7 @@
 #include <memory>
 
 class clsDefColumns;
+class clsItemPresentation;
 class clsTable;
 
 class clsDefColumn final : public std::enable_shared_from_this<clsDefColumn> {
@@ -120,7 +121,19 @@ public:
 
     bool QueryField() const;
     bool SystemField() const;
+    /// A system column whose definition the table declared itself.
+    bool SystemFieldCustom() const;
     int16_t Progressive() const;
+
+    // Presentation.
+    /// Adds the column's caption and help text in one language; a language
+    /// that already has them raises the duplicate-key error (457) and keeps
+    /// the first.
+    std::shared_ptr<clsItemPresentation> AddLanguage(Kestrel_LocaleLanguage p_Language,
+                                                     const QString &p_strPresentationName,
+                                                     const QString &p_strInfo = {});
+    /// The presentation of a language; null when none was added.
+    std::shared_ptr<clsItemPresentation> GetLanguage(Kestrel_LocaleLanguage p_Language) const;
 
     // Library-internal.
     /// Applies the stored definition again.
@@ -130,6 +143,7 @@ public:
     void SetCustomDefinition(const QString &definition, const std::shared_ptr<clsDefColumns> &sourceColumns);
     void AddCustomLinkedFieldName(const QString &name);
     void SetSystemField(bool systemField);
+    void SetSystemFieldCustom(bool systemFieldCustom);
     void SetDataType(Kestrel_DataType type);
     void SetDataSize(int32_t size);
     void SetDataSizeDB(int16_t size);

@@ -18,6 +18,9 @@ public:
     int16_t progressiveCount = 0;
     bool haveCustomCols = false;
     bool autoApplyDefinitions = false;
+    QString customOIDColumnName;
+    bool disableSignatureColumn = false;
+    bool disableDBColumnsIntegrity = false;
 
     std::shared_ptr<clsDefColumn> find(const QString &name) const
     {
@@ -118,6 +121,37 @@ bool clsDefColumns::ExistEx(const QString &name, bool convertName, std::shared_p
     }
     return false;
 }
+
+QString clsDefColumns::CustomOIDColumnName() const { return d->customOIDColumnName; }
+
+void clsDefColumns::setCustomOIDColumnName(const QString &name)
+{
+    const auto table = Table();
+    const QString tableName = table ? table->ObjectName() : QString();
+    const auto column = d->find(name);
+    if (!column) {
+        modGlobal::RaiseLibraryError(tableName, krxrInvalidArgument,
+                                     QStringLiteral("Il Campo [") + name
+                                         + QStringLiteral("] da impostare come OID non è stato definito nella tabella [")
+                                         + tableName + QLatin1Char(']'));
+    }
+    if (column->CustomDefinition().size() > 255) {
+        modGlobal::RaiseLibraryError(tableName, krxrInvalidOperation,
+                                     QStringLiteral("Il Campo [") + name
+                                         + QStringLiteral("] da impostare come OID contiene una definizione troppo lunga (max 255)"));
+    }
+    d->customOIDColumnName = name;
+}
+
+bool clsDefColumns::DisableSignatureColumn() const
+{
+    const auto table = Table();
+    return d->disableSignatureColumn || (table && table->VirtualTable());
+}
+
+void clsDefColumns::setDisableSignatureColumn(bool value) { d->disableSignatureColumn = value; }
+bool clsDefColumns::DisableDBColumnsIntegrity() const { return d->disableDBColumnsIntegrity; }
+void clsDefColumns::setDisableDBColumnsIntegrity(bool value) { d->disableDBColumnsIntegrity = value; }
 
 int16_t clsDefColumns::SystemFieldCount() const { return d->systemFieldCount; }
 int16_t clsDefColumns::CustomFieldCount() const { return d->customFieldCount; }

@@ -37,6 +37,20 @@ public:
     /// True with the column when found; `column` is left alone otherwise.
     bool ExistEx(const QString &name, bool convertName, std::shared_ptr<clsDefColumn> &column) const;
 
+    /// The declared column that keys the table in place of OID; empty when
+    /// none. Writing a name the collection lacks raises krxrInvalidArgument,
+    /// one whose custom definition passes 255 characters krxrInvalidOperation;
+    /// the old name stays then.
+    QString CustomOIDColumnName() const;
+    void setCustomOIDColumnName(const QString &name);
+    /// The table declared that its rows carry no signature; always True for a
+    /// virtual table.
+    bool DisableSignatureColumn() const;
+    void setDisableSignatureColumn(bool value);
+    /// The table declared that the DBMS is not to check its columns.
+    bool DisableDBColumnsIntegrity() const;
+    void setDisableDBColumnsIntegrity(bool value);
+
     int16_t SystemFieldCount() const;
     int16_t CustomFieldCount() const;
     int16_t ProgressiveCount() const;

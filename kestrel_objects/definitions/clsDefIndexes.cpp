@@ -7,9 +7,9 @@
 
 #include "com/ComError.h"
 
-clsDefIndex::clsDefIndex(const std::shared_ptr<clsDefIndexes> &indexes, const QString &firstColumn, bool unique,
+clsDefIndex::clsDefIndex(const std::shared_ptr<clsDefIndexes> &indexes, const QStringList &columns, bool unique,
                          const QString &name)
-    : m_indexes(indexes), m_items{firstColumn}, m_unique(unique), m_name(name)
+    : m_indexes(indexes), m_items(columns), m_unique(unique), m_name(name)
 {
 }
 
@@ -66,7 +66,8 @@ QString clsDefIndex::Name() const { return m_name.isEmpty() ? m_items.join(QLati
 std::shared_ptr<clsDefIndex> clsDefIndexes::Add(const QString &p_strColumnNames, bool p_blnUnique,
                                                const QString &p_strIndexName)
 {
-    auto index = std::make_shared<clsDefIndex>(shared_from_this(), p_strColumnNames, p_blnUnique, p_strIndexName);
+    const QStringList columns = p_strColumnNames.isEmpty() ? QStringList() : p_strColumnNames.split(QLatin1Char(','));
+    auto index = std::make_shared<clsDefIndex>(shared_from_this(), columns, p_blnUnique, p_strIndexName);
     m_items.push_back(index);
     return index;
 }

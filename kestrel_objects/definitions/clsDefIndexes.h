@@ -15,7 +15,7 @@ class clsTable;
 
 class clsDefIndex final : public std::enable_shared_from_this<clsDefIndex> {
 public:
-    clsDefIndex(const std::shared_ptr<clsDefIndexes> &indexes, const QString &firstColumn, bool unique,
+    clsDefIndex(const std::shared_ptr<clsDefIndexes> &indexes, const QStringList &columns, bool unique,
                 const QString &name);
 
     /// Adds one more column (or reference) and returns the index itself.
@@ -43,6 +43,8 @@ private:
 
 class clsDefIndexes final : public std::enable_shared_from_this<clsDefIndexes> {
 public:
+    /// Declares an index on the columns (or references) listed, separated by
+    /// "," and taken as they stand; more can be chained with AddCol.
     std::shared_ptr<clsDefIndex> Add(const QString &p_strColumnNames, bool p_blnUnique = false,
                                      const QString &p_strIndexName = {});
     int16_t Count() const { return int16_t(m_items.size()); }

@@ -33,6 +33,48 @@ std::shared_ptr<clsDefColumn> clsDefReference::LinkedContainerOID() const
     return table->Columns()->Item(modGlobal::GetRefOIDColumnName(m_name));
 }
 
+std::shared_ptr<clsDefReference> clsDefReference::SetCustomDefinition(const QString &p_strContainerOIDName,
+                                                                      const QString &p_strReferencedOIDName,
+                                                                      const QString &p_strCrossRefTableName,
+                                                                      Kestrel_OptionBoolean p_DisableDBReferentialIntegrity)
+{
+    const auto container = ContainerTable();
+    const QString containerName = container ? container->ObjectName() : QString();
+    const QString subject = containerName + QLatin1Char('.') + m_name;
+    QString crossRefTable = p_strCrossRefTableName;
+    if (m_multiple && !crossRefTable.isEmpty()) {
+        const auto database = container ? container->Database() : nullptr;
+        if (!database || !database->Tables()->Exist(crossRefTable)) {
+            modGlobal::RaiseLibraryError(subject, krxrMissingTable,
+                                         QStringLiteral("Aggiungere la Tabella di raccordo [") + crossRefTable
+                                             + QStringLiteral("] prima della Tabella [") + containerName
+                                             + QStringLiteral("] nella definizione del database"));
+        }
+        if (p_strReferencedOIDName.isEmpty() || p_strContainerOIDName.isEmpty()) {
+            modGlobal::RaiseLibraryError(subject, krxrMissingColumnSpec,
+                                         QStringLiteral("Le specifiche personalizzate (Custom) della Reference non sono "
+                                                        "complete, specificare anche i campi OIDs (Container/Referenced) "
+                                                        "della tabella [")
+                                             + crossRefTable + QLatin1Char(']'));
+        }
+    } else if (m_multiple && (!p_strContainerOIDName.isEmpty() || !p_strReferencedOIDName.isEmpty())) {
+        // The referenced table itself then holds the pairs.
+        crossRefTable = m_referencedObjectName;
+    }
+    const QString containerOID =
+        p_strContainerOIDName.isEmpty() && container ? container->OIDColumnName() : p_strContainerOIDName;
+    const QString referencedOID =
+        p_strReferencedOIDName.isEmpty() ? ReferencedTable()->OIDColumnName() : p_strReferencedOIDName;
+    bool disable = p_DisableDBReferentialIntegrity != vybFalse;
+    if (p_DisableDBReferentialIntegrity == vybDefault) disable = m_minRequired == 0 && !m_multiple;
+
+    m_customCrossRefTableName = crossRefTable;
+    m_customContainerOIDName = containerOID;
+    m_customReferencedOIDName = referencedOID;
+    m_disableDBReferentialIntegrity = disable;
+    return shared_from_this();
+}
+
 std::shared_ptr<clsDefReference> clsDefReferences::Add(const QString &p_strName,
                                                        const QString &p_strReferencedObjectName,
                                                        bool p_blnMultipleElements, bool p_blnReferencedOwner,

@@ -17,7 +17,7 @@ class clsDefColumn;
 class clsDefReferences;
 class clsTable;
 
-class clsDefReference {
+class clsDefReference final : public std::enable_shared_from_this<clsDefReference> {
 public:
     QString Name() const { return m_name; }
     QString ReferencedObjectName() const { return m_referencedObjectName; }
@@ -40,6 +40,24 @@ public:
     /// registers the table; 0 before.
     int16_t ProgressiveID() const { return m_progressiveID; }
 
+    /// Links the reference through columns of the table's own choosing in
+    /// place of the OID columns. A multiple reference naming a cross-reference
+    /// table raises krxrMissingTable when the database lacks that table and
+    /// krxrMissingColumnSpec when either link column is missing; a multiple
+    /// one with a link column but no table uses the referenced table as its
+    /// cross-reference table. An empty link column stands for the OID column
+    /// of its table. Nothing changes when it raises.
+    std::shared_ptr<clsDefReference> SetCustomDefinition(const QString &p_strContainerOIDName,
+                                                         const QString &p_strReferencedOIDName = {},
+                                                         const QString &p_strCrossRefTableName = {},
+                                                         Kestrel_OptionBoolean p_DisableDBReferentialIntegrity = vybDefault);
+    QString CustomContainerOIDName() const { return m_customContainerOIDName; }
+    QString CustomReferencedOIDName() const { return m_customReferencedOIDName; }
+    QString CustomCrossRefTableName() const { return m_customCrossRefTableName; }
+    /// The DBMS is not to enforce the reference with a foreign key.
+    bool DisableDBReferentialIntegrity() const { return m_disableDBReferentialIntegrity; }
+    void setDisableDBReferentialIntegrity(bool value) { m_disableDBReferentialIntegrity = value; }
+
     // Library-internal.
     void SetProgressiveID(int16_t id) { m_progressiveID = id; }
 
@@ -55,6 +73,10 @@ private:
     bool m_systemReference = false;
     int16_t m_minRequired = -1;
     int16_t m_progressiveID = 0;
+    QString m_customContainerOIDName;
+    QString m_customReferencedOIDName;
+    QString m_customCrossRefTableName;
+    bool m_disableDBReferentialIntegrity = false;
 };
 
 class clsDefReferences {

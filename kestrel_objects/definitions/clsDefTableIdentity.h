@@ -23,6 +23,9 @@ public:
     void setUALevelForAdd(Kestrel_UserAccessLevel value) { m_levelForAdd = value; }
     Kestrel_UserAccessLevel UALevelForEdit() const { return m_levelForEdit; }
     void setUALevelForEdit(Kestrel_UserAccessLevel value) { m_levelForEdit = value; }
+    /// The database schema that holds the table; empty for the connection's own.
+    QString UserSchema() const { return m_userSchema; }
+    void setUserSchema(const QString &value) { m_userSchema = value; }
 
 private:
     QString m_tableName;
@@ -31,4 +34,5 @@ private:
     double m_version = 0;
     Kestrel_UserAccessLevel m_levelForAdd = krulUserMissingParam;
     Kestrel_UserAccessLevel m_levelForEdit = krulUserMissingParam;
+    QString m_userSchema;
 };

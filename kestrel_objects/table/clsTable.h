@@ -144,6 +144,11 @@ public:
                                                  const QString &where = {}, const QString &orderBy = {},
                                                  int32_t maxRows = 0, bool readOnly = false);
 
+    /// Writes the source of the C++ table class that declares this table
+    /// (modGlobal::GenerateSchemaSource) to a file path or an open file
+    /// number. The compatibility flag changes nothing. Returns Empty.
+    com::Variant ObjectSerialize(const com::Variant &p_vntDestination, bool p_blnNetCompatibility = false) const;
+
     /// Listeners are held weakly.
     void addEventListener(const std::shared_ptr<TableEventsListener> &listener);
     /// Tells every listener that the table's data changed (with no data

@@ -16,6 +16,7 @@
 #include "definitions/itfDefTable.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
+#include "util/modGlobal_schemaSource.h"
 #include "util/modGlobal_types.h"
 
 #include "com/ComError.h"
@@ -25,6 +26,7 @@
 struct clsTable::DbSide {
     std::weak_ptr<clsDatabase> database;
     QString description;
+    QString userSchema;
     double version = 0;
     std::shared_ptr<clsDefReferences> references = std::make_shared<clsDefReferences>();
     std::shared_ptr<clsDefIndexes> indexes = std::make_shared<clsDefIndexes>();
@@ -63,6 +65,7 @@ void clsTable::DefineFrom(const std::shared_ptr<itfDefTable> &definition, const 
     SetName(name);
     SetObjectName(objectName);
     side.description = identity.Description();
+    side.userSchema = identity.UserSchema();
     side.version = identity.Version();
 
     // The library's own columns of every table come first: the key and the
@@ -90,7 +93,7 @@ std::shared_ptr<clsTables> clsTable::Tables() const
 
 QString clsTable::Description() const { return db().description; }
 void clsTable::SetDescription(const QString &description) { db().description = description; }
-QString clsTable::UserSchema() const { return {}; }
+QString clsTable::UserSchema() const { return db().userSchema; }
 double clsTable::Version() const { return db().version; }
 void clsTable::SetVersion(double version) { db().version = version; }
 std::shared_ptr<clsDefReferences> clsTable::References() const { return db().references; }
@@ -147,6 +150,11 @@ std::shared_ptr<clsDataSource> clsTable::GetDataSource(const std::shared_ptr<cls
                                                        bool readOnly)
 {
     return clsDataSource::Create(shared_from_this(), connection, where, orderBy, maxRows, readOnly);
+}
+
+com::Variant clsTable::ObjectSerialize(const com::Variant &p_vntDestination, bool) const
+{
+    return modGlobal::GenerateSchemaSource(*this, p_vntDestination);
 }
 
 void clsTable::addEventListener(const std::shared_ptr<TableEventsListener> &listener)

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+class QFileDevice;
+
 namespace modOSWinUtil {
 
 // Errors.
@@ -80,6 +82,10 @@ QString GetTempFolder();
 /// first, retrying for one second of the library clock). File errors are
 /// raised with the runtime's numbers, except those that replace mode ignores.
 void WriteTextFile(const QString &path, const com::Variant &text, bool append);
+/// Raises the runtime's error for a file that failed to open or to take a
+/// write: Path not found (76) when its folder is missing, Permission denied
+/// (70), else Path/File access error (75).
+[[noreturn]] void RaiseFileError(const QFileDevice &file);
 /// Whether the target must be refreshed from the source: it is missing while
 /// the source exists, the source is missing, or their sizes or modification
 /// times differ.

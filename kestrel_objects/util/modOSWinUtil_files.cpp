@@ -29,24 +29,23 @@ int attributesOf(const QFileInfo &info)
     return attributes;
 }
 
-/// The runtime error of a file that could not be opened or written.
-[[noreturn]] void raiseFileError(const QFile &file)
+void writeAnsi(const QString &path, const QString &text, QIODevice::OpenMode mode)
+{
+    QFile file(path);
+    if (!file.open(mode)) RaiseFileError(file);
+    const QByteArray bytes = vb::toAnsi(text);
+    if (file.write(bytes) != bytes.size() || !file.flush()) RaiseFileError(file);
+}
+
+} // namespace
+
+void RaiseFileError(const QFileDevice &file)
 {
     const QFileInfo info(file.fileName());
     if (!info.absoluteDir().exists()) com::raiseError(com::vbErrPathNotFound);
     if (file.error() == QFileDevice::PermissionsError) com::raiseError(com::vbErrPermissionDenied);
     com::raiseError(75);  // Path/File access error
 }
-
-void writeAnsi(const QString &path, const QString &text, QIODevice::OpenMode mode)
-{
-    QFile file(path);
-    if (!file.open(mode)) raiseFileError(file);
-    const QByteArray bytes = vb::toAnsi(text);
-    if (file.write(bytes) != bytes.size() || !file.flush()) raiseFileError(file);
-}
-
-} // namespace
 
 bool FileExists(const QString &path, int attributeMask)
 {
@@ -72,7 +71,7 @@ void WriteTextFile(const QString &path, const com::Variant &text, bool append)
         late = GetTimer() - start >= 1;
         if (!FileExists(path)) break;
         QFile old(path);
-        if (!old.remove() && late) raiseFileError(old);
+        if (!old.remove() && late) RaiseFileError(old);
     }
     try {
         writeAnsi(path, content, QIODevice::WriteOnly | QIODevice::Truncate);
@@ -86,7 +85,7 @@ QString ReadFileText(const QString &path)
 {
     QFile file(path);
     if (!file.exists()) com::raiseError(com::vbErrFileNotFound);
-    if (!file.open(QIODevice::ReadOnly)) raiseFileError(file);
+    if (!file.open(QIODevice::ReadOnly)) RaiseFileError(file);
     return vb::fromAnsi(file.readAll());
 }
 

@@ -1,0 +1,9 @@
+#include "database/clsDatabase.h"
+#include "tblListini.h"
+#include "tblCatalogo.h"
+
+void DefineDatabase(clsDatabase &p_obj)
+{
+	p_obj.AddTable(std::make_shared<tblListini>());
+	p_obj.AddTable(std::make_shared<tblCatalogo>());
+}
