@@ -26,11 +26,34 @@ std::shared_ptr<clsTable> clsDefReference::ReferencedTable() const
     return database->Tables()->Item(m_referencedObjectName);
 }
 
+std::shared_ptr<clsDefColumn> clsDefReference::UniqueContainerRefOIDColumn() const
+{
+    const auto table = m_table.lock();
+    if (!table || m_multiple) return nullptr;
+    const QString name =
+        m_customContainerOIDName.isEmpty() ? modGlobal::GetRefOIDColumnName(m_name) : m_customContainerOIDName;
+    return table->Columns()->Item(name);
+}
+
 std::shared_ptr<clsDefColumn> clsDefReference::LinkedContainerOID() const
 {
     const auto table = m_table.lock();
     if (!table) return nullptr;
-    return table->Columns()->Item(modGlobal::GetRefOIDColumnName(m_name));
+    if (!m_customContainerOIDName.isEmpty()) return table->Columns()->Item(m_customContainerOIDName);
+    return m_multiple ? table->OIDColumn() : UniqueContainerRefOIDColumn();
+}
+
+std::shared_ptr<clsDefColumn> clsDefReference::CodeColumn() const
+{
+    if (m_codeColumnName.isEmpty()) return nullptr;
+    return ReferencedTable()->ColField(m_codeColumnName, true);
+}
+
+std::shared_ptr<clsDefColumn> clsDefReference::DescriptionColumn() const
+{
+    const QString name = DescriptionColumnName();
+    if (name.isEmpty()) return nullptr;
+    return ReferencedTable()->ColField(name, true);
 }
 
 std::shared_ptr<clsDefReference> clsDefReference::SetCustomDefinition(const QString &p_strContainerOIDName,

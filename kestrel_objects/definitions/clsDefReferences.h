@@ -33,9 +33,18 @@ public:
     /// raises what the table collection raises for a name it does not hold.
     std::shared_ptr<clsTable> ReferencedTable() const;
     std::shared_ptr<clsTable> ContainerTable() const;
-    /// The container table's column that holds the referenced row's OID.
+    /// The container table's column that links it to the referenced row: the
+    /// custom container column when one is declared, else the container's
+    /// OID column for a multiple reference and UniqueContainerRefOIDColumn
+    /// for a single one.
     std::shared_ptr<clsDefColumn> LinkedContainerOID() const;
-    std::shared_ptr<clsDefColumn> UniqueContainerRefOIDColumn() const { return LinkedContainerOID(); }
+    /// The container table's column that holds a single reference's OID (the
+    /// custom container column when one is declared); null for a multiple one.
+    std::shared_ptr<clsDefColumn> UniqueContainerRefOIDColumn() const;
+    /// The referenced table's code and description columns; null when the
+    /// reference names none, or the referenced table has no such column.
+    std::shared_ptr<clsDefColumn> CodeColumn() const;
+    std::shared_ptr<clsDefColumn> DescriptionColumn() const;
     /// The reference's number in its database, given when the database
     /// registers the table; 0 before.
     int16_t ProgressiveID() const { return m_progressiveID; }

@@ -4,9 +4,17 @@
 
 #include "util/modGlobal_criteria.h"
 
+#include "database/clsDatabase.h"
+#include "database/clsTables.h"
+#include "definitions/clsDefReferences.h"
+#include "definitions/clsDefTableIdentity.h"
+#include "definitions/itfDefTable.h"
+
 #include "com/Runtime.h"
 
 #include "criteria_support.h"
+
+#include <functional>
 
 using com::Variant;
 using namespace criteria_test;
@@ -364,3 +372,113 @@ TEST_P(CriteriaOnEngine, WholeDaysAndPaddedCodes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CriteriaOnEngine, ::testing::ValuesIn(kEngines), engineName);
+
+// ------------------------------------------------------------ the column a reference value targets
+
+namespace {
+
+/// A table class declared by functions: each case of the shop's schema
+/// below is one of these.
+class DeclaredTable final : public itfDefTable {
+public:
+    DeclaredTable(const char *tableName, std::function<void(clsDefColumns &, clsDefReferences &)> structure)
+        : m_tableName(QString::fromUtf8(tableName)), m_structure(std::move(structure))
+    {
+    }
+    void DefineIdentity(clsDefTableIdentity &identity) override
+    {
+        identity.setTableName(m_tableName);
+        identity.setObjectName(QStringLiteral("tbl") + m_tableName);
+    }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &ref) override { m_structure(col, ref); }
+
+private:
+    QString m_tableName;
+    std::function<void(clsDefColumns &, clsDefReferences &)> m_structure;
+};
+
+/// Customers with a text code, zones and departments with numeric codes (the
+/// departments without a description), and the orders that refer to them in
+/// every way a reference can be declared.
+std::shared_ptr<clsDatabase> ordersDatabase()
+{
+    auto db = clsDatabase::Create(QStringLiteral("Negozio"));
+    db->AddTable(std::make_shared<DeclaredTable>("Clienti", [](clsDefColumns &col, clsDefReferences &) {
+        col.Add(QStringLiteral("Codice"), krxdText, 10);
+        col.Add(QStringLiteral("RagioneSociale"), krxdText, 40);
+    }));
+    db->AddTable(std::make_shared<DeclaredTable>("Zone", [](clsDefColumns &col, clsDefReferences &) {
+        col.Add(QStringLiteral("Numero"), krxdInteger);
+        col.Add(QStringLiteral("Nome"), krxdText, 30);
+    }));
+    db->AddTable(std::make_shared<DeclaredTable>("Reparti", [](clsDefColumns &col, clsDefReferences &) {
+        col.Add(QStringLiteral("Numero"), krxdInteger);
+    }));
+    db->AddTable(std::make_shared<DeclaredTable>("Ordini", [](clsDefColumns &col, clsDefReferences &ref) {
+        col.Add(QStringLiteral("CodCliente"), krxdText, 10, {}, {}, false);
+        const auto add = [&ref](const char *name, const char *referenced, const char *code, const char *description) {
+            return ref.Add(QString::fromUtf8(name), QString::fromUtf8(referenced), false, false, QString::fromUtf8(code),
+                           QString::fromUtf8(description));
+        };
+        add("Cliente", "tblClienti", "Codice", "RagioneSociale");
+        add("Zona", "tblZone", "Numero", "Nome");
+        add("Reparto", "tblReparti", "Numero", "");
+        add("Anonimo", "tblClienti", "", "");
+        // Linked by the customer's code, held in a column of the order.
+        add("ClienteCod", "tblClienti", "Codice", "RagioneSociale")
+            ->SetCustomDefinition(QStringLiteral("CodCliente"), QStringLiteral("Codice"));
+        // Linked by the customer's code, held in the order's key.
+        add("ClienteChiave", "tblClienti", "Codice", "RagioneSociale")->SetCustomDefinition({}, QStringLiteral("Codice"));
+    }));
+    return db;
+}
+
+} // namespace
+
+TEST(ReferenceSearchColumn, PrefixesAndTheValuesFormPickTheColumn)
+{
+    const auto db = ordersDatabase();
+    const auto references = db->Tables()->Item(Variant("tblOrdini"))->References();
+    const Variant date(com::makeDate(2024, 1, 31));
+    struct Case {
+        const char *reference;
+        Variant value;
+        const char *column;  // complete object name; empty for none
+        Variant search;
+    };
+    const Case cases[] = {
+        // A prefix in any case names the column and leaves the text after it.
+        {"Cliente", Variant("code:A12"), "tblClienti.Codice", Variant("A12")},
+        {"Cliente", Variant("OID:15"), "tblOrdini.OID_Cliente", Variant("15")},
+        {"ClienteCod", Variant("oid:15"), "tblClienti.OID", Variant("15")},
+        {"ClienteCod", Variant("RefOID:A12"), "tblOrdini.CodCliente", Variant("A12")},
+        {"Zona", Variant("Description:Nord"), "tblZone.Nome", Variant("Nord")},
+        {"Anonimo", Variant("CODE:A12"), "", Variant("CODE:A12")},
+        // Text: a text link column, else a text code or description column.
+        {"ClienteCod", Variant("A12"), "tblOrdini.CodCliente", Variant("A12")},
+        {"Cliente", Variant("Rossi"), "tblClienti.Codice", Variant("Rossi")},
+        {"Zona", Variant("Nord"), "tblZone.Nome", Variant("Nord")},
+        {"Zona", Variant("12"), "tblZone.Nome", Variant("12")},
+        {"ClienteChiave", Variant("A12"), "tblClienti.Codice", Variant("A12")},
+        {"Reparto", Variant("12"), "tblReparti.Numero", Variant("12")},
+        {"Reparto", Variant("nord"), "", Variant("nord")},
+        // Other values: a numeric link or key column for a number, else the
+        // code or description column that is numeric exactly when the value is.
+        {"Cliente", Variant(15), "tblOrdini.OID_Cliente", Variant(15)},
+        {"ClienteCod", Variant(15), "tblClienti.OID", Variant(15)},
+        {"Zona", date, "tblZone.Nome", date},
+        {"Cliente", Variant::null(), "tblClienti.Codice", Variant::null()},
+        {"Reparto", date, "", date},
+    };
+    for (const Case &c : cases) {
+        Variant search("untouched");
+
+        const auto column =
+            modGlobal::GetReferenceSearchColumn(c.value, *references->Item(QString::fromUtf8(c.reference)), search);
+
+        const std::string label =
+            std::string(c.reference) + " " + (c.value.isNull() ? std::string("Null") : c.value.toString().toStdString());
+        EXPECT_EQ(column ? column->CompleteObjectName() : QString(), QString::fromUtf8(c.column)) << label;
+        EXPECT_EQ(search, c.search) << label;
+    }
+}

@@ -1,4 +1,5 @@
 #include "database/clsKestrel.h"
+#include "definitions/clsDefTableIdentity.h"
 #include "util/modGlobal_sql.h"
 
 #include "com/ComError.h"
@@ -376,4 +377,32 @@ TEST(NameTests, SystemNamesQualifiedNamesAndPairs)
     EXPECT_EQ(modGlobal::FindFieldValuePair(QStringLiteral("Nota"), pairs), -1) << "a name without a value";
     EXPECT_EQ(modGlobal::FindFieldValuePair(QStringLiteral("codice"), pairs), -1);
     EXPECT_EQ(modGlobal::FindFieldValuePair(QStringLiteral("Codice"), Variant("Codice")), -1);
+}
+
+TEST(NameTests, DefObjectNameIsTheFirstNameGiven)
+{
+    struct Case {
+        const char *objectName;
+        const char *tableName;
+        const char *given;
+        const char *alternative;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"tblClienti", "Clienti", "Anagrafica", "Alt", "Anagrafica"},
+        {"tblClienti", "Clienti", "", "Alt", "tblClienti"},
+        {"", "Clienti", "", "Alt", "Alt"},
+        {"", "Clienti", "", "", "Clienti"},
+        {"", "", "", "", "Predefinito"},
+    };
+    for (const Case &c : cases) {
+        clsDefTableIdentity identity;
+        identity.setObjectName(QString::fromUtf8(c.objectName));
+        identity.setTableName(QString::fromUtf8(c.tableName));
+
+        EXPECT_EQ(modGlobal::GetDefObjectName(identity, QString::fromUtf8(c.given), QStringLiteral("Predefinito"),
+                                              QString::fromUtf8(c.alternative)),
+                  QString::fromUtf8(c.expected))
+            << c.expected;
+    }
 }

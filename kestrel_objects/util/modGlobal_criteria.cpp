@@ -2,6 +2,7 @@
 
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
+#include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
 #include "util/blankTrim_p.h"
 #include "util/modGlobal_joins.h"
@@ -263,6 +264,98 @@ QString GetColumnQueryString(const clsDefColumn &column, const com::Variant &val
     case omcStrNotMatchInternal: return b.notMatchInternal(value, valueTo, l);
     }
     return {};
+}
+
+namespace {
+
+bool isStringColumn(const std::shared_ptr<clsDefColumn> &column, bool inDatabase)
+{
+    return column && (inDatabase ? column->StringFieldTypeDB(false) : column->StringFieldType(false));
+}
+
+bool isNumericColumnDB(const std::shared_ptr<clsDefColumn> &column)
+{
+    return column && column->NumericFieldTypeDB(false);
+}
+
+/// The column a prefixed text names, with the text after the prefix; false
+/// when the text has none of the prefixes.
+bool prefixedColumn(const QString &text, const clsDefReference &reference, std::shared_ptr<clsDefColumn> &column,
+                    QString &rest)
+{
+    enum class Target { Key, Link, Code, Description };
+    struct Prefix {
+        QLatin1String text;
+        Target target;
+    };
+    static const Prefix kPrefixes[] = {{QLatin1String("OID:"), Target::Key},
+                                       {QLatin1String("REFOID:"), Target::Link},
+                                       {QLatin1String("CODE:"), Target::Code},
+                                       {QLatin1String("DESCRIPTION:"), Target::Description}};
+    const QString upper = text.toUpper();
+    for (const Prefix &prefix : kPrefixes) {
+        if (!upper.startsWith(prefix.text)) continue;
+        rest = text.mid(prefix.text.size());
+        switch (prefix.target) {
+        case Target::Key:
+            column = reference.CustomReferencedOIDName().isEmpty() ? reference.LinkedContainerOID()
+                                                                   : reference.ReferencedTable()->OIDColumn();
+            break;
+        case Target::Link: column = reference.LinkedContainerOID(); break;
+        case Target::Code: column = reference.CodeColumn(); break;
+        case Target::Description: column = reference.DescriptionColumn(); break;
+        }
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::shared_ptr<clsDefColumn> GetReferenceSearchColumn(const com::Variant &value, const clsDefReference &reference,
+                                                       com::Variant &searchValue)
+{
+    std::shared_ptr<clsDefColumn> column;
+    const bool numeric = modOSWinUtil::IsNumericValue(value);
+    const auto link = reference.LinkedContainerOID();
+    const bool customKey = !reference.CustomReferencedOIDName().isEmpty();
+
+    QString rest;
+    if (value.isString() && prefixedColumn(value.rawString(), reference, column, rest)) {
+        searchValue = com::Variant(rest);
+    } else if (value.isString()) {
+        if (isStringColumn(link, false)) {
+            column = link;
+        } else if (!customKey) {
+            // CodeColumn and DescriptionColumn are null when the reference names none.
+            if (const auto code = reference.CodeColumn(); isStringColumn(code, true))
+                column = code;
+            else if (const auto description = reference.DescriptionColumn(); isStringColumn(description, true))
+                column = description;
+        } else {
+            const auto key = reference.ReferencedTable()->OIDColumn();
+            if (isStringColumn(key, false)) column = key;
+        }
+        searchValue = value;
+    } else {
+        if (isNumericColumnDB(link)) {
+            if (numeric) column = link;
+        } else {
+            const auto key = reference.ReferencedTable()->OIDColumn();
+            if (isNumericColumnDB(key) && numeric) column = key;
+        }
+        searchValue = value;
+    }
+    if (column) return column;
+
+    // Nothing fits the value's form: the code or the description column,
+    // whichever is numeric exactly when the value is.
+    if (const auto code = reference.CodeColumn(); code && isNumericColumnDB(code) == numeric)
+        column = code;
+    else if (const auto description = reference.DescriptionColumn(); description && isNumericColumnDB(description) == numeric)
+        column = description;
+    searchValue = value;
+    return column;
 }
 
 com::Variant MakeOriginalSelCriteria(const QString &where, const QString &groupBy, const QString &having)

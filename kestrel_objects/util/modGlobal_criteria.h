@@ -9,7 +9,10 @@
 
 #include <QString>
 
+#include <memory>
+
 class clsDefColumn;
+class clsDefReference;
 
 namespace modGlobal {
 
@@ -27,6 +30,17 @@ QString GetColumnQueryString(const clsDefColumn &column, const com::Variant &val
                              bool forADOLocal, Kestrel_DatabaseType dbType, const QString &userSchema,
                              const QString &fieldPrefix, QString &joinFrom, QString &joinWhere,
                              const com::Variant &originalSelCriteria, bool segmentsInRecordset);
+
+/// The column of the referenced data that a value typed into a reference
+/// field is compared with; `searchValue` receives what to compare it with.
+/// A text may name the column by a prefix in any case ("OID:", "REFOID:",
+/// "CODE:", "DESCRIPTION:") and then searches the text after it; otherwise
+/// the value's type (text or number) picks the link, key, code or
+/// description column of matching type. Null when none fits: the caller then
+/// searches the reference's search column. Errors of the reference's members
+/// reach the caller.
+std::shared_ptr<clsDefColumn> GetReferenceSearchColumn(const com::Variant &value, const clsDefReference &reference,
+                                                       com::Variant &searchValue);
 
 /// An array of the three texts: 0 the WHERE, 1 the GROUP BY, 2 the HAVING text.
 com::Variant MakeOriginalSelCriteria(const QString &where, const QString &groupBy, const QString &having);
