@@ -1,6 +1,7 @@
 #include "database/clsKestrel.h"
 
 #include "util/messageTable_p.h"
+#include "util/modGlobal_config.h"
 #include "util/modGlobal_connstring.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
@@ -93,6 +94,66 @@ void clsKestrel::ConnectionStringSplit(const QString &p_strCustomConnectionStrin
     modGlobal::ParseConnectionString(p_strCustomConnectionString, p_strBaseConnectionString, p_strUserID,
                                      p_strPassword, p_strUserSchema, p_DatabaseType, p_strDatabasePassword,
                                      scrambledCount, fileName);
+}
+
+QString clsKestrel::ConfigINIFilePath() const { return modGlobal::GetConfigINIFilePath(); }
+
+void clsKestrel::setConfigINIFilePath(const QString &value) { modGlobal::SetConfigINIFilePath(value); }
+
+void clsKestrel::WriteApplicationLog(const QString &p_strMessage, const QString &p_strAppName, bool p_blnIgnoreErrors)
+{
+    modGlobal::WriteApplicationLog(p_strMessage, p_strAppName, p_blnIgnoreErrors);
+}
+
+QString clsKestrel::RelativeBaseFilePath(const QString &p_strAppID) const
+{
+    return modGlobal::GetRelativeBaseFilePath(p_strAppID, true);
+}
+
+void clsKestrel::setRelativeBaseFilePath(const QString &p_strAppID, const QString &value)
+{
+    modGlobal::SetRelativeBaseFilePath(p_strAppID, value);
+}
+
+QString clsKestrel::RelativeBaseFilePathRead(const clsDatabase &p_objDatabase,
+                                             const clsConnection *p_objConnection) const
+{
+    return RelativeBaseFilePath(GetConnectionAppID(p_objDatabase, p_objConnection));
+}
+
+void clsKestrel::RelativeBaseFilePathWrite(const QString &p_strFilePath, const clsDatabase &p_objDatabase,
+                                           const clsConnection *p_objConnection)
+{
+    setRelativeBaseFilePath(GetConnectionAppID(p_objDatabase, p_objConnection), p_strFilePath);
+}
+
+QString clsKestrel::GetRelativeFilePath(const QString &p_strAppID, const QString &p_strAbsoluteFilePath,
+                                        const QString &p_strSubDir) const
+{
+    return modGlobal::GetRelativeFilePathBase(RelativeBaseFilePath(p_strAppID), p_strAbsoluteFilePath, p_strSubDir);
+}
+
+QString clsKestrel::GetAbsoluteFilePath(const QString &p_strAppID, const QString &p_strRelativeFilePath,
+                                        const QString &p_strSubDir) const
+{
+    return modGlobal::GetAbsoluteFilePathBase(RelativeBaseFilePath(p_strAppID), p_strRelativeFilePath, p_strSubDir);
+}
+
+QString clsKestrel::GetRelativeFilePathBase(const QString &p_strBaseFilePath, const QString &p_strAbsoluteFilePath,
+                                            const QString &p_strSubDir) const
+{
+    return modGlobal::GetRelativeFilePathBase(p_strBaseFilePath, p_strAbsoluteFilePath, p_strSubDir);
+}
+
+QString clsKestrel::GetAbsoluteFilePathBase(const QString &p_strBaseFilePath, const QString &p_strRelativeFilePath,
+                                            const QString &p_strSubDir) const
+{
+    return modGlobal::GetAbsoluteFilePathBase(p_strBaseFilePath, p_strRelativeFilePath, p_strSubDir);
+}
+
+QString clsKestrel::GetConnectionAppID(const clsDatabase &p_objDatabase, const clsConnection *p_objConnection) const
+{
+    return modGlobal::GetConnectionAppID(p_objDatabase, p_objConnection);
 }
 
 QString clsKestrel::GetWindowsUserName() { return modOSWinUtil::GetLocalUserName(); }

@@ -11,6 +11,9 @@
 
 #include <QString>
 
+class clsConnection;
+class clsDatabase;
+
 class clsKestrel {
 public:
     /// Marks the library as started on this thread and traces the creation
@@ -48,6 +51,43 @@ public:
     void ConnectionStringSplit(const QString &p_strCustomConnectionString, QString &p_strBaseConnectionString,
                                QString &p_strUserID, QString &p_strPassword, QString &p_strUserSchema,
                                Kestrel_DatabaseType &p_DatabaseType, QString &p_strDatabasePassword);
+
+    // Configuration file, base folders of relative file paths, application log.
+    /// The library's configuration file; the default is computed on first read.
+    QString ConfigINIFilePath() const;
+    /// Nothing is checked or created; the empty text brings back the default.
+    void setConfigINIFilePath(const QString &value);
+    /// Appends "hh.nn.ss # message" to the day's log of the application (the
+    /// library's own log for an empty name); file errors are raised unless ignored.
+    void WriteApplicationLog(const QString &p_strMessage, const QString &p_strAppName = {},
+                             bool p_blnIgnoreErrors = true);
+    /// The base folder kept for an application identifier; when none is kept
+    /// for the whole identifier, its "|"-separated parts are tried, last first.
+    QString RelativeBaseFilePath(const QString &p_strAppID) const;
+    /// Keeps the base folder of an identifier in the configuration file and
+    /// creates the folder; a failed write raises the message error.
+    void setRelativeBaseFilePath(const QString &p_strAppID, const QString &value);
+    /// RelativeBaseFilePath of the identifier GetConnectionAppID gives.
+    QString RelativeBaseFilePathRead(const clsDatabase &p_objDatabase, const clsConnection *p_objConnection = nullptr) const;
+    void RelativeBaseFilePathWrite(const QString &p_strFilePath, const clsDatabase &p_objDatabase,
+                                   const clsConnection *p_objConnection = nullptr);
+    /// GetRelativeFilePathBase and GetAbsoluteFilePathBase under the base
+    /// folder of an identifier.
+    QString GetRelativeFilePath(const QString &p_strAppID, const QString &p_strAbsoluteFilePath,
+                                const QString &p_strSubDir = {}) const;
+    QString GetAbsoluteFilePath(const QString &p_strAppID, const QString &p_strRelativeFilePath,
+                                const QString &p_strSubDir = {}) const;
+    /// The absolute path without the base folder (a plain prefix, any case)
+    /// and the separators after it, then without the subfolder.
+    QString GetRelativeFilePathBase(const QString &p_strBaseFilePath, const QString &p_strAbsoluteFilePath,
+                                    const QString &p_strSubDir = {}) const;
+    /// The relative path under the base folder and the subfolder; a rooted
+    /// path ("/", "\" or one holding ":") comes back unchanged.
+    QString GetAbsoluteFilePathBase(const QString &p_strBaseFilePath, const QString &p_strRelativeFilePath,
+                                    const QString &p_strSubDir = {}) const;
+    /// The database's application name without a connection, else the
+    /// connection's identifier of that name.
+    QString GetConnectionAppID(const clsDatabase &p_objDatabase, const clsConnection *p_objConnection = nullptr) const;
 
     // Computer, user and module.
     QString GetWindowsUserName();

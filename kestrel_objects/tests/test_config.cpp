@@ -4,11 +4,15 @@
 
 #include "util/modGlobal_config.h"
 
+#include "connection/clsConnection.h"
+#include "database/clsDatabase.h"
+#include "database/clsKestrel.h"
 #include "util/modGlobal_config_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modOSWinUtil.h"
 #include "util/modOSWinUtil_ini.h"
 
+#include "ado/engine/Engine.h"
 #include "com/ComError.h"
 #include "com/TextValues.h"
 
@@ -268,4 +272,60 @@ TEST_F(UserFolders, IniFilesFollowThePrivateProfileRules)
     EXPECT_EQ(modOSWinUtil::ReadIniString(path, QStringLiteral("Lungo"), QStringLiteral("Valore")).size(), 32767);
     EXPECT_FALSE(modOSWinUtil::WriteIniString(home.filePath(QStringLiteral("no/such/folder.ini")), QStringLiteral("A"),
                                               QStringLiteral("B"), QStringLiteral("c")));
+}
+
+TEST_F(UserFolders, EntryObjectKeepsBaseFoldersPerApplicationAndConnection)
+{
+    const QString config = useConfig(QByteArray());
+    ado::engine::OpenParams params;
+    params.database = home.filePath(QStringLiteral("negozio.sqlite"));
+    params.create = true;
+    ado::engine::openSqlite(params);
+    clsConnection cn;
+    cn.ConnectEx(QStringLiteral("Provider=SQLite;Data Source=") + params.database, {}, {}, {}, krxtSQLite);
+    const QString app = unique("Bottega");
+    const auto db = clsDatabase::Create(app);
+    const QString shared = home.filePath(QStringLiteral("comune"));
+    const QString own = home.filePath(QStringLiteral("allegati"));
+    clsKestrel kestrel;
+
+    EXPECT_EQ(kestrel.ConfigINIFilePath(), config);
+    EXPECT_EQ(kestrel.GetConnectionAppID(*db), app);
+    EXPECT_EQ(kestrel.GetConnectionAppID(*db, &cn), app + QLatin1Char('|') + cn.ConnectionString());
+
+    kestrel.RelativeBaseFilePathWrite(shared, *db);
+    EXPECT_EQ(modOSWinUtil::ReadIniString(config, app, QStringLiteral("RelativeBaseFilePath")), shared);
+    EXPECT_EQ(kestrel.RelativeBaseFilePathRead(*db, &cn), shared) << "nothing kept for the connection yet";
+
+    kestrel.RelativeBaseFilePathWrite(own, *db, &cn);
+    EXPECT_EQ(modOSWinUtil::ReadIniString(config, app + QStringLiteral("1"), QStringLiteral("ConnectionString")),
+              cn.ConnectionString());
+    EXPECT_EQ(modOSWinUtil::ReadIniString(config, app + QStringLiteral("1"), QStringLiteral("RelativeBaseFilePath")), own);
+    EXPECT_TRUE(QDir(own).exists());
+    EXPECT_EQ(kestrel.RelativeBaseFilePathRead(*db, &cn), own);
+    EXPECT_EQ(kestrel.RelativeBaseFilePathRead(*db), shared);
+
+    const QString id = kestrel.GetConnectionAppID(*db, &cn);
+    EXPECT_EQ(kestrel.RelativeBaseFilePath(id), own);
+    EXPECT_EQ(kestrel.GetRelativeFilePath(id, own + QStringLiteral("/Articoli/Foto/a.jpg"), QStringLiteral("Articoli")),
+              QStringLiteral("Foto/a.jpg"));
+    EXPECT_EQ(kestrel.GetAbsoluteFilePath(id, QStringLiteral("Foto/a.jpg"), QStringLiteral("Articoli")),
+              own + QStringLiteral("/Articoli/Foto/a.jpg"));
+    kestrel.setRelativeBaseFilePath(app, QStringLiteral("/srv/comune"));
+    EXPECT_EQ(kestrel.GetAbsoluteFilePath(app, QStringLiteral("a.jpg")), QStringLiteral("/srv/comune/a.jpg"));
+}
+
+TEST_F(UserFolders, EntryObjectSetsTheConfigurationFileAndLogsIgnoringErrors)
+{
+    writeBytes(home.filePath(QStringLiteral("blocker")), "a file, not a folder");
+    clsKestrel kestrel;
+
+    kestrel.setConfigINIFilePath(home.filePath(QStringLiteral("blocker/sub/K.INI")));
+
+    EXPECT_EQ(modGlobal::GetConfigINIFilePath(), home.filePath(QStringLiteral("blocker/sub/K.INI")));
+    EXPECT_NO_THROW(kestrel.WriteApplicationLog(QStringLiteral("x"), QStringLiteral("App")));
+    EXPECT_EQ(raisedError([&] { kestrel.WriteApplicationLog(QStringLiteral("x"), QStringLiteral("App"), false); }).number(),
+              com::vbErrPathNotFound);
+    kestrel.setConfigINIFilePath(QString());
+    EXPECT_EQ(kestrel.ConfigINIFilePath(), home.filePath(QStringLiteral("config/quorvik/KestrelObjects.INI")));
 }
