@@ -338,24 +338,9 @@ const PropertiesPtr &Column::Properties() const { return m_props; }
 
 // ------------------------------------------------------------------ Columns
 
-ColumnPtr Columns::find(const QString &name) const
-{
-    for (const auto &c : m_items) {
-        if (c->Name().compare(name, Qt::CaseInsensitive) == 0) return c;
-    }
-    return nullptr;
-}
+ColumnPtr Columns::find(const QString &name) const { return detail::findByName(m_items, name); }
 
-ColumnPtr Columns::Item(const Variant &index) const
-{
-    if (index.isString()) {
-        if (auto c = find(index.rawString())) return c;
-        raiseCatalog(AdoErrors::kItemNotFound, QStringLiteral("\"%1\"").arg(index.rawString()));
-    }
-    const int i = index.toLong();
-    if (i < 0 || i >= int(m_items.size())) raiseCatalog(AdoErrors::kItemNotFound);
-    return m_items[size_t(i)];
-}
+ColumnPtr Columns::Item(const Variant &index) const { return detail::itemByIndex(m_items, index, detail::kSource); }
 
 void Columns::Append(const Variant &item, int type, int definedSize)
 {
@@ -445,18 +430,7 @@ void addColumnNames(Columns &cols, const Variant &names)
 
 } // namespace
 
-IndexPtr Indexes::Item(const Variant &index) const
-{
-    if (index.isString()) {
-        for (const auto &i : m_items) {
-            if (i->Name().compare(index.rawString(), Qt::CaseInsensitive) == 0) return i;
-        }
-        raiseCatalog(AdoErrors::kItemNotFound, QStringLiteral("\"%1\"").arg(index.rawString()));
-    }
-    const int i = index.toLong();
-    if (i < 0 || i >= int(m_items.size())) raiseCatalog(AdoErrors::kItemNotFound);
-    return m_items[size_t(i)];
-}
+IndexPtr Indexes::Item(const Variant &index) const { return detail::itemByIndex(m_items, index, detail::kSource); }
 
 void Indexes::Append(const Variant &item, const Variant &columns)
 {
@@ -503,18 +477,7 @@ void Indexes::Refresh()
 Key::Key() : m_columns(std::make_shared<ado::Columns>()) {}
 KeyPtr Key::create() { return std::make_shared<Key>(); }
 
-KeyPtr Keys::Item(const Variant &index) const
-{
-    if (index.isString()) {
-        for (const auto &k : m_items) {
-            if (k->Name().compare(index.rawString(), Qt::CaseInsensitive) == 0) return k;
-        }
-        raiseCatalog(AdoErrors::kItemNotFound, QStringLiteral("\"%1\"").arg(index.rawString()));
-    }
-    const int i = index.toLong();
-    if (i < 0 || i >= int(m_items.size())) raiseCatalog(AdoErrors::kItemNotFound);
-    return m_items[size_t(i)];
-}
+KeyPtr Keys::Item(const Variant &index) const { return detail::itemByIndex(m_items, index, detail::kSource); }
 
 void Keys::Append(const Variant &item, int type, const Variant &column, const QString &relatedTable,
                   const QString &relatedColumn)
@@ -690,21 +653,15 @@ TablePtr Tables::find(const QString &name) const
     auto cat = catalog.lock();
     if (!cat) raiseCatalog(AdoErrors::kInvalidConnection);
     cat->core().load();
-    for (const auto &t : cat->core().items) {
-        if (t->Name().compare(name, Qt::CaseInsensitive) == 0) return t;
-    }
-    return nullptr;
+    return detail::findByName(cat->core().items, name);
 }
 
 TablePtr Tables::Item(const Variant &index) const
 {
-    if (index.isString()) {
-        if (auto t = find(index.rawString())) return t;
-        raiseCatalog(AdoErrors::kItemNotFound, QStringLiteral("\"%1\"").arg(index.rawString()));
-    }
-    const int i = index.toLong();
-    if (i < 0 || i >= Count()) raiseCatalog(AdoErrors::kItemNotFound);
-    return catalog.lock()->core().items[size_t(i)];
+    auto cat = catalog.lock();
+    if (!cat) raiseCatalog(AdoErrors::kInvalidConnection);
+    cat->core().load();
+    return detail::itemByIndex(cat->core().items, index, detail::kSource);
 }
 
 void Tables::Append(const Variant &item)

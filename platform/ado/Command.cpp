@@ -34,15 +34,7 @@ Variant Parameter::boundValue() const
 
 ParameterPtr Parameters::Item(const Variant &index) const
 {
-    if (index.isString()) {
-        for (const auto &p : m_items) {
-            if (p->Name().compare(index.rawString(), Qt::CaseInsensitive) == 0) return p;
-        }
-        detail::raiseAdo(AdoErrors::kItemNotFound, QStringLiteral("ADODB.Parameters"), QStringLiteral("\"%1\"").arg(index.rawString()));
-    }
-    const int i = index.toLong();
-    if (i < 0 || i >= int(m_items.size())) detail::raiseAdo(AdoErrors::kItemNotFound, QStringLiteral("ADODB.Parameters"));
-    return m_items[size_t(i)];
+    return detail::itemByIndex(m_items, index, QStringLiteral("ADODB.Parameters"));
 }
 
 void Parameters::Append(const ParameterPtr &p)

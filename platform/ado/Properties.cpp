@@ -48,24 +48,11 @@ Properties::~Properties() = default;
 
 int Properties::Count() const { return int(m_items.size()); }
 
-PropertyPtr Properties::find(const QString &name) const
-{
-    for (const auto &p : m_items) {
-        if (p->Name().compare(name, Qt::CaseInsensitive) == 0) return p;
-    }
-    return nullptr;
-}
+PropertyPtr Properties::find(const QString &name) const { return detail::findByName(m_items, name); }
 
 PropertyPtr Properties::Item(const Variant &index) const
 {
-    if (index.isString()) {
-        if (auto p = find(index.rawString())) return p;
-        detail::raiseAdo(AdoErrors::kItemNotFound, QStringLiteral("ADODB.Properties"),
-                         QStringLiteral("\"%1\"").arg(index.rawString()));
-    }
-    const int i = index.toLong();
-    if (i < 0 || i >= int(m_items.size())) detail::raiseAdo(AdoErrors::kItemNotFound, QStringLiteral("ADODB.Properties"));
-    return m_items[size_t(i)];
+    return detail::itemByIndex(m_items, index, QStringLiteral("ADODB.Properties"));
 }
 
 PropertyPtr Properties::add(const QString &name, const Variant &value, bool readOnly)

@@ -105,4 +105,28 @@ ConnectionPtr connectionFrom(const com::Variant &v);
 /// Error helpers with the original component's texts.
 [[noreturn]] void raiseAdo(int32_t number, const QString &source, const QString &detail = QString());
 
+/// The item of a collection whose Name() matches without regard to case, or null.
+template <class Ptr>
+Ptr findByName(const std::vector<Ptr> &items, const QString &name)
+{
+    for (const auto &item : items) {
+        if (item->Name().compare(name, Qt::CaseInsensitive) == 0) return item;
+    }
+    return nullptr;
+}
+
+/// Item(index) of the collections: a text names the item, anything else is
+/// an ordinal from 0; either finding nothing raises "item not found" from `source`.
+template <class Ptr>
+Ptr itemByIndex(const std::vector<Ptr> &items, const com::Variant &index, const QString &source)
+{
+    if (index.isString()) {
+        if (Ptr item = findByName(items, index.rawString())) return item;
+        raiseAdo(AdoErrors::kItemNotFound, source, QStringLiteral("\"%1\"").arg(index.rawString()));
+    }
+    const int i = index.toLong();
+    if (i < 0 || i >= int(items.size())) raiseAdo(AdoErrors::kItemNotFound, source);
+    return items[size_t(i)];
+}
+
 } // namespace ado::detail
