@@ -9,7 +9,7 @@
 #include "com/Dispatch.h"
 
 #include <QHash>
-#include <QStringList>
+#include <QString>
 
 #include <memory>
 #include <vector>
@@ -291,7 +291,6 @@ struct Module {
     Expr *expression = nullptr;   // ParseMode::Expression
     int topSlots = 0;
     bool optionExplicit = false;
-    QStringList lines;
 
     template <class T>
     T *make(int line, int col)

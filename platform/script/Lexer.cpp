@@ -4,7 +4,9 @@
 
 #include "com/TextValues.h"
 
+#include <QDate>
 #include <QHash>
+#include <QStringList>
 
 #include <cmath>
 
@@ -299,7 +301,6 @@ bool parseDateLiteral(const QString &text, com::Date &out)
     // Split into numbers, words and separators; a ':' marks the time part.
     QString s = text.trimmed();
     if (s.isEmpty()) return false;
-    int timeStart = -1;
     const qsizetype colon = s.indexOf(u':');
     QString datePart = s, timePart;
     if (colon >= 0) {
@@ -307,7 +308,6 @@ bool parseDateLiteral(const QString &text, com::Date &out)
         while (p > 0 && s[p - 1].isDigit()) --p;
         datePart = s.left(p).trimmed();
         timePart = s.mid(p).trimmed();
-        timeStart = int(p);
     } else {
         const QString l = s.toLower();
         if (l.endsWith(QLatin1String("am")) || l.endsWith(QLatin1String("pm"))) {
@@ -317,10 +317,8 @@ bool parseDateLiteral(const QString &text, com::Date &out)
             while (q > 0 && s[q - 1].isDigit()) --q;
             datePart = s.left(q).trimmed();
             timePart = s.mid(q).trimmed();
-            timeStart = int(q);
         }
     }
-    (void)timeStart;
     int year = 1899, month = 12, day = 30;
     if (!datePart.isEmpty()) {
         QStringList parts;

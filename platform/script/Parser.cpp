@@ -6,8 +6,6 @@
 
 #include "com/Operators.h"
 
-#include <QRegularExpression>
-
 #include <unordered_map>
 
 namespace script::detail {
@@ -47,7 +45,6 @@ public:
             m_m.optionExplicit = true;
             expectEos();
         }
-        QHash<QString, bool> declared;
         for (;;) {
             skipEos();
             if (peek().kind == Tok::Eof) break;
@@ -1006,7 +1003,7 @@ private:
 
     void parseClass()
     {
-        const Token &t = next();
+        next();  // Class
         auto cls = std::make_unique<ClassDef>();
         ClassDef *c = cls.get();
         c->module = &m_m;
@@ -1047,7 +1044,6 @@ private:
             fail(errExpectedStatement);
         }
         m_unit = outer;
-        (void)t;
         for (auto &u : m_pendingClassUnits) resolve(*u);
         m_pendingClassUnits.clear();
         m_m.classes.push_back(std::move(cls));
@@ -1112,7 +1108,6 @@ private:
 std::shared_ptr<Module> compile(const QString &source, ParseMode mode)
 {
     auto m = std::make_shared<Module>();
-    m->lines = source.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
     Parser p(source, *m);
     if (mode == ParseMode::Expression) p.parseExpressionOnly();
     else p.parseBlock();
