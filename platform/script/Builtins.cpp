@@ -18,8 +18,6 @@ using com::Variant;
 
 namespace {
 
-constexpr qsizetype kMaxString = qsizetype(1) << 26;
-
 using BC = BuiltinCall;
 
 // Most functions are one runtime call with the arguments in order.
@@ -149,7 +147,6 @@ Variant inputBox(BC &c)
 
 Variant createObject(BC &c)
 {
-    registerScriptingObjects();
     const QString progId = c.arg(0).toString();
     if (!com::hasFactory(progId)) raiseScript(com::vbErrCantCreateObject, progId);
     Engine::HostTime ht(c.engine);
@@ -495,11 +492,7 @@ com::DispatchPtr Engine::getRef(const QString &name)
 {
     Global *g = lookup(name.toLower());
     if (!g || g->kind != Global::Kind::Procedure) raiseScript(com::vbErrInvalidCall, QStringLiteral("GetRef"));
-    std::shared_ptr<Module> keep;
-    for (const auto &m : m_modules) {
-        if (m.get() == g->proc->module) keep = m;
-    }
-    return std::make_shared<ProcRef>(weak_from_this(), g->proc, keep);
+    return std::make_shared<ProcRef>(weak_from_this(), g->proc, moduleOf(g->proc->module));
 }
 
 } // namespace script::detail

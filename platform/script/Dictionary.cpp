@@ -5,7 +5,6 @@
 #include "ScriptErrors.h"
 
 #include "com/Dispatchable.h"
-#include "com/TextValues.h"
 
 #include <QHash>
 

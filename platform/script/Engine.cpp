@@ -25,9 +25,6 @@ using K = Variant::Kind;
 
 namespace {
 
-// Texts longer than this raise Out of memory (7) instead of exhausting the
-// process: a script doubling a string in a loop must fail, not take the host.
-constexpr qsizetype kMaxString = qsizetype(1) << 26;
 constexpr size_t kMaxArrayElements = size_t(1) << 24;
 constexpr int kTimeBudget = 2048;
 constexpr int32_t kInternalError = 51;
@@ -696,11 +693,7 @@ public:
         if ((!g || g->kind != Global::Kind::Class) && n->lower == QLatin1String("regexp")) return Variant(newRegExp());
         if (!g || g->kind != Global::Kind::Class) raiseScript(errClassNotDefined, n->className);
         const ClassDef *cls = g->cls;
-        std::shared_ptr<Module> keep;
-        for (const auto &m : e.m_modules) {
-            if (m.get() == cls->module) { keep = m; break; }
-        }
-        auto obj = std::make_shared<ScriptObject>(e.shared_from_this(), cls, keep);
+        auto obj = std::make_shared<ScriptObject>(e.shared_from_this(), cls, e.moduleOf(cls->module));
         for (size_t i = 0; i < cls->fields.size(); ++i) {
             const FieldDef &fd = cls->fields[i];
             if (!fd.isArray) continue;
@@ -1684,6 +1677,14 @@ void Engine::forgetFixedFields(const ScriptObject &o)
     }
 }
 
+std::shared_ptr<Module> Engine::moduleOf(const Module *m) const
+{
+    for (const auto &mod : m_modules) {
+        if (mod.get() == m) return mod;
+    }
+    return nullptr;
+}
+
 bool Engine::isFixedArray(const Variant *v) const
 {
     for (const auto *list : {&m_fixedLocals, &m_fixedGlobals, &m_fixedFields}) {
@@ -1692,25 +1693,27 @@ bool Engine::isFixedArray(const Variant *v) const
     return false;
 }
 
-Variant Engine::evalInScope(const QString &text, Frame &frame)
+namespace {
+// Code compiled while a script runs (Eval, Execute): a syntax error is a
+// run-time error of the statement that asked for it.
+std::shared_ptr<Module> compileAtRunTime(const QString &text, ParseMode mode)
 {
-    std::shared_ptr<Module> m;
     try {
-        m = compile(text, ParseMode::Expression);
+        return compile(text, mode);
     } catch (const CompileError &ce) {
         throw com::ComError(ce.number, compileErrorSource(), scriptErrorText(ce.number));
     }
-    return runTop(m, &frame);
+}
+} // namespace
+
+Variant Engine::evalInScope(const QString &text, Frame &frame)
+{
+    return runTop(compileAtRunTime(text, ParseMode::Expression), &frame);
 }
 
 void Engine::executeInScope(const QString &text, Frame &frame, bool global)
 {
-    std::shared_ptr<Module> m;
-    try {
-        m = compile(text);
-    } catch (const CompileError &ce) {
-        throw com::ComError(ce.number, compileErrorSource(), scriptErrorText(ce.number));
-    }
+    const std::shared_ptr<Module> m = compileAtRunTime(text, ParseMode::Block);
     registerModule(m);
     runTop(m, global ? nullptr : &frame);
 }

@@ -18,6 +18,10 @@ class Engine;
 struct Frame;
 struct Builtin;
 
+/// Texts longer than this raise Out of memory (7) instead of exhausting the
+/// process: a script doubling a string in a loop must fail, not take the host.
+constexpr qsizetype kMaxString = qsizetype(1) << 26;
+
 /// The arguments of a built-in function, evaluated, omitted ones Missing.
 struct BuiltinCall {
     Engine &engine;
@@ -119,6 +123,9 @@ public:
     com::Variant evalInScope(const QString &text, Frame &frame);
     void executeInScope(const QString &text, Frame &frame, bool global);
     com::DispatchPtr getRef(const QString &name);
+    /// The registered block that owns `m`; objects and references made from
+    /// its code hold it so that their procedures outlive a Reset.
+    std::shared_ptr<Module> moduleOf(const Module *m) const;
     com::Variant callProcValues(const Proc &p, std::span<com::Variant> args, ScriptObject *me);
     com::Variant invokeScriptObject(ScriptObject &o, int member, com::DispKind kind, std::span<com::Variant> args);
     void runTerminate(ScriptObject &o);
