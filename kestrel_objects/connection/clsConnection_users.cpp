@@ -13,6 +13,7 @@
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "table/clsTable.h"
+#include "util/blankTrim_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modLibTools.h"
 #include "util/modOSWinUtil.h"
@@ -25,13 +26,6 @@
 namespace {
 
 const QString kCR = QStringLiteral("\r");
-
-QString trimEnd(const QString &text)
-{
-    qsizetype n = text.size();
-    while (n > 0 && text.at(n - 1) == QLatin1Char(' ')) --n;
-    return text.left(n);
-}
 
 std::shared_ptr<clsTable> loggedUsersTable(const std::shared_ptr<clsDatabase> &database)
 {
@@ -173,11 +167,11 @@ void clsConnection::RegisterUserLogin(std::shared_ptr<clsDatabase> &p_objDatabas
         const QString start =
             p_objDatabase->FormatValue(row->ColValue(QStringLiteral("StartLogged")), krxdDateTime);
         const QString message = p_objDatabase->LocaleLanguage() == ollItalian
-            ? QStringLiteral("< UTENTE GIA' CONNESSO >") + kCR + kCR + QStringLiteral("L'utente [") + trimEnd(d->userName)
-                + QStringLiteral("] del computer [") + trimEnd(computer) + QStringLiteral("] ")
+            ? QStringLiteral("< UTENTE GIA' CONNESSO >") + kCR + kCR + QStringLiteral("L'utente [") + kestrel::trimRightBlanks(d->userName)
+                + QStringLiteral("] del computer [") + kestrel::trimRightBlanks(computer) + QStringLiteral("] ")
                 + QStringLiteral("risulta già connesso, data/ora di connessione [") + start + QLatin1Char(']')
             : QStringLiteral("< CONSUMER ALREADY CONNECTED >") + kCR + kCR + QStringLiteral("User [")
-                + trimEnd(d->userName) + QStringLiteral("] from computer [") + trimEnd(computer) + QStringLiteral("] ")
+                + kestrel::trimRightBlanks(d->userName) + QStringLiteral("] from computer [") + kestrel::trimRightBlanks(computer) + QStringLiteral("] ")
                 + QStringLiteral("already result connected, date/time of connection [") + start + QLatin1Char(']');
         bool cancel = true;
         if (const auto notify = p_objDatabase->EventNotificationObject()) {

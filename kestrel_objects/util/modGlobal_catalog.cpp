@@ -1,6 +1,7 @@
 #include "util/modGlobal_catalog.h"
 
 #include "connection/clsConnection.h"
+#include "util/blankTrim_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
 #include "util/modGlobal_runtime.h"
@@ -19,13 +20,6 @@ namespace {
 using com::Variant;
 
 bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
-QString trimRight(const QString &s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
-    return s.left(n);
-}
 
 QString text(const ado::RecordsetPtr &rs, const char *field)
 {
@@ -99,9 +93,9 @@ bool findSchemaIndex(const clsConnection &connection, const QString &tableName, 
     ado::RecordsetPtr rs = SchemaQuery(connection, ado::adSchemaIndexes)
                                .open({Variant(), optional(schema), byName ? Variant(indexName) : Variant(), Variant(),
                                       Variant(tableName)});
-    const QString wanted = trimRight(indexName);
+    const QString wanted = kestrel::trimRightBlanks(indexName);
     for (; !rs->EOF_(); rs->MoveNext()) {
-        if (trimRight(text(rs, "INDEX_NAME")) == wanted) return true;
+        if (kestrel::trimRightBlanks(text(rs, "INDEX_NAME")) == wanted) return true;
     }
     return false;
 }

@@ -1,5 +1,7 @@
 #include "util/modGlobal_connstring.h"
 
+#include "util/blankTrim_p.h"
+
 #include "com/ComError.h"
 #include "com/Runtime.h"
 #include "com/Variant.h"
@@ -43,23 +45,6 @@ Key keyOf(const QString &entry)
     return Key::None;
 }
 
-// The language's trimming removes spaces only, not tabs or line ends.
-QString trimLeft(const QString &s)
-{
-    qsizetype i = 0;
-    while (i < s.size() && s.at(i) == QLatin1Char(' ')) ++i;
-    return s.mid(i);
-}
-
-QString trimRight(const QString &s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
-    return s.left(n);
-}
-
-QString trimBoth(const QString &s) { return trimRight(trimLeft(s)); }
-
 bool startsWithAt(const QString &s, const QString &prefix) { return s.startsWith(prefix, Qt::CaseInsensitive); }
 
 } // namespace
@@ -79,18 +64,18 @@ void ParseConnectionString(const QString &text, QString &baseString, QString &us
         const QString raw = hasValue ? entry.mid(eq + 1) : QString();
         switch (key) {
         case Key::UserID:
-            if (hasValue) userID = trimBoth(raw);
+            if (hasValue) userID = kestrel::trimBlanks(raw);
             break;
         case Key::Password:
-            if (hasValue) password = trimBoth(raw);
+            if (hasValue) password = kestrel::trimBlanks(raw);
             break;
         case Key::UserSchema:
-            if (hasValue) userSchema = trimBoth(raw);
+            if (hasValue) userSchema = kestrel::trimBlanks(raw);
             break;
         case Key::DatabaseType:
             if (hasValue) {
                 try {
-                    databaseType = Kestrel_DatabaseType(com::Variant(trimBoth(raw)).toLong());
+                    databaseType = Kestrel_DatabaseType(com::Variant(kestrel::trimBlanks(raw)).toLong());
                 } catch (const com::ComError &) {
                     // A kind that is not a number is ignored, as stored strings may carry anything.
                 }
@@ -98,11 +83,11 @@ void ParseConnectionString(const QString &text, QString &baseString, QString &us
             break;
         case Key::EncryptedPwd:
             // The stored form may end with blanks that belong to the password.
-            if (hasValue) password = ScramblePassword(trimLeft(raw), true);
+            if (hasValue) password = ScramblePassword(kestrel::trimLeftBlanks(raw), true);
             ++scrambledCount;
             break;
         case Key::EncryptedDatabasePwd:
-            if (hasValue) databasePassword = ScramblePassword(trimBoth(raw), true);
+            if (hasValue) databasePassword = ScramblePassword(kestrel::trimBlanks(raw), true);
             ++scrambledCount;
             break;
         case Key::None:
@@ -161,7 +146,7 @@ QString ComposeConnectionString(const QString &baseString, const QString &userID
 
 QString ScramblePassword(const QString &text, bool toPlain)
 {
-    if (trimRight(text).isEmpty()) return {};
+    if (kestrel::trimRightBlanks(text).isEmpty()) return {};
     const qsizetype n = text.size();
     const bool oddLength = n % 2 == 1;
     QString result(n, QChar());
@@ -197,11 +182,11 @@ QString ExtractFileFromConnectionString(const QString &text)
 {
     if (text.isEmpty()) return {};
     const QStringList entries = text.split(QLatin1Char(';'));
-    if (entries.size() == 1) return trimBoth(text);
+    if (entries.size() == 1) return kestrel::trimBlanks(text);
 
     static const char *const fileKeys[] = {"DATA SOURCE=", "DSN=", "FILE=", "DATABASE="};
     for (const QString &e : entries) {
-        const QString entry = trimBoth(e);
+        const QString entry = kestrel::trimBlanks(e);
         for (const char *key : fileKeys) {
             if (startsWithAt(entry, QLatin1String(key))) return entry.mid(qsizetype(qstrlen(key)));
         }

@@ -1,6 +1,7 @@
 #include "util/modGlobal_sql.h"
 
 #include "definitions/clsDefTableIdentity.h"
+#include "util/blankTrim_p.h"
 #include "util/modOSWinUtil.h"
 #include "util/sqlDialect_p.h"
 
@@ -20,13 +21,6 @@ namespace {
 const QString kNull = QStringLiteral("NULL");
 
 QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
-
-QString trimRight(const QString &s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
-    return s.left(n);
-}
 
 QString textOf(const com::Variant &v) { return v.toString(); }
 
@@ -322,7 +316,7 @@ bool IsSameOID(const com::Variant &value1, const com::Variant &value2)
             return false;
         }
     }
-    if (value1.isString()) return IsSameValue(trimRight(value1.rawString()), trimRight(value2.rawString()));
+    if (value1.isString()) return IsSameValue(kestrel::trimRightBlanks(value1.rawString()), kestrel::trimRightBlanks(value2.rawString()));
     return IsSameValue(value1, value2);
 }
 
@@ -350,7 +344,7 @@ bool IsSameNumber(double number1, double number2, int16_t &decimals)
 bool IsBlankValue(const com::Variant &value)
 {
     if (value.isNull() || value.isEmpty()) return true;
-    return value.isString() && trimRight(value.rawString()).isEmpty();
+    return value.isString() && kestrel::trimRightBlanks(value.rawString()).isEmpty();
 }
 
 bool IsSystemTableName(const QString &name) { return name.startsWith(QLatin1String("vy_")); }
