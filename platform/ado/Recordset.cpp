@@ -132,23 +132,23 @@ const FieldPtr &Fields::Item(int index) const
     return m_items[size_t(index)];
 }
 
-const FieldPtr &Fields::Item(const QString &name) const
+int Fields::indexOf(const QString &name) const
 {
     RecordsetCore &c = live(m_core);
     c.pollAsync();
-    int i = -1;
-    if (c.store) {
-        i = c.store->fieldIndex(name);
-    } else {
-        for (size_t k = 0; k < c.appended.size(); ++k) {
-            if (c.appended[k].name.compare(name, Qt::CaseInsensitive) == 0) {
-                i = int(k);
-                break;
-            }
-        }
+    // Before Open the fields are the appended ones, which the store does not index.
+    if (!c.store) {
+        const FieldPtr f = detail::findByName(m_items, name);
+        return f ? f->index() : -1;
     }
-    if (i < 0 || size_t(i) >= m_items.size())
-        detail::raiseAdo(AdoErrors::kItemNotFound, QStringLiteral("ADODB.Fields"), QStringLiteral("\"%1\"").arg(name));
+    const int i = c.store->fieldIndex(name);
+    return i < int(m_items.size()) ? i : -1;
+}
+
+const FieldPtr &Fields::Item(const QString &name) const
+{
+    const int i = indexOf(name);
+    if (i < 0) detail::raiseAdo(AdoErrors::kItemNotFound, QStringLiteral("ADODB.Fields"), QStringLiteral("\"%1\"").arg(name));
     return m_items[size_t(i)];
 }
 
@@ -162,11 +162,8 @@ FieldPtr Fields::Item(const Variant &index) const
 
 FieldPtr Fields::find(const QString &name) const
 {
-    RecordsetCore &c = live(m_core);
-    c.pollAsync();
-    if (!c.store) return nullptr;
-    const int i = c.store->fieldIndex(name);
-    return i < 0 || size_t(i) >= m_items.size() ? nullptr : m_items[size_t(i)];
+    const int i = indexOf(name);
+    return i < 0 ? nullptr : m_items[size_t(i)];
 }
 
 void Fields::Append(const QString &name, int type, int definedSize, int attrib, const Variant &fieldValue)
@@ -174,11 +171,9 @@ void Fields::Append(const QString &name, int type, int definedSize, int attrib, 
     RecordsetCore &c = live(m_core);
     c.pollAsync();
     if (c.state != adStateClosed) detail::raiseAdo(AdoErrors::kObjectOpen, QStringLiteral("ADODB.Fields"));
-    for (const auto &f : c.appended) {
-        if (f.name.compare(name, Qt::CaseInsensitive) == 0)
-            detail::raiseAdo(AdoErrors::kInvalidArgument, QStringLiteral("ADODB.Fields"),
-                             QStringLiteral("a field \"%1\" exists already").arg(name));
-    }
+    if (detail::findByName(m_items, name))
+        detail::raiseAdo(AdoErrors::kInvalidArgument, QStringLiteral("ADODB.Fields"),
+                         QStringLiteral("a field \"%1\" exists already").arg(name));
     detail::FieldDef f;
     f.name = name;
     f.type = type;

@@ -189,6 +189,9 @@ public:
     void detach();
 
 private:
+    /// Position of the named field, or -1.
+    int indexOf(const QString &name) const;
+
     detail::RecordsetCore *m_core;
     std::vector<FieldPtr> m_items;
 };

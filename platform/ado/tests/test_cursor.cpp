@@ -73,6 +73,24 @@ TEST_F(Cursor, FieldsAreFoundByOrdinalOrNameWithoutRegardToCase)
     EXPECT_EQ(errorOf([&] { rs->Fields()->Item(9); }).number(), AdoErrors::kItemNotFound);
 }
 
+TEST_F(Cursor, FieldsAppendedBeforeOpenAreFoundByNameAndNotAppendedTwice)
+{
+    auto made = Recordset::create();
+    made->Fields()->Append(QStringLiteral("Codice"), adVarWChar, 10);
+    made->Fields()->Append(QStringLiteral("Qta"), adInteger);
+
+    EXPECT_EQ(made->Fields()->Item(QStringLiteral("QTA"))->index(), 1);
+    EXPECT_EQ(made->Fields()->find(QStringLiteral("codice")), made->Fields()->Item(0));
+    EXPECT_EQ(made->Fields()->find(QStringLiteral("Prezzo")), nullptr);
+    EXPECT_EQ(errorOf([&] { made->Fields()->Append(QStringLiteral("CODICE"), adInteger); }).number(),
+              AdoErrors::kInvalidArgument);
+
+    made->Fields()->Delete(Variant(QStringLiteral("codice")));
+
+    EXPECT_EQ(made->Fields()->Count(), 1);
+    EXPECT_EQ(made->Fields()->Item(QStringLiteral("Qta"))->index(), 0);
+}
+
 struct FilterCase {
     const char *criteria;
     QStringList expected;
