@@ -31,6 +31,7 @@ enum VbError : int32_t {
     vbErrCantCreateObject = 429,
     vbErrObjectRequired = 424,
     vbErrNoSuchMember = 438,     // Object doesn't support this property or method
+    vbErrArgNotOptional = 449,
     vbErrWrongArgs = 450,        // Wrong number of arguments or invalid property assignment
     vbErrNotAnObject = 451,
     vbErrKeyExists = 457,

@@ -32,8 +32,6 @@
 
 namespace com {
 
-constexpr int32_t vbErrArgNotOptional = 449;
-
 namespace detail {
 
 template <class T> struct IsOptional : std::false_type {};

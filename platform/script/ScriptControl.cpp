@@ -62,56 +62,20 @@ const com::DispatchTable<ScriptControl> &controlTable()
 {
     using SC = ScriptControl;
     static const auto t = com::DispatchTable<SC>("ScriptControl")
-        .raw("Language", uint8_t(com::DispKind::Get) | uint8_t(com::DispKind::Let),
-             [](SC &c, com::DispKind k, std::span<Variant> a) -> Variant {
-                 if (k == com::DispKind::Get) return c.language();
-                 if (a.size() != 1) com::raiseError(com::vbErrWrongArgs);
-                 c.setLanguage(a[0].toString());
-                 return Variant();
-             })
-        .raw("Timeout", uint8_t(com::DispKind::Get) | uint8_t(com::DispKind::Let),
-             [](SC &c, com::DispKind k, std::span<Variant> a) -> Variant {
-                 if (k == com::DispKind::Get) return int32_t(c.timeout());
-                 if (a.size() != 1) com::raiseError(com::vbErrWrongArgs);
-                 c.setTimeout(a[0].toLong());
-                 return Variant();
-             })
-        .raw("AllowUI", uint8_t(com::DispKind::Get) | uint8_t(com::DispKind::Let),
-             [](SC &c, com::DispKind k, std::span<Variant> a) -> Variant {
-                 if (k == com::DispKind::Get) return c.allowUI();
-                 if (a.size() != 1) com::raiseError(com::vbErrWrongArgs);
-                 c.setAllowUI(a[0].toBool());
-                 return Variant();
-             })
-        .raw("AddCode", uint8_t(com::DispKind::Method), [](SC &c, com::DispKind, std::span<Variant> a) -> Variant {
-            if (a.size() != 1) com::raiseError(com::vbErrWrongArgs);
-            c.addCode(a[0].toString());
-            return Variant();
-        })
+        .property("Language", &SC::language, &SC::setLanguage)
+        .property("Timeout", &SC::timeout, &SC::setTimeout)
+        .property("AllowUI", &SC::allowUI, &SC::setAllowUI)
+        .method("AddCode", &SC::addCode)
+        // AddObject's optional third argument is accepted and not used.
         .raw("AddObject", uint8_t(com::DispKind::Method), [](SC &c, com::DispKind, std::span<Variant> a) -> Variant {
             if (a.size() < 2 || a.size() > 3) com::raiseError(com::vbErrWrongArgs);
             c.addObject(a[0].toString(), a[1].toObject());
             return Variant();
         })
-        .raw("Run", uint8_t(com::DispKind::Method) | uint8_t(com::DispKind::Get),
-             [](SC &c, com::DispKind, std::span<Variant> a) -> Variant {
-                 if (a.empty()) com::raiseError(com::vbErrArgNotOptional);
-                 return c.run(a[0].toString(), a.subspan(1));
-             })
-        .raw("Eval", uint8_t(com::DispKind::Method) | uint8_t(com::DispKind::Get),
-             [](SC &c, com::DispKind, std::span<Variant> a) -> Variant {
-                 if (a.size() != 1) com::raiseError(com::vbErrWrongArgs);
-                 return c.eval(a[0].toString());
-             })
-        .raw("ExecuteStatement", uint8_t(com::DispKind::Method), [](SC &c, com::DispKind, std::span<Variant> a) -> Variant {
-            if (a.size() != 1) com::raiseError(com::vbErrWrongArgs);
-            c.executeStatement(a[0].toString());
-            return Variant();
-        })
-        .raw("Reset", uint8_t(com::DispKind::Method), [](SC &c, com::DispKind, std::span<Variant>) -> Variant {
-            c.reset();
-            return Variant();
-        });
+        .method("Run", &SC::run)
+        .method("Eval", &SC::eval)
+        .method("ExecuteStatement", &SC::executeStatement)
+        .method("Reset", &SC::reset);
     return t;
 }
 
