@@ -132,9 +132,14 @@ void RecordsetCore::raise(int32_t number, const QString &detail) const
     raiseAdo(number, kSource, detail);
 }
 
+ComError RecordsetCore::canceledError()
+{
+    return ComError(AdoErrors::kCanceled, kSource, QStringLiteral("Operation was canceled."));
+}
+
 void RecordsetCore::raiseCanceled() const
 {
-    throw ComError(AdoErrors::kCanceled, kSource, QStringLiteral("Operation was canceled."));
+    throw canceledError();
 }
 
 void RecordsetCore::checkOpen() const
@@ -358,11 +363,7 @@ void RecordsetCore::moveFirstQuiet()
 
 void RecordsetCore::moveTo(EventReasonEnum reason, const std::function<void()> &place)
 {
-    if (!willMove(reason)) {
-        const ComError e(AdoErrors::kCanceled, kSource, QStringLiteral("Operation was canceled."));
-        moveComplete(reason, &e);
-        throw e;
-    }
+    askMove(reason);
     try {
         commitEditIfAny();
         place();
@@ -446,6 +447,14 @@ bool RecordsetCore::willMove(EventReasonEnum reason)
     return fire(EvWillMove, [&](RecordsetEvents &l, EventStatusEnum &s) { l.WillMove(reason, s, owner); });
 }
 
+void RecordsetCore::askMove(EventReasonEnum reason)
+{
+    if (willMove(reason)) return;
+    const ComError e = canceledError();
+    moveComplete(reason, &e);
+    throw e;
+}
+
 void RecordsetCore::moveComplete(EventReasonEnum reason, const ComError *error)
 {
     if (listeners.empty()) return;
@@ -465,7 +474,7 @@ bool RecordsetCore::willChangeRecord(EventReasonEnum reason, int count)
 void RecordsetCore::askChangeRecord(EventReasonEnum reason, int count)
 {
     if (willChangeRecord(reason, count)) return;
-    const ComError e(AdoErrors::kCanceled, kSource, QStringLiteral("Operation was canceled."));
+    const ComError e = canceledError();
     recordChangeComplete(reason, count, &e);
     throw e;
 }
@@ -659,11 +668,7 @@ void RecordsetCore::setFieldValue(int i, Variant &&value)
         return;
     }
     if (firstChange) {
-        if (!willChangeRecord(adRsnFirstChange, 1)) {
-            const ComError e(AdoErrors::kCanceled, kSource, QStringLiteral("Operation was canceled."));
-            recordChangeComplete(adRsnFirstChange, 1, &e);
-            throw e;
-        }
+        askChangeRecord(adRsnFirstChange, 1);
         // A handler may have moved or started the edit itself.
         currentRow();
         if (editMode == adEditNone) beginEdit();
@@ -673,7 +678,7 @@ void RecordsetCore::setFieldValue(int i, Variant &&value)
         l.WillChangeField(1, changed, s, owner);
     });
     if (!go || editMode == adEditNone) {
-        const ComError e(AdoErrors::kCanceled, kSource, QStringLiteral("Operation was canceled."));
+        const ComError e = canceledError();
         fire(EvFieldChangeComplete, [&](RecordsetEvents &l, EventStatusEnum &s) {
             s = adStatusErrorsOccurred;
             l.FieldChangeComplete(1, changed, &e, s, owner);

@@ -11,11 +11,6 @@ using com::Variant;
 
 namespace {
 
-ComError canceledError()
-{
-    return ComError(AdoErrors::kCanceled, RecordsetCore::kSource, QStringLiteral("Operation was canceled."));
-}
-
 // Values passed as one item or as an array of items.
 std::vector<Variant> itemsOf(const Variant &v)
 {
@@ -311,11 +306,7 @@ void RecordsetCore::addNew(const Variant &fieldList, const Variant &values)
 {
     checkWritable();
     commitEditIfAny();
-    if (!willMove(adRsnMove)) {
-        const ComError e = canceledError();
-        moveComplete(adRsnMove, &e);
-        throw e;
-    }
+    askMove(adRsnMove);
     if (!willChangeRecord(adRsnAddNew, 1)) {
         const ComError e = canceledError();
         recordChangeComplete(adRsnAddNew, 1, &e);

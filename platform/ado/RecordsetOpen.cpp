@@ -66,7 +66,7 @@ void readAll(engine::ResultSet &rs, int maxRecords, std::vector<FieldDef> &defs,
     const int n = int(cols.size());
     while ((maxRecords <= 0 || int(rows.size()) < maxRecords) && rs.next()) {
         if (cancel && cancel->load())
-            throw ComError(AdoErrors::kCanceled, RecordsetCore::kSource, QStringLiteral("Operation was canceled."));
+            throw RecordsetCore::canceledError();
         std::vector<Variant> values;
         values.reserve(size_t(n));
         for (int i = 0; i < n; ++i) values.push_back(rs.value(i));
@@ -264,7 +264,7 @@ void RecordsetCore::openQuery(const QString &sql, const std::vector<Variant> &pa
     cn->worker().post([job, sql, params, limit] {
         try {
             if (job->cancelRequested) {
-                throw ComError(AdoErrors::kCanceled, RecordsetCore::kSource, QStringLiteral("Operation was canceled."));
+                throw RecordsetCore::canceledError();
             }
             job->connection->runUnlisted([&](engine::Connection &e) {
                 auto rs = e.query(sql, params);
@@ -331,11 +331,7 @@ void RecordsetCore::close()
     if (state == adStateClosed) raise(AdoErrors::kObjectClosed);
     if (editMode != adEditNone)
         raise(AdoErrors::kIllegalOperation, QStringLiteral("an edit is in progress: call Update or CancelUpdate first"));
-    if (!willMove(adRsnClose)) {
-        const ComError e(AdoErrors::kCanceled, kSource, QStringLiteral("Operation was canceled."));
-        moveComplete(adRsnClose, &e);
-        throw e;
-    }
+    askMove(adRsnClose);
     state = adStateClosed;
     store.reset();
     resetView();
@@ -379,11 +375,7 @@ void RecordsetCore::requery()
     ConnectionCore *cn = connectionCore();
     if (!cn || source.isEmpty()) raise(AdoErrors::kInvalidConnection);
     if (!willChangeRecordset(adRsnRequery)) raiseCanceled();
-    if (!willMove(adRsnRequery)) {
-        const ComError e(AdoErrors::kCanceled, kSource, QStringLiteral("Operation was canceled."));
-        moveComplete(adRsnRequery, &e);
-        throw e;
-    }
+    askMove(adRsnRequery);
     std::vector<FieldDef> defs;
     std::vector<std::vector<Variant>> rows;
     QString sql = source;

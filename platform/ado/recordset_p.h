@@ -117,6 +117,8 @@ public:
     void checkWritable() const;
     [[noreturn]] void raise(int32_t number, const QString &detail = QString()) const;
     [[noreturn]] void raiseCanceled() const;
+    /// The error of an operation that a listener canceled.
+    static com::ComError canceledError();
 
     // ---- view
     void syncView();
@@ -152,6 +154,9 @@ public:
     /// Calls every live listener; returns false when one asked to cancel.
     bool fire(EventId id, const std::function<void(RecordsetEvents &, EventStatusEnum &)> &call);
     bool willMove(EventReasonEnum reason);
+    /// WillMove; when a listener cancels, MoveComplete with the cancel error
+    /// and then the error itself.
+    void askMove(EventReasonEnum reason);
     void moveComplete(EventReasonEnum reason, const com::ComError *error);
     bool willChangeRecord(EventReasonEnum reason, int count);
     /// WillChangeRecord; when a listener cancels, RecordChangeComplete with
