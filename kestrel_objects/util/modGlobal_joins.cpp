@@ -26,10 +26,7 @@ bool isNumericText(const QString &text) { return modOSWinUtil::IsNumericValue(co
 /// value can never close the literal early.
 QString quoteText(const QString &text, Kestrel_DatabaseType dbType)
 {
-    QString escaped = text;
-    for (const kestrel::TextEscape &e : kestrel::sqlDialect(dbType).textEscapes)
-        escaped.replace(QLatin1String(e.from), QLatin1String(e.to));
-    return QuoteSQLString(escaped);
+    return QuoteSQLString(kestrel::applyEscapes(text, kestrel::sqlDialect(dbType).textEscapes));
 }
 
 /// Every quoted literal of an SQL text with the DBMS's wildcard escapes
@@ -58,8 +55,7 @@ QString escapeLiteralWildcards(const QString &sql, Kestrel_DatabaseType dbType)
             }
             content += sql.at(j++);
         }
-        for (const kestrel::TextEscape &e : escapes) content.replace(QLatin1String(e.from), QLatin1String(e.to));
-        result += QLatin1Char('\'') + content;
+        result += QLatin1Char('\'') + kestrel::applyEscapes(content, escapes);
         if (j < sql.size()) result += QLatin1Char('\'');
         i = j + 1;
     }

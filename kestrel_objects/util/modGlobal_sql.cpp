@@ -72,12 +72,8 @@ QString FormatValueForQuery(const com::Variant &value, Kestrel_DataType dataType
         QString text = textOf(value);
         if (!noEscape) {
             if (dialect.emptyTextIsNull && text.isEmpty()) return kNull;
-            for (const kestrel::TextEscape &e : dialect.textEscapes)
-                text.replace(QLatin1String(e.from), QLatin1String(e.to));
-            if (wildcardBefore || wildcardAfter) {
-                for (const kestrel::TextEscape &e : dialect.wildcardEscapes)
-                    text.replace(QLatin1String(e.from), QLatin1String(e.to));
-            }
+            text = kestrel::applyEscapes(text, dialect.textEscapes);
+            if (wildcardBefore || wildcardAfter) text = kestrel::applyEscapes(text, dialect.wildcardEscapes);
         }
         if (wildcardBefore) text.prepend(wildcard);
         if (wildcardAfter) text.append(wildcard);

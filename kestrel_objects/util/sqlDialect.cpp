@@ -315,4 +315,10 @@ const SqlDialect &sqlDialect(Kestrel_DatabaseType kind)
     }
 }
 
+QString applyEscapes(QString text, std::span<const TextEscape> escapes)
+{
+    for (const TextEscape &e : escapes) text.replace(QLatin1String(e.from), QLatin1String(e.to));
+    return text;
+}
+
 } // namespace kestrel

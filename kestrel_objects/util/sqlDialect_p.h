@@ -5,6 +5,8 @@
 
 #include "util/KestrelTypes.h"
 
+#include <QString>
+
 #include <span>
 
 namespace kestrel {
@@ -82,5 +84,8 @@ struct SqlDialect {
 
 /// The record of a kind; kinds without a dialect of their own share one.
 const SqlDialect &sqlDialect(Kestrel_DatabaseType kind);
+
+/// The text with each of the replacements made, in order.
+QString applyEscapes(QString text, std::span<const TextEscape> escapes);
 
 } // namespace kestrel
