@@ -10,6 +10,7 @@
 #include "util/modGlobal_creation.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
+#include "util/modGlobal_types.h"
 #include "util/modOSWinUtil.h"
 
 #include "ado/Catalog.h"
@@ -21,8 +22,6 @@
 #include <optional>
 
 namespace {
-
-bool isJet(Kestrel_DatabaseType kind) { return kind == krxtMSJet351 || kind == krxtMSJet; }
 
 bool containsText(const QString &text, const char *what) { return text.contains(QLatin1String(what), Qt::CaseInsensitive); }
 
@@ -87,7 +86,7 @@ void clsConnection::CreateDatabase(Kestrel_DatabaseType p_DBType, const QString 
     QString prepared = modGlobal::PrepareCreationString(type, base);
     try {
         const QString workgroup = AddSecurityToConnectionString(type, prepared, password, login);
-        if (isJet(type) && !workgroup.isEmpty() && !modOSWinUtil::FileExists(workgroup)) {
+        if (modGlobal::IsJetDatabase(type) && !workgroup.isEmpty() && !modOSWinUtil::FileExists(workgroup)) {
             ado::Catalog::create()->Create(QStringLiteral("Provider=") + modGlobal::GetADOProviderName(type)
                                            + QStringLiteral(";Data Source=") + workgroup);
         }
@@ -122,7 +121,7 @@ void clsConnection::CreateDatabase(Kestrel_DatabaseType p_DBType, const QString 
             return;
         }
 
-        if (isJet(type)) {
+        if (modGlobal::IsJetDatabase(type)) {
             prepared.remove(QStringLiteral(";Persist Security Info=False"));
             prepared.remove(QStringLiteral(";Persist Security Info=True"));
         }

@@ -16,6 +16,7 @@
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_runtime.h"
 #include "util/modGlobal_sql.h"
+#include "util/modGlobal_types.h"
 #include "util/modOSWinUtil.h"
 
 #include "ado/Connection.h"
@@ -36,8 +37,6 @@ QString lockTableName(const clsTable &table)
     return customKey(table) ? clsDatabase::GetSysTableName_LockedCustomRows()
                             : clsDatabase::GetSysTableName_LockedRows();
 }
-
-bool isJet(Kestrel_DatabaseType kind) { return kind == krxtMSJet351 || kind == krxtMSJet; }
 
 /// The rows of a lock source that are the lock of a table's row, as a
 /// filter of the rows read.
@@ -73,7 +72,7 @@ void clsConnection::LockTable(std::shared_ptr<clsTable> &p_objTable, bool p_blnL
 void clsConnection::LockOID(std::shared_ptr<clsTable> &p_objTable, const com::Variant &p_vntOID, bool p_blnLock,
                             bool p_blnTransactional, int16_t p_nMaxUnlockWaitSeconds)
 {
-    const bool jetIdle = d->accessType == kratMultiUser && isJet(d->providerType);
+    const bool jetIdle = d->accessType == kratMultiUser && modGlobal::IsJetDatabase(d->providerType);
     if (!p_blnLock) {
         if (modOSWinUtil::IsNullOrEmpty(p_vntOID) || !d->heldLocks) return;
         const QString key = lockKey(*p_objTable, p_vntOID);

@@ -11,6 +11,7 @@
 #include "database/clsTables.h"
 #include "table/clsTable.h"
 #include "util/modGlobal_errors.h"
+#include "util/modGlobal_types.h"
 #include "util/modLibTools.h"
 #include "util/modOSWinUtil.h"
 
@@ -54,8 +55,7 @@ ado::RecordsetPtr clsConnection::ExecuteQueryDirectInternal(const QString &query
 {
     QString statement = query;
     // Only Jet reads "DELETE * FROM"; the other engines take the standard form.
-    if (d->providerType != krxtMSJet && d->providerType != krxtMSJet351
-        && statement.left(13).toUpper() == QLatin1String("DELETE * FROM"))
+    if (!modGlobal::IsJetDatabase(d->providerType) && statement.left(13).toUpper() == QLatin1String("DELETE * FROM"))
         statement = QStringLiteral("DELETE FROM") + statement.mid(13);
     try {
         return GetRecordsetInternal(statement, nullptr, QString(), nullptr, d->queryModeAsync ? vybTrue : vybFalse,

@@ -68,9 +68,11 @@ bool IsAlignRightType(Kestrel_DataType dataType)
 
 bool IsJet4Database(Kestrel_DatabaseType dbType) { return dbType == krxtMSJet; }
 
+bool IsJetDatabase(Kestrel_DatabaseType dbType) { return dbType == krxtMSJet351 || dbType == krxtMSJet; }
+
 bool IsLocalFileDatabase(Kestrel_DatabaseType dbType)
 {
-    return dbType == krxtMSJet351 || dbType == krxtMSJet || dbType == krxtSQLite;
+    return IsJetDatabase(dbType) || dbType == krxtSQLite;
 }
 
 int32_t GetADODataType(Kestrel_DataType dataType, int16_t size, Kestrel_DatabaseType dbType)

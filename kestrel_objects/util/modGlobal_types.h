@@ -22,6 +22,9 @@ bool IsNumericFieldType(Kestrel_DataType dataType, bool excludeComplex);
 bool IsAlignRightType(Kestrel_DataType dataType);
 /// True for Jet 4 databases only.
 bool IsJet4Database(Kestrel_DatabaseType dbType);
+/// True for Jet databases of either version (not SQLite, which shares only
+/// their local-file behaviour).
+bool IsJetDatabase(Kestrel_DatabaseType dbType);
 /// A database in one local file (Jet, SQLite): one handle serves the main and
 /// the system connection, structure changes go through the catalog objects,
 /// rows are written through the cursor and a new row's identity is known at
