@@ -564,6 +564,10 @@ public:
                                                  const QString &p_sPassword, const QString &p_sUserID);
 
 private:
+    /// Raises on a closed connection. An event handler of a running
+    /// operation that starts another one asks the running one to stop (and
+    /// is refused in debug mode); `operation` names the new one in the trace.
+    void beginOperation(const QString &operation);
     void endTransaction(bool commit, bool all);
     std::shared_ptr<clsDataSource> loggedUsersSource(const std::shared_ptr<clsDatabase> &database,
                                                      const QString &where);

@@ -7,9 +7,6 @@
 #include "connection/connection_p.h"
 #include "connection/itfCustomConnection.h"
 #include "table/clsTable.h"
-#include "util/modGlobal_errors.h"
-#include "util/modLibTools.h"
-#include "util/modOSWinUtil.h"
 
 #include "ado/Recordset.h"
 #include "com/ComError.h"
@@ -37,19 +34,8 @@ void clsConnection::CustomDelRecordset(const ado::RecordsetPtr &p_rstData, const
 void clsConnection::customSend(bool deleting, const ado::RecordsetPtr &rows, const QString &indexFields,
                                const QString &tableName, bool onlyCurrent)
 {
-    if (d->state == krcsClosed)
-        modGlobal::RaiseLibraryError(this, krxrInternalCancelException, QStringLiteral("La connessione risulta chiusa"));
-    if (Querying()) {
-        // An event handler of a running operation starts this one: the
-        // running one is asked to stop.
-        setProgressStop(true);
-        if (modLibTools::IsTraceEnabled())
-            modLibTools::TraceClass(this, (deleting ? QStringLiteral("CustomDelRecordset: ")
-                                                    : QStringLiteral("CustomSetRecordset: "))
-                                              + tableName + QStringLiteral(" - ") + kestrel::connection::busyText());
-        if (modOSWinUtil::IsDebugMode())
-            modGlobal::RaiseLibraryError(this, krxrInternalCancelException, kestrel::connection::busyText());
-    }
+    beginOperation((deleting ? QStringLiteral("CustomDelRecordset: ") : QStringLiteral("CustomSetRecordset: "))
+                   + tableName);
     d->queryingTableName = tableName;
     d->queryingCommand.clear();
     d->queryingRecordset = rows;

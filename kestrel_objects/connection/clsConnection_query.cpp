@@ -94,23 +94,26 @@ ado::RecordsetPtr clsConnection::GetRecordsetSys(const QString &p_strQuery,
                                 true, false);
 }
 
+void clsConnection::beginOperation(const QString &operation)
+{
+    if (d->state == krcsClosed)
+        modGlobal::RaiseLibraryError(this, krxrInternalCancelException, QStringLiteral("La connessione risulta chiusa"));
+    if (!Querying()) return;
+    // Only an event handler of a waiting operation gets here: the operation
+    // below is asked to stop.
+    setProgressStop(true);
+    if (modLibTools::IsTraceEnabled())
+        modLibTools::TraceClass(this, operation + QStringLiteral(" - ") + kestrel::connection::busyText());
+    if (modOSWinUtil::IsDebugMode())
+        modGlobal::RaiseLibraryError(this, krxrInternalCancelException, kestrel::connection::busyText());
+}
+
 ado::RecordsetPtr clsConnection::GetRecordsetInternal(const QString &query, const std::shared_ptr<clsDatabase> &database,
                                                       const QString &primaryTableName, const ado::RecordsetPtr &useRS,
                                                       Kestrel_OptionBoolean asyncMode, bool useSystemConnection,
                                                       bool forceServerCursor)
 {
-    if (d->state == krcsClosed)
-        modGlobal::RaiseLibraryError(this, krxrInternalCancelException, QStringLiteral("La connessione risulta chiusa"));
-    if (Querying()) {
-        // Only an event handler of a waiting operation gets here: the
-        // operation below is asked to stop.
-        setProgressStop(true);
-        if (modLibTools::IsTraceEnabled())
-            modLibTools::TraceClass(this, QStringLiteral("GetRecordsetInternal: ") + primaryTableName
-                                              + QStringLiteral(" - ") + kestrel::connection::busyText());
-        if (modOSWinUtil::IsDebugMode())
-            modGlobal::RaiseLibraryError(this, krxrInternalCancelException, kestrel::connection::busyText());
-    }
+    beginOperation(QStringLiteral("GetRecordsetInternal: ") + primaryTableName);
 
     // The deferred login: a connection with a user name writes its login row
     // at its first query on an application table.
