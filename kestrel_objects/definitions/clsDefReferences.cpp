@@ -139,6 +139,7 @@ void clsDefReferences::raiseMissing(const QString &item) const
     const auto table = m_table.lock();
     modGlobal::RaiseLibraryError(table ? table->ObjectName() : QString(), krxrInvalidArgument,
                                  QStringLiteral("Riferimento [") + item + QStringLiteral("] non trovato"));
+    Q_UNREACHABLE();
 }
 
 std::shared_ptr<clsDefReference> clsDefReferences::Item(int position) const

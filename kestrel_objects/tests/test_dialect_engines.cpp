@@ -204,7 +204,9 @@ TEST_P(DialectOnEngine, CurrencySumsComeOutToTheCent)
     EXPECT_EQ(sum[0].toCurrency(), com::Currency::fromScaled(total * 100));
     EXPECT_EQ(sum[1].toCurrency(), com::Currency::fromScaled(total * 300));
     ASSERT_EQ(one.size(), 1u);
-    if (kind() == krxtSQLite) EXPECT_EQ(one[0], Variant(com::Currency::fromScaled(199900))) << "read back as Currency";
+    if (kind() == krxtSQLite) {
+        EXPECT_EQ(one[0], Variant(com::Currency::fromScaled(199900))) << "read back as Currency";
+    }
 }
 
 TEST_F(SqliteDialect, DeclaredTypesReadValuesBackTyped)
