@@ -6,8 +6,6 @@
 
 #include "com/Dispatchable.h"
 
-#include <QRegularExpression>
-
 namespace ado {
 
 using com::ComError;
@@ -98,13 +96,8 @@ RecordsetPtr Command::Execute(int *recordsAffected, const Variant &parameters, i
             else m_params->Append(CreateParameter(QString(), adVariant, adParamInput, 0, values[i]));
         }
     }
-    const QString text = m_text.trimmed();
-    if (text.startsWith(QLatin1String("SHAPE"), Qt::CaseInsensitive))
-        detail::raiseAdo(AdoErrors::kFeatureNotAvailable, kSource,
-                         QStringLiteral("hierarchical SHAPE commands are not supported by this data layer"));
-    const QString head = text.section(QRegularExpression(QStringLiteral("[\\s(]")), 0, 0).toUpper();
-    const bool rows = m_type == adCmdTable || m_type == adCmdTableDirect || head == QLatin1String("SELECT")
-        || head == QLatin1String("WITH") || head == QLatin1String("PRAGMA") || head == QLatin1String("SHOW");
+    detail::refuseShape(m_text, kSource);
+    const bool rows = m_type == adCmdTable || m_type == adCmdTableDirect || detail::returnsRows(m_text);
     const bool noRecords = options != adOptionUnspecified && (options & adExecuteNoRecords);
     if (rows && !noRecords) {
         RecordsetPtr rs = Recordset::create();

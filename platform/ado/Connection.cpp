@@ -57,6 +57,32 @@ void raiseAdo(int32_t number, const QString &source, const QString &detail)
     throw ComError(number, source, text);
 }
 
+// ------------------------------------------------------------------ statements
+
+bool startsWithWord(const QString &text, QLatin1String word)
+{
+    const QString t = text.trimmed();
+    const qsizetype n = word.size();
+    return t.size() >= n && t.left(n).compare(word, Qt::CaseInsensitive) == 0 && (t.size() == n || !t[n].isLetterOrNumber());
+}
+
+bool returnsRows(const QString &sql)
+{
+    static const QRegularExpression kEndOfWord(QStringLiteral("[\\s(]"));
+    const QString head = sql.trimmed().section(kEndOfWord, 0, 0).toUpper();
+    static const QStringList kQueries = {QStringLiteral("SELECT"), QStringLiteral("WITH"), QStringLiteral("PRAGMA"),
+                                         QStringLiteral("VALUES"), QStringLiteral("EXPLAIN"), QStringLiteral("SHOW"),
+                                         QStringLiteral("DESCRIBE"), QStringLiteral("DESC")};
+    return kQueries.contains(head);
+}
+
+void refuseShape(const QString &text, const QString &source)
+{
+    if (startsWithWord(text, QLatin1String("SHAPE")))
+        raiseAdo(AdoErrors::kFeatureNotAvailable, source,
+                 QStringLiteral("hierarchical SHAPE commands are not supported by this data layer"));
+}
+
 // ------------------------------------------------------------------ worker
 
 Worker::Worker() : m_thread([this] { run(); }) {}
@@ -346,25 +372,12 @@ void Connection::Close()
     d->close();
 }
 
-namespace {
-bool returnsRows(const QString &sql)
-{
-    const QString head = sql.trimmed().section(QRegularExpression(QStringLiteral("[\\s(]")), 0, 0).toUpper();
-    static const QStringList kQueries = {QStringLiteral("SELECT"), QStringLiteral("WITH"), QStringLiteral("PRAGMA"),
-                                         QStringLiteral("VALUES"), QStringLiteral("EXPLAIN"), QStringLiteral("SHOW"),
-                                         QStringLiteral("DESCRIBE"), QStringLiteral("DESC")};
-    return kQueries.contains(head);
-}
-} // namespace
-
 RecordsetPtr Connection::Execute(const QString &commandText, int *recordsAffected, int options)
 {
     const QString text = commandText.trimmed();
-    if (text.startsWith(QLatin1String("SHAPE"), Qt::CaseInsensitive) && (text.size() == 5 || !text[5].isLetterOrNumber()))
-        detail::raiseAdo(AdoErrors::kFeatureNotAvailable, QStringLiteral("ADODB.Connection"),
-                         QStringLiteral("hierarchical SHAPE commands are not supported by this data layer"));
+    detail::refuseShape(text, QStringLiteral("ADODB.Connection"));
     const bool noRecords = options != adOptionUnspecified && (options & adExecuteNoRecords);
-    if (!noRecords && (returnsRows(text) || (options != adOptionUnspecified && (options & (adCmdTable | adCmdTableDirect))))) {
+    if (!noRecords && (detail::returnsRows(text) || (options != adOptionUnspecified && (options & (adCmdTable | adCmdTableDirect))))) {
         RecordsetPtr rs = Recordset::create();
         rs->Open(text, Variant(std::static_pointer_cast<Connection>(shared_from_this())), adOpenStatic, adLockReadOnly,
                  options == adOptionUnspecified ? adCmdText : (options & ~adExecuteNoRecords));

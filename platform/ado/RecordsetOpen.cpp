@@ -74,14 +74,6 @@ void readAll(engine::ResultSet &rs, int maxRecords, std::vector<FieldDef> &defs,
     }
 }
 
-bool startsWithWord(const QString &text, const char *word)
-{
-    const QString t = text.trimmed();
-    const int n = int(qstrlen(word));
-    return t.size() >= n && t.left(n).compare(QLatin1String(word), Qt::CaseInsensitive) == 0
-        && (t.size() == n || !t[n].isLetterOrNumber());
-}
-
 } // namespace
 
 int32_t attributesFor(const engine::ColumnInfo &c)
@@ -157,9 +149,7 @@ void RecordsetCore::open(const Variant &src, const Variant &activeConnection, in
             if (cmd->ActiveConnection()) setConnection(cmd->ActiveConnection());
             if (!connectionCore()) raise(AdoErrors::kInvalidConnection);
             const QString text = cmd->CommandText();
-            if (startsWithWord(text, "SHAPE"))
-                raise(AdoErrors::kFeatureNotAvailable,
-                      QStringLiteral("hierarchical SHAPE commands are not supported by this data layer"));
+            refuseShape(text, kSource);
             openQuery(cmd->statementText(), cmd->boundValues(), async);
             source = text;
             this->source = text;
@@ -182,8 +172,7 @@ void RecordsetCore::open(const Variant &src, const Variant &activeConnection, in
         openFabricated();
         return;
     }
-    if (startsWithWord(text, "SHAPE"))
-        raise(AdoErrors::kFeatureNotAvailable, QStringLiteral("hierarchical SHAPE commands are not supported by this data layer"));
+    refuseShape(text, kSource);
     const bool asFile = options != adOptionUnspecified && (options & adCmdFile);
     if (asFile || (!connectionCore() && QFileInfo(text).isFile())) {
         QFile f(text);
@@ -198,7 +187,7 @@ void RecordsetCore::open(const Variant &src, const Variant &activeConnection, in
     const bool asTable = options != adOptionUnspecified && (options & (adCmdTable | adCmdTableDirect));
     const bool bareName = !text.contains(QRegularExpression(QStringLiteral("\\s"))) || (text.startsWith(QLatin1Char('[')) && text.endsWith(QLatin1Char(']')));
     QString sql = text;
-    if (asTable || (bareName && !startsWithWord(text, "SELECT"))) {
+    if (asTable || (bareName && !startsWithWord(text, QLatin1String("SELECT")))) {
         QString name = text;
         if (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']'))) name = name.mid(1, name.size() - 2);
         sql = connection->core().run([&](engine::Connection &e) {

@@ -102,6 +102,14 @@ private:
 /// string opened into a new one. Nothing and Missing give null.
 ConnectionPtr connectionFrom(const com::Variant &v);
 
+/// Whether `text`, without its leading blanks, begins with the word (any case).
+bool startsWithWord(const QString &text, QLatin1String word);
+/// Whether a statement gives rows (SELECT, WITH, PRAGMA, VALUES, EXPLAIN,
+/// SHOW, DESCRIBE) rather than a count of affected rows.
+bool returnsRows(const QString &sql);
+/// Refuses a hierarchical SHAPE command, which this layer does not run.
+void refuseShape(const QString &text, const QString &source);
+
 /// Error helpers with the original component's texts.
 [[noreturn]] void raiseAdo(int32_t number, const QString &source, const QString &detail = QString());
 

@@ -193,6 +193,12 @@ TEST_P(OnEngine, DatabaseErrorsReachTheCallerWithTheLibrarysNumbers)
               hex(AdoErrors::kSyntaxOrColumn));
     EXPECT_EQ(errorOf([&] { open(QStringLiteral("SHAPE {SELECT * FROM Articoli} AS a")); }).number(),
               AdoErrors::kFeatureNotAvailable);
+    EXPECT_EQ(errorOf([&] { cn->Execute(QStringLiteral(" shape {SELECT * FROM Articoli} AS a")); }).number(),
+              AdoErrors::kFeatureNotAvailable);
+    auto shape = Command::create();
+    shape->setActiveConnection(Variant(cn));
+    shape->setCommandText(QStringLiteral("SHAPE {SELECT * FROM Articoli} AS a"));
+    EXPECT_EQ(errorOf([&] { shape->Execute(); }).number(), AdoErrors::kFeatureNotAvailable);
 }
 
 TEST_P(OnEngine, TheFourSchemaRowsetsDescribeTablesColumnsIndexesAndKeys)
