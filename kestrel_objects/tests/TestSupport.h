@@ -1,10 +1,12 @@
 #pragma once
 
-// Shared by the library's tests: readable failures for Qt texts, and the
-// component error a call raises.
+// Shared by the library's tests: readable failures for Qt texts, the
+// component error a call raises, and whole files read and written as bytes.
 
 #include "com/ComError.h"
 
+#include <QByteArray>
+#include <QFile>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -28,4 +30,19 @@ com::ComError raisedError(F &&call)
     }
     ADD_FAILURE() << "no error raised";
     return com::ComError(0, {}, {});
+}
+
+/// The bytes of a file; empty when it cannot be read.
+inline QByteArray readFileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+/// Replaces a file's content; a test failure when it cannot be written.
+inline void writeFileBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size()) << path.toStdString();
 }

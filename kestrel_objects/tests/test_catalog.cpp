@@ -18,7 +18,6 @@
 
 using com::ComError;
 using com::Variant;
-using kotest::caught;
 
 namespace {
 
@@ -148,7 +147,7 @@ TEST_P(CatalogOnEngine, IndexesAreFoundByNameOrByTheirColumns)
     EXPECT_EQ(found, QStringLiteral("ix_A_B_C"));
     EXPECT_TRUE(modGlobal::ExistSchemaIndex(*cn, QStringLiteral("Righe"), QStringLiteral("manca"), QStringLiteral("ix_Solo_A"), found));
     EXPECT_EQ(found, QStringLiteral("ix_Solo_A"));
-    EXPECT_EQ(caught([&] { modGlobal::ExistCatalogIndex(*cn, QStringLiteral("Manca"), QStringLiteral("x"), {}, found, unique); }).number(),
+    EXPECT_EQ(raisedError([&] { modGlobal::ExistCatalogIndex(*cn, QStringLiteral("Manca"), QStringLiteral("x"), {}, found, unique); }).number(),
               int32_t(0x80040000 + krxrMissingTable));
 
     // A defined index of A and B is covered by an index on B and A, or on A,

@@ -27,19 +27,6 @@
 
 namespace {
 
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
 /// The user's folders point into a temporary folder for the test's life.
 class UserFolders : public ::testing::Test {
 protected:
@@ -66,7 +53,7 @@ protected:
     QString useConfig(const QByteArray &text, const QString &name = QStringLiteral("own.ini"))
     {
         const QString path = home.filePath(name);
-        writeBytes(path, text);
+        writeFileBytes(path, text);
         modGlobal::SetConfigINIFilePath(path);
         return path;
     }
@@ -113,12 +100,12 @@ TEST_F(UserFolders, ConnectionSectionsAreFoundOrAdded)
 
     EXPECT_EQ(modGlobal::GetRelativeBaseFileID(name + QStringLiteral("|y.mdb"), true), name + QLatin1Char('3'));
     EXPECT_EQ(modOSWinUtil::ReadIniString(path, name + QLatin1Char('3'), QStringLiteral("ConnectionString")), QStringLiteral("y.mdb"));
-    EXPECT_TRUE(readBytes(path).contains("\r\n[" + (name + QLatin1Char('3')).toLatin1() + "]\r\nConnectionString=y.mdb\r\n"))
+    EXPECT_TRUE(readFileBytes(path).contains("\r\n[" + (name + QLatin1Char('3')).toLatin1() + "]\r\nConnectionString=y.mdb\r\n"))
         << "written in the file's own line ends";
 
-    const QByteArray before = readBytes(path);
+    const QByteArray before = readFileBytes(path);
     EXPECT_EQ(modGlobal::GetRelativeBaseFileID(name, true), name);
-    EXPECT_EQ(readBytes(path), before) << "an identifier without \"|\" writes nothing";
+    EXPECT_EQ(readFileBytes(path), before) << "an identifier without \"|\" writes nothing";
 }
 
 TEST_F(UserFolders, BaseFoldersAreWrittenReadAndCached)
@@ -161,7 +148,7 @@ TEST_F(UserFolders, BaseFolderAlternativesArePartsOfTheIdentifier)
 
 TEST_F(UserFolders, FailedWritesRaiseTheMessageError)
 {
-    writeBytes(home.filePath(QStringLiteral("blocker")), "a file, not a folder");
+    writeFileBytes(home.filePath(QStringLiteral("blocker")), "a file, not a folder");
     const QString path = home.filePath(QStringLiteral("blocker/K.INI"));
     modGlobal::SetConfigINIFilePath(path);
 
@@ -232,15 +219,15 @@ TEST_F(UserFolders, LogHasOneFilePerApplicationAndDay)
     modGlobal::WriteApplicationLog(QStringLiteral("libreria"), QString(), false);
     modOSWinUtil::SetTimersDisabled(false);
 
-    EXPECT_EQ(readBytes(folder + QStringLiteral("/Negozio_2024-01-31.LOG")),
+    EXPECT_EQ(readFileBytes(folder + QStringLiteral("/Negozio_2024-01-31.LOG")),
               QByteArray("09.05.07 # avvio\nseconda riga\r\r\n23.59.59 # citt\xE0\r\r\n"));
-    EXPECT_EQ(readBytes(folder + QStringLiteral("/Negozio_2024-02-01.LOG")), QByteArray("00.00.01 # giorno dopo\r\r\n"));
-    EXPECT_EQ(readBytes(folder + QStringLiteral("/KestrelObjects_2008-01-01.LOG")), QByteArray("00.00.00 # libreria\r\r\n"));
+    EXPECT_EQ(readFileBytes(folder + QStringLiteral("/Negozio_2024-02-01.LOG")), QByteArray("00.00.01 # giorno dopo\r\r\n"));
+    EXPECT_EQ(readFileBytes(folder + QStringLiteral("/KestrelObjects_2008-01-01.LOG")), QByteArray("00.00.00 # libreria\r\r\n"));
 }
 
 TEST_F(UserFolders, LogFailuresRaiseUnlessIgnored)
 {
-    writeBytes(home.filePath(QStringLiteral("blocker")), "a file, not a folder");
+    writeFileBytes(home.filePath(QStringLiteral("blocker")), "a file, not a folder");
     modGlobal::SetConfigINIFilePath(home.filePath(QStringLiteral("blocker/sub/K.INI")));
 
     EXPECT_NO_THROW(modGlobal::WriteApplicationLog(QStringLiteral("x"), QStringLiteral("App"), true));
@@ -251,7 +238,7 @@ TEST_F(UserFolders, LogFailuresRaiseUnlessIgnored)
 TEST_F(UserFolders, IniFilesFollowThePrivateProfileRules)
 {
     const QString path = home.filePath(QStringLiteral("rules.ini"));
-    writeBytes(path, "; commento\n[Generale]\n  Nome = \"  Bottega  \" \nVuoto=\n[Altro]\nChiave='x'\n");
+    writeFileBytes(path, "; commento\n[Generale]\n  Nome = \"  Bottega  \" \nVuoto=\n[Altro]\nChiave='x'\n");
 
     EXPECT_EQ(modOSWinUtil::ReadIniString(path, QStringLiteral("GENERALE"), QStringLiteral("nome")), QStringLiteral("  Bottega  "));
     EXPECT_EQ(modOSWinUtil::ReadIniString(path, QStringLiteral("Generale"), QStringLiteral("Vuoto"), QStringLiteral("d")), QString());
@@ -264,7 +251,7 @@ TEST_F(UserFolders, IniFilesFollowThePrivateProfileRules)
     ASSERT_TRUE(modOSWinUtil::WriteIniString(path, QStringLiteral("generale"), QStringLiteral("NOME"), QStringLiteral("Città")));
     ASSERT_TRUE(modOSWinUtil::WriteIniString(path, QStringLiteral("Generale"), QStringLiteral("Nuova"), QStringLiteral("1")));
     ASSERT_TRUE(modOSWinUtil::WriteIniString(path, QStringLiteral("Altro"), QString(), QString()));
-    EXPECT_EQ(readBytes(path), QByteArray("; commento\n[Generale]\nNOME=Citt\xE0\nVuoto=\nNuova=1\n"));
+    EXPECT_EQ(readFileBytes(path), QByteArray("; commento\n[Generale]\nNOME=Citt\xE0\nVuoto=\nNuova=1\n"));
     EXPECT_EQ(modOSWinUtil::ReadIniString(path, QStringLiteral("Generale"), QStringLiteral("Nome")), QStringLiteral("Città"));
 
     const QString longValue(40000, QLatin1Char('v'));
@@ -317,7 +304,7 @@ TEST_F(UserFolders, EntryObjectKeepsBaseFoldersPerApplicationAndConnection)
 
 TEST_F(UserFolders, EntryObjectSetsTheConfigurationFileAndLogsIgnoringErrors)
 {
-    writeBytes(home.filePath(QStringLiteral("blocker")), "a file, not a folder");
+    writeFileBytes(home.filePath(QStringLiteral("blocker")), "a file, not a folder");
     clsKestrel kestrel;
 
     kestrel.setConfigINIFilePath(home.filePath(QStringLiteral("blocker/sub/K.INI")));

@@ -15,7 +15,6 @@
 
 using com::ComError;
 using com::Variant;
-using kotest::caught;
 
 namespace {
 
@@ -56,7 +55,7 @@ TEST_P(ConnectionOnEngine, ReadOnlyConnectionRefusesWritesAndStaysUsable)
     auto cn = connect(kratReadOnly);
     const QString update = QStringLiteral("UPDATE Articoli SET Prezzo = 2");
 
-    const ComError e = caught([&] { cn->ExecuteQueryDirect(update); });
+    const ComError e = raisedError([&] { cn->ExecuteQueryDirect(update); });
 
     EXPECT_TRUE(e.description().endsWith(QStringLiteral(", QUERY ERROR [") + update + QLatin1Char(']')))
         << e.description().toStdString();
@@ -100,7 +99,7 @@ TEST_P(ConnectionOnEngine, DisconnectTellsListenersAndClosesOnlyWhenForced)
     EXPECT_EQ(log->events, QStringList({QStringLiteral("Connected"), QStringLiteral("Disconnect")}));
     EXPECT_EQ(cn->State(), krcsClosed);
     EXPECT_TRUE(cn->Connected()) << "the data-layer connection stays open";
-    const ComError closed = caught([&] { cn->ExecuteQueryDirect(QStringLiteral("SELECT * FROM Articoli")); });
+    const ComError closed = raisedError([&] { cn->ExecuteQueryDirect(QStringLiteral("SELECT * FROM Articoli")); });
     EXPECT_EQ(closed.number(), int32_t(0x8004007C));
     EXPECT_TRUE(closed.description().contains(QStringLiteral("La connessione risulta chiusa")));
 
@@ -147,7 +146,7 @@ TEST_P(ConnectionOnEngine, FailedConnectionIsReportedOnceAndLeavesTheObjectReusa
     auto cn = std::make_shared<clsConnection>();
     const QString missing = QStringLiteral("Provider=SQLite;Data Source=") + folder.filePath(QStringLiteral("manca.sqlite"));
 
-    const ComError e = caught([&] { cn->ConnectEx(missing, {}, {}, {}, krxtSQLite); });
+    const ComError e = raisedError([&] { cn->ConnectEx(missing, {}, {}, {}, krxtSQLite); });
 
     EXPECT_EQ(e.number(), kConnectFailed);
     EXPECT_EQ(e.source(), QStringLiteral("KestrelObjects"));
@@ -167,7 +166,7 @@ TEST_P(ConnectionOnEngine, StatementErrorCarriesTheStatementOnceAndTheConnection
     auto cn = connect();
     const QString bad = QStringLiteral("SELECT Nessuna FROM Articoli");
 
-    const ComError e = caught([&] { cn->ExecuteQueryDirect(bad); });
+    const ComError e = raisedError([&] { cn->ExecuteQueryDirect(bad); });
 
     const QString suffix = QStringLiteral(", QUERY ERROR [") + bad + QLatin1Char(']');
     EXPECT_TRUE(e.description().endsWith(suffix)) << e.description().toStdString();
@@ -192,7 +191,7 @@ TEST_F(ConnectionOnMariaDb, WrongPasswordIsRefusedWithoutShowingIt)
     auto cn = std::make_shared<clsConnection>();
     const QString string = quorvik::testing::mariaDbOdbcConnectionString(server->name());
 
-    const ComError e = caught(
+    const ComError e = raisedError(
         [&] { cn->ConnectEx(QStringLiteral("Provider=MSDASQL;") + string, srv.user, QStringLiteral("Sbagliata!"), {}, krxtODBC); });
 
     EXPECT_EQ(e.number(), kConnectFailed);
@@ -230,7 +229,7 @@ TEST_F(ConnectionOnSqlite, FileLockedByAnotherProgramIsReportedAsAFailedConnecti
     admin->execute(QStringLiteral("UPDATE Articoli SET Prezzo = 0"));
     auto cn = std::make_shared<clsConnection>();
 
-    const ComError e = caught([&] { cn->ConnectEx(connectionString() + QStringLiteral(";Busy Timeout=100")); });
+    const ComError e = raisedError([&] { cn->ConnectEx(connectionString() + QStringLiteral(";Busy Timeout=100")); });
 
     EXPECT_EQ(e.number(), kConnectFailed);
     EXPECT_TRUE(e.description().contains(QStringLiteral("locked"))) << e.description().toStdString();
@@ -248,7 +247,7 @@ TEST_F(ConnectionOnSqlite, MalformedConnectionStringsAreReportedAsFailedConnecti
                              "vyDatabaseType=8;vyEncryptedPwd"};
     auto cn = std::make_shared<clsConnection>();
     for (const char *string : strings) {
-        const ComError e = caught([&] { cn->ConnectEx(QString::fromUtf8(string)); });
+        const ComError e = raisedError([&] { cn->ConnectEx(QString::fromUtf8(string)); });
 
         EXPECT_EQ(e.number(), kConnectFailed) << string;
         EXPECT_TRUE(e.description().contains(QStringLiteral("] non riuscita, "))) << e.description().toStdString();
@@ -321,7 +320,7 @@ TEST(ConnectionOptions, ProvidersThatDoNotExistHereAreReportedWithTheStringWitho
     for (const Case &c : cases) {
         clsConnection cn;
 
-        const ComError e = caught([&] { cn.ConnectEx(QString::fromUtf8(c.string), {}, {}, {}, c.kind); });
+        const ComError e = raisedError([&] { cn.ConnectEx(QString::fromUtf8(c.string), {}, {}, {}, c.kind); });
 
         EXPECT_EQ(e.number(), kConnectFailed);
         EXPECT_TRUE(e.description().contains(QString::fromUtf8(c.shown))) << e.description().toStdString();
@@ -396,7 +395,7 @@ TEST(ConnectionOptions, JetLoginWithoutADatabaseFileAsksBeforeGoingOn)
     Answers no(modLibTools::vbNo);
     QString again = QStringLiteral("Jet OLEDB:Engine Type=5");
 
-    const ComError e = caught([&] { clsConnection::AddSecurityToConnectionString(krxtMSJet, again, QString(), QStringLiteral("admin")); });
+    const ComError e = raisedError([&] { clsConnection::AddSecurityToConnectionString(krxtMSJet, again, QString(), QStringLiteral("admin")); });
 
     EXPECT_EQ(e.number(), int32_t(0x80040000 + krxrInvalidArgument));
 }
@@ -497,12 +496,12 @@ TEST(ConnectionOptions, ReconnectingANeverConnectedConnectionIsRefused)
 {
     clsConnection cn;
 
-    const ComError e = caught([&] { cn.Reconnect(); });
+    const ComError e = raisedError([&] { cn.Reconnect(); });
 
     EXPECT_EQ(e.number(), int32_t(0x80040000 + krxrInvalidOperation));
     EXPECT_TRUE(e.description().contains(QStringLiteral("Riconnessione non valida")));
-    EXPECT_EQ(caught([&] { cn.ADOConnection(); }).number(), int32_t(0x80040000 + krxrInvalidOperation));
-    EXPECT_TRUE(caught([&] { cn.ADOConnectionSys(); }).description().contains(QStringLiteral("Connessione di sistema chiusa")));
+    EXPECT_EQ(raisedError([&] { cn.ADOConnection(); }).number(), int32_t(0x80040000 + krxrInvalidOperation));
+    EXPECT_TRUE(raisedError([&] { cn.ADOConnectionSys(); }).description().contains(QStringLiteral("Connessione di sistema chiusa")));
 }
 
 TEST(ConnectionOptions, CompleteNamesCarryTheUserSchema)
@@ -556,7 +555,7 @@ TEST(CustomConnection, WithoutAProviderTheConnectionFails)
 {
     clsConnection cn;
 
-    const ComError e = caught([&] { cn.ConnectEx(QStringLiteral("Servizio=1"), {}, {}, {}, krxtCustom); });
+    const ComError e = raisedError([&] { cn.ConnectEx(QStringLiteral("Servizio=1"), {}, {}, {}, krxtCustom); });
 
     EXPECT_EQ(e.number(), kConnectFailed);
     EXPECT_TRUE(e.description().contains(QStringLiteral("Connessione [] non riuscita, [clsConnection] - ")));
@@ -592,7 +591,7 @@ TEST(CustomConnection, AFailingProviderStillEndsTheQuery)
     cn.Events()->addListener(log);
     cn.ConnectEx(QStringLiteral("Servizio=1"), {}, {}, {}, krxtCustom, provider);
 
-    const ComError e = caught([&] { cn.GetRecordset(QStringLiteral("SELECT 1")); });
+    const ComError e = raisedError([&] { cn.GetRecordset(QStringLiteral("SELECT 1")); });
 
     EXPECT_EQ(e.description(), QStringLiteral("servizio non raggiungibile"));
     EXPECT_EQ(log->events.last(), QStringLiteral("End(True)"));

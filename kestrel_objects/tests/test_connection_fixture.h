@@ -17,13 +17,11 @@
 
 #include "TestSupport.h"
 
-#include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -49,9 +47,7 @@ public:
     ~TraceFile() { modLibTools::SetTraceFile({}); }
     QStringList lines() const
     {
-        QFile f(m_path);
-        if (!f.open(QIODevice::ReadOnly)) return {};
-        return QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        return QString::fromLatin1(readFileBytes(m_path)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     }
     bool contains(const QString &text) const
     {
@@ -64,18 +60,6 @@ public:
 private:
     QString m_path;
 };
-
-/// The error `f` raises; a failure of the test when it raises nothing.
-inline com::ComError caught(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const com::ComError &e) {
-        return e;
-    }
-    ADD_FAILURE() << "nothing was raised";
-    return com::ComError(0, {}, {});
-}
 
 class DatabaseFixture : public ::testing::Test {
 protected:

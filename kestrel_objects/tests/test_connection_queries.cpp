@@ -18,7 +18,6 @@
 
 using com::ComError;
 using com::Variant;
-using kotest::caught;
 
 namespace {
 
@@ -144,7 +143,7 @@ TEST_P(QueriesOnEngine, OnlyTheExactJetDeleteFormIsRewritten)
 {
     const QString twoBlanks = QStringLiteral("DELETE  * FROM Articoli");
 
-    const ComError e = caught([&] { cn->ExecuteQueryDirect(twoBlanks); });
+    const ComError e = raisedError([&] { cn->ExecuteQueryDirect(twoBlanks); });
 
     EXPECT_TRUE(e.description().endsWith(QStringLiteral(", QUERY ERROR [") + twoBlanks + QLatin1Char(']')));
     EXPECT_EQ(count(), 3);
@@ -181,7 +180,7 @@ TEST_P(QueriesOnEngine, ListenerCancelsAWaitingQuery)
     log->cancelFirstQuerying = true;
     const QString sql = slowQuery(true);
 
-    const ComError e = caught([&] { cn->GetRecordset(sql); });
+    const ComError e = raisedError([&] { cn->GetRecordset(sql); });
 
     EXPECT_EQ(e.number(), kCancelled);
     EXPECT_EQ(e.source(), QStringLiteral("KestrelObjects"));
@@ -199,7 +198,7 @@ TEST_P(QueriesOnEngine, FailedAsynchronousOpeningIsReportedAsNotCompleted)
 {
     cn->setQueryModeAsync(true);
 
-    const ComError e = caught([&] { cn->GetRecordset(QStringLiteral("SELECT Nessuna FROM Articoli")); });
+    const ComError e = raisedError([&] { cn->GetRecordset(QStringLiteral("SELECT Nessuna FROM Articoli")); });
 
     EXPECT_EQ(e.number(), kCancelled);
     EXPECT_TRUE(e.description().endsWith(QStringLiteral("L'operazione non risulta completata"))) << e.description().toStdString();
@@ -213,7 +212,7 @@ TEST_P(QueriesOnEngine, QueryingBreakFromAnEventHandlerStopsTheWait)
     log->onQuerying = [this] { cn->QueryingBreak(); };
     cn->QueryingBreak();  // before the query: reset by the query
 
-    const ComError e = caught([&] { cn->GetRecordset(slowQuery(true)); });
+    const ComError e = raisedError([&] { cn->GetRecordset(slowQuery(true)); });
 
     EXPECT_EQ(e.number(), kCancelled);
     EXPECT_GE(log->events.count(QStringLiteral("Querying")), 1);
@@ -230,7 +229,7 @@ TEST_P(QueriesOnEngine, ProgressObjectDecidesInsteadOfTheStopFlag)
     cn->setDefaultProgress(progress);
     log->onQuerying = [this] { cn->QueryingBreak(); };  // ignored while a progress object answers
 
-    const ComError e = caught([&] { cn->GetRecordset(slowQuery(true)); });
+    const ComError e = raisedError([&] { cn->GetRecordset(slowQuery(true)); });
 
     EXPECT_EQ(e.number(), kCancelled);
     EXPECT_EQ(progress->asked, 2);
@@ -240,7 +239,7 @@ TEST_P(QueriesOnEngine, ListenerFailureReachesTheCallerAndTheCountIsReset)
 {
     log->failOnComplete = true;
 
-    const ComError e = caught([&] { cn->GetRecordset(QStringLiteral("SELECT * FROM Articoli")); });
+    const ComError e = raisedError([&] { cn->GetRecordset(QStringLiteral("SELECT * FROM Articoli")); });
 
     EXPECT_EQ(e.number(), int32_t(0x80040000 + krxrReadDataError));
     EXPECT_TRUE(e.description().startsWith(QStringLiteral("lettura rifiutata, QUERY ERROR [")));
@@ -292,7 +291,7 @@ TEST_P(QueriesOnEngine, RowChangedByAnotherWorkstationFailsTwice)
     admin->execute(QStringLiteral("DELETE FROM Articoli WHERE Codice = 'A1'"));
     rs->Fields()->Item(QStringLiteral("Prezzo"))->setValue(Variant(7.0));
 
-    const ComError e = caught([&] { modGlobal::UpdateRecordset(rs, *cn, false); });
+    const ComError e = raisedError([&] { modGlobal::UpdateRecordset(rs, *cn, false); });
 
     EXPECT_EQ(e.number(), int32_t(0x80040E38));
     const QString hint = QStringLiteral("\r\nATTENZIONE: con ODBC che accede a MySQL");
@@ -335,7 +334,7 @@ TEST_P(QueriesOnEngine, InDebugModeAQueryStartedWhileAnotherWaitsIsRefusedAndSto
         }
     };
 
-    const ComError outer = caught([&] { cn->GetRecordset(slowQuery(true)); });
+    const ComError outer = raisedError([&] { cn->GetRecordset(slowQuery(true)); });
     modOSWinUtil::SetDebugMode(false);
 
     ASSERT_TRUE(nested.has_value());

@@ -49,11 +49,7 @@ struct CleanUp {
 };
 
 /// The whole text of a file; empty when it is missing.
-QString fileText(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
-}
+QString fileText(const QString &path) { return QString::fromLatin1(readFileBytes(path)); }
 
 } // namespace
 

@@ -14,17 +14,6 @@ namespace {
 
 constexpr Kestrel_DatabaseType kSqlKinds[] = {krxtMSSQL, krxtODBC, krxtMSJet351, krxtMSJet, krxtOracle, krxtSQLite};
 
-com::ComError caught(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const com::ComError &e) {
-        return e;
-    }
-    ADD_FAILURE() << "nothing was raised";
-    return com::ComError(0, {}, {});
-}
-
 } // namespace
 
 TEST(DataTypes, TypeTestsCoverEveryType)
@@ -189,7 +178,7 @@ TEST(DataTypes, NullAndDefaultClauses)
 
 TEST(DataTypes, UndefinedTypeAndKindWithoutDdlRaise)
 {
-    const com::ComError badType = caught([] {
+    const com::ComError badType = raisedError([] {
         modGlobal::GetADODataTypeNameForSQL(Kestrel_DataType(24), 0, krxtSQLite, modGlobal::kNotNull, false);
     });
     EXPECT_EQ(badType.hresult(), 0x8004006Bu);
@@ -197,12 +186,12 @@ TEST(DataTypes, UndefinedTypeAndKindWithoutDdlRaise)
     EXPECT_EQ(badType.description(), QStringLiteral(
         "[Nothing] - Proprieta' non valida\r\rTipo di dato [24] non definito in GetADODataTypeNameForSQL()"));
 
-    const com::ComError adoType = caught([] { modGlobal::GetADODataType(Kestrel_DataType(-1), 0, krxtMSJet); });
+    const com::ComError adoType = raisedError([] { modGlobal::GetADODataType(Kestrel_DataType(-1), 0, krxtMSJet); });
     EXPECT_EQ(adoType.hresult(), 0x8004006Bu);
     EXPECT_TRUE(adoType.description().endsWith(QStringLiteral("Tipo di dato [-1] non definito in GetADODataType()")));
 
     for (Kestrel_DatabaseType kind : {krxtUnknown, krxtMSADS_LDAP, krxtMSIndex, krxtCustom}) {
-        const com::ComError noDdl = caught([&] {
+        const com::ComError noDdl = raisedError([&] {
             modGlobal::GetADODataTypeNameForSQL(krxdInteger, 0, kind, modGlobal::kNotNull, false);
         });
         EXPECT_EQ(noDdl.hresult(), 0x80047FF3u) << kind;
@@ -210,7 +199,7 @@ TEST(DataTypes, UndefinedTypeAndKindWithoutDdlRaise)
             "[GetADODataTypeNameForSQL()] \rTipo di database da implementare per la modalità DDL mediante SQL"));
     }
     // The kind is checked before the type.
-    EXPECT_EQ(caught([] { modGlobal::GetADODataTypeNameForSQL(Kestrel_DataType(99), 0, krxtCustom, -1, false); })
+    EXPECT_EQ(raisedError([] { modGlobal::GetADODataTypeNameForSQL(Kestrel_DataType(99), 0, krxtCustom, -1, false); })
                   .hresult(), 0x80047FF3u);
 }
 
@@ -223,7 +212,7 @@ TEST(DataTypes, AutoIncrementKeyColumns)
         {krxtSQLite, "INTEGER PRIMARY KEY AUTOINCREMENT"},
     };
     for (const Case &c : cases) EXPECT_EQ(modGlobal::GetAutoincFieldTypeForSQL(c.kind), QLatin1String(c.text)) << c.kind;
-    EXPECT_EQ(caught([] { modGlobal::GetAutoincFieldTypeForSQL(krxtCustom); }).hresult(), 0x80047FF3u);
+    EXPECT_EQ(raisedError([] { modGlobal::GetAutoincFieldTypeForSQL(krxtCustom); }).hresult(), 0x80047FF3u);
 }
 
 TEST(DataTypes, GeneralDataLayerTypes)

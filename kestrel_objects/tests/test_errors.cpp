@@ -20,17 +20,6 @@ namespace {
 
 constexpr char kSource[] = "KestrelObjects";
 
-ComError caught(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const ComError &e) {
-        return e;
-    }
-    ADD_FAILURE() << "nothing was raised";
-    return ComError(0, {}, {});
-}
-
 class clsDataSource {
 public:
     virtual ~clsDataSource() = default;
@@ -128,7 +117,7 @@ TEST(MessageTable, TextsBeforeTheApplicationObjectExists)
 TEST(MessageTable, CodeWithoutEntryRaisesTheResourceError)
 {
     for (int32_t code : {int32_t(krxrMissingReferenceProperty), 99, 1027}) {
-        const ComError e = caught([&] { modGlobal::GetErrorDescription(code, ollItalian); });
+        const ComError e = raisedError([&] { modGlobal::GetErrorDescription(code, ollItalian); });
         EXPECT_EQ(e.number(), 326) << code;
         EXPECT_TRUE(e.description().contains(QString::number(code))) << e.description().toStdString();
     }
@@ -168,7 +157,7 @@ TEST_F(LibraryErrors, RaisedErrorHasNumberSourceAndItalianDescription)
 {
     clsDataSource ds;
 
-    const ComError e = caught([&] { modGlobal::RaiseLibraryError(&ds, krxrInvalidArgument, "Colonna [X] sconosciuta"); });
+    const ComError e = raisedError([&] { modGlobal::RaiseLibraryError(&ds, krxrInvalidArgument, "Colonna [X] sconosciuta"); });
 
     EXPECT_EQ(e.hresult(), 0x80040069u);
     EXPECT_EQ(e.source(), QLatin1String(kSource));
@@ -218,7 +207,7 @@ TEST_F(LibraryErrors, DescriptionShapes)
          0x80047FF3u, QStringLiteral("[op] - Errore in impostazione dati\r[x] \rmsg")},
     };
     for (const Case &c : cases) {
-        const ComError e = caught(c.raise);
+        const ComError e = raisedError(c.raise);
         EXPECT_EQ(e.hresult(), c.number) << c.what;
         EXPECT_EQ(e.description(), c.description) << c.what;
         EXPECT_EQ(e.source(), QLatin1String(kSource)) << c.what;
@@ -227,12 +216,12 @@ TEST_F(LibraryErrors, DescriptionShapes)
 
 TEST_F(LibraryErrors, LastInternalErrorKeepsTheFirstCodeUntilReset)
 {
-    caught([] { modGlobal::RaiseLibraryError(nullptr, krxrRecordNotFound); });
-    caught([] { modGlobal::RaiseLibraryError(nullptr, krxrInvalidOperation); });
+    raisedError([] { modGlobal::RaiseLibraryError(nullptr, krxrRecordNotFound); });
+    raisedError([] { modGlobal::RaiseLibraryError(nullptr, krxrInvalidOperation); });
     EXPECT_EQ(modGlobal::GetLastInternalError(), krxrRecordNotFound);
 
     modGlobal::SetLastInternalError(krxrNone);
-    caught([] { modGlobal::RaiseLibraryError(nullptr, krxrInvalidOperation); });
+    raisedError([] { modGlobal::RaiseLibraryError(nullptr, krxrInvalidOperation); });
 
     EXPECT_EQ(modGlobal::GetLastInternalError(), krxrInvalidOperation);
 }
@@ -254,7 +243,7 @@ TEST_F(LibraryErrors, AskToContinueNoRaisesAndQuestionIsNotRepeated)
 {
     MessageBoxAnswers user(modLibTools::vbNo);
 
-    const ComError e = caught([] { modGlobal::RaiseLibraryError(nullptr, krxrCustomError, "Eliminare la riga?", 0, true); });
+    const ComError e = raisedError([] { modGlobal::RaiseLibraryError(nullptr, krxrCustomError, "Eliminare la riga?", 0, true); });
 
     EXPECT_EQ(user.prompts, QStringList{QStringLiteral("Eliminare la riga?")});
     EXPECT_EQ(e.description(), QStringLiteral("Eliminare la riga?"));
@@ -268,7 +257,7 @@ TEST_F(LibraryErrors, SaveAndRaiseSavedErrorWithEventTag)
     com::Err().clear();
     ASSERT_TRUE(modGlobal::HasSavedError());
 
-    const ComError e = caught([] { modGlobal::RaiseSavedError(QStringLiteral("OnUpdateRow")); });
+    const ComError e = raisedError([] { modGlobal::RaiseSavedError(QStringLiteral("OnUpdateRow")); });
 
     EXPECT_EQ(e.hresult(), 0x80040E14u);
     EXPECT_EQ(e.source(), QStringLiteral("Provider"));
@@ -280,7 +269,7 @@ TEST_F(LibraryErrors, RaiseSavedErrorWithoutEventKeepsDescription)
 {
     modGlobal::SaveError(ComError(5, "VBA", "Chiamata non valida"));
 
-    const ComError e = caught([] { modGlobal::RaiseSavedError(); });
+    const ComError e = raisedError([] { modGlobal::RaiseSavedError(); });
 
     EXPECT_EQ(e.number(), 5);
     EXPECT_EQ(e.description(), QStringLiteral("Chiamata non valida"));
@@ -332,7 +321,7 @@ TEST_F(LibraryErrors, ErrorInfoRoundTrip)
     modGlobal::SetErrorInfo(info);
     EXPECT_TRUE(modGlobal::HasSavedError());
 
-    const ComError e = caught([&] { modGlobal::RaiseErrorInfo(modGlobal::GetErrorInfo()); });
+    const ComError e = raisedError([&] { modGlobal::RaiseErrorInfo(modGlobal::GetErrorInfo()); });
 
     EXPECT_EQ(e.hresult(), 0x80040070u);
     EXPECT_EQ(e.source(), QStringLiteral("Src"));
@@ -378,10 +367,10 @@ TEST(MessageError, GenericMessageErrorShape)
          QStringLiteral("[Nothing] , Err.: 1")},
     };
     for (const Case &c : cases) {
-        const ComError e = caught(c.raise);
+        const ComError e = raisedError(c.raise);
         EXPECT_EQ(e.hresult(), c.number);
         EXPECT_EQ(e.source(), QLatin1String(kSource));
         EXPECT_EQ(e.description(), c.description);
     }
-    EXPECT_EQ(caught([] { modOSWinUtil::RaiseError("x", -262145, ""); }).number(), com::vbErrOverflow);
+    EXPECT_EQ(raisedError([] { modOSWinUtil::RaiseError("x", -262145, ""); }).number(), com::vbErrOverflow);
 }

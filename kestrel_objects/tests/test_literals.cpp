@@ -294,12 +294,9 @@ TEST_F(Literals, TypedValuesFromText)
     for (const Case &c : cases)
         EXPECT_EQ(kestrel.GetTypeValueFromStr(QString::fromUtf8(c.text), c.type), c.value) << c.text << " as " << c.type;
 
-    try {
-        modGlobal::GetTypeValueFromStr(QStringLiteral("99999999999"), krxdInteger);
-        ADD_FAILURE() << "a number too large for a Long must overflow";
-    } catch (const com::ComError &e) {
-        EXPECT_EQ(e.number(), com::vbErrOverflow);
-    }
+    // A number too large for a Long overflows.
+    EXPECT_EQ(raisedError([] { modGlobal::GetTypeValueFromStr(QStringLiteral("99999999999"), krxdInteger); }).number(),
+              com::vbErrOverflow);
 }
 
 TEST(ValueComparison, SameValueAndSameOID)

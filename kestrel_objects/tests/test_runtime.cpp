@@ -38,19 +38,6 @@ void onFreshThread(const std::function<void()> &f)
     t.join();
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
 class MessageBoxRecorder {
 public:
     MessageBoxRecorder()
@@ -123,7 +110,7 @@ TEST(LibrarySwitches, DebugSwitchAndEmptyDebugInfo)
 TEST_F(RuntimeFiles, TraceLinesNestCreationAndTermination)
 {
     const QString file = path(QStringLiteral("trace.log"));
-    writeBytes(file, "old content\r\n");
+    writeFileBytes(file, "old content\r\n");
     quintptr kestrelId = 0;
     quintptr dsId = 0;
 
@@ -157,7 +144,7 @@ TEST_F(RuntimeFiles, TraceLinesNestCreationAndTermination)
         QStringLiteral("- 01/01/2008 clsDataSource [0/%1]  (0,4) chiusura").arg(d),
         QStringLiteral("- 01/01/2008 clsKestrel [-1/%1]  (0,5) ").arg(k),
     };
-    EXPECT_EQ(QString::fromLatin1(readAll(file)), expected.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    EXPECT_EQ(QString::fromLatin1(readFileBytes(file)), expected.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
 }
 
 TEST_F(RuntimeFiles, TraceLineWithoutElapsedTime)
@@ -174,7 +161,7 @@ TEST_F(RuntimeFiles, TraceLineWithoutElapsedTime)
         kestrel.setLibraryTraceFile(QString());
     });
 
-    EXPECT_EQ(readAll(file), QByteArray("  01/01/2008 [0/0] riga\r\n"));
+    EXPECT_EQ(readFileBytes(file), QByteArray("  01/01/2008 [0/0] riga\r\n"));
 }
 
 TEST_F(RuntimeFiles, TraceWithoutFileRaisesTheWriteFailure)
@@ -207,25 +194,22 @@ TEST_F(RuntimeFiles, TraceFileThatCannotBeDeletedTurnsTracingOff)
 TEST_F(RuntimeFiles, WriteTextFileReplacesExactlyAndAppendsLines)
 {
     const QString file = path(QStringLiteral("out.txt"));
-    writeBytes(file, "a much longer old content");
+    writeFileBytes(file, "a much longer old content");
 
     modOSWinUtil::WriteTextFile(file, QStringLiteral("Perché €5"), false);
-    EXPECT_EQ(readAll(file), QByteArray("Perch\xE9 \x80" "5"));
+    EXPECT_EQ(readFileBytes(file), QByteArray("Perch\xE9 \x80" "5"));
 
     modOSWinUtil::WriteTextFile(file, QStringLiteral("riga"), true);
-    EXPECT_EQ(readAll(file), QByteArray("Perch\xE9 \x80" "5riga\r\n"));
+    EXPECT_EQ(readFileBytes(file), QByteArray("Perch\xE9 \x80" "5riga\r\n"));
 }
 
 TEST_F(RuntimeFiles, WriteTextFileFailures)
 {
     const QString missingFolder = path(QStringLiteral("no/such/file.txt"));
 
-    try {
-        modOSWinUtil::WriteTextFile(missingFolder, QStringLiteral("x"), true);
-        ADD_FAILURE() << "append into a missing folder must fail";
-    } catch (const com::ComError &e) {
-        EXPECT_EQ(e.number(), com::vbErrPathNotFound);
-    }
+    // Appending into a missing folder fails.
+    EXPECT_EQ(raisedError([&] { modOSWinUtil::WriteTextFile(missingFolder, QStringLiteral("x"), true); }).number(),
+              com::vbErrPathNotFound);
     // Replace mode ignores a failed write that happens inside its retry second.
     EXPECT_NO_THROW(modOSWinUtil::WriteTextFile(missingFolder, QStringLiteral("x"), false));
     EXPECT_FALSE(QFile::exists(missingFolder));
@@ -237,7 +221,7 @@ TEST_F(RuntimeFiles, IsFileDifferent)
     const QString b = path(QStringLiteral("b.txt"));
     EXPECT_FALSE(modOSWinUtil::IsFileDifferent(a, b)) << "both missing";
 
-    writeBytes(a, "12345");
+    writeFileBytes(a, "12345");
     EXPECT_TRUE(modOSWinUtil::IsFileDifferent(a, b)) << "target missing, source present";
     EXPECT_TRUE(modOSWinUtil::IsFileDifferent(b, a)) << "source missing";
 
@@ -257,14 +241,14 @@ TEST_F(RuntimeFiles, IsFileDifferent)
     }
     EXPECT_TRUE(modOSWinUtil::IsFileDifferent(a, b)) << "same size, other time";
 
-    writeBytes(b, "123456");
+    writeFileBytes(b, "123456");
     EXPECT_TRUE(modOSWinUtil::IsFileDifferent(a, b)) << "other size";
 }
 
 TEST_F(RuntimeFiles, FileExistsWithAttributeMask)
 {
     const QString file = path(QStringLiteral("f.txt"));
-    writeBytes(file, "x");
+    writeFileBytes(file, "x");
 
     EXPECT_TRUE(modOSWinUtil::FileExists(file));
     EXPECT_TRUE(modOSWinUtil::FileExists(dir.path()));
