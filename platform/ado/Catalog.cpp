@@ -737,15 +737,11 @@ const TablesPtr &Catalog::Tables() const { return d->tables; }
 
 ConnectionPtr Catalog::Create(const QString &connectionString)
 {
-    QString provider, path;
-    for (const QString &part : connectionString.split(QLatin1Char(';'))) {
-        const int eq = part.indexOf(QLatin1Char('='));
-        if (eq < 0) continue;
-        const QString key = part.left(eq).trimmed();
-        if (key.compare(QLatin1String("Provider"), Qt::CaseInsensitive) == 0) provider = part.mid(eq + 1).trimmed();
-        if (key.compare(QLatin1String("Data Source"), Qt::CaseInsensitive) == 0) path = part.mid(eq + 1).trimmed();
-    }
-    if (provider.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) != 0)
+    // Read as Connection::Open reads it, which opens the new file afterwards.
+    auto entries = detail::splitConnectionString(connectionString);
+    const QString provider = detail::takeEntry(entries, {"Provider"});
+    const QString path = detail::takeEntry(entries, {"Data Source", "Database", "File"});
+    if (!detail::isSqliteProvider(provider))
         raiseCatalog(AdoErrors::kProviderNotFound, QStringLiteral("a new database can be made for the SQLite provider only"));
     if (path.isEmpty()) raiseCatalog(AdoErrors::kInvalidArgument, QStringLiteral("no Data Source"));
     if (QFileInfo::exists(path))

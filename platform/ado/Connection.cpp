@@ -222,20 +222,15 @@ void Errors::add(const ComError &e)
 
 // ------------------------------------------------------------------ Connection
 
-namespace {
+namespace detail {
 
-struct Entry {
-    QString key;
-    QString value;
-};
-
-std::vector<Entry> splitConnectionString(const QString &text)
+std::vector<ConnectionEntry> splitConnectionString(const QString &text)
 {
-    std::vector<Entry> out;
+    std::vector<ConnectionEntry> out;
     for (const QString &part : text.split(QLatin1Char(';'))) {
         if (part.trimmed().isEmpty()) continue;
         const int eq = part.indexOf(QLatin1Char('='));
-        Entry e;
+        ConnectionEntry e;
         e.key = (eq < 0 ? part : part.left(eq)).trimmed();
         e.value = eq < 0 ? QString() : part.mid(eq + 1).trimmed();
         out.push_back(e);
@@ -243,7 +238,7 @@ std::vector<Entry> splitConnectionString(const QString &text)
     return out;
 }
 
-QString takeEntry(std::vector<Entry> &entries, std::initializer_list<const char *> keys)
+QString takeEntry(std::vector<ConnectionEntry> &entries, std::initializer_list<const char *> keys)
 {
     QString value;
     for (auto it = entries.begin(); it != entries.end();) {
@@ -259,7 +254,13 @@ QString takeEntry(std::vector<Entry> &entries, std::initializer_list<const char 
     return value;
 }
 
-} // namespace
+bool isSqliteProvider(const QString &provider)
+{
+    return provider.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0
+        || provider.compare(QLatin1String("SQLite3"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace detail
 
 Connection::Connection() : d(std::make_unique<detail::ConnectionCore>(*this)) {}
 
@@ -308,7 +309,8 @@ void Connection::Open(const QString &connectionString, const QString &userID, co
 {
     if (d->isOpen()) detail::raiseAdo(AdoErrors::kObjectOpen, QStringLiteral("ADODB.Connection"));
     if (!connectionString.isEmpty()) d->connectionString = connectionString;
-    std::vector<Entry> entries = splitConnectionString(d->connectionString);
+    using detail::takeEntry;
+    std::vector<detail::ConnectionEntry> entries = detail::splitConnectionString(d->connectionString);
     QString provider = takeEntry(entries, {"Provider"});
     if (provider.isEmpty()) provider = d->provider;
     // The hierarchical wrapper only forwards to the real provider.
@@ -321,15 +323,17 @@ void Connection::Open(const QString &connectionString, const QString &userID, co
     engine::OpenParams params;
     params.readOnly = (d->mode & adModeReadWrite) == adModeRead;
     params.connectTimeout = d->connectionTimeout;
-    QString user = userID.isEmpty() ? takeEntry(entries, {"User ID", "UID"}) : (takeEntry(entries, {"User ID", "UID"}), userID);
-    QString pwd = password.isEmpty() ? takeEntry(entries, {"Password", "PWD"}) : (takeEntry(entries, {"Password", "PWD"}), password);
+    // Credentials passed apart win over those in the string.
+    QString user = takeEntry(entries, {"User ID", "UID"});
+    if (!userID.isEmpty()) user = userID;
+    QString pwd = takeEntry(entries, {"Password", "PWD"});
+    if (!password.isEmpty()) pwd = password;
     params.user = user;
     params.password = pwd;
     takeEntry(entries, {"Persist Security Info"});
     std::unique_ptr<engine::Connection> eng;
     try {
-        if (provider.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0
-            || provider.compare(QLatin1String("SQLite3"), Qt::CaseInsensitive) == 0) {
+        if (detail::isSqliteProvider(provider)) {
             params.database = takeEntry(entries, {"Data Source", "Database", "File"});
             const QString busy = takeEntry(entries, {"Busy Timeout"});
             if (!busy.isEmpty()) params.busyTimeoutMs = busy.toInt();
@@ -339,14 +343,14 @@ void Connection::Open(const QString &connectionString, const QString &userID, co
                    || provider.startsWith(QLatin1String("MSDASQL."), Qt::CaseInsensitive)) {
             // Everything else is the driver's; "Data Source" names a DSN here.
             QStringList parts;
-            for (const Entry &e : entries) {
+            for (const detail::ConnectionEntry &e : entries) {
                 const QString key = e.key.compare(QLatin1String("Data Source"), Qt::CaseInsensitive) == 0 ? QStringLiteral("DSN") : e.key;
                 parts << (e.value.isNull() ? key : key + QLatin1Char('=') + e.value);
             }
             if (!user.isEmpty()) parts << QStringLiteral("UID=") + user;
             if (!pwd.isEmpty()) parts << QStringLiteral("PWD=") + pwd;
             params.odbcConnectionString = parts.join(QLatin1Char(';'));
-            for (const Entry &e : entries) {
+            for (const detail::ConnectionEntry &e : entries) {
                 if (e.key.compare(QLatin1String("Database"), Qt::CaseInsensitive) == 0) d->defaultDatabase = e.value;
             }
             eng = engine::openOdbc(params);

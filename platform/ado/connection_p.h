@@ -102,6 +102,18 @@ private:
 /// string opened into a new one. Nothing and Missing give null.
 ConnectionPtr connectionFrom(const com::Variant &v);
 
+/// One "key=value" entry of a connection string.
+struct ConnectionEntry {
+    QString key;
+    QString value;
+};
+std::vector<ConnectionEntry> splitConnectionString(const QString &text);
+/// The value of the last entry named by one of `keys` (any case); every
+/// entry so named is removed from `entries`.
+QString takeEntry(std::vector<ConnectionEntry> &entries, std::initializer_list<const char *> keys);
+/// Whether a provider name is the embedded engine's ("SQLite", "SQLite3").
+bool isSqliteProvider(const QString &provider);
+
 /// Whether `text`, without its leading blanks, begins with the word (any case).
 bool startsWithWord(const QString &text, QLatin1String word);
 /// Whether a statement gives rows (SELECT, WITH, PRAGMA, VALUES, EXPLAIN,

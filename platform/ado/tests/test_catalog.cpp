@@ -284,6 +284,12 @@ TEST_P(SqliteRebuild, ANewDatabaseIsMadeByTheCatalogOnlyWhereNoneIs)
     EXPECT_EQ(c->Tables()->Count(), 0);
     EXPECT_EQ(hex(errorOf([&] { Catalog::create()->Create(QStringLiteral("Provider=SQLite;Data Source=") + path); }).number()),
               hex(AdoErrors::kFileExists));
+    const QString other = dir.filePath(QStringLiteral("altro.sqlite"));
+    EXPECT_EQ(Catalog::create()->Create(QStringLiteral("Provider=sqlite3; Database=") + other)->State(), adStateOpen);
+    EXPECT_TRUE(QFileInfo::exists(other));
+    EXPECT_EQ(hex(errorOf([&] { Catalog::create()->Create(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=x.mdb")); })
+                      .number()),
+              hex(AdoErrors::kProviderNotFound));
     auto plain = Connection::create();
     EXPECT_EQ(errorOf([&] { plain->Open(QStringLiteral("Provider=SQLite;Data Source=") + dir.filePath(QStringLiteral("no.sqlite"))); })
                   .number(),
