@@ -28,6 +28,27 @@ void checkOperand(const Variant &v)
     if (v.isMissing() || v.isArray()) raiseError(vbErrTypeMismatch);
 }
 
+// The two operands of a binary operator: objects replaced by their default
+// values, Missing and arrays refused.
+struct Operands {
+    Operands(const Variant &a0, const Variant &b0) : a(resolved(a0, ha)), b(resolved(b0, hb))
+    {
+        checkOperand(a);
+        checkOperand(b);
+    }
+    Operands(const Operands &) = delete;
+    bool anyNull() const { return a.isNull() || b.isNull(); }
+
+    Variant ha, hb;  // hold the default values; declared before the references
+    const Variant &a, &b;
+};
+
+template <class T>
+CmpResult threeWay(T x, T y)
+{
+    return x < y ? CmpResult::Less : x > y ? CmpResult::Greater : CmpResult::Equal;
+}
+
 Rank rankOf(K k)
 {
     switch (k) {
@@ -126,12 +147,9 @@ enum class Arith { Add, Sub, Mul };
 
 Variant arithmetic(const Variant &a0, const Variant &b0, Arith op)
 {
-    Variant ha, hb;
-    const Variant &a = resolved(a0, ha);
-    const Variant &b = resolved(b0, hb);
-    checkOperand(a);
-    checkOperand(b);
-    if (a.isNull() || b.isNull()) return Variant::null();
+    const Operands o(a0, b0);
+    if (o.anyNull()) return Variant::null();
+    const Variant &a = o.a, &b = o.b;
 
     if (op == Arith::Add) {
         if (a.isString() && b.isString()) return a.rawString() + b.rawString();
@@ -206,10 +224,8 @@ LRank logicalRank(const Variant &v)
     case K::Byte: return LByte;
     case K::Integer: case K::Empty: return LInteger;
     case K::String: {
-        const QString t = v.rawString().trimmed();
-        if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0
-            || t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return LBoolean;
-        return LLong;
+        bool b;
+        return parseBooleanText(v.rawString(), b) ? LBoolean : LLong;
     }
     default: return LLong;
     }
@@ -217,11 +233,8 @@ LRank logicalRank(const Variant &v)
 
 int64_t logicalValue(const Variant &v)
 {
-    if (v.kind() == K::String) {
-        const QString t = v.rawString().trimmed();
-        if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return -1;
-        if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return 0;
-    }
+    bool b;
+    if (v.kind() == K::String && parseBooleanText(v.rawString(), b)) return b ? -1 : 0;
     return intValue(v);
 }
 
@@ -248,11 +261,8 @@ enum class Logic { And, Or, Xor, Eqv, Imp };
 
 Variant logical(const Variant &a0, const Variant &b0, Logic op)
 {
-    Variant ha, hb;
-    const Variant &a = resolved(a0, ha);
-    const Variant &b = resolved(b0, hb);
-    checkOperand(a);
-    checkOperand(b);
+    const Operands o(a0, b0);
+    const Variant &a = o.a, &b = o.b;
     const bool na = a.isNull(), nb = b.isNull();
     if (na && nb) return Variant::null();
     if (na || nb) {
@@ -290,12 +300,9 @@ Variant opMul(const Variant &a, const Variant &b) { return arithmetic(a, b, Arit
 
 Variant opDiv(const Variant &a0, const Variant &b0)
 {
-    Variant ha, hb;
-    const Variant &a = resolved(a0, ha);
-    const Variant &b = resolved(b0, hb);
-    checkOperand(a);
-    checkOperand(b);
-    if (a.isNull() || b.isNull()) return Variant::null();
+    const Operands o(a0, b0);
+    if (o.anyNull()) return Variant::null();
+    const Variant &a = o.a, &b = o.b;
     const double x = a.toDouble(), y = b.toDouble();
     if (y == 0) raiseError(x == 0 ? vbErrOverflow : vbErrDivByZero);
     const Rank ra = rankOf(a.kind()), rb = rankOf(b.kind());
@@ -303,52 +310,34 @@ Variant opDiv(const Variant &a0, const Variant &b0)
     return floatResult(x / y, single ? RSingle : RDouble);
 }
 
-Variant opIntDiv(const Variant &a0, const Variant &b0)
+namespace {
+// \ and Mod: the operands rounded to integers.
+Variant integerDivision(const Variant &a0, const Variant &b0, bool remainder)
 {
-    Variant ha, hb;
-    const Variant &a = resolved(a0, ha);
-    const Variant &b = resolved(b0, hb);
-    checkOperand(a);
-    checkOperand(b);
-    if (a.isNull() || b.isNull()) return Variant::null();
-    const int64_t x = intValue(a), y = intValue(b);
+    const Operands o(a0, b0);
+    if (o.anyNull()) return Variant::null();
+    const int64_t x = intValue(o.a), y = intValue(o.b);
     if (y == 0) raiseError(vbErrDivByZero);
-    return integerResult(x / y, integerDivisionRank(a, b));
+    return integerResult(remainder ? x % y : x / y, integerDivisionRank(o.a, o.b));
 }
+} // namespace
 
-Variant opMod(const Variant &a0, const Variant &b0)
-{
-    Variant ha, hb;
-    const Variant &a = resolved(a0, ha);
-    const Variant &b = resolved(b0, hb);
-    checkOperand(a);
-    checkOperand(b);
-    if (a.isNull() || b.isNull()) return Variant::null();
-    const int64_t x = intValue(a), y = intValue(b);
-    if (y == 0) raiseError(vbErrDivByZero);
-    return integerResult(x % y, integerDivisionRank(a, b));
-}
+Variant opIntDiv(const Variant &a, const Variant &b) { return integerDivision(a, b, false); }
+Variant opMod(const Variant &a, const Variant &b) { return integerDivision(a, b, true); }
 
 Variant opPow(const Variant &a0, const Variant &b0)
 {
-    Variant ha, hb;
-    const Variant &a = resolved(a0, ha);
-    const Variant &b = resolved(b0, hb);
-    checkOperand(a);
-    checkOperand(b);
-    if (a.isNull() || b.isNull()) return Variant::null();
-    const double x = a.toDouble(), y = b.toDouble();
+    const Operands o(a0, b0);
+    if (o.anyNull()) return Variant::null();
+    const double x = o.a.toDouble(), y = o.b.toDouble();
     if ((x < 0 && y != std::trunc(y)) || (x == 0 && y < 0)) raiseError(vbErrInvalidCall);
     return checkedDouble(std::pow(x, y));
 }
 
 Variant opConcat(const Variant &a0, const Variant &b0)
 {
-    Variant ha, hb;
-    const Variant &a = resolved(a0, ha);
-    const Variant &b = resolved(b0, hb);
-    checkOperand(a);
-    checkOperand(b);
+    const Operands o(a0, b0);
+    const Variant &a = o.a, &b = o.b;
     if (a.isNull() && b.isNull()) return Variant::null();
     QString s = a.isNull() ? QString() : a.toString();
     if (!b.isNull()) s += b.isString() ? b.rawString() : b.toString();
@@ -400,32 +389,21 @@ int compareText(const QString &a, const QString &b, CompareMethod method)
 
 CmpResult compare(const Variant &a0, const Variant &b0, CompareMethod method)
 {
-    Variant ha, hb;
-    const Variant &a = resolved(a0, ha);
-    const Variant &b = resolved(b0, hb);
-    checkOperand(a);
-    checkOperand(b);
-    if (a.isNull() || b.isNull()) return CmpResult::Null;
+    const Operands o(a0, b0);
+    if (o.anyNull()) return CmpResult::Null;
+    const Variant &a = o.a, &b = o.b;
 
-    auto fromInt = [](int c) { return c < 0 ? CmpResult::Less : c > 0 ? CmpResult::Greater : CmpResult::Equal; };
     const bool sa = a.isString(), sb = b.isString();
     if (sa || sb) {
-        if (sa && sb) return fromInt(compareText(a.rawString(), b.rawString(), method));
+        if (sa && sb) return threeWay(compareText(a.rawString(), b.rawString(), method), 0);
         // Empty is "" against a text; any number is less than any text.
-        if (a.isEmpty()) return fromInt(compareText(QString(), b.rawString(), method));
-        if (b.isEmpty()) return fromInt(compareText(a.rawString(), QString(), method));
+        if (a.isEmpty()) return threeWay(compareText(QString(), b.rawString(), method), 0);
+        if (b.isEmpty()) return threeWay(compareText(a.rawString(), QString(), method), 0);
         return sa ? CmpResult::Greater : CmpResult::Less;
     }
-    if (a.kind() == K::Currency && b.kind() == K::Currency) {
-        const int64_t x = a.rawCurrency().scaled, y = b.rawCurrency().scaled;
-        return x < y ? CmpResult::Less : x > y ? CmpResult::Greater : CmpResult::Equal;
-    }
-    if (isIntegral(a.kind()) && isIntegral(b.kind())) {
-        const int64_t x = intValue(a), y = intValue(b);
-        return x < y ? CmpResult::Less : x > y ? CmpResult::Greater : CmpResult::Equal;
-    }
-    const double x = a.toDouble(), y = b.toDouble();
-    return x < y ? CmpResult::Less : x > y ? CmpResult::Greater : CmpResult::Equal;
+    if (a.kind() == K::Currency && b.kind() == K::Currency) return threeWay(a.rawCurrency().scaled, b.rawCurrency().scaled);
+    if (isIntegral(a.kind()) && isIntegral(b.kind())) return threeWay(intValue(a), intValue(b));
+    return threeWay(a.toDouble(), b.toDouble());
 }
 
 namespace {

@@ -554,4 +554,13 @@ bool parseNumberTextInvariant(const QString &text, double &out)
     return parseNumberCore(text, out, QLatin1Char('.'), QChar(), QString());
 }
 
+bool parseBooleanText(const QString &text, bool &out)
+{
+    const QStringView t = QStringView(text).trimmed();
+    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) out = true;
+    else if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) out = false;
+    else return false;
+    return true;
+}
+
 } // namespace com

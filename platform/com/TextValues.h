@@ -59,6 +59,9 @@ QString formatCurrencyText(Currency c);
 bool parseNumberText(const QString &text, double &out);
 /// The same, locale-free: "." decimal, no separators.
 bool parseNumberTextInvariant(const QString &text, double &out);
+/// "True" or "False" in any case, blanks around allowed: the texts the
+/// conversions and the logical operators read as Booleans.
+bool parseBooleanText(const QString &text, bool &out);
 
 /// Round half to even to an integer, as the language's conversions do.
 double roundHalfEven(double v);

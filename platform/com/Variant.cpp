@@ -163,10 +163,9 @@ double numericValue(const Variant &v)
     case Variant::Kind::String: {
         double d;
         if (parseNumberText(v.rawString(), d)) return d;
-        const QString t = v.rawString().trimmed();
         // Texts of Booleans convert too ("True" + 0 is -1).
-        if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return -1;
-        if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return 0;
+        bool b;
+        if (parseBooleanText(v.rawString(), b)) return b ? -1 : 0;
         raiseError(vbErrTypeMismatch);
     }
     case Variant::Kind::Object: {
@@ -291,11 +290,11 @@ bool Variant::toBool() const
     case Kind::Boolean: return m_u.b;
     case Kind::Null: raiseError(vbErrInvalidNull);
     case Kind::String: {
+        bool b;
+        if (parseBooleanText(m_u.str, b)) return b;
         const QString t = m_u.str.trimmed();
-        if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0
-            || t.compare(QLatin1String("Vero"), Qt::CaseInsensitive) == 0) return true;
-        if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0
-            || t.compare(QLatin1String("Falso"), Qt::CaseInsensitive) == 0) return false;
+        if (t.compare(QLatin1String("Vero"), Qt::CaseInsensitive) == 0) return true;
+        if (t.compare(QLatin1String("Falso"), Qt::CaseInsensitive) == 0) return false;
         double d;
         if (parseNumberText(t, d)) return d != 0;
         raiseError(vbErrTypeMismatch);
