@@ -56,7 +56,7 @@ public:
     ado::RecordsetPtr rs;
     std::shared_ptr<DisconnectListener> listener;
 
-    bool open() const { return rs && (rs->State() & 1) != 0; }
+    bool open() const { return rs && (rs->State() & ado::adStateOpen) != 0; }
     bool atRow() const { return open() && !rs->EOF_() && !rs->BOF(); }
 };
 

@@ -94,9 +94,7 @@ void clsDefColumn::Define(const std::shared_ptr<clsDefColumns> &columns, const Q
     d->dataSize = size < 32768 ? int16_t(size) : int16_t(0);
 
     if (customFormat.left(3).toUpper() == QLatin1String("DB:")) {
-        d->customDataFormatDB = customFormat.mid(3);
-        d->dataTypeDB = GetFormatDataType(d->customDataFormatDB);
-        d->dataSizeDB = int16_t(GetFormatDataSize(d->customDataFormatDB));
+        SetCustomDataFormatDB(customFormat.mid(3));
     } else {
         d->customDataFormat = customFormat;
         d->dataTypeDB = type;
