@@ -99,12 +99,12 @@ int64_t firstWeekStart(int year, int firstDay, int firstWeek)
     }
 }
 
+} // namespace
+
 int64_t floorDiv(int64_t a, int64_t b)
 {
     return a >= 0 ? a / b : -((-a + b - 1) / b);
 }
-
-} // namespace
 
 int weekOfYear(int64_t day, int firstDay, int firstWeek)
 {

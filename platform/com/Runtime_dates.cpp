@@ -21,18 +21,6 @@ namespace {
 const double kMinSeconds = dateToLinearSeconds(DateValueT{kMinDateSerial});
 const double kMaxSeconds = dateToLinearSeconds(DateValueT{2958465.0}) + 86399.0;
 
-int64_t floorDiv(int64_t a, int64_t b)
-{
-    return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
-
-int daysInMonth(int year, int month)
-{
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return kDays[month - 1] + (month == 2 && leap ? 1 : 0);
-}
-
 // A result outside 100-01-01 .. 9999-12-31 is an invalid argument of the
 // date functions (the conversions report overflow instead).
 DateValueT checkedSeconds(double secs)

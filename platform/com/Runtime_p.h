@@ -30,6 +30,9 @@ int firstDayArg(const Variant &v);
 /// vbFirstJan1 to vbFirstFullWeek; omitted gives vbFirstJan1, 0 the locale's rule.
 int firstWeekArg(const Variant &v);
 
+/// Division rounding toward minus infinity (b > 0).
+int64_t floorDiv(int64_t a, int64_t b);
+
 /// The calendar day of a date as a count from the epoch (before the epoch
 /// the time's magnitude rule applies, so -1.25 is day -1).
 int64_t dayNumber(com::Date d);

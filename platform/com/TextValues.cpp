@@ -37,6 +37,13 @@ void civilFromDays(int64_t days, int &year, int &month, int &day)
     year = int(yoe + era * 400 + (month <= 2));
 }
 
+int daysInMonth(int year, int month)
+{
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
 bool isValidDate(double serial)
 {
     return std::isfinite(serial) && serial >= kMinDateSerial - 1 + 1e-9 && serial < 2958466.0;
@@ -103,10 +110,7 @@ namespace {
 
 bool validCivil(int y, int m, int d)
 {
-    if (y < 100 || y > 9999 || m < 1 || m > 12 || d < 1) return false;
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    return d <= kDays[m - 1] + (m == 2 && leap ? 1 : 0);
+    return y >= 100 && y <= 9999 && m >= 1 && m <= 12 && d >= 1 && d <= daysInMonth(y, m);
 }
 
 int expandYear(int y, int digits)
@@ -269,6 +273,12 @@ bool parseDateText(const QString &text, Date &out)
     int y = 0, m = 0, d = 0;
     bool haveDate = true;
     const int currentYear = QDate::currentDate().year();
+    // Day and month in the locale's order, swapped when only that makes a date.
+    auto dayAndMonth = [&](int a, int b) {
+        if (loc.dateOrder == QLatin1String("MDY")) { m = a; d = b; }
+        else { d = a; m = b; }
+        if (!validCivil(y, m, d) && validCivil(y, d, m)) std::swap(d, m);
+    };
     if (monthWord) {
         m = monthWord;
         if (nums.size() == 2) {
@@ -286,10 +296,8 @@ bool parseDateText(const QString &text, Date &out)
         if (nums[0].digits > 2 || a > 31) {
             y = a; m = b; d = c;
         } else {
-            if (loc.dateOrder == QLatin1String("MDY")) { m = a; d = b; }
-            else { d = a; m = b; }
             y = expandYear(c, nums[2].digits);
-            if (!validCivil(y, m, d) && validCivil(y, d, m)) std::swap(d, m);
+            dayAndMonth(a, b);
         }
     } else if (nums.size() == 2) {
         int a = nums[0].value, b = nums[1].value;
@@ -299,9 +307,7 @@ bool parseDateText(const QString &text, Date &out)
             y = a; m = b; d = 1;
         } else {
             y = currentYear;
-            if (loc.dateOrder == QLatin1String("MDY")) { m = a; d = b; }
-            else { d = a; m = b; }
-            if (!validCivil(y, m, d) && validCivil(y, d, m)) std::swap(d, m);
+            dayAndMonth(a, b);
         }
     } else if (nums.isEmpty() && hour >= 0) {
         haveDate = false;

@@ -25,6 +25,8 @@ Date makeDate(int year, int month, int day, int hour = 0, int minute = 0, int se
 int64_t daysFromCivil(int year, int month, int day);
 /// The civil date of a day count from the epoch.
 void civilFromDays(int64_t days, int &year, int &month, int &day);
+/// 28 to 31, leap years by the Gregorian rule.
+int daysInMonth(int year, int month);
 /// The fields, rounded to the nearest second.
 DateParts splitDate(Date d);
 /// Serial to a linear count of seconds from the epoch and back; dates before

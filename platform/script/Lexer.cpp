@@ -362,7 +362,7 @@ bool parseDateLiteral(const QString &text, com::Date &out)
         }
         if (year < 30 && parts.size() == 3) year += 2000;
         else if (year < 100 && parts.size() == 3) year += 1900;
-        if (month < 1 || month > 12 || day < 1 || day > QDate(year, month, 1).daysInMonth()) return false;
+        if (month < 1 || month > 12 || day < 1 || day > com::daysInMonth(year, month)) return false;
         if (year < 100 || year > 9999) return false;
     }
     int hour = 0, minute = 0, second = 0;
