@@ -5,8 +5,7 @@
 #include "Command.h"
 #include "Connection.h"
 #include "Stream.h"
-
-#include "com/Dispatchable.h"
+#include "dispatch_p.h"
 
 #include <mutex>
 
@@ -14,19 +13,9 @@ namespace ado {
 
 using com::DispKind;
 using com::Variant;
+using namespace detail;
 
 namespace {
-
-constexpr uint8_t kGet = uint8_t(DispKind::Get);
-constexpr uint8_t kMethod = uint8_t(DispKind::Method);
-constexpr uint8_t kLet = uint8_t(DispKind::Let);
-constexpr uint8_t kSet = uint8_t(DispKind::Set);
-
-// The i-th argument, or `fallback` when omitted.
-Variant arg(std::span<Variant> a, size_t i, const Variant &fallback = Variant::missing())
-{
-    return i < a.size() && !a[i].isMissing() ? a[i] : fallback;
-}
 
 int intArg(std::span<Variant> a, size_t i, int fallback)
 {
@@ -64,23 +53,14 @@ const com::DispatchTable<Field> &fieldTable()
 
 const com::DispatchTable<Fields> &fieldsTable()
 {
-    static const auto t = com::DispatchTable<Fields>(QStringLiteral("Fields"))
-                              .property(QStringLiteral("Count"), &Fields::Count)
-                              .raw(QStringLiteral("Item"), kGet | kMethod,
-                                   [](Fields &f, DispKind, std::span<Variant> a) {
-                                       if (a.empty()) com::raiseError(com::vbErrArgNotOptional);
-                                       return Variant(f.Item(a[0]));
-                                   })
+    static const auto t = collectionTable<Fields>(QStringLiteral("Fields"))
                               .raw(QStringLiteral("Append"), kMethod,
                                    [](Fields &f, DispKind, std::span<Variant> a) {
                                        if (a.size() < 2) com::raiseError(com::vbErrArgNotOptional);
                                        f.Append(a[0].toString(), a[1].toLong(), intArg(a, 2, 0), intArg(a, 3, adFldUnspecified),
                                                 arg(a, 4));
                                        return Variant();
-                                   })
-                              .method(QStringLiteral("Delete"), &Fields::Delete)
-                              .method(QStringLiteral("Refresh"), &Fields::Refresh)
-                              .defaultMember(QStringLiteral("Item"));
+                                   });
     return t;
 }
 
@@ -286,46 +266,17 @@ const com::DispatchTable<Connection> &connectionTable()
     return t;
 }
 
-template <class T> std::unique_ptr<com::IEnumVariant> enumOf(const std::vector<T> &items)
-{
-    std::vector<Variant> out;
-    for (const auto &i : items) out.emplace_back(i);
-    return std::make_unique<com::VectorEnum>(std::move(out));
-}
-
 } // namespace
 
-QString Field::typeName() const { return fieldTable().typeName(); }
-com::DispId Field::idOfName(const QString &name) const { return fieldTable().idOfName(name); }
-Variant Field::invoke(com::DispId id, DispKind kind, std::span<Variant> args) { return fieldTable().invoke(*this, id, kind, args); }
+ADO_LATE_BOUND(Field, fieldTable)
+ADO_LATE_BOUND(Fields, fieldsTable)
+ADO_LATE_BOUND(Recordset, recordsetTable)
+ADO_LATE_BOUND(Error, errorTable)
+ADO_LATE_BOUND(Errors, errorsTable)
+ADO_LATE_BOUND(Connection, connectionTable)
 
-QString Fields::typeName() const { return fieldsTable().typeName(); }
-com::DispId Fields::idOfName(const QString &name) const { return fieldsTable().idOfName(name); }
-Variant Fields::invoke(com::DispId id, DispKind kind, std::span<Variant> args) { return fieldsTable().invoke(*this, id, kind, args); }
 std::unique_ptr<com::IEnumVariant> Fields::newEnum() { return enumOf(m_items); }
-
-QString Recordset::typeName() const { return recordsetTable().typeName(); }
-com::DispId Recordset::idOfName(const QString &name) const { return recordsetTable().idOfName(name); }
-Variant Recordset::invoke(com::DispId id, DispKind kind, std::span<Variant> args)
-{
-    return recordsetTable().invoke(*this, id, kind, args);
-}
-
-QString Error::typeName() const { return errorTable().typeName(); }
-com::DispId Error::idOfName(const QString &name) const { return errorTable().idOfName(name); }
-Variant Error::invoke(com::DispId id, DispKind kind, std::span<Variant> args) { return errorTable().invoke(*this, id, kind, args); }
-
-QString Errors::typeName() const { return errorsTable().typeName(); }
-com::DispId Errors::idOfName(const QString &name) const { return errorsTable().idOfName(name); }
-Variant Errors::invoke(com::DispId id, DispKind kind, std::span<Variant> args) { return errorsTable().invoke(*this, id, kind, args); }
 std::unique_ptr<com::IEnumVariant> Errors::newEnum() { return enumOf(m_items); }
-
-QString Connection::typeName() const { return connectionTable().typeName(); }
-com::DispId Connection::idOfName(const QString &name) const { return connectionTable().idOfName(name); }
-Variant Connection::invoke(com::DispId id, DispKind kind, std::span<Variant> args)
-{
-    return connectionTable().invoke(*this, id, kind, args);
-}
 
 void registerFactories()
 {

@@ -3,9 +3,9 @@
 #include "Connection.h"
 #include "catalog_p.h"
 #include "connection_p.h"
+#include "dispatch_p.h"
 
 #include "com/ComError.h"
-#include "com/Dispatchable.h"
 
 #include <QFileInfo>
 
@@ -760,35 +760,7 @@ ConnectionPtr Catalog::Create(const QString &connectionString)
 
 namespace {
 
-constexpr uint8_t kGet = uint8_t(com::DispKind::Get);
-constexpr uint8_t kMethod = uint8_t(com::DispKind::Method);
-constexpr uint8_t kLet = uint8_t(com::DispKind::Let);
-constexpr uint8_t kSet = uint8_t(com::DispKind::Set);
-
-Variant argAt(std::span<Variant> a, size_t i) { return i < a.size() ? a[i] : Variant::missing(); }
-
-template <class Coll>
-com::DispatchTable<Coll> collectionTable(const char *name)
-{
-    return com::DispatchTable<Coll>(QString::fromLatin1(name))
-        .property(QStringLiteral("Count"), &Coll::Count)
-        .raw(QStringLiteral("Item"), kGet | kMethod,
-             [](Coll &c, com::DispKind, std::span<Variant> a) {
-                 if (a.empty()) com::raiseError(com::vbErrArgNotOptional);
-                 return Variant(c.Item(a[0]));
-             })
-        .method(QStringLiteral("Delete"), &Coll::Delete)
-        .method(QStringLiteral("Refresh"), &Coll::Refresh)
-        .defaultMember(QStringLiteral("Item"));
-}
-
-template <class T>
-std::unique_ptr<com::IEnumVariant> enumOf(const std::vector<std::shared_ptr<T>> &items)
-{
-    std::vector<Variant> out;
-    for (const auto &i : items) out.emplace_back(i);
-    return std::make_unique<com::VectorEnum>(std::move(out));
-}
+using namespace detail;
 
 const com::DispatchTable<Column> &columnTable()
 {
@@ -813,7 +785,7 @@ const com::DispatchTable<Column> &columnTable()
 
 const com::DispatchTable<Columns> &columnsTable()
 {
-    static const auto t = collectionTable<Columns>("Columns")
+    static const auto t = collectionTable<Columns>(QStringLiteral("Columns"))
                               .raw(QStringLiteral("Append"), kMethod, [](Columns &c, com::DispKind, std::span<Variant> a) {
                                   if (a.empty()) com::raiseError(com::vbErrArgNotOptional);
                                   c.Append(a[0], a.size() > 1 && !a[1].isMissing() ? a[1].toLong() : adVarWChar,
@@ -839,10 +811,10 @@ const com::DispatchTable<Index> &indexTable()
 
 const com::DispatchTable<Indexes> &indexesTable()
 {
-    static const auto t = collectionTable<Indexes>("Indexes")
+    static const auto t = collectionTable<Indexes>(QStringLiteral("Indexes"))
                               .raw(QStringLiteral("Append"), kMethod, [](Indexes &c, com::DispKind, std::span<Variant> a) {
                                   if (a.empty()) com::raiseError(com::vbErrArgNotOptional);
-                                  c.Append(a[0], argAt(a, 1));
+                                  c.Append(a[0], arg(a, 1));
                                   return Variant();
                               });
     return t;
@@ -863,10 +835,10 @@ const com::DispatchTable<Key> &keyTable()
 
 const com::DispatchTable<Keys> &keysTable()
 {
-    static const auto t = collectionTable<Keys>("Keys")
+    static const auto t = collectionTable<Keys>(QStringLiteral("Keys"))
                               .raw(QStringLiteral("Append"), kMethod, [](Keys &c, com::DispKind, std::span<Variant> a) {
                                   if (a.empty()) com::raiseError(com::vbErrArgNotOptional);
-                                  c.Append(a[0], a.size() > 1 && !a[1].isMissing() ? a[1].toLong() : adKeyPrimary, argAt(a, 2),
+                                  c.Append(a[0], a.size() > 1 && !a[1].isMissing() ? a[1].toLong() : adKeyPrimary, arg(a, 2),
                                            a.size() > 3 && !a[3].isMissing() ? a[3].toString() : QString(),
                                            a.size() > 4 && !a[4].isMissing() ? a[4].toString() : QString());
                                   return Variant();
@@ -889,7 +861,7 @@ const com::DispatchTable<Table> &tableTable()
 
 const com::DispatchTable<Tables> &tablesTable()
 {
-    static const auto t = collectionTable<Tables>("Tables").method(QStringLiteral("Append"), &Tables::Append);
+    static const auto t = collectionTable<Tables>(QStringLiteral("Tables")).method(QStringLiteral("Append"), &Tables::Append);
     return t;
 }
 
@@ -910,14 +882,6 @@ const com::DispatchTable<Catalog> &catalogTable()
 
 } // namespace
 
-#define ADO_LATE_BOUND(Class, table)                                                                                     \
-    QString Class::typeName() const { return table().typeName(); }                                                    \
-    com::DispId Class::idOfName(const QString &name) const { return table().idOfName(name); }                         \
-    Variant Class::invoke(com::DispId id, com::DispKind kind, std::span<Variant> args)                               \
-    {                                                                                                                   \
-        return table().invoke(*this, id, kind, args);                                                                   \
-    }
-
 ADO_LATE_BOUND(Column, columnTable)
 ADO_LATE_BOUND(Columns, columnsTable)
 ADO_LATE_BOUND(Index, indexTable)
@@ -928,15 +892,15 @@ ADO_LATE_BOUND(Table, tableTable)
 ADO_LATE_BOUND(Tables, tablesTable)
 ADO_LATE_BOUND(Catalog, catalogTable)
 
-std::unique_ptr<com::IEnumVariant> Columns::newEnum() { return enumOf(m_items); }
-std::unique_ptr<com::IEnumVariant> Indexes::newEnum() { return enumOf(m_items); }
-std::unique_ptr<com::IEnumVariant> Keys::newEnum() { return enumOf(m_items); }
+std::unique_ptr<com::IEnumVariant> Columns::newEnum() { return detail::enumOf(m_items); }
+std::unique_ptr<com::IEnumVariant> Indexes::newEnum() { return detail::enumOf(m_items); }
+std::unique_ptr<com::IEnumVariant> Keys::newEnum() { return detail::enumOf(m_items); }
 std::unique_ptr<com::IEnumVariant> Tables::newEnum()
 {
     auto cat = catalog.lock();
-    if (!cat) return enumOf(std::vector<TablePtr>{});
+    if (!cat) return detail::enumOf(std::vector<TablePtr>{});
     cat->core().load();
-    return enumOf(cat->core().items);
+    return detail::enumOf(cat->core().items);
 }
 
 } // namespace ado

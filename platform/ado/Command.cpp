@@ -2,9 +2,8 @@
 
 #include "Connection.h"
 #include "connection_p.h"
+#include "dispatch_p.h"
 #include "recordset_p.h"
-
-#include "com/Dispatchable.h"
 
 namespace ado {
 
@@ -139,17 +138,8 @@ const com::DispatchTable<Parameter> &parameterTable()
 
 const com::DispatchTable<Parameters> &parametersTable()
 {
-    static const auto t = com::DispatchTable<Parameters>(QStringLiteral("Parameters"))
-                              .property(QStringLiteral("Count"), &Parameters::Count)
-                              .raw(QStringLiteral("Item"), uint8_t(com::DispKind::Get) | uint8_t(com::DispKind::Method),
-                                   [](Parameters &self, com::DispKind, std::span<Variant> args) {
-                                       if (args.empty()) com::raiseError(com::vbErrArgNotOptional);
-                                       return Variant(self.Item(args[0]));
-                                   })
-                              .method(QStringLiteral("Append"), &Parameters::Append)
-                              .method(QStringLiteral("Delete"), &Parameters::Delete)
-                              .method(QStringLiteral("Refresh"), &Parameters::Refresh)
-                              .defaultMember(QStringLiteral("Item"));
+    static const auto t = detail::collectionTable<Parameters>(QStringLiteral("Parameters"))
+                              .method(QStringLiteral("Append"), &Parameters::Append);
     return t;
 }
 
@@ -200,31 +190,10 @@ const com::DispatchTable<Command> &commandTable()
 
 } // namespace
 
-QString Parameter::typeName() const { return parameterTable().typeName(); }
-com::DispId Parameter::idOfName(const QString &name) const { return parameterTable().idOfName(name); }
-Variant Parameter::invoke(com::DispId id, com::DispKind kind, std::span<Variant> args)
-{
-    return parameterTable().invoke(*this, id, kind, args);
-}
+ADO_LATE_BOUND(Parameter, parameterTable)
+ADO_LATE_BOUND(Parameters, parametersTable)
+ADO_LATE_BOUND(Command, commandTable)
 
-QString Parameters::typeName() const { return parametersTable().typeName(); }
-com::DispId Parameters::idOfName(const QString &name) const { return parametersTable().idOfName(name); }
-Variant Parameters::invoke(com::DispId id, com::DispKind kind, std::span<Variant> args)
-{
-    return parametersTable().invoke(*this, id, kind, args);
-}
-std::unique_ptr<com::IEnumVariant> Parameters::newEnum()
-{
-    std::vector<Variant> items;
-    for (const auto &p : m_items) items.emplace_back(p);
-    return std::make_unique<com::VectorEnum>(std::move(items));
-}
-
-QString Command::typeName() const { return commandTable().typeName(); }
-com::DispId Command::idOfName(const QString &name) const { return commandTable().idOfName(name); }
-Variant Command::invoke(com::DispId id, com::DispKind kind, std::span<Variant> args)
-{
-    return commandTable().invoke(*this, id, kind, args);
-}
+std::unique_ptr<com::IEnumVariant> Parameters::newEnum() { return detail::enumOf(m_items); }
 
 } // namespace ado

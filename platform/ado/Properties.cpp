@@ -1,9 +1,9 @@
 #include "Recordset.h"
 
 #include "connection_p.h"
+#include "dispatch_p.h"
 
 #include "com/ComError.h"
-#include "com/Dispatchable.h"
 
 namespace ado {
 
@@ -94,7 +94,7 @@ const com::DispatchTable<Properties> &propertiesTable()
 {
     static const auto t = com::DispatchTable<Properties>(QStringLiteral("Properties"))
                               .property(QStringLiteral("Count"), &Properties::Count)
-                              .raw(QStringLiteral("Item"), uint8_t(com::DispKind::Get) | uint8_t(com::DispKind::Method),
+                              .raw(QStringLiteral("Item"), detail::kGet | detail::kMethod,
                                    [](Properties &self, com::DispKind, std::span<Variant> args) {
                                        if (args.empty()) com::raiseError(com::vbErrArgNotOptional);
                                        return Variant(self.Item(args[0]));
@@ -106,25 +106,9 @@ const com::DispatchTable<Properties> &propertiesTable()
 
 } // namespace
 
-QString Property::typeName() const { return propertyTable().typeName(); }
-com::DispId Property::idOfName(const QString &name) const { return propertyTable().idOfName(name); }
-Variant Property::invoke(com::DispId id, com::DispKind kind, std::span<Variant> args)
-{
-    return propertyTable().invoke(*this, id, kind, args);
-}
+ADO_LATE_BOUND(Property, propertyTable)
+ADO_LATE_BOUND(Properties, propertiesTable)
 
-QString Properties::typeName() const { return propertiesTable().typeName(); }
-com::DispId Properties::idOfName(const QString &name) const { return propertiesTable().idOfName(name); }
-Variant Properties::invoke(com::DispId id, com::DispKind kind, std::span<Variant> args)
-{
-    return propertiesTable().invoke(*this, id, kind, args);
-}
-
-std::unique_ptr<com::IEnumVariant> Properties::newEnum()
-{
-    std::vector<Variant> items;
-    for (const auto &p : m_items) items.emplace_back(p);
-    return std::make_unique<com::VectorEnum>(std::move(items));
-}
+std::unique_ptr<com::IEnumVariant> Properties::newEnum() { return detail::enumOf(m_items); }
 
 } // namespace ado

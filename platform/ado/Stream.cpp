@@ -1,9 +1,8 @@
 #include "Stream.h"
 
 #include "connection_p.h"
+#include "dispatch_p.h"
 #include "recordset_p.h"
-
-#include "com/Dispatchable.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -328,11 +327,6 @@ const com::DispatchTable<Stream> &streamTable()
 
 } // namespace
 
-QString Stream::typeName() const { return streamTable().typeName(); }
-com::DispId Stream::idOfName(const QString &name) const { return streamTable().idOfName(name); }
-Variant Stream::invoke(com::DispId id, com::DispKind kind, std::span<Variant> args)
-{
-    return streamTable().invoke(*this, id, kind, args);
-}
+ADO_LATE_BOUND(Stream, streamTable)
 
 } // namespace ado
