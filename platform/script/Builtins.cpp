@@ -25,16 +25,33 @@ using BC = BuiltinCall;
 
 Variant boolResult(bool b) { return b; }
 
+// The locales scripts name by identifier in GetLocale and SetLocale.
+struct LocaleId {
+    int32_t lcid;
+    QLocale::Language language;
+    QLocale::Territory territory;
+};
+constexpr LocaleId kLocaleIds[] = {
+    {1040, QLocale::Italian, QLocale::Italy},
+    {2064, QLocale::Italian, QLocale::Switzerland},
+    {1033, QLocale::English, QLocale::UnitedStates},
+    {2057, QLocale::English, QLocale::UnitedKingdom},
+    {1031, QLocale::German, QLocale::Germany},
+    {1036, QLocale::French, QLocale::France},
+    {3082, QLocale::Spanish, QLocale::Spain},
+};
+
+// The identifier of the locale's own territory, else of its language's first
+// entry; locales of other languages answer as US English.
 int32_t lcidOf(const QLocale &l)
 {
-    switch (l.language()) {
-    case QLocale::Italian: return l.territory() == QLocale::Switzerland ? 2064 : 1040;
-    case QLocale::English: return l.territory() == QLocale::UnitedKingdom ? 2057 : 1033;
-    case QLocale::German: return 1031;
-    case QLocale::French: return 1036;
-    case QLocale::Spanish: return 3082;
-    default: return 1033;
+    const LocaleId *sameLanguage = nullptr;
+    for (const LocaleId &id : kLocaleIds) {
+        if (id.language != l.language()) continue;
+        if (id.territory == l.territory()) return id.lcid;
+        if (!sameLanguage) sameLanguage = &id;
     }
+    return sameLanguage ? sameLanguage->lcid : 1033;
 }
 
 QLocale localeOf(const Variant &v)
@@ -44,17 +61,12 @@ QLocale localeOf(const Variant &v)
         if (l.language() == QLocale::C) raiseScript(com::vbErrInvalidCall, QStringLiteral("SetLocale"));
         return l;
     }
-    switch (v.toLong()) {
-    case 0: return QLocale::system();
-    case 1040: return QLocale(QLocale::Italian, QLocale::Italy);
-    case 2064: return QLocale(QLocale::Italian, QLocale::Switzerland);
-    case 1033: return QLocale(QLocale::English, QLocale::UnitedStates);
-    case 2057: return QLocale(QLocale::English, QLocale::UnitedKingdom);
-    case 1031: return QLocale(QLocale::German, QLocale::Germany);
-    case 1036: return QLocale(QLocale::French, QLocale::France);
-    case 3082: return QLocale(QLocale::Spanish, QLocale::Spain);
-    default: raiseScript(com::vbErrInvalidCall, QStringLiteral("SetLocale"));
+    const int32_t lcid = v.toLong();
+    if (lcid == 0) return QLocale::system();
+    for (const LocaleId &id : kLocaleIds) {
+        if (id.lcid == lcid) return QLocale(id.language, id.territory);
     }
+    raiseScript(com::vbErrInvalidCall, QStringLiteral("SetLocale"));
 }
 
 Variant escape(const Variant &v)
