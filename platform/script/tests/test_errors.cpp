@@ -149,7 +149,7 @@ TEST_F(ScriptTest, RunOfAnUnknownProcedureFailsAtLineZero)
 
     const int number = errorOf([&] { sc.run("Start"); });
 
-    EXPECT_NE(number, 0);
+    EXPECT_EQ(number, com::vbErrNoSuchMember);
     EXPECT_EQ(sc.error().line, 0);
 }
 
@@ -165,7 +165,7 @@ TEST_F(ScriptTest, FailedCompilationRegistersNothing)
 {
     errorOf([&] { sc.addCode("Function Good() : Good = 1 : End Function\nx = (\n"); });
 
-    EXPECT_NE(errorOf([&] { sc.run("Good"); }), 0);
+    EXPECT_EQ(errorOf([&] { sc.run("Good"); }), com::vbErrNoSuchMember);
 }
 
 TEST_F(ScriptTest, ErrorStateIsClearedBySuccess)

@@ -3,6 +3,8 @@
 
 #include "ScriptTestSupport.h"
 
+#include "script/ScriptErrors.h"
+
 #include <QElapsedTimer>
 
 using namespace scripttest;
@@ -44,7 +46,7 @@ TEST_F(ScriptTest, RunawayLoopStopsAtTheTimeout)
 
     const int number = errorOf([&] { sc.addCode("While True\nWend\n"); });
 
-    EXPECT_NE(number, 0);
+    EXPECT_EQ(number, script::errTimeout);
     EXPECT_LT(clock.elapsed(), 2000);
     EXPECT_EQ(sc.error().line, 1);
 }

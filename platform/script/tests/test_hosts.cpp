@@ -5,6 +5,7 @@
 #include "ScriptTestSupport.h"
 
 #include "com/Runtime.h"
+#include "script/ScriptErrors.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -132,7 +133,7 @@ TEST_F(ScriptTest, LabelScriptStopsAtItsTimeout)
 
     const int number = errorOf([&] { sc.run("PrintLabel", args); });
 
-    EXPECT_NE(number, 0);
+    EXPECT_EQ(number, script::errTimeout);
     EXPECT_EQ(number, sc.error().number);
     EXPECT_GE(clock.elapsed(), 300);
     EXPECT_LT(clock.elapsed(), 3000);
@@ -158,7 +159,7 @@ TEST_F(ScriptTest, OnErrorResumeNextCannotSwallowTheTimeout)
 
     const int number = errorOf([&] { sc.addCode("On Error Resume Next\nDo : Loop\n"); });
 
-    EXPECT_NE(number, 0);
+    EXPECT_EQ(number, script::errTimeout);
 }
 
 TEST_F(ScriptTest, MigrationBlocksReportLinesRelativeToTheirOwnBlock)
@@ -460,7 +461,7 @@ TEST_F(ScriptTest, ScriptObjectsOutlivingTheirEngineFailCleanly)
         EXPECT_EQ(com::callMethod(kept, "Ping"), Variant(int16_t(1)));
     }
 
-    EXPECT_NE(errorOf([&] { com::callMethod(kept, "Ping"); }), 0);
+    EXPECT_EQ(errorOf([&] { com::callMethod(kept, "Ping"); }), com::vbErrObjectNotSet);
 }
 
 TEST_F(ScriptTest, WithoutAUserInterfaceMessageBoxesAreRefused)
