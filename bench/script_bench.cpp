@@ -1,6 +1,8 @@
 // Cost of the VBScript engine per statement and per late-bound host call,
 // each against a baseline doing the same work directly in C++ in the same run.
 
+#include "BenchRatio.h"
+
 #include "script/ScriptControl.h"
 
 #include "com/Dispatchable.h"
@@ -9,6 +11,13 @@
 #include <benchmark/benchmark.h>
 
 namespace {
+
+using benchratio::reportRatio;
+using benchratio::timePerIteration;
+
+// The baselines run first; the engine's benchmarks report against them.
+double g_loopBaseline = 0;
+double g_callsBaseline = 0;
 
 constexpr int kIterations = 1000000;
 constexpr int kStatementsPerIteration = 4;   // the four statements in the loop body
@@ -25,21 +34,10 @@ const char *const kLoop =
     "  Next\n"
     "End Sub\n";
 
-void BM_ScriptLoop(benchmark::State &state)
-{
-    script::ScriptControl sc;
-    sc.addCode(kLoop);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(sc.run("Work"));
-    }
-    state.SetItemsProcessed(state.iterations() * int64_t(kIterations) * kStatementsPerIteration);
-}
-BENCHMARK(BM_ScriptLoop)->Unit(benchmark::kMillisecond);
-
 // The same loop on Variants with the platform's operators, without the engine.
 void BM_ScriptLoopBaseline(benchmark::State &state)
 {
-    for (auto _ : state) {
+    g_loopBaseline = timePerIteration(state, [] {
         com::Variant n, t, s, m;
         for (int32_t i = 1; i <= kIterations; ++i) {
             const com::Variant iv(i);
@@ -50,10 +48,20 @@ void BM_ScriptLoopBaseline(benchmark::State &state)
         }
         benchmark::DoNotOptimize(n);
         benchmark::DoNotOptimize(s);
-    }
+    });
     state.SetItemsProcessed(state.iterations() * int64_t(kIterations) * kStatementsPerIteration);
 }
 BENCHMARK(BM_ScriptLoopBaseline)->Unit(benchmark::kMillisecond);
+
+void BM_ScriptLoop(benchmark::State &state)
+{
+    script::ScriptControl sc;
+    sc.addCode(kLoop);
+    const double t = timePerIteration(state, [&] { benchmark::DoNotOptimize(sc.run("Work")); });
+    state.SetItemsProcessed(state.iterations() * int64_t(kIterations) * kStatementsPerIteration);
+    reportRatio(state, t, g_loopBaseline);
+}
+BENCHMARK(BM_ScriptLoop)->Unit(benchmark::kMillisecond);
 
 class Counter : public com::Dispatchable<Counter> {
 public:
@@ -75,32 +83,31 @@ private:
     int32_t m_total = 0;
 };
 
-void BM_ScriptHostCalls(benchmark::State &state)
-{
-    script::ScriptControl sc;
-    sc.addObject("counter", std::make_shared<Counter>());
-    sc.addCode("Sub Calls()\n  For i = 1 To 100000\n    counter.Add i\n  Next\nEnd Sub\n");
-    for (auto _ : state) {
-        sc.run("Calls");
-    }
-    state.SetItemsProcessed(state.iterations() * int64_t(kHostCalls));
-}
-BENCHMARK(BM_ScriptHostCalls)->Unit(benchmark::kMillisecond);
-
 // The same calls made from C++ through the object's dispatch interface.
 void BM_ScriptHostCallsBaseline(benchmark::State &state)
 {
     auto counter = std::make_shared<Counter>();
     const com::DispId id = counter->idOfName("Add");
-    for (auto _ : state) {
+    g_callsBaseline = timePerIteration(state, [&] {
         for (int32_t i = 1; i <= kHostCalls; ++i) {
             com::Variant arg(i);
             benchmark::DoNotOptimize(counter->invoke(id, com::DispKind::Method, std::span<com::Variant>(&arg, 1)));
         }
-    }
+    });
     state.SetItemsProcessed(state.iterations() * int64_t(kHostCalls));
 }
 BENCHMARK(BM_ScriptHostCallsBaseline)->Unit(benchmark::kMillisecond);
+
+void BM_ScriptHostCalls(benchmark::State &state)
+{
+    script::ScriptControl sc;
+    sc.addObject("counter", std::make_shared<Counter>());
+    sc.addCode("Sub Calls()\n  For i = 1 To 100000\n    counter.Add i\n  Next\nEnd Sub\n");
+    const double t = timePerIteration(state, [&] { sc.run("Calls"); });
+    state.SetItemsProcessed(state.iterations() * int64_t(kHostCalls));
+    reportRatio(state, t, g_callsBaseline);
+}
+BENCHMARK(BM_ScriptHostCalls)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

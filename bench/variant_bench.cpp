@@ -1,3 +1,5 @@
+#include "BenchRatio.h"
+
 #include "com/Operators.h"
 #include "com/Runtime.h"
 #include "com/TextValues.h"
@@ -7,49 +9,59 @@
 #include <benchmark/benchmark.h>
 
 using namespace com;
+using benchratio::reportRatio;
+using benchratio::timePerIteration;
+
+// Each baseline runs before the benchmarks that report against it.
+static double g_plainDouble = 0;
+static double g_plainAppend = 0;
+static double g_qlocaleNumber = 0;
 
 // Baseline: the same arithmetic on plain doubles, so the ratio shows the
 // cost of dynamic typing.
 static void BM_PlainDoubleArithmetic(benchmark::State &state)
 {
     double acc = 0, x = 1.5;
-    for (auto _ : state) {
+    g_plainDouble = timePerIteration(state, [&] {
         acc = acc + x * 2.0 - 1.0;
         benchmark::DoNotOptimize(acc);
-    }
+    });
 }
 BENCHMARK(BM_PlainDoubleArithmetic);
 
 static void BM_VariantArithmeticLong(benchmark::State &state)
 {
     Variant acc(int32_t(0)), x(int32_t(3)), two(int32_t(2)), one(int32_t(1));
-    for (auto _ : state) {
+    const double t = timePerIteration(state, [&] {
         acc = opSub(opAdd(acc, opMul(x, two)), opMul(x, two));
         acc = opAdd(acc, one);
         benchmark::DoNotOptimize(acc);
         if (acc.rawLong() > 1000000) acc = Variant(int32_t(0));
-    }
+    });
+    reportRatio(state, t, g_plainDouble);
 }
 BENCHMARK(BM_VariantArithmeticLong);
 
 static void BM_VariantArithmeticDouble(benchmark::State &state)
 {
     Variant acc(0.0), x(1.5), two(2.0), one(1.0);
-    for (auto _ : state) {
+    const double t = timePerIteration(state, [&] {
         acc = opSub(opAdd(acc, opMul(x, two)), one);
         benchmark::DoNotOptimize(acc);
-    }
+    });
+    reportRatio(state, t, g_plainDouble);
 }
 BENCHMARK(BM_VariantArithmeticDouble);
 
 static void BM_VariantArithmeticCurrency(benchmark::State &state)
 {
     Variant acc(Currency{}), price(Currency::fromDouble(19.99)), qty(int32_t(3));
-    for (auto _ : state) {
+    const double t = timePerIteration(state, [&] {
         acc = opAdd(acc, opMul(price, qty));
         benchmark::DoNotOptimize(acc);
         if (acc.rawCurrency().scaled > (int64_t(1) << 50)) acc = Variant(Currency{});
-    }
+    });
+    reportRatio(state, t, g_plainDouble);
 }
 BENCHMARK(BM_VariantArithmeticCurrency);
 
@@ -69,22 +81,23 @@ BENCHMARK(BM_VariantCompareTextIgnoringCase);
 
 static void BM_PlainQStringAppend(benchmark::State &state)
 {
-    for (auto _ : state) {
+    g_plainAppend = timePerIteration(state, [] {
         QString s;
         for (int i = 0; i < 100; ++i) s += QStringLiteral("ab");
         benchmark::DoNotOptimize(s);
-    }
+    });
 }
 BENCHMARK(BM_PlainQStringAppend);
 
 static void BM_VariantConcat(benchmark::State &state)
 {
     Variant piece(QStringLiteral("ab"));
-    for (auto _ : state) {
+    const double t = timePerIteration(state, [&] {
         Variant s(QString{});
         for (int i = 0; i < 100; ++i) s = opConcat(s, piece);
         benchmark::DoNotOptimize(s);
-    }
+    });
+    reportRatio(state, t, g_plainAppend);
 }
 BENCHMARK(BM_VariantConcat);
 
@@ -102,10 +115,10 @@ static void BM_QLocaleNumberText(benchmark::State &state)
 {
     const QLocale it(QLocale::Italian, QLocale::Italy);
     double v = 1234.5;
-    for (auto _ : state) {
+    g_qlocaleNumber = timePerIteration(state, [&] {
         benchmark::DoNotOptimize(it.toString(v, 'f', 2));
         v += 0.01;
-    }
+    });
 }
 BENCHMARK(BM_QLocaleNumberText);
 
@@ -114,10 +127,11 @@ static void BM_FormatNumberPattern(benchmark::State &state)
     ScopedUserLocale it(QLocale(QLocale::Italian, QLocale::Italy));
     const Variant pattern(QStringLiteral("#,##0.00"));
     double v = 1234.5;
-    for (auto _ : state) {
+    const double t = timePerIteration(state, [&] {
         benchmark::DoNotOptimize(vb::Format(Variant(v), pattern));
         v += 0.01;
-    }
+    });
+    reportRatio(state, t, g_qlocaleNumber);
 }
 BENCHMARK(BM_FormatNumberPattern);
 

@@ -1,0 +1,39 @@
+#pragma once
+
+// A benchmark's time as a ratio of a baseline measured in the same run.
+// Absolute times on a shared machine drift with its load by as much as a
+// factor of two between runs; two loops measured one after the other in one
+// process drift together, so their ratio holds.
+
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+namespace benchratio {
+
+/// CPU time of the calling thread, in seconds.
+inline double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+/// Runs `body` once per iteration of `state`; the thread's CPU seconds per
+/// iteration.
+template <class Body>
+double timePerIteration(benchmark::State &state, Body &&body)
+{
+    const double start = threadSeconds();
+    for (auto _ : state) body();
+    return state.iterations() ? (threadSeconds() - start) / double(state.iterations()) : 0;
+}
+
+/// Reports `seconds` per iteration against `baseline` (0 while the baseline
+/// has not run) as the counter "x_baseline".
+inline void reportRatio(benchmark::State &state, double seconds, double baseline)
+{
+    if (baseline > 0) state.counters["x_baseline"] = seconds / baseline;
+}
+
+} // namespace benchratio
