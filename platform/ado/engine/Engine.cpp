@@ -62,6 +62,19 @@ bool isFixedLengthType(int t)
         || t == adBinary;
 }
 
+std::vector<std::vector<com::Variant>> readRows(ResultSet &rs)
+{
+    const size_t n = rs.columns().size();
+    std::vector<std::vector<com::Variant>> rows;
+    while (rs.next()) {
+        std::vector<com::Variant> row;
+        row.reserve(n);
+        for (size_t i = 0; i < n; ++i) row.push_back(rs.value(int(i)));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
 const std::vector<QString> &schemaColumns(SchemaKind kind)
 {
     static const std::vector<QString> tables = names(

@@ -108,6 +108,9 @@ public:
     virtual com::Variant value(int column) const = 0;
 };
 
+/// Every row left in a result, each with its values in column order.
+std::vector<std::vector<com::Variant>> readRows(ResultSet &rs);
+
 /// A row of a schema rowset, in the column order the rowset declares.
 using SchemaRow = std::vector<com::Variant>;
 

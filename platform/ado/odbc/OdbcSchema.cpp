@@ -86,15 +86,7 @@ std::vector<Row> fetchAll(const std::shared_ptr<Session> &session, const QString
     stmt->catalog(what, call);
     auto columns = describeColumns(*stmt);
     OdbcResultSet rs(std::move(stmt), std::move(columns), what);
-    std::vector<Row> rows;
-    const size_t n = rs.columns().size();
-    while (rs.next()) {
-        Row row;
-        row.reserve(n);
-        for (size_t i = 0; i < n; ++i) row.push_back(rs.value(int(i)));
-        rows.push_back(std::move(row));
-    }
-    return rows;
+    return readRows(rs);
 }
 
 // Catalog result columns by their 1-based ODBC position; missing or empty
@@ -129,18 +121,8 @@ QString tableType(const com::Variant &odbcType)
     return t;
 }
 
-bool isText(int adoType)
-{
-    switch (adoType) {
-    case adChar: case adVarChar: case adLongVarChar: case adWChar: case adVarWChar: case adLongVarWChar:
-    case adBinary: case adVarBinary: case adLongVarBinary: case adBSTR:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isLong(int adoType) { return adoType == adLongVarChar || adoType == adLongVarWChar || adoType == adLongVarBinary; }
+// Types whose size is a length in characters or bytes.
+bool isText(int adoType) { return isTextType(adoType) || isBinaryType(adoType); }
 
 bool isNumeric(int adoType)
 {
@@ -153,8 +135,6 @@ bool isNumeric(int adoType)
     }
 }
 
-bool isDate(int adoType) { return adoType == adDBDate || adoType == adDBTime || adoType == adDBTimeStamp || adoType == adDate; }
-
 // OLE DB column flags (DBCOLUMNFLAGS) of a catalog column.
 int32_t columnFlags(int adoType, bool nullable)
 {
@@ -162,7 +142,7 @@ int32_t columnFlags(int adoType, bool nullable)
     int32_t flags = kWriteUnknown;
     if (!isText(adoType) || adoType == adChar || adoType == adWChar || adoType == adBinary) flags |= kFixedLength;
     if (nullable) flags |= kNullable | kMayBeNull;
-    if (isLong(adoType)) flags |= kLong;
+    if (isLongType(adoType)) flags |= kLong;
     return flags;
 }
 
@@ -241,7 +221,7 @@ std::vector<SchemaRow> columns(const std::shared_ptr<Session> &session, std::spa
             isText(type) ? longValue(intAt(c, 16, size)) : none,                  // CHARACTER_OCTET_LENGTH
             isNumeric(type) ? com::Variant(int16_t(std::min<int64_t>(size, 255))) : none, // NUMERIC_PRECISION
             type == adCurrency || type == adNumeric ? com::Variant(int16_t(digits)) : none, // NUMERIC_SCALE
-            isDate(type) ? longValue(digits) : none,                              // DATETIME_PRECISION
+            isDateType(type) ? longValue(digits) : none,                              // DATETIME_PRECISION
             none, none, none, none, none, none, none, none, none,                 // character set .. domain
             textAt(c, 12),                                                        // DESCRIPTION
         });

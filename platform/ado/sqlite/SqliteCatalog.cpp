@@ -31,14 +31,7 @@ const QString kSource = QStringLiteral("ADOX.Catalog");
 
 std::vector<std::vector<Variant>> rowsOf(engine::Connection &e, const QString &sql, std::vector<Variant> params = {})
 {
-    auto rs = e.query(sql, params);
-    std::vector<std::vector<Variant>> out;
-    while (rs->next()) {
-        std::vector<Variant> row;
-        for (size_t i = 0; i < rs->columns().size(); ++i) row.push_back(rs->value(int(i)));
-        out.push_back(std::move(row));
-    }
-    return out;
+    return engine::readRows(*e.query(sql, params));
 }
 
 QString keyTail(const KeySpec &k)

@@ -1,18 +1,13 @@
 // The ODBC engine on the MariaDB server that the test command starts.
 
+#include "AdoTestSupport.h"
+
 #include "ado/engine/Engine.h"
-#include "com/ComError.h"
 #include "com/TextValues.h"
 #include "testing/MariaDbTestServer.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
-#include <ostream>
 #include <thread>
-
-// Failed comparisons of texts show the text.
-static void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace ado::engine;
 using com::Variant;
@@ -20,28 +15,11 @@ using quorvik::testing::ScopedMariaDbDatabase;
 
 namespace {
 
-template <class F>
-com::ComError errorOf(F &&f)
-{
-    try {
-        f();
-    } catch (const com::ComError &e) {
-        return e;
-    }
-    ADD_FAILURE() << "no error was raised";
-    return com::ComError(0, {}, {});
-}
+using adotest::errorOf;
 
 std::vector<std::vector<Variant>> rowsOf(Connection &cn, const QString &sql, std::span<const Variant> params = {})
 {
-    auto rs = cn.query(sql, params);
-    std::vector<std::vector<Variant>> rows;
-    while (rs->next()) {
-        std::vector<Variant> row;
-        for (size_t i = 0; i < rs->columns().size(); ++i) row.push_back(rs->value(int(i)));
-        rows.push_back(std::move(row));
-    }
-    return rows;
+    return readRows(*cn.query(sql, params));
 }
 
 Variant scalar(Connection &cn, const QString &sql, std::span<const Variant> params = {})

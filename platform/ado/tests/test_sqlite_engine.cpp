@@ -35,14 +35,7 @@ protected:
     }
     std::vector<std::vector<Variant>> rows(const QString &sql, std::span<const Variant> params = {})
     {
-        auto rs = cn->query(sql, params);
-        std::vector<std::vector<Variant>> out;
-        while (rs->next()) {
-            std::vector<Variant> row;
-            for (size_t i = 0; i < rs->columns().size(); ++i) row.push_back(rs->value(int(i)));
-            out.push_back(std::move(row));
-        }
-        return out;
+        return readRows(*cn->query(sql, params));
     }
     Variant scalar(const QString &sql, std::span<const Variant> params = {}) { return rows(sql, params).at(0).at(0); }
 
