@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QStandardPaths>
 
 namespace script::detail {
 
@@ -31,6 +30,14 @@ QString nativePath(const QString &p)
 {
     QString s = p;
     s.replace(u'\\', u'/');
+    return s;
+}
+
+// The path without trailing separators (a root stays "/").
+QString trimmedPath(const QString &p)
+{
+    QString s = nativePath(p);
+    while (s.endsWith(u'/') && s.size() > 1) s.chop(1);
     return s;
 }
 
@@ -70,8 +77,9 @@ public:
             if (!m_file.open(QIODevice::ReadOnly)) fileError(com::vbErrPermissionDenied);
             const QByteArray bytes = m_file.readAll();
             m_file.close();
-            if (m_unicode || (bytes.size() >= 2 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xFE && format != TristateFalse)) {
-                const qsizetype skip = (bytes.size() >= 2 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xFE) ? 2 : 0;
+            const bool bom = bytes.size() >= 2 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xFE;
+            if (m_unicode || (bom && format != TristateFalse)) {
+                const qsizetype skip = bom ? 2 : 0;
                 m_text = QString(reinterpret_cast<const QChar *>(bytes.constData() + skip), (bytes.size() - skip) / 2);
             } else {
                 m_text = vb::fromAnsi(bytes);
@@ -172,21 +180,23 @@ private:
     }
     void advance(qsizetype n)
     {
-        for (qsizetype i = 0; i < n; ++i) {
-            if (m_text[m_pos + i] == u'\n') { ++m_line; m_column = 1; }
+        countLines(QStringView(m_text).mid(m_pos, n));
+        m_pos += n;
+    }
+    // Line and Column move over the characters read or written.
+    void countLines(QStringView s)
+    {
+        for (QChar c : s) {
+            if (c == u'\n') { ++m_line; m_column = 1; }
             else ++m_column;
         }
-        m_pos += n;
     }
     void put(const QString &s)
     {
         const QByteArray bytes = m_unicode ? QByteArray(reinterpret_cast<const char *>(s.utf16()), s.size() * 2)
                                            : vb::toAnsi(s);
         if (m_file.write(bytes) != bytes.size()) fileError(57);
-        for (QChar c : s) {
-            if (c == u'\n') { ++m_line; m_column = 1; }
-            else ++m_column;
-        }
+        countLines(s);
     }
 
     QFile m_file;
@@ -281,8 +291,7 @@ public:
     bool folderExists(const QString &p) const { return QFileInfo(nativePath(p)).isDir(); }
     QString getFileName(const QString &p) const
     {
-        QString s = nativePath(p);
-        while (s.endsWith(u'/') && s.size() > 1) s.chop(1);
+        const QString s = trimmedPath(p);
         return s.mid(s.lastIndexOf(u'/') + 1);
     }
     QString getBaseName(const QString &p) const
@@ -299,8 +308,7 @@ public:
     }
     QString getParentFolderName(const QString &p) const
     {
-        QString s = nativePath(p);
-        while (s.endsWith(u'/') && s.size() > 1) s.chop(1);
+        const QString s = trimmedPath(p);
         const qsizetype slash = s.lastIndexOf(u'/');
         if (slash < 0) return QString();
         return slash == 0 ? QStringLiteral("/") : s.left(slash);
