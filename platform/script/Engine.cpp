@@ -888,6 +888,12 @@ public:
         if (m.field >= 0) {
             Variant &field = o.fields[size_t(m.field)];
             const size_t n = args ? args->size() : hostArgs ? hostArgs->size() - (assigning ? 1 : 0) : 0;
+            // A host's indexes into an array field come evaluated.
+            auto hostIndices = [&] {
+                std::vector<int32_t> idx2;
+                for (size_t i = 0; i < n; ++i) idx2.push_back((*hostArgs)[i].toLong());
+                return idx2;
+            };
             if (!assigning) {
                 if (n == 0) return field;
                 if (args) {
@@ -895,18 +901,14 @@ public:
                     fake.args = *args;
                     return indexOrDefault(field, &fake, f, kind, m.name);
                 }
-                std::vector<int32_t> idx2;
-                for (size_t i = 0; i < n; ++i) idx2.push_back((*hostArgs)[i].toLong());
-                return field.array().get(idx2);
+                return field.array().get(hostIndices());
             }
             const Variant &v = value ? *value : hostArgs->back();
             if (n == 0) {
                 store(field, Variant(v));
                 return Variant();
             }
-            std::vector<int32_t> idx2;
-            if (args) idx2 = indices(*args, f);
-            else for (size_t i = 0; i < n; ++i) idx2.push_back((*hostArgs)[i].toLong());
+            const std::vector<int32_t> idx2 = args ? indices(*args, f) : hostIndices();
             if (!field.isArray()) raiseScript(com::vbErrTypeMismatch, m.name);
             field.arrayForWrite().set(idx2, v);
             return Variant();
@@ -1523,13 +1525,10 @@ auto Engine::boundary(F &&f) -> decltype(f())
         lastError = ScriptError();
         return f();
     } catch (const CompileError &ce) {
-        lastError = ScriptError();
-        lastError.number = ce.number;
-        lastError.source = compileErrorSource();
-        lastError.description = scriptErrorText(ce.number);
+        com::ComError err = fail(ce.number, compileErrorSource(), scriptErrorText(ce.number));
         lastError.line = ce.line;
         lastError.column = ce.col;
-        throw com::ComError(lastError.number, lastError.source, lastError.description);
+        throw err;
     } catch (const com::ComError &e) {
         throw fail(e.number(), e.source(), e.description());
     } catch (const Abort &) {
