@@ -38,6 +38,16 @@ int countMarkers(const QString &sql)
     return n;
 }
 
+// The written fields that can tell a row apart: long values cannot be compared.
+std::vector<int> comparableFields(const WriteTarget &t, const std::vector<FieldDef> &defs)
+{
+    std::vector<int> out;
+    for (size_t i = 0; i < defs.size(); ++i) {
+        if (!t.columnOf[i].isEmpty() && !engine::isLongType(defs[i].type)) out.push_back(int(i));
+    }
+    return out;
+}
+
 } // namespace
 
 bool RecordsetCore::writesThrough() const
@@ -111,9 +121,7 @@ const WriteTarget &RecordsetCore::writeTarget()
     }
     if (t.keyFields.empty()) {
         t.keyFromAllColumns = true;
-        for (size_t i = 0; i < defs.size(); ++i) {
-            if (!t.columnOf[i].isEmpty() && !engine::isLongType(defs[i].type)) t.keyFields.push_back(int(i));
-        }
+        t.keyFields = comparableFields(t, defs);
     }
     target = std::move(t);
     return *target;
@@ -241,13 +249,8 @@ void RecordsetCore::sendUpdate(Row &row, const std::vector<Variant> &newValues, 
         if (changed[i] && !t.columnOf[i].isEmpty()) setFields.push_back(int(i));
     }
     if (setFields.empty()) return;
-    std::vector<int> whereFields = t.keyFields;
-    if (updateCriteria == adCriteriaAllCols && !t.keyFromAllColumns) {
-        whereFields.clear();
-        for (size_t i = 0; i < newValues.size(); ++i) {
-            if (!t.columnOf[i].isEmpty() && !engine::isLongType(store->fields[i].type)) whereFields.push_back(int(i));
-        }
-    } else if (updateCriteria == adCriteriaUpdCols) {
+    std::vector<int> whereFields = updateCriteria == adCriteriaAllCols ? comparableFields(t, store->fields) : t.keyFields;
+    if (updateCriteria == adCriteriaUpdCols) {
         for (int f : setFields) {
             if (std::find(whereFields.begin(), whereFields.end(), f) == whereFields.end()
                 && !engine::isLongType(store->fields[size_t(f)].type))
@@ -279,13 +282,7 @@ void RecordsetCore::sendDelete(Row &row)
 {
     const WriteTarget &t = writeTarget();
     ConnectionCore *cn = connectionCore();
-    std::vector<int> whereFields = t.keyFields;
-    if (updateCriteria == adCriteriaAllCols && !t.keyFromAllColumns) {
-        whereFields.clear();
-        for (size_t i = 0; i < row.values.size(); ++i) {
-            if (!t.columnOf[i].isEmpty() && !engine::isLongType(store->fields[i].type)) whereFields.push_back(int(i));
-        }
-    }
+    const std::vector<int> whereFields = updateCriteria == adCriteriaAllCols ? comparableFields(t, store->fields) : t.keyFields;
     const std::vector<Variant> &original = row.originalValues();
     std::vector<Variant> params;
     const int64_t n = cn->run([&](engine::Connection &e) {
@@ -585,6 +582,7 @@ void RecordsetCore::resync(int affect)
     const int count = int(rows.size());
     askChangeRecord(adRsnResynch, count);
     clearAffected();
+    const int markers = countMarkers(resyncCommand);
     int gone = 0;
     std::optional<ComError> failure;
     for (const RowPtr &r : rows) {
@@ -596,9 +594,9 @@ void RecordsetCore::resync(int affect)
                 if (sql.isEmpty()) {
                     sql = QStringLiteral("SELECT * FROM ") + qualifiedTable(e, t) + QStringLiteral(" WHERE ")
                         + whereClause(e, t, t.keyFields, orig, params);
-                } else if (countMarkers(sql) > 0) {
+                } else if (markers > 0) {
                     for (int f : t.keyFields) params.push_back(orig[size_t(f)]);
-                    if (int(params.size()) != countMarkers(sql))
+                    if (int(params.size()) != markers)
                         raise(AdoErrors::kInvalidArgument, QStringLiteral("the resync command does not take the key"));
                 }
                 auto result = e.query(sql, params);

@@ -105,6 +105,28 @@ TEST_P(OnEngine, AnUpdateOfARowGoneElsewhereFailsButOneThatChangesNothingDoesNot
     EXPECT_EQ(hex(errorOf([&] { rs->Delete(); }).number()), hex(AdoErrors::kRowGone));
 }
 
+TEST_P(OnEngine, UpdateCriteriaDecideWhichChangesElsewhereMakeAWriteFail)
+{
+    cn->Execute(QStringLiteral("INSERT INTO Articoli (Codice, Descrizione, Quantita) VALUES ('A1', 'uno', 1), ('A2', 'due', 2)"));
+    auto rs = open(QStringLiteral("SELECT * FROM Articoli ORDER BY Codice"));
+    auto other = db->connect();
+    other->Execute(QStringLiteral("UPDATE Articoli SET Quantita = Quantita + 10"));
+
+    rs->Properties()->Item(QStringLiteral("Update Criteria"))->setValue(int32_t(adCriteriaKey));
+    rs->Fields()->Item(QStringLiteral("Descrizione"))->setValue(QStringLiteral("UNO"));
+    rs->Update();  // only the key is compared
+
+    rs->Properties()->Item(QStringLiteral("Update Criteria"))->setValue(int32_t(adCriteriaAllCols));
+    rs->MoveNext();
+    rs->Fields()->Item(QStringLiteral("Descrizione"))->setValue(QStringLiteral("DUE"));
+    EXPECT_EQ(hex(errorOf([&] { rs->Update(); }).number()), hex(AdoErrors::kRowGone));
+    rs->CancelUpdate();
+    EXPECT_EQ(hex(errorOf([&] { rs->Delete(); }).number()), hex(AdoErrors::kRowGone));
+
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Descrizione FROM Articoli WHERE Codice = 'A1'")), Variant(QStringLiteral("UNO")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Descrizione FROM Articoli WHERE Codice = 'A2'")), Variant(QStringLiteral("due")));
+}
+
 TEST_P(OnEngine, TwoConnectionsSeeEachOthersCommittedRows)
 {
     auto other = db->connect();
