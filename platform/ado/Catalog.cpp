@@ -640,29 +640,24 @@ void Table::reload() const
 
 // ------------------------------------------------------------------ Tables
 
-int Tables::Count() const
+namespace {
+
+// The catalog's tables, read from the database on first use.
+const std::vector<TablePtr> &loadedTables(const std::weak_ptr<Catalog> &catalog)
 {
     auto cat = catalog.lock();
     if (!cat) raiseCatalog(AdoErrors::kInvalidConnection);
     cat->core().load();
-    return int(cat->core().items.size());
+    return cat->core().items;
 }
 
-TablePtr Tables::find(const QString &name) const
-{
-    auto cat = catalog.lock();
-    if (!cat) raiseCatalog(AdoErrors::kInvalidConnection);
-    cat->core().load();
-    return detail::findByName(cat->core().items, name);
-}
+} // namespace
 
-TablePtr Tables::Item(const Variant &index) const
-{
-    auto cat = catalog.lock();
-    if (!cat) raiseCatalog(AdoErrors::kInvalidConnection);
-    cat->core().load();
-    return detail::itemByIndex(cat->core().items, index, detail::kSource);
-}
+int Tables::Count() const { return int(loadedTables(catalog).size()); }
+
+TablePtr Tables::find(const QString &name) const { return detail::findByName(loadedTables(catalog), name); }
+
+TablePtr Tables::Item(const Variant &index) const { return detail::itemByIndex(loadedTables(catalog), index, detail::kSource); }
 
 void Tables::Append(const Variant &item)
 {

@@ -109,12 +109,7 @@ void RecordsetCore::install(std::vector<FieldDef> defs, std::vector<std::vector<
     s->fields = std::move(defs);
     s->indexNames();
     s->rows.reserve(rows.size());
-    for (auto &values : rows) {
-        auto row = std::make_shared<Row>();
-        row->values = std::move(values);
-        row->id = s->nextId++;
-        s->rows.push_back(std::move(row));
-    }
+    for (auto &values : rows) s->append(std::move(values));
     s->version = 1;
     store = std::move(s);
     fieldStatus.assign(store->fields.size(), adFieldOK);
