@@ -92,17 +92,25 @@ std::atomic<int> g_language{int(ErrorLanguage::Italian)};
 
 thread_local ErrObject t_err;
 
+const ErrorText *findErrorText(int32_t number)
+{
+    for (const auto &t : kErrorTexts) {
+        if (t.number == number) return &t;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 void setErrorLanguage(ErrorLanguage lang) { g_language = int(lang); }
 ErrorLanguage errorLanguage() { return ErrorLanguage(g_language.load()); }
 
+bool hasErrorText(int32_t number) { return findErrorText(number) != nullptr; }
+
 QString errorText(int32_t number)
 {
     const bool english = errorLanguage() == ErrorLanguage::English;
-    for (const auto &t : kErrorTexts) {
-        if (t.number == number) return QString::fromUtf8(english ? t.english : t.italian);
-    }
+    if (const ErrorText *t = findErrorText(number)) return QString::fromUtf8(english ? t->english : t->italian);
     return english ? QStringLiteral("Application-defined or object-defined error")
                    : QStringLiteral("Errore definito dall'applicazione o dall'oggetto");
 }

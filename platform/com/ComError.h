@@ -44,6 +44,8 @@ ErrorLanguage errorLanguage();
 /// Description of a runtime error number in the current language; a number
 /// without text gives "Application-defined or object-defined error".
 QString errorText(int32_t number);
+/// Whether the runtime has a description of its own for the number.
+bool hasErrorText(int32_t number);
 
 /// A component error: number (an HRESULT for component errors, a small number
 /// for the runtime's own), source and description kept apart, plus the engine's

@@ -86,11 +86,9 @@ QString scriptErrorText(int32_t number)
     for (const auto &t : kTexts) {
         if (t.number == number) return QString::fromUtf8(english() ? t.english : t.italian);
     }
-    // The platform's table answers unknown numbers with its own generic text;
-    // VBScript calls them unknown runtime errors.
-    const QString unknown = com::errorText(-0x7fff0000);
-    const QString text = com::errorText(number);
-    return text == unknown ? scriptErrorText(errUnknownRuntime) : text;
+    // Numbers that neither table describes are unknown runtime errors to
+    // VBScript, not the platform's application-defined errors.
+    return com::hasErrorText(number) ? com::errorText(number) : scriptErrorText(errUnknownRuntime);
 }
 
 bool isCompileError(int32_t number) { return number >= 1001 && number <= 1099; }

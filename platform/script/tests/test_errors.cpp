@@ -156,9 +156,13 @@ TEST_F(ScriptTest, RunOfAnUnknownProcedureFailsAtLineZero)
 TEST_F(ScriptTest, ErrRaiseWithoutDescriptionTakesTheStandardText)
 {
     const int number = errorOf([&] { sc.addCode("Err.Raise 9"); });
+    const QString known = sc.error().description;
+    const int unknownNumber = errorOf([&] { sc.addCode("Err.Raise 1234"); });
 
     EXPECT_EQ(number, 9);
-    EXPECT_EQ(sc.error().description, QStringLiteral("Indice non incluso nell'intervallo"));
+    EXPECT_EQ(known, QStringLiteral("Indice non incluso nell'intervallo"));
+    EXPECT_EQ(unknownNumber, 1234);
+    EXPECT_EQ(sc.error().description, QStringLiteral("Errore di run-time sconosciuto"));
 }
 
 TEST_F(ScriptTest, FailedCompilationRegistersNothing)
