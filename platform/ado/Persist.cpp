@@ -20,7 +20,7 @@ using com::Variant;
 
 namespace {
 
-const QString kSource = QStringLiteral("ADODB.Recordset");
+const QString &kSource = RecordsetCore::kSource;
 
 [[noreturn]] void corrupt(const QString &why)
 {
