@@ -534,15 +534,8 @@ bool hasFieldType(int type, const Variant &v)
 
 Variant convertToFieldType(int type, const Variant &v)
 {
+    if (engine::isTextType(type) || type == adGUID) return v.isString() ? v : Variant(v.toString());
     switch (type) {
-    case adBSTR:
-    case adChar:
-    case adWChar:
-    case adVarChar:
-    case adVarWChar:
-    case adLongVarChar:
-    case adLongVarWChar:
-    case adGUID: return v.isString() ? v : Variant(v.toString());
     case adInteger:
     case adUnsignedSmallInt:
     case adError: return v.kind() == Variant::Kind::Long ? v : Variant(v.toLong());
