@@ -747,12 +747,7 @@ private:
             s->element = nameExpr(next());
             expectKw(Kw::In, errExpectedIn);
             s->collection = parseExpr();
-            expectEos();
-            ++m_unit->forDepth;
-            s->body = parseBody(errExpectedNext);
-            --m_unit->forDepth;
-            expectKw(Kw::Next, errExpectedNext);
-            skipNextCounter();
+            s->body = parseForBody();
             return s;
         }
         auto *s = make<ForStmt>(t);
@@ -763,13 +758,20 @@ private:
         expectKw(Kw::To, errExpectedTo);
         s->to = parseExpr();
         if (isWord("step")) { next(); s->step = parseExpr(); }
+        s->body = parseForBody();
+        return s;
+    }
+
+    // The statements of a For or For Each, then its Next and counters.
+    Body parseForBody()
+    {
         expectEos();
         ++m_unit->forDepth;
-        s->body = parseBody(errExpectedNext);
+        Body body = parseBody(errExpectedNext);
         --m_unit->forDepth;
         expectKw(Kw::Next, errExpectedNext);
         skipNextCounter();
-        return s;
+        return body;
     }
 
     Stmt *parseDo()
