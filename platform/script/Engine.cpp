@@ -1723,8 +1723,7 @@ void Engine::reset()
     if (m_entries > 0) raiseScript(com::vbErrInvalidCall, QStringLiteral("Reset"));
     // Release objects first, while procedures (for Class_Terminate) exist.
     for (Global &g : m_globals) {
-        Variant old = std::move(g.value);
-        g.value = Variant();
+        const Variant released = std::move(g.value);
     }
     m_byName.clear();
     m_globals.clear();
