@@ -5,6 +5,8 @@
 // each, in CPU time of the inserting thread, as wall time and averages on
 // a shared machine drift with its load.
 
+#include "BenchRatio.h"
+
 #include "ado/Connection.h"
 #include "ado/Recordset.h"
 #include "ado/engine/Engine.h"
@@ -16,7 +18,6 @@
 #include <sqlite3.h>
 
 #include <stdexcept>
-#include <time.h>
 
 namespace {
 
@@ -72,13 +73,6 @@ struct Database {
 };
 
 double g_rawBest = 0;  // CPU of the best pass of BM_RawSqliteInsert
-
-double threadSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 void check(int rc, sqlite3 *db)
 {
@@ -154,11 +148,11 @@ void BM_RawSqliteInsert(benchmark::State &state)
         check(sqlite3_open_v2(db->path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr), h);
         check(sqlite3_exec(h, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr), h);
         state.ResumeTiming();
-        const double start = threadSeconds();
+        const double start = benchratio::threadSeconds();
 
         insertRaw(h);
 
-        best = std::min(best, threadSeconds() - start);
+        best = std::min(best, benchratio::threadSeconds() - start);
         state.PauseTiming();
         sqlite3_close_v2(h);
         db.reset();
@@ -189,11 +183,11 @@ void BM_RecordsetInsert(benchmark::State &state)
         FieldPtr f[10];
         for (int i = 0; i < 10; ++i) f[i] = rs->Fields()->Item(names[i]);
         state.ResumeTiming();
-        const double start = threadSeconds();
+        const double start = benchratio::threadSeconds();
 
         insertThroughRecordset(*cn, *rs, f);
 
-        best = std::min(best, threadSeconds() - start);
+        best = std::min(best, benchratio::threadSeconds() - start);
         benchmark::DoNotOptimize(rs->RecordCount());
         state.PauseTiming();
         rs.reset();
