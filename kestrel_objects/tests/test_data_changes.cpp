@@ -69,7 +69,10 @@ TEST(Signatures, SplitIntoTheUsersOIDAndTheTimeOfDay)
     const double signature = cn.GetCurrentSignature();
     EXPECT_LT(signature, 1) << "without a logged user the time alone";
     EXPECT_NEAR(signature, before - std::floor(before), 2.0 / 86400);
-    EXPECT_EQ(signature, std::trunc(signature * 1e11) / 1e11) << "cut to 11 decimals";
+    // Binary doubles cannot hold 11 decimals exactly: the scaled value is a
+    // whole number up to rounding noise.
+    const double scaled = signature * 1e11;
+    EXPECT_NEAR(scaled, std::round(scaled), 1e-3) << "cut to 11 decimals";
 }
 
 TEST_P(DataChanges, TheSignatureCarriesTheLoggedUser)
