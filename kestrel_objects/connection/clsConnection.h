@@ -569,6 +569,7 @@ private:
     /// is refused in debug mode); `operation` names the new one in the trace.
     void beginOperation(const QString &operation);
     void endTransaction(bool commit, bool all);
+    void afterTransaction(bool committed);
     std::shared_ptr<clsDataSource> loggedUsersSource(const std::shared_ptr<clsDatabase> &database,
                                                      const QString &where);
     QString loggedUserCriterion(const clsTable &table, const QString &column, const QString &value) const;

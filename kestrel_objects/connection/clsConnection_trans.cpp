@@ -77,8 +77,26 @@ void clsConnection::endTransaction(bool commit, bool all)
         // An inner level never reaches the provider: its changes stay in the
         // outer transaction until that one ends.
         if (outermost) {
-            if (commit) d->adoMain->CommitTrans();
-            else d->adoMain->RollbackTrans();
+            try {
+                if (commit) d->adoMain->CommitTrans();
+                else d->adoMain->RollbackTrans();
+            } catch (const com::ComError &) {
+                // A failed end may have ended the provider's transaction all
+                // the same (a full disk, a server that went away): the count
+                // follows the provider, so that the next transaction is a
+                // real one. One still open waits for the caller's rollback.
+                if (!d->adoMain->InTransaction()) {
+                    trace(this, counted(word, d->transCount) + QStringLiteral("Transazione terminata dal provider"));
+                    d->transCount = 0;
+                    // Ended as by a rollback; the failure raised is the first one.
+                    try {
+                        afterTransaction(false);
+                    } catch (const com::ComError &e) {
+                        trace(this, counted(word, 0) + e.description());
+                    }
+                }
+                throw;
+            }
         }
     }
 
@@ -94,12 +112,15 @@ void clsConnection::endTransaction(bool commit, bool all)
                            : QStringLiteral("ROLLBACK: Operazione non supportata se transazione non attivata"));
     }
 
-    if (d->transCount <= 0) {
-        // The locks taken inside the transaction protected its rows until now.
-        ReleaseTransactionLocks(commit ? false : UseTransaction());
-        if (!commit) SetMultipleOperationCache(true, nullptr);
-        NewTransID();
-    }
+    if (d->transCount <= 0) afterTransaction(commit);
+}
+
+void clsConnection::afterTransaction(bool committed)
+{
+    // The locks taken inside the transaction protected its rows until now.
+    ReleaseTransactionLocks(committed ? false : UseTransaction());
+    if (!committed) SetMultipleOperationCache(true, nullptr);
+    NewTransID();
 }
 
 int16_t clsConnection::TransStartedCount() const { return d->transCount; }

@@ -323,6 +323,7 @@ void Connection::Open(const QString &connectionString, const QString &userID, co
     engine::OpenParams params;
     params.readOnly = (d->mode & adModeReadWrite) == adModeRead;
     params.connectTimeout = d->connectionTimeout;
+    params.commandTimeout = d->commandTimeout;
     // Credentials passed apart win over those in the string.
     QString user = takeEntry(entries, {"User ID", "UID"});
     if (!userID.isEmpty()) user = userID;
@@ -370,9 +371,17 @@ void Connection::Open(const QString &connectionString, const QString &userID, co
 void Connection::Close()
 {
     if (!d->isOpen()) detail::raiseAdo(AdoErrors::kObjectClosed, QStringLiteral("ADODB.Connection"));
-    d->run([](engine::Connection &e) {
-        if (e.inTransaction()) e.rollback();
-    });
+    // A transaction left open is rolled back. The connection closes even when
+    // that fails (dropping the session rolls back on the server anyway), so
+    // that it can be opened again; the failure is still reported.
+    try {
+        d->run([](engine::Connection &e) {
+            if (e.inTransaction()) e.rollback();
+        });
+    } catch (const ComError &) {
+        d->close();
+        throw;
+    }
     d->close();
 }
 
@@ -423,6 +432,11 @@ void Connection::RollbackTrans()
             throw ComError(int32_t(0x8004D00E), QStringLiteral("ADODB.Connection"), QStringLiteral("No transaction is active."));
         e.rollback();
     });
+}
+
+bool Connection::InTransaction() const
+{
+    return d->isOpen() && d->run([](engine::Connection &e) { return e.inTransaction(); });
 }
 
 void Connection::Cancel()
