@@ -233,6 +233,7 @@ std::vector<ConnectionEntry> splitConnectionString(const QString &text)
         ConnectionEntry e;
         e.key = (eq < 0 ? part : part.left(eq)).trimmed();
         e.value = eq < 0 ? QString() : part.mid(eq + 1).trimmed();
+        e.bare = eq < 0;
         out.push_back(e);
     }
     return out;
@@ -252,6 +253,29 @@ QString takeEntry(std::vector<ConnectionEntry> &entries, std::initializer_list<c
         }
     }
     return value;
+}
+
+QString takeArchiveFile(std::vector<ConnectionEntry> &entries)
+{
+    static const char *const kFileKeys[] = {"Data Source", "Database", "File", "DSN"};
+    QString file;
+    bool named = false;
+    for (auto it = entries.begin(); it != entries.end();) {
+        bool fileKey = it->bare;
+        for (const char *k : kFileKeys) fileKey |= it->key.compare(QLatin1String(k), Qt::CaseInsensitive) == 0;
+        if (!fileKey) {
+            ++it;
+            continue;
+        }
+        const QString value = it->bare ? it->key : it->value;
+        if (named && value != file)
+            raiseAdo(AdoErrors::kInvalidArgument, QStringLiteral("ADODB.Connection"),
+                     QStringLiteral("the connection string names the database file more than once"));
+        file = value;
+        named = true;
+        it = entries.erase(it);
+    }
+    return file;
 }
 
 bool isSqliteProvider(const QString &provider)
@@ -335,7 +359,7 @@ void Connection::Open(const QString &connectionString, const QString &userID, co
     std::unique_ptr<engine::Connection> eng;
     try {
         if (detail::isSqliteProvider(provider)) {
-            params.database = takeEntry(entries, {"Data Source", "Database", "File"});
+            params.database = detail::takeArchiveFile(entries);
             const QString busy = takeEntry(entries, {"Busy Timeout"});
             if (!busy.isEmpty()) params.busyTimeoutMs = busy.toInt();
             d->defaultDatabase = params.database;
@@ -346,7 +370,7 @@ void Connection::Open(const QString &connectionString, const QString &userID, co
             QStringList parts;
             for (const detail::ConnectionEntry &e : entries) {
                 const QString key = e.key.compare(QLatin1String("Data Source"), Qt::CaseInsensitive) == 0 ? QStringLiteral("DSN") : e.key;
-                parts << (e.value.isNull() ? key : key + QLatin1Char('=') + e.value);
+                parts << (e.bare ? key : key + QLatin1Char('=') + e.value);
             }
             if (!user.isEmpty()) parts << QStringLiteral("UID=") + user;
             if (!pwd.isEmpty()) parts << QStringLiteral("PWD=") + pwd;
