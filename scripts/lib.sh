@@ -10,6 +10,7 @@ QUORVIK_PACKAGES=(
   g++ cmake ninja-build ccache
   libgtest-dev libgmock-dev libbenchmark-dev liblua5.4-dev
   qt6-base-dev
+  fonts-liberation2 fonts-dejavu-core
   libsqlite3-dev
   unixodbc-dev odbcinst odbc-mariadb mariadb-server
 )

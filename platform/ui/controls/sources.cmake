@@ -1,0 +1,8 @@
+# Common controls and desktop services: tree view, toolbar, status bar,
+# calendar, tab strip, progress bar, menus, timers, keyboard state, event
+# filters, tray icon, printing, file dialog, file lists, clipboard, desktop.
+# Paths are relative to platform/ui.
+list(APPEND UI_CONTROLS_SOURCES
+)
+list(APPEND UI_CONTROLS_TESTS
+)
