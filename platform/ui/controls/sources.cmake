@@ -3,6 +3,11 @@
 # filters, tray icon, printing, file dialog, file lists, clipboard, desktop.
 # Paths are relative to platform/ui.
 list(APPEND UI_CONTROLS_SOURCES
+  controls/ControlErrors.cpp
+  controls/ImageList.cpp
+  controls/Tag.cpp
+  controls/TreeView.cpp
 )
 list(APPEND UI_CONTROLS_TESTS
+  tests/test_treeview.cpp
 )
