@@ -2,8 +2,6 @@
 
 #include "ControlErrors.h"
 
-#include <algorithm>
-
 namespace ui {
 
 namespace {
@@ -12,26 +10,15 @@ const QString kSource = QStringLiteral("ImageList");
 
 int ListImage::Index() const
 {
-    if (!m_owner) raiseControlError(ctlErrControlDeleted, kSource);
-    const auto &items = m_owner->ListImages().m_items;
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (items[i].get() == this) return int(i) + 1;
-    }
-    raiseControlError(ctlErrControlDeleted, kSource);
+    const int i = m_owner ? m_owner->ListImages().m_items.indexOf(this) : 0;
+    if (i == 0) raiseControlError(ctlErrControlDeleted, kSource);
+    return i;
 }
 
 ListImagePtr ListImages::Add(const com::Variant &index, const QString &key, const QPixmap &picture)
 {
-    if (!key.isEmpty()) {
-        if (!isValidCollectionKey(key)) raiseControlError(ctlErrInvalidKey, kSource);
-        if (find(key)) raiseControlError(ctlErrKeyNotUnique, kSource);
-    }
-    size_t at = m_items.size();
-    if (!index.isNullish()) {
-        const int i = index.toLong();
-        if (i < 1 || i > Count() + 1) raiseControlError(ctlErrIndexOutOfBounds, kSource);
-        at = size_t(i - 1);
-    }
+    m_items.checkNewKey(key);
+    const size_t at = m_items.positionFor(index);
     auto image = std::make_shared<ListImage>();
     image->m_owner = &m_owner;
     image->m_key = key;
@@ -39,39 +26,20 @@ ListImagePtr ListImages::Add(const com::Variant &index, const QString &key, cons
     image->m_picture = picture.size() == m_owner.m_size
         ? picture
         : picture.scaled(m_owner.m_size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    m_items.insert(m_items.begin() + std::ptrdiff_t(at), image);
+    m_items.insert(at, image);
     return image;
-}
-
-ListImagePtr ListImages::find(const com::Variant &indexOrKey) const
-{
-    if (indexOrKey.isString()) {
-        const QString &key = indexOrKey.rawString();
-        auto it = std::find_if(m_items.begin(), m_items.end(), [&](const ListImagePtr &p) { return p->m_key == key; });
-        return it == m_items.end() ? nullptr : *it;
-    }
-    if (indexOrKey.isNullish()) return nullptr;
-    const int i = indexOrKey.toLong();
-    return (i >= 1 && i <= Count()) ? m_items[size_t(i - 1)] : nullptr;
-}
-
-ListImagePtr ListImages::Item(const com::Variant &indexOrKey) const
-{
-    if (ListImagePtr p = find(indexOrKey)) return p;
-    raiseControlError(indexOrKey.isString() ? ctlErrElementNotFound : ctlErrIndexOutOfBounds, kSource);
 }
 
 void ListImages::Remove(const com::Variant &indexOrKey)
 {
     ListImagePtr p = Item(indexOrKey);
     p->m_owner = nullptr;
-    m_items.erase(std::find(m_items.begin(), m_items.end(), p));
+    m_items.remove(p.get());
 }
 
 void ListImages::Clear()
 {
-    for (auto &p : m_items) p->m_owner = nullptr;
-    m_items.clear();
+    for (auto &p : m_items.takeAll()) p->m_owner = nullptr;
 }
 
 ImageList::ImageList(QObject *parent) : QObject(parent), m_images(*this) {}

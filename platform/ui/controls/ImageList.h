@@ -8,6 +8,8 @@
 //     tree->setImageList(iml);
 //     tree->Nodes().Add(nullptr, ui::tvwLast, {}, "TABELLE", "Archive");
 
+#include "KeyedItems.h"
+
 #include "com/Variant.h"
 
 #include <QIcon>
@@ -16,7 +18,6 @@
 #include <QString>
 
 #include <memory>
-#include <vector>
 
 namespace ui {
 
@@ -34,6 +35,7 @@ public:
 
 private:
     friend class ListImages;
+    friend class KeyedItems<ListImage>;
     ImageList *m_owner = nullptr;
     QString m_key;
     QPixmap m_picture;
@@ -43,25 +45,25 @@ using ListImagePtr = std::shared_ptr<ListImage>;
 
 class ListImages {
 public:
-    explicit ListImages(ImageList &owner) : m_owner(owner) {}
-    int Count() const { return int(m_items.size()); }
+    explicit ListImages(ImageList &owner) : m_owner(owner), m_items(QStringLiteral("ImageList")) {}
+    int Count() const { return m_items.count(); }
     /// Adds a picture before the element at `index` (from 1), or at the end
     /// when `index` is missing. A key already present raises 35602, a numeric
     /// key 35603, an index past Count + 1 raises 35600. The first picture sets
     /// the list's image size; later ones are scaled to it.
     ListImagePtr Add(const com::Variant &index, const QString &key, const QPixmap &picture);
     /// By index from 1 (35600 when out of range) or by key (35601 when absent).
-    ListImagePtr Item(const com::Variant &indexOrKey) const;
+    ListImagePtr Item(const com::Variant &indexOrKey) const { return m_items.item(indexOrKey); }
     ListImagePtr operator()(const com::Variant &indexOrKey) const { return Item(indexOrKey); }
     /// The element, or null when the key or index names none.
-    ListImagePtr find(const com::Variant &indexOrKey) const;
+    ListImagePtr find(const com::Variant &indexOrKey) const { return m_items.find(indexOrKey); }
     void Remove(const com::Variant &indexOrKey);
     void Clear();
 
 private:
     friend class ListImage;
     ImageList &m_owner;
-    std::vector<ListImagePtr> m_items;
+    KeyedItems<ListImage> m_items;
 };
 
 class ImageList : public QObject {

@@ -10,7 +10,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -102,10 +101,7 @@ void Node::setKey(const QString &key)
 {
     check();
     if (key == m_key) return;
-    if (!key.isEmpty()) {
-        if (!isValidCollectionKey(key)) raiseControlError(ctlErrInvalidKey, kSource);
-        if (m_tree->Nodes().find(key)) raiseControlError(ctlErrKeyNotUnique, kSource);
-    }
+    m_tree->Nodes().m_nodes.checkNewKey(key);
     m_key = key;
 }
 
@@ -262,25 +258,6 @@ void Node::EnsureVisible()
 
 // ---------------------------------------------------------------- Nodes
 
-NodePtr Nodes::find(const com::Variant &indexOrKey) const
-{
-    if (indexOrKey.isString()) {
-        const QString &key = indexOrKey.rawString();
-        if (key.isEmpty()) return nullptr;
-        auto it = std::find_if(m_nodes.begin(), m_nodes.end(), [&](const NodePtr &n) { return n->m_key == key; });
-        return it == m_nodes.end() ? nullptr : *it;
-    }
-    if (indexOrKey.isNullish() || indexOrKey.isObject()) return nullptr;
-    const int i = indexOrKey.toLong();
-    return (i >= 1 && i <= Count()) ? m_nodes[size_t(i - 1)] : nullptr;
-}
-
-NodePtr Nodes::Item(const com::Variant &indexOrKey) const
-{
-    if (NodePtr n = find(indexOrKey)) return n;
-    raiseControlError(indexOrKey.isString() ? ctlErrElementNotFound : ctlErrIndexOutOfBounds, kSource);
-}
-
 NodePtr Nodes::Add(const NodePtr &relative, int relationship, const QString &key, const QString &text,
                    const com::Variant &image)
 {
@@ -302,10 +279,7 @@ NodePtr Nodes::insert(const NodePtr &relative, int relationship, const QString &
                       const com::Variant &image)
 {
     if (relationship < tvwFirst || relationship > tvwChild) raiseControlError(ctlErrInvalidPropertyValue, kSource);
-    if (!key.isEmpty()) {
-        if (!isValidCollectionKey(key)) raiseControlError(ctlErrInvalidKey, kSource);
-        if (find(key)) raiseControlError(ctlErrKeyNotUnique, kSource);
-    }
+    m_nodes.checkNewKey(key);
     const QIcon icon = imageIcon(m_tree.ImageList(), image, kSource);
 
     QTreeWidget *view = m_tree.d->view;
@@ -338,7 +312,7 @@ NodePtr Nodes::insert(const NodePtr &relative, int relationship, const QString &
     node->m_item = item;
     node->m_key = key;
     node->m_image = hasImage(image) ? image : com::Variant();
-    m_nodes.push_back(node);
+    m_nodes.insert(size_t(Count()), node);
     node->m_index = Count();
     m_tree.d->byItem.insert(item, node.get());
     return node;
@@ -366,17 +340,18 @@ void Nodes::Remove(const NodePtr &node)
         QTreeWidgetItem *item = pending.back();
         pending.pop_back();
         for (int i = 0; i < item->childCount(); ++i) pending.push_back(item->child(i));
-        detach(m_tree.d->byItem.value(item)->shared_from_this());
+        Node *n = m_tree.d->byItem.value(item);
+        detach(n->shared_from_this());
+        m_nodes.remove(n);
     }
-    std::erase_if(m_nodes, [](const NodePtr &n) { return n->m_tree == nullptr; });
-    for (size_t i = 0; i < m_nodes.size(); ++i) m_nodes[i]->m_index = int(i) + 1;
+    const auto &rest = m_nodes.items();
+    for (size_t i = 0; i < rest.size(); ++i) rest[i]->m_index = int(i) + 1;
     delete top;
 }
 
 void Nodes::Clear()
 {
-    for (const NodePtr &n : m_nodes) detach(n);
-    m_nodes.clear();
+    for (const NodePtr &n : m_nodes.takeAll()) detach(n);
     m_tree.d->view->clear();
 }
 
@@ -404,7 +379,7 @@ TreeView::TreeView(QWidget *parent) : QWidget(parent), d(std::make_unique<Impl>(
 TreeView::~TreeView()
 {
     // Nodes kept by callers must know that their tree is gone.
-    for (const NodePtr &n : d->nodes.m_nodes) {
+    for (const NodePtr &n : d->nodes.m_nodes.items()) {
         n->m_tree = nullptr;
         n->m_item = nullptr;
     }

@@ -18,6 +18,8 @@
 // keyboard, then Click for every left click on the control; DblClick. A
 // selection made by the program raises none of them.
 
+#include "KeyedItems.h"
+
 #include "com/Variant.h"
 
 #include <QString>
@@ -26,7 +28,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 class QTreeWidgetItem;
 
@@ -89,6 +90,7 @@ public:
 private:
     friend class Nodes;
     friend class TreeView;
+    friend class KeyedItems<Node>;
     void check() const;
     NodePtr nodeOf(QTreeWidgetItem *item) const;
 
@@ -103,11 +105,11 @@ private:
 /// The tree's collection of nodes.
 class Nodes {
 public:
-    explicit Nodes(TreeView &tree) : m_tree(tree) {}
+    explicit Nodes(TreeView &tree) : m_tree(tree), m_nodes(QStringLiteral("TreeView")) {}
     Nodes(const Nodes &) = delete;
     Nodes &operator=(const Nodes &) = delete;
 
-    int Count() const { return int(m_nodes.size()); }
+    int Count() const { return m_nodes.count(); }
     /// Adds a node placed by `relationship` against `relative` (null: at the
     /// top level, tvwFirst or tvwLast among the top-level nodes). tvwChild
     /// makes it the last child of `relative`, tvwNext and tvwPrevious put it
@@ -127,10 +129,10 @@ public:
         return Add(NodePtr(), relationship, key, text, image);
     }
     /// By index from 1 (35600 when out of range) or by key (35601 when absent).
-    NodePtr Item(const com::Variant &indexOrKey) const;
+    NodePtr Item(const com::Variant &indexOrKey) const { return m_nodes.item(indexOrKey); }
     NodePtr operator()(const com::Variant &indexOrKey) const { return Item(indexOrKey); }
     /// The node, or null when the index or key names none.
-    NodePtr find(const com::Variant &indexOrKey) const;
+    NodePtr find(const com::Variant &indexOrKey) const { return m_nodes.find(indexOrKey); }
     /// Removes the node and all its descendants.
     void Remove(const com::Variant &indexOrKey);
     void Remove(const NodePtr &node);
@@ -145,7 +147,7 @@ private:
     void detach(const NodePtr &node);
 
     TreeView &m_tree;
-    std::vector<NodePtr> m_nodes; // in the order of addition
+    KeyedItems<Node> m_nodes; // in the order of addition
 };
 
 class TreeView : public QWidget {

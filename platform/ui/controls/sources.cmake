@@ -6,8 +6,10 @@ list(APPEND UI_CONTROLS_SOURCES
   controls/ControlErrors.cpp
   controls/ImageList.cpp
   controls/Tag.cpp
+  controls/Toolbar.cpp
   controls/TreeView.cpp
 )
 list(APPEND UI_CONTROLS_TESTS
+  tests/test_toolbar.cpp
   tests/test_treeview.cpp
 )
