@@ -1,13 +1,13 @@
 #include "Toolbar.h"
 
 #include "ImageList.h"
+#include "controls_p.h"
 #include "Tag.h"
 
 #include <QMenu>
 #include <QPointer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace ui {
 
@@ -291,9 +291,7 @@ Toolbar::Toolbar(QWidget *parent) : QWidget(parent), d(std::make_unique<Impl>(*t
     d->bar->setMovable(false);
     d->bar->setFloatable(false);
     d->bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(d->bar);
+    detail::fillWith(this, d->bar);
 }
 
 Toolbar::~Toolbar() { d->buttons.Clear(); }

@@ -1,6 +1,7 @@
 #include "TreeView.h"
 
 #include "ControlErrors.h"
+#include "controls_p.h"
 #include "ImageList.h"
 
 #include <QHash>
@@ -8,7 +9,6 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 #include <functional>
 #include <utility>
@@ -364,10 +364,7 @@ TreeView::TreeView(QWidget *parent) : QWidget(parent), d(std::make_unique<Impl>(
     d->view->setColumnCount(1);
     d->view->setSelectionMode(QAbstractItemView::SingleSelection);
     d->view->setRootIsDecorated(true);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(d->view);
-    setFocusProxy(d->view);
+    detail::fillWith(this, d->view);
 
     d->view->onNodeClick = [this](QTreeWidgetItem *item) {
         if (Node *n = d->byItem.value(item)) emit NodeClick(n->shared_from_this());

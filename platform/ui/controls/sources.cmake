@@ -6,10 +6,15 @@ list(APPEND UI_CONTROLS_SOURCES
   controls/ControlErrors.cpp
   controls/ImageList.cpp
   controls/Tag.cpp
+  controls/MonthView.cpp
+  controls/ProgressBar.cpp
+  controls/StatusBar.cpp
+  controls/TabStrip.cpp
   controls/Toolbar.cpp
   controls/TreeView.cpp
 )
 list(APPEND UI_CONTROLS_TESTS
+  tests/test_simple_controls.cpp
   tests/test_toolbar.cpp
   tests/test_treeview.cpp
 )

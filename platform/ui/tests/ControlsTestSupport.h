@@ -32,6 +32,15 @@ inline void doubleClick(QWidget *widget, QPoint pos)
     QTest::mouseRelease(widget, Qt::LeftButton, {}, pos);
 }
 
+/// A left click delivered, as the window system would, to the child of
+/// `top` that lies under `pos` (in `top`'s coordinates).
+inline void clickAt(QWidget *top, QPoint pos)
+{
+    QWidget *target = top->childAt(pos);
+    if (!target) target = top;
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(top, pos));
+}
+
 /// A plain square picture of one colour.
 inline QPixmap square(Qt::GlobalColor colour, int size = 16)
 {
