@@ -6,11 +6,10 @@
 
 #include "ScriptErrors.h"
 #include "ScriptObjects.h"
+#include "Stack.h"
 
 #include "com/Dispatchable.h"
 #include "com/Operators.h"
-
-#include <pthread.h>
 
 #include <algorithm>
 #include <cmath>
@@ -26,29 +25,15 @@ using K = Variant::Kind;
 namespace {
 
 constexpr size_t kMaxArrayElements = size_t(1) << 24;
-constexpr int kTimeBudget = 2048;
 constexpr int32_t kInternalError = 51;
 // Calls deeper than this raise Out of stack space; each level of script
 // recursion costs a few kilobytes of the thread's stack.
 constexpr int kDefaultMaxDepth = 1000;
+// Rounds of releasing globals at Reset; a Class_Terminate that stores a new
+// object each time it runs must not keep Reset going for ever.
+constexpr int kResetPasses = 8;
 
 const Variant kEmpty;
-
-// The lowest stack address this thread may reach before calls are refused.
-bool stackNearlyFull()
-{
-    static thread_local uintptr_t low = [] {
-        pthread_attr_t attr;
-        void *addr = nullptr;
-        size_t size = 0;
-        if (pthread_getattr_np(pthread_self(), &attr) != 0) return uintptr_t(0);
-        pthread_attr_getstack(&attr, &addr, &size);
-        pthread_attr_destroy(&attr);
-        const size_t reserve = std::min<size_t>(size / 4, 512 * 1024);
-        return uintptr_t(addr) + reserve;
-    }();
-    return uintptr_t(__builtin_frame_address(0)) < low;
-}
 
 /// Small inline storage for arguments and frame cells.
 template <class T, size_t N>
@@ -222,15 +207,9 @@ public:
     Engine &e;
 
     // ---- time and depth --------------------------------------------------
-    void tick()
-    {
-        if (--e.m_budget <= 0) tickSlow();
-    }
-    void tickSlow()
-    {
-        e.m_budget = kTimeBudget;
-        if (e.m_timed && std::chrono::steady_clock::now() > e.m_deadline) throw Abort{};
-    }
+    // Every statement and every turn of a loop, and every return from a
+    // host member or a built-in function, counts against the timeout.
+    void tick() { e.checkTime(); }
 
     struct DepthGuard {
         explicit DepthGuard(Engine &e) : e(e)
@@ -390,8 +369,9 @@ public:
             Variant r = callScriptMember(*so, so->cls->defaultMember, {}, nullptr, f0(), DispKind::Get, nullptr);
             return valueOf(r);
         }
-        Engine::HostTime ht(e);
-        return com::defaultValue(v);
+        Variant r = com::defaultValue(v);
+        e.checkTime();
+        return r;
     }
     Frame &f0()
     {
@@ -585,11 +565,7 @@ public:
     {
         if (cache.id != com::kDispIdUnknown && cache.raw == obj.get() && !cache.object.owner_before(obj)
             && !obj.owner_before(cache.object)) return cache.id;
-        com::DispId id;
-        {
-            Engine::HostTime ht(e);
-            id = obj->idOfName(name);
-        }
+        const com::DispId id = obj->idOfName(name);
         if (id == com::kDispIdUnknown) return id;
         cache.object = obj;
         cache.raw = obj.get();
@@ -651,20 +627,17 @@ public:
         com::DispatchPtr keep = obj;
         Variant r;
         try {
-            Engine::HostTime ht(e);
             r = keep->invoke(id, kind, buf.span());
         } catch (const com::ComError &err) {
             // obj.Items(0) where Items takes no arguments: the arguments go to
             // what the member returns, as late binding has always done.
             if (err.number() != com::vbErrWrongArgs || n == 0 || value || kind == DispKind::Let
                 || kind == DispKind::Set) throw;
-            Variant whole;
-            {
-                Engine::HostTime ht(e);
-                whole = keep->invoke(id, kind, {});
-            }
+            Variant whole = keep->invoke(id, kind, {});
+            e.checkTime();
             return applyArgs(whole, buf.span().first(n), kind);
         }
+        e.checkTime();
         for (size_t i = 0; i < n; ++i) {
             if (refs[i] && !unchanged(*refs[i], buf[i])) store(*refs[i], std::move(buf[i]));
         }
@@ -681,14 +654,16 @@ public:
             return v.array().get(idx);
         }
         if (v.isObject() && v.rawObject()) {
-            Engine::HostTime ht(e);
-            return v.rawObject()->invoke(com::kDispIdDefault, kind, args);
+            Variant r = v.rawObject()->invoke(com::kDispIdDefault, kind, args);
+            e.checkTime();
+            return r;
         }
         raiseScript(com::vbErrWrongArgs);
     }
 
     Variant newObject(const NewExpr *n)
     {
+        if (e.restricted) raiseScript(com::vbErrPermissionDenied, n->className);
         Global *g = e.lookup(n->lower);
         if ((!g || g->kind != Global::Kind::Class) && n->lower == QLatin1String("regexp")) return Variant(newRegExp());
         if (!g || g->kind != Global::Kind::Class) raiseScript(errClassNotDefined, n->className);
@@ -780,6 +755,7 @@ public:
     Variant callBuiltin(const Builtin &b, const std::vector<Expr *> *args, Frame &f)
     {
         const size_t n = args ? args->size() : 0;
+        if (b.reachesOutside && e.restricted) raiseScript(com::vbErrPermissionDenied, QString::fromLatin1(b.name));
         if (int(n) < b.minArgs || (b.maxArgs >= 0 && int(n) > b.maxArgs))
             raiseScript(com::vbErrWrongArgs, QString::fromLatin1(b.name));
         VariantBuf<6> buf(n);
@@ -790,6 +766,7 @@ public:
         }
         BuiltinCall call{e, f, buf.span(), b};
         Variant r = b.fn(call);
+        e.checkTime();
         // Replace, Join and the like can grow a text past the limit too.
         if (r.isString()) checkLength(r.rawString().size());
         return r;
@@ -1320,19 +1297,10 @@ public:
         if (!coll.isObject()) raiseScript(com::vbErrNotAnObject);
         if (!coll.rawObject()) raiseScript(com::vbErrObjectNotSet);
         if (typeid(*coll.rawObject()) == typeid(ScriptObject)) raiseScript(com::vbErrNotAnObject);
-        std::unique_ptr<com::IEnumVariant> en;
-        {
-            Engine::HostTime ht(e);
-            en = coll.rawObject()->newEnum();
-        }
+        std::unique_ptr<com::IEnumVariant> en = coll.rawObject()->newEnum();
         for (;;) {
             Variant item;
-            bool more;
-            {
-                Engine::HostTime ht(e);
-                more = en->next(item);
-            }
-            if (!more) break;
+            if (!en->next(item)) break;
             if (auto fl = body(std::move(item))) return *fl;
         }
         return Flow::Normal;
@@ -1408,14 +1376,14 @@ Engine::~Engine()
     // still run their Class_Terminate (the owner calls reset() first).
 }
 
-Engine::HostTime::HostTime(Engine &e) : m_e(e)
+Engine::UserWait::UserWait(Engine &e) : m_e(e)
 {
-    if (e.m_timed) m_start = std::chrono::steady_clock::now();
+    if (e.m_timed) m_start = preciseNow();
 }
 
-Engine::HostTime::~HostTime()
+Engine::UserWait::~UserWait()
 {
-    if (m_e.m_timed) m_e.m_deadline += std::chrono::steady_clock::now() - m_start;
+    if (m_e.m_timed) m_e.m_deadline += preciseNow() - m_start;
 }
 
 Global *Engine::lookup(const QString &lower)
@@ -1490,17 +1458,16 @@ auto Engine::boundary(F &&f) -> decltype(f())
     const ErrPos savedPos = m_errPos;
     m_errPos = ErrPos();
     const bool savedTimed = m_timed;
-    const auto savedDeadline = m_deadline;
+    const int64_t savedDeadline = m_deadline;
     if (outer) {
         m_timed = timeoutMs >= 0;
-        m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
-        m_budget = kTimeBudget;
+        m_deadline = preciseNow() + int64_t(timeoutMs < 0 ? 0 : timeoutMs) * 1000000;
     }
     ++m_entries;
     struct Restore {
         Engine &e;
         bool outer, timed;
-        std::chrono::steady_clock::time_point deadline;
+        int64_t deadline;
         ErrPos pos;
         ~Restore()
         {
@@ -1721,10 +1688,25 @@ void Engine::reset()
 {
     // The code being run would lose its procedures under it.
     if (m_entries > 0) raiseScript(com::vbErrInvalidCall, QStringLiteral("Reset"));
-    // Release objects first, while procedures (for Class_Terminate) exist.
-    for (Global &g : m_globals) {
-        const Variant released = std::move(g.value);
-    }
+    // Release the script's variables first, while procedures exist and the
+    // host's objects still answer: a Class_Terminate may call both. A
+    // handler may store new values (even define new globals), so repeat
+    // until a pass finds nothing left; indexes, since the deque may grow.
+    auto release = [this](bool hostObjects) {
+        for (int pass = 0; pass < kResetPasses; ++pass) {
+            bool released = false;
+            for (size_t i = 0; i < m_globals.size(); ++i) {
+                Global &g = m_globals[i];
+                if ((g.kind == Global::Kind::Object) != hostObjects || g.value.kind() < Variant::Kind::String) continue;
+                const Variant old = std::move(g.value);
+                g.value = Variant();
+                released = true;
+            }
+            if (!released) return;
+        }
+    };
+    release(false);
+    release(true);
     m_byName.clear();
     m_globals.clear();
     m_fixedGlobals.clear();

@@ -3,6 +3,7 @@
 
 #include "Ast.h"
 #include "ScriptErrors.h"
+#include "Stack.h"
 
 #include "com/Operators.h"
 
@@ -13,7 +14,8 @@ namespace script::detail {
 namespace {
 
 // Nesting of expressions and blocks; deeper source is refused rather than
-// risking the process stack.
+// risking the process stack, and so is nesting that would leave a small
+// thread stack nearly full.
 constexpr int kMaxNesting = 200;
 constexpr int kMaxExprDepth = 400;
 
@@ -144,7 +146,10 @@ private:
     struct Depth {
         explicit Depth(Parser &p) : p(p)
         {
-            if (++p.m_depth > kMaxNesting) p.fail(com::vbErrOutOfStack);
+            if (++p.m_depth > kMaxNesting || stackNearlyFull()) {
+                --p.m_depth;
+                p.fail(com::vbErrOutOfStack);
+            }
         }
         ~Depth() { --p.m_depth; }
         Parser &p;
@@ -846,7 +851,8 @@ private:
                        && p->kind != ProcKind::PropertySet)) fail(errInvalidExit);
             s->what = ExitKind::Property;
         } else {
-            fail(errSyntax);
+            // Exit Select, Exit If, Exit While or Exit alone: nothing to leave.
+            fail(errInvalidExit);
         }
         next();
         return s;
@@ -923,6 +929,7 @@ private:
         unit.cls = cls;
         Unit *outer = m_unit;
         m_unit = &unit;
+        if (!isOp(Op::LParen) && !atEos()) fail(errExpectedLParen);
         if (isOp(Op::LParen)) {
             next();
             if (!isOp(Op::RParen)) {
