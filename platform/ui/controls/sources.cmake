@@ -6,6 +6,7 @@ list(APPEND UI_CONTROLS_SOURCES
   controls/ControlErrors.cpp
   controls/ImageList.cpp
   controls/Tag.cpp
+  controls/Menus.cpp
   controls/MonthView.cpp
   controls/ProgressBar.cpp
   controls/StatusBar.cpp
@@ -14,6 +15,7 @@ list(APPEND UI_CONTROLS_SOURCES
   controls/TreeView.cpp
 )
 list(APPEND UI_CONTROLS_TESTS
+  tests/test_menus.cpp
   tests/test_simple_controls.cpp
   tests/test_toolbar.cpp
   tests/test_treeview.cpp
