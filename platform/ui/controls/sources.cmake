@@ -11,12 +11,15 @@ list(APPEND UI_CONTROLS_SOURCES
   controls/ProgressBar.cpp
   controls/StatusBar.cpp
   controls/TabStrip.cpp
+  controls/Timer.cpp
   controls/Toolbar.cpp
   controls/TreeView.cpp
+  controls/WindowSubclass.cpp
 )
 list(APPEND UI_CONTROLS_TESTS
   tests/test_menus.cpp
   tests/test_simple_controls.cpp
+  tests/test_timer_and_subclass.cpp
   tests/test_toolbar.cpp
   tests/test_treeview.cpp
 )
