@@ -46,7 +46,7 @@ TEST_P(Locks, ALockIsOneRowNamingTableRowAndHolder)
     EXPECT_EQ(scalar(QStringLiteral("SELECT OID_DataTable FROM vy_LockedRows")).toLong(),
               mario->GetTableOID(*articoli).toLong());
     EXPECT_EQ(scalar(QStringLiteral("SELECT OID_LoggedUser FROM vy_LockedRows")).toLong(),
-              clsConnectionInternal::LoginRow(*mario)->GetCurrentRowOID().toLong());
+              loginOID(*mario).toLong());
     QString computer, user;
     com::Date date;
     EXPECT_TRUE(mario->LockedOID(articoli, Variant(int32_t(7)), computer, user, date, false));
