@@ -7,6 +7,7 @@
 #include "database/itfNotifyEvent.h"
 #include "database/systemTables_p.h"
 #include "definitions/clsDefReferences.h"
+#include "definitions/clsDefReferencesInternal_p.h"
 #include "definitions/itfDefTable.h"
 #include "table/clsTable.h"
 #include "table/clsTableInternal_p.h"
@@ -42,7 +43,8 @@ std::shared_ptr<clsTable> clsDatabase::registerTable(const std::shared_ptr<itfDe
     clsTableInternal::DefineFrom(*table, definition, shared_from_this(), systemTable);
     clsTableInternal::SetProgressiveID(*table, int16_t(d->tables->Count() + 1));
     const auto references = table->References();
-    for (int i = 1; i <= references->Count(); ++i) references->Item(i)->SetProgressiveID(++d->referenceCount);
+    for (int i = 1; i <= references->Count(); ++i)
+        clsDefReferenceInternal::SetProgressiveID(*references->Item(i), ++d->referenceCount);
     clsTablesInternal::add(*d->tables, table);
     return table;
 }

@@ -2,6 +2,7 @@
 
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
+#include "definitions/clsDefColumnsInternal_p.h"
 #include "table/clsTableInternal_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_segments.h"
@@ -28,7 +29,7 @@ clsTable::~clsTable() = default;
 std::shared_ptr<clsTable> clsTableInternal::Create()
 {
     std::shared_ptr<clsTable> table(new clsTable());
-    table->d->columns->SetTable(table, true);
+    clsDefColumnsInternal::SetTable(*table->d->columns, table, true);
     return table;
 }
 

@@ -11,8 +11,11 @@
 #include "datasource/clsDataSourceInternal_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
+#include "definitions/clsDefColumnsInternal_p.h"
 #include "definitions/clsDefIndexes.h"
+#include "definitions/clsDefIndexesInternal_p.h"
 #include "definitions/clsDefReferences.h"
+#include "definitions/clsDefReferencesInternal_p.h"
 #include "definitions/clsDefTableIdentity.h"
 #include "definitions/itfDefTable.h"
 #include "table/clsTableInternal_p.h"
@@ -45,8 +48,8 @@ clsTable::DbSide &clsTable::db() const
     if (!m_db) {
         m_db = std::make_shared<DbSide>();
         auto self = std::const_pointer_cast<clsTable>(shared_from_this());
-        m_db->references->SetTable(self);
-        m_db->indexes->SetTable(self);
+        clsDefReferencesInternal::SetTable(*m_db->references, self);
+        clsDefIndexesInternal::SetTable(*m_db->indexes, self);
     }
     return *m_db;
 }
@@ -73,8 +76,10 @@ void clsTableInternal::DefineFrom(clsTable &table, const std::shared_ptr<itfDefT
     // The library's own columns of every table come first: the key and the
     // signature of the last change of the row.
     const auto columns = table.Columns();
-    columns->AddInternal(QStringLiteral("OID"), modGlobal::GetOIDDataType(), 0, {}, {}, true, {}, {});
-    columns->AddInternal(QStringLiteral("vy_Signature"), modGlobal::GetSignatureDataType(), 0, {}, {}, false, {}, {});
+    clsDefColumnsInternal::AddInternal(*columns, QStringLiteral("OID"), modGlobal::GetOIDDataType(), 0, {}, {}, true,
+                                       {}, {});
+    clsDefColumnsInternal::AddInternal(*columns, QStringLiteral("vy_Signature"), modGlobal::GetSignatureDataType(), 0,
+                                       {}, {}, false, {}, {});
     definition->DefineStructure(*columns, *side.indexes, *side.references);
 
     std::shared_ptr<itfSetData> setData;
