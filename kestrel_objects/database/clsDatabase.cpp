@@ -1,6 +1,7 @@
 #include "database/clsDatabase.h"
 
 #include "connection/clsConnection.h"
+#include "connection/clsConnectionInternal_p.h"
 #include "database/clsTables.h"
 #include "database/itfNotifyEvent.h"
 #include "database/systemTables_p.h"
@@ -53,9 +54,9 @@ void clsDatabase::CheckUpdate(clsConnection &connection)
 {
     struct ReadyAfterwards {
         clsConnection &cn;
-        ~ReadyAfterwards() { cn.SetState(krcsReady); }
+        ~ReadyAfterwards() { clsConnectionInternal::SetState(cn, krcsReady); }
     } ready{connection};
-    connection.SetState(krcsCheckUpdating);
+    clsConnectionInternal::SetState(connection, krcsCheckUpdating);
     QString checked;
     for (const auto &table : d->tables->GetCollection()) table->DB_CheckUpdate(connection, checked);
 }

@@ -1,6 +1,7 @@
 #include "datasource/clsDataSource.h"
 
 #include "connection/clsConnection.h"
+#include "connection/clsConnectionInternal_p.h"
 #include "connection/clsConnectionEvents.h"
 #include "connection/modGlobal_recordset.h"
 #include "database/clsDatabase.h"
@@ -126,7 +127,7 @@ void clsDataSource::open()
     if (d->rs) modGlobal::CloseRecordset(d->rs);
     d->adding = false;
     const auto database = d->table->Database();
-    d->rs = cn->UseSystemConnection(*d->table)
+    d->rs = clsConnectionInternal::UseSystemConnection(*cn, *d->table)
         ? cn->GetRecordsetSys(sql, database, d->table->Name(), target, vybFalse)
         : cn->GetRecordset(sql, database, d->table->Name(), target, vybDefault);
     if (!d->filter.isEmpty()) d->rs->setFilter(com::Variant(d->filter));
@@ -354,7 +355,7 @@ void clsDataSource::afterChange()
 {
     // Other workstations learn of the change of an application table through
     // its data-change signature.
-    if (!d->table->SystemTable()) Connection()->SetTableDataChanged(*d->table);
+    if (!d->table->SystemTable()) clsConnectionInternal::SetTableDataChanged(*Connection(), *d->table);
 }
 
 com::Variant clsDataSource::UpdateRow(bool)

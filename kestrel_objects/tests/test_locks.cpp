@@ -5,6 +5,7 @@
 
 #include "multiuser_fixture.h"
 
+#include "connection/clsConnectionInternal_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 
@@ -45,7 +46,7 @@ TEST_P(Locks, ALockIsOneRowNamingTableRowAndHolder)
     EXPECT_EQ(scalar(QStringLiteral("SELECT OID_DataTable FROM vy_LockedRows")).toLong(),
               mario->GetTableOID(*articoli).toLong());
     EXPECT_EQ(scalar(QStringLiteral("SELECT OID_LoggedUser FROM vy_LockedRows")).toLong(),
-              mario->LoginRow()->GetCurrentRowOID().toLong());
+              clsConnectionInternal::LoginRow(*mario)->GetCurrentRowOID().toLong());
     QString computer, user;
     com::Date date;
     EXPECT_TRUE(mario->LockedOID(articoli, Variant(int32_t(7)), computer, user, date, false));
@@ -95,10 +96,10 @@ TEST_P(Locks, AnotherHoldersLockIsRefusedWithTheQuestionAndItsTexts)
     EXPECT_TRUE(mario->LockedOID(articoli, Variant(int32_t(7)), computer, user, date, true));
     EXPECT_EQ(user, QStringLiteral("anna"));
     EXPECT_EQ(computer, QStringLiteral("UFFICIO"));
-    EXPECT_TRUE(mario->GetLockInfoText(articoli, Variant(int32_t(7)))
+    EXPECT_TRUE(clsConnectionInternal::GetLockInfoText(*mario, articoli, Variant(int32_t(7)))
                     .startsWith(QStringLiteral("Dati bloccati dall'utente [anna], Oggetto: Articoli [7], Computer: "
                                                "UFFICIO, Data/Ora: ")));
-    EXPECT_EQ(mario->GetLockInfoText(articoli, Variant(int32_t(8))), QStringLiteral("I dati non risultano bloccati."));
+    EXPECT_EQ(clsConnectionInternal::GetLockInfoText(*mario, articoli, Variant(int32_t(8))), QStringLiteral("I dati non risultano bloccati."));
 }
 
 TEST_P(Locks, RetryAfterTheHolderLetGoTakesTheLock)

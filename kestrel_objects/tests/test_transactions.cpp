@@ -6,6 +6,7 @@
 #include "test_connection_fixture.h"
 
 #include "connection/ScopedTransaction.h"
+#include "connection/clsConnectionInternal_p.h"
 #include "connection/itfCustomConnection.h"
 #include "table/clsTable.h"
 #include "util/modLibTools.h"
@@ -173,12 +174,12 @@ TEST_P(TransactionsOnEngine, ScopedLevelRollsBackWhenItsWorkFails)
 TEST_P(TransactionsOnEngine, DateUpdatesAndIdentifierOfTheTransaction)
 {
     EXPECT_EQ(cn->TransID(), Variant(0.0)) << "no transaction has ended yet";
-    cn->AddTransUpdate();
+    clsConnectionInternal::AddTransUpdate(*cn);
 
     cn->BeginTrans();
     EXPECT_EQ(cn->TransUpdates(), 0) << "reset by the start";
-    EXPECT_EQ(cn->AddTransUpdate(), 1);
-    EXPECT_EQ(cn->AddTransUpdate(), 2);
+    EXPECT_EQ(clsConnectionInternal::AddTransUpdate(*cn), 1);
+    EXPECT_EQ(clsConnectionInternal::AddTransUpdate(*cn), 2);
     const double started = cn->TransStartedDate().serial;
     EXPECT_EQ(started, std::floor(modOSWinUtil::GetLibraryNow().serial)) << "the day, at midnight";
     cn->CommitTrans();
