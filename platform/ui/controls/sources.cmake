@@ -3,6 +3,18 @@
 # filters, tray icon, printing, file dialog, file lists, clipboard, desktop.
 # Paths are relative to platform/ui.
 list(APPEND UI_CONTROLS_SOURCES
+  controls/ControlErrors.cpp
+  controls/ImageList.cpp
+  controls/Tag.cpp
+  controls/MonthView.cpp
+  controls/ProgressBar.cpp
+  controls/StatusBar.cpp
+  controls/TabStrip.cpp
+  controls/Toolbar.cpp
+  controls/TreeView.cpp
 )
 list(APPEND UI_CONTROLS_TESTS
+  tests/test_simple_controls.cpp
+  tests/test_toolbar.cpp
+  tests/test_treeview.cpp
 )

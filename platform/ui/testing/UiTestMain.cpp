@@ -1,9 +1,22 @@
+#include "ui/runtime/Prompts.h"
+
 #include <QApplication>
 #include <QByteArray>
 #include <QFont>
 #include <QStyleFactory>
 
 #include <gtest/gtest.h>
+
+namespace {
+
+// No test may wait for a person: before each test the dialogs are a fresh
+// recording double, which a test replaces when it wants to answer or look.
+class RecordingPromptsPerTest final : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo &) override { ui::setPrompts(std::make_shared<ui::RecordingPrompts>()); }
+    void OnTestEnd(const ::testing::TestInfo &) override { ui::setPrompts(std::make_shared<ui::RecordingPrompts>()); }
+};
+
+} // namespace
 
 // Widget tests run on the offscreen platform with one fixed screen (1024x768
 // at 96 dpi, so 15 twips per pixel) whatever the caller's environment says,
@@ -22,5 +35,6 @@ int main(int argc, char **argv)
     QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 8));
 
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new RecordingPromptsPerTest);
     return RUN_ALL_TESTS();
 }
