@@ -2,6 +2,15 @@
 # binding of simple controls to a recordset field.
 # Paths are relative to platform/ui.
 list(APPEND UI_DATA_SOURCES
+  data/DataGrid.cpp
+  data/DataGridColumns.cpp
+  data/DataGridView.cpp
+  data/KeyCodes.cpp
+  data/MaskFormat.cpp
+  data/RecordsetModel.cpp
+  data/RowReader.cpp
 )
 list(APPEND UI_DATA_TESTS
+  tests/DataTestSupport.cpp
+  tests/test_datagrid.cpp
 )

@@ -1,0 +1,24 @@
+#pragma once
+
+// Private to platform/ui/data: a key press run through a control's KeyDown
+// and KeyPress handlers before the control acts on it.
+
+#include <QKeyEvent>
+
+#include <functional>
+#include <memory>
+
+namespace ui::detail {
+
+/// Raises KeyDown with the key's code (a handler may set it to 0 to consume
+/// the key), then KeyPress with the character it types (0 consumes it, another
+/// code types that character instead). Returns the event the control should
+/// act on: `e`, `replacement` (filled here) when the character was changed,
+/// or null when a handler consumed the key.
+QKeyEvent *runKeyHandlers(QKeyEvent *e, std::unique_ptr<QKeyEvent> &replacement,
+                          const std::function<void(int &, int)> &keyDown, const std::function<void(int &)> &keyPress);
+
+/// Raises KeyUp for a released key; false when a handler consumed it.
+bool runKeyUp(QKeyEvent *e, const std::function<void(int &, int)> &keyUp);
+
+} // namespace ui::detail
