@@ -119,6 +119,15 @@ Qt::KeyboardModifiers qtFromShift(int16_t shift)
     return m;
 }
 
+int16_t mouseButtonsOf(Qt::MouseButtons buttons)
+{
+    int16_t b = 0;
+    if (buttons & Qt::LeftButton) b |= vbLeftButton;
+    if (buttons & Qt::RightButton) b |= vbRightButton;
+    if (buttons & Qt::MiddleButton) b |= vbMiddleButton;
+    return b;
+}
+
 int16_t keyAsciiFromText(const QString &text)
 {
     if (text.isEmpty()) return 0;

@@ -66,6 +66,13 @@ enum ShiftConstants : int16_t {
     vbAltMask = 4,
 };
 
+/// The Button argument of mouse events.
+enum MouseButtonConstants : int16_t {
+    vbLeftButton = 1,
+    vbRightButton = 2,
+    vbMiddleButton = 4,
+};
+
 /// The key code of a Qt key (keypad keys keep their own codes when the
 /// keypad modifier is set); 0 for keys the old platform has no code for.
 /// Shifted symbols give the code of their key on a US keyboard ("!" is 49).
@@ -78,6 +85,8 @@ int qtKeyFromKeyCode(int16_t keyCode, Qt::KeyboardModifiers *modifiers = nullptr
 /// Shift, Ctrl and Alt as the Shift argument (1, 2, 4).
 int16_t shiftFromQt(Qt::KeyboardModifiers modifiers);
 Qt::KeyboardModifiers qtFromShift(int16_t shift);
+/// Left, right and middle buttons as the Button argument (1, 2, 4).
+int16_t mouseButtonsOf(Qt::MouseButtons buttons);
 
 /// The KeyAscii of a typed text: the code of its character in the ANSI code
 /// page; 0 when nothing is typed or the character has no ANSI code.
