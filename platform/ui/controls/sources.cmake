@@ -10,6 +10,7 @@ list(APPEND UI_CONTROLS_SOURCES
   controls/Tag.cpp
   controls/Menus.cpp
   controls/MonthView.cpp
+  controls/Printing.cpp
   controls/ProgressBar.cpp
   controls/StatusBar.cpp
   controls/TabStrip.cpp
@@ -22,6 +23,7 @@ list(APPEND UI_CONTROLS_SOURCES
 list(APPEND UI_CONTROLS_TESTS
   tests/test_desktop_services.cpp
   tests/test_menus.cpp
+  tests/test_printing.cpp
   tests/test_simple_controls.cpp
   tests/test_timer_and_subclass.cpp
   tests/test_toolbar.cpp
