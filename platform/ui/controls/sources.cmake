@@ -4,8 +4,10 @@
 # Paths are relative to platform/ui.
 list(APPEND UI_CONTROLS_SOURCES
   controls/Clipboard.cpp
+  controls/CommonDialog.cpp
   controls/ControlErrors.cpp
   controls/Desktop.cpp
+  controls/FileLists.cpp
   controls/ImageList.cpp
   controls/Tag.cpp
   controls/Menus.cpp
@@ -22,6 +24,7 @@ list(APPEND UI_CONTROLS_SOURCES
 )
 list(APPEND UI_CONTROLS_TESTS
   tests/test_desktop_services.cpp
+  tests/test_file_lists.cpp
   tests/test_menus.cpp
   tests/test_printing.cpp
   tests/test_simple_controls.cpp
