@@ -1,7 +1,9 @@
 #include "ui/data/KeyCodes.h"
-#include "keyevents_p.h"
+#include "events_p.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QWidget>
 
 namespace ui {
 
@@ -135,6 +137,16 @@ bool runKeyUp(QKeyEvent *e, const std::function<void(int &, int)> &keyUp)
     if (code == 0 || !keyUp) return true;
     keyUp(code, shiftStateOf(e->modifiers()));
     return code != 0;
+}
+
+void watchFocus(QWidget *control, const std::function<void()> &got, const std::function<void()> &lost)
+{
+    QObject::connect(qApp, &QApplication::focusChanged, control, [control, got, lost](QWidget *old, QWidget *now) {
+        const bool wasIn = old && (old == control || control->isAncestorOf(old));
+        const bool isIn = now && (now == control || control->isAncestorOf(now));
+        if (isIn && !wasIn) got();
+        if (wasIn && !isIn) lost();
+    });
 }
 
 } // namespace ui::detail

@@ -6,6 +6,7 @@ list(APPEND UI_DATA_SOURCES
   data/DataGridColumns.cpp
   data/DataGridView.cpp
   data/KeyCodes.cpp
+  data/MaskEdBox.cpp
   data/MaskFormat.cpp
   data/RecordsetModel.cpp
   data/RowReader.cpp
@@ -13,4 +14,5 @@ list(APPEND UI_DATA_SOURCES
 list(APPEND UI_DATA_TESTS
   tests/DataTestSupport.cpp
   tests/test_datagrid.cpp
+  tests/test_maskedbox.cpp
 )
