@@ -79,7 +79,7 @@ void DataGrid::Impl::bind(const ado::RecordsetPtr &rs)
     applyColumns(true);
     if (rs) {
         detail::RecordsetListener::Handlers h;
-        h.moveComplete = [this](ado::EventReasonEnum) {
+        h.moveComplete = [this](ado::EventReasonEnum, const com::ComError *) {
             if (movingSource) return;
             if (model->reader().stale()) reload();
             syncFromSource();

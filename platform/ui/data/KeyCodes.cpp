@@ -141,11 +141,20 @@ bool runKeyUp(QKeyEvent *e, const std::function<void(int &, int)> &keyUp)
 
 void watchFocus(QWidget *control, const std::function<void()> &got, const std::function<void()> &lost)
 {
-    QObject::connect(qApp, &QApplication::focusChanged, control, [control, got, lost](QWidget *old, QWidget *now) {
-        const bool wasIn = old && (old == control || control->isAncestorOf(old));
+    // The old runtime knew focus moves between the controls of the program
+    // only: no LostFocus when another application is activated or when the
+    // control is destroyed (the focus then goes to no widget), and so no
+    // second GotFocus when the program comes back.
+    auto inside = std::make_shared<bool>(control->hasFocus() || control->isAncestorOf(QApplication::focusWidget()));
+    QObject::connect(qApp, &QApplication::focusChanged, control, [control, got, lost, inside](QWidget *, QWidget *now) {
         const bool isIn = now && (now == control || control->isAncestorOf(now));
-        if (isIn && !wasIn) got();
-        if (wasIn && !isIn) lost();
+        if (isIn && !*inside) {
+            *inside = true;
+            got();
+        } else if (!isIn && now && *inside) {
+            *inside = false;
+            lost();
+        }
     });
 }
 

@@ -25,7 +25,8 @@ QKeyEvent *runKeyHandlers(QKeyEvent *e, std::unique_ptr<QKeyEvent> &replacement,
 bool runKeyUp(QKeyEvent *e, const std::function<void(int &, int)> &keyUp);
 
 /// Calls `got` when the focus comes into `control` (or a child of it) from
-/// outside, `lost` when it leaves for outside; moves inside are not changes.
+/// another widget, `lost` when it leaves for another widget; moves inside
+/// the control are not changes.
 void watchFocus(QWidget *control, const std::function<void()> &got, const std::function<void()> &lost);
 
 } // namespace ui::detail

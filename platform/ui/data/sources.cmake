@@ -2,6 +2,8 @@
 # binding of simple controls to a recordset field.
 # Paths are relative to platform/ui.
 list(APPEND UI_DATA_SOURCES
+  data/DataBinding.cpp
+  data/DataCombo.cpp
   data/DataGrid.cpp
   data/DataGridColumns.cpp
   data/DataGridView.cpp
@@ -13,6 +15,8 @@ list(APPEND UI_DATA_SOURCES
 )
 list(APPEND UI_DATA_TESTS
   tests/DataTestSupport.cpp
+  tests/test_databinding.cpp
+  tests/test_datacombo.cpp
   tests/test_datagrid.cpp
   tests/test_maskedbox.cpp
 )
