@@ -12,6 +12,7 @@ list(APPEND UI_DATA_SOURCES
   data/MaskFormat.cpp
   data/RecordsetModel.cpp
   data/RowReader.cpp
+  data/UpDown.cpp
 )
 list(APPEND UI_DATA_TESTS
   tests/DataTestSupport.cpp
@@ -19,4 +20,5 @@ list(APPEND UI_DATA_TESTS
   tests/test_datacombo.cpp
   tests/test_datagrid.cpp
   tests/test_maskedbox.cpp
+  tests/test_updown.cpp
 )
