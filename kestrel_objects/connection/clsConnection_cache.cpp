@@ -8,6 +8,7 @@
 #include "connection/clsConnectionInternal_p.h"
 #include "connection/connection_p.h"
 #include "datasource/clsDataSource.h"
+#include "datasource/clsDataSourceInternal_p.h"
 #include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
 #include "util/modGlobal_errors.h"
@@ -40,7 +41,7 @@ void clsConnectionInternal::CacheDataSource(clsConnection &cn, const QString &ke
 {
     auto &d = cn.d;
     if (!key.isEmpty() && ds) {
-        const ado::RecordsetPtr rs = ds->GetRecordsetNoRefresh();
+        const ado::RecordsetPtr rs = clsDataSourceInternal::GetRecordsetNoRefresh(*ds);
         if (rs && rs->CursorLocation() != ado::adUseClient) return;
     }
     if (!d->dataSourceCache) d->dataSourceCache.emplace();
@@ -142,7 +143,9 @@ bool clsConnection::TestCachedRecordset(const std::shared_ptr<clsDataSource> &ob
     for (int16_t slot = 0; slot < Internal::TableCacheSlots(*this); ++slot) {
         const CacheEntry *entry = d->dataSourceCache->find(Internal::CacheSlotKey(name, slot));
         if (!entry || !entry->dataSource || entry->dataSource->DataClosed()) continue;
-        if (entry->dataSource->GetRecordsetNoRefresh() == objDS->GetRecordsetNoRefresh()) return true;
+        if (clsDataSourceInternal::GetRecordsetNoRefresh(*entry->dataSource)
+            == clsDataSourceInternal::GetRecordsetNoRefresh(*objDS))
+            return true;
     }
     return false;
 }

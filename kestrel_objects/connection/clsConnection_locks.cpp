@@ -10,6 +10,7 @@
 #include "database/clsTables.h"
 #include "database/itfNotifyEvent.h"
 #include "datasource/clsDataSource.h"
+#include "datasource/clsDataSourceInternal_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefReferences.h"
@@ -110,7 +111,7 @@ void clsConnection::LockOID(std::shared_ptr<clsTable> &p_objTable, const com::Va
             locks->setFilter({});
             if (heldHere) break;
             try {
-                locks->AddRow({{QStringLiteral("LoggedUser"), d->loginRow->GetCurrentRowOID()},
+                locks->AddRow({{QStringLiteral("LoggedUser"), clsDataSourceInternal::GetCurrentRowOID(*d->loginRow)},
                                {QStringLiteral("DataTable"), tableOID},
                                {QStringLiteral("RowOID"), p_vntOID}});
                 break;

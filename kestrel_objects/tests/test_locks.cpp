@@ -7,6 +7,7 @@
 
 #include "connection/clsConnectionInternal_p.h"
 #include "definitions/clsDefColumn.h"
+#include "definitions/clsDefColumnInternal_p.h"
 #include "definitions/clsDefColumns.h"
 
 #include "com/Runtime.h"
@@ -46,7 +47,7 @@ TEST_P(Locks, ALockIsOneRowNamingTableRowAndHolder)
     EXPECT_EQ(scalar(QStringLiteral("SELECT OID_DataTable FROM vy_LockedRows")).toLong(),
               mario->GetTableOID(*articoli).toLong());
     EXPECT_EQ(scalar(QStringLiteral("SELECT OID_LoggedUser FROM vy_LockedRows")).toLong(),
-              clsConnectionInternal::LoginRow(*mario)->GetCurrentRowOID().toLong());
+              loginOID(*mario).toLong());
     QString computer, user;
     com::Date date;
     EXPECT_TRUE(mario->LockedOID(articoli, Variant(int32_t(7)), computer, user, date, false));
@@ -249,7 +250,7 @@ TEST_P(Locks, LocksOfTheTransactionsDayStayUntilItEnds)
 TEST_P(Locks, ATableWithACustomKeyIsLockedByItsTextKey)
 {
     auto servizi = table(QStringLiteral("Servizi"));
-    servizi->OIDColumn()->SetCustomDefinition(QStringLiteral("Ore"), servizi->Columns());
+    clsDefColumnInternal::SetCustomDefinition(*servizi->OIDColumn(), QStringLiteral("Ore"), servizi->Columns());
     ASSERT_TRUE(servizi->OIDColumn()->CustomField());
     // A key made to close its literal: it must stay one value.
     const Variant key(QStringLiteral("A' OR 'x'='x\\"));
