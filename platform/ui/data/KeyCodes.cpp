@@ -1,7 +1,9 @@
 #include "ui/data/KeyCodes.h"
-#include "keyevents_p.h"
+#include "events_p.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QWidget>
 
 // ------------------------------------------------------------------ handlers
 
@@ -33,6 +35,25 @@ bool runKeyUp(QKeyEvent *e, const std::function<void(int &, int)> &keyUp)
     if (code == 0 || !keyUp) return true;
     keyUp(code, shiftFromQt(e->modifiers()));
     return code != 0;
+}
+
+void watchFocus(QWidget *control, const std::function<void()> &got, const std::function<void()> &lost)
+{
+    // The old runtime knew focus moves between the controls of the program
+    // only: no LostFocus when another application is activated or when the
+    // control is destroyed (the focus then goes to no widget), and so no
+    // second GotFocus when the program comes back.
+    auto inside = std::make_shared<bool>(control->hasFocus() || control->isAncestorOf(QApplication::focusWidget()));
+    QObject::connect(qApp, &QApplication::focusChanged, control, [control, got, lost, inside](QWidget *, QWidget *now) {
+        const bool isIn = now && (now == control || control->isAncestorOf(now));
+        if (isIn && !*inside) {
+            *inside = true;
+            got();
+        } else if (!isIn && now && *inside) {
+            *inside = false;
+            lost();
+        }
+    });
 }
 
 } // namespace ui::detail
