@@ -1,6 +1,6 @@
 #include "ui/data/DataGrid.h"
 #include "datagrid_p.h"
-#include "keyevents_p.h"
+#include "events_p.h"
 
 #include "ui/data/KeyCodes.h"
 #include "ui/runtime/Twips.h"
@@ -54,7 +54,7 @@ Qt::Alignment alignmentOf(int a)
 
 // ------------------------------------------------------------------ Impl
 
-DataGrid::Impl::Impl(DataGrid *grid) : QObject(grid), q(grid), columns(grid), sel(grid)
+DataGrid::Impl::Impl(DataGrid *grid) : q(grid), columns(grid), sel(grid)
 {
     model = new RecordsetModel(this);
     model->setSelectedRows(&sel.keys());
@@ -79,7 +79,7 @@ void DataGrid::Impl::bind(const ado::RecordsetPtr &rs)
     applyColumns(true);
     if (rs) {
         detail::RecordsetListener::Handlers h;
-        h.moveComplete = [this](ado::EventReasonEnum) {
+        h.moveComplete = [this](ado::EventReasonEnum, const com::ComError *) {
             if (movingSource) return;
             if (model->reader().stale()) reload();
             syncFromSource();
@@ -324,7 +324,7 @@ void DataGrid::Impl::emitMouse(QEvent::Type type, QWidget *from, QMouseEvent *e)
 {
     const QPoint p = from->mapTo(q, e->position().toPoint());
     const double x = pixelsToTwipsX(p.x()), y = pixelsToTwipsY(p.y());
-    const int shift = shiftStateOf(e->modifiers());
+    const int shift = shiftFromQt(e->modifiers());
     switch (type) {
     case QEvent::MouseButtonPress: emit q->MouseDown(mouseButtonsOf(e->button()), shift, x, y); break;
     case QEvent::MouseButtonRelease: emit q->MouseUp(mouseButtonsOf(e->button()), shift, x, y); break;
@@ -397,17 +397,14 @@ DataGrid::DataGrid(QWidget *parent) : QFrame(parent), d(std::make_unique<Impl>(t
     hh->viewport()->installEventFilter(d.get());
     d->view->verticalHeader()->viewport()->installEventFilter(d.get());
     d->view->viewport()->installEventFilter(d.get());
-    connect(qApp, &QApplication::focusChanged, d.get(), [this](QWidget *old, QWidget *now) {
-        const bool wasIn = old && (old == this || isAncestorOf(old));
-        const bool isIn = now && (now == this || isAncestorOf(now));
-        if (isIn && !wasIn) emit GotFocus();
-        if (wasIn && !isIn) emit LostFocus();
-    });
+    detail::watchFocus(this, [this] { emit GotFocus(); }, [this] { emit LostFocus(); });
 }
 
 DataGrid::~DataGrid()
 {
     if (d->listener) d->listener->detach();
+    // The view calls into the grid's state while it is destroyed.
+    delete d->view;
 }
 
 ado::RecordsetPtr DataGrid::DataSource() const { return d->source; }

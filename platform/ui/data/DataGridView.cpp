@@ -1,5 +1,5 @@
 #include "datagrid_p.h"
-#include "keyevents_p.h"
+#include "events_p.h"
 
 #include <QLineEdit>
 #include <QMouseEvent>

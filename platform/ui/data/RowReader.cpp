@@ -128,10 +128,10 @@ void RecordsetListener::WillMove(ado::EventReasonEnum adReason, ado::EventStatus
     if (m_active && m_handlers.willMove) m_handlers.willMove(adReason, adStatus);
 }
 
-void RecordsetListener::MoveComplete(ado::EventReasonEnum adReason, const com::ComError *, ado::EventStatusEnum &,
-                                     ado::Recordset &)
+void RecordsetListener::MoveComplete(ado::EventReasonEnum adReason, const com::ComError *pError,
+                                     ado::EventStatusEnum &, ado::Recordset &)
 {
-    if (m_active && m_handlers.moveComplete) m_handlers.moveComplete(adReason);
+    if (m_active && m_handlers.moveComplete) m_handlers.moveComplete(adReason, pError);
 }
 
 void RecordsetListener::WillChangeRecord(ado::EventReasonEnum adReason, int, ado::EventStatusEnum &,

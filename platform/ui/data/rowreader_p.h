@@ -62,7 +62,7 @@ class RecordsetListener final : public ado::RecordsetEvents {
 public:
     struct Handlers {
         std::function<void(ado::EventReasonEnum, ado::EventStatusEnum &)> willMove;
-        std::function<void(ado::EventReasonEnum)> moveComplete;
+        std::function<void(ado::EventReasonEnum, const com::ComError *)> moveComplete;
         std::function<void(ado::EventReasonEnum)> willChangeRecord;
         std::function<void(ado::EventReasonEnum)> recordChangeComplete;
         std::function<void(ado::EventReasonEnum)> recordsetChangeComplete;

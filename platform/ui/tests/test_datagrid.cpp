@@ -7,6 +7,7 @@
 #include "com/ComError.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 
@@ -455,22 +456,30 @@ TEST_F(DataGridTest, RequeryDropsTheSelectionAndCloseEmptiesTheGrid)
 
 TEST_F(DataGridTest, TakingTheFocusMakesNoRowCurrent)
 {
+    QWidget form;
+    auto *other = new QLineEdit(&form);
+    auto *dg = new DataGrid(&form);
+    dg->setGeometry(0, 30, 300, 150);
+    dg->setDataSource(rs);
     rs->MoveLast();
     rs->MoveNext();
-    grid.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
-    grid.clearFocus();
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    other->setFocus();
     int got = 0, lost = 0;
-    QObject::connect(&grid, &DataGrid::GotFocus, [&] { ++got; });
-    QObject::connect(&grid, &DataGrid::LostFocus, [&] { ++lost; });
+    QObject::connect(dg, &DataGrid::GotFocus, [&] { ++got; });
+    QObject::connect(dg, &DataGrid::LostFocus, [&] { ++lost; });
 
-    grid.setFocus(Qt::TabFocusReason);
+    dg->setFocus(Qt::TabFocusReason);
     ui::testing::settle();
 
     EXPECT_EQ(got, 1);
     EXPECT_EQ(lost, 0);
-    EXPECT_TRUE(grid.Bookmark().isNull());
+    EXPECT_TRUE(dg->Bookmark().isNull());
     EXPECT_TRUE(rs->EOF_());
+    other->setFocus();
+    EXPECT_EQ(lost, 1);
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 #pragma once
 
-// Private to platform/ui/data: a key press run through a control's KeyDown
-// and KeyPress handlers before the control acts on it.
+// Private to platform/ui/data: the events every data control raises the
+// old way: keys through KeyDown and KeyPress before the control acts on
+// them, and GotFocus and LostFocus for the control as a whole.
 
 #include <QKeyEvent>
+
+class QWidget;
 
 #include <functional>
 #include <memory>
@@ -20,5 +23,10 @@ QKeyEvent *runKeyHandlers(QKeyEvent *e, std::unique_ptr<QKeyEvent> &replacement,
 
 /// Raises KeyUp for a released key; false when a handler consumed it.
 bool runKeyUp(QKeyEvent *e, const std::function<void(int &, int)> &keyUp);
+
+/// Calls `got` when the focus comes into `control` (or a child of it) from
+/// another widget, `lost` when it leaves for another widget; moves inside
+/// the control are not changes.
+void watchFocus(QWidget *control, const std::function<void()> &got, const std::function<void()> &lost);
 
 } // namespace ui::detail
