@@ -4,15 +4,19 @@
 
 #include "connection/clsConnection.h"
 
+#include "connection/clsConnectionInternal_p.h"
 #include "connection/connection_p.h"
 #include "database/clsDatabase.h"
 #include "database/clsTables.h"
 #include "database/itfNotifyEvent.h"
+#include "database/itfProgress.h"
 #include "datasource/clsDataSource.h"
+#include "datasource/clsDataSourceInternal_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
+#include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_runtime.h"
 #include "util/modGlobal_sql.h"
@@ -24,9 +28,16 @@
 #include "com/Dispatch.h"
 #include "com/Runtime.h"
 
+#include <optional>
+
 namespace {
 
 const QString kCR = QStringLiteral("\r");
+
+/// How many times a lock is validated (each time finding it free or its
+/// holder gone, as the user retried) before a refusal of its insert that
+/// keeps changing is raised as it stands.
+constexpr int kMaxValidationsFoundFree = 10;
 
 /// A table whose key column is a custom field is locked in the table whose
 /// row key is text.
@@ -51,15 +62,17 @@ QString lockFilter(const clsDataSource &locks, const com::Variant &tableOID, con
 
 } // namespace
 
-std::shared_ptr<clsDataSource> clsConnection::ownLockSource(const clsTable &table) const
+std::shared_ptr<clsDataSource> clsConnectionInternal::ownLockSource(const clsConnection &cn, const clsTable &table)
 {
-    return customKey(table) ? d->ownCustomLocks : d->ownLocks;
+    return customKey(table) ? cn.d->ownCustomLocks : cn.d->ownLocks;
 }
 
-QString clsConnection::lockKey(clsTable &table, const com::Variant &oid)
+QString clsConnectionInternal::lockKey(clsConnection &cn, clsTable &table, const com::Variant &oid)
 {
-    return GetTableOID(table).toString() + QLatin1Char('*') + oid.toString();
+    return cn.GetTableOID(table).toString() + QLatin1Char('*') + oid.toString();
 }
+
+using Internal = clsConnectionInternal;
 
 // ------------------------------------------------------------------ taking and releasing
 
@@ -75,75 +88,83 @@ void clsConnection::LockOID(std::shared_ptr<clsTable> &p_objTable, const com::Va
     const bool jetIdle = d->accessType == kratMultiUser && modGlobal::IsJetDatabase(d->providerType);
     if (!p_blnLock) {
         if (modOSWinUtil::IsNullOrEmpty(p_vntOID) || !d->heldLocks) return;
-        const QString key = lockKey(*p_objTable, p_vntOID);
+        const QString key = Internal::lockKey(*this, *p_objTable, p_vntOID);
         if (TransStarted() && UseTransaction()) {
             // A lock taken inside the transaction protects its rows until it ends.
             const com::Variant *taken = d->heldLocks->find(key);
             if (taken && !(taken->toDate().serial < d->transStartedDate.serial)) return;
         }
-        const auto locks = ownLockSource(*p_objTable);
+        const auto locks = Internal::ownLockSource(*this, *p_objTable);
         if (d->multiUserDataLockMethod != mlmDBMSNative && locks) {
             locks->setFilter(lockFilter(*locks, GetTableOID(*p_objTable), p_vntOID));
             if (!locks->DataEmpty()) locks->DeleteSelectedRows();
             locks->setFilter({});
         }
         d->heldLocks->remove(key);
-        modGlobal::ClearError();
-        if (jetIdle) JetEngineIdle();
+        if (jetIdle) Internal::JetEngineIdle(*this);
         return;
     }
 
     if (modOSWinUtil::IsNullOrEmpty(p_vntOID)) return;
     const int16_t maxWait = p_nMaxUnlockWaitSeconds == -1 ? d->lockTimeout : p_nMaxUnlockWaitSeconds;
     if (!d->heldLocks) d->heldLocks.emplace();
-    const auto locks = ownLockSource(*p_objTable);
+    const auto locks = Internal::ownLockSource(*this, *p_objTable);
     if (d->multiUserDataLockMethod != mlmDBMSNative && locks) {
         const com::Variant tableOID = GetTableOID(*p_objTable);
         float start = modOSWinUtil::GetTimer();
-        modGlobal::ErrorInfo recorded;
+        // The refusal that a validation found nothing behind: the same
+        // failure again is no lock conflict, and is raised as it is.
+        std::optional<com::ComError> afterValidation;
+        int validations = 0;
         for (;;) {
             locks->setFilter(lockFilter(*locks, tableOID, p_vntOID));
             const bool heldHere = !locks->DataEmpty();
             locks->setFilter({});
             if (heldHere) break;
-            try {
-                locks->AddRow({{QStringLiteral("LoggedUser"), d->loginRow->GetCurrentRowOID()},
-                               {QStringLiteral("DataTable"), tableOID},
-                               {QStringLiteral("RowOID"), p_vntOID}});
-                break;
-            } catch (const com::ComError &e) {
-                // As a rule the unique index refusing a second lock row.
-                modGlobal::SaveError(e);
+            std::optional<com::ComError> refused;
+            {
+                // As a rule the unique index refusing a second lock row. The
+                // scope keeps the refusal apart from the events that the
+                // steps below raise.
+                kestrel::SavedErrorScope insert;
+                if (insert.run([&] {
+                        locks->AddRow({{QStringLiteral("LoggedUser"),
+                                        clsDataSourceInternal::GetCurrentRowOID(*d->loginRow)},
+                                       {QStringLiteral("DataTable"), tableOID},
+                                       {QStringLiteral("RowOID"), p_vntOID}});
+                    }))
+                    break;
+                refused = *insert.error();
             }
-            try {
+            // The refused insert is what matters here, not how its row goes.
+            kestrel::SavedErrorScope().run([&] {
                 locks->CancelRow();
                 locks->Refresh(false, true);
-            } catch (const com::ComError &) {
-                // The refused insert is what matters here.
-            }
-            const modGlobal::ErrorInfo saved = modGlobal::GetErrorInfo();
-            // Once a validation has found the data free, the same failure
-            // again is no lock conflict.
-            if (recorded.Number != 0 && recorded.Number == saved.Number) modGlobal::RaiseErrorInfo(recorded);
+            });
+            if (afterValidation && afterValidation->number() == refused->number()) throw *afterValidation;
+            // The program's stop is heard while another workstation is waited for.
+            modGlobal::ProcessPendingMessages();
+            if (d->progressStop || (d->defaultProgress && d->defaultProgress->OnStopped()))
+                modGlobal::RaiseLibraryError(this, krxrInternalCancelException);
             const float elapsed = modOSWinUtil::GetTimer() - start;
             if (elapsed >= float(maxWait) || maxWait == 0) {
-                recorded = saved;
+                // A refusal that changes every time still ends.
+                if (++validations > kMaxValidationsFoundFree) throw *refused;
+                afterValidation = refused;
                 QString computer, user;
                 com::Date date;
                 if (modGlobal::IsSameOID(p_vntOID, com::Variant(int16_t(0))))
                     LockTableValidate(p_objTable, false, computer, user, date, false, 5);
                 else
                     LockOIDValidateEx1(p_objTable, p_vntOID, false, computer, user, date, false, 0);
-                modGlobal::ClearError();
                 start = modOSWinUtil::GetTimer();
             }
-            if (jetIdle) JetEngineIdle();
+            if (jetIdle) Internal::JetEngineIdle(*this);
         }
     }
     // A lock taken again keeps the date it was first taken.
-    d->heldLocks->add(lockKey(*p_objTable, p_vntOID), vb::Now());
-    modGlobal::ClearError();
-    if (jetIdle) JetEngineIdle();
+    d->heldLocks->add(Internal::lockKey(*this, *p_objTable, p_vntOID), vb::Now());
+    if (jetIdle) Internal::JetEngineIdle(*this);
 }
 
 // ------------------------------------------------------------------ testing
@@ -162,14 +183,14 @@ bool clsConnection::LockedOID(std::shared_ptr<clsTable> &p_objTable, const com::
 {
     if (d->heldLocks) {
         try {
-            if (const com::Variant *taken = d->heldLocks->find(lockKey(*p_objTable, p_vntOID))) {
+            if (const com::Variant *taken = d->heldLocks->find(Internal::lockKey(*this, *p_objTable, p_vntOID))) {
                 p_strRetLockComputer = modOSWinUtil::GetLocalComputerName();
                 p_strRetLockUser = d->userName;
                 p_dtRetLockDate = taken->toDate();
                 return true;
             }
         } catch (const com::ComError &) {
-            modGlobal::ClearError();
+            // A key that cannot be made is no lock held here.
         }
     }
     if (!p_blnTestMultiUser) return false;
@@ -211,8 +232,8 @@ bool clsConnection::LockedOID(std::shared_ptr<clsTable> &p_objTable, const com::
 
 // ------------------------------------------------------------------ validating
 
-QString clsConnection::lockMessage(const clsTable &table, const QString &title, const QString &user,
-                                   const QString &computer, const com::Date &date, bool english) const
+QString clsConnectionInternal::lockMessage(const clsTable &table, const QString &title, const QString &user,
+                                           const QString &computer, const com::Date &date, bool english)
 {
     const auto database = table.Database();
     const QString when = database ? database->FormatValue(com::Variant(date), krxdDateTime, false) : QString();
@@ -253,9 +274,9 @@ bool clsConnection::LockOIDValidateEx1(std::shared_ptr<clsTable> &p_objTable, co
         if (p_blnWithoutTryExceptionOnFail) return false;
         const auto database = p_objTable->Database();
         const bool english = database && database->LocaleLanguage() != ollItalian;
-        QString message = lockMessage(*p_objTable,
-                                      english ? QStringLiteral("< LOCKED DATA >") : QStringLiteral("< DATI BLOCCATI >"),
-                                      p_strRetLockUser, p_strRetLockComputer, p_dtRetLockDate, english);
+        QString message = Internal::lockMessage(
+            *p_objTable, english ? QStringLiteral("< LOCKED DATA >") : QStringLiteral("< DATI BLOCCATI >"),
+            p_strRetLockUser, p_strRetLockComputer, p_dtRetLockDate, english);
         if (attempts > 0)
             message += kCR + (english ? QStringLiteral("Retry: ") : QStringLiteral("Tentativi: "))
                 + QString::number(attempts + 1);
@@ -289,8 +310,8 @@ bool clsConnection::LockTableValidate(std::shared_ptr<clsTable> &p_objTable, boo
     while (LockedOID(p_objTable, com::Variant(int16_t(0)), p_strRetLockComputer, p_strRetLockUser, p_dtRetLockDate,
                      true, p_blnTransactional, p_nMaxUnlockWaitSeconds)) {
         if (p_blnWithoutTryExceptionOnFail) return false;
-        const QString message = lockMessage(*p_objTable, QStringLiteral("< TABELLA BLOCCATA >"), p_strRetLockUser,
-                                            p_strRetLockComputer, p_dtRetLockDate, false);
+        const QString message = Internal::lockMessage(*p_objTable, QStringLiteral("< TABELLA BLOCCATA >"),
+                                                      p_strRetLockUser, p_strRetLockComputer, p_dtRetLockDate, false);
         const auto database = p_objTable->Database();
         if (const auto notify = database ? database->EventNotificationObject() : nullptr) {
             bool cancel = false;
@@ -309,11 +330,12 @@ bool clsConnection::LockTableValidate(std::shared_ptr<clsTable> &p_objTable, boo
     return true;
 }
 
-QString clsConnection::GetLockInfoText(std::shared_ptr<clsTable> &p_objTable, const com::Variant &p_vntOID)
+QString clsConnectionInternal::GetLockInfoText(clsConnection &cn, std::shared_ptr<clsTable> &p_objTable,
+                                               const com::Variant &p_vntOID)
 {
     QString computer, user;
     com::Date date;
-    if (!LockedOID(p_objTable, p_vntOID, computer, user, date, true, false, 0))
+    if (!cn.LockedOID(p_objTable, p_vntOID, computer, user, date, true, false, 0))
         return QStringLiteral("I dati non risultano bloccati.");
     const auto database = p_objTable->Database();
     return QStringLiteral("Dati bloccati dall'utente [") + user + QLatin1Char(']') + QStringLiteral(", Oggetto: ")
@@ -324,10 +346,11 @@ QString clsConnection::GetLockInfoText(std::shared_ptr<clsTable> &p_objTable, co
 
 // ------------------------------------------------------------------ releasing many
 
-void clsConnection::LockReleaseAll() { ReleaseUserLocks(nullptr); }
+void clsConnection::LockReleaseAll() { Internal::ReleaseUserLocks(*this, nullptr); }
 
-void clsConnection::ReleaseTransactionLocks(bool recordDataChanges)
+void clsConnectionInternal::ReleaseTransactionLocks(clsConnection &cn, bool recordDataChanges)
 {
+    auto &d = cn.d;
     if (!d->heldLocks) return;
     for (const auto &locks : {d->ownLocks, d->ownCustomLocks}) {
         if (!locks || locks->RowCount() == 0) continue;
@@ -335,7 +358,7 @@ void clsConnection::ReleaseTransactionLocks(bool recordDataChanges)
         locks->setFilter(locks->ColQueryString(QStringLiteral("DateTime"), false, com::Variant(d->transStartedDate),
                                                omcMatchGreaterOrEqual, com::Variant::missing(), QStringLiteral("%"),
                                                true));
-        if (recordDataChanges) ResetTransactionDataChanges(*locks);
+        if (recordDataChanges) ResetTransactionDataChanges(cn, *locks);
         locks->DeleteSelectedRows();
         locks->setFilter({});
     }
@@ -346,18 +369,15 @@ void clsConnection::ReleaseTransactionLocks(bool recordDataChanges)
     }
 }
 
-void clsConnection::JetEngineIdle()
+void clsConnectionInternal::JetEngineIdle(clsConnection &cn)
 {
+    auto &d = cn.d;
     // The Jet engine is an outside component; where it is not installed
     // there is nothing to tell.
     static const char *const kEngines[] = {"DAO.DBEngine.36", "DAO.DBEngine.35"};
     for (const char *progId : kEngines) {
         if (d->daoEngine) break;
-        try {
-            d->daoEngine = com::CreateObject(QString::fromLatin1(progId));
-        } catch (const com::ComError &) {
-            modGlobal::ClearError();
-        }
+        kestrel::SavedErrorScope().run([&] { d->daoEngine = com::CreateObject(QString::fromLatin1(progId)); });
     }
     // 1: the engine's option that frees its read locks.
     if (d->daoEngine) com::callMethod(d->daoEngine, QStringLiteral("Idle"), {com::Variant(int16_t(1))});
