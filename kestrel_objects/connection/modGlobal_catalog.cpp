@@ -1,4 +1,4 @@
-#include "util/modGlobal_catalog.h"
+#include "connection/modGlobal_catalog.h"
 
 #include "connection/clsConnection.h"
 #include "util/blankTrim_p.h"

@@ -1,4 +1,4 @@
-#include "util/modGlobal_connection.h"
+#include "connection/modGlobal_connection.h"
 
 #include "connection/clsConnection.h"
 #include "connection/modGlobal_recordset.h"
