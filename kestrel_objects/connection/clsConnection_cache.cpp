@@ -8,6 +8,7 @@
 #include "connection/clsConnectionInternal_p.h"
 #include "connection/connection_p.h"
 #include "datasource/clsDataSource.h"
+#include "datasource/clsDataSourceInternal_p.h"
 #include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
 #include "util/modGlobal_errors.h"
@@ -40,7 +41,7 @@ void clsConnectionInternal::CacheDataSource(clsConnection &cn, const QString &ke
 {
     auto &d = cn.d;
     if (!key.isEmpty() && ds) {
-        const ado::RecordsetPtr rs = ds->GetRecordsetNoRefresh();
+        const ado::RecordsetPtr rs = clsDataSourceInternal::GetRecordsetNoRefresh(*ds);
         if (rs && rs->CursorLocation() != ado::adUseClient) return;
     }
     if (!d->dataSourceCache) d->dataSourceCache.emplace();
@@ -67,17 +68,14 @@ void clsConnectionInternal::CacheDataSource(clsConnection &cn, const QString &ke
         int16_t slot = 0;
         if (!modOSWinUtil::IsNumericValue(com::Variant(key)) && cache.find(CacheSlotKey(key, 0))) {
             if (slotCount >= 2) {
-                if (const CacheEntry *entry = cache.find(CacheSlotKey(key, 1)); entry && entry->dataSource == ds) {
-                    modGlobal::ClearError();
+                if (const CacheEntry *entry = cache.find(CacheSlotKey(key, 1)); entry && entry->dataSource == ds)
                     return;
-                }
                 slot = 1;
             }
         }
         cache.replace(CacheSlotKey(key, slotCount), CacheEntry{nullptr, slot});
         cache.replace(CacheSlotKey(key, slot), CacheEntry{ds, 0});
     }
-    modGlobal::ClearError();
 }
 
 int32_t clsConnectionInternal::CachedDataSourceCount(const clsConnection &cn)
@@ -113,7 +111,6 @@ void clsConnectionInternal::RemoveCacheEntry(clsConnection &cn, const com::Varia
             d->dataSourceCache->remove(keyOrPosition.toString());
         }
     }
-    modGlobal::ClearError();
 }
 
 void clsConnection::ReleaseCache()
@@ -142,7 +139,9 @@ bool clsConnection::TestCachedRecordset(const std::shared_ptr<clsDataSource> &ob
     for (int16_t slot = 0; slot < Internal::TableCacheSlots(*this); ++slot) {
         const CacheEntry *entry = d->dataSourceCache->find(Internal::CacheSlotKey(name, slot));
         if (!entry || !entry->dataSource || entry->dataSource->DataClosed()) continue;
-        if (entry->dataSource->GetRecordsetNoRefresh() == objDS->GetRecordsetNoRefresh()) return true;
+        if (clsDataSourceInternal::GetRecordsetNoRefresh(*entry->dataSource)
+            == clsDataSourceInternal::GetRecordsetNoRefresh(*objDS))
+            return true;
     }
     return false;
 }

@@ -10,10 +10,14 @@
 #include "connection/modGlobal_recordset.h"
 #include "database/clsDatabase.h"
 #include "database/clsTables.h"
+#include "database/clsTablesInternal_p.h"
 #include "datasource/clsDataSource.h"
+#include "datasource/clsDataSourceInternal_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
+#include "table/clsTableInternal_p.h"
+#include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modOSWinUtil.h"
@@ -36,7 +40,7 @@ double clsConnection::GetCurrentSignature()
     const double fraction = QTime::currentTime().msecsSinceStartOfDay() / 86400000.0;
     const double time = modOSWinUtil::TruncateDecimals(com::Variant(fraction), 11);
     if (!d->loginRow || d->loginRow->RowAdding()) return time;
-    return d->loginRow->GetCurrentRowOID().toDouble() + time;
+    return clsDataSourceInternal::GetCurrentRowOID(*d->loginRow).toDouble() + time;
 }
 
 com::Variant clsConnection::GetUserOIDFromSignature(double p_dblSignature)
@@ -100,7 +104,7 @@ void clsConnectionInternal::RecordTableDataChange(clsConnection &cn, const com::
             ds->setColValue(QStringLiteral("DateTime"), beforeStart ? com::Variant(d->transStartedDate) : now);
             ds->setColValue(QStringLiteral("Signature"),
                             com::Variant(signature != 0 ? signature : cn.GetCurrentSignature()));
-            if (d->loginRow) ds->SetReference(QStringLiteral("DataUser"), *d->loginRow);
+            if (d->loginRow) clsDataSourceInternal::SetReference(*ds, QStringLiteral("DataUser"), *d->loginRow);
             ds->UpdateRow(false);
             // The value as stored is what the other workstations compare with.
             seen = ds->ColValue(QStringLiteral("Signature")).toDouble();
@@ -155,7 +159,7 @@ bool clsConnectionInternal::CheckTableDataChanges(clsConnection &cn, clsTable &t
         }
         if (!testOnly) {
             d->dataChanges->replace(link.oid.toString(), stored);
-            if (changed) link.table->RaiseOnDataChanged(nullptr);
+            if (changed) clsTableInternal::RaiseOnDataChanged(*link.table, nullptr);
         }
     }
     return changed;
@@ -167,8 +171,10 @@ void clsConnectionInternal::ResetTransactionDataChanges(clsConnection &cn, clsDa
     if (!d->dataChanges) return;
     lockRows.setSelOrderBy(lockRows.Table()->ReferenceOIDColumnName(QStringLiteral("DataTable")));
     com::Variant previous;
+    // A row that cannot be read or recorded leaves the others to do.
+    kestrel::SavedErrorScope ignored;
     for (bool more = lockRows.RowFirst(); more; more = lockRows.RowNext()) {
-        try {
+        ignored.run([&] {
             const com::Variant oid = lockRows.ColReferenceOID(QStringLiteral("DataTable"));
             if (!modGlobal::IsSameValue(oid, previous)) {
                 // Recording the remembered signature again writes nothing and
@@ -176,9 +182,7 @@ void clsConnectionInternal::ResetTransactionDataChanges(clsConnection &cn, clsDa
                 if (const double *known = d->dataChanges->find(oid.toString())) RecordTableDataChange(cn, oid, *known);
             }
             previous = oid;
-        } catch (const com::ComError &) {
-            modGlobal::ClearError();
-        }
+        });
     }
 }
 
@@ -217,7 +221,7 @@ com::Variant clsConnection::GetTableOID(clsTable &p_objTable)
     const auto tables = p_objTable.Tables();
     if (d->missingStructTableInfo || tables->MissingStructTableInfo()) {
         // Without a registry a table is numbered by its place in the database.
-        const auto &all = tables->GetCollection();
+        const auto &all = clsTablesInternal::GetCollection(*tables);
         for (size_t i = 0; i < all.size(); ++i) {
             if (all[i].get() == &p_objTable) {
                 const com::Variant oid{int16_t(i)};
@@ -266,9 +270,8 @@ com::Variant clsConnection::GetTableOID(clsTable &p_objTable)
             modGlobal::RaiseLibraryError(QStringLiteral("GetTableOID"), krxrMissingTableMainProperties,
                                          p_objTable.ObjectName());
         try {
-            p_objTable.DB_UpdateMainProperties(*this, p_objTable.Version());
+            clsTableInternal::DB_UpdateMainProperties(p_objTable, *this, p_objTable.Version());
         } catch (const com::ComError &) {
-            modGlobal::ClearError();
             modGlobal::RaiseLibraryError(QStringLiteral("GetTableOID"), krxrMissingTableMainProperties,
                                          p_objTable.ObjectName());
         }

@@ -11,9 +11,11 @@
 #include "database/clsTables.h"
 #include "database/itfNotifyEvent.h"
 #include "datasource/clsDataSource.h"
+#include "datasource/clsDataSourceInternal_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "table/clsTable.h"
+#include "util/SavedErrorScope.h"
 #include "util/blankTrim_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modLibTools.h"
@@ -148,7 +150,7 @@ int32_t clsConnection::GetLoggedUsersCount(const std::shared_ptr<clsDatabase> &p
     QString where = QStringLiteral("Logged");
     if (p_blnIgnoreCurrent && d->loginRow)
         where += QStringLiteral(" AND ") + table->OIDColumnName(true) + QStringLiteral("<>")
-            + d->loginRow->GetCurrentRowOID().toString();
+            + clsDataSourceInternal::GetCurrentRowOID(*d->loginRow).toString();
     const auto ds = table->GetDataSource(shared_from_this(), where);
     return ds->RowCount(true);
 }
@@ -227,19 +229,17 @@ void clsConnectionInternal::ReleaseUserResources(clsConnection &cn, const std::s
             if (modLibTools::IsTraceEnabled())
                 modLibTools::TraceClass(&cn, QStringLiteral("Disconnect: ReleaseUserResources: stato utente non "
                                                              "aggiornato nel db per connessione inattiva"));
-            modGlobal::ClearError();
         } else {
-            if (p_objDatabase && p_objDatabase != row->Database()) row->RebindTable(p_objDatabase);
+            if (p_objDatabase && p_objDatabase != row->Database())
+                clsDataSourceInternal::RebindTable(*row, p_objDatabase);
             row->Refresh(false, true);
             if (!row->DataEmpty()) {
                 if (d->temporaryUser) {
                     DeleteUserLockRows(*row);
-                    try {
-                        row->DeleteSelectedRows();
-                    } catch (const com::ComError &e) {
-                        row->RaiseMessage(e.description());
-                        modGlobal::ClearError();
-                    }
+                    // A row that cannot go is told about, not raised.
+                    kestrel::SavedErrorScope deleting;
+                    if (!deleting.run([&] { row->DeleteSelectedRows(); }))
+                        row->RaiseMessage(deleting.error()->description());
                 } else {
                     row->setColValue(QStringLiteral("Logged"), com::Variant(false));
                     row->setColValue(QStringLiteral("TemporaryAccess"), com::Variant(false));
@@ -259,7 +259,7 @@ void clsConnectionInternal::ReleaseUserLocks(clsConnection &cn, const std::share
     for (std::shared_ptr<clsDataSource> *source : {&d->ownLocks, &d->ownCustomLocks}) {
         if (!*source) continue;
         if (cn.Connected()) {
-            if (p_objDatabase) (*source)->RebindTable(p_objDatabase);
+            if (p_objDatabase) clsDataSourceInternal::RebindTable(**source, p_objDatabase);
             // Read again: another workstation may have logged this user out
             // and deleted these rows meanwhile.
             (*source)->Refresh(false, true);

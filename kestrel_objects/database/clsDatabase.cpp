@@ -3,11 +3,14 @@
 #include "connection/clsConnection.h"
 #include "connection/clsConnectionInternal_p.h"
 #include "database/clsTables.h"
+#include "database/clsTablesInternal_p.h"
 #include "database/itfNotifyEvent.h"
 #include "database/systemTables_p.h"
 #include "definitions/clsDefReferences.h"
+#include "definitions/clsDefReferencesInternal_p.h"
 #include "definitions/itfDefTable.h"
 #include "table/clsTable.h"
+#include "table/clsTableInternal_p.h"
 #include "util/modGlobal_schemaSource.h"
 
 #include "com/Runtime.h"
@@ -36,12 +39,13 @@ std::shared_ptr<clsDatabase> clsDatabase::Create(const QString &appName, Kestrel
 
 std::shared_ptr<clsTable> clsDatabase::registerTable(const std::shared_ptr<itfDefTable> &definition, bool systemTable)
 {
-    auto table = clsTable::Create();
-    table->DefineFrom(definition, shared_from_this(), systemTable);
-    table->SetProgressiveID(int16_t(d->tables->Count() + 1));
+    auto table = clsTableInternal::Create();
+    clsTableInternal::DefineFrom(*table, definition, shared_from_this(), systemTable);
+    clsTableInternal::SetProgressiveID(*table, int16_t(d->tables->Count() + 1));
     const auto references = table->References();
-    for (int i = 1; i <= references->Count(); ++i) references->Item(i)->SetProgressiveID(++d->referenceCount);
-    d->tables->add(table);
+    for (int i = 1; i <= references->Count(); ++i)
+        clsDefReferenceInternal::SetProgressiveID(*references->Item(i), ++d->referenceCount);
+    clsTablesInternal::add(*d->tables, table);
     return table;
 }
 
@@ -58,7 +62,8 @@ void clsDatabase::CheckUpdate(clsConnection &connection)
     } ready{connection};
     clsConnectionInternal::SetState(connection, krcsCheckUpdating);
     QString checked;
-    for (const auto &table : d->tables->GetCollection()) table->DB_CheckUpdate(connection, checked);
+    for (const auto &table : clsTablesInternal::GetCollection(*d->tables))
+        table->DB_CheckUpdate(connection, checked);
 }
 
 com::Variant clsDatabase::ObjectSerialize(const com::Variant &p_vntDestination, bool) const

@@ -30,11 +30,9 @@ public:
     void setMissingStructTableInfo(bool value) { m_missingStructTableInfo = value; }
     std::shared_ptr<clsDatabase> Database() const { return m_database.lock(); }
 
-    // Library-internal.
-    const std::vector<std::shared_ptr<clsTable>> &GetCollection() const { return m_tables; }
-    void add(const std::shared_ptr<clsTable> &table) { m_tables.push_back(table); }
-
 private:
+    // What only the library may call is in clsTablesInternal (clsTablesInternal_p.h).
+    friend class clsTablesInternal;
     std::shared_ptr<clsTable> find(const QString &key) const;
 
     std::weak_ptr<clsDatabase> m_database;

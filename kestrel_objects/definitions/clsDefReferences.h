@@ -67,11 +67,10 @@ public:
     bool DisableDBReferentialIntegrity() const { return m_disableDBReferentialIntegrity; }
     void setDisableDBReferentialIntegrity(bool value) { m_disableDBReferentialIntegrity = value; }
 
-    // Library-internal.
-    void SetProgressiveID(int16_t id) { m_progressiveID = id; }
-
 private:
     friend class clsDefReferences;
+    // What only the library may call is in clsDefReferenceInternal (clsDefReferencesInternal_p.h).
+    friend class clsDefReferenceInternal;
     std::weak_ptr<clsTable> m_table;
     QString m_name;
     QString m_referencedObjectName;
@@ -111,10 +110,9 @@ public:
     bool Exist(const QString &name, std::shared_ptr<clsDefReference> &reference) const;
     std::shared_ptr<clsTable> Table() const { return m_table.lock(); }
 
-    // Library-internal.
-    void SetTable(const std::shared_ptr<clsTable> &table) { m_table = table; }
-
 private:
+    // What only the library may call is in clsDefReferencesInternal (clsDefReferencesInternal_p.h).
+    friend class clsDefReferencesInternal;
     [[noreturn]] void raiseMissing(const QString &item) const;
 
     std::weak_ptr<clsTable> m_table;

@@ -27,10 +27,6 @@ class TableEventsListener;
 
 class clsTable final : public std::enable_shared_from_this<clsTable> {
 public:
-    /// A new, empty table with its column collection bound to it (applying
-    /// definitions as columns are added). Library-internal: applications
-    /// receive tables from their database.
-    static std::shared_ptr<clsTable> Create();
     ~clsTable();
     clsTable(const clsTable &) = delete;
     clsTable &operator=(const clsTable &) = delete;
@@ -39,7 +35,6 @@ public:
     QString Name() const;
     void SetName(const QString &name);
     QString ObjectName() const;
-    void SetObjectName(const QString &name);
     /// The object name, or object name ":" physical name when they differ.
     QString CompleteObjectName() const;
     /// The prefix and "TBL_<n>" when a prefix is given, the alias forced or the
@@ -47,16 +42,12 @@ public:
     QString AliasNameEx(const QString &prefix, bool forceAlias, Kestrel_DatabaseType dbType) const;
     QString AliasName(const QString &prefix, bool forceAlias) const;
     int16_t ProgressiveID() const;
-    void SetProgressiveID(int16_t id);
     /// "TBL_" and the progressive number.
     QString ProgressiveTableID() const;
 
     bool SystemTable() const;
-    void SetSystemTable(bool on);
     bool VirtualTable() const;
-    void SetVirtualTable(bool on);
     bool CrossReferenceTable() const;
-    void SetCrossReferenceTable(bool on);
 
     /// The character text codes are padded with; empty when none. More than
     /// one character raises krxrInvalidArgument and keeps the old one.
@@ -92,20 +83,12 @@ public:
     // ---- declaration, database and physical table -----------------------------
     // (clsTable_db.cpp, clsTable_structure.cpp)
 
-    /// Builds the table from its class (library-internal): identity, the key
-    /// column OID and the signature column vy_Signature, the declared columns,
-    /// indexes and references, and the object that receives its data events.
-    /// A table without a physical name takes its object name and vice versa.
-    void DefineFrom(const std::shared_ptr<itfDefTable> &definition, const std::shared_ptr<clsDatabase> &database,
-                    bool systemTable);
     std::shared_ptr<clsDatabase> Database() const;
     std::shared_ptr<clsTables> Tables() const;
     QString Description() const;
-    void SetDescription(const QString &description);
     /// The schema declared for the table; empty when none.
     QString UserSchema() const;
     double Version() const;
-    void SetVersion(double version);
     std::shared_ptr<clsDefReferences> References() const;
     std::shared_ptr<clsDefIndexes> Indexes() const;
     /// The key column, "OID".
@@ -123,14 +106,11 @@ public:
     /// With an empty name the parent table, else that ancestor; null when none.
     std::shared_ptr<clsTable> ParentTable(const QString &objectName = {}) const;
     int16_t GetParentTableCount() const;
-    void SetParentTable(const std::shared_ptr<clsTable> &parent);
 
     /// The table exists in the database of the connection.
     bool DB_Exist(clsConnection &connection) const;
     /// The table's OID in the registry of the connection (GetTableOID).
     com::Variant DB_OID(clsConnection &connection);
-    /// Inserts or updates the table's registry row; -1 writes the declared version.
-    void DB_UpdateMainProperties(clsConnection &connection, double version = -1);
     /// Brings the stored structure to the declared one: creates a missing
     /// table with its key, columns and indexes, adds missing columns and
     /// indexes, writes the registry row and tells the table class. On a
@@ -151,12 +131,10 @@ public:
 
     /// Listeners are held weakly.
     void addEventListener(const std::shared_ptr<TableEventsListener> &listener);
-    /// Tells every listener that the table's data changed (with no data
-    /// source: on another workstation); a listener's saved failure is raised
-    /// afterwards.
-    void RaiseOnDataChanged(const std::shared_ptr<clsDataSource> &dataSource);
 
 private:
+    // What only the library may call is in clsTableInternal (clsTableInternal_p.h).
+    friend class clsTableInternal;
     clsTable();
 
     class Impl;

@@ -8,12 +8,18 @@
 #include "database/clsDatabase.h"
 #include "database/clsTables.h"
 #include "datasource/clsDataSource.h"
+#include "datasource/clsDataSourceInternal_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
+#include "definitions/clsDefColumnsInternal_p.h"
 #include "definitions/clsDefIndexes.h"
+#include "definitions/clsDefIndexesInternal_p.h"
 #include "definitions/clsDefReferences.h"
+#include "definitions/clsDefReferencesInternal_p.h"
 #include "definitions/clsDefTableIdentity.h"
 #include "definitions/itfDefTable.h"
+#include "table/clsTableInternal_p.h"
+#include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
 #include "util/modGlobal_schemaSource.h"
@@ -43,18 +49,18 @@ clsTable::DbSide &clsTable::db() const
     if (!m_db) {
         m_db = std::make_shared<DbSide>();
         auto self = std::const_pointer_cast<clsTable>(shared_from_this());
-        m_db->references->SetTable(self);
-        m_db->indexes->SetTable(self);
+        clsDefReferencesInternal::SetTable(*m_db->references, self);
+        clsDefIndexesInternal::SetTable(*m_db->indexes, self);
     }
     return *m_db;
 }
 
-void clsTable::DefineFrom(const std::shared_ptr<itfDefTable> &definition, const std::shared_ptr<clsDatabase> &database,
-                          bool systemTable)
+void clsTableInternal::DefineFrom(clsTable &table, const std::shared_ptr<itfDefTable> &definition,
+                                  const std::shared_ptr<clsDatabase> &database, bool systemTable)
 {
-    DbSide &side = db();
+    clsTable::DbSide &side = table.db();
     side.database = database;
-    SetSystemTable(systemTable);
+    SetSystemTable(table, systemTable);
 
     clsDefTableIdentity identity;
     definition->DefineIdentity(identity);
@@ -62,17 +68,20 @@ void clsTable::DefineFrom(const std::shared_ptr<itfDefTable> &definition, const 
     QString objectName = identity.ObjectName();
     if (name.isEmpty()) name = objectName;
     if (objectName.isEmpty()) objectName = name;
-    SetName(name);
-    SetObjectName(objectName);
+    table.SetName(name);
+    SetObjectName(table, objectName);
     side.description = identity.Description();
     side.userSchema = identity.UserSchema();
     side.version = identity.Version();
 
     // The library's own columns of every table come first: the key and the
     // signature of the last change of the row.
-    Columns()->AddInternal(QStringLiteral("OID"), modGlobal::GetOIDDataType(), 0, {}, {}, true, {}, {});
-    Columns()->AddInternal(QStringLiteral("vy_Signature"), modGlobal::GetSignatureDataType(), 0, {}, {}, false, {}, {});
-    definition->DefineStructure(*Columns(), *side.indexes, *side.references);
+    const auto columns = table.Columns();
+    clsDefColumnsInternal::AddInternal(*columns, QStringLiteral("OID"), modGlobal::GetOIDDataType(), 0, {}, {}, true,
+                                       {}, {});
+    clsDefColumnsInternal::AddInternal(*columns, QStringLiteral("vy_Signature"), modGlobal::GetSignatureDataType(), 0,
+                                       {}, {}, false, {}, {});
+    definition->DefineStructure(*columns, *side.indexes, *side.references);
 
     std::shared_ptr<itfSetData> setData;
     definition->DefineDefaultData(setData);
@@ -92,10 +101,13 @@ std::shared_ptr<clsTables> clsTable::Tables() const
 }
 
 QString clsTable::Description() const { return db().description; }
-void clsTable::SetDescription(const QString &description) { db().description = description; }
+void clsTableInternal::SetDescription(clsTable &table, const QString &description)
+{
+    table.db().description = description;
+}
 QString clsTable::UserSchema() const { return db().userSchema; }
 double clsTable::Version() const { return db().version; }
-void clsTable::SetVersion(double version) { db().version = version; }
+void clsTableInternal::SetVersion(clsTable &table, double version) { table.db().version = version; }
 std::shared_ptr<clsDefReferences> clsTable::References() const { return db().references; }
 std::shared_ptr<clsDefIndexes> clsTable::Indexes() const { return db().indexes; }
 std::shared_ptr<itfSetData> clsTable::SetDataObject() const { return db().setData; }
@@ -134,7 +146,10 @@ int16_t clsTable::GetParentTableCount() const
     return count;
 }
 
-void clsTable::SetParentTable(const std::shared_ptr<clsTable> &parent) { db().parent = parent; }
+void clsTableInternal::SetParentTable(clsTable &table, const std::shared_ptr<clsTable> &parent)
+{
+    table.db().parent = parent;
+}
 
 // ------------------------------------------------------------------ data
 
@@ -149,7 +164,7 @@ std::shared_ptr<clsDataSource> clsTable::GetDataSource(const std::shared_ptr<cls
                                                        const QString &where, const QString &orderBy, int32_t maxRows,
                                                        bool readOnly)
 {
-    return clsDataSource::Create(shared_from_this(), connection, where, orderBy, maxRows, readOnly);
+    return clsDataSourceInternal::Create(shared_from_this(), connection, where, orderBy, maxRows, readOnly);
 }
 
 com::Variant clsTable::ObjectSerialize(const com::Variant &p_vntDestination, bool) const
@@ -162,11 +177,11 @@ void clsTable::addEventListener(const std::shared_ptr<TableEventsListener> &list
     db().listeners.push_back(listener);
 }
 
-void clsTable::RaiseOnDataChanged(const std::shared_ptr<clsDataSource> &dataSource)
+void clsTableInternal::RaiseOnDataChanged(clsTable &table, const std::shared_ptr<clsDataSource> &dataSource)
 {
-    modGlobal::ClearError();
-    for (const auto &weak : db().listeners) {
-        if (const auto listener = weak.lock()) listener->OnDataChanged(dataSource);
+    kestrel::SavedErrorScope scope;
+    for (const auto &weak : table.db().listeners) {
+        if (const auto listener = weak.lock()) scope.run([&] { listener->OnDataChanged(dataSource); });
     }
-    if (modGlobal::HasSavedError()) modGlobal::RaiseSavedError();
+    scope.raiseIfFailed();
 }

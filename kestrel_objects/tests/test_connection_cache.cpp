@@ -5,6 +5,7 @@
 #include "multiuser_fixture.h"
 
 #include "connection/clsConnectionInternal_p.h"
+#include "datasource/clsDataSourceInternal_p.h"
 #include "definitions/clsDefReferences.h"
 
 #include "ado/Recordset.h"
@@ -107,7 +108,7 @@ TEST_P(ConnectionCache, RemovalFormsTakeOutOneDataSourceOrAName)
 TEST_P(ConnectionCache, OnlyClientCursorsAreCached)
 {
     const auto ds = source();
-    ds->GetRecordsetNoRefresh()->setCursorLocation(ado::adUseServer);
+    clsDataSourceInternal::GetRecordsetNoRefresh(*ds)->setCursorLocation(ado::adUseServer);
 
     Internal::CacheDataSource(*cn, QStringLiteral("Articoli"), ds);
 

@@ -129,7 +129,7 @@ TEST_F(Criteria, EveryDataTypeForEqualityAndFreeText)
     static_assert(std::size(cases) == kKestrelDataTypeCount);
 
     for (const TypeCase &c : cases) {
-        auto t = clsTable::Create();
+        auto t = clsTableInternal::Create();
         t->SetName(QStringLiteral("T"));
         const auto column = t->Columns()->Add(QStringLiteral("C"), c.type, 10);
 

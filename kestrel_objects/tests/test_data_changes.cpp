@@ -80,11 +80,11 @@ TEST_P(DataChanges, TheSignatureCarriesTheLoggedUser)
 {
     const double signature = mario->GetCurrentSignature();
 
-    EXPECT_EQ(mario->GetUserOIDFromSignature(signature).toLong(), clsConnectionInternal::LoginRow(*mario)->GetCurrentRowOID().toLong());
+    EXPECT_EQ(mario->GetUserOIDFromSignature(signature).toLong(), loginOID(*mario).toLong());
     EXPECT_LT(mario->GetTimeFromSignature(signature), 1);
     addArticle(*mario, QStringLiteral("A1"));
     EXPECT_EQ(std::trunc(scalar(QStringLiteral("SELECT vy_Signature FROM Articoli")).toDouble()),
-              clsConnectionInternal::LoginRow(*mario)->GetCurrentRowOID().toDouble())
+              loginOID(*mario).toDouble())
         << "rows are stamped with the writer's signature";
 }
 
@@ -167,8 +167,8 @@ TEST_P(DataChanges, RowsThatTwoWorkstationsAddedAtOnceBecomeOne)
     const Variant oid = mario->GetTableOID(*articoli);
     const QString insert = QStringLiteral("INSERT INTO vy_DataChanges (DateTime, Signature, OID_DataTable, OID_DataUser) "
                                           "VALUES ('2024-01-01 10:00:00', %1, %2, %3)");
-    admin->execute(insert.arg(QStringLiteral("1.5"), oid.toString(), clsConnectionInternal::LoginRow(*mario)->GetCurrentRowOID().toString()));
-    admin->execute(insert.arg(QStringLiteral("2.5"), oid.toString(), clsConnectionInternal::LoginRow(*anna)->GetCurrentRowOID().toString()));
+    admin->execute(insert.arg(QStringLiteral("1.5"), oid.toString(), loginOID(*mario).toString()));
+    admin->execute(insert.arg(QStringLiteral("2.5"), oid.toString(), loginOID(*anna).toString()));
 
     clsConnectionInternal::RecordTableDataChange(*anna, oid, 0);
 
@@ -176,7 +176,7 @@ TEST_P(DataChanges, RowsThatTwoWorkstationsAddedAtOnceBecomeOne)
     EXPECT_EQ(scalar(QStringLiteral("SELECT Signature FROM vy_DataChanges")).toDouble() < 2, false)
         << "the first row was updated with the new signature";
     EXPECT_EQ(scalar(QStringLiteral("SELECT OID_DataUser FROM vy_DataChanges")).toLong(),
-              clsConnectionInternal::LoginRow(*anna)->GetCurrentRowOID().toLong());
+              loginOID(*anna).toLong());
 }
 
 TEST_P(DataChanges, InsideATransactionAChangeIsOnlyRemembered)

@@ -10,6 +10,7 @@
 #include "database/clsDatabase.h"
 #include "database/clsTables.h"
 #include "definitions/clsDefColumn.h"
+#include "definitions/clsDefColumnInternal_p.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefIndexes.h"
 #include "definitions/clsDefReferences.h"
@@ -385,7 +386,7 @@ TEST_F(SchemaSource, SystemColumnsAreLeftOutUnlessTheTableDeclaredThem)
         ref.Add(QStringLiteral("Listino"), QStringLiteral("tblListini"));
     });
     const auto key = table->Columns()->Item(QStringLiteral("OID"));
-    key->SetSystemFieldCustom(true);
+    clsDefColumnInternal::SetSystemFieldCustom(*key, true);
 
     const QStringList columns = linesOf(tableText(*table)).filter(QStringLiteral("p_objCol.Add("));
 
@@ -399,7 +400,7 @@ TEST_F(SchemaSource, SystemColumnsAreLeftOutUnlessTheTableDeclaredThem)
 TEST_F(SchemaSource, ADataTypeOutsideTheEnumerationLeavesTheEnumeratorOut)
 {
     const auto table = declare({}, [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &) {
-        col.Add(QStringLiteral("Codice"), krxdText, 10)->SetDataType(Kestrel_DataType(42));
+        clsDefColumnInternal::SetDataType(*col.Add(QStringLiteral("Codice"), krxdText, 10), Kestrel_DataType(42));
     });
 
     EXPECT_TRUE(linesOf(tableText(*table))

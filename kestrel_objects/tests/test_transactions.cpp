@@ -9,6 +9,7 @@
 #include "connection/clsConnectionInternal_p.h"
 #include "connection/itfCustomConnection.h"
 #include "table/clsTable.h"
+#include "table/clsTableInternal_p.h"
 #include "util/modLibTools.h"
 #include "util/modOSWinUtil.h"
 
@@ -194,13 +195,13 @@ TEST_P(TransactionsOnEngine, DateUpdatesAndIdentifierOfTheTransaction)
 
 TEST_P(TransactionsOnEngine, SystemTablesUseTheSystemConnectionButCrossReferenceTablesDoNot)
 {
-    auto system = clsTable::Create();
+    auto system = clsTableInternal::Create();
     system->SetName(QStringLiteral("Articoli"));
-    system->SetSystemTable(true);
-    auto crossReference = clsTable::Create();
+    clsTableInternal::SetSystemTable(*system, true);
+    auto crossReference = clsTableInternal::Create();
     crossReference->SetName(QStringLiteral("Articoli"));
-    crossReference->SetSystemTable(true);
-    crossReference->SetCrossReferenceTable(true);
+    clsTableInternal::SetSystemTable(*crossReference, true);
+    clsTableInternal::SetCrossReferenceTable(*crossReference, true);
     cn->BeginTrans();
 
     cn->ExecuteQueryDirectEx(QStringLiteral("INSERT INTO Articoli (Codice) VALUES ('SYS')"), *system);

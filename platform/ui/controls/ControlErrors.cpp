@@ -13,8 +13,6 @@ struct ControlErrorText {
 };
 
 constexpr ControlErrorText kTexts[] = {
-    {ctlErrInvalidPropertyValue, "Valore della proprietà non valido", "Invalid property value"},
-    {ctlErrCancel, "È stato scelto Annulla.", "Cancel was selected."},
     {ctlErrIndexOutOfBounds, "Indice non incluso nei limiti", "Index out of bounds"},
     {ctlErrElementNotFound, "Elemento non trovato", "Element not found"},
     {ctlErrKeyNotUnique, "La chiave non è univoca nell'insieme", "Key is not unique in collection"},
@@ -26,16 +24,16 @@ constexpr ControlErrorText kTexts[] = {
 
 } // namespace
 
-QString controlErrorText(ControlError number)
+QString controlErrorText(int32_t number)
 {
     const bool english = com::errorLanguage() == com::ErrorLanguage::English;
     for (const auto &t : kTexts) {
         if (t.number == number) return QString::fromUtf8(english ? t.english : t.italian);
     }
-    return com::errorText(number);
+    return uiErrorText(number);
 }
 
-void raiseControlError(ControlError number, const QString &source)
+void raiseControlError(int32_t number, const QString &source)
 {
     throw com::ComError(number, source, controlErrorText(number));
 }

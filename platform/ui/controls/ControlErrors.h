@@ -3,7 +3,7 @@
 // Errors that the common controls raise, with the numbers and texts of the
 // old controls, so that handlers testing Err.Number keep working.
 
-#include "com/ComError.h"
+#include "ui/runtime/UiErrors.h"
 
 #include <QString>
 
@@ -11,9 +11,10 @@
 
 namespace ui {
 
+/// The errors of the keyed collections; the controls raise the forms
+/// runtime's errors too (380 for an invalid property value, 32755 for a
+/// cancelled common dialog).
 enum ControlError : int32_t {
-    ctlErrInvalidPropertyValue = 380,
-    ctlErrCancel = 32755,             // a common dialog closed with Cancel
     ctlErrIndexOutOfBounds = 35600,
     ctlErrElementNotFound = 35601,
     ctlErrKeyNotUnique = 35602,
@@ -22,10 +23,11 @@ enum ControlError : int32_t {
     ctlErrImageListNotSet = 35613,    // an image asked of a control without image list
 };
 
-/// The description of a control error in the runtime's error language.
-QString controlErrorText(ControlError number);
+/// The description of a control or forms runtime error in the runtime's
+/// error language.
+QString controlErrorText(int32_t number);
 /// Throws com::ComError with the number, `source` and the standard text.
-[[noreturn]] void raiseControlError(ControlError number, const QString &source);
+[[noreturn]] void raiseControlError(int32_t number, const QString &source);
 
 /// Whether `key` may name an element of a keyed collection: not empty and
 /// not a number, since a numeric text could be taken for an index.

@@ -48,7 +48,7 @@ ImageList::~ImageList() { m_images.Clear(); }
 
 void ImageList::setImageSize(const QSize &size)
 {
-    if (m_images.Count() > 0 || size.isEmpty()) raiseControlError(ctlErrInvalidPropertyValue, kSource);
+    if (m_images.Count() > 0 || size.isEmpty()) raiseControlError(uiErrInvalidPropertyValue, kSource);
     m_size = size;
 }
 

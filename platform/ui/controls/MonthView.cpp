@@ -35,7 +35,7 @@ QDate MonthView::Value() const { return d->calendar->selectedDate(); }
 
 void MonthView::setValue(const QDate &date)
 {
-    if (!date.isValid()) raiseControlError(ctlErrInvalidPropertyValue, kSource);
+    if (!date.isValid()) raiseControlError(uiErrInvalidPropertyValue, kSource);
     d->calendar->setSelectedDate(date);
     d->calendar->setCurrentPage(date.year(), date.month());
 }

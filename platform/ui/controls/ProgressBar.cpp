@@ -33,7 +33,7 @@ int ProgressBar::Value() const { return d->bar->value(); }
 
 void ProgressBar::setMin(int value)
 {
-    if (value >= Max()) raiseControlError(ctlErrInvalidPropertyValue, kSource);
+    if (value >= Max()) raiseControlError(uiErrInvalidPropertyValue, kSource);
     const int v = std::max(Value(), value);
     d->bar->setMinimum(value);
     d->bar->setValue(v);
@@ -41,7 +41,7 @@ void ProgressBar::setMin(int value)
 
 void ProgressBar::setMax(int value)
 {
-    if (value <= Min()) raiseControlError(ctlErrInvalidPropertyValue, kSource);
+    if (value <= Min()) raiseControlError(uiErrInvalidPropertyValue, kSource);
     const int v = std::min(Value(), value);
     d->bar->setMaximum(value);
     d->bar->setValue(v);
@@ -49,7 +49,7 @@ void ProgressBar::setMax(int value)
 
 void ProgressBar::setValue(int value)
 {
-    if (value < Min() || value > Max()) raiseControlError(ctlErrInvalidPropertyValue, kSource);
+    if (value < Min() || value > Max()) raiseControlError(uiErrInvalidPropertyValue, kSource);
     d->bar->setValue(value);
 }
 

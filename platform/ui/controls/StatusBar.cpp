@@ -156,7 +156,7 @@ void Panel::setStyle(int style)
 {
     check();
     if (style != sbrText && style != sbrTime && style != sbrDate)
-        raiseControlError(ctlErrInvalidPropertyValue, kSource);
+        raiseControlError(uiErrInvalidPropertyValue, kSource);
     m_style = style;
     refresh();
     m_bar->refreshClock();
@@ -171,7 +171,7 @@ int Panel::AutoSize() const
 void Panel::setAutoSize(int autoSize)
 {
     check();
-    if (autoSize < sbrNoAutoSize || autoSize > sbrContents) raiseControlError(ctlErrInvalidPropertyValue, kSource);
+    if (autoSize < sbrNoAutoSize || autoSize > sbrContents) raiseControlError(uiErrInvalidPropertyValue, kSource);
     m_autoSize = autoSize;
     m_bar->relayout();
 }
@@ -185,7 +185,7 @@ int Panel::Alignment() const
 void Panel::setAlignment(int alignment)
 {
     check();
-    if (alignment < sbrLeft || alignment > sbrRight) raiseControlError(ctlErrInvalidPropertyValue, kSource);
+    if (alignment < sbrLeft || alignment > sbrRight) raiseControlError(uiErrInvalidPropertyValue, kSource);
     m_alignment = alignment;
     widgetOf(m_label)->setTextAlignment(alignment == sbrCenter ? Qt::AlignHCenter
                                         : alignment == sbrRight ? Qt::AlignRight
@@ -201,7 +201,7 @@ double Panel::Width() const
 void Panel::setWidth(double twips)
 {
     check();
-    if (twips < 0) raiseControlError(ctlErrInvalidPropertyValue, kSource);
+    if (twips < 0) raiseControlError(uiErrInvalidPropertyValue, kSource);
     m_width = twips;
     m_bar->relayout();
 }
@@ -215,7 +215,7 @@ double Panel::MinWidth() const
 void Panel::setMinWidth(double twips)
 {
     check();
-    if (twips < 0) raiseControlError(ctlErrInvalidPropertyValue, kSource);
+    if (twips < 0) raiseControlError(uiErrInvalidPropertyValue, kSource);
     m_minWidth = twips;
     m_bar->relayout();
 }
@@ -253,7 +253,7 @@ void Panel::refresh()
 PanelPtr Panels::Add(const com::Variant &index, const QString &key, const QString &text, int style)
 {
     if (style != sbrText && style != sbrTime && style != sbrDate)
-        raiseControlError(ctlErrInvalidPropertyValue, kSource);
+        raiseControlError(uiErrInvalidPropertyValue, kSource);
     m_items.checkNewKey(key);
     const size_t at = m_items.positionFor(index);
     auto panel = std::make_shared<Panel>();

@@ -152,7 +152,7 @@ int Button::Value() const
 void Button::setValue(int value)
 {
     check();
-    if (value != tbrUnpressed && value != tbrPressed) raiseControlError(ctlErrInvalidPropertyValue, kSource);
+    if (value != tbrUnpressed && value != tbrPressed) raiseControlError(uiErrInvalidPropertyValue, kSource);
     m_value = value;
     if (m_widget) m_widget->setChecked(value == tbrPressed);
 }
@@ -216,7 +216,7 @@ int Button::Index() const
 ButtonPtr Buttons::Add(const com::Variant &index, const QString &key, const QString &caption, int style,
                        const com::Variant &image)
 {
-    if (style < tbrDefault || style > tbrDropdown) raiseControlError(ctlErrInvalidPropertyValue, kSource);
+    if (style < tbrDefault || style > tbrDropdown) raiseControlError(uiErrInvalidPropertyValue, kSource);
     m_items.checkNewKey(key);
     const size_t at = m_items.positionFor(index);
     const QIcon icon = imageIcon(m_toolbar.ImageList(), image, kSource);

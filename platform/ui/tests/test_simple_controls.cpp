@@ -73,7 +73,7 @@ TEST(StatusBarTest, DateAndTimePanelsShowTheClockAndClicksNameThePanel)
     EXPECT_EQ(date->shownText(), vb::FormatDateTime(vb::Date(), vb::vbShortDate).toString());
     EXPECT_EQ(text->shownText(), "Pronto");
     EXPECT_EQ(events, QStringList({"Click:Date", "Click:Status", "Dbl:Status"}));
-    EXPECT_EQ(errorNumber([&] { date->setStyle(3); }), ui::ctlErrInvalidPropertyValue);
+    EXPECT_EQ(errorNumber([&] { date->setStyle(3); }), ui::uiErrInvalidPropertyValue);
     EXPECT_EQ(errorNumber([&] { sb->Panels().Add({}, "Date"); }), ui::ctlErrKeyNotUnique);
 }
 
@@ -115,11 +115,11 @@ TEST(ProgressBarTest, ValueStaysWithinMinAndMax)
     const int maxAtMin = errorNumber([&] { pb.setMax(0); });
     pb.setMax(1);
 
-    EXPECT_EQ(overMax, ui::ctlErrInvalidPropertyValue);
-    EXPECT_EQ(maxAtMin, ui::ctlErrInvalidPropertyValue);
+    EXPECT_EQ(overMax, ui::uiErrInvalidPropertyValue);
+    EXPECT_EQ(maxAtMin, ui::uiErrInvalidPropertyValue);
     EXPECT_EQ(pb.Max(), 1);
     EXPECT_EQ(pb.Value(), 1) << "a lower Max brings Value along";
-    EXPECT_EQ(errorNumber([&] { pb.setValue(-1); }), ui::ctlErrInvalidPropertyValue);
+    EXPECT_EQ(errorNumber([&] { pb.setValue(-1); }), ui::uiErrInvalidPropertyValue);
     EXPECT_EQ(pb.Min(), 0);
 }
 
@@ -144,7 +144,7 @@ TEST(MonthViewTest, ClickingADayRaisesDateClickAndDoubleClickDblClick)
     ui::testing::doubleClick(cal.daysWidget(), cal.dayRect(QDate(2024, 4, 12)).center());
 
     EXPECT_EQ(events, QStringList({"2024-06-15", "2024-09-01", "2024-04-01", "2024-04-30", "2024-04-12", "DblClick"}));
-    EXPECT_EQ(errorNumber([&] { cal.setValue(QDate()); }), ui::ctlErrInvalidPropertyValue);
+    EXPECT_EQ(errorNumber([&] { cal.setValue(QDate()); }), ui::uiErrInvalidPropertyValue);
 }
 
 } // namespace

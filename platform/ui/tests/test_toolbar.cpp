@@ -73,12 +73,12 @@ TEST_F(ToolbarTest, BadButtonsRaiseTheOldErrorsAndAddNothing)
 
     struct Case { const char *what; std::function<void()> f; int number; };
     const Case cases[] = {
-        {"style out of range", [&] { buttons.Add({}, "X", "x", 9); }, ui::ctlErrInvalidPropertyValue},
+        {"style out of range", [&] { buttons.Add({}, "X", "x", 9); }, ui::uiErrInvalidPropertyValue},
         {"picture missing", [&] { buttons.Add({}, "X", "x", ui::tbrDefault, "Nope"); }, ui::ctlErrElementNotFound},
         {"duplicate key", [&] { buttons.Add({}, "Exit", "x"); }, ui::ctlErrKeyNotUnique},
         {"removed button", [&] { removed->Caption(); }, ui::ctlErrControlDeleted},
         {"missing key", [&] { buttons.Item("New"); }, ui::ctlErrElementNotFound},
-        {"bad value", [&] { buttons.Item("Exit")->setValue(3); }, ui::ctlErrInvalidPropertyValue},
+        {"bad value", [&] { buttons.Item("Exit")->setValue(3); }, ui::uiErrInvalidPropertyValue},
     };
     for (const auto &c : cases) EXPECT_EQ(errorNumber(c.f), c.number) << c.what;
     EXPECT_EQ(buttons.Count(), 1);

@@ -1,0 +1,25 @@
+#pragma once
+
+// Library-private: the members of clsDefReference and clsDefReferences that
+// only KestrelObjects calls (the pattern is described in
+// connection/clsConnectionInternal_p.h).
+
+#include "definitions/clsDefReferences.h"
+
+class clsDefReferenceInternal final {
+public:
+    clsDefReferenceInternal() = delete;
+
+    /// The reference's database-wide progressive number.
+    static void SetProgressiveID(clsDefReference &reference, int16_t id) { reference.m_progressiveID = id; }
+};
+
+class clsDefReferencesInternal final {
+public:
+    clsDefReferencesInternal() = delete;
+
+    static void SetTable(clsDefReferences &references, const std::shared_ptr<clsTable> &table)
+    {
+        references.m_table = table;
+    }
+};
