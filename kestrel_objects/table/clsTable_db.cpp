@@ -7,6 +7,7 @@
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
 #include "database/clsTables.h"
+#include "database/modGlobal_schemaSource.h"
 #include "datasource/clsDataSource.h"
 #include "datasource/clsDataSourceInternal_p.h"
 #include "definitions/clsDefColumn.h"
@@ -22,7 +23,6 @@
 #include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
-#include "util/modGlobal_schemaSource.h"
 #include "util/modGlobal_types.h"
 
 #include "com/ComError.h"
