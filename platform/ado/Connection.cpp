@@ -1,5 +1,6 @@
 #include "Connection.h"
 
+#include "access_p.h"
 #include "connection_p.h"
 #include "recordset_p.h"
 
@@ -12,6 +13,7 @@ namespace ado {
 
 using com::ComError;
 using com::Variant;
+using detail::Access;
 
 namespace detail {
 
@@ -384,7 +386,7 @@ void Connection::Open(const QString &connectionString, const QString &userID, co
                              QStringLiteral("provider \"%1\"").arg(provider));
         }
     } catch (const ComError &e) {
-        d->errors->add(e);
+        Access::add(*d->errors, e);
         throw;
     }
     eng->setCommandTimeout(d->commandTimeout);
@@ -513,7 +515,7 @@ RecordsetPtr Connection::OpenSchema(int schema, const Variant &restrictions, con
     values.reserve(rows.size());
     for (auto &r : rows) values.push_back(std::move(r));
     RecordsetPtr rs = Recordset::create();
-    detail::RecordsetCore &c = rs->core();
+    detail::RecordsetCore &c = Access::core(*rs);
     c.lockType = adLockReadOnly;
     c.cursorLocation = adUseClient;
     c.install(std::move(defs), std::move(values));
