@@ -435,7 +435,7 @@ int Connection::BeginTrans()
 {
     d->run([](engine::Connection &e) {
         if (e.inTransaction())
-            throw ComError(int32_t(0x8004D013), QStringLiteral("ADODB.Connection"),
+            throw ComError(AdoErrors::kTransactionActive, QStringLiteral("ADODB.Connection"),
                            QStringLiteral("Only one transaction can be active on this session."));
         e.beginTransaction();
     });
@@ -446,7 +446,7 @@ void Connection::CommitTrans()
 {
     d->run([](engine::Connection &e) {
         if (!e.inTransaction())
-            throw ComError(int32_t(0x8004D00E), QStringLiteral("ADODB.Connection"), QStringLiteral("No transaction is active."));
+            throw ComError(AdoErrors::kNoTransaction, QStringLiteral("ADODB.Connection"), QStringLiteral("No transaction is active."));
         e.commit();
     });
 }
@@ -455,7 +455,7 @@ void Connection::RollbackTrans()
 {
     d->run([](engine::Connection &e) {
         if (!e.inTransaction())
-            throw ComError(int32_t(0x8004D00E), QStringLiteral("ADODB.Connection"), QStringLiteral("No transaction is active."));
+            throw ComError(AdoErrors::kNoTransaction, QStringLiteral("ADODB.Connection"), QStringLiteral("No transaction is active."));
         e.rollback();
     });
 }
