@@ -21,14 +21,6 @@ const QString kJoin = QStringLiteral(" & ");
 
 bool isNumericText(const QString &text) { return modOSWinUtil::IsNumericValue(com::Variant(text)); }
 
-/// A text constant as an SQL literal of the DBMS: quotes doubled, and the
-/// escapes the DBMS reads inside every literal (MySQL's backslash), so that a
-/// value can never close the literal early.
-QString quoteText(const QString &text, Kestrel_DatabaseType dbType)
-{
-    return QuoteSQLString(kestrel::applyEscapes(text, kestrel::sqlDialect(dbType).textEscapes));
-}
-
 /// Every quoted literal of an SQL text with the DBMS's wildcard escapes
 /// applied, so that a LIKE pattern built from it matches those characters literally.
 QString escapeLiteralWildcards(const QString &sql, Kestrel_DatabaseType dbType)
@@ -292,7 +284,7 @@ private:
             m_criterion += c.text + QStringLiteral(" IS NULL");
             break;
         case Kind::Constant:
-            m_criterion += (isNumericText(c.text) ? c.text : quoteText(c.text, m_dbType)) + QStringLiteral(" IS NULL");
+            m_criterion += (isNumericText(c.text) ? c.text : QuoteSQLText(c.text, m_dbType)) + QStringLiteral(" IS NULL");
             break;
         default: {
             QString name = c.text;
@@ -311,7 +303,7 @@ private:
 
     QString pieceExpression(const Side &side, int32_t piece) const
     {
-        if (!side.column) return quoteText(side.text, m_dbType);
+        if (!side.column) return QuoteSQLText(side.text, m_dbType);
         return GetSegmentPieceExpression(*side.column, side.start, piece, side.text, m_dbType);
     }
 
@@ -325,7 +317,7 @@ private:
             side.sql += FormatNumberForSQL(number);
         } else {
             side.raw += piece;
-            side.sql += quoteText(piece, m_dbType);
+            side.sql += QuoteSQLText(piece, m_dbType);
         }
     }
 
