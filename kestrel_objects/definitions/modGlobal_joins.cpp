@@ -11,6 +11,8 @@
 #include "util/modOSWinUtil.h"
 #include "util/sqlDialect_p.h"
 
+#include <QStringList>
+
 #include <memory>
 
 namespace modGlobal {
@@ -509,6 +511,57 @@ private:
     QString m_criterion;
 };
 
+/// The values of a list criterion, each as a literal of the column's type.
+/// An item is a number or a quoted text ('' standing for a quote) between
+/// commas; anything else, or what is no number where the column holds
+/// numbers, is refused: the list comes from the program and must not become SQL.
+QString listLiterals(const clsDefColumn &column, const QString &list, Kestrel_DatabaseType dbType)
+{
+    const bool numeric = column.NumericFieldTypeDB(false);
+    const auto refuse = [&](const QString &item) {
+        RaiseLibraryError(QStringLiteral("GetRelationJoinCriteria"), krxrInvalidArgument,
+                          QStringLiteral("Valore [") + item + QStringLiteral("] dell'elenco non valido per il campo [")
+                              + column.Name() + QLatin1Char(']'));
+    };
+    QStringList literals;
+    qsizetype i = 0;
+    for (;;) {
+        while (i < list.size() && list.at(i).isSpace()) ++i;
+        const qsizetype start = i;
+        QString value;
+        bool quoted = false;
+        if (i < list.size() && list.at(i) == QLatin1Char('\'')) {
+            quoted = true;
+            for (++i;; ++i) {
+                if (i >= list.size()) refuse(list.mid(start));
+                if (list.at(i) != QLatin1Char('\'')) {
+                    value += list.at(i);
+                } else if (i + 1 < list.size() && list.at(i + 1) == QLatin1Char('\'')) {
+                    value += list.at(++i);
+                } else {
+                    ++i;
+                    break;
+                }
+            }
+            while (i < list.size() && list.at(i).isSpace()) ++i;
+        } else {
+            while (i < list.size() && list.at(i) != QLatin1Char(',')) ++i;
+            value = list.mid(start, i - start).trimmed();
+        }
+        if (i < list.size() && list.at(i) != QLatin1Char(',')) refuse(list.mid(start));
+        if (numeric) {
+            if (!modOSWinUtil::IsNumericValue(com::Variant(value))) refuse(list.mid(start, i - start));
+            literals << FormatNumberForSQL(modOSWinUtil::ValInvariant(value));
+        } else {
+            if (!quoted && value.isEmpty()) refuse(list.mid(start, i - start));
+            literals << FormatValueForQuery(com::Variant(value), column.DataTypeDB(), dbType);
+        }
+        if (i >= list.size()) break;
+        ++i;  // the comma
+    }
+    return literals.join(QLatin1Char(','));
+}
+
 } // namespace
 
 QString GetFieldJoinCriteria(const clsDefColumn &cont, const clsDefColumn *ref, const com::Variant &refValue,
@@ -550,7 +603,9 @@ QString GetRelationJoinCriteria(const clsDefColumn &cont, const clsDefColumn *re
                                         userSchema, completeName, true, com::Variant::missing());
         }
         if (IsBlankValue(referencedOID)) comparison = QStringLiteral(" IS NULL");
-        else if (list) comparison = QStringLiteral(" IN (") + referencedOID.rawString() + QLatin1Char(')');
+        else if (list && referencedOID.rawString().left(7).toUpper() == QLatin1String("SELECT "))
+            comparison = QStringLiteral(" IN (") + referencedOID.rawString() + QLatin1Char(')');
+        else if (list) comparison = QStringLiteral(" IN (") + listLiterals(cont, referencedOID.rawString(), dbType) + QLatin1Char(')');
         else
             comparison = QLatin1Char('=')
                 + cont.FormatValueForQueryEx(cont.FormatValueFilled(referencedOID, false, dbType != krxtUnknown), dbType);
