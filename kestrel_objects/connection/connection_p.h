@@ -161,10 +161,6 @@ namespace kestrel::connection {
 /// an event handler starts another one.
 QString busyText();
 
-/// The connection string with the values of its password entries left out,
-/// for error messages.
-QString withoutPasswords(const QString &connectionString);
-
 /// Prepares a session of a MySQL-dialect server for the library's SQL; other
 /// servers are left as they are.
 void prepareMySqlSession(const ado::ConnectionPtr &cn, bool readOnly);
