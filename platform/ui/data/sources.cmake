@@ -7,6 +7,7 @@ list(APPEND UI_DATA_SOURCES
   data/DataGrid.cpp
   data/DataGridColumns.cpp
   data/DataGridView.cpp
+  data/FlexGrid.cpp
   data/KeyCodes.cpp
   data/MaskEdBox.cpp
   data/MaskFormat.cpp
@@ -19,6 +20,7 @@ list(APPEND UI_DATA_TESTS
   tests/test_databinding.cpp
   tests/test_datacombo.cpp
   tests/test_datagrid.cpp
+  tests/test_flexgrid.cpp
   tests/test_maskedbox.cpp
   tests/test_updown.cpp
 )
