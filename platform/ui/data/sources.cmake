@@ -2,6 +2,7 @@
 # binding of simple controls to a recordset field.
 # Paths are relative to platform/ui.
 list(APPEND UI_DATA_SOURCES
+  data/ControlEvents.cpp
   data/DataBinding.cpp
   data/DataCombo.cpp
   data/DataGrid.cpp
