@@ -5,13 +5,13 @@
 #include "database/clsTables.h"
 #include "database/clsTablesInternal_p.h"
 #include "database/itfNotifyEvent.h"
+#include "database/modGlobal_schemaSource.h"
 #include "database/systemTables_p.h"
 #include "definitions/clsDefReferences.h"
 #include "definitions/clsDefReferencesInternal_p.h"
 #include "definitions/itfDefTable.h"
 #include "table/clsTable.h"
 #include "table/clsTableInternal_p.h"
-#include "util/modGlobal_schemaSource.h"
 
 #include "com/Runtime.h"
 

@@ -124,6 +124,7 @@ void MenuArray::Unload(int index)
     if (index == 0) throw uiError(uiErrDesignTimeControl, kSource);
     MenuItem *item = Item(index);
     m_elements.erase(index);
+    delete item->submenu();
     delete item;
 }
 

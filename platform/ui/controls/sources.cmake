@@ -4,12 +4,16 @@
 # Paths are relative to platform/ui.
 list(APPEND UI_CONTROLS_SOURCES
   controls/Clipboard.cpp
+  controls/CommonDialog.cpp
   controls/ControlErrors.cpp
   controls/Desktop.cpp
+  controls/FileLists.cpp
   controls/ImageList.cpp
+  controls/KeyboardState.cpp
   controls/Tag.cpp
   controls/Menus.cpp
   controls/MonthView.cpp
+  controls/Printing.cpp
   controls/ProgressBar.cpp
   controls/StatusBar.cpp
   controls/TabStrip.cpp
@@ -21,7 +25,10 @@ list(APPEND UI_CONTROLS_SOURCES
 )
 list(APPEND UI_CONTROLS_TESTS
   tests/test_desktop_services.cpp
+  tests/test_file_lists.cpp
+  tests/test_keyboard_state.cpp
   tests/test_menus.cpp
+  tests/test_printing.cpp
   tests/test_simple_controls.cpp
   tests/test_timer_and_subclass.cpp
   tests/test_toolbar.cpp

@@ -12,7 +12,7 @@ QKeyEvent *runKeyHandlers(QKeyEvent *e, std::unique_ptr<QKeyEvent> &replacement,
 {
     int code = keyCodeOf(*e);
     if (code != 0 && keyDown) {
-        keyDown(code, shiftStateOf(e->modifiers()));
+        keyDown(code, shiftFromQt(e->modifiers()));
         if (code == 0) return nullptr;
     }
     const int typed = keyAsciiOf(*e);
@@ -31,7 +31,7 @@ bool runKeyUp(QKeyEvent *e, const std::function<void(int &, int)> &keyUp)
 {
     int code = keyCodeOf(*e);
     if (code == 0 || !keyUp) return true;
-    keyUp(code, shiftStateOf(e->modifiers()));
+    keyUp(code, shiftFromQt(e->modifiers()));
     return code != 0;
 }
 

@@ -329,7 +329,7 @@ void DataGrid::Impl::emitMouse(QEvent::Type type, QWidget *from, QMouseEvent *e)
 {
     const QPoint p = from->mapTo(q, e->position().toPoint());
     const double x = pixelsToTwipsX(p.x()), y = pixelsToTwipsY(p.y());
-    const int shift = shiftStateOf(e->modifiers());
+    const int shift = shiftFromQt(e->modifiers());
     switch (type) {
     case QEvent::MouseButtonPress: emit q->MouseDown(mouseButtonsOf(e->button()), shift, x, y); break;
     case QEvent::MouseButtonRelease: emit q->MouseUp(mouseButtonsOf(e->button()), shift, x, y); break;

@@ -613,7 +613,7 @@ static void emitMouse(FlexGrid *g, QWidget *from, QMouseEvent *e,
                       void (FlexGrid::*signal)(int, int, double, double), int buttons)
 {
     const QPoint p = from->mapTo(g, e->position().toPoint());
-    emit(g->*signal)(buttons, shiftStateOf(e->modifiers()), pixelsToTwipsX(p.x()), pixelsToTwipsY(p.y()));
+    emit(g->*signal)(buttons, shiftFromQt(e->modifiers()), pixelsToTwipsX(p.x()), pixelsToTwipsY(p.y()));
 }
 
 void FlexGrid::mousePressEvent(QMouseEvent *e)

@@ -9,7 +9,6 @@ list(APPEND UI_DATA_SOURCES
   data/DataGridColumns.cpp
   data/DataGridView.cpp
   data/FlexGrid.cpp
-  data/KeyCodes.cpp
   data/MaskEdBox.cpp
   data/MaskFormat.cpp
   data/RecordsetModel.cpp

@@ -2,10 +2,14 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QStyleFactory>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -15,6 +19,16 @@ class RecordingPromptsPerTest final : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo &) override { ui::setPrompts(std::make_shared<ui::RecordingPrompts>()); }
     void OnTestEnd(const ::testing::TestInfo &) override { ui::setPrompts(std::make_shared<ui::RecordingPrompts>()); }
 };
+
+// The offscreen platform cannot raise windows and says so on every show;
+// nothing depends on it there.
+QtMessageHandler g_standardHandler = nullptr;
+
+void quietOffscreenNotes(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message == QLatin1String("This plugin does not support raise()")) return;
+    if (g_standardHandler) g_standardHandler(type, context, message);
+}
 
 } // namespace
 
@@ -28,9 +42,16 @@ int main(int argc, char **argv)
     for (const char *var : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING",
                             "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_FONT_DPI", "QT_STYLE_OVERRIDE"})
         qunsetenv(var);
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QByteArray runtimeDir = QDir::tempPath().toLocal8Bit() + "/quorvik-ui-tests-" + QByteArray::number(getuid());
+        QDir().mkpath(QString::fromLocal8Bit(runtimeDir));
+        QFile::setPermissions(QString::fromLocal8Bit(runtimeDir), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtimeDir);
+    }
     QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
 
     QApplication app(argc, argv);
+    g_standardHandler = qInstallMessageHandler(quietOffscreenNotes);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 8));
 

@@ -3,6 +3,8 @@
 // Helpers shared by the tests of the data controls: an SQLite archive of
 // articles in a folder of its own, and printing of texts in failures.
 
+#include "ui/testing/UiTestSupport.h" // PrintTo for texts
+
 #include "ado/Connection.h"
 #include "ado/Recordset.h"
 
@@ -10,8 +12,6 @@
 #include <QTemporaryDir>
 
 #include <ostream>
-
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace uitest {
 

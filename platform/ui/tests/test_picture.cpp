@@ -1,4 +1,5 @@
 #include "ui/runtime/Picture.h"
+#include "ui/testing/UiTestSupport.h"
 
 #include "com/ComError.h"
 
@@ -12,15 +13,7 @@ namespace {
 
 using namespace ui;
 
-int32_t errorOf(const std::function<void()> &fn)
-{
-    try {
-        fn();
-    } catch (const com::ComError &e) {
-        return e.number();
-    }
-    return 0;
-}
+using ui::testing::errorNumberOf;
 
 class PictureFiles : public ::testing::Test {
 protected:
@@ -60,11 +53,11 @@ TEST_F(PictureFiles, MissingOrCorruptFilesRaiseTheRuntimesErrors)
     ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
     empty.close();
 
-    EXPECT_EQ(errorOf([&] { LoadPicture(path("nowhere.bmp")); }), 53);
-    EXPECT_EQ(errorOf([&] { LoadPicture(dir.path()); }), 53); // a folder is no file
-    EXPECT_EQ(errorOf([&] { LoadPicture(path("bad.bmp")); }), 481);
-    EXPECT_EQ(errorOf([&] { LoadPicture(path("empty.png")); }), 481);
-    EXPECT_EQ(errorOf([&] { pictureFromData("garbage"); }), 481);
+    EXPECT_EQ(errorNumberOf([&] { LoadPicture(path("nowhere.bmp")); }), 53);
+    EXPECT_EQ(errorNumberOf([&] { LoadPicture(dir.path()); }), 53); // a folder is no file
+    EXPECT_EQ(errorNumberOf([&] { LoadPicture(path("bad.bmp")); }), 481);
+    EXPECT_EQ(errorNumberOf([&] { LoadPicture(path("empty.png")); }), 481);
+    EXPECT_EQ(errorNumberOf([&] { pictureFromData("garbage"); }), 481);
 }
 
 TEST(Picture, AnEmptyPathGivesAnEmptyPicture)
@@ -126,7 +119,7 @@ TEST(PictureResources, NamesAreFoundWithoutRegardToCaseAndMadeOnce)
     EXPECT_EQ(b->size(), QSize(104, 33));
     EXPECT_EQ(made, 1);
     EXPECT_TRUE(res.contains(QStringLiteral("big_BASE_off")));
-    EXPECT_EQ(errorOf([&] { res.load(QStringLiteral("Big_Base")); }), 326);
+    EXPECT_EQ(errorNumberOf([&] { res.load(QStringLiteral("Big_Base")); }), 326);
 }
 
 } // namespace
