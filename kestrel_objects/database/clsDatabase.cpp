@@ -9,6 +9,7 @@
 #include "table/clsTable.h"
 #include "util/modGlobal_schemaSource.h"
 
+#include "com/ComError.h"
 #include "com/Runtime.h"
 
 class clsDatabase::Impl {
@@ -18,6 +19,12 @@ public:
     std::shared_ptr<itfNotifyEvent> notify;
     std::shared_ptr<clsTables> tables;
     int16_t referenceCount = 0;
+    int16_t tableCount = 0;
+    Kestrel_DatabaseState state = krxsEmpty;
+    Kestrel_UserAccessLevel userLevel = krulUserDefault;
+    bool compressLongNames = true;
+    std::shared_ptr<itfDefCurrency> currencyDefault;
+    std::shared_ptr<itfDefCurrency> currencyConversion;
 };
 
 clsDatabase::clsDatabase() : d(std::make_unique<Impl>()) {}
@@ -36,11 +43,17 @@ std::shared_ptr<clsDatabase> clsDatabase::Create(const QString &appName, Kestrel
 std::shared_ptr<clsTable> clsDatabase::registerTable(const std::shared_ptr<itfDefTable> &definition, bool systemTable)
 {
     auto table = clsTable::Create();
-    table->DefineFrom(definition, shared_from_this(), systemTable);
-    table->SetProgressiveID(int16_t(d->tables->Count() + 1));
-    const auto references = table->References();
-    for (int i = 1; i <= references->Count(); ++i) references->Item(i)->SetProgressiveID(++d->referenceCount);
-    d->tables->add(table);
+    table->SetSystemTable(systemTable);
+    table->DefineTable(d->tables, definition, {}, nullptr, {}, systemTable);
+    d->tables->AddTable(table, systemTable);
+    if (!systemTable) {
+        // An application table is completed as soon as it is registered: its
+        // references may lead to the tables registered before it.
+        table->References()->ApplyCompleteDefinitions();
+        table->CompleteReferences();
+        table->ApplyCompleteDefinitions(true);
+        table->AddReferenceIndexes();
+    }
     return table;
 }
 
@@ -94,6 +107,38 @@ QString clsDatabase::FormatValue(const com::Variant &p_vntValue, Kestrel_DataTyp
     return vb::Format(p_vntValue, com::Variant(format), com::Variant(int16_t(vb::vbSunday)),
                       com::Variant(int16_t(vb::vbFirstJan1)))
         .toString();
+}
+
+Kestrel_DatabaseState clsDatabase::State() const { return d->state; }
+void clsDatabase::SetState(Kestrel_DatabaseState state) { d->state = state; }
+Kestrel_UserAccessLevel clsDatabase::UALevel() const { return d->userLevel; }
+void clsDatabase::setUALevel(Kestrel_UserAccessLevel level) { d->userLevel = level; }
+bool clsDatabase::CompressLongNames() const { return d->compressLongNames; }
+void clsDatabase::SetCompressLongNames(bool on) { d->compressLongNames = on; }
+std::shared_ptr<itfDefCurrency> clsDatabase::CurrencyDefault() const { return d->currencyDefault; }
+void clsDatabase::setCurrencyDefault(const std::shared_ptr<itfDefCurrency> &currency) { d->currencyDefault = currency; }
+std::shared_ptr<itfDefCurrency> clsDatabase::CurrencyConversion() const { return d->currencyConversion; }
+void clsDatabase::setCurrencyConversion(const std::shared_ptr<itfDefCurrency> &currency)
+{
+    d->currencyConversion = currency;
+}
+
+namespace {
+
+int16_t nextNumber(int16_t &counter)
+{
+    if (counter == INT16_MAX) com::raiseError(com::vbErrOverflow);
+    return ++counter;
+}
+
+} // namespace
+
+int16_t clsDatabase::NextReferenceProgressiveID() { return nextNumber(d->referenceCount); }
+int16_t clsDatabase::NextTableProgressiveID() { return nextNumber(d->tableCount); }
+
+void clsDatabase::RaiseMessage(const QString &message)
+{
+    if (d->notify) d->notify->OnInternalMessage(shared_from_this(), message);
 }
 
 QString clsDatabase::GetSysTableName_Tables() { return QStringLiteral("vy_MainProperties"); }

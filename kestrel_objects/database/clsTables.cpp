@@ -3,6 +3,8 @@
 #include "table/clsTable.h"
 #include "util/modOSWinUtil.h"
 
+#include "com/ComError.h"
+
 clsTables::clsTables(const std::shared_ptr<clsDatabase> &database) : m_database(database) {}
 
 std::shared_ptr<clsTable> clsTables::find(const QString &key) const
@@ -37,4 +39,19 @@ bool clsTables::Exist(const QString &objectName) const
         if (table->ObjectName().compare(objectName, Qt::CaseInsensitive) == 0) return true;
     }
     return false;
+}
+
+void clsTables::AddTable(const std::shared_ptr<clsTable> &table, bool completeNow)
+{
+    try {
+        std::erase_if(m_tables, [&table](const std::shared_ptr<clsTable> &t) {
+            return t->ObjectName().compare(table->ObjectName(), Qt::CaseInsensitive) == 0;
+        });
+        table->CompleteUALevels();
+        m_tables.push_back(table);
+        if (completeNow) table->CompleteReferencesAndIndexes();
+    } catch (const com::ComError &e) {
+        throw com::ComError(e.number(), e.source(),
+                            QLatin1Char('[') + table->ObjectName() + QStringLiteral("], ") + e.description());
+    }
 }

@@ -29,10 +29,17 @@ public:
     bool MissingStructTableInfo() const { return m_missingStructTableInfo; }
     void setMissingStructTableInfo(bool value) { m_missingStructTableInfo = value; }
     std::shared_ptr<clsDatabase> Database() const { return m_database.lock(); }
+    /// Every single reference gets an index of its own (with the key column).
+    bool ImproveReferencesIndexing() const { return m_improveReferencesIndexing; }
+    void setImproveReferencesIndexing(bool value) { m_improveReferencesIndexing = value; }
 
     // Library-internal.
     const std::vector<std::shared_ptr<clsTable>> &GetCollection() const { return m_tables; }
     void add(const std::shared_ptr<clsTable> &table) { m_tables.push_back(table); }
+    /// Adds a built table in place of one of the same object name; with
+    /// `completeNow` its references and reference indexes are completed.
+    /// A failure carries "[object name], " in front of its description.
+    void AddTable(const std::shared_ptr<clsTable> &table, bool completeNow);
 
 private:
     std::shared_ptr<clsTable> find(const QString &key) const;
@@ -40,4 +47,5 @@ private:
     std::weak_ptr<clsDatabase> m_database;
     std::vector<std::shared_ptr<clsTable>> m_tables;
     bool m_missingStructTableInfo = false;
+    bool m_improveReferencesIndexing = false;
 };

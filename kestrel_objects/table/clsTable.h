@@ -6,6 +6,9 @@
 
 #include "util/KestrelTypes.h"
 
+#include "definitions/itfDefTable.h"
+#include "util/KeyedCollection.h"
+
 #include "com/Variant.h"
 
 #include <QString>
@@ -19,7 +22,11 @@ class clsDataSource;
 class clsDefColumn;
 class clsDefColumns;
 class clsDefIndexes;
+class clsDefReference;
 class clsDefReferences;
+class clsDefRelations;
+class clsDefTableIdentity;
+class clsItemPresentation;
 class clsTables;
 class itfDefTable;
 class itfSetData;
@@ -92,12 +99,37 @@ public:
     // ---- declaration, database and physical table -----------------------------
     // (clsTable_db.cpp, clsTable_structure.cpp)
 
-    /// Builds the table from its class (library-internal): identity, the key
-    /// column OID and the signature column vy_Signature, the declared columns,
-    /// indexes and references, and the object that receives its data events.
-    /// A table without a physical name takes its object name and vice versa.
-    void DefineFrom(const std::shared_ptr<itfDefTable> &definition, const std::shared_ptr<clsDatabase> &database,
-                    bool systemTable);
+    /// The definition pass of a table class (library-internal): identity
+    /// (a given physical or object name wins over the class's), structure,
+    /// data events object, progressive number, key and signature columns;
+    /// with `applyNow` custom definitions and references are completed as
+    /// they are declared and the key indexes added. A parent the collection
+    /// lacks raises krxrMissingTable.
+    void DefineTable(const std::shared_ptr<clsTables> &tables, const std::shared_ptr<itfDefTable> &definition,
+                     const QString &givenName, const std::shared_ptr<itfSetData> &setData,
+                     const QString &givenObjectName, bool applyNow);
+    /// Takes the database's next table number.
+    int16_t AssignProgressiveID();
+    /// Adds OID (unless a custom key or an own OID column is declared) and
+    /// vy_Signature (unless disabled).
+    void AddSystemColumns();
+    /// The unique primary index on the key column and, for a child, the
+    /// index on the parent link; an index of the same name is not added twice.
+    void AddOIDIndexes();
+    /// Applies the columns' custom definitions (from now on, with `applyAuto`)
+    /// and adds the key indexes.
+    void ApplyCompleteDefinitions(bool applyAuto);
+    /// Links the table to its parent (its parent reference) and completes
+    /// each of its references; a parent the collection lacks raises krxrMissingTable.
+    void CompleteReferences();
+    /// An index per single reference when the collection asks for them.
+    void AddReferenceIndexes();
+    void CompleteReferencesAndIndexes();
+    /// An extending child shares its parent's physical table and key.
+    void ValidateInheritanceDefinition();
+    /// The table's caption in a language: its presentation, else made from
+    /// the object name ("vy_xr_" read as CrossRef, "vy_" as Sys).
+    QString PresentationNameByLanguage(Kestrel_LocaleLanguage language, bool shortName = false) const;
     std::shared_ptr<clsDatabase> Database() const;
     std::shared_ptr<clsTables> Tables() const;
     QString Description() const;
@@ -149,6 +181,97 @@ public:
     /// number. The compatibility flag changes nothing. Returns Empty.
     com::Variant ObjectSerialize(const com::Variant &p_vntDestination, bool p_blnNetCompatibility = false) const;
 
+    // ---- declarations: identity values, access levels, field groups, chain
+    // lookups (clsTable_declare.cpp)
+
+    QString Namespace() const;
+    /// The object name of the parent table; empty without parent.
+    QString ParentObjectName() const;
+    Kestrel_InheritanceTypes InheritanceType() const;
+    void SetInheritanceType(Kestrel_InheritanceTypes type);
+    /// The table's description as a child of its parent.
+    QString InheritanceDescription() const;
+    /// Rows of a temporary table are deleted with the rows they refer to.
+    bool TemporaryData() const;
+    bool MantainIndirectChangesNotification() const;
+    /// The presentations of the table per language; null when none was declared.
+    std::shared_ptr<kestrel::KeyedCollection<clsItemPresentation>> Languages() const;
+    /// Takes the identity's values (library-internal, while the table is defined).
+    void SetIdentityValues(const clsDefTableIdentity &identity);
+
+    /// The levels a user needs to view, edit, add and delete rows.
+    Kestrel_UserAccessLevel UALevelForView() const;
+    void setUALevelForView(Kestrel_UserAccessLevel level);
+    Kestrel_UserAccessLevel UALevelForEdit() const;
+    Kestrel_UserAccessLevel UALevelForAdd() const;
+    Kestrel_UserAccessLevel UALevelForDelete() const;
+    /// Levels not given (-100) become: view krulUserGuest, edit krulUserDefault,
+    /// add the edit level, delete the add level when that is below the view
+    /// level, else the edit level.
+    void CompleteUALevels();
+    /// The current user's level: the database's; krulUserDefault outside a database.
+    Kestrel_UserAccessLevel UALevel() const;
+    bool CanUserView() const;
+    bool CanUserEdit() const;
+    bool CanUserAdd() const;
+    bool CanUserDelete() const;
+
+    /// The group and the default levels given to the columns and references
+    /// declared next without their own (library-internal while declaring).
+    QString CurrentGroupName() const;
+    void SetCurrentGroupName(const QString &name);
+    Kestrel_UserAccessLevel DefaultFieldsUALevelForEdit() const;
+    void setDefaultFieldsUALevelForEdit(Kestrel_UserAccessLevel level);
+    Kestrel_UserAccessLevel DefaultFieldsUALevelForView() const;
+    void setDefaultFieldsUALevelForView(Kestrel_UserAccessLevel level);
+    Kestrel_UserAccessLevel DefaultFieldsUALevelForAddDelete() const;
+    void setDefaultFieldsUALevelForAddDelete(Kestrel_UserAccessLevel level);
+    /// Clears the current group and sets the three default levels to -100.
+    void ResetStructureDefaults();
+    /// The 1-based position of a field group, added when new (groups no field
+    /// uses any more are dropped first); 0 for an empty name.
+    int16_t GetGroupIndex(const QString &name);
+    /// The group at a 1-based position; empty when there is none.
+    QString GroupNameByIndex(int index) const;
+    int16_t GroupNamesCount() const;
+
+    /// The table of the chain (this one, then its ancestors) whose columns
+    /// hold the name, with the column; a dotted path is followed through the
+    /// references. Nothing when none does.
+    std::shared_ptr<clsTable> SearchColInTableChainEx(const QString &name, bool convertName,
+                                                      std::shared_ptr<clsDefColumn> &column) const;
+    std::shared_ptr<clsTable> SearchColInTableChain(const QString &name, bool convertName) const;
+    /// The table of the chain whose references hold the name, with the reference.
+    std::shared_ptr<clsTable> SearchRefInTableChainEx(const QString &name,
+                                                      std::shared_ptr<clsDefReference> &reference) const;
+    std::shared_ptr<clsTable> SearchRefInTableChain(const QString &name) const;
+    /// The reference name a query field stands for ("Cod_" or "N_" and the
+    /// name, "vy_" and a name and more), its "table." prefix kept.
+    QString QueryFieldToReferenceName(const QString &field) const;
+    /// The name of the chain's reference a query field stands for; empty when none.
+    QString SearchRefNameFromQueryField(const QString &field) const;
+    /// The reference a query field name reaches, the column's name in the
+    /// referenced table and in the query; null when the name reaches none.
+    std::shared_ptr<clsDefReference> SearchReferenceDefinition(const QString &fieldName, QString &columnName,
+                                                               QString &queryName) const;
+
+    /// "vyParent_" and the parent's object name (extending child) or physical
+    /// name; with an ancestor's object name, the link of the table just below it.
+    QString ParentReferenceName(const QString &objectName = {}) const;
+    /// The column that holds the parent row's key; empty without parent.
+    QString ParentOIDColumnName(const QString &objectName = {}, bool complete = false) const;
+    /// The references "ContainerTable" and "ReferencedTable" of a cross-reference table.
+    std::shared_ptr<clsDefReference> ContainerTableReference() const;
+    std::shared_ptr<clsDefReference> ReferencedTableReference() const;
+    /// Remembers a reference of another table that points to this one
+    /// (system references are not kept), replacing one of the same name.
+    void AddContainerReference(const std::shared_ptr<clsDefReference> &reference);
+    int16_t ContainerCount() const;
+    /// The schema ("." and the physical name) a statement names the table by:
+    /// the given schema, else the table's own; the bare name when both are empty.
+    QString GetSchemaQualifiedName(const QString &schema) const;
+    std::shared_ptr<clsDefRelations> Relations() const;
+
     /// Listeners are held weakly.
     void addEventListener(const std::shared_ptr<TableEventsListener> &listener);
     /// Tells every listener that the table's data changed (with no data
@@ -166,6 +289,9 @@ private:
     struct DbSide;
     mutable std::shared_ptr<DbSide> m_db;
     DbSide &db() const;
+    struct Declarations;
+    mutable std::shared_ptr<Declarations> m_decl;
+    Declarations &decl() const;
 };
 
 /// Receives a table's events; every member has an empty default.

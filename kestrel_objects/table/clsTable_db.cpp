@@ -16,6 +16,7 @@
 #include "definitions/itfDefTable.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
+#include "util/modGlobal_sql.h"
 #include "util/modGlobal_schemaSource.h"
 #include "util/modGlobal_types.h"
 
@@ -49,34 +50,49 @@ clsTable::DbSide &clsTable::db() const
     return *m_db;
 }
 
-void clsTable::DefineFrom(const std::shared_ptr<itfDefTable> &definition, const std::shared_ptr<clsDatabase> &database,
-                          bool systemTable)
+void clsTable::DefineTable(const std::shared_ptr<clsTables> &tables, const std::shared_ptr<itfDefTable> &definition,
+                           const QString &givenName, const std::shared_ptr<itfSetData> &setData,
+                           const QString &givenObjectName, bool applyNow)
 {
     DbSide &side = db();
-    side.database = database;
-    SetSystemTable(systemTable);
+    side.database = tables->Database();
+    side.setData = setData;
 
     clsDefTableIdentity identity;
     definition->DefineIdentity(identity);
-    QString name = identity.TableName();
-    QString objectName = identity.ObjectName();
-    if (name.isEmpty()) name = objectName;
-    if (objectName.isEmpty()) objectName = name;
-    SetName(name);
-    SetObjectName(objectName);
-    side.description = identity.Description();
-    side.userSchema = identity.UserSchema();
+    const QString className = modGlobal::GetDefTableClassName(*definition);
+    QString name = givenName.isEmpty() ? identity.TableName() : givenName;
+    if (name.isEmpty()) name = className;
+    if (!identity.UserSchema().isEmpty()) side.userSchema = identity.UserSchema();
+    SetObjectName(givenObjectName.isEmpty() ? (identity.ObjectName().isEmpty() ? name : identity.ObjectName())
+                                            : givenObjectName);
+    SetName(modGlobal::ReplaceAccents(name));
+    side.description = identity.TableDescription();
     side.version = identity.Version();
+    SetIdentityValues(identity);
 
-    // The library's own columns of every table come first: the key and the
-    // signature of the last change of the row.
-    Columns()->AddInternal(QStringLiteral("OID"), modGlobal::GetOIDDataType(), 0, {}, {}, true, {}, {});
-    Columns()->AddInternal(QStringLiteral("vy_Signature"), modGlobal::GetSignatureDataType(), 0, {}, {}, false, {}, {});
+    const QString parentName = ParentObjectName();
+    if (!parentName.isEmpty()) {
+        if (!tables->Exist(parentName)) {
+            modGlobal::RaiseLibraryError(this, krxrMissingTable,
+                                         QStringLiteral("Definire la Tabella [") + parentName
+                                             + QStringLiteral("] prima della Tabella [") + ObjectName()
+                                             + QLatin1Char(']'));
+        }
+        SetParentTable(tables->Item(com::Variant(parentName)));
+    }
+    ResetStructureDefaults();
+    Columns()->setAutoApplyDefinitions(applyNow);
+    side.references->setAutoCompleteDefinitions(applyNow);
     definition->DefineStructure(*Columns(), *side.indexes, *side.references);
-
-    std::shared_ptr<itfSetData> setData;
-    definition->DefineDefaultData(setData);
-    side.setData = setData;
+    SetCurrentGroupName({});
+    std::shared_ptr<itfSetData> notified = side.setData;
+    definition->DefineDefaultData(notified);
+    side.setData = notified;
+    AssignProgressiveID();
+    AddSystemColumns();
+    ValidateInheritanceDefinition();
+    if (applyNow) AddOIDIndexes();
 }
 
 std::shared_ptr<clsDatabase> clsTable::Database() const { return db().database.lock(); }
@@ -104,7 +120,7 @@ std::shared_ptr<clsDefColumn> clsTable::OIDColumn() const { return Columns()->It
 
 QString clsTable::OIDColumnName(bool complete) const
 {
-    const QString name = QStringLiteral("OID");
+    const QString name = Columns()->OIDColumnName();
     return complete ? ObjectName() + QLatin1Char('.') + name : name;
 }
 

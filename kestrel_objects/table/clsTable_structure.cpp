@@ -38,17 +38,17 @@ QString columnNameForSql(const QString &name, Kestrel_DatabaseType kind)
     return name;
 }
 
-/// The physical columns the declaration manages: every column but the key
-/// (created apart as the auto-increment column) and the custom ones (which
-/// are expressions, not stored data).
+/// The physical columns the declaration manages: every column but the
+/// auto-increment key (created apart) and the custom ones (which are
+/// expressions, not stored data). A key the table class declared itself is
+/// an ordinary column.
 std::vector<std::shared_ptr<clsDefColumn>> storedColumns(const clsTable &table)
 {
     std::vector<std::shared_ptr<clsDefColumn>> columns;
     const auto all = table.Columns();
     for (int i = 1; i <= all->Count(); ++i) {
         auto column = all->Item(i);
-        if (column->CustomField() || column->Name().compare(table.OIDColumnName(), Qt::CaseInsensitive) == 0)
-            continue;
+        if (column->CustomField() || column->QueryField() || column->Autoincrement()) continue;
         columns.push_back(column);
     }
     return columns;
@@ -108,7 +108,9 @@ bool clsTable::DB_CheckUpdate(clsConnection &connection, QString &checkedTables)
     const auto columns = storedColumns(*this);
     if (created) {
         if (directSql) {
-            QStringList definitions{OIDColumnName() + QLatin1Char(' ') + modGlobal::GetAutoincFieldTypeForSQL(kind)};
+            QStringList definitions;
+            if (OIDColumn()->Autoincrement())
+                definitions.append(OIDColumnName() + QLatin1Char(' ') + modGlobal::GetAutoincFieldTypeForSQL(kind));
             for (const auto &column : columns) definitions.append(columnDefinition(*column, kind, false));
             connection.ExecuteQueryDirectEx(QStringLiteral("CREATE TABLE ") + qualified + QStringLiteral(" (")
                                                 + definitions.join(QStringLiteral(", ")) + QLatin1Char(')'),
@@ -117,12 +119,14 @@ bool clsTable::DB_CheckUpdate(clsConnection &connection, QString &checkedTables)
             const ado::CatalogPtr catalog = modGlobal::CatalogSource(connection).catalog();
             auto table = ado::Table::create();
             table->setName(Name());
-            auto key = ado::Column::create();
-            key->setParentCatalog(catalog);
-            key->setName(OIDColumnName());
-            key->setType(ado::adInteger);
-            key->Properties()->Item(QStringLiteral("Autoincrement"))->setValue(true);
-            table->Columns()->Append(com::Variant(key));
+            if (OIDColumn()->Autoincrement()) {
+                auto key = ado::Column::create();
+                key->setParentCatalog(catalog);
+                key->setName(OIDColumnName());
+                key->setType(ado::adInteger);
+                key->Properties()->Item(QStringLiteral("Autoincrement"))->setValue(true);
+                table->Columns()->Append(com::Variant(key));
+            }
             for (const auto &column : columns) table->Columns()->Append(com::Variant(catalogColumn(*column, kind, catalog)));
             catalog->Tables()->Append(com::Variant(table));
         }
@@ -147,6 +151,8 @@ bool clsTable::DB_CheckUpdate(clsConnection &connection, QString &checkedTables)
     const auto indexes = Indexes();
     for (int i = 1; i <= indexes->Count(); ++i) {
         const auto index = indexes->Item(i);
+        // The key is the table's primary key, made with the table.
+        if (index->Primary()) continue;
         const QString found = directSql ? modGlobal::GetSchemaIndexName(connection, *index, UserSchema())
                                         : modGlobal::GetCatalogIndexName(modGlobal::CatalogSource(connection), *index);
         if (!found.isEmpty()) continue;

@@ -67,6 +67,24 @@ public:
     }
 };
 
+/// The suppliers the articles' multiple reference leads to.
+class FornitoriDeclaration final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override
+    {
+        identity.setTableName(QStringLiteral("Fornitori"));
+        identity.setObjectName(QStringLiteral("tblFornitori"));
+        identity.setDescription(QStringLiteral("Fornitori"));
+    }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &) override
+    {
+        col.Add(QStringLiteral("Codice"), krxdText, 10);
+        col.Add(QStringLiteral("RagioneSociale"), krxdText, 60);
+        col.Add(QStringLiteral("Citta"), krxdText, 40);
+        inx.Add(QStringLiteral("Codice"), true, QStringLiteral("Codice"));
+    }
+};
+
 /// The articles on sale, with a declaration of every kind the generator writes.
 class CatalogoDeclaration final : public itfDefTable {
 public:
@@ -126,7 +144,7 @@ QString fixture(const QString &name) { return readFile(kFixtures + QLatin1Char('
 QString databaseText()
 {
     QString text = fixture(QStringLiteral("DefineDatabase.cpp"));
-    for (const char *table : {"tblListini", "tblCatalogo"}) {
+    for (const char *table : {"tblListini", "tblFornitori", "tblCatalogo"}) {
         const QString file = QString::fromLatin1(table) + QStringLiteral(".h");
         text += QStringLiteral("\r\n// ----------\r\n// START CASS: ") + file + QStringLiteral("\r\n\r\n") + fixture(file)
             + QStringLiteral("\r\n// END CLASS\r\n// ---------\r\n");
@@ -138,6 +156,7 @@ std::shared_ptr<clsDatabase> shop()
 {
     auto db = clsDatabase::Create(QStringLiteral("Negozio"));
     db->AddTable(std::make_shared<ListiniDeclaration>());
+    db->AddTable(std::make_shared<FornitoriDeclaration>());
     db->AddTable(std::make_shared<CatalogoDeclaration>());
     return db;
 }
@@ -174,7 +193,7 @@ TEST_F(SchemaSource, EachTableIsWrittenAsTheClassThatDeclaresIt)
 {
     const auto db = shop();
 
-    for (const char *table : {"tblListini", "tblCatalogo"}) {
+    for (const char *table : {"tblListini", "tblFornitori", "tblCatalogo"}) {
         const QString name = QString::fromLatin1(table);
         EXPECT_EQ(tableText(*db->Tables()->Item(Variant(name))), fixture(name + QStringLiteral(".h"))) << table;
     }
@@ -256,7 +275,7 @@ TEST_F(SchemaSource, TheWrittenClassesBuildTheSamePhysicalTables)
 
     const QStringList built = physicalStructure(path(QStringLiteral("generated.sqlite")));
     EXPECT_EQ(built, physicalStructure(path(QStringLiteral("original.sqlite"))));
-    ASSERT_EQ(built.size(), 2 + 4 + 2) << built.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(built.size(), 2 + 4 + 3) << built.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(built.filter(QStringLiteral("Quantità")).size() == 1) << "the column keeps its accented name";
     EXPECT_TRUE(built.contains(QStringLiteral("tblCatalogo:Catalogo|Catalogo \"articoli\" in vendita|2.5")))
         << built.join(QLatin1Char('\n')).toStdString();
@@ -266,6 +285,7 @@ TEST_F(SchemaSource, TheCompiledClassIsTheTablesOwn)
 {
     auto db = clsDatabase::Create(QStringLiteral("Negozio"));
     db->AddTable(std::make_shared<ListiniDeclaration>());
+    db->AddTable(std::make_shared<FornitoriDeclaration>());
 
     const auto table = db->AddTable(std::make_shared<tblCatalogo>());
 
@@ -382,17 +402,18 @@ TEST_F(SchemaSource, SystemColumnsAreLeftOutUnlessTheTableDeclaredThem)
 {
     const auto table = declare({}, [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &ref) {
         col.Add(QStringLiteral("Codice"), krxdText, 10);
-        ref.Add(QStringLiteral("Listino"), QStringLiteral("tblListini"));
+        ref.Add(QStringLiteral("Listino"), QStringLiteral("Prova"));
     });
     const auto key = table->Columns()->Item(QStringLiteral("OID"));
     key->SetSystemFieldCustom(true);
 
     const QStringList columns = linesOf(tableText(*table)).filter(QStringLiteral("p_objCol.Add("));
 
-    EXPECT_EQ(columns, QStringList({QStringLiteral("\t\tp_objCol.Add(QStringLiteral(\"OID\"), Kestrel_DataType::")
-                                        + modGlobal::GetDataTypeMemberName(key->dataType()) + QStringLiteral(", 0, {});"),
-                                    QStringLiteral("\t\tp_objCol.Add(QStringLiteral(\"Codice\"), "
-                                                   "Kestrel_DataType::krxdText, 10, {});")}))
+    // The table adds its key after the columns its class declares.
+    EXPECT_EQ(columns, QStringList({QStringLiteral("\t\tp_objCol.Add(QStringLiteral(\"Codice\"), "
+                                                   "Kestrel_DataType::krxdText, 10, {});"),
+                                    QStringLiteral("\t\tp_objCol.Add(QStringLiteral(\"OID\"), Kestrel_DataType::")
+                                        + modGlobal::GetDataTypeMemberName(key->dataType()) + QStringLiteral(", 0, {});")}))
         << "vy_Signature and the reference's OID_Listino are the library's";
 }
 
