@@ -1,12 +1,17 @@
 #include "database/clsDatabase.h"
 
 #include "connection/clsConnection.h"
+#include "connection/clsConnectionInternal_p.h"
+#include "database/clsDatabaseInternal_p.h"
 #include "database/clsTables.h"
+#include "database/clsTablesInternal_p.h"
 #include "database/itfNotifyEvent.h"
 #include "database/systemTables_p.h"
 #include "definitions/clsDefReferences.h"
+#include "definitions/clsDefReferencesInternal_p.h"
 #include "definitions/itfDefTable.h"
 #include "table/clsTable.h"
+#include "table/clsTableInternal_p.h"
 #include "util/modGlobal_schemaSource.h"
 
 #include "com/ComError.h"
@@ -42,17 +47,17 @@ std::shared_ptr<clsDatabase> clsDatabase::Create(const QString &appName, Kestrel
 
 std::shared_ptr<clsTable> clsDatabase::registerTable(const std::shared_ptr<itfDefTable> &definition, bool systemTable)
 {
-    auto table = clsTable::Create();
-    table->SetSystemTable(systemTable);
-    table->DefineTable(d->tables, definition, {}, nullptr, {}, systemTable);
-    d->tables->AddTable(table, systemTable);
+    auto table = clsTableInternal::Create();
+    clsTableInternal::SetSystemTable(*table, systemTable);
+    clsTableInternal::DefineTable(*table, d->tables, definition, {}, nullptr, {}, systemTable);
+    clsTablesInternal::AddTable(*d->tables, table, systemTable);
     if (!systemTable) {
         // An application table is completed as soon as it is registered: its
         // references may lead to the tables registered before it.
         table->References()->ApplyCompleteDefinitions();
-        table->CompleteReferences();
+        clsTableInternal::CompleteReferences(*table);
         table->ApplyCompleteDefinitions(true);
-        table->AddReferenceIndexes();
+        clsTableInternal::AddReferenceIndexes(*table);
     }
     return table;
 }
@@ -66,11 +71,12 @@ void clsDatabase::CheckUpdate(clsConnection &connection)
 {
     struct ReadyAfterwards {
         clsConnection &cn;
-        ~ReadyAfterwards() { cn.SetState(krcsReady); }
+        ~ReadyAfterwards() { clsConnectionInternal::SetState(cn, krcsReady); }
     } ready{connection};
-    connection.SetState(krcsCheckUpdating);
+    clsConnectionInternal::SetState(connection, krcsCheckUpdating);
     QString checked;
-    for (const auto &table : d->tables->GetCollection()) table->DB_CheckUpdate(connection, checked);
+    for (const auto &table : clsTablesInternal::GetCollection(*d->tables))
+        table->DB_CheckUpdate(connection, checked);
 }
 
 com::Variant clsDatabase::ObjectSerialize(const com::Variant &p_vntDestination, bool) const
@@ -110,11 +116,14 @@ QString clsDatabase::FormatValue(const com::Variant &p_vntValue, Kestrel_DataTyp
 }
 
 Kestrel_DatabaseState clsDatabase::State() const { return d->state; }
-void clsDatabase::SetState(Kestrel_DatabaseState state) { d->state = state; }
+void clsDatabaseInternal::SetState(clsDatabase &database, Kestrel_DatabaseState state) { database.d->state = state; }
 Kestrel_UserAccessLevel clsDatabase::UALevel() const { return d->userLevel; }
 void clsDatabase::setUALevel(Kestrel_UserAccessLevel level) { d->userLevel = level; }
 bool clsDatabase::CompressLongNames() const { return d->compressLongNames; }
-void clsDatabase::SetCompressLongNames(bool on) { d->compressLongNames = on; }
+void clsDatabaseInternal::SetCompressLongNames(clsDatabase &database, bool on)
+{
+    database.d->compressLongNames = on;
+}
 std::shared_ptr<itfDefCurrency> clsDatabase::CurrencyDefault() const { return d->currencyDefault; }
 void clsDatabase::setCurrencyDefault(const std::shared_ptr<itfDefCurrency> &currency) { d->currencyDefault = currency; }
 std::shared_ptr<itfDefCurrency> clsDatabase::CurrencyConversion() const { return d->currencyConversion; }
@@ -133,8 +142,15 @@ int16_t nextNumber(int16_t &counter)
 
 } // namespace
 
-int16_t clsDatabase::NextReferenceProgressiveID() { return nextNumber(d->referenceCount); }
-int16_t clsDatabase::NextTableProgressiveID() { return nextNumber(d->tableCount); }
+int16_t clsDatabaseInternal::NextReferenceProgressiveID(clsDatabase &database)
+{
+    return nextNumber(database.d->referenceCount);
+}
+
+int16_t clsDatabaseInternal::NextTableProgressiveID(clsDatabase &database)
+{
+    return nextNumber(database.d->tableCount);
+}
 
 void clsDatabase::RaiseMessage(const QString &message)
 {

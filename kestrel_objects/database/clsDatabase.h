@@ -105,13 +105,6 @@ public:
     com::Variant ConvertValueByType(Kestrel_DataType type, const com::Variant &value, bool invert = false,
                                     bool round = true) const;
 
-    // Library-internal.
-    void SetState(Kestrel_DatabaseState state);
-    void SetCompressLongNames(bool on);
-    /// The next database-wide number of a reference, or of a table; from 1.
-    int16_t NextReferenceProgressiveID();
-    int16_t NextTableProgressiveID();
-
     static QString GetSysTableName_Tables();
     static QString GetSysTableName_References();
     static QString GetSysTableName_LoggedUsers();
@@ -120,6 +113,8 @@ public:
     static QString GetSysTableName_DataChanges();
 
 private:
+    // What only the library may call is in clsDatabaseInternal (clsDatabaseInternal_p.h).
+    friend class clsDatabaseInternal;
     clsDatabase();
     std::shared_ptr<clsTable> registerTable(const std::shared_ptr<itfDefTable> &definition, bool systemTable);
 

@@ -22,8 +22,10 @@ com::Currency clsDatabase::ConvertCurrency(com::Currency value, bool invert, boo
     com::Currency result = value;
     if (const auto conversion = CurrencyConversion()) {
         const double rate = conversion->OnGetConversionValue(CurrencyDefault());
-        if (rate == 0) result = com::Currency{};
-        else result = toCurrency(invert ? value.toDouble() * rate : value.toDouble() / rate);
+        if (rate == 0)
+            result = com::Currency{};
+        else
+            result = toCurrency(invert ? value.toDouble() * rate : value.toDouble() / rate);
     }
     if (round) result = RoundCurrencyValue(result, !invert, 1.0f);
     return result;

@@ -1,6 +1,8 @@
 #include "database/clsTables.h"
 
+#include "database/clsTablesInternal_p.h"
 #include "table/clsTable.h"
+#include "table/clsTableInternal_p.h"
 #include "util/modOSWinUtil.h"
 
 #include "com/ComError.h"
@@ -41,15 +43,15 @@ bool clsTables::Exist(const QString &objectName) const
     return false;
 }
 
-void clsTables::AddTable(const std::shared_ptr<clsTable> &table, bool completeNow)
+void clsTablesInternal::AddTable(clsTables &tables, const std::shared_ptr<clsTable> &table, bool completeNow)
 {
     try {
-        std::erase_if(m_tables, [&table](const std::shared_ptr<clsTable> &t) {
+        std::erase_if(tables.m_tables, [&table](const std::shared_ptr<clsTable> &t) {
             return t->ObjectName().compare(table->ObjectName(), Qt::CaseInsensitive) == 0;
         });
-        table->CompleteUALevels();
-        m_tables.push_back(table);
-        if (completeNow) table->CompleteReferencesAndIndexes();
+        clsTableInternal::CompleteUALevels(*table);
+        tables.m_tables.push_back(table);
+        if (completeNow) clsTableInternal::CompleteReferencesAndIndexes(*table);
     } catch (const com::ComError &e) {
         throw com::ComError(e.number(), e.source(),
                             QLatin1Char('[') + table->ObjectName() + QStringLiteral("], ") + e.description());

@@ -33,15 +33,9 @@ public:
     bool ImproveReferencesIndexing() const { return m_improveReferencesIndexing; }
     void setImproveReferencesIndexing(bool value) { m_improveReferencesIndexing = value; }
 
-    // Library-internal.
-    const std::vector<std::shared_ptr<clsTable>> &GetCollection() const { return m_tables; }
-    void add(const std::shared_ptr<clsTable> &table) { m_tables.push_back(table); }
-    /// Adds a built table in place of one of the same object name; with
-    /// `completeNow` its references and reference indexes are completed.
-    /// A failure carries "[object name], " in front of its description.
-    void AddTable(const std::shared_ptr<clsTable> &table, bool completeNow);
-
 private:
+    // What only the library may call is in clsTablesInternal (clsTablesInternal_p.h).
+    friend class clsTablesInternal;
     std::shared_ptr<clsTable> find(const QString &key) const;
 
     std::weak_ptr<clsDatabase> m_database;

@@ -37,12 +37,6 @@ public:
     /// Column (or reference) names and the values they get.
     using FieldValues = std::vector<std::pair<QString, com::Variant>>;
 
-    /// A data source on the table through the connection, its rows read at
-    /// once (library-internal; applications ask the table).
-    static std::shared_ptr<clsDataSource> Create(const std::shared_ptr<clsTable> &table,
-                                                 const std::shared_ptr<clsConnection> &connection,
-                                                 const QString &where, const QString &orderBy, int32_t maxRows,
-                                                 bool readOnly);
     ~clsDataSource();
     clsDataSource(const clsDataSource &) = delete;
     clsDataSource &operator=(const clsDataSource &) = delete;
@@ -55,9 +49,6 @@ public:
     /// With an empty name the data source's own table, else the table of
     /// that object name in the same database.
     std::shared_ptr<clsTable> Table(const QString &objectName = {}) const;
-    /// Points the data source at the table of the same name in another
-    /// database; returns that table.
-    std::shared_ptr<clsTable> RebindTable(const std::shared_ptr<clsDatabase> &database);
 
     // ---- selection and rows -------------------------------------------------
     bool DataClosed() const;
@@ -86,10 +77,6 @@ public:
     bool RowNext();
     /// Past the last row, or no data.
     bool EOF_() const;
-    /// The key of the current row; Null without one.
-    com::Variant GetCurrentRowOID() const;
-    /// The recordset held now, without reading.
-    ado::RecordsetPtr GetRecordsetNoRefresh() const;
     /// Closes the data; the recordset is closed in any case.
     void CloseData(bool forceCloseRecordset = false);
 
@@ -123,8 +110,6 @@ public:
     std::shared_ptr<clsDataSource> GetContainer(const QString &item);
     /// The row the reference of the current row points at.
     std::shared_ptr<clsDataSource> GetReference(const QString &referenceName);
-    /// Points the reference of the current row at the current row of `element`.
-    void SetReference(const QString &referenceName, const clsDataSource &element);
 
     // ---- writing ------------------------------------------------------------
     /// Starts a new row: the table class fills it first (OnNewRow), then the values.
@@ -146,6 +131,9 @@ public:
     void RaiseMessage(const QString &message);
 
 private:
+    // What only the library may call is in clsDataSourceInternal
+    // (clsDataSourceInternal_p.h).
+    friend class clsDataSourceInternal;
     clsDataSource();
     void open();
     QString columnOf(const QString &name) const;

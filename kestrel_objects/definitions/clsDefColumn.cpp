@@ -7,9 +7,11 @@
 #include "database/itfDefCurrency.h"
 #include "definitions/clsDefColumn_p.h"
 #include "definitions/clsDefColumns.h"
+#include "definitions/clsDefColumnsInternal_p.h"
 #include "definitions/clsDefReferences.h"
 #include "definitions/clsDefRelations.h"
 #include "table/clsTable.h"
+#include "table/clsTableInternal_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 
@@ -33,8 +35,8 @@ void clsDefColumn::Define(const std::shared_ptr<clsDefColumns> &columns, const Q
     const auto t = table();
     if (name.contains(QLatin1Char(' ')) || name.contains(QLatin1Char('.'))) {
         modGlobal::RaiseLibraryError(this, krxrInvalidArgument,
-                                     QStringLiteral("Il nome della colonna [") + name + QStringLiteral("] della Tabella [")
-                                         + (t ? t->ObjectName() : QString())
+                                     QStringLiteral("Il nome della colonna [") + name
+                                         + QStringLiteral("] della Tabella [") + (t ? t->ObjectName() : QString())
                                          + QStringLiteral("] non può contenere spazi oppure punti"));
     }
     d->name = name;
@@ -64,9 +66,9 @@ void clsDefColumn::Define(const std::shared_ptr<clsDefColumns> &columns, const Q
     d->required = required;
     d->info = info;
     if (!constSelections.isEmpty()) SetConstSelections(constSelections);
-    d->groupIndex = t ? t->GetGroupIndex(groupName) : int16_t(0);
+    d->groupIndex = t ? clsTableInternal::GetGroupIndex(*t, groupName) : int16_t(0);
     d->queryField = queryField;
-    d->progressive = queryField ? int16_t(0) : columns->NextProgressive();
+    d->progressive = queryField ? int16_t(0) : clsDefColumnsInternal::NextProgressive(*columns);
 
     if (!customDefinition.isEmpty()) {
         if (applyNow) {
@@ -91,13 +93,15 @@ std::shared_ptr<clsDefColumn> clsDefColumn::AddSynonymous(const QString &name, b
     const auto level = [](Kestrel_UserAccessLevel given, Kestrel_UserAccessLevel own) {
         return given == krulUserMissingParam ? own : given;
     };
-    auto synonym = columns->Add(name, d->dataType, d->dataSize, d->name, d->customDataFormat,
-                                level(levelForEdit, d->levelForEdit), level(levelForView, d->levelForView),
-                                level(levelForAdd, d->levelForAdd), d->required, d->info, d->constSelections,
-                                substGroupName.isEmpty() ? GroupName() : substGroupName);
+    auto synonym =
+        columns->Add(name, d->dataType, d->dataSize, d->name, d->customDataFormat, level(levelForEdit, d->levelForEdit),
+                     level(levelForView, d->levelForView), level(levelForAdd, d->levelForAdd), d->required, d->info,
+                     d->constSelections, substGroupName.isEmpty() ? GroupName() : substGroupName);
     if (substPresentation) {
-        if (d->levelForView >= krulUserGuest) synonym->setUALevelForView(d->levelForView);
-        else if (synonym->UALevelForView() <= krulUserGuest) synonym->setUALevelForView(krulUserGuest);
+        if (d->levelForView >= krulUserGuest)
+            synonym->setUALevelForView(d->levelForView);
+        else if (synonym->UALevelForView() <= krulUserGuest)
+            synonym->setUALevelForView(krulUserGuest);
         d->levelForView = krulUserNone;
     }
     if (!d->customDataFormatDB.isEmpty()) synonym->setCustomDataFormatDB(d->customDataFormatDB);
@@ -224,15 +228,15 @@ std::shared_ptr<clsDefColumns> clsDefColumn::Columns() const { return d->columns
 void clsDefColumn::SetAutoincrement(bool on)
 {
     const auto columns = Columns();
-    if (d->autoincrement && columns) columns->AddAutoIncFieldCount(-1);
+    if (d->autoincrement && columns) clsDefColumnsInternal::AddAutoIncFieldCount(*columns, -1);
     d->autoincrement = on;
-    if (on && columns) columns->AddAutoIncFieldCount(1);
+    if (on && columns) clsDefColumnsInternal::AddAutoIncFieldCount(*columns, 1);
 }
 
 void clsDefColumn::SetSystemField(bool on)
 {
     if (!d->queryField && on != d->systemField) {
-        if (const auto columns = Columns()) columns->AddSystemFieldCount(on ? 1 : -1);
+        if (const auto columns = Columns()) clsDefColumnsInternal::AddSystemFieldCount(*columns, on ? 1 : -1);
     }
     d->systemField = on;
 }
@@ -263,7 +267,7 @@ void clsDefColumn::SetGroupName(const QString &name)
 {
     d->groupIndex = 0;
     const auto t = table();
-    if (t) d->groupIndex = t->GetGroupIndex(name);
+    if (t) d->groupIndex = clsTableInternal::GetGroupIndex(*t, name);
 }
 
 void clsDefColumn::SetGroupIndex(int16_t index) { d->groupIndex = index; }

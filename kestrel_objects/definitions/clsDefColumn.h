@@ -223,17 +223,19 @@ public:
     QString CustomLinkedFieldNames() const;
     std::shared_ptr<clsDefColumn> ThisCol() { return shared_from_this(); }
 
-    // ---- library-internal ---------------------------------------------------------
+private:
+    // What only the library may call is in clsDefColumnInternal (clsDefColumnInternal_p.h).
+    friend class clsDefColumnInternal;
 
     /// Initialises a new column once, right after creation. A name with a
     /// blank or a "." raises krxrInvalidArgument; an unknown storage format
     /// ("DB:...") krxrInvalidProperty. With `applyNow` the custom definition
     /// is applied at once, else only stored.
-    void Define(const std::shared_ptr<clsDefColumns> &columns, const QString &name, Kestrel_DataType type,
-                int32_t size, const QString &customDefinition, const QString &customFormat,
-                Kestrel_UserAccessLevel levelForEdit, Kestrel_UserAccessLevel levelForView,
-                Kestrel_UserAccessLevel levelForAdd, bool required, const QString &info,
-                const QString &constSelections, const QString &groupName, bool queryField, bool applyNow);
+    void Define(const std::shared_ptr<clsDefColumns> &columns, const QString &name, Kestrel_DataType type, int32_t size,
+                const QString &customDefinition, const QString &customFormat, Kestrel_UserAccessLevel levelForEdit,
+                Kestrel_UserAccessLevel levelForView, Kestrel_UserAccessLevel levelForAdd, bool required,
+                const QString &info, const QString &constSelections, const QString &groupName, bool queryField,
+                bool applyNow);
     /// Applies the stored definition again.
     void ApplyDefinition();
     /// Applies a definition: classifies the column, expands other custom
@@ -271,7 +273,6 @@ public:
     void SetCustomLinkedFieldNames(const QString &names);
     void AddCustomLinkedFieldName(const QString &name);
 
-private:
     std::shared_ptr<clsTable> table() const;
     void applySizes(const QString &definition);
     QString captionFromName(Kestrel_LocaleLanguage language, bool shortName) const;

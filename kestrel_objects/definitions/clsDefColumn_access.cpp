@@ -29,9 +29,12 @@ QString systemCaption(const QString &name, bool shortName, Kestrel_LocaleLanguag
     const bool key = strip(QLatin1String("OID_"));
     const bool parent = strip(QLatin1String("vyParent_"));
     QString caption = modGlobal::ConvertNameToCaption(rest, shortName, language);
-    if (key) caption += QStringLiteral(" <OID>");
-    else if (parent) caption += QStringLiteral(" <Parent>");
-    else if (system) caption += QStringLiteral(" <Sys>");
+    if (key)
+        caption += QStringLiteral(" <OID>");
+    else if (parent)
+        caption += QStringLiteral(" <Parent>");
+    else if (system)
+        caption += QStringLiteral(" <Sys>");
     return caption;
 }
 
@@ -136,8 +139,7 @@ void clsDefColumn::setUALevelForEdit(Kestrel_UserAccessLevel level) { d->levelFo
 Kestrel_UserAccessLevel clsDefColumn::UALevelForView() const { return d->levelForView; }
 void clsDefColumn::setUALevelForView(Kestrel_UserAccessLevel level) { d->levelForView = level; }
 
-QString clsDefColumn::PresentationName(bool shortName, const QString &mergePrevious,
-                                       const QString &mergeBaseLine) const
+QString clsDefColumn::PresentationName(bool shortName, const QString &mergePrevious, const QString &mergeBaseLine) const
 {
     return PresentationNameByLanguage(kestrel::columns::databaseLanguage(table().get()), shortName, mergePrevious,
                                       mergeBaseLine);

@@ -7,7 +7,9 @@
 
 #include "definitions/clsDefColumn_p.h"
 #include "definitions/clsDefColumns.h"
+#include "definitions/clsDefColumnsInternal_p.h"
 #include "table/clsTable.h"
+#include "table/clsTableInternal_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_segments.h"
 #include "util/modGlobal_sql.h"
@@ -29,7 +31,7 @@ void clsDefColumn::SetCustomDefinition(const QString &definition, const std::sha
     const auto t = table();
     // A column counts once among the custom columns however often its
     // definition is applied.
-    if (d->countedCustom) columns->AddCustomFieldCount(-1);
+    if (d->countedCustom) clsDefColumnsInternal::AddCustomFieldCount(*columns, -1);
     d->countedCustom = false;
     d->customSegmNames.clear();
     d->customHasNonTextSegments = false;
@@ -38,10 +40,10 @@ void clsDefColumn::SetCustomDefinition(const QString &definition, const std::sha
         return;
     }
     d->customDefinition = definition;
-    d->customCalculateField = d->customDataPathField = d->customQuerySelectionField =
-        d->customDirectRedefinitionField = false;
+    d->customCalculateField = d->customDataPathField = d->customQuerySelectionField = d->customDirectRedefinitionField =
+        false;
     if (d->customDefinition.isEmpty()) return;
-    columns->AddCustomFieldCount(1);
+    clsDefColumnsInternal::AddCustomFieldCount(*columns, 1);
     d->countedCustom = true;
 
     if (d->customDefinition.left(6).toUpper() == QLatin1String("SELECT")) {
@@ -50,7 +52,7 @@ void clsDefColumn::SetCustomDefinition(const QString &definition, const std::sha
     }
     // A query field of a reference (its code, count or description) is read
     // through the reference, not from segments.
-    const QString referenceName = t->QueryFieldToReferenceName(d->name);
+    const QString referenceName = clsTableInternal::QueryFieldToReferenceName(*t, d->name);
     if (!referenceName.isEmpty() && referenceName != d->name) return;
 
     QString rest = d->customDefinition;
@@ -111,13 +113,15 @@ void clsDefColumn::SetCustomDefinition(const QString &definition, const std::sha
                                  QLatin1Char(' ') + other->CustomDefinition() + QLatin1Char(' '));
                 d->customDefinition = expanded.trimmed();
                 if (other->CustomSegmNames().isEmpty()) {
-                    d->customSegmNames = kestrel::columns::appendListItem(d->customSegmNames, other->CustomDefinition());
+                    d->customSegmNames =
+                        kestrel::columns::appendListItem(d->customSegmNames, other->CustomDefinition());
                     if (other->DataTypeDB() >= krxdBoolean && other->DataTypeDB() <= krxdCurrency)
                         d->customHasNonTextSegments = true;
                 } else {
                     for (const QString &segmName : other->CustomSegmNames().split(QLatin1Char(','))) {
                         std::shared_ptr<clsDefColumn> segmColumn;
-                        if (columns->ExistEx(segmName, false, segmColumn)) segmColumn->AddCustomLinkedFieldName(other->Name());
+                        if (columns->ExistEx(segmName, false, segmColumn))
+                            segmColumn->AddCustomLinkedFieldName(other->Name());
                     }
                     d->customSegmNames = kestrel::columns::appendListItem(d->customSegmNames, other->CustomSegmNames());
                     if (other->CustomHasNonTextSegments()) d->customHasNonTextSegments = true;
@@ -133,7 +137,8 @@ void clsDefColumn::SetCustomDefinition(const QString &definition, const std::sha
         std::shared_ptr<clsDefColumn> target;
         if (d->customDataPathField && !d->queryField && !d->customHasNonTextSegments
             && t->ColExistEx(d->customDefinition, target) && target) {
-            if (d->dataType == krxdUserDefined || d->declaredDataType == krxdUserDefined) d->dataType = target->dataType();
+            if (d->dataType == krxdUserDefined || d->declaredDataType == krxdUserDefined)
+                d->dataType = target->dataType();
             if (d->dataTypeDB == krxdUserDefined
                 || (d->declaredDataType == krxdUserDefined && d->customDataFormatDB.isEmpty()))
                 d->dataTypeDB = target->dataType();
@@ -170,7 +175,7 @@ void clsDefColumn::applySizes(const QString &definition)
     }
     if (d->dataSizeDB != 0) {
         const bool fits = d->dataSizeDB == total || !d->customDataPathField || d->queryField
-            || (NumericFieldType(false) && total == 0);
+                          || (NumericFieldType(false) && total == 0);
         if (!fits) {
             modGlobal::RaiseLibraryError(
                 this, krxrInvalidArgument,
@@ -187,4 +192,3 @@ void clsDefColumn::applySizes(const QString &definition)
     }
     if (d->dataSize == 0 && StringFieldType(false)) d->dataSize = d->dataSizeDB;
 }
-

@@ -44,8 +44,8 @@ QString clsDefColumn::QueryStringEx1(const com::Variant &value, bool completeNam
                                      const com::Variant &originalSelCriteria) const
 {
     QString joinFrom, joinWhere;
-    return modGlobal::GetColumnQueryString(*this, value, criteria, valueTo, wildcard, completeName, forADOLocal,
-                                           dbType, {}, fieldPrefix, joinFrom, joinWhere, originalSelCriteria, false);
+    return modGlobal::GetColumnQueryString(*this, value, criteria, valueTo, wildcard, completeName, forADOLocal, dbType,
+                                           {}, fieldPrefix, joinFrom, joinWhere, originalSelCriteria, false);
 }
 
 bool clsDefColumn::CustomField() const { return !d->customDefinition.isEmpty(); }
@@ -82,11 +82,13 @@ QString clsDefColumn::DefinitionForQueryEx(bool forCompare, const QString &table
     if (!forCompare) {
         if (CustomField()) {
             if (d->customCalculateField || d->customQuerySelectionField)
-                return QLatin1Char('(') + modGlobal::TranslateSQLFunctions(d->customDefinition, dbType) + QLatin1Char(')');
+                return QLatin1Char('(') + modGlobal::TranslateSQLFunctions(d->customDefinition, dbType)
+                       + QLatin1Char(')');
             const auto t = table();
             return QLatin1Char('(')
-                + modGlobal::GetCustomFieldExpression(d->customDefinition, *t, dbType, false, tablePrefix, completeName)
-                + QLatin1Char(')');
+                   + modGlobal::GetCustomFieldExpression(d->customDefinition, *t, dbType, false, tablePrefix,
+                                                         completeName)
+                   + QLatin1Char(')');
         }
         if (completeName) return qualifiedName();
         if (forADOLocal) return d->name;
@@ -94,10 +96,14 @@ QString clsDefColumn::DefinitionForQueryEx(bool forCompare, const QString &table
     }
 
     QString text;
-    if (CustomField() && completeName) text = qualifiedName();
-    else if (completeName) text = !tablePrefix.endsWith(QLatin1Char('.')) && forADOLocal ? d->name : qualifiedName();
-    else if (forADOLocal) text = d->name;
-    else text = plainName();
+    if (CustomField() && completeName)
+        text = qualifiedName();
+    else if (completeName)
+        text = !tablePrefix.endsWith(QLatin1Char('.')) && forADOLocal ? d->name : qualifiedName();
+    else if (forADOLocal)
+        text = d->name;
+    else
+        text = plainName();
     if (forADOLocal) return modGlobal::GetTimeFieldForFilter(text, d->dataTypeDB);
     return modGlobal::GetTimeFieldForQuery(text, d->dataTypeDB, dbType);
 }
@@ -127,13 +133,16 @@ int32_t clsDefColumn::ValidateCustomDataSize(bool onlyIfFixedSize, QString &resp
         }
         if (length == 0 && (!next.isEmpty() || onlyIfFixedSize)) {
             response = QStringLiteral("L'elemento [") + field + QStringLiteral("] nelle specifiche personalizzate ")
-                + QLatin1Char('[') + d->customDefinition
-                + QStringLiteral("] non prevede una lunghezza fissa (obbligatoria).");
+                       + QLatin1Char('[') + d->customDefinition
+                       + QStringLiteral("] non prevede una lunghezza fissa (obbligatoria).");
             return 0;
         }
-        if (field.startsWith(QLatin1Char('\''))) total += int32_t(QString(field).remove(QLatin1Char('\'')).size());
-        else if (modOSWinUtil::IsNumericValue(com::Variant(field))) total += int32_t(field.size());
-        else total += length;
+        if (field.startsWith(QLatin1Char('\'')))
+            total += int32_t(QString(field).remove(QLatin1Char('\'')).size());
+        else if (modOSWinUtil::IsNumericValue(com::Variant(field)))
+            total += int32_t(field.size());
+        else
+            total += length;
         rest = next;
     }
     return total;
@@ -142,7 +151,7 @@ int32_t clsDefColumn::ValidateCustomDataSize(bool onlyIfFixedSize, QString &resp
 bool clsDefColumn::ReadOnly() const
 {
     return d->customCalculateField || d->customQuerySelectionField || d->customDataPathField || d->queryField
-        || d->readOnly;
+           || d->readOnly;
 }
 void clsDefColumn::setReadOnly(bool readOnly) { d->readOnly = readOnly; }
 

@@ -42,8 +42,9 @@ bool clsDefColumn::GetConstSelectionList(QStringList &values, QStringList &descr
     try {
         const QString expanded = GetRealConstSelections();
         if (!expanded.contains(QLatin1Char('|'))) {
-            modGlobal::RaiseLibraryError(CompleteName(), krxrInvalidArgument,
-                                         QStringLiteral("La lista delle costanti [Value]|[Description] non è completa"));
+            modGlobal::RaiseLibraryError(
+                CompleteName(), krxrInvalidArgument,
+                QStringLiteral("La lista delle costanti [Value]|[Description] non è completa"));
         }
         const QStringList items = expanded.split(QLatin1Char('|'));
         // A trailing value without its description is left out.
@@ -138,10 +139,11 @@ bool clsDefColumn::ValidateConstSelectionValue(const com::Variant &value, QStrin
                         return true;
                 }
             }
-            errorMessage = italian ? QStringLiteral("Specificare un valore per [") + PresentationName()
-                                         + QStringLiteral("] selezionandolo ") + QStringLiteral("tra quelli disponibili.")
-                                   : QStringLiteral("Specify a value for [") + PresentationName() + QStringLiteral("] ")
-                                         + QStringLiteral("selecting it between those available.");
+            errorMessage = italian
+                               ? QStringLiteral("Specificare un valore per [") + PresentationName()
+                                     + QStringLiteral("] selezionandolo ") + QStringLiteral("tra quelli disponibili.")
+                               : QStringLiteral("Specify a value for [") + PresentationName() + QStringLiteral("] ")
+                                     + QStringLiteral("selecting it between those available.");
             return false;
         }
         const qsizetype at = expanded.indexOf(QLatin1String("|-|"));
@@ -158,18 +160,16 @@ bool clsDefColumn::ValidateConstSelectionValue(const com::Variant &value, QStrin
         }
         const QString from = QLatin1Char('[') + FormatValue(lower) + QLatin1Char(']');
         const QString to = QLatin1Char('[') + FormatValue(upper) + QLatin1Char(']');
-        errorMessage = italian ? QStringLiteral("Specificare un valore per [") + PresentationName()
-                                     + QStringLiteral("] compreso ") + QStringLiteral("tra ") + from
-                                     + QStringLiteral(" e ") + to
-                               : QStringLiteral("Specify a value for [") + PresentationName()
-                                     + QStringLiteral("] inclusive ") + QStringLiteral("between ") + from
-                                     + QStringLiteral(" and ") + to;
+        errorMessage =
+            italian ? QStringLiteral("Specificare un valore per [") + PresentationName() + QStringLiteral("] compreso ")
+                          + QStringLiteral("tra ") + from + QStringLiteral(" e ") + to
+                    : QStringLiteral("Specify a value for [") + PresentationName() + QStringLiteral("] inclusive ")
+                          + QStringLiteral("between ") + from + QStringLiteral(" and ") + to;
         return false;
     } catch (const com::ComError &e) {
-        modGlobal::RaiseLibraryError(CompleteName(), krxrInvalidArgument,
-                                     QStringLiteral("Contenuto di <ConstSelection> non valido per il campo: ")
-                                         + e.description(),
-                                     e.number());
+        modGlobal::RaiseLibraryError(
+            CompleteName(), krxrInvalidArgument,
+            QStringLiteral("Contenuto di <ConstSelection> non valido per il campo: ") + e.description(), e.number());
     }
     return false;
 }
@@ -211,7 +211,8 @@ QString clsDefColumn::FormatValueEx(const com::Variant &value, bool convertValue
         } else if (d->constSelections.isEmpty() || ignoreConstSelections) {
             text = value.toString();
         } else {
-            text = QLatin1Char('[') + value.toString() + QStringLiteral("] ") + GetMatchedConstSelectionDescription(value);
+            text =
+                QLatin1Char('[') + value.toString() + QStringLiteral("] ") + GetMatchedConstSelectionDescription(value);
         }
     }
     if (includeSymbol && d->dataTypeDB == krxdCurrency) {
@@ -242,8 +243,10 @@ com::Variant clsDefColumn::FormatValueFilled(const com::Variant &value, bool onl
             if (modOSWinUtil::IsNullOrEmpty(filled)) filled = QString();
             if (type != krxdLargeText && type != krxdBlob && type != krxdUserDefined) {
                 QString text = filled.toString();
-                if (text.size() < size) text += QString(size - text.size(), filler.at(0));
-                else text.truncate(size);
+                if (text.size() < size)
+                    text += QString(size - text.size(), filler.at(0));
+                else
+                    text.truncate(size);
                 filled = text;
             }
         }

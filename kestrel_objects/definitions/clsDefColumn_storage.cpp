@@ -91,12 +91,13 @@ int tokenValue(const QString &pattern, const QString &text, const char *token)
 
 com::Variant readDatePattern(const QString &pattern, const com::Variant &value)
 {
-    const QString text = value.isString() ? value.rawString()
-                                    : QStringLiteral("%1").arg(value.toString(), int(pattern.size()), QLatin1Char('0'));
+    const QString text = value.isString()
+                             ? value.rawString()
+                             : QStringLiteral("%1").arg(value.toString(), int(pattern.size()), QLatin1Char('0'));
     // Two-digit years go to the date construction as they stand; it places
     // them in its window (00-29 in the 2000s).
-    const int year = pattern.contains(QLatin1String("YYYY")) ? tokenValue(pattern, text, "YYYY")
-                                                             : tokenValue(pattern, text, "YY");
+    const int year =
+        pattern.contains(QLatin1String("YYYY")) ? tokenValue(pattern, text, "YYYY") : tokenValue(pattern, text, "YY");
     const int month = tokenValue(pattern, text, "MM");
     const int day = tokenValue(pattern, text, "DD");
     const int hour = tokenValue(pattern, text, "HH");
@@ -106,7 +107,8 @@ com::Variant readDatePattern(const QString &pattern, const com::Variant &value)
     if (year || month || day) {
         const double date = vb::DateSerial(com::Variant(year), com::Variant(month), com::Variant(day)).toDate().serial;
         const double time =
-            hasTime ? vb::TimeSerial(com::Variant(hour), com::Variant(minute), com::Variant(second)).toDate().serial : 0;
+            hasTime ? vb::TimeSerial(com::Variant(hour), com::Variant(minute), com::Variant(second)).toDate().serial
+                    : 0;
         return com::Variant(com::Date{date + time});
     }
     if (hasTime) return vb::TimeSerial(com::Variant(hour), com::Variant(minute), com::Variant(second));
@@ -136,7 +138,7 @@ Kestrel_DataType clsDefColumn::GetFormatDataType(const QString &format) const
     if (format.contains(QLatin1Char('|'))) {
         const QStringList parts = format.split(QLatin1Char('|'));
         const bool numeric = modOSWinUtil::IsNumericValue(com::Variant(parts.value(0)))
-            && modOSWinUtil::IsNumericValue(com::Variant(parts.value(1)));
+                             && modOSWinUtil::IsNumericValue(com::Variant(parts.value(1)));
         return numeric ? krxdInteger : krxdText;
     }
     modGlobal::RaiseLibraryError(this, krxrInvalidProperty,
@@ -213,10 +215,9 @@ com::Variant clsDefColumn::CustomFormatDecode(const com::Variant &value) const
             try {
                 const com::Variant date(v.toDate());
                 const int year = vb::Year(date).toLong();
-                const int dayOfYear = int(date.toDate().serial
-                                          - vb::DateSerial(com::Variant(year), com::Variant(1), com::Variant(1))
-                                                .toDate()
-                                                .serial)
+                const int dayOfYear =
+                    int(date.toDate().serial
+                        - vb::DateSerial(com::Variant(year), com::Variant(1), com::Variant(1)).toDate().serial)
                     + 1;
                 return com::Variant(QString::number((year - 1900) / 100) + twoDigits(year % 100)
                                     + QStringLiteral("%1").arg(dayOfYear, 3, 10, QLatin1Char('0')));
@@ -263,10 +264,10 @@ com::Variant clsDefColumn::CustomFormatEncode(const com::Variant &value) const
                 const int year = digits.mid(1, 2).toInt(&ok2);
                 const int day = digits.mid(3, 3).toInt(&ok3);
                 if (!ok1 || !ok2 || !ok3) com::raiseError(com::vbErrTypeMismatch);
-                const double first = vb::DateSerial(com::Variant(1900 + 100 * century + year), com::Variant(1),
-                                                    com::Variant(1))
-                                         .toDate()
-                                         .serial;
+                const double first =
+                    vb::DateSerial(com::Variant(1900 + 100 * century + year), com::Variant(1), com::Variant(1))
+                        .toDate()
+                        .serial;
                 return com::Variant(com::Date{first + day - 1});
             }
             return readDatePattern(format, value);

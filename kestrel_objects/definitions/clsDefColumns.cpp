@@ -1,7 +1,9 @@
+#include "definitions/clsDefColumnInternal_p.h"
 #include "definitions/clsDefColumns.h"
 
 #include "definitions/clsDefColumn.h"
 #include "table/clsTable.h"
+#include "table/clsTableInternal_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 
@@ -35,13 +37,11 @@ QString clsDefColumns::tableObjectName() const
     return table ? table->ObjectName() : QString();
 }
 
-std::shared_ptr<clsDefColumn> clsDefColumns::Add(const QString &name, Kestrel_DataType type, int16_t size,
-                                                 const QString &customDefinition, const QString &customFormat,
-                                                 Kestrel_UserAccessLevel levelForEdit,
-                                                 Kestrel_UserAccessLevel levelForView,
-                                                 Kestrel_UserAccessLevel levelForAdd, bool required,
-                                                 const QString &info, const QString &constSelections,
-                                                 const QString &groupName)
+std::shared_ptr<clsDefColumn>
+clsDefColumns::Add(const QString &name, Kestrel_DataType type, int16_t size, const QString &customDefinition,
+                   const QString &customFormat, Kestrel_UserAccessLevel levelForEdit,
+                   Kestrel_UserAccessLevel levelForView, Kestrel_UserAccessLevel levelForAdd, bool required,
+                   const QString &info, const QString &constSelections, const QString &groupName)
 {
     const auto table = Table();
     const QString tableName = tableObjectName();
@@ -68,27 +68,28 @@ std::shared_ptr<clsDefColumn> clsDefColumns::Add(const QString &name, Kestrel_Da
         if (levelForView == krulUserMissingParam) levelForView = table->DefaultFieldsUALevelForView();
         if (levelForAdd == krulUserMissingParam) levelForAdd = table->DefaultFieldsUALevelForAddDelete();
     }
-    const QString group = groupName.isEmpty() && table ? table->CurrentGroupName() : groupName;
-    auto column = AddInternal(name, type, size, customDefinition, customFormat, levelForEdit, levelForView,
-                              levelForAdd, required, info, constSelections, group);
-    if (type == krxdTextFileEmbedded || type == krxdImageFileEmbedded) d->haveEmbeddedFileCols = true;
-    else if (!customDefinition.isEmpty()) d->haveCustomCols = true;
+    const QString group = groupName.isEmpty() && table ? clsTableInternal::CurrentGroupName(*table) : groupName;
+    auto column = AddInternal(name, type, size, customDefinition, customFormat, levelForEdit, levelForView, levelForAdd,
+                              required, info, constSelections, group);
+    if (type == krxdTextFileEmbedded || type == krxdImageFileEmbedded)
+        d->haveEmbeddedFileCols = true;
+    else if (!customDefinition.isEmpty())
+        d->haveCustomCols = true;
     return column;
 }
 
-std::shared_ptr<clsDefColumn> clsDefColumns::AddInternal(const QString &name, Kestrel_DataType type, int32_t size,
-                                                         const QString &customDefinition, const QString &customFormat,
-                                                         Kestrel_UserAccessLevel levelForEdit,
-                                                         Kestrel_UserAccessLevel levelForView,
-                                                         Kestrel_UserAccessLevel levelForAdd, bool required,
-                                                         const QString &info, const QString &constSelections,
-                                                         const QString &groupName)
+std::shared_ptr<clsDefColumn>
+clsDefColumns::AddInternal(const QString &name, Kestrel_DataType type, int32_t size, const QString &customDefinition,
+                           const QString &customFormat, Kestrel_UserAccessLevel levelForEdit,
+                           Kestrel_UserAccessLevel levelForView, Kestrel_UserAccessLevel levelForAdd, bool required,
+                           const QString &info, const QString &constSelections, const QString &groupName)
 {
     if (auto existing = d->columns.Find(name)) return existing;
     auto column = std::make_shared<clsDefColumn>();
-    column->Define(shared_from_this(), name, type, size, customDefinition, customFormat, levelForEdit, levelForView,
-                   levelForAdd, required, info, constSelections, groupName, false, d->autoApplyDefinitions);
-    if (modGlobal::IsSystemFieldName(name)) column->SetSystemField(true);
+    clsDefColumnInternal::Define(*column, shared_from_this(), name, type, size, customDefinition, customFormat,
+                                 levelForEdit, levelForView, levelForAdd, required, info, constSelections, groupName,
+                                 false, d->autoApplyDefinitions);
+    if (modGlobal::IsSystemFieldName(name)) clsDefColumnInternal::SetSystemField(*column, true);
     // Applying a definition may have added a column of the same name (one
     // copied from a source table): that one stays.
     if (auto existing = d->columns.Find(name)) return existing;
@@ -102,8 +103,8 @@ namespace {
 
 [[noreturn]] void raiseLookup(const com::ComError &lookup, const QString &tableName, const QString &item)
 {
-    const QString qualifier = tableName.isEmpty() || item.contains(QLatin1Char('.')) ? QString()
-                                                                                     : tableName + QLatin1Char('.');
+    const QString qualifier =
+        tableName.isEmpty() || item.contains(QLatin1Char('.')) ? QString() : tableName + QLatin1Char('.');
     throw com::ComError(lookup.number(), lookup.source(),
                         QLatin1Char('[') + qualifier + item + QStringLiteral("], campo non identificato (")
                             + lookup.description() + QLatin1Char(')'));
@@ -173,7 +174,7 @@ bool clsDefColumns::HaveCustomCols() const { return d->haveCustomCols; }
 
 clsDefColumns &clsDefColumns::SetGroupName(const QString &name)
 {
-    if (const auto table = Table()) table->SetCurrentGroupName(name);
+    if (const auto table = Table()) clsTableInternal::SetCurrentGroupName(*table, name);
     return *this;
 }
 
@@ -275,7 +276,7 @@ void clsDefColumns::ApplyDefinitions()
     // A definition may add columns copied from elsewhere: walk by position.
     for (int i = 1; i <= d->columns.Count(); ++i) {
         const auto column = d->columns.Item(i);
-        column->ApplyDefinition();
+        clsDefColumnInternal::ApplyDefinition(*column);
     }
 }
 

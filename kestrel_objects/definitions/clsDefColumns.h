@@ -105,16 +105,18 @@ public:
     /// Switching it on applies every stored definition first.
     void setAutoApplyDefinitions(bool apply);
 
-    // Library-internal.
+private:
+    // What only the library may call is in clsDefColumnsInternal (clsDefColumnsInternal_p.h).
+    friend class clsDefColumnsInternal;
     void SetTable(const std::shared_ptr<clsTable> &table, bool applyDefinitions);
     /// Creates and registers a column without the checks of Add; an existing
     /// column of that name is returned instead and the new one dropped.
     std::shared_ptr<clsDefColumn> AddInternal(const QString &name, Kestrel_DataType type, int32_t size,
                                               const QString &customDefinition, const QString &customFormat,
                                               Kestrel_UserAccessLevel levelForEdit,
-                                              Kestrel_UserAccessLevel levelForView,
-                                              Kestrel_UserAccessLevel levelForAdd, bool required, const QString &info,
-                                              const QString &constSelections, const QString &groupName);
+                                              Kestrel_UserAccessLevel levelForView, Kestrel_UserAccessLevel levelForAdd,
+                                              bool required, const QString &info, const QString &constSelections,
+                                              const QString &groupName);
     /// Each column applies its stored custom definition again, in order.
     void ApplyDefinitions();
     /// The columns in declaration order, for walks.
@@ -127,7 +129,6 @@ public:
     void SetAutoIncFieldCount(int16_t value);
     int16_t NextProgressive();
 
-private:
     QString tableObjectName() const;
     /// Checks the custom key or parent-key column before it is set.
     void checkKeyColumn(const QString &name, const QString &role) const;

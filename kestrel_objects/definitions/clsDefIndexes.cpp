@@ -2,6 +2,7 @@
 
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
+#include "definitions/clsDefIndexesInternal_p.h"
 #include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
 #include "util/modGlobal_errors.h"
@@ -50,19 +51,21 @@ std::shared_ptr<clsDefIndex> clsDefIndex::AddCol(const QString &entry)
     const auto t = table();
     const QString tableName = t ? t->ObjectName() : QString();
     const QString tail = QStringLiteral(" nella Tabella [") + tableName + QStringLiteral("], indice [") + m_originalName
-        + QLatin1Char(']');
+                         + QLatin1Char(']');
     QString stored = entry;
     bool reference = false;
     std::shared_ptr<clsDefReference> declared;
     if (entry == ParentMarker()) {
         const auto parent = t ? t->ParentTable() : nullptr;
         if (!parent) {
-            raise(QStringLiteral("Impostazione della Parent [") + entry + QStringLiteral("] non valida per la Tabella [")
-                  + tableName + QStringLiteral("] nella definizione dell'indice [") + m_originalName + QLatin1Char(']'));
+            raise(QStringLiteral("Impostazione della Parent [") + entry
+                  + QStringLiteral("] non valida per la Tabella [") + tableName
+                  + QStringLiteral("] nella definizione dell'indice [") + m_originalName + QLatin1Char(']'));
         }
         if (parent->Indexes()->UniqueIndexCount() == 0 && parent->OIDColumn()->CustomField()) {
-            raise(QStringLiteral("Impostazione della Parent [") + entry + QStringLiteral("] non ammessa per la Tabella [")
-                  + tableName + QStringLiteral("] nella definizione dell'indice [") + m_originalName
+            raise(QStringLiteral("Impostazione della Parent [") + entry
+                  + QStringLiteral("] non ammessa per la Tabella [") + tableName
+                  + QStringLiteral("] nella definizione dell'indice [") + m_originalName
                   + QStringLiteral("], la tabella Parent [") + parent->ObjectName()
                   + QStringLiteral("] deve avere almeno un indice univoco."));
         }
@@ -70,12 +73,14 @@ std::shared_ptr<clsDefIndex> clsDefIndex::AddCol(const QString &entry)
     } else if (t && t->References()->ExistEx(entry, declared)) {
         if (declared->MultipleElements()) {
             raise(QStringLiteral("Reference multipla [") + entry
-                  + QStringLiteral("] non ammessa nella definizione dell'indice [") + m_originalName + QLatin1Char(']'));
+                  + QStringLiteral("] non ammessa nella definizione dell'indice [") + m_originalName
+                  + QLatin1Char(']'));
         }
         if (m_unique && declared->ReferencedTable()->Indexes()->UniqueIndexCount() == 0) {
-            raise(QStringLiteral("Reference [") + entry + QStringLiteral("] non ammessa nella definizione dell'indice [")
-                  + m_originalName + QStringLiteral("], la tabella referenziata [")
-                  + declared->ReferencedObjectName() + QStringLiteral("] deve avere almeno un indice univoco."));
+            raise(QStringLiteral("Reference [") + entry
+                  + QStringLiteral("] non ammessa nella definizione dell'indice [") + m_originalName
+                  + QStringLiteral("], la tabella referenziata [") + declared->ReferencedObjectName()
+                  + QStringLiteral("] deve avere almeno un indice univoco."));
         }
         reference = true;
     } else {
@@ -106,7 +111,7 @@ std::shared_ptr<clsDefIndex> clsDefIndex::AddCol(const QString &entry)
     if (reference) m_haveReference = true;
     m_entries.append(stored);
     if (m_unique) {
-        if (const auto indexes = m_indexes.lock()) indexes->AddUniqueIndexFieldsCount(1);
+        if (const auto indexes = m_indexes.lock()) clsDefIndexesInternal::AddUniqueIndexFieldsCount(*indexes, 1);
     }
     return shared_from_this();
 }
@@ -124,8 +129,8 @@ bool clsDefIndex::isReferenceEntry(const QString &entry) const
 
 bool clsDefIndex::ExistCol(const QString &name) const
 {
-    const bool linkName = name.compare(QLatin1String("OID"), Qt::CaseInsensitive) != 0
-        && modGlobal::IsSystemFieldName(name);
+    const bool linkName =
+        name.compare(QLatin1String("OID"), Qt::CaseInsensitive) != 0 && modGlobal::IsSystemFieldName(name);
     const auto t = table();
     for (const QString &entry : m_entries) {
         QString compared = entry;
@@ -155,8 +160,8 @@ QString clsDefIndex::entryOf(const QString &item, bool asReference) const
         if (entry.compare(item, Qt::CaseInsensitive) == 0) return entry;
     }
     const auto t = table();
-    raise((asReference ? QStringLiteral("Reference [") : QStringLiteral("Campo ["))
-          + item + (asReference ? QStringLiteral("] non definita") : QStringLiteral("] non definito"))
+    raise((asReference ? QStringLiteral("Reference [") : QStringLiteral("Campo [")) + item
+          + (asReference ? QStringLiteral("] non definita") : QStringLiteral("] non definito"))
           + QStringLiteral(" nell'indice ") + m_originalName + QStringLiteral(", Tabella ")
           + (t ? t->ObjectName() : QString()));
 }
@@ -252,8 +257,8 @@ QString clsDefIndex::GetFieldsExtendRelateEx(const QString &prefix, Kestrel_Data
     return composeFieldsExtendRelate(false, prefix, {}, dbType, false);
 }
 
-QString clsDefIndex::GetFieldsExtendRelateEx1(bool disableAsRename, const QString &prefix,
-                                              Kestrel_DatabaseType dbType, bool forADOLocal) const
+QString clsDefIndex::GetFieldsExtendRelateEx1(bool disableAsRename, const QString &prefix, Kestrel_DatabaseType dbType,
+                                              bool forADOLocal) const
 {
     return composeFieldsExtendRelate(disableAsRename, prefix, {}, dbType, forADOLocal);
 }
@@ -266,21 +271,24 @@ QString clsDefIndex::composeFieldsExtendRelate(bool disableAsRename, const QStri
     for (const QString &entry : m_entries) {
         if (entry == ParentMarker()) {
             const auto unique = t->ParentTable()->Indexes()->GetFirstUniqueIndex();
-            if (unique) pieces.append(unique->composeFieldsExtendRelate(disableAsRename, prefix, pathPrefix, dbType, forADOLocal));
+            if (unique)
+                pieces.append(
+                    unique->composeFieldsExtendRelate(disableAsRename, prefix, pathPrefix, dbType, forADOLocal));
             continue;
         }
         if (isReferenceEntry(entry)) {
             const auto reference = t->References()->Item(entry);
             const auto unique = reference->ReferencedTable()->Indexes()->GetFirstUniqueIndex();
-            const QString path = pathPrefix.isEmpty() ? reference->Name() : pathPrefix + QLatin1Char('.') + reference->Name();
+            const QString path =
+                pathPrefix.isEmpty() ? reference->Name() : pathPrefix + QLatin1Char('.') + reference->Name();
             if (unique)
                 pieces.append(unique->composeFieldsExtendRelate(disableAsRename, prefix + reference->Name(), path,
                                                                 dbType, forADOLocal));
             continue;
         }
         const auto column = t->Columns()->Item(entry);
-        const QString qualified = (pathPrefix.isEmpty() ? QString() : pathPrefix + QLatin1Char('.'))
-            + column->CompleteObjectName();
+        const QString qualified =
+            (pathPrefix.isEmpty() ? QString() : pathPrefix + QLatin1Char('.')) + column->CompleteObjectName();
         if (forADOLocal) {
             pieces.append(prefix.isEmpty() ? column->Name() : QStringLiteral("vy_") + prefix + column->Name());
         } else if (prefix.isEmpty() || disableAsRename) {
@@ -288,7 +296,8 @@ QString clsDefIndex::composeFieldsExtendRelate(bool disableAsRename, const QStri
         } else {
             QString alias = QStringLiteral("vy_") + prefix + column->Name();
             QString opening, closing;
-            if (modGlobal::GetNameDelimiters(dbType, opening, closing)) alias = modGlobal::DelimitName(alias, opening, closing);
+            if (modGlobal::GetNameDelimiters(dbType, opening, closing))
+                alias = modGlobal::DelimitName(alias, opening, closing);
             pieces.append(qualified + modGlobal::GetAliasKeyword(dbType) + alias);
         }
     }
@@ -308,7 +317,7 @@ std::shared_ptr<clsDefIndex> clsDefIndexes::Add(const QString &columnNames, bool
     // A second index of the same name is refused before any entry is counted.
     if (m_items.Exists(indexName)) com::raiseError(com::vbErrKeyExists);
     auto index = std::make_shared<clsDefIndex>();
-    index->Define(shared_from_this(), indexName, unique);
+    clsDefIndexInternal::Define(*index, shared_from_this(), indexName, unique);
     const int16_t fieldsBefore = m_uniqueIndexFieldsCount;
     try {
         for (const QString &piece : pieces) index->AddCol(piece);
@@ -389,22 +398,26 @@ QString clsDefIndexes::checkedList(const QString &value, const char *property, b
             if (!numericOnly) continue;
             const auto column = table->ColField(element, false);
             if (column && column->NumericFieldType(false)) continue;
-            modGlobal::RaiseLibraryError(subject, krxrInvalidArgument,
-                                         QStringLiteral("La colonna [") + element
-                                             + QStringLiteral("] nella definizione dei campi con sommatoria della Tabella [")
-                                             + tableName + QStringLiteral("] non è di tipo numerico"));
+            modGlobal::RaiseLibraryError(
+                subject, krxrInvalidArgument,
+                QStringLiteral("La colonna [") + element
+                    + QStringLiteral("] nella definizione dei campi con sommatoria della Tabella [") + tableName
+                    + QStringLiteral("] non è di tipo numerico"));
         }
         QString detail;
         if (numericOnly) {
             detail = QStringLiteral("Colonna [") + element
-                + QStringLiteral("] non valida nella definizione dei campi con sommatoria nella Tabella [") + tableName
-                + QLatin1Char(']');
+                     + QStringLiteral("] non valida nella definizione dei campi con sommatoria nella Tabella [")
+                     + tableName + QLatin1Char(']');
         } else {
             detail = QStringLiteral("Colonna/Reference [") + element + QStringLiteral("] inesistente nella Tabella [")
-                + tableName + QStringLiteral("], nella definizione della sequenza di ");
-            if (subject == QLatin1String("PresentationSequence")) detail += QStringLiteral("presentazione");
-            else if (subject == QLatin1String("SelectionSequence")) detail += QStringLiteral("selezione");
-            else detail += QStringLiteral("presentazione dei campi di intestazione nei gruppi");
+                     + tableName + QStringLiteral("], nella definizione della sequenza di ");
+            if (subject == QLatin1String("PresentationSequence"))
+                detail += QStringLiteral("presentazione");
+            else if (subject == QLatin1String("SelectionSequence"))
+                detail += QStringLiteral("selezione");
+            else
+                detail += QStringLiteral("presentazione dei campi di intestazione nei gruppi");
         }
         modGlobal::RaiseLibraryError(subject, krxrInvalidArgument, detail);
     }

@@ -72,7 +72,9 @@ public:
     bool DisableDBValidation() const;
     bool DisableOIDFieldLink() const;
 
-    // Library-internal.
+private:
+    // What only the library may call is in clsDefIndexInternal (clsDefIndexesInternal_p.h).
+    friend class clsDefIndexInternal;
     void Define(const std::shared_ptr<clsDefIndexes> &indexes, const QString &name, bool unique);
     void SetPrimary(bool on);
     /// Storing True also sets DisableOIDFieldLink.
@@ -84,7 +86,6 @@ public:
     /// The entries as declared: columns, reference names and the parent marker.
     QStringList Entries() const { return m_entries; }
 
-private:
     std::shared_ptr<clsTable> table() const;
     QString entryAt(int position) const;
     /// The entry as stored for an item; raises krxrInvalidArgument naming
@@ -148,13 +149,14 @@ public:
     bool DisableDBIndexesIntegrity() const { return m_disableIntegrity; }
     void setDisableDBIndexesIntegrity(bool value) { m_disableIntegrity = value; }
 
-    // Library-internal.
+private:
+    // What only the library may call is in clsDefIndexesInternal (clsDefIndexesInternal_p.h).
+    friend class clsDefIndexesInternal;
     void SetTable(const std::shared_ptr<clsTable> &table) { m_table = table; }
     const kestrel::KeyedCollection<clsDefIndex> &GetCollection() const { return m_items; }
     void SetOIDIndexName(const QString &name) { m_oidIndexName = name; }
     void AddUniqueIndexFieldsCount(int step) { m_uniqueIndexFieldsCount = int16_t(m_uniqueIndexFieldsCount + step); }
 
-private:
     /// The list trimmed and checked element by element.
     QString checkedList(const QString &value, const char *property, bool allowTrailingComma, bool numericOnly) const;
 

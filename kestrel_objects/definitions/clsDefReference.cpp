@@ -2,6 +2,8 @@
 // description columns, progressive number) and the column names and
 // columns it answers for forms, grids and queries.
 
+#include "database/clsDatabaseInternal_p.h"
+#include "definitions/clsDefColumnInternal_p.h"
 #include "definitions/clsDefReference.h"
 
 #include "database/clsDatabase.h"
@@ -12,6 +14,7 @@
 #include "definitions/clsDefReference_p.h"
 #include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
+#include "table/clsTableInternal_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
 #include "util/modGlobal_types.h"
@@ -40,10 +43,10 @@ void clsDefReference::Define(const std::shared_ptr<clsDefReferences> &references
     d->references = references;
     const auto table = container();
     if (name.contains(QLatin1Char(' '))) {
-        modGlobal::RaiseLibraryError(this, krxrInvalidArgument,
-                                     QStringLiteral("Il nome della Reference [") + name
-                                         + QStringLiteral("] della Tabella [") + (table ? table->ObjectName() : QString())
-                                         + QStringLiteral("] non può contenere spazi"));
+        modGlobal::RaiseLibraryError(
+            this, krxrInvalidArgument,
+            QStringLiteral("Il nome della Reference [") + name + QStringLiteral("] della Tabella [")
+                + (table ? table->ObjectName() : QString()) + QStringLiteral("] non può contenere spazi"));
     }
     d->name = name;
     d->referencedObjectName = referencedObjectName;
@@ -60,16 +63,19 @@ void clsDefReference::Define(const std::shared_ptr<clsDefReferences> &references
         if (d->levelForEdit == krulUserMissingParam) d->levelForEdit = table->UALevelForEdit();
         if (d->levelForView == krulUserMissingParam) d->levelForView = table->UALevelForView();
         if (d->levelForAdd == krulUserMissingParam)
-            d->levelForAdd = table->UALevelForEdit() == table->UALevelForAdd() ? d->levelForEdit : table->UALevelForAdd();
+            d->levelForAdd =
+                table->UALevelForEdit() == table->UALevelForAdd() ? d->levelForEdit : table->UALevelForAdd();
         if (d->levelForDelete == krulUserMissingParam)
             d->levelForDelete =
                 table->UALevelForEdit() == table->UALevelForDelete() ? d->levelForEdit : table->UALevelForDelete();
     }
     d->info = info;
-    if (maintainIndirectChangesNotification == vybDefault) d->maintainIndirect = referencedOwner;
-    else d->maintainIndirect = maintainIndirectChangesNotification == vybTrue;
+    if (maintainIndirectChangesNotification == vybDefault)
+        d->maintainIndirect = referencedOwner;
+    else
+        d->maintainIndirect = maintainIndirectChangesNotification == vybTrue;
     d->minRequired = minRequired == -1 ? int16_t(multipleElements ? 0 : 1) : minRequired;
-    d->groupIndex = table ? table->GetGroupIndex(groupName) : int16_t(0);
+    d->groupIndex = table ? clsTableInternal::GetGroupIndex(*table, groupName) : int16_t(0);
     if (completeNow) ApplyDefinition();
 }
 
@@ -85,9 +91,10 @@ void clsDefReference::ApplyDefinition()
         referenced = tables->Item(com::Variant(d->referencedObjectName));
     } else if (d->referencedObjectName != containerName) {
         modGlobal::RaiseLibraryError(this, krxrMissingTable,
-                                     QStringLiteral("Reference [") + d->name + QStringLiteral("], aggiungere la Tabella [")
-                                         + d->referencedObjectName + QStringLiteral("] prima della Tabella [")
-                                         + containerName + QStringLiteral("] nella definizione del database"));
+                                     QStringLiteral("Reference [") + d->name
+                                         + QStringLiteral("], aggiungere la Tabella [") + d->referencedObjectName
+                                         + QStringLiteral("] prima della Tabella [") + containerName
+                                         + QStringLiteral("] nella definizione del database"));
     } else {
         // A reference of a table to itself, before the table is in the collection.
         referenced = table;
@@ -111,8 +118,8 @@ void clsDefReference::ApplyDefinition()
         const QString first = entries.first();
         QString text = entries.mid(0, star).join(QLatin1Char(','));
         const auto eligible = [&](const QString &name) {
-            if ((QLatin1Char(',') + text + QLatin1Char(',')).contains(QLatin1Char(',') + name + QLatin1Char(','),
-                                                                      Qt::CaseInsensitive))
+            if ((QLatin1Char(',') + text + QLatin1Char(','))
+                    .contains(QLatin1Char(',') + name + QLatin1Char(','), Qt::CaseInsensitive))
                 return false;
             if (name.compare(d->codeColumnName, Qt::CaseInsensitive) == 0) return false;
             if (name.compare(first, Qt::CaseInsensitive) == 0) return false;
@@ -141,14 +148,13 @@ void clsDefReference::ApplyDefinition()
     };
     if (!d->codeColumnName.isEmpty() || !entries.isEmpty()) {
         if (!d->codeColumnName.isEmpty() && !known(d->codeColumnName)) {
-            modGlobal::RaiseLibraryError(this, krxrMissingColumnSpec,
-                                         QStringLiteral("La definizione del Codice per la Reference [") + d->name
-                                             + QStringLiteral("] impostata nella Tabella [") + containerName
-                                             + QStringLiteral("] ")
-                                             + QStringLiteral("fa riferimento alla Colonna (o Reference) [")
-                                             + d->codeColumnName + QStringLiteral("] che non esiste nella tabella [")
-                                             + d->referencedObjectName + QLatin1Char(']'),
-                                         0, true);
+            modGlobal::RaiseLibraryError(
+                this, krxrMissingColumnSpec,
+                QStringLiteral("La definizione del Codice per la Reference [") + d->name
+                    + QStringLiteral("] impostata nella Tabella [") + containerName + QStringLiteral("] ")
+                    + QStringLiteral("fa riferimento alla Colonna (o Reference) [") + d->codeColumnName
+                    + QStringLiteral("] che non esiste nella tabella [") + d->referencedObjectName + QLatin1Char(']'),
+                0, true);
             d->codeColumnName.clear();
         }
         const auto database = table->Database();
@@ -157,14 +163,13 @@ void clsDefReference::ApplyDefinition()
             entries[i] = entries[i].trimmed();
             if (i == 0 && entries[i].isEmpty()) continue;
             if (known(entries[i])) continue;
-            modGlobal::RaiseLibraryError(this, krxrMissingColumnSpec,
-                                         QStringLiteral("La definizione della Descrizione per la Reference [") + d->name
-                                             + QStringLiteral("] impostata nella Tabella [") + containerName
-                                             + QStringLiteral("] ")
-                                             + QStringLiteral("fa riferimento alla Colonna (o Reference) [") + entries[i]
-                                             + QStringLiteral("] che non esiste nella tabella [")
-                                             + d->referencedObjectName + QLatin1Char(']'),
-                                         0, loading);
+            modGlobal::RaiseLibraryError(
+                this, krxrMissingColumnSpec,
+                QStringLiteral("La definizione della Descrizione per la Reference [") + d->name
+                    + QStringLiteral("] impostata nella Tabella [") + containerName + QStringLiteral("] ")
+                    + QStringLiteral("fa riferimento alla Colonna (o Reference) [") + entries[i]
+                    + QStringLiteral("] che non esiste nella tabella [") + d->referencedObjectName + QLatin1Char(']'),
+                0, loading);
         }
         if (entries.size() >= 2) {
             QString all = entries.join(QLatin1Char(','));
@@ -185,8 +190,10 @@ void clsDefReference::ApplyDefinition()
                 if (column->NumericFieldType(true)) {
                     if (d->codeColumnName.isEmpty()) d->codeColumnName = column->Name();
                 } else if (column->StringFieldType(true)) {
-                    if (column->DataSize() <= 32) d->codeColumnName = column->Name();
-                    else if (d->descriptionColumnName.isEmpty()) d->descriptionColumnName = column->Name();
+                    if (column->DataSize() <= 32)
+                        d->codeColumnName = column->Name();
+                    else if (d->descriptionColumnName.isEmpty())
+                        d->descriptionColumnName = column->Name();
                 }
             }
         }
@@ -194,8 +201,8 @@ void clsDefReference::ApplyDefinition()
             d->codeColumnName = referenced->OIDColumnName();
     }
 
-    d->progressiveID = table->Database()->NextReferenceProgressiveID();
-    referenced->AddContainerReference(shared_from_this());
+    d->progressiveID = clsDatabaseInternal::NextReferenceProgressiveID(*table->Database());
+    clsTableInternal::AddContainerReference(*referenced, shared_from_this());
 }
 
 // ------------------------------------------------------------------ names and columns
@@ -288,7 +295,8 @@ std::shared_ptr<clsDefColumn> clsDefReference::SearchColumn() const
     if (name.isEmpty()) return referenced->OIDColumn();
     if (auto column = referenced->Columns()->SearchInTableChain(name)) return column;
     std::shared_ptr<clsDefReference> reference;
-    if (referenced->SearchRefInTableChainEx(name, reference) && reference.get() != this) return reference->SearchColumn();
+    if (referenced->SearchRefInTableChainEx(name, reference) && reference.get() != this)
+        return reference->SearchColumn();
     return nullptr;
 }
 
@@ -298,8 +306,8 @@ std::shared_ptr<clsDefColumn> clsDefReference::CountColumn() const
     const auto columns = container()->Columns();
     auto column = std::make_shared<clsDefColumn>();
     const QString name = QStringLiteral("N_") + d->name;
-    column->Define(columns, name, krxdInteger, 0, name, {}, krulUserMissingParam, krulUserMissingParam,
-                   krulUserMissingParam, true, {}, {}, {}, true, true);
+    clsDefColumnInternal::Define(*column, columns, name, krxdInteger, 0, name, {}, krulUserMissingParam,
+                                 krulUserMissingParam, krulUserMissingParam, true, {}, {}, {}, true, true);
     return column;
 }
 
@@ -327,7 +335,10 @@ std::shared_ptr<clsTable> clsDefReference::ReferencedTable() const
 
 int16_t clsDefReference::ProgressiveID() const { return d->progressiveID; }
 QString clsDefReference::ProgressiveContainerID() const { return QLatin1Char('C') + QString::number(d->progressiveID); }
-QString clsDefReference::ProgressiveReferencedID() const { return QLatin1Char('R') + QString::number(d->progressiveID); }
+QString clsDefReference::ProgressiveReferencedID() const
+{
+    return QLatin1Char('R') + QString::number(d->progressiveID);
+}
 bool clsDefReference::SystemReference() const { return d->systemReference; }
 bool clsDefReference::InheritanceReference() const { return d->inheritanceReference; }
 bool clsDefReference::ReferencedOwner() const { return d->referencedOwner; }

@@ -111,7 +111,8 @@ public:
                                          const QString &referencedPrefix) const;
     /// The referenced rows of the container rows given (a sub-select text as a rule).
     QString GetReferencedQuerySelection(const com::Variant &containerOID = com::Variant::missing(),
-                                        const QString &containerPrefix = {}, const QString &referencedPrefix = {}) const;
+                                        const QString &containerPrefix = {},
+                                        const QString &referencedPrefix = {}) const;
     QString GetReferencedQuerySelectionEx(const com::Variant &containerOID, const QString &containerPrefix,
                                           const QString &referencedPrefix, Kestrel_DatabaseType dbType,
                                           bool completeName = true) const;
@@ -192,10 +193,10 @@ public:
     /// database lacks it and krxrMissingColumnSpec when a link column is
     /// missing; one with a link column but no table uses the referenced table
     /// itself. Nothing changes when it raises.
-    std::shared_ptr<clsDefReference> SetCustomDefinition(const QString &containerOIDName,
-                                                         const QString &referencedOIDName = {},
-                                                         const QString &crossRefTableName = {},
-                                                         Kestrel_OptionBoolean disableDBReferentialIntegrity = vybDefault);
+    std::shared_ptr<clsDefReference>
+    SetCustomDefinition(const QString &containerOIDName, const QString &referencedOIDName = {},
+                        const QString &crossRefTableName = {},
+                        Kestrel_OptionBoolean disableDBReferentialIntegrity = vybDefault);
     QString GroupName() const;
     int16_t GroupIndex() const;
     /// The current user may act on the reference (an owner reference also
@@ -214,7 +215,9 @@ public:
     void setDisableDBReferentialIntegrity(bool value);
     std::shared_ptr<clsDefReference> ThisRef() { return shared_from_this(); }
 
-    // ---- library-internal ------------------------------------------------------------
+private:
+    // What only the library may call is in clsDefReferenceInternal (clsDefReferencesInternal_p.h).
+    friend class clsDefReferenceInternal;
 
     /// Initialises a reference declared through clsDefReferences::Add; a name
     /// with a blank raises krxrInvalidArgument. With `completeNow` it is
@@ -248,7 +251,6 @@ public:
     void SetCustomCrossRefTableName(const QString &name);
     void SetCustomReferencedOIDName(const QString &name);
 
-private:
     std::shared_ptr<clsTable> container() const;
     bool validateLevel(Kestrel_UserAccessLevel required, Kestrel_UserAccessLevel (clsTable::*referencedLevel)() const,
                        bool upperCase, bool raiseMessage, QString *message) const;

@@ -14,6 +14,7 @@
 #include "definitions/clsDefReferences.h"
 #include "definitions/presentation_p.h"
 #include "table/clsTable.h"
+#include "table/clsTableInternal_p.h"
 #include "util/modGlobal_errors.h"
 
 bool clsDefReference::CanUserAdd() const
@@ -122,10 +123,10 @@ std::shared_ptr<clsItemPresentation> clsDefReference::AddLanguage(Kestrel_Locale
     return kestrel::columns::addPresentation(d->languages, language, presentationName, info);
 }
 
-std::shared_ptr<clsDefReference> clsDefReference::SetCustomDefinition(const QString &containerOIDName,
-                                                                      const QString &referencedOIDName,
-                                                                      const QString &crossRefTableName,
-                                                                      Kestrel_OptionBoolean disableDBReferentialIntegrity)
+std::shared_ptr<clsDefReference>
+clsDefReference::SetCustomDefinition(const QString &containerOIDName, const QString &referencedOIDName,
+                                     const QString &crossRefTableName,
+                                     Kestrel_OptionBoolean disableDBReferentialIntegrity)
 {
     const auto table = container();
     QString crossTable = crossRefTableName;
@@ -137,12 +138,13 @@ std::shared_ptr<clsDefReference> clsDefReference::SetCustomDefinition(const QStr
                                              + QStringLiteral("] nella definizione del database"));
         }
         if (referencedOIDName.isEmpty() || containerOIDName.isEmpty()) {
-            modGlobal::RaiseLibraryError(CompleteName(), krxrMissingColumnSpec,
-                                         QStringLiteral("Le specifiche personalizzate (Custom) della Reference non sono "
-                                                        "complete,")
-                                             + QStringLiteral(" specificare anche i campi OIDs (Container/Referenced) "
-                                                              "della tabella [")
-                                             + crossTable + QLatin1Char(']'));
+            modGlobal::RaiseLibraryError(
+                CompleteName(), krxrMissingColumnSpec,
+                QStringLiteral("Le specifiche personalizzate (Custom) della Reference non sono "
+                               "complete,")
+                    + QStringLiteral(" specificare anche i campi OIDs (Container/Referenced) "
+                                     "della tabella [")
+                    + crossTable + QLatin1Char(']'));
         }
     } else if (d->multipleElements && (!containerOIDName.isEmpty() || !referencedOIDName.isEmpty())) {
         // The referenced table itself holds the pairs.
@@ -184,7 +186,7 @@ void clsDefReference::SetMinRequired(int16_t minRequired) { d->minRequired = min
 void clsDefReference::SetGroupName(const QString &name)
 {
     d->groupIndex = 0;
-    d->groupIndex = container()->GetGroupIndex(name);
+    d->groupIndex = clsTableInternal::GetGroupIndex(*container(), name);
 }
 
 void clsDefReference::SetGroupIndex(int16_t index) { d->groupIndex = index; }

@@ -3,6 +3,9 @@
 // multiple one (its names and its definition), and the row each reference
 // keeps in the references system table.
 
+#include "database/clsTablesInternal_p.h"
+#include "definitions/clsDefColumnInternal_p.h"
+#include "definitions/clsDefColumnsInternal_p.h"
 #include "definitions/clsDefReference.h"
 
 #include "connection/clsConnection.h"
@@ -15,7 +18,9 @@
 #include "definitions/clsDefReference_p.h"
 #include "definitions/clsDefReferences.h"
 #include "definitions/clsDefRelations.h"
+#include "definitions/clsDefRelationsInternal_p.h"
 #include "table/clsTable.h"
+#include "table/clsTableInternal_p.h"
 #include "util/modGlobal_connection.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
@@ -62,7 +67,7 @@ QString clsDefReference::CrossReferenceObjectName() const
 bool clsDefReference::CrossReferenceTableIsVirtual() const
 {
     return !d->customCrossRefTableName.isEmpty()
-        && d->customCrossRefTableName.compare(d->referencedObjectName, Qt::CaseInsensitive) == 0;
+           && d->customCrossRefTableName.compare(d->referencedObjectName, Qt::CaseInsensitive) == 0;
 }
 
 std::shared_ptr<clsTable> clsDefReference::CrossReferenceTable() const
@@ -77,23 +82,23 @@ std::shared_ptr<clsTable> clsDefReference::CrossReferenceTable() const
 
 std::shared_ptr<clsTable> clsDefReference::BuildCrossReferenceTable()
 {
-    const QString physicalName = CrossReferenceTableName();  // refuses a single reference
+    const QString physicalName = CrossReferenceTableName(); // refuses a single reference
     const auto table = container();
     const auto tables = table->Tables();
     std::shared_ptr<clsTable> crossTable;
     if (d->customCrossRefTableName.isEmpty()) {
-        crossTable = clsTable::Create();
-        crossTable->SetSystemTable(true);
-        crossTable->DefineTable(tables, std::make_shared<tblCrossReference>(), physicalName, nullptr,
-                                CrossReferenceObjectName(), true);
+        crossTable = clsTableInternal::Create();
+        clsTableInternal::SetSystemTable(*crossTable, true);
+        clsTableInternal::DefineTable(*crossTable, tables, std::make_shared<tblCrossReference>(), physicalName, nullptr,
+                                      CrossReferenceObjectName(), true);
     } else if (CrossReferenceTableIsVirtual()) {
         const auto referenced = ReferencedTable();
-        crossTable = clsTable::Create();
-        crossTable->SetSystemTable(true);
-        crossTable->SetVirtualTable(true);
+        crossTable = clsTableInternal::Create();
+        clsTableInternal::SetSystemTable(*crossTable, true);
+        clsTableInternal::SetVirtualTable(*crossTable, true);
         crossTable->Columns()->setDisableSignatureColumn(true);
-        crossTable->DefineTable(tables, std::make_shared<tblCrossReference>(), referenced->Name(), nullptr,
-                                CrossReferenceObjectName(), true);
+        clsTableInternal::DefineTable(*crossTable, tables, std::make_shared<tblCrossReference>(), referenced->Name(),
+                                      nullptr, CrossReferenceObjectName(), true);
         crossTable->setUALevelForView(krulUserSystem);
         const auto columns = crossTable->Columns();
         const auto sourceColumns = referenced->Columns();
@@ -104,28 +109,29 @@ std::shared_ptr<clsTable> clsDefReference::BuildCrossReferenceTable()
             return column.CustomDefinition().isEmpty() ? column.Name() : column.CustomDefinition();
         };
         const auto added = columns->Add(r->Name(), r->dataType(), r->DataSize());
-        if (r->CustomField()) added->SetCustomDefinition(r->CustomDefinition(), sourceColumns);
-        crossTable->OIDColumn()->SetCustomDefinition(d->customReferencedOIDName + QStringLiteral(" & ") + definitionOf(*k),
-                                                     sourceColumns);
+        if (r->CustomField()) clsDefColumnInternal::SetCustomDefinition(*added, r->CustomDefinition(), sourceColumns);
+        clsDefColumnInternal::SetCustomDefinition(*crossTable->OIDColumn(),
+                                                  d->customReferencedOIDName + QStringLiteral(" & ") + definitionOf(*k),
+                                                  sourceColumns);
         const auto containerLink = columns->Item(modGlobal::GetRefOIDColumnName(kContainerTable));
-        containerLink->SetDataType(c->dataType());
-        containerLink->SetDataSize(c->DataSize());
-        containerLink->SetCustomDefinition(definitionOf(*r), r->Columns());
+        clsDefColumnInternal::SetDataType(*containerLink, c->dataType());
+        clsDefColumnInternal::SetDataSize(*containerLink, c->DataSize());
+        clsDefColumnInternal::SetCustomDefinition(*containerLink, definitionOf(*r), r->Columns());
         containerLink->setCustomDataFormat(c->CustomDataFormat());
         if (!c->CustomDataFormatDB().isEmpty()) containerLink->setCustomDataFormatDB(c->CustomDataFormatDB());
         const auto referencedLink = columns->Item(modGlobal::GetRefOIDColumnName(kReferencedTable));
-        referencedLink->SetDataType(k->dataType());
-        referencedLink->SetDataSize(k->DataSize());
-        referencedLink->SetCustomDefinition(definitionOf(*k), sourceColumns);
+        clsDefColumnInternal::SetDataType(*referencedLink, k->dataType());
+        clsDefColumnInternal::SetDataSize(*referencedLink, k->DataSize());
+        clsDefColumnInternal::SetCustomDefinition(*referencedLink, definitionOf(*k), sourceColumns);
         referencedLink->setCustomDataFormat(k->CustomDataFormat());
         if (!k->CustomDataFormatDB().isEmpty()) referencedLink->setCustomDataFormatDB(k->CustomDataFormatDB());
         if (k->CustomField()) {
-            const auto key = columns->AddInternal(QStringLiteral("vy_OID"), k->dataType(), k->DataSize(), {}, {},
-                                                  krulUserMissingParam, krulUserMissingParam, krulUserMissingParam,
-                                                  true, {}, {}, {});
-            key->SetSystemField(true);
+            const auto key = clsDefColumnsInternal::AddInternal(
+                *columns, QStringLiteral("vy_OID"), k->dataType(), k->DataSize(), {}, {}, krulUserMissingParam,
+                krulUserMissingParam, krulUserMissingParam, true, {}, {}, {});
+            clsDefColumnInternal::SetSystemField(*key, true);
             columns->setCustomOIDColumnName(QStringLiteral("vy_OID"));
-            crossTable->OIDColumn()->SetCustomDefinition(k->CustomDefinition(), k->Columns());
+            clsDefColumnInternal::SetCustomDefinition(*crossTable->OIDColumn(), k->CustomDefinition(), k->Columns());
         }
     } else {
         crossTable = tables->Item(com::Variant(d->customCrossRefTableName));
@@ -154,30 +160,31 @@ void clsDefReference::CompleteDefinition()
             if (!d->customContainerOIDName.isEmpty()) {
                 relation->setColumnName(d->customContainerOIDName);
                 const auto column = table->Columns()->Item(d->customContainerOIDName);
-                column->SetSystemField(true);
-                column->SetSystemFieldCustom(true);
+                clsDefColumnInternal::SetSystemField(*column, true);
+                clsDefColumnInternal::SetSystemFieldCustom(*column, true);
             }
             if (!d->customReferencedOIDName.isEmpty()) relation->setRelatedColumnName(d->customReferencedOIDName);
-            relation->SetMasterReference(shared_from_this());
-            relation->SetInheritanceRelation(d->inheritanceReference);
+            clsDefRelationInternal::SetMasterReference(*relation, shared_from_this());
+            clsDefRelationInternal::SetInheritanceRelation(*relation, d->inheritanceReference);
             if (DisableDBReferentialIntegrity()) relation->setDisableDBReferentialIntegrity(true);
             if (!table->Columns()->Exist(relation->ColumnName())) {
-                table->Columns()->AddInternal(relation->ColumnName(), modGlobal::GetOIDDataType(), 0, {}, {},
-                                              krulUserMissingParam, krulUserMissingParam, krulUserMissingParam,
-                                              d->minRequired != 0, {}, {}, {});
+                clsDefColumnsInternal::AddInternal(
+                    *table->Columns(), relation->ColumnName(), modGlobal::GetOIDDataType(), 0, {}, {},
+                    krulUserMissingParam, krulUserMissingParam, krulUserMissingParam, d->minRequired != 0, {}, {}, {});
             }
-            if (const auto column = relation->Column()) column->SetRelation(relation);
+            if (const auto column = relation->Column()) clsDefColumnInternal::SetRelation(*column, relation);
             return;
         }
         const auto tables = table->Tables();
         if (tables->Exist(CrossReferenceObjectName())) return;
         const auto crossTable = BuildCrossReferenceTable();
-        tables->AddTable(crossTable, true);
+        clsTablesInternal::AddTable(*tables, crossTable, true);
         const auto added = tables->Item(com::Variant(CrossReferenceObjectName()));
-        added->SetSystemTable(true);
-        added->SetCrossReferenceTable(true);
+        clsTableInternal::SetSystemTable(*added, true);
+        clsTableInternal::SetCrossReferenceTable(*added, true);
     } catch (const com::ComError &e) {
-        throw com::ComError(e.number(), e.source(), QLatin1Char('[') + d->name + QStringLiteral("], ") + e.description());
+        throw com::ComError(e.number(), e.source(),
+                            QLatin1Char('[') + d->name + QStringLiteral("], ") + e.description());
     }
 }
 
@@ -188,7 +195,8 @@ com::Variant clsDefReference::DB_UpdateReferenceRow(clsConnection &connection) c
     const auto table = container();
     const QString registry = clsDatabase::GetSysTableName_References();
     const com::Variant containerOID = table->DB_OID(connection);
-    const QString sql = QStringLiteral("SELECT * FROM ") + connection.GetCompleteName(registry) + QStringLiteral(" WHERE ")
+    const QString sql =
+        QStringLiteral("SELECT * FROM ") + connection.GetCompleteName(registry) + QStringLiteral(" WHERE ")
         + modGlobal::GetRefOIDColumnName(kContainerTable) + QLatin1Char('=')
         + modGlobal::FormatQueryParameter(containerOID, modGlobal::GetOIDDataType(), connection.ProviderType(), false)
         + QStringLiteral(" AND ReferenceName=")

@@ -150,8 +150,7 @@ QString clsDefReference::GetReferencedQuerySelection(const com::Variant &contain
     return GetReferencedQuerySelectionEx(containerOID, containerPrefix, referencedPrefix, krxtMSJet, true);
 }
 
-QString clsDefReference::GetReferencedQuerySelectionEx(const com::Variant &containerOID,
-                                                       const QString &containerPrefix,
+QString clsDefReference::GetReferencedQuerySelectionEx(const com::Variant &containerOID, const QString &containerPrefix,
                                                        const QString &referencedPrefix, Kestrel_DatabaseType dbType,
                                                        bool completeName) const
 {
@@ -164,16 +163,19 @@ QString clsDefReference::GetReferencedQuerySelectionEx(const com::Variant &conta
         const auto referencedLink = CrossReferencedReference();
         const QString crossAlias = referencedPrefix + referencedLink->ProgressiveContainerID();
         return criterion(*referencedLink, crossAlias, referencedPrefix, com::Variant::missing(), completeName, dbType)
-            + QStringLiteral(" AND ")
-            + criterion(*CrossContainerReference(), crossAlias, containerPrefix, containerOID, completeName, dbType);
+               + QStringLiteral(" AND ")
+               + criterion(*CrossContainerReference(), crossAlias, containerPrefix, containerOID, completeName, dbType);
     }
     const QString join = criterion(*this, containerPrefix, referencedPrefix, containerOID, completeName, dbType);
     if (containerOID.isMissing()) return join;
     const auto key = container()->OIDColumn();
     QString condition = key->DefinitionForQuery(true, containerPrefix + ProgressiveContainerID(), completeName, dbType);
-    if (containerOID.isNullish()) condition += QStringLiteral(" IS NULL");
-    else if (containerOID.isString()) condition += QStringLiteral(" IN (") + containerOID.rawString() + QLatin1Char(')');
-    else condition += QLatin1Char('=') + key->FormatValueForQueryEx(containerOID, dbType);
+    if (containerOID.isNullish())
+        condition += QStringLiteral(" IS NULL");
+    else if (containerOID.isString())
+        condition += QStringLiteral(" IN (") + containerOID.rawString() + QLatin1Char(')');
+    else
+        condition += QLatin1Char('=') + key->FormatValueForQueryEx(containerOID, dbType);
     return join + QStringLiteral(" AND ") + condition;
 }
 
@@ -302,8 +304,9 @@ QString clsDefReference::ComposeReferencedFieldForQueryEx1(const QString &fieldN
     }
     if (!column) {
         modGlobal::RaiseLibraryError(CompleteName(), krxrInvalidArgument,
-                                     QStringLiteral("Campo [") + fieldName + QStringLiteral("] non trovato nella tabella [")
-                                         + d->name + QStringLiteral("] o nelle tabelle Parent"));
+                                     QStringLiteral("Campo [") + fieldName
+                                         + QStringLiteral("] non trovato nella tabella [") + d->name
+                                         + QStringLiteral("] o nelle tabelle Parent"));
     }
     return selectItem(*column, fieldNameInQuery, tableRefPrefix, dbType);
 }

@@ -1,7 +1,9 @@
 #include "definitions/clsDefReferences.h"
 
 #include "database/clsTables.h"
+#include "definitions/clsDefReferencesInternal_p.h"
 #include "table/clsTable.h"
+#include "table/clsTableInternal_p.h"
 #include "util/modGlobal_errors.h"
 
 #include <set>
@@ -11,15 +13,11 @@ void clsDefReferences::SetTable(const std::shared_ptr<clsTable> &table) { m_tabl
 const kestrel::KeyedCollection<clsDefReference> &clsDefReferences::GetCollection() const { return m_items; }
 int16_t clsDefReferences::Count() const { return int16_t(m_items.Count()); }
 
-std::shared_ptr<clsDefReference> clsDefReferences::Add(const QString &name, const QString &referencedObjectName,
-                                                       bool multipleElements, bool referencedOwner,
-                                                       const QString &codeColumnName,
-                                                       const QString &descriptionColumnName,
-                                                       Kestrel_UserAccessLevel levelForEdit,
-                                                       Kestrel_UserAccessLevel levelForView,
-                                                       Kestrel_UserAccessLevel levelForAddDelete, const QString &info,
-                                                       Kestrel_OptionBoolean maintainIndirectChangesNotification,
-                                                       int16_t minRequired, const QString &groupName)
+std::shared_ptr<clsDefReference> clsDefReferences::Add(
+    const QString &name, const QString &referencedObjectName, bool multipleElements, bool referencedOwner,
+    const QString &codeColumnName, const QString &descriptionColumnName, Kestrel_UserAccessLevel levelForEdit,
+    Kestrel_UserAccessLevel levelForView, Kestrel_UserAccessLevel levelForAddDelete, const QString &info,
+    Kestrel_OptionBoolean maintainIndirectChangesNotification, int16_t minRequired, const QString &groupName)
 {
     const auto table = Table();
     const QString tableName = table ? table->ObjectName() : QString();
@@ -46,11 +44,12 @@ std::shared_ptr<clsDefReference> clsDefReferences::Add(const QString &name, cons
     }
     // A duplicate key is refused before the reference is made and completed.
     if (m_items.Exists(declared)) com::raiseError(com::vbErrKeyExists);
-    const QString group = groupName.isEmpty() && table ? table->CurrentGroupName() : groupName;
+    const QString group = groupName.isEmpty() && table ? clsTableInternal::CurrentGroupName(*table) : groupName;
     auto reference = std::make_shared<clsDefReference>();
-    reference->Define(shared_from_this(), declared, referencedObjectName, multipleElements, referencedOwner,
-                      codeColumnName, descriptionColumnName, levelForEdit, levelForView, levelForAddDelete, info,
-                      maintainIndirectChangesNotification, minRequired, group, m_autoCompleteDefinitions);
+    clsDefReferenceInternal::Define(*reference, shared_from_this(), declared, referencedObjectName, multipleElements,
+                                    referencedOwner, codeColumnName, descriptionColumnName, levelForEdit, levelForView,
+                                    levelForAddDelete, info, maintainIndirectChangesNotification, minRequired, group,
+                                    m_autoCompleteDefinitions);
     m_items.Add(declared, reference);
     return reference;
 }
@@ -76,7 +75,7 @@ std::shared_ptr<clsDefReference> clsDefReferences::SearchInTableChain(const QStr
 
 clsDefReferences &clsDefReferences::SetGroupName(const QString &name)
 {
-    if (const auto table = Table()) table->SetCurrentGroupName(name);
+    if (const auto table = Table()) clsTableInternal::SetCurrentGroupName(*table, name);
     return *this;
 }
 
@@ -117,7 +116,7 @@ void clsDefReferences::ApplyCompleteDefinitions()
         // A reference the database does not enforce may lead to a table that
         // is never declared: it stays uncompleted.
         if (!reference->DisableDBReferentialIntegrity() || table->Tables()->Exist(reference->ReferencedObjectName()))
-            reference->ApplyDefinition();
+            clsDefReferenceInternal::ApplyDefinition(*reference);
     }
 }
 
@@ -202,9 +201,8 @@ std::shared_ptr<clsDefReference> clsDefReferences::searchByReferencedTable(const
     }
     if (rest.isEmpty()) return result;
     const auto u = result->ReferencedTable();
-    const auto further =
-        u->References()->searchByReferencedTable(rest + QLatin1Char('.') + u->ObjectName(), false, dbType, returnPath,
-                                                 depth + 1);
+    const auto further = u->References()->searchByReferencedTable(rest + QLatin1Char('.') + u->ObjectName(), false,
+                                                                  dbType, returnPath, depth + 1);
     if (!further) {
         returnPath = rest;
         return result;

@@ -45,7 +45,8 @@ public:
     /// The reference through which the table reaches the table named (an
     /// object name, or an alias "R" + a reference's number + a table name);
     /// null when none does.
-    std::shared_ptr<clsDefReference> SearchByReferencedTable(const QString &objectName, bool rootReference = false) const;
+    std::shared_ptr<clsDefReference> SearchByReferencedTable(const QString &objectName,
+                                                             bool rootReference = false) const;
     std::shared_ptr<clsDefReference> SearchByReferencedTableEx(const QString &objectName, bool rootReference,
                                                                Kestrel_DatabaseType dbType, QString &returnPath) const;
     /// The reference of that name in the table or up its parent chain.
@@ -64,11 +65,12 @@ public:
     /// not enforce integrity only when its table is declared.
     void ApplyCompleteDefinitions();
 
-    // Library-internal.
+private:
+    // What only the library may call is in clsDefReferencesInternal (clsDefReferencesInternal_p.h).
+    friend class clsDefReferencesInternal;
     void SetTable(const std::shared_ptr<clsTable> &table);
     const kestrel::KeyedCollection<clsDefReference> &GetCollection() const;
 
-private:
     std::shared_ptr<clsDefReference> searchByReferencedTable(const QString &objectName, bool rootReference,
                                                              Kestrel_DatabaseType dbType, QString &returnPath,
                                                              int depth) const;

@@ -4,6 +4,7 @@
 #include "database/clsTables.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
+#include "definitions/clsDefRelationsInternal_p.h"
 #include "table/clsTable.h"
 #include "util/modGlobal_catalog.h"
 #include "util/modGlobal_connection.h"
@@ -21,7 +22,7 @@ void clsDefRelations::Add(const QString &relatedTableName, const QString &relati
 {
     if (m_items.Exists(relationName)) com::raiseError(com::vbErrKeyExists);
     auto relation = std::make_shared<clsDefRelation>();
-    relation->Define(shared_from_this(), relatedTableName, relationName, columnName);
+    clsDefRelationInternal::Define(*relation, shared_from_this(), relatedTableName, relationName, columnName);
     m_items.Add(relationName, relation);
 }
 
@@ -32,7 +33,7 @@ std::shared_ptr<clsDefRelations> clsDefRelation::Relations() const { return m_re
 std::shared_ptr<clsTable> clsDefRelation::container() const
 {
     const auto relations = m_relations.lock();
-    return relations ? relations->Table() : nullptr;
+    return relations ? clsDefRelationsInternal::Table(*relations) : nullptr;
 }
 
 void clsDefRelation::Define(const std::shared_ptr<clsDefRelations> &relations, const QString &relatedTableName,
@@ -54,7 +55,10 @@ QString clsDefRelation::RelatedColumnName() const
     return column ? column->Name() : QString();
 }
 
-void clsDefRelation::setRelatedColumnName(const QString &name) { m_relatedColumn = RelatedTable()->Columns()->Item(name); }
+void clsDefRelation::setRelatedColumnName(const QString &name)
+{
+    m_relatedColumn = RelatedTable()->Columns()->Item(name);
+}
 
 std::shared_ptr<clsDefColumn> clsDefRelation::Column() const
 {
@@ -77,10 +81,16 @@ QString clsDefRelation::GetQuerySelectionEx(const com::Variant &referencedOID, b
                                             const QString &userSchema) const
 {
     const auto link = Column();
-    if (!link) Relations()->Table()->Columns()->Item(m_columnName);
+    if (!link) clsDefRelationsInternal::Table(*Relations())->Columns()->Item(m_columnName);
     const auto key = RelatedColumn();
     return modGlobal::GetRelationJoinCriteria(*link, key.get(), referencedOID, completeName, dbType, containerPrefix,
                                               referencedPrefix, joinFrom, joinWhere, userSchema);
+}
+
+void clsDefRelation::SetMasterReference(const std::shared_ptr<clsDefReference> &)
+{
+    // The relation keeps no master reference: the structure check decides
+    // which foreign keys to create on its staying empty, as stored archives have them.
 }
 
 QString clsDefRelation::ConstraintName() const
@@ -125,13 +135,14 @@ void clsDefRelation::DB_CreateRelation(clsConnection &connection, bool directSql
         // The key would refuse the rows whose link points nowhere; rows
         // without a link keep it. A deletion that fails leaves the key to say why.
         try {
-            connection.ExecuteQueryDirectEx(modGlobal::GetOrphanRowsDeleteSQL(c, column, r, relatedColumn, kind), *table);
+            connection.ExecuteQueryDirectEx(modGlobal::GetOrphanRowsDeleteSQL(c, column, r, relatedColumn, kind),
+                                            *table);
         } catch (const com::ComError &) {
             modGlobal::ClearError();
         }
         if (!modGlobal::ForeignKeysByRebuild(kind)) {
-            connection.ExecuteQueryDirectEx(modGlobal::GetAddForeignKeySQL(c, rl, column, r, relatedColumn, false, kind),
-                                            *table);
+            connection.ExecuteQueryDirectEx(
+                modGlobal::GetAddForeignKeySQL(c, rl, column, r, relatedColumn, false, kind), *table);
             return;
         }
     }
@@ -150,7 +161,8 @@ void clsDefRelation::DB_DropRelation(clsConnection &connection) const
     const Kestrel_DatabaseType kind = modGlobal::GetConnectionDBType(connection);
     if (kind != krxtUnknown && !modGlobal::ForeignKeysByRebuild(kind)) {
         connection.ExecuteQueryDirectEx(
-            modGlobal::GetDropForeignKeySQL(table->GetSchemaQualifiedName(connection.UserSchema()), found, kind), *table);
+            modGlobal::GetDropForeignKeySQL(table->GetSchemaQualifiedName(connection.UserSchema()), found, kind),
+            *table);
         return;
     }
     const ado::CatalogPtr catalog = modGlobal::CatalogSource(connection).catalog();

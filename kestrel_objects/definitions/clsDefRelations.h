@@ -58,7 +58,9 @@ public:
     /// Always empty: the structure check chooses the keys it creates on that.
     std::shared_ptr<clsDefReference> MasterReference() const { return {}; }
 
-    // Library-internal.
+private:
+    // What only the library may call is in clsDefRelationInternal (clsDefRelationsInternal_p.h).
+    friend class clsDefRelationInternal;
     /// Binds the relation; a related table the database lacks raises as the
     /// table collection does. An empty column name takes the related table's.
     void Define(const std::shared_ptr<clsDefRelations> &relations, const QString &relatedTableName,
@@ -72,11 +74,10 @@ public:
     /// Drops the foreign key when the database has it.
     void DB_DropRelation(clsConnection &connection) const;
     /// Keeps nothing: MasterReference stays empty.
-    void SetMasterReference(const std::shared_ptr<clsDefReference> &) {}
+    void SetMasterReference(const std::shared_ptr<clsDefReference> &reference);
     /// The physical constraint name: "rl_", the container's and the relation's names.
     QString ConstraintName() const;
 
-private:
     std::shared_ptr<clsTable> container() const;
     /// Whether the key is there, by its constraint name or by its columns;
     /// its name in `foundName`.
@@ -101,12 +102,13 @@ public:
     std::shared_ptr<clsDefRelation> Item(int position) const { return m_items.Item(position); }
     std::shared_ptr<clsDefRelation> Item(const QString &name) const { return m_items.Item(name); }
 
-    // Library-internal.
+private:
+    // What only the library may call is in clsDefRelationsInternal (clsDefRelationsInternal_p.h).
+    friend class clsDefRelationsInternal;
     void SetTable(const std::shared_ptr<clsTable> &table) { m_table = table; }
     std::shared_ptr<clsTable> Table() const { return m_table.lock(); }
     const kestrel::KeyedCollection<clsDefRelation> &GetCollection() const { return m_items; }
 
-private:
     std::weak_ptr<clsTable> m_table;
     kestrel::KeyedCollection<clsDefRelation> m_items;
 };

@@ -83,11 +83,10 @@ public:
     QString UserSchema() const { return m_userSchema; }
     void setUserSchema(const QString &value) { m_userSchema = value; }
 
-    // Library-internal.
-    /// The presentations AddLanguage built; null when none was added.
-    std::shared_ptr<clsItemPresentations> GetLanguages() const { return m_languages; }
-
 private:
+    // What only the library may call is in clsDefTableIdentityInternal (clsDefTableIdentityInternal_p.h).
+    friend class clsDefTableIdentityInternal;
+
     QString m_tableName;
     QString m_objectName;
     QString m_namespace;

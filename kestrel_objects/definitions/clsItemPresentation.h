@@ -26,10 +26,11 @@ public:
     /// The description of a table in this language.
     QString Description() const { return m_description; }
 
-    // Library-internal.
+private:
+    // The table identity writes the description of the presentations it makes.
+    friend class clsDefTableIdentity;
     void SetDescription(const QString &value) { m_description = value; }
 
-private:
     QString m_info;
     QString m_name;
     QString m_presentationName;

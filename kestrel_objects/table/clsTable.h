@@ -4,10 +4,9 @@
 // the values it pads and fills text and numeric columns with, and the lookup
 // of the names that queries and searches use.
 
-#include "util/KestrelTypes.h"
-
 #include "definitions/itfDefTable.h"
 #include "util/KeyedCollection.h"
+#include "util/KestrelTypes.h"
 
 #include "com/Variant.h"
 
@@ -34,10 +33,6 @@ class TableEventsListener;
 
 class clsTable final : public std::enable_shared_from_this<clsTable> {
 public:
-    /// A new, empty table with its column collection bound to it (applying
-    /// definitions as columns are added). Library-internal: applications
-    /// receive tables from their database.
-    static std::shared_ptr<clsTable> Create();
     ~clsTable();
     clsTable(const clsTable &) = delete;
     clsTable &operator=(const clsTable &) = delete;
@@ -46,7 +41,6 @@ public:
     QString Name() const;
     void SetName(const QString &name);
     QString ObjectName() const;
-    void SetObjectName(const QString &name);
     /// The object name, or object name ":" physical name when they differ.
     QString CompleteObjectName() const;
     /// The prefix and "TBL_<n>" when a prefix is given, the alias forced or the
@@ -54,16 +48,12 @@ public:
     QString AliasNameEx(const QString &prefix, bool forceAlias, Kestrel_DatabaseType dbType) const;
     QString AliasName(const QString &prefix, bool forceAlias) const;
     int16_t ProgressiveID() const;
-    void SetProgressiveID(int16_t id);
     /// "TBL_" and the progressive number.
     QString ProgressiveTableID() const;
 
     bool SystemTable() const;
-    void SetSystemTable(bool on);
     bool VirtualTable() const;
-    void SetVirtualTable(bool on);
     bool CrossReferenceTable() const;
-    void SetCrossReferenceTable(bool on);
 
     /// The character text codes are padded with; empty when none. More than
     /// one character raises krxrInvalidArgument and keeps the old one.
@@ -99,45 +89,12 @@ public:
     // ---- declaration, database and physical table -----------------------------
     // (clsTable_db.cpp, clsTable_structure.cpp)
 
-    /// The definition pass of a table class (library-internal): identity
-    /// (a given physical or object name wins over the class's), structure,
-    /// data events object, progressive number, key and signature columns;
-    /// with `applyNow` custom definitions and references are completed as
-    /// they are declared and the key indexes added. A parent the collection
-    /// lacks raises krxrMissingTable.
-    void DefineTable(const std::shared_ptr<clsTables> &tables, const std::shared_ptr<itfDefTable> &definition,
-                     const QString &givenName, const std::shared_ptr<itfSetData> &setData,
-                     const QString &givenObjectName, bool applyNow);
-    /// Takes the database's next table number.
-    int16_t AssignProgressiveID();
-    /// Adds OID (unless a custom key or an own OID column is declared) and
-    /// vy_Signature (unless disabled).
-    void AddSystemColumns();
-    /// The unique primary index on the key column and, for a child, the
-    /// index on the parent link; an index of the same name is not added twice.
-    void AddOIDIndexes();
-    /// Applies the columns' custom definitions (from now on, with `applyAuto`)
-    /// and adds the key indexes.
-    void ApplyCompleteDefinitions(bool applyAuto);
-    /// Links the table to its parent (its parent reference) and completes
-    /// each of its references; a parent the collection lacks raises krxrMissingTable.
-    void CompleteReferences();
-    /// An index per single reference when the collection asks for them.
-    void AddReferenceIndexes();
-    void CompleteReferencesAndIndexes();
-    /// An extending child shares its parent's physical table and key.
-    void ValidateInheritanceDefinition();
-    /// The table's caption in a language: its presentation, else made from
-    /// the object name ("vy_xr_" read as CrossRef, "vy_" as Sys).
-    QString PresentationNameByLanguage(Kestrel_LocaleLanguage language, bool shortName = false) const;
     std::shared_ptr<clsDatabase> Database() const;
     std::shared_ptr<clsTables> Tables() const;
     QString Description() const;
-    void SetDescription(const QString &description);
     /// The schema declared for the table; empty when none.
     QString UserSchema() const;
     double Version() const;
-    void SetVersion(double version);
     std::shared_ptr<clsDefReferences> References() const;
     std::shared_ptr<clsDefIndexes> Indexes() const;
     /// The key column, "OID".
@@ -155,14 +112,11 @@ public:
     /// With an empty name the parent table, else that ancestor; null when none.
     std::shared_ptr<clsTable> ParentTable(const QString &objectName = {}) const;
     int16_t GetParentTableCount() const;
-    void SetParentTable(const std::shared_ptr<clsTable> &parent);
 
     /// The table exists in the database of the connection.
     bool DB_Exist(clsConnection &connection) const;
     /// The table's OID in the registry of the connection (GetTableOID).
     com::Variant DB_OID(clsConnection &connection);
-    /// Inserts or updates the table's registry row; -1 writes the declared version.
-    void DB_UpdateMainProperties(clsConnection &connection, double version = -1);
     /// Brings the stored structure to the declared one: creates a missing
     /// table with its key, columns and indexes, adds missing columns and
     /// indexes, writes the registry row and tells the table class. On a
@@ -182,7 +136,7 @@ public:
     com::Variant ObjectSerialize(const com::Variant &p_vntDestination, bool p_blnNetCompatibility = false) const;
 
     // ---- declarations: identity values, access levels, field groups, chain
-    // lookups (clsTable_declare.cpp)
+    // lookups (clsTable_declare.cpp, clsTable_define.cpp)
 
     QString Namespace() const;
     /// The object name of the parent table; empty without parent.
@@ -194,10 +148,9 @@ public:
     /// Rows of a temporary table are deleted with the rows they refer to.
     bool TemporaryData() const;
     bool MantainIndirectChangesNotification() const;
-    /// The presentations of the table per language; null when none was declared.
-    std::shared_ptr<kestrel::KeyedCollection<clsItemPresentation>> Languages() const;
-    /// Takes the identity's values (library-internal, while the table is defined).
-    void SetIdentityValues(const clsDefTableIdentity &identity);
+    /// The table's caption in a language: its presentation, else made from
+    /// the object name ("vy_xr_" read as CrossRef, "vy_" as Sys).
+    QString PresentationNameByLanguage(Kestrel_LocaleLanguage language, bool shortName = false) const;
 
     /// The levels a user needs to view, edit, add and delete rows.
     Kestrel_UserAccessLevel UALevelForView() const;
@@ -205,10 +158,6 @@ public:
     Kestrel_UserAccessLevel UALevelForEdit() const;
     Kestrel_UserAccessLevel UALevelForAdd() const;
     Kestrel_UserAccessLevel UALevelForDelete() const;
-    /// Levels not given (-100) become: view krulUserGuest, edit krulUserDefault,
-    /// add the edit level, delete the add level when that is below the view
-    /// level, else the edit level.
-    void CompleteUALevels();
     /// The current user's level: the database's; krulUserDefault outside a database.
     Kestrel_UserAccessLevel UALevel() const;
     bool CanUserView() const;
@@ -216,24 +165,20 @@ public:
     bool CanUserAdd() const;
     bool CanUserDelete() const;
 
-    /// The group and the default levels given to the columns and references
-    /// declared next without their own (library-internal while declaring).
-    QString CurrentGroupName() const;
-    void SetCurrentGroupName(const QString &name);
+    /// The default levels given to the columns and references declared next
+    /// without their own; -100 while unset.
     Kestrel_UserAccessLevel DefaultFieldsUALevelForEdit() const;
     void setDefaultFieldsUALevelForEdit(Kestrel_UserAccessLevel level);
     Kestrel_UserAccessLevel DefaultFieldsUALevelForView() const;
     void setDefaultFieldsUALevelForView(Kestrel_UserAccessLevel level);
     Kestrel_UserAccessLevel DefaultFieldsUALevelForAddDelete() const;
     void setDefaultFieldsUALevelForAddDelete(Kestrel_UserAccessLevel level);
-    /// Clears the current group and sets the three default levels to -100.
-    void ResetStructureDefaults();
-    /// The 1-based position of a field group, added when new (groups no field
-    /// uses any more are dropped first); 0 for an empty name.
-    int16_t GetGroupIndex(const QString &name);
-    /// The group at a 1-based position; empty when there is none.
+    /// The field group at a 1-based position; empty when there is none.
     QString GroupNameByIndex(int index) const;
     int16_t GroupNamesCount() const;
+    /// Applies the columns' custom definitions (from now on, with `applyAuto`)
+    /// and adds the key indexes.
+    void ApplyCompleteDefinitions(bool applyAuto);
 
     /// The table of the chain (this one, then its ancestors) whose columns
     /// hold the name, with the column; a dotted path is followed through the
@@ -245,10 +190,8 @@ public:
     std::shared_ptr<clsTable> SearchRefInTableChainEx(const QString &name,
                                                       std::shared_ptr<clsDefReference> &reference) const;
     std::shared_ptr<clsTable> SearchRefInTableChain(const QString &name) const;
-    /// The reference name a query field stands for ("Cod_" or "N_" and the
-    /// name, "vy_" and a name and more), its "table." prefix kept.
-    QString QueryFieldToReferenceName(const QString &field) const;
-    /// The name of the chain's reference a query field stands for; empty when none.
+    /// The name of the chain's reference a query field stands for ("Cod_"
+    /// or "N_" and the name, "vy_" and a name and more); empty when none.
     QString SearchRefNameFromQueryField(const QString &field) const;
     /// The reference a query field name reaches, the column's name in the
     /// referenced table and in the query; null when the name reaches none.
@@ -263,9 +206,7 @@ public:
     /// The references "ContainerTable" and "ReferencedTable" of a cross-reference table.
     std::shared_ptr<clsDefReference> ContainerTableReference() const;
     std::shared_ptr<clsDefReference> ReferencedTableReference() const;
-    /// Remembers a reference of another table that points to this one
-    /// (system references are not kept), replacing one of the same name.
-    void AddContainerReference(const std::shared_ptr<clsDefReference> &reference);
+    /// The number of references of other tables that point to this one.
     int16_t ContainerCount() const;
     /// The schema ("." and the physical name) a statement names the table by:
     /// the given schema, else the table's own; the bare name when both are empty.
@@ -274,12 +215,10 @@ public:
 
     /// Listeners are held weakly.
     void addEventListener(const std::shared_ptr<TableEventsListener> &listener);
-    /// Tells every listener that the table's data changed (with no data
-    /// source: on another workstation); a listener's saved failure is raised
-    /// afterwards.
-    void RaiseOnDataChanged(const std::shared_ptr<clsDataSource> &dataSource);
 
 private:
+    // What only the library may call is in clsTableInternal (clsTableInternal_p.h).
+    friend class clsTableInternal;
     clsTable();
 
     class Impl;

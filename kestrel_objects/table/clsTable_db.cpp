@@ -8,12 +8,17 @@
 #include "database/clsDatabase.h"
 #include "database/clsTables.h"
 #include "datasource/clsDataSource.h"
+#include "datasource/clsDataSourceInternal_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
+#include "definitions/clsDefColumnsInternal_p.h"
 #include "definitions/clsDefIndexes.h"
+#include "definitions/clsDefIndexesInternal_p.h"
 #include "definitions/clsDefReferences.h"
+#include "definitions/clsDefReferencesInternal_p.h"
 #include "definitions/clsDefTableIdentity.h"
 #include "definitions/itfDefTable.h"
+#include "table/clsTableInternal_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
 #include "util/modGlobal_sql.h"
@@ -44,17 +49,18 @@ clsTable::DbSide &clsTable::db() const
     if (!m_db) {
         m_db = std::make_shared<DbSide>();
         auto self = std::const_pointer_cast<clsTable>(shared_from_this());
-        m_db->references->SetTable(self);
-        m_db->indexes->SetTable(self);
+        clsDefReferencesInternal::SetTable(*m_db->references, self);
+        clsDefIndexesInternal::SetTable(*m_db->indexes, self);
     }
     return *m_db;
 }
 
-void clsTable::DefineTable(const std::shared_ptr<clsTables> &tables, const std::shared_ptr<itfDefTable> &definition,
-                           const QString &givenName, const std::shared_ptr<itfSetData> &setData,
-                           const QString &givenObjectName, bool applyNow)
+void clsTableInternal::DefineTable(clsTable &table, const std::shared_ptr<clsTables> &tables,
+                                   const std::shared_ptr<itfDefTable> &definition, const QString &givenName,
+                                   const std::shared_ptr<itfSetData> &setData, const QString &givenObjectName,
+                                   bool applyNow)
 {
-    DbSide &side = db();
+    clsTable::DbSide &side = table.db();
     side.database = tables->Database();
     side.setData = setData;
 
@@ -64,35 +70,37 @@ void clsTable::DefineTable(const std::shared_ptr<clsTables> &tables, const std::
     QString name = givenName.isEmpty() ? identity.TableName() : givenName;
     if (name.isEmpty()) name = className;
     if (!identity.UserSchema().isEmpty()) side.userSchema = identity.UserSchema();
-    SetObjectName(givenObjectName.isEmpty() ? (identity.ObjectName().isEmpty() ? name : identity.ObjectName())
-                                            : givenObjectName);
-    SetName(modGlobal::ReplaceAccents(name));
+    SetObjectName(table, givenObjectName.isEmpty()
+                             ? (identity.ObjectName().isEmpty() ? name : identity.ObjectName())
+                             : givenObjectName);
+    // The object name keeps its accented letters; the physical name does not.
+    table.SetName(modGlobal::ReplaceAccents(name));
     side.description = identity.TableDescription();
     side.version = identity.Version();
-    SetIdentityValues(identity);
+    SetIdentityValues(table, identity);
 
-    const QString parentName = ParentObjectName();
+    const QString parentName = table.ParentObjectName();
     if (!parentName.isEmpty()) {
         if (!tables->Exist(parentName)) {
-            modGlobal::RaiseLibraryError(this, krxrMissingTable,
+            modGlobal::RaiseLibraryError(&table, krxrMissingTable,
                                          QStringLiteral("Definire la Tabella [") + parentName
-                                             + QStringLiteral("] prima della Tabella [") + ObjectName()
+                                             + QStringLiteral("] prima della Tabella [") + table.ObjectName()
                                              + QLatin1Char(']'));
         }
-        SetParentTable(tables->Item(com::Variant(parentName)));
+        SetParentTable(table, tables->Item(com::Variant(parentName)));
     }
-    ResetStructureDefaults();
-    Columns()->setAutoApplyDefinitions(applyNow);
+    ResetStructureDefaults(table);
+    table.Columns()->setAutoApplyDefinitions(applyNow);
     side.references->setAutoCompleteDefinitions(applyNow);
-    definition->DefineStructure(*Columns(), *side.indexes, *side.references);
-    SetCurrentGroupName({});
+    definition->DefineStructure(*table.Columns(), *side.indexes, *side.references);
+    SetCurrentGroupName(table, {});
     std::shared_ptr<itfSetData> notified = side.setData;
     definition->DefineDefaultData(notified);
     side.setData = notified;
-    AssignProgressiveID();
-    AddSystemColumns();
-    ValidateInheritanceDefinition();
-    if (applyNow) AddOIDIndexes();
+    AssignProgressiveID(table);
+    AddSystemColumns(table);
+    ValidateInheritanceDefinition(table);
+    if (applyNow) AddOIDIndexes(table);
 }
 
 std::shared_ptr<clsDatabase> clsTable::Database() const { return db().database.lock(); }
@@ -108,10 +116,13 @@ std::shared_ptr<clsTables> clsTable::Tables() const
 }
 
 QString clsTable::Description() const { return db().description; }
-void clsTable::SetDescription(const QString &description) { db().description = description; }
+void clsTableInternal::SetDescription(clsTable &table, const QString &description)
+{
+    table.db().description = description;
+}
 QString clsTable::UserSchema() const { return db().userSchema; }
 double clsTable::Version() const { return db().version; }
-void clsTable::SetVersion(double version) { db().version = version; }
+void clsTableInternal::SetVersion(clsTable &table, double version) { table.db().version = version; }
 std::shared_ptr<clsDefReferences> clsTable::References() const { return db().references; }
 std::shared_ptr<clsDefIndexes> clsTable::Indexes() const { return db().indexes; }
 std::shared_ptr<itfSetData> clsTable::SetDataObject() const { return db().setData; }
@@ -150,7 +161,10 @@ int16_t clsTable::GetParentTableCount() const
     return count;
 }
 
-void clsTable::SetParentTable(const std::shared_ptr<clsTable> &parent) { db().parent = parent; }
+void clsTableInternal::SetParentTable(clsTable &table, const std::shared_ptr<clsTable> &parent)
+{
+    table.db().parent = parent;
+}
 
 // ------------------------------------------------------------------ data
 
@@ -165,7 +179,7 @@ std::shared_ptr<clsDataSource> clsTable::GetDataSource(const std::shared_ptr<cls
                                                        const QString &where, const QString &orderBy, int32_t maxRows,
                                                        bool readOnly)
 {
-    return clsDataSource::Create(shared_from_this(), connection, where, orderBy, maxRows, readOnly);
+    return clsDataSourceInternal::Create(shared_from_this(), connection, where, orderBy, maxRows, readOnly);
 }
 
 com::Variant clsTable::ObjectSerialize(const com::Variant &p_vntDestination, bool) const
@@ -178,10 +192,10 @@ void clsTable::addEventListener(const std::shared_ptr<TableEventsListener> &list
     db().listeners.push_back(listener);
 }
 
-void clsTable::RaiseOnDataChanged(const std::shared_ptr<clsDataSource> &dataSource)
+void clsTableInternal::RaiseOnDataChanged(clsTable &table, const std::shared_ptr<clsDataSource> &dataSource)
 {
     modGlobal::ClearError();
-    for (const auto &weak : db().listeners) {
+    for (const auto &weak : table.db().listeners) {
         if (const auto listener = weak.lock()) listener->OnDataChanged(dataSource);
     }
     if (modGlobal::HasSavedError()) modGlobal::RaiseSavedError();

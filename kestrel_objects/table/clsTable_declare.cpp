@@ -3,6 +3,10 @@
 // declared with, and the lookups of columns and references through its
 // parent chain.
 
+#include "definitions/clsDefColumnInternal_p.h"
+#include "definitions/clsDefReferencesInternal_p.h"
+#include "definitions/clsDefRelationsInternal_p.h"
+#include "definitions/clsDefTableIdentityInternal_p.h"
 #include "table/clsTable.h"
 
 #include "database/clsDatabase.h"
@@ -13,6 +17,7 @@
 #include "definitions/clsDefRelations.h"
 #include "definitions/clsDefTableIdentity.h"
 #include "definitions/clsItemPresentation.h"
+#include "table/clsTableInternal_p.h"
 #include "util/modGlobal_sql.h"
 
 #include <QStringList>
@@ -51,26 +56,29 @@ void clsTable::SetInheritanceType(Kestrel_InheritanceTypes type) { decl().inheri
 QString clsTable::InheritanceDescription() const { return decl().inheritanceDescription; }
 bool clsTable::TemporaryData() const { return decl().temporaryData; }
 bool clsTable::MantainIndirectChangesNotification() const { return decl().maintainIndirect; }
-std::shared_ptr<clsItemPresentations> clsTable::Languages() const { return decl().languages; }
-
-void clsTable::SetIdentityValues(const clsDefTableIdentity &identity)
+std::shared_ptr<clsItemPresentations> clsTableInternal::Languages(const clsTable &table)
 {
-    Declarations &d = decl();
+    return table.decl().languages;
+}
+
+void clsTableInternal::SetIdentityValues(clsTable &table, const clsDefTableIdentity &identity)
+{
+    clsTable::Declarations &d = table.decl();
     d.nameSpace = identity.Namespace();
     d.parentObjectName = identity.ParentObjectName();
     d.inheritanceType = identity.InheritanceType();
     d.inheritanceDescription = identity.ChildDescription();
     d.temporaryData = identity.TemporaryData();
     d.maintainIndirect = identity.MantainIndirectChangesNotification();
-    d.languages = identity.GetLanguages();
+    d.languages = clsDefTableIdentityInternal::GetLanguages(identity);
     d.levelForView = identity.UALevelForView();
     d.levelForEdit = identity.UALevelForEdit();
     d.levelForAdd = identity.UALevelForAdd();
     d.levelForDelete = identity.UALevelForDelete();
-    SetTextFillerChar(identity.TextFillerChar());
-    SetInitialTextFieldsValue(identity.InitialTextFieldsValue());
-    SetInitialNumericFieldsValue(identity.InitialNumericFieldsValue());
-    CompleteUALevels();
+    table.SetTextFillerChar(identity.TextFillerChar());
+    table.SetInitialTextFieldsValue(identity.InitialTextFieldsValue());
+    table.SetInitialNumericFieldsValue(identity.InitialNumericFieldsValue());
+    CompleteUALevels(table);
 }
 
 // ------------------------------------------------------------------ access levels
@@ -81,9 +89,9 @@ Kestrel_UserAccessLevel clsTable::UALevelForEdit() const { return decl().levelFo
 Kestrel_UserAccessLevel clsTable::UALevelForAdd() const { return decl().levelForAdd; }
 Kestrel_UserAccessLevel clsTable::UALevelForDelete() const { return decl().levelForDelete; }
 
-void clsTable::CompleteUALevels()
+void clsTableInternal::CompleteUALevels(clsTable &table)
 {
-    Declarations &d = decl();
+    clsTable::Declarations &d = table.decl();
     if (d.levelForView == krulUserMissingParam) d.levelForView = krulUserGuest;
     if (d.levelForEdit == krulUserMissingParam) d.levelForEdit = krulUserDefault;
     if (d.levelForAdd == krulUserMissingParam) d.levelForAdd = d.levelForEdit;
@@ -104,8 +112,11 @@ bool clsTable::CanUserDelete() const { return UALevel() >= UALevelForDelete(); }
 
 // ------------------------------------------------------------------ declaring
 
-QString clsTable::CurrentGroupName() const { return decl().currentGroupName; }
-void clsTable::SetCurrentGroupName(const QString &name) { decl().currentGroupName = name; }
+QString clsTableInternal::CurrentGroupName(const clsTable &table) { return table.decl().currentGroupName; }
+void clsTableInternal::SetCurrentGroupName(clsTable &table, const QString &name)
+{
+    table.decl().currentGroupName = name;
+}
 Kestrel_UserAccessLevel clsTable::DefaultFieldsUALevelForEdit() const { return decl().defaultLevelForEdit; }
 void clsTable::setDefaultFieldsUALevelForEdit(Kestrel_UserAccessLevel level) { decl().defaultLevelForEdit = level; }
 Kestrel_UserAccessLevel clsTable::DefaultFieldsUALevelForView() const { return decl().defaultLevelForView; }
@@ -116,18 +127,18 @@ void clsTable::setDefaultFieldsUALevelForAddDelete(Kestrel_UserAccessLevel level
     decl().defaultLevelForAddDelete = level;
 }
 
-void clsTable::ResetStructureDefaults()
+void clsTableInternal::ResetStructureDefaults(clsTable &table)
 {
-    Declarations &d = decl();
+    clsTable::Declarations &d = table.decl();
     d.currentGroupName.clear();
     d.defaultLevelForEdit = d.defaultLevelForView = d.defaultLevelForAddDelete = krulUserMissingParam;
 }
 
-int16_t clsTable::GetGroupIndex(const QString &name)
+int16_t clsTableInternal::GetGroupIndex(clsTable &table, const QString &name)
 {
-    Declarations &d = decl();
-    const auto columns = Columns();
-    const auto references = References();
+    clsTable::Declarations &d = table.decl();
+    const auto columns = table.Columns();
+    const auto references = table.References();
     const auto used = [&](int index) {
         for (int i = 1; i <= columns->Count(); ++i) {
             if (columns->Item(i)->GroupIndex() == index) return true;
@@ -152,11 +163,13 @@ int16_t clsTable::GetGroupIndex(const QString &name)
         d.groupNames.removeAt(position - 1);
         for (int i = 1; i <= columns->Count(); ++i) {
             const auto column = columns->Item(i);
-            if (column->GroupIndex() > position) column->SetGroupIndex(int16_t(column->GroupIndex() - 1));
+            if (column->GroupIndex() > position)
+                clsDefColumnInternal::SetGroupIndex(*column, int16_t(column->GroupIndex() - 1));
         }
         for (int i = 1; i <= references->Count(); ++i) {
             const auto reference = references->Item(i);
-            if (reference->GroupIndex() > position) reference->SetGroupIndex(int16_t(reference->GroupIndex() - 1));
+            if (reference->GroupIndex() > position)
+                clsDefReferenceInternal::SetGroupIndex(*reference, int16_t(reference->GroupIndex() - 1));
         }
         if (found > position) --found;
     }
@@ -223,7 +236,7 @@ std::shared_ptr<clsTable> clsTable::SearchRefInTableChain(const QString &name) c
     return SearchRefInTableChainEx(name, ignored);
 }
 
-QString clsTable::QueryFieldToReferenceName(const QString &field) const
+QString clsTableInternal::QueryFieldToReferenceName(const clsTable &table, const QString &field)
 {
     QString prefix;
     QString name = field;
@@ -234,13 +247,14 @@ QString clsTable::QueryFieldToReferenceName(const QString &field) const
     }
     for (const QLatin1String head : {QLatin1String("N_"), QLatin1String("Cod_")}) {
         if (!name.startsWith(head, Qt::CaseInsensitive)) continue;
-        if (Columns()->Exist(name)) return prefix;
+        if (table.Columns()->Exist(name)) return prefix;
         return prefix + name.mid(head.size());
     }
     if (name.startsWith(QLatin1String("vy_"), Qt::CaseInsensitive)) {
         const QString after = name.mid(3);
-        for (auto table = std::const_pointer_cast<clsTable>(shared_from_this()); table; table = table->ParentTable()) {
-            const auto references = table->References();
+        for (auto holder = std::const_pointer_cast<clsTable>(table.shared_from_this()); holder;
+             holder = holder->ParentTable()) {
+            const auto references = holder->References();
             for (int i = 1; i <= references->Count(); ++i) {
                 const QString referenceName = references->Item(i)->Name();
                 if (after.left(referenceName.size()).compare(referenceName, Qt::CaseInsensitive) == 0)
@@ -253,7 +267,7 @@ QString clsTable::QueryFieldToReferenceName(const QString &field) const
 
 QString clsTable::SearchRefNameFromQueryField(const QString &field) const
 {
-    const QString name = QueryFieldToReferenceName(field);
+    const QString name = clsTableInternal::QueryFieldToReferenceName(*this, field);
     return SearchRefInTableChain(name) ? name : QString();
 }
 
@@ -271,8 +285,10 @@ std::shared_ptr<clsDefReference> clsTable::SearchReferenceDefinition(const QStri
     }
     const QString referenceName = SearchRefNameFromQueryField(fieldName);
     if (referenceName.isEmpty() || !SearchRefInTableChainEx(referenceName, reference)) return nullptr;
-    if (reference->IsCodeQueryField(fieldName)) columnName = reference->CodeColumnName();
-    else columnName = reference->DefaultColumnName();
+    if (reference->IsCodeQueryField(fieldName))
+        columnName = reference->CodeColumnName();
+    else
+        columnName = reference->DefaultColumnName();
     return reference;
 }
 
@@ -286,8 +302,7 @@ QString clsTable::ParentReferenceName(const QString &objectName) const
         return parent->ParentReferenceName(objectName);
     }
     if (!parent) return {};
-    return QStringLiteral("vyParent_")
-        + (InheritanceType() == oitExtendParent ? ParentObjectName() : parent->Name());
+    return QStringLiteral("vyParent_") + (InheritanceType() == oitExtendParent ? ParentObjectName() : parent->Name());
 }
 
 QString clsTable::ParentOIDColumnName(const QString &objectName, bool complete) const
@@ -311,11 +326,11 @@ std::shared_ptr<clsDefReference> clsTable::ReferencedTableReference() const
     return References()->Item(QStringLiteral("ReferencedTable"));
 }
 
-void clsTable::AddContainerReference(const std::shared_ptr<clsDefReference> &reference)
+void clsTableInternal::AddContainerReference(clsTable &table, const std::shared_ptr<clsDefReference> &reference)
 {
     if (reference->SystemReference()) return;
     const QString key = reference->ContainerObjectName() + QLatin1Char('.') + reference->Name();
-    Declarations &d = decl();
+    clsTable::Declarations &d = table.decl();
     if (d.containerReferences.Exists(key)) {
         kestrel::KeyedCollection<clsDefReference> kept;
         for (int i = 1; i <= d.containerReferences.Count(); ++i) {
@@ -342,7 +357,7 @@ std::shared_ptr<clsDefRelations> clsTable::Relations() const
     Declarations &d = decl();
     if (!d.relations) {
         d.relations = std::make_shared<clsDefRelations>();
-        d.relations->SetTable(std::const_pointer_cast<clsTable>(shared_from_this()));
+        clsDefRelationsInternal::SetTable(*d.relations, std::const_pointer_cast<clsTable>(shared_from_this()));
     }
     return d.relations;
 }

@@ -5,6 +5,7 @@
 // objects elsewhere (a local file); index names follow the naming rules, so
 // a later check finds what an earlier one made.
 
+#include "definitions/clsDefIndexesInternal_p.h"
 #include "table/clsTable.h"
 
 #include "connection/clsConnection.h"
@@ -16,6 +17,7 @@
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefIndexes.h"
 #include "definitions/itfDefTable.h"
+#include "table/clsTableInternal_p.h"
 #include "util/modGlobal_catalog.h"
 #include "util/modGlobal_names.h"
 #include "util/modGlobal_sql.h"
@@ -158,7 +160,7 @@ bool clsTable::DB_CheckUpdate(clsConnection &connection, QString &checkedTables)
         if (!found.isEmpty()) continue;
         const QString name = modGlobal::GetIndexName(Name(), index->Name());
         QStringList physicalColumns;
-        for (const QString &c : index->PhysicalColumns()) physicalColumns.append(columnNameForSql(c, kind));
+        for (const QString &c : clsDefIndexInternal::PhysicalColumns(*index)) physicalColumns.append(columnNameForSql(c, kind));
         connection.ExecuteQueryDirectEx(QStringLiteral("CREATE ") + (index->Unique() ? QStringLiteral("UNIQUE ") : QString())
                                             + QStringLiteral("INDEX ") + name + QStringLiteral(" ON ") + qualified
                                             + QStringLiteral(" (") + physicalColumns.join(QStringLiteral(", "))
@@ -167,7 +169,8 @@ bool clsTable::DB_CheckUpdate(clsConnection &connection, QString &checkedTables)
     }
 
     const double storedVersion = stored.value_or(0);
-    if (created || !stored || storedVersion != Version()) DB_UpdateMainProperties(connection, Version());
+    if (created || !stored || storedVersion != Version())
+        clsTableInternal::DB_UpdateMainProperties(*this, connection, Version());
     const auto setData = SetDataObject();
     if (setData && (created || storedVersion < Version())) {
         const auto ds = GetDataSource(connection.shared_from_this());
@@ -176,24 +179,24 @@ bool clsTable::DB_CheckUpdate(clsConnection &connection, QString &checkedTables)
     return true;
 }
 
-void clsTable::DB_UpdateMainProperties(clsConnection &connection, double version)
+void clsTableInternal::DB_UpdateMainProperties(clsTable &table, clsConnection &connection, double version)
 {
     const QString registry = clsDatabase::GetSysTableName_Tables();
     const QString sql = QStringLiteral("SELECT * FROM ") + connection.GetCompleteName(registry)
         + QStringLiteral(" WHERE Name=")
-        + modGlobal::FormatQueryParameter(com::Variant(CompleteObjectName()), krxdText, connection.ProviderType(),
-                                          false);
+        + modGlobal::FormatQueryParameter(com::Variant(table.CompleteObjectName()), krxdText,
+                                          connection.ProviderType(), false);
     const ado::RecordsetPtr rs = connection.GetRecordsetSys(sql, nullptr, registry, nullptr, vybFalse);
     const com::Variant now = vb::Now();
     const bool isNew = rs->EOF_();
     if (isNew) {
         rs->AddNew();
-        rs->Fields()->Item(QStringLiteral("Name"))->setValue(com::Variant(CompleteObjectName()));
+        rs->Fields()->Item(QStringLiteral("Name"))->setValue(com::Variant(table.CompleteObjectName()));
         rs->Fields()->Item(QStringLiteral("DateCreate"))->setValue(now);
     }
-    rs->Fields()->Item(QStringLiteral("Description"))->setValue(com::Variant(Description()));
+    rs->Fields()->Item(QStringLiteral("Description"))->setValue(com::Variant(table.Description()));
     rs->Fields()->Item(QStringLiteral("DateModify"))->setValue(now);
-    rs->Fields()->Item(QStringLiteral("Version"))->setValue(com::Variant(version == -1 ? Version() : version));
+    rs->Fields()->Item(QStringLiteral("Version"))->setValue(com::Variant(version == -1 ? table.Version() : version));
     rs->Fields()->Item(QStringLiteral("vy_Signature"))->setValue(com::Variant(connection.GetCurrentSignature()));
     modGlobal::UpdateRecordset(rs, connection, isNew);
     modGlobal::CloseRecordset(rs);

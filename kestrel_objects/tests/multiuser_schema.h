@@ -11,6 +11,7 @@
 #include "definitions/clsDefTableIdentity.h"
 #include "definitions/itfDefTable.h"
 #include "table/clsTable.h"
+#include "table/clsTableInternal_p.h"
 
 #include <QString>
 
@@ -56,7 +57,7 @@ inline std::shared_ptr<clsDatabase> shopDatabase(Kestrel_LocaleLanguage language
     auto db = clsDatabase::Create(QStringLiteral("Negozio"), language);
     auto articoli = db->AddTable(std::make_shared<tblArticoli>());
     auto servizi = db->AddTable(std::make_shared<tblServizi>());
-    servizi->SetParentTable(articoli);
+    clsTableInternal::SetParentTable(*servizi, articoli);
     return db;
 }
 

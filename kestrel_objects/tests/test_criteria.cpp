@@ -2,6 +2,7 @@
 // kind as text, and the conditions run on real SQLite and MariaDB databases,
 // where values with quotes, wildcards and SQL in them match only themselves.
 
+#include "table/clsTableInternal_p.h"
 #include "util/modGlobal_criteria.h"
 
 #include "database/clsDatabase.h"
@@ -129,7 +130,7 @@ TEST_F(Criteria, EveryDataTypeForEqualityAndFreeText)
     static_assert(std::size(cases) == kKestrelDataTypeCount);
 
     for (const TypeCase &c : cases) {
-        auto t = clsTable::Create();
+        auto t = clsTableInternal::Create();
         t->SetName(QStringLiteral("T"));
         const auto column = t->Columns()->Add(QStringLiteral("C"), c.type, 10);
 

@@ -10,8 +10,10 @@
 #include "database/clsDatabase.h"
 #include "database/clsTables.h"
 #include "definitions/clsDefColumn.h"
+#include "definitions/clsDefColumnInternal_p.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefIndexes.h"
+#include "definitions/clsDefIndexesInternal_p.h"
 #include "definitions/clsDefReferences.h"
 #include "definitions/clsDefTableIdentity.h"
 #include "definitions/clsItemPresentation.h"
@@ -292,7 +294,7 @@ TEST_F(SchemaSource, TheCompiledClassIsTheTablesOwn)
     EXPECT_EQ(table->Name(), QStringLiteral("Catalogo"));
     EXPECT_EQ(table->Version(), 2.5);
     EXPECT_NE(table->SetDataObject(), nullptr) << "the class receives its table's data events";
-    EXPECT_EQ(table->Indexes()->Item(3)->PhysicalColumns(), QStringList({QStringLiteral("OID_Listino"),
+    EXPECT_EQ(clsDefIndexInternal::PhysicalColumns(*table->Indexes()->Item(3)), QStringList({QStringLiteral("OID_Listino"),
                                                                           QStringLiteral("Attivo")}));
 }
 
@@ -405,7 +407,7 @@ TEST_F(SchemaSource, SystemColumnsAreLeftOutUnlessTheTableDeclaredThem)
         ref.Add(QStringLiteral("Listino"), QStringLiteral("Prova"));
     });
     const auto key = table->Columns()->Item(QStringLiteral("OID"));
-    key->SetSystemFieldCustom(true);
+    clsDefColumnInternal::SetSystemFieldCustom(*key, true);
 
     const QStringList columns = linesOf(tableText(*table)).filter(QStringLiteral("p_objCol.Add("));
 
@@ -420,7 +422,7 @@ TEST_F(SchemaSource, SystemColumnsAreLeftOutUnlessTheTableDeclaredThem)
 TEST_F(SchemaSource, ADataTypeOutsideTheEnumerationLeavesTheEnumeratorOut)
 {
     const auto table = declare({}, [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &) {
-        col.Add(QStringLiteral("Codice"), krxdText, 10)->SetDataType(Kestrel_DataType(42));
+        clsDefColumnInternal::SetDataType(*col.Add(QStringLiteral("Codice"), krxdText, 10), Kestrel_DataType(42));
     });
 
     EXPECT_TRUE(linesOf(tableText(*table))

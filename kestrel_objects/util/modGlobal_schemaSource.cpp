@@ -16,6 +16,7 @@
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefIndexes.h"
+#include "definitions/clsDefIndexesInternal_p.h"
 #include "definitions/clsDefReferences.h"
 #include "definitions/clsItemPresentation.h"
 #include "table/clsTable.h"
@@ -411,7 +412,7 @@ com::Variant GenerateSchemaSource(const clsDefIndex &object, const com::Variant 
         // The entries and the name as declared, so that the class declares
         // the same index again (a reference stands for its link column,
         // which the table adds only after the class's declarations).
-        out.line(QStringLiteral("\t\tp_objInx.Add(") + literal(object.Entries().join(QLatin1Char(',')))
+        out.line(QStringLiteral("\t\tp_objInx.Add(") + literal(clsDefIndexInternal::Entries(object).join(QLatin1Char(',')))
                  + QStringLiteral(", ") + boolean(object.Unique()) + QStringLiteral(", ")
                  + literal(object.OriginalName()) + QStringLiteral(");"));
     });
