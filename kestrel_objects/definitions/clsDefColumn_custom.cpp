@@ -11,7 +11,7 @@
 #include "table/clsTable.h"
 #include "table/clsTableInternal_p.h"
 #include "util/modGlobal_errors.h"
-#include "util/modGlobal_segments.h"
+#include "definitions/modGlobal_segments.h"
 #include "util/modGlobal_sql.h"
 
 void clsDefColumn::ApplyDefinition()

@@ -9,8 +9,8 @@
 #include "definitions/clsDefIndexes.h"
 #include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
-#include "util/modGlobal_criteria.h"
-#include "util/modGlobal_segments.h"
+#include "definitions/modGlobal_criteria.h"
+#include "definitions/modGlobal_segments.h"
 #include "util/modGlobal_sql.h"
 #include "util/modOSWinUtil.h"
 

@@ -21,10 +21,10 @@
 #include "definitions/clsDefRelationsInternal_p.h"
 #include "table/clsTable.h"
 #include "table/clsTableInternal_p.h"
-#include "util/modGlobal_connection.h"
+#include "connection/modGlobal_connection.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
-#include "util/modGlobal_references.h"
+#include "connection/modGlobal_references.h"
 #include "util/modGlobal_sql.h"
 #include "util/modGlobal_types.h"
 

@@ -13,7 +13,7 @@
 #include "definitions/clsDefRelations.h"
 #include "table/clsTable.h"
 #include "util/modGlobal_errors.h"
-#include "util/modGlobal_joins.h"
+#include "definitions/modGlobal_joins.h"
 #include "util/modGlobal_sql.h"
 
 #include "com/ComError.h"

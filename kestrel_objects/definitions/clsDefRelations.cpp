@@ -6,10 +6,10 @@
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefRelationsInternal_p.h"
 #include "table/clsTable.h"
-#include "util/modGlobal_catalog.h"
-#include "util/modGlobal_connection.h"
+#include "connection/modGlobal_catalog.h"
+#include "connection/modGlobal_connection.h"
 #include "util/modGlobal_errors.h"
-#include "util/modGlobal_joins.h"
+#include "definitions/modGlobal_joins.h"
 #include "util/modGlobal_names.h"
 #include "util/modGlobal_relations.h"
 

@@ -7,6 +7,7 @@
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
 #include "database/clsTables.h"
+#include "database/modGlobal_schemaSource.h"
 #include "datasource/clsDataSource.h"
 #include "datasource/clsDataSourceInternal_p.h"
 #include "definitions/clsDefColumn.h"
@@ -19,10 +20,10 @@
 #include "definitions/clsDefTableIdentity.h"
 #include "definitions/itfDefTable.h"
 #include "table/clsTableInternal_p.h"
+#include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
 #include "util/modGlobal_sql.h"
-#include "util/modGlobal_schemaSource.h"
 #include "util/modGlobal_types.h"
 
 #include "com/ComError.h"
@@ -194,9 +195,9 @@ void clsTable::addEventListener(const std::shared_ptr<TableEventsListener> &list
 
 void clsTableInternal::RaiseOnDataChanged(clsTable &table, const std::shared_ptr<clsDataSource> &dataSource)
 {
-    modGlobal::ClearError();
+    kestrel::SavedErrorScope scope;
     for (const auto &weak : table.db().listeners) {
-        if (const auto listener = weak.lock()) listener->OnDataChanged(dataSource);
+        if (const auto listener = weak.lock()) scope.run([&] { listener->OnDataChanged(dataSource); });
     }
-    if (modGlobal::HasSavedError()) modGlobal::RaiseSavedError();
+    scope.raiseIfFailed();
 }

@@ -10,6 +10,7 @@
 
 #include "connection/clsConnection.h"
 #include "connection/itfCustomConnection.h"
+#include "connection/modGlobal_catalog.h"
 #include "connection/modGlobal_recordset.h"
 #include "database/clsDatabase.h"
 #include "datasource/clsDataSource.h"
@@ -18,7 +19,6 @@
 #include "definitions/clsDefIndexes.h"
 #include "definitions/itfDefTable.h"
 #include "table/clsTableInternal_p.h"
-#include "util/modGlobal_catalog.h"
 #include "util/modGlobal_names.h"
 #include "util/modGlobal_sql.h"
 #include "util/modGlobal_types.h"

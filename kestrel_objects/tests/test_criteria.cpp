@@ -2,8 +2,8 @@
 // kind as text, and the conditions run on real SQLite and MariaDB databases,
 // where values with quotes, wildcards and SQL in them match only themselves.
 
+#include "definitions/modGlobal_criteria.h"
 #include "table/clsTableInternal_p.h"
-#include "util/modGlobal_criteria.h"
 
 #include "database/clsDatabase.h"
 #include "database/clsTables.h"

@@ -3,8 +3,8 @@
 // or another column; as texts per DBMS kind and as joins run on real SQLite
 // and MariaDB databases.
 
+#include "definitions/modGlobal_joins.h"
 #include "table/clsTableInternal_p.h"
-#include "util/modGlobal_joins.h"
 
 #include "util/modGlobal_errors.h"
 

@@ -9,6 +9,7 @@
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
 #include "database/clsTables.h"
+#include "database/modGlobal_schemaSource.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumnInternal_p.h"
 #include "definitions/clsDefColumns.h"
@@ -20,7 +21,6 @@
 #include "definitions/itfDefTable.h"
 #include "table/clsTable.h"
 #include "util/modGlobal_errors.h"
-#include "util/modGlobal_schemaSource.h"
 
 #include "ado/engine/Engine.h"
 #include "com/ComError.h"

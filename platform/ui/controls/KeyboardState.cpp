@@ -53,6 +53,14 @@ bool QtKeyboardState::isDown(int keyCode)
 
 bool QtKeyboardState::isToggled(int) { return false; }
 
+void FakeKeyboardState::setToggled(int keyCode, bool on)
+{
+    if (on)
+        m_toggled.insert(keyCode);
+    else
+        m_toggled.erase(keyCode);
+}
+
 namespace {
 
 std::shared_ptr<KeyboardStateSource> &sourceSlot()

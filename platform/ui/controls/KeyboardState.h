@@ -55,13 +55,7 @@ class FakeKeyboardState final : public KeyboardStateSource {
 public:
     void press(int keyCode) { m_down.insert(keyCode); }
     void release(int keyCode) { m_down.erase(keyCode); }
-    void setToggled(int keyCode, bool on)
-    {
-        if (on)
-            m_toggled.insert(keyCode);
-        else
-            m_toggled.erase(keyCode);
-    }
+    void setToggled(int keyCode, bool on);
     bool isDown(int keyCode) override { return m_down.count(keyCode) > 0; }
     bool isToggled(int keyCode) override { return m_toggled.count(keyCode) > 0; }
 
