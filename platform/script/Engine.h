@@ -76,8 +76,6 @@ struct Frame {
     bool resumeNext = false;
 };
 
-enum class Flow : uint8_t { Normal, ExitFor, ExitDo, ExitProc };
-
 /// Thrown when a call passes its time limit; On Error Resume Next cannot catch it.
 struct Abort {};
 

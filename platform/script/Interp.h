@@ -79,6 +79,19 @@ inline ScriptObject *asScriptObject(const com::DispatchPtr &p, const Engine &e)
     return so->owner == &e ? so : nullptr;
 }
 
+// The truth of a condition's value.
+inline bool truth(const Variant &v)
+{
+    switch (v.kind()) {
+    case K::Boolean: return v.rawBool();
+    case K::Integer: return v.rawInteger() != 0;
+    case K::Long: return v.rawLong() != 0;
+    case K::Null: return false;
+    case K::Empty: return false;
+    default: return v.toBool();
+    }
+}
+
 /// Bounds of an array from the upper bounds of a Dim or ReDim.
 std::vector<com::ArrayBound> boundsOf(std::span<const int32_t> uppers);
 com::ArrayPtr emptyDynamicArray();
@@ -151,13 +164,23 @@ public:
     // properties. Undefined names become variables unless Option Explicit.
     Variant *varRef(const NameExpr *n, Frame &f, bool create);
     // The value of `x`, by reference when it is a variable, else in `tmp`.
-    const Variant &evalRef(const Expr *x, Frame &f, Variant &tmp);
-    Variant eval(const Expr *x, Frame &f);
+    const Variant &evalRef(const Expr *x, Frame &f, Variant &tmp) { return x->ref(*this, x, f, tmp); }
+    Variant eval(const Expr *x, Frame &f)
+    {
+        Variant tmp;
+        const Variant &r = x->ref(*this, x, f, tmp);
+        if (&r == &tmp) return tmp;
+        return r;
+    }
+    // Any expression, by the general rules of its kind.
+    Variant evalNode(const Expr *x, Frame &f);
     Variant meValue(Frame &f);
     // An object used where a value is wanted gives its default value.
     Variant valueOf(const Variant &v);
     const Variant &evalName(const NameExpr *n, Frame &f, Variant &tmp, DispKind kind);
     Variant evalBinary(const BinaryExpr *b, Frame &f);
+    // Operator `b` on its evaluated operands.
+    Variant binaryValue(const BinaryExpr *b, const Variant &a, const Variant &bv);
     // VBScript converts the other side of a comparison to a literal's type:
     // a variable holding "5" equals the literal 5, where two variables of
     // different kinds would not.
@@ -200,8 +223,9 @@ public:
     Flow execBody(const Body &body, Frame &f);
     void notePosition(const Stmt *s, Frame &f);
     void handleError(const com::ComError &err, const Stmt *s, Frame &f);
-    bool condition(const Expr *x, Frame &f);
-    Flow exec(const Stmt *s, Frame &f);
+    bool condition(const Expr *x, Frame &f) { return x->test(*this, x, f); }
+    // Any statement, by the general rules of its kind.
+    Flow execNode(const Stmt *s, Frame &f);
     Variant *counterRef(const Expr *x, Frame &f);
     Flow execFor(const ForStmt *s, Frame &f);
     Flow execForEach(const ForEachStmt *s, Frame &f);

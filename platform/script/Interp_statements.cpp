@@ -13,18 +13,6 @@ namespace {
 
 constexpr size_t kMaxArrayElements = size_t(1) << 24;
 
-bool truth(const Variant &v)
-{
-    switch (v.kind()) {
-    case K::Boolean: return v.rawBool();
-    case K::Integer: return v.rawInteger() != 0;
-    case K::Long: return v.rawLong() != 0;
-    case K::Null: return false;
-    case K::Empty: return false;
-    default: return v.toBool();
-    }
-}
-
 } // namespace
 
 std::vector<com::ArrayBound> boundsOf(std::span<const int32_t> uppers)
@@ -117,7 +105,7 @@ Flow Interp::execBody(const Body &body, Frame &f)
     for (const Stmt *s : body) {
         try {
             tick();
-            const Flow fl = exec(s, f);
+            const Flow fl = s->exec(*this, s, f);
             if (fl != Flow::Normal) return fl;
         } catch (const com::ComError &err) {
             handleError(err, s, f);
@@ -152,15 +140,7 @@ void Interp::handleError(const com::ComError &err, const Stmt *s, Frame &f)
     e.m_errPos.set = false;
 }
 
-bool Interp::condition(const Expr *x, Frame &f)
-{
-    Variant tmp;
-    const Variant &v = evalRef(x, f, tmp);
-    if (v.kind() == K::Boolean) return v.rawBool();
-    return truth(valueOf(v));
-}
-
-Flow Interp::exec(const Stmt *s, Frame &f)
+Flow Interp::execNode(const Stmt *s, Frame &f)
 {
     switch (s->kind) {
     case SK::Assign: {

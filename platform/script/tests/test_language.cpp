@@ -72,6 +72,33 @@ TEST_F(ScriptTest, NullPropagatesThroughArithmeticButNotConcatenation)
     EXPECT_TRUE(sc.eval("Null Or False").isNull());
 }
 
+TEST_F(ScriptTest, AppendingToAVariableFollowsTheRulesOfConcatenation)
+{
+    rec->setValue(Variant("v"));
+
+    runScript(
+        "Function Change() : s = \"zz\" : Change = \"b\" : End Function\n"
+        "Class Box\n  Public t\n  Sub Fill() : t = \"f\" : t = t & 1 : t = t & t : End Sub\nEnd Class\n"
+        "Sub Locals()\n"
+        "  Dim a, n, z, o\n"
+        "  a = \"a\" : a = a & 1 : a = a & Null : a = a & Empty : a = a & True : a = a & 2.5 : a = a & host\n"
+        "  host.Log a\n"
+        "  z = Null : z = z & Null : host.Log IsNull(z)\n"
+        "  n = 3 : n = n & 4 : host.Log n & TypeName(n)\n"
+        "  a = \"ab\" : a = a & a : host.Log a\n"
+        "  Set o = host : o = o & \"x\" : host.Log host.Value & TypeName(o)\n"
+        "End Sub\n"
+        "Locals\n"
+        "Set b = New Box : b.Fill : host.Log b.t\n"
+        "g = \"g\" : For i = 1 To 3 : g = g & i : Next : host.Log g\n"
+        "s = \"a\" : s = s & Change() : host.Log s\n"
+        "On Error Resume Next\n"
+        "a = \"x\" : a = a & Array(1) : host.Log Err.Number & a\n");
+
+    EXPECT_EQ(rec->lines, QStringList({"a1True2,5v", "True", "34String", "abab", "vxRecorder", "f1f1", "g123",
+                                       "zzb", "13x"}));
+}
+
 TEST_F(ScriptTest, LiteralsHardenTheOtherSideOfAComparison)
 {
     runScript(

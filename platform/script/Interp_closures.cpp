@@ -1,0 +1,313 @@
+// The routine of each node, chosen once when a block is compiled. The
+// general routines follow every rule of the language for any shape; the
+// ones here run the shapes scripts use most (locals, literals, arithmetic
+// and comparisons of numbers, calls of procedures, assignments to locals,
+// s = s & x) without asking again at every step what the node is, and hand
+// anything unusual to the general rules, so that results, errors and their
+// lines stay the same.
+
+#include "Interp.h"
+
+#include "com/Operators.h"
+
+namespace script::detail {
+
+using com::fast::Arith;
+
+const Variant &anyRef(Interp &in, const Expr *x, Frame &f, Variant &tmp)
+{
+    tmp = in.evalNode(x, f);
+    return tmp;
+}
+
+bool anyTest(Interp &in, const Expr *x, Frame &f)
+{
+    Variant tmp;
+    const Variant &v = x->ref(in, x, f, tmp);
+    if (v.kind() == K::Boolean) return v.rawBool();
+    return truth(in.valueOf(v));
+}
+
+Flow anyExec(Interp &in, const Stmt *s, Frame &f) { return in.execNode(s, f); }
+
+namespace {
+
+// ---- values -------------------------------------------------------------------
+
+const Variant &literalRef(Interp &, const Expr *x, Frame &, Variant &)
+{
+    return static_cast<const LiteralExpr *>(x)->value;
+}
+
+const Variant &localRef(Interp &, const Expr *x, Frame &f, Variant &)
+{
+    return *f.cells[static_cast<const NameExpr *>(x)->slot];
+}
+
+const Variant &fieldRef(Interp &, const Expr *x, Frame &f, Variant &)
+{
+    return f.me->fields[size_t(static_cast<const NameExpr *>(x)->index)];
+}
+
+const Variant &nameRef(Interp &in, const Expr *x, Frame &f, Variant &tmp)
+{
+    return in.evalName(static_cast<const NameExpr *>(x), f, tmp, DispKind::Get);
+}
+
+const Variant &parenRef(Interp &in, const Expr *x, Frame &f, Variant &tmp)
+{
+    const Expr *inner = static_cast<const ParenExpr *>(x)->inner;
+    return inner->ref(in, inner, f, tmp);
+}
+
+// ---- operators ------------------------------------------------------------------
+
+template <Arith Op>
+const Variant &arithmeticRef(Interp &in, const Expr *x, Frame &f, Variant &tmp)
+{
+    const auto *b = static_cast<const BinaryExpr *>(x);
+    Variant ta, tb;
+    const Variant &l = b->left->ref(in, b->left, f, ta);
+    const Variant &r = b->right->ref(in, b->right, f, tb);
+    tmp = com::fast::arithmetic<Op>(l, r);
+    if (tmp.isEmpty()) tmp = in.slowBinary(b, l, r);
+    return tmp;
+}
+
+template <BinOp Op>
+constexpr bool holds(com::CmpResult c)
+{
+    switch (Op) {
+    case BinOp::Eq: return c == com::CmpResult::Equal;
+    case BinOp::Ne: return c != com::CmpResult::Equal;
+    case BinOp::Lt: return c == com::CmpResult::Less;
+    case BinOp::Gt: return c == com::CmpResult::Greater;
+    case BinOp::Le: return c != com::CmpResult::Greater;
+    case BinOp::Ge: return c != com::CmpResult::Less;
+    default: return false;
+    }
+}
+
+// Numbers of the common kinds, and texts for = and <>; the rest (Null,
+// objects, a literal that converts the other side) by the general rules.
+template <BinOp Op>
+bool quickCompare(const Variant &l, const Variant &r, bool &out)
+{
+    com::CmpResult c;
+    if (com::fast::compareNumbers(l, r, c)) {
+        out = holds<Op>(c);
+        return true;
+    }
+    if ((Op == BinOp::Eq || Op == BinOp::Ne) && l.isString() && r.isString()) {
+        out = (l.rawString() == r.rawString()) == (Op == BinOp::Eq);
+        return true;
+    }
+    return false;
+}
+
+template <BinOp Op>
+const Variant &compareRef(Interp &in, const Expr *x, Frame &f, Variant &tmp)
+{
+    const auto *b = static_cast<const BinaryExpr *>(x);
+    Variant ta, tb;
+    const Variant &l = b->left->ref(in, b->left, f, ta);
+    const Variant &r = b->right->ref(in, b->right, f, tb);
+    bool result;
+    if (quickCompare<Op>(l, r, result)) tmp = result;
+    else tmp = in.slowBinary(b, l, r);
+    return tmp;
+}
+
+template <BinOp Op>
+bool compareTest(Interp &in, const Expr *x, Frame &f)
+{
+    const auto *b = static_cast<const BinaryExpr *>(x);
+    Variant ta, tb;
+    const Variant &l = b->left->ref(in, b->left, f, ta);
+    const Variant &r = b->right->ref(in, b->right, f, tb);
+    bool result;
+    if (quickCompare<Op>(l, r, result)) return result;
+    const Variant v = in.slowBinary(b, l, r);
+    return v.kind() == K::Boolean ? v.rawBool() : truth(v);
+}
+
+const Variant &binaryRef(Interp &in, const Expr *x, Frame &f, Variant &tmp)
+{
+    tmp = in.evalBinary(static_cast<const BinaryExpr *>(x), f);
+    return tmp;
+}
+
+// ---- calls ------------------------------------------------------------------------
+
+// f(args) where f is a global name: a procedure is called straight away;
+// anything else (a builtin, an array, an object's default member, a name
+// that Execute'd code sees as a caller's local) by the general rules.
+const Variant &callGlobalRef(Interp &in, const Expr *x, Frame &f, Variant &tmp)
+{
+    const auto *c = static_cast<const CallExpr *>(x);
+    if (!f.scope) {
+        const Global *g = in.global(static_cast<const NameExpr *>(c->target));
+        if (g && g->kind == Global::Kind::Procedure) {
+            tmp = in.callProc(*g->proc, &c->args, f, nullptr, nullptr);
+            return tmp;
+        }
+    }
+    tmp = in.evalCall(c, f, DispKind::Get);
+    return tmp;
+}
+
+// ---- statements ---------------------------------------------------------------------
+
+// The variable of a local or field name; the frame binds both for good.
+template <NameKind Nk>
+Variant &cellOf(const Expr *target, Frame &f)
+{
+    const auto *n = static_cast<const NameExpr *>(target);
+    if constexpr (Nk == NameKind::Local) return *f.cells[n->slot];
+    else return f.me->fields[size_t(n->index)];
+}
+
+// x = value, x a local or a field.
+template <NameKind Nk>
+Flow assignCellExec(Interp &in, const Stmt *s, Frame &f)
+{
+    const auto *a = static_cast<const AssignStmt *>(s);
+    Variant v = in.eval(a->value, f);
+    if (v.isObject()) v = in.valueOf(v);
+    Variant &cell = cellOf<Nk>(a->target, f);
+    // A variable holding an object takes the value through its default property.
+    if (cell.isObject() && cell.rawObject()) in.assign(a->target, std::move(v), false, f);
+    else store(cell, std::move(v));
+    return Flow::Normal;
+}
+
+// s = s & x once x is evaluated and `cell` is what the left operand denotes:
+// a text grows in place, so that a loop of appends takes linear time;
+// anything else is what the general rules make of the two values.
+Flow finishAppend(Interp &in, const AssignStmt *a, Frame &f, Variant &cell, const Variant &x, bool sameVariable)
+{
+    const auto *cat = static_cast<const BinaryExpr *>(a->value);
+    if (sameVariable && cell.isString() && &x != &cell && x.kind() < K::Object && !x.isMissing()) {
+        checkLength(cell.rawString().size() + Interp::textLength(x));
+        if (x.isString()) {
+            cell.rawStringRef() += x.rawString();
+        } else if (!x.isNull()) {
+            const QString text = x.toString();
+            cell.rawStringRef() += text;
+        }
+        return Flow::Normal;
+    }
+    Variant v = in.binaryValue(cat, cell, x);
+    if (v.isObject()) v = in.valueOf(v);
+    in.assign(a->target, std::move(v), false, f);
+    return Flow::Normal;
+}
+
+template <NameKind Nk>
+Flow appendCellExec(Interp &in, const Stmt *s, Frame &f)
+{
+    const auto *a = static_cast<const AssignStmt *>(s);
+    const Expr *right = static_cast<const BinaryExpr *>(a->value)->right;
+    Variant tb;
+    const Variant &x = right->ref(in, right, f, tb);
+    return finishAppend(in, a, f, cellOf<Nk>(a->target, f), x, true);
+}
+
+// The same for a global variable. Its left operand has no side effects only
+// when the name is a plain variable; anything else runs by the general rules.
+Flow appendGlobalExec(Interp &in, const Stmt *s, Frame &f)
+{
+    const auto *a = static_cast<const AssignStmt *>(s);
+    const auto *n = static_cast<const NameExpr *>(a->target);
+    Global *g = f.scope ? nullptr : in.global(n);
+    if (!g || g->kind != Global::Kind::Variable) return in.execNode(s, f);
+    const Expr *right = static_cast<const BinaryExpr *>(a->value)->right;
+    Variant tb;
+    const Variant &x = right->ref(in, right, f, tb);
+    // The right operand may have redefined the name (ExecuteGlobal).
+    const bool same = in.global(n) == g && g->kind == Global::Kind::Variable;
+    return finishAppend(in, a, f, g->value, x, same);
+}
+
+// ---- choosing -------------------------------------------------------------------------
+
+bool sameName(const Expr *a, const Expr *b)
+{
+    if (a->kind != EK::Name || b->kind != EK::Name) return false;
+    const auto *x = static_cast<const NameExpr *>(a);
+    const auto *y = static_cast<const NameExpr *>(b);
+    if (x->nk != y->nk) return false;
+    switch (x->nk) {
+    case NameKind::Local: return x->slot == y->slot;
+    case NameKind::Field: return x->index == y->index;
+    case NameKind::Global: return x->lower == y->lower;
+    default: return false;
+    }
+}
+
+void linkBinary(BinaryExpr *b)
+{
+    switch (b->op) {
+    case BinOp::Add: b->ref = arithmeticRef<Arith::Add>; break;
+    case BinOp::Sub: b->ref = arithmeticRef<Arith::Sub>; break;
+    case BinOp::Mul: b->ref = arithmeticRef<Arith::Mul>; break;
+    case BinOp::Eq: b->ref = compareRef<BinOp::Eq>; b->test = compareTest<BinOp::Eq>; break;
+    case BinOp::Ne: b->ref = compareRef<BinOp::Ne>; b->test = compareTest<BinOp::Ne>; break;
+    case BinOp::Lt: b->ref = compareRef<BinOp::Lt>; b->test = compareTest<BinOp::Lt>; break;
+    case BinOp::Gt: b->ref = compareRef<BinOp::Gt>; b->test = compareTest<BinOp::Gt>; break;
+    case BinOp::Le: b->ref = compareRef<BinOp::Le>; b->test = compareTest<BinOp::Le>; break;
+    case BinOp::Ge: b->ref = compareRef<BinOp::Ge>; b->test = compareTest<BinOp::Ge>; break;
+    default: b->ref = binaryRef; break;
+    }
+}
+
+void linkExpr(Expr *x)
+{
+    switch (x->kind) {
+    case EK::Literal: x->ref = literalRef; break;
+    case EK::Name:
+        switch (static_cast<NameExpr *>(x)->nk) {
+        case NameKind::Local: x->ref = localRef; break;
+        case NameKind::Field: x->ref = fieldRef; break;
+        default: x->ref = nameRef; break;
+        }
+        break;
+    case EK::Paren: x->ref = parenRef; break;
+    case EK::Binary: linkBinary(static_cast<BinaryExpr *>(x)); break;
+    case EK::Call: {
+        const Expr *t = static_cast<CallExpr *>(x)->target;
+        if (t->kind == EK::Name && static_cast<const NameExpr *>(t)->nk == NameKind::Global) x->ref = callGlobalRef;
+        break;
+    }
+    default: break;
+    }
+}
+
+void linkStmt(Stmt *s)
+{
+    if (s->kind != SK::Assign) return;
+    auto *a = static_cast<AssignStmt *>(s);
+    if (a->target->kind != EK::Name) return;
+    const NameKind nk = static_cast<const NameExpr *>(a->target)->nk;
+    const bool append = a->value->kind == EK::Binary && static_cast<const BinaryExpr *>(a->value)->op == BinOp::Concat
+        && sameName(static_cast<const BinaryExpr *>(a->value)->left, a->target);
+    switch (nk) {
+    case NameKind::Local: a->exec = append ? appendCellExec<NameKind::Local> : assignCellExec<NameKind::Local>; break;
+    case NameKind::Field: a->exec = append ? appendCellExec<NameKind::Field> : assignCellExec<NameKind::Field>; break;
+    case NameKind::Global: if (append) a->exec = appendGlobalExec; break;
+    default: break;
+    }
+}
+
+} // namespace
+
+void link(Module &m)
+{
+    // Every node lives in the module's arena.
+    for (const auto &node : m.arena) {
+        if (auto *x = dynamic_cast<Expr *>(node.get())) linkExpr(x);
+        else if (auto *s = dynamic_cast<Stmt *>(node.get())) linkStmt(s);
+    }
+}
+
+} // namespace script::detail
