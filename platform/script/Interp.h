@@ -98,7 +98,7 @@ com::ArrayPtr emptyDynamicArray();
 
 class Interp {
 public:
-    explicit Interp(Engine &e) : e(e) {}
+    explicit Interp(Engine &e) : e(e) { e.m_stackLow = stackLowMark(); }
 
     Engine &e;
 
@@ -112,7 +112,7 @@ public:
         {
             // The count is the rule; the stack check covers threads with small
             // stacks and engines nested through host objects.
-            if (++e.m_depth > e.maxDepth || stackNearlyFull()) {
+            if (++e.m_depth > e.maxDepth || stackNearlyFull(e.m_stackLow)) {
                 --e.m_depth;
                 raiseScript(com::vbErrOutOfStack);
             }
@@ -124,7 +124,10 @@ public:
     // The fixed arrays a frame declares end with it.
     struct FixedLocalsGuard {
         explicit FixedLocalsGuard(Engine &e) : e(e), mark(e.m_fixedLocals.size()) {}
-        ~FixedLocalsGuard() { e.m_fixedLocals.erase(e.m_fixedLocals.begin() + ptrdiff_t(mark), e.m_fixedLocals.end()); }
+        ~FixedLocalsGuard()
+        {
+            if (e.m_fixedLocals.size() > mark) e.m_fixedLocals.resize(mark);
+        }
         Engine &e;
         size_t mark;
     };
@@ -209,8 +212,27 @@ public:
     // elements are copied in and written back after the call.
     Variant callProc(const Proc &p, const std::vector<Expr *> *args, Frame &caller, ScriptObject *me,
                      const Variant *value);
+    // The same for a call of a procedure (not a class member) by name, the
+    // result into `out`: the common case without the general bookkeeping.
+    void callInto(Variant &out, const Proc &p, const std::vector<Expr *> &args, Frame &caller);
     Variant runProc(const Proc &p, Variant *values, size_t n, ScriptObject *me);
-    Variant runFrame(const Proc &p, Variant **cells, ScriptObject *me);
+    Variant runFrame(const Proc &p, Variant **cells, ScriptObject *me)
+    {
+        DepthGuard dg(e);
+        FixedLocalsGuard fg(e);
+        // The instance stays alive while its method runs, even if the method
+        // releases the last reference to it.
+        com::DispatchPtr keepMe;
+        if (me) keepMe = me->weak_from_this().lock();
+        Frame f;
+        f.proc = &p;
+        f.cells = cells;
+        f.me = me;
+        f.module = p.module;
+        execBody(p.body, f);
+        if (p.resultSlot >= 0) return std::move(*cells[p.resultSlot]);
+        return Variant();
+    }
     // Member `idx` of a class instance: a field, a method or a property.
     Variant callScriptMember(ScriptObject &o, int idx, const std::vector<Expr *> *args,
                              std::span<Variant> *hostArgs, Frame &f, DispKind kind, const Variant *value);
@@ -226,6 +248,7 @@ public:
     bool condition(const Expr *x, Frame &f) { return x->test(*this, x, f); }
     // Any statement, by the general rules of its kind.
     Flow execNode(const Stmt *s, Frame &f);
+    Flow execIf(const IfStmt *s, Frame &f);
     Variant *counterRef(const Expr *x, Frame &f);
     Flow execFor(const ForStmt *s, Frame &f);
     Flow execForEach(const ForEachStmt *s, Frame &f);

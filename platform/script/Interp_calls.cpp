@@ -322,8 +322,8 @@ Variant Interp::callProc(const Proc &p, const std::vector<Expr *> *args, Frame &
     const size_t nargs = (args ? args->size() : 0) + (value ? 1 : 0);
     if (nargs != p.params.size()) raiseScript(com::vbErrWrongArgs, p.name);
     const size_t nslots = size_t(p.slotCount);
-    VariantBuf<8> storage(nslots);
-    SmallVec<Variant *, 8> cells(nslots);
+    VariantBuf<6> storage(nslots);
+    SmallVec<Variant *, 6> cells(nslots);
     std::vector<Writeback> writebacks;
     const size_t nexpr = args ? args->size() : 0;
     for (size_t i = 0; i < nexpr; ++i) {
@@ -366,6 +366,53 @@ Variant Interp::callProc(const Proc &p, const std::vector<Expr *> *args, Frame &
     return r;
 }
 
+void Interp::callInto(Variant &out, const Proc &p, const std::vector<Expr *> &args, Frame &caller)
+{
+    constexpr size_t kSlots = 8;
+    const size_t n = args.size();
+    const size_t nslots = size_t(p.slotCount);
+    bool general = n != p.params.size() || nslots > kSlots;
+    for (size_t i = 0; i < n && !general; ++i) {
+        // An omitted argument fails there; an array element by reference
+        // needs writing back after the call.
+        general = !args[i] || (!p.params[i].byVal && args[i]->kind == EK::Call);
+    }
+    if (general) {
+        out = callProc(p, &args, caller, nullptr, nullptr);
+        return;
+    }
+    union Slots {
+        Slots() {}
+        ~Slots() {}
+        Variant v[kSlots];
+    } storage;
+    Variant *cells[kSlots];
+    struct Release {
+        Variant *v;
+        size_t built = 0;
+        ~Release()
+        {
+            for (size_t i = built; i-- > 0;) v[i].~Variant();
+        }
+    } release{storage.v};
+    for (size_t i = 0; i < n; ++i) {
+        const Expr *a = args[i];
+        if (!p.params[i].byVal && a->kind == EK::Name) {
+            if (Variant *r = varRef(static_cast<const NameExpr *>(a), caller, true)) {
+                cells[i] = r;
+                new (&storage.v[release.built++]) Variant();
+                continue;
+            }
+        }
+        Variant tmp;
+        const Variant &r = a->ref(*this, a, caller, tmp);
+        cells[i] = &r == &tmp ? new (&storage.v[release.built]) Variant(std::move(tmp)) : new (&storage.v[release.built]) Variant(r);
+        ++release.built;
+    }
+    for (size_t i = n; i < nslots; ++i) cells[i] = new (&storage.v[release.built++]) Variant();
+    out = runFrame(p, cells, nullptr);
+}
+
 Variant Interp::runProc(const Proc &p, Variant *values, size_t n, ScriptObject *me)
 {
     const size_t nslots = size_t(p.slotCount);
@@ -374,21 +421,6 @@ Variant Interp::runProc(const Proc &p, Variant *values, size_t n, ScriptObject *
     for (size_t i = 0; i < nslots; ++i) cells[i] = &storage[i];
     for (size_t i = 0; i < n && i < nslots; ++i) cells[i] = &values[i];
     return runFrame(p, cells.data(), me);
-}
-
-Variant Interp::runFrame(const Proc &p, Variant **cells, ScriptObject *me)
-{
-    DepthGuard dg(e);
-    FixedLocalsGuard fg(e);
-    com::DispatchPtr keepMe = me ? me->weak_from_this().lock() : nullptr;
-    Frame f;
-    f.proc = &p;
-    f.cells = cells;
-    f.me = me;
-    f.module = p.module;
-    execBody(p.body, f);
-    if (p.resultSlot >= 0) return std::move(*cells[p.resultSlot]);
-    return Variant();
 }
 
 // Member `idx` of a class instance: a field, a method or a property.

@@ -62,17 +62,89 @@ const Variant &parenRef(Interp &in, const Expr *x, Frame &f, Variant &tmp)
 
 // ---- operators ------------------------------------------------------------------
 
-template <Arith Op>
-const Variant &arithmeticRef(Interp &in, const Expr *x, Frame &f, Variant &tmp)
+// Where an operand comes from: a local and a literal are read in place, any
+// other expression through its own routine.
+enum class Shape : uint8_t { Local, Literal, Any };
+
+Shape shapeOf(const Expr *x)
 {
-    const auto *b = static_cast<const BinaryExpr *>(x);
-    Variant ta, tb;
-    const Variant &l = b->left->ref(in, b->left, f, ta);
-    const Variant &r = b->right->ref(in, b->right, f, tb);
-    tmp = com::fast::arithmetic<Op>(l, r);
-    if (tmp.isEmpty()) tmp = in.slowBinary(b, l, r);
-    return tmp;
+    if (x->kind == EK::Literal) return Shape::Literal;
+    if (x->kind == EK::Name && static_cast<const NameExpr *>(x)->nk == NameKind::Local) return Shape::Local;
+    return Shape::Any;
 }
+
+template <Shape S>
+inline const Variant &operand(Interp &in, const Expr *x, Frame &f, Variant &tmp)
+{
+    if constexpr (S == Shape::Local) return *f.cells[static_cast<const NameExpr *>(x)->slot];
+    else if constexpr (S == Shape::Literal) return static_cast<const LiteralExpr *>(x)->value;
+    else return x->ref(in, x, f, tmp);
+}
+
+struct Routines {
+    RefFn ref;
+    TestFn test;
+};
+
+// The instance of `At` for the shapes of a binary node's operands.
+template <template <Shape, Shape> class At>
+Routines choose(const BinaryExpr *b)
+{
+    auto pick = [&]<Shape L>() -> Routines {
+        switch (shapeOf(b->right)) {
+        case Shape::Local: return {At<L, Shape::Local>::ref, At<L, Shape::Local>::test};
+        case Shape::Literal: return {At<L, Shape::Literal>::ref, At<L, Shape::Literal>::test};
+        default: return {At<L, Shape::Any>::ref, At<L, Shape::Any>::test};
+        }
+    };
+    switch (shapeOf(b->left)) {
+    case Shape::Local: return pick.template operator()<Shape::Local>();
+    case Shape::Literal: return pick.template operator()<Shape::Literal>();
+    default: return pick.template operator()<Shape::Any>();
+    }
+}
+
+template <Arith Op>
+struct Arithmetic {
+    template <Shape L, Shape R>
+    struct At {
+        static const Variant &ref(Interp &in, const Expr *x, Frame &f, Variant &tmp)
+        {
+            const auto *b = static_cast<const BinaryExpr *>(x);
+            Variant ta, tb;
+            const Variant &l = operand<L>(in, b->left, f, ta);
+            const Variant &r = operand<R>(in, b->right, f, tb);
+            tmp = com::fast::arithmetic<Op>(l, r);
+            if (tmp.isEmpty()) tmp = in.slowBinary(b, l, r);
+            return tmp;
+        }
+        static constexpr TestFn test = anyTest;
+    };
+};
+
+// \ and Mod of two integers; anything else by the general rules.
+template <BinOp Op>
+struct IntegerDivision {
+    template <Shape L, Shape R>
+    struct At {
+        static const Variant &ref(Interp &in, const Expr *x, Frame &f, Variant &tmp)
+        {
+            const auto *b = static_cast<const BinaryExpr *>(x);
+            Variant ta, tb;
+            const Variant &l = operand<L>(in, b->left, f, ta);
+            const Variant &r = operand<R>(in, b->right, f, tb);
+            if (isIntKind(l.kind()) && isIntKind(r.kind())) {
+                const int64_t p = intOf(l), q = intOf(r);
+                if (q == 0) raiseScript(com::vbErrDivByZero);
+                tmp = intResult(Op == BinOp::Mod ? p % q : p / q, l.kind() == K::Integer && r.kind() == K::Integer);
+            } else {
+                tmp = in.binaryValue(b, l, r);
+            }
+            return tmp;
+        }
+        static constexpr TestFn test = anyTest;
+    };
+};
 
 template <BinOp Op>
 constexpr bool holds(com::CmpResult c)
@@ -106,30 +178,33 @@ bool quickCompare(const Variant &l, const Variant &r, bool &out)
 }
 
 template <BinOp Op>
-const Variant &compareRef(Interp &in, const Expr *x, Frame &f, Variant &tmp)
-{
-    const auto *b = static_cast<const BinaryExpr *>(x);
-    Variant ta, tb;
-    const Variant &l = b->left->ref(in, b->left, f, ta);
-    const Variant &r = b->right->ref(in, b->right, f, tb);
-    bool result;
-    if (quickCompare<Op>(l, r, result)) tmp = result;
-    else tmp = in.slowBinary(b, l, r);
-    return tmp;
-}
-
-template <BinOp Op>
-bool compareTest(Interp &in, const Expr *x, Frame &f)
-{
-    const auto *b = static_cast<const BinaryExpr *>(x);
-    Variant ta, tb;
-    const Variant &l = b->left->ref(in, b->left, f, ta);
-    const Variant &r = b->right->ref(in, b->right, f, tb);
-    bool result;
-    if (quickCompare<Op>(l, r, result)) return result;
-    const Variant v = in.slowBinary(b, l, r);
-    return v.kind() == K::Boolean ? v.rawBool() : truth(v);
-}
+struct Comparison {
+    template <Shape L, Shape R>
+    struct At {
+        static const Variant &ref(Interp &in, const Expr *x, Frame &f, Variant &tmp)
+        {
+            const auto *b = static_cast<const BinaryExpr *>(x);
+            Variant ta, tb;
+            const Variant &l = operand<L>(in, b->left, f, ta);
+            const Variant &r = operand<R>(in, b->right, f, tb);
+            bool result;
+            if (quickCompare<Op>(l, r, result)) tmp = result;
+            else tmp = in.slowBinary(b, l, r);
+            return tmp;
+        }
+        static bool test(Interp &in, const Expr *x, Frame &f)
+        {
+            const auto *b = static_cast<const BinaryExpr *>(x);
+            Variant ta, tb;
+            const Variant &l = operand<L>(in, b->left, f, ta);
+            const Variant &r = operand<R>(in, b->right, f, tb);
+            bool result;
+            if (quickCompare<Op>(l, r, result)) return result;
+            const Variant v = in.slowBinary(b, l, r);
+            return v.kind() == K::Boolean ? v.rawBool() : truth(v);
+        }
+    };
+};
 
 const Variant &binaryRef(Interp &in, const Expr *x, Frame &f, Variant &tmp)
 {
@@ -148,7 +223,7 @@ const Variant &callGlobalRef(Interp &in, const Expr *x, Frame &f, Variant &tmp)
     if (!f.scope) {
         const Global *g = in.global(static_cast<const NameExpr *>(c->target));
         if (g && g->kind == Global::Kind::Procedure) {
-            tmp = in.callProc(*g->proc, &c->args, f, nullptr, nullptr);
+            in.callInto(tmp, *g->proc, c->args, f);
             return tmp;
         }
     }
@@ -247,18 +322,23 @@ bool sameName(const Expr *a, const Expr *b)
 
 void linkBinary(BinaryExpr *b)
 {
+    Routines r{binaryRef, anyTest};
     switch (b->op) {
-    case BinOp::Add: b->ref = arithmeticRef<Arith::Add>; break;
-    case BinOp::Sub: b->ref = arithmeticRef<Arith::Sub>; break;
-    case BinOp::Mul: b->ref = arithmeticRef<Arith::Mul>; break;
-    case BinOp::Eq: b->ref = compareRef<BinOp::Eq>; b->test = compareTest<BinOp::Eq>; break;
-    case BinOp::Ne: b->ref = compareRef<BinOp::Ne>; b->test = compareTest<BinOp::Ne>; break;
-    case BinOp::Lt: b->ref = compareRef<BinOp::Lt>; b->test = compareTest<BinOp::Lt>; break;
-    case BinOp::Gt: b->ref = compareRef<BinOp::Gt>; b->test = compareTest<BinOp::Gt>; break;
-    case BinOp::Le: b->ref = compareRef<BinOp::Le>; b->test = compareTest<BinOp::Le>; break;
-    case BinOp::Ge: b->ref = compareRef<BinOp::Ge>; b->test = compareTest<BinOp::Ge>; break;
-    default: b->ref = binaryRef; break;
+    case BinOp::Add: r = choose<Arithmetic<Arith::Add>::At>(b); break;
+    case BinOp::Sub: r = choose<Arithmetic<Arith::Sub>::At>(b); break;
+    case BinOp::Mul: r = choose<Arithmetic<Arith::Mul>::At>(b); break;
+    case BinOp::Mod: r = choose<IntegerDivision<BinOp::Mod>::At>(b); break;
+    case BinOp::IntDiv: r = choose<IntegerDivision<BinOp::IntDiv>::At>(b); break;
+    case BinOp::Eq: r = choose<Comparison<BinOp::Eq>::At>(b); break;
+    case BinOp::Ne: r = choose<Comparison<BinOp::Ne>::At>(b); break;
+    case BinOp::Lt: r = choose<Comparison<BinOp::Lt>::At>(b); break;
+    case BinOp::Gt: r = choose<Comparison<BinOp::Gt>::At>(b); break;
+    case BinOp::Le: r = choose<Comparison<BinOp::Le>::At>(b); break;
+    case BinOp::Ge: r = choose<Comparison<BinOp::Ge>::At>(b); break;
+    default: break;
     }
+    b->ref = r.ref;
+    b->test = r.test;
 }
 
 void linkExpr(Expr *x)
@@ -283,8 +363,13 @@ void linkExpr(Expr *x)
     }
 }
 
+Flow ifExec(Interp &in, const Stmt *s, Frame &f) { return in.execIf(static_cast<const IfStmt *>(s), f); }
+Flow forExec(Interp &in, const Stmt *s, Frame &f) { return in.execFor(static_cast<const ForStmt *>(s), f); }
+
 void linkStmt(Stmt *s)
 {
+    if (s->kind == SK::If) s->exec = ifExec;
+    if (s->kind == SK::For) s->exec = forExec;
     if (s->kind != SK::Assign) return;
     auto *a = static_cast<AssignStmt *>(s);
     if (a->target->kind != EK::Name) return;

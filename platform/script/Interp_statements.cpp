@@ -224,23 +224,7 @@ Flow Interp::execNode(const Stmt *s, Frame &f)
         }
         return Flow::Normal;
     }
-    case SK::If: {
-        const auto *i = static_cast<const IfStmt *>(s);
-        for (const auto &[cond, body] : i->branches) {
-            bool c;
-            try {
-                c = condition(cond, f);
-            } catch (const com::ComError &err) {
-                // With Resume Next a failing condition enters the branch,
-                // as the original engine does.
-                if (!f.resumeNext) throw;
-                e.err.set(err);
-                c = true;
-            }
-            if (c) return execBody(body, f);
-        }
-        return execBody(i->elseBody, f);
-    }
+    case SK::If: return execIf(static_cast<const IfStmt *>(s), f);
     case SK::Select: {
         const auto *sel = static_cast<const SelectStmt *>(s);
         Variant subject = valueOf(eval(sel->subject, f));
@@ -293,6 +277,24 @@ Flow Interp::execNode(const Stmt *s, Frame &f)
         return Flow::Normal;
     }
     return Flow::Normal;
+}
+
+Flow Interp::execIf(const IfStmt *s, Frame &f)
+{
+    for (const auto &[cond, body] : s->branches) {
+        bool c;
+        try {
+            c = condition(cond, f);
+        } catch (const com::ComError &err) {
+            // With Resume Next a failing condition enters the branch,
+            // as the original engine does.
+            if (!f.resumeNext) throw;
+            e.err.set(err);
+            c = true;
+        }
+        if (c) return execBody(body, f);
+    }
+    return execBody(s->elseBody, f);
 }
 
 Variant *Interp::counterRef(const Expr *x, Frame &f)
