@@ -73,12 +73,23 @@ Shape shapeOf(const Expr *x)
     return Shape::Any;
 }
 
+// Room for an operand's value: only an expression that is neither a local
+// nor a literal needs one.
 template <Shape S>
-inline const Variant &operand(Interp &in, const Expr *x, Frame &f, Variant &tmp)
+struct Temp {
+    Variant v;
+};
+template <>
+struct Temp<Shape::Local> {};
+template <>
+struct Temp<Shape::Literal> {};
+
+template <Shape S>
+inline const Variant &operand(Interp &in, const Expr *x, Frame &f, Temp<S> &tmp)
 {
     if constexpr (S == Shape::Local) return *f.cells[static_cast<const NameExpr *>(x)->slot];
     else if constexpr (S == Shape::Literal) return static_cast<const LiteralExpr *>(x)->value;
-    else return x->ref(in, x, f, tmp);
+    else return x->ref(in, x, f, tmp.v);
 }
 
 struct Routines {
@@ -111,7 +122,8 @@ struct Arithmetic {
         static const Variant &ref(Interp &in, const Expr *x, Frame &f, Variant &tmp)
         {
             const auto *b = static_cast<const BinaryExpr *>(x);
-            Variant ta, tb;
+            Temp<L> ta;
+            Temp<R> tb;
             const Variant &l = operand<L>(in, b->left, f, ta);
             const Variant &r = operand<R>(in, b->right, f, tb);
             tmp = com::fast::arithmetic<Op>(l, r);
@@ -130,7 +142,8 @@ struct IntegerDivision {
         static const Variant &ref(Interp &in, const Expr *x, Frame &f, Variant &tmp)
         {
             const auto *b = static_cast<const BinaryExpr *>(x);
-            Variant ta, tb;
+            Temp<L> ta;
+            Temp<R> tb;
             const Variant &l = operand<L>(in, b->left, f, ta);
             const Variant &r = operand<R>(in, b->right, f, tb);
             if (isIntKind(l.kind()) && isIntKind(r.kind())) {
@@ -184,7 +197,8 @@ struct Comparison {
         static const Variant &ref(Interp &in, const Expr *x, Frame &f, Variant &tmp)
         {
             const auto *b = static_cast<const BinaryExpr *>(x);
-            Variant ta, tb;
+            Temp<L> ta;
+            Temp<R> tb;
             const Variant &l = operand<L>(in, b->left, f, ta);
             const Variant &r = operand<R>(in, b->right, f, tb);
             bool result;
@@ -195,7 +209,8 @@ struct Comparison {
         static bool test(Interp &in, const Expr *x, Frame &f)
         {
             const auto *b = static_cast<const BinaryExpr *>(x);
-            Variant ta, tb;
+            Temp<L> ta;
+            Temp<R> tb;
             const Variant &l = operand<L>(in, b->left, f, ta);
             const Variant &r = operand<R>(in, b->right, f, tb);
             bool result;
@@ -242,18 +257,34 @@ Variant &cellOf(const Expr *target, Frame &f)
     else return f.me->fields[size_t(n->index)];
 }
 
-// x = value, x a local or a field.
+// x = value, x a local or a field: anything but a number into a variable
+// holding no resource.
 template <NameKind Nk>
-Flow assignCellExec(Interp &in, const Stmt *s, Frame &f)
+[[gnu::noinline]] Flow assignCellSlow(Interp &in, const AssignStmt *a, Frame &f, const Variant &r, Variant &tmp)
 {
-    const auto *a = static_cast<const AssignStmt *>(s);
-    Variant v = in.eval(a->value, f);
+    Variant v = &r == &tmp ? std::move(tmp) : Variant(r);
     if (v.isObject()) v = in.valueOf(v);
     Variant &cell = cellOf<Nk>(a->target, f);
     // A variable holding an object takes the value through its default property.
     if (cell.isObject() && cell.rawObject()) in.assign(a->target, std::move(v), false, f);
     else store(cell, std::move(v));
     return Flow::Normal;
+}
+
+template <NameKind Nk>
+Flow assignCellExec(Interp &in, const Stmt *s, Frame &f)
+{
+    const auto *a = static_cast<const AssignStmt *>(s);
+    Variant tmp;
+    const Variant &r = a->value->ref(in, a->value, f, tmp);
+    Variant &cell = cellOf<Nk>(a->target, f);
+    if (r.kind() < K::String && cell.kind() < K::String) {
+        // A number into a variable holding no resource: nothing to release
+        // and no default property to go through.
+        cell = r;
+        return Flow::Normal;
+    }
+    return assignCellSlow<Nk>(in, a, f, r, tmp);
 }
 
 // s = s & x once x is evaluated and `cell` is what the left operand denotes:

@@ -294,7 +294,7 @@ Flow Interp::execIf(const IfStmt *s, Frame &f)
         }
         if (c) return execBody(body, f);
     }
-    return execBody(s->elseBody, f);
+    return s->elseBody.empty() ? Flow::Normal : execBody(s->elseBody, f);
 }
 
 Variant *Interp::counterRef(const Expr *x, Frame &f)
@@ -321,15 +321,19 @@ Flow Interp::execFor(const ForStmt *s, Frame &f)
     const double stepD = step.toDouble();
     const bool intStep = isIntKind(step.kind());
     const int64_t stepI = intStep ? intOf(step) : 0;
-    store(*counterRef(s->counter, f), std::move(from));
+    // A local counter is the same cell for the whole loop; any other name
+    // is looked up again each time, as the body may redefine it.
+    const auto *cn = static_cast<const NameExpr *>(s->counter);
+    auto counter = [&]() -> Variant * { return cn->nk == NameKind::Local ? f.cells[cn->slot] : counterRef(s->counter, f); };
+    store(*counter(), std::move(from));
     for (;;) {
-        Variant *ctr = counterRef(s->counter, f);
+        Variant *ctr = counter();
         const double x = isIntKind(ctr->kind()) ? double(intOf(*ctr)) : valueOf(*ctr).toDouble();
         if (stepD >= 0 ? x > toD : x < toD) break;
         const Flow fl = execBody(s->body, f);
         if (fl == Flow::ExitFor) break;
         if (fl != Flow::Normal) return fl;
-        ctr = counterRef(s->counter, f);
+        ctr = counter();
         // Integer counters widen on overflow, as "+" does.
         if (intStep && isIntKind(ctr->kind())) {
             const int64_t r = intOf(*ctr) + stepI;
