@@ -3,6 +3,8 @@
 
 #include "ScriptTestSupport.h"
 
+#include "com/Operators.h"
+
 using namespace scripttest;
 
 namespace {
@@ -63,6 +65,55 @@ TEST_P(EvalTable, EvaluatesAsDocumented)
 }
 
 INSTANTIATE_TEST_SUITE_P(Operators, EvalTable, ::testing::ValuesIn(kPrecedence));
+
+// Operators on two variables take the engine's fast routines where the kinds
+// allow; every pair of kinds must still give what the platform's general
+// rules give, value, type and error alike.
+TEST_F(ScriptTest, OperatorsOnVariablesFollowTheGeneralRulesForEveryPairOfKinds)
+{
+    using Op = std::function<Variant(const Variant &, const Variant &)>;
+    auto cmp = [](auto pred) {
+        return Op([pred](const Variant &a, const Variant &b) {
+            const com::CmpResult r = com::detail::compare(a, b, com::CompareMethod::Binary);
+            return r == com::CmpResult::Null ? Variant::null() : Variant(pred(int(r)));
+        });
+    };
+    const std::pair<const char *, Op> ops[] = {
+        {"+", com::detail::opAdd}, {"-", com::detail::opSub}, {"*", com::detail::opMul},
+        {"/", com::opDiv}, {"\\", com::opIntDiv}, {"Mod", com::opMod},
+        {"=", cmp([](int c) { return c == 0; })}, {"<>", cmp([](int c) { return c != 0; })},
+        {"<", cmp([](int c) { return c < 0; })}, {">", cmp([](int c) { return c > 0; })},
+        {"<=", cmp([](int c) { return c <= 0; })}, {">=", cmp([](int c) { return c >= 0; })},
+        {"&", [](const Variant &a, const Variant &b) { return com::opConcat(a, b); }},
+    };
+    const Variant values[] = {
+        int16_t(7), int16_t(-32768), int16_t(0), int32_t(100000), int32_t(2147483647), 2.5, -1e308,
+        com::Currency::fromDouble(1.25), com::Currency{INT64_MAX}, true, uint8_t(200), Variant(), Variant::null(),
+        QStringLiteral("5"), QStringLiteral("abc"), com::Date{45000.5}, 1.5f,
+    };
+    QString code;
+    for (size_t i = 0; i < std::size(ops); ++i)
+        code += QStringLiteral("Function Op%1(a, b) : Op%1 = a %2 b : End Function\n").arg(i).arg(QLatin1String(ops[i].first));
+    sc.addCode(code);
+
+    for (size_t i = 0; i < std::size(ops); ++i) {
+        for (const Variant &a : values) {
+            for (const Variant &b : values) {
+                Variant expected;
+                const int expectedError = errorOf([&] { expected = ops[i].second(a, b); });
+                std::vector<Variant> args = {a, b};
+                Variant got;
+
+                const int error = errorOf([&] { got = sc.run(QStringLiteral("Op%1").arg(i), args); });
+
+                const std::string what = std::string(ops[i].first) + " " + a.typeName().toStdString() + " "
+                    + b.typeName().toStdString();
+                EXPECT_EQ(error, expectedError) << what;
+                if (!expectedError && !error) EXPECT_EQ(got, expected) << what;
+            }
+        }
+    }
+}
 
 TEST_F(ScriptTest, NullPropagatesThroughArithmeticButNotConcatenation)
 {
