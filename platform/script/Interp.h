@@ -192,7 +192,8 @@ public:
     static qsizetype textLength(const Variant &v);
 
     // ---- objects, members and calls -----------------------------------------
-    Variant memberObject(const MemberExpr *m, Frame &f);
+    // The object whose member `m` names: the innermost With's, or its expression's value.
+    const Variant &memberObject(const MemberExpr *m, Frame &f, Variant &tmp);
     QString memberLabel(const MemberExpr *m) const;
     com::DispId hostId(const com::DispatchPtr &obj, const QString &name, MemberCache &cache);
     // Calls member `m` of `objv` (or its default member when m is null) with

@@ -85,7 +85,7 @@ inline bool unchanged(const Variant &a, const Variant &b)
 
 } // namespace
 
-Variant Interp::memberObject(const MemberExpr *m, Frame &f)
+const Variant &Interp::memberObject(const MemberExpr *m, Frame &f, Variant &tmp)
 {
     if (!m->object) {
         WithEntry *w = f.with;
@@ -93,7 +93,7 @@ Variant Interp::memberObject(const MemberExpr *m, Frame &f)
         if (!w) raiseScript(505);
         return w->value;
     }
-    return eval(m->object, f);
+    return evalRef(m->object, f, tmp);
 }
 
 QString Interp::memberLabel(const MemberExpr *m) const
@@ -121,7 +121,9 @@ Variant Interp::invokeMember(const Variant &objv, const MemberExpr *m, const std
                              DispKind kind, const Variant *value, MemberCache *callCache)
 {
     if (!objv.isObject()) raiseScript(com::vbErrObjectRequired, memberLabel(m));
-    const com::DispatchPtr &obj = objv.rawObject();
+    // Held for the whole call: evaluating the arguments, or the member
+    // itself, may release the variable `objv` lives in.
+    const com::DispatchPtr obj = objv.rawObject();
     // A variable holding Nothing is no object to VBScript.
     if (!obj) raiseScript(com::vbErrObjectRequired, memberLabel(m));
     if (ScriptObject *so = asScriptObject(obj, e)) {
@@ -166,16 +168,15 @@ Variant Interp::invokeMember(const Variant &objv, const MemberExpr *m, const std
         buf.emplace(eval(a, f));
     }
     if (value) buf.emplace(*value);
-    com::DispatchPtr keep = obj;
     Variant r;
     try {
-        r = keep->invoke(id, kind, buf.span());
+        r = obj->invoke(id, kind, buf.span());
     } catch (const com::ComError &err) {
         // obj.Items(0) where Items takes no arguments: the arguments go to
         // what the member returns, as late binding has always done.
         if (err.number() != com::vbErrWrongArgs || n == 0 || value || kind == DispKind::Let
             || kind == DispKind::Set) throw;
-        Variant whole = keep->invoke(id, kind, {});
+        Variant whole = obj->invoke(id, kind, {});
         e.checkTime();
         return applyArgs(whole, buf.span().first(n), kind);
     }
@@ -254,7 +255,8 @@ Variant Interp::evalCall(const CallExpr *c, Frame &f, DispKind kind)
     }
     if (t->kind == EK::Member) {
         const auto *m = static_cast<const MemberExpr *>(t);
-        Variant obj = memberObject(m, f);
+        Variant tmpObj;
+        const Variant &obj = memberObject(m, f, tmpObj);
         return invokeMember(obj, m, &c->args, f, kind, nullptr);
     }
     Variant v = eval(t, f);

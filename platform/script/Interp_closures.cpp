@@ -92,6 +92,18 @@ inline const Variant &operand(Interp &in, const Expr *x, Frame &f, Temp<S> &tmp)
     else return x->ref(in, x, f, tmp.v);
 }
 
+// Evaluates both operands of binary node `x`, left first, and hands them to `body`.
+template <Shape L, Shape R, class Body>
+inline decltype(auto) onOperands(Interp &in, const Expr *x, Frame &f, Body &&body)
+{
+    const auto *b = static_cast<const BinaryExpr *>(x);
+    Temp<L> ta;
+    Temp<R> tb;
+    const Variant &l = operand<L>(in, b->left, f, ta);
+    const Variant &r = operand<R>(in, b->right, f, tb);
+    return body(b, l, r);
+}
+
 struct Routines {
     RefFn ref;
     TestFn test;
@@ -121,14 +133,11 @@ struct Arithmetic {
     struct At {
         static const Variant &ref(Interp &in, const Expr *x, Frame &f, Variant &tmp)
         {
-            const auto *b = static_cast<const BinaryExpr *>(x);
-            Temp<L> ta;
-            Temp<R> tb;
-            const Variant &l = operand<L>(in, b->left, f, ta);
-            const Variant &r = operand<R>(in, b->right, f, tb);
-            tmp = com::fast::arithmetic<Op>(l, r);
-            if (tmp.isEmpty()) tmp = in.slowBinary(b, l, r);
-            return tmp;
+            return onOperands<L, R>(in, x, f, [&](const BinaryExpr *b, const Variant &l, const Variant &r) -> const Variant & {
+                tmp = com::fast::arithmetic<Op>(l, r);
+                if (tmp.isEmpty()) tmp = in.slowBinary(b, l, r);
+                return tmp;
+            });
         }
         static constexpr TestFn test = anyTest;
     };
@@ -141,19 +150,16 @@ struct IntegerDivision {
     struct At {
         static const Variant &ref(Interp &in, const Expr *x, Frame &f, Variant &tmp)
         {
-            const auto *b = static_cast<const BinaryExpr *>(x);
-            Temp<L> ta;
-            Temp<R> tb;
-            const Variant &l = operand<L>(in, b->left, f, ta);
-            const Variant &r = operand<R>(in, b->right, f, tb);
-            if (isIntKind(l.kind()) && isIntKind(r.kind())) {
-                const int64_t p = intOf(l), q = intOf(r);
-                if (q == 0) raiseScript(com::vbErrDivByZero);
-                tmp = intResult(Op == BinOp::Mod ? p % q : p / q, l.kind() == K::Integer && r.kind() == K::Integer);
-            } else {
-                tmp = in.binaryValue(b, l, r);
-            }
-            return tmp;
+            return onOperands<L, R>(in, x, f, [&](const BinaryExpr *b, const Variant &l, const Variant &r) -> const Variant & {
+                if (isIntKind(l.kind()) && isIntKind(r.kind())) {
+                    const int64_t p = intOf(l), q = intOf(r);
+                    if (q == 0) raiseScript(com::vbErrDivByZero);
+                    tmp = intResult(Op == BinOp::Mod ? p % q : p / q, l.kind() == K::Integer && r.kind() == K::Integer);
+                } else {
+                    tmp = in.binaryValue(b, l, r);
+                }
+                return tmp;
+            });
         }
         static constexpr TestFn test = anyTest;
     };
@@ -196,27 +202,21 @@ struct Comparison {
     struct At {
         static const Variant &ref(Interp &in, const Expr *x, Frame &f, Variant &tmp)
         {
-            const auto *b = static_cast<const BinaryExpr *>(x);
-            Temp<L> ta;
-            Temp<R> tb;
-            const Variant &l = operand<L>(in, b->left, f, ta);
-            const Variant &r = operand<R>(in, b->right, f, tb);
-            bool result;
-            if (quickCompare<Op>(l, r, result)) tmp = result;
-            else tmp = in.slowBinary(b, l, r);
-            return tmp;
+            return onOperands<L, R>(in, x, f, [&](const BinaryExpr *b, const Variant &l, const Variant &r) -> const Variant & {
+                bool result;
+                if (quickCompare<Op>(l, r, result)) tmp = result;
+                else tmp = in.slowBinary(b, l, r);
+                return tmp;
+            });
         }
         static bool test(Interp &in, const Expr *x, Frame &f)
         {
-            const auto *b = static_cast<const BinaryExpr *>(x);
-            Temp<L> ta;
-            Temp<R> tb;
-            const Variant &l = operand<L>(in, b->left, f, ta);
-            const Variant &r = operand<R>(in, b->right, f, tb);
-            bool result;
-            if (quickCompare<Op>(l, r, result)) return result;
-            const Variant v = in.slowBinary(b, l, r);
-            return v.kind() == K::Boolean ? v.rawBool() : truth(v);
+            return onOperands<L, R>(in, x, f, [&](const BinaryExpr *b, const Variant &l, const Variant &r) {
+                bool result;
+                if (quickCompare<Op>(l, r, result)) return result;
+                const Variant v = in.slowBinary(b, l, r);
+                return v.kind() == K::Boolean ? v.rawBool() : truth(v);
+            });
         }
     };
 };

@@ -93,7 +93,8 @@ Variant Interp::evalNode(const Expr *x, Frame &f)
     }
     case EK::Member: {
         const auto *m = static_cast<const MemberExpr *>(x);
-        Variant obj = memberObject(m, f);
+        Variant tmpObj;
+        const Variant &obj = memberObject(m, f, tmpObj);
         return invokeMember(obj, m, nullptr, f, DispKind::Get, nullptr);
     }
     case EK::Call: return evalCall(static_cast<const CallExpr *>(x), f, DispKind::Get);

@@ -62,7 +62,8 @@ void Interp::assign(const Expr *target, Variant &&v, bool isSet, Frame &f)
     }
     case EK::Member: {
         const auto *m = static_cast<const MemberExpr *>(target);
-        Variant obj = memberObject(m, f);
+        Variant tmpObj;
+        const Variant &obj = memberObject(m, f, tmpObj);
         invokeMember(obj, m, nullptr, f, kind, &v);
         return;
     }
@@ -70,7 +71,8 @@ void Interp::assign(const Expr *target, Variant &&v, bool isSet, Frame &f)
         const auto *c = static_cast<const CallExpr *>(target);
         if (c->target->kind == EK::Member) {
             const auto *m = static_cast<const MemberExpr *>(c->target);
-            Variant obj = memberObject(m, f);
+            Variant tmpObj;
+            const Variant &obj = memberObject(m, f, tmpObj);
             invokeMember(obj, m, &c->args, f, kind, &v);
             return;
         }
@@ -163,7 +165,8 @@ Flow Interp::execNode(const Stmt *s, Frame &f)
         case EK::Call: evalCall(static_cast<const CallExpr *>(c), f, DispKind::Method); break;
         case EK::Member: {
             const auto *m = static_cast<const MemberExpr *>(c);
-            Variant obj = memberObject(m, f);
+            Variant tmpObj;
+            const Variant &obj = memberObject(m, f, tmpObj);
             invokeMember(obj, m, nullptr, f, DispKind::Method, nullptr);
             break;
         }
