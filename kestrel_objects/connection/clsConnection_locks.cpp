@@ -22,6 +22,7 @@
 #include "util/modGlobal_sql.h"
 #include "util/modGlobal_types.h"
 #include "util/modOSWinUtil.h"
+#include "util/sqlDialect_p.h"
 
 #include "ado/Connection.h"
 #include "com/ComError.h"
@@ -85,7 +86,7 @@ void clsConnection::LockTable(std::shared_ptr<clsTable> &p_objTable, bool p_blnL
 void clsConnection::LockOID(std::shared_ptr<clsTable> &p_objTable, const com::Variant &p_vntOID, bool p_blnLock,
                             bool p_blnTransactional, int16_t p_nMaxUnlockWaitSeconds)
 {
-    const bool jetIdle = d->accessType == kratMultiUser && modGlobal::IsJetDatabase(d->providerType);
+    const bool jetIdle = d->accessType == kratMultiUser && kestrel::sqlDialect(d->providerType).idleReleasesReadLocks;
     if (!p_blnLock) {
         if (modOSWinUtil::IsNullOrEmpty(p_vntOID) || !d->heldLocks) return;
         const QString key = Internal::lockKey(*this, *p_objTable, p_vntOID);
@@ -287,9 +288,7 @@ bool clsConnection::LockOIDValidateEx1(std::shared_ptr<clsTable> &p_objTable, co
                 // rows as they are now.
                 const QString string = d->adoSys->ConnectionString();
                 d->adoSys->Close();
-                d->adoSys->Open(string, d->dbUserID.isEmpty() ? QString() : d->dbUserID,
-                                d->dbUserID.isEmpty() ? QString() : d->password, ado::adOptionUnspecified);
-                if (d->providerType == krxtODBC) kestrel::connection::prepareMySqlSession(d->adoSys, false);
+                kestrel::connection::openWithLogin(d->adoSys, string, d->dbUserID, d->password);
             }
             // From the fourth question on, the answer offered is to give up.
             cancel = attempts >= 3;
