@@ -61,21 +61,37 @@ void raiseAdo(int32_t number, const QString &source, const QString &detail)
 
 // ------------------------------------------------------------------ statements
 
+namespace {
+
+// The text from its first non-blank character; no copy, as statements are
+// classified on every execution.
+QStringView withoutLeadingBlanks(const QString &text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i].isSpace()) ++i;
+    return QStringView(text).mid(i);
+}
+
+} // namespace
+
 bool startsWithWord(const QString &text, QLatin1String word)
 {
-    const QString t = text.trimmed();
+    const QStringView t = withoutLeadingBlanks(text);
     const qsizetype n = word.size();
     return t.size() >= n && t.left(n).compare(word, Qt::CaseInsensitive) == 0 && (t.size() == n || !t[n].isLetterOrNumber());
 }
 
 bool returnsRows(const QString &sql)
 {
-    static const QRegularExpression kEndOfWord(QStringLiteral("[\\s(]"));
-    const QString head = sql.trimmed().section(kEndOfWord, 0, 0).toUpper();
-    static const QStringList kQueries = {QStringLiteral("SELECT"), QStringLiteral("WITH"), QStringLiteral("PRAGMA"),
-                                         QStringLiteral("VALUES"), QStringLiteral("EXPLAIN"), QStringLiteral("SHOW"),
-                                         QStringLiteral("DESCRIBE"), QStringLiteral("DESC")};
-    return kQueries.contains(head);
+    // The first word, up to a blank or a parenthesis.
+    const QStringView t = withoutLeadingBlanks(sql);
+    qsizetype end = 0;
+    while (end < t.size() && !t[end].isSpace() && t[end] != QLatin1Char('(')) ++end;
+    const QStringView head = t.left(end);
+    for (const char *word : {"SELECT", "WITH", "PRAGMA", "VALUES", "EXPLAIN", "SHOW", "DESCRIBE", "DESC"}) {
+        if (head.compare(QLatin1String(word), Qt::CaseInsensitive) == 0) return true;
+    }
+    return false;
 }
 
 void refuseShape(const QString &text, const QString &source)
@@ -428,7 +444,7 @@ RecordsetPtr Connection::Execute(const QString &commandText, int *recordsAffecte
     if (text.startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive) || text.startsWith(QLatin1String("ALTER"), Qt::CaseInsensitive)
         || text.startsWith(QLatin1String("DROP"), Qt::CaseInsensitive))
         d->forgetKeys();
-    return Recordset::create();
+    return noRecords ? nullptr : Recordset::create();
 }
 
 int Connection::BeginTrans()

@@ -497,7 +497,7 @@ const FieldsPtr &Recordset::Fields() const
     return d->fields;
 }
 
-const PropertiesPtr &Recordset::Properties() const { return d->props; }
+const PropertiesPtr &Recordset::Properties() const { return d->properties(); }
 
 void Recordset::AddNew(const Variant &fieldList, const Variant &values) { d->addNew(fieldList, values); }
 void Recordset::Update(const Variant &fields, const Variant &values) { d->update(fields, values); }

@@ -98,6 +98,13 @@ void RowStore::setFlag(Row &row, Row::Flag flag, bool on)
 RecordsetCore::RecordsetCore(Recordset &o) : owner(o)
 {
     fields = Access::newFields(this);
+}
+
+// Made when first asked for: most recordsets never are, and a command run
+// row by row makes one each time.
+const PropertiesPtr &RecordsetCore::properties()
+{
+    if (props) return props;
     props = std::make_shared<Properties>();
     props->add(QStringLiteral("Unique Table"), [this] { return Variant(uniqueTable); },
                [this](const Variant &v) {
@@ -120,6 +127,7 @@ RecordsetCore::RecordsetCore(Recordset &o) : owner(o)
     props->add(QStringLiteral("Resync Command"), [this] { return Variant(resyncCommand); },
                [this](const Variant &v) { resyncCommand = v.isNullish() ? QString() : v.toString(); });
     props->add(QStringLiteral("Update Resync"), Variant(int32_t(1)));
+    return props;
 }
 
 RecordsetCore::~RecordsetCore()

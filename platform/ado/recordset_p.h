@@ -99,13 +99,14 @@ public:
 
     // ---- objects and listeners
     FieldsPtr fields;
-    PropertiesPtr props;
+    const PropertiesPtr &properties();
     struct Listener {
         std::weak_ptr<RecordsetEvents> sink;
         uint32_t unwanted = 0;            // bit per event the sink declined
     };
     std::vector<Listener> listeners;
     std::shared_ptr<AsyncOpen> async;
+    PropertiesPtr props;                  // see properties()
 
     // ---- basic checks
     /// Takes over the rows of a finished asynchronous opening.

@@ -4,6 +4,7 @@
 #include "sqlite_p.h"
 
 
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace ado::engine::sqlite {
@@ -15,10 +16,26 @@ using com::Variant;
 // Italian names), replacing SQLite's ASCII-only NOCASE on this handle.
 static int compareNoCase(void *, int n1, const void *a, int n2, const void *b)
 {
-    const QString x = QString::fromUtf8(static_cast<const char *>(a), n1);
-    const QString y = QString::fromUtf8(static_cast<const char *>(b), n2);
-    const int c = x.compare(y, Qt::CaseInsensitive);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    // ASCII letters fold to lower case byte by byte, with the same order as
+    // the folding of QString::compare; from the first byte beyond ASCII on
+    // (always the start of a character, as what precedes is ASCII) the rest
+    // of each text is compared by QString, as the whole of it was before.
+    const auto *x = static_cast<const unsigned char *>(a);
+    const auto *y = static_cast<const unsigned char *>(b);
+    const int n = std::min(n1, n2);
+    for (int i = 0; i < n; ++i) {
+        unsigned char cx = x[i], cy = y[i];
+        if ((cx | cy) & 0x80) {
+            const QString restX = QString::fromUtf8(reinterpret_cast<const char *>(x + i), n1 - i);
+            const QString restY = QString::fromUtf8(reinterpret_cast<const char *>(y + i), n2 - i);
+            const int c = restX.compare(restY, Qt::CaseInsensitive);
+            return c < 0 ? -1 : (c > 0 ? 1 : 0);
+        }
+        if (cx >= 'A' && cx <= 'Z') cx += 'a' - 'A';
+        if (cy >= 'A' && cy <= 'Z') cy += 'a' - 'A';
+        if (cx != cy) return cx < cy ? -1 : 1;
+    }
+    return n1 == n2 ? 0 : (n1 < n2 ? -1 : 1);
 }
 
 static void caseFunction(sqlite3_context *ctx, int, sqlite3_value **argv, bool upper)

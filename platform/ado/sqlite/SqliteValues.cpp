@@ -52,14 +52,49 @@ bool looksLikeIsoDate(const unsigned char *t, int n)
         && digit(17) && digit(18);
 }
 
+// The form the engine writes dates in ("yyyy-mm-dd hh:nn:ss", or the date
+// alone), read straight from SQLite's bytes; false for anything else, which
+// the general reading takes.
+static bool readCanonicalDate(const unsigned char *t, int n, com::Date &out)
+{
+    if (!looksLikeIsoDate(t, n)) return false;
+    auto number = [t](int at, int digits) {
+        int v = 0;
+        for (int k = 0; k < digits; ++k) v = v * 10 + (t[at + k] - '0');
+        return v;
+    };
+    const int y = number(0, 4), m = number(5, 2), d = number(8, 2);
+    const int h = n == 19 ? number(11, 2) : 0, mi = n == 19 ? number(14, 2) : 0, sec = n == 19 ? number(17, 2) : 0;
+    if (y < 100 || y > 9999 || m < 1 || m > 12 || d < 1 || d > com::daysInMonth(y, m) || h > 23 || mi > 59 || sec > 59)
+        return false;
+    out = com::makeDate(y, m, d, h, mi, sec);
+    return true;
+}
+
 static Variant readDate(sqlite3_stmt *s, int i)
 {
     const int st = sqlite3_column_type(s, i);
     if (st == SQLITE_INTEGER || st == SQLITE_FLOAT) return Variant(com::Date{sqlite3_column_double(s, i)});
-    const QString text = fromUtf8(sqlite3_column_text(s, i), sqlite3_column_bytes(s, i));
+    const unsigned char *bytes = sqlite3_column_text(s, i);
+    const int n = sqlite3_column_bytes(s, i);
     com::Date d;
+    if (readCanonicalDate(bytes, n, d)) return Variant(d);
+    const QString text = fromUtf8(bytes, n);
     if (com::parseIsoDate(text, d)) return Variant(d);
     return Variant(text);
+}
+
+// Currency is written as its ten-thousandths divided by 10000. When the
+// nearest whole number of ten-thousandths gives that very double back, and
+// has at most fifteen digits, it is what the general decimal rounding of
+// Currency::fromDouble gives too; anything else takes that rounding.
+static bool readWrittenCurrency(double d, com::Currency &out)
+{
+    if (!(std::fabs(d) < 1e11)) return false;
+    const double scaled = std::nearbyint(d * 10000.0);
+    if (scaled / 10000.0 != d) return false;
+    out = com::Currency::fromScaled(int64_t(scaled));
+    return true;
 }
 
 static Variant readNumber(sqlite3_stmt *s, int i, int adoType)
@@ -91,9 +126,12 @@ static Variant readNumber(sqlite3_stmt *s, int i, int adoType)
         return n >= 0 && n <= 255 ? Variant(uint8_t(n)) : integerVariant(n);
     case adBoolean: return Variant(d != 0);
     case adSingle: return Variant(float(d));
-    case adCurrency:
+    case adCurrency: {
+        com::Currency c;
+        if (readWrittenCurrency(d, c)) return Variant(c);
         if (std::fabs(d) < 9.2e14) return Variant(com::Currency::fromDouble(d));
         return Variant(d);
+    }
     default: return Variant(d);  // BigInt, Double, Numeric, Decimal
     }
 }
@@ -127,6 +165,28 @@ Variant readTyped(sqlite3_stmt *s, int i, int adoType)
 
 // --------------------------------------------------------------- parameters
 
+// "yyyy-mm-dd hh:nn:ss", as com::formatIsoDate writes it, without passing
+// through text objects; the length written.
+static int isoDateText(com::Date date, char *out)
+{
+    const com::DateParts p = com::splitDate(date);
+    auto put = [&out](int at, int value, int digits) {
+        for (int k = digits - 1; k >= 0; --k, value /= 10) out[at + k] = char('0' + value % 10);
+    };
+    put(0, p.year, 4);
+    out[4] = '-';
+    put(5, p.month, 2);
+    out[7] = '-';
+    put(8, p.day, 2);
+    out[10] = ' ';
+    put(11, p.hour, 2);
+    out[13] = ':';
+    put(14, p.minute, 2);
+    out[16] = ':';
+    put(17, p.second, 2);
+    return 19;
+}
+
 void SqliteConnection::bindAll(sqlite3_stmt *s, std::span<const Variant> params, bool transient, const QString &sql)
 {
     const int count = sqlite3_bind_parameter_count(s);
@@ -155,8 +215,9 @@ void SqliteConnection::bindAll(sqlite3_stmt *s, std::span<const Variant> params,
         // Ten-thousandths make a double that reads back to the same four decimals.
         case Variant::Kind::Currency: rc = sqlite3_bind_double(s, i + 1, v.rawCurrency().toDouble()); break;
         case Variant::Kind::Date: {
-            const QByteArray text = com::formatIsoDate(v.rawDate()).toLatin1();
-            rc = sqlite3_bind_text(s, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            char text[24];
+            const int n = isoDateText(v.rawDate(), text);
+            rc = sqlite3_bind_text(s, i + 1, text, n, SQLITE_TRANSIENT);
             break;
         }
         case Variant::Kind::String: {
