@@ -2,12 +2,12 @@
 // same run: inserting rows through a recordset and through a parameterised
 // command, opening a sorted query and reading every field, looking rows up
 // by key through a parameterised command, and filtering the open rows with
-// LIKE (the raw side queries again). Each of ours reports its time as a
-// ratio of its raw baseline measured just before it ("ratio_to_raw"): the
-// best pass of each, in CPU time of the working thread, as wall time and
-// averages on a shared machine drift with its load. The sorted open also
-// reports the memory a client recordset holds per row against the payload
-// of the row's values.
+// LIKE (the raw side queries again). Each raw baseline is a benchmark of its
+// own, and each of ours reports its time as a ratio of it ("ratio_to_raw"):
+// the best pass of each in CPU time of the working thread, with a pass of
+// the baseline run between two passes of ours, so that both meet the same
+// load of a shared machine. The sorted open also reports the memory a
+// client recordset holds per row against the payload of the row's values.
 
 #include "BenchRatio.h"
 
@@ -23,6 +23,7 @@
 #include <malloc.h>
 #include <sqlite3.h>
 
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -202,11 +203,14 @@ void readFields(ado::Recordset &rs)
 int keyOf(int i) { return int(int64_t(i) * 7919 % kRows) + 1; }
 
 /// Runs `body` once per iteration with the timer paused around `setUp` and
-/// `tearDown`; the best pass in thread CPU seconds.
+/// `tearDown`; the best pass in thread CPU seconds. `rawPass`, when given,
+/// runs one pass of the baseline after each (timer paused) and reports the
+/// ratio of the best passes as "ratio_to_raw".
 template <class SetUp, class Body, class TearDown>
-double bestPass(benchmark::State &state, SetUp setUp, Body body, TearDown tearDown)
+double bestPass(benchmark::State &state, SetUp setUp, Body body, TearDown tearDown,
+                const std::function<double()> &rawPass = {})
 {
-    double best = 1e9;
+    double best = 1e9, rawBest = 1e9;
     for (auto _ : state) {
         state.PauseTiming();
         setUp();
@@ -218,26 +222,40 @@ double bestPass(benchmark::State &state, SetUp setUp, Body body, TearDown tearDo
         best = std::min(best, benchratio::threadSeconds() - start);
         state.PauseTiming();
         tearDown();
+        if (rawPass) rawBest = std::min(rawBest, rawPass());
         state.ResumeTiming();
     }
+    if (rawPass && state.iterations() > 0) state.counters["ratio_to_raw"] = best / rawBest;
     return best;
 }
 
-void reportRatio(benchmark::State &state, double best, double rawBest)
+/// The thread CPU seconds of `body` alone.
+template <class Body>
+double timed(Body &&body)
 {
-    if (rawBest > 0) state.counters["ratio_to_raw"] = best / rawBest;
+    const double start = benchratio::threadSeconds();
+    body();
+    return benchratio::threadSeconds() - start;
 }
 
 // ------------------------------------------------------------------ inserts
 
-double g_rawInsert = 0;
+// One pass of the raw insert into a new database: the seconds of the insert.
+double rawInsertPass()
+{
+    Database db;
+    sqlite3 *h = openRaw(db.path);
+    const double seconds = timed([&] { insertRaw(h); });
+    sqlite3_close_v2(h);
+    return seconds;
+}
 
 void BM_RawSqliteInsert(benchmark::State &state)
 {
     items();
     std::unique_ptr<Database> db;
     sqlite3 *h = nullptr;
-    g_rawInsert = bestPass(
+    bestPass(
         state,
         [&] {
             db = std::make_unique<Database>();
@@ -280,7 +298,7 @@ void BM_RecordsetInsert(benchmark::State &state)
     ConnectionPtr cn;
     RecordsetPtr rs;
     FieldPtr f[10];
-    const double best = bestPass(
+    bestPass(
         state,
         [&] {
             db = std::make_unique<Database>();
@@ -296,9 +314,9 @@ void BM_RecordsetInsert(benchmark::State &state)
             rs.reset();
             cn.reset();
             db.reset();
-        });
+        },
+        rawInsertPass);
     state.SetItemsProcessed(state.iterations() * kRows);
-    reportRatio(state, best, g_rawInsert);
 }
 
 [[gnu::noinline]] void insertThroughCommand(ado::Connection &cn, ado::Command &cmd, const ado::ParameterPtr (&p)[10])
@@ -331,7 +349,7 @@ void BM_CommandInsert(benchmark::State &state)
     ParameterPtr p[10];
     const int types[10] = {adVarWChar, adVarWChar, adInteger, adCurrency, adDate, adBoolean, adDouble, adSmallInt,
                            adVarWChar, adInteger};
-    const double best = bestPass(
+    bestPass(
         state,
         [&] {
             db = std::make_unique<Database>();
@@ -350,14 +368,12 @@ void BM_CommandInsert(benchmark::State &state)
             cmd.reset();
             cn.reset();
             db.reset();
-        });
+        },
+        rawInsertPass);
     state.SetItemsProcessed(state.iterations() * kRows);
-    reportRatio(state, best, g_rawInsert);
 }
 
 // ------------------------------------------------------------------ sorted open
-
-double g_rawSorted = 0;
 
 [[gnu::noinline]] std::vector<RawRow> readSortedRaw(sqlite3 *h)
 {
@@ -374,8 +390,7 @@ double g_rawSorted = 0;
 void BM_RawSqliteReadSorted(benchmark::State &state)
 {
     sqlite3 *h = openRaw(filledDatabase());
-    g_rawSorted = bestPass(
-        state, [] {}, [&] { benchmark::DoNotOptimize(readSortedRaw(h).size()); }, [] {});
+    bestPass(state, [] {}, [&] { benchmark::DoNotOptimize(readSortedRaw(h).size()); }, [] {});
     sqlite3_close_v2(h);
     state.SetItemsProcessed(state.iterations() * kRows);
 }
@@ -400,9 +415,11 @@ ado::RecordsetPtr openSorted(const ado::ConnectionPtr &cn)
 void BM_RecordsetOpenSorted(benchmark::State &state)
 {
     const auto cn = connectTo(filledDatabase());
-    const double best = bestPass(state, [] {}, [&] { openSortedAndRead(cn); }, [] {});
+    sqlite3 *h = openRaw(filledDatabase());
+    bestPass(state, [] {}, [&] { openSortedAndRead(cn); }, [] {},
+             [&] { return timed([&] { benchmark::DoNotOptimize(readSortedRaw(h).size()); }); });
+    sqlite3_close_v2(h);
     state.SetItemsProcessed(state.iterations() * kRows);
-    reportRatio(state, best, g_rawSorted);
 
     // The memory the open rows hold, taken apart from the timing.
     malloc_trim(0);
@@ -417,8 +434,6 @@ void BM_RecordsetOpenSorted(benchmark::State &state)
 }
 
 // ------------------------------------------------------------------ lookups
-
-double g_rawLookup = 0;
 
 [[gnu::noinline]] void lookUpRaw(sqlite3 *h, sqlite3_stmt *s)
 {
@@ -436,7 +451,7 @@ void BM_RawSqliteLookup(benchmark::State &state)
     sqlite3 *h = openRaw(filledDatabase());
     sqlite3_stmt *s = nullptr;
     check(sqlite3_prepare_v2(h, kByKey, -1, &s, nullptr), h);
-    g_rawLookup = bestPass(state, [] {}, [&] { lookUpRaw(h, s); }, [] {});
+    bestPass(state, [] {}, [&] { lookUpRaw(h, s); }, [] {});
     sqlite3_finalize(s);
     sqlite3_close_v2(h);
     state.SetItemsProcessed(state.iterations() * kLookups);
@@ -460,14 +475,17 @@ void BM_CommandLookup(benchmark::State &state)
     cmd->setCommandText(QString::fromLatin1(kByKey));
     const ParameterPtr key = cmd->CreateParameter(QStringLiteral("OID"), adInteger, adParamInput, 4);
     cmd->Parameters()->Append(key);
-    const double best = bestPass(state, [] {}, [&] { lookUpThroughCommand(*cmd, *key); }, [] {});
+    sqlite3 *h = openRaw(filledDatabase());
+    sqlite3_stmt *s = nullptr;
+    check(sqlite3_prepare_v2(h, kByKey, -1, &s, nullptr), h);
+    bestPass(state, [] {}, [&] { lookUpThroughCommand(*cmd, *key); }, [] {},
+             [&] { return timed([&] { lookUpRaw(h, s); }); });
+    sqlite3_finalize(s);
+    sqlite3_close_v2(h);
     state.SetItemsProcessed(state.iterations() * kLookups);
-    reportRatio(state, best, g_rawLookup);
 }
 
 // ------------------------------------------------------------------ LIKE filter
-
-double g_rawLike = 0;
 
 [[gnu::noinline]] int filterRaw(sqlite3 *h)
 {
@@ -483,7 +501,7 @@ double g_rawLike = 0;
 void BM_RawSqliteFilterLike(benchmark::State &state)
 {
     sqlite3 *h = openRaw(filledDatabase());
-    g_rawLike = bestPass(state, [] {}, [&] { benchmark::DoNotOptimize(filterRaw(h)); }, [] {});
+    bestPass(state, [] {}, [&] { benchmark::DoNotOptimize(filterRaw(h)); }, [] {});
     sqlite3_close_v2(h);
     state.SetItemsProcessed(state.iterations() * kRows);
 }
@@ -498,16 +516,18 @@ void BM_FilterLike(benchmark::State &state)
 {
     const auto cn = connectTo(filledDatabase());
     const auto rs = openSorted(cn);
-    const double best = bestPass(
+    sqlite3 *h = openRaw(filledDatabase());
+    bestPass(
         state, [] {}, [&] { benchmark::DoNotOptimize(filterLike(*rs)); },
-        [&] { rs->setFilter(com::Variant(int32_t(ado::adFilterNone))); });
+        [&] { rs->setFilter(com::Variant(int32_t(ado::adFilterNone))); },
+        [&] { return timed([&] { benchmark::DoNotOptimize(filterRaw(h)); }); });
+    sqlite3_close_v2(h);
     state.SetItemsProcessed(state.iterations() * kRows);
-    reportRatio(state, best, g_rawLike);
 }
 
 } // namespace
 
-// Each raw baseline runs just before the benchmarks measured against it.
+// Each raw baseline runs before the benchmarks measured against it.
 BENCHMARK(BM_RawSqliteInsert)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_RecordsetInsert)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_CommandInsert)->Unit(benchmark::kMillisecond)->MinTime(3.0);

@@ -527,9 +527,9 @@ RecordsetPtr Connection::OpenSchema(int schema, const Variant &restrictions, con
         f.writable = false;
         defs.push_back(f);
     }
-    std::vector<std::vector<Variant>> values;
+    std::vector<detail::RowValues> values;
     values.reserve(rows.size());
-    for (auto &r : rows) values.push_back(std::move(r));
+    for (const auto &r : rows) values.emplace_back(r);
     RecordsetPtr rs = Recordset::create();
     detail::RecordsetCore &c = Access::core(*rs);
     c.lockType = adLockReadOnly;

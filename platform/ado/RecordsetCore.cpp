@@ -35,10 +35,7 @@ int32_t Row::status() const
 void RowStore::indexNames()
 {
     byName.clear();
-    for (size_t i = 0; i < fields.size(); ++i) {
-        const QString key = fields[i].name.toLower();
-        if (!byName.contains(key)) byName.insert(key, int(i));
-    }
+    namesIndexed = false;
 }
 
 int RowStore::fieldIndex(const QString &name) const
@@ -47,10 +44,18 @@ int RowStore::fieldIndex(const QString &name) const
     for (size_t i = 0; i < fields.size(); ++i) {
         if (fields[i].name == name) return int(i);
     }
+    // Made when first needed: a recordset read by ordinals never needs it.
+    if (!namesIndexed) {
+        for (size_t i = 0; i < fields.size(); ++i) {
+            const QString key = fields[i].name.toLower();
+            if (!byName.contains(key)) byName.insert(key, int(i));
+        }
+        namesIndexed = true;
+    }
     return byName.value(name.toLower(), -1);
 }
 
-RowPtr RowStore::append(std::vector<Variant> values)
+RowPtr RowStore::append(RowValues values)
 {
     auto row = std::make_shared<Row>();
     row->values = std::move(values);
@@ -299,7 +304,7 @@ void RecordsetCore::rebuildView()
         const auto keys = sortKeys;
         std::stable_sort(rows.begin(), rows.end(), [&keys](const RowPtr &a, const RowPtr &b) {
             for (const SortKey &k : keys) {
-                const int c = compareForSort(a->values[size_t(k.field)], b->values[size_t(k.field)]);
+                const int c = compareForSort(a->values, b->values, k.field);
                 if (c != 0) return k.descending ? c > 0 : c < 0;
             }
             return false;
@@ -638,7 +643,7 @@ void RecordsetCore::beginEdit()
 {
     editMode = adEditInProgress;
     editRow = cur;
-    editValues = cur->values;
+    editValues = cur->values.toVector();
     editChanged.assign(editValues.size(), 0);
 }
 

@@ -32,7 +32,7 @@ struct AsyncOpen {
     std::condition_variable finished;
     bool done = false;
     std::vector<FieldDef> fields;
-    std::vector<std::vector<Variant>> rows;
+    std::vector<RowValues> rows;
     std::optional<ComError> error;
     ConnectionCore *connection = nullptr;
 };
@@ -59,19 +59,23 @@ FieldDef fieldOf(const engine::ColumnInfo &c)
 
 // Reads every row of a query (the client cursor keeps them all).
 void readAll(engine::ResultSet &rs, int maxRecords, std::vector<FieldDef> &defs,
-             std::vector<std::vector<Variant>> &rows, const std::atomic<bool> *cancel)
+             std::vector<RowValues> &rows, const std::atomic<bool> *cancel)
 {
     const auto &cols = rs.columns();
     defs.clear();
     for (const auto &c : cols) defs.push_back(fieldOf(c));
     const int n = int(cols.size());
+    RowValues::Builder row;
+    QByteArrayView text;
     while ((maxRecords <= 0 || int(rows.size()) < maxRecords) && rs.next()) {
         if (cancel && cancel->load())
             throw RecordsetCore::canceledError();
-        std::vector<Variant> values;
-        values.reserve(size_t(n));
-        for (int i = 0; i < n; ++i) values.push_back(rs.value(i));
-        rows.push_back(std::move(values));
+        // Texts go from the engine's bytes into the row at once.
+        for (int i = 0; i < n; ++i) {
+            if (rs.utf8Text(i, text)) row.addUtf8(text);
+            else row.add(rs.value(i));
+        }
+        rows.push_back(row.take());
     }
 }
 
@@ -104,7 +108,7 @@ void RecordsetCore::setConnection(ConnectionPtr cn)
 
 // ------------------------------------------------------------------ install
 
-void RecordsetCore::install(std::vector<FieldDef> defs, std::vector<std::vector<Variant>> rows)
+void RecordsetCore::install(std::vector<FieldDef> defs, std::vector<RowValues> rows)
 {
     auto s = std::make_shared<RowStore>();
     s->fields = std::move(defs);
@@ -207,16 +211,16 @@ void RecordsetCore::openFabricated()
 void RecordsetCore::openPersisted(const QByteArray &data)
 {
     PersistedRows p = readPersisted(data);
-    std::vector<std::vector<Variant>> values;
+    std::vector<RowValues> values;
     values.reserve(p.rows.size());
-    for (auto &e : p.rows) values.push_back(e.values);
+    for (auto &e : p.rows) values.emplace_back(e.values);
     install(p.fields, std::move(values));
     for (size_t i = 0; i < p.rows.size(); ++i) {
         Row &r = *store->rows[i];
         const auto &e = p.rows[i];
         r.flags = e.flags & (Row::PendingInsert | Row::PendingUpdate | Row::PendingDelete);
         if (!e.original.empty() && !(e.flags & Row::PendingInsert))
-            r.original = std::make_unique<std::vector<Variant>>(e.original);
+            r.original = std::make_unique<RowValues>(e.original);
         if (e.flags & Row::Deleted) store->setFlag(r, Row::Deleted, true);
     }
     if (!p.uniqueTable.isEmpty()) uniqueTable = p.uniqueTable;
@@ -233,7 +237,7 @@ void RecordsetCore::openQuery(const QString &sql, const std::vector<Variant> &pa
     sourceParams = params;
     if (!async) {
         std::vector<FieldDef> defs;
-        std::vector<std::vector<Variant>> rows;
+        std::vector<RowValues> rows;
         cn->run([&](engine::Connection &e) {
             auto rs = e.query(sql, params);
             readAll(*rs, maxRecords, defs, rows, nullptr);
@@ -362,7 +366,7 @@ void RecordsetCore::requery()
     if (!willChangeRecordset(adRsnRequery)) raiseCanceled();
     askMove(adRsnRequery);
     std::vector<FieldDef> defs;
-    std::vector<std::vector<Variant>> rows;
+    std::vector<RowValues> rows;
     QString sql = source;
     std::vector<Variant> params = sourceParams;
     if (command) {
@@ -408,22 +412,22 @@ namespace {
 std::vector<RowImage> imagesOf(RecordsetCore &c)
 {
     std::vector<RowImage> out;
-    static const std::vector<Variant> none;
     const size_t n = c.viewSize();
     for (size_t i = 0; i < n; ++i) {
         const RowPtr &r = c.rowAt(i);
         if (r->has(Row::Removed)) continue;
         const bool hidden = RowStore::hidden(*r);
         if (hidden && !r->has(Row::PendingDelete)) continue;
-        RowImage img{&r->values, &r->originalValues(), uint16_t(r->flags & (Row::PendingInsert | Row::PendingUpdate | Row::PendingDelete))};
+        RowImage img{r->values.toVector(), r->originalValues().toVector(),
+                     uint16_t(r->flags & (Row::PendingInsert | Row::PendingUpdate | Row::PendingDelete))};
         if (r == c.editRow && c.editMode != adEditNone) {
             // An edit in progress is saved as the pending change it would make.
-            img.values = &c.editValues;
+            img.values = c.editValues;
             if (c.editMode == adEditAdd) img.flags = Row::PendingInsert;
             else if (!(img.flags & Row::PendingInsert)) img.flags = Row::PendingUpdate;
         }
-        if (img.flags & Row::PendingInsert) img.original = &none;
-        out.push_back(img);
+        if (img.flags & Row::PendingInsert) img.original.clear();
+        out.push_back(std::move(img));
     }
     return out;
 }

@@ -4,6 +4,7 @@
 // recordset and its clones.
 
 #include "AdoEnums.h"
+#include "rowvalues_p.h"
 
 #include "com/Variant.h"
 
@@ -48,19 +49,19 @@ struct Row {
         Conflict = 0x80,        // refused by the last batch update
     };
 
-    std::vector<com::Variant> values;
+    RowValues values;
     /// The values as the database has them; null when they equal `values`.
-    std::unique_ptr<std::vector<com::Variant>> original;
+    std::unique_ptr<RowValues> original;
     uint64_t id = 0;
     uint16_t flags = 0;
 
     bool has(Flag f) const { return flags & f; }
     bool pending() const { return flags & (PendingInsert | PendingUpdate | PendingDelete); }
-    const std::vector<com::Variant> &originalValues() const { return original ? *original : values; }
+    const RowValues &originalValues() const { return original ? *original : values; }
     /// Keeps the database values aside before the first local change.
     void keepOriginal()
     {
-        if (!original) original = std::make_unique<std::vector<com::Variant>>(values);
+        if (!original) original = std::make_unique<RowValues>(values);
     }
     int32_t status() const;
 };
@@ -70,7 +71,8 @@ using RowPtr = std::shared_ptr<Row>;
 /// a row is found by binary search on its id. Clones share one store.
 struct RowStore {
     std::vector<FieldDef> fields;
-    QHash<QString, int> byName;   // lower-case name -> index
+    mutable QHash<QString, int> byName;   // lower-case name -> index, see fieldIndex()
+    mutable bool namesIndexed = false;
     std::vector<RowPtr> rows;
     uint64_t nextId = 1;
     uint64_t version = 0;         // grows when rows are added or removed
@@ -89,9 +91,10 @@ struct RowStore {
     std::vector<InsertShape> insertShapes;
     size_t lastInsertShape = 0;
 
+    /// Forgets the index of names after the fields changed.
     void indexNames();
     int fieldIndex(const QString &name) const;
-    RowPtr append(std::vector<com::Variant> values);
+    RowPtr append(RowValues values);
     void remove(const RowPtr &row);
     /// Position of a row in `rows`, or -1.
     int64_t find(uint64_t id) const;

@@ -140,6 +140,18 @@ bool SqliteResultSet::next()
     return false;
 }
 
+bool SqliteResultSet::utf8Text(int column, QByteArrayView &out) const
+{
+    sqlite3_stmt *s = m_stmt.get();
+    if (sqlite3_column_type(s, column) != SQLITE_TEXT) return false;
+    // The columns value() reads with QString::fromUtf8.
+    const int type = (*m_columns)[size_t(column)].type;
+    if (!(*m_byStorage)[size_t(column)] && !isTextType(type) && type != adGUID) return false;
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(s, column));
+    out = QByteArrayView(text, sqlite3_column_bytes(s, column));
+    return true;
+}
+
 Variant SqliteResultSet::value(int column) const
 {
     sqlite3_stmt *s = m_stmt.get();

@@ -71,9 +71,8 @@ static bool readCanonicalDate(const unsigned char *t, int n, com::Date &out)
     return true;
 }
 
-static Variant readDate(sqlite3_stmt *s, int i)
+static Variant readDate(sqlite3_stmt *s, int i, int st)
 {
-    const int st = sqlite3_column_type(s, i);
     if (st == SQLITE_INTEGER || st == SQLITE_FLOAT) return Variant(com::Date{sqlite3_column_double(s, i)});
     const unsigned char *bytes = sqlite3_column_text(s, i);
     const int n = sqlite3_column_bytes(s, i);
@@ -97,9 +96,8 @@ static bool readWrittenCurrency(double d, com::Currency &out)
     return true;
 }
 
-static Variant readNumber(sqlite3_stmt *s, int i, int adoType)
+static Variant readNumber(sqlite3_stmt *s, int i, int adoType, int st)
 {
-    const int st = sqlite3_column_type(s, i);
     double d;
     int64_t n;
     if (st == SQLITE_INTEGER) {
@@ -136,9 +134,9 @@ static Variant readNumber(sqlite3_stmt *s, int i, int adoType)
     }
 }
 
-static Variant readBoolean(sqlite3_stmt *s, int i)
+static Variant readBoolean(sqlite3_stmt *s, int i, int st)
 {
-    if (sqlite3_column_type(s, i) == SQLITE_TEXT) {
+    if (st == SQLITE_TEXT) {
         const QString t = fromUtf8(sqlite3_column_text(s, i), sqlite3_column_bytes(s, i)).trimmed();
         if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return Variant(true);
         if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return Variant(false);
@@ -148,14 +146,16 @@ static Variant readBoolean(sqlite3_stmt *s, int i)
 
 Variant readTyped(sqlite3_stmt *s, int i, int adoType)
 {
-    if (sqlite3_column_type(s, i) == SQLITE_NULL) return Variant::null();
+    // The storage class is asked once: SQLite finds it anew on each call.
+    const int st = sqlite3_column_type(s, i);
+    if (st == SQLITE_NULL) return Variant::null();
     if (isTextType(adoType) || adoType == adGUID) {
-        if (sqlite3_column_type(s, i) == SQLITE_BLOB) return byStorageClass(s, i);
+        if (st == SQLITE_BLOB) return byStorageClass(s, i);
         return Variant(fromUtf8(sqlite3_column_text(s, i), sqlite3_column_bytes(s, i)));
     }
-    if (isDateType(adoType)) return readDate(s, i);
-    if (adoType == adBoolean) return readBoolean(s, i);
-    if (isNumericType(adoType)) return readNumber(s, i, adoType);
+    if (isDateType(adoType)) return readDate(s, i, st);
+    if (adoType == adBoolean) return readBoolean(s, i, st);
+    if (isNumericType(adoType)) return readNumber(s, i, adoType, st);
     if (isBinaryType(adoType)) {
         const auto *p = static_cast<const char *>(sqlite3_column_blob(s, i));
         return Variant(com::SafeArray::fromBytes(QByteArray(p, sqlite3_column_bytes(s, i))));

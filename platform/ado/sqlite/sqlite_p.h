@@ -189,6 +189,7 @@ public:
     const std::vector<ColumnInfo> &columns() const override { return *m_columns; }
     bool next() override;
     com::Variant value(int column) const override;
+    bool utf8Text(int column, QByteArrayView &out) const override;
 
 private:
     void typeByFirstRow();

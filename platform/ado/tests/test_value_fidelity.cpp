@@ -205,3 +205,29 @@ TEST_F(ValueFidelity, AQueryDescribesItsTableAsItIsNow)
     other->execute(QStringLiteral("CREATE TABLE t (a VARCHAR(5), z CURRENCY)"));
     EXPECT_EQ(namesAndTypes(*cn), QStringList({"a:202", "z:6"})) << "made again with other types";
 }
+
+TEST_F(ValueFidelity, TextReadIntoTheClientCursorIsTheEnginesText)
+{
+    // Bytes as other programs may leave them: a byte order mark, bytes that
+    // are no UTF-8, a NUL, a character outside the BMP, an empty text.
+    const QByteArray samples[] = {QByteArray("\xEF\xBB\xBF" "A"), QByteArray("A\xFF" "B"), QByteArray("a\0b", 3),
+                                  QByteArray("\xF0\x9F\x98\x80!"), QByteArray(""), QByteArray("citt\xC3\xA0"),
+                                  QByteArray("\xC3")};
+    cn->execute(QStringLiteral("CREATE TABLE t (n VARCHAR(40), x)"));
+    for (const QByteArray &b : samples) {
+        const Variant bytes(com::SafeArray::fromBytes(b));
+        cn->execute(QStringLiteral("INSERT INTO t VALUES (CAST(? AS TEXT), CAST(? AS TEXT))"), std::vector<Variant>{bytes, bytes});
+    }
+    auto ado = Connection::create();
+    ado->Open(QStringLiteral("Provider=SQLite;Data Source=") + dir.filePath(QStringLiteral("fedelta.sqlite")));
+    auto rs = Recordset::create();
+    rs->setCursorLocation(adUseClient);
+    rs->Open(QStringLiteral("SELECT n, x FROM t ORDER BY rowid"), Variant(ado), adOpenStatic, adLockReadOnly);
+
+    for (const QByteArray &b : samples) {
+        ASSERT_FALSE(rs->EOF_());
+        EXPECT_EQ(rs->Fields()->Item(0)->Value(), Variant(QString::fromUtf8(b))) << b.toHex().toStdString();
+        EXPECT_EQ(rs->Fields()->Item(1)->Value(), Variant(QString::fromUtf8(b))) << b.toHex().toStdString();
+        rs->MoveNext();
+    }
+}
