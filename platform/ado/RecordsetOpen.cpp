@@ -65,7 +65,7 @@ void readAll(engine::ResultSet &rs, int maxRecords, std::vector<FieldDef> &defs,
     defs.clear();
     for (const auto &c : cols) defs.push_back(fieldOf(c));
     const int n = int(cols.size());
-    RowValues::Builder row;
+    RowValues::Builder row{size_t(n)};
     QByteArrayView text;
     while ((maxRecords <= 0 || int(rows.size()) < maxRecords) && rs.next()) {
         if (cancel && cancel->load())

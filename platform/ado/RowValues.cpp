@@ -44,9 +44,37 @@ T fromBits(uint64_t bits)
     return v;
 }
 
+// UTF-8 into UTF-16 at `out`; the end of what was written. ASCII, the
+// usual case, is widened eight bytes at a time; from the first byte beyond
+// it the decoder takes the rest, as QString::fromUtf8 would.
+char16_t *decodeUtf8(QByteArrayView in, char16_t *out)
+{
+    // A byte order mark in front is dropped, as QString::fromUtf8 drops it;
+    // one further on stays a character.
+    thread_local QStringDecoder whole(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    thread_local QStringDecoder rest(QStringDecoder::Utf8,
+                                     QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const auto *p = reinterpret_cast<const unsigned char *>(in.data());
+    const qsizetype n = in.size();
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        if (w & 0x8080808080808080ull) break;
+        for (int k = 0; k < 8; ++k) out[i + k] = char16_t(p[i + k]);
+    }
+    for (; i < n && p[i] < 0x80; ++i) out[i] = char16_t(p[i]);
+    if (i == n) return out + n;
+    if (i == 0) return reinterpret_cast<char16_t *>(whole.appendToBuffer(reinterpret_cast<QChar *>(out), in));
+    return reinterpret_cast<char16_t *>(rest.appendToBuffer(reinterpret_cast<QChar *>(out + i), in.sliced(i)));
+}
+
 } // namespace
 
-RowValues::RowValues(std::span<const Variant> values) { build(values); }
+RowValues::RowValues(std::span<const Variant> values)
+{
+    build(values.size(), [&](size_t i) { return std::pair<const Variant *, const QByteArrayView *>(&values[i], nullptr); });
+}
 
 RowValues::RowValues(const RowValues &o)
 {
@@ -91,17 +119,17 @@ void RowValues::release() noexcept
     m_block = nullptr;
 }
 
-void RowValues::build(std::span<const Variant> values, std::span<const QByteArrayView> utf8, const uint8_t *isUtf8)
+template <class At>
+void RowValues::build(size_t count, At at)
 {
-    // As QString::fromUtf8 decodes: invalid bytes become U+FFFD and a byte
-    // order mark in front is dropped. Room for the most a text can decode to.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // Texts in UTF-8 are decoded as QString::fromUtf8 decodes them.
     size_t chars = 0;
-    for (size_t i = 0; i < values.size(); ++i) {
-        if (isUtf8 && isUtf8[i]) chars += size_t(decoder.requiredSpace(utf8[i].size()));
-        else if (values[i].isString()) chars += size_t(values[i].rawString().size());
+    for (size_t i = 0; i < count; ++i) {
+        const auto [value, utf8] = at(i);
+        // UTF-8 never gives more UTF-16 units than it has bytes.
+        if (utf8) chars += size_t(utf8->size());
+        else if (value->isString()) chars += size_t(value->rawString().size());
     }
-    const size_t count = values.size();
     const size_t bytes = cellsOffset(count) + 8 * count + 2 * chars;
     auto *block = static_cast<unsigned char *>(std::malloc(bytes));
     if (!block) throw std::bad_alloc();
@@ -111,17 +139,17 @@ void RowValues::build(std::span<const Variant> values, std::span<const QByteArra
     auto *kinds = block + sizeof(Header);
     auto *cells = reinterpret_cast<uint64_t *>(block + cellsOffset(count));
     auto *texts = reinterpret_cast<char16_t *>(cells + count);
-    uint32_t at = 0;
+    uint32_t used = 0;
     for (size_t i = 0; i < count; ++i) {
-        if (isUtf8 && isUtf8[i]) {
-            auto *start = reinterpret_cast<QChar *>(texts + at);
-            const auto length = uint32_t(decoder.appendToBuffer(start, utf8[i]) - start);
+        const auto [value, utf8] = at(i);
+        if (utf8) {
+            const auto length = uint32_t(decodeUtf8(*utf8, texts + used) - (texts + used));
             kinds[i] = uint8_t(Kind::String);
-            cells[i] = (uint64_t(at) << 32) | length;
-            at += length;
+            cells[i] = (uint64_t(used) << 32) | length;
+            used += length;
             continue;
         }
-        const Variant &v = values[i];
+        const Variant &v = *value;
         uint8_t kind = uint8_t(v.kind());
         uint64_t cell = 0;
         switch (v.kind()) {
@@ -140,9 +168,9 @@ void RowValues::build(std::span<const Variant> values, std::span<const QByteArra
             const QString &s = v.rawString();
             if (s.isNull()) kind |= kNullText;
             const auto length = uint32_t(s.size());
-            if (length) std::memcpy(texts + at, s.utf16(), 2 * size_t(length));
-            cell = (uint64_t(at) << 32) | length;
-            at += length;
+            if (length) std::memcpy(texts + used, s.utf16(), 2 * size_t(length));
+            cell = (uint64_t(used) << 32) | length;
+            used += length;
             break;
         }
         case Kind::Object:
@@ -151,37 +179,20 @@ void RowValues::build(std::span<const Variant> values, std::span<const QByteArra
         kinds[i] = kind;
         cells[i] = cell;
     }
-    h->chars = at;
+    h->chars = used;
     release();
     m_block = block;
-}
-
-void RowValues::Builder::clear()
-{
-    m_values.clear();
-    m_utf8.clear();
-    m_isUtf8.clear();
-}
-
-void RowValues::Builder::add(Variant v)
-{
-    m_values.push_back(std::move(v));
-    m_utf8.emplace_back();
-    m_isUtf8.push_back(0);
-}
-
-void RowValues::Builder::addUtf8(QByteArrayView bytes)
-{
-    m_values.emplace_back();
-    m_utf8.push_back(bytes);
-    m_isUtf8.push_back(1);
 }
 
 RowValues RowValues::Builder::take()
 {
     RowValues out;
-    out.build(m_values, m_utf8, m_isUtf8.data());
-    clear();
+    out.build(m_items.size(), [this](size_t i) {
+        const Item &item = m_items[i];
+        return std::pair<const Variant *, const QByteArrayView *>(item.isUtf8 ? nullptr : &item.value,
+                                                                  item.isUtf8 ? &item.utf8 : nullptr);
+    });
+    m_items.clear();
     return out;
 }
 
@@ -233,7 +244,7 @@ void RowValues::set(size_t i, const Variant &v)
 {
     std::vector<Variant> all = toVector();
     all[i] = v;
-    build(all);
+    *this = RowValues(all);
 }
 
 std::vector<Variant> RowValues::toVector() const

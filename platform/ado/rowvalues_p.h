@@ -46,24 +46,28 @@ public:
     /// text, and makes the block once; reused from row to row.
     class Builder {
     public:
-        void clear();
-        void add(com::Variant v);
+        explicit Builder(size_t columns) { m_items.reserve(columns); }
+        void add(com::Variant v) { m_items.push_back({std::move(v), {}, false}); }
         /// A text as UTF-8, decoded as QString::fromUtf8 would; the bytes
         /// must stay valid until take().
-        void addUtf8(QByteArrayView bytes);
+        void addUtf8(QByteArrayView bytes) { m_items.push_back({{}, bytes, true}); }
         RowValues take();
 
+        struct Item {
+            com::Variant value;
+            QByteArrayView utf8;
+            bool isUtf8;
+        };
+
     private:
-        std::vector<com::Variant> m_values;     // Empty where a text is in m_utf8
-        std::vector<QByteArrayView> m_utf8;
-        std::vector<uint8_t> m_isUtf8;
+        std::vector<Item> m_items;
     };
 
 private:
-    /// Makes the block; where `isUtf8[i]` is set, value i is the text
-    /// `utf8[i]` rather than `values[i]`.
-    void build(std::span<const com::Variant> values, std::span<const QByteArrayView> utf8 = {},
-               const uint8_t *isUtf8 = nullptr);
+    /// Makes the block from `count` values, `at(i)` giving the Variant or
+    /// the UTF-8 text of each.
+    template <class At>
+    void build(size_t count, At at);
     void release() noexcept;
     const uint8_t *kinds() const noexcept;
     const uint64_t *cells() const noexcept;

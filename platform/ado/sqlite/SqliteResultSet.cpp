@@ -27,6 +27,7 @@ SqliteResultSet::SqliteResultSet(SqliteConnection &cn, StatementLease stmt, QStr
     m_description = m_cn.describe(m_stmt.holder());
     m_columns = &m_description->columns;
     m_byStorage = &m_description->byStorage;
+    m_textual = &m_description->textual;
     if (m_hasRow && !m_description->typedByFirstRow.empty()) typeByFirstRow();
 }
 
@@ -82,6 +83,9 @@ std::shared_ptr<const Description> SqliteConnection::describe(StatementHolder &h
             out->typedByFirstRow.push_back(i);
         }
     }
+    out->textual.resize(size_t(n));
+    for (size_t i = 0; i < size_t(n); ++i)
+        out->textual[i] = out->byStorage[i] || isTextType(out->columns[i].type) || out->columns[i].type == adGUID;
     holder.description = out;
     return out;
 }
@@ -91,6 +95,7 @@ void SqliteResultSet::typeByFirstRow()
     sqlite3_stmt *s = m_stmt.get();
     m_ownColumns = m_description->columns;
     m_ownByStorage = m_description->byStorage;
+    m_ownTextual = m_description->textual;
     for (int i : m_description->typedByFirstRow) {
         ColumnInfo &c = m_ownColumns[size_t(i)];
         switch (sqlite3_column_type(s, i)) {
@@ -113,6 +118,7 @@ void SqliteResultSet::typeByFirstRow()
                 c.type = adDate;
                 c.definedSize = 8;
                 m_ownByStorage[size_t(i)] = false;
+                m_ownTextual[size_t(i)] = false;
             }
             break;
         default: break;
@@ -120,6 +126,7 @@ void SqliteResultSet::typeByFirstRow()
     }
     m_columns = &m_ownColumns;
     m_byStorage = &m_ownByStorage;
+    m_textual = &m_ownTextual;
 }
 
 bool SqliteResultSet::next()
@@ -142,13 +149,13 @@ bool SqliteResultSet::next()
 
 bool SqliteResultSet::utf8Text(int column, QByteArrayView &out) const
 {
-    sqlite3_stmt *s = m_stmt.get();
-    if (sqlite3_column_type(s, column) != SQLITE_TEXT) return false;
-    // The columns value() reads with QString::fromUtf8.
-    const int type = (*m_columns)[size_t(column)].type;
-    if (!(*m_byStorage)[size_t(column)] && !isTextType(type) && type != adGUID) return false;
-    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(s, column));
-    out = QByteArrayView(text, sqlite3_column_bytes(s, column));
+    // The columns value() reads with QString::fromUtf8; the column is looked
+    // at first, as asking SQLite costs more.
+    if (!(*m_textual)[size_t(column)]) return false;
+    sqlite3_value *v = sqlite3_column_value(m_stmt.get(), column);
+    if (sqlite3_value_type(v) != SQLITE_TEXT) return false;
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(v));
+    out = QByteArrayView(text, sqlite3_value_bytes(v));
     return true;
 }
 

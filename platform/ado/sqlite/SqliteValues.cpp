@@ -26,17 +26,17 @@ Variant integerVariant(int64_t v)
     return Variant(double(v));
 }
 
-Variant byStorageClass(sqlite3_stmt *s, int i)
+static Variant byStorageClass(sqlite3_value *v)
 {
-    switch (sqlite3_column_type(s, i)) {
-    case SQLITE_INTEGER: return integerVariant(sqlite3_column_int64(s, i));
-    case SQLITE_FLOAT: return Variant(sqlite3_column_double(s, i));
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return integerVariant(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return Variant(sqlite3_value_double(v));
     case SQLITE_BLOB: {
-        const auto *p = static_cast<const char *>(sqlite3_column_blob(s, i));
-        return Variant(com::SafeArray::fromBytes(QByteArray(p, sqlite3_column_bytes(s, i))));
+        const auto *p = static_cast<const char *>(sqlite3_value_blob(v));
+        return Variant(com::SafeArray::fromBytes(QByteArray(p, sqlite3_value_bytes(v))));
     }
     case SQLITE_NULL: return Variant::null();
-    default: return Variant(fromUtf8(sqlite3_column_text(s, i), sqlite3_column_bytes(s, i)));
+    default: return Variant(fromUtf8(sqlite3_value_text(v), sqlite3_value_bytes(v)));
     }
 }
 
@@ -71,11 +71,11 @@ static bool readCanonicalDate(const unsigned char *t, int n, com::Date &out)
     return true;
 }
 
-static Variant readDate(sqlite3_stmt *s, int i, int st)
+static Variant readDate(sqlite3_value *v, int st)
 {
-    if (st == SQLITE_INTEGER || st == SQLITE_FLOAT) return Variant(com::Date{sqlite3_column_double(s, i)});
-    const unsigned char *bytes = sqlite3_column_text(s, i);
-    const int n = sqlite3_column_bytes(s, i);
+    if (st == SQLITE_INTEGER || st == SQLITE_FLOAT) return Variant(com::Date{sqlite3_value_double(v)});
+    const unsigned char *bytes = sqlite3_value_text(v);
+    const int n = sqlite3_value_bytes(v);
     com::Date d;
     if (readCanonicalDate(bytes, n, d)) return Variant(d);
     const QString text = fromUtf8(bytes, n);
@@ -90,25 +90,27 @@ static Variant readDate(sqlite3_stmt *s, int i, int st)
 static bool readWrittenCurrency(double d, com::Currency &out)
 {
     if (!(std::fabs(d) < 1e11)) return false;
-    const double scaled = std::nearbyint(d * 10000.0);
-    if (scaled / 10000.0 != d) return false;
-    out = com::Currency::fromScaled(int64_t(scaled));
+    // Any rounding finds the whole number here: the check below refuses
+    // whatever is not exactly a written amount.
+    const auto scaled = int64_t(d * 10000.0 + (d < 0 ? -0.5 : 0.5));
+    if (double(scaled) / 10000.0 != d) return false;
+    out = com::Currency::fromScaled(scaled);
     return true;
 }
 
-static Variant readNumber(sqlite3_stmt *s, int i, int adoType, int st)
+static Variant readNumber(sqlite3_value *v, int adoType, int st)
 {
     double d;
     int64_t n;
     if (st == SQLITE_INTEGER) {
-        n = sqlite3_column_int64(s, i);
+        n = sqlite3_value_int64(v);
         d = double(n);
     } else if (st == SQLITE_FLOAT) {
-        d = sqlite3_column_double(s, i);
+        d = sqlite3_value_double(v);
         n = std::isfinite(d) && std::fabs(d) < 9.2e18 ? int64_t(std::llround(d)) : 0;
     } else {
         // A number kept as text (SQLite types values, not columns).
-        const QString text = fromUtf8(sqlite3_column_text(s, i), sqlite3_column_bytes(s, i));
+        const QString text = fromUtf8(sqlite3_value_text(v), sqlite3_value_bytes(v));
         if (!com::parseNumberTextInvariant(text, d)) return Variant(text);
         n = std::isfinite(d) && std::fabs(d) < 9.2e18 ? int64_t(std::llround(d)) : 0;
     }
@@ -134,34 +136,60 @@ static Variant readNumber(sqlite3_stmt *s, int i, int adoType, int st)
     }
 }
 
-static Variant readBoolean(sqlite3_stmt *s, int i, int st)
+static Variant readBoolean(sqlite3_value *v, int st)
 {
     if (st == SQLITE_TEXT) {
-        const QString t = fromUtf8(sqlite3_column_text(s, i), sqlite3_column_bytes(s, i)).trimmed();
+        const QString t = fromUtf8(sqlite3_value_text(v), sqlite3_value_bytes(v)).trimmed();
         if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return Variant(true);
         if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return Variant(false);
     }
-    return Variant(sqlite3_column_double(s, i) != 0);
+    return Variant(sqlite3_value_double(v) != 0);
 }
 
-Variant readTyped(sqlite3_stmt *s, int i, int adoType)
+static Variant readTyped(sqlite3_value *v, int adoType)
 {
     // The storage class is asked once: SQLite finds it anew on each call.
-    const int st = sqlite3_column_type(s, i);
+    const int st = sqlite3_value_type(v);
     if (st == SQLITE_NULL) return Variant::null();
+    // The usual pairs of type and storage first, with the results the
+    // general reading below gives them.
+    if (st == SQLITE_INTEGER) {
+        const int64_t n = sqlite3_value_int64(v);
+        switch (adoType) {
+        case adInteger:
+        case adUnsignedSmallInt:
+        case adError: return fitsInt32(n) ? Variant(int32_t(n)) : Variant(double(n));
+        case adSmallInt:
+        case adTinyInt: return n >= INT16_MIN && n <= INT16_MAX ? Variant(int16_t(n)) : integerVariant(n);
+        case adBoolean: return Variant(n != 0);
+        case adDouble:
+        case adBigInt: return Variant(double(n));
+        default: break;
+        }
+    } else if (st == SQLITE_FLOAT) {
+        const double d = sqlite3_value_double(v);
+        com::Currency c;
+        if (adoType == adDouble) return Variant(d);
+        if (adoType == adCurrency && readWrittenCurrency(d, c)) return Variant(c);
+    }
     if (isTextType(adoType) || adoType == adGUID) {
-        if (st == SQLITE_BLOB) return byStorageClass(s, i);
-        return Variant(fromUtf8(sqlite3_column_text(s, i), sqlite3_column_bytes(s, i)));
+        if (st == SQLITE_BLOB) return byStorageClass(v);
+        return Variant(fromUtf8(sqlite3_value_text(v), sqlite3_value_bytes(v)));
     }
-    if (isDateType(adoType)) return readDate(s, i, st);
-    if (adoType == adBoolean) return readBoolean(s, i, st);
-    if (isNumericType(adoType)) return readNumber(s, i, adoType, st);
+    if (isDateType(adoType)) return readDate(v, st);
+    if (adoType == adBoolean) return readBoolean(v, st);
+    if (isNumericType(adoType)) return readNumber(v, adoType, st);
     if (isBinaryType(adoType)) {
-        const auto *p = static_cast<const char *>(sqlite3_column_blob(s, i));
-        return Variant(com::SafeArray::fromBytes(QByteArray(p, sqlite3_column_bytes(s, i))));
+        const auto *p = static_cast<const char *>(sqlite3_value_blob(v));
+        return Variant(com::SafeArray::fromBytes(QByteArray(p, sqlite3_value_bytes(v))));
     }
-    return byStorageClass(s, i);
+    return byStorageClass(v);
 }
+
+// Each value is taken from SQLite once, and read through the value object:
+// asking the statement for each property checks it again each time.
+Variant byStorageClass(sqlite3_stmt *s, int i) { return byStorageClass(sqlite3_column_value(s, i)); }
+Variant readTyped(sqlite3_stmt *s, int i, int adoType) { return readTyped(sqlite3_column_value(s, i), adoType); }
 
 // --------------------------------------------------------------- parameters
 

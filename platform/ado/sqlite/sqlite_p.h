@@ -54,6 +54,7 @@ void registerFunctions(sqlite3 *db);
 struct Description {
     std::vector<ColumnInfo> columns;
     std::vector<bool> byStorage;     // typed per value: no declared type
+    std::vector<bool> textual;       // read with QString::fromUtf8 when the value is text
     std::vector<int> typedByFirstRow; // expressions: the first row tells their type
     int reprepares = -1;             // SQLite's count when it was read
     uint64_t schemaGeneration = 0;   // the connection's, when it was read
@@ -202,8 +203,10 @@ private:
     // where expressions took their types from the first row.
     const std::vector<ColumnInfo> *m_columns = nullptr;
     const std::vector<bool> *m_byStorage = nullptr;
+    const std::vector<bool> *m_textual = nullptr;
     std::vector<ColumnInfo> m_ownColumns;
     std::vector<bool> m_ownByStorage;
+    std::vector<bool> m_ownTextual;
     bool m_prefetched = false;       // the first row was stepped to type expressions
     bool m_hasRow = false;
     bool m_done = false;

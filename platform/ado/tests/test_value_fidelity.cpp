@@ -208,11 +208,13 @@ TEST_F(ValueFidelity, AQueryDescribesItsTableAsItIsNow)
 
 TEST_F(ValueFidelity, TextReadIntoTheClientCursorIsTheEnginesText)
 {
-    // Bytes as other programs may leave them: a byte order mark, bytes that
-    // are no UTF-8, a NUL, a character outside the BMP, an empty text.
+    // Bytes as other programs may leave them: a byte order mark in front
+    // and further on, bytes that are no UTF-8, a NUL, a character outside
+    // the BMP, an empty text.
     const QByteArray samples[] = {QByteArray("\xEF\xBB\xBF" "A"), QByteArray("A\xFF" "B"), QByteArray("a\0b", 3),
                                   QByteArray("\xF0\x9F\x98\x80!"), QByteArray(""), QByteArray("citt\xC3\xA0"),
-                                  QByteArray("\xC3")};
+                                  QByteArray("\xC3"), QByteArray("Articolo \xEF\xBB\xBF" "di prova"),
+                                  QByteArray("\xC3\xA0\xEF\xBB\xBF")};
     cn->execute(QStringLiteral("CREATE TABLE t (n VARCHAR(40), x)"));
     for (const QByteArray &b : samples) {
         const Variant bytes(com::SafeArray::fromBytes(b));
