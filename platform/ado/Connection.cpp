@@ -174,6 +174,8 @@ bool ConnectionCore::isSqlite() const
 
 void ConnectionCore::close()
 {
+    m_columnsMade.reset();
+    m_fieldsMade = FieldList();
     m_worker.reset();  // lets a running asynchronous opening finish first
     std::lock_guard<std::mutex> hold(m_handle);
     m_engine.reset();
@@ -184,6 +186,16 @@ engine::Connection &ConnectionCore::requireOpen()
 {
     if (!m_engine) raiseAdo(AdoErrors::kInvalidConnection, QStringLiteral("ADODB.Connection"));
     return *m_engine;
+}
+
+FieldList ConnectionCore::fieldsFor(const engine::ResultSet &rs, const std::function<FieldList()> &make)
+{
+    std::shared_ptr<const void> identity = rs.columnsIdentity();
+    if (identity && identity == m_columnsMade) return m_fieldsMade;
+    FieldList made = make();
+    m_columnsMade = std::move(identity);
+    m_fieldsMade = made;
+    return made;
 }
 
 std::vector<QString> ConnectionCore::primaryKey(const QString &table, const QString &schema)

@@ -31,7 +31,7 @@ struct AsyncOpen {
     std::mutex mutex;
     std::condition_variable finished;
     bool done = false;
-    std::vector<FieldDef> fields;
+    FieldList fields;
     std::vector<RowValues> rows;
     std::optional<ComError> error;
     ConnectionCore *connection = nullptr;
@@ -58,12 +58,16 @@ FieldDef fieldOf(const engine::ColumnInfo &c)
 }
 
 // Reads every row of a query (the client cursor keeps them all).
-void readAll(engine::ResultSet &rs, int maxRecords, std::vector<FieldDef> &defs,
-             std::vector<RowValues> &rows, const std::atomic<bool> *cancel)
+void readAll(ConnectionCore &cn, engine::ResultSet &rs, int maxRecords, FieldList &defs, std::vector<RowValues> &rows,
+             const std::atomic<bool> *cancel)
 {
     const auto &cols = rs.columns();
-    defs.clear();
-    for (const auto &c : cols) defs.push_back(fieldOf(c));
+    defs = cn.fieldsFor(rs, [&] {
+        std::vector<FieldDef> made;
+        made.reserve(cols.size());
+        for (const auto &c : cols) made.push_back(fieldOf(c));
+        return FieldList(std::move(made));
+    });
     const int n = int(cols.size());
     RowValues::Builder row{size_t(n)};
     QByteArrayView text;
@@ -108,7 +112,7 @@ void RecordsetCore::setConnection(ConnectionPtr cn)
 
 // ------------------------------------------------------------------ install
 
-void RecordsetCore::install(std::vector<FieldDef> defs, std::vector<RowValues> rows)
+void RecordsetCore::install(FieldList defs, std::vector<RowValues> rows)
 {
     auto s = std::make_shared<RowStore>();
     s->fields = std::move(defs);
@@ -236,11 +240,11 @@ void RecordsetCore::openQuery(const QString &sql, const std::vector<Variant> &pa
     source = sql;
     sourceParams = params;
     if (!async) {
-        std::vector<FieldDef> defs;
+        FieldList defs;
         std::vector<RowValues> rows;
         cn->run([&](engine::Connection &e) {
             auto rs = e.query(sql, params);
-            readAll(*rs, maxRecords, defs, rows, nullptr);
+            readAll(*cn, *rs, maxRecords, defs, rows, nullptr);
         });
         install(std::move(defs), std::move(rows));
         return;
@@ -258,7 +262,7 @@ void RecordsetCore::openQuery(const QString &sql, const std::vector<Variant> &pa
             job->connection->runUnlisted([&](engine::Connection &e) {
                 auto rs = e.query(sql, params);
                 job->phase.store(adStateFetching);
-                readAll(*rs, limit, job->fields, job->rows, &job->cancelRequested);
+                readAll(*job->connection, *rs, limit, job->fields, job->rows, &job->cancelRequested);
             });
         } catch (const ComError &e) {
             job->error = e;
@@ -365,7 +369,7 @@ void RecordsetCore::requery()
     if (!cn || source.isEmpty()) raise(AdoErrors::kInvalidConnection);
     if (!willChangeRecordset(adRsnRequery)) raiseCanceled();
     askMove(adRsnRequery);
-    std::vector<FieldDef> defs;
+    FieldList defs;
     std::vector<RowValues> rows;
     QString sql = source;
     std::vector<Variant> params = sourceParams;
@@ -376,7 +380,7 @@ void RecordsetCore::requery()
     try {
         cn->run([&](engine::Connection &e) {
             auto rs = e.query(sql, params);
-            readAll(*rs, maxRecords, defs, rows, nullptr);
+            readAll(*cn, *rs, maxRecords, defs, rows, nullptr);
         });
     } catch (const ComError &e) {
         moveComplete(adRsnRequery, &e);

@@ -206,7 +206,7 @@ public:
     void openFabricated();
     void openPersisted(const QByteArray &data);
     /// Installs fields and rows read elsewhere (a query, a file).
-    void install(std::vector<FieldDef> defs, std::vector<RowValues> rows);
+    void install(FieldList defs, std::vector<RowValues> rows);
     void close();
     void cancel();
     RecordsetPtr clone(int lockType);

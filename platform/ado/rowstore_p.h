@@ -37,6 +37,32 @@ struct FieldDef {
     }
 };
 
+/// The fields of a row store, shared by the openings of a statement whose
+/// columns stay the same (a lookup run again and again describes its
+/// columns once). Read-only once made.
+class FieldList {
+public:
+    FieldList() : m_defs(none()) {}
+    FieldList(std::vector<FieldDef> defs) : m_defs(std::make_shared<const std::vector<FieldDef>>(std::move(defs))) {}
+    explicit FieldList(std::shared_ptr<const std::vector<FieldDef>> defs) : m_defs(std::move(defs)) {}
+
+    size_t size() const { return m_defs->size(); }
+    bool empty() const { return m_defs->empty(); }
+    const FieldDef &operator[](size_t i) const { return (*m_defs)[i]; }
+    auto begin() const { return m_defs->begin(); }
+    auto end() const { return m_defs->end(); }
+    operator const std::vector<FieldDef> &() const { return *m_defs; }
+    const std::shared_ptr<const std::vector<FieldDef>> &shared() const { return m_defs; }
+
+private:
+    static const std::shared_ptr<const std::vector<FieldDef>> &none()
+    {
+        static const auto nothing = std::make_shared<const std::vector<FieldDef>>();
+        return nothing;
+    }
+    std::shared_ptr<const std::vector<FieldDef>> m_defs;
+};
+
 struct Row {
     enum Flag : uint16_t {
         PendingInsert = 0x1,    // added, not sent
@@ -70,7 +96,7 @@ using RowPtr = std::shared_ptr<Row>;
 /// Rows in the order they were read or added; ids grow with that order, so
 /// a row is found by binary search on its id. Clones share one store.
 struct RowStore {
-    std::vector<FieldDef> fields;
+    FieldList fields;
     mutable QHash<QString, int> byName;   // lower-case name -> index, see fieldIndex()
     mutable bool namesIndexed = false;
     std::vector<RowPtr> rows;

@@ -117,6 +117,10 @@ public:
         (void)out;
         return false;
     }
+    /// An object that stays the same as long as results of the statement
+    /// have these columns, for a reader that keeps what it made of them;
+    /// null when the engine keeps nothing of the kind.
+    virtual std::shared_ptr<const void> columnsIdentity() const { return nullptr; }
 };
 
 /// Every row left in a result, each with its values in column order.

@@ -191,6 +191,12 @@ public:
     bool next() override;
     com::Variant value(int column) const override;
     bool utf8Text(int column, QByteArrayView &out) const override;
+    /// The statement's kept description, unless expressions took their
+    /// types from this result's first row.
+    std::shared_ptr<const void> columnsIdentity() const override
+    {
+        return m_columns == &m_description->columns ? m_description : nullptr;
+    }
 
 private:
     void typeByFirstRow();

@@ -204,6 +204,24 @@ TEST_F(ValueFidelity, AQueryDescribesItsTableAsItIsNow)
     other->execute(QStringLiteral("DROP TABLE t"));
     other->execute(QStringLiteral("CREATE TABLE t (a VARCHAR(5), z CURRENCY)"));
     EXPECT_EQ(namesAndTypes(*cn), QStringList({"a:202", "z:6"})) << "made again with other types";
+
+    // The fields a client recordset makes of the columns follow them too.
+    auto ado = Connection::create();
+    ado->Open(QStringLiteral("Provider=SQLite;Data Source=") + p.database);
+    auto fieldsOf = [&] {
+        auto rs = Recordset::create();
+        rs->setCursorLocation(adUseClient);
+        rs->Open(sql, Variant(ado), adOpenStatic, adLockReadOnly);
+        QStringList out;
+        for (int i = 0; i < rs->Fields()->Count(); ++i)
+            out << rs->Fields()->Item(i)->Name() + QLatin1Char(':') + QString::number(rs->Fields()->Item(i)->Type());
+        return out;
+    };
+    EXPECT_EQ(fieldsOf(), QStringList({"a:202", "z:6"}));
+    ado->Execute(QStringLiteral("ALTER TABLE t ADD COLUMN q INTEGER"));
+    EXPECT_EQ(fieldsOf(), QStringList({"a:202", "z:6", "q:3"}));
+    other->execute(QStringLiteral("ALTER TABLE t RENAME COLUMN a TO b"));
+    EXPECT_EQ(fieldsOf(), QStringList({"b:202", "z:6", "q:3"}));
 }
 
 TEST_F(ValueFidelity, TextReadIntoTheClientCursorIsTheEnginesText)
