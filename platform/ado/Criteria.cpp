@@ -224,8 +224,10 @@ namespace {
 
 // * and % stand for any run of characters; no other wildcard, as in the
 // original's filters. Without recursion: after a mismatch the last star
-// takes one character more.
-bool globMatch(const QString &text, const QString &pat)
+// takes one character more. `fold` gives a character of the text as the
+// pattern (case-folded already) is to meet it.
+template <class Fold>
+bool globMatch(QStringView text, const QString &pat, Fold fold)
 {
     const auto isStar = [](QChar c) { return c == QLatin1Char('*') || c == QLatin1Char('%'); };
     qsizetype ti = 0, pi = 0, starAt = -1, textAtStar = 0;
@@ -233,7 +235,7 @@ bool globMatch(const QString &text, const QString &pat)
         if (pi < pat.size() && isStar(pat[pi])) {
             starAt = ++pi;
             textAtStar = ti;
-        } else if (pi < pat.size() && pat[pi] == text[ti]) {
+        } else if (pi < pat.size() && pat[pi].unicode() == fold(text[ti].unicode())) {
             ++pi;
             ++ti;
         } else if (starAt >= 0) {
@@ -247,32 +249,17 @@ bool globMatch(const QString &text, const QString &pat)
     return pi == pat.size();
 }
 
-// The same for a text in which every character is ASCII, folded as it goes:
+// A text folded as a whole, the general case.
+bool globMatch(const QString &folded, const QString &pat)
+{
+    return globMatch(folded, pat, [](char16_t c) { return c; });
+}
+
+// A text in which every character is ASCII, folded as it goes:
 // toCaseFolded() changes only A to Z in such a text, and makes no copy here.
 bool globMatchAscii(QStringView text, const QString &pat)
 {
-    const auto isStar = [](QChar c) { return c == QLatin1Char('*') || c == QLatin1Char('%'); };
-    const auto folded = [&text](qsizetype i) {
-        const char16_t c = text[i].unicode();
-        return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
-    };
-    qsizetype ti = 0, pi = 0, starAt = -1, textAtStar = 0;
-    while (ti < text.size()) {
-        if (pi < pat.size() && isStar(pat[pi])) {
-            starAt = ++pi;
-            textAtStar = ti;
-        } else if (pi < pat.size() && pat[pi].unicode() == folded(ti)) {
-            ++pi;
-            ++ti;
-        } else if (starAt >= 0) {
-            pi = starAt;
-            ti = ++textAtStar;
-        } else {
-            return false;
-        }
-    }
-    while (pi < pat.size() && isStar(pat[pi])) ++pi;
-    return pi == pat.size();
+    return globMatch(text, pat, [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; });
 }
 
 bool isAscii(QStringView text)

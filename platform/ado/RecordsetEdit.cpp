@@ -312,7 +312,7 @@ void RecordsetCore::addNew(const Variant &fieldList, const Variant &values)
     addReturnRow = at == At::Row ? cur : nullptr;
     addReturnAt = at;
     const size_t n = store->fields.size();
-    RowPtr row = store->append(RowValues(std::vector<Variant>(n, Variant::null())));
+    RowPtr row = store->append(RowValues::nulls(n));
     row->flags = Row::PendingInsert;
     syncView();
     if (!view.identity && view.filtered) {

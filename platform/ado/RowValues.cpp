@@ -76,6 +76,16 @@ RowValues::RowValues(std::span<const Variant> values)
     build(values.size(), [&](size_t i) { return std::pair<const Variant *, const QByteArrayView *>(&values[i], nullptr); });
 }
 
+RowValues RowValues::nulls(size_t count)
+{
+    RowValues out;
+    out.build(count, [](size_t) {
+        static const Variant null = Variant::null();
+        return std::pair<const Variant *, const QByteArrayView *>(&null, nullptr);
+    });
+    return out;
+}
+
 RowValues::RowValues(const RowValues &o)
 {
     if (!o.m_block) return;

@@ -25,6 +25,8 @@ class RowValues {
 public:
     RowValues() noexcept = default;
     explicit RowValues(std::span<const com::Variant> values);
+    /// `count` Nulls.
+    static RowValues nulls(size_t count);
     RowValues(const RowValues &o);
     RowValues(RowValues &&o) noexcept : m_block(o.m_block) { o.m_block = nullptr; }
     RowValues &operator=(const RowValues &o);
