@@ -64,6 +64,14 @@ constexpr SqlDialect kMSSQL = {
     .concatOperator = " + ",
     .nameOpen = "[",
     .nameClose = "]",
+    .rowLimit = SqlDialect::RowLimit::Top,
+    .iifAsCase = true,
+    .decode = SqlDialect::Decode::Case,
+    .booleanNeedsCompare = true,
+    .nestedJoins = false,
+    // Reading does not wait for the locks of writers.
+    .tableHint = " WITH (NOLOCK)",
+    .selectAllShortcut = true,
 };
 
 // Jet has no 64-bit integer and stores every date and time as one date type;
@@ -106,6 +114,14 @@ constexpr SqlDialect kJet351 = {
     .concatOperator = " & ",
     .nameOpen = "[",
     .nameClose = "]",
+    .rowLimit = SqlDialect::RowLimit::Top,
+    .iifAsCase = false,
+    .decode = SqlDialect::Decode::NestedIif,
+    .booleanNeedsCompare = false,
+    // Jet wants every join but the innermost in parentheses.
+    .nestedJoins = true,
+    .tableHint = "",
+    .selectAllShortcut = true,
 };
 
 // Jet 4 stores every text as Unicode, sized: a text over 255 characters is a memo.
@@ -160,6 +176,14 @@ constexpr SqlDialect kODBC = {
     .concatOperator = " || ",
     .nameOpen = "",
     .nameClose = "",
+    // MySQL knows neither TOP nor FIRST: the limit closes the statement.
+    .rowLimit = SqlDialect::RowLimit::Limit,
+    .iifAsCase = true,
+    .decode = SqlDialect::Decode::Case,
+    .booleanNeedsCompare = true,
+    .nestedJoins = false,
+    .tableHint = "",
+    .selectAllShortcut = true,
 };
 
 // Oracle keeps long text in LONG (VARCHAR2 up to 4000), numbers as NUMBER,
@@ -205,6 +229,14 @@ constexpr SqlDialect kOracle = {
     .concatOperator = " || ",
     .nameOpen = "",
     .nameClose = "",
+    .rowLimit = SqlDialect::RowLimit::Rownum,
+    .iifAsCase = true,
+    .decode = SqlDialect::Decode::AsWritten,
+    .booleanNeedsCompare = true,
+    .nestedJoins = false,
+    .tableHint = "",
+    // A column list is needed where the engine adds pseudo-columns.
+    .selectAllShortcut = false,
 };
 
 // SQLite, the embedded archive, takes the local-file branch of Jet. Its
@@ -258,6 +290,15 @@ constexpr SqlDialect kSQLite = {
     // Brackets, unlike double quotes, never turn an unknown name into a text.
     .nameOpen = "[",
     .nameClose = "]",
+    .rowLimit = SqlDialect::RowLimit::Limit,
+    // SQLite has iif() of its own.
+    .iifAsCase = false,
+    .decode = SqlDialect::Decode::Case,
+    // True is stored as -1, which "= TRUE" (1) would miss.
+    .booleanNeedsCompare = true,
+    .nestedJoins = false,
+    .tableHint = "",
+    .selectAllShortcut = true,
 };
 
 // Directory services, the indexing service, custom connections and unknown
@@ -298,7 +339,22 @@ constexpr SqlDialect kOther = {
     .concatOperator = " || ",
     .nameOpen = "",
     .nameClose = "",
+    .rowLimit = SqlDialect::RowLimit::First,
+    .iifAsCase = false,
+    .decode = SqlDialect::Decode::AsWritten,
+    .booleanNeedsCompare = true,
+    .nestedJoins = false,
+    .tableHint = "",
+    .selectAllShortcut = true,
 };
+
+// A custom connection's provider reads the SQL Server way of limiting rows.
+constexpr SqlDialect kCustom = [] {
+    SqlDialect d = kOther;
+    d.kind = krxtCustom;
+    d.rowLimit = SqlDialect::RowLimit::Top;
+    return d;
+}();
 
 } // namespace
 
@@ -311,6 +367,7 @@ const SqlDialect &sqlDialect(Kestrel_DatabaseType kind)
     case krxtODBC: return kODBC;
     case krxtOracle: return kOracle;
     case krxtSQLite: return kSQLite;
+    case krxtCustom: return kCustom;
     default: return kOther;
     }
 }
