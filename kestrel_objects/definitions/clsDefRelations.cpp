@@ -10,7 +10,6 @@
 #include "definitions/modGlobal_joins.h"
 #include "table/clsTable.h"
 #include "util/SavedErrorScope.h"
-#include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
 #include "util/modGlobal_relations.h"
 
