@@ -7,32 +7,18 @@
 #include "connection/clsConnectionInternal_p.h"
 #include "connection/connection_p.h"
 #include "connection/itfCustomConnection.h"
+#include "util/SavedErrorScope.h"
 #include "util/modGlobal_connstring.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_types.h"
 #include "util/modLibTools.h"
 #include "util/modOSWinUtil.h"
+#include "util/sqlDialect_p.h"
 
 #include "ado/Connection.h"
 #include "com/ComError.h"
 
 #include <QStringList>
-
-namespace kestrel::connection {
-
-QString withoutPasswords(const QString &connectionString)
-{
-    QStringList entries = connectionString.split(QLatin1Char(';'));
-    for (QString &entry : entries) {
-        const qsizetype eq = entry.indexOf(QLatin1Char('='));
-        if (eq < 0) continue;
-        const QString key = entry.left(eq).trimmed().toUpper();
-        if (key.contains(QLatin1String("PASSWORD")) || key == QLatin1String("PWD")) entry.truncate(eq + 1);
-    }
-    return entries.join(QLatin1Char(';'));
-}
-
-} // namespace kestrel::connection
 
 namespace {
 
@@ -61,21 +47,18 @@ void removeProviderEntry(QString &text)
 
 namespace kestrel::connection {
 
-void prepareMySqlSession(const ado::ConnectionPtr &cn, bool readOnly)
+void openWithLogin(const ado::ConnectionPtr &cn, const QString &connectionString, const QString &userID,
+                   const QString &password)
 {
-    const QString dbms = cn->Properties()->Item(QStringLiteral("DBMS Name"))->Value().toString();
-    if (!dbms.contains(QLatin1String("MariaDB"), Qt::CaseInsensitive)
-        && !dbms.contains(QLatin1String("MySQL"), Qt::CaseInsensitive))
-        return;
-    // These servers read "||" as OR; the library joins texts with it.
-    cn->Execute(QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',PIPES_AS_CONCAT')"));
-    // The driver takes the read-only access mode as a hint only.
-    if (readOnly) cn->Execute(QStringLiteral("SET SESSION TRANSACTION READ ONLY"));
+    // Without a login the password belongs to the database file and is
+    // already in the string; the data layer prepares the server's session.
+    const bool login = !userID.isEmpty();
+    cn->Open(connectionString, login ? userID : QString(), login ? password : QString(), ado::adOptionUnspecified);
 }
 
 } // namespace kestrel::connection
 
-using kestrel::connection::prepareMySqlSession;
+using kestrel::connection::openWithLogin;
 
 // ------------------------------------------------------------------ connecting
 
@@ -189,15 +172,8 @@ void clsConnection::ConnectEx(const QString &p_sConnectionString, const QString 
                 d->adoSys = d->adoMain;
             }
 
-            const QString user = d->dbUserID.isEmpty() ? QString() : d->dbUserID;
-            const QString password = d->dbUserID.isEmpty() ? QString() : d->password;
-            d->adoMain->Open(openString, user, password, ado::adOptionUnspecified);
-            if (d->adoSys != d->adoMain) d->adoSys->Open(openString, user, password, ado::adOptionUnspecified);
-
-            if (d->providerType == krxtODBC) {
-                prepareMySqlSession(d->adoMain, d->accessType == kratReadOnly);
-                if (d->adoSys != d->adoMain) prepareMySqlSession(d->adoSys, false);
-            }
+            openWithLogin(d->adoMain, openString, d->dbUserID, d->password);
+            if (d->adoSys != d->adoMain) openWithLogin(d->adoSys, openString, d->dbUserID, d->password);
         }
 
         d->heldLocks.reset();
@@ -208,16 +184,14 @@ void clsConnection::ConnectEx(const QString &p_sConnectionString, const QString 
         // Nothing stays half open: the state is closed and so are the
         // data-layer connections.
         d->state = krcsClosed;
+        // Closing after a failure must not hide the failure.
+        kestrel::SavedErrorScope closing;
         for (const ado::ConnectionPtr &cn : {d->adoMain, d->adoSys}) {
-            if (cn && cn->State() != ado::adStateClosed) {
-                try {
-                    cn->Close();
-                } catch (const com::ComError &) {
-                    // Closing after a failure must not hide the failure.
-                }
-            }
+            if (cn && cn->State() != ado::adStateClosed) closing.run([&] { cn->Close(); });
         }
-        modOSWinUtil::RaiseErrorMsg(this, QStringLiteral("Connessione [") + kestrel::connection::withoutPasswords(openString)
+        modOSWinUtil::RaiseErrorMsg(this, QStringLiteral("Connessione [")
+                                              + modGlobal::ConnectionStringWithoutPasswords(openString,
+                                                                                            p_sConnectionString)
                                               + QStringLiteral("] non riuscita, ") + e.description());
     }
 }
@@ -256,33 +230,29 @@ void clsConnection::Disconnnect(bool p_blnForceClose) { Disconnect(p_blnForceClo
 void clsConnection::Disconnect(bool p_blnForceClose)
 {
     if (Querying()) setProgressStop(true);
+    // Every step runs, so the connection ends closed; the first failure of a
+    // listener, a close or the provider is raised afterwards.
+    kestrel::SavedErrorScope steps;
     if (Connected()) {
-        d->events->Raise_OnDisconnect();
-        try {
-            clsConnectionInternal::ReleaseUserResources(*this, nullptr);
-        } catch (const com::ComError &e) {
-            if (modLibTools::IsTraceEnabled())
-                modLibTools::TraceClass(this, QStringLiteral("Disconnect: ") + e.description());
-            modGlobal::ClearError();
-        }
-        if (TransStarted()) {
-            try {
-                RollbackTrans(false);
-            } catch (const com::ComError &e) {
-                if (modLibTools::IsTraceEnabled())
-                    modLibTools::TraceClass(this, QStringLiteral("Rollback on Disconnect: ") + e.description());
-                modGlobal::ClearError();
-            }
-        }
+        steps.run([&] { d->events->Raise_OnDisconnect(); });
+        // The logout and the rollback only leave a trace line when they fail.
+        const auto traced = [this](const QString &what, const auto &step) {
+            kestrel::SavedErrorScope scope;
+            if (!scope.run(step) && modLibTools::IsTraceEnabled())
+                modLibTools::TraceClass(this, what + scope.error()->description());
+        };
+        traced(QStringLiteral("Disconnect: "), [&] { clsConnectionInternal::ReleaseUserResources(*this, nullptr); });
+        if (TransStarted()) traced(QStringLiteral("Rollback on Disconnect: "), [&] { RollbackTrans(false); });
         if (p_blnForceClose) {
             for (const ado::ConnectionPtr &cn : {d->adoMain, d->adoSys}) {
-                if (cn && cn->State() != ado::adStateClosed) cn->Close();
+                if (cn && cn->State() != ado::adStateClosed) steps.run([&] { cn->Close(); });
             }
         }
-        if (d->customConnection) d->customConnection->OnStopProgress();
+        if (d->customConnection) steps.run([&] { d->customConnection->OnStopProgress(); });
     }
     clsConnectionInternal::ResetConnectionCaches(*this);
     d->state = krcsClosed;
+    steps.raiseIfFailed();
 }
 
 void clsConnection::CloseConnection() { Disconnect(true); }
@@ -304,8 +274,7 @@ QString clsConnection::GetConnectionStringADO(bool p_blnDisableShape, bool p_bln
     const QString &cs = d->connectionString;
     if (!containsText(cs, "DSN=") && !containsText(cs, "DATA SOURCE=") && !containsText(cs, "FILE=")
         && !containsText(cs, "DATABASE="))
-        prefix = d->providerType == krxtMSSQL ? QStringLiteral("Data Source=(local); Initial Catalog=")
-                                              : QStringLiteral("Data Source=");
+        prefix = QString::fromLatin1(kestrel::sqlDialect(d->providerType).sourcePrefix);
 
     QString body = cs;
     QString wrapper;
@@ -332,9 +301,10 @@ QString clsConnectionInternal::AddSecurityToConnectionString(Kestrel_DatabaseTyp
     switch (p_DBType) {
     case krxtMSSQL:
         if (!p_sUserID.isEmpty()) {
-            if (!containsText(cs, "User ID")) appendEntry(cs, QStringLiteral(" User ID=") + p_sUserID);
+            if (!containsText(cs, "User ID"))
+                appendEntry(cs, QStringLiteral(" User ID=") + modGlobal::QuoteConnectionStringValue(p_sUserID));
             if (!p_sPassword.isEmpty() && !containsText(cs, "Password"))
-                appendEntry(cs, QStringLiteral(" Password=") + p_sPassword);
+                appendEntry(cs, QStringLiteral(" Password=") + modGlobal::QuoteConnectionStringValue(p_sPassword));
         } else if (!containsText(cs, "Password") && !containsText(cs, "User ID")
                    && !containsText(cs, "INTEGRATED SECURITY")) {
             appendEntry(cs, QStringLiteral(" Integrated Security=SSPI"));
@@ -352,7 +322,9 @@ QString clsConnectionInternal::AddSecurityToConnectionString(Kestrel_DatabaseTyp
                 workgroup = entry.mid(qsizetype(qstrlen("JET OLEDB:SYSTEM DATABASE=")));
         }
         if (p_sUserID.isEmpty() || !workgroup.isEmpty()) {
-            if (!p_sPassword.isEmpty()) appendEntry(cs, QStringLiteral("Jet OLEDB:Database Password=") + p_sPassword);
+            if (!p_sPassword.isEmpty())
+                appendEntry(cs, QStringLiteral("Jet OLEDB:Database Password=")
+                                    + modGlobal::QuoteConnectionStringValue(p_sPassword));
         } else {
             if (databaseFile.isEmpty())
                 modGlobal::RaiseLibraryError(

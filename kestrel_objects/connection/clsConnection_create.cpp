@@ -7,20 +7,20 @@
 
 #include "connection/clsConnectionInternal_p.h"
 #include "connection/connection_p.h"
+#include "util/SavedErrorScope.h"
 #include "util/modGlobal_connstring.h"
 #include "util/modGlobal_creation.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modGlobal_types.h"
 #include "util/modOSWinUtil.h"
+#include "util/sqlDialect_p.h"
 
 #include "ado/Catalog.h"
 #include "ado/Connection.h"
 #include "com/ComError.h"
 
 #include <QStringList>
-
-#include <optional>
 
 namespace {
 
@@ -87,12 +87,14 @@ void clsConnection::CreateDatabase(Kestrel_DatabaseType p_DBType, const QString 
     QString prepared = modGlobal::PrepareCreationString(type, base);
     try {
         const QString workgroup = clsConnectionInternal::AddSecurityToConnectionString(type, prepared, password, login);
-        if (modGlobal::IsJetDatabase(type) && !workgroup.isEmpty() && !modOSWinUtil::FileExists(workgroup)) {
+        // Only a secured Jet database has a workgroup file.
+        if (!workgroup.isEmpty() && !modOSWinUtil::FileExists(workgroup)) {
             ado::Catalog::create()->Create(QStringLiteral("Provider=") + modGlobal::GetADOProviderName(type)
                                            + QStringLiteral(";Data Source=") + workgroup);
         }
 
-        if (type == krxtMSSQL) {
+        const kestrel::SqlDialect &dialect = kestrel::sqlDialect(type);
+        if (dialect.creation == kestrel::SqlDialect::Creation::SqlServerDatabase) {
             const modGlobal::ServerCreationEntries entries = modGlobal::ParseServerCreationEntries(prepared);
             QString user = login, userPassword = password;
             if (user.isEmpty()) {
@@ -127,7 +129,7 @@ void clsConnection::CreateDatabase(Kestrel_DatabaseType p_DBType, const QString 
             prepared.remove(QStringLiteral(";Persist Security Info=True"));
         }
         QString databaseName;
-        if (type == krxtODBC) {
+        if (dialect.creation == kestrel::SqlDialect::Creation::ServerDatabase) {
             // The server makes the database; its collation compares text
             // without regard to case, as every archive does.
             databaseName = modGlobal::ParseServerCreationEntries(prepared).database;
@@ -144,14 +146,13 @@ void clsConnection::CreateDatabase(Kestrel_DatabaseType p_DBType, const QString 
             try {
                 // On a server the login gets every right on the new database;
                 // a single-file archive has no users.
-                if (type != krxtODBC) raiseNoUsers();
+                if (!dialect.sqlLogins) raiseNoUsers();
                 auto created = ado::Connection::create();
                 created->Open(prepared, login, password, ado::adOptionUnspecified);
                 created->Execute(QStringLiteral("GRANT ALL PRIVILEGES ON ") + mysqlIdentifier(databaseName)
                                  + QStringLiteral(".* TO CURRENT_USER"));
                 created->Close();
             } catch (const com::ComError &e) {
-                modGlobal::ClearError();
                 modGlobal::RaiseLibraryError(this, krxrInvalidOperation,
                                              QStringLiteral("Impossibile attivare la sicurezza per l'utente ") + login
                                                  + QStringLiteral(" , l'errore è: ")
@@ -172,16 +173,15 @@ void clsConnection::ChangeDatabasePassword(const QString &p_sDBPassword, const Q
         try {
             // The user changes his own password over a session opened with
             // the old one, which proves it.
-            if (d->providerType != krxtODBC) raiseNoUsers();
+            if (!kestrel::sqlDialect(d->providerType).sqlLogins) raiseNoUsers();
             auto session = ado::Connection::create();
             session->Open(GetConnectionStringADO(false, true, true), p_sDBUserID, p_sOldDBPassword,
                           ado::adOptionUnspecified);
             session->Execute(QStringLiteral("SET PASSWORD = PASSWORD(")
-                             + modGlobal::FormatValueForQuery(com::Variant(p_sDBPassword), krxdText, krxtODBC)
+                             + modGlobal::FormatValueForQuery(com::Variant(p_sDBPassword), krxdText, d->providerType)
                              + QLatin1Char(')'));
             session->Close();
         } catch (const com::ComError &e) {
-            modGlobal::ClearError();
             modGlobal::RaiseLibraryError(this, krxrInvalidOperation,
                                          QStringLiteral("Impossibile cambiare la password per l'utente ") + p_sDBUserID
                                              + QStringLiteral(" , l'errore è: ") + withoutSecrets(e.description(), secrets),
@@ -191,36 +191,29 @@ void clsConnection::ChangeDatabasePassword(const QString &p_sDBPassword, const Q
     }
 
     // Every step runs; the first failure is the one reported.
-    std::optional<com::ComError> failure;
-    const auto step = [&failure](const auto &action) {
-        try {
-            action();
-        } catch (const com::ComError &e) {
-            if (!failure) failure = e;
-        }
-    };
-    step([&] { Disconnnect(true); });
+    kestrel::SavedErrorScope steps;
+    steps.run([&] { Disconnnect(true); });
     QString string = d->connectionString;
     if (!containsText(string, "DATA SOURCE=") && !containsText(string, "DSN=") && !containsText(string, "FILE=")
         && !containsText(string, "DATABASE="))
         string = QStringLiteral("Data Source=") + string;
-    step([&] {
+    steps.run([&] {
         clsConnectionInternal::AddSecurityToConnectionString(d->providerType, string, d->password, d->dbUserID);
     });
     if (!d->adoMain) d->adoMain = ado::Connection::create();
-    step([&] {
+    steps.run([&] {
         d->adoMain->setMode(ado::adModeShareExclusive);
         d->adoMain->Open(string, {}, {}, ado::adOptionUnspecified);
     });
     if (d->adoMain->State() != ado::adStateClosed) {
         const QString statement = modGlobal::GetDatabasePasswordStatement(p_sDBPassword, d->password);
-        if (!statement.isEmpty()) step([&] { d->adoMain->Execute(statement); });
+        if (!statement.isEmpty()) steps.run([&] { d->adoMain->Execute(statement); });
     }
-    if (failure) {
-        modGlobal::ClearError();
+    const bool failed = steps.failed();
+    if (failed) {
         modGlobal::RaiseLibraryError(this, krxrInvalidOperation,
                                      QStringLiteral("Impossibile cambiare la password al database, l'errore è: ")
-                                         + withoutSecrets(failure->description(), secrets),
+                                         + withoutSecrets(steps.error()->description(), secrets),
                                      0, true);
     }
     d->password = p_sDBPassword;
@@ -229,7 +222,6 @@ void clsConnection::ChangeDatabasePassword(const QString &p_sDBPassword, const Q
     } catch (const com::ComError &e) {
         // After a change that worked the next connection is the program's
         // business; after a failure the user chose to pass over, it is reported.
-        if (failure) raiseWithoutSecrets(e, secrets);
-        modGlobal::ClearError();
+        if (failed) raiseWithoutSecrets(e, secrets);
     }
 }

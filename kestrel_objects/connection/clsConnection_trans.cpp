@@ -5,8 +5,10 @@
 
 #include "connection/clsConnectionInternal_p.h"
 #include "connection/connection_p.h"
+#include "util/SavedErrorScope.h"
 #include "util/modLibTools.h"
 #include "util/modOSWinUtil.h"
+#include "util/sqlDialect_p.h"
 
 #include "ado/Connection.h"
 #include "com/ComError.h"
@@ -30,7 +32,7 @@ QString counted(const char *word, int16_t count)
 Kestrel_OptionBoolean clsConnection::ProviderTransactionSupported() const
 {
     if (!d->adoMain || d->adoMain->State() == ado::adStateClosed) return vybDefault;
-    if (d->providerType == krxtMSJet351) return vybFalse;
+    if (!kestrel::sqlDialect(d->providerType).transactions) return vybFalse;
     const ado::PropertyPtr p = d->adoMain->Properties()->find(QStringLiteral("Transaction DDL"));
     if (!p) return vybDefault;
     const com::Variant v = p->Value();
@@ -85,8 +87,24 @@ void clsConnectionInternal::endTransaction(clsConnection &cn, bool commit, bool 
         // An inner level never reaches the provider: its changes stay in the
         // outer transaction until that one ends.
         if (outermost) {
-            if (commit) d->adoMain->CommitTrans();
-            else d->adoMain->RollbackTrans();
+            try {
+                if (commit) d->adoMain->CommitTrans();
+                else d->adoMain->RollbackTrans();
+            } catch (const com::ComError &) {
+                // A failed end may have ended the provider's transaction all
+                // the same (a full disk, a server that went away): the count
+                // follows the provider, so that the next transaction is a
+                // real one. One still open waits for the caller's rollback.
+                if (!d->adoMain->InTransaction()) {
+                    trace(&cn, counted(word, d->transCount) + QStringLiteral("Transazione terminata dal provider"));
+                    d->transCount = 0;
+                    // Ended as by a rollback; the failure raised is the first one.
+                    kestrel::SavedErrorScope ending;
+                    if (!ending.run([&] { afterTransaction(cn, false); }))
+                        trace(&cn, counted(word, 0) + ending.error()->description());
+                }
+                throw;
+            }
         }
     }
 
@@ -103,12 +121,15 @@ void clsConnectionInternal::endTransaction(clsConnection &cn, bool commit, bool 
                            : QStringLiteral("ROLLBACK: Operazione non supportata se transazione non attivata"));
     }
 
-    if (d->transCount <= 0) {
-        // The locks taken inside the transaction protected its rows until now.
-        ReleaseTransactionLocks(cn, commit ? false : cn.UseTransaction());
-        if (!commit) SetMultipleOperationCache(cn, true, nullptr);
-        NewTransID(cn);
-    }
+    if (d->transCount <= 0) afterTransaction(cn, commit);
+}
+
+void clsConnectionInternal::afterTransaction(clsConnection &cn, bool committed)
+{
+    // The locks taken inside the transaction protected its rows until now.
+    ReleaseTransactionLocks(cn, committed ? false : cn.UseTransaction());
+    if (!committed) SetMultipleOperationCache(cn, true, nullptr);
+    NewTransID(cn);
 }
 
 int16_t clsConnection::TransStartedCount() const { return d->transCount; }

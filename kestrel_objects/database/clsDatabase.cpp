@@ -2,17 +2,19 @@
 
 #include "connection/clsConnection.h"
 #include "connection/clsConnectionInternal_p.h"
+#include "database/clsDatabaseInternal_p.h"
 #include "database/clsTables.h"
 #include "database/clsTablesInternal_p.h"
 #include "database/itfNotifyEvent.h"
+#include "database/modGlobal_schemaSource.h"
 #include "database/systemTables_p.h"
 #include "definitions/clsDefReferences.h"
 #include "definitions/clsDefReferencesInternal_p.h"
 #include "definitions/itfDefTable.h"
 #include "table/clsTable.h"
 #include "table/clsTableInternal_p.h"
-#include "util/modGlobal_schemaSource.h"
 
+#include "com/ComError.h"
 #include "com/Runtime.h"
 
 class clsDatabase::Impl {
@@ -22,6 +24,12 @@ public:
     std::shared_ptr<itfNotifyEvent> notify;
     std::shared_ptr<clsTables> tables;
     int16_t referenceCount = 0;
+    int16_t tableCount = 0;
+    Kestrel_DatabaseState state = krxsEmpty;
+    Kestrel_UserAccessLevel userLevel = krulUserDefault;
+    bool compressLongNames = true;
+    std::shared_ptr<itfDefCurrency> currencyDefault;
+    std::shared_ptr<itfDefCurrency> currencyConversion;
 };
 
 clsDatabase::clsDatabase() : d(std::make_unique<Impl>()) {}
@@ -40,12 +48,17 @@ std::shared_ptr<clsDatabase> clsDatabase::Create(const QString &appName, Kestrel
 std::shared_ptr<clsTable> clsDatabase::registerTable(const std::shared_ptr<itfDefTable> &definition, bool systemTable)
 {
     auto table = clsTableInternal::Create();
-    clsTableInternal::DefineFrom(*table, definition, shared_from_this(), systemTable);
-    clsTableInternal::SetProgressiveID(*table, int16_t(d->tables->Count() + 1));
-    const auto references = table->References();
-    for (int i = 1; i <= references->Count(); ++i)
-        clsDefReferenceInternal::SetProgressiveID(*references->Item(i), ++d->referenceCount);
-    clsTablesInternal::add(*d->tables, table);
+    clsTableInternal::SetSystemTable(*table, systemTable);
+    clsTableInternal::DefineTable(*table, d->tables, definition, {}, nullptr, {}, systemTable);
+    clsTablesInternal::AddTable(*d->tables, table, systemTable);
+    if (!systemTable) {
+        // An application table is completed as soon as it is registered: its
+        // references may lead to the tables registered before it.
+        table->References()->ApplyCompleteDefinitions();
+        clsTableInternal::CompleteReferences(*table);
+        table->ApplyCompleteDefinitions(true);
+        clsTableInternal::AddReferenceIndexes(*table);
+    }
     return table;
 }
 
@@ -100,6 +113,48 @@ QString clsDatabase::FormatValue(const com::Variant &p_vntValue, Kestrel_DataTyp
     return vb::Format(p_vntValue, com::Variant(format), com::Variant(int16_t(vb::vbSunday)),
                       com::Variant(int16_t(vb::vbFirstJan1)))
         .toString();
+}
+
+Kestrel_DatabaseState clsDatabase::State() const { return d->state; }
+void clsDatabaseInternal::SetState(clsDatabase &database, Kestrel_DatabaseState state) { database.d->state = state; }
+Kestrel_UserAccessLevel clsDatabase::UALevel() const { return d->userLevel; }
+void clsDatabase::setUALevel(Kestrel_UserAccessLevel level) { d->userLevel = level; }
+bool clsDatabase::CompressLongNames() const { return d->compressLongNames; }
+void clsDatabaseInternal::SetCompressLongNames(clsDatabase &database, bool on)
+{
+    database.d->compressLongNames = on;
+}
+std::shared_ptr<itfDefCurrency> clsDatabase::CurrencyDefault() const { return d->currencyDefault; }
+void clsDatabase::setCurrencyDefault(const std::shared_ptr<itfDefCurrency> &currency) { d->currencyDefault = currency; }
+std::shared_ptr<itfDefCurrency> clsDatabase::CurrencyConversion() const { return d->currencyConversion; }
+void clsDatabase::setCurrencyConversion(const std::shared_ptr<itfDefCurrency> &currency)
+{
+    d->currencyConversion = currency;
+}
+
+namespace {
+
+int16_t nextNumber(int16_t &counter)
+{
+    if (counter == INT16_MAX) com::raiseError(com::vbErrOverflow);
+    return ++counter;
+}
+
+} // namespace
+
+int16_t clsDatabaseInternal::NextReferenceProgressiveID(clsDatabase &database)
+{
+    return nextNumber(database.d->referenceCount);
+}
+
+int16_t clsDatabaseInternal::NextTableProgressiveID(clsDatabase &database)
+{
+    return nextNumber(database.d->tableCount);
+}
+
+void clsDatabase::RaiseMessage(const QString &message)
+{
+    if (d->notify) d->notify->OnInternalMessage(shared_from_this(), message);
 }
 
 QString clsDatabase::GetSysTableName_Tables() { return QStringLiteral("vy_MainProperties"); }

@@ -9,6 +9,7 @@
 //     db->AddTable(std::make_shared<tblArticoli>());
 //     db->CheckUpdate(*cn);          // creates what the archive lacks
 
+#include "definitions/itfDefTable.h"
 #include "util/KestrelTypes.h"
 
 #include "com/Variant.h"
@@ -19,9 +20,20 @@
 
 class clsConnection;
 class clsTable;
+class itfDefCurrency;
 class clsTables;
 class itfDefTable;
 class itfNotifyEvent;
+
+/// Where a database stands in its passes.
+enum Kestrel_DatabaseState : int32_t {
+    krxsEmpty = 0,
+    krxsDefining = 1,
+    krxsCheckUpdating = 2,
+    krxsLoading = 3,
+    krxsDeleting = 4,
+    krxsReady = 5,
+};
 
 class clsDatabase final : public std::enable_shared_from_this<clsDatabase> {
 public:
@@ -67,6 +79,32 @@ public:
     QString FormatValue(const com::Variant &p_vntValue, Kestrel_DataType p_dteType,
                         bool p_blnConvertFormat = false) const;
 
+    Kestrel_DatabaseState State() const;
+    /// The current user's level, which the access checks compare against.
+    Kestrel_UserAccessLevel UALevel() const;
+    void setUALevel(Kestrel_UserAccessLevel level);
+    /// Physical names longer than 30 characters are compressed; True at creation.
+    bool CompressLongNames() const;
+    /// Hands the message to the notification object's OnInternalMessage; nothing without one.
+    void RaiseMessage(const QString &message);
+
+    /// The currency of stored amounts, and the one they are converted into
+    /// for display or entry (null: none).
+    std::shared_ptr<itfDefCurrency> CurrencyDefault() const;
+    void setCurrencyDefault(const std::shared_ptr<itfDefCurrency> &currency);
+    std::shared_ptr<itfDefCurrency> CurrencyConversion() const;
+    void setCurrencyConversion(const std::shared_ptr<itfDefCurrency> &currency);
+    /// An amount converted from the default currency into the conversion one
+    /// (back with `invert`), rounded to the target's decimals when asked;
+    /// unchanged without a conversion currency but for the rounding.
+    com::Currency ConvertCurrency(com::Currency value, bool invert = false, bool round = true) const;
+    /// Rounds half up to a multiple of `step` units of the currency's last
+    /// decimal (the conversion currency's with `convertedValue`).
+    com::Currency RoundCurrencyValue(com::Currency value, bool convertedValue = false, float step = 1.0f) const;
+    /// A Currency value converted by ConvertCurrency; other types unchanged.
+    com::Variant ConvertValueByType(Kestrel_DataType type, const com::Variant &value, bool invert = false,
+                                    bool round = true) const;
+
     static QString GetSysTableName_Tables();
     static QString GetSysTableName_References();
     static QString GetSysTableName_LoggedUsers();
@@ -75,6 +113,8 @@ public:
     static QString GetSysTableName_DataChanges();
 
 private:
+    // What only the library may call is in clsDatabaseInternal (clsDatabaseInternal_p.h).
+    friend class clsDatabaseInternal;
     clsDatabase();
     std::shared_ptr<clsTable> registerTable(const std::shared_ptr<itfDefTable> &definition, bool systemTable);
 

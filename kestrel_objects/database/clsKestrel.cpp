@@ -1,5 +1,6 @@
 #include "database/clsKestrel.h"
 
+#include "database/modGlobal_connectionAppID.h"
 #include "util/messageTable_p.h"
 #include "util/modGlobal_config.h"
 #include "util/modGlobal_connstring.h"

@@ -1,7 +1,11 @@
 #include "database/clsTables.h"
 
+#include "database/clsTablesInternal_p.h"
 #include "table/clsTable.h"
+#include "table/clsTableInternal_p.h"
 #include "util/modOSWinUtil.h"
+
+#include "com/ComError.h"
 
 clsTables::clsTables(const std::shared_ptr<clsDatabase> &database) : m_database(database) {}
 
@@ -37,4 +41,19 @@ bool clsTables::Exist(const QString &objectName) const
         if (table->ObjectName().compare(objectName, Qt::CaseInsensitive) == 0) return true;
     }
     return false;
+}
+
+void clsTablesInternal::AddTable(clsTables &tables, const std::shared_ptr<clsTable> &table, bool completeNow)
+{
+    try {
+        std::erase_if(tables.m_tables, [&table](const std::shared_ptr<clsTable> &t) {
+            return t->ObjectName().compare(table->ObjectName(), Qt::CaseInsensitive) == 0;
+        });
+        clsTableInternal::CompleteUALevels(*table);
+        tables.m_tables.push_back(table);
+        if (completeNow) clsTableInternal::CompleteReferencesAndIndexes(*table);
+    } catch (const com::ComError &e) {
+        throw com::ComError(e.number(), e.source(),
+                            QLatin1Char('[') + table->ObjectName() + QStringLiteral("], ") + e.description());
+    }
 }

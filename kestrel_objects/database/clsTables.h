@@ -29,6 +29,9 @@ public:
     bool MissingStructTableInfo() const { return m_missingStructTableInfo; }
     void setMissingStructTableInfo(bool value) { m_missingStructTableInfo = value; }
     std::shared_ptr<clsDatabase> Database() const { return m_database.lock(); }
+    /// Every single reference gets an index of its own (with the key column).
+    bool ImproveReferencesIndexing() const { return m_improveReferencesIndexing; }
+    void setImproveReferencesIndexing(bool value) { m_improveReferencesIndexing = value; }
 
 private:
     // What only the library may call is in clsTablesInternal (clsTablesInternal_p.h).
@@ -38,4 +41,5 @@ private:
     std::weak_ptr<clsDatabase> m_database;
     std::vector<std::shared_ptr<clsTable>> m_tables;
     bool m_missingStructTableInfo = false;
+    bool m_improveReferencesIndexing = false;
 };

@@ -16,4 +16,8 @@ public:
     }
     /// Registers a table at the end.
     static void add(clsTables &tables, const std::shared_ptr<clsTable> &table) { tables.m_tables.push_back(table); }
+    /// Adds a built table in place of one of the same object name; with
+    /// `completeNow` its references and reference indexes are completed.
+    /// A failure carries "[object name], " in front of its description.
+    static void AddTable(clsTables &tables, const std::shared_ptr<clsTable> &table, bool completeNow);
 };

@@ -11,6 +11,7 @@
 #include "definitions/clsDefReferences.h"
 #include "definitions/clsDefTableIdentity.h"
 #include "definitions/itfDefTable.h"
+#include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_types.h"
 
@@ -34,11 +35,7 @@ void setIdentity(clsDefTableIdentity &identity, const QString &name, Kestrel_Use
 /// does not apply to this archive fails harmlessly.
 void runIgnoringErrors(clsConnection &connection, const QString &statement)
 {
-    try {
-        connection.ExecuteQueryDirectSys(statement);
-    } catch (const com::ComError &) {
-        modGlobal::ClearError();
-    }
+    kestrel::SavedErrorScope().run([&] { connection.ExecuteQueryDirectSys(statement); });
 }
 
 class tblMainProperties final : public itfDefTable {
@@ -162,7 +159,8 @@ public:
     void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &ref) override
     {
         col.Add(QStringLiteral("DateTime"), krxdDateTime);
-        col.Add(QStringLiteral("Signature"), modGlobal::GetSignatureDataType(), 0, {}, {}, false);
+        col.Add(QStringLiteral("Signature"), modGlobal::GetSignatureDataType(), 0, {}, {}, krulUserMissingParam,
+                krulUserMissingParam, krulUserMissingParam, false);
         ref.Add(QStringLiteral("DataTable"), clsDatabase::GetSysTableName_Tables(), false, false,
                 QStringLiteral("Name"), QStringLiteral("Description"));
         ref.Add(QStringLiteral("DataUser"), clsDatabase::GetSysTableName_LoggedUsers(), false, false, {},

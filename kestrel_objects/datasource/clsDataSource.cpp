@@ -13,6 +13,7 @@
 #include "definitions/clsDefReferences.h"
 #include "definitions/itfDefTable.h"
 #include "table/clsTable.h"
+#include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
 #include "util/modGlobal_sql.h"
@@ -163,12 +164,7 @@ std::shared_ptr<clsDataSource> clsDataSource::Refresh(bool, bool, bool)
 int32_t clsDataSource::FindQuery(const QString &criteria)
 {
     d->where = criteria;
-    try {
-        open();
-    } catch (const com::ComError &) {
-        modGlobal::ClearError();
-        return 0;
-    }
+    if (!kestrel::SavedErrorScope().run([&] { open(); })) return 0;
     return d->rs->RecordCount();
 }
 
@@ -238,7 +234,7 @@ void clsDataSource::CloseData(bool)
 QString clsDataSource::columnOf(const QString &name) const
 {
     std::shared_ptr<clsDefReference> reference;
-    if (!d->table->Columns()->Exist(name) && d->table->References()->Exist(name, reference))
+    if (!d->table->Columns()->Exist(name) && d->table->References()->ExistEx(name, reference))
         return d->table->ReferenceOIDColumnName(reference->Name());
     return name;
 }

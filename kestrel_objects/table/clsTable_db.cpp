@@ -7,6 +7,7 @@
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
 #include "database/clsTables.h"
+#include "database/modGlobal_schemaSource.h"
 #include "datasource/clsDataSource.h"
 #include "datasource/clsDataSourceInternal_p.h"
 #include "definitions/clsDefColumn.h"
@@ -19,9 +20,10 @@
 #include "definitions/clsDefTableIdentity.h"
 #include "definitions/itfDefTable.h"
 #include "table/clsTableInternal_p.h"
+#include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
-#include "util/modGlobal_schemaSource.h"
+#include "util/modGlobal_sql.h"
 #include "util/modGlobal_types.h"
 
 #include "com/ComError.h"
@@ -54,37 +56,52 @@ clsTable::DbSide &clsTable::db() const
     return *m_db;
 }
 
-void clsTableInternal::DefineFrom(clsTable &table, const std::shared_ptr<itfDefTable> &definition,
-                                  const std::shared_ptr<clsDatabase> &database, bool systemTable)
+void clsTableInternal::DefineTable(clsTable &table, const std::shared_ptr<clsTables> &tables,
+                                   const std::shared_ptr<itfDefTable> &definition, const QString &givenName,
+                                   const std::shared_ptr<itfSetData> &setData, const QString &givenObjectName,
+                                   bool applyNow)
 {
     clsTable::DbSide &side = table.db();
-    side.database = database;
-    SetSystemTable(table, systemTable);
+    side.database = tables->Database();
+    side.setData = setData;
 
     clsDefTableIdentity identity;
     definition->DefineIdentity(identity);
-    QString name = identity.TableName();
-    QString objectName = identity.ObjectName();
-    if (name.isEmpty()) name = objectName;
-    if (objectName.isEmpty()) objectName = name;
-    table.SetName(name);
-    SetObjectName(table, objectName);
-    side.description = identity.Description();
-    side.userSchema = identity.UserSchema();
+    const QString className = modGlobal::GetDefTableClassName(*definition);
+    QString name = givenName.isEmpty() ? identity.TableName() : givenName;
+    if (name.isEmpty()) name = className;
+    if (!identity.UserSchema().isEmpty()) side.userSchema = identity.UserSchema();
+    SetObjectName(table, givenObjectName.isEmpty()
+                             ? (identity.ObjectName().isEmpty() ? name : identity.ObjectName())
+                             : givenObjectName);
+    // The object name keeps its accented letters; the physical name does not.
+    table.SetName(modGlobal::ReplaceAccents(name));
+    side.description = identity.TableDescription();
     side.version = identity.Version();
+    SetIdentityValues(table, identity);
 
-    // The library's own columns of every table come first: the key and the
-    // signature of the last change of the row.
-    const auto columns = table.Columns();
-    clsDefColumnsInternal::AddInternal(*columns, QStringLiteral("OID"), modGlobal::GetOIDDataType(), 0, {}, {}, true,
-                                       {}, {});
-    clsDefColumnsInternal::AddInternal(*columns, QStringLiteral("vy_Signature"), modGlobal::GetSignatureDataType(), 0,
-                                       {}, {}, false, {}, {});
-    definition->DefineStructure(*columns, *side.indexes, *side.references);
-
-    std::shared_ptr<itfSetData> setData;
-    definition->DefineDefaultData(setData);
-    side.setData = setData;
+    const QString parentName = table.ParentObjectName();
+    if (!parentName.isEmpty()) {
+        if (!tables->Exist(parentName)) {
+            modGlobal::RaiseLibraryError(&table, krxrMissingTable,
+                                         QStringLiteral("Definire la Tabella [") + parentName
+                                             + QStringLiteral("] prima della Tabella [") + table.ObjectName()
+                                             + QLatin1Char(']'));
+        }
+        SetParentTable(table, tables->Item(com::Variant(parentName)));
+    }
+    ResetStructureDefaults(table);
+    table.Columns()->setAutoApplyDefinitions(applyNow);
+    side.references->setAutoCompleteDefinitions(applyNow);
+    definition->DefineStructure(*table.Columns(), *side.indexes, *side.references);
+    SetCurrentGroupName(table, {});
+    std::shared_ptr<itfSetData> notified = side.setData;
+    definition->DefineDefaultData(notified);
+    side.setData = notified;
+    AssignProgressiveID(table);
+    AddSystemColumns(table);
+    ValidateInheritanceDefinition(table);
+    if (applyNow) AddOIDIndexes(table);
 }
 
 std::shared_ptr<clsDatabase> clsTable::Database() const { return db().database.lock(); }
@@ -115,7 +132,7 @@ std::shared_ptr<clsDefColumn> clsTable::OIDColumn() const { return Columns()->It
 
 QString clsTable::OIDColumnName(bool complete) const
 {
-    const QString name = QStringLiteral("OID");
+    const QString name = Columns()->OIDColumnName();
     return complete ? ObjectName() + QLatin1Char('.') + name : name;
 }
 
@@ -178,9 +195,9 @@ void clsTable::addEventListener(const std::shared_ptr<TableEventsListener> &list
 
 void clsTableInternal::RaiseOnDataChanged(clsTable &table, const std::shared_ptr<clsDataSource> &dataSource)
 {
-    modGlobal::ClearError();
+    kestrel::SavedErrorScope scope;
     for (const auto &weak : table.db().listeners) {
-        if (const auto listener = weak.lock()) listener->OnDataChanged(dataSource);
+        if (const auto listener = weak.lock()) scope.run([&] { listener->OnDataChanged(dataSource); });
     }
-    if (modGlobal::HasSavedError()) modGlobal::RaiseSavedError();
+    scope.raiseIfFailed();
 }

@@ -5,10 +5,12 @@
 // objects elsewhere (a local file); index names follow the naming rules, so
 // a later check finds what an earlier one made.
 
+#include "definitions/clsDefIndexesInternal_p.h"
 #include "table/clsTable.h"
 
 #include "connection/clsConnection.h"
 #include "connection/itfCustomConnection.h"
+#include "connection/modGlobal_catalog.h"
 #include "connection/modGlobal_recordset.h"
 #include "database/clsDatabase.h"
 #include "datasource/clsDataSource.h"
@@ -17,7 +19,6 @@
 #include "definitions/clsDefIndexes.h"
 #include "definitions/itfDefTable.h"
 #include "table/clsTableInternal_p.h"
-#include "util/modGlobal_catalog.h"
 #include "util/modGlobal_names.h"
 #include "util/modGlobal_sql.h"
 #include "util/modGlobal_types.h"
@@ -39,17 +40,17 @@ QString columnNameForSql(const QString &name, Kestrel_DatabaseType kind)
     return name;
 }
 
-/// The physical columns the declaration manages: every column but the key
-/// (created apart as the auto-increment column) and the custom ones (which
-/// are expressions, not stored data).
+/// The physical columns the declaration manages: every column but the
+/// auto-increment key (created apart) and the custom ones (which are
+/// expressions, not stored data). A key the table class declared itself is
+/// an ordinary column.
 std::vector<std::shared_ptr<clsDefColumn>> storedColumns(const clsTable &table)
 {
     std::vector<std::shared_ptr<clsDefColumn>> columns;
     const auto all = table.Columns();
     for (int i = 1; i <= all->Count(); ++i) {
         auto column = all->Item(i);
-        if (column->CustomField() || column->Name().compare(table.OIDColumnName(), Qt::CaseInsensitive) == 0)
-            continue;
+        if (column->CustomField() || column->QueryField() || column->Autoincrement()) continue;
         columns.push_back(column);
     }
     return columns;
@@ -109,7 +110,9 @@ bool clsTable::DB_CheckUpdate(clsConnection &connection, QString &checkedTables)
     const auto columns = storedColumns(*this);
     if (created) {
         if (directSql) {
-            QStringList definitions{OIDColumnName() + QLatin1Char(' ') + modGlobal::GetAutoincFieldTypeForSQL(kind)};
+            QStringList definitions;
+            if (OIDColumn()->Autoincrement())
+                definitions.append(OIDColumnName() + QLatin1Char(' ') + modGlobal::GetAutoincFieldTypeForSQL(kind));
             for (const auto &column : columns) definitions.append(columnDefinition(*column, kind, false));
             connection.ExecuteQueryDirectEx(QStringLiteral("CREATE TABLE ") + qualified + QStringLiteral(" (")
                                                 + definitions.join(QStringLiteral(", ")) + QLatin1Char(')'),
@@ -118,12 +121,14 @@ bool clsTable::DB_CheckUpdate(clsConnection &connection, QString &checkedTables)
             const ado::CatalogPtr catalog = modGlobal::CatalogSource(connection).catalog();
             auto table = ado::Table::create();
             table->setName(Name());
-            auto key = ado::Column::create();
-            key->setParentCatalog(catalog);
-            key->setName(OIDColumnName());
-            key->setType(ado::adInteger);
-            key->Properties()->Item(QStringLiteral("Autoincrement"))->setValue(true);
-            table->Columns()->Append(com::Variant(key));
+            if (OIDColumn()->Autoincrement()) {
+                auto key = ado::Column::create();
+                key->setParentCatalog(catalog);
+                key->setName(OIDColumnName());
+                key->setType(ado::adInteger);
+                key->Properties()->Item(QStringLiteral("Autoincrement"))->setValue(true);
+                table->Columns()->Append(com::Variant(key));
+            }
             for (const auto &column : columns) table->Columns()->Append(com::Variant(catalogColumn(*column, kind, catalog)));
             catalog->Tables()->Append(com::Variant(table));
         }
@@ -148,12 +153,14 @@ bool clsTable::DB_CheckUpdate(clsConnection &connection, QString &checkedTables)
     const auto indexes = Indexes();
     for (int i = 1; i <= indexes->Count(); ++i) {
         const auto index = indexes->Item(i);
+        // The key is the table's primary key, made with the table.
+        if (index->Primary()) continue;
         const QString found = directSql ? modGlobal::GetSchemaIndexName(connection, *index, UserSchema())
                                         : modGlobal::GetCatalogIndexName(modGlobal::CatalogSource(connection), *index);
         if (!found.isEmpty()) continue;
         const QString name = modGlobal::GetIndexName(Name(), index->Name());
         QStringList physicalColumns;
-        for (const QString &c : index->PhysicalColumns()) physicalColumns.append(columnNameForSql(c, kind));
+        for (const QString &c : clsDefIndexInternal::PhysicalColumns(*index)) physicalColumns.append(columnNameForSql(c, kind));
         connection.ExecuteQueryDirectEx(QStringLiteral("CREATE ") + (index->Unique() ? QStringLiteral("UNIQUE ") : QString())
                                             + QStringLiteral("INDEX ") + name + QStringLiteral(" ON ") + qualified
                                             + QStringLiteral(" (") + physicalColumns.join(QStringLiteral(", "))

@@ -5,7 +5,7 @@
 
 #include "table/queryTranslatorState_p.h"
 
-#include "util/modGlobal_segments.h"
+#include "definitions/modGlobal_segments.h"
 #include "util/modGlobal_sql.h"
 
 #include "com/Runtime.h"

@@ -6,7 +6,7 @@
 
 #include "table/queryTranslatorState_p.h"
 
-#include "util/modGlobal_criteria.h"
+#include "definitions/modGlobal_criteria.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 

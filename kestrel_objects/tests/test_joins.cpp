@@ -3,7 +3,8 @@
 // or another column; as texts per DBMS kind and as joins run on real SQLite
 // and MariaDB databases.
 
-#include "util/modGlobal_joins.h"
+#include "definitions/modGlobal_joins.h"
+#include "table/clsTableInternal_p.h"
 
 #include "util/modGlobal_errors.h"
 
@@ -30,7 +31,7 @@ std::shared_ptr<clsTable> makeClienti()
     cols->Add(QStringLiteral("Zona"), krxdText, 2);
     cols->Add(QStringLiteral("Numero"), krxdText, 3);
     cols->Add(QStringLiteral("Progressivo"), krxdInteger, 3);
-    cols->Add(QStringLiteral("Nome"), krxdText, 20, {}, {}, false);
+    cols->Add(QStringLiteral("Nome"), krxdText, 20, {}, {}, krulUserMissingParam, krulUserMissingParam, krulUserMissingParam, false);
     cols->Add(QStringLiteral("CodiceCliente"), krxdText, 0, QStringLiteral("Zona & Numero"));
     cols->Add(QStringLiteral("CodiceProgressivo"), krxdText, 0, QStringLiteral("Zona & Progressivo"));
     cols->Add(QStringLiteral("CodiceItalia"), krxdText, 0, QStringLiteral("'IT' & Numero"));
@@ -45,7 +46,7 @@ std::shared_ptr<clsTable> makeOrdini()
     clsTableInternal::SetObjectName(*table, QStringLiteral("Ordini"));
     clsTableInternal::SetProgressiveID(*table, 7);
     table->Columns()->Add(QStringLiteral("CodCli"), krxdText, 5);
-    table->Columns()->Add(QStringLiteral("Importo"), krxdInteger, 0, {}, {}, false);
+    table->Columns()->Add(QStringLiteral("Importo"), krxdInteger, 0, {}, {}, krulUserMissingParam, krulUserMissingParam, krulUserMissingParam, false);
     return table;
 }
 
@@ -173,6 +174,41 @@ TEST_F(Joins, RelationsOfPlainColumns)
     EXPECT_EQ(relation(*codice, nullptr, Variant("1,2"), krxtODBC), QStringLiteral("Codice='1,2  '"));
 }
 
+TEST_F(Joins, AListIsReadValueByValueAndNothingElseReachesTheCriterion)
+{
+    const auto num = articoli("Num");
+    const auto codice = articoli("Codice");
+    struct Case {
+        bool numeric;
+        const char *list;
+        const char *odbc;  // the criterion on MariaDB; null: refused
+    };
+    const Case cases[] = {
+        {true, "1, 2 ,3", "Num IN (1,2,3)"},
+        {true, "1,2);DROP TABLE Articoli;--", nullptr},
+        {true, "1,'2'", "Num IN (1,2)"},
+        {true, "1,,2", nullptr},
+        {true, "1,2,x", nullptr},
+        {false, "'l''uno', 'b\\'", "Codice IN ('l''uno','b\\\\')"},
+        {false, "'a');DROP TABLE Articoli;--','b'", nullptr},
+        {false, "'a','b", nullptr},
+        {false, "'a' 'b','c'", nullptr},
+    };
+
+    for (const Case &c : cases) {
+        const clsDefColumn &column = c.numeric ? *num : *codice;
+        const Variant list{QString::fromLatin1(c.list)};
+        if (c.odbc) {
+            EXPECT_EQ(relation(column, nullptr, list, krxtODBC), QString::fromLatin1(c.odbc)) << c.list;
+            continue;
+        }
+        const com::ComError refused = raisedError([&] { relation(column, nullptr, list, krxtODBC); });
+        EXPECT_EQ(refused.number(), modGlobal::kErrorBase + krxrInvalidArgument) << c.list;
+        EXPECT_TRUE(refused.description().contains(QStringLiteral("per il campo [") + column.Name() + QLatin1Char(']')))
+            << c.list;
+    }
+}
+
 TEST_F(Joins, FailuresNameTheColumnOrTheRoutine)
 {
     const auto num = articoli("Num");
@@ -182,7 +218,7 @@ TEST_F(Joins, FailuresNameTheColumnOrTheRoutine)
     EXPECT_TRUE(missing.description().endsWith(QStringLiteral("specificare [p_colRef] oppure [p_vntReferencedOID]")));
 
     // A definition stored but never applied can name what the table lacks.
-    art->Columns()->SetAutoApplyDefinitions(false);
+    art->Columns()->setAutoApplyDefinitions(false);
     const auto broken = art->Columns()->Add(QStringLiteral("Rotto"), krxdText, 5, QStringLiteral("Nope & Code"));
     const com::ComError segment = raisedError([&] { match(*broken, Variant("x"), krxtMSJet, false, false); });
     EXPECT_EQ(segment.number(), modGlobal::kMessageErrorNumber);

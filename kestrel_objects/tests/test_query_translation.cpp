@@ -4,7 +4,7 @@
 
 #include "table/queryTranslator_p.h"
 
-#include "util/modGlobal_criteria.h"
+#include "definitions/modGlobal_criteria.h"
 
 #include "com/ComError.h"
 

@@ -9,17 +9,18 @@
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
 #include "database/clsTables.h"
+#include "database/modGlobal_schemaSource.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumnInternal_p.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefIndexes.h"
+#include "definitions/clsDefIndexesInternal_p.h"
 #include "definitions/clsDefReferences.h"
 #include "definitions/clsDefTableIdentity.h"
 #include "definitions/clsItemPresentation.h"
 #include "definitions/itfDefTable.h"
 #include "table/clsTable.h"
 #include "util/modGlobal_errors.h"
-#include "util/modGlobal_schemaSource.h"
 
 #include "ado/engine/Engine.h"
 #include "com/ComError.h"
@@ -65,6 +66,24 @@ public:
         col.Add(QStringLiteral("Sconto"), krxdSingle);
         inx.Add(QStringLiteral("Nome"), true, QStringLiteral("Nome"));
         inx.setDisableDBIndexesIntegrity(true);
+    }
+};
+
+/// The suppliers the articles' multiple reference leads to.
+class FornitoriDeclaration final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override
+    {
+        identity.setTableName(QStringLiteral("Fornitori"));
+        identity.setObjectName(QStringLiteral("tblFornitori"));
+        identity.setDescription(QStringLiteral("Fornitori"));
+    }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &) override
+    {
+        col.Add(QStringLiteral("Codice"), krxdText, 10);
+        col.Add(QStringLiteral("RagioneSociale"), krxdText, 60);
+        col.Add(QStringLiteral("Citta"), krxdText, 40);
+        inx.Add(QStringLiteral("Codice"), true, QStringLiteral("Codice"));
     }
 };
 
@@ -127,7 +146,7 @@ QString fixture(const QString &name) { return readFile(kFixtures + QLatin1Char('
 QString databaseText()
 {
     QString text = fixture(QStringLiteral("DefineDatabase.cpp"));
-    for (const char *table : {"tblListini", "tblCatalogo"}) {
+    for (const char *table : {"tblListini", "tblFornitori", "tblCatalogo"}) {
         const QString file = QString::fromLatin1(table) + QStringLiteral(".h");
         text += QStringLiteral("\r\n// ----------\r\n// START CASS: ") + file + QStringLiteral("\r\n\r\n") + fixture(file)
             + QStringLiteral("\r\n// END CLASS\r\n// ---------\r\n");
@@ -139,6 +158,7 @@ std::shared_ptr<clsDatabase> shop()
 {
     auto db = clsDatabase::Create(QStringLiteral("Negozio"));
     db->AddTable(std::make_shared<ListiniDeclaration>());
+    db->AddTable(std::make_shared<FornitoriDeclaration>());
     db->AddTable(std::make_shared<CatalogoDeclaration>());
     return db;
 }
@@ -175,7 +195,7 @@ TEST_F(SchemaSource, EachTableIsWrittenAsTheClassThatDeclaresIt)
 {
     const auto db = shop();
 
-    for (const char *table : {"tblListini", "tblCatalogo"}) {
+    for (const char *table : {"tblListini", "tblFornitori", "tblCatalogo"}) {
         const QString name = QString::fromLatin1(table);
         EXPECT_EQ(tableText(*db->Tables()->Item(Variant(name))), fixture(name + QStringLiteral(".h"))) << table;
     }
@@ -257,7 +277,7 @@ TEST_F(SchemaSource, TheWrittenClassesBuildTheSamePhysicalTables)
 
     const QStringList built = physicalStructure(path(QStringLiteral("generated.sqlite")));
     EXPECT_EQ(built, physicalStructure(path(QStringLiteral("original.sqlite"))));
-    ASSERT_EQ(built.size(), 2 + 4 + 2) << built.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(built.size(), 2 + 4 + 3) << built.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(built.filter(QStringLiteral("Quantità")).size() == 1) << "the column keeps its accented name";
     EXPECT_TRUE(built.contains(QStringLiteral("tblCatalogo:Catalogo|Catalogo \"articoli\" in vendita|2.5")))
         << built.join(QLatin1Char('\n')).toStdString();
@@ -267,13 +287,14 @@ TEST_F(SchemaSource, TheCompiledClassIsTheTablesOwn)
 {
     auto db = clsDatabase::Create(QStringLiteral("Negozio"));
     db->AddTable(std::make_shared<ListiniDeclaration>());
+    db->AddTable(std::make_shared<FornitoriDeclaration>());
 
     const auto table = db->AddTable(std::make_shared<tblCatalogo>());
 
     EXPECT_EQ(table->Name(), QStringLiteral("Catalogo"));
     EXPECT_EQ(table->Version(), 2.5);
     EXPECT_NE(table->SetDataObject(), nullptr) << "the class receives its table's data events";
-    EXPECT_EQ(table->Indexes()->Item(3)->PhysicalColumns(), QStringList({QStringLiteral("OID_Listino"),
+    EXPECT_EQ(clsDefIndexInternal::PhysicalColumns(*table->Indexes()->Item(3)), QStringList({QStringLiteral("OID_Listino"),
                                                                           QStringLiteral("Attivo")}));
 }
 
@@ -383,17 +404,18 @@ TEST_F(SchemaSource, SystemColumnsAreLeftOutUnlessTheTableDeclaredThem)
 {
     const auto table = declare({}, [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &ref) {
         col.Add(QStringLiteral("Codice"), krxdText, 10);
-        ref.Add(QStringLiteral("Listino"), QStringLiteral("tblListini"));
+        ref.Add(QStringLiteral("Listino"), QStringLiteral("Prova"));
     });
     const auto key = table->Columns()->Item(QStringLiteral("OID"));
     clsDefColumnInternal::SetSystemFieldCustom(*key, true);
 
     const QStringList columns = linesOf(tableText(*table)).filter(QStringLiteral("p_objCol.Add("));
 
-    EXPECT_EQ(columns, QStringList({QStringLiteral("\t\tp_objCol.Add(QStringLiteral(\"OID\"), Kestrel_DataType::")
-                                        + modGlobal::GetDataTypeMemberName(key->dataType()) + QStringLiteral(", 0, {});"),
-                                    QStringLiteral("\t\tp_objCol.Add(QStringLiteral(\"Codice\"), "
-                                                   "Kestrel_DataType::krxdText, 10, {});")}))
+    // The table adds its key after the columns its class declares.
+    EXPECT_EQ(columns, QStringList({QStringLiteral("\t\tp_objCol.Add(QStringLiteral(\"Codice\"), "
+                                                   "Kestrel_DataType::krxdText, 10, {});"),
+                                    QStringLiteral("\t\tp_objCol.Add(QStringLiteral(\"OID\"), Kestrel_DataType::")
+                                        + modGlobal::GetDataTypeMemberName(key->dataType()) + QStringLiteral(", 0, {});")}))
         << "vy_Signature and the reference's OID_Listino are the library's";
 }
 

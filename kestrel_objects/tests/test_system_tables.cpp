@@ -5,9 +5,9 @@
 
 #include "multiuser_fixture.h"
 
+#include "connection/modGlobal_catalog.h"
 #include "database/clsTables.h"
 #include "definitions/clsDefIndexes.h"
-#include "util/modGlobal_catalog.h"
 #include "util/modGlobal_names.h"
 
 using com::Variant;
@@ -48,6 +48,8 @@ TEST_P(SystemTables, TheCheckCreatesEveryTableWithItsColumnsAndUniqueIndexes)
             EXPECT_TRUE(modGlobal::ExistSchemaColumn(*cn, name, column)) << e.table << "." << column.toStdString();
         const auto indexes = table(name)->Indexes();
         for (int i = 1; i <= indexes->Count(); ++i) {
+            // The key index stands for the primary key the table is created with.
+            if (indexes->Item(i)->Primary()) continue;
             QString found;
             bool unique = false;
             EXPECT_TRUE(modGlobal::ExistCatalogIndex(modGlobal::CatalogSource(*cn), name,

@@ -1,6 +1,5 @@
 #include "util/modGlobal_sql.h"
 
-#include "definitions/clsDefTableIdentity.h"
 #include "util/blankTrim_p.h"
 #include "util/modOSWinUtil.h"
 #include "util/sqlDialect_p.h"
@@ -55,6 +54,14 @@ double roundTo(double x, int decimals)
     return double(scaled) / std::pow(10.0, decimals);
 }
 
+/// Blob, GUID, user-defined and unknown types: a number or a Boolean as it
+/// reads, anything else a text literal escaped as the dialect's texts are.
+QString otherTypeLiteral(const com::Variant &value, Kestrel_DatabaseType dbType)
+{
+    if (value.isNumericType()) return textOf(value);
+    return QuoteSQLText(textOf(value), dbType);
+}
+
 double truncateTo(double x, int decimals) { return modOSWinUtil::TruncateDecimals(com::Variant(x), int16_t(decimals)); }
 
 } // namespace
@@ -97,8 +104,7 @@ QString FormatValueForQuery(const com::Variant &value, Kestrel_DataType dataType
         return FormatDateForSQL(value.toDate(), time, date, dbType);
     }
     default:
-        // Blob, GUID, user-defined and unknown types: texts quoted, anything else as it reads.
-        return value.isString() ? QuoteSQLString(value.rawString()) : textOf(value);
+        return otherTypeLiteral(value, dbType);
     }
 }
 
@@ -107,6 +113,11 @@ QString QuoteSQLString(const QString &text)
     QString quoted = text;
     quoted.replace(QLatin1Char('\''), QLatin1String("''"));
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+QString QuoteSQLText(const QString &text, Kestrel_DatabaseType dbType)
+{
+    return QuoteSQLString(kestrel::applyEscapes(text, kestrel::sqlDialect(dbType).textEscapes));
 }
 
 QString FormatNumberForSQL(double number)
@@ -159,7 +170,7 @@ QString FormatQueryParameter(const com::Variant &value, Kestrel_DataType dataTyp
     if (modOSWinUtil::IsNullOrEmpty(value)) return kNull;
     switch (dataType) {
     case krxdUserDefined:
-        return value.isString() ? QuoteSQLString(value.rawString()) : textOf(value);
+        return otherTypeLiteral(value, dbType);
     case krxdDate: case krxdDateTime: {
         const com::Variant cleaned = cleanDateText(value);
         if (useSQLANSI) {
@@ -366,15 +377,6 @@ int16_t FindFieldValuePair(const QString &name, const com::Variant &pairs)
         if (element.isString() && element.rawString() == name) return int16_t(i);
     }
     return -1;
-}
-
-QString GetDefObjectName(const clsDefTableIdentity &identity, const QString &givenName, const QString &defaultName,
-                         const QString &alternativeName)
-{
-    for (const QString &name : {givenName, identity.ObjectName(), alternativeName, identity.TableName()}) {
-        if (!name.isEmpty()) return name;
-    }
-    return defaultName;
 }
 
 } // namespace modGlobal

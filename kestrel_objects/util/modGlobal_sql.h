@@ -12,8 +12,6 @@
 
 #include <cstdint>
 
-class clsDefTableIdentity;
-
 namespace modGlobal {
 
 /// The SQL literal of a value for a column of `dataType`: "NULL" for no value
@@ -25,6 +23,10 @@ QString FormatValueForQuery(const com::Variant &value, Kestrel_DataType dataType
                             const QString &wildcard = QStringLiteral("%"), bool noEscape = false);
 /// "'" + text with every "'" doubled + "'".
 QString QuoteSQLString(const QString &text);
+/// A text as a literal of the DBMS: quotes doubled and the escapes the DBMS
+/// reads inside every literal (MySQL's backslash), so that no value can close
+/// the literal early or lose a character.
+QString QuoteSQLText(const QString &text, Kestrel_DatabaseType dbType);
 /// The number with up to 11 decimals, "." as decimal point, no trailing zeros.
 QString FormatNumberForSQL(double number);
 /// The date literal of the DBMS: date only (also when neither flag is set),
@@ -81,10 +83,5 @@ QString JoinQualifiedName(const QString &prefix, const QString &name);
 /// The index of `name` among the names of an array of alternating names and
 /// values (even offsets from its lower bound), or -1.
 int16_t FindFieldValuePair(const QString &name, const com::Variant &pairs);
-/// The name an object of a table class goes by: the first non-empty of
-/// `givenName`, the identity's ObjectName, `alternativeName` and the
-/// identity's TableName; `defaultName` when all are empty.
-QString GetDefObjectName(const clsDefTableIdentity &identity, const QString &givenName, const QString &defaultName,
-                         const QString &alternativeName);
 
 } // namespace modGlobal

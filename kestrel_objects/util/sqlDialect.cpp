@@ -6,6 +6,7 @@ namespace {
 
 using namespace adodb;
 using CreatedText = SqlDialect::CreatedText;
+using Creation = SqlDialect::Creation;
 
 // SQL Server's LIKE takes "[" and "%" literally only inside brackets.
 constexpr TextEscape kBracketWildcards[] = {{"[", "[[]"}, {"%", "[%]"}};
@@ -16,6 +17,10 @@ constexpr TextEscape kBackslashAlways[] = {{"\\", "\\\\"}};
 // strings take a backslash literally and whose LIKE reads it through the
 // ESCAPE clause only.
 constexpr TextEscape kBackslashLikeEscapes[] = {{"\\", "\\\\"}, {"_", "\\_"}, {"%", "\\%"}};
+
+constexpr const char *kDataSource = "Data Source=";
+constexpr const char *kMySqlFoundRowsHint = "\r\nATTENZIONE: con ODBC che accede a MySQL nella stringa di connessione "
+                                            "potrebbe essere necessario aggiungere ;OPTION=3";
 
 // The ODBC escape forms of dates, which SQL Server and ODBC drivers read.
 constexpr const char *kOdbcDate = "{d '{Y}-{M}-{D}'}";
@@ -50,6 +55,10 @@ constexpr SqlDialect kMSSQL = {
     .defaultUserDefined = nullptr,
     .notNullOnNewNonTextOnly = false,
     .autoincKey = "INT IDENTITY(1,1) NOT NULL",
+    .foreignKeysByRebuild = false,
+    .foreignKeyNamesRelatedColumns = false,
+    .dropForeignKey = " DROP CONSTRAINT ",
+    .deleteSubqueryNeedsDerivedTable = false,
     .textEscapes = {},
     .wildcardEscapes = kBracketWildcards,
     .likeEscapeClause = "",
@@ -64,6 +73,19 @@ constexpr SqlDialect kMSSQL = {
     .concatOperator = " + ",
     .nameOpen = "[",
     .nameClose = "]",
+    // A string without a source names a database of the local server.
+    .sourcePrefix = "Data Source=(local); Initial Catalog=",
+    .transactions = true,
+    // SQL Server hands the identity back with the insert.
+    .identityKnownAfterInsert = true,
+    .deleteStar = false,
+    .idleReleasesReadLocks = false,
+    .indexSchemaByName = true,
+    .rowUpdateRetryHint = nullptr,
+    .creation = Creation::SqlServerDatabase,
+    .sqlLogins = false,
+    .autoincKeyByCatalog = false,
+    .autoincKeyBySequence = false,
     .rowLimit = SqlDialect::RowLimit::Top,
     .iifAsCase = true,
     .decode = SqlDialect::Decode::Case,
@@ -100,6 +122,10 @@ constexpr SqlDialect kJet351 = {
     .defaultUserDefined = nullptr,
     .notNullOnNewNonTextOnly = false,
     .autoincKey = "AUTOINCREMENT",
+    .foreignKeysByRebuild = false,
+    .foreignKeyNamesRelatedColumns = false,
+    .dropForeignKey = " DROP CONSTRAINT ",
+    .deleteSubqueryNeedsDerivedTable = false,
     .textEscapes = {},
     .wildcardEscapes = {},
     .likeEscapeClause = "",
@@ -114,6 +140,19 @@ constexpr SqlDialect kJet351 = {
     .concatOperator = " & ",
     .nameOpen = "[",
     .nameClose = "]",
+    .sourcePrefix = kDataSource,
+    // Jet 3.51's provider has no transactions.
+    .transactions = false,
+    // A local file is written through the cursor that reads the new key at once.
+    .identityKnownAfterInsert = true,
+    .deleteStar = true,
+    .idleReleasesReadLocks = true,
+    .indexSchemaByName = true,
+    .rowUpdateRetryHint = nullptr,
+    .creation = Creation::Catalog,
+    .sqlLogins = false,
+    .autoincKeyByCatalog = false,
+    .autoincKeyBySequence = false,
     .rowLimit = SqlDialect::RowLimit::Top,
     .iifAsCase = false,
     .decode = SqlDialect::Decode::NestedIif,
@@ -130,6 +169,7 @@ constexpr SqlDialect kJet = [] {
     d.kind = krxtMSJet;
     d.createdText = CreatedText::AsUnicodeText;
     d.createdBooleanType = adBoolean;
+    d.transactions = true;
     return d;
 }();
 
@@ -160,6 +200,12 @@ constexpr SqlDialect kODBC = {
     .defaultUserDefined = nullptr,
     .notNullOnNewNonTextOnly = false,
     .autoincKey = "INT AUTO_INCREMENT PRIMARY KEY",
+    // MySQL names the related columns always, drops a key as a FOREIGN KEY and
+    // cannot delete from a table a subquery of the DELETE reads.
+    .foreignKeysByRebuild = false,
+    .foreignKeyNamesRelatedColumns = true,
+    .dropForeignKey = " DROP FOREIGN KEY ",
+    .deleteSubqueryNeedsDerivedTable = true,
     .textEscapes = kBackslashAlways,
     .wildcardEscapes = kBackslashLikeEscapes,
     // MySQL's LIKE escapes with a backslash by default.
@@ -176,6 +222,21 @@ constexpr SqlDialect kODBC = {
     .concatOperator = " || ",
     .nameOpen = "",
     .nameClose = "",
+    .sourcePrefix = kDataSource,
+    .transactions = true,
+    .identityKnownAfterInsert = false,
+    .deleteStar = false,
+    .idleReleasesReadLocks = false,
+    // ODBC's statistics call, behind the index rowset, takes no index name.
+    .indexSchemaByName = false,
+    // The MySQL driver counts changed rows, not matched ones, unless told otherwise; an
+    // update that writes the values already there then looks refused.
+    .rowUpdateRetryHint = kMySqlFoundRowsHint,
+    // The server makes the database; its users get rights and passwords through SQL.
+    .creation = Creation::ServerDatabase,
+    .sqlLogins = true,
+    .autoincKeyByCatalog = false,
+    .autoincKeyBySequence = false,
     // MySQL knows neither TOP nor FIRST: the limit closes the statement.
     .rowLimit = SqlDialect::RowLimit::Limit,
     .iifAsCase = true,
@@ -214,6 +275,10 @@ constexpr SqlDialect kOracle = {
     .notNullOnNewNonTextOnly = true,
     // A sequence and a BEFORE INSERT trigger fill the column.
     .autoincKey = "NUMBER(10) DEFAULT (0)",
+    .foreignKeysByRebuild = false,
+    .foreignKeyNamesRelatedColumns = false,
+    .dropForeignKey = " DROP CONSTRAINT ",
+    .deleteSubqueryNeedsDerivedTable = false,
     .textEscapes = {},
     .wildcardEscapes = {},
     .likeEscapeClause = "",
@@ -229,6 +294,18 @@ constexpr SqlDialect kOracle = {
     .concatOperator = " || ",
     .nameOpen = "",
     .nameClose = "",
+    .sourcePrefix = kDataSource,
+    .transactions = true,
+    .identityKnownAfterInsert = false,
+    .deleteStar = false,
+    .idleReleasesReadLocks = false,
+    .indexSchemaByName = true,
+    .rowUpdateRetryHint = nullptr,
+    .creation = Creation::Catalog,
+    .sqlLogins = false,
+    .autoincKeyByCatalog = false,
+    // Oracle numbers keys through a sequence and a trigger.
+    .autoincKeyBySequence = true,
     .rowLimit = SqlDialect::RowLimit::Rownum,
     .iifAsCase = true,
     .decode = SqlDialect::Decode::AsWritten,
@@ -272,6 +349,12 @@ constexpr SqlDialect kSQLite = {
     .notNullOnNewNonTextOnly = false,
     // Only this form makes the key the row id that SQLite numbers itself.
     .autoincKey = "INTEGER PRIMARY KEY AUTOINCREMENT",
+    // SQLite has no ALTER TABLE ADD CONSTRAINT: keys come with the table, so the
+    // catalog rebuilds it (rows kept) to add or drop one.
+    .foreignKeysByRebuild = true,
+    .foreignKeyNamesRelatedColumns = false,
+    .dropForeignKey = "",
+    .deleteSubqueryNeedsDerivedTable = false,
     .textEscapes = {},
     .wildcardEscapes = kBackslashLikeEscapes,
     .likeEscapeClause = " ESCAPE '\\'",
@@ -290,6 +373,19 @@ constexpr SqlDialect kSQLite = {
     // Brackets, unlike double quotes, never turn an unknown name into a text.
     .nameOpen = "[",
     .nameClose = "]",
+    .sourcePrefix = kDataSource,
+    .transactions = true,
+    // A local file is written through the cursor that reads the new key at once.
+    .identityKnownAfterInsert = true,
+    .deleteStar = false,
+    .idleReleasesReadLocks = false,
+    .indexSchemaByName = true,
+    .rowUpdateRetryHint = nullptr,
+    .creation = Creation::Catalog,
+    .sqlLogins = false,
+    // ALTER TABLE cannot add a key column; the catalog rebuilds the table.
+    .autoincKeyByCatalog = true,
+    .autoincKeyBySequence = false,
     .rowLimit = SqlDialect::RowLimit::Limit,
     // SQLite has iif() of its own.
     .iifAsCase = false,
@@ -325,6 +421,10 @@ constexpr SqlDialect kOther = {
     .defaultUserDefined = nullptr,
     .notNullOnNewNonTextOnly = false,
     .autoincKey = nullptr,
+    .foreignKeysByRebuild = false,
+    .foreignKeyNamesRelatedColumns = false,
+    .dropForeignKey = " DROP CONSTRAINT ",
+    .deleteSubqueryNeedsDerivedTable = false,
     .textEscapes = {},
     .wildcardEscapes = {},
     .likeEscapeClause = "",
@@ -339,6 +439,17 @@ constexpr SqlDialect kOther = {
     .concatOperator = " || ",
     .nameOpen = "",
     .nameClose = "",
+    .sourcePrefix = kDataSource,
+    .transactions = true,
+    .identityKnownAfterInsert = false,
+    .deleteStar = false,
+    .idleReleasesReadLocks = false,
+    .indexSchemaByName = true,
+    .rowUpdateRetryHint = nullptr,
+    .creation = Creation::Catalog,
+    .sqlLogins = false,
+    .autoincKeyByCatalog = false,
+    .autoincKeyBySequence = false,
     .rowLimit = SqlDialect::RowLimit::First,
     .iifAsCase = false,
     .decode = SqlDialect::Decode::AsWritten,

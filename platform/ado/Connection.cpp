@@ -1,5 +1,6 @@
 #include "Connection.h"
 
+#include "access_p.h"
 #include "connection_p.h"
 #include "recordset_p.h"
 
@@ -12,6 +13,7 @@ namespace ado {
 
 using com::ComError;
 using com::Variant;
+using detail::Access;
 
 namespace detail {
 
@@ -233,6 +235,7 @@ std::vector<ConnectionEntry> splitConnectionString(const QString &text)
         ConnectionEntry e;
         e.key = (eq < 0 ? part : part.left(eq)).trimmed();
         e.value = eq < 0 ? QString() : part.mid(eq + 1).trimmed();
+        e.bare = eq < 0;
         out.push_back(e);
     }
     return out;
@@ -252,6 +255,29 @@ QString takeEntry(std::vector<ConnectionEntry> &entries, std::initializer_list<c
         }
     }
     return value;
+}
+
+QString takeArchiveFile(std::vector<ConnectionEntry> &entries)
+{
+    static const char *const kFileKeys[] = {"Data Source", "Database", "File", "DSN"};
+    QString file;
+    bool named = false;
+    for (auto it = entries.begin(); it != entries.end();) {
+        bool fileKey = it->bare;
+        for (const char *k : kFileKeys) fileKey |= it->key.compare(QLatin1String(k), Qt::CaseInsensitive) == 0;
+        if (!fileKey) {
+            ++it;
+            continue;
+        }
+        const QString value = it->bare ? it->key : it->value;
+        if (named && value != file)
+            raiseAdo(AdoErrors::kInvalidArgument, QStringLiteral("ADODB.Connection"),
+                     QStringLiteral("the connection string names the database file more than once"));
+        file = value;
+        named = true;
+        it = entries.erase(it);
+    }
+    return file;
 }
 
 bool isSqliteProvider(const QString &provider)
@@ -323,6 +349,7 @@ void Connection::Open(const QString &connectionString, const QString &userID, co
     engine::OpenParams params;
     params.readOnly = (d->mode & adModeReadWrite) == adModeRead;
     params.connectTimeout = d->connectionTimeout;
+    params.commandTimeout = d->commandTimeout;
     // Credentials passed apart win over those in the string.
     QString user = takeEntry(entries, {"User ID", "UID"});
     if (!userID.isEmpty()) user = userID;
@@ -334,7 +361,7 @@ void Connection::Open(const QString &connectionString, const QString &userID, co
     std::unique_ptr<engine::Connection> eng;
     try {
         if (detail::isSqliteProvider(provider)) {
-            params.database = takeEntry(entries, {"Data Source", "Database", "File"});
+            params.database = detail::takeArchiveFile(entries);
             const QString busy = takeEntry(entries, {"Busy Timeout"});
             if (!busy.isEmpty()) params.busyTimeoutMs = busy.toInt();
             d->defaultDatabase = params.database;
@@ -345,7 +372,7 @@ void Connection::Open(const QString &connectionString, const QString &userID, co
             QStringList parts;
             for (const detail::ConnectionEntry &e : entries) {
                 const QString key = e.key.compare(QLatin1String("Data Source"), Qt::CaseInsensitive) == 0 ? QStringLiteral("DSN") : e.key;
-                parts << (e.value.isNull() ? key : key + QLatin1Char('=') + e.value);
+                parts << (e.bare ? key : key + QLatin1Char('=') + e.value);
             }
             if (!user.isEmpty()) parts << QStringLiteral("UID=") + user;
             if (!pwd.isEmpty()) parts << QStringLiteral("PWD=") + pwd;
@@ -359,7 +386,7 @@ void Connection::Open(const QString &connectionString, const QString &userID, co
                              QStringLiteral("provider \"%1\"").arg(provider));
         }
     } catch (const ComError &e) {
-        d->errors->add(e);
+        Access::add(*d->errors, e);
         throw;
     }
     eng->setCommandTimeout(d->commandTimeout);
@@ -370,9 +397,17 @@ void Connection::Open(const QString &connectionString, const QString &userID, co
 void Connection::Close()
 {
     if (!d->isOpen()) detail::raiseAdo(AdoErrors::kObjectClosed, QStringLiteral("ADODB.Connection"));
-    d->run([](engine::Connection &e) {
-        if (e.inTransaction()) e.rollback();
-    });
+    // A transaction left open is rolled back. The connection closes even when
+    // that fails (dropping the session rolls back on the server anyway), so
+    // that it can be opened again; the failure is still reported.
+    try {
+        d->run([](engine::Connection &e) {
+            if (e.inTransaction()) e.rollback();
+        });
+    } catch (const ComError &) {
+        d->close();
+        throw;
+    }
     d->close();
 }
 
@@ -400,7 +435,7 @@ int Connection::BeginTrans()
 {
     d->run([](engine::Connection &e) {
         if (e.inTransaction())
-            throw ComError(int32_t(0x8004D013), QStringLiteral("ADODB.Connection"),
+            throw ComError(AdoErrors::kTransactionActive, QStringLiteral("ADODB.Connection"),
                            QStringLiteral("Only one transaction can be active on this session."));
         e.beginTransaction();
     });
@@ -411,7 +446,7 @@ void Connection::CommitTrans()
 {
     d->run([](engine::Connection &e) {
         if (!e.inTransaction())
-            throw ComError(int32_t(0x8004D00E), QStringLiteral("ADODB.Connection"), QStringLiteral("No transaction is active."));
+            throw ComError(AdoErrors::kNoTransaction, QStringLiteral("ADODB.Connection"), QStringLiteral("No transaction is active."));
         e.commit();
     });
 }
@@ -420,9 +455,14 @@ void Connection::RollbackTrans()
 {
     d->run([](engine::Connection &e) {
         if (!e.inTransaction())
-            throw ComError(int32_t(0x8004D00E), QStringLiteral("ADODB.Connection"), QStringLiteral("No transaction is active."));
+            throw ComError(AdoErrors::kNoTransaction, QStringLiteral("ADODB.Connection"), QStringLiteral("No transaction is active."));
         e.rollback();
     });
+}
+
+bool Connection::InTransaction() const
+{
+    return d->isOpen() && d->run([](engine::Connection &e) { return e.inTransaction(); });
 }
 
 void Connection::Cancel()
@@ -475,7 +515,7 @@ RecordsetPtr Connection::OpenSchema(int schema, const Variant &restrictions, con
     values.reserve(rows.size());
     for (auto &r : rows) values.push_back(std::move(r));
     RecordsetPtr rs = Recordset::create();
-    detail::RecordsetCore &c = rs->core();
+    detail::RecordsetCore &c = Access::core(*rs);
     c.lockType = adLockReadOnly;
     c.cursorLocation = adUseClient;
     c.install(std::move(defs), std::move(values));

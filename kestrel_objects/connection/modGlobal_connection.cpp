@@ -1,12 +1,14 @@
-#include "util/modGlobal_connection.h"
+#include "connection/modGlobal_connection.h"
 
 #include "connection/clsConnection.h"
 #include "connection/modGlobal_recordset.h"
 #include "table/clsTable.h"
+#include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
 #include "util/modGlobal_sql.h"
 #include "util/modGlobal_types.h"
+#include "util/sqlDialect_p.h"
 
 #include "ado/Catalog.h"
 #include "ado/Connection.h"
@@ -64,9 +66,8 @@ QStringList GetAutoincFieldStatements(Kestrel_DatabaseType dbType, const QString
 void CreateDBAutoincField(clsConnection &connection, const clsTable &table, const QString &fieldName)
 {
     const Kestrel_DatabaseType kind = GetConnectionDBType(connection);
-    if (kind == krxtSQLite) {
-        // SQLite cannot add a key column by ALTER TABLE: the catalog rebuilds
-        // the table with it, numbering the rows it holds.
+    const kestrel::SqlDialect &dialect = kestrel::sqlDialect(kind);
+    if (dialect.autoincKeyByCatalog) {
         auto catalog = ado::Catalog::create();
         catalog->setActiveConnection(com::Variant(connection.ADOConnectionEx(table)));
         auto column = ado::Column::create();
@@ -88,19 +89,16 @@ void CreateDBAutoincField(clsConnection &connection, const clsTable &table, cons
                           krxrUnsupportedDBMS,
                           QStringLiteral("Istruzioni SQL (DDL) non identificate per il database (")
                               + connection.ADOConnection()->Provider() + QLatin1Char(')'));
-    if (kind != krxtOracle) {
+    if (!dialect.autoincKeyBySequence) {
         for (const QString &sql : statements) run(sql);
         return;
     }
-    try {
-        run(statements[0]);
-    } catch (const com::ComError &) {
-        // The sequence need not exist.
-        ClearError();
-    }
+    // The sequence need not exist.
+    kestrel::SavedErrorScope().run([&] { run(statements[0]); });
     run(statements[1]);
     // The sequence goes on from the rows already there.
-    const QStringList rest = GetAutoincFieldStatements(kind, t, fieldName, s, GetNextMaxValue(connection, table.Name(), fieldName));
+    const QStringList rest =
+        GetAutoincFieldStatements(kind, t, fieldName, s, GetNextMaxValue(connection, table.Name(), fieldName));
     for (int i = 2; i < rest.size(); ++i) run(rest[i]);
 }
 

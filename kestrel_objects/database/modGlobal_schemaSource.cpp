@@ -9,19 +9,19 @@
 // from an archive can never end its literal early and turn into code, and
 // the file means the same whatever character set the compiler assumes.
 
-#include "util/modGlobal_schemaSource.h"
+#include "database/modGlobal_schemaSource.h"
 
 #include "database/clsDatabase.h"
 #include "database/clsTables.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefIndexes.h"
+#include "definitions/clsDefIndexesInternal_p.h"
 #include "definitions/clsDefReferences.h"
 #include "definitions/clsItemPresentation.h"
 #include "table/clsTable.h"
 #include "util/ObjectRef.h"
 #include "util/blankTrim_p.h"
-#include "util/libraryState_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modOSWinUtil.h"
 
@@ -177,9 +177,9 @@ QString boolean(bool value) { return value ? QStringLiteral("true") : QStringLit
 /// The version as a C++ number; an undeclared version (0) is written as 1.0.
 QString version(double value) { return value == 0 ? QStringLiteral("1.0") : QString::number(value, 'g', 15); }
 
-/// Runs one level of the walk. A failure is saved, gets the object's class
-/// name in front of its description, closes a file this level opened and is
-/// raised again.
+/// Runs one level of the walk. A failure gets the object's class name in
+/// front of its description, closes a file this level opened and is raised
+/// again.
 template <class T, class Write>
 com::Variant generate(const T &object, const com::Variant &destination, Write &&writeObject)
 {
@@ -187,11 +187,8 @@ com::Variant generate(const T &object, const com::Variant &destination, Write &&
         Output out(destination);
         if (out.writes()) writeObject(out);
     } catch (const com::ComError &e) {
-        SaveError(e);
-        ErrorInfo saved = kestrel::libraryState().savedError;
-        saved.Description = QLatin1Char('[') + kestrel::classNameOf(object) + QStringLiteral("], ") + saved.Description;
-        SetErrorInfo(saved);
-        RaiseSavedError();
+        throw ErrorWithDescription(e, QLatin1Char('[') + kestrel::classNameOf(object) + QStringLiteral("], ")
+                                          + e.description());
     }
     return {};
 }
@@ -376,7 +373,9 @@ com::Variant GenerateSchemaSource(const clsDefReferences &object, const com::Var
 {
     return generate(object, destination, [&object](Output &out) {
         out.blank();
-        for (int i = 1; i <= object.Count(); ++i) {
+        // A system table's references are the library's own declarations.
+        const auto table = object.Table();
+        for (int i = 1; i <= object.Count() && !(table && table->SystemTable()); ++i) {
             const auto reference = object.Item(i);
             if (!reference->SystemReference()) GenerateSchemaSource(*reference, out.nested());
         }
@@ -393,7 +392,10 @@ com::Variant GenerateSchemaSource(const clsDefIndexes &object, const com::Varian
 {
     return generate(object, destination, [&object](Output &out) {
         out.blank();
-        for (int i = 1; i <= object.Count(); ++i) GenerateSchemaSource(*object.Item(i), out.nested());
+        // The key indexes are the library's: the table adds them itself.
+        for (int i = 1; i <= object.Count(); ++i) {
+            if (!object.Item(i)->SystemIndex()) GenerateSchemaSource(*object.Item(i), out.nested());
+        }
         out.blank();
         if (object.DisableDBIndexesIntegrity()) out.line(QStringLiteral("\t\tp_objInx.setDisableDBIndexesIntegrity(true);"));
         out.blank();
@@ -403,8 +405,12 @@ com::Variant GenerateSchemaSource(const clsDefIndexes &object, const com::Varian
 com::Variant GenerateSchemaSource(const clsDefIndex &object, const com::Variant &destination)
 {
     return generate(object, destination, [&object](Output &out) {
-        out.line(QStringLiteral("\t\tp_objInx.Add(") + literal(object.GetFields()) + QStringLiteral(", ")
-                 + boolean(object.Unique()) + QStringLiteral(", ") + literal(object.Name()) + QStringLiteral(");"));
+        // The entries and the name as declared, so that the class declares
+        // the same index again (a reference stands for its link column,
+        // which the table adds only after the class's declarations).
+        out.line(QStringLiteral("\t\tp_objInx.Add(") + literal(clsDefIndexInternal::Entries(object).join(QLatin1Char(',')))
+                 + QStringLiteral(", ") + boolean(object.Unique()) + QStringLiteral(", ")
+                 + literal(object.OriginalName()) + QStringLiteral(");"));
     });
 }
 
