@@ -1,10 +1,22 @@
 #include "table/queryText_p.h"
 
+#include "util/modGlobal_sql.h"
 #include "util/sqlDialect_p.h"
 
 namespace kestrel::query {
 
 QString segmentMarker() { return QString::fromUtf16(kSegmentMarker); }
+
+QString delimitedName(const QString &name, Kestrel_DatabaseType dbType)
+{
+    QString open, close;
+    return modGlobal::GetNameDelimiters(dbType, open, close) ? modGlobal::DelimitName(name, open, close) : name;
+}
+
+QString withAlias(const QString &field, const QString &alias, Kestrel_DatabaseType dbType)
+{
+    return field + modGlobal::GetAliasKeyword(dbType) + delimitedName(alias, dbType);
+}
 
 void appendJoin(QString &joinFrom, const QString &table, QString &joinWhere, const QString &criterion,
                 const QString &kind, Kestrel_DatabaseType dbType)

@@ -23,6 +23,12 @@ inline constexpr char kInnerJoin[] = "INNER JOIN";
 inline constexpr char kLeftJoin[] = "LEFT OUTER JOIN";
 inline constexpr char kRightJoin[] = "RIGHT OUTER JOIN";
 
+/// A name between the DBMS's name delimiters, unless it begins with the opening one.
+QString delimitedName(const QString &name, Kestrel_DatabaseType dbType);
+/// A field with its alias: the DBMS's alias keyword and the name, delimited
+/// where the DBMS delimits names.
+QString withAlias(const QString &field, const QString &alias, Kestrel_DatabaseType dbType);
+
 /// Joins `table` (its FROM text) into `joinFrom` on `criterion`. An empty
 /// kind, or a FROM list written with commas, makes a direct join: the table
 /// after a comma and the criterion in `joinWhere`. Once an outer join is in

@@ -54,6 +54,7 @@ void Translator::word()
 {
     const qsizetype start = m_pos;
     qsizetype end = wordEnd(start);
+    const qsizetype bareEnd = end;
 
     // An alias after the field belongs to the word, outside conditions.
     if (!m_criteria) {
@@ -79,9 +80,18 @@ void Translator::word()
     const QString trimmed = text.trimmed();
     const bool adjustForCompare = m_request.element == oqeSelWhere || m_request.element == oqeSelOrderBy
         || m_request.element == oqeSelGroupBy || m_request.element == oqeSelHaving;
-    const WordField field =
-        m_host.buildField(trimmed, m_level > 0 ? true : m_criteria, disableNested, adjustForCompare,
-                          m_nestingLevel > 0 ? m_nestingLevel : m_openSubLevel);
+    // A field of a select list that carries no alias of its own is named
+    // only when it is the whole item: inside an expression a name of its
+    // own would break the expression.
+    bool disableAsRename = m_level > 0 || m_criteria;
+    if (!disableAsRename && end == bareEnd) {
+        const QStringView before = QStringView(m_text).left(start).trimmed();
+        const QStringView after = QStringView(m_text).mid(end).trimmed();
+        disableAsRename = !(before.isEmpty() || before.endsWith(QLatin1Char(',')))
+            || !(after.isEmpty() || after.startsWith(QLatin1Char(',')));
+    }
+    const WordField field = m_host.buildField(trimmed, disableAsRename, disableNested, adjustForCompare,
+                                              m_nestingLevel > 0 ? m_nestingLevel : m_openSubLevel);
     if (field.text.isEmpty()) {
         m_pos = end;
         return;

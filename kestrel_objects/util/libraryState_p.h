@@ -22,6 +22,8 @@ struct LibraryState {
     // the failing SQL included; modGlobal::ErrorInfo shows five of its items.
     std::optional<com::ComError> savedError;
     Kestrel_ErrorCode lastInternalError = krxrNone;
+    // The data paths whose conversion into query fields failed, newest first.
+    QString errorTrail;
     bool libraryStarted = false;
 
     // Switches of the library's application object.
@@ -31,6 +33,13 @@ struct LibraryState {
     float traceStartTime = 0;
     int32_t traceDepth = 0;
     bool timersDisabled = false;
+    // Join switches of query composition.
+    bool useDirectJoinQueryMode = false;
+    bool useQueryValidReferences = true;
+    bool useQueryValidParents = true;
+    bool useQueryValidChilds = true;
+    bool useQueryValidContainers = true;
+    bool useQueryValidLinkOthers = true;
     QString debugInfo;
     // Never reset, so that test runs that switch test mode off and on keep counting.
     float testClock = 0;
