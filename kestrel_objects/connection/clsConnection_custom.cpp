@@ -66,9 +66,12 @@ void clsConnection::customSend(bool deleting, const ado::RecordsetPtr &rows, con
     }
 }
 
-void clsConnection::CustomTableCheckUpdate(const std::shared_ptr<clsTable> &p_objTable, bool, bool, bool, bool, bool,
+void clsConnection::CustomTableCheckUpdate(const std::shared_ptr<clsTable> &p_objTable, bool p_blnSetDefaultData,
+                                           bool p_blnCompleteCheck, bool p_blnIncludeRelated,
+                                           bool p_blnDeleteInvalidRecords, bool p_blnIgnoreMultiUserLogged,
                                            QString &p_strCheckedTables)
 {
     if (!IsCustom()) return;
-    p_objTable->DB_CheckUpdate(*this, p_strCheckedTables);
+    p_objTable->DB_CheckUpdate(*this, p_blnSetDefaultData, p_blnCompleteCheck, false, p_blnIncludeRelated,
+                               p_blnDeleteInvalidRecords, p_blnIgnoreMultiUserLogged, &p_strCheckedTables);
 }

@@ -1,6 +1,10 @@
 #pragma once
 
-// The tables a database registered, system tables included, in definition order.
+// The table collection of a database: every table keyed by its object name
+// (without regard to case), in definition order, with lookups by position,
+// object name, physical name, alias or data path; the database-wide defaults
+// each table's identity starts from; and the library's ways of adding a
+// table: from a table class, from the stored schema, or built at run time.
 
 #include "com/Variant.h"
 
@@ -10,34 +14,72 @@
 #include <memory>
 #include <vector>
 
+class clsConnection;
 class clsDatabase;
 class clsTable;
+class itfDefTable;
 
 class clsTables final : public std::enable_shared_from_this<clsTables> {
 public:
-    explicit clsTables(const std::shared_ptr<clsDatabase> &database);
+    clsTables();
+    ~clsTables();
+    clsTables(const clsTables &) = delete;
+    clsTables &operator=(const clsTables &) = delete;
 
-    /// The table of a position from 1, or of a text: the object name or the
-    /// physical name, or the end of the complete object name after ":",
-    /// without regard to case. Nothing found raises the message error
-    /// "Specifiche della tabella [key] non trovate".
-    std::shared_ptr<clsTable> Item(const com::Variant &key) const;
-    int16_t Count() const { return int16_t(m_tables.size()); }
-    /// A table of that object name is registered.
-    bool Exist(const QString &objectName) const;
+    int16_t Count() const;
+    /// ItemEx without the return path.
+    std::shared_ptr<clsTable> Item(const com::Variant &p_vntItem) const;
+    /// The table of a position from 1, of an object name, of a physical name
+    /// or forced alias ("TBL_n", matched at the end of the item), or the table
+    /// a dotted data path (table.reference...column) leads to, with the path
+    /// of object and reference names it walked in `p_strReturnPath`. Nothing
+    /// found raises the message error "Specifiche della tabella [item] non trovate".
+    std::shared_ptr<clsTable> ItemEx(const com::Variant &p_vntItem, QString *p_strReturnPath = nullptr) const;
+    /// A table has that object name or forced alias.
+    bool Exist(const QString &p_strObjectName) const;
+    bool ExistEx(const QString &p_strObjectName, std::shared_ptr<clsTable> *p_objRetObject = nullptr) const;
+
+    /// The values every table's identity starts from: more than one filler
+    /// character raises krxrInvalidArgument; a missing, Null or Empty initial
+    /// value is stored as Empty.
+    QString DefaultTextFillerChar() const;
+    void setDefaultTextFillerChar(const QString &value);
+    com::Variant DefaultTextFieldsValue() const;
+    void setDefaultTextFieldsValue(const com::Variant &value);
+    com::Variant DefaultNumericFieldsValue() const;
+    void setDefaultNumericFieldsValue(const com::Variant &value);
+    std::shared_ptr<clsDatabase> Database() const;
     /// The database has no table registry.
-    bool MissingStructTableInfo() const { return m_missingStructTableInfo; }
-    void setMissingStructTableInfo(bool value) { m_missingStructTableInfo = value; }
-    std::shared_ptr<clsDatabase> Database() const { return m_database.lock(); }
+    bool MissingStructTableInfo() const;
+    void setMissingStructTableInfo(bool value);
+    /// Each single reference gets an index of its own.
+    bool ImproveReferencesIndexing() const;
+    void setImproveReferencesIndexing(bool value);
 
-    // Library-internal.
-    const std::vector<std::shared_ptr<clsTable>> &GetCollection() const { return m_tables; }
-    void add(const std::shared_ptr<clsTable> &table) { m_tables.push_back(table); }
+    // ---- library-internal ---------------------------------------------------
+
+    void SetDatabase(const std::shared_ptr<clsDatabase> &database);
+    const std::vector<std::shared_ptr<clsTable>> &GetCollection() const;
+    /// Adds a built table under its object name (replacing one of that name),
+    /// before or after a table (a key or a position) or at the end; with
+    /// `completeNow` its references and indexes are completed. A failure is
+    /// raised again with "[object name], " before its description.
+    void AddTable(const std::shared_ptr<clsTable> &table, const com::Variant &before, const com::Variant &after,
+                  bool completeNow);
+    /// Builds a table from its class and adds it; a second class of an object
+    /// name already held is not added (the first wins). Returns the table of
+    /// that object name.
+    std::shared_ptr<clsTable> AddTableDefinition(const std::shared_ptr<itfDefTable> &definition,
+                                                 const com::Variant &before, const com::Variant &after,
+                                                 bool autoComplete, bool completeNow);
+    /// The registry name of the table of that registry OID; a missing row
+    /// raises krxrMissingTableMainProperties.
+    QString DB_GetTableNameFromOID(clsConnection &connection, const com::Variant &oid) const;
 
 private:
-    std::shared_ptr<clsTable> find(const QString &key) const;
+    int indexOf(const com::Variant &item) const;
+    void remove(const QString &objectName);
 
-    std::weak_ptr<clsDatabase> m_database;
-    std::vector<std::shared_ptr<clsTable>> m_tables;
-    bool m_missingStructTableInfo = false;
+    class Impl;
+    std::unique_ptr<Impl> d;
 };

@@ -7,12 +7,15 @@
 #include "definitions/itfDefTable.h"
 #include "util/KestrelTypes.h"
 
+#include "com/Variant.h"
+
 #include <QString>
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+class clsConnection;
 class clsDefColumn;
 class clsDefReferences;
 class clsTable;
@@ -67,8 +70,17 @@ public:
     bool DisableDBReferentialIntegrity() const { return m_disableDBReferentialIntegrity; }
     void setDisableDBReferentialIntegrity(bool value) { m_disableDBReferentialIntegrity = value; }
 
+    /// The object name of a multiple reference's cross-reference table:
+    /// "vy_xr_", the container's object name and the reference's name, never
+    /// compressed; a custom cross-reference table's own name.
+    QString CrossReferenceObjectName() const;
+
     // Library-internal.
     void SetProgressiveID(int16_t id) { m_progressiveID = id; }
+    /// Writes the reference's row of vy_References (inserted when missing)
+    /// with its current flags and the connection's signature; returns its OID.
+    com::Variant DB_UpdateReferenceRow(clsConnection &connection) const;
+    void DB_DeleteReferenceRow(clsConnection &connection) const;
 
 private:
     friend class clsDefReferences;

@@ -24,6 +24,7 @@ class clsTables;
 class itfDefTable;
 class itfSetData;
 class TableEventsListener;
+struct DataSourceQuery;
 
 class clsTable final : public std::enable_shared_from_this<clsTable> {
 public:
@@ -92,18 +93,35 @@ public:
     // ---- declaration, database and physical table -----------------------------
     // (clsTable_db.cpp, clsTable_structure.cpp)
 
-    /// Builds the table from its class (library-internal): identity, the key
-    /// column OID and the signature column vy_Signature, the declared columns,
-    /// indexes and references, and the object that receives its data events.
-    /// A table without a physical name takes its object name and vice versa.
-    void DefineFrom(const std::shared_ptr<itfDefTable> &definition, const std::shared_ptr<clsDatabase> &database,
-                    bool systemTable);
+    /// Builds the table from its class (library-internal): the collection
+    /// it belongs to, its identity and names (the physical name given, else
+    /// the identity's, else the class's type name; the object name given,
+    /// else the identity's, else the physical name), its declared columns,
+    /// indexes and references, the object that receives its data events, its
+    /// progressive number and system columns; with `autoApply` also its key
+    /// indexes.
+    void DefineTable(const std::shared_ptr<clsTables> &tables, const std::shared_ptr<itfDefTable> &definition,
+                     const QString &tableName, const std::shared_ptr<itfSetData> &setData,
+                     const QString &objectName, bool autoApply);
+    void SetTables(const std::shared_ptr<clsTables> &tables);
+    /// A table built at run time (clsTables::CreateUserTable).
+    bool UserTable() const;
+    void SetUserTable(bool on);
+    /// Takes the database's next table number as ProgressiveID.
+    int16_t AssignProgressiveID();
+    /// The key column OID (unless a custom key or an OID column is declared)
+    /// and, unless disabled and in databases above version 1.5, the
+    /// signature column vy_Signature.
+    void AddSystemColumns();
+    /// Completes the table's references and adds their indexes.
+    void CompleteReferencesAndIndexes();
     std::shared_ptr<clsDatabase> Database() const;
     std::shared_ptr<clsTables> Tables() const;
     QString Description() const;
     void SetDescription(const QString &description);
     /// The schema declared for the table; empty when none.
     QString UserSchema() const;
+    void SetUserSchema(const QString &schema);
     double Version() const;
     void SetVersion(double version);
     std::shared_ptr<clsDefReferences> References() const;
@@ -116,6 +134,7 @@ public:
     QString ReferenceOIDColumnName(const QString &referenceName) const;
     /// The object the table class named to receive its data events; null when none.
     std::shared_ptr<itfSetData> SetDataObject() const;
+    void SetDataNotificationObject(const std::shared_ptr<itfSetData> &setData);
 
     /// With an empty name: whether the table has a parent table; with a
     /// name: whether a table of that object name is among its ancestors.
@@ -125,24 +144,61 @@ public:
     int16_t GetParentTableCount() const;
     void SetParentTable(const std::shared_ptr<clsTable> &parent);
 
-    /// The table exists in the database of the connection.
+    /// The physical table exists on the connection (a custom connection
+    /// answers True).
     bool DB_Exist(clsConnection &connection) const;
-    /// The table's OID in the registry of the connection (GetTableOID).
+    bool DB_ExistColumn(clsConnection &connection, const QString &columnName) const;
+    /// The table's key in the registry of the connection (GetTableOID).
     com::Variant DB_OID(clsConnection &connection);
-    /// Inserts or updates the table's registry row; -1 writes the declared version.
-    void DB_UpdateMainProperties(clsConnection &connection, double version = -1);
-    /// Brings the stored structure to the declared one: creates a missing
-    /// table with its key, columns and indexes, adds missing columns and
-    /// indexes, writes the registry row and tells the table class. On a
-    /// custom connection the provider checks the table instead. The table's
-    /// name is appended to `checkedTables`. Errors reach the caller.
-    bool DB_CheckUpdate(clsConnection &connection, QString &checkedTables);
+    /// The registry OID last written or read; Empty before.
+    com::Variant RegistryOID() const;
+    void SetRegistryOID(const com::Variant &oid);
+    /// Inserts or updates the table's registry row (-1 writes the declared
+    /// version); returns the row's OID.
+    com::Variant DB_UpdateMainProperties(clsConnection &connection, double version = -1);
+    void DB_DeleteMainProperties(clsConnection &connection);
+    /// Brings the table's rows of vy_Inheritances in step with its parent
+    /// and children.
+    void DB_UpdateInheritances(clsConnection &connection);
+    void DB_DeleteInheritances(clsConnection &connection);
+    /// Deletes the table's registry rows and drops the physical table. A
+    /// name reserved for system tables on another table raises
+    /// krxrInvalidArgument.
+    void DB_Delete(clsConnection &connection);
+    /// Brings the physical table of the connection to the declaration:
+    /// creates or alters it, its indexes, keys and relations, its
+    /// cross-reference tables and its registry rows, and tells the table
+    /// class (OnUpdatedTableStruct). Returns False when the table is named in
+    /// the checked list already or nothing had to be done; the list (",",
+    /// then each name and ",") is shared by nested checks. A failure is
+    /// raised as krxrTableCreationFailed (a cancellation keeps its number).
+    bool DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaultData = true, bool p_blnCompleteCheck = false,
+                          bool p_blnIgnoreStructValidation = false, bool p_blnExcludeIndexesValidation = false,
+                          bool p_blnIncludeRelated = false, bool p_blnDeleteInvalidRecords = false,
+                          bool p_blnIgnoreMultiUserLogged = false, QString *p_strCheckedTables = nullptr);
+    /// DB_CheckUpdateEx with the structure validated.
+    bool DB_CheckUpdate(clsConnection &p_objConn, bool p_blnSetDefaultData = true, bool p_blnCompleteCheck = false,
+                        bool p_blnExcludeIndexesValidation = false, bool p_blnIncludeRelated = false,
+                        bool p_blnDeleteInvalidRecords = false, bool p_blnIgnoreMultiUserLogged = false,
+                        QString *p_strCheckedTables = nullptr);
+    /// The schema, "." and the physical name; the bare name without schema
+    /// (the table's own schema when `schema` is empty).
+    QString GetSchemaQualifiedName(const QString &schema) const;
+    /// The name of the reference whose link column this is; empty when none.
+    QString SearchRefNameFromOIDField(const QString &columnName) const;
+    /// Tables of the database name this one as their parent.
+    bool HaveChild() const;
+    /// The table's description as a child of its parent.
+    QString InheritanceDescription() const;
 
     /// A data source over the table's rows on the connection, read at once
     /// with the selection and order given (plain columns of the table).
     std::shared_ptr<clsDataSource> GetDataSource(const std::shared_ptr<clsConnection> &connection,
                                                  const QString &where = {}, const QString &orderBy = {},
                                                  int32_t maxRows = 0, bool readOnly = false);
+    /// A data source with the selected fields and clauses given.
+    std::shared_ptr<clsDataSource> GetDataSource(const std::shared_ptr<clsConnection> &connection,
+                                                 const DataSourceQuery &query);
 
     /// Writes the source of the C++ table class that declares this table
     /// (modGlobal::GenerateSchemaSource) to a file path or an open file

@@ -24,7 +24,8 @@
 #include <vector>
 
 struct clsTable::DbSide {
-    std::weak_ptr<clsDatabase> database;
+    std::weak_ptr<clsTables> tables;
+    bool userTable = false;
     QString description;
     QString userSchema;
     double version = 0;
@@ -32,6 +33,7 @@ struct clsTable::DbSide {
     std::shared_ptr<clsDefIndexes> indexes = std::make_shared<clsDefIndexes>();
     std::shared_ptr<itfSetData> setData;
     std::weak_ptr<clsTable> parent;
+    com::Variant registryOID;
     std::vector<std::weak_ptr<TableEventsListener>> listeners;
 };
 
@@ -49,51 +51,31 @@ clsTable::DbSide &clsTable::db() const
     return *m_db;
 }
 
-void clsTable::DefineFrom(const std::shared_ptr<itfDefTable> &definition, const std::shared_ptr<clsDatabase> &database,
-                          bool systemTable)
+std::shared_ptr<clsDatabase> clsTable::Database() const
 {
-    DbSide &side = db();
-    side.database = database;
-    SetSystemTable(systemTable);
-
-    clsDefTableIdentity identity;
-    definition->DefineIdentity(identity);
-    QString name = identity.TableName();
-    QString objectName = identity.ObjectName();
-    if (name.isEmpty()) name = objectName;
-    if (objectName.isEmpty()) objectName = name;
-    SetName(name);
-    SetObjectName(objectName);
-    side.description = identity.Description();
-    side.userSchema = identity.UserSchema();
-    side.version = identity.Version();
-
-    // The library's own columns of every table come first: the key and the
-    // signature of the last change of the row.
-    Columns()->AddInternal(QStringLiteral("OID"), modGlobal::GetOIDDataType(), 0, {}, {}, true, {}, {});
-    Columns()->AddInternal(QStringLiteral("vy_Signature"), modGlobal::GetSignatureDataType(), 0, {}, {}, false, {}, {});
-    definition->DefineStructure(*Columns(), *side.indexes, *side.references);
-
-    std::shared_ptr<itfSetData> setData;
-    definition->DefineDefaultData(setData);
-    side.setData = setData;
+    const auto tables = db().tables.lock();
+    return tables ? tables->Database() : nullptr;
 }
-
-std::shared_ptr<clsDatabase> clsTable::Database() const { return db().database.lock(); }
 
 std::shared_ptr<clsTables> clsTable::Tables() const
 {
-    const auto database = Database();
-    if (!database)
+    const auto tables = db().tables.lock();
+    if (!tables)
         modGlobal::RaiseLibraryError(this, krxrMissingTable,
                                      QStringLiteral("La Tabella [") + ObjectName()
                                          + QStringLiteral("] non fa parte di un database"));
-    return database->Tables();
+    return tables;
 }
+
+void clsTable::SetTables(const std::shared_ptr<clsTables> &tables) { db().tables = tables; }
+bool clsTable::UserTable() const { return db().userTable; }
+void clsTable::SetUserTable(bool on) { db().userTable = on; }
 
 QString clsTable::Description() const { return db().description; }
 void clsTable::SetDescription(const QString &description) { db().description = description; }
+void clsTable::SetDataNotificationObject(const std::shared_ptr<itfSetData> &setData) { db().setData = setData; }
 QString clsTable::UserSchema() const { return db().userSchema; }
+void clsTable::SetUserSchema(const QString &schema) { db().userSchema = schema; }
 double clsTable::Version() const { return db().version; }
 void clsTable::SetVersion(double version) { db().version = version; }
 std::shared_ptr<clsDefReferences> clsTable::References() const { return db().references; }
@@ -136,20 +118,59 @@ int16_t clsTable::GetParentTableCount() const
 
 void clsTable::SetParentTable(const std::shared_ptr<clsTable> &parent) { db().parent = parent; }
 
-// ------------------------------------------------------------------ data
+bool clsTable::HaveChild() const
+{
+    const auto tables = db().tables.lock();
+    if (!tables) return false;
+    for (const auto &table : tables->GetCollection()) {
+        if (table->ParentTable().get() == this) return true;
+    }
+    return false;
+}
 
-bool clsTable::DB_Exist(clsConnection &connection) const { return connection.ExistTableEx(Name(), UserSchema()); }
+QString clsTable::InheritanceDescription() const { return {}; }
+
+QString clsTable::GetSchemaQualifiedName(const QString &schema) const
+{
+    QString own = schema.isEmpty() ? UserSchema() : schema;
+    while (own.endsWith(QLatin1Char(' '))) own.chop(1);
+    return own.isEmpty() ? Name() : own + QLatin1Char('.') + Name();
+}
+
+QString clsTable::SearchRefNameFromOIDField(const QString &columnName) const
+{
+    const auto references = References();
+    for (int i = 1; i <= references->Count(); ++i) {
+        const auto reference = references->Item(i);
+        if (!reference->MultipleElements()
+            && modGlobal::GetRefOIDColumnName(reference->Name()).compare(columnName, Qt::CaseInsensitive) == 0)
+            return reference->Name();
+    }
+    return {};
+}
+
+// ------------------------------------------------------------------ data
 
 com::Variant clsTable::DB_OID(clsConnection &connection)
 {
     return connection.GetTableOID(*this);
 }
 
+com::Variant clsTable::RegistryOID() const { return db().registryOID; }
+void clsTable::SetRegistryOID(const com::Variant &oid) { db().registryOID = oid; }
+
 std::shared_ptr<clsDataSource> clsTable::GetDataSource(const std::shared_ptr<clsConnection> &connection,
                                                        const QString &where, const QString &orderBy, int32_t maxRows,
                                                        bool readOnly)
 {
-    return clsDataSource::Create(shared_from_this(), connection, where, orderBy, maxRows, readOnly);
+    return GetDataSource(connection, DataSourceQuery{.where = where, .orderBy = orderBy, .maxRows = maxRows,
+                                                     .readOnly = readOnly});
+}
+
+std::shared_ptr<clsDataSource> clsTable::GetDataSource(const std::shared_ptr<clsConnection> &connection,
+                                                       const DataSourceQuery &query)
+{
+    return clsDataSource::Create(shared_from_this(), connection, query);
 }
 
 com::Variant clsTable::ObjectSerialize(const com::Variant &p_vntDestination, bool) const

@@ -98,8 +98,8 @@ public:
         col.setDisableSignatureColumn(true);
         col.setDisableDBColumnsIntegrity(true);
         ref.Add(QStringLiteral("Listino"), QStringLiteral("tblListini"));
-        ref.Add(QStringLiteral("Fornitori"), QStringLiteral("tblFornitori"), true, false, QStringLiteral("Codice"),
-                QStringLiteral("RagioneSociale,Citta"));
+        ref.Add(QStringLiteral("Fornitori"), QStringLiteral("tblListini"), true, false, QStringLiteral("Nome"),
+                QStringLiteral("Nome,Sconto"));
         ref.Add(QStringLiteral("Reparto"), QStringLiteral("tblListini"), false, true, QStringLiteral("Nome"),
                 QStringLiteral("Nome"))
             ->SetCustomDefinition(QStringLiteral("Codice"), {}, {}, vybTrue);
@@ -218,7 +218,7 @@ void buildArchive(clsDatabase &db, const QString &file)
     ado::engine::openSqlite(params);
     auto cn = std::make_shared<clsConnection>();
     cn->ConnectEx(QStringLiteral("Provider=SQLite;Data Source=") + file, {}, {}, {}, krxtSQLite);
-    db.CheckUpdate(*cn);
+    db.DB_CheckUpdate(*cn);
     cn->Disconnect();
 }
 
@@ -389,10 +389,11 @@ TEST_F(SchemaSource, SystemColumnsAreLeftOutUnlessTheTableDeclaredThem)
 
     const QStringList columns = linesOf(tableText(*table)).filter(QStringLiteral("p_objCol.Add("));
 
-    EXPECT_EQ(columns, QStringList({QStringLiteral("\t\tp_objCol.Add(QStringLiteral(\"OID\"), Kestrel_DataType::")
-                                        + modGlobal::GetDataTypeMemberName(key->dataType()) + QStringLiteral(", 0, {});"),
-                                    QStringLiteral("\t\tp_objCol.Add(QStringLiteral(\"Codice\"), "
-                                                   "Kestrel_DataType::krxdText, 10, {});")}))
+    // The library adds its key after the declared columns.
+    EXPECT_EQ(columns, QStringList({QStringLiteral("\t\tp_objCol.Add(QStringLiteral(\"Codice\"), "
+                                                   "Kestrel_DataType::krxdText, 10, {});"),
+                                    QStringLiteral("\t\tp_objCol.Add(QStringLiteral(\"OID\"), Kestrel_DataType::")
+                                        + modGlobal::GetDataTypeMemberName(key->dataType()) + QStringLiteral(", 0, {});")}))
         << "vy_Signature and the reference's OID_Listino are the library's";
 }
 
@@ -406,14 +407,16 @@ TEST_F(SchemaSource, ADataTypeOutsideTheEnumerationLeavesTheEnumeratorOut)
                     .contains(QStringLiteral("\t\tp_objCol.Add(QStringLiteral(\"Codice\"), Kestrel_DataType::, 10, {});")));
 }
 
-TEST_F(SchemaSource, ASystemTableKeepsItsIndexesButNotItsReferences)
+TEST_F(SchemaSource, ASystemTableKeepsItsIndexesAndItsOwnReferencesButNotTheirColumns)
 {
     const auto db = clsDatabase::Create(QStringLiteral("Negozio"));
 
     const QString text = tableText(*db->Tables()->Item(Variant(clsDatabase::GetSysTableName_LockedRows())));
 
-    EXPECT_FALSE(text.contains(QLatin1String("p_objRef."))) << text.toStdString();
-    EXPECT_FALSE(text.contains(QLatin1String("OID_LoggedUser")));
+    // The references a system table declares are its own, not the library's
+    // system references; their link columns are the library's.
+    EXPECT_TRUE(text.contains(QLatin1String("p_objRef.Add(QStringLiteral(\"LoggedUser\")"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1String("p_objCol.Add(QStringLiteral(\"OID_LoggedUser")));
     EXPECT_TRUE(linesOf(text).contains(
         QStringLiteral("\t\tp_objInx.Add(QStringLiteral(\"DataTable,RowOID\"), true, QStringLiteral(\"LockedDataRow\"));")));
     EXPECT_TRUE(linesOf(text).contains(QStringLiteral("\t\tp_objIdentity.setVersion(3.1);")));

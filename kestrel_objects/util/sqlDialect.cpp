@@ -64,6 +64,7 @@ constexpr SqlDialect kMSSQL = {
     .concatOperator = " + ",
     .nameOpen = "[",
     .nameClose = "]",
+    .tableSchemas = true,
 };
 
 // Jet has no 64-bit integer and stores every date and time as one date type;
@@ -106,6 +107,8 @@ constexpr SqlDialect kJet351 = {
     .concatOperator = " & ",
     .nameOpen = "[",
     .nameClose = "]",
+    // A Jet file has no schemas.
+    .tableSchemas = false,
 };
 
 // Jet 4 stores every text as Unicode, sized: a text over 255 characters is a memo.
@@ -160,6 +163,8 @@ constexpr SqlDialect kODBC = {
     .concatOperator = " || ",
     .nameOpen = "",
     .nameClose = "",
+    // A schema is a database of the same server.
+    .tableSchemas = true,
 };
 
 // Oracle keeps long text in LONG (VARCHAR2 up to 4000), numbers as NUMBER,
@@ -205,6 +210,7 @@ constexpr SqlDialect kOracle = {
     .concatOperator = " || ",
     .nameOpen = "",
     .nameClose = "",
+    .tableSchemas = true,
 };
 
 // SQLite, the embedded archive, takes the local-file branch of Jet. Its
@@ -258,6 +264,9 @@ constexpr SqlDialect kSQLite = {
     // Brackets, unlike double quotes, never turn an unknown name into a text.
     .nameOpen = "[",
     .nameClose = "]",
+    // The archive is one file: a name before the table's would be an attached file, which the
+    // library never attaches.
+    .tableSchemas = false,
 };
 
 // Directory services, the indexing service, custom connections and unknown
@@ -298,6 +307,7 @@ constexpr SqlDialect kOther = {
     .concatOperator = " || ",
     .nameOpen = "",
     .nameClose = "",
+    .tableSchemas = false,
 };
 
 } // namespace

@@ -80,6 +80,10 @@ struct SqlDialect {
     /// Name delimiters; empty when the dialect has none.
     const char *nameOpen;
     const char *nameClose;
+
+    // --- schemas -------------------------------------------------------------
+    /// A table may live in a schema of its own, named before its name.
+    bool tableSchemas;
 };
 
 /// The record of a kind; kinds without a dialect of their own share one.

@@ -49,7 +49,7 @@ public:
 		p_objCol.setDisableDBColumnsIntegrity(true);
 
 		p_objRef.Add(QStringLiteral("Listino"), QStringLiteral("tblListini"), false, false, {}, {});
-		p_objRef.Add(QStringLiteral("Fornitori"), QStringLiteral("tblFornitori"), true, false, QStringLiteral("Codice"), QStringLiteral("RagioneSociale,Citta"));
+		p_objRef.Add(QStringLiteral("Fornitori"), QStringLiteral("tblListini"), true, false, QStringLiteral("Nome"), QStringLiteral("Nome,Sconto"));
 		p_objRef.Add(QStringLiteral("Reparto"), QStringLiteral("tblListini"), false, true, QStringLiteral("Nome"), QStringLiteral("Nome"))
 			->SetCustomDefinition(QStringLiteral("Codice"), QStringLiteral("OID"), {}, Kestrel_OptionBoolean::vybTrue);
 

@@ -1,0 +1,87 @@
+// The definition pass: a database from the program's definition object, in
+// memory only. All tables are registered (system tables first) before any
+// reference is completed, because a reference names its table by object
+// name and that table may be declared later.
+
+#include "database/clsDatabase.h"
+
+#include "connection/clsConnection.h"
+#include "database/clsDefTables.h"
+#include "database/clsTables.h"
+#include "database/database_p.h"
+#include "database/itfDefCurrency.h"
+#include "database/itfDefDatabase.h"
+#include "database/systemTables_p.h"
+#include "table/clsTable.h"
+#include "util/modGlobal_errors.h"
+#include "util/modGlobal_names.h"
+#include "util/modLocale.h"
+
+namespace {
+
+/// The default currency when the definition names none: the locale's own
+/// when its symbol is the euro's (or none at all), else the euro.
+std::shared_ptr<itfDefCurrency> localeDefaultCurrency()
+{
+    const QString symbol = modLocale::GetLocaleCurrencySymbol();
+    if (QStringLiteral("E,e,€").contains(symbol)) return std::make_shared<curDefault>();
+    return std::make_shared<curEuro>();
+}
+
+} // namespace
+
+void clsDatabase::DefineSchema(const std::shared_ptr<itfDefDatabase> &definition, const QString &appName,
+                               Kestrel_UserAccessLevel level, const std::shared_ptr<itfDefCurrency> &currency,
+                               Kestrel_LocaleLanguage language)
+{
+    d->version = kestrel::database::kStructVersion;
+    d->state = krxsDefining;
+    d->uaLevel = level;
+    d->appName = appName;
+    if (appName.isEmpty())
+        modGlobal::RaiseLibraryError(this, krxrInvalidArgument,
+                                     QStringLiteral("Nome identificativo dell'applicazione mancante."));
+    d->language = language;
+    d->currencyDefault = currency ? currency : localeDefaultCurrency();
+
+    const QString className = definition ? modGlobal::GetDefDatabaseClassName(*definition) : QString();
+    if (definition) notifyEvent(krxeDefineDatabase, className);
+    const auto tables = Tables();
+    if (tables->Count() > 0)
+        modGlobal::RaiseLibraryError(this, krxrInvalidOperation,
+                                     QStringLiteral("Definizione del database [") + className
+                                         + QStringLiteral("] gia' effettuata"));
+
+    clsDefTables list;
+    if (definition) {
+        definition->Define(list);
+        tables->setDefaultNumericFieldsValue(list.DefaultNumericFieldsValue());
+        tables->setDefaultTextFieldsValue(list.DefaultTextFieldsValue());
+        tables->setDefaultTextFillerChar(list.DefaultTextFillerChar());
+        tables->setMissingStructTableInfo(list.MissingStructTableInfo());
+        tables->setImproveReferencesIndexing(list.ImproveReferencesIndexing());
+        d->compressLongNames = list.CompressLongNames();
+    }
+    if (!tables->MissingStructTableInfo()) AddSystemTables(false);
+    for (int i = 1; i <= list.Count(); ++i)
+        tables->AddTableDefinition(list.Item(com::Variant(i)), com::Variant::missing(), com::Variant::missing(), false,
+                                   false);
+
+    // The collection may grow while references complete (cross-reference
+    // tables join it): walk by position.
+    for (size_t i = 0; i < tables->GetCollection().size(); ++i)
+        tables->GetCollection()[i]->CompleteReferencesAndIndexes();
+
+    d->state = krxsReady;
+    notifyEvent(krxeDatabaseReady, {});
+}
+
+void clsDatabase::AddSystemTables(bool completeNow)
+{
+    const auto tables = Tables();
+    for (const auto &definition : kestrel::database::librarySystemTables()) {
+        const auto table = tables->AddTableDefinition(definition, com::Variant::missing(), com::Variant::missing(),
+                                                      true, completeNow);
+        tables->Item(com::Variant(table->ObjectName()))->SetSystemTable(true);
+    }
+}
