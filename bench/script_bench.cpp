@@ -1,5 +1,6 @@
 // Cost of the VBScript engine per statement and per late-bound host call,
-// each against a baseline doing the same work directly in C++ in the same run.
+// each against a baseline doing the same work directly in C++ in the same run,
+// and against Lua 5.4 running the same programs in the same process.
 
 #include "BenchRatio.h"
 
@@ -10,6 +11,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <lua.hpp>
+
+#include <stdexcept>
+
 namespace {
 
 using benchratio::reportRatio;
@@ -18,6 +23,10 @@ using benchratio::timePerIteration;
 // The baselines run first; the engine's benchmarks report against them.
 double g_loopBaseline = 0;
 double g_callsBaseline = 0;
+double g_luaLoop = 0;
+double g_luaFib = 0;
+double g_luaDictionary = 0;
+double g_append10k = 0;
 
 constexpr int kIterations = 1000000;
 constexpr int kStatementsPerIteration = 4;   // the four statements in the loop body
@@ -53,6 +62,52 @@ void BM_ScriptLoopBaseline(benchmark::State &state)
 }
 BENCHMARK(BM_ScriptLoopBaseline)->Unit(benchmark::kMillisecond);
 
+// A Lua state holding `chunk`; `entry` is then called once per iteration.
+class LuaProgram {
+public:
+    explicit LuaProgram(const char *chunk) : m_l(luaL_newstate())
+    {
+        luaL_openlibs(m_l);
+        if (luaL_dostring(m_l, chunk) != LUA_OK) throw std::runtime_error(lua_tostring(m_l, -1));
+    }
+    ~LuaProgram() { lua_close(m_l); }
+    LuaProgram(const LuaProgram &) = delete;
+    LuaProgram &operator=(const LuaProgram &) = delete;
+
+    void call(const char *entry)
+    {
+        lua_getglobal(m_l, entry);
+        if (lua_pcall(m_l, 0, 1, 0) != LUA_OK) throw std::runtime_error(lua_tostring(m_l, -1));
+        benchmark::DoNotOptimize(lua_tonumber(m_l, -1));
+        lua_pop(m_l, 1);
+    }
+
+private:
+    lua_State *m_l;
+};
+
+// The loop of kLoop in Lua: the variables are locals of the function, as
+// they are of Work.
+const char *const kLuaLoop =
+    "function work()\n"
+    "  local n, t, s, m = 0, 0, '', 0\n"
+    "  for i = 1, 1000000 do\n"
+    "    n = n + i * 2\n"
+    "    t = i % 10\n"
+    "    s = 'k' .. t\n"
+    "    if t == 3 then m = m + 1 end\n"
+    "  end\n"
+    "  return n\n"
+    "end\n";
+
+void BM_LuaLoop(benchmark::State &state)
+{
+    LuaProgram lua(kLuaLoop);
+    g_luaLoop = timePerIteration(state, [&] { lua.call("work"); });
+    state.SetItemsProcessed(state.iterations() * int64_t(kIterations) * kStatementsPerIteration);
+}
+BENCHMARK(BM_LuaLoop)->Unit(benchmark::kMillisecond);
+
 void BM_ScriptLoop(benchmark::State &state)
 {
     script::ScriptControl sc;
@@ -60,8 +115,133 @@ void BM_ScriptLoop(benchmark::State &state)
     const double t = timePerIteration(state, [&] { benchmark::DoNotOptimize(sc.run("Work")); });
     state.SetItemsProcessed(state.iterations() * int64_t(kIterations) * kStatementsPerIteration);
     reportRatio(state, t, g_loopBaseline);
+    if (g_luaLoop > 0) state.counters["x_lua"] = t / g_luaLoop;
 }
 BENCHMARK(BM_ScriptLoop)->Unit(benchmark::kMillisecond);
+
+// The loop without its text statement: arithmetic, a comparison and the
+// loop itself, where the engine's own overhead shows most.
+const char *const kPlainLoop =
+    "Sub Plain()\n"
+    "  Dim i, n, t, m\n"
+    "  For i = 1 To 1000000\n"
+    "    n = n + i * 2\n"
+    "    t = i Mod 10\n"
+    "    If t = 3 Then m = m + 1\n"
+    "  Next\n"
+    "End Sub\n";
+
+const char *const kLuaPlainLoop =
+    "function plain()\n"
+    "  local n, t, m = 0, 0, 0\n"
+    "  for i = 1, 1000000 do\n"
+    "    n = n + i * 2\n"
+    "    t = i % 10\n"
+    "    if t == 3 then m = m + 1 end\n"
+    "  end\n"
+    "  return n\n"
+    "end\n";
+
+double g_luaPlainLoop = 0;
+
+void BM_LuaPlainLoop(benchmark::State &state)
+{
+    LuaProgram lua(kLuaPlainLoop);
+    g_luaPlainLoop = timePerIteration(state, [&] { lua.call("plain"); });
+    state.SetItemsProcessed(state.iterations() * int64_t(kIterations) * 3);
+}
+BENCHMARK(BM_LuaPlainLoop)->Unit(benchmark::kMillisecond);
+
+void BM_ScriptPlainLoop(benchmark::State &state)
+{
+    script::ScriptControl sc;
+    sc.addCode(kPlainLoop);
+    const double t = timePerIteration(state, [&] { benchmark::DoNotOptimize(sc.run("Plain")); });
+    state.SetItemsProcessed(state.iterations() * int64_t(kIterations) * 3);
+    if (g_luaPlainLoop > 0) state.counters["x_lua"] = t / g_luaPlainLoop;
+}
+BENCHMARK(BM_ScriptPlainLoop)->Unit(benchmark::kMillisecond);
+
+// Recursive Fibonacci of 27: calls, arguments and returns. Both functions
+// are globals, looked up by name at each call.
+const char *const kLuaFib =
+    "function fib(n)\n"
+    "  if n < 2 then return n end\n"
+    "  return fib(n - 1) + fib(n - 2)\n"
+    "end\n"
+    "function fib27() return fib(27) end\n";
+
+void BM_LuaFib(benchmark::State &state)
+{
+    LuaProgram lua(kLuaFib);
+    g_luaFib = timePerIteration(state, [&] { lua.call("fib27"); });
+}
+BENCHMARK(BM_LuaFib)->Unit(benchmark::kMillisecond);
+
+void BM_ScriptFib(benchmark::State &state)
+{
+    script::ScriptControl sc;
+    sc.addCode("Function Fib(n)\n"
+               "  If n < 2 Then Fib = n Else Fib = Fib(n - 1) + Fib(n - 2)\n"
+               "End Function\n");
+    com::Variant n(int32_t(27));
+    const double t = timePerIteration(state, [&] {
+        benchmark::DoNotOptimize(sc.run("Fib", std::span<com::Variant>(&n, 1)));
+    });
+    if (g_luaFib > 0) state.counters["x_lua"] = t / g_luaFib;
+}
+BENCHMARK(BM_ScriptFib)->Unit(benchmark::kMillisecond);
+
+// Integer keys into a Dictionary against a Lua table: 100k stores, 100k reads.
+const char *const kLuaDictionary =
+    "function dict()\n"
+    "  local d, s = {}, 0\n"
+    "  for i = 1, 100000 do d[i] = i end\n"
+    "  for i = 1, 100000 do s = s + d[i] end\n"
+    "  return s\n"
+    "end\n";
+
+void BM_LuaTableIntegerKeys(benchmark::State &state)
+{
+    LuaProgram lua(kLuaDictionary);
+    g_luaDictionary = timePerIteration(state, [&] { lua.call("dict"); });
+}
+BENCHMARK(BM_LuaTableIntegerKeys)->Unit(benchmark::kMillisecond);
+
+void BM_ScriptDictionaryIntegerKeys(benchmark::State &state)
+{
+    script::ScriptControl sc;
+    sc.addCode("Function Dict()\n"
+               "  Dim d, i, s\n"
+               "  Set d = CreateObject(\"Scripting.Dictionary\")\n"
+               "  For i = 1 To 100000 : d(i) = i : Next\n"
+               "  For i = 1 To 100000 : s = s + d(i) : Next\n"
+               "  Dict = s\n"
+               "End Function\n");
+    const double t = timePerIteration(state, [&] { benchmark::DoNotOptimize(sc.run("Dict")); });
+    if (g_luaDictionary > 0) state.counters["x_lua"] = t / g_luaDictionary;
+}
+BENCHMARK(BM_ScriptDictionaryIntegerKeys)->Unit(benchmark::kMillisecond);
+
+// s = s & x appended n times: the time per append must not grow with the
+// length of s. The 100k run reports its time per append against the 10k run's.
+void BM_ScriptAppend(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    script::ScriptControl sc;
+    sc.addCode("Function Append(n)\n"
+               "  Dim s, i\n"
+               "  For i = 1 To n : s = s & \"x\" : Next\n"
+               "  Append = Len(s)\n"
+               "End Function\n");
+    com::Variant count{int32_t(n)};
+    const double t = timePerIteration(state, [&] {
+        benchmark::DoNotOptimize(sc.run("Append", std::span<com::Variant>(&count, 1)));
+    }) / n;
+    if (n == 10000) g_append10k = t;
+    else if (g_append10k > 0) state.counters["x_10k_per_append"] = t / g_append10k;
+}
+BENCHMARK(BM_ScriptAppend)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 class Counter : public com::Dispatchable<Counter> {
 public:

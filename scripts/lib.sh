@@ -8,8 +8,9 @@ QUORVIK_BUILD=${QUORVIK_BUILD:-$QUORVIK_ROOT/build}
 # commands install the same set.
 QUORVIK_PACKAGES=(
   g++ cmake ninja-build ccache
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev liblua5.4-dev
   qt6-base-dev
+  fonts-liberation2 fonts-dejavu-core
   libsqlite3-dev
   unixodbc-dev odbcinst odbc-mariadb mariadb-server
 )

@@ -4,6 +4,7 @@
 #include "connection/clsConnection.h"
 
 #include "connection/clsConnectionEvents.h"
+#include "connection/clsConnectionInternal_p.h"
 #include "connection/connection_p.h"
 #include "connection/itfCustomConnection.h"
 #include "database/itfProgress.h"
@@ -72,19 +73,19 @@ ado::ConnectionPtr clsConnection::ADOConnectionSys() const
     return d->adoSys;
 }
 
-bool clsConnection::UseSystemConnection(const clsTable &p_objTable) const
+bool clsConnectionInternal::UseSystemConnection(const clsConnection &, const clsTable &table)
 {
-    return p_objTable.SystemTable() && !p_objTable.CrossReferenceTable();
+    return table.SystemTable() && !table.CrossReferenceTable();
 }
 
 ado::ConnectionPtr clsConnection::ADOConnectionEx(const clsTable &p_objForTable) const
 {
-    return UseSystemConnection(p_objForTable) ? ADOConnectionSys() : ADOConnection();
+    return clsConnectionInternal::UseSystemConnection(*this, p_objForTable) ? ADOConnectionSys() : ADOConnection();
 }
 
-ado::ConnectionPtr clsConnection::GetADOConnectionInternal(bool p_blnSystem) const
+ado::ConnectionPtr clsConnectionInternal::GetADOConnectionInternal(const clsConnection &cn, bool system)
 {
-    return p_blnSystem ? ADOConnectionSys() : ADOConnection();
+    return system ? cn.ADOConnectionSys() : cn.ADOConnection();
 }
 
 // ------------------------------------------------------------------ options
@@ -114,7 +115,7 @@ void clsConnection::setEnableShape(bool value) { d->enableShape = value; }
 QString clsConnection::ConnectionString() const { return d->connectionString; }
 QString clsConnection::DBUserID() const { return d->dbUserID; }
 QString clsConnection::UserName() const { return d->userName; }
-bool clsConnection::TemporaryUser() const { return d->temporaryUser; }
+bool clsConnectionInternal::TemporaryUser(const clsConnection &cn) { return cn.d->temporaryUser; }
 Kestrel_AccessType clsConnection::AccessType() const { return d->accessType; }
 
 void clsConnection::setAccessType(Kestrel_AccessType value)
@@ -131,7 +132,7 @@ void clsConnection::setAccessType(Kestrel_AccessType value)
 }
 
 Kestrel_ConnectionState clsConnection::State() const { return d->state; }
-void clsConnection::SetState(Kestrel_ConnectionState value) { d->state = value; }
+void clsConnectionInternal::SetState(clsConnection &cn, Kestrel_ConnectionState value) { cn.d->state = value; }
 QString clsConnection::UserSchema() const { return d->userSchema; }
 void clsConnection::setUserSchema(const QString &value)
 {

@@ -39,7 +39,6 @@ class clsConnectionEvents;
 class clsDatabase;
 class clsDataSource;
 class clsDefColumn;
-class clsDefReference;
 class clsTable;
 class itfCustomConnection;
 class itfProgress;
@@ -126,9 +125,6 @@ public:
     /// The system connection for a system table that is no cross-reference
     /// table, else the main one.
     ado::ConnectionPtr ADOConnectionEx(const clsTable &p_objForTable) const;
-    /// True for a system table that is no cross-reference table.
-    bool UseSystemConnection(const clsTable &p_objTable) const;
-    ado::ConnectionPtr GetADOConnectionInternal(bool p_blnSystem) const;
 
     // ---- direct statements and queries --------------------------------------
 
@@ -155,14 +151,6 @@ public:
                                       const QString &p_strPrimaryTableName = {},
                                       const ado::RecordsetPtr &p_objUseRS = nullptr,
                                       Kestrel_OptionBoolean p_blnEnableAsyncMode = vybDefault);
-    /// Behind the direct statements, for the data sources' own writes.
-    ado::RecordsetPtr ExecuteQueryDirectInternal(const QString &query, bool useSystemConnection);
-    /// Behind every query: refuses on a closed connection, records the query,
-    /// and opens it through the provider of a custom connection or the data layer.
-    ado::RecordsetPtr GetRecordsetInternal(const QString &query, const std::shared_ptr<clsDatabase> &database,
-                                           const QString &primaryTableName, const ado::RecordsetPtr &useRS,
-                                           Kestrel_OptionBoolean asyncMode, bool useSystemConnection,
-                                           bool forceServerCursor);
 
     // ---- query state --------------------------------------------------------
 
@@ -220,9 +208,6 @@ public:
     /// transaction ended; 0 before the first.
     com::Variant TransID() const;
     int32_t TransUpdates() const;
-    /// Counts one row written or deleted; returns the new count.
-    int32_t AddTransUpdate();
-    void NewTransID();
 
     // ---- options ------------------------------------------------------------
 
@@ -251,7 +236,6 @@ public:
     /// mode. Single-user access also releases the data-source cache.
     void setAccessType(Kestrel_AccessType value);
     Kestrel_ConnectionState State() const;
-    void SetState(Kestrel_ConnectionState value);
     QString UserSchema() const;
     /// A different schema first logs the user out, deleting the login row.
     void setUserSchema(const QString &value);
@@ -286,8 +270,6 @@ public:
     /// The library's last internal error of this thread.
     Kestrel_ErrorCode LastInternalError() const;
     void setLastInternalError(Kestrel_ErrorCode value);
-    /// The user is removed rather than marked logged out at logout.
-    bool TemporaryUser() const;
 
     // ---- logged users (clsConnection_users.cpp) -----------------------------
     //
@@ -318,19 +300,6 @@ public:
     std::shared_ptr<clsDataSource> GetUsersDS(const std::shared_ptr<clsDatabase> &p_objDatabase, bool p_blnAll);
     /// The logged-in rows, without this connection's own when asked.
     int32_t GetLoggedUsersCount(const std::shared_ptr<clsDatabase> &p_objDatabase, bool p_blnIgnoreCurrent);
-    /// The data source on this connection's own row of vy_LoggedUsers; null
-    /// while no user is logged in (library-internal).
-    std::shared_ptr<clsDataSource> LoginRow() const;
-    /// The login: takes over or adds the row of the user on this computer and
-    /// deletes the locks an earlier login of that row left (library-internal).
-    void RegisterUserLogin(std::shared_ptr<clsDatabase> &p_objDatabase);
-    /// The logout (library-internal): releases the cache and the locks and
-    /// marks (or, for a temporary user, deletes) the login row; over a lost
-    /// connection nothing is written.
-    void ReleaseUserResources(const std::shared_ptr<clsDatabase> &p_objDatabase);
-    void ReleaseUserLocks(const std::shared_ptr<clsDatabase> &p_objDatabase);
-    /// Deletes the lock rows that refer to the vy_LoggedUsers row of `loginRow`.
-    void DeleteUserLockRows(clsDataSource &loginRow);
 
     // ---- row and table locks (clsConnection_locks.cpp) ----------------------
     //
@@ -377,13 +346,6 @@ public:
     /// Deletes every lock row of this user; until the next login locks are
     /// only kept in memory.
     void LockReleaseAll();
-    /// "I dati non risultano bloccati." or who holds the row (library-internal).
-    QString GetLockInfoText(std::shared_ptr<clsTable> &p_objTable, const com::Variant &p_vntOID);
-    /// After the outermost commit or rollback: frees the locks taken since
-    /// the transaction began (library-internal).
-    void ReleaseTransactionLocks(bool recordDataChanges);
-    /// Lets the Jet engine release its read locks; nothing without one.
-    void JetEngineIdle();
 
     // ---- data changes, signatures, table OIDs (clsConnection_changes.cpp) ---
 
@@ -399,20 +361,6 @@ public:
     /// registering a missing table; kept per connection. A table outside the
     /// database, or two registry rows: krxrWrongKestrelStruct.
     com::Variant GetTableOID(clsTable &p_objTable);
-    /// Records that the table changed (application tables, with a login row).
-    void SetTableDataChanged(clsTable &table);
-    /// Compares the stored signatures of the table (and its parents) with
-    /// those this connection saw last; True with the last change found.
-    bool CheckTableDataChanges(clsTable &table, std::shared_ptr<clsDataSource> &changeUser, bool testOnly,
-                               bool withParents, double &changeSignature, com::Variant &changeDate);
-    /// Writes the table's change row (signature 0: the current one); inside
-    /// a database transaction the change is only remembered.
-    void RecordTableDataChange(const com::Variant &tableOID, double signature);
-    /// The data source over vy_DataChanges, opened once.
-    std::shared_ptr<clsDataSource> GetDataChangesDS();
-    /// After a rollback: the tables locked in the transaction will be seen
-    /// as changed at their next check.
-    void ResetTransactionDataChanges(clsDataSource &lockRows);
 
     // ---- caches (clsConnection_cache.cpp) ------------------------------------
 
@@ -428,36 +376,6 @@ public:
     void MultipleOperationCacheStartEx(const std::shared_ptr<clsConnection> &p_objForConnection);
     void MultipleOperationCacheStop();
     bool MultipleOperationCacheStarted() const;
-    // Library-internal.
-    /// With a key and a data source: adds it to a slot of the name (client
-    /// cursors only). With a key alone: removes the name's slots. With an
-    /// empty key: removes the data source from the first slot holding it.
-    void CacheDataSource(const QString &key, const std::shared_ptr<clsDataSource> &ds);
-    /// Entries of the data-source cache, counter entries included.
-    int32_t CachedDataSourceCount() const;
-    /// The data source under a key; null when there is none.
-    std::shared_ptr<clsDataSource> CachedDataSource(const QString &key) const;
-    /// The slot a name's last add filled; Empty when there is none.
-    com::Variant CacheCounter(const QString &name) const;
-    int16_t TableCacheSlots() const;
-    /// The name for slot 0, else the slot number followed by the name.
-    static QString CacheSlotKey(const QString &name, int16_t slot);
-    /// Removes one entry by key or position from 1; a missing one is no error.
-    void RemoveCacheEntry(const com::Variant &keyOrPosition);
-    void SetMultipleOperationCache(bool stop, const std::shared_ptr<clsConnection> &partner);
-    std::shared_ptr<clsConnection> MultipleOperationCacheConnection() const;
-    void setMultipleOperationCacheConnection(const std::shared_ptr<clsConnection> &value);
-    bool MultipleOperationCacheActive() const;
-    /// Stores the destination value of a copied source value; a key already
-    /// present raises the collection's duplicate-key error (457).
-    void MultipleOperationCacheAdd(clsTable &table, const com::Variant &sourceValue, const com::Variant &value,
-                                   const clsDefReference *reference);
-    /// Empty when nothing is stored or no cache is open.
-    com::Variant MultipleOperationCacheGet(clsTable &table, const com::Variant &sourceValue,
-                                           const clsDefReference *reference);
-    /// New table-OID cache, multiple-operation cache stopped, data-changes
-    /// source forgotten.
-    void ResetConnectionCaches();
 
     // ---- custom connections (clsConnection_custom.cpp) ----------------------
 
@@ -558,28 +476,10 @@ public:
     void ChangeDatabasePassword(const QString &p_sDBPassword, const QString &p_sDBUserID = {},
                                 const QString &p_sOldDBPassword = {});
 
-    /// Builds the credential entries a DBMS kind needs into a connection
-    /// string; returns the workgroup file of a secured Jet database.
-    static QString AddSecurityToConnectionString(Kestrel_DatabaseType p_DBType, QString &p_sConnectionString,
-                                                 const QString &p_sPassword, const QString &p_sUserID);
-
 private:
-    /// Raises on a closed connection. An event handler of a running
-    /// operation that starts another one asks the running one to stop (and
-    /// is refused in debug mode); `operation` names the new one in the trace.
-    void beginOperation(const QString &operation);
-    void endTransaction(bool commit, bool all);
-    std::shared_ptr<clsDataSource> loggedUsersSource(const std::shared_ptr<clsDatabase> &database,
-                                                     const QString &where);
-    QString loggedUserCriterion(const clsTable &table, const QString &column, const QString &value) const;
-    void forgetLoginRow();
-    std::shared_ptr<clsDataSource> ownLockSource(const clsTable &table) const;
-    QString lockKey(clsTable &table, const com::Variant &oid);
-    void customSend(bool deleting, const ado::RecordsetPtr &rows, const QString &indexFields, const QString &tableName,
-                    bool onlyCurrent);
-    QString lockMessage(const clsTable &table, const QString &title, const QString &user, const QString &computer,
-                        const com::Date &date, bool english) const;
-
+    // What only the library may call is in clsConnectionInternal
+    // (clsConnectionInternal_p.h).
+    friend class clsConnectionInternal;
     class Impl;
     std::unique_ptr<Impl> d;
 };

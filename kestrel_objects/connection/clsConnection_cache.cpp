@@ -5,8 +5,10 @@
 
 #include "connection/clsConnection.h"
 
+#include "connection/clsConnectionInternal_p.h"
 #include "connection/connection_p.h"
 #include "datasource/clsDataSource.h"
+#include "datasource/clsDataSourceInternal_p.h"
 #include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
 #include "util/modGlobal_errors.h"
@@ -19,27 +21,32 @@ using kestrel::connection::CacheEntry;
 
 // ------------------------------------------------------------------ data-source cache
 
-int16_t clsConnection::TableCacheSlots() const
+using Internal = clsConnectionInternal;
+
+int16_t clsConnectionInternal::TableCacheSlots(const clsConnection &cn)
 {
+    const auto &d = cn.d;
     // One user, or transactions that keep rows of their own: one slot is all
     // that can be shared safely.
     return d->accessType == kratSingleUser || d->useTransaction ? int16_t(1) : d->tableCacheSize;
 }
 
-QString clsConnection::CacheSlotKey(const QString &name, int16_t slot)
+QString clsConnectionInternal::CacheSlotKey(const QString &name, int16_t slot)
 {
     return slot == 0 ? name : QString::number(slot) + name;
 }
 
-void clsConnection::CacheDataSource(const QString &key, const std::shared_ptr<clsDataSource> &ds)
+void clsConnectionInternal::CacheDataSource(clsConnection &cn, const QString &key,
+                                            const std::shared_ptr<clsDataSource> &ds)
 {
+    auto &d = cn.d;
     if (!key.isEmpty() && ds) {
-        const ado::RecordsetPtr rs = ds->GetRecordsetNoRefresh();
+        const ado::RecordsetPtr rs = clsDataSourceInternal::GetRecordsetNoRefresh(*ds);
         if (rs && rs->CursorLocation() != ado::adUseClient) return;
     }
     if (!d->dataSourceCache) d->dataSourceCache.emplace();
     auto &cache = *d->dataSourceCache;
-    const int16_t slotCount = TableCacheSlots();
+    const int16_t slotCount = TableCacheSlots(cn);
 
     if (key.isEmpty()) {
         if (ds) {
@@ -47,7 +54,7 @@ void clsConnection::CacheDataSource(const QString &key, const std::shared_ptr<cl
             for (int16_t slot = 0; slot < slotCount; ++slot) {
                 const QString slotKey = CacheSlotKey(name, slot);
                 if (const CacheEntry *entry = cache.find(slotKey); entry && entry->dataSource == ds) {
-                    RemoveCacheEntry(com::Variant(slotKey));
+                    RemoveCacheEntry(cn, com::Variant(slotKey));
                     break;
                 }
             }
@@ -74,24 +81,30 @@ void clsConnection::CacheDataSource(const QString &key, const std::shared_ptr<cl
     modGlobal::ClearError();
 }
 
-int32_t clsConnection::CachedDataSourceCount() const { return d->dataSourceCache ? d->dataSourceCache->size() : 0; }
-
-std::shared_ptr<clsDataSource> clsConnection::CachedDataSource(const QString &key) const
+int32_t clsConnectionInternal::CachedDataSourceCount(const clsConnection &cn)
 {
+    return cn.d->dataSourceCache ? cn.d->dataSourceCache->size() : 0;
+}
+
+std::shared_ptr<clsDataSource> clsConnectionInternal::CachedDataSource(const clsConnection &cn, const QString &key)
+{
+    const auto &d = cn.d;
     if (!d->dataSourceCache) return nullptr;
     const CacheEntry *entry = d->dataSourceCache->find(key);
     return entry ? entry->dataSource : nullptr;
 }
 
-com::Variant clsConnection::CacheCounter(const QString &name) const
+com::Variant clsConnectionInternal::CacheCounter(const clsConnection &cn, const QString &name)
 {
+    const auto &d = cn.d;
     if (!d->dataSourceCache) return {};
-    const CacheEntry *entry = d->dataSourceCache->find(CacheSlotKey(name, TableCacheSlots()));
+    const CacheEntry *entry = d->dataSourceCache->find(CacheSlotKey(name, TableCacheSlots(cn)));
     return entry && !entry->dataSource ? com::Variant(entry->counter) : com::Variant();
 }
 
-void clsConnection::RemoveCacheEntry(const com::Variant &keyOrPosition)
+void clsConnectionInternal::RemoveCacheEntry(clsConnection &cn, const com::Variant &keyOrPosition)
 {
+    auto &d = cn.d;
     if (d->dataSourceCache) {
         auto &items = d->dataSourceCache->items();
         if (keyOrPosition.isNumericType()) {
@@ -107,7 +120,8 @@ void clsConnection::RemoveCacheEntry(const com::Variant &keyOrPosition)
 void clsConnection::ReleaseCache()
 {
     if (!d->dataSourceCache) return;
-    while (d->dataSourceCache->size() > 0) RemoveCacheEntry(com::Variant(int32_t(d->dataSourceCache->size())));
+    while (d->dataSourceCache->size() > 0)
+        Internal::RemoveCacheEntry(*this, com::Variant(int32_t(d->dataSourceCache->size())));
     d->dataSourceCache.reset();
 }
 
@@ -115,8 +129,8 @@ bool clsConnection::TestCachedDataSource(const std::shared_ptr<clsDataSource> &o
 {
     if (!objDS || !d->dataSourceCache) return false;
     const QString name = objDS->Table()->ObjectName();
-    for (int16_t slot = 0; slot < TableCacheSlots(); ++slot) {
-        const CacheEntry *entry = d->dataSourceCache->find(CacheSlotKey(name, slot));
+    for (int16_t slot = 0; slot < Internal::TableCacheSlots(*this); ++slot) {
+        const CacheEntry *entry = d->dataSourceCache->find(Internal::CacheSlotKey(name, slot));
         if (entry && entry->dataSource == objDS) return true;
     }
     return false;
@@ -126,18 +140,22 @@ bool clsConnection::TestCachedRecordset(const std::shared_ptr<clsDataSource> &ob
 {
     if (!objDS || objDS->DataClosed() || !d->dataSourceCache) return false;
     const QString name = objDS->Table()->ObjectName();
-    for (int16_t slot = 0; slot < TableCacheSlots(); ++slot) {
-        const CacheEntry *entry = d->dataSourceCache->find(CacheSlotKey(name, slot));
+    for (int16_t slot = 0; slot < Internal::TableCacheSlots(*this); ++slot) {
+        const CacheEntry *entry = d->dataSourceCache->find(Internal::CacheSlotKey(name, slot));
         if (!entry || !entry->dataSource || entry->dataSource->DataClosed()) continue;
-        if (entry->dataSource->GetRecordsetNoRefresh() == objDS->GetRecordsetNoRefresh()) return true;
+        if (clsDataSourceInternal::GetRecordsetNoRefresh(*entry->dataSource)
+            == clsDataSourceInternal::GetRecordsetNoRefresh(*objDS))
+            return true;
     }
     return false;
 }
 
 // ------------------------------------------------------------------ multiple-operation cache
 
-void clsConnection::SetMultipleOperationCache(bool stop, const std::shared_ptr<clsConnection> &partner)
+void clsConnectionInternal::SetMultipleOperationCache(clsConnection &cn, bool stop,
+                                                      const std::shared_ptr<clsConnection> &partner)
 {
+    auto &d = cn.d;
     d->multipleOperationCache.reset();
     d->multipleOperationPartner.reset();
     if (stop) return;
@@ -152,25 +170,29 @@ void clsConnection::MultipleOperationCacheStart()
 
 void clsConnection::MultipleOperationCacheStartEx(const std::shared_ptr<clsConnection> &p_objForConnection)
 {
-    SetMultipleOperationCache(false, p_objForConnection);
+    Internal::SetMultipleOperationCache(*this, false, p_objForConnection);
 }
 
 void clsConnection::MultipleOperationCacheStop()
 {
-    if (d->multipleOperationCache) SetMultipleOperationCache(true, nullptr);
+    if (d->multipleOperationCache) Internal::SetMultipleOperationCache(*this, true, nullptr);
 }
 
 bool clsConnection::MultipleOperationCacheStarted() const { return d->multipleOperationCache.has_value(); }
-bool clsConnection::MultipleOperationCacheActive() const { return d->multipleOperationCache.has_value(); }
-
-std::shared_ptr<clsConnection> clsConnection::MultipleOperationCacheConnection() const
+bool clsConnectionInternal::MultipleOperationCacheActive(const clsConnection &cn)
 {
-    return d->multipleOperationPartner.lock();
+    return cn.d->multipleOperationCache.has_value();
 }
 
-void clsConnection::setMultipleOperationCacheConnection(const std::shared_ptr<clsConnection> &value)
+std::shared_ptr<clsConnection> clsConnectionInternal::MultipleOperationCacheConnection(const clsConnection &cn)
 {
-    d->multipleOperationPartner = value;
+    return cn.d->multipleOperationPartner.lock();
+}
+
+void clsConnectionInternal::setMultipleOperationCacheConnection(clsConnection &cn,
+                                                                const std::shared_ptr<clsConnection> &value)
+{
+    cn.d->multipleOperationPartner = value;
 }
 
 namespace {
@@ -185,25 +207,30 @@ QString multipleOperationKey(clsConnection &cn, clsTable &table, const com::Vari
 
 } // namespace
 
-void clsConnection::MultipleOperationCacheAdd(clsTable &table, const com::Variant &sourceValue,
-                                              const com::Variant &value, const clsDefReference *reference)
+void clsConnectionInternal::MultipleOperationCacheAdd(clsConnection &cn, clsTable &table,
+                                                      const com::Variant &sourceValue, const com::Variant &value,
+                                                      const clsDefReference *reference)
 {
+    auto &d = cn.d;
     if (!d->multipleOperationCache) return;
-    if (!d->multipleOperationCache->add(multipleOperationKey(*this, table, sourceValue, reference), value))
+    if (!d->multipleOperationCache->add(multipleOperationKey(cn, table, sourceValue, reference), value))
         com::raiseError(com::vbErrKeyExists);
 }
 
-com::Variant clsConnection::MultipleOperationCacheGet(clsTable &table, const com::Variant &sourceValue,
-                                                      const clsDefReference *reference)
+com::Variant clsConnectionInternal::MultipleOperationCacheGet(clsConnection &cn, clsTable &table,
+                                                              const com::Variant &sourceValue,
+                                                              const clsDefReference *reference)
 {
+    auto &d = cn.d;
     if (!d->multipleOperationCache) return {};
-    const com::Variant *value = d->multipleOperationCache->find(multipleOperationKey(*this, table, sourceValue, reference));
+    const com::Variant *value =
+        d->multipleOperationCache->find(multipleOperationKey(cn, table, sourceValue, reference));
     return value ? *value : com::Variant();
 }
 
-void clsConnection::ResetConnectionCaches()
+void clsConnectionInternal::ResetConnectionCaches(clsConnection &cn)
 {
-    d->tableOIDs = {};
-    SetMultipleOperationCache(true, nullptr);
-    d->dataChangesSource.reset();
+    cn.d->tableOIDs = {};
+    SetMultipleOperationCache(cn, true, nullptr);
+    cn.d->dataChangesSource.reset();
 }

@@ -5,14 +5,18 @@
 
 #include "connection/clsConnection.h"
 
+#include "connection/clsConnectionInternal_p.h"
 #include "connection/connection_p.h"
 #include "connection/modGlobal_recordset.h"
 #include "database/clsDatabase.h"
 #include "database/clsTables.h"
+#include "database/clsTablesInternal_p.h"
 #include "datasource/clsDataSource.h"
+#include "datasource/clsDataSourceInternal_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
+#include "table/clsTableInternal_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modOSWinUtil.h"
@@ -35,7 +39,7 @@ double clsConnection::GetCurrentSignature()
     const double fraction = QTime::currentTime().msecsSinceStartOfDay() / 86400000.0;
     const double time = modOSWinUtil::TruncateDecimals(com::Variant(fraction), 11);
     if (!d->loginRow || d->loginRow->RowAdding()) return time;
-    return d->loginRow->GetCurrentRowOID().toDouble() + time;
+    return clsDataSourceInternal::GetCurrentRowOID(*d->loginRow).toDouble() + time;
 }
 
 com::Variant clsConnection::GetUserOIDFromSignature(double p_dblSignature)
@@ -47,37 +51,39 @@ double clsConnection::GetTimeFromSignature(double p_dblSignature) { return p_dbl
 
 // ------------------------------------------------------------------ recording and comparing
 
-std::shared_ptr<clsDataSource> clsConnection::GetDataChangesDS()
+std::shared_ptr<clsDataSource> clsConnectionInternal::GetDataChangesDS(clsConnection &cn)
 {
+    auto &d = cn.d;
     if (!d->dataChangesSource) {
         if (!d->loginRow)
-            modGlobal::RaiseLibraryError(this, krxrInvalidOperation,
+            modGlobal::RaiseLibraryError(&cn, krxrInvalidOperation,
                                          QStringLiteral("Nessun accesso precedente o informazioni sul database mancanti."));
         const auto table = d->loginRow->Table(clsDatabase::GetSysTableName_DataChanges());
-        d->dataChangesSource = table->GetDataSource(shared_from_this());
+        d->dataChangesSource = table->GetDataSource(cn.shared_from_this());
     }
     return d->dataChangesSource;
 }
 
-void clsConnection::SetTableDataChanged(clsTable &table)
+void clsConnectionInternal::SetTableDataChanged(clsConnection &cn, clsTable &table)
 {
-    if (table.SystemTable() || !d->loginRow) return;
-    RecordTableDataChange(table.DB_OID(*this), 0);
+    if (table.SystemTable() || !cn.d->loginRow) return;
+    RecordTableDataChange(cn, table.DB_OID(cn), 0);
 }
 
-void clsConnection::RecordTableDataChange(const com::Variant &tableOID, double signature)
+void clsConnectionInternal::RecordTableDataChange(clsConnection &cn, const com::Variant &tableOID, double signature)
 {
+    auto &d = cn.d;
     if (!d->dataChanges) d->dataChanges.emplace();
     const QString key = tableOID.toString();
     const double *known = d->dataChanges->find(key);
     const double remembered = known ? *known : 0;
     double seen = 0;
-    if (UseTransaction() && TransStarted()) {
+    if (cn.UseTransaction() && cn.TransStarted()) {
         // Other workstations cannot see the change before the commit; it is
         // remembered only.
-        seen = signature != 0 ? signature : GetCurrentSignature();
+        seen = signature != 0 ? signature : cn.GetCurrentSignature();
     } else {
-        const auto ds = GetDataChangesDS();
+        const auto ds = GetDataChangesDS(cn);
         if (ds->FindRow(ds->ColRefQueryStringEx(QStringLiteral("DataTable"), true, tableOID, omcMatchEqual,
                                                 d->providerType),
                         true)) {
@@ -92,11 +98,12 @@ void clsConnection::RecordTableDataChange(const com::Variant &tableOID, double s
         }
         if (signature == 0 || signature != remembered) {
             const com::Variant now = vb::Now();
-            const bool beforeStart = TransStarted() && modOSWinUtil::GetLibraryNow().serial < d->transStartedDate.serial;
+            const bool beforeStart =
+                cn.TransStarted() && modOSWinUtil::GetLibraryNow().serial < d->transStartedDate.serial;
             ds->setColValue(QStringLiteral("DateTime"), beforeStart ? com::Variant(d->transStartedDate) : now);
             ds->setColValue(QStringLiteral("Signature"),
-                            com::Variant(signature != 0 ? signature : GetCurrentSignature()));
-            if (d->loginRow) ds->SetReference(QStringLiteral("DataUser"), *d->loginRow);
+                            com::Variant(signature != 0 ? signature : cn.GetCurrentSignature()));
+            if (d->loginRow) clsDataSourceInternal::SetReference(*ds, QStringLiteral("DataUser"), *d->loginRow);
             ds->UpdateRow(false);
             // The value as stored is what the other workstations compare with.
             seen = ds->ColValue(QStringLiteral("Signature")).toDouble();
@@ -107,9 +114,11 @@ void clsConnection::RecordTableDataChange(const com::Variant &tableOID, double s
     d->dataChanges->replace(key, seen);
 }
 
-bool clsConnection::CheckTableDataChanges(clsTable &table, std::shared_ptr<clsDataSource> &changeUser, bool testOnly,
-                                          bool withParents, double &changeSignature, com::Variant &changeDate)
+bool clsConnectionInternal::CheckTableDataChanges(clsConnection &cn, clsTable &table,
+                                                  std::shared_ptr<clsDataSource> &changeUser, bool testOnly,
+                                                  bool withParents, double &changeSignature, com::Variant &changeDate)
 {
+    auto &d = cn.d;
     if (table.SystemTable() || !d->loginRow) return false;
     if (!d->dataChanges) d->dataChanges.emplace();
     changeUser.reset();
@@ -121,11 +130,11 @@ bool clsConnection::CheckTableDataChanges(clsTable &table, std::shared_ptr<clsDa
     };
     std::vector<Link> chain;
     for (clsTable *t = &table; t;) {
-        chain.push_back({t, t->DB_OID(*this), {}});
+        chain.push_back({t, t->DB_OID(cn), {}});
         if (!withParents || !t->HaveParent()) break;
         t = t->ParentTable().get();
     }
-    const auto ds = GetDataChangesDS();
+    const auto ds = GetDataChangesDS(cn);
     QString criteria;
     for (Link &link : chain) {
         if (const double *known = d->dataChanges->find(link.oid.toString())) link.remembered = com::Variant(*known);
@@ -149,14 +158,15 @@ bool clsConnection::CheckTableDataChanges(clsTable &table, std::shared_ptr<clsDa
         }
         if (!testOnly) {
             d->dataChanges->replace(link.oid.toString(), stored);
-            if (changed) link.table->RaiseOnDataChanged(nullptr);
+            if (changed) clsTableInternal::RaiseOnDataChanged(*link.table, nullptr);
         }
     }
     return changed;
 }
 
-void clsConnection::ResetTransactionDataChanges(clsDataSource &lockRows)
+void clsConnectionInternal::ResetTransactionDataChanges(clsConnection &cn, clsDataSource &lockRows)
 {
+    auto &d = cn.d;
     if (!d->dataChanges) return;
     lockRows.setSelOrderBy(lockRows.Table()->ReferenceOIDColumnName(QStringLiteral("DataTable")));
     com::Variant previous;
@@ -166,7 +176,7 @@ void clsConnection::ResetTransactionDataChanges(clsDataSource &lockRows)
             if (!modGlobal::IsSameValue(oid, previous)) {
                 // Recording the remembered signature again writes nothing and
                 // forgets it, so the next check reports the table changed.
-                if (const double *known = d->dataChanges->find(oid.toString())) RecordTableDataChange(oid, *known);
+                if (const double *known = d->dataChanges->find(oid.toString())) RecordTableDataChange(cn, oid, *known);
             }
             previous = oid;
         } catch (const com::ComError &) {
@@ -210,7 +220,7 @@ com::Variant clsConnection::GetTableOID(clsTable &p_objTable)
     const auto tables = p_objTable.Tables();
     if (d->missingStructTableInfo || tables->MissingStructTableInfo()) {
         // Without a registry a table is numbered by its place in the database.
-        const auto &all = tables->GetCollection();
+        const auto &all = clsTablesInternal::GetCollection(*tables);
         for (size_t i = 0; i < all.size(); ++i) {
             if (all[i].get() == &p_objTable) {
                 const com::Variant oid{int16_t(i)};
@@ -259,7 +269,7 @@ com::Variant clsConnection::GetTableOID(clsTable &p_objTable)
             modGlobal::RaiseLibraryError(QStringLiteral("GetTableOID"), krxrMissingTableMainProperties,
                                          p_objTable.ObjectName());
         try {
-            p_objTable.DB_UpdateMainProperties(*this, p_objTable.Version());
+            clsTableInternal::DB_UpdateMainProperties(p_objTable, *this, p_objTable.Version());
         } catch (const com::ComError &) {
             modGlobal::ClearError();
             modGlobal::RaiseLibraryError(QStringLiteral("GetTableOID"), krxrMissingTableMainProperties,

@@ -4,6 +4,7 @@
 #include "connection/clsConnection.h"
 
 #include "connection/clsConnectionEvents.h"
+#include "connection/clsConnectionInternal_p.h"
 #include "connection/connection_p.h"
 #include "connection/itfCustomConnection.h"
 #include "util/modGlobal_connstring.h"
@@ -258,7 +259,7 @@ void clsConnection::Disconnect(bool p_blnForceClose)
     if (Connected()) {
         d->events->Raise_OnDisconnect();
         try {
-            ReleaseUserResources(nullptr);
+            clsConnectionInternal::ReleaseUserResources(*this, nullptr);
         } catch (const com::ComError &e) {
             if (modLibTools::IsTraceEnabled())
                 modLibTools::TraceClass(this, QStringLiteral("Disconnect: ") + e.description());
@@ -280,7 +281,7 @@ void clsConnection::Disconnect(bool p_blnForceClose)
         }
         if (d->customConnection) d->customConnection->OnStopProgress();
     }
-    ResetConnectionCaches();
+    clsConnectionInternal::ResetConnectionCaches(*this);
     d->state = krcsClosed;
 }
 
@@ -315,14 +316,16 @@ QString clsConnection::GetConnectionStringADO(bool p_blnDisableShape, bool p_bln
     }
 
     QString result = wrapper + prefix + body;
-    if (!p_blnDisableSecurity) AddSecurityToConnectionString(d->providerType, result, d->password, d->dbUserID);
+    if (!p_blnDisableSecurity)
+        clsConnectionInternal::AddSecurityToConnectionString(d->providerType, result, d->password, d->dbUserID);
     if (p_blnWithProviderType && !containsText(result, "Provider") && d->providerType != krxtUnknown)
         result = QStringLiteral("Provider=") + modGlobal::GetADOProviderName(d->providerType) + QLatin1Char(';') + result;
     return result;
 }
 
-QString clsConnection::AddSecurityToConnectionString(Kestrel_DatabaseType p_DBType, QString &p_sConnectionString,
-                                                     const QString &p_sPassword, const QString &p_sUserID)
+QString clsConnectionInternal::AddSecurityToConnectionString(Kestrel_DatabaseType p_DBType,
+                                                             QString &p_sConnectionString, const QString &p_sPassword,
+                                                             const QString &p_sUserID)
 {
     QString &cs = p_sConnectionString;
     QString workgroup;

@@ -5,6 +5,7 @@
 
 #include "connection/clsConnection.h"
 
+#include "connection/clsConnectionInternal_p.h"
 #include "connection/connection_p.h"
 #include "util/modGlobal_connstring.h"
 #include "util/modGlobal_creation.h"
@@ -85,7 +86,7 @@ void clsConnection::CreateDatabase(Kestrel_DatabaseType p_DBType, const QString 
 
     QString prepared = modGlobal::PrepareCreationString(type, base);
     try {
-        const QString workgroup = AddSecurityToConnectionString(type, prepared, password, login);
+        const QString workgroup = clsConnectionInternal::AddSecurityToConnectionString(type, prepared, password, login);
         if (modGlobal::IsJetDatabase(type) && !workgroup.isEmpty() && !modOSWinUtil::FileExists(workgroup)) {
             ado::Catalog::create()->Create(QStringLiteral("Provider=") + modGlobal::GetADOProviderName(type)
                                            + QStringLiteral(";Data Source=") + workgroup);
@@ -203,7 +204,9 @@ void clsConnection::ChangeDatabasePassword(const QString &p_sDBPassword, const Q
     if (!containsText(string, "DATA SOURCE=") && !containsText(string, "DSN=") && !containsText(string, "FILE=")
         && !containsText(string, "DATABASE="))
         string = QStringLiteral("Data Source=") + string;
-    step([&] { AddSecurityToConnectionString(d->providerType, string, d->password, d->dbUserID); });
+    step([&] {
+        clsConnectionInternal::AddSecurityToConnectionString(d->providerType, string, d->password, d->dbUserID);
+    });
     if (!d->adoMain) d->adoMain = ado::Connection::create();
     step([&] {
         d->adoMain->setMode(ado::adModeShareExclusive);

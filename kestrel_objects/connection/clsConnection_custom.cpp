@@ -4,6 +4,7 @@
 #include "connection/clsConnection.h"
 
 #include "connection/clsConnectionEvents.h"
+#include "connection/clsConnectionInternal_p.h"
 #include "connection/connection_p.h"
 #include "connection/itfCustomConnection.h"
 #include "table/clsTable.h"
@@ -22,19 +23,21 @@ ado::RecordsetPtr clsConnection::CustomGetRecordset(const QString &p_strQuery,
 void clsConnection::CustomSetRecordset(const ado::RecordsetPtr &p_rstData, const QString &p_strIndexFields,
                                        const QString &p_strPrimaryTableName, bool m_blnOnlyCurrent)
 {
-    customSend(false, p_rstData, p_strIndexFields, p_strPrimaryTableName, m_blnOnlyCurrent);
+    clsConnectionInternal::customSend(*this, false, p_rstData, p_strIndexFields, p_strPrimaryTableName,
+                                      m_blnOnlyCurrent);
 }
 
 void clsConnection::CustomDelRecordset(const ado::RecordsetPtr &p_rstData, const QString &p_strIndexFields,
                                        const QString &p_strPrimaryTableName)
 {
-    customSend(true, p_rstData, p_strIndexFields, p_strPrimaryTableName, false);
+    clsConnectionInternal::customSend(*this, true, p_rstData, p_strIndexFields, p_strPrimaryTableName, false);
 }
 
-void clsConnection::customSend(bool deleting, const ado::RecordsetPtr &rows, const QString &indexFields,
-                               const QString &tableName, bool onlyCurrent)
+void clsConnectionInternal::customSend(clsConnection &cn, bool deleting, const ado::RecordsetPtr &rows,
+                                       const QString &indexFields, const QString &tableName, bool onlyCurrent)
 {
-    beginOperation((deleting ? QStringLiteral("CustomDelRecordset: ") : QStringLiteral("CustomSetRecordset: "))
+    auto &d = cn.d;
+    beginOperation(cn, (deleting ? QStringLiteral("CustomDelRecordset: ") : QStringLiteral("CustomSetRecordset: "))
                    + tableName);
     d->queryingTableName = tableName;
     d->queryingCommand.clear();

@@ -4,11 +4,13 @@
 
 #include "connection/clsConnection.h"
 
+#include "connection/clsConnectionInternal_p.h"
 #include "connection/connection_p.h"
 #include "database/clsDatabase.h"
 #include "database/clsTables.h"
 #include "database/itfNotifyEvent.h"
 #include "datasource/clsDataSource.h"
+#include "datasource/clsDataSourceInternal_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefReferences.h"
@@ -51,15 +53,17 @@ QString lockFilter(const clsDataSource &locks, const com::Variant &tableOID, con
 
 } // namespace
 
-std::shared_ptr<clsDataSource> clsConnection::ownLockSource(const clsTable &table) const
+std::shared_ptr<clsDataSource> clsConnectionInternal::ownLockSource(const clsConnection &cn, const clsTable &table)
 {
-    return customKey(table) ? d->ownCustomLocks : d->ownLocks;
+    return customKey(table) ? cn.d->ownCustomLocks : cn.d->ownLocks;
 }
 
-QString clsConnection::lockKey(clsTable &table, const com::Variant &oid)
+QString clsConnectionInternal::lockKey(clsConnection &cn, clsTable &table, const com::Variant &oid)
 {
-    return GetTableOID(table).toString() + QLatin1Char('*') + oid.toString();
+    return cn.GetTableOID(table).toString() + QLatin1Char('*') + oid.toString();
 }
+
+using Internal = clsConnectionInternal;
 
 // ------------------------------------------------------------------ taking and releasing
 
@@ -75,13 +79,13 @@ void clsConnection::LockOID(std::shared_ptr<clsTable> &p_objTable, const com::Va
     const bool jetIdle = d->accessType == kratMultiUser && modGlobal::IsJetDatabase(d->providerType);
     if (!p_blnLock) {
         if (modOSWinUtil::IsNullOrEmpty(p_vntOID) || !d->heldLocks) return;
-        const QString key = lockKey(*p_objTable, p_vntOID);
+        const QString key = Internal::lockKey(*this, *p_objTable, p_vntOID);
         if (TransStarted() && UseTransaction()) {
             // A lock taken inside the transaction protects its rows until it ends.
             const com::Variant *taken = d->heldLocks->find(key);
             if (taken && !(taken->toDate().serial < d->transStartedDate.serial)) return;
         }
-        const auto locks = ownLockSource(*p_objTable);
+        const auto locks = Internal::ownLockSource(*this, *p_objTable);
         if (d->multiUserDataLockMethod != mlmDBMSNative && locks) {
             locks->setFilter(lockFilter(*locks, GetTableOID(*p_objTable), p_vntOID));
             if (!locks->DataEmpty()) locks->DeleteSelectedRows();
@@ -89,14 +93,14 @@ void clsConnection::LockOID(std::shared_ptr<clsTable> &p_objTable, const com::Va
         }
         d->heldLocks->remove(key);
         modGlobal::ClearError();
-        if (jetIdle) JetEngineIdle();
+        if (jetIdle) Internal::JetEngineIdle(*this);
         return;
     }
 
     if (modOSWinUtil::IsNullOrEmpty(p_vntOID)) return;
     const int16_t maxWait = p_nMaxUnlockWaitSeconds == -1 ? d->lockTimeout : p_nMaxUnlockWaitSeconds;
     if (!d->heldLocks) d->heldLocks.emplace();
-    const auto locks = ownLockSource(*p_objTable);
+    const auto locks = Internal::ownLockSource(*this, *p_objTable);
     if (d->multiUserDataLockMethod != mlmDBMSNative && locks) {
         const com::Variant tableOID = GetTableOID(*p_objTable);
         float start = modOSWinUtil::GetTimer();
@@ -107,7 +111,7 @@ void clsConnection::LockOID(std::shared_ptr<clsTable> &p_objTable, const com::Va
             locks->setFilter({});
             if (heldHere) break;
             try {
-                locks->AddRow({{QStringLiteral("LoggedUser"), d->loginRow->GetCurrentRowOID()},
+                locks->AddRow({{QStringLiteral("LoggedUser"), clsDataSourceInternal::GetCurrentRowOID(*d->loginRow)},
                                {QStringLiteral("DataTable"), tableOID},
                                {QStringLiteral("RowOID"), p_vntOID}});
                 break;
@@ -137,13 +141,13 @@ void clsConnection::LockOID(std::shared_ptr<clsTable> &p_objTable, const com::Va
                 modGlobal::ClearError();
                 start = modOSWinUtil::GetTimer();
             }
-            if (jetIdle) JetEngineIdle();
+            if (jetIdle) Internal::JetEngineIdle(*this);
         }
     }
     // A lock taken again keeps the date it was first taken.
-    d->heldLocks->add(lockKey(*p_objTable, p_vntOID), vb::Now());
+    d->heldLocks->add(Internal::lockKey(*this, *p_objTable, p_vntOID), vb::Now());
     modGlobal::ClearError();
-    if (jetIdle) JetEngineIdle();
+    if (jetIdle) Internal::JetEngineIdle(*this);
 }
 
 // ------------------------------------------------------------------ testing
@@ -162,7 +166,7 @@ bool clsConnection::LockedOID(std::shared_ptr<clsTable> &p_objTable, const com::
 {
     if (d->heldLocks) {
         try {
-            if (const com::Variant *taken = d->heldLocks->find(lockKey(*p_objTable, p_vntOID))) {
+            if (const com::Variant *taken = d->heldLocks->find(Internal::lockKey(*this, *p_objTable, p_vntOID))) {
                 p_strRetLockComputer = modOSWinUtil::GetLocalComputerName();
                 p_strRetLockUser = d->userName;
                 p_dtRetLockDate = taken->toDate();
@@ -211,8 +215,8 @@ bool clsConnection::LockedOID(std::shared_ptr<clsTable> &p_objTable, const com::
 
 // ------------------------------------------------------------------ validating
 
-QString clsConnection::lockMessage(const clsTable &table, const QString &title, const QString &user,
-                                   const QString &computer, const com::Date &date, bool english) const
+QString clsConnectionInternal::lockMessage(const clsTable &table, const QString &title, const QString &user,
+                                           const QString &computer, const com::Date &date, bool english)
 {
     const auto database = table.Database();
     const QString when = database ? database->FormatValue(com::Variant(date), krxdDateTime, false) : QString();
@@ -253,9 +257,9 @@ bool clsConnection::LockOIDValidateEx1(std::shared_ptr<clsTable> &p_objTable, co
         if (p_blnWithoutTryExceptionOnFail) return false;
         const auto database = p_objTable->Database();
         const bool english = database && database->LocaleLanguage() != ollItalian;
-        QString message = lockMessage(*p_objTable,
-                                      english ? QStringLiteral("< LOCKED DATA >") : QStringLiteral("< DATI BLOCCATI >"),
-                                      p_strRetLockUser, p_strRetLockComputer, p_dtRetLockDate, english);
+        QString message = Internal::lockMessage(
+            *p_objTable, english ? QStringLiteral("< LOCKED DATA >") : QStringLiteral("< DATI BLOCCATI >"),
+            p_strRetLockUser, p_strRetLockComputer, p_dtRetLockDate, english);
         if (attempts > 0)
             message += kCR + (english ? QStringLiteral("Retry: ") : QStringLiteral("Tentativi: "))
                 + QString::number(attempts + 1);
@@ -291,8 +295,8 @@ bool clsConnection::LockTableValidate(std::shared_ptr<clsTable> &p_objTable, boo
     while (LockedOID(p_objTable, com::Variant(int16_t(0)), p_strRetLockComputer, p_strRetLockUser, p_dtRetLockDate,
                      true, p_blnTransactional, p_nMaxUnlockWaitSeconds)) {
         if (p_blnWithoutTryExceptionOnFail) return false;
-        const QString message = lockMessage(*p_objTable, QStringLiteral("< TABELLA BLOCCATA >"), p_strRetLockUser,
-                                            p_strRetLockComputer, p_dtRetLockDate, false);
+        const QString message = Internal::lockMessage(*p_objTable, QStringLiteral("< TABELLA BLOCCATA >"),
+                                                      p_strRetLockUser, p_strRetLockComputer, p_dtRetLockDate, false);
         const auto database = p_objTable->Database();
         if (const auto notify = database ? database->EventNotificationObject() : nullptr) {
             bool cancel = false;
@@ -311,11 +315,12 @@ bool clsConnection::LockTableValidate(std::shared_ptr<clsTable> &p_objTable, boo
     return true;
 }
 
-QString clsConnection::GetLockInfoText(std::shared_ptr<clsTable> &p_objTable, const com::Variant &p_vntOID)
+QString clsConnectionInternal::GetLockInfoText(clsConnection &cn, std::shared_ptr<clsTable> &p_objTable,
+                                               const com::Variant &p_vntOID)
 {
     QString computer, user;
     com::Date date;
-    if (!LockedOID(p_objTable, p_vntOID, computer, user, date, true, false, 0))
+    if (!cn.LockedOID(p_objTable, p_vntOID, computer, user, date, true, false, 0))
         return QStringLiteral("I dati non risultano bloccati.");
     const auto database = p_objTable->Database();
     return QStringLiteral("Dati bloccati dall'utente [") + user + QLatin1Char(']') + QStringLiteral(", Oggetto: ")
@@ -326,10 +331,11 @@ QString clsConnection::GetLockInfoText(std::shared_ptr<clsTable> &p_objTable, co
 
 // ------------------------------------------------------------------ releasing many
 
-void clsConnection::LockReleaseAll() { ReleaseUserLocks(nullptr); }
+void clsConnection::LockReleaseAll() { Internal::ReleaseUserLocks(*this, nullptr); }
 
-void clsConnection::ReleaseTransactionLocks(bool recordDataChanges)
+void clsConnectionInternal::ReleaseTransactionLocks(clsConnection &cn, bool recordDataChanges)
 {
+    auto &d = cn.d;
     if (!d->heldLocks) return;
     for (const auto &locks : {d->ownLocks, d->ownCustomLocks}) {
         if (!locks || locks->RowCount() == 0) continue;
@@ -337,7 +343,7 @@ void clsConnection::ReleaseTransactionLocks(bool recordDataChanges)
         locks->setFilter(locks->ColQueryString(QStringLiteral("DateTime"), false, com::Variant(d->transStartedDate),
                                                omcMatchGreaterOrEqual, com::Variant::missing(), QStringLiteral("%"),
                                                true));
-        if (recordDataChanges) ResetTransactionDataChanges(*locks);
+        if (recordDataChanges) ResetTransactionDataChanges(cn, *locks);
         locks->DeleteSelectedRows();
         locks->setFilter({});
     }
@@ -348,8 +354,9 @@ void clsConnection::ReleaseTransactionLocks(bool recordDataChanges)
     }
 }
 
-void clsConnection::JetEngineIdle()
+void clsConnectionInternal::JetEngineIdle(clsConnection &cn)
 {
+    auto &d = cn.d;
     // The Jet engine is an outside component; where it is not installed
     // there is nothing to tell.
     static const char *const kEngines[] = {"DAO.DBEngine.36", "DAO.DBEngine.35"};

@@ -4,6 +4,7 @@
 #include "connection/clsConnection.h"
 
 #include "connection/clsConnectionEvents.h"
+#include "connection/clsConnectionInternal_p.h"
 #include "connection/connection_p.h"
 #include "connection/itfCustomConnection.h"
 #include "connection/modGlobal_recordset.h"
@@ -23,17 +24,18 @@
 
 ado::RecordsetPtr clsConnection::ExecuteQueryDirect(const QString &p_strQueryText)
 {
-    return ExecuteQueryDirectInternal(p_strQueryText, false);
+    return clsConnectionInternal::ExecuteQueryDirectInternal(*this, p_strQueryText, false);
 }
 
 ado::RecordsetPtr clsConnection::ExecuteQueryDirectSys(const QString &p_strQueryText)
 {
-    return ExecuteQueryDirectInternal(p_strQueryText, true);
+    return clsConnectionInternal::ExecuteQueryDirectInternal(*this, p_strQueryText, true);
 }
 
 ado::RecordsetPtr clsConnection::ExecuteQueryDirectEx(const QString &p_strQueryText, const clsTable &p_objForTable)
 {
-    return ExecuteQueryDirectInternal(p_strQueryText, UseSystemConnection(p_objForTable));
+    return clsConnectionInternal::ExecuteQueryDirectInternal(
+        *this, p_strQueryText, clsConnectionInternal::UseSystemConnection(*this, p_objForTable));
 }
 
 com::DispatchPtr clsConnection::ExecuteQueryDirectObj(const QString &p_strQueryText)
@@ -51,14 +53,16 @@ com::DispatchPtr clsConnection::ExecuteQueryDirectExObj(const QString &p_strQuer
     return ExecuteQueryDirectEx(p_strQueryText, p_objForTable);
 }
 
-ado::RecordsetPtr clsConnection::ExecuteQueryDirectInternal(const QString &query, bool useSystemConnection)
+ado::RecordsetPtr clsConnectionInternal::ExecuteQueryDirectInternal(clsConnection &cn, const QString &query,
+                                                                  bool useSystemConnection)
 {
+    auto &d = cn.d;
     QString statement = query;
     // Only Jet reads "DELETE * FROM"; the other engines take the standard form.
     if (!modGlobal::IsJetDatabase(d->providerType) && statement.left(13).toUpper() == QLatin1String("DELETE * FROM"))
         statement = QStringLiteral("DELETE FROM") + statement.mid(13);
     try {
-        return GetRecordsetInternal(statement, nullptr, QString(), nullptr, d->queryModeAsync ? vybTrue : vybFalse,
+        return GetRecordsetInternal(cn, statement, nullptr, QString(), nullptr, d->queryModeAsync ? vybTrue : vybFalse,
                                     useSystemConnection, false);
     } catch (const com::ComError &e) {
         modGlobal::SaveError(e);
@@ -80,8 +84,8 @@ ado::RecordsetPtr clsConnection::GetRecordset(const QString &p_strQuery, const s
                                               const ado::RecordsetPtr &p_objUseRS,
                                               Kestrel_OptionBoolean p_blnEnableAsyncMode)
 {
-    return GetRecordsetInternal(p_strQuery, p_objDatabase, p_strPrimaryTableName, p_objUseRS, p_blnEnableAsyncMode,
-                                false, false);
+    return clsConnectionInternal::GetRecordsetInternal(*this, p_strQuery, p_objDatabase, p_strPrimaryTableName,
+                                                       p_objUseRS, p_blnEnableAsyncMode, false, false);
 }
 
 ado::RecordsetPtr clsConnection::GetRecordsetSys(const QString &p_strQuery,
@@ -90,30 +94,33 @@ ado::RecordsetPtr clsConnection::GetRecordsetSys(const QString &p_strQuery,
                                                  const ado::RecordsetPtr &p_objUseRS,
                                                  Kestrel_OptionBoolean p_blnEnableAsyncMode)
 {
-    return GetRecordsetInternal(p_strQuery, p_objDatabase, p_strPrimaryTableName, p_objUseRS, p_blnEnableAsyncMode,
-                                true, false);
+    return clsConnectionInternal::GetRecordsetInternal(*this, p_strQuery, p_objDatabase, p_strPrimaryTableName,
+                                                       p_objUseRS, p_blnEnableAsyncMode, true, false);
 }
 
-void clsConnection::beginOperation(const QString &operation)
+void clsConnectionInternal::beginOperation(clsConnection &cn, const QString &operation)
 {
-    if (d->state == krcsClosed)
-        modGlobal::RaiseLibraryError(this, krxrInternalCancelException, QStringLiteral("La connessione risulta chiusa"));
-    if (!Querying()) return;
+    if (cn.d->state == krcsClosed)
+        modGlobal::RaiseLibraryError(&cn, krxrInternalCancelException, QStringLiteral("La connessione risulta chiusa"));
+    if (!cn.Querying()) return;
     // Only an event handler of a waiting operation gets here: the operation
     // below is asked to stop.
-    setProgressStop(true);
+    cn.setProgressStop(true);
     if (modLibTools::IsTraceEnabled())
-        modLibTools::TraceClass(this, operation + QStringLiteral(" - ") + kestrel::connection::busyText());
+        modLibTools::TraceClass(&cn, operation + QStringLiteral(" - ") + kestrel::connection::busyText());
     if (modOSWinUtil::IsDebugMode())
-        modGlobal::RaiseLibraryError(this, krxrInternalCancelException, kestrel::connection::busyText());
+        modGlobal::RaiseLibraryError(&cn, krxrInternalCancelException, kestrel::connection::busyText());
 }
 
-ado::RecordsetPtr clsConnection::GetRecordsetInternal(const QString &query, const std::shared_ptr<clsDatabase> &database,
-                                                      const QString &primaryTableName, const ado::RecordsetPtr &useRS,
-                                                      Kestrel_OptionBoolean asyncMode, bool useSystemConnection,
-                                                      bool forceServerCursor)
+ado::RecordsetPtr clsConnectionInternal::GetRecordsetInternal(clsConnection &cn, const QString &query,
+                                                            const std::shared_ptr<clsDatabase> &database,
+                                                            const QString &primaryTableName,
+                                                            const ado::RecordsetPtr &useRS,
+                                                            Kestrel_OptionBoolean asyncMode, bool useSystemConnection,
+                                                            bool forceServerCursor)
 {
-    beginOperation(QStringLiteral("GetRecordsetInternal: ") + primaryTableName);
+    auto &d = cn.d;
+    beginOperation(cn, QStringLiteral("GetRecordsetInternal: ") + primaryTableName);
 
     // The deferred login: a connection with a user name writes its login row
     // at its first query on an application table.
@@ -121,7 +128,7 @@ ado::RecordsetPtr clsConnection::GetRecordsetInternal(const QString &query, cons
         && database->Tables()->Exist(primaryTableName)
         && !database->Tables()->Item(primaryTableName)->SystemTable()) {
         std::shared_ptr<clsDatabase> loginDatabase = database;
-        RegisterUserLogin(loginDatabase);
+        RegisterUserLogin(cn, loginDatabase);
     }
 
     d->queryingTableName = primaryTableName;
@@ -138,7 +145,7 @@ ado::RecordsetPtr clsConnection::GetRecordsetInternal(const QString &query, cons
             bool cancel = false;
             d->events->Raise_OnQuerying(cancel);
             ado::RecordsetPtr rs = d->customConnection->OnGetRecordsetEx(query, primaryTableName,
-                                                                           MultipleOperationCacheConnection());
+                                                                           MultipleOperationCacheConnection(cn));
             d->events->Raise_OnQueryComplete(primaryTableName, query, modOSWinUtil::GetTimer() - t0);
             startRaised = false;
             d->events->Raise_OnQueryEnd(true);
@@ -152,13 +159,13 @@ ado::RecordsetPtr clsConnection::GetRecordsetInternal(const QString &query, cons
         float t0 = 0;
         if (trace) {
             t0 = modOSWinUtil::GetTimer();
-            modLibTools::TraceClass(this, QStringLiteral("QUERY START: [") + query + QLatin1Char(']'));
+            modLibTools::TraceClass(&cn, QStringLiteral("QUERY START: [") + query + QLatin1Char(']'));
         }
-        ado::RecordsetPtr rs = modGlobal::NewRecordset(*this, query, primaryTableName, useRS, d->defaultProgress,
+        ado::RecordsetPtr rs = modGlobal::NewRecordset(cn, query, primaryTableName, useRS, d->defaultProgress,
                                                        asyncMode, useSystemConnection, d->progressStop,
                                                        forceServerCursor);
         if (trace && (rs->State() & ado::adStateOpen)) {
-            modLibTools::TraceClass(this, QStringLiteral("QUERY END: [") + primaryTableName + QStringLiteral("] - ")
+            modLibTools::TraceClass(&cn, QStringLiteral("QUERY END: [") + primaryTableName + QStringLiteral("] - ")
                                               + com::Variant(modOSWinUtil::GetTimer() - t0).toString()
                                               + QStringLiteral(" sec. - ") + QString::number(rs->RecordCount())
                                               + QStringLiteral(" rec."));

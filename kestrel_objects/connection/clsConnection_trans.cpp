@@ -3,6 +3,7 @@
 
 #include "connection/clsConnection.h"
 
+#include "connection/clsConnectionInternal_p.h"
 #include "connection/connection_p.h"
 #include "util/modLibTools.h"
 #include "util/modOSWinUtil.h"
@@ -61,19 +62,26 @@ void clsConnection::BeginTrans(bool p_blnForceStart)
     if (starts) d->adoMain->BeginTrans();
 }
 
-void clsConnection::CommitTrans(bool p_blnCommitAll) { endTransaction(true, p_blnCommitAll); }
-
-void clsConnection::RollbackTrans(bool p_blnRollbackAll) { endTransaction(false, p_blnRollbackAll); }
-
-void clsConnection::endTransaction(bool commit, bool all)
+void clsConnection::CommitTrans(bool p_blnCommitAll)
 {
+    clsConnectionInternal::endTransaction(*this, true, p_blnCommitAll);
+}
+
+void clsConnection::RollbackTrans(bool p_blnRollbackAll)
+{
+    clsConnectionInternal::endTransaction(*this, false, p_blnRollbackAll);
+}
+
+void clsConnectionInternal::endTransaction(clsConnection &cn, bool commit, bool all)
+{
+    auto &d = cn.d;
     const char *word = commit ? "COMMIT" : "ROLLBACK";
     if (!d->adoMain) {
-        trace(this, counted(word, d->transCount) + QStringLiteral("Transazione custom non supportata dal provider"));
+        trace(&cn, counted(word, d->transCount) + QStringLiteral("Transazione custom non supportata dal provider"));
     } else {
         const bool outermost = d->transCount == 1 || (d->transCount > 1 && all);
-        if (!UseTransaction() && (d->transCount == 1 || all) && ProviderTransactionSupported() != vybFalse)
-            trace(this, counted(word, d->transCount) + QStringLiteral("Transazione non supportata dal provider"));
+        if (!cn.UseTransaction() && (d->transCount == 1 || all) && cn.ProviderTransactionSupported() != vybFalse)
+            trace(&cn, counted(word, d->transCount) + QStringLiteral("Transazione non supportata dal provider"));
         // An inner level never reaches the provider: its changes stay in the
         // outer transaction until that one ends.
         if (outermost) {
@@ -83,22 +91,23 @@ void clsConnection::endTransaction(bool commit, bool all)
     }
 
     if (all) {
-        trace(this, counted(word, d->transCount) + QStringLiteral("Operazione di fine tranzazione globale"));
+        trace(&cn, counted(word, d->transCount) + QStringLiteral("Operazione di fine tranzazione globale"));
         d->transCount = 0;
     } else if (d->transCount > 0) {
         if (d->transCount > 1)
-            trace(this, counted(word, d->transCount) + QStringLiteral("Operazione non supportata su transazioni nidificate"));
+            trace(&cn, counted(word, d->transCount)
+                           + QStringLiteral("Operazione non supportata su transazioni nidificate"));
         --d->transCount;
     } else {
-        trace(this, commit ? QStringLiteral("COMMIT: Operazione non supportata se trnsazione non attivata")
+        trace(&cn, commit ? QStringLiteral("COMMIT: Operazione non supportata se trnsazione non attivata")
                            : QStringLiteral("ROLLBACK: Operazione non supportata se transazione non attivata"));
     }
 
     if (d->transCount <= 0) {
         // The locks taken inside the transaction protected its rows until now.
-        ReleaseTransactionLocks(commit ? false : UseTransaction());
-        if (!commit) SetMultipleOperationCache(true, nullptr);
-        NewTransID();
+        ReleaseTransactionLocks(cn, commit ? false : cn.UseTransaction());
+        if (!commit) SetMultipleOperationCache(cn, true, nullptr);
+        NewTransID(cn);
     }
 }
 
@@ -108,14 +117,16 @@ com::Date clsConnection::TransStartedDate() const { return d->transStartedDate; 
 com::Variant clsConnection::TransID() const { return com::Variant(d->transID); }
 int32_t clsConnection::TransUpdates() const { return d->transUpdates; }
 
-int32_t clsConnection::AddTransUpdate()
+int32_t clsConnectionInternal::AddTransUpdate(clsConnection &cn)
 {
+    auto &d = cn.d;
     if (d->transUpdates == INT32_MAX) com::raiseError(com::vbErrOverflow);
     return ++d->transUpdates;
 }
 
-void clsConnection::NewTransID()
+void clsConnectionInternal::NewTransID(clsConnection &cn)
 {
+    auto &d = cn.d;
     // Data sources compare the identifier they noted with this one to learn
     // that a transaction ended since they read their rows. The clock counts
     // whole seconds (and stands still in test mode), so two ends within one

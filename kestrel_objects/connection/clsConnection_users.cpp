@@ -5,11 +5,13 @@
 
 #include "connection/clsConnection.h"
 
+#include "connection/clsConnectionInternal_p.h"
 #include "connection/connection_p.h"
 #include "database/clsDatabase.h"
 #include "database/clsTables.h"
 #include "database/itfNotifyEvent.h"
 #include "datasource/clsDataSource.h"
+#include "datasource/clsDataSourceInternal_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "table/clsTable.h"
@@ -35,28 +37,32 @@ std::shared_ptr<clsTable> loggedUsersTable(const std::shared_ptr<clsDatabase> &d
 
 } // namespace
 
-QString clsConnection::loggedUserCriterion(const clsTable &table, const QString &column, const QString &value) const
+QString clsConnectionInternal::loggedUserCriterion(const clsConnection &cn, const clsTable &table,
+                                                   const QString &column, const QString &value)
 {
     // The connection's own dialect, so that a name holding quotes or
     // backslashes is a literal on every engine.
     return table.Columns()->Item(column)->QueryStringEx(com::Variant(value), true, omcMatchEqual,
                                                         com::Variant::missing(), QStringLiteral("%"), false,
-                                                        d->providerType);
+                                                        cn.d->providerType);
 }
 
-std::shared_ptr<clsDataSource> clsConnection::loggedUsersSource(const std::shared_ptr<clsDatabase> &database,
-                                                                const QString &where)
+std::shared_ptr<clsDataSource> clsConnectionInternal::loggedUsersSource(clsConnection &cn,
+                                                                        const std::shared_ptr<clsDatabase> &database,
+                                                                        const QString &where)
 {
-    return loggedUsersTable(database)->GetDataSource(shared_from_this(), where);
+    return loggedUsersTable(database)->GetDataSource(cn.shared_from_this(), where);
 }
 
-std::shared_ptr<clsDataSource> clsConnection::LoginRow() const { return d->loginRow; }
+std::shared_ptr<clsDataSource> clsConnectionInternal::LoginRow(const clsConnection &cn) { return cn.d->loginRow; }
 
-void clsConnection::forgetLoginRow()
+void clsConnectionInternal::forgetLoginRow(clsConnection &cn)
 {
-    d->loginRow.reset();
-    d->lockLookup.reset();
+    cn.d->loginRow.reset();
+    cn.d->lockLookup.reset();
 }
+
+using Internal = clsConnectionInternal;
 
 // ------------------------------------------------------------------ public members
 
@@ -77,11 +83,11 @@ void clsConnection::ChangeUser(const QString &p_sUserName, std::shared_ptr<clsDa
                                          QStringLiteral("Nessun accesso precedente o informazioni sul database mancanti."));
         p_objDatabase = d->loginRow->Database();
     }
-    ReleaseUserResources(p_objDatabase);
+    Internal::ReleaseUserResources(*this, p_objDatabase);
     d->userName = p_sUserName;
     d->temporaryUser = p_blnTemporaryUser;
     if (d->userName.isEmpty()) d->userName = modOSWinUtil::GetLocalUserName();
-    RegisterUserLogin(p_objDatabase);
+    Internal::RegisterUserLogin(*this, p_objDatabase);
 }
 
 void clsConnection::UserLogout(bool p_bDeleteData)
@@ -92,8 +98,8 @@ void clsConnection::UserLogout(bool p_bDeleteData)
 
 void clsConnection::ReleaseResources()
 {
-    ReleaseUserResources(nullptr);
-    ResetConnectionCaches();
+    Internal::ReleaseUserResources(*this, nullptr);
+    Internal::ResetConnectionCaches(*this);
 }
 
 void clsConnection::UserLogoutOther(const std::shared_ptr<clsDatabase> &p_objDatabase, const QString &p_sUserName,
@@ -101,15 +107,16 @@ void clsConnection::UserLogoutOther(const std::shared_ptr<clsDatabase> &p_objDat
 {
     const auto table = loggedUsersTable(p_objDatabase);
     QStringList criteria;
-    if (!p_sUserName.isEmpty()) criteria.append(loggedUserCriterion(*table, QStringLiteral("UserName"), p_sUserName));
+    if (!p_sUserName.isEmpty())
+        criteria.append(Internal::loggedUserCriterion(*this, *table, QStringLiteral("UserName"), p_sUserName));
     if (!p_sComputerName.isEmpty())
-        criteria.append(loggedUserCriterion(*table, QStringLiteral("ComputerName"), p_sComputerName));
+        criteria.append(Internal::loggedUserCriterion(*this, *table, QStringLiteral("ComputerName"), p_sComputerName));
     const auto ds = table->GetDataSource(shared_from_this(), criteria.join(QStringLiteral(" AND ")));
     for (bool more = ds->RowFirst(); more; more = ds->RowNext()) {
         ds->setColValue(QStringLiteral("EndLoggedLast"), vb::Now());
         ds->setColValue(QStringLiteral("Logged"), com::Variant(false));
         ds->UpdateRow(false);
-        DeleteUserLockRows(*ds);
+        Internal::DeleteUserLockRows(*ds);
     }
     if (p_bDeleteData) ds->DeleteSelectedRows();
     ds->CloseData(true);
@@ -120,9 +127,10 @@ bool clsConnection::UserLogged(const std::shared_ptr<clsDatabase> &p_objDatabase
 {
     const auto table = loggedUsersTable(p_objDatabase);
     QStringList criteria{QStringLiteral("Logged")};
-    if (!p_sUserName.isEmpty()) criteria.append(loggedUserCriterion(*table, QStringLiteral("UserName"), p_sUserName));
+    if (!p_sUserName.isEmpty())
+        criteria.append(Internal::loggedUserCriterion(*this, *table, QStringLiteral("UserName"), p_sUserName));
     if (!p_sComputerName.isEmpty())
-        criteria.append(loggedUserCriterion(*table, QStringLiteral("ComputerName"), p_sComputerName));
+        criteria.append(Internal::loggedUserCriterion(*this, *table, QStringLiteral("ComputerName"), p_sComputerName));
     const auto ds = table->GetDataSource(shared_from_this(), criteria.join(QStringLiteral(" AND ")));
     const bool logged = !ds->DataEmpty();
     ds->CloseData(true);
@@ -132,7 +140,7 @@ bool clsConnection::UserLogged(const std::shared_ptr<clsDatabase> &p_objDatabase
 std::shared_ptr<clsDataSource> clsConnection::GetUsersDS(const std::shared_ptr<clsDatabase> &p_objDatabase,
                                                          bool p_blnAll)
 {
-    return loggedUsersSource(p_objDatabase, p_blnAll ? QString() : QStringLiteral("Logged"));
+    return Internal::loggedUsersSource(*this, p_objDatabase, p_blnAll ? QString() : QStringLiteral("Logged"));
 }
 
 int32_t clsConnection::GetLoggedUsersCount(const std::shared_ptr<clsDatabase> &p_objDatabase, bool p_blnIgnoreCurrent)
@@ -141,21 +149,23 @@ int32_t clsConnection::GetLoggedUsersCount(const std::shared_ptr<clsDatabase> &p
     QString where = QStringLiteral("Logged");
     if (p_blnIgnoreCurrent && d->loginRow)
         where += QStringLiteral(" AND ") + table->OIDColumnName(true) + QStringLiteral("<>")
-            + d->loginRow->GetCurrentRowOID().toString();
+            + clsDataSourceInternal::GetCurrentRowOID(*d->loginRow).toString();
     const auto ds = table->GetDataSource(shared_from_this(), where);
     return ds->RowCount(true);
 }
 
 // ------------------------------------------------------------------ login and logout
 
-void clsConnection::RegisterUserLogin(std::shared_ptr<clsDatabase> &p_objDatabase)
+void clsConnectionInternal::RegisterUserLogin(clsConnection &cn, std::shared_ptr<clsDatabase> &p_objDatabase)
 {
+    auto &d = cn.d;
     if (d->userName.isEmpty()) return;
     const QString computer = modOSWinUtil::GetLocalComputerName();
     const auto table = loggedUsersTable(p_objDatabase);
     const auto row = table->GetDataSource(
-        shared_from_this(), loggedUserCriterion(*table, QStringLiteral("ComputerName"), computer) + QStringLiteral(" AND ")
-                                + loggedUserCriterion(*table, QStringLiteral("UserName"), d->userName));
+        cn.shared_from_this(), loggedUserCriterion(cn, *table, QStringLiteral("ComputerName"), computer)
+                                   + QStringLiteral(" AND ")
+                                   + loggedUserCriterion(cn, *table, QStringLiteral("UserName"), d->userName));
     d->loginRow = row;
 
     if (row->DataEmpty()) {
@@ -183,8 +193,8 @@ void clsConnection::RegisterUserLogin(std::shared_ptr<clsDatabase> &p_objDatabas
                 p_objDatabase = *database;
         }
         if (cancel) {
-            forgetLoginRow();
-            modGlobal::RaiseLibraryError(this, krxrInternalCancelException, message);
+            forgetLoginRow(cn);
+            modGlobal::RaiseLibraryError(&cn, krxrInternalCancelException, message);
         }
     }
 
@@ -207,19 +217,21 @@ void clsConnection::RegisterUserLogin(std::shared_ptr<clsDatabase> &p_objDatabas
     }
 }
 
-void clsConnection::ReleaseUserResources(const std::shared_ptr<clsDatabase> &p_objDatabase)
+void clsConnectionInternal::ReleaseUserResources(clsConnection &cn, const std::shared_ptr<clsDatabase> &p_objDatabase)
 {
-    ReleaseCache();
-    ReleaseUserLocks(p_objDatabase);
+    auto &d = cn.d;
+    cn.ReleaseCache();
+    ReleaseUserLocks(cn, p_objDatabase);
     if (const auto row = d->loginRow) {
-        if (!Connected()) {
-            forgetLoginRow();
+        if (!cn.Connected()) {
+            forgetLoginRow(cn);
             if (modLibTools::IsTraceEnabled())
-                modLibTools::TraceClass(this, QStringLiteral("Disconnect: ReleaseUserResources: stato utente non "
+                modLibTools::TraceClass(&cn, QStringLiteral("Disconnect: ReleaseUserResources: stato utente non "
                                                              "aggiornato nel db per connessione inattiva"));
             modGlobal::ClearError();
         } else {
-            if (p_objDatabase && p_objDatabase != row->Database()) row->RebindTable(p_objDatabase);
+            if (p_objDatabase && p_objDatabase != row->Database())
+                clsDataSourceInternal::RebindTable(*row, p_objDatabase);
             row->Refresh(false, true);
             if (!row->DataEmpty()) {
                 if (d->temporaryUser) {
@@ -237,18 +249,19 @@ void clsConnection::ReleaseUserResources(const std::shared_ptr<clsDatabase> &p_o
                     row->UpdateRow(false);
                 }
             }
-            forgetLoginRow();
+            forgetLoginRow(cn);
         }
     }
     d->dataChanges.reset();
 }
 
-void clsConnection::ReleaseUserLocks(const std::shared_ptr<clsDatabase> &p_objDatabase)
+void clsConnectionInternal::ReleaseUserLocks(clsConnection &cn, const std::shared_ptr<clsDatabase> &p_objDatabase)
 {
+    auto &d = cn.d;
     for (std::shared_ptr<clsDataSource> *source : {&d->ownLocks, &d->ownCustomLocks}) {
         if (!*source) continue;
-        if (Connected()) {
-            if (p_objDatabase) (*source)->RebindTable(p_objDatabase);
+        if (cn.Connected()) {
+            if (p_objDatabase) clsDataSourceInternal::RebindTable(**source, p_objDatabase);
             // Read again: another workstation may have logged this user out
             // and deleted these rows meanwhile.
             (*source)->Refresh(false, true);
@@ -259,7 +272,7 @@ void clsConnection::ReleaseUserLocks(const std::shared_ptr<clsDatabase> &p_objDa
     d->heldLocks.reset();
 }
 
-void clsConnection::DeleteUserLockRows(clsDataSource &loginRow)
+void clsConnectionInternal::DeleteUserLockRows(clsDataSource &loginRow)
 {
     loginRow.GetContainer(clsDatabase::GetSysTableName_LockedRows() + QStringLiteral(".LoggedUser"))
         ->DeleteSelectedRows();

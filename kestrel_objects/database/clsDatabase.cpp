@@ -7,7 +7,8 @@
 #include "database/clsDatabase.h"
 
 #include "connection/clsConnection.h"
-#include "database/clsTables.h"
+#include "database/clsDatabaseInternal_p.h"
+#include "database/clsTablesInternal_p.h"
 #include "database/database_p.h"
 #include "database/itfNotifyEvent.h"
 #include "datasource/clsDataSource.h"
@@ -43,24 +44,25 @@ clsDatabase::~clsDatabase()
     }
 }
 
-std::shared_ptr<clsDatabase> clsDatabase::Create()
+std::shared_ptr<clsDatabase> clsDatabaseInternal::Create()
 {
     std::shared_ptr<clsDatabase> db(new clsDatabase());
     db->d->tables = std::make_shared<clsTables>();
-    db->d->tables->SetDatabase(db);
+    clsTablesInternal::SetDatabase(*db->d->tables, db);
     return db;
 }
 
-std::shared_ptr<clsDatabase> clsDatabase::Create(const QString &appName, Kestrel_LocaleLanguage language)
+std::shared_ptr<clsDatabase> clsDatabaseInternal::Create(const QString &appName, Kestrel_LocaleLanguage language)
 {
     auto db = Create();
-    db->DefineSchema(nullptr, appName, krulUserDefault, nullptr, language);
+    DefineSchema(*db, nullptr, appName, krulUserDefault, nullptr, language);
     return db;
 }
 
-std::shared_ptr<clsTable> clsDatabase::AddTable(const std::shared_ptr<itfDefTable> &definition)
+std::shared_ptr<clsTable> clsDatabaseInternal::AddTable(clsDatabase &db, const std::shared_ptr<itfDefTable> &definition)
 {
-    return d->tables->AddTableDefinition(definition, com::Variant::missing(), com::Variant::missing(), true, true);
+    return clsTablesInternal::AddTableDefinition(*db.d->tables, definition, com::Variant::missing(),
+                                                 com::Variant::missing(), true, true);
 }
 
 // ------------------------------------------------------------------ notification
@@ -73,7 +75,7 @@ std::shared_ptr<clsTables> clsDatabase::Tables() const
 {
     if (!d->tables) {
         d->tables = std::make_shared<clsTables>();
-        d->tables->SetDatabase(std::const_pointer_cast<clsDatabase>(shared_from_this()));
+        clsTablesInternal::SetDatabase(*d->tables, std::const_pointer_cast<clsDatabase>(shared_from_this()));
     }
     return d->tables;
 }
@@ -152,7 +154,7 @@ void clsDatabase::setRelativeBaseFilePath(const QString &p_strConnectionString, 
 // ------------------------------------------------------------------ collection defaults and counters
 
 bool clsDatabase::CompressLongNames() const { return d->compressLongNames; }
-void clsDatabase::SetCompressLongNames(bool value) { d->compressLongNames = value; }
+void clsDatabaseInternal::SetCompressLongNames(clsDatabase &db, bool value) { db.d->compressLongNames = value; }
 QString clsDatabase::DefaultTextFillerChar() const { return Tables()->DefaultTextFillerChar(); }
 void clsDatabase::setDefaultTextFillerChar(const QString &value) { Tables()->setDefaultTextFillerChar(value); }
 com::Variant clsDatabase::DefaultTextFieldsValue() const { return Tables()->DefaultTextFieldsValue(); }
@@ -175,17 +177,28 @@ int16_t nextNumber(int16_t &counter)
 
 } // namespace
 
-int16_t clsDatabase::NextReferenceProgressiveID() { return nextNumber(d->referenceCounter); }
-int16_t clsDatabase::NextTableProgressiveID() { return nextNumber(d->tableCounter); }
+int16_t clsDatabaseInternal::NextReferenceProgressiveID(clsDatabase &db)
+{
+    return nextNumber(db.d->referenceCounter);
+}
+
+int16_t clsDatabaseInternal::NextTableProgressiveID(clsDatabase &db) { return nextNumber(db.d->tableCounter); }
 
 double clsDatabase::Version() const { return d->version; }
-void clsDatabase::SetVersion(double value) { d->version = value; }
+void clsDatabaseInternal::SetVersion(clsDatabase &db, double value) { db.d->version = value; }
 double clsDatabase::GetStructVersion() { return kestrel::database::kStructVersion; }
 
 // ------------------------------------------------------------------ query building
 
-std::shared_ptr<clsConnection> clsDatabase::QueryConnection() const { return d->queryConnection; }
-void clsDatabase::setQueryConnection(const std::shared_ptr<clsConnection> &value) { d->queryConnection = value; }
+std::shared_ptr<clsConnection> clsDatabaseInternal::QueryConnection(const clsDatabase &db)
+{
+    return db.d->queryConnection;
+}
+
+void clsDatabaseInternal::setQueryConnection(clsDatabase &db, const std::shared_ptr<clsConnection> &value)
+{
+    db.d->queryConnection = value;
+}
 
 void clsDatabase::addEventListener(const std::shared_ptr<DatabaseEventsListener> &listener)
 {
@@ -199,16 +212,18 @@ QString clsDatabase::GetBuildSQLPhaseDescription(int16_t p_nPhase, QString &p_st
     return modGlobal::GetBuildSQLPhaseDescription(p_nPhase, p_strRetDetails);
 }
 
-void clsDatabase::RaiseOnBuildSQLCommand(std::shared_ptr<clsTable> &p_objTable, Kestrel_DatabaseType p_DBType,
-                                         int16_t p_nBuildPhase, QString &p_strSelFields, QString &p_strSelWhere,
-                                         QString &p_strSelFrom, QString &p_strSelOrderBy, QString &p_strSelGroupBy,
-                                         QString &p_strSelHaving, QString &p_strSQLSuffix, com::Variant &p_vntDefault,
-                                         const std::shared_ptr<clsConnection> &p_objConnection,
-                                         bool &p_blnDefaultChanged)
+void clsDatabaseInternal::RaiseOnBuildSQLCommand(clsDatabase &db, std::shared_ptr<clsTable> &p_objTable,
+                                                 Kestrel_DatabaseType p_DBType, int16_t p_nBuildPhase,
+                                                 QString &p_strSelFields, QString &p_strSelWhere, QString &p_strSelFrom,
+                                                 QString &p_strSelOrderBy, QString &p_strSelGroupBy,
+                                                 QString &p_strSelHaving, QString &p_strSQLSuffix,
+                                                 com::Variant &p_vntDefault,
+                                                 const std::shared_ptr<clsConnection> &p_objConnection,
+                                                 bool &p_blnDefaultChanged)
 {
     com::Variant value = p_vntDefault;
     modGlobal::ClearError();
-    for (const auto &weak : d->listeners) {
+    for (const auto &weak : db.d->listeners) {
         const auto listener = weak.lock();
         if (!listener) continue;
         std::shared_ptr<clsConnection> connection = p_objConnection;

@@ -61,12 +61,6 @@ public:
 
 class clsDatabase final : public std::enable_shared_from_this<clsDatabase> {
 public:
-    /// An empty database (state krxsEmpty) with its table collection
-    /// (library-internal: programs define or load one through clsKestrel).
-    static std::shared_ptr<clsDatabase> Create();
-    /// A database of the application holding the library's system tables
-    /// only, ready for use (library-internal).
-    static std::shared_ptr<clsDatabase> Create(const QString &appName, Kestrel_LocaleLanguage language = ollItalian);
     ~clsDatabase();
     clsDatabase(const clsDatabase &) = delete;
     clsDatabase &operator=(const clsDatabase &) = delete;
@@ -251,44 +245,13 @@ public:
     static QString GetSysTableName_LockedCustomRows();
     static QString GetSysTableName_DataChanges();
 
-    // ---- library-internal ---------------------------------------------------
-
-    /// The definition pass: system tables, then the program's table classes,
-    /// then the completion of every reference. Failures are raised; the
-    /// state then stays krxsDefining.
-    void DefineSchema(const std::shared_ptr<itfDefDatabase> &definition, const QString &appName,
-                      Kestrel_UserAccessLevel level, const std::shared_ptr<itfDefCurrency> &currency,
-                      Kestrel_LocaleLanguage language);
-    /// Registers the system tables, completing each at once when asked.
-    void AddSystemTables(bool completeNow);
-    /// Registers a table class and completes it at once (the tests' and the
-    /// tools' shortcut to a one-table definition).
-    std::shared_ptr<clsTable> AddTable(const std::shared_ptr<itfDefTable> &definition);
-    void SetVersion(double value);
-    /// Writes "DBStructVersion" (the library's 3.1) and logs it.
-    void DB_SetStructVersion(clsConnection &connection);
-    /// Writes the tables-structure record: the stored list of table names,
-    /// new tables appended, with the current version of each.
-    void DB_SetTablesStructID(clsConnection &connection);
-    int16_t NextReferenceProgressiveID();
-    int16_t NextTableProgressiveID();
-    void SetCompressLongNames(bool value);
-    /// The connection of the SELECT being composed; null otherwise.
-    std::shared_ptr<clsConnection> QueryConnection() const;
-    void setQueryConnection(const std::shared_ptr<clsConnection> &value);
-    /// Raises OnBuildSQLCommand to the listeners; a failure of a library
-    /// operation a handler called is raised again, marked with the event.
-    void RaiseOnBuildSQLCommand(std::shared_ptr<clsTable> &p_objTable, Kestrel_DatabaseType p_DBType,
-                                int16_t p_nBuildPhase, QString &p_strSelFields, QString &p_strSelWhere,
-                                QString &p_strSelFrom, QString &p_strSelOrderBy, QString &p_strSelGroupBy,
-                                QString &p_strSelHaving, QString &p_strSQLSuffix, com::Variant &p_vntDefault,
-                                const std::shared_ptr<clsConnection> &p_objConnection, bool &p_blnDefaultChanged);
+private:
+    // What only the library may call is in clsDatabaseInternal (clsDatabaseInternal_p.h).
+    friend class clsDatabaseInternal;
+    clsDatabase();
     /// Sends OnEvent to the notification object, if any.
     void notifyEvent(Kestrel_ActionEvents action, const QString &detail);
 
     class Impl;
-
-private:
-    clsDatabase();
     std::unique_ptr<Impl> d;
 };

@@ -7,8 +7,9 @@
 
 #include "database/clsDatabase.h"
 
-#include "connection/clsConnection.h"
-#include "database/clsTables.h"
+#include "connection/clsConnectionInternal_p.h"
+#include "database/clsDatabaseInternal_p.h"
+#include "database/clsTablesInternal_p.h"
 #include "database/database_p.h"
 #include "database/itfNotifyEvent.h"
 #include "database/itfProgress.h"
@@ -60,7 +61,7 @@ public:
     void restore()
     {
         m_state = m_dbState;
-        m_cn.SetState(m_cnState);
+        clsConnectionInternal::SetState(m_cn, m_cnState);
     }
 
 private:
@@ -86,7 +87,7 @@ double clsDatabase::DB_GetStructVersion(clsConnection &p_objConn)
 QString clsDatabase::GetTablesStructID() const
 {
     QString id;
-    for (const auto &table : d->tables->GetCollection()) id += numberText(table->Version()) + QLatin1Char('|');
+    for (const auto &table : clsTablesInternal::GetCollection(*d->tables)) id += numberText(table->Version()) + QLatin1Char('|');
     return id;
 }
 
@@ -99,7 +100,7 @@ QString clsDatabase::DB_GetTablesStructID(clsConnection &p_objConn)
     if (ids.isEmpty()) return {};
     const QStringList versions = splitStored(ids);
     QString result;
-    for (const auto &table : d->tables->GetCollection()) {
+    for (const auto &table : clsTablesInternal::GetCollection(*d->tables)) {
         const qsizetype position = storedPosition(names, table->CompleteObjectName());
         if (position < 0) return {};
         if (position >= versions.size()) com::raiseError(com::vbErrSubscript);
@@ -108,25 +109,25 @@ QString clsDatabase::DB_GetTablesStructID(clsConnection &p_objConn)
     return result;
 }
 
-void clsDatabase::DB_SetStructVersion(clsConnection &connection)
+void clsDatabaseInternal::DB_SetStructVersion(clsDatabase &db, clsConnection &connection)
 {
-    const QString text = modGlobal::FormatParameter(com::Variant(GetStructVersion()), krxdDouble);
-    DB_SetParam(connection, kStructVersionParam, text);
-    modGlobal::WriteApplicationLog(QStringLiteral("VERSIONE DB MODIFICATA IN '") + text + QLatin1Char('\''), d->appName,
+    const QString text = modGlobal::FormatParameter(com::Variant(clsDatabase::GetStructVersion()), krxdDouble);
+    db.DB_SetParam(connection, kStructVersionParam, text);
+    modGlobal::WriteApplicationLog(QStringLiteral("VERSIONE DB MODIFICATA IN '") + text + QLatin1Char('\''), db.d->appName,
                                    true);
 }
 
-void clsDatabase::DB_SetTablesStructID(clsConnection &connection)
+void clsDatabaseInternal::DB_SetTablesStructID(clsDatabase &db, clsConnection &connection)
 {
-    const auto &tables = d->tables->GetCollection();
-    QString listText = DB_GetParamDetails(connection, kTablesListParam, com::Variant(QString())).toString();
+    const auto &tables = clsTablesInternal::GetCollection(*db.d->tables);
+    QString listText = db.DB_GetParamDetails(connection, kTablesListParam, com::Variant(QString())).toString();
     const bool fresh = listText.isEmpty();
     if (fresh) {
         for (const auto &table : tables) listText += table->CompleteObjectName() + QLatin1Char('|');
     }
     QStringList names = splitStored(listText);
-    QString idText = DB_GetParamDetails(connection, kTablesIDParam, com::Variant(QString())).toString();
-    if (idText.isEmpty() || fresh) idText = GetTablesStructID();
+    QString idText = db.DB_GetParamDetails(connection, kTablesIDParam, com::Variant(QString())).toString();
+    if (idText.isEmpty() || fresh) idText = db.GetTablesStructID();
     QStringList versions = splitStored(idText);
     while (versions.size() < names.size()) versions.append(QString());
     while (versions.size() > names.size()) versions.removeLast();
@@ -144,20 +145,20 @@ void clsDatabase::DB_SetTablesStructID(clsConnection &connection)
     }
     const QString joinedNames = names.join(QLatin1Char('|'));
     const QString joinedVersions = versions.join(QLatin1Char('|'));
-    DB_SetParam(connection, kTablesListParam, {}, com::Variant(joinedNames));
-    DB_SetParam(connection, kTablesIDParam, {}, com::Variant(joinedVersions));
+    db.DB_SetParam(connection, kTablesListParam, {}, com::Variant(joinedNames));
+    db.DB_SetParam(connection, kTablesIDParam, {}, com::Variant(joinedVersions));
     modGlobal::WriteApplicationLog(QStringLiteral("STRUTTURA LISTA TABELLE MODIFICATA IN '") + joinedNames
                                        + QLatin1Char('\''),
-                                   d->appName, true);
+                                   db.d->appName, true);
     modGlobal::WriteApplicationLog(QStringLiteral("STRUTTURA ID TABELLE MODIFICATA IN '") + joinedVersions
                                        + QLatin1Char('\''),
-                                   d->appName, true);
+                                   db.d->appName, true);
 }
 
 void clsDatabase::DB_SetStructUpdated(clsConnection &p_objConn)
 {
-    DB_SetStructVersion(p_objConn);
-    DB_SetTablesStructID(p_objConn);
+    clsDatabaseInternal::DB_SetStructVersion(*this, p_objConn);
+    clsDatabaseInternal::DB_SetTablesStructID(*this, p_objConn);
 }
 
 // ------------------------------------------------------------------ change detection
@@ -256,7 +257,7 @@ bool clsDatabase::DB_CheckStructChangedEx(clsConnection &p_objConn, bool &p_blnS
 void clsDatabase::DB_CheckUpdateSysTables(clsConnection &p_objConn, bool p_blnCompleteCheck,
                                           bool p_blnDeleteInvalidRecords, bool p_blnIgnoreMultiUserLogged)
 {
-    for (const auto &table : Tables()->GetCollection()) {
+    for (const auto &table : clsTablesInternal::GetCollection(*Tables())) {
         if (!table->SystemTable() || table->VirtualTable() || table->CrossReferenceTable()) continue;
         QString checked;
         table->DB_CheckUpdate(p_objConn, true, p_blnCompleteCheck, false, false, p_blnDeleteInvalidRecords,
@@ -299,7 +300,7 @@ void clsDatabase::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaul
             shapeSwitchedOff = true;
         }
         d->state = krxsCheckUpdating;
-        p_objConn.SetState(krcsCheckUpdating);
+        clsConnectionInternal::SetState(p_objConn, krcsCheckUpdating);
         if (!p_objConn.DefaultProgress()) {
             p_objConn.setDefaultProgress(p_objProgress);
             progressSetHere = true;
@@ -310,7 +311,7 @@ void clsDatabase::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaul
         const QString only = p_strOnlyTables.isEmpty() ? QString() : QLatin1Char(',') + p_strOnlyTables.toUpper() + QLatin1Char(',');
         const QString exclude =
             p_strExcludeTables.isEmpty() ? QString() : QLatin1Char(',') + p_strExcludeTables.toUpper() + QLatin1Char(',');
-        const auto &tables = d->tables->GetCollection();
+        const auto &tables = clsTablesInternal::GetCollection(*d->tables);
         const int32_t total = int32_t(tables.size());
         if (p_objProgress) p_objProgress->OnStart(krxeCheckUpdateTable, total);
         bool checkedOne = false;
@@ -340,11 +341,11 @@ void clsDatabase::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaul
         }
         if (p_objProgress) p_objProgress->OnEnd(krxeCheckUpdateTable, total);
 
-        if (p_blnCompleteCheck || system) DB_SetStructVersion(p_objConn);
-        if (p_blnCompleteCheck || application || checkedOne) DB_SetTablesStructID(p_objConn);
+        if (p_blnCompleteCheck || system) clsDatabaseInternal::DB_SetStructVersion(*this, p_objConn);
+        if (p_blnCompleteCheck || application || checkedOne) clsDatabaseInternal::DB_SetTablesStructID(*this, p_objConn);
 
         d->state = krxsReady;
-        p_objConn.SetState(krcsReady);
+        clsConnectionInternal::SetState(p_objConn, krcsReady);
         notifyEvent(krxeDatabaseReady, {});
         if (shapeSwitchedOff) {
             p_objConn.Disconnnect(true);
@@ -367,7 +368,7 @@ void clsDatabase::DB_ValidateStructCompatibility(clsConnection &p_objConn,
         modGlobal::RaiseLibraryError(d->appName, krxrWrongKestrelStruct,
                                      QStringLiteral("La versione del database è più recente di quella gestita, ignorare ?"),
                                      0, true);
-    const auto &tables = d->tables->GetCollection();
+    const auto &tables = clsTablesInternal::GetCollection(*d->tables);
     const int32_t total = int32_t(tables.size());
     if (p_objProgress) p_objProgress->OnStart(krxeCheckUpdateTable, total);
     for (size_t i = 0; i < tables.size(); ++i) {
@@ -393,14 +394,14 @@ void clsDatabase::DB_Delete(clsConnection &p_objConn)
     StateRestore states(p_objConn, d->state);
     try {
         d->state = krxsDeleting;
-        p_objConn.SetState(krcsDeleting);
+        clsConnectionInternal::SetState(p_objConn, krcsDeleting);
         notifyEvent(krxeDeleteDatabase, p_objConn.ConnectionString());
-        const auto &tables = d->tables->GetCollection();
+        const auto &tables = clsTablesInternal::GetCollection(*d->tables);
         for (size_t i = tables.size(); i-- > 0;) {
             if (tables[i]->DB_Exist(p_objConn)) tables[i]->DB_Delete(p_objConn);
         }
         d->state = krxsReady;
-        p_objConn.SetState(krcsReady);
+        clsConnectionInternal::SetState(p_objConn, krcsReady);
         notifyEvent(krxeDatabaseReady, {});
     } catch (const com::ComError &e) {
         modGlobal::SaveError(e);

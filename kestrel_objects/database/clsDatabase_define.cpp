@@ -3,16 +3,16 @@
 // reference is completed, because a reference names its table by object
 // name and that table may be declared later.
 
-#include "database/clsDatabase.h"
+#include "database/clsDatabaseInternal_p.h"
 
 #include "connection/clsConnection.h"
 #include "database/clsDefTables.h"
-#include "database/clsTables.h"
+#include "database/clsTablesInternal_p.h"
 #include "database/database_p.h"
 #include "database/itfDefCurrency.h"
 #include "database/itfDefDatabase.h"
 #include "database/systemTables_p.h"
-#include "table/clsTable.h"
+#include "table/clsTableInternal_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
 #include "util/modLocale.h"
@@ -30,25 +30,26 @@ std::shared_ptr<itfDefCurrency> localeDefaultCurrency()
 
 } // namespace
 
-void clsDatabase::DefineSchema(const std::shared_ptr<itfDefDatabase> &definition, const QString &appName,
-                               Kestrel_UserAccessLevel level, const std::shared_ptr<itfDefCurrency> &currency,
-                               Kestrel_LocaleLanguage language)
+void clsDatabaseInternal::DefineSchema(clsDatabase &db, const std::shared_ptr<itfDefDatabase> &definition,
+                                       const QString &appName, Kestrel_UserAccessLevel level,
+                                       const std::shared_ptr<itfDefCurrency> &currency,
+                                       Kestrel_LocaleLanguage language)
 {
-    d->version = kestrel::database::kStructVersion;
-    d->state = krxsDefining;
-    d->uaLevel = level;
-    d->appName = appName;
+    db.d->version = kestrel::database::kStructVersion;
+    db.d->state = krxsDefining;
+    db.d->uaLevel = level;
+    db.d->appName = appName;
     if (appName.isEmpty())
-        modGlobal::RaiseLibraryError(this, krxrInvalidArgument,
+        modGlobal::RaiseLibraryError(&db, krxrInvalidArgument,
                                      QStringLiteral("Nome identificativo dell'applicazione mancante."));
-    d->language = language;
-    d->currencyDefault = currency ? currency : localeDefaultCurrency();
+    db.d->language = language;
+    db.d->currencyDefault = currency ? currency : localeDefaultCurrency();
 
     const QString className = definition ? modGlobal::GetDefDatabaseClassName(*definition) : QString();
-    if (definition) notifyEvent(krxeDefineDatabase, className);
-    const auto tables = Tables();
+    if (definition) db.notifyEvent(krxeDefineDatabase, className);
+    const auto tables = db.Tables();
     if (tables->Count() > 0)
-        modGlobal::RaiseLibraryError(this, krxrInvalidOperation,
+        modGlobal::RaiseLibraryError(&db, krxrInvalidOperation,
                                      QStringLiteral("Definizione del database [") + className
                                          + QStringLiteral("] gia' effettuata"));
 
@@ -60,28 +61,28 @@ void clsDatabase::DefineSchema(const std::shared_ptr<itfDefDatabase> &definition
         tables->setDefaultTextFillerChar(list.DefaultTextFillerChar());
         tables->setMissingStructTableInfo(list.MissingStructTableInfo());
         tables->setImproveReferencesIndexing(list.ImproveReferencesIndexing());
-        d->compressLongNames = list.CompressLongNames();
+        db.d->compressLongNames = list.CompressLongNames();
     }
-    if (!tables->MissingStructTableInfo()) AddSystemTables(false);
+    if (!tables->MissingStructTableInfo()) AddSystemTables(db, false);
     for (int i = 1; i <= list.Count(); ++i)
-        tables->AddTableDefinition(list.Item(com::Variant(i)), com::Variant::missing(), com::Variant::missing(), false,
-                                   false);
+        clsTablesInternal::AddTableDefinition(*tables, list.Item(com::Variant(i)), com::Variant::missing(),
+                                              com::Variant::missing(), false, false);
 
     // The collection may grow while references complete (cross-reference
     // tables join it): walk by position.
-    for (size_t i = 0; i < tables->GetCollection().size(); ++i)
-        tables->GetCollection()[i]->CompleteReferencesAndIndexes();
+    const auto &all = clsTablesInternal::GetCollection(*tables);
+    for (size_t i = 0; i < all.size(); ++i) clsTableInternal::CompleteReferencesAndIndexes(*all[i]);
 
-    d->state = krxsReady;
-    notifyEvent(krxeDatabaseReady, {});
+    db.d->state = krxsReady;
+    db.notifyEvent(krxeDatabaseReady, {});
 }
 
-void clsDatabase::AddSystemTables(bool completeNow)
+void clsDatabaseInternal::AddSystemTables(clsDatabase &db, bool completeNow)
 {
-    const auto tables = Tables();
+    const auto tables = db.Tables();
     for (const auto &definition : kestrel::database::librarySystemTables()) {
-        const auto table = tables->AddTableDefinition(definition, com::Variant::missing(), com::Variant::missing(),
-                                                      true, completeNow);
-        tables->Item(com::Variant(table->ObjectName()))->SetSystemTable(true);
+        const auto table = clsTablesInternal::AddTableDefinition(*tables, definition, com::Variant::missing(),
+                                                                 com::Variant::missing(), true, completeNow);
+        clsTableInternal::SetSystemTable(*tables->Item(com::Variant(table->ObjectName())), true);
     }
 }

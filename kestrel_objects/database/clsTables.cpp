@@ -1,4 +1,4 @@
-#include "database/clsTables.h"
+#include "database/clsTablesInternal_p.h"
 
 #include "connection/clsConnection.h"
 #include "connection/modGlobal_recordset.h"
@@ -9,7 +9,7 @@
 #include "definitions/clsDefReferences.h"
 #include "definitions/clsDefTableIdentity.h"
 #include "definitions/itfDefTable.h"
-#include "table/clsTable.h"
+#include "table/clsTableInternal_p.h"
 #include "util/modGlobal_captions.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
@@ -50,9 +50,16 @@ clsTables::clsTables() : d(std::make_unique<Impl>()) {}
 clsTables::~clsTables() = default;
 
 int16_t clsTables::Count() const { return int16_t(d->tables.size()); }
-const std::vector<std::shared_ptr<clsTable>> &clsTables::GetCollection() const { return d->tables; }
+const std::vector<std::shared_ptr<clsTable>> &clsTablesInternal::GetCollection(const clsTables &tables)
+{
+    return tables.d->tables;
+}
+
 std::shared_ptr<clsDatabase> clsTables::Database() const { return d->database.lock(); }
-void clsTables::SetDatabase(const std::shared_ptr<clsDatabase> &database) { d->database = database; }
+void clsTablesInternal::SetDatabase(clsTables &tables, const std::shared_ptr<clsDatabase> &database)
+{
+    tables.d->database = database;
+}
 
 QString clsTables::DefaultTextFillerChar() const { return d->textFillerChar; }
 
@@ -162,42 +169,44 @@ void clsTables::remove(const QString &objectName)
     std::erase(d->tables, table);
 }
 
-void clsTables::AddTable(const std::shared_ptr<clsTable> &table, const com::Variant &before, const com::Variant &after,
-                         bool completeNow)
+void clsTablesInternal::AddTable(clsTables &tables, const std::shared_ptr<clsTable> &table, const com::Variant &before,
+                                 const com::Variant &after, bool completeNow)
 {
-    remove(table->ObjectName());
+    auto &d = tables.d;
+    tables.remove(table->ObjectName());
     try {
-        if (const auto database = Database(); database && database->EventNotificationObject())
-            database->EventNotificationObject()->OnEvent(krxeAddSchemaTable, shared_from_this(), table->Description());
+        if (const auto database = tables.Database(); database && database->EventNotificationObject())
+            database->EventNotificationObject()->OnEvent(krxeAddSchemaTable, tables.shared_from_this(), table->Description());
         auto position = d->tables.end();
         if (!before.isMissing() && !before.isNullish()) {
-            const int i = indexOf(before);
+            const int i = tables.indexOf(before);
             if (i < 0) com::raiseError(com::vbErrInvalidCall);
             position = d->tables.begin() + i;
         } else if (!after.isMissing() && !after.isNullish()) {
-            const int i = indexOf(after);
+            const int i = tables.indexOf(after);
             if (i < 0) com::raiseError(com::vbErrInvalidCall);
             position = d->tables.begin() + i + 1;
         }
         d->tables.insert(position, table);
         d->byName.insert(keyOf(table->ObjectName()), table);
-        if (completeNow) table->CompleteReferencesAndIndexes();
+        if (completeNow) clsTableInternal::CompleteReferencesAndIndexes(*table);
     } catch (const com::ComError &e) {
         throw com::ComError(e.number(), e.source(),
                             QLatin1Char('[') + table->ObjectName() + QStringLiteral("], ") + e.description());
     }
 }
 
-std::shared_ptr<clsTable> clsTables::AddTableDefinition(const std::shared_ptr<itfDefTable> &definition,
-                                                        const com::Variant &before, const com::Variant &after,
-                                                        bool autoComplete, bool completeNow)
+std::shared_ptr<clsTable> clsTablesInternal::AddTableDefinition(clsTables &tables,
+                                                                const std::shared_ptr<itfDefTable> &definition,
+                                                                const com::Variant &before, const com::Variant &after,
+                                                                bool autoComplete, bool completeNow)
 {
     clsDefTableIdentity identity;
     definition->DefineIdentity(identity);
     QString tableName = identity.TableName();
     if (tableName.isEmpty()) tableName = modGlobal::GetDefTableClassName(*definition);
     if (tableName.isEmpty() || tableName.compare(QLatin1String("OBJECT"), Qt::CaseInsensitive) == 0) {
-        modOSWinUtil::RaiseErrorMsg(this, QStringLiteral("Impossibile identificare il nome di uno o più tabelle (")
+        modOSWinUtil::RaiseErrorMsg(&tables, QStringLiteral("Impossibile identificare il nome di uno o più tabelle (")
                                               + tableName
                                               + QStringLiteral("), specificare la proprietà [itfDefTable].TableName "
                                                                "e/o [itfDefTable].TableObjectName per ogni tabella "
@@ -207,18 +216,18 @@ std::shared_ptr<clsTable> clsTables::AddTableDefinition(const std::shared_ptr<it
     if (objectName.isEmpty()) objectName = identity.TableName();
     if (objectName.isEmpty()) objectName = tableName;
 
-    const auto database = Database();
+    const auto database = tables.Database();
     if (database && database->EventNotificationObject())
-        database->EventNotificationObject()->OnEvent(krxeBuildTableSchema, shared_from_this(), objectName);
-    if (const int i = indexOf(com::Variant(objectName)); i >= 0) return d->tables[size_t(i)];
+        database->EventNotificationObject()->OnEvent(krxeBuildTableSchema, tables.shared_from_this(), objectName);
+    if (const int i = tables.indexOf(com::Variant(objectName)); i >= 0) return tables.d->tables[size_t(i)];
 
-    auto table = clsTable::Create();
-    table->DefineTable(shared_from_this(), definition, {}, nullptr, {}, autoComplete);
-    AddTable(table, before, after, completeNow);
+    auto table = clsTableInternal::Create();
+    clsTableInternal::DefineTable(*table, tables.shared_from_this(), definition, {}, nullptr, {}, autoComplete);
+    AddTable(tables, table, before, after, completeNow);
     return table;
 }
 
-QString clsTables::DB_GetTableNameFromOID(clsConnection &connection, const com::Variant &oid) const
+QString clsTablesInternal::DB_GetTableNameFromOID(const clsTables &, clsConnection &connection, const com::Variant &oid)
 {
     const QString registry = clsDatabase::GetSysTableName_Tables();
     const ado::RecordsetPtr rs = connection.GetRecordsetSys(QStringLiteral("SELECT * FROM ")

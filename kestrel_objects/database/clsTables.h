@@ -56,27 +56,9 @@ public:
     bool ImproveReferencesIndexing() const;
     void setImproveReferencesIndexing(bool value);
 
-    // ---- library-internal ---------------------------------------------------
-
-    void SetDatabase(const std::shared_ptr<clsDatabase> &database);
-    const std::vector<std::shared_ptr<clsTable>> &GetCollection() const;
-    /// Adds a built table under its object name (replacing one of that name),
-    /// before or after a table (a key or a position) or at the end; with
-    /// `completeNow` its references and indexes are completed. A failure is
-    /// raised again with "[object name], " before its description.
-    void AddTable(const std::shared_ptr<clsTable> &table, const com::Variant &before, const com::Variant &after,
-                  bool completeNow);
-    /// Builds a table from its class and adds it; a second class of an object
-    /// name already held is not added (the first wins). Returns the table of
-    /// that object name.
-    std::shared_ptr<clsTable> AddTableDefinition(const std::shared_ptr<itfDefTable> &definition,
-                                                 const com::Variant &before, const com::Variant &after,
-                                                 bool autoComplete, bool completeNow);
-    /// The registry name of the table of that registry OID; a missing row
-    /// raises krxrMissingTableMainProperties.
-    QString DB_GetTableNameFromOID(clsConnection &connection, const com::Variant &oid) const;
-
 private:
+    // What only the library may call is in clsTablesInternal (clsTablesInternal_p.h).
+    friend class clsTablesInternal;
     int indexOf(const com::Variant &item) const;
     void remove(const QString &objectName);
 

@@ -150,7 +150,7 @@ public:
                     const com::Variant oid = groups->ColValue(key);
                     ds.MoveToRowOID(oid);
                     ds.RowNext();
-                    while (!ds.EOF_() && modGlobal::IsSameValue(ds.GetCurrentRowOID(), oid)) {
+                    while (!ds.EOF_() && modGlobal::IsSameValue(ds.RowOID(), oid)) {
                         ds.DeleteRow();
                         ds.RowNext();
                     }
@@ -178,7 +178,7 @@ public:
                 // the database, without row events.
                 ds.Connection()->ADOConnection()->Execute(
                     QStringLiteral("DELETE FROM ") + table->Name() + QStringLiteral(" WHERE ") + same
-                    + QStringLiteral(" AND ") + ds.RowOIDQueryString(false, ds.GetCurrentRowOID(), omcMatchNotEqual));
+                    + QStringLiteral(" AND ") + ds.RowOIDQueryString(false, ds.RowOID(), omcMatchNotEqual));
             }
         }
         pairs->CloseData(false);

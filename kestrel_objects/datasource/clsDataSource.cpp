@@ -1,11 +1,13 @@
 #include "datasource/clsDataSource.h"
 
 #include "connection/clsConnection.h"
+#include "connection/clsConnectionInternal_p.h"
 #include "connection/clsConnectionEvents.h"
 #include "connection/modGlobal_recordset.h"
 #include "database/clsDatabase.h"
 #include "database/clsTables.h"
 #include "database/itfNotifyEvent.h"
+#include "datasource/clsDataSourceInternal_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefReferences.h"
@@ -65,9 +67,9 @@ clsDataSource::~clsDataSource()
     if (const auto cn = d->connection.lock(); cn && d->listener) cn->Events()->removeListener(d->listener.get());
 }
 
-std::shared_ptr<clsDataSource> clsDataSource::Create(const std::shared_ptr<clsTable> &table,
-                                                     const std::shared_ptr<clsConnection> &connection,
-                                                     const DataSourceQuery &query)
+std::shared_ptr<clsDataSource> clsDataSourceInternal::Create(const std::shared_ptr<clsTable> &table,
+                                                             const std::shared_ptr<clsConnection> &connection,
+                                                             const DataSourceQuery &query)
 {
     if (!connection)
         modGlobal::RaiseLibraryError(QStringLiteral("clsDataSource"), krxrInvalidArgument,
@@ -100,11 +102,12 @@ std::shared_ptr<clsTable> clsDataSource::Table(const QString &objectName) const
     return d->table->Tables()->Item(objectName);
 }
 
-std::shared_ptr<clsTable> clsDataSource::RebindTable(const std::shared_ptr<clsDatabase> &database)
+std::shared_ptr<clsTable> clsDataSourceInternal::RebindTable(clsDataSource &ds,
+                                                             const std::shared_ptr<clsDatabase> &database)
 {
     if (!database) return nullptr;
-    d->table = database->Tables()->Item(d->table->ObjectName());
-    return d->table;
+    ds.d->table = database->Tables()->Item(ds.d->table->ObjectName());
+    return ds.d->table;
 }
 
 // ------------------------------------------------------------------ selection and rows
@@ -124,7 +127,7 @@ void clsDataSource::open()
     if (d->rs) modGlobal::CloseRecordset(d->rs);
     d->adding = false;
     const auto database = d->table->Database();
-    d->rs = cn->UseSystemConnection(*d->table)
+    d->rs = clsConnectionInternal::UseSystemConnection(*cn, *d->table)
         ? cn->GetRecordsetSys(sql, database, d->table->Name(), target, vybFalse)
         : cn->GetRecordset(sql, database, d->table->Name(), target, vybDefault);
     if (!d->sortOrder.isEmpty()) d->rs->setSort(d->sortOrder);
@@ -223,13 +226,13 @@ bool clsDataSource::RowNext()
 
 bool clsDataSource::EOF_() const { return !d->open() || d->rs->EOF_(); }
 
-com::Variant clsDataSource::GetCurrentRowOID() const
+com::Variant clsDataSourceInternal::GetCurrentRowOID(const clsDataSource &ds)
 {
-    if (!d->atRow()) return com::Variant::null();
-    return ColValue(d->table->OIDColumnName());
+    if (!ds.d->atRow()) return com::Variant::null();
+    return ds.ColValue(ds.d->table->OIDColumnName());
 }
 
-ado::RecordsetPtr clsDataSource::GetRecordsetNoRefresh() const { return d->rs; }
+ado::RecordsetPtr clsDataSourceInternal::GetRecordsetNoRefresh(const clsDataSource &ds) { return ds.d->rs; }
 
 void clsDataSource::CloseData(bool)
 {
@@ -324,8 +327,8 @@ std::shared_ptr<clsDataSource> clsDataSource::GetContainer(const QString &item)
     const auto reference = container->References()->Item(item.mid(dot + 1));
     const auto cn = Connection();
     const QString where = reference->UniqueContainerRefOIDColumn()->QueryStringEx(
-        GetCurrentRowOID(), true, omcMatchEqual, com::Variant::missing(), QStringLiteral("%"), false,
-        cn->ProviderType());
+        clsDataSourceInternal::GetCurrentRowOID(*this), true, omcMatchEqual, com::Variant::missing(),
+        QStringLiteral("%"), false, cn->ProviderType());
     return container->GetDataSource(cn, DataSourceQuery{.where = where});
 }
 
@@ -339,9 +342,9 @@ std::shared_ptr<clsDataSource> clsDataSource::GetReference(const QString &refere
     return referenced->GetDataSource(cn, DataSourceQuery{.where = where});
 }
 
-void clsDataSource::SetReference(const QString &referenceName, const clsDataSource &element)
+void clsDataSourceInternal::SetReference(clsDataSource &ds, const QString &referenceName, const clsDataSource &element)
 {
-    setColValue(d->table->ReferenceOIDColumnName(referenceName), element.GetCurrentRowOID());
+    ds.setColValue(ds.d->table->ReferenceOIDColumnName(referenceName), GetCurrentRowOID(element));
 }
 
 std::shared_ptr<clsDataSource> clsDataSource::GetDataSource(const QString &objectName, const DataSourceQuery &query)
@@ -366,7 +369,7 @@ void clsDataSource::afterChange()
 {
     // Other workstations learn of the change of an application table through
     // its data-change signature.
-    if (!d->table->SystemTable()) Connection()->SetTableDataChanged(*d->table);
+    if (!d->table->SystemTable()) clsConnectionInternal::SetTableDataChanged(*Connection(), *d->table);
 }
 
 com::Variant clsDataSource::UpdateRow(bool)
@@ -379,7 +382,7 @@ com::Variant clsDataSource::UpdateRow(bool)
     modGlobal::UpdateRecordset(d->rs, *cn, d->adding);
     d->adding = false;
     afterChange();
-    return GetCurrentRowOID();
+    return clsDataSourceInternal::GetCurrentRowOID(*this);
 }
 
 com::Variant clsDataSource::AddRow(const FieldValues &values)
@@ -402,6 +405,8 @@ bool clsDataSource::RowChanging() const
     return d->adding || (d->atRow() && d->rs->EditMode() != ado::adEditNone);
 }
 
+com::Variant clsDataSource::RowOID() const { return clsDataSourceInternal::GetCurrentRowOID(*this); }
+
 bool clsDataSource::MoveToRowOID(const com::Variant &oid)
 {
     return FindRow(RowOIDQueryString(false, oid, omcMatchEqual), false, false);
@@ -410,7 +415,7 @@ bool clsDataSource::MoveToRowOID(const com::Variant &oid)
 QString clsDataSource::RowOIDQueryString(bool completeName, const com::Variant &oid,
                                          Kestrel_MatchCriteria criteria) const
 {
-    const com::Variant value = oid.isMissing() ? GetCurrentRowOID() : oid;
+    const com::Variant value = oid.isMissing() ? RowOID() : oid;
     return d->table->OIDColumn()->QueryStringEx(value, completeName, criteria, com::Variant::missing(),
                                                 QStringLiteral("%"), false, Connection()->ProviderType());
 }

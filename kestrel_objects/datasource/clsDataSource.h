@@ -49,11 +49,6 @@ public:
     /// Column (or reference) names and the values they get.
     using FieldValues = std::vector<std::pair<QString, com::Variant>>;
 
-    /// A data source on the table through the connection, its rows read at
-    /// once (library-internal; applications ask the table).
-    static std::shared_ptr<clsDataSource> Create(const std::shared_ptr<clsTable> &table,
-                                                 const std::shared_ptr<clsConnection> &connection,
-                                                 const DataSourceQuery &query);
     ~clsDataSource();
     clsDataSource(const clsDataSource &) = delete;
     clsDataSource &operator=(const clsDataSource &) = delete;
@@ -66,9 +61,6 @@ public:
     /// With an empty name the data source's own table, else the table of
     /// that object name in the same database.
     std::shared_ptr<clsTable> Table(const QString &objectName = {}) const;
-    /// Points the data source at the table of the same name in another
-    /// database; returns that table.
-    std::shared_ptr<clsTable> RebindTable(const std::shared_ptr<clsDatabase> &database);
 
     // ---- selection and rows -------------------------------------------------
     bool DataClosed() const;
@@ -100,10 +92,6 @@ public:
     bool RowNext();
     /// Past the last row, or no data.
     bool EOF_() const;
-    /// The key of the current row; Null without one.
-    com::Variant GetCurrentRowOID() const;
-    /// The recordset held now, without reading.
-    ado::RecordsetPtr GetRecordsetNoRefresh() const;
     /// Closes the data; the recordset is closed in any case.
     void CloseData(bool forceCloseRecordset = false);
 
@@ -137,8 +125,6 @@ public:
     std::shared_ptr<clsDataSource> GetContainer(const QString &item);
     /// The row the reference of the current row points at.
     std::shared_ptr<clsDataSource> GetReference(const QString &referenceName);
-    /// Points the reference of the current row at the current row of `element`.
-    void SetReference(const QString &referenceName, const clsDataSource &element);
     /// A data source on another table of the database, through the same connection.
     std::shared_ptr<clsDataSource> GetDataSource(const QString &objectName, const DataSourceQuery &query);
 
@@ -159,6 +145,8 @@ public:
     bool DeleteRow(const com::Variant &oid = com::Variant::missing());
     /// The current row is being added or edited.
     bool RowChanging() const;
+    /// The OID of the current row; Null without one.
+    com::Variant RowOID() const;
     /// Moves to the row of that OID; False when the rows read hold none.
     bool MoveToRowOID(const com::Variant &oid);
     /// The criterion on the OID column for a value (the current row's when missing).
@@ -173,6 +161,9 @@ public:
     void RaiseMessage(const QString &message);
 
 private:
+    // What only the library may call is in clsDataSourceInternal
+    // (clsDataSourceInternal_p.h).
+    friend class clsDataSourceInternal;
     clsDataSource();
     void open();
     QString columnOf(const QString &name) const;

@@ -1,7 +1,9 @@
 #include "definitions/clsDefColumn.h"
 
 #include "database/clsDatabase.h"
+#include "definitions/clsDefColumnInternal_p.h"
 #include "definitions/clsDefColumns.h"
+#include "definitions/clsDefColumnsInternal_p.h"
 #include "definitions/clsItemPresentation.h"
 #include "table/clsTable.h"
 #include "util/modGlobal_captions.h"
@@ -76,15 +78,17 @@ std::shared_ptr<clsTable> clsDefColumn::table() const
     return columns ? columns->Table() : nullptr;
 }
 
-void clsDefColumn::Define(const std::shared_ptr<clsDefColumns> &columns, const QString &name, Kestrel_DataType type,
-                          int32_t size, const QString &customDefinition, const QString &customFormat, bool required,
-                          const QString &info, const QString &constSelections, bool queryField, bool applyNow)
+void clsDefColumnInternal::Define(clsDefColumn &column, const std::shared_ptr<clsDefColumns> &columns,
+                                  const QString &name, Kestrel_DataType type, int32_t size,
+                                  const QString &customDefinition, const QString &customFormat, bool required,
+                                  const QString &info, const QString &constSelections, bool queryField, bool applyNow)
 {
+    auto &d = column.d;
     d->columns = columns;
     d->declaredDataType = type;
     if (name.contains(QLatin1Char(' ')) || name.contains(QLatin1Char('.'))) {
-        const auto t = table();
-        modGlobal::RaiseLibraryError(this, krxrInvalidArgument,
+        const auto t = column.table();
+        modGlobal::RaiseLibraryError(&column, krxrInvalidArgument,
                                      QStringLiteral("Il nome della colonna [") + name + QStringLiteral("] della Tabella [")
                                          + (t ? t->ObjectName() : QString())
                                          + QStringLiteral("] non può contenere spazi oppure punti"));
@@ -94,7 +98,7 @@ void clsDefColumn::Define(const std::shared_ptr<clsDefColumns> &columns, const Q
     d->dataSize = size < 32768 ? int16_t(size) : int16_t(0);
 
     if (customFormat.left(3).toUpper() == QLatin1String("DB:")) {
-        SetCustomDataFormatDB(customFormat.mid(3));
+        column.SetCustomDataFormatDB(customFormat.mid(3));
     } else {
         d->customDataFormat = customFormat;
         d->dataTypeDB = type;
@@ -105,11 +109,11 @@ void clsDefColumn::Define(const std::shared_ptr<clsDefColumns> &columns, const Q
     d->info = info;
     d->constSelections = constSelections;
     d->queryField = queryField;
-    d->progressive = queryField ? int16_t(0) : columns->NextProgressive();
+    d->progressive = queryField ? int16_t(0) : clsDefColumnsInternal::NextProgressive(*columns);
 
     if (!customDefinition.isEmpty()) {
         if (applyNow) {
-            SetCustomDefinition(customDefinition, nullptr);
+            SetCustomDefinition(column, customDefinition, nullptr);
         } else {
             d->customDefinition = customDefinition;
             // Until the definition is applied the column cannot be written.
@@ -423,22 +427,24 @@ bool clsDefColumn::SystemField() const { return d->systemField; }
 bool clsDefColumn::SystemFieldCustom() const { return d->systemFieldCustom; }
 int16_t clsDefColumn::Progressive() const { return d->progressive; }
 
-void clsDefColumn::ApplyDefinition()
+void clsDefColumnInternal::ApplyDefinition(clsDefColumn &column)
 {
-    if (d->customDefinition.isEmpty()) return;
-    d->queryField = false;
-    SetCustomDefinition(d->customDefinition, nullptr);
+    if (column.d->customDefinition.isEmpty()) return;
+    column.d->queryField = false;
+    SetCustomDefinition(column, column.d->customDefinition, nullptr);
 }
 
-void clsDefColumn::SetCustomDefinition(const QString &definition, const std::shared_ptr<clsDefColumns> &sourceColumns)
+void clsDefColumnInternal::SetCustomDefinition(clsDefColumn &column, const QString &definition,
+                                               const std::shared_ptr<clsDefColumns> &sourceColumns)
 {
+    auto &d = column.d;
     if (d->queryField) {
         d->customDefinition = definition;
         return;
     }
-    const auto columns = Columns();
-    const auto t = table();
-    if (!d->customSegmNames.isEmpty()) columns->AddCustomFieldCount(-1);
+    const auto columns = column.Columns();
+    const auto t = column.table();
+    if (!d->customSegmNames.isEmpty()) clsDefColumnsInternal::AddCustomFieldCount(*columns, -1);
     d->customSegmNames.clear();
     d->customHasNonTextSegments = false;
     if (definition == d->name) {
@@ -449,7 +455,7 @@ void clsDefColumn::SetCustomDefinition(const QString &definition, const std::sha
     d->customCalculateField = d->customDataPathField = d->customQuerySelectionField =
         d->customDirectRedefinitionField = false;
     if (d->customDefinition.isEmpty()) return;
-    columns->AddCustomFieldCount(1);
+    clsDefColumnsInternal::AddCustomFieldCount(*columns, 1);
 
     if (d->customDefinition.left(6).toUpper() == QLatin1String("SELECT")) {
         d->readOnly = d->queryField = d->customQuerySelectionField = true;
@@ -495,7 +501,7 @@ void clsDefColumn::SetCustomDefinition(const QString &definition, const std::sha
         if (modGlobal::IsLiteralSegment(name)) continue;
 
         std::shared_ptr<clsDefColumn> other;
-        if (columns->ExistEx(name, false, other) && other.get() != this) {
+        if (columns->ExistEx(name, false, other) && other.get() != &column) {
             if (other->CustomQuerySelectionField() || other->QueryField() || other->CustomDataPathField()) {
                 d->queryField = true;
                 d->customSegmNames = appendListItem(d->customSegmNames, name);
@@ -521,13 +527,14 @@ void clsDefColumn::SetCustomDefinition(const QString &definition, const std::sha
                 } else {
                     for (const QString &segmName : other->CustomSegmNames().split(QLatin1Char(','))) {
                         std::shared_ptr<clsDefColumn> segmColumn;
-                        if (columns->ExistEx(segmName, false, segmColumn)) segmColumn->AddCustomLinkedFieldName(other->Name());
+                        if (columns->ExistEx(segmName, false, segmColumn))
+                            AddCustomLinkedFieldName(*segmColumn, other->Name());
                     }
                     d->customSegmNames = appendListItem(d->customSegmNames, other->CustomSegmNames());
                     if (other->CustomHasNonTextSegments()) d->customHasNonTextSegments = true;
                 }
             }
-            other->AddCustomLinkedFieldName(d->name);
+            AddCustomLinkedFieldName(*other, d->name);
         } else if (name.contains(QLatin1Char('.')) || rest.isEmpty()) {
             d->customDataPathField = true;
         }
@@ -548,7 +555,7 @@ void clsDefColumn::SetCustomDefinition(const QString &definition, const std::sha
 
     if ((d->dataSizeDB == 0 || d->dataSize == 0 || (d->customDataPathField && !d->queryField))
         && !d->customQuerySelectionField && !d->customCalculateField) {
-        applySizes(definition);
+        column.applySizes(definition);
     }
 
     if (!d->customHasNonTextSegments && !d->customQuerySelectionField && !d->customCalculateField
@@ -592,20 +599,25 @@ void clsDefColumn::applySizes(const QString &definition)
     if (d->dataSize == 0 && StringFieldType(false)) d->dataSize = d->dataSizeDB;
 }
 
-void clsDefColumn::AddCustomLinkedFieldName(const QString &name)
+void clsDefColumnInternal::AddCustomLinkedFieldName(clsDefColumn &column, const QString &name)
 {
-    d->customLinkedFieldNames = appendListItem(d->customLinkedFieldNames, name);
+    column.d->customLinkedFieldNames = appendListItem(column.d->customLinkedFieldNames, name);
 }
 
-void clsDefColumn::SetSystemField(bool systemField)
+void clsDefColumnInternal::SetSystemField(clsDefColumn &column, bool systemField)
 {
+    auto &d = column.d;
     if (!d->queryField && systemField != d->systemField) {
-        if (const auto columns = Columns()) columns->AddSystemFieldCount(systemField ? 1 : -1);
+        if (const auto columns = column.Columns())
+            clsDefColumnsInternal::AddSystemFieldCount(*columns, systemField ? 1 : -1);
     }
     d->systemField = systemField;
 }
 
-void clsDefColumn::SetSystemFieldCustom(bool systemFieldCustom) { d->systemFieldCustom = systemFieldCustom; }
+void clsDefColumnInternal::SetSystemFieldCustom(clsDefColumn &column, bool systemFieldCustom)
+{
+    column.d->systemFieldCustom = systemFieldCustom;
+}
 
 std::shared_ptr<clsItemPresentation> clsDefColumn::AddLanguage(Kestrel_LocaleLanguage p_Language,
                                                                const QString &p_strPresentationName,
@@ -625,6 +637,9 @@ std::shared_ptr<clsItemPresentation> clsDefColumn::GetLanguage(Kestrel_LocaleLan
     return found == d->languages.end() ? nullptr : found->second;
 }
 
-void clsDefColumn::SetDataType(Kestrel_DataType type) { d->dataType = type; }
-void clsDefColumn::SetDataSize(int32_t size) { d->dataSize = int16_t(size & 0xFFFF); }
-void clsDefColumn::SetDataSizeDB(int16_t size) { d->dataSizeDB = size; }
+void clsDefColumnInternal::SetDataType(clsDefColumn &column, Kestrel_DataType type) { column.d->dataType = type; }
+void clsDefColumnInternal::SetDataSize(clsDefColumn &column, int32_t size)
+{
+    column.d->dataSize = int16_t(size & 0xFFFF);
+}
+void clsDefColumnInternal::SetDataSizeDB(clsDefColumn &column, int16_t size) { column.d->dataSizeDB = size; }

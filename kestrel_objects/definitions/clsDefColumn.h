@@ -24,14 +24,6 @@ public:
     clsDefColumn(const clsDefColumn &) = delete;
     clsDefColumn &operator=(const clsDefColumn &) = delete;
 
-    /// Initialises a new column once, right after creation (library-internal).
-    /// A name with a blank or a "." raises krxrInvalidArgument; an unknown
-    /// storage format ("DB:...") raises krxrInvalidProperty. With `applyNow`
-    /// the custom definition is applied at once, else only stored.
-    void Define(const std::shared_ptr<clsDefColumns> &columns, const QString &name, Kestrel_DataType type,
-                int32_t size, const QString &customDefinition, const QString &customFormat, bool required,
-                const QString &info, const QString &constSelections, bool queryField, bool applyNow);
-
     // Names.
     std::shared_ptr<clsDefColumns> Columns() const;
     /// The declared name (no currency conversion is configured, so both forms agree).
@@ -135,20 +127,9 @@ public:
     /// The presentation of a language; null when none was added.
     std::shared_ptr<clsItemPresentation> GetLanguage(Kestrel_LocaleLanguage p_Language) const;
 
-    // Library-internal.
-    /// Applies the stored definition again.
-    void ApplyDefinition();
-    /// Applies a definition: classifies the column, expands other custom
-    /// columns into it, links the columns it is made of and completes its sizes.
-    void SetCustomDefinition(const QString &definition, const std::shared_ptr<clsDefColumns> &sourceColumns);
-    void AddCustomLinkedFieldName(const QString &name);
-    void SetSystemField(bool systemField);
-    void SetSystemFieldCustom(bool systemFieldCustom);
-    void SetDataType(Kestrel_DataType type);
-    void SetDataSize(int32_t size);
-    void SetDataSizeDB(int16_t size);
-
 private:
+    // What only the library may call is in clsDefColumnInternal (clsDefColumnInternal_p.h).
+    friend class clsDefColumnInternal;
     std::shared_ptr<clsTable> table() const;
     void applySizes(const QString &definition);
 

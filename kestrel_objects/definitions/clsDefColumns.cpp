@@ -1,6 +1,8 @@
 #include "definitions/clsDefColumns.h"
 
 #include "definitions/clsDefColumn.h"
+#include "definitions/clsDefColumnInternal_p.h"
+#include "definitions/clsDefColumnsInternal_p.h"
 #include "table/clsTable.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
@@ -52,22 +54,25 @@ std::shared_ptr<clsDefColumn> clsDefColumns::Add(const QString &name, Kestrel_Da
                                      QStringLiteral("Campo [") + name + QStringLiteral("] gia' definito nella tabella [")
                                          + tableName + QStringLiteral("]"));
     }
-    auto column = AddInternal(name, type, size, customDefinition, customFormat, required, info, constSelections);
+    auto column = clsDefColumnsInternal::AddInternal(*this, name, type, size, customDefinition, customFormat, required,
+                                                     info, constSelections);
     if (type != krxdTextFileEmbedded && type != krxdImageFileEmbedded && !customDefinition.isEmpty())
         d->haveCustomCols = true;
     return column;
 }
 
-std::shared_ptr<clsDefColumn> clsDefColumns::AddInternal(const QString &name, Kestrel_DataType type, int32_t size,
-                                                         const QString &customDefinition, const QString &customFormat,
-                                                         bool required, const QString &info,
-                                                         const QString &constSelections)
+std::shared_ptr<clsDefColumn> clsDefColumnsInternal::AddInternal(clsDefColumns &columns, const QString &name,
+                                                                 Kestrel_DataType type, int32_t size,
+                                                                 const QString &customDefinition,
+                                                                 const QString &customFormat, bool required,
+                                                                 const QString &info, const QString &constSelections)
 {
+    auto &d = columns.d;
     if (auto existing = d->find(name)) return existing;
     auto column = std::make_shared<clsDefColumn>();
-    column->Define(shared_from_this(), name, type, size, customDefinition, customFormat, required, info,
-                   constSelections, false, d->autoApplyDefinitions);
-    if (modGlobal::IsSystemFieldName(name)) column->SetSystemField(true);
+    clsDefColumnInternal::Define(*column, columns.shared_from_this(), name, type, size, customDefinition,
+                                 customFormat, required, info, constSelections, false, d->autoApplyDefinitions);
+    if (modGlobal::IsSystemFieldName(name)) clsDefColumnInternal::SetSystemField(*column, true);
     d->columns.push_back(column);
     return column;
 }
@@ -161,25 +166,34 @@ bool clsDefColumns::AutoApplyDefinitions() const { return d->autoApplyDefinition
 
 void clsDefColumns::SetAutoApplyDefinitions(bool apply)
 {
-    if (apply && !d->autoApplyDefinitions) ApplyDefinitions();
+    if (apply && !d->autoApplyDefinitions) clsDefColumnsInternal::ApplyDefinitions(*this);
     d->autoApplyDefinitions = apply;
 }
 
-void clsDefColumns::SetTable(const std::shared_ptr<clsTable> &table, bool applyDefinitions)
+void clsDefColumnsInternal::SetTable(clsDefColumns &columns, const std::shared_ptr<clsTable> &table,
+                                     bool applyDefinitions)
 {
-    d->table = table;
-    d->autoApplyDefinitions = applyDefinitions;
+    columns.d->table = table;
+    columns.d->autoApplyDefinitions = applyDefinitions;
 }
 
-void clsDefColumns::ApplyDefinitions()
+void clsDefColumnsInternal::ApplyDefinitions(clsDefColumns &columns)
 {
     // A definition may add columns copied from elsewhere: walk by index.
-    for (size_t i = 0; i < d->columns.size(); ++i) {
-        const auto column = d->columns[i];
-        column->ApplyDefinition();
+    for (size_t i = 0; i < columns.d->columns.size(); ++i) {
+        const auto column = columns.d->columns[i];
+        clsDefColumnInternal::ApplyDefinition(*column);
     }
 }
 
-void clsDefColumns::AddSystemFieldCount(int step) { d->systemFieldCount = int16_t(d->systemFieldCount + step); }
-void clsDefColumns::AddCustomFieldCount(int step) { d->customFieldCount = int16_t(d->customFieldCount + step); }
-int16_t clsDefColumns::NextProgressive() { return ++d->progressiveCount; }
+void clsDefColumnsInternal::AddSystemFieldCount(clsDefColumns &columns, int step)
+{
+    columns.d->systemFieldCount = int16_t(columns.d->systemFieldCount + step);
+}
+
+void clsDefColumnsInternal::AddCustomFieldCount(clsDefColumns &columns, int step)
+{
+    columns.d->customFieldCount = int16_t(columns.d->customFieldCount + step);
+}
+
+int16_t clsDefColumnsInternal::NextProgressive(clsDefColumns &columns) { return ++columns.d->progressiveCount; }

@@ -59,19 +59,9 @@ public:
     /// Switching it on applies every stored definition first.
     void SetAutoApplyDefinitions(bool apply);
 
-    // Library-internal.
-    void SetTable(const std::shared_ptr<clsTable> &table, bool applyDefinitions);
-    /// Creates and registers a column without the checks of Add; an existing
-    /// column of that name is returned instead.
-    std::shared_ptr<clsDefColumn> AddInternal(const QString &name, Kestrel_DataType type, int32_t size,
-                                              const QString &customDefinition, const QString &customFormat,
-                                              bool required, const QString &info, const QString &constSelections);
-    void ApplyDefinitions();
-    void AddSystemFieldCount(int step);
-    void AddCustomFieldCount(int step);
-    int16_t NextProgressive();
-
 private:
+    // What only the library may call is in clsDefColumnsInternal (clsDefColumnsInternal_p.h).
+    friend class clsDefColumnsInternal;
     class Impl;
     std::unique_ptr<Impl> d;
 };

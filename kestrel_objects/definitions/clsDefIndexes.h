@@ -54,10 +54,9 @@ public:
     bool DisableDBIndexesIntegrity() const { return m_disableIntegrity; }
     void setDisableDBIndexesIntegrity(bool value) { m_disableIntegrity = value; }
 
-    // Library-internal.
-    void SetTable(const std::shared_ptr<clsTable> &table) { m_table = table; }
-
 private:
+    // What only the library may call is in clsDefIndexesInternal (clsDefIndexesInternal_p.h).
+    friend class clsDefIndexesInternal;
     std::weak_ptr<clsTable> m_table;
     std::vector<std::shared_ptr<clsDefIndex>> m_items;
     bool m_disableIntegrity = false;

@@ -2,7 +2,7 @@
 // OID and the reference's name, and the name of a multiple reference's
 // cross-reference table.
 
-#include "definitions/clsDefReferences.h"
+#include "definitions/clsDefReferencesInternal_p.h"
 
 #include "connection/clsConnection.h"
 #include "connection/modGlobal_recordset.h"
@@ -22,33 +22,34 @@ QString clsDefReference::CrossReferenceObjectName() const
     return modGlobal::GetCrossRefTableName(container ? container->ObjectName() : QString(), m_name, false);
 }
 
-com::Variant clsDefReference::DB_UpdateReferenceRow(clsConnection &connection) const
+com::Variant clsDefReferenceInternal::DB_UpdateReferenceRow(const clsDefReference &reference, clsConnection &connection)
 {
-    const auto container = ContainerTable();
+    const auto container = reference.ContainerTable();
     const QString table = clsDatabase::GetSysTableName_References();
     const com::Variant containerOID = container->DB_OID(connection);
     const QString containerColumn = modGlobal::GetRefOIDColumnName(QStringLiteral("ContainerTable"));
     const ado::RecordsetPtr rs = connection.GetRecordsetSys(
         QStringLiteral("SELECT * FROM ") + connection.GetCompleteName(table) + QStringLiteral(" WHERE ")
             + containerColumn + QLatin1Char('=') + containerOID.toString() + QStringLiteral(" AND ReferenceName=")
-            + modGlobal::FormatValueForQuery(com::Variant(m_name), krxdText, connection.ProviderType()),
+            + modGlobal::FormatValueForQuery(com::Variant(reference.Name()), krxdText, connection.ProviderType()),
         nullptr, table, nullptr, vybFalse);
     const bool isNew = rs->EOF_();
     const auto field = [&](const QString &name) { return rs->Fields()->Item(name); };
     if (isNew) {
         rs->AddNew();
         field(containerColumn)->setValue(containerOID);
-        field(QStringLiteral("ReferenceName"))->setValue(com::Variant(m_name));
+        field(QStringLiteral("ReferenceName"))->setValue(com::Variant(reference.Name()));
         if (!connection.AutoIncFieldSupported())
             field(QStringLiteral("OID"))->setValue(
                 com::Variant(modGlobal::GetNextMaxValue(connection, table, QStringLiteral("OID"))));
     }
-    field(modGlobal::GetRefOIDColumnName(QStringLiteral("ReferencedTable")))->setValue(ReferencedTable()->DB_OID(connection));
-    field(QStringLiteral("MultipleReferences"))->setValue(com::Variant(m_multiple));
-    field(QStringLiteral("MinRequired"))->setValue(com::Variant(int32_t(m_minRequired)));
-    field(QStringLiteral("ReferencedOwner"))->setValue(com::Variant(m_referencedOwner));
-    field(QStringLiteral("CodeColumnName"))->setValue(com::Variant(m_codeColumnName));
-    field(QStringLiteral("DescriptionColumnName"))->setValue(com::Variant(DescriptionColumnName()));
+    field(modGlobal::GetRefOIDColumnName(QStringLiteral("ReferencedTable")))
+        ->setValue(reference.ReferencedTable()->DB_OID(connection));
+    field(QStringLiteral("MultipleReferences"))->setValue(com::Variant(reference.MultipleElements()));
+    field(QStringLiteral("MinRequired"))->setValue(com::Variant(int32_t(reference.MinRequired())));
+    field(QStringLiteral("ReferencedOwner"))->setValue(com::Variant(reference.ReferencedOwner()));
+    field(QStringLiteral("CodeColumnName"))->setValue(com::Variant(reference.CodeColumnName()));
+    field(QStringLiteral("DescriptionColumnName"))->setValue(com::Variant(reference.DescriptionColumnName()));
     field(QStringLiteral("vy_Signature"))->setValue(com::Variant(connection.GetCurrentSignature()));
     modGlobal::UpdateRecordset(rs, connection, isNew);
     const com::Variant oid = field(QStringLiteral("OID"))->Value();
@@ -56,7 +57,7 @@ com::Variant clsDefReference::DB_UpdateReferenceRow(clsConnection &connection) c
     return oid;
 }
 
-void clsDefReference::DB_DeleteReferenceRow(clsConnection &connection) const
+void clsDefReferenceInternal::DB_DeleteReferenceRow(const clsDefReference &reference, clsConnection &connection)
 {
-    modGlobal::DeleteReferencesTableRow(connection, ContainerTable()->DB_OID(connection), m_name);
+    modGlobal::DeleteReferencesTableRow(connection, reference.ContainerTable()->DB_OID(connection), reference.Name());
 }

@@ -4,6 +4,7 @@
 #include "database/clsTables.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
+#include "definitions/clsDefColumnsInternal_p.h"
 #include "table/clsTable.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
@@ -127,8 +128,8 @@ std::shared_ptr<clsDefReference> clsDefReferences::Add(const QString &p_strName,
     // A single reference lives in a column of the container table; a
     // multiple one in a cross-reference table of its own.
     if (table && !p_blnMultipleElements) {
-        table->Columns()->AddInternal(modGlobal::GetRefOIDColumnName(p_strName), modGlobal::GetOIDDataType(), 0, {},
-                                      {}, false, {}, {});
+        clsDefColumnsInternal::AddInternal(*table->Columns(), modGlobal::GetRefOIDColumnName(p_strName),
+                                           modGlobal::GetOIDDataType(), 0, {}, {}, false, {}, {});
     }
     m_items.push_back(reference);
     return reference;

@@ -75,15 +75,10 @@ public:
     /// compressed; a custom cross-reference table's own name.
     QString CrossReferenceObjectName() const;
 
-    // Library-internal.
-    void SetProgressiveID(int16_t id) { m_progressiveID = id; }
-    /// Writes the reference's row of vy_References (inserted when missing)
-    /// with its current flags and the connection's signature; returns its OID.
-    com::Variant DB_UpdateReferenceRow(clsConnection &connection) const;
-    void DB_DeleteReferenceRow(clsConnection &connection) const;
-
 private:
     friend class clsDefReferences;
+    // What only the library may call is in clsDefReferenceInternal (clsDefReferencesInternal_p.h).
+    friend class clsDefReferenceInternal;
     std::weak_ptr<clsTable> m_table;
     QString m_name;
     QString m_referencedObjectName;
@@ -123,10 +118,9 @@ public:
     bool Exist(const QString &name, std::shared_ptr<clsDefReference> &reference) const;
     std::shared_ptr<clsTable> Table() const { return m_table.lock(); }
 
-    // Library-internal.
-    void SetTable(const std::shared_ptr<clsTable> &table) { m_table = table; }
-
 private:
+    // What only the library may call is in clsDefReferencesInternal (clsDefReferencesInternal_p.h).
+    friend class clsDefReferencesInternal;
     [[noreturn]] void raiseMissing(const QString &item) const;
 
     std::weak_ptr<clsTable> m_table;

@@ -3,6 +3,8 @@
 #include "database/defaultValues_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
+#include "definitions/clsDefColumnsInternal_p.h"
+#include "table/clsTableInternal_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_segments.h"
 #include "util/modGlobal_sql.h"
@@ -25,17 +27,17 @@ public:
 clsTable::clsTable() : d(std::make_unique<Impl>()) {}
 clsTable::~clsTable() = default;
 
-std::shared_ptr<clsTable> clsTable::Create()
+std::shared_ptr<clsTable> clsTableInternal::Create()
 {
     std::shared_ptr<clsTable> table(new clsTable());
-    table->d->columns->SetTable(table, true);
+    clsDefColumnsInternal::SetTable(*table->d->columns, table, true);
     return table;
 }
 
 QString clsTable::Name() const { return d->name; }
 void clsTable::SetName(const QString &name) { d->name = name; }
 QString clsTable::ObjectName() const { return d->objectName; }
-void clsTable::SetObjectName(const QString &name) { d->objectName = name; }
+void clsTableInternal::SetObjectName(clsTable &table, const QString &name) { table.d->objectName = name; }
 
 QString clsTable::CompleteObjectName() const
 {
@@ -55,15 +57,15 @@ QString clsTable::AliasName(const QString &prefix, bool forceAlias) const
 }
 
 int16_t clsTable::ProgressiveID() const { return d->progressiveID; }
-void clsTable::SetProgressiveID(int16_t id) { d->progressiveID = id; }
+void clsTableInternal::SetProgressiveID(clsTable &table, int16_t id) { table.d->progressiveID = id; }
 QString clsTable::ProgressiveTableID() const { return QStringLiteral("TBL_") + QString::number(d->progressiveID); }
 
 bool clsTable::SystemTable() const { return d->systemTable; }
-void clsTable::SetSystemTable(bool on) { d->systemTable = on; }
+void clsTableInternal::SetSystemTable(clsTable &table, bool on) { table.d->systemTable = on; }
 bool clsTable::VirtualTable() const { return d->virtualTable; }
-void clsTable::SetVirtualTable(bool on) { d->virtualTable = on; }
+void clsTableInternal::SetVirtualTable(clsTable &table, bool on) { table.d->virtualTable = on; }
 bool clsTable::CrossReferenceTable() const { return d->crossReferenceTable; }
-void clsTable::SetCrossReferenceTable(bool on) { d->crossReferenceTable = on; }
+void clsTableInternal::SetCrossReferenceTable(clsTable &table, bool on) { table.d->crossReferenceTable = on; }
 
 QString clsTable::TextFillerChar() const { return d->textFillerChar; }
 

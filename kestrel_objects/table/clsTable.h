@@ -28,10 +28,6 @@ struct DataSourceQuery;
 
 class clsTable final : public std::enable_shared_from_this<clsTable> {
 public:
-    /// A new, empty table with its column collection bound to it (applying
-    /// definitions as columns are added). Library-internal: applications
-    /// receive tables from their database.
-    static std::shared_ptr<clsTable> Create();
     ~clsTable();
     clsTable(const clsTable &) = delete;
     clsTable &operator=(const clsTable &) = delete;
@@ -40,7 +36,6 @@ public:
     QString Name() const;
     void SetName(const QString &name);
     QString ObjectName() const;
-    void SetObjectName(const QString &name);
     /// The object name, or object name ":" physical name when they differ.
     QString CompleteObjectName() const;
     /// The prefix and "TBL_<n>" when a prefix is given, the alias forced or the
@@ -48,16 +43,12 @@ public:
     QString AliasNameEx(const QString &prefix, bool forceAlias, Kestrel_DatabaseType dbType) const;
     QString AliasName(const QString &prefix, bool forceAlias) const;
     int16_t ProgressiveID() const;
-    void SetProgressiveID(int16_t id);
     /// "TBL_" and the progressive number.
     QString ProgressiveTableID() const;
 
     bool SystemTable() const;
-    void SetSystemTable(bool on);
     bool VirtualTable() const;
-    void SetVirtualTable(bool on);
     bool CrossReferenceTable() const;
-    void SetCrossReferenceTable(bool on);
 
     /// The character text codes are padded with; empty when none. More than
     /// one character raises krxrInvalidArgument and keeps the old one.
@@ -91,39 +82,17 @@ public:
                                    const com::Variant &originalSelCriteria, bool adjustForCompare) const;
 
     // ---- declaration, database and physical table -----------------------------
-    // (clsTable_db.cpp, clsTable_structure.cpp)
+    // (clsTable_db.cpp, clsTable_define.cpp, clsTable_check*.cpp, clsTable_registry.cpp)
 
-    /// Builds the table from its class (library-internal): the collection
-    /// it belongs to, its identity and names (the physical name given, else
-    /// the identity's, else the class's type name; the object name given,
-    /// else the identity's, else the physical name), its declared columns,
-    /// indexes and references, the object that receives its data events, its
-    /// progressive number and system columns; with `autoApply` also its key
-    /// indexes.
-    void DefineTable(const std::shared_ptr<clsTables> &tables, const std::shared_ptr<itfDefTable> &definition,
-                     const QString &tableName, const std::shared_ptr<itfSetData> &setData,
-                     const QString &objectName, bool autoApply);
-    void SetTables(const std::shared_ptr<clsTables> &tables);
-    /// A table built at run time (clsTables::CreateUserTable).
-    bool UserTable() const;
-    void SetUserTable(bool on);
-    /// Takes the database's next table number as ProgressiveID.
-    int16_t AssignProgressiveID();
-    /// The key column OID (unless a custom key or an OID column is declared)
-    /// and, unless disabled and in databases above version 1.5, the
-    /// signature column vy_Signature.
-    void AddSystemColumns();
-    /// Completes the table's references and adds their indexes.
-    void CompleteReferencesAndIndexes();
     std::shared_ptr<clsDatabase> Database() const;
     std::shared_ptr<clsTables> Tables() const;
     QString Description() const;
-    void SetDescription(const QString &description);
     /// The schema declared for the table; empty when none.
     QString UserSchema() const;
-    void SetUserSchema(const QString &schema);
+    /// The schema, "." and the physical name; the bare name without schema
+    /// (the table's own schema when `schema` is empty).
+    QString GetSchemaQualifiedName(const QString &schema) const;
     double Version() const;
-    void SetVersion(double version);
     std::shared_ptr<clsDefReferences> References() const;
     std::shared_ptr<clsDefIndexes> Indexes() const;
     /// The key column, "OID".
@@ -134,7 +103,10 @@ public:
     QString ReferenceOIDColumnName(const QString &referenceName) const;
     /// The object the table class named to receive its data events; null when none.
     std::shared_ptr<itfSetData> SetDataObject() const;
-    void SetDataNotificationObject(const std::shared_ptr<itfSetData> &setData);
+    /// A table built at run time (clsTables::CreateUserTable).
+    bool UserTable() const;
+    /// The name of the reference whose link column this is; empty when none.
+    QString SearchRefNameFromOIDField(const QString &columnName) const;
 
     /// With an empty name: whether the table has a parent table; with a
     /// name: whether a table of that object name is among its ancestors.
@@ -142,7 +114,10 @@ public:
     /// With an empty name the parent table, else that ancestor; null when none.
     std::shared_ptr<clsTable> ParentTable(const QString &objectName = {}) const;
     int16_t GetParentTableCount() const;
-    void SetParentTable(const std::shared_ptr<clsTable> &parent);
+    /// Tables of the database name this one as their parent.
+    bool HaveChild() const;
+    /// The table's description as a child of its parent.
+    QString InheritanceDescription() const;
 
     /// The physical table exists on the connection (a custom connection
     /// answers True).
@@ -152,15 +127,6 @@ public:
     com::Variant DB_OID(clsConnection &connection);
     /// The registry OID last written or read; Empty before.
     com::Variant RegistryOID() const;
-    void SetRegistryOID(const com::Variant &oid);
-    /// Inserts or updates the table's registry row (-1 writes the declared
-    /// version); returns the row's OID.
-    com::Variant DB_UpdateMainProperties(clsConnection &connection, double version = -1);
-    void DB_DeleteMainProperties(clsConnection &connection);
-    /// Brings the table's rows of vy_Inheritances in step with its parent
-    /// and children.
-    void DB_UpdateInheritances(clsConnection &connection);
-    void DB_DeleteInheritances(clsConnection &connection);
     /// Deletes the table's registry rows and drops the physical table. A
     /// name reserved for system tables on another table raises
     /// krxrInvalidArgument.
@@ -181,15 +147,6 @@ public:
                         bool p_blnExcludeIndexesValidation = false, bool p_blnIncludeRelated = false,
                         bool p_blnDeleteInvalidRecords = false, bool p_blnIgnoreMultiUserLogged = false,
                         QString *p_strCheckedTables = nullptr);
-    /// The schema, "." and the physical name; the bare name without schema
-    /// (the table's own schema when `schema` is empty).
-    QString GetSchemaQualifiedName(const QString &schema) const;
-    /// The name of the reference whose link column this is; empty when none.
-    QString SearchRefNameFromOIDField(const QString &columnName) const;
-    /// Tables of the database name this one as their parent.
-    bool HaveChild() const;
-    /// The table's description as a child of its parent.
-    QString InheritanceDescription() const;
 
     /// A data source over the table's rows on the connection, read at once
     /// with the selection and order given (plain columns of the table).
@@ -207,12 +164,10 @@ public:
 
     /// Listeners are held weakly.
     void addEventListener(const std::shared_ptr<TableEventsListener> &listener);
-    /// Tells every listener that the table's data changed (with no data
-    /// source: on another workstation); a listener's saved failure is raised
-    /// afterwards.
-    void RaiseOnDataChanged(const std::shared_ptr<clsDataSource> &dataSource);
 
 private:
+    // What only the library may call is in clsTableInternal (clsTableInternal_p.h).
+    friend class clsTableInternal;
     clsTable();
 
     class Impl;

@@ -5,9 +5,9 @@
 // table class's notification, the data phases and the final registry update.
 // Every failure inside the pass is raised again as one library error.
 
-#include "table/clsTable.h"
+#include "table/clsTableInternal_p.h"
 
-#include "connection/clsConnection.h"
+#include "connection/clsConnectionInternal_p.h"
 #include "connection/itfCustomConnection.h"
 #include "connection/modGlobal_recordset.h"
 #include "database/clsDatabase.h"
@@ -16,7 +16,7 @@
 #include "datasource/clsDataSource.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
-#include "definitions/clsDefReferences.h"
+#include "definitions/clsDefReferencesInternal_p.h"
 #include "definitions/itfDefTable.h"
 #include "table/tableCheck_p.h"
 #include "util/modGlobal_catalog.h"
@@ -318,7 +318,7 @@ bool clsTable::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaultDa
         }
 
         const bool registry = !SystemTable() && database && !database->Tables()->MissingStructTableInfo();
-        if (registry && c.isNew) DB_UpdateMainProperties(p_objConn);
+        if (registry && c.isNew) clsTableInternal::DB_UpdateMainProperties(*this, p_objConn);
         const auto setData = SetDataObject();
         if (setData && p_blnSetDefaultData && (c.isNew || c.complete)) {
             const auto ds = GetDataSource(p_objConn.shared_from_this());
@@ -339,7 +339,7 @@ bool clsTable::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaultDa
         kestrel::tablecheck::validateIndexes(c);
 
         if (registry) {
-            DB_UpdateMainProperties(p_objConn);
+            clsTableInternal::DB_UpdateMainProperties(*this, p_objConn);
             // Rows of references the table no longer declares go.
             const ado::RecordsetPtr rows = modGlobal::GetReferencesTableRows(p_objConn, DB_OID(p_objConn));
             for (; !rows->EOF_(); rows->MoveNext()) {
@@ -348,8 +348,9 @@ bool clsTable::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaultDa
                     rows->Delete();
             }
             modGlobal::CloseRecordset(rows);
-            DB_UpdateInheritances(p_objConn);
-            for (int i = 1; i <= references->Count(); ++i) references->Item(i)->DB_UpdateReferenceRow(p_objConn);
+            clsTableInternal::DB_UpdateInheritances(*this, p_objConn);
+            for (int i = 1; i <= references->Count(); ++i)
+                clsDefReferenceInternal::DB_UpdateReferenceRow(*references->Item(i), p_objConn);
         }
         return true;
     } catch (const com::ComError &e) {

@@ -7,13 +7,19 @@
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
 #include "database/clsTables.h"
+#include "database/clsTablesInternal_p.h"
 #include "datasource/clsDataSource.h"
+#include "datasource/clsDataSourceInternal_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
+#include "definitions/clsDefColumnsInternal_p.h"
 #include "definitions/clsDefIndexes.h"
+#include "definitions/clsDefIndexesInternal_p.h"
 #include "definitions/clsDefReferences.h"
+#include "definitions/clsDefReferencesInternal_p.h"
 #include "definitions/clsDefTableIdentity.h"
 #include "definitions/itfDefTable.h"
+#include "table/clsTableInternal_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
 #include "util/modGlobal_schemaSource.h"
@@ -45,8 +51,8 @@ clsTable::DbSide &clsTable::db() const
     if (!m_db) {
         m_db = std::make_shared<DbSide>();
         auto self = std::const_pointer_cast<clsTable>(shared_from_this());
-        m_db->references->SetTable(self);
-        m_db->indexes->SetTable(self);
+        clsDefReferencesInternal::SetTable(*m_db->references, self);
+        clsDefIndexesInternal::SetTable(*m_db->indexes, self);
     }
     return *m_db;
 }
@@ -67,17 +73,23 @@ std::shared_ptr<clsTables> clsTable::Tables() const
     return tables;
 }
 
-void clsTable::SetTables(const std::shared_ptr<clsTables> &tables) { db().tables = tables; }
+void clsTableInternal::SetTables(clsTable &table, const std::shared_ptr<clsTables> &tables) { table.db().tables = tables; }
 bool clsTable::UserTable() const { return db().userTable; }
-void clsTable::SetUserTable(bool on) { db().userTable = on; }
+void clsTableInternal::SetUserTable(clsTable &table, bool on) { table.db().userTable = on; }
 
 QString clsTable::Description() const { return db().description; }
-void clsTable::SetDescription(const QString &description) { db().description = description; }
-void clsTable::SetDataNotificationObject(const std::shared_ptr<itfSetData> &setData) { db().setData = setData; }
+void clsTableInternal::SetDescription(clsTable &table, const QString &description)
+{
+    table.db().description = description;
+}
+void clsTableInternal::SetDataNotificationObject(clsTable &table, const std::shared_ptr<itfSetData> &setData)
+{
+    table.db().setData = setData;
+}
 QString clsTable::UserSchema() const { return db().userSchema; }
-void clsTable::SetUserSchema(const QString &schema) { db().userSchema = schema; }
+void clsTableInternal::SetUserSchema(clsTable &table, const QString &schema) { table.db().userSchema = schema; }
 double clsTable::Version() const { return db().version; }
-void clsTable::SetVersion(double version) { db().version = version; }
+void clsTableInternal::SetVersion(clsTable &table, double version) { table.db().version = version; }
 std::shared_ptr<clsDefReferences> clsTable::References() const { return db().references; }
 std::shared_ptr<clsDefIndexes> clsTable::Indexes() const { return db().indexes; }
 std::shared_ptr<itfSetData> clsTable::SetDataObject() const { return db().setData; }
@@ -116,13 +128,16 @@ int16_t clsTable::GetParentTableCount() const
     return count;
 }
 
-void clsTable::SetParentTable(const std::shared_ptr<clsTable> &parent) { db().parent = parent; }
+void clsTableInternal::SetParentTable(clsTable &table, const std::shared_ptr<clsTable> &parent)
+{
+    table.db().parent = parent;
+}
 
 bool clsTable::HaveChild() const
 {
     const auto tables = db().tables.lock();
     if (!tables) return false;
-    for (const auto &table : tables->GetCollection()) {
+    for (const auto &table : clsTablesInternal::GetCollection(*tables)) {
         if (table->ParentTable().get() == this) return true;
     }
     return false;
@@ -157,7 +172,7 @@ com::Variant clsTable::DB_OID(clsConnection &connection)
 }
 
 com::Variant clsTable::RegistryOID() const { return db().registryOID; }
-void clsTable::SetRegistryOID(const com::Variant &oid) { db().registryOID = oid; }
+void clsTableInternal::SetRegistryOID(clsTable &table, const com::Variant &oid) { table.db().registryOID = oid; }
 
 std::shared_ptr<clsDataSource> clsTable::GetDataSource(const std::shared_ptr<clsConnection> &connection,
                                                        const QString &where, const QString &orderBy, int32_t maxRows,
@@ -170,7 +185,7 @@ std::shared_ptr<clsDataSource> clsTable::GetDataSource(const std::shared_ptr<cls
 std::shared_ptr<clsDataSource> clsTable::GetDataSource(const std::shared_ptr<clsConnection> &connection,
                                                        const DataSourceQuery &query)
 {
-    return clsDataSource::Create(shared_from_this(), connection, query);
+    return clsDataSourceInternal::Create(shared_from_this(), connection, query);
 }
 
 com::Variant clsTable::ObjectSerialize(const com::Variant &p_vntDestination, bool) const
@@ -183,10 +198,10 @@ void clsTable::addEventListener(const std::shared_ptr<TableEventsListener> &list
     db().listeners.push_back(listener);
 }
 
-void clsTable::RaiseOnDataChanged(const std::shared_ptr<clsDataSource> &dataSource)
+void clsTableInternal::RaiseOnDataChanged(clsTable &table, const std::shared_ptr<clsDataSource> &dataSource)
 {
     modGlobal::ClearError();
-    for (const auto &weak : db().listeners) {
+    for (const auto &weak : table.db().listeners) {
         if (const auto listener = weak.lock()) listener->OnDataChanged(dataSource);
     }
     if (modGlobal::HasSavedError()) modGlobal::RaiseSavedError();

@@ -1,13 +1,13 @@
 // A table's rows in the library's registry: its row of vy_MainProperties,
 // its rows of vy_Inheritances, and the drop of the table with its rows.
 
-#include "table/clsTable.h"
+#include "table/clsTableInternal_p.h"
 
 #include "connection/clsConnection.h"
 #include "connection/modGlobal_recordset.h"
 #include "database/clsDatabase.h"
 #include "database/clsTables.h"
-#include "definitions/clsDefReferences.h"
+#include "definitions/clsDefReferencesInternal_p.h"
 #include "util/modGlobal_catalog.h"
 #include "util/modGlobal_connection.h"
 #include "util/modGlobal_errors.h"
@@ -35,46 +35,46 @@ QString childColumn() { return modGlobal::GetRefOIDColumnName(QStringLiteral("Ch
 
 } // namespace
 
-com::Variant clsTable::DB_UpdateMainProperties(clsConnection &connection, double version)
+com::Variant clsTableInternal::DB_UpdateMainProperties(clsTable &table, clsConnection &connection, double version)
 {
-    const ado::RecordsetPtr rs = ownRegistryRow(connection, *this);
+    const ado::RecordsetPtr rs = ownRegistryRow(connection, table);
     const com::Variant now = vb::Now();
     const bool isNew = rs->EOF_();
     if (isNew) {
         rs->AddNew();
-        rs->Fields()->Item(QStringLiteral("Name"))->setValue(com::Variant(CompleteObjectName()));
+        rs->Fields()->Item(QStringLiteral("Name"))->setValue(com::Variant(table.CompleteObjectName()));
         rs->Fields()->Item(QStringLiteral("DateCreate"))->setValue(now);
         if (!connection.AutoIncFieldSupported())
             rs->Fields()->Item(QStringLiteral("OID"))->setValue(com::Variant(
                 modGlobal::GetNextMaxValue(connection, clsDatabase::GetSysTableName_Tables(), QStringLiteral("OID"))));
     }
-    rs->Fields()->Item(QStringLiteral("Description"))->setValue(com::Variant(Description()));
+    rs->Fields()->Item(QStringLiteral("Description"))->setValue(com::Variant(table.Description()));
     rs->Fields()->Item(QStringLiteral("DateModify"))->setValue(now);
-    rs->Fields()->Item(QStringLiteral("Version"))->setValue(com::Variant(version == -1 ? Version() : version));
+    rs->Fields()->Item(QStringLiteral("Version"))->setValue(com::Variant(version == -1 ? table.Version() : version));
     rs->Fields()->Item(QStringLiteral("vy_Signature"))->setValue(com::Variant(connection.GetCurrentSignature()));
     modGlobal::UpdateRecordset(rs, connection, isNew);
     const com::Variant oid = rs->Fields()->Item(QStringLiteral("OID"))->Value();
     modGlobal::CloseRecordset(rs);
-    SetRegistryOID(oid);
+    SetRegistryOID(table, oid);
     return oid;
 }
 
-void clsTable::DB_DeleteMainProperties(clsConnection &connection)
+void clsTableInternal::DB_DeleteMainProperties(clsTable &table, clsConnection &connection)
 {
-    const ado::RecordsetPtr rs = ownRegistryRow(connection, *this);
+    const ado::RecordsetPtr rs = ownRegistryRow(connection, table);
     if (!rs->EOF_()) rs->Delete();
     modGlobal::CloseRecordset(rs);
 }
 
-void clsTable::DB_UpdateInheritances(clsConnection &connection)
+void clsTableInternal::DB_UpdateInheritances(clsTable &child, clsConnection &connection)
 {
     const QString table = connection.GetCompleteName(clsDatabase::GetSysTableName_Inheritances());
-    const com::Variant ownOID = DB_OID(connection);
+    const com::Variant ownOID = child.DB_OID(connection);
     const QString own = ownOID.toString();
-    const auto parent = ParentTable();
+    const auto parent = child.ParentTable();
     const com::Variant parentOID = parent ? parent->DB_OID(connection) : com::Variant();
     const QString parentKey = parentOID.toString();
-    const bool children = HaveChild();
+    const bool children = child.HaveChild();
 
     QString keep;
     if (children) keep += QStringLiteral(" AND ") + parentColumn() + QStringLiteral("<>") + own;
@@ -102,15 +102,15 @@ void clsTable::DB_UpdateInheritances(clsConnection &connection)
         modGlobal::CloseRecordset(rs);
     };
     if (children) ensureRow(ownOID, QStringLiteral("{Base Class}"));
-    if (parent) ensureRow(parentOID, InheritanceDescription());
+    if (parent) ensureRow(parentOID, child.InheritanceDescription());
 }
 
-void clsTable::DB_DeleteInheritances(clsConnection &connection)
+void clsTableInternal::DB_DeleteInheritances(clsTable &table, clsConnection &connection)
 {
     connection.ExecuteQueryDirectSys(QStringLiteral("DELETE FROM ")
                                      + connection.GetCompleteName(clsDatabase::GetSysTableName_Inheritances())
                                      + QStringLiteral(" WHERE ") + childColumn() + QLatin1Char('=')
-                                     + DB_OID(connection).toString());
+                                     + table.DB_OID(connection).toString());
 }
 
 void clsTable::DB_Delete(clsConnection &connection)
@@ -121,10 +121,11 @@ void clsTable::DB_Delete(clsConnection &connection)
                                          + QStringLiteral("] è riservato alle Tabelle di sistema"));
     // A system table has no registry rows: its key is its name.
     if (!SystemTable()) {
-        DB_DeleteInheritances(connection);
+        clsTableInternal::DB_DeleteInheritances(*this, connection);
         const auto references = References();
-        for (int i = 1; i <= references->Count(); ++i) references->Item(i)->DB_DeleteReferenceRow(connection);
-        DB_DeleteMainProperties(connection);
+        for (int i = 1; i <= references->Count(); ++i)
+            clsDefReferenceInternal::DB_DeleteReferenceRow(*references->Item(i), connection);
+        clsTableInternal::DB_DeleteMainProperties(*this, connection);
     }
     modGlobal::DropCatalogTable(connection, Name());
 }

@@ -7,6 +7,7 @@
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "table/clsTable.h"
+#include "table/clsTableInternal_p.h"
 #include "util/modGlobal_sql.h"
 #include "util/modGlobal_types.h"
 
@@ -33,10 +34,10 @@ constexpr Kestrel_DatabaseType kDialects[] = {krxtMSSQL, krxtMSJet351, krxtMSJet
 /// made of pieces of the others.
 inline std::shared_ptr<clsTable> makeArticoli()
 {
-    auto table = clsTable::Create();
+    auto table = clsTableInternal::Create();
     table->SetName(QStringLiteral("Articoli"));
-    table->SetObjectName(QStringLiteral("Articoli"));
-    table->SetProgressiveID(3);
+    clsTableInternal::SetObjectName(*table, QStringLiteral("Articoli"));
+    clsTableInternal::SetProgressiveID(*table, 3);
     const auto cols = table->Columns();
     cols->Add(QStringLiteral("Prefix"), krxdText, 3);
     cols->Add(QStringLiteral("Code"), krxdText, 10);

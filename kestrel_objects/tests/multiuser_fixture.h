@@ -8,10 +8,12 @@
 #include "multiuser_schema.h"
 
 #include "connection/clsConnection.h"
+#include "connection/clsConnectionInternal_p.h"
 #include "database/clsDatabase.h"
 #include "database/clsTables.h"
 #include "database/itfNotifyEvent.h"
 #include "datasource/clsDataSource.h"
+#include "datasource/clsDataSourceInternal_p.h"
 #include "util/modOSWinUtil.h"
 
 #include "ado/engine/Engine.h"
@@ -163,6 +165,12 @@ protected:
     }
 
     std::shared_ptr<clsTable> table(const QString &name) { return db->Tables()->Item(com::Variant(name)); }
+
+    /// The OID of the connection's row of vy_LoggedUsers.
+    static com::Variant loginOID(const clsConnection &cn)
+    {
+        return clsDataSourceInternal::GetCurrentRowOID(*clsConnectionInternal::LoginRow(cn));
+    }
 
     /// A value read outside the library.
     com::Variant scalar(const QString &sql) const

@@ -5,12 +5,14 @@
 // tables and two application tables, Articoli and its child ArticoliServizi.
 
 #include "database/clsDatabase.h"
+#include "database/clsDatabaseInternal_p.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefIndexes.h"
 #include "definitions/clsDefReferences.h"
 #include "definitions/clsDefTableIdentity.h"
 #include "definitions/itfDefTable.h"
 #include "table/clsTable.h"
+#include "table/clsTableInternal_p.h"
 
 #include <QString>
 
@@ -53,10 +55,10 @@ public:
 /// The shop's database: the system tables, Articoli and Servizi (child of Articoli).
 inline std::shared_ptr<clsDatabase> shopDatabase(Kestrel_LocaleLanguage language = ollItalian)
 {
-    auto db = clsDatabase::Create(QStringLiteral("Negozio"), language);
-    auto articoli = db->AddTable(std::make_shared<tblArticoli>());
-    auto servizi = db->AddTable(std::make_shared<tblServizi>());
-    servizi->SetParentTable(articoli);
+    auto db = clsDatabaseInternal::Create(QStringLiteral("Negozio"), language);
+    auto articoli = clsDatabaseInternal::AddTable(*db, std::make_shared<tblArticoli>());
+    auto servizi = clsDatabaseInternal::AddTable(*db, std::make_shared<tblServizi>());
+    clsTableInternal::SetParentTable(*servizi, articoli);
     return db;
 }
 

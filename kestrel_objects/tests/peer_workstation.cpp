@@ -10,6 +10,7 @@
 #include "multiuser_schema.h"
 
 #include "connection/clsConnection.h"
+#include "connection/clsConnectionInternal_p.h"
 #include "database/clsTables.h"
 #include "database/itfNotifyEvent.h"
 #include "datasource/clsDataSource.h"
@@ -90,7 +91,8 @@ int main(int argc, char **argv)
                 std::shared_ptr<clsDataSource> changeUser;
                 double signature = 0;
                 com::Variant date;
-                const bool changed = cn->CheckTableDataChanges(*articoli, changeUser, false, false, signature, date);
+                const bool changed = clsConnectionInternal::CheckTableDataChanges(*cn, *articoli, changeUser, false,
+                                                                                  false, signature, date);
                 reply += changed ? QStringLiteral(" 1 ") + changeUser->ColValue(QStringLiteral("UserName")).toString()
                                  : QStringLiteral(" 0");
             } else if (command == QLatin1String("users")) {

@@ -6,6 +6,7 @@
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "table/clsTable.h"
+#include "table/clsTableInternal_p.h"
 
 #include "TestSupport.h"
 
@@ -129,7 +130,7 @@ TEST(Captions, PredefinedValueListsByName)
     EXPECT_EQ(modGlobal::GetPredefinedValueList(QStringLiteral("Mese")), QStringLiteral("Mese"));
     EXPECT_EQ(modGlobal::GetPredefinedValueList(QStringLiteral("1|Sì|0|No")), QStringLiteral("1|Sì|0|No"));
 
-    auto table = clsTable::Create();
+    auto table = clsTableInternal::Create();
     const auto day = table->Columns()->Add(QStringLiteral("Giorno"), krxdInteger, 0, {}, {}, false, {}, QStringLiteral("Day"));
     const auto month = table->Columns()->Add(QStringLiteral("Mese"), krxdInteger, 0, {}, {}, false, {}, QStringLiteral("MONTH"));
     EXPECT_EQ(day->GetRealConstSelections(), QStringLiteral("1|-|31"));

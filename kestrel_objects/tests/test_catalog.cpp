@@ -7,6 +7,7 @@
 #include "test_connection_fixture.h"
 
 #include "table/clsTable.h"
+#include "table/clsTableInternal_p.h"
 #include "util/modGlobal_catalog.h"
 #include "util/modGlobal_connection.h"
 #include "util/modGlobal_names.h"
@@ -205,7 +206,7 @@ TEST_P(CatalogOnEngine, AutoIncrementColumnNumbersTheRowsAndNextValueFollows)
                        .arg(modGlobal::GetADODataTypeNameForSQL(krxdText, 10, kind(), modGlobal::kNullable, false)));
     admin->execute(QStringLiteral("INSERT INTO Movimenti (Causale) VALUES ('carico')"));
     admin->execute(QStringLiteral("INSERT INTO Movimenti (Causale) VALUES ('scarico')"));
-    auto table = clsTable::Create();
+    auto table = clsTableInternal::Create();
     table->SetName(QStringLiteral("Movimenti"));
     admin->execute(QStringLiteral("CREATE TABLE Vuota (N %1)")
                        .arg(modGlobal::GetADODataTypeNameForSQL(krxdInteger, 0, kind(), modGlobal::kNullable, false)));

@@ -5,6 +5,7 @@
 #include "test_connection_fixture.h"
 
 #include "connection/clsConnectionEvents.h"
+#include "connection/clsConnectionInternal_p.h"
 #include "connection/itfCustomConnection.h"
 #include "util/modGlobal_errors.h"
 #include "util/modLibTools.h"
@@ -384,7 +385,7 @@ TEST(ConnectionOptions, JetLoginWithoutADatabaseFileAsksBeforeGoingOn)
     {
         Answers yes(modLibTools::vbYes);
 
-        EXPECT_EQ(clsConnection::AddSecurityToConnectionString(krxtMSJet, string, QString(), QStringLiteral("admin")),
+        EXPECT_EQ(clsConnectionInternal::AddSecurityToConnectionString(krxtMSJet, string, QString(), QStringLiteral("admin")),
                   QStringLiteral(".mdw"));
 
         ASSERT_EQ(yes.prompts.size(), 1);
@@ -395,7 +396,7 @@ TEST(ConnectionOptions, JetLoginWithoutADatabaseFileAsksBeforeGoingOn)
     Answers no(modLibTools::vbNo);
     QString again = QStringLiteral("Jet OLEDB:Engine Type=5");
 
-    const ComError e = raisedError([&] { clsConnection::AddSecurityToConnectionString(krxtMSJet, again, QString(), QStringLiteral("admin")); });
+    const ComError e = raisedError([&] { clsConnectionInternal::AddSecurityToConnectionString(krxtMSJet, again, QString(), QStringLiteral("admin")); });
 
     EXPECT_EQ(e.number(), int32_t(0x80040000 + krxrInvalidArgument));
 }
@@ -409,7 +410,7 @@ TEST(ConnectionOptions, ConnectingDerivesTheOptions)
     EXPECT_FALSE(single->UseDirectSqlForDDL());
     EXPECT_TRUE(single->AutoIncFieldSupported());
     EXPECT_EQ(single->CacheReleaseTime(), 60);
-    EXPECT_TRUE(single->TemporaryUser()) << "no user name given";
+    EXPECT_TRUE(clsConnectionInternal::TemporaryUser(*single)) << "no user name given";
     EXPECT_TRUE(single->UserName().isEmpty());
 
     auto multi = attempted(krxtMSJet, QStringLiteral("C:\\Negozio.mdb"), {}, {}, kratMultiUser, vybDefault, oloLockEditRow, 101);

@@ -172,7 +172,8 @@ TEST_F(CustomProvider, TheStructureCheckIsTheProvidersAndSoIsTheCopysPartner)
     // Every table in collection order, then the one asked for; the
     // structure marks are the provider's rows to write.
     QStringList expected;
-    for (const auto &table : db->Tables()->GetCollection()) expected << QStringLiteral("check ") + table->Name();
+    for (int i = 1; i <= db->Tables()->Count(); ++i)
+        expected << QStringLiteral("check ") + db->Tables()->Item(Variant(i))->Name();
     expected << QStringLiteral("check Articoli");
     EXPECT_EQ(provider->calls.filter(QStringLiteral("check ")), expected);
     EXPECT_EQ(provider->calls.filter(QStringLiteral("set vy_Parameters Name all rows=1")).size(), 3);

@@ -5,6 +5,7 @@
 
 #include "multiuser_fixture.h"
 
+#include "connection/clsConnectionInternal_p.h"
 #include "util/modGlobal_errors.h"
 
 #include "com/Runtime.h"
@@ -44,7 +45,7 @@ protected:
         double signature = 0;
         Variant date;
         lastUser.reset();
-        const bool result = cn.CheckTableDataChanges(t, lastUser, testOnly, withParents, signature, date);
+        const bool result = clsConnectionInternal::CheckTableDataChanges(cn, t, lastUser, testOnly, withParents, signature, date);
         lastSignature = signature;
         lastDate = date;
         return result;
@@ -79,11 +80,11 @@ TEST_P(DataChanges, TheSignatureCarriesTheLoggedUser)
 {
     const double signature = mario->GetCurrentSignature();
 
-    EXPECT_EQ(mario->GetUserOIDFromSignature(signature).toLong(), mario->LoginRow()->GetCurrentRowOID().toLong());
+    EXPECT_EQ(mario->GetUserOIDFromSignature(signature).toLong(), loginOID(*mario).toLong());
     EXPECT_LT(mario->GetTimeFromSignature(signature), 1);
     addArticle(*mario, QStringLiteral("A1"));
     EXPECT_EQ(std::trunc(scalar(QStringLiteral("SELECT vy_Signature FROM Articoli")).toDouble()),
-              mario->LoginRow()->GetCurrentRowOID().toDouble())
+              loginOID(*mario).toDouble())
         << "rows are stamped with the writer's signature";
 }
 
@@ -139,7 +140,7 @@ TEST_P(DataChanges, AChangedParentMakesTheChildAndItsListenersKnow)
     auto anna = workstation();
     login(*anna, QStringLiteral("anna"), QStringLiteral("UFFICIO"));
     addArticle(*anna, QStringLiteral("A1"));
-    anna->SetTableDataChanged(*servizi);
+    clsConnectionInternal::SetTableDataChanged(*anna, *servizi);
     EXPECT_FALSE(changed(*mario, *servizi, false, true));
 
     addArticle(*anna, QStringLiteral("A2"));
@@ -151,9 +152,9 @@ TEST_P(DataChanges, AChangedParentMakesTheChildAndItsListenersKnow)
 
 TEST_P(DataChanges, SystemTablesAndConnectionsWithoutLoginRecordNothing)
 {
-    mario->SetTableDataChanged(*table(QStringLiteral("vy_LoggedUsers")));
+    clsConnectionInternal::SetTableDataChanged(*mario, *table(QStringLiteral("vy_LoggedUsers")));
     auto anonymous = workstation();
-    anonymous->SetTableDataChanged(*articoli);
+    clsConnectionInternal::SetTableDataChanged(*anonymous, *articoli);
 
     EXPECT_EQ(changeRows(), 0);
     EXPECT_FALSE(changed(*anonymous, *articoli));
@@ -166,16 +167,16 @@ TEST_P(DataChanges, RowsThatTwoWorkstationsAddedAtOnceBecomeOne)
     const Variant oid = mario->GetTableOID(*articoli);
     const QString insert = QStringLiteral("INSERT INTO vy_DataChanges (DateTime, Signature, OID_DataTable, OID_DataUser) "
                                           "VALUES ('2024-01-01 10:00:00', %1, %2, %3)");
-    admin->execute(insert.arg(QStringLiteral("1.5"), oid.toString(), mario->LoginRow()->GetCurrentRowOID().toString()));
-    admin->execute(insert.arg(QStringLiteral("2.5"), oid.toString(), anna->LoginRow()->GetCurrentRowOID().toString()));
+    admin->execute(insert.arg(QStringLiteral("1.5"), oid.toString(), loginOID(*mario).toString()));
+    admin->execute(insert.arg(QStringLiteral("2.5"), oid.toString(), loginOID(*anna).toString()));
 
-    anna->RecordTableDataChange(oid, 0);
+    clsConnectionInternal::RecordTableDataChange(*anna, oid, 0);
 
     ASSERT_EQ(changeRows(), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT Signature FROM vy_DataChanges")).toDouble() < 2, false)
         << "the first row was updated with the new signature";
     EXPECT_EQ(scalar(QStringLiteral("SELECT OID_DataUser FROM vy_DataChanges")).toLong(),
-              anna->LoginRow()->GetCurrentRowOID().toLong());
+              loginOID(*anna).toLong());
 }
 
 TEST_P(DataChanges, InsideATransactionAChangeIsOnlyRemembered)

@@ -22,10 +22,10 @@ const Variant kMissing = Variant::missing();
 /// the zone and a progressive number.
 std::shared_ptr<clsTable> makeClienti()
 {
-    auto table = clsTable::Create();
+    auto table = clsTableInternal::Create();
     table->SetName(QStringLiteral("Clienti"));
-    table->SetObjectName(QStringLiteral("Clienti"));
-    table->SetProgressiveID(5);
+    clsTableInternal::SetObjectName(*table, QStringLiteral("Clienti"));
+    clsTableInternal::SetProgressiveID(*table, 5);
     const auto cols = table->Columns();
     cols->Add(QStringLiteral("Zona"), krxdText, 2);
     cols->Add(QStringLiteral("Numero"), krxdText, 3);
@@ -40,10 +40,10 @@ std::shared_ptr<clsTable> makeClienti()
 /// Ordini: the customer's code as one text column.
 std::shared_ptr<clsTable> makeOrdini()
 {
-    auto table = clsTable::Create();
+    auto table = clsTableInternal::Create();
     table->SetName(QStringLiteral("Ordini"));
-    table->SetObjectName(QStringLiteral("Ordini"));
-    table->SetProgressiveID(7);
+    clsTableInternal::SetObjectName(*table, QStringLiteral("Ordini"));
+    clsTableInternal::SetProgressiveID(*table, 7);
     table->Columns()->Add(QStringLiteral("CodCli"), krxdText, 5);
     table->Columns()->Add(QStringLiteral("Importo"), krxdInteger, 0, {}, {}, false);
     return table;

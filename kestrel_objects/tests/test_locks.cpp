@@ -5,7 +5,9 @@
 
 #include "multiuser_fixture.h"
 
+#include "connection/clsConnectionInternal_p.h"
 #include "definitions/clsDefColumn.h"
+#include "definitions/clsDefColumnInternal_p.h"
 #include "definitions/clsDefColumns.h"
 
 #include "com/Runtime.h"
@@ -45,7 +47,7 @@ TEST_P(Locks, ALockIsOneRowNamingTableRowAndHolder)
     EXPECT_EQ(scalar(QStringLiteral("SELECT OID_DataTable FROM vy_LockedRows")).toLong(),
               mario->GetTableOID(*articoli).toLong());
     EXPECT_EQ(scalar(QStringLiteral("SELECT OID_LoggedUser FROM vy_LockedRows")).toLong(),
-              mario->LoginRow()->GetCurrentRowOID().toLong());
+              loginOID(*mario).toLong());
     QString computer, user;
     com::Date date;
     EXPECT_TRUE(mario->LockedOID(articoli, Variant(int32_t(7)), computer, user, date, false));
@@ -95,10 +97,10 @@ TEST_P(Locks, AnotherHoldersLockIsRefusedWithTheQuestionAndItsTexts)
     EXPECT_TRUE(mario->LockedOID(articoli, Variant(int32_t(7)), computer, user, date, true));
     EXPECT_EQ(user, QStringLiteral("anna"));
     EXPECT_EQ(computer, QStringLiteral("UFFICIO"));
-    EXPECT_TRUE(mario->GetLockInfoText(articoli, Variant(int32_t(7)))
+    EXPECT_TRUE(clsConnectionInternal::GetLockInfoText(*mario, articoli, Variant(int32_t(7)))
                     .startsWith(QStringLiteral("Dati bloccati dall'utente [anna], Oggetto: Articoli [7], Computer: "
                                                "UFFICIO, Data/Ora: ")));
-    EXPECT_EQ(mario->GetLockInfoText(articoli, Variant(int32_t(8))), QStringLiteral("I dati non risultano bloccati."));
+    EXPECT_EQ(clsConnectionInternal::GetLockInfoText(*mario, articoli, Variant(int32_t(8))), QStringLiteral("I dati non risultano bloccati."));
 }
 
 TEST_P(Locks, RetryAfterTheHolderLetGoTakesTheLock)
@@ -248,7 +250,7 @@ TEST_P(Locks, LocksOfTheTransactionsDayStayUntilItEnds)
 TEST_P(Locks, ATableWithACustomKeyIsLockedByItsTextKey)
 {
     auto servizi = table(QStringLiteral("Servizi"));
-    servizi->OIDColumn()->SetCustomDefinition(QStringLiteral("Ore"), servizi->Columns());
+    clsDefColumnInternal::SetCustomDefinition(*servizi->OIDColumn(), QStringLiteral("Ore"), servizi->Columns());
     ASSERT_TRUE(servizi->OIDColumn()->CustomField());
     // A key made to close its literal: it must stay one value.
     const Variant key(QStringLiteral("A' OR 'x'='x\\"));

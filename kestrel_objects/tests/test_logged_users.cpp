@@ -4,6 +4,7 @@
 
 #include "multiuser_fixture.h"
 
+#include "connection/clsConnectionInternal_p.h"
 #include "database/clsTables.h"
 #include "util/modGlobal_errors.h"
 
@@ -45,8 +46,8 @@ TEST_P(LoggedUsers, FirstLoginAddsTheRowLoggedInSinceNow)
     EXPECT_EQ(start.toDate().serial, end.toDate().serial);
     EXPECT_GE(start.toDate().serial * 86400.0, before - 1);
     EXPECT_FALSE(scalar(QStringLiteral("SELECT TemporaryAccess FROM vy_LoggedUsers")).toBool());
-    ASSERT_TRUE(cn->LoginRow());
-    EXPECT_EQ(cn->LoginRow()->ColValue(QStringLiteral("UserName")), Variant("mario"));
+    ASSERT_TRUE(clsConnectionInternal::LoginRow(*cn));
+    EXPECT_EQ(clsConnectionInternal::LoginRow(*cn)->ColValue(QStringLiteral("UserName")), Variant("mario"));
 }
 
 TEST_P(LoggedUsers, SecondLoginOfALoggedUserAsksWhetherItIsARestart)
@@ -70,13 +71,13 @@ TEST_P(LoggedUsers, SecondLoginOfALoggedUserAsksWhetherItIsARestart)
     EXPECT_TRUE(question.endsWith(QStringLiteral("]\r\rSi tratta di riavvio dopo un'interruzione anomala ?")));
     const QString message = question.left(question.indexOf(QStringLiteral("\r\rSi tratta")));
     EXPECT_TRUE(refused.description().endsWith(message)) << "the error carries the message without the question";
-    EXPECT_FALSE(second->LoginRow());
+    EXPECT_FALSE(clsConnectionInternal::LoginRow(*second));
     EXPECT_TRUE(logged(QStringLiteral("mario"), QStringLiteral("CASSA1")));
     EXPECT_EQ(rows(), 1);
 
     answerer->answers = {false};  // a restart after a crash
     login(*second, QStringLiteral("mario"), QStringLiteral("CASSA1"));
-    ASSERT_TRUE(second->LoginRow());
+    ASSERT_TRUE(clsConnectionInternal::LoginRow(*second));
     EXPECT_EQ(rows(), 1) << "the restart takes the row over";
 }
 
@@ -130,7 +131,7 @@ TEST_P(LoggedUsers, LogoutMarksTheRowOrDeletesItWithItsLocks)
     cn->UserLogout(false);
     EXPECT_EQ(rows(), 1);
     EXPECT_FALSE(logged(QStringLiteral("mario"), QStringLiteral("CASSA1")));
-    EXPECT_FALSE(cn->LoginRow());
+    EXPECT_FALSE(clsConnectionInternal::LoginRow(*cn));
     EXPECT_GE(scalar(QStringLiteral("SELECT EndLoggedLast FROM vy_LoggedUsers")).toDate().serial,
               scalar(QStringLiteral("SELECT StartLogged FROM vy_LoggedUsers")).toDate().serial);
 
@@ -142,7 +143,7 @@ TEST_P(LoggedUsers, LogoutMarksTheRowOrDeletesItWithItsLocks)
     cn->UserLogout(true);
     EXPECT_EQ(rows(), 0);
     EXPECT_EQ(rowCount(QStringLiteral("vy_LockedRows")), 0);
-    EXPECT_TRUE(cn->TemporaryUser()) << "the flag stays set";
+    EXPECT_TRUE(clsConnectionInternal::TemporaryUser(*cn)) << "the flag stays set";
 }
 
 TEST_P(LoggedUsers, LogoutOfOthersSelectsByUserAndComputerOrTakesEveryone)
@@ -220,7 +221,7 @@ TEST_P(LoggedUsers, LogoutOverALostConnectionLeavesTheRowLoggedIn)
 
     cn->UserLogout(false);
 
-    EXPECT_FALSE(cn->LoginRow());
+    EXPECT_FALSE(clsConnectionInternal::LoginRow(*cn));
     EXPECT_TRUE(logged(QStringLiteral("mario"), QStringLiteral("CASSA1")));
 }
 
@@ -249,10 +250,10 @@ TEST_P(LoggedUsers, ConnectionWithoutAUserNameNeverWritesARow)
 
     table(QStringLiteral("Articoli"))->GetDataSource(cn)->AddRow({{QStringLiteral("Codice"), Variant("A1")}});
     std::shared_ptr<clsDatabase> database = db;
-    cn->RegisterUserLogin(database);
+    clsConnectionInternal::RegisterUserLogin(*cn, database);
 
     EXPECT_EQ(rows(), 0);
-    EXPECT_FALSE(cn->LoginRow());
+    EXPECT_FALSE(clsConnectionInternal::LoginRow(*cn));
 }
 
 TEST_P(LoggedUsers, ChangeUserNeedsAConnectionAndADatabase)
@@ -284,10 +285,10 @@ TEST_P(LoggedUsers, ChangingTheSchemaLogsTheUserOutAndDeletesTheRow)
     login(*cn, QStringLiteral("mario"), QStringLiteral("CASSA1"));
 
     cn->setUserSchema(cn->UserSchema());
-    EXPECT_TRUE(cn->LoginRow()) << "the same schema changes nothing";
+    EXPECT_TRUE(clsConnectionInternal::LoginRow(*cn)) << "the same schema changes nothing";
     cn->setUserSchema(QStringLiteral("altro"));
 
-    EXPECT_FALSE(cn->LoginRow());
+    EXPECT_FALSE(clsConnectionInternal::LoginRow(*cn));
     EXPECT_EQ(rows(), 0);
 }
 

@@ -435,3 +435,27 @@ TEST(ExpressionEvaluation, ArithmeticTextsAndTheirFailures)
         EXPECT_EQ(error, QStringLiteral("Prevista espressione")) << "the script's own syntax error";
     });
 }
+
+TEST(ExpressionEvaluation, ReachesNoObjectsFilesOrStatements)
+{
+    com::ScopedUserLocale italian(kItalian);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("creato.txt"));
+    const QString fileExpression = QStringLiteral("Len(CreateObject(\"Scripting.FileSystemObject\").CreateTextFile(\"%1\").Name)").arg(path);
+    const QString denied = com::errorText(com::vbErrPermissionDenied);
+
+    onFreshThread([&] {
+        QString error;
+        EXPECT_EQ(modOSWinUtil::EvalExpression(fileExpression, error), 0);
+        EXPECT_TRUE(error.startsWith(denied)) << error.toStdString();
+        error.clear();
+        modOSWinUtil::EvalExpression(QStringLiteral("Eval(\"ExecuteGlobal(\"\"Dim n : n = 5\"\")\")"), error);
+        EXPECT_TRUE(error.startsWith(denied)) << error.toStdString();
+        error.clear();
+        EXPECT_EQ(modOSWinUtil::EvalExpression(QStringLiteral("n + 1"), error), 1) << "no state survives a call";
+        EXPECT_TRUE(error.isEmpty());
+    });
+
+    EXPECT_FALSE(QFile::exists(path));
+}

@@ -8,8 +8,13 @@
 
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
+#include "database/clsDatabaseInternal_p.h"
+#include "database/clsDefTables.h"
+#include "database/clsKestrel.h"
 #include "database/clsTables.h"
+#include "database/itfDefDatabase.h"
 #include "definitions/clsDefColumn.h"
+#include "definitions/clsDefColumnInternal_p.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefIndexes.h"
 #include "definitions/clsDefReferences.h"
@@ -39,7 +44,7 @@
 #include <sys/resource.h>
 
 /// The registration function written with the two classes.
-void DefineDatabase(clsDatabase &p_obj);
+void DefineDatabase(clsDefTables &p_obj);
 
 using com::Variant;
 
@@ -136,10 +141,21 @@ QString databaseText()
 
 std::shared_ptr<clsDatabase> shop()
 {
-    auto db = clsDatabase::Create(QStringLiteral("Negozio"));
-    db->AddTable(std::make_shared<ListiniDeclaration>());
-    db->AddTable(std::make_shared<CatalogoDeclaration>());
+    auto db = clsDatabaseInternal::Create(QStringLiteral("Negozio"));
+    clsDatabaseInternal::AddTable(*db, std::make_shared<ListiniDeclaration>());
+    clsDatabaseInternal::AddTable(*db, std::make_shared<CatalogoDeclaration>());
     return db;
+}
+
+/// The program's definition made of the written registration function.
+class WrittenDefinition final : public itfDefDatabase {
+public:
+    void Define(clsDefTables &p_obj) override { DefineDatabase(p_obj); }
+};
+
+std::shared_ptr<clsDatabase> generatedDatabase()
+{
+    return clsKestrel::DefineDatabase(std::make_shared<WrittenDefinition>(), QStringLiteral("Negozio"));
 }
 
 class SchemaSource : public ::testing::Test {
@@ -193,9 +209,7 @@ TEST_F(SchemaSource, ADatabaseRegistersItsApplicationTablesThenWritesEachClassAs
 TEST_F(SchemaSource, TheWrittenClassesDeclareTheSameTablesAgain)
 {
     const auto original = shop();
-    const auto generated = clsDatabase::Create(QStringLiteral("Negozio"));
-
-    DefineDatabase(*generated);
+    const auto generated = generatedDatabase();
 
     EXPECT_EQ(written([&generated](const Variant &d) { generated->ObjectSerialize(d); }),
               written([&original](const Variant &d) { original->ObjectSerialize(d); }));
@@ -248,8 +262,7 @@ QStringList physicalStructure(const QString &file)
 TEST_F(SchemaSource, TheWrittenClassesBuildTheSamePhysicalTables)
 {
     auto original = shop();
-    auto generated = clsDatabase::Create(QStringLiteral("Negozio"));
-    DefineDatabase(*generated);
+    auto generated = generatedDatabase();
 
     buildArchive(*original, path(QStringLiteral("original.sqlite")));
     buildArchive(*generated, path(QStringLiteral("generated.sqlite")));
@@ -264,10 +277,10 @@ TEST_F(SchemaSource, TheWrittenClassesBuildTheSamePhysicalTables)
 
 TEST_F(SchemaSource, TheCompiledClassIsTheTablesOwn)
 {
-    auto db = clsDatabase::Create(QStringLiteral("Negozio"));
-    db->AddTable(std::make_shared<ListiniDeclaration>());
+    auto db = clsDatabaseInternal::Create(QStringLiteral("Negozio"));
+    clsDatabaseInternal::AddTable(*db, std::make_shared<ListiniDeclaration>());
 
-    const auto table = db->AddTable(std::make_shared<tblCatalogo>());
+    const auto table = clsDatabaseInternal::AddTable(*db, std::make_shared<tblCatalogo>());
 
     EXPECT_EQ(table->Name(), QStringLiteral("Catalogo"));
     EXPECT_EQ(table->Version(), 2.5);
@@ -303,11 +316,11 @@ std::shared_ptr<clsTable> declare(const std::function<void(clsDefTableIdentity &
 {
     // The database outlives the call: its tables point back at it weakly.
     static std::shared_ptr<clsDatabase> db;
-    db = clsDatabase::Create(QStringLiteral("Prove"));
+    db = clsDatabaseInternal::Create(QStringLiteral("Prove"));
     auto definition = std::make_shared<DeclaredTable>();
     definition->identity = identity;
     definition->structure = structure;
-    return db->AddTable(definition);
+    return clsDatabaseInternal::AddTable(*db, definition);
 }
 
 QStringList linesOf(const QString &text) { return text.split(QStringLiteral("\r\n")); }
@@ -385,7 +398,7 @@ TEST_F(SchemaSource, SystemColumnsAreLeftOutUnlessTheTableDeclaredThem)
         ref.Add(QStringLiteral("Listino"), QStringLiteral("tblListini"));
     });
     const auto key = table->Columns()->Item(QStringLiteral("OID"));
-    key->SetSystemFieldCustom(true);
+    clsDefColumnInternal::SetSystemFieldCustom(*key, true);
 
     const QStringList columns = linesOf(tableText(*table)).filter(QStringLiteral("p_objCol.Add("));
 
@@ -400,7 +413,7 @@ TEST_F(SchemaSource, SystemColumnsAreLeftOutUnlessTheTableDeclaredThem)
 TEST_F(SchemaSource, ADataTypeOutsideTheEnumerationLeavesTheEnumeratorOut)
 {
     const auto table = declare({}, [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &) {
-        col.Add(QStringLiteral("Codice"), krxdText, 10)->SetDataType(Kestrel_DataType(42));
+        clsDefColumnInternal::SetDataType(*col.Add(QStringLiteral("Codice"), krxdText, 10), Kestrel_DataType(42));
     });
 
     EXPECT_TRUE(linesOf(tableText(*table))
@@ -409,7 +422,7 @@ TEST_F(SchemaSource, ADataTypeOutsideTheEnumerationLeavesTheEnumeratorOut)
 
 TEST_F(SchemaSource, ASystemTableKeepsItsIndexesAndItsOwnReferencesButNotTheirColumns)
 {
-    const auto db = clsDatabase::Create(QStringLiteral("Negozio"));
+    const auto db = clsDatabaseInternal::Create(QStringLiteral("Negozio"));
 
     const QString text = tableText(*db->Tables()->Item(Variant(clsDatabase::GetSysTableName_LockedRows())));
 
@@ -612,15 +625,15 @@ TEST(TableDeclarations, ACustomLinkFillsWhatItLeavesOutAndChecksItsCrossReferenc
         {"multiple, a link missing", true, "A", "", "tblListini", vybTrue, krxrMissingColumnSpec, "", "", "", false},
     };
     for (const Case &c : cases) {
-        auto db = clsDatabase::Create(QStringLiteral("Prove"));
-        db->AddTable(std::make_shared<ListiniDeclaration>());
+        auto db = clsDatabaseInternal::Create(QStringLiteral("Prove"));
+        clsDatabaseInternal::AddTable(*db, std::make_shared<ListiniDeclaration>());
         auto definition = std::make_shared<DeclaredTable>();
         std::shared_ptr<clsDefReference> reference;
         definition->structure = [&](clsDefColumns &, clsDefIndexes &, clsDefReferences &ref) {
             reference = ref.Add(QStringLiteral("Listino"), QStringLiteral("tblListini"), c.multiple, false, {}, {},
                                 krulUserMissingParam, krulUserMissingParam, krulUserMissingParam, {}, vybDefault, 0);
         };
-        db->AddTable(definition);
+        clsDatabaseInternal::AddTable(*db, definition);
 
         const auto set = [&] {
             reference->SetCustomDefinition(QString::fromLatin1(c.container), QString::fromLatin1(c.referenced),

@@ -6,8 +6,10 @@
 #include "test_connection_fixture.h"
 
 #include "connection/ScopedTransaction.h"
+#include "connection/clsConnectionInternal_p.h"
 #include "connection/itfCustomConnection.h"
 #include "table/clsTable.h"
+#include "table/clsTableInternal_p.h"
 #include "util/modLibTools.h"
 #include "util/modOSWinUtil.h"
 
@@ -173,12 +175,12 @@ TEST_P(TransactionsOnEngine, ScopedLevelRollsBackWhenItsWorkFails)
 TEST_P(TransactionsOnEngine, DateUpdatesAndIdentifierOfTheTransaction)
 {
     EXPECT_EQ(cn->TransID(), Variant(0.0)) << "no transaction has ended yet";
-    cn->AddTransUpdate();
+    clsConnectionInternal::AddTransUpdate(*cn);
 
     cn->BeginTrans();
     EXPECT_EQ(cn->TransUpdates(), 0) << "reset by the start";
-    EXPECT_EQ(cn->AddTransUpdate(), 1);
-    EXPECT_EQ(cn->AddTransUpdate(), 2);
+    EXPECT_EQ(clsConnectionInternal::AddTransUpdate(*cn), 1);
+    EXPECT_EQ(clsConnectionInternal::AddTransUpdate(*cn), 2);
     const double started = cn->TransStartedDate().serial;
     EXPECT_EQ(started, std::floor(modOSWinUtil::GetLibraryNow().serial)) << "the day, at midnight";
     cn->CommitTrans();
@@ -193,13 +195,13 @@ TEST_P(TransactionsOnEngine, DateUpdatesAndIdentifierOfTheTransaction)
 
 TEST_P(TransactionsOnEngine, SystemTablesUseTheSystemConnectionButCrossReferenceTablesDoNot)
 {
-    auto system = clsTable::Create();
+    auto system = clsTableInternal::Create();
     system->SetName(QStringLiteral("Articoli"));
-    system->SetSystemTable(true);
-    auto crossReference = clsTable::Create();
+    clsTableInternal::SetSystemTable(*system, true);
+    auto crossReference = clsTableInternal::Create();
     crossReference->SetName(QStringLiteral("Articoli"));
-    crossReference->SetSystemTable(true);
-    crossReference->SetCrossReferenceTable(true);
+    clsTableInternal::SetSystemTable(*crossReference, true);
+    clsTableInternal::SetCrossReferenceTable(*crossReference, true);
     cn->BeginTrans();
 
     cn->ExecuteQueryDirectEx(QStringLiteral("INSERT INTO Articoli (Codice) VALUES ('SYS')"), *system);

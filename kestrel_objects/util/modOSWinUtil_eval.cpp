@@ -9,6 +9,12 @@
 
 namespace modOSWinUtil {
 
+namespace {
+// Definitions come from the archive, so they are evaluated as expressions
+// only: no objects, no statements, no files, and a bounded time.
+constexpr int kEvalTimeoutMs = 2000;
+} // namespace
+
 double EvalExpression(const QString &expression, QString &errorText)
 {
     auto &engine = kestrel::libraryState().scriptEngine;
@@ -16,6 +22,9 @@ double EvalExpression(const QString &expression, QString &errorText)
         try {
             auto created = std::make_shared<script::ScriptControl>();
             created->setLanguage(QStringLiteral("vbscript"));
+            created->setRestricted(true);
+            created->setAllowUI(false);
+            created->setTimeout(kEvalTimeoutMs);
             engine = std::move(created);
         } catch (const com::ComError &e) {
             // Not kept, so that the next call tries again.

@@ -141,7 +141,7 @@ Variant msgBox(BC &c)
     const QString prompt = c.arg(0).isNull() ? QString() : c.arg(0).toString();
     const int buttons = c.has(1) ? int(c.arg(1).toLong()) : 0;
     const QString title = c.has(2) ? c.arg(2).toString() : QString();
-    Engine::HostTime ht(e);
+    Engine::UserWait wait(e);
     return int16_t(e.ui->msgBox(prompt, buttons, title));
 }
 
@@ -152,7 +152,7 @@ Variant inputBox(BC &c)
     const QString prompt = c.arg(0).toString();
     const QString title = c.has(1) ? c.arg(1).toString() : QString();
     const QString def = c.has(2) ? c.arg(2).toString() : QString();
-    Engine::HostTime ht(e);
+    Engine::UserWait wait(e);
     std::optional<QString> r = e.ui->inputBox(prompt, title, def);
     return r ? Variant(*r) : Variant(QString());
 }
@@ -161,7 +161,6 @@ Variant createObject(BC &c)
 {
     const QString progId = c.arg(0).toString();
     if (!com::hasFactory(progId)) raiseScript(com::vbErrCantCreateObject, progId);
-    Engine::HostTime ht(c.engine);
     return Variant(com::CreateObject(progId));
 }
 
@@ -215,7 +214,7 @@ const Builtin kBuiltins[] = {
     FN1(CInt, vb::CInt(a)),
     FN1(CLng, vb::CLng(a)),
     FN1(Cos, vb::Cos(a)),
-    {"CreateObject", 1, 2, createObject},
+    {"CreateObject", 1, 2, createObject, true},
     FN1(CSng, vb::CSng(a)),
     FN1(CStr, vb::CStr(a)),
     {"Date", 0, 0, [](BC &) -> Variant { return vb::Date(); }},
@@ -231,11 +230,11 @@ const Builtin kBuiltins[] = {
     {"Execute", 1, 1, [](BC &c) -> Variant {
          c.engine.executeInScope(c.arg(0).toString(), c.frame, false);
          return Variant();
-     }},
+     }, true},
     {"ExecuteGlobal", 1, 1, [](BC &c) -> Variant {
          c.engine.executeInScope(c.arg(0).toString(), c.frame, true);
          return Variant();
-     }},
+     }, true},
     FN1(Exp, vb::Exp(a)),
     {"Filter", 2, 4, filter},
     FN1(Fix, vb::Fix(a)),
@@ -250,11 +249,11 @@ const Builtin kBuiltins[] = {
          return vb::FormatPercent(c.arg(0), c.arg(1), c.arg(2), c.arg(3), c.arg(4));
      }},
     {"GetLocale", 0, 0, [](BC &) -> Variant { return lcidOf(com::userLocale().qlocale); }},
-    {"GetObject", 0, 2, [](BC &c) -> Variant { raiseScript(com::vbErrCantCreateObject, c.arg(1).isMissing() ? QString() : c.arg(1).toString()); }},
+    {"GetObject", 0, 2, [](BC &c) -> Variant { raiseScript(com::vbErrCantCreateObject, c.arg(1).isMissing() ? QString() : c.arg(1).toString()); }, true},
     {"GetRef", 1, 1, [](BC &c) -> Variant { return Variant(c.engine.getRef(c.arg(0).toString())); }},
     FN1(Hex, vb::Hex(a)),
     FN1(Hour, vb::Hour(a)),
-    {"InputBox", 1, 7, inputBox},
+    {"InputBox", 1, 7, inputBox, true},
     {"InStr", 2, 4, [](BC &c) -> Variant {
          if (c.count() == 2) return vb::InStr(vb::kMissing, c.arg(0), c.arg(1));
          return vb::InStr(c.arg(0), c.arg(1), c.arg(2), c.arg(3));
@@ -288,7 +287,7 @@ const Builtin kBuiltins[] = {
     FN1(Minute, vb::Minute(a)),
     FN1(Month, vb::Month(a)),
     {"MonthName", 1, 2, [](BC &c) -> Variant { return vb::MonthName(c.arg(0), c.arg(1)); }},
-    {"MsgBox", 1, 5, msgBox},
+    {"MsgBox", 1, 5, msgBox, true},
     {"Now", 0, 0, [](BC &) -> Variant { return vb::Now(); }},
     FN1(Oct, vb::Oct(a)),
     {"Randomize", 0, 1, [](BC &c) -> Variant {
@@ -319,7 +318,7 @@ const Builtin kBuiltins[] = {
          const int32_t previous = lcidOf(com::userLocale().qlocale);
          if (c.has(0)) com::setUserLocale(localeOf(c.arg(0)));
          return previous;
-     }},
+     }, true},
     FN1(Sgn, vb::Sgn(a)),
     FN1(Sin, vb::Sin(a)),
     FN1(Space, (checkCount(a), vb::Space(a))),

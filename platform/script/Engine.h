@@ -8,9 +8,10 @@
 
 #include "com/ComError.h"
 
-#include <chrono>
 #include <deque>
 #include <span>
+
+#include <time.h>
 
 namespace script::detail {
 
@@ -39,6 +40,9 @@ struct Builtin {
     int minArgs;
     int maxArgs;
     com::Variant (*fn)(BuiltinCall &);
+    // Creates objects, runs statements, changes the process's settings or
+    // asks the user: refused by a restricted engine.
+    bool reachesOutside = false;
 };
 
 const Builtin *findBuiltin(const QString &lower);
@@ -113,6 +117,7 @@ public:
 
     int timeoutMs = ScriptControl::kNoTimeout;
     bool allowUI = true;
+    bool restricted = false;
     std::shared_ptr<UserInterface> ui;
     int maxDepth = 0;
     ScriptError lastError;
@@ -131,15 +136,22 @@ public:
     void runTerminate(ScriptObject &o);
     /// Drops the fixed-array marks of a class instance's fields.
     void forgetFixedFields(const ScriptObject &o);
-    /// Brackets time spent in a host member so that it does not count against the timeout.
-    class HostTime {
+    /// Raises Abort once the running call has passed its time limit. Cheap
+    /// enough for every statement: it reads the kernel's coarse clock.
+    void checkTime()
+    {
+        if (m_timed && coarseNow() > m_deadline) throw Abort{};
+    }
+    /// Brackets a message or input box: the time a person takes to answer
+    /// is not work of the script and does not count against the timeout.
+    class UserWait {
     public:
-        explicit HostTime(Engine &e);
-        ~HostTime();
+        explicit UserWait(Engine &e);
+        ~UserWait();
 
     private:
         Engine &m_e;
-        std::chrono::steady_clock::time_point m_start;
+        int64_t m_start = 0;
     };
 
 private:
@@ -167,11 +179,26 @@ private:
     std::vector<const com::Variant *> m_fixedGlobals;
     std::vector<const com::Variant *> m_fixedFields;
 
+    // Nanoseconds of the monotonic clock. The coarse reading lags the
+    // precise one by at most a clock tick, so a deadline set from the
+    // precise clock is never seen passed early.
+    static int64_t coarseNow()
+    {
+        timespec t;
+        clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+        return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+    }
+    static int64_t preciseNow()
+    {
+        timespec t;
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+    }
+
     int m_depth = 0;
     int m_entries = 0;
-    int m_budget = 0;
     bool m_timed = false;
-    std::chrono::steady_clock::time_point m_deadline;
+    int64_t m_deadline = 0;
     struct ErrPos {
         bool set = false;
         int line = 0;

@@ -123,6 +123,9 @@ void ScriptControl::reset() { d->engine->reset(); }
 int ScriptControl::timeout() const { return d->engine->timeoutMs; }
 void ScriptControl::setTimeout(int milliseconds) { d->engine->timeoutMs = milliseconds < 0 ? kNoTimeout : milliseconds; }
 
+bool ScriptControl::restricted() const { return d->engine->restricted; }
+void ScriptControl::setRestricted(bool restricted) { d->engine->restricted = restricted; }
+
 bool ScriptControl::allowUI() const { return d->engine->allowUI; }
 void ScriptControl::setAllowUI(bool allow) { d->engine->allowUI = allow; }
 void ScriptControl::setUserInterface(std::shared_ptr<UserInterface> ui) { d->engine->ui = std::move(ui); }

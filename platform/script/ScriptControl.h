@@ -71,12 +71,20 @@ public:
     /// Drops every procedure, variable and object; the settings stay.
     void reset();
 
-    /// Milliseconds a call may run, checked at statement and loop boundaries;
-    /// time spent inside host members does not count. kNoTimeout by default.
-    /// A call that passes it fails with number -2147467260 (E_ABORT), which
-    /// On Error Resume Next cannot catch.
+    /// Milliseconds a call may run, checked at every statement and turn of a
+    /// loop and whenever a host member or built-in function returns: time
+    /// inside them counts, except the wait for the answer of a message or
+    /// input box. kNoTimeout by default. A call that passes it fails with
+    /// number -2147467260 (E_ABORT), which On Error Resume Next cannot catch.
     int timeout() const;
     void setTimeout(int milliseconds);
+
+    /// A restricted engine evaluates without reaching outside the script:
+    /// CreateObject, GetObject, New, Execute, ExecuteGlobal, SetLocale,
+    /// MsgBox and InputBox raise 70 (Permission denied). Objects the host
+    /// adds stay reachable. Off by default.
+    bool restricted() const;
+    void setRestricted(bool restricted);
 
     /// Whether MsgBox and InputBox may show; when forbidden (or no user
     /// interface is installed) they raise 70.

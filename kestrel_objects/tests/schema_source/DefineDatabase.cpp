@@ -1,9 +1,9 @@
-#include "database/clsDatabase.h"
+#include "database/clsDefTables.h"
 #include "tblListini.h"
 #include "tblCatalogo.h"
 
-void DefineDatabase(clsDatabase &p_obj)
+void DefineDatabase(clsDefTables &p_obj)
 {
-	p_obj.AddTable(std::make_shared<tblListini>());
-	p_obj.AddTable(std::make_shared<tblCatalogo>());
+	p_obj.Add(std::make_shared<tblListini>());
+	p_obj.Add(std::make_shared<tblCatalogo>());
 }

@@ -37,6 +37,15 @@ const ErrorCase kSyntaxErrors[] = {
     {"If x Then y = 1 Else z = 2 w = 3", 1025, 1},
     {"Class C\nProperty Let P()\nEnd Property\nEnd Class", 1054, 2},
     {"x = #13/45/2024#", 1002, 1},
+    // Parameters without their parentheses.
+    {"x = 1\nSub Report total\nEnd Sub", 1005, 2},
+    {"Function F x\nEnd Function", 1005, 1},
+    {"Class C\n  Property Get P x\n  End Property\nEnd Class", 1005, 2},
+    // Exit of a block that has no Exit.
+    {"Select Case 1\nCase 1\n  Exit Select\nEnd Select", 1039, 3},
+    {"If True Then\n  Exit If\nEnd If", 1039, 2},
+    {"While True\n  Exit While\nWend", 1039, 2},
+    {"Sub S()\n  x = 1\n  Exit\nEnd Sub", 1039, 3},
 };
 
 class SyntaxErrors : public ScriptTest, public ::testing::WithParamInterface<ErrorCase> {};

@@ -7,6 +7,8 @@
 
 #include <QElapsedTimer>
 
+#include <pthread.h>
+
 using namespace scripttest;
 
 namespace {
@@ -78,6 +80,88 @@ TEST_F(ScriptTest, DeeplyNestedSourceIsRefusedNotOverflowed)
     EXPECT_EQ(errorOf([&] { sc.addCode("x = " + parens); }), 28);
     EXPECT_EQ(errorOf([&] { sc.addCode(chain); }), 28);
     EXPECT_EQ(errorOf([&] { sc.addCode(ifs); }), 28);
+}
+
+// Runs `f` on a thread of its own with a stack of `bytes`.
+void onSmallStack(size_t bytes, std::function<void()> f)
+{
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, bytes);
+    pthread_t t;
+    auto body = [](void *p) -> void * {
+        (*static_cast<std::function<void()> *>(p))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&t, &attr, body, &f), 0);
+    pthread_join(t, nullptr);
+    pthread_attr_destroy(&attr);
+}
+
+TEST_F(ScriptTest, NestingThatFitsTheCapStillRespectsASmallStack)
+{
+    int deep = 0, call = 0;
+    Variant shallow;
+
+    onSmallStack(256 * 1024, [&] {
+        ScriptControl small;
+        deep = errorOf([&] { small.addCode("x = " + QString(500, u'(') + "1" + QString(500, u')')); });
+        call = errorOf([&] { small.addCode("x = " + QString("Abs(").repeated(150) + "1" + QString(150, u')')); });
+        shallow = small.eval(QString(20, u'(') + "2 * 3" + QString(20, u')'));
+    });
+
+    EXPECT_EQ(deep, 28);
+    EXPECT_EQ(call, 28);
+    EXPECT_EQ(shallow, Variant(int16_t(6)));
+}
+
+TEST_F(ScriptTest, TimeInBuiltInObjectsAndFunctionsCountsAgainstTheTimeout)
+{
+    // Each of these statements is slow on its own; the loops are short
+    // enough to end by themselves if the time inside them were not counted.
+    const char *const loops[] = {
+        "Set r = New RegExp\nr.Pattern = \"z\"\n"
+        "For i = 1 To 400\n  x = r.Test(Space(2000000))\nNext\nhost.Log \"finished\"\n",
+        "For i = 1 To 400\n  ReDim Preserve a(1000000)\n  ReDim Preserve a(0)\nNext\nhost.Log \"finished\"\n",
+    };
+    sc.setTimeout(200);
+
+    for (const char *code : loops) {
+        QElapsedTimer clock;
+        clock.start();
+
+        const int number = errorOf([&] { runScript(QString::fromUtf8(code)); });
+
+        EXPECT_EQ(number, script::errTimeout) << code;
+        EXPECT_LT(clock.elapsed(), 1500) << code;
+        EXPECT_TRUE(rec->lines.isEmpty()) << code;
+        sc.reset();
+    }
+}
+
+TEST_F(ScriptTest, ARestrictedEngineEvaluatesWithoutReachingOutside)
+{
+    struct Case {
+        const char *expression;
+        int error;   // 0: evaluates
+    };
+    const Case cases[] = {
+        {"CreateObject(\"Scripting.FileSystemObject\")", 70},
+        {"CreateObject(\"Scripting.Dictionary\")", 70},
+        {"GetObject(, \"Excel.Application\")", 70},
+        {"Execute(\"x = 1\")", 70},
+        {"Eval(\"ExecuteGlobal(\"\"x = 1\"\")\")", 70},
+        {"SetLocale(1033)", 70},
+        {"MsgBox(\"?\")", 70},
+        {"New RegExp", 70},
+        {"Eval(\"2 * 3\") + Len(Replace(\"abc\", \"b\", \"xy\"))", 0},
+        {"host.Value", 0},
+    };
+    sc.addObject("host", rec);
+    sc.setRestricted(true);
+
+    for (const Case &c : cases) EXPECT_EQ(errorOf([&] { sc.eval(QString::fromUtf8(c.expression)); }), c.error) << c.expression;
+    EXPECT_EQ(sc.eval("IsEmpty(x)"), Variant(true));
 }
 
 TEST_F(ScriptTest, ResizingAnArrayWhoseElementIsPassedByReferenceIsSafe)

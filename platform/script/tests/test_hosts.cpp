@@ -143,14 +143,35 @@ TEST_F(ScriptTest, LabelScriptStopsAtItsTimeout)
     EXPECT_EQ(sc.eval("nLabels"), Variant(int16_t(1)));
 }
 
-TEST_F(ScriptTest, TimeInsideHostMembersDoesNotCountAgainstTheTimeout)
+TEST_F(ScriptTest, TimeInsideHostMembersCountsAgainstTheTimeout)
 {
     auto page = std::make_shared<Page>();
     sc.addObject("prn", page);
     sc.addCode("Function PrintLabel()\n  prn.Wait 250\n  prn.Wait 250\n  PrintLabel = True\nEnd Function\n");
     sc.setTimeout(200);
 
-    EXPECT_TRUE(sc.run("PrintLabel").toBool());
+    const int number = errorOf([&] { sc.run("PrintLabel"); });
+
+    // The call that passed the limit is checked when it returns.
+    EXPECT_EQ(number, script::errTimeout);
+    EXPECT_EQ(sc.error().line, 2);
+}
+
+TEST_F(ScriptTest, ResetAndDestructionRunClassTerminateWhileHostObjectsStillAnswer)
+{
+    const QString code = QStringLiteral(
+        "Class Closer\n  Private Sub Class_Terminate() : host.Log \"closed\" : End Sub\nEnd Class\n"
+        "Set kept = New Closer\n");
+    runScript(code);
+
+    sc.reset();
+    {
+        ScriptControl other;
+        other.addObject("host", rec);
+        other.addCode(code);
+    }
+
+    EXPECT_EQ(rec->lines, QStringList({"closed", "closed"}));
 }
 
 TEST_F(ScriptTest, OnErrorResumeNextCannotSwallowTheTimeout)

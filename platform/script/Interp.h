@@ -1,0 +1,210 @@
+#pragma once
+
+// The interpreter over the compiled tree: evaluation of expressions
+// (Interp_expressions.cpp), calls of procedures, members and built-in
+// functions (Interp_calls.cpp) and execution of statements
+// (Interp_statements.cpp). Locals live in cells bound at compile time;
+// global names are looked up once per call site and cached until the set
+// of global names changes; late-bound members cache their DispId per call
+// site.
+
+#include "Engine.h"
+
+#include "ScriptErrors.h"
+#include "Stack.h"
+
+#include "com/Dispatchable.h"
+
+#include <span>
+#include <vector>
+
+namespace script::detail {
+
+using com::DispKind;
+using com::Variant;
+using K = Variant::Kind;
+
+constexpr int32_t kInternalError = 51;
+
+inline bool isIntKind(K k) { return k == K::Integer || k == K::Long; }
+inline int64_t intOf(const Variant &v) { return v.kind() == K::Integer ? v.rawInteger() : v.rawLong(); }
+
+inline Variant intResult(int64_t r, bool bothInteger)
+{
+    if (bothInteger && r >= INT16_MIN && r <= INT16_MAX) return int16_t(r);
+    if (r >= INT32_MIN && r <= INT32_MAX) return int32_t(r);
+    return double(r);
+}
+
+inline void checkLength(qsizetype n)
+{
+    if (n > kMaxString) raiseScript(com::vbErrOutOfMemory);
+}
+
+// Replaces a variable's value; the old value is released after the store, so
+// a Class_Terminate it triggers sees the variable already assigned.
+inline void store(Variant &dst, Variant &&v)
+{
+    if (dst.kind() < K::String) {
+        // Nothing to release: rebuild in place, saving the assignment's
+        // release step on the hot path of every assignment.
+        dst.~Variant();
+        new (&dst) Variant(std::move(v));
+        return;
+    }
+    Variant old(std::move(dst));
+    dst = std::move(v);
+}
+
+// Stores a number into a variable that holds no resource.
+template <class T>
+inline void storeScalar(Variant &dst, T value)
+{
+    if (dst.kind() < K::String) {
+        dst.~Variant();
+        new (&dst) Variant(value);
+        return;
+    }
+    store(dst, Variant(value));
+}
+
+// An instance of a class of this engine; instances made by another engine
+// run their code there, through their dispatch interface.
+inline ScriptObject *asScriptObject(const com::DispatchPtr &p, const Engine &e)
+{
+    if (!p) return nullptr;
+    com::IDispatchable &r = *p;
+    if (typeid(r) != typeid(ScriptObject)) return nullptr;
+    auto *so = static_cast<ScriptObject *>(p.get());
+    return so->owner == &e ? so : nullptr;
+}
+
+/// Bounds of an array from the upper bounds of a Dim or ReDim.
+std::vector<com::ArrayBound> boundsOf(std::span<const int32_t> uppers);
+com::ArrayPtr emptyDynamicArray();
+
+class Interp {
+public:
+    explicit Interp(Engine &e) : e(e) {}
+
+    Engine &e;
+
+    // ---- time and depth ------------------------------------------------------
+    // Every statement and every turn of a loop, and every return from a
+    // host member or a built-in function, counts against the timeout.
+    void tick() { e.checkTime(); }
+
+    struct DepthGuard {
+        explicit DepthGuard(Engine &e) : e(e)
+        {
+            // The count is the rule; the stack check covers threads with small
+            // stacks and engines nested through host objects.
+            if (++e.m_depth > e.maxDepth || stackNearlyFull()) {
+                --e.m_depth;
+                raiseScript(com::vbErrOutOfStack);
+            }
+        }
+        ~DepthGuard() { --e.m_depth; }
+        Engine &e;
+    };
+
+    // The fixed arrays a frame declares end with it.
+    struct FixedLocalsGuard {
+        explicit FixedLocalsGuard(Engine &e) : e(e), mark(e.m_fixedLocals.size()) {}
+        ~FixedLocalsGuard() { e.m_fixedLocals.erase(e.m_fixedLocals.begin() + ptrdiff_t(mark), e.m_fixedLocals.end()); }
+        Engine &e;
+        size_t mark;
+    };
+
+    // An array element passed by reference: copied in, written back after the call.
+    struct Writeback {
+        Variant *array = nullptr;
+        std::vector<int32_t> idx;
+        size_t slot = 0;
+    };
+
+    Global *global(const NameExpr *n)
+    {
+        if (n->cacheVersion == e.m_version) return n->cacheGlobal;
+        Global *g = e.lookup(n->lower);
+        n->cacheVersion = e.m_version;
+        n->cacheGlobal = g;
+        return g;
+    }
+    [[noreturn]] void undefined(const NameExpr *n) { raiseScript(errVariableUndefined, n->name); }
+    bool explicitOn(const Frame &f) const { return f.module && f.module->optionExplicit; }
+    // The frame of a call that comes from no script statement.
+    Frame &f0()
+    {
+        static thread_local Frame none;
+        return none;
+    }
+
+    // ---- names and expressions ---------------------------------------------
+    // A local of the procedure that ran Execute, seen by the executed code.
+    Variant *scopeLocal(const NameExpr *n, Frame &f);
+    // Marks a variable that a Dim gives bounds. A name that Execute'd code
+    // resolves to a caller's local or a field stays unmarked: the mark could
+    // outlive the variable.
+    void markFixed(const NameExpr *n, const Variant *r);
+    // The variable a name denotes; null for procedures, constants and
+    // properties. Undefined names become variables unless Option Explicit.
+    Variant *varRef(const NameExpr *n, Frame &f, bool create);
+    // The value of `x`, by reference when it is a variable, else in `tmp`.
+    const Variant &evalRef(const Expr *x, Frame &f, Variant &tmp);
+    Variant eval(const Expr *x, Frame &f);
+    Variant meValue(Frame &f);
+    // An object used where a value is wanted gives its default value.
+    Variant valueOf(const Variant &v);
+    const Variant &evalName(const NameExpr *n, Frame &f, Variant &tmp, DispKind kind);
+    Variant evalBinary(const BinaryExpr *b, Frame &f);
+    // VBScript converts the other side of a comparison to a literal's type:
+    // a variable holding "5" equals the literal 5, where two variables of
+    // different kinds would not.
+    Variant hardened(const Variant &v, const Expr *other);
+    Variant slowBinary(const BinaryExpr *b, const Variant &a0, const Variant &b0);
+    static qsizetype textLength(const Variant &v);
+
+    // ---- objects, members and calls -----------------------------------------
+    Variant memberObject(const MemberExpr *m, Frame &f);
+    QString memberLabel(const MemberExpr *m) const;
+    com::DispId hostId(const com::DispatchPtr &obj, const QString &name, MemberCache &cache);
+    // Calls member `m` of `objv` (or its default member when m is null) with
+    // the argument expressions, or with `value` appended for Let and Set.
+    Variant invokeMember(const Variant &objv, const MemberExpr *m, const std::vector<Expr *> *args, Frame &f,
+                         DispKind kind, const Variant *value, MemberCache *callCache = nullptr);
+    // Evaluated arguments applied to a value: an array's element or an
+    // object's default member.
+    Variant applyArgs(const Variant &v, std::span<Variant> args, DispKind kind);
+    Variant newObject(const NewExpr *n);
+    Variant evalCall(const CallExpr *c, Frame &f, DispKind kind);
+    std::vector<int32_t> indices(const std::vector<Expr *> &args, Frame &f);
+    Variant indexOrDefault(const Variant &v, const CallExpr *c, Frame &f, DispKind kind, const QString &name);
+    Variant callBuiltin(const Builtin &b, const std::vector<Expr *> *args, Frame &f);
+    // Calls a script procedure with argument expressions evaluated in
+    // `caller`: variables go by reference to ByRef parameters, array
+    // elements are copied in and written back after the call.
+    Variant callProc(const Proc &p, const std::vector<Expr *> *args, Frame &caller, ScriptObject *me,
+                     const Variant *value);
+    Variant runProc(const Proc &p, Variant *values, size_t n, ScriptObject *me);
+    Variant runFrame(const Proc &p, Variant **cells, ScriptObject *me);
+    // Member `idx` of a class instance: a field, a method or a property.
+    Variant callScriptMember(ScriptObject &o, int idx, const std::vector<Expr *> *args,
+                             std::span<Variant> *hostArgs, Frame &f, DispKind kind, const Variant *value);
+    // A name alone as a statement: a procedure call without arguments, or
+    // the default method of an object variable.
+    void callName(const NameExpr *n, Frame &f);
+
+    // ---- statements ----------------------------------------------------------
+    void assign(const Expr *target, Variant &&v, bool isSet, Frame &f);
+    Flow execBody(const Body &body, Frame &f);
+    void notePosition(const Stmt *s, Frame &f);
+    void handleError(const com::ComError &err, const Stmt *s, Frame &f);
+    bool condition(const Expr *x, Frame &f);
+    Flow exec(const Stmt *s, Frame &f);
+    Variant *counterRef(const Expr *x, Frame &f);
+    Flow execFor(const ForStmt *s, Frame &f);
+    Flow execForEach(const ForEachStmt *s, Frame &f);
+};
+
+} // namespace script::detail

@@ -1,0 +1,47 @@
+#include "CommonDialog.h"
+
+#include "ui/runtime/Prompts.h"
+#include "ui/runtime/UiErrors.h"
+
+#include <QFileInfo>
+
+namespace ui {
+
+CommonDialog::CommonDialog(QObject *parent) : QObject(parent) {}
+
+void CommonDialog::ShowOpen() { show(false); }
+void CommonDialog::ShowSave() { show(true); }
+
+void CommonDialog::show(bool save)
+{
+    FileDialogRequest request;
+    request.kind = save ? FileDialogRequest::Kind::Save : FileDialogRequest::Kind::Open;
+    request.title = m_title;
+    request.initialDir = m_initDir;
+    request.fileName = m_fileName;
+    request.filter = m_filter;
+    request.filterIndex = m_filterIndex;
+    request.defaultExt = m_defaultExt;
+    request.multiSelect = (m_flags & cdlOFNAllowMultiselect) != 0;
+    request.fileMustExist = (m_flags & cdlOFNFileMustExist) != 0;
+    request.overwritePrompt = (m_flags & cdlOFNOverwritePrompt) != 0;
+
+    const FileDialogResult result = prompts().fileDialog(request);
+    if (!result.accepted || result.fileNames.isEmpty()) {
+        if (m_cancelError) throw uiError(uiErrCancel, QStringLiteral("CommonDialog"));
+        return;
+    }
+    m_filterIndex = result.filterIndex;
+    if (result.fileNames.size() == 1) {
+        m_fileName = result.fileNames.first();
+        m_fileTitle = QFileInfo(m_fileName).fileName();
+        return;
+    }
+    // Several files: the folder, then each name, NUL between them.
+    QStringList parts{QFileInfo(result.fileNames.first()).absolutePath()};
+    for (const QString &f : result.fileNames) parts << QFileInfo(f).fileName();
+    m_fileName = parts.join(QChar(0));
+    m_fileTitle.clear();
+}
+
+} // namespace ui

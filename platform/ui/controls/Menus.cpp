@@ -1,0 +1,207 @@
+#include "Menus.h"
+
+#include "Tag.h"
+#include "ui/runtime/Twips.h"
+#include "ui/runtime/UiErrors.h"
+
+#include <QCursor>
+#include <QMenu>
+#include <QMenuBar>
+#include <QWidget>
+
+namespace ui {
+
+namespace {
+const QString kSource = QStringLiteral("Menu");
+}
+
+// ---------------------------------------------------------------- MenuItem
+
+MenuItem::MenuItem(const QString &name, const QString &caption, QObject *parent) : QAction(caption, parent)
+{
+    setObjectName(name);
+    if (caption == QLatin1String("-")) setSeparator(true);
+    connect(this, &QAction::triggered, this, [this] {
+        // Qt turns the check of a checkable item over on a click; the old
+        // runtime leaves that to the handler.
+        QAction::setChecked(m_checked);
+        emit Click();
+    });
+}
+
+MenuItem::~MenuItem() = default;
+
+MenuItem *MenuItem::addTo(QMenuBar *bar, const QString &name, const QString &caption)
+{
+    auto *item = new MenuItem(name, caption, bar);
+    auto *menu = new QMenu(bar);
+    menu->setObjectName(name);
+    item->setMenu(menu);
+    bar->addAction(item);
+    return item;
+}
+
+MenuItem *MenuItem::addItem(const QString &name, const QString &caption, const QKeySequence &shortcut)
+{
+    QMenu *menu = submenu();
+    if (!menu) {
+        menu = new QMenu(qobject_cast<QWidget *>(parent()));
+        menu->setObjectName(objectName());
+        setMenu(menu);
+    }
+    auto *item = new MenuItem(name, caption, menu);
+    item->setShortcut(shortcut);
+    menu->addAction(item);
+    return item;
+}
+
+QMenu *MenuItem::submenu() const { return menu<QMenu *>(); }
+
+void MenuItem::setCaption(const QString &caption)
+{
+    setText(caption);
+    setSeparator(caption == QLatin1String("-"));
+}
+
+void MenuItem::setChecked(bool checked)
+{
+    m_checked = checked;
+    // Only a checked item shows the check box, as the old menus do.
+    setCheckable(checked);
+    QAction::setChecked(checked);
+}
+
+QString MenuItem::Tag() const { return ui::Tag(this); }
+void MenuItem::setTag(const QString &tag) { ui::setTag(this, tag); }
+
+// ---------------------------------------------------------------- MenuArray
+
+MenuArray::MenuArray(MenuItem *element0, QObject *parent) : QObject(parent)
+{
+    element0->m_index = 0;
+    m_elements[0] = element0;
+    connect(element0, &MenuItem::Click, this, [this] { emit Click(0); });
+}
+
+MenuArray::~MenuArray() = default;
+
+bool MenuArray::exists(int index) const { return m_elements.count(index) > 0; }
+
+MenuItem *MenuArray::Item(int index) const
+{
+    auto it = m_elements.find(index);
+    if (it == m_elements.end()) throw uiError(uiErrNoSuchElement, kSource, QString::number(index));
+    return it->second;
+}
+
+MenuItem *MenuArray::Load(int index)
+{
+    if (exists(index)) throw uiError(uiErrAlreadyLoaded, kSource);
+    if (index < 0) throw uiError(uiErrNoSuchElement, kSource, QString::number(index));
+    MenuItem *model = m_elements.at(0);
+    auto *container = qobject_cast<QWidget *>(model->parent());
+
+    auto *item = new MenuItem(model->objectName(), model->Caption(), model->parent());
+    item->setChecked(model->Checked());
+    item->setEnabled(model->Enabled());
+    item->setVisible(model->Visible());
+    item->setTag(model->Tag());
+    item->m_index = index;
+
+    // Right after the element with the next lower index.
+    MenuItem *previous = std::prev(m_elements.lower_bound(index))->second;
+    const QList<QAction *> actions = container->actions();
+    const qsizetype at = actions.indexOf(previous);
+    container->insertAction(at + 1 < actions.size() ? actions.at(at + 1) : nullptr, item);
+
+    m_elements[index] = item;
+    connect(item, &MenuItem::Click, this, [this, index] { emit Click(index); });
+    return item;
+}
+
+void MenuArray::Unload(int index)
+{
+    if (index == 0) throw uiError(uiErrDesignTimeControl, kSource);
+    MenuItem *item = Item(index);
+    m_elements.erase(index);
+    delete item->submenu();
+    delete item;
+}
+
+int MenuArray::LBound() const { return m_elements.begin()->first; }
+int MenuArray::UBound() const { return m_elements.rbegin()->first; }
+
+// ---------------------------------------------------------------- pop-ups
+
+PopupPresenter::~PopupPresenter() = default;
+
+namespace {
+
+class ScreenPopups final : public PopupPresenter {
+public:
+    void popup(QMenu *menu, const QPoint &globalPos) override { menu->exec(globalPos); }
+};
+
+std::shared_ptr<PopupPresenter> &presenterSlot()
+{
+    static std::shared_ptr<PopupPresenter> slot;
+    return slot;
+}
+
+QAction *findItem(const QMenu *menu, const QString &name)
+{
+    for (QAction *a : menu->actions()) {
+        if (a->objectName() == name) return a;
+        if (const QMenu *sub = a->menu<QMenu *>()) {
+            if (QAction *found = findItem(sub, name)) return found;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+PopupPresenter &popupPresenter()
+{
+    static ScreenPopups screen;
+    return presenterSlot() ? *presenterSlot() : screen;
+}
+
+void setPopupPresenter(std::shared_ptr<PopupPresenter> presenter) { presenterSlot() = std::move(presenter); }
+
+void PopupMenu(QWidget *form, MenuItem *menu, int flags, std::optional<QPointF> twips, MenuItem *defaultItem)
+{
+    QMenu *popup = menu ? menu->submenu() : nullptr;
+    if (!popup) return;
+    QPoint at = twips ? form->mapToGlobal(QPoint(twipsToPixelsX(twips->x()), twipsToPixelsY(twips->y())))
+                      : QCursor::pos();
+    popup->setDefaultAction(defaultItem);
+    const int width = popup->sizeHint().width();
+    if (flags & vbPopupMenuCenterAlign)
+        at.rx() -= width / 2;
+    else if (flags & vbPopupMenuRightAlign)
+        at.rx() -= width;
+    popupPresenter().popup(popup, at);
+    popup->setDefaultAction(nullptr);
+}
+
+void RecordingPopups::popup(QMenu *menu, const QPoint &globalPos)
+{
+    Call call;
+    call.menu = menu->objectName();
+    call.globalPos = globalPos;
+    for (QAction *a : menu->actions()) {
+        if (a->isVisible() && !a->isSeparator()) call.items << a->text();
+    }
+    if (menu->defaultAction()) call.defaultItem = menu->defaultAction()->objectName();
+    m_calls.push_back(call);
+
+    const QString choice = m_choices.empty() ? QString() : m_choices.front();
+    if (!m_choices.empty()) m_choices.erase(m_choices.begin());
+    if (choice.isEmpty()) return;
+    // A chosen item runs its Click before the pop-up returns, as on screen;
+    // a disabled item cannot be chosen.
+    if (QAction *a = findItem(menu, choice)) a->trigger();
+}
+
+} // namespace ui

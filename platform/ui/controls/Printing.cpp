@@ -1,0 +1,183 @@
+#include "Printing.h"
+
+#include "ControlErrors.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSettings>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+const QString kSource = QStringLiteral("Printer");
+constexpr int32_t kErrPrinter = 482;          // Printer error
+constexpr int32_t kErrPrinterNotFound = 484;  // Printer driver not available
+
+[[noreturn]] void raisePrinterError(int32_t number)
+{
+    const bool english = com::errorLanguage() == com::ErrorLanguage::English;
+    const QString text = number == kErrPrinter
+        ? (english ? QStringLiteral("Printer error") : QStringLiteral("Errore della stampante"))
+        : (english ? QStringLiteral("Problem getting printer information from the system. Make sure the printer is set up correctly.")
+                   : QStringLiteral("Impossibile ottenere dal sistema informazioni sulla stampante. Verificare che la stampante sia impostata correttamente."));
+    throw com::ComError(number, kSource, text);
+}
+
+struct PrintingState {
+    std::shared_ptr<PrinterCatalog> catalog;
+    PrinterInfo current;
+    bool currentChosen = false;
+    QString store;
+};
+
+PrintingState &state()
+{
+    static PrintingState s;
+    return s;
+}
+
+QString upperTrimmed(const QString &s) { return s.trimmed().toUpper(); }
+
+} // namespace
+
+PrinterCatalog::~PrinterCatalog() = default;
+
+PrinterCatalog &printerCatalog()
+{
+    static SystemPrinters system;
+    return state().catalog ? *state().catalog : system;
+}
+
+void setPrinterCatalog(std::shared_ptr<PrinterCatalog> catalog)
+{
+    state().catalog = std::move(catalog);
+    state().currentChosen = false;
+}
+
+// ---------------------------------------------------------------- catalogs
+
+std::vector<PrinterInfo> SystemPrinters::printers()
+{
+    std::vector<PrinterInfo> out;
+    for (const QPrinterInfo &p : QPrinterInfo::availablePrinters())
+        out.push_back({p.printerName(), p.makeAndModel(), p.location()});
+    return out;
+}
+
+QString SystemPrinters::systemDefault() { return QPrinterInfo::defaultPrinterName(); }
+
+void SystemPrinters::configure(QPrinter &printer, const PrinterInfo &info, const QString &jobName)
+{
+    printer.setPrinterName(info.DeviceName);
+    printer.setDocName(jobName);
+}
+
+PdfFilePrinters::PdfFilePrinters(QString folder, QStringList names)
+    : m_folder(std::move(folder)), m_names(std::move(names))
+{
+}
+
+std::vector<PrinterInfo> PdfFilePrinters::printers()
+{
+    std::vector<PrinterInfo> out;
+    for (const QString &n : m_names) out.push_back({n, QStringLiteral("PDF"), QStringLiteral("FILE:")});
+    return out;
+}
+
+QString PdfFilePrinters::systemDefault() { return m_names.value(0); }
+
+void PdfFilePrinters::configure(QPrinter &printer, const PrinterInfo &info, const QString &jobName)
+{
+    const QString file = QDir(m_folder).filePath(QStringLiteral("%1 %2.pdf").arg(info.DeviceName).arg(m_jobs.size() + 1));
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    printer.setDocName(jobName);
+    m_jobs << file;
+}
+
+// ---------------------------------------------------------------- Printers and Printer
+
+std::vector<PrinterInfo> Printers() { return printerCatalog().printers(); }
+
+PrinterInfo Printer()
+{
+    PrintingState &s = state();
+    const std::vector<PrinterInfo> all = Printers();
+    auto named = [&](const QString &name) {
+        return std::find_if(all.begin(), all.end(),
+                            [&](const PrinterInfo &p) { return upperTrimmed(p.DeviceName) == upperTrimmed(name); });
+    };
+    if (s.currentChosen && named(s.current.DeviceName) != all.end()) return s.current;
+    // The program's default first, then the system's, then any.
+    const QString programDefault = defaultPrinterDevice().section(QLatin1Char(','), 0, 0);
+    auto it = named(programDefault);
+    if (programDefault.isEmpty() || it == all.end()) it = named(printerCatalog().systemDefault());
+    if (it == all.end()) it = all.begin();
+    s.current = it == all.end() ? PrinterInfo() : *it;
+    s.currentChosen = !s.current.isNull();
+    return s.current;
+}
+
+void setPrinter(const PrinterInfo &printer)
+{
+    const std::vector<PrinterInfo> all = Printers();
+    auto it = std::find_if(all.begin(), all.end(), [&](const PrinterInfo &p) { return p.DeviceName == printer.DeviceName; });
+    if (it == all.end()) raisePrinterError(kErrPrinterNotFound);
+    state().current = *it;
+    state().currentChosen = true;
+}
+
+// ---------------------------------------------------------------- the program's default
+
+namespace {
+
+std::unique_ptr<QSettings> openStore()
+{
+    if (!state().store.isEmpty()) return std::make_unique<QSettings>(state().store, QSettings::IniFormat);
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                       QCoreApplication::organizationName(), QCoreApplication::applicationName());
+}
+
+const QString kDeviceKey = QStringLiteral("windows/device");
+
+} // namespace
+
+void setDefaultPrinterStore(const QString &iniFile) { state().store = iniFile; }
+
+QString defaultPrinterDevice() { return openStore()->value(kDeviceKey).toString(); }
+
+void setDefaultPrinterDevice(const QString &device)
+{
+    auto store = openStore();
+    store->setValue(kDeviceKey, device);
+    store->sync();
+}
+
+// ---------------------------------------------------------------- PrintForm
+
+void PrintForm(QWidget *form)
+{
+    const PrinterInfo current = Printer();
+    if (current.isNull() || !form) raisePrinterError(kErrPrinter);
+    const QPixmap image = form->grab();
+
+    QPrinter printer(QPrinter::HighResolution);
+    printerCatalog().configure(printer, current, form->windowTitle());
+    QPainter painter;
+    if (!painter.begin(&printer)) raisePrinterError(kErrPrinter);
+    // The form keeps its size on the screen: its pixels are scaled from the
+    // screen's resolution to the printer's.
+    const double scale = double(printer.resolution()) / form->logicalDpiX();
+    painter.scale(scale, scale);
+    painter.drawPixmap(0, 0, image);
+    painter.end();
+}
+
+} // namespace ui

@@ -1,0 +1,195 @@
+#include "datagrid_p.h"
+#include "events_p.h"
+
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPolygon>
+
+namespace ui::detail {
+
+// ------------------------------------------------------------------ record selectors
+
+RecordSelectors::RecordSelectors(DataGrid::Impl *grid, QWidget *parent)
+    : QHeaderView(Qt::Vertical, parent), m_grid(grid)
+{
+    setSectionResizeMode(QHeaderView::Fixed);
+    setSectionsClickable(false);
+    setHighlightSections(false);
+}
+
+void RecordSelectors::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
+{
+    QStyleOptionHeader opt;
+    initStyleOption(&opt);
+    opt.rect = rect;
+    opt.section = logicalIndex;
+    style()->drawControl(QStyle::CE_HeaderSection, &opt, painter, this);
+    const bool selected = !m_grid->sel.keys().isEmpty() && m_grid->sel.contains(m_grid->model->bookmark(logicalIndex));
+    if (selected) painter->fillRect(rect.adjusted(1, 1, -1, -1), palette().brush(QPalette::Highlight));
+    if (logicalIndex == m_grid->row) {
+        // The current row's marker: a small triangle pointing at the row.
+        const int h = std::max(3, std::min(rect.height(), rect.width()) / 3);
+        const QPoint c = rect.center();
+        const QPolygon tri({QPoint(c.x() - h / 2, c.y() - h), QPoint(c.x() - h / 2, c.y() + h),
+                            QPoint(c.x() + h / 2 + 1, c.y())});
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(selected ? palette().brush(QPalette::HighlightedText) : palette().brush(QPalette::WindowText));
+        painter->drawPolygon(tri);
+        painter->restore();
+    }
+}
+
+// ------------------------------------------------------------------ cell editor
+
+CellDelegate::CellDelegate(DataGrid::Impl *grid, QObject *parent) : QStyledItemDelegate(parent), m_grid(grid) {}
+
+QWidget *CellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const
+{
+    auto *e = new QLineEdit(parent);
+    e->setReadOnly(true);
+    e->setFrame(false);
+    m_grid->editor = e;
+    return e;
+}
+
+void CellDelegate::setModelData(QWidget *, QAbstractItemModel *, const QModelIndex &) const
+{
+    // The grid shows the recordset; it never writes to it.
+}
+
+void CellDelegate::destroyEditor(QWidget *editor, const QModelIndex &index) const
+{
+    if (m_grid->editor == editor) m_grid->editor = nullptr;
+    QStyledItemDelegate::destroyEditor(editor, index);
+}
+
+void CellDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    const auto &cols = m_grid->model->columns();
+    if (index.column() < int(cols.size()) && cols[size_t(index.column())].wrap)
+        option->features |= QStyleOptionViewItem::WrapText;
+    else
+        option->features &= ~QStyleOptionViewItem::WrapText;
+}
+
+bool CellDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    // Keys typed in the cell editor are the grid's keys as well.
+    if (event->type() == QEvent::KeyPress) {
+        auto *e = static_cast<QKeyEvent *>(event);
+        std::unique_ptr<QKeyEvent> replacement;
+        if (!m_grid->runKeys(e, replacement)) return true;
+        m_grid->view->dispatched = e;
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+}
+
+// ------------------------------------------------------------------ view
+
+GridView::GridView(DataGrid::Impl *grid, QWidget *parent) : QTableView(parent), m_grid(grid)
+{
+    setVerticalHeader(new RecordSelectors(grid, this));
+    setItemDelegate(new CellDelegate(grid, this));
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::EditKeyPressed);
+    setTabKeyNavigation(false);
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    verticalHeader()->setFixedWidth(15);
+    QHeaderView *hh = horizontalHeader();
+    hh->setSectionsClickable(true);
+    hh->setHighlightSections(false);
+    hh->setSectionsMovable(false);
+    hh->setSectionResizeMode(QHeaderView::Interactive);
+    hh->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // A click on a heading selects nothing by itself: the grid decides.
+    disconnect(hh, &QHeaderView::sectionPressed, this, nullptr);
+    disconnect(hh, &QHeaderView::sectionEntered, this, nullptr);
+    disconnect(verticalHeader(), &QHeaderView::sectionPressed, this, nullptr);
+    disconnect(verticalHeader(), &QHeaderView::sectionEntered, this, nullptr);
+}
+
+void GridView::closeCellEditor()
+{
+    if (editing() && m_grid->editor) closeEditor(m_grid->editor, QAbstractItemDelegate::NoHint);
+}
+
+void GridView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    m_grid->viewMoved(current);
+}
+
+void GridView::keyPressEvent(QKeyEvent *e)
+{
+    if (e == dispatched) {
+        dispatched = nullptr;
+        QTableView::keyPressEvent(e);
+        return;
+    }
+    std::unique_ptr<QKeyEvent> replacement;
+    QKeyEvent *ev = m_grid->runKeys(e, replacement);
+    if (!ev) {
+        e->accept();
+        return;
+    }
+    QTableView::keyPressEvent(ev);
+    e->setAccepted(ev->isAccepted());
+}
+
+void GridView::keyReleaseEvent(QKeyEvent *e)
+{
+    if (!runKeyUp(e, [this](int &code, int shift) { emit m_grid->q->KeyUp(code, shift); })) {
+        e->accept();
+        return;
+    }
+    QTableView::keyReleaseEvent(e);
+}
+
+void GridView::keyboardSearch(const QString &)
+{
+    // Typing does not look rows up: the forms give typed keys a meaning of
+    // their own, and a search would read every row.
+}
+
+void GridView::focusInEvent(QFocusEvent *e)
+{
+    // The item view would make the first cell current when none is; the
+    // grid keeps the recordset's position, even when there is none.
+    QAbstractScrollArea::focusInEvent(e);
+    viewport()->update();
+}
+
+void GridView::mousePressEvent(QMouseEvent *e)
+{
+    const QModelIndex at = indexAt(e->position().toPoint());
+    m_pressedOnCurrent = at.isValid() && at == currentIndex() && e->button() == Qt::LeftButton ? at : QModelIndex();
+    QTableView::mousePressEvent(e);
+}
+
+void GridView::mouseReleaseEvent(QMouseEvent *e)
+{
+    QTableView::mouseReleaseEvent(e);
+    if (e->button() != Qt::LeftButton) return;
+    const QModelIndex at = indexAt(e->position().toPoint());
+    if (!at.isValid()) return;
+    const bool openEditor = m_pressedOnCurrent.isValid() && at == m_pressedOnCurrent && !editing();
+    m_pressedOnCurrent = QModelIndex();
+    m_grid->cellClicked();
+    if (openEditor && at == currentIndex()) edit(at);
+}
+
+void GridView::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    QTableView::mouseDoubleClickEvent(e);
+    if (e->button() == Qt::LeftButton && indexAt(e->position().toPoint()).isValid()) emit m_grid->q->DblClick();
+}
+
+} // namespace ui::detail

@@ -1,0 +1,166 @@
+#include "recordsetmodel_p.h"
+
+#include "com/ComError.h"
+
+#include <QApplication>
+#include <QPalette>
+
+namespace ui::detail {
+
+using com::Variant;
+
+RecordsetModel::RecordsetModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void RecordsetModel::setRecordset(const ado::RecordsetPtr &rs)
+{
+    beginResetModel();
+    if (rs) m_reader.attach(rs);
+    else m_reader.detach();
+    m_fieldIndex.assign(m_columns.size(), -2);
+    m_rows = m_reader.count();
+    m_currentRow = -1;
+    endResetModel();
+}
+
+void RecordsetModel::reload()
+{
+    beginResetModel();
+    if (m_reader.stale()) m_reader.attach(m_reader.source());
+    else m_reader.invalidate();
+    m_fieldIndex.assign(m_columns.size(), -2);
+    m_rows = m_reader.count();
+    endResetModel();
+}
+
+void RecordsetModel::valuesChanged()
+{
+    if (m_rows > 0 && !m_columns.empty())
+        emit dataChanged(index(0, 0), index(m_rows - 1, int(m_columns.size()) - 1), {Qt::DisplayRole});
+}
+
+void RecordsetModel::setColumns(std::vector<ModelColumn> columns)
+{
+    const bool sameCount = columns.size() == m_columns.size();
+    if (!sameCount) beginResetModel();
+    m_columns = std::move(columns);
+    m_fieldIndex.assign(m_columns.size(), -2);
+    if (!sameCount) endResetModel();
+    else valuesChanged();
+}
+
+void RecordsetModel::setSelectedColumns(int first, int last)
+{
+    m_selFirstCol = first;
+    m_selLastCol = last;
+}
+
+int RecordsetModel::fieldIndex(int column)
+{
+    int &fi = m_fieldIndex[size_t(column)];
+    if (fi == -2) {
+        fi = -1;
+        if (m_reader.isOpen() && !m_columns[size_t(column)].field.isEmpty()) {
+            if (const ado::FieldPtr f = m_reader.fields()->find(m_columns[size_t(column)].field)) fi = f->index();
+        }
+    }
+    return fi;
+}
+
+Variant RecordsetModel::value(int row, int column)
+{
+    if (column < 0 || column >= int(m_columns.size()) || row < 0 || row >= m_rows) return Variant();
+    const int fi = fieldIndex(column);
+    if (fi < 0) return Variant();
+    try {
+        const ado::RecordsetPtr &src = m_reader.source();
+        if (row == m_currentRow && src->EditMode() != ado::adEditNone) return src->Fields()->Item(fi)->Value();
+        if (!m_reader.seek(row)) return Variant();
+        return m_reader.fields()->Item(fi)->Value();
+    } catch (const com::ComError &) {
+        // A row deleted or gone since it was counted shows nothing.
+        return Variant();
+    }
+}
+
+QString RecordsetModel::plainText(const Variant &v)
+{
+    if (v.isNullish() || v.isObject() || v.isArray()) return QString();
+    try {
+        return v.toString();
+    } catch (const com::ComError &) {
+        return QString();
+    }
+}
+
+QString RecordsetModel::text(int row, int column)
+{
+    const Variant v = value(row, column);
+    const ModelColumn &c = m_columns[size_t(column)];
+    return c.text ? c.text(v) : plainText(v);
+}
+
+bool RecordsetModel::rowSelected(int row)
+{
+    if (!m_selectedRows || m_selectedRows->isEmpty()) return false;
+    try {
+        if (!m_reader.seek(row)) return false;
+        return m_selectedRows->contains(m_reader.bookmark().toDouble());
+    } catch (const com::ComError &) {
+        return false;
+    }
+}
+
+int RecordsetModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_rows; }
+
+int RecordsetModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant RecordsetModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid()) return {};
+    auto *self = const_cast<RecordsetModel *>(this);   // reading moves the reader, not the data
+    const int col = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return self->text(index.row(), col);
+    case Qt::TextAlignmentRole: {
+        const ModelColumn &c = m_columns[size_t(col)];
+        Qt::Alignment a = c.alignment;
+        if (c.general) a = self->value(index.row(), col).isNumericType() ? Qt::AlignRight : Qt::AlignLeft;
+        return QVariant::fromValue(a | Qt::AlignVCenter);
+    }
+    case Qt::BackgroundRole:
+    case Qt::ForegroundRole: {
+        const bool selected = (col >= m_selFirstCol && col <= m_selLastCol && m_selFirstCol >= 0)
+                              || self->rowSelected(index.row());
+        if (!selected) return {};
+        const QPalette pal = QApplication::palette();
+        return role == Qt::BackgroundRole ? pal.brush(QPalette::Highlight) : pal.brush(QPalette::HighlightedText);
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    // Rows have no heading text: their heading is the record selector.
+    if (orientation != Qt::Horizontal || section < 0 || section >= int(m_columns.size())) return {};
+    switch (role) {
+    case Qt::DisplayRole: return m_columns[size_t(section)].caption;
+    case Qt::FontRole: return m_headFont;
+    default: return {};
+    }
+}
+
+Qt::ItemFlags RecordsetModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid()) return Qt::NoItemFlags;
+    // Editable only so that the view opens the read-only cell editor.
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+}
+
+} // namespace ui::detail

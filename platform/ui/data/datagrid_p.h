@@ -1,0 +1,135 @@
+#pragma once
+
+// Private to platform/ui/data: the parts of a DataGrid. The grid is a frame
+// around a table view over a RecordsetModel; the view's row headings are
+// the record selectors, its column headings the captions.
+
+#include "ui/data/DataGrid.h"
+#include "recordsetmodel_p.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+class QLineEdit;
+
+namespace ui {
+
+namespace detail {
+
+class GridView;
+
+/// The record selectors: the current row's marker and the selected rows.
+class RecordSelectors final : public QHeaderView {
+public:
+    RecordSelectors(DataGrid::Impl *grid, QWidget *parent);
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+
+private:
+    DataGrid::Impl *m_grid;
+};
+
+/// Cells are drawn by the model's texts; the cell editor only shows the
+/// text and raises the grid's key events.
+class CellDelegate final : public QStyledItemDelegate {
+public:
+    CellDelegate(DataGrid::Impl *grid, QObject *parent);
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+    void destroyEditor(QWidget *editor, const QModelIndex &index) const override;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+    bool eventFilter(QObject *object, QEvent *event) override;
+
+private:
+    DataGrid::Impl *m_grid;
+};
+
+class GridView final : public QTableView {
+public:
+    GridView(DataGrid::Impl *grid, QWidget *parent);
+    /// The key event the cell editor already ran through the handlers.
+    QKeyEvent *dispatched = nullptr;
+    bool editing() const { return state() == EditingState; }
+    void closeCellEditor();
+
+protected:
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void keyReleaseEvent(QKeyEvent *e) override;
+    void keyboardSearch(const QString &search) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+
+private:
+    DataGrid::Impl *m_grid;
+    QPersistentModelIndex m_pressedOnCurrent;
+};
+
+} // namespace detail
+
+class DataGrid::Impl : public QObject {
+public:
+    explicit Impl(DataGrid *q);
+
+    DataGrid *q;
+    detail::RecordsetModel *model;
+    detail::GridView *view;
+    Columns columns;
+    SelBookmarks sel;
+    ado::RecordsetPtr source;
+    std::shared_ptr<detail::RecordsetListener> listener;
+    bool holdFields = false;
+
+    int row = -1;                        // the current row, -1 without one
+    int col = -1;                        // the current column
+    com::Variant bookmark = com::Variant::null();
+    int selStartCol = -1;
+    int selEndCol = -1;
+
+    bool syncing = false;                // the view follows the recordset
+    bool movingSource = false;           // the grid moves the recordset
+    bool applyingLayout = false;         // widths set by the grid itself
+    bool building = false;               // columns made from the fields
+    bool headerPressed = false;          // a mouse button is down on the headings
+    int resizingSection = -1;            // the column a mouse drag resizes
+    int resizeFrom = 0;                  // its width in pixels before the drag
+    double rowHeightTwips = 0;
+    bool rowHeightSet = false;
+    QFont headFont;
+    QPointer<QWidget> editor;
+
+    // ---- binding and layout
+    void bind(const ado::RecordsetPtr &rs);
+    void buildColumnsFromFields();
+    void applyColumns(bool layout);
+    void applyRowHeight();
+    int defaultWidthPixels(const ado::Field &f, const QString &caption) const;
+
+    // ---- position
+    void syncFromSource();
+    void setViewCurrent(int r, int c);
+    void noteCurrent(int r, int c);
+    void viewMoved(const QModelIndex &current);
+    void reload();
+
+    // ---- user actions
+    void selectorPressed(int r, Qt::KeyboardModifiers m);
+    void headClicked(int c);
+    void cellClicked();
+    void askSelChange(const std::vector<com::Variant> &before, int startBefore, int endBefore);
+    void setColumnSelection(int first, int last);
+    void emitMouse(QEvent::Type type, QWidget *from, QMouseEvent *e);
+    QKeyEvent *runKeys(QKeyEvent *e, std::unique_ptr<QKeyEvent> &replacement);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
+} // namespace ui

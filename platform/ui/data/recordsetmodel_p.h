@@ -1,0 +1,81 @@
+#pragma once
+
+// Private to platform/ui/data: a table model over what a recordset shows,
+// one model row per visible row, cells read through a RowReader when the
+// view asks for them.
+
+#include "rowreader_p.h"
+
+#include <QAbstractTableModel>
+#include <QFont>
+#include <QSet>
+
+#include <functional>
+#include <vector>
+
+namespace ui::detail {
+
+/// One column of the model: the field it shows and how its values read.
+struct ModelColumn {
+    QString caption;
+    QString field;
+    std::function<QString(const com::Variant &)> text;   // empty: the value as text
+    Qt::Alignment alignment = Qt::AlignLeft;
+    bool general = false;   // numbers to the right, anything else to the left
+    bool wrap = false;
+};
+
+class RecordsetModel final : public QAbstractTableModel {
+public:
+    explicit RecordsetModel(QObject *parent = nullptr);
+
+    RowReader &reader() { return m_reader; }
+    /// Reads `rs` from now on (none: no rows); the view is reset.
+    void setRecordset(const ado::RecordsetPtr &rs);
+    /// The recordset's rows changed in number or order: read them again.
+    void reload();
+    /// Values changed in place: repaint what is shown.
+    void valuesChanged();
+    void setColumns(std::vector<ModelColumn> columns);
+    const std::vector<ModelColumn> &columns() const { return m_columns; }
+
+    /// The row the recordset stands on; while it is being edited its values
+    /// come from the edit buffer, not from the stored row.
+    void setCurrentRow(int row) { m_currentRow = row; }
+    /// Rows shown as selected, by bookmark; columns shown as selected.
+    void setSelectedRows(const QSet<double> *rows) { m_selectedRows = rows; }
+    void setSelectedColumns(int first, int last);
+    void setHeadFont(const QFont &f) { m_headFont = f; }
+
+    /// The value of a cell; Empty when the row or the field does not exist.
+    com::Variant value(int row, int column);
+    /// The text of a cell as the view shows it.
+    QString text(int row, int column);
+    /// The bookmark of a row, Null when there is none.
+    com::Variant bookmark(int row) { return m_reader.bookmarkAt(row); }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    /// The text of a value the way a column without a format shows it.
+    static QString plainText(const com::Variant &v);
+
+private:
+    int fieldIndex(int column);
+    bool rowSelected(int row);
+
+    mutable RowReader m_reader;
+    std::vector<ModelColumn> m_columns;
+    std::vector<int> m_fieldIndex;   // per column; -2 not looked up yet, -1 no such field
+    int m_rows = 0;
+    int m_currentRow = -1;
+    const QSet<double> *m_selectedRows = nullptr;
+    int m_selFirstCol = -1;
+    int m_selLastCol = -1;
+    QFont m_headFont;
+};
+
+} // namespace ui::detail

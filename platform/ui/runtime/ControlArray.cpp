@@ -1,0 +1,152 @@
+#include "ui/runtime/ControlArray.h"
+
+#include "ui/runtime/Controls.h"
+#include "ui/runtime/UiErrors.h"
+
+#include <QMetaProperty>
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+constexpr const char *kIndexProperty = "ui_Index";
+
+// Properties a loaded element never takes from its template.
+bool isOwnProperty(const char *name)
+{
+    static const char *const own[] = {
+        "objectName", "visible", "hidden", "geometry", "pos", "size", "frameGeometry", "normalGeometry", "x", "y",
+        "width", "height", "rect", "windowTitle", "windowIcon", "windowIconText", "windowModality", "windowModified",
+        "windowOpacity", "windowFilePath", "windowFlags", "modal", "focus", "updatesEnabled", "isActiveWindow",
+        "minimized", "maximized", "fullScreen", "sizeHint", "minimumSizeHint", "childrenRect", "childrenRegion",
+        "acceptDrops", "layoutDirection", "locale", "inputMethodHints", "accessibleName", "accessibleDescription",
+    };
+    return std::any_of(std::begin(own), std::end(own), [name](const char *o) { return qstrcmp(o, name) == 0; });
+}
+
+} // namespace
+
+int controlIndex(const QObject *element)
+{
+    const QVariant v = element ? element->property(kIndexProperty) : QVariant();
+    return v.isValid() ? v.toInt() : -1;
+}
+
+void copyElementProperties(const QObject *from, QObject *to)
+{
+    const QMetaObject *mo = to->metaObject();
+    for (int i = 0; i < mo->propertyCount(); ++i) {
+        const QMetaProperty p = mo->property(i);
+        if (!p.isWritable() || !p.isStored() || isOwnProperty(p.name())) continue;
+        const int fromIndex = from->metaObject()->indexOfProperty(p.name());
+        if (fromIndex < 0) continue;
+        p.write(to, from->metaObject()->property(fromIndex).read(from));
+    }
+    for (const QByteArray &name : from->dynamicPropertyNames()) {
+        if (name.startsWith("_q_") || name == kIndexProperty) continue;
+        to->setProperty(name.constData(), from->property(name.constData()));
+    }
+    const auto *fw = qobject_cast<const QWidget *>(from);
+    auto *tw = qobject_cast<QWidget *>(to);
+    if (!fw || !tw) return;
+    tw->setGeometry(fw->geometry());
+    tw->setFont(fw->font());
+    tw->setPalette(fw->palette());
+    tw->setToolTip(fw->toolTip());
+    tw->setFocusPolicy(fw->focusPolicy());
+    tw->setEnabled(fw->isEnabled());
+    setTabStop(tw, TabStop(fw));
+    setCausesValidation(tw, CausesValidation(fw));
+}
+
+ControlArrayBase::ControlArrayBase(const QString &name, QObject *templateElement, Creator creator, Template shown)
+    : m_name(name), m_creator(std::move(creator))
+{
+    adopt(templateElement, 0);
+    if (auto *w = qobject_cast<QWidget *>(templateElement); w && shown == Template::Hidden) w->setVisible(false);
+}
+
+ControlArrayBase::~ControlArrayBase() = default;
+
+void ControlArrayBase::adopt(QObject *element, int index)
+{
+    element->setObjectName(m_name);
+    element->setProperty(kIndexProperty, index);
+    m_elements[index] = element;
+}
+
+void ControlArrayBase::setWiring(Wiring wiring)
+{
+    m_wiring = std::move(wiring);
+    if (!m_wiring) return;
+    for (const auto &[index, element] : m_elements) {
+        if (element) m_wiring(element, index);
+    }
+}
+
+bool ControlArrayBase::exists(int index) const
+{
+    const auto it = m_elements.find(index);
+    return it != m_elements.end() && it->second;
+}
+
+QObject *ControlArrayBase::itemObject(int index) const
+{
+    if (!exists(index)) throw uiError(uiErrNoSuchElement, m_name, QString::number(index));
+    return m_elements.at(index);
+}
+
+QObject *ControlArrayBase::loadObject(int index)
+{
+    if (index < 0) throw uiError(uiErrNoSuchElement, m_name, QString::number(index));
+    if (exists(index)) throw uiError(uiErrAlreadyLoaded, m_name);
+    QObject *templ = itemObject(0);
+    QObject *element = m_creator ? m_creator(templ) : nullptr;
+    if (!element) throw com::ComError::runtime(com::vbErrInvalidCall, m_name);
+    copyElementProperties(templ, element);
+    if (auto *w = qobject_cast<QWidget *>(element)) {
+        w->setVisible(false);
+        if (TabIndex(static_cast<QWidget *>(templ)) >= 0) appendToTabOrder(w);
+    }
+    adopt(element, index);
+    if (m_wiring) m_wiring(element, index);
+    return element;
+}
+
+void ControlArrayBase::Unload(int index)
+{
+    if (index == 0 && exists(0)) throw uiError(uiErrDesignTimeControl, m_name);
+    QObject *element = itemObject(index);
+    m_elements.erase(index);
+    if (auto *w = qobject_cast<QWidget *>(element)) w->hide();
+    element->setProperty(kIndexProperty, QVariant());
+    // Later, so that an element may be unloaded from inside its own event.
+    element->deleteLater();
+}
+
+std::vector<int> ControlArrayBase::indexes() const
+{
+    std::vector<int> out;
+    for (const auto &[index, element] : m_elements) {
+        if (element) out.push_back(index);
+    }
+    return out;
+}
+
+int ControlArrayBase::LBound() const
+{
+    const auto ix = indexes();
+    return ix.empty() ? 0 : ix.front();
+}
+
+int ControlArrayBase::UBound() const
+{
+    const auto ix = indexes();
+    return ix.empty() ? -1 : ix.back();
+}
+
+int ControlArrayBase::Count() const { return int(indexes().size()); }
+
+} // namespace ui

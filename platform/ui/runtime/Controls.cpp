@@ -1,0 +1,142 @@
+#include "ui/runtime/Controls.h"
+
+#include "ui/runtime/Twips.h"
+#include "ui/runtime/controls_p.h"
+
+#include <QWidget>
+
+#include <algorithm>
+#include <vector>
+
+namespace ui {
+
+namespace detail {
+
+ControlData::ControlData(QWidget *control) : QObject(control)
+{
+    setObjectName(QStringLiteral("ui_control_data"));
+}
+
+ControlData *controlData(const QWidget *control, bool create)
+{
+    if (!control) return nullptr;
+    auto *d = control->findChild<ControlData *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!d && create) {
+        d = new ControlData(const_cast<QWidget *>(control));
+        ensureInputRouter();
+    }
+    return d;
+}
+
+} // namespace detail
+
+using detail::controlData;
+
+namespace {
+
+// The indexed controls of a window, in tab order.
+std::vector<QWidget *> tabOrdered(QWidget *window)
+{
+    std::vector<QWidget *> out;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (TabIndex(w) >= 0) out.push_back(w);
+    }
+    std::stable_sort(out.begin(), out.end(), [](QWidget *a, QWidget *b) { return TabIndex(a) < TabIndex(b); });
+    return out;
+}
+
+void applyFocusChain(const std::vector<QWidget *> &ordered)
+{
+    for (size_t i = 1; i < ordered.size(); ++i) QWidget::setTabOrder(ordered[i - 1], ordered[i]);
+}
+
+} // namespace
+
+int TabIndex(const QWidget *control)
+{
+    const auto *d = controlData(control);
+    return d ? d->tabIndex : -1;
+}
+
+void setTabIndex(QWidget *control, int index)
+{
+    std::vector<QWidget *> ordered = tabOrdered(control->window());
+    std::erase(ordered, control);
+    const size_t at = std::min<size_t>(size_t(std::max(index, 0)), ordered.size());
+    ordered.insert(ordered.begin() + qsizetype(at), control);
+    controlData(control, true);
+    for (size_t i = 0; i < ordered.size(); ++i) controlData(ordered[i])->tabIndex = int(i);
+    applyFocusChain(ordered);
+}
+
+void appendToTabOrder(QWidget *control) { setTabIndex(control, std::numeric_limits<int>::max()); }
+
+bool TabStop(const QWidget *control)
+{
+    const auto *d = controlData(control);
+    return d ? d->tabStop : (control->focusPolicy() & Qt::TabFocus) != 0;
+}
+
+void setTabStop(QWidget *control, bool stop)
+{
+    auto *d = controlData(control, true);
+    if (d->tabStop == stop) return;
+    if (!stop) {
+        d->focusPolicyWithTabStop = control->focusPolicy();
+        if (control->focusPolicy() != Qt::NoFocus) control->setFocusPolicy(Qt::ClickFocus);
+    } else if (d->focusPolicyWithTabStop != Qt::NoFocus) {
+        control->setFocusPolicy(d->focusPolicyWithTabStop);
+    }
+    d->tabStop = stop;
+}
+
+bool CausesValidation(const QWidget *control)
+{
+    const auto *d = controlData(control);
+    return d ? d->causesValidation : true;
+}
+
+void setCausesValidation(QWidget *control, bool causes) { controlData(control, true)->causesValidation = causes; }
+
+void setValidateHandler(QWidget *control, ValidateHandler handler)
+{
+    controlData(control, true)->validate = std::move(handler);
+}
+
+bool validateControl(QWidget *control)
+{
+    const auto *d = controlData(control);
+    if (!d || !d->validate) return true;
+    bool cancel = false;
+    d->validate(cancel);
+    return !cancel;
+}
+
+void setKeyDownHandler(QWidget *control, KeyHandler handler) { controlData(control, true)->keyDown = std::move(handler); }
+void setKeyUpHandler(QWidget *control, KeyHandler handler) { controlData(control, true)->keyUp = std::move(handler); }
+void setKeyPressHandler(QWidget *control, KeyPressHandler handler)
+{
+    controlData(control, true)->keyPress = std::move(handler);
+}
+
+TwipsRect twipsGeometry(const QWidget *control)
+{
+    return twipsFromPixels(control->geometry(), screenDpiX());
+}
+
+void setTwipsGeometry(QWidget *control, const TwipsRect &rect)
+{
+    control->setGeometry(pixelsFromTwips(rect, screenDpiX()));
+}
+
+void moveTwips(QWidget *control, double left, double top, double width, double height)
+{
+    TwipsRect r = twipsGeometry(control);
+    r.left = left;
+    r.top = top;
+    if (width >= 0) r.width = width;
+    if (height >= 0) r.height = height;
+    setTwipsGeometry(control, r);
+}
+
+} // namespace ui

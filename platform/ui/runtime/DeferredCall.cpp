@@ -1,0 +1,44 @@
+#include "ui/runtime/DeferredCall.h"
+
+namespace ui {
+
+DeferredCall::DeferredCall(Runner runner, QObject *parent, int intervalMs)
+    : QObject(parent), m_runner(std::move(runner))
+{
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(intervalMs);
+    connect(&m_timer, &QTimer::timeout, this, &DeferredCall::fire);
+}
+
+void DeferredCall::queue(const QString &name)
+{
+    m_pending = name;
+    if (!m_running) m_timer.start();
+}
+
+void DeferredCall::cancel()
+{
+    m_pending.clear();
+    m_timer.stop();
+}
+
+void DeferredCall::fire()
+{
+    if (m_running || m_pending.isEmpty()) return;
+    // The name is taken before the run, so that the function may queue
+    // another (or itself, one step at a time).
+    const QString name = m_pending;
+    m_pending.clear();
+    m_running = true;
+    struct Done {
+        DeferredCall *self;
+        ~Done()
+        {
+            self->m_running = false;
+            if (!self->m_pending.isEmpty()) self->m_timer.start();
+        }
+    } done{this};
+    m_runner(name);
+}
+
+} // namespace ui

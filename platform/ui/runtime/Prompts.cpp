@@ -1,0 +1,238 @@
+#include "ui/runtime/Prompts.h"
+
+#include "ui/runtime/FileFilters.h"
+#include "ui/runtime/Twips.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+
+namespace ui {
+
+Prompts::~Prompts() = default;
+
+MsgBoxStyle splitMsgBoxStyle(int32_t style)
+{
+    MsgBoxStyle s;
+    s.buttons = style & 0x7;
+    s.icon = style & 0x70;
+    s.defaultButton = (style & 0x300) >> 8;
+    s.systemModal = (style & vbSystemModal) != 0;
+    return s;
+}
+
+std::vector<VbMsgBoxResult> msgBoxButtons(int32_t buttons)
+{
+    switch (buttons) {
+    case vbOKCancel: return {vbOK, vbCancel};
+    case vbAbortRetryIgnore: return {vbAbort, vbRetry, vbIgnore};
+    case vbYesNoCancel: return {vbYes, vbNo, vbCancel};
+    case vbYesNo: return {vbYes, vbNo};
+    case vbRetryCancel: return {vbRetry, vbCancel};
+    default: return {vbOK};
+    }
+}
+
+VbMsgBoxResult msgBoxDefaultAnswer(int32_t style)
+{
+    const MsgBoxStyle s = splitMsgBoxStyle(style);
+    const auto buttons = msgBoxButtons(s.buttons);
+    return size_t(s.defaultButton) < buttons.size() ? buttons[size_t(s.defaultButton)] : buttons.front();
+}
+
+VbMsgBoxResult msgBoxCloseAnswer(int32_t style)
+{
+    const auto buttons = msgBoxButtons(splitMsgBoxStyle(style).buttons);
+    for (VbMsgBoxResult b : buttons) {
+        if (b == vbCancel) return vbCancel;
+    }
+    if (buttons.size() == 1) return buttons.front();
+    return msgBoxDefaultAnswer(style);
+}
+
+namespace {
+
+std::shared_ptr<Prompts> &current()
+{
+    static std::shared_ptr<Prompts> p;
+    return p;
+}
+
+QWidget *dialogParent() { return QApplication::activeWindow(); }
+
+QMessageBox::StandardButton standardButton(VbMsgBoxResult r)
+{
+    switch (r) {
+    case vbOK: return QMessageBox::Ok;
+    case vbCancel: return QMessageBox::Cancel;
+    case vbAbort: return QMessageBox::Abort;
+    case vbRetry: return QMessageBox::Retry;
+    case vbIgnore: return QMessageBox::Ignore;
+    case vbYes: return QMessageBox::Yes;
+    case vbNo: return QMessageBox::No;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::Icon messageIcon(int32_t icon)
+{
+    switch (icon) {
+    case vbCritical: return QMessageBox::Critical;
+    case vbQuestion: return QMessageBox::Question;
+    case vbExclamation: return QMessageBox::Warning;
+    case vbInformation: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+} // namespace
+
+Prompts &prompts()
+{
+    static WidgetPrompts real;
+    return current() ? *current() : static_cast<Prompts &>(real);
+}
+
+void setPrompts(std::shared_ptr<Prompts> p) { current() = std::move(p); }
+
+QString appTitle()
+{
+    const QString display = QGuiApplication::applicationDisplayName();
+    return display.isEmpty() ? QCoreApplication::applicationName() : display;
+}
+
+VbMsgBoxResult MsgBox(const QString &prompt, int32_t style, const QString &title)
+{
+    return prompts().msgBox(prompt, style, title);
+}
+
+QString InputBox(const QString &prompt, const QString &title, const QString &defaultText, double x, double y)
+{
+    return prompts().inputBox(prompt, title, defaultText, x, y);
+}
+
+// --- on screen -----------------------------------------------------------------
+
+VbMsgBoxResult WidgetPrompts::msgBox(const QString &prompt, int32_t style, const QString &title)
+{
+    const MsgBoxStyle s = splitMsgBoxStyle(style);
+    QMessageBox box(dialogParent());
+    box.setWindowTitle(title.isEmpty() ? appTitle() : title);
+    box.setText(prompt);
+    box.setIcon(messageIcon(s.icon));
+    const auto buttons = msgBoxButtons(s.buttons);
+    for (VbMsgBoxResult b : buttons) box.addButton(standardButton(b));
+    box.setDefaultButton(standardButton(msgBoxDefaultAnswer(style)));
+    const VbMsgBoxResult onClose = msgBoxCloseAnswer(style);
+    box.setEscapeButton(box.button(standardButton(onClose)));
+    if (s.systemModal) box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+    QAbstractButton *clicked = box.clickedButton();
+    for (VbMsgBoxResult b : buttons) {
+        if (clicked == box.button(standardButton(b))) return b;
+    }
+    return onClose;
+}
+
+QString WidgetPrompts::inputBox(const QString &prompt, const QString &title, const QString &defaultText, double x,
+                                double y)
+{
+    QInputDialog dlg(dialogParent());
+    dlg.setWindowTitle(title.isEmpty() ? appTitle() : title);
+    dlg.setLabelText(prompt);
+    dlg.setTextValue(defaultText);
+    if (x >= 0 || y >= 0) {
+        dlg.adjustSize();
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const int px = x >= 0 ? twipsToPixelsX(x) : screen.center().x() - dlg.width() / 2;
+        const int py = y >= 0 ? twipsToPixelsY(y) : screen.center().y() - dlg.height() / 2;
+        dlg.move(px, py);
+    }
+    if (dlg.exec() != QDialog::Accepted) return {};
+    return dlg.textValue();
+}
+
+FileDialogResult WidgetPrompts::fileDialog(const FileDialogRequest &request)
+{
+    QFileDialog dlg(dialogParent(), request.title, request.initialDir);
+    const QStringList filters = qtNameFilters(request.filter);
+    if (!filters.isEmpty()) {
+        dlg.setNameFilters(filters);
+        const int index = request.filterIndex - 1;
+        if (index >= 0 && index < filters.size()) dlg.selectNameFilter(filters[index]);
+    }
+    if (!request.defaultExt.isEmpty()) dlg.setDefaultSuffix(request.defaultExt);
+    switch (request.kind) {
+    case FileDialogRequest::Kind::Open:
+        dlg.setAcceptMode(QFileDialog::AcceptOpen);
+        dlg.setFileMode(request.multiSelect ? QFileDialog::ExistingFiles
+                                            : request.fileMustExist ? QFileDialog::ExistingFile
+                                                                    : QFileDialog::AnyFile);
+        break;
+    case FileDialogRequest::Kind::Save:
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setFileMode(QFileDialog::AnyFile);
+        dlg.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
+        break;
+    case FileDialogRequest::Kind::Folder:
+        dlg.setFileMode(QFileDialog::Directory);
+        dlg.setOption(QFileDialog::ShowDirsOnly, true);
+        break;
+    }
+    if (!request.fileName.isEmpty()) dlg.selectFile(request.fileName);
+    FileDialogResult result;
+    result.filterIndex = request.filterIndex;
+    if (dlg.exec() != QDialog::Accepted) return result;
+    result.accepted = true;
+    result.fileNames = dlg.selectedFiles();
+    const qsizetype chosen = filters.indexOf(dlg.selectedNameFilter());
+    if (chosen >= 0) result.filterIndex = int(chosen) + 1;
+    return result;
+}
+
+// --- recording double ------------------------------------------------------------
+
+VbMsgBoxResult RecordingPrompts::msgBox(const QString &prompt, int32_t style, const QString &title)
+{
+    VbMsgBoxResult answer = msgBoxDefaultAnswer(style);
+    if (!m_msgAnswers.empty()) {
+        answer = m_msgAnswers.front();
+        m_msgAnswers.pop_front();
+    }
+    m_msgBoxes.push_back(MsgBoxCall{prompt, style, title, answer});
+    return answer;
+}
+
+QString RecordingPrompts::inputBox(const QString &prompt, const QString &title, const QString &defaultText, double x,
+                                   double y)
+{
+    m_inputBoxes.push_back(InputBoxCall{prompt, title, defaultText, x, y});
+    if (m_inputAnswers.empty()) return {};
+    QString answer = m_inputAnswers.front();
+    m_inputAnswers.pop_front();
+    return answer;
+}
+
+FileDialogResult RecordingPrompts::fileDialog(const FileDialogRequest &request)
+{
+    m_fileDialogs.push_back(request);
+    if (m_fileAnswers.empty()) return FileDialogResult{false, {}, request.filterIndex};
+    FileDialogResult answer = m_fileAnswers.front();
+    m_fileAnswers.pop_front();
+    return answer;
+}
+
+void RecordingPrompts::clear()
+{
+    m_msgAnswers.clear();
+    m_inputAnswers.clear();
+    m_fileAnswers.clear();
+    m_msgBoxes.clear();
+    m_inputBoxes.clear();
+    m_fileDialogs.clear();
+}
+
+} // namespace ui

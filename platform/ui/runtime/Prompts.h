@@ -1,0 +1,174 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+class QWidget;
+
+namespace ui {
+
+/// Button sets, icons, default button and modality of a message box, with
+/// the old runtime's values; a box's style is the sum of one of each.
+enum VbMsgBoxStyle : int32_t {
+    vbOKOnly = 0,
+    vbOKCancel = 1,
+    vbAbortRetryIgnore = 2,
+    vbYesNoCancel = 3,
+    vbYesNo = 4,
+    vbRetryCancel = 5,
+    vbCritical = 16,
+    vbQuestion = 32,
+    vbExclamation = 48,
+    vbInformation = 64,
+    vbDefaultButton1 = 0,
+    vbDefaultButton2 = 256,
+    vbDefaultButton3 = 512,
+    vbDefaultButton4 = 768,
+    vbApplicationModal = 0,
+    vbSystemModal = 4096,
+    vbMsgBoxHelpButton = 16384,
+    vbMsgBoxSetForeground = 65536,
+    vbMsgBoxRight = 524288,
+    vbMsgBoxRtlReading = 1048576,
+};
+
+/// What a message box returns: the button chosen.
+enum VbMsgBoxResult : int32_t {
+    vbOK = 1,
+    vbCancel = 2,
+    vbAbort = 3,
+    vbRetry = 4,
+    vbIgnore = 5,
+    vbYes = 6,
+    vbNo = 7,
+};
+
+/// The parts of a message box style, taken apart.
+struct MsgBoxStyle {
+    int32_t buttons = vbOKOnly;   // vbOKOnly .. vbRetryCancel
+    int32_t icon = 0;             // 0 or vbCritical .. vbInformation
+    int defaultButton = 0;        // 0-based position of the default button
+    bool systemModal = false;
+};
+MsgBoxStyle splitMsgBoxStyle(int32_t style);
+/// The buttons of a set, in the order the box shows them.
+std::vector<VbMsgBoxResult> msgBoxButtons(int32_t buttons);
+/// The answer a box gives when the user takes its default button: the
+/// default position, or the first button when the position is past the last.
+VbMsgBoxResult msgBoxDefaultAnswer(int32_t style);
+/// The answer when the box is closed without a button (Esc or the close
+/// box): Cancel where the set has it, OK for a lone OK; a set without either
+/// cannot be closed that way and gives its default answer.
+VbMsgBoxResult msgBoxCloseAnswer(int32_t style);
+
+/// One file dialog request, as the common dialog control describes it.
+struct FileDialogRequest {
+    enum class Kind { Open, Save, Folder };
+    Kind kind = Kind::Open;
+    QString title;
+    QString initialDir;
+    QString fileName;
+    /// "Description|pattern|Description|pattern", patterns separated by ";".
+    QString filter;
+    int filterIndex = 1;        // 1-based
+    QString defaultExt;
+    bool multiSelect = false;
+    bool fileMustExist = false;
+    bool overwritePrompt = false;
+};
+
+struct FileDialogResult {
+    bool accepted = false;      // false: the user cancelled
+    QStringList fileNames;      // full paths; one unless multi-select
+    int filterIndex = 1;
+};
+
+/// The dialogs through which the program asks the user. The program shows
+/// them through `prompts()`; tests put a recording double in its place so
+/// that nothing ever waits for a person.
+class Prompts {
+public:
+    virtual ~Prompts();
+    /// MsgBox: returns the button chosen. An empty title means the
+    /// application's title.
+    virtual VbMsgBoxResult msgBox(const QString &prompt, int32_t style, const QString &title) = 0;
+    /// InputBox: the text entered, or an empty text when cancelled.
+    /// `x` and `y` place the box in twips from the screen's top left; a
+    /// negative value centres it on that axis.
+    virtual QString inputBox(const QString &prompt, const QString &title, const QString &defaultText, double x,
+                             double y) = 0;
+    virtual FileDialogResult fileDialog(const FileDialogRequest &request) = 0;
+};
+
+/// The dialogs in use: the real ones unless `setPrompts` put others in place.
+Prompts &prompts();
+/// Replaces the dialogs in use (nullptr: back to the real ones).
+void setPrompts(std::shared_ptr<Prompts> p);
+
+/// The old runtime's MsgBox and InputBox, through `prompts()`.
+VbMsgBoxResult MsgBox(const QString &prompt, int32_t style = vbOKOnly, const QString &title = QString());
+QString InputBox(const QString &prompt, const QString &title = QString(), const QString &defaultText = QString(),
+                 double x = -1, double y = -1);
+
+/// The application's title as message boxes show it.
+QString appTitle();
+
+/// Dialogs on screen, with Qt's standard dialogs.
+class WidgetPrompts final : public Prompts {
+public:
+    VbMsgBoxResult msgBox(const QString &prompt, int32_t style, const QString &title) override;
+    QString inputBox(const QString &prompt, const QString &title, const QString &defaultText, double x,
+                     double y) override;
+    FileDialogResult fileDialog(const FileDialogRequest &request) override;
+};
+
+/// A test double: records every request and answers from queues that the
+/// test fills; with an empty queue a message box takes its default button, an
+/// input box is cancelled and a file dialog is cancelled.
+class RecordingPrompts final : public Prompts {
+public:
+    struct MsgBoxCall {
+        QString prompt;
+        int32_t style = 0;
+        QString title;
+        VbMsgBoxResult answer = vbOK;
+    };
+    struct InputBoxCall {
+        QString prompt;
+        QString title;
+        QString defaultText;
+        double x = -1;
+        double y = -1;
+    };
+
+    void answerMsgBox(VbMsgBoxResult answer) { m_msgAnswers.push_back(answer); }
+    void answerInputBox(const QString &text) { m_inputAnswers.push_back(text); }
+    void answerFileDialog(const FileDialogResult &result) { m_fileAnswers.push_back(result); }
+
+    VbMsgBoxResult msgBox(const QString &prompt, int32_t style, const QString &title) override;
+    QString inputBox(const QString &prompt, const QString &title, const QString &defaultText, double x,
+                     double y) override;
+    FileDialogResult fileDialog(const FileDialogRequest &request) override;
+
+    const std::vector<MsgBoxCall> &msgBoxes() const { return m_msgBoxes; }
+    const std::vector<InputBoxCall> &inputBoxes() const { return m_inputBoxes; }
+    const std::vector<FileDialogRequest> &fileDialogs() const { return m_fileDialogs; }
+    /// Answers queued but never asked for.
+    size_t unusedAnswers() const { return m_msgAnswers.size() + m_inputAnswers.size() + m_fileAnswers.size(); }
+    void clear();
+
+private:
+    std::deque<VbMsgBoxResult> m_msgAnswers;
+    std::deque<QString> m_inputAnswers;
+    std::deque<FileDialogResult> m_fileAnswers;
+    std::vector<MsgBoxCall> m_msgBoxes;
+    std::vector<InputBoxCall> m_inputBoxes;
+    std::vector<FileDialogRequest> m_fileDialogs;
+};
+
+} // namespace ui

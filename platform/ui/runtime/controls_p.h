@@ -1,0 +1,35 @@
+#pragma once
+
+// Per-control data of the forms runtime, kept in a hidden child object of the
+// control so that it lives exactly as long as the control.
+
+#include "ui/runtime/Controls.h"
+
+#include <QObject>
+
+namespace ui::detail {
+
+class ControlData final : public QObject {
+    Q_OBJECT
+public:
+    explicit ControlData(QWidget *control);
+
+    int tabIndex = -1;
+    bool tabStop = true;
+    bool causesValidation = true;
+    Qt::FocusPolicy focusPolicyWithTabStop = Qt::NoFocus;
+    ValidateHandler validate;
+    KeyHandler keyDown;
+    KeyHandler keyUp;
+    KeyPressHandler keyPress;
+};
+
+/// The control's data; created on first use when `create` is true.
+ControlData *controlData(const QWidget *control, bool create = false);
+
+/// Installs, once, the application-wide filter that runs key preview,
+/// control key handlers, Enter and Esc for default and cancel buttons, and
+/// Validate before the focus moves.
+void ensureInputRouter();
+
+} // namespace ui::detail

@@ -1,0 +1,61 @@
+#include "ui/runtime/Prompts.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QStyleFactory>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+// No test may wait for a person: before each test the dialogs are a fresh
+// recording double, which a test replaces when it wants to answer or look.
+class RecordingPromptsPerTest final : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo &) override { ui::setPrompts(std::make_shared<ui::RecordingPrompts>()); }
+    void OnTestEnd(const ::testing::TestInfo &) override { ui::setPrompts(std::make_shared<ui::RecordingPrompts>()); }
+};
+
+// The offscreen platform cannot raise windows and says so on every show;
+// nothing depends on it there.
+QtMessageHandler g_standardHandler = nullptr;
+
+void quietOffscreenNotes(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message == QLatin1String("This plugin does not support raise()")) return;
+    if (g_standardHandler) g_standardHandler(type, context, message);
+}
+
+} // namespace
+
+// Widget tests run on the offscreen platform with one fixed screen (1024x768
+// at 96 dpi, so 15 twips per pixel) whatever the caller's environment says,
+// so that sizes, text widths and rendered pixels are the same on every
+// machine. The screen comes from the platform's configuration file.
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QUORVIK_UI_SCREEN_CONFIG);
+    for (const char *var : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING",
+                            "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_FONT_DPI", "QT_STYLE_OVERRIDE"})
+        qunsetenv(var);
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QByteArray runtimeDir = QDir::tempPath().toLocal8Bit() + "/quorvik-ui-tests-" + QByteArray::number(getuid());
+        QDir().mkpath(QString::fromLocal8Bit(runtimeDir));
+        QFile::setPermissions(QString::fromLocal8Bit(runtimeDir), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtimeDir);
+    }
+    QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+
+    QApplication app(argc, argv);
+    g_standardHandler = qInstallMessageHandler(quietOffscreenNotes);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 8));
+
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new RecordingPromptsPerTest);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <ostream>
+
+class QImage;
+class QWidget;
+
+namespace ui::testing {
+
+/// A folder under the build folder where widget tests leave pictures for a
+/// person to look at; created on first use.
+QString artifactDir();
+/// Saves `image` as `<artifactDir>/<name>`; returns the full path.
+QString saveArtifact(const QImage &image, const QString &name);
+
+/// The widget drawn into an image of its own size, as it would show.
+QImage renderWidget(QWidget *widget);
+
+/// The number of the component error that `fn` throws; 0 when it throws none.
+int32_t errorNumberOf(const std::function<void()> &fn);
+
+/// Lets queued events, timers of 0 ms and deferred deletes run.
+void settle();
+
+} // namespace ui::testing
+
+// Readable texts in failed assertions.
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList &l, std::ostream *os)
+{
+    *os << "[\n";
+    for (const QString &s : l) *os << "  " << s.toStdString() << "\n";
+    *os << ']';
+}

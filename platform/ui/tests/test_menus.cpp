@@ -1,0 +1,148 @@
+#include "ui/controls/Menus.h"
+
+#include "ControlsTestSupport.h"
+#include "ui/runtime/UiErrors.h"
+#include "ui/testing/UiTestSupport.h"
+
+#include <QCursor>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using ui::testing::errorNumber;
+
+namespace {
+
+QStringList captions(const QMenu *menu)
+{
+    QStringList out;
+    for (const QAction *a : menu->actions()) out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return out;
+}
+
+class MenusTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        bar = new QMenuBar(&form);
+        mnuView = ui::MenuItem::addTo(bar, "mnuView", "&VISUALIZZA");
+        mnuViewToolbar = mnuView->addItem("mnuViewToolbar", "&Barra degli strumenti");
+        mnuViewToolbar->setChecked(true);
+        mnuTools = ui::MenuItem::addTo(bar, "mnuToolsTotal", "&Totalizza");
+        mnuTools->addItem("mnuTotalCount", "Numero Elementi");
+        mnuTotalItems = mnuTools->addItem("mnuTotalItems", "Totalizza in...");
+        mnuTotalItems->setEnabled(false);
+        mnuTools->addItem("mnuToolsBar", "-");
+        mnuTools->addItem("mnuAfter", "Dopo");
+        mnuPopUp = ui::MenuItem::addTo(bar, "mnuPopUp", "mnuPopUp");
+        mnuPopUp->addItem("mnuActivate", "&Visualizza");
+        mnuPopUp->addItem("mnuPopUpBar", "-");
+        mnuPopUp->addItem("mnuClose", "&Chiudi");
+        mnuPopUp->setVisible(false);
+        form.setGeometry(100, 50, 600, 400);
+        popups = std::make_shared<ui::RecordingPopups>();
+        ui::setPopupPresenter(popups);
+    }
+
+    void TearDown() override { ui::setPopupPresenter(nullptr); }
+
+    QWidget form;
+    QMenuBar *bar = nullptr;
+    ui::MenuItem *mnuView = nullptr;
+    ui::MenuItem *mnuViewToolbar = nullptr;
+    ui::MenuItem *mnuTools = nullptr;
+    ui::MenuItem *mnuTotalItems = nullptr;
+    ui::MenuItem *mnuPopUp = nullptr;
+    std::shared_ptr<ui::RecordingPopups> popups;
+};
+
+TEST_F(MenusTest, ClickLeavesTheCheckToItsHandlerAndDisabledItemsDoNotReact)
+{
+    QObject::connect(mnuViewToolbar, &ui::MenuItem::Click, [&] { mnuViewToolbar->setChecked(!mnuViewToolbar->Checked()); });
+    QSignalSpy disabledClicks(mnuTotalItems, &ui::MenuItem::Click);
+
+    mnuViewToolbar->trigger();
+    const bool afterFirst = mnuViewToolbar->Checked();
+    mnuViewToolbar->trigger();
+    mnuTotalItems->trigger();
+
+    EXPECT_FALSE(afterFirst);
+    EXPECT_TRUE(mnuViewToolbar->Checked());
+    EXPECT_TRUE(mnuViewToolbar->isChecked());
+    EXPECT_EQ(disabledClicks.count(), 0);
+    EXPECT_FALSE(mnuPopUp->Visible()) << "a hidden menu stays out of the menu bar";
+    EXPECT_TRUE(mnuView->Visible());
+}
+
+TEST_F(MenusTest, MenuArrayElementsLoadAfterTheirPredecessorAndCarryTheirIndex)
+{
+    ui::MenuArray arr(mnuTotalItems);
+    mnuTotalItems->setTag("heading");
+    QList<int> clicked;
+    QObject::connect(&arr, &ui::MenuArray::Click, [&](int index) { clicked << index; });
+
+    ui::MenuItem *second = arr.Load(2);
+    second->setCaption("Quantità");
+    ui::MenuItem *first = arr.Load(1);
+    first->setCaption("Importo");
+    first->setEnabled(true);
+    first->setTag("ImportoTotale");
+    first->trigger();
+    second->trigger();
+
+    EXPECT_EQ(captions(mnuTools->submenu()),
+              QStringList({"Numero Elementi", "Totalizza in...", "Importo", "Quantità", "-", "Dopo"}));
+    EXPECT_EQ(second->Tag(), "heading") << "Tag is copied from element 0";
+    EXPECT_FALSE(second->Enabled()) << "so is Enabled";
+    EXPECT_EQ(arr(1)->Tag(), "ImportoTotale");
+    EXPECT_EQ(arr(1)->Index(), 1);
+    EXPECT_EQ(clicked, QList<int>({1}));
+    EXPECT_EQ(arr.UBound(), 2);
+    EXPECT_EQ(arr.Count(), 3);
+
+    struct Case { const char *what; std::function<void()> f; int number; };
+    const Case cases[] = {
+        {"loaded twice", [&] { arr.Load(1); }, ui::uiErrAlreadyLoaded},
+        {"element 0", [&] { arr.Unload(0); }, ui::uiErrDesignTimeControl},
+        {"not loaded", [&] { arr.Item(3); }, ui::uiErrNoSuchElement},
+        {"unload not loaded", [&] { arr.Unload(3); }, ui::uiErrNoSuchElement},
+    };
+    for (const auto &c : cases) EXPECT_EQ(errorNumber(c.f), c.number) << c.what;
+
+    arr.Unload(2);
+    arr.Unload(1);
+    EXPECT_EQ(captions(mnuTools->submenu()), QStringList({"Numero Elementi", "Totalizza in...", "-", "Dopo"}));
+    EXPECT_EQ(arr.UBound(), 0);
+    EXPECT_EQ(arr.Load(1)->Caption(), "Totalizza in...");
+}
+
+TEST_F(MenusTest, PopupMenuShowsAtAPointInTwipsAndRunsTheChosenItemBeforeReturning)
+{
+    form.show();
+    ui::testing::settle();
+    bool activated = false;
+    QObject::connect(mnuPopUp->submenu()->actions().at(0), &QAction::triggered, [&] { activated = true; });
+    popups->choose("mnuActivate");
+    popups->choose({});
+
+    ui::PopupMenu(&form, mnuPopUp, ui::vbPopupMenuLeftAlign, QPointF(1500, 300));
+    const bool activatedOnReturn = activated;
+    ui::PopupMenu(&form, mnuTools, ui::vbPopupMenuRightAlign, QPointF(1500, 300), mnuTotalItems);
+    QCursor::setPos(QPoint(321, 123));
+    ui::PopupMenu(&form, mnuView);
+
+    ASSERT_EQ(popups->calls().size(), 3u);
+    const auto &first = popups->calls()[0];
+    EXPECT_EQ(first.menu, "mnuPopUp");
+    EXPECT_EQ(first.globalPos, form.mapToGlobal(QPoint(100, 20)));
+    EXPECT_EQ(first.items, QStringList({"&Visualizza", "&Chiudi"}));
+    EXPECT_TRUE(activatedOnReturn);
+    const auto &second = popups->calls()[1];
+    EXPECT_EQ(second.globalPos, form.mapToGlobal(QPoint(100, 20)) - QPoint(mnuTools->submenu()->sizeHint().width(), 0));
+    EXPECT_EQ(second.defaultItem, "mnuTotalItems");
+    EXPECT_EQ(popups->calls()[2].globalPos, QPoint(321, 123));
+}
+
+} // namespace

@@ -1,0 +1,90 @@
+#include "ui/runtime/FileFilters.h"
+#include "ui/runtime/Prompts.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using namespace ui;
+
+struct StyleCase {
+    int32_t style;
+    VbMsgBoxResult defaultAnswer;
+    VbMsgBoxResult closeAnswer;
+};
+const StyleCase kStyles[] = {
+    {vbOKOnly, vbOK, vbOK},
+    {vbOKCancel + vbQuestion, vbOK, vbCancel},
+    {vbOKCancel + vbDefaultButton2, vbCancel, vbCancel},
+    {vbYesNo + vbExclamation, vbYes, vbYes},           // cannot be closed: the default button
+    {vbYesNo + vbQuestion + vbDefaultButton2, vbNo, vbNo},
+    {vbYesNoCancel + vbDefaultButton3, vbCancel, vbCancel},
+    {vbYesNoCancel + vbDefaultButton2, vbNo, vbCancel},
+    {vbAbortRetryIgnore + vbCritical + vbDefaultButton2, vbRetry, vbRetry},
+    {vbRetryCancel, vbRetry, vbCancel},
+    {vbYesNo + vbDefaultButton3, vbYes, vbYes},        // past the last button: the first
+    {vbOKOnly + vbDefaultButton4, vbOK, vbOK},
+};
+
+TEST(MsgBoxStyle, DefaultAndCloseAnswersFollowTheButtonSet)
+{
+    for (const auto &c : kStyles) {
+        EXPECT_EQ(msgBoxDefaultAnswer(c.style), c.defaultAnswer) << c.style;
+        EXPECT_EQ(msgBoxCloseAnswer(c.style), c.closeAnswer) << c.style;
+    }
+    const MsgBoxStyle s = splitMsgBoxStyle(vbYesNo + vbQuestion + vbDefaultButton2 + vbSystemModal);
+    EXPECT_EQ(s.buttons, vbYesNo);
+    EXPECT_EQ(s.icon, vbQuestion);
+    EXPECT_EQ(s.defaultButton, 1);
+    EXPECT_TRUE(s.systemModal);
+}
+
+TEST(RecordingPrompts, AnswersFromItsQueuesAndRecordsEveryRequest)
+{
+    auto rec = std::make_shared<RecordingPrompts>();
+    setPrompts(rec);
+    rec->answerMsgBox(vbNo);
+    rec->answerInputBox(QStringLiteral("22"));
+
+    const VbMsgBoxResult first = MsgBox(QStringLiteral("Vuoi cambiarla adesso ?"), vbYesNo + vbQuestion,
+                                        QStringLiteral("IVA PREDEFINITA"));
+    const VbMsgBoxResult second = MsgBox(QStringLiteral("Continuare ?"), vbYesNo + vbDefaultButton2);
+    const QString typed = InputBox(QStringLiteral("IMPOSTA PERCENTUALE IVA:"), QString(), QStringLiteral("20"));
+    const QString cancelled = InputBox(QStringLiteral("Again"));
+    FileDialogRequest req;
+    req.filter = QStringLiteral("XML|*.xml");
+    const FileDialogResult file = prompts().fileDialog(req);
+
+    EXPECT_EQ(first, vbNo);
+    EXPECT_EQ(second, vbNo); // nothing queued: the default button
+    EXPECT_EQ(typed, QStringLiteral("22"));
+    EXPECT_TRUE(cancelled.isEmpty());
+    EXPECT_FALSE(file.accepted);
+    ASSERT_EQ(rec->msgBoxes().size(), 2u);
+    EXPECT_EQ(rec->msgBoxes()[0].title, QStringLiteral("IVA PREDEFINITA"));
+    EXPECT_EQ(rec->msgBoxes()[0].style, vbYesNo + vbQuestion);
+    ASSERT_EQ(rec->inputBoxes().size(), 2u);
+    EXPECT_EQ(rec->inputBoxes()[0].defaultText, QStringLiteral("20"));
+    ASSERT_EQ(rec->fileDialogs().size(), 1u);
+    EXPECT_EQ(rec->fileDialogs()[0].filter, QStringLiteral("XML|*.xml"));
+    EXPECT_EQ(rec->unusedAnswers(), 0u);
+}
+
+TEST(FileFilters, OldFiltersBecomeQtNameFilters)
+{
+    struct FilterCase { const char *in; QStringList out; };
+    const FilterCase cases[] = {
+        {"Text files|*.txt;*.log|All files|*.*", {"Text files (*.txt *.log)", "All files (*)"}},
+        {"Script (*.vbs)|*.vbs", {"Script (*.vbs)"}},
+        {"Images (bitmap)|*.bmp", {"Images (bitmap) (*.bmp)"}},
+        {"|*.xml", {"(*.xml)"}},
+        {"Dangling|", {}},
+        {"Only a description", {}},
+        {"", {}},
+    };
+    for (const auto &c : cases) EXPECT_EQ(qtNameFilters(QString::fromUtf8(c.in)), c.out) << c.in;
+}
+
+} // namespace

@@ -1,0 +1,150 @@
+// Status bar, tab strip, progress bar and month calendar.
+
+#include "ui/controls/ControlErrors.h"
+#include "ui/controls/ImageList.h"
+#include "ui/controls/MonthView.h"
+#include "ui/controls/ProgressBar.h"
+#include "ui/controls/StatusBar.h"
+#include "ui/controls/TabStrip.h"
+
+#include "ControlsTestSupport.h"
+#include "ui/testing/UiTestSupport.h"
+
+#include "com/Runtime.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using ui::testing::errorNumber;
+using ui::testing::square;
+
+namespace {
+
+TEST(StatusBarTest, PanelsByKeyAndIndexWithFixedSpringAndContentWidths)
+{
+    QWidget form;
+    form.resize(600, 100);
+    auto *sb = new ui::StatusBar(&form);
+    sb->setGeometry(0, 70, 600, 26);
+    auto &panels = sb->Panels();
+    panels.Add({}, "Status")->setAutoSize(ui::sbrSpring);
+    panels.Add({}, "Semaforo")->setWidth(1500);
+    panels.Add(2, "Count", "120 Elementi")->setAutoSize(ui::sbrContents);
+    form.show();
+    ui::testing::settle();
+
+    panels.Item(1)->setText("Pronto");
+
+    EXPECT_EQ(panels.Item("Status")->Text(), "Pronto");
+    EXPECT_EQ(panels.Item("Semaforo")->Index(), 3);
+    EXPECT_EQ(sb->panelRect(panels.Item("Semaforo")).width(), 100); // 1500 twips
+    const QRect status = sb->panelRect(panels.Item("Status"));
+    const QRect count = sb->panelRect(panels.Item("Count"));
+    EXPECT_GT(status.width(), 300) << "the spring panel takes the room left";
+    EXPECT_LT(count.width(), 150);
+    EXPECT_LT(status.right(), count.left());
+
+    panels.Item("Count")->setVisible(false);
+    ui::testing::settle();
+    EXPECT_TRUE(sb->panelRect(panels.Item("Count")).isEmpty());
+    EXPECT_GT(sb->panelRect(panels.Item("Status")).width(), status.width());
+}
+
+TEST(StatusBarTest, DateAndTimePanelsShowTheClockAndClicksNameThePanel)
+{
+    QWidget form;
+    form.resize(600, 100);
+    auto *sb = new ui::StatusBar(&form);
+    sb->setGeometry(0, 70, 600, 26);
+    ui::PanelPtr text = sb->Panels().Add({}, "Status", "Pronto");
+    ui::PanelPtr date = sb->Panels().Add({}, "Date", {}, ui::sbrDate);
+    date->setPicture(square(Qt::red, 12));
+    form.show();
+    ui::testing::settle();
+    QStringList events;
+    QObject::connect(sb, &ui::StatusBar::PanelClick, [&](const ui::PanelPtr &p) { events << "Click:" + p->Key(); });
+    QObject::connect(sb, &ui::StatusBar::PanelDblClick, [&](const ui::PanelPtr &p) { events << "Dbl:" + p->Key(); });
+
+    QTest::mouseClick(sb, Qt::LeftButton, {}, sb->panelRect(date).center());
+    ui::testing::doubleClick(sb, sb->panelRect(text).center());
+
+    EXPECT_EQ(date->shownText(), vb::FormatDateTime(vb::Date(), vb::vbShortDate).toString());
+    EXPECT_EQ(text->shownText(), "Pronto");
+    EXPECT_EQ(events, QStringList({"Click:Date", "Click:Status", "Dbl:Status"}));
+    EXPECT_EQ(errorNumber([&] { date->setStyle(3); }), ui::uiErrInvalidPropertyValue);
+    EXPECT_EQ(errorNumber([&] { sb->Panels().Add({}, "Date"); }), ui::ctlErrKeyNotUnique);
+}
+
+TEST(TabStripTest, TabsByKeySelectionAndClick)
+{
+    ui::TabStrip ts;
+    ts.resize(400, 200);
+    QSignalSpy clicks(&ts, &ui::TabStrip::Click);
+
+    ui::TabPtr first = ts.Tabs().Add({}, "Anagrafica", "Anagrafica e Dati Attività");
+    ui::TabPtr second = ts.Tabs().Add({}, "FE", "Fatturazione Elettronica");
+    ts.Tabs().Add(1, "Note", "Note");
+    ts.show();
+    ui::testing::settle();
+    const int clicksWhileAdding = clicks.count();
+
+    EXPECT_EQ(ts.SelectedItem(), first);
+    EXPECT_EQ(ts.Tabs().Item(1)->Caption(), "Note");
+    EXPECT_EQ(second->Index(), 3);
+
+    ui::testing::clickAt(&ts, ts.tabRect(second).center());
+    EXPECT_TRUE(second->Selected());
+    ts.setSelectedItem(ts.Tabs().Item("Note"));
+    EXPECT_EQ(ts.SelectedItem()->Key(), "Note");
+    EXPECT_EQ(clicks.count() - clicksWhileAdding, 2);
+
+    ts.Tabs().Remove("Note");
+    EXPECT_EQ(second->Index(), 2);
+    EXPECT_EQ(errorNumber([&] { ts.Tabs().Item("Note"); }), ui::ctlErrElementNotFound);
+}
+
+TEST(ProgressBarTest, ValueStaysWithinMinAndMax)
+{
+    ui::ProgressBar pb;
+
+    pb.setMax(3);
+    pb.setValue(3);
+    const int overMax = errorNumber([&] { pb.setValue(4); });
+    const int maxAtMin = errorNumber([&] { pb.setMax(0); });
+    pb.setMax(1);
+
+    EXPECT_EQ(overMax, ui::uiErrInvalidPropertyValue);
+    EXPECT_EQ(maxAtMin, ui::uiErrInvalidPropertyValue);
+    EXPECT_EQ(pb.Max(), 1);
+    EXPECT_EQ(pb.Value(), 1) << "a lower Max brings Value along";
+    EXPECT_EQ(errorNumber([&] { pb.setValue(-1); }), ui::uiErrInvalidPropertyValue);
+    EXPECT_EQ(pb.Min(), 0);
+}
+
+TEST(MonthViewTest, ClickingADayRaisesDateClickAndDoubleClickDblClick)
+{
+    ui::MonthView cal;
+    cal.resize(300, 220);
+    cal.show();
+    ui::testing::settle();
+    QStringList events;
+    QObject::connect(&cal, &ui::MonthView::DateClick, [&](const QDate &d) { events << d.toString(Qt::ISODate); });
+    QObject::connect(&cal, &ui::MonthView::DblClick, [&] { events << "DblClick"; });
+
+    EXPECT_EQ(cal.Value(), QDate::currentDate());
+    // June 2024 opens on a Saturday, September 2024 on a Sunday and April
+    // 2024 on the first day of the week.
+    for (const QDate &d : {QDate(2024, 6, 15), QDate(2024, 9, 1), QDate(2024, 4, 1), QDate(2024, 4, 30)}) {
+        cal.setValue(d.addDays(d.day() > 1 ? -1 : 1));
+        QTest::mouseClick(cal.daysWidget(), Qt::LeftButton, {}, cal.dayRect(d).center());
+        EXPECT_EQ(cal.Value(), d);
+    }
+    ui::testing::doubleClick(cal.daysWidget(), cal.dayRect(QDate(2024, 4, 12)).center());
+
+    EXPECT_EQ(events, QStringList({"2024-06-15", "2024-09-01", "2024-04-01", "2024-04-30", "2024-04-12", "DblClick"}));
+    EXPECT_EQ(errorNumber([&] { cal.setValue(QDate()); }), ui::uiErrInvalidPropertyValue);
+}
+
+} // namespace

@@ -1,0 +1,136 @@
+#include "ui/controls/ControlErrors.h"
+#include "ui/controls/ImageList.h"
+#include "ui/controls/Toolbar.h"
+
+#include "ControlsTestSupport.h"
+#include "ui/testing/UiTestSupport.h"
+
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using ui::testing::errorNumber;
+using ui::testing::square;
+
+namespace {
+
+class ToolbarTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        images = new ui::ImageList(&form);
+        images->ListImages().Add({}, "New", square(Qt::green, 24));
+        images->ListImages().Add({}, "Print", square(Qt::gray, 24));
+        toolbar = new ui::Toolbar(&form);
+        toolbar->setImageList(images);
+        toolbar->setGeometry(0, 0, 600, 56);
+        form.resize(600, 200);
+    }
+
+    QToolButton *widgetOf(const ui::ButtonPtr &b)
+    {
+        return qobject_cast<QToolButton *>(toolbar->buttonWidget(b));
+    }
+
+    QStringList clickedKeys;
+    QWidget form;
+    ui::ImageList *images = nullptr;
+    ui::Toolbar *toolbar = nullptr;
+};
+
+TEST_F(ToolbarTest, ButtonsAreKeyedAndKeepTheirPlaceCaptionAndPicture)
+{
+    auto &buttons = toolbar->Buttons();
+    buttons.Add({}, "New", "Nuovo", ui::tbrDefault, "New")->setToolTipText("Nuovo");
+    buttons.Add({}, {}, {}, ui::tbrSeparator);
+    buttons.Add({}, "Exit", "Esci");
+    buttons.Add(2, "Print", "Stampa", ui::tbrDefault, 2);
+
+    EXPECT_EQ(buttons.Count(), 4);
+    EXPECT_EQ(buttons.Item(2)->Key(), "Print");
+    EXPECT_EQ(buttons.Item("Exit")->Index(), 4);
+    EXPECT_EQ(buttons.Item("New")->ToolTipText(), "Nuovo");
+    EXPECT_EQ(widgetOf(buttons.Item("Print"))->text(), "Stampa");
+    EXPECT_FALSE(widgetOf(buttons.Item("Print"))->icon().isNull());
+    EXPECT_TRUE(widgetOf(buttons.Item("Exit"))->icon().isNull());
+    EXPECT_EQ(toolbar->buttonWidget(buttons.Item(3)), nullptr);
+
+    buttons.Item("Exit")->setVisible(false);
+    EXPECT_FALSE(buttons.Item("Exit")->Visible());
+    buttons.Item("Exit")->setTag("fine");
+    EXPECT_EQ(buttons.Item("Exit")->Tag(), "fine");
+}
+
+TEST_F(ToolbarTest, BadButtonsRaiseTheOldErrorsAndAddNothing)
+{
+    auto &buttons = toolbar->Buttons();
+    ui::ButtonPtr removed = buttons.Add({}, "New", "Nuovo");
+    buttons.Add({}, "Exit", "Esci");
+    buttons.Remove("New");
+
+    struct Case { const char *what; std::function<void()> f; int number; };
+    const Case cases[] = {
+        {"style out of range", [&] { buttons.Add({}, "X", "x", 9); }, ui::uiErrInvalidPropertyValue},
+        {"picture missing", [&] { buttons.Add({}, "X", "x", ui::tbrDefault, "Nope"); }, ui::ctlErrElementNotFound},
+        {"duplicate key", [&] { buttons.Add({}, "Exit", "x"); }, ui::ctlErrKeyNotUnique},
+        {"removed button", [&] { removed->Caption(); }, ui::ctlErrControlDeleted},
+        {"missing key", [&] { buttons.Item("New"); }, ui::ctlErrElementNotFound},
+        {"bad value", [&] { buttons.Item("Exit")->setValue(3); }, ui::uiErrInvalidPropertyValue},
+    };
+    for (const auto &c : cases) EXPECT_EQ(errorNumber(c.f), c.number) << c.what;
+    EXPECT_EQ(buttons.Count(), 1);
+    EXPECT_EQ(buttons.Item(1)->Key(), "Exit");
+}
+
+TEST_F(ToolbarTest, ClicksRaiseButtonClickAndOnlyCheckButtonsChangeTheirValue)
+{
+    auto &buttons = toolbar->Buttons();
+    ui::ButtonPtr plain = buttons.Add({}, "New", "Nuovo");
+    ui::ButtonPtr schedule = buttons.Add({}, "ActiveSchedule", "Schedula");
+    ui::ButtonPtr check = buttons.Add({}, "Filter", "Filtra", ui::tbrCheck);
+    ui::ButtonPtr disabled = buttons.Add({}, "Delete", "Elimina");
+    disabled->setEnabled(false);
+    schedule->setValue(ui::tbrPressed);
+    form.show();
+    ui::testing::settle();
+    QObject::connect(toolbar, &ui::Toolbar::ButtonClick, [&](const ui::ButtonPtr &b) {
+        clickedKeys << b->Key() + "=" + QString::number(b->Value());
+    });
+
+    for (const auto &b : {plain, schedule, check, disabled, check}) QTest::mouseClick(widgetOf(b), Qt::LeftButton);
+
+    EXPECT_EQ(clickedKeys, QStringList({"New=0", "ActiveSchedule=1", "Filter=1", "Filter=0"}));
+    EXPECT_TRUE(widgetOf(schedule)->isChecked());
+    EXPECT_FALSE(widgetOf(plain)->isChecked());
+}
+
+TEST_F(ToolbarTest, DropDownMenusRaiseButtonDropDownAndButtonMenuClick)
+{
+    ui::ButtonPtr print = toolbar->Buttons().Add({}, "Print", "Stampa", ui::tbrDropdown, "Print");
+    print->ButtonMenus().Add({}, "List", "Lista");
+    print->ButtonMenus().Add(1, "Document", "Documento");
+    print->ButtonMenus().Item("List")->setTag("F8");
+    QSignalSpy dropDowns(toolbar, &ui::Toolbar::ButtonDropDown);
+    ui::ButtonMenuPtr chosen;
+    QObject::connect(toolbar, &ui::Toolbar::ButtonMenuClick, [&](const ui::ButtonMenuPtr &m) { chosen = m; });
+
+    QMenu *menu = widgetOf(print)->menu();
+    ASSERT_NE(menu, nullptr);
+    menu->popup(QPoint(10, 60));
+    ui::testing::settle();
+    menu->actions().at(1)->trigger();
+    menu->hide();
+
+    EXPECT_EQ(dropDowns.count(), 1);
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->Key(), "List");
+    EXPECT_EQ(chosen->Index(), 2);
+    EXPECT_EQ(chosen->Tag(), "F8");
+    EXPECT_EQ(chosen->Parent(), print);
+    EXPECT_EQ(menu->actions().at(0)->text(), "Documento");
+}
+
+} // namespace

@@ -1,0 +1,46 @@
+#include "ui/runtime/Twips.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Every widget test relies on this screen: if the platform's configuration
+// was not read, sizes in twips and rendered pixels would silently differ.
+TEST(UiTestEnvironment, ScreenIs1024x768At96DpiWith15TwipsPerPixel)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("offscreen"));
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+
+    EXPECT_EQ(screen->geometry(), QRect(0, 0, 1024, 768));
+    EXPECT_DOUBLE_EQ(screen->logicalDotsPerInchX(), 96.0);
+    EXPECT_DOUBLE_EQ(screen->logicalDotsPerInchY(), 96.0);
+    EXPECT_DOUBLE_EQ(screen->devicePixelRatio(), 1.0);
+    EXPECT_DOUBLE_EQ(ui::screenTwipsPerPixelX(), 15.0);
+    EXPECT_DOUBLE_EQ(ui::screenTwipsPerPixelY(), 15.0);
+    EXPECT_EQ(ui::twipsToPixelsX(1560), 104);
+}
+
+TEST(UiTestEnvironment, OldFontNamesResolveToMetricCompatibleFonts)
+{
+    struct FontCase { const char *asked; const char *resolved; };
+    const FontCase cases[] = {
+        {"Times New Roman", "Liberation Serif"},
+        {"Arial", "Liberation Sans"},
+        {"Courier New", "Liberation Mono"},
+    };
+    for (const auto &c : cases) {
+        QFont f(QString::fromLatin1(c.asked), 9);
+        EXPECT_EQ(QFontInfo(f).family(), QString::fromLatin1(c.resolved)) << c.asked;
+    }
+    EXPECT_EQ(QFontInfo(QApplication::font()).family(), QStringLiteral("Liberation Sans"));
+    // 9 pt at 96 dpi is 12 px: the font engine uses the screen's resolution.
+    EXPECT_EQ(QFontInfo(QFont(QStringLiteral("Times New Roman"), 9)).pixelSize(), 12);
+}
+
+} // namespace
