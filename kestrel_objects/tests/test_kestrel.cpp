@@ -12,7 +12,7 @@
 #include "com/UserLocale.h"
 
 #include "TestSupport.h"
-#include "test_connection_fixture.h"
+#include "database_fixture.h"
 
 #include <QTemporaryDir>
 
@@ -36,30 +36,6 @@ ado::RecordsetPtr madeRecordset(const std::vector<std::pair<QString, int>> &fiel
     }
     return rs;
 }
-
-/// Counts the calls and answers OnProgress as told.
-class CountingProgress : public itfProgress {
-public:
-    explicit CountingProgress(bool goOn) : m_goOn(goOn) {}
-    bool OnProgress(Kestrel_ActionEvents action, int32_t total, int32_t count, const std::shared_ptr<clsDataSource> &,
-                    const std::shared_ptr<clsDataSource> &) override
-    {
-        calls << QStringLiteral("progress %1 %2/%3").arg(action).arg(count).arg(total);
-        return m_goOn;
-    }
-    void OnStart(Kestrel_ActionEvents action, int32_t total) override
-    {
-        calls << QStringLiteral("start %1 %2").arg(action).arg(total);
-    }
-    void OnEnd(Kestrel_ActionEvents action, int32_t total) override
-    {
-        calls << QStringLiteral("end %1 %2").arg(action).arg(total);
-    }
-    QStringList calls;
-
-private:
-    bool m_goOn;
-};
 
 class CsvExport : public ::testing::Test {
 protected:
@@ -152,7 +128,7 @@ TEST_F(CsvExport, ValuesAreWrittenAsTheParameterTextOfTheirType)
 TEST_F(CsvExport, AProgressThatStopsAtTheFirstRowLeavesTheHeaderAndStillEnds)
 {
     const auto rs = madeRecordset({{QStringLiteral("A"), ado::adInteger}}, {{Variant(1)}, {Variant(2)}});
-    auto progress = std::make_shared<CountingProgress>(false);
+    auto progress = std::make_shared<kotest::ScriptedProgress>(1);
 
     clsKestrel::ExportRecordsetCSV(rs, path(), QStringLiteral(","), true, progress);
 
