@@ -1,8 +1,6 @@
 #include "connection/clsConnectionEvents.h"
 
-#include "util/modGlobal_errors.h"
-
-#include "com/ComError.h"
+#include "util/SavedErrorScope.h"
 
 #include <algorithm>
 
@@ -33,7 +31,10 @@ void clsConnectionEvents::removeListener(const ConnectionEventsListener *listene
 template <class Call>
 void clsConnectionEvents::raise(Call &&call)
 {
-    modGlobal::ClearError();
+    // Every listener is told whatever one of them does; the first failure
+    // (thrown, or saved as the library's own listeners do) reaches the
+    // raiser afterwards, and an error the raiser had saved survives.
+    kestrel::SavedErrorScope scope;
     // A handler may add or remove listeners, or start another query that
     // raises events of its own: walk a copy.
     std::vector<std::shared_ptr<ConnectionEventsListener>> listeners;
@@ -41,16 +42,8 @@ void clsConnectionEvents::raise(Call &&call)
     for (const auto &w : m_listeners) {
         if (auto l = w.lock()) listeners.push_back(std::move(l));
     }
-    for (const auto &l : listeners) {
-        try {
-            call(*l);
-        } catch (const com::ComError &e) {
-            // An event cannot fail its raiser directly; the failure travels
-            // through the saved error like the library's own listeners' do.
-            modGlobal::SaveError(e);
-        }
-    }
-    if (modGlobal::HasSavedError()) modGlobal::RaiseSavedError();
+    for (const auto &l : listeners) scope.run([&] { call(*l); });
+    scope.raiseIfFailed();
 }
 
 void clsConnectionEvents::Raise_OnDisconnect()

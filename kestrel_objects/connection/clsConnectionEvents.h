@@ -11,8 +11,9 @@
 //     cn->Events()->addListener(w);          // held weakly
 //
 // A listener reports a failure by saving it (modGlobal::SaveError) or by
-// letting a com::ComError escape; either way the Raise_ member raises it to
-// the code that raised the event, after every listener has been told.
+// letting a com::ComError escape; either way the Raise_ member raises the
+// first such failure to the code that raised the event, after every listener
+// has been told. An error the raiser had saved is left as it was.
 
 #include <QString>
 
@@ -46,8 +47,8 @@ public:
     void addListener(const std::shared_ptr<ConnectionEventsListener> &listener);
     void removeListener(const ConnectionEventsListener *listener);
 
-    // Each clears the saved and the pending error, tells every listener, then
-    // raises the failure a listener left behind.
+    // Each tells every listener, then raises the first failure a listener
+    // left behind.
     void Raise_OnDisconnect();
     void Raise_OnConnected();
     void Raise_OnQueryStart();

@@ -68,17 +68,14 @@ void clsConnectionInternal::CacheDataSource(clsConnection &cn, const QString &ke
         int16_t slot = 0;
         if (!modOSWinUtil::IsNumericValue(com::Variant(key)) && cache.find(CacheSlotKey(key, 0))) {
             if (slotCount >= 2) {
-                if (const CacheEntry *entry = cache.find(CacheSlotKey(key, 1)); entry && entry->dataSource == ds) {
-                    modGlobal::ClearError();
+                if (const CacheEntry *entry = cache.find(CacheSlotKey(key, 1)); entry && entry->dataSource == ds)
                     return;
-                }
                 slot = 1;
             }
         }
         cache.replace(CacheSlotKey(key, slotCount), CacheEntry{nullptr, slot});
         cache.replace(CacheSlotKey(key, slot), CacheEntry{ds, 0});
     }
-    modGlobal::ClearError();
 }
 
 int32_t clsConnectionInternal::CachedDataSourceCount(const clsConnection &cn)
@@ -114,7 +111,6 @@ void clsConnectionInternal::RemoveCacheEntry(clsConnection &cn, const com::Varia
             d->dataSourceCache->remove(keyOrPosition.toString());
         }
     }
-    modGlobal::ClearError();
 }
 
 void clsConnection::ReleaseCache()

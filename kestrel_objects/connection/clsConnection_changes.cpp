@@ -17,6 +17,7 @@
 #include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
 #include "table/clsTableInternal_p.h"
+#include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modOSWinUtil.h"
@@ -170,8 +171,10 @@ void clsConnectionInternal::ResetTransactionDataChanges(clsConnection &cn, clsDa
     if (!d->dataChanges) return;
     lockRows.setSelOrderBy(lockRows.Table()->ReferenceOIDColumnName(QStringLiteral("DataTable")));
     com::Variant previous;
+    // A row that cannot be read or recorded leaves the others to do.
+    kestrel::SavedErrorScope ignored;
     for (bool more = lockRows.RowFirst(); more; more = lockRows.RowNext()) {
-        try {
+        ignored.run([&] {
             const com::Variant oid = lockRows.ColReferenceOID(QStringLiteral("DataTable"));
             if (!modGlobal::IsSameValue(oid, previous)) {
                 // Recording the remembered signature again writes nothing and
@@ -179,9 +182,7 @@ void clsConnectionInternal::ResetTransactionDataChanges(clsConnection &cn, clsDa
                 if (const double *known = d->dataChanges->find(oid.toString())) RecordTableDataChange(cn, oid, *known);
             }
             previous = oid;
-        } catch (const com::ComError &) {
-            modGlobal::ClearError();
-        }
+        });
     }
 }
 
@@ -271,7 +272,6 @@ com::Variant clsConnection::GetTableOID(clsTable &p_objTable)
         try {
             clsTableInternal::DB_UpdateMainProperties(p_objTable, *this, p_objTable.Version());
         } catch (const com::ComError &) {
-            modGlobal::ClearError();
             modGlobal::RaiseLibraryError(QStringLiteral("GetTableOID"), krxrMissingTableMainProperties,
                                          p_objTable.ObjectName());
         }

@@ -7,6 +7,7 @@
 #include "connection/clsConnectionInternal_p.h"
 #include "connection/connection_p.h"
 #include "connection/itfCustomConnection.h"
+#include "util/SavedErrorScope.h"
 #include "util/modGlobal_connstring.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_types.h"
@@ -208,14 +209,10 @@ void clsConnection::ConnectEx(const QString &p_sConnectionString, const QString 
         // Nothing stays half open: the state is closed and so are the
         // data-layer connections.
         d->state = krcsClosed;
+        // Closing after a failure must not hide the failure.
+        kestrel::SavedErrorScope closing;
         for (const ado::ConnectionPtr &cn : {d->adoMain, d->adoSys}) {
-            if (cn && cn->State() != ado::adStateClosed) {
-                try {
-                    cn->Close();
-                } catch (const com::ComError &) {
-                    // Closing after a failure must not hide the failure.
-                }
-            }
+            if (cn && cn->State() != ado::adStateClosed) closing.run([&] { cn->Close(); });
         }
         modOSWinUtil::RaiseErrorMsg(this, QStringLiteral("Connessione [") + kestrel::connection::withoutPasswords(openString)
                                               + QStringLiteral("] non riuscita, ") + e.description());
@@ -256,33 +253,29 @@ void clsConnection::Disconnnect(bool p_blnForceClose) { Disconnect(p_blnForceClo
 void clsConnection::Disconnect(bool p_blnForceClose)
 {
     if (Querying()) setProgressStop(true);
+    // Every step runs, so the connection ends closed; the first failure of a
+    // listener, a close or the provider is raised afterwards.
+    kestrel::SavedErrorScope steps;
     if (Connected()) {
-        d->events->Raise_OnDisconnect();
-        try {
-            clsConnectionInternal::ReleaseUserResources(*this, nullptr);
-        } catch (const com::ComError &e) {
-            if (modLibTools::IsTraceEnabled())
-                modLibTools::TraceClass(this, QStringLiteral("Disconnect: ") + e.description());
-            modGlobal::ClearError();
-        }
-        if (TransStarted()) {
-            try {
-                RollbackTrans(false);
-            } catch (const com::ComError &e) {
-                if (modLibTools::IsTraceEnabled())
-                    modLibTools::TraceClass(this, QStringLiteral("Rollback on Disconnect: ") + e.description());
-                modGlobal::ClearError();
-            }
-        }
+        steps.run([&] { d->events->Raise_OnDisconnect(); });
+        // The logout and the rollback only leave a trace line when they fail.
+        const auto traced = [this](const QString &what, const auto &step) {
+            kestrel::SavedErrorScope scope;
+            if (!scope.run(step) && modLibTools::IsTraceEnabled())
+                modLibTools::TraceClass(this, what + scope.error()->description());
+        };
+        traced(QStringLiteral("Disconnect: "), [&] { clsConnectionInternal::ReleaseUserResources(*this, nullptr); });
+        if (TransStarted()) traced(QStringLiteral("Rollback on Disconnect: "), [&] { RollbackTrans(false); });
         if (p_blnForceClose) {
             for (const ado::ConnectionPtr &cn : {d->adoMain, d->adoSys}) {
-                if (cn && cn->State() != ado::adStateClosed) cn->Close();
+                if (cn && cn->State() != ado::adStateClosed) steps.run([&] { cn->Close(); });
             }
         }
-        if (d->customConnection) d->customConnection->OnStopProgress();
+        if (d->customConnection) steps.run([&] { d->customConnection->OnStopProgress(); });
     }
     clsConnectionInternal::ResetConnectionCaches(*this);
     d->state = krcsClosed;
+    steps.raiseIfFailed();
 }
 
 void clsConnection::CloseConnection() { Disconnect(true); }

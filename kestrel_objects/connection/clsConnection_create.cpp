@@ -7,6 +7,7 @@
 
 #include "connection/clsConnectionInternal_p.h"
 #include "connection/connection_p.h"
+#include "util/SavedErrorScope.h"
 #include "util/modGlobal_connstring.h"
 #include "util/modGlobal_creation.h"
 #include "util/modGlobal_errors.h"
@@ -20,7 +21,7 @@
 
 #include <QStringList>
 
-#include <optional>
+
 
 namespace {
 
@@ -151,7 +152,6 @@ void clsConnection::CreateDatabase(Kestrel_DatabaseType p_DBType, const QString 
                                  + QStringLiteral(".* TO CURRENT_USER"));
                 created->Close();
             } catch (const com::ComError &e) {
-                modGlobal::ClearError();
                 modGlobal::RaiseLibraryError(this, krxrInvalidOperation,
                                              QStringLiteral("Impossibile attivare la sicurezza per l'utente ") + login
                                                  + QStringLiteral(" , l'errore è: ")
@@ -181,7 +181,6 @@ void clsConnection::ChangeDatabasePassword(const QString &p_sDBPassword, const Q
                              + QLatin1Char(')'));
             session->Close();
         } catch (const com::ComError &e) {
-            modGlobal::ClearError();
             modGlobal::RaiseLibraryError(this, krxrInvalidOperation,
                                          QStringLiteral("Impossibile cambiare la password per l'utente ") + p_sDBUserID
                                              + QStringLiteral(" , l'errore è: ") + withoutSecrets(e.description(), secrets),
@@ -191,36 +190,29 @@ void clsConnection::ChangeDatabasePassword(const QString &p_sDBPassword, const Q
     }
 
     // Every step runs; the first failure is the one reported.
-    std::optional<com::ComError> failure;
-    const auto step = [&failure](const auto &action) {
-        try {
-            action();
-        } catch (const com::ComError &e) {
-            if (!failure) failure = e;
-        }
-    };
-    step([&] { Disconnnect(true); });
+    kestrel::SavedErrorScope steps;
+    steps.run([&] { Disconnnect(true); });
     QString string = d->connectionString;
     if (!containsText(string, "DATA SOURCE=") && !containsText(string, "DSN=") && !containsText(string, "FILE=")
         && !containsText(string, "DATABASE="))
         string = QStringLiteral("Data Source=") + string;
-    step([&] {
+    steps.run([&] {
         clsConnectionInternal::AddSecurityToConnectionString(d->providerType, string, d->password, d->dbUserID);
     });
     if (!d->adoMain) d->adoMain = ado::Connection::create();
-    step([&] {
+    steps.run([&] {
         d->adoMain->setMode(ado::adModeShareExclusive);
         d->adoMain->Open(string, {}, {}, ado::adOptionUnspecified);
     });
     if (d->adoMain->State() != ado::adStateClosed) {
         const QString statement = modGlobal::GetDatabasePasswordStatement(p_sDBPassword, d->password);
-        if (!statement.isEmpty()) step([&] { d->adoMain->Execute(statement); });
+        if (!statement.isEmpty()) steps.run([&] { d->adoMain->Execute(statement); });
     }
-    if (failure) {
-        modGlobal::ClearError();
+    const bool failed = steps.failed();
+    if (failed) {
         modGlobal::RaiseLibraryError(this, krxrInvalidOperation,
                                      QStringLiteral("Impossibile cambiare la password al database, l'errore è: ")
-                                         + withoutSecrets(failure->description(), secrets),
+                                         + withoutSecrets(steps.error()->description(), secrets),
                                      0, true);
     }
     d->password = p_sDBPassword;
@@ -229,7 +221,6 @@ void clsConnection::ChangeDatabasePassword(const QString &p_sDBPassword, const Q
     } catch (const com::ComError &e) {
         // After a change that worked the next connection is the program's
         // business; after a failure the user chose to pass over, it is reported.
-        if (failure) raiseWithoutSecrets(e, secrets);
-        modGlobal::ClearError();
+        if (failed) raiseWithoutSecrets(e, secrets);
     }
 }

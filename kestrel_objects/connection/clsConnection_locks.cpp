@@ -9,12 +9,14 @@
 #include "database/clsDatabase.h"
 #include "database/clsTables.h"
 #include "database/itfNotifyEvent.h"
+#include "database/itfProgress.h"
 #include "datasource/clsDataSource.h"
 #include "datasource/clsDataSourceInternal_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
+#include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_runtime.h"
 #include "util/modGlobal_sql.h"
@@ -26,9 +28,16 @@
 #include "com/Dispatch.h"
 #include "com/Runtime.h"
 
+#include <optional>
+
 namespace {
 
 const QString kCR = QStringLiteral("\r");
+
+/// How many times a lock is validated (each time finding it free or its
+/// holder gone, as the user retried) before a refusal of its insert that
+/// keeps changing is raised as it stands.
+constexpr int kMaxValidationsFoundFree = 10;
 
 /// A table whose key column is a custom field is locked in the table whose
 /// row key is text.
@@ -92,7 +101,6 @@ void clsConnection::LockOID(std::shared_ptr<clsTable> &p_objTable, const com::Va
             locks->setFilter({});
         }
         d->heldLocks->remove(key);
-        modGlobal::ClearError();
         if (jetIdle) Internal::JetEngineIdle(*this);
         return;
     }
@@ -104,41 +112,51 @@ void clsConnection::LockOID(std::shared_ptr<clsTable> &p_objTable, const com::Va
     if (d->multiUserDataLockMethod != mlmDBMSNative && locks) {
         const com::Variant tableOID = GetTableOID(*p_objTable);
         float start = modOSWinUtil::GetTimer();
-        modGlobal::ErrorInfo recorded;
+        // The refusal that a validation found nothing behind: the same
+        // failure again is no lock conflict, and is raised as it is.
+        std::optional<com::ComError> afterValidation;
+        int validations = 0;
         for (;;) {
             locks->setFilter(lockFilter(*locks, tableOID, p_vntOID));
             const bool heldHere = !locks->DataEmpty();
             locks->setFilter({});
             if (heldHere) break;
-            try {
-                locks->AddRow({{QStringLiteral("LoggedUser"), clsDataSourceInternal::GetCurrentRowOID(*d->loginRow)},
-                               {QStringLiteral("DataTable"), tableOID},
-                               {QStringLiteral("RowOID"), p_vntOID}});
-                break;
-            } catch (const com::ComError &e) {
-                // As a rule the unique index refusing a second lock row.
-                modGlobal::SaveError(e);
+            std::optional<com::ComError> refused;
+            {
+                // As a rule the unique index refusing a second lock row. The
+                // scope keeps the refusal apart from the events that the
+                // steps below raise.
+                kestrel::SavedErrorScope insert;
+                if (insert.run([&] {
+                        locks->AddRow({{QStringLiteral("LoggedUser"),
+                                        clsDataSourceInternal::GetCurrentRowOID(*d->loginRow)},
+                                       {QStringLiteral("DataTable"), tableOID},
+                                       {QStringLiteral("RowOID"), p_vntOID}});
+                    }))
+                    break;
+                refused = *insert.error();
             }
-            try {
+            // The refused insert is what matters here, not how its row goes.
+            kestrel::SavedErrorScope().run([&] {
                 locks->CancelRow();
                 locks->Refresh(false, true);
-            } catch (const com::ComError &) {
-                // The refused insert is what matters here.
-            }
-            const modGlobal::ErrorInfo saved = modGlobal::GetErrorInfo();
-            // Once a validation has found the data free, the same failure
-            // again is no lock conflict.
-            if (recorded.Number != 0 && recorded.Number == saved.Number) modGlobal::RaiseErrorInfo(recorded);
+            });
+            if (afterValidation && afterValidation->number() == refused->number()) throw *afterValidation;
+            // The program's stop is heard while another workstation is waited for.
+            modGlobal::ProcessPendingMessages();
+            if (d->progressStop || (d->defaultProgress && d->defaultProgress->OnStopped()))
+                modGlobal::RaiseLibraryError(this, krxrInternalCancelException);
             const float elapsed = modOSWinUtil::GetTimer() - start;
             if (elapsed >= float(maxWait) || maxWait == 0) {
-                recorded = saved;
+                // A refusal that changes every time still ends.
+                if (++validations > kMaxValidationsFoundFree) throw *refused;
+                afterValidation = refused;
                 QString computer, user;
                 com::Date date;
                 if (modGlobal::IsSameOID(p_vntOID, com::Variant(int16_t(0))))
                     LockTableValidate(p_objTable, false, computer, user, date, false, 5);
                 else
                     LockOIDValidateEx1(p_objTable, p_vntOID, false, computer, user, date, false, 0);
-                modGlobal::ClearError();
                 start = modOSWinUtil::GetTimer();
             }
             if (jetIdle) Internal::JetEngineIdle(*this);
@@ -146,7 +164,6 @@ void clsConnection::LockOID(std::shared_ptr<clsTable> &p_objTable, const com::Va
     }
     // A lock taken again keeps the date it was first taken.
     d->heldLocks->add(Internal::lockKey(*this, *p_objTable, p_vntOID), vb::Now());
-    modGlobal::ClearError();
     if (jetIdle) Internal::JetEngineIdle(*this);
 }
 
@@ -173,7 +190,7 @@ bool clsConnection::LockedOID(std::shared_ptr<clsTable> &p_objTable, const com::
                 return true;
             }
         } catch (const com::ComError &) {
-            modGlobal::ClearError();
+            // A key that cannot be made is no lock held here.
         }
     }
     if (!p_blnTestMultiUser) return false;
@@ -362,11 +379,7 @@ void clsConnectionInternal::JetEngineIdle(clsConnection &cn)
     static const char *const kEngines[] = {"DAO.DBEngine.36", "DAO.DBEngine.35"};
     for (const char *progId : kEngines) {
         if (d->daoEngine) break;
-        try {
-            d->daoEngine = com::CreateObject(QString::fromLatin1(progId));
-        } catch (const com::ComError &) {
-            modGlobal::ClearError();
-        }
+        kestrel::SavedErrorScope().run([&] { d->daoEngine = com::CreateObject(QString::fromLatin1(progId)); });
     }
     // 1: the engine's option that frees its read locks.
     if (d->daoEngine) com::callMethod(d->daoEngine, QStringLiteral("Idle"), {com::Variant(int16_t(1))});

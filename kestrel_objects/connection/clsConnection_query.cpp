@@ -65,15 +65,11 @@ ado::RecordsetPtr clsConnectionInternal::ExecuteQueryDirectInternal(clsConnectio
         return GetRecordsetInternal(cn, statement, nullptr, QString(), nullptr, d->queryModeAsync ? vybTrue : vybFalse,
                                     useSystemConnection, false);
     } catch (const com::ComError &e) {
-        modGlobal::SaveError(e);
-        modGlobal::ErrorInfo saved = modGlobal::GetErrorInfo();
         const QString tail = QLatin1Char('[') + statement + QLatin1Char(']');
-        if (saved.Number != modGlobal::kCancelledErrorNumber && saved.Number != modGlobal::kMessageErrorNumber
-            && !saved.Description.endsWith(tail)) {
-            saved.Description += QStringLiteral(", DIRECT QUERY ERROR ") + tail;
-            modGlobal::SetErrorInfo(saved);
-        }
-        modGlobal::RaiseSavedError();
+        if (e.number() == modGlobal::kCancelledErrorNumber || e.number() == modGlobal::kMessageErrorNumber
+            || e.description().endsWith(tail))
+            throw;
+        throw modGlobal::ErrorWithDescription(e, e.description() + QStringLiteral(", DIRECT QUERY ERROR ") + tail);
     }
 }
 

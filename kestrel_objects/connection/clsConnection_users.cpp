@@ -15,6 +15,7 @@
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "table/clsTable.h"
+#include "util/SavedErrorScope.h"
 #include "util/blankTrim_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modLibTools.h"
@@ -228,7 +229,6 @@ void clsConnectionInternal::ReleaseUserResources(clsConnection &cn, const std::s
             if (modLibTools::IsTraceEnabled())
                 modLibTools::TraceClass(&cn, QStringLiteral("Disconnect: ReleaseUserResources: stato utente non "
                                                              "aggiornato nel db per connessione inattiva"));
-            modGlobal::ClearError();
         } else {
             if (p_objDatabase && p_objDatabase != row->Database())
                 clsDataSourceInternal::RebindTable(*row, p_objDatabase);
@@ -236,12 +236,10 @@ void clsConnectionInternal::ReleaseUserResources(clsConnection &cn, const std::s
             if (!row->DataEmpty()) {
                 if (d->temporaryUser) {
                     DeleteUserLockRows(*row);
-                    try {
-                        row->DeleteSelectedRows();
-                    } catch (const com::ComError &e) {
-                        row->RaiseMessage(e.description());
-                        modGlobal::ClearError();
-                    }
+                    // A row that cannot go is told about, not raised.
+                    kestrel::SavedErrorScope deleting;
+                    if (!deleting.run([&] { row->DeleteSelectedRows(); }))
+                        row->RaiseMessage(deleting.error()->description());
                 } else {
                     row->setColValue(QStringLiteral("Logged"), com::Variant(false));
                     row->setColValue(QStringLiteral("TemporaryAccess"), com::Variant(false));

@@ -4,6 +4,7 @@
 #include "connection/clsConnectionEvents.h"
 #include "connection/connection_p.h"
 #include "database/itfProgress.h"
+#include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_runtime.h"
 #include "util/modLibTools.h"
@@ -44,19 +45,11 @@ ado::RecordsetPtr NewADORecordset() { return ado::Recordset::create(); }
 bool CloseRecordset(const ado::RecordsetPtr &rs)
 {
     if (!rs) return false;
-    bool ok = true;
-    try {
-        rs->setActiveConnection(com::Variant::nothing());
-    } catch (const com::ComError &) {
-        ok = false;
-    }
-    try {
-        rs->Close();
-    } catch (const com::ComError &) {
-        ok = false;
-    }
-    ClearError();
-    return ok;
+    // Both steps run; their failures only make the answer False.
+    kestrel::SavedErrorScope scope;
+    const bool detached = scope.run([&] { rs->setActiveConnection(com::Variant::nothing()); });
+    const bool closed = scope.run([&] { rs->Close(); });
+    return detached && closed;
 }
 
 void SetRecordsetCursorOptions(const ado::RecordsetPtr &rs, const clsConnection &connection,
@@ -175,10 +168,7 @@ ado::RecordsetPtr NewRecordset(clsConnection &connection, const QString &query, 
             if (target && (target->State() & (ado::adStateOpen | kBusyStates))) cancelQuietly(target);
             if (starter) connection.Events()->Raise_OnQueryEnd(false);
         }
-        throw com::ComError(e.number(), e.source(), description)
-            .withNative(e.nativeError())
-            .withSql(e.sql())
-            .withHelp(e.helpFile(), e.helpContext());
+        throw ErrorWithDescription(e, description);
     }
 }
 
@@ -188,28 +178,22 @@ void UpdateRecordset(const ado::RecordsetPtr &rs, const clsConnection &connectio
         rs->Update();
         return;
     } catch (const com::ComError &e) {
-        SaveError(e);
         const int32_t n = e.number();
         const bool retry = n == int32_t(0x80004005) || n == int32_t(0x80040E38) || n == int32_t(0x80040E21);
-        if (!retry) RaiseSavedError();
+        if (!retry) throw;
     }
     if (newRow || connection.ProviderType() != krxtODBC) {
-        ClearError();
         rs->Update();
         return;
     }
-    com::Err().clear();
     try {
         rs->Update();
     } catch (const com::ComError &e) {
-        throw com::ComError(e.number(), e.source(),
-                            e.description()
-                                + QStringLiteral("\r\nATTENZIONE: con ODBC che accede a MySQL nella stringa di "
-                                                 "connessione potrebbe essere necessario aggiungere ;OPTION=3"))
-            .withNative(e.nativeError())
-            .withSql(e.sql());
+        throw ErrorWithDescription(e, e.description()
+                                          + QStringLiteral("\r\nATTENZIONE: con ODBC che accede a MySQL nella stringa "
+                                                           "di connessione potrebbe essere necessario aggiungere "
+                                                           ";OPTION=3"));
     }
-    ClearError();
 }
 
 } // namespace modGlobal

@@ -12,6 +12,7 @@
 #include "definitions/clsDefReferences.h"
 #include "definitions/clsDefTableIdentity.h"
 #include "definitions/itfDefTable.h"
+#include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_types.h"
 
@@ -26,11 +27,7 @@ using kestrel::database::setSystemIdentity;
 /// does not apply to this archive fails harmlessly.
 void runIgnoringErrors(clsConnection &connection, const QString &statement)
 {
-    try {
-        connection.ExecuteQueryDirectSys(statement);
-    } catch (const com::ComError &) {
-        modGlobal::ClearError();
-    }
+    kestrel::SavedErrorScope().run([&] { connection.ExecuteQueryDirectSys(statement); });
 }
 
 class tblLoggedUsers final : public itfDefTable {

@@ -13,6 +13,7 @@
 #include "definitions/clsDefReferences.h"
 #include "definitions/itfDefTable.h"
 #include "table/clsTable.h"
+#include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
 #include "util/modGlobal_sql.h"
@@ -170,12 +171,7 @@ std::shared_ptr<clsDataSource> clsDataSource::Refresh(bool, bool, bool)
 int32_t clsDataSource::FindQuery(const QString &criteria)
 {
     d->query.where = criteria;
-    try {
-        open();
-    } catch (const com::ComError &) {
-        modGlobal::ClearError();
-        return 0;
-    }
+    if (!kestrel::SavedErrorScope().run([&] { open(); })) return 0;
     return d->rs->RecordCount();
 }
 

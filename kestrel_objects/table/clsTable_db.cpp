@@ -20,6 +20,7 @@
 #include "definitions/clsDefTableIdentity.h"
 #include "definitions/itfDefTable.h"
 #include "table/clsTableInternal_p.h"
+#include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
 #include "util/modGlobal_schemaSource.h"
@@ -200,9 +201,9 @@ void clsTable::addEventListener(const std::shared_ptr<TableEventsListener> &list
 
 void clsTableInternal::RaiseOnDataChanged(clsTable &table, const std::shared_ptr<clsDataSource> &dataSource)
 {
-    modGlobal::ClearError();
+    kestrel::SavedErrorScope scope;
     for (const auto &weak : table.db().listeners) {
-        if (const auto listener = weak.lock()) listener->OnDataChanged(dataSource);
+        if (const auto listener = weak.lock()) scope.run([&] { listener->OnDataChanged(dataSource); });
     }
-    if (modGlobal::HasSavedError()) modGlobal::RaiseSavedError();
+    scope.raiseIfFailed();
 }

@@ -81,12 +81,13 @@ public:
         m_process.kill();
         m_process.waitForFinished(10000);
     }
-    /// The answer line to a command; "no answer" when the process gives none.
-    QString send(const QString &command)
+    /// The answer line to a command; "no answer" when the process gives none
+    /// within the wait.
+    QString send(const QString &command, int waitMilliseconds = 60000)
     {
         m_process.write((command + QLatin1Char('\n')).toUtf8());
         while (!m_process.canReadLine()) {
-            if (!m_process.waitForReadyRead(60000)) return QStringLiteral("no answer");
+            if (!m_process.waitForReadyRead(waitMilliseconds)) return QStringLiteral("no answer");
         }
         return QString::fromUtf8(m_process.readLine()).trimmed();
     }
@@ -155,11 +156,13 @@ protected:
         cn.UserLogin(user, db);
     }
 
-    /// A workstation in another process, connected to the archive.
-    std::unique_ptr<PeerWorkstation> peer(const QString &computer, const QString &user)
+    /// A workstation in another process, connected to the archive with row
+    /// locks or the lock mode given.
+    std::unique_ptr<PeerWorkstation> peer(const QString &computer, const QString &user,
+                                          Kestrel_LockMode lockMode = oloLockEditRow)
     {
         auto p = std::make_unique<PeerWorkstation>(kind, connectionString, computer, user);
-        const QString connected = p->send(QStringLiteral("connect"));
+        const QString connected = p->send(QStringLiteral("connect ") + QString::number(int(lockMode)));
         EXPECT_EQ(connected, QStringLiteral("ok"));
         return p;
     }

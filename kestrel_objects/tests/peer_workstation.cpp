@@ -76,12 +76,18 @@ int main(int argc, char **argv)
         QString reply = QStringLiteral("ok");
         try {
             if (command == QLatin1String("connect")) {
-                cn->ConnectEx(args[2], {}, {}, {}, kind, nullptr, 0, kratMultiUser, vybDefault, oloLockEditRow,
+                // "connect 0" connects without row locks.
+                const auto lockMode = arg.isEmpty() ? oloLockEditRow : Kestrel_LockMode(arg.toInt());
+                cn->ConnectEx(args[2], {}, {}, {}, kind, nullptr, 0, kratMultiUser, vybDefault, lockMode,
                               mlmInfrastructure, user, vybFalse);
             } else if (command == QLatin1String("login")) {
                 cn->UserLogin(user, db);
             } else if (command == QLatin1String("lock") || command == QLatin1String("unlock")) {
-                cn->LockOID(articoli, com::Variant(int32_t(arg.toInt())), command == QLatin1String("lock"), false, 0);
+                // A word that is no number is locked as the text it is.
+                bool number = false;
+                const int oid = arg.toInt(&number);
+                cn->LockOID(articoli, number ? com::Variant(int32_t(oid)) : com::Variant(arg),
+                            command == QLatin1String("lock"), false, 0);
             } else if (command == QLatin1String("locktable") || command == QLatin1String("unlocktable")) {
                 cn->LockTable(articoli, command == QLatin1String("locktable"), false, 0);
             } else if (command == QLatin1String("add")) {

@@ -1,4 +1,6 @@
+#include "connection/clsConnectionEvents.h"
 #include "database/clsKestrel.h"
+#include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
 #include "util/modLibTools.h"
 #include "util/modOSWinUtil.h"
@@ -332,6 +334,85 @@ TEST_F(LibraryErrors, ErrorInfoRoundTrip)
 
     modGlobal::SetErrorInfo({});
     EXPECT_FALSE(modGlobal::HasSavedError());
+}
+
+TEST_F(LibraryErrors, LibraryCancellationNeverReplacesASavedError)
+{
+    modGlobal::SaveError(ComError(int32_t(0x80040069), kSource, "primo"));
+
+    modGlobal::SaveError(ComError(modGlobal::kCancelledErrorNumber, kSource, "Operazione annullata"));
+
+    EXPECT_EQ(modGlobal::GetErrorInfo().Description, QStringLiteral("primo"));
+}
+
+// ---------------------------------------------------------------- the scoped convention
+
+TEST_F(LibraryErrors, ScopeRunsEveryStepAndRaisesTheFirstFailureWhole)
+{
+    const ComError first =
+        ComError(int32_t(0x80040E2F), "Provider", "vincolo violato").withNative(19).withSql("INSERT");
+    QStringList ran;
+
+    const ComError raised = raisedError([&] {
+        kestrel::SavedErrorScope scope;
+        scope.run([&] { ran << "primo"; throw first; });
+        scope.run([&] { ran << "annullato"; throw ComError(modGlobal::kCancelledErrorNumber, kSource, "annullato"); });
+        scope.run([&] { ran << "ultimo"; });
+        scope.raiseIfFailed();
+    });
+
+    EXPECT_EQ(ran, QStringList({"primo", "annullato", "ultimo"}));
+    EXPECT_EQ(raised.number(), first.number());
+    EXPECT_EQ(raised.description(), first.description());
+    EXPECT_EQ(raised.nativeError(), 19);
+    EXPECT_EQ(raised.sql(), QStringLiteral("INSERT"));
+}
+
+TEST_F(LibraryErrors, ScopeLeavesTheErrorSavedOutsideAsItWas)
+{
+    modGlobal::SaveError(ComError(7, "VBA", "Memoria esaurita"));
+
+    {
+        kestrel::SavedErrorScope scope;
+        EXPECT_FALSE(scope.failed()) << "a scope starts without a failure";
+        modGlobal::SaveError(ComError(5, "VBA", "Chiamata non valida"));  // as a listener reports one
+        ASSERT_TRUE(scope.failed());
+        EXPECT_EQ(scope.error()->number(), 5);
+        modGlobal::ClearError();
+    }
+
+    ASSERT_TRUE(modGlobal::HasSavedError());
+    EXPECT_EQ(modGlobal::GetErrorInfo().Number, 7);
+}
+
+TEST_F(LibraryErrors, AnEventTellsEveryListenerAndRaisesTheFirstFailureAfterwards)
+{
+    struct Listener final : ConnectionEventsListener {
+        QStringList *told;
+        QString name;
+        int failure;  // 0 none, 1 thrown, 2 saved
+        Listener(QStringList *t, QString n, int f) : told(t), name(std::move(n)), failure(f) {}
+        void OnConnected() override
+        {
+            *told << name;
+            if (failure == 1) throw ComError(5, name, QStringLiteral("gettato"));
+            if (failure == 2) modGlobal::SaveError(ComError(6, name, QStringLiteral("salvato")));
+        }
+    };
+    QStringList told;
+    clsConnectionEvents events;
+    const std::vector<std::shared_ptr<Listener>> listeners{std::make_shared<Listener>(&told, "a", 0),
+                                                           std::make_shared<Listener>(&told, "b", 2),
+                                                           std::make_shared<Listener>(&told, "c", 1)};
+    for (const auto &l : listeners) events.addListener(l);
+    modGlobal::SaveError(ComError(7, "VBA", "Memoria esaurita"));  // the raiser's own, kept for later
+
+    const ComError raised = raisedError([&] { events.Raise_OnConnected(); });
+
+    EXPECT_EQ(told, QStringList({"a", "b", "c"}));
+    EXPECT_EQ(raised.number(), 6);
+    EXPECT_EQ(raised.source(), QStringLiteral("b"));
+    EXPECT_EQ(modGlobal::GetErrorInfo().Number, 7) << "the raiser's saved error survives the event";
 }
 
 TEST(PlainMessage, EventTagsAreRemoved)

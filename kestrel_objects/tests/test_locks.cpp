@@ -6,6 +6,7 @@
 #include "multiuser_fixture.h"
 
 #include "connection/clsConnectionInternal_p.h"
+#include "database/itfProgress.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumnInternal_p.h"
 #include "definitions/clsDefColumns.h"
@@ -117,6 +118,25 @@ TEST_P(Locks, RetryAfterTheHolderLetGoTakesTheLock)
     com::Date date;
     ASSERT_TRUE(anna->LockedOID(articoli, Variant(int32_t(7)), computer, user, date, true));
     EXPECT_EQ(user, QStringLiteral("mario"));
+}
+
+TEST_P(Locks, TheProgramsStopEndsTheWaitForAnotherHolder)
+{
+    struct StopOnThirdLook final : itfProgress {
+        int looks = 0;
+        bool OnStopped() override { return ++looks >= 3; }
+    };
+    const auto progress = std::make_shared<StopOnThirdLook>();
+    mario->setDefaultProgress(progress);
+    anna->LockOID(articoli, Variant(int32_t(7)), true);
+
+    const com::ComError stopped =
+        raisedError([&] { mario->LockOID(articoli, Variant(int32_t(7)), true, false, 30); });
+
+    EXPECT_EQ(stopped.number(), kCancelled);
+    EXPECT_EQ(progress->looks, 3);
+    EXPECT_TRUE(answerer->questions.empty()) << "stopped before the wait was over";
+    EXPECT_EQ(lockRows(), 1);
 }
 
 TEST_P(Locks, EnglishDatabaseTellsTheLockInEnglish)
@@ -302,6 +322,34 @@ TEST_P(Locks, AnotherProcessesLockIsRefusedUntilItsLogoutOrItsForcedLogout)
     mario->LockOID(articoli, Variant(int32_t(9)), true, false, 0);
     EXPECT_EQ(lockRows(QStringLiteral("RowOID=9")), 1);
     EXPECT_EQ(peer->send(QStringLiteral("logout")), QStringLiteral("ok")) << "its own locks are gone already";
+}
+
+TEST_P(Locks, AnInsertThatKeepsFailingWithNothingInTheWayIsRaisedNotRetriedForever)
+{
+    // Two roads to a lock insert that fails again once the lock tables were
+    // found free: a workstation without row locks does not look at another's
+    // lock row, and a text key never fits an integer column. Each must end
+    // with the insert's own failure, in a process of its own so that a loop
+    // that never ends fails the test instead of hanging it.
+    mario->LockOID(articoli, Variant(int32_t(7)), true);
+    auto withoutRowLocks = peer(QStringLiteral("BANCO"), QStringLiteral("piero"), oloLockNone);
+    ASSERT_EQ(withoutRowLocks->send(QStringLiteral("login")), QStringLiteral("ok"));
+    auto withRowLocks = peer(QStringLiteral("RETRO"), QStringLiteral("gino"));
+    ASSERT_EQ(withRowLocks->send(QStringLiteral("login")), QStringLiteral("ok"));
+    struct Road {
+        kotest::PeerWorkstation *workstation;
+        const char *command;
+    };
+
+    for (const Road &road : {Road{withoutRowLocks.get(), "lock 7"}, Road{withRowLocks.get(), "lock abc"}}) {
+        const QString reply = road.workstation->send(QString::fromLatin1(road.command), 30000);
+
+        EXPECT_TRUE(reply.startsWith(QStringLiteral("error "))) << road.command << ": " << reply.toStdString();
+        EXPECT_FALSE(reply.startsWith(QStringLiteral("error 8004007C"))) << road.command << ": not a cancellation";
+        EXPECT_EQ(road.workstation->send(QStringLiteral("questions"), 30000), QStringLiteral("ok 0"))
+            << road.command << ": nobody is asked about a lock nobody holds";
+    }
+    EXPECT_EQ(lockRows(), 1) << "mario's lock stays his";
 }
 
 TEST_P(Locks, LocksOfACrashedWorkstationStayUntilItsUserLogsInThereAgain)

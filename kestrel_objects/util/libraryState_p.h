@@ -5,19 +5,22 @@
 // worker thread of the data layer must not see or change the host's errors.
 
 #include "util/KestrelTypes.h"
-#include "util/modGlobal_errors.h"
+
+#include "com/ComError.h"
 
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace script { class ScriptControl; }
 
 namespace kestrel {
 
 struct LibraryState {
-    // Errors.
-    modGlobal::ErrorInfo savedError;
+    // Errors. The saved error keeps the whole failure, the engine's code and
+    // the failing SQL included; modGlobal::ErrorInfo shows five of its items.
+    std::optional<com::ComError> savedError;
     Kestrel_ErrorCode lastInternalError = krxrNone;
     bool libraryStarted = false;
 

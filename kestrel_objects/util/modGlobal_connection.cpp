@@ -3,6 +3,7 @@
 #include "connection/clsConnection.h"
 #include "connection/modGlobal_recordset.h"
 #include "table/clsTable.h"
+#include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
 #include "util/modGlobal_sql.h"
@@ -92,12 +93,8 @@ void CreateDBAutoincField(clsConnection &connection, const clsTable &table, cons
         for (const QString &sql : statements) run(sql);
         return;
     }
-    try {
-        run(statements[0]);
-    } catch (const com::ComError &) {
-        // The sequence need not exist.
-        ClearError();
-    }
+    // The sequence need not exist.
+    kestrel::SavedErrorScope().run([&] { run(statements[0]); });
     run(statements[1]);
     // The sequence goes on from the rows already there.
     const QStringList rest = GetAutoincFieldStatements(kind, t, fieldName, s, GetNextMaxValue(connection, table.Name(), fieldName));

@@ -76,13 +76,25 @@ QString GetLanguageText(const QString &text, Kestrel_LocaleLanguage language)
     return parts.size() >= 2 ? parts.at(1) : parts.first();
 }
 
+com::ComError ErrorWithDescription(const com::ComError &e, const QString &description)
+{
+    com::ComError copy(e.number(), e.source(), description);
+    copy.withNative(e.nativeError()).withSql(e.sql()).withHelp(e.helpFile(), e.helpContext());
+    return copy;
+}
+
+bool IsCancellationNumber(int32_t number)
+{
+    return number == kCancelledErrorNumber || number == kProviderCancelledNumber;
+}
+
 void SaveError()
 {
     const com::ErrObject &err = com::Err();
     if (err.number == 0) return;
     auto &saved = kestrel::libraryState().savedError;
-    if (err.number == kProviderCancelledNumber && saved.Number != 0) return;
-    saved = ErrorInfo{err.number, err.source, err.description, err.helpFile, err.helpContext};
+    if (saved && IsCancellationNumber(err.number)) return;
+    saved = err.toError();
 }
 
 void SaveError(const com::ComError &e)
@@ -93,28 +105,40 @@ void SaveError(const com::ComError &e)
 
 void ClearError()
 {
-    kestrel::libraryState().savedError = ErrorInfo{};
+    kestrel::libraryState().savedError.reset();
     com::Err().clear();
 }
 
-bool HasSavedError() { return kestrel::libraryState().savedError.Number != 0; }
+bool HasSavedError() { return kestrel::libraryState().savedError.has_value(); }
 
 void RaiseSavedError(const QString &eventName)
 {
     auto &saved = kestrel::libraryState().savedError;
-    ErrorInfo info = saved;
-    saved.Number = 0;
-    if (!eventName.isEmpty()) info.Description = QLatin1Char('{') + eventName + QStringLiteral("} ") + info.Description;
-    RaiseErrorInfo(info);
+    if (!saved) RaiseErrorInfo(ErrorInfo{});
+    const com::ComError e = std::move(*saved);
+    saved.reset();
+    if (eventName.isEmpty()) throw e;
+    throw ErrorWithDescription(e, QLatin1Char('{') + eventName + QStringLiteral("} ") + e.description());
 }
 
 ErrorInfo GetErrorInfo()
 {
     SaveError();
-    return kestrel::libraryState().savedError;
+    const auto &saved = kestrel::libraryState().savedError;
+    if (!saved) return {};
+    return ErrorInfo{saved->number(), saved->source(), saved->description(), saved->helpFile(), saved->helpContext()};
 }
 
-void SetErrorInfo(const ErrorInfo &info) { kestrel::libraryState().savedError = info; }
+void SetErrorInfo(const ErrorInfo &info)
+{
+    auto &saved = kestrel::libraryState().savedError;
+    if (info.Number == 0) {
+        saved.reset();
+        return;
+    }
+    saved = com::ComError(info.Number, info.Source, info.Description);
+    saved->withHelp(info.HelpFile, info.HelpContext);
+}
 
 void RaiseErrorInfo(const ErrorInfo &info)
 {

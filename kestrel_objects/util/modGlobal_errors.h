@@ -50,8 +50,17 @@ QString GetErrorDescription(int32_t code, Kestrel_LocaleLanguage language = ollI
 /// part falls back to English, then to Italian.
 QString GetLanguageText(const QString &text, Kestrel_LocaleLanguage language);
 
-/// Saves the pending error of the thread (com::Err()), if any; a provider
-/// cancellation never replaces an error already saved.
+/// The same failure (number, source, help, the engine's code and SQL) with
+/// another description: the way to add context to an error and raise it on.
+com::ComError ErrorWithDescription(const com::ComError &e, const QString &description);
+
+/// An operation-cancelled number: the library's (code 124) or the data provider's.
+bool IsCancellationNumber(int32_t number);
+
+/// Saves the pending error of the thread (com::Err()), if any; a
+/// cancellation (IsCancellationNumber) never replaces an error already
+/// saved. Boundaries that keep the first failure of several steps use
+/// kestrel::SavedErrorScope (util/SavedErrorScope.h).
 void SaveError();
 /// Makes `e` the pending error, then saves it as SaveError() does.
 void SaveError(const com::ComError &e);

@@ -21,7 +21,6 @@
 #include "table/clsTable.h"
 #include "util/ObjectRef.h"
 #include "util/blankTrim_p.h"
-#include "util/libraryState_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modOSWinUtil.h"
 
@@ -177,9 +176,9 @@ QString boolean(bool value) { return value ? QStringLiteral("true") : QStringLit
 /// The version as a C++ number; an undeclared version (0) is written as 1.0.
 QString version(double value) { return value == 0 ? QStringLiteral("1.0") : QString::number(value, 'g', 15); }
 
-/// Runs one level of the walk. A failure is saved, gets the object's class
-/// name in front of its description, closes a file this level opened and is
-/// raised again.
+/// Runs one level of the walk. A failure gets the object's class name in
+/// front of its description, closes a file this level opened and is raised
+/// again.
 template <class T, class Write>
 com::Variant generate(const T &object, const com::Variant &destination, Write &&writeObject)
 {
@@ -187,11 +186,8 @@ com::Variant generate(const T &object, const com::Variant &destination, Write &&
         Output out(destination);
         if (out.writes()) writeObject(out);
     } catch (const com::ComError &e) {
-        SaveError(e);
-        ErrorInfo saved = kestrel::libraryState().savedError;
-        saved.Description = QLatin1Char('[') + kestrel::classNameOf(object) + QStringLiteral("], ") + saved.Description;
-        SetErrorInfo(saved);
-        RaiseSavedError();
+        throw ErrorWithDescription(e, QLatin1Char('[') + kestrel::classNameOf(object) + QStringLiteral("], ")
+                                          + e.description());
     }
     return {};
 }

@@ -120,6 +120,11 @@ bool RecordingTray::add(const QIcon &, const QString &tip)
 
 void RecordingTray::modify(const QIcon &, const QString &tip) { m_log->calls.push_back(QStringLiteral("modify:") + tip); }
 
+void RecordingTray::click(TrayActivation what)
+{
+    if (activated) activated(what);
+}
+
 void RecordingTray::remove() { m_log->calls.push_back(QStringLiteral("remove")); }
 
 } // namespace ui

@@ -82,10 +82,7 @@ public:
     void remove() override;
     ~RecordingTray() override;
     /// As if the user did `what` on the icon.
-    void click(TrayActivation what)
-    {
-        if (activated) activated(what);
-    }
+    void click(TrayActivation what);
 
 private:
     std::shared_ptr<Log> m_log;

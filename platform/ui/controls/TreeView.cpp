@@ -268,6 +268,12 @@ NodePtr Nodes::Add(const NodePtr &relative, int relationship, const QString &key
     return insert(relative, relationship, key, text, image);
 }
 
+NodePtr Nodes::Add(std::nullptr_t, int relationship, const QString &key, const QString &text,
+                   const com::Variant &image)
+{
+    return insert(nullptr, relationship, key, text, image);
+}
+
 NodePtr Nodes::Add(const com::Variant &relative, int relationship, const QString &key, const QString &text,
                    const com::Variant &image)
 {

@@ -123,11 +123,9 @@ public:
     /// Missing adds at the top level.
     NodePtr Add(const com::Variant &relative, int relationship, const QString &key, const QString &text,
                 const com::Variant &image = {});
+    /// At the top level.
     NodePtr Add(std::nullptr_t, int relationship, const QString &key, const QString &text,
-                const com::Variant &image = {})
-    {
-        return Add(NodePtr(), relationship, key, text, image);
-    }
+                const com::Variant &image = {});
     /// By index from 1 (35600 when out of range) or by key (35601 when absent).
     NodePtr Item(const com::Variant &indexOrKey) const { return m_nodes.item(indexOrKey); }
     NodePtr operator()(const com::Variant &indexOrKey) const { return Item(indexOrKey); }

@@ -9,6 +9,7 @@ list(APPEND UI_CONTROLS_SOURCES
   controls/Desktop.cpp
   controls/FileLists.cpp
   controls/ImageList.cpp
+  controls/KeyboardState.cpp
   controls/Tag.cpp
   controls/Menus.cpp
   controls/MonthView.cpp
@@ -25,6 +26,7 @@ list(APPEND UI_CONTROLS_SOURCES
 list(APPEND UI_CONTROLS_TESTS
   tests/test_desktop_services.cpp
   tests/test_file_lists.cpp
+  tests/test_keyboard_state.cpp
   tests/test_menus.cpp
   tests/test_printing.cpp
   tests/test_simple_controls.cpp

@@ -1,6 +1,7 @@
 #include "ui/runtime/Form.h"
 
 #include "ui/runtime/Controls.h"
+#include "ui/runtime/Layout.h"
 #include "ui/runtime/Twips.h"
 #include "ui/runtime/UiErrors.h"
 #include "ui/runtime/UserControl.h"
@@ -10,6 +11,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QFontMetrics>
+#include <QScreen>
 #include <QPointer>
 #include <QWindow>
 
@@ -23,6 +26,8 @@ struct Form::State {
     int16_t unloadAfterLoad = -1;
     bool keyPreview = false;
     bool enterAsTab = false;
+    int16_t startUpPosition = vbStartUpManual;
+    bool placed = false;
     QEventLoop *modalLoop = nullptr;
 };
 
@@ -103,6 +108,31 @@ bool Form::Unload(int16_t unloadMode)
 
 bool Form::isLoaded() const { return d->loaded; }
 
+namespace {
+
+// Where a form of `outer` size first appears, in screen pixels.
+QPoint startUpPoint(int16_t position, const QWidget *owner, const QSize &outer)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    if (position == vbStartUpOwner && owner && owner->isVisible())
+        return keptInside(QRect(centredIn(owner->window()->frameGeometry(), outer), outer), area).topLeft();
+    return centredIn(area, outer);
+}
+
+} // namespace
+
+void Form::placeOnFirstShow()
+{
+    if (d->placed) return;
+    d->placed = true;
+    if (d->startUpPosition != vbStartUpOwner && d->startUpPosition != vbStartUpScreen) return;
+    // The frame is known once the platform made the window; a window's move
+    // places its frame.
+    if (!windowHandle()) create();
+    move(startUpPoint(d->startUpPosition, parentWidget(), outerSize(size(), frameMargins())));
+}
+
 void Form::Show(int16_t modal, QWidget *owner)
 {
     if (modal == vbModal && isVisible()) throw uiError(uiErrAlreadyShown, QStringLiteral("Show"));
@@ -111,6 +141,7 @@ void Form::Show(int16_t modal, QWidget *owner)
     if (owner && owner->window() != parentWidget()) setParent(owner->window(), windowFlags() | Qt::Window);
     Load();
     if (!d->loaded) return; // unloaded while loading
+    placeOnFirstShow();
     if (modal != vbModal) {
         show();
         raise();
@@ -170,6 +201,30 @@ void Form::Move(double left, double top, double width, double height)
     const QSize inner = innerSize(outer, frame);
     setGeometry(twipsToPixelsX(left) + frame.left(), twipsToPixelsY(top) + frame.top(), inner.width(),
                 inner.height());
+}
+
+int16_t Form::StartUpPosition() const { return d->startUpPosition; }
+
+void Form::setStartUpPosition(int16_t position)
+{
+    if (position < vbStartUpManual || position > vbStartUpWindowsDefault)
+        throw uiError(uiErrInvalidPropertyValue, QStringLiteral("StartUpPosition"));
+    d->startUpPosition = position;
+}
+
+double Form::TextWidth(const QString &text) const
+{
+    // The widest line, as the old runtime measures texts of several lines.
+    const QFontMetrics fm(font());
+    int widest = 0;
+    for (const QString &line : text.split(QLatin1Char('\n'))) widest = std::max(widest, fm.horizontalAdvance(line));
+    return pixelsToTwipsX(widest);
+}
+
+double Form::TextHeight(const QString &text) const
+{
+    const QFontMetrics fm(font());
+    return pixelsToTwipsY(fm.height() * (text.count(QLatin1Char('\n')) + 1));
 }
 
 int16_t Form::WindowState() const

@@ -26,6 +26,14 @@ enum QueryUnloadConstants : int16_t {
 
 enum FormWindowStateConstants : int16_t { vbNormal = 0, vbMinimized = 1, vbMaximized = 2 };
 
+/// Where a form first appears.
+enum StartUpPositionConstants : int16_t {
+    vbStartUpManual = 0,          // where Left and Top put it
+    vbStartUpOwner = 1,           // centred on its owner
+    vbStartUpScreen = 2,          // centred on the screen
+    vbStartUpWindowsDefault = 3,  // where the desktop puts it
+};
+
 /// The base of the program's forms: a top-level window with the old
 /// runtime's life cycle and events.
 ///
@@ -87,6 +95,15 @@ public:
     /// The window frame in pixels (0 before the platform made the window).
     QMargins frameMargins() const;
 
+    /// Applied when the form is shown for the first time (an owner that is
+    /// not shown centres the form on the screen).
+    int16_t StartUpPosition() const;
+    void setStartUpPosition(int16_t position);
+
+    /// Width and height in twips of a text in the form's font.
+    double TextWidth(const QString &text) const;
+    double TextHeight(const QString &text) const;
+
     int16_t WindowState() const;
     /// vbNormal, vbMinimized or vbMaximized; other values raise 380.
     void setWindowState(int16_t state);
@@ -128,6 +145,7 @@ public:
     void setVisible(bool visible) override;
 
 private:
+    void placeOnFirstShow();
     friend class detail::FormAccess;
     struct State;
     std::unique_ptr<State> d;

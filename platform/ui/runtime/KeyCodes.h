@@ -12,6 +12,9 @@ namespace ui {
 
 /// Key codes of KeyDown and KeyUp: the old platform's virtual key codes.
 enum KeyCodeConstants : int16_t {
+    vbKeyLButton = 1,   // the mouse buttons, as GetKeyState reads them
+    vbKeyRButton = 2,
+    vbKeyMButton = 4,
     vbKeyBack = 8,
     vbKeyTab = 9,
     vbKeyClear = 12,

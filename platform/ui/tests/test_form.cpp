@@ -223,6 +223,41 @@ TEST_F(Forms_, OuterSizeIncludesTheFrameAndInnerSizeIsTheClientArea)
     EXPECT_DOUBLE_EQ(f.Width(), 6030);
 }
 
+TEST_F(Forms_, FormsFirstAppearCentredOnTheScreenOrOnTheirOwner)
+{
+    RecordingForm owner(QStringLiteral("frmOwner"));
+    owner.setGeometry(100, 100, 600, 400);
+    owner.Show();
+    RecordingForm onScreen(QStringLiteral("frmScreen")), onOwner(QStringLiteral("frmOwned"));
+    onScreen.resize(200, 100);
+    onOwner.resize(200, 100);
+    onScreen.setStartUpPosition(vbStartUpScreen);
+    onOwner.setStartUpPosition(vbStartUpOwner);
+
+    onScreen.Show();
+    onOwner.Show(vbModeless, &owner);
+    const QPoint ownerCentre = owner.frameGeometry().center();
+
+    EXPECT_LE((onScreen.frameGeometry().center() - QPoint(512, 384)).manhattanLength(), 2);
+    EXPECT_LE((onOwner.frameGeometry().center() - ownerCentre).manhattanLength(), 2);
+    onOwner.Hide();
+    onOwner.move(0, 0);
+    onOwner.Show();
+    EXPECT_EQ(onOwner.frameGeometry().topLeft(), QPoint(0, 0)); // only the first showing places it
+    EXPECT_EQ(errorNumberOf([&] { onOwner.setStartUpPosition(int16_t(4)); }), uiErrInvalidPropertyValue);
+}
+
+TEST_F(Forms_, TextIsMeasuredInTwipsInTheFormsFont)
+{
+    RecordingForm f(QStringLiteral("frm"));
+    f.setFont(QFont(QStringLiteral("Arial"), 8));
+    const QFontMetrics fm(f.font());
+
+    EXPECT_DOUBLE_EQ(f.TextWidth(QStringLiteral("#")), 15.0 * fm.horizontalAdvance(QLatin1Char('#')));
+    EXPECT_DOUBLE_EQ(f.TextWidth(QStringLiteral("ab\nabcd")), 15.0 * fm.horizontalAdvance(QStringLiteral("abcd")));
+    EXPECT_DOUBLE_EQ(f.TextHeight(QStringLiteral("a\nb")), 30.0 * fm.height());
+}
+
 TEST_F(Forms_, WindowStateTakesTheOldValuesOnly)
 {
     RecordingForm f(QStringLiteral("frm"));

@@ -76,6 +76,22 @@ TEST_F(MenusTest, ClickLeavesTheCheckToItsHandlerAndDisabledItemsDoNotReact)
     EXPECT_TRUE(mnuView->Visible());
 }
 
+TEST_F(MenusTest, ShortcutsReachItemsOfClosedMenusWhileTheyAreEnabled)
+{
+    ui::MenuItem *mnuSearch = mnuView->addItem("mnuSearch", "&Cerca successivo...", QKeySequence(Qt::Key_F3));
+    QSignalSpy clicks(mnuSearch, &ui::MenuItem::Click);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+    QTest::keyClick(&form, Qt::Key_F3);
+    mnuSearch->setEnabled(false);
+    QTest::keyClick(&form, Qt::Key_F3);
+
+    EXPECT_EQ(clicks.count(), 1);
+    EXPECT_EQ(mnuView->submenu()->menuAction(), mnuView) << "the submenu answers for its item";
+}
+
 TEST_F(MenusTest, MenuArrayElementsLoadAfterTheirPredecessorAndCarryTheirIndex)
 {
     ui::MenuArray arr(mnuTotalItems);

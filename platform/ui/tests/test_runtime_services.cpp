@@ -217,7 +217,10 @@ TEST(DeferredCalls, ANameQueuedDuringARunWaitsForItsEnd)
     self = &call;
 
     call.queue(QStringLiteral("Step"));
-    QTest::qWait(50);
+    // A busy machine may take longer than any fixed wait: wait for the third
+    // run, then a little more so that a fourth would show.
+    QTest::qWaitFor([&] { return ran.size() >= 3; }, 5000);
+    QTest::qWait(20);
 
     EXPECT_EQ(ran, QStringList({"Step+", "Step+", "Step+"}));
 }

@@ -1,0 +1,62 @@
+#pragma once
+
+// The library's saved-error convention in one scoped object: where the
+// library must finish several steps whatever fails (tell every listener of
+// an event, clean up before a failure goes on), it keeps the first failure,
+// runs the remaining steps and raises that failure at the end.
+//
+//     kestrel::SavedErrorScope scope;
+//     for (const auto &l : listeners) scope.run([&] { l->OnDisconnect(); });
+//     scope.raiseIfFailed();          // the first failure, once every listener ran
+//
+// A scope sets the thread's saved error aside when it opens and puts it back
+// when it closes, so nothing that runs inside it (the handlers of events it
+// raises included) can clear or replace an error saved further out. Inside,
+// the scope's error is the thread's saved error: a listener that reports a
+// failure with modGlobal::SaveError instead of throwing is seen too. A failure
+// kept and not raised is dropped when the scope closes; a scope opened only
+// to run steps whose failures do not matter needs nothing more.
+
+#include "com/ComError.h"
+
+#include <optional>
+#include <utility>
+
+namespace kestrel {
+
+class SavedErrorScope final {
+public:
+    SavedErrorScope();
+    /// Puts back the error saved (and the one pending) when the scope opened.
+    ~SavedErrorScope();
+    SavedErrorScope(const SavedErrorScope &) = delete;
+    SavedErrorScope &operator=(const SavedErrorScope &) = delete;
+
+    /// Runs one step; a com::ComError it throws is kept (see keep). True when
+    /// the step ran without failing.
+    template <class Step>
+    bool run(Step &&step)
+    {
+        try {
+            std::forward<Step>(step)();
+            return true;
+        } catch (const com::ComError &e) {
+            keep(e);
+            return false;
+        }
+    }
+    /// Keeps `e` unless a failure is kept already: the first one is what the
+    /// caller hears of, so a cancellation that follows never replaces it.
+    void keep(const com::ComError &e);
+    bool failed() const;
+    /// The failure kept; null when there is none.
+    const com::ComError *error() const;
+    /// Raises the failure kept, if any; the scope holds none afterwards.
+    void raiseIfFailed();
+
+private:
+    std::optional<com::ComError> m_outerSaved;
+    com::ErrObject m_outerPending;
+};
+
+} // namespace kestrel

@@ -1,0 +1,100 @@
+#pragma once
+
+// The state and private routines of the command button, shared by its three
+// source files (properties, drawing, input).
+
+#include "vy_command/ctlVyCommand.h"
+
+#include <QFont>
+#include <QImage>
+#include <QRect>
+
+class QKeyEvent;
+
+#include <functional>
+
+namespace vy {
+
+struct ctlVyCommand::Impl {
+    explicit Impl(ctlVyCommand *owner);
+
+    ctlVyCommand *q;
+
+    // Fields, in the order the control keeps them.
+    ui::PicturePtr picCurrent;
+    ui::PicturePtr picture;
+    ui::PicturePtr pictureDown;
+    ui::PicturePtr pictureFocus;
+    ui::PicturePtr picOff;
+    ui::PicturePtr picOn;
+    ui::PicturePtr picFocus;
+    QString caption;
+    ui::StdFontPtr font;
+    ui::OleColor color = 0xFFFFFF;
+    ui::OleColor focusColor = 0x00FFFF;
+    ui::OleColor moveForeColor = 0xC0E0FF;
+    ui::OleColor maskColor = 0xFFFFFF;
+    bool enabled = true;
+    bool initialized = false;
+    int32_t pictureView = vptPicture;
+    int32_t commandType = ictBigBase;
+    bool stretch = true;
+    bool borderOnFocus = false;
+    bool focusOnMove = true;
+    bool hasFocus = false;
+    bool mouseOver = false;
+    bool capture = false;         // the button holds the mouse capture
+    bool armed = false;
+    bool clickInProgress = false;
+    bool inResize = false;
+
+    // The surface: its picture and whether its background is see-through.
+    QImage surface;
+    ui::OleColor surfaceMaskColor = 0xFFFFFF;
+    bool transparent = true;
+    QImage maskedSurface;         // the surface with its mask applied, for painting
+
+    // The four border lines.
+    bool borderShown = false;
+
+    // The caption label.
+    bool labelVisible = false;
+    bool labelEnabled = true;
+    bool labelWrap = false;
+    QString labelText;            // kept when the caption becomes empty
+    QFont labelFont;
+    ui::OleColor labelColor = 0xFFFFFF;
+    QRect labelRect;
+
+    // Drawing (ctlVyCommand_draw.cpp).
+    void resize();
+    void initializeFirst();
+    void viewCaption(bool down);
+    void showBorder(bool show);
+    void refresh();
+    void updateShape();
+    QSize labelSize(bool wrap, int wrapWidth) const;
+
+    // Input and states (ctlVyCommand_input.cpp).
+    void viewDown();
+    void viewHighlight();
+    void viewNormal();
+    void processRelease(bool noClick);
+    void processMouseDown();
+    void processMouseMove(int x, int y);
+    void processMouseUp();
+    void raiseClick();
+    void keyUp(QKeyEvent *e);
+    void takeCapture();
+    void releaseCapture();
+
+    // Properties (ctlVyCommand.cpp).
+    void changeType(int32_t type);
+    void setLook(int32_t type);
+};
+
+/// Runs `fn`; an error is shown in a message box with an OK button and no
+/// icon: the routine's name, ": (", the error number, ") " and the description.
+void guarded(const char *routine, const std::function<void()> &fn);
+
+} // namespace vy
