@@ -19,6 +19,7 @@
 #include "util/modGlobal_joins.h"
 #include "util/modGlobal_schemaSource.h"
 #include "util/modLibTools.h"
+#include "util/SavedErrorScope.h"
 
 #include "com/ComError.h"
 
@@ -222,16 +223,21 @@ void clsDatabaseInternal::RaiseOnBuildSQLCommand(clsDatabase &db, std::shared_pt
                                                  bool &p_blnDefaultChanged)
 {
     com::Variant value = p_vntDefault;
-    modGlobal::ClearError();
+    // Every handler runs; the first failure of a library operation one of
+    // them called (raised, or saved) reaches the composer marked with the event.
+    kestrel::SavedErrorScope scope;
     for (const auto &weak : db.d->listeners) {
         const auto listener = weak.lock();
         if (!listener) continue;
         std::shared_ptr<clsConnection> connection = p_objConnection;
-        listener->OnBuildSQLCommand(p_objTable, p_DBType, p_nBuildPhase, p_strSelFields, p_strSelWhere, p_strSelFrom,
-                                    p_strSelOrderBy, p_strSelGroupBy, p_strSelHaving, p_strSQLSuffix, value, connection,
-                                    p_blnDefaultChanged);
+        scope.run([&] {
+            listener->OnBuildSQLCommand(p_objTable, p_DBType, p_nBuildPhase, p_strSelFields, p_strSelWhere,
+                                        p_strSelFrom, p_strSelOrderBy, p_strSelGroupBy, p_strSelHaving, p_strSQLSuffix,
+                                        value, connection, p_blnDefaultChanged);
+        });
     }
-    if (modGlobal::HasSavedError()) modGlobal::RaiseSavedError(QStringLiteral("OnBuildSQLCommand"));
+    if (const com::ComError *e = scope.error())
+        throw modGlobal::ErrorWithDescription(*e, QStringLiteral("{OnBuildSQLCommand} ") + e->description());
     p_vntDefault = value;
 }
 

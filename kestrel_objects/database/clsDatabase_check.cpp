@@ -19,12 +19,11 @@
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
 #include "util/modGlobal_sql.h"
+#include "util/SavedErrorScope.h"
 
 #include "com/ComError.h"
 
 #include <QStringList>
-
-#include <optional>
 
 namespace {
 
@@ -178,13 +177,13 @@ bool clsDatabase::DB_CheckStructChangedEx(clsConnection &p_objConn, bool &p_blnS
     const double current = GetStructVersion();
     double stored = 0;
     bool result = false;
-    // The failure of a step stays pending for the comparison below.
-    std::optional<com::ComError> pending;
-    std::optional<com::ComError> cancel;
     bool errorSeen = false;
     const auto log = [&](const QString &line) { modGlobal::WriteApplicationLog(line, d->appName, true); };
 
-    try {
+    // The failure of reading the stored version stays pending for the
+    // comparison below; only a cancellation reaches the caller.
+    kestrel::SavedErrorScope reading;
+    reading.run([&] {
         if (p_objConn.IsCustom() || p_objConn.ExistTable(GetSysTableName_Parameters())) {
             stored = DB_GetStructVersion(p_objConn);
         } else {
@@ -194,12 +193,14 @@ bool clsDatabase::DB_CheckStructChangedEx(clsConnection &p_objConn, bool &p_blnS
                                                + GetSysTableName_Parameters() + QStringLiteral("] not found");
             p_blnSysTables = p_blnAppTables = result = true;
         }
-    } catch (const com::ComError &e) {
-        pending = e;
-    }
+    });
+    const bool pending = reading.failed();
+    const bool pendingCancel = pending && reading.error()->number() == modGlobal::kCancelledErrorNumber;
+    const QString pendingText = pending ? reading.error()->description() : QString();
 
     if (stored > current) {
-        try {
+        // The answer changes nothing here, and neither does a refusal.
+        kestrel::SavedErrorScope().run([&] {
             RaiseConfirmation(
                 oqmtGeneric,
                 italian ? QStringLiteral("La Versione [") + numberText(stored)
@@ -215,28 +216,23 @@ bool clsDatabase::DB_CheckStructChangedEx(clsConnection &p_objConn, bool &p_blnS
                               + QStringLiteral("], continue anyway ?\r\rN.B.: continuing the data may not be properly "
                                                "managed."),
                 true, false);
-        } catch (const com::ComError &) {
-            modGlobal::ClearError();
-        }
+        });
     } else if (stored < current) {
-        if (pending && pending->number() == modGlobal::kCancelledErrorNumber) {
-            cancel = pending;
-        } else if (pending) {
-            p_strAccessMessage = pending->description();
+        if (pending && !pendingCancel) {
+            p_strAccessMessage = pendingText;
             errorSeen = true;
-            modGlobal::ClearError();
         }
         if (errorSeen) log(QStringLiteral("RILEVATO MODIFICHE DB A CAUSA DEL SEGUENTE ERRORE: ") + p_strAccessMessage);
         log(QStringLiteral("VERSIONE DB '") + numberText(stored) + QStringLiteral("' MODIFICATA IN '")
             + numberText(current) + QLatin1Char('\''));
         p_blnSysTables = result = true;
     } else if (pending) {
-        p_strAccessMessage = pending->description();
+        p_strAccessMessage = pendingText;
         p_blnSysTables = p_blnAppTables = result = true;
     }
 
     if (!p_blnAppTables && !errorSeen) {
-        try {
+        kestrel::SavedErrorScope().run([&] {
             const QString storedID = DB_GetTablesStructID(p_objConn);
             const QString currentID = GetTablesStructID();
             if (storedID != currentID) {
@@ -244,11 +240,9 @@ bool clsDatabase::DB_CheckStructChangedEx(clsConnection &p_objConn, bool &p_blnS
                     + QLatin1Char('\''));
                 p_blnAppTables = result = true;
             }
-        } catch (const com::ComError &) {
-            modGlobal::ClearError();
-        }
+        });
     }
-    if (cancel) throw *cancel;
+    if (pendingCancel && stored < current) reading.raiseIfFailed();
     return result;
 }
 
@@ -290,7 +284,8 @@ void clsDatabase::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaul
 
     StateRestore states(p_objConn, d->state);
     bool progressSetHere = false;
-    try {
+    kestrel::SavedErrorScope scope;
+    scope.run([&] {
         notifyEvent(krxeCheckUpdateDatabase, p_objConn.ConnectionString());
         bool shapeSwitchedOff = false;
         if (p_objConn.EnableShape()) {
@@ -353,12 +348,12 @@ void clsDatabase::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaul
             p_objConn.Reconnect({});
         }
         if (progressSetHere) p_objConn.setDefaultProgress(nullptr);
-    } catch (const com::ComError &e) {
-        modGlobal::SaveError(e);
-        if (progressSetHere) p_objConn.setDefaultProgress(nullptr);
-        states.restore();
-        modGlobal::RaiseSavedError();
-    }
+    });
+    if (!scope.failed()) return;
+    // The failure goes on once the connection and the states are as they were.
+    if (progressSetHere) scope.run([&] { p_objConn.setDefaultProgress(nullptr); });
+    states.restore();
+    scope.raiseIfFailed();
 }
 
 void clsDatabase::DB_ValidateStructCompatibility(clsConnection &p_objConn,
@@ -392,7 +387,8 @@ void clsDatabase::DB_ValidateStructCompatibility(clsConnection &p_objConn,
 void clsDatabase::DB_Delete(clsConnection &p_objConn)
 {
     StateRestore states(p_objConn, d->state);
-    try {
+    kestrel::SavedErrorScope scope;
+    scope.run([&] {
         d->state = krxsDeleting;
         clsConnectionInternal::SetState(p_objConn, krcsDeleting);
         notifyEvent(krxeDeleteDatabase, p_objConn.ConnectionString());
@@ -403,9 +399,8 @@ void clsDatabase::DB_Delete(clsConnection &p_objConn)
         d->state = krxsReady;
         clsConnectionInternal::SetState(p_objConn, krcsReady);
         notifyEvent(krxeDatabaseReady, {});
-    } catch (const com::ComError &e) {
-        modGlobal::SaveError(e);
-        states.restore();
-        modGlobal::RaiseSavedError();
-    }
+    });
+    if (!scope.failed()) return;
+    states.restore();
+    scope.raiseIfFailed();
 }

@@ -20,6 +20,7 @@
 #include "util/modGlobal_sql.h"
 #include "util/modGlobal_types.h"
 #include "util/modOSWinUtil.h"
+#include "util/SavedErrorScope.h"
 
 #include "ado/Catalog.h"
 #include "com/ComError.h"
@@ -120,13 +121,9 @@ void firstColumnPass(Context &c)
             && physical->DefinedSize() < size) {
             // The catalog changes the column in place (on SQLite by
             // rebuilding the table, its rows kept).
-            try {
-                physical->setDefinedSize(size);
-            } catch (const com::ComError &) {
+            if (!kestrel::SavedErrorScope().run([&] { physical->setDefinedSize(size); }))
                 change = QStringLiteral("della dimensione (da ") + QString::number(physical->DefinedSize())
                     + QStringLiteral(" a ") + QString::number(size) + QLatin1Char(')');
-                modGlobal::ClearError();
-            }
         }
         if (!column->Required() && physical && (physical->Attributes() & ado::adColNullable) == 0)
             change = QStringLiteral("dell'obbligo dati");
@@ -255,15 +252,9 @@ void initialiseAddedColumns(Context &c)
     // never written.
     QHash<QString, com::Variant> defaults;
     QStringList missingColumns, missingReferences;
-    modGlobal::ClearError();
-    try {
-        ds->NewRow();
-    } catch (const com::ComError &e) {
-        modGlobal::SaveError(e);
-    }
-    if (modGlobal::HasSavedError()) {
-        const QString error = modGlobal::GetErrorInfo().Description;
-        modGlobal::ClearError();
+    kestrel::SavedErrorScope newRow;
+    if (!newRow.run([&] { ds->NewRow(); })) {
+        const QString error = newRow.error()->description();
         c.ask(krxrInvalidOperation,
               c.italian() ? QStringLiteral("Inizializzazione dei nuovi Campi/Reference fallita per [") + c.table.Name()
                                 + QStringLiteral("]: ") + error
@@ -288,13 +279,9 @@ void initialiseAddedColumns(Context &c)
         if (!c.directSql) {
             // The required references added without a default go again.
             const ado::TablePtr physical = modGlobal::GetCatalogTable(modGlobal::CatalogSource(c.connection), c.table.Name());
-            for (const QString &name : std::as_const(missingColumns)) {
-                try {
-                    physical->Columns()->Delete(com::Variant(name));
-                } catch (const com::ComError &) {
-                    modGlobal::ClearError();
-                }
-            }
+            kestrel::SavedErrorScope ignored;
+            for (const QString &name : std::as_const(missingColumns))
+                ignored.run([&] { physical->Columns()->Delete(com::Variant(name)); });
         }
         modGlobal::RaiseLibraryError(&c.table, krxrInvalidOperation,
                                      QStringLiteral("L'aggiunta dei Campi/Reference [") + missingReferences.join(QLatin1Char(','))

@@ -12,6 +12,7 @@
 #include "util/modGlobal_catalog.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
+#include "util/SavedErrorScope.h"
 
 #include "ado/Catalog.h"
 #include "com/ComError.h"
@@ -83,12 +84,8 @@ void removeUnmanagedIndexes(Context &c)
             ++i;
             continue;
         }
-        try {
-            c.physical->Indexes()->Delete(com::Variant(i));
-        } catch (const com::ComError &) {
-            modGlobal::ClearError();
-            ++i;
-        }
+        // A deletion that fails leaves the index; the next one is examined.
+        if (!kestrel::SavedErrorScope().run([&] { c.physical->Indexes()->Delete(com::Variant(i)); })) ++i;
     }
 }
 
@@ -100,24 +97,18 @@ void newTableIndexes(Context &c)
             c.indexStatements.append(creationText(c, *index));
             continue;
         }
-        try {
-            c.physical->Indexes()->Append(com::Variant(creationObject(c, *index)));
-        } catch (const com::ComError &e) {
-            modGlobal::ClearError();
-            askIndexFailure(c, physicalName(c.table, *index), e.description());
-        }
+        kestrel::SavedErrorScope scope;
+        if (!scope.run([&] { c.physical->Indexes()->Append(com::Variant(creationObject(c, *index))); }))
+            askIndexFailure(c, physicalName(c.table, *index), scope.error()->description());
     }
 }
 
 void runIndexStatements(Context &c)
 {
     for (const QString &statement : std::as_const(c.indexStatements)) {
-        try {
-            c.connection.ExecuteQueryDirectSys(statement);
-        } catch (const com::ComError &e) {
-            modGlobal::ClearError();
-            askIndexFailure(c, statement, e.description());
-        }
+        kestrel::SavedErrorScope scope;
+        if (!scope.run([&] { c.connection.ExecuteQueryDirectSys(statement); }))
+            askIndexFailure(c, statement, scope.error()->description());
     }
 }
 
@@ -141,11 +132,7 @@ void validateIndexes(Context &c)
                 needed = uniqueOrPrimary != index->Unique();
                 if (needed) {
                     // Declared unique and made otherwise (or the reverse): made again as declared.
-                    try {
-                        physical->Indexes()->Delete(com::Variant(found));
-                    } catch (const com::ComError &) {
-                        modGlobal::ClearError();
-                    }
+                    kestrel::SavedErrorScope().run([&] { physical->Indexes()->Delete(com::Variant(found)); });
                 }
             }
         }
@@ -154,13 +141,12 @@ void validateIndexes(Context &c)
         const QString same = c.directSql ? modGlobal::GetSchemaIndexName(c.connection, *index, c.tableSchema)
                                          : modGlobal::GetCatalogIndexName(modGlobal::CatalogSource(c.connection), *index);
         if (!same.isEmpty()) continue;
-        try {
+        kestrel::SavedErrorScope scope;
+        const bool made = scope.run([&] {
             if (c.directSql) c.connection.ExecuteQueryDirectSys(creationText(c, *index));
             else physical->Indexes()->Append(com::Variant(creationObject(c, *index)));
-        } catch (const com::ComError &e) {
-            modGlobal::ClearError();
-            askIndexFailure(c, name, e.description());
-        }
+        });
+        if (!made) askIndexFailure(c, name, scope.error()->description());
     }
 }
 
