@@ -15,6 +15,7 @@ using benchratio::timePerIteration;
 // Each baseline runs before the benchmarks that report against it.
 static double g_plainDouble = 0;
 static double g_plainAppend = 0;
+static double g_plainConcatCopy = 0;
 static double g_qlocaleNumber = 0;
 
 // Baseline: the same arithmetic on plain doubles, so the ratio shows the
@@ -29,12 +30,13 @@ static void BM_PlainDoubleArithmetic(benchmark::State &state)
 }
 BENCHMARK(BM_PlainDoubleArithmetic);
 
+// The baseline's expression on Longs; the accumulator restarts before it
+// would leave the Long range.
 static void BM_VariantArithmeticLong(benchmark::State &state)
 {
     Variant acc(int32_t(0)), x(int32_t(3)), two(int32_t(2)), one(int32_t(1));
     const double t = timePerIteration(state, [&] {
-        acc = opSub(opAdd(acc, opMul(x, two)), opMul(x, two));
-        acc = opAdd(acc, one);
+        acc = opSub(opAdd(acc, opMul(x, two)), one);
         benchmark::DoNotOptimize(acc);
         if (acc.rawLong() > 1000000) acc = Variant(int32_t(0));
     });
@@ -89,6 +91,19 @@ static void BM_PlainQStringAppend(benchmark::State &state)
 }
 BENCHMARK(BM_PlainQStringAppend);
 
+// s = s + x on QString: a new text for each result, as a copying
+// concatenation of Variants must make.
+static void BM_PlainQStringConcatCopy(benchmark::State &state)
+{
+    const QString piece = QStringLiteral("ab");
+    g_plainConcatCopy = timePerIteration(state, [&] {
+        QString s;
+        for (int i = 0; i < 100; ++i) s = s + piece;
+        benchmark::DoNotOptimize(s);
+    });
+}
+BENCHMARK(BM_PlainQStringConcatCopy);
+
 static void BM_VariantConcat(benchmark::State &state)
 {
     Variant piece(QStringLiteral("ab"));
@@ -98,8 +113,22 @@ static void BM_VariantConcat(benchmark::State &state)
         benchmark::DoNotOptimize(s);
     });
     reportRatio(state, t, g_plainAppend);
+    if (g_plainConcatCopy > 0) state.counters["x_qstring_copy"] = t / g_plainConcatCopy;
 }
 BENCHMARK(BM_VariantConcat);
+
+// s = s & x as the script engine runs it: the text appended in place.
+static void BM_VariantAppend(benchmark::State &state)
+{
+    const Variant piece(QStringLiteral("ab"));
+    const double t = timePerIteration(state, [&] {
+        Variant s(QString{});
+        for (int i = 0; i < 100; ++i) s = opConcat(std::move(s), piece);
+        benchmark::DoNotOptimize(s);
+    });
+    reportRatio(state, t, g_plainAppend);
+}
+BENCHMARK(BM_VariantAppend);
 
 static void BM_VariantConcatNumber(benchmark::State &state)
 {

@@ -13,6 +13,7 @@
 #include "util/modGlobal_sql.h"
 #include "util/modGlobal_types.h"
 #include "util/modLibTools.h"
+#include "util/sqlDialect_p.h"
 
 #include "ado/Connection.h"
 #include "com/ComError.h"
@@ -154,9 +155,7 @@ void clsConnection::setAutoIncFieldSupported(bool value) { d->autoIncFieldSuppor
 
 bool clsConnection::AutoIncFieldsNeedResync() const
 {
-    // SQL Server hands the identity back with the insert, and a local file is
-    // written through the cursor that reads it at once.
-    return !(d->providerType == krxtMSSQL || modGlobal::IsLocalFileDatabase(d->providerType));
+    return !kestrel::sqlDialect(d->providerType).identityKnownAfterInsert;
 }
 
 int16_t clsConnection::LockTimeout() const { return d->lockTimeout; }

@@ -13,6 +13,7 @@
 #include "util/modGlobal_types.h"
 #include "util/modLibTools.h"
 #include "util/modOSWinUtil.h"
+#include "util/sqlDialect_p.h"
 
 #include "ado/Connection.h"
 #include "com/ComError.h"
@@ -297,8 +298,7 @@ QString clsConnection::GetConnectionStringADO(bool p_blnDisableShape, bool p_bln
     const QString &cs = d->connectionString;
     if (!containsText(cs, "DSN=") && !containsText(cs, "DATA SOURCE=") && !containsText(cs, "FILE=")
         && !containsText(cs, "DATABASE="))
-        prefix = d->providerType == krxtMSSQL ? QStringLiteral("Data Source=(local); Initial Catalog=")
-                                              : QStringLiteral("Data Source=");
+        prefix = QString::fromLatin1(kestrel::sqlDialect(d->providerType).sourcePrefix);
 
     QString body = cs;
     QString wrapper;

@@ -14,6 +14,7 @@
 #include "util/modGlobal_sql.h"
 #include "util/modGlobal_types.h"
 #include "util/modOSWinUtil.h"
+#include "util/sqlDialect_p.h"
 
 #include "ado/Catalog.h"
 #include "ado/Connection.h"
@@ -88,12 +89,14 @@ void clsConnection::CreateDatabase(Kestrel_DatabaseType p_DBType, const QString 
     QString prepared = modGlobal::PrepareCreationString(type, base);
     try {
         const QString workgroup = clsConnectionInternal::AddSecurityToConnectionString(type, prepared, password, login);
-        if (modGlobal::IsJetDatabase(type) && !workgroup.isEmpty() && !modOSWinUtil::FileExists(workgroup)) {
+        // Only a secured Jet database has a workgroup file.
+        if (!workgroup.isEmpty() && !modOSWinUtil::FileExists(workgroup)) {
             ado::Catalog::create()->Create(QStringLiteral("Provider=") + modGlobal::GetADOProviderName(type)
                                            + QStringLiteral(";Data Source=") + workgroup);
         }
 
-        if (type == krxtMSSQL) {
+        const kestrel::SqlDialect &dialect = kestrel::sqlDialect(type);
+        if (dialect.creation == kestrel::SqlDialect::Creation::SqlServerDatabase) {
             const modGlobal::ServerCreationEntries entries = modGlobal::ParseServerCreationEntries(prepared);
             QString user = login, userPassword = password;
             if (user.isEmpty()) {
@@ -128,7 +131,7 @@ void clsConnection::CreateDatabase(Kestrel_DatabaseType p_DBType, const QString 
             prepared.remove(QStringLiteral(";Persist Security Info=True"));
         }
         QString databaseName;
-        if (type == krxtODBC) {
+        if (dialect.creation == kestrel::SqlDialect::Creation::ServerDatabase) {
             // The server makes the database; its collation compares text
             // without regard to case, as every archive does.
             databaseName = modGlobal::ParseServerCreationEntries(prepared).database;
@@ -145,7 +148,7 @@ void clsConnection::CreateDatabase(Kestrel_DatabaseType p_DBType, const QString 
             try {
                 // On a server the login gets every right on the new database;
                 // a single-file archive has no users.
-                if (type != krxtODBC) raiseNoUsers();
+                if (!dialect.sqlLogins) raiseNoUsers();
                 auto created = ado::Connection::create();
                 created->Open(prepared, login, password, ado::adOptionUnspecified);
                 created->Execute(QStringLiteral("GRANT ALL PRIVILEGES ON ") + mysqlIdentifier(databaseName)
@@ -172,12 +175,12 @@ void clsConnection::ChangeDatabasePassword(const QString &p_sDBPassword, const Q
         try {
             // The user changes his own password over a session opened with
             // the old one, which proves it.
-            if (d->providerType != krxtODBC) raiseNoUsers();
+            if (!kestrel::sqlDialect(d->providerType).sqlLogins) raiseNoUsers();
             auto session = ado::Connection::create();
             session->Open(GetConnectionStringADO(false, true, true), p_sDBUserID, p_sOldDBPassword,
                           ado::adOptionUnspecified);
             session->Execute(QStringLiteral("SET PASSWORD = PASSWORD(")
-                             + modGlobal::FormatValueForQuery(com::Variant(p_sDBPassword), krxdText, krxtODBC)
+                             + modGlobal::FormatValueForQuery(com::Variant(p_sDBPassword), krxdText, d->providerType)
                              + QLatin1Char(')'));
             session->Close();
         } catch (const com::ComError &e) {

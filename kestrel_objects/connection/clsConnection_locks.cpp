@@ -22,6 +22,7 @@
 #include "util/modGlobal_sql.h"
 #include "util/modGlobal_types.h"
 #include "util/modOSWinUtil.h"
+#include "util/sqlDialect_p.h"
 
 #include "ado/Connection.h"
 #include "com/ComError.h"
@@ -85,7 +86,7 @@ void clsConnection::LockTable(std::shared_ptr<clsTable> &p_objTable, bool p_blnL
 void clsConnection::LockOID(std::shared_ptr<clsTable> &p_objTable, const com::Variant &p_vntOID, bool p_blnLock,
                             bool p_blnTransactional, int16_t p_nMaxUnlockWaitSeconds)
 {
-    const bool jetIdle = d->accessType == kratMultiUser && modGlobal::IsJetDatabase(d->providerType);
+    const bool jetIdle = d->accessType == kratMultiUser && kestrel::sqlDialect(d->providerType).idleReleasesReadLocks;
     if (!p_blnLock) {
         if (modOSWinUtil::IsNullOrEmpty(p_vntOID) || !d->heldLocks) return;
         const QString key = Internal::lockKey(*this, *p_objTable, p_vntOID);

@@ -15,6 +15,7 @@
 #include "util/modGlobal_types.h"
 #include "util/modLibTools.h"
 #include "util/modOSWinUtil.h"
+#include "util/sqlDialect_p.h"
 
 #include "ado/Connection.h"
 #include "ado/Recordset.h"
@@ -58,8 +59,8 @@ ado::RecordsetPtr clsConnectionInternal::ExecuteQueryDirectInternal(clsConnectio
 {
     auto &d = cn.d;
     QString statement = query;
-    // Only Jet reads "DELETE * FROM"; the other engines take the standard form.
-    if (!modGlobal::IsJetDatabase(d->providerType) && statement.left(13).toUpper() == QLatin1String("DELETE * FROM"))
+    if (!kestrel::sqlDialect(d->providerType).deleteStar
+        && statement.left(13).toUpper() == QLatin1String("DELETE * FROM"))
         statement = QStringLiteral("DELETE FROM") + statement.mid(13);
     try {
         return GetRecordsetInternal(cn, statement, nullptr, QString(), nullptr, d->queryModeAsync ? vybTrue : vybFalse,

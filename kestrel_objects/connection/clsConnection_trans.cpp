@@ -7,6 +7,7 @@
 #include "connection/connection_p.h"
 #include "util/modLibTools.h"
 #include "util/modOSWinUtil.h"
+#include "util/sqlDialect_p.h"
 
 #include "ado/Connection.h"
 #include "com/ComError.h"
@@ -30,7 +31,7 @@ QString counted(const char *word, int16_t count)
 Kestrel_OptionBoolean clsConnection::ProviderTransactionSupported() const
 {
     if (!d->adoMain || d->adoMain->State() == ado::adStateClosed) return vybDefault;
-    if (d->providerType == krxtMSJet351) return vybFalse;
+    if (!kestrel::sqlDialect(d->providerType).transactions) return vybFalse;
     const ado::PropertyPtr p = d->adoMain->Properties()->find(QStringLiteral("Transaction DDL"));
     if (!p) return vybDefault;
     const com::Variant v = p->Value();

@@ -9,6 +9,7 @@
 #include "util/modGlobal_runtime.h"
 #include "util/modLibTools.h"
 #include "util/modOSWinUtil.h"
+#include "util/sqlDialect_p.h"
 
 #include "ado/Connection.h"
 #include "ado/Recordset.h"
@@ -178,21 +179,21 @@ void UpdateRecordset(const ado::RecordsetPtr &rs, const clsConnection &connectio
         rs->Update();
         return;
     } catch (const com::ComError &e) {
+        // An unspecified failure, a row changed meanwhile or a refused
+        // field value may pass a second time; anything else is final.
+        using namespace ado::AdoErrors;
         const int32_t n = e.number();
-        const bool retry = n == int32_t(0x80004005) || n == int32_t(0x80040E38) || n == int32_t(0x80040E21);
-        if (!retry) throw;
+        if (n != kGeneric && n != kRowGone && n != kMultipleStep) throw;
     }
-    if (newRow || connection.ProviderType() != krxtODBC) {
+    const char *hint = kestrel::sqlDialect(connection.ProviderType()).rowUpdateRetryHint;
+    if (newRow || !hint) {
         rs->Update();
         return;
     }
     try {
         rs->Update();
     } catch (const com::ComError &e) {
-        throw ErrorWithDescription(e, e.description()
-                                          + QStringLiteral("\r\nATTENZIONE: con ODBC che accede a MySQL nella stringa "
-                                                           "di connessione potrebbe essere necessario aggiungere "
-                                                           ";OPTION=3"));
+        throw ErrorWithDescription(e, e.description() + QString::fromUtf8(hint));
     }
 }
 

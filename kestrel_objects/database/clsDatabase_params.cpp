@@ -6,7 +6,7 @@
 
 #include "connection/clsConnection.h"
 #include "connection/modGlobal_recordset.h"
-#include "util/modGlobal_connection.h"
+#include "connection/modGlobal_connection.h"
 #include "util/modGlobal_sql.h"
 #include "util/modOSWinUtil.h"
 

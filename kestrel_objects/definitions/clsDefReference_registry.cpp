@@ -8,9 +8,9 @@
 #include "connection/modGlobal_recordset.h"
 #include "database/clsDatabase.h"
 #include "table/clsTable.h"
-#include "util/modGlobal_connection.h"
+#include "connection/modGlobal_connection.h"
 #include "util/modGlobal_names.h"
-#include "util/modGlobal_references.h"
+#include "connection/modGlobal_references.h"
 #include "util/modGlobal_sql.h"
 
 #include "ado/Recordset.h"

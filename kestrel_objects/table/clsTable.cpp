@@ -4,9 +4,9 @@
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefColumnsInternal_p.h"
+#include "definitions/modGlobal_segments.h"
 #include "table/clsTableInternal_p.h"
 #include "util/modGlobal_errors.h"
-#include "util/modGlobal_segments.h"
 #include "util/modGlobal_sql.h"
 #include "util/modOSWinUtil.h"
 

@@ -9,7 +9,7 @@
 #include "database/clsDatabase.h"
 #include "definitions/clsDefIndexes.h"
 #include "table/tableCheck_p.h"
-#include "util/modGlobal_catalog.h"
+#include "connection/modGlobal_catalog.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
 #include "util/SavedErrorScope.h"

@@ -8,6 +8,7 @@
 #include "database/clsDatabase.h"
 #include "database/clsTables.h"
 #include "database/clsTablesInternal_p.h"
+#include "database/modGlobal_schemaSource.h"
 #include "datasource/clsDataSource.h"
 #include "datasource/clsDataSourceInternal_p.h"
 #include "definitions/clsDefColumn.h"
@@ -23,7 +24,6 @@
 #include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
-#include "util/modGlobal_schemaSource.h"
 #include "util/modGlobal_types.h"
 
 #include "com/ComError.h"

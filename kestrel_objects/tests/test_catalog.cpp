@@ -6,10 +6,10 @@
 
 #include "test_connection_fixture.h"
 
+#include "connection/modGlobal_catalog.h"
+#include "connection/modGlobal_connection.h"
 #include "table/clsTable.h"
 #include "table/clsTableInternal_p.h"
-#include "util/modGlobal_catalog.h"
-#include "util/modGlobal_connection.h"
 #include "util/modGlobal_names.h"
 
 #include "ado/Catalog.h"

@@ -6,8 +6,8 @@
 #include "multiuser_fixture.h"
 
 #include "connection/itfCustomConnection.h"
+#include "connection/modGlobal_catalog.h"
 #include "definitions/clsDefColumns.h"
-#include "util/modGlobal_catalog.h"
 #include "util/modGlobal_config.h"
 
 #include <QDir>

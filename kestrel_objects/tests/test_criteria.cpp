@@ -2,7 +2,7 @@
 // kind as text, and the conditions run on real SQLite and MariaDB databases,
 // where values with quotes, wildcards and SQL in them match only themselves.
 
-#include "util/modGlobal_criteria.h"
+#include "definitions/modGlobal_criteria.h"
 
 #include "database/clsDatabase.h"
 #include "database/clsDatabaseInternal_p.h"

@@ -3,7 +3,7 @@
 // or another column; as texts per DBMS kind and as joins run on real SQLite
 // and MariaDB databases.
 
-#include "util/modGlobal_joins.h"
+#include "definitions/modGlobal_joins.h"
 
 #include "util/modGlobal_errors.h"
 

@@ -1,5 +1,6 @@
 #include "database/clsKestrel.h"
 #include "definitions/clsDefTableIdentity.h"
+#include "definitions/modGlobal_defObjectName.h"
 #include "util/modGlobal_sql.h"
 
 #include "com/ComError.h"

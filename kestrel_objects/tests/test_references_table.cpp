@@ -1,7 +1,7 @@
 // The rows of the references system table that belong to a container table,
 // read and deleted through a library connection on SQLite and MariaDB.
 
-#include "util/modGlobal_references.h"
+#include "connection/modGlobal_references.h"
 
 #include "connection/modGlobal_recordset.h"
 

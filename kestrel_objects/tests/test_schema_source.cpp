@@ -13,6 +13,7 @@
 #include "database/clsKestrel.h"
 #include "database/clsTables.h"
 #include "database/itfDefDatabase.h"
+#include "database/modGlobal_schemaSource.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumnInternal_p.h"
 #include "definitions/clsDefColumns.h"
@@ -23,7 +24,6 @@
 #include "definitions/itfDefTable.h"
 #include "table/clsTable.h"
 #include "util/modGlobal_errors.h"
-#include "util/modGlobal_schemaSource.h"
 
 #include "ado/engine/Engine.h"
 #include "com/ComError.h"

@@ -2,7 +2,7 @@
 // the texts per DBMS kind, the parser's failures, and the expressions run on
 // real SQLite and MariaDB databases.
 
-#include "util/modGlobal_segments.h"
+#include "definitions/modGlobal_segments.h"
 
 #include "com/ComError.h"
 

@@ -5,7 +5,7 @@
 
 #include "database_fixture.h"
 
-#include "util/modGlobal_catalog.h"
+#include "connection/modGlobal_catalog.h"
 #include "util/modGlobal_names.h"
 #include "util/modGlobal_sql.h"
 

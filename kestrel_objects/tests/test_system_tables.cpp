@@ -5,9 +5,9 @@
 
 #include "multiuser_fixture.h"
 
+#include "connection/modGlobal_catalog.h"
 #include "database/clsTables.h"
 #include "definitions/clsDefIndexes.h"
-#include "util/modGlobal_catalog.h"
 #include "util/modGlobal_names.h"
 
 using com::Variant;

@@ -1,7 +1,5 @@
 #include "util/modGlobal_config.h"
 
-#include "connection/clsConnection.h"
-#include "database/clsDatabase.h"
 #include "util/modGlobal_config_p.h"
 #include "util/modLibTools.h"
 #include "util/modOSWinUtil.h"
@@ -233,12 +231,6 @@ QString GetAbsoluteFilePathBase(const QString &basePath, const QString &relative
         || relativePath.contains(QLatin1Char(':')))
         return relativePath;
     return base + QLatin1Char('/') + relativePath;
-}
-
-QString GetConnectionAppID(const clsDatabase &database, const clsConnection *connection)
-{
-    const QString appName = database.AppName().toString();
-    return connection ? connection->GetConnectionAppID(appName) : appName;
 }
 
 QString GetApplicationLogFolder()

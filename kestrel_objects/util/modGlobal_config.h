@@ -13,9 +13,6 @@
 
 #include <QString>
 
-class clsConnection;
-class clsDatabase;
-
 namespace modGlobal {
 
 /// The configuration file path; the default is computed and kept on first use.
@@ -46,11 +43,6 @@ QString GetRelativeFilePathBase(const QString &basePath, const QString &absolute
 /// `relativePath` under `basePath` and `subDir`; a rooted path ("/", "\" or
 /// one holding ":") comes back unchanged.
 QString GetAbsoluteFilePathBase(const QString &basePath, const QString &relativePath, const QString &subDir);
-
-/// The identifier under which base folders are kept: the database's
-/// application name alone without a connection, else the connection's
-/// identifier of that name ("name|" and the connection's identity).
-QString GetConnectionAppID(const clsDatabase &database, const clsConnection *connection);
 
 /// The folder of the application logs.
 QString GetApplicationLogFolder();

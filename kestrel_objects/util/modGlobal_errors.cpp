@@ -1,6 +1,5 @@
 #include "util/modGlobal_errors.h"
 
-#include "database/clsKestrel.h"
 #include "util/libraryState_p.h"
 #include "util/messageTable_p.h"
 #include "util/modLibTools.h"
@@ -59,11 +58,9 @@ void RaiseLibraryError(const kestrel::ErrorSource &source, Kestrel_ErrorCode cod
 
 QString GetErrorDescription(int32_t code, Kestrel_LocaleLanguage language)
 {
-    if (!kestrel::libraryState().libraryStarted) {
-        // Other deliverables reach the texts through the application object.
-        clsKestrel kestrel;
-        return kestrel.GetErrorDescription(Kestrel_ErrorCode(code), language);
-    }
+    // Other deliverables reach the texts through the application object,
+    // whose creation starts the library for good.
+    MarkLibraryStarted();
     return GetLanguageText(kestrel::messageTableEntry(code), language);
 }
 

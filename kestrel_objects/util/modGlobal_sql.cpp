@@ -1,6 +1,5 @@
 #include "util/modGlobal_sql.h"
 
-#include "definitions/clsDefTableIdentity.h"
 #include "util/blankTrim_p.h"
 #include "util/modOSWinUtil.h"
 #include "util/sqlDialect_p.h"
@@ -366,15 +365,6 @@ int16_t FindFieldValuePair(const QString &name, const com::Variant &pairs)
         if (element.isString() && element.rawString() == name) return int16_t(i);
     }
     return -1;
-}
-
-QString GetDefObjectName(const clsDefTableIdentity &identity, const QString &givenName, const QString &defaultName,
-                         const QString &alternativeName)
-{
-    for (const QString &name : {givenName, identity.ObjectName(), alternativeName, identity.TableName()}) {
-        if (!name.isEmpty()) return name;
-    }
-    return defaultName;
 }
 
 } // namespace modGlobal

@@ -12,8 +12,6 @@
 
 #include <cstdint>
 
-class clsDefTableIdentity;
-
 namespace modGlobal {
 
 /// The SQL literal of a value for a column of `dataType`: "NULL" for no value
@@ -81,10 +79,5 @@ QString JoinQualifiedName(const QString &prefix, const QString &name);
 /// The index of `name` among the names of an array of alternating names and
 /// values (even offsets from its lower bound), or -1.
 int16_t FindFieldValuePair(const QString &name, const com::Variant &pairs);
-/// The name an object of a table class goes by: the first non-empty of
-/// `givenName`, the identity's ObjectName, `alternativeName` and the
-/// identity's TableName; `defaultName` when all are empty.
-QString GetDefObjectName(const clsDefTableIdentity &identity, const QString &givenName, const QString &defaultName,
-                         const QString &alternativeName);
 
 } // namespace modGlobal

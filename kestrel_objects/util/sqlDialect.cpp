@@ -6,6 +6,7 @@ namespace {
 
 using namespace adodb;
 using CreatedText = SqlDialect::CreatedText;
+using Creation = SqlDialect::Creation;
 
 // SQL Server's LIKE takes "[" and "%" literally only inside brackets.
 constexpr TextEscape kBracketWildcards[] = {{"[", "[[]"}, {"%", "[%]"}};
@@ -16,6 +17,10 @@ constexpr TextEscape kBackslashAlways[] = {{"\\", "\\\\"}};
 // strings take a backslash literally and whose LIKE reads it through the
 // ESCAPE clause only.
 constexpr TextEscape kBackslashLikeEscapes[] = {{"\\", "\\\\"}, {"_", "\\_"}, {"%", "\\%"}};
+
+constexpr const char *kDataSource = "Data Source=";
+constexpr const char *kMySqlFoundRowsHint = "\r\nATTENZIONE: con ODBC che accede a MySQL nella stringa di connessione "
+                                            "potrebbe essere necessario aggiungere ;OPTION=3";
 
 // The ODBC escape forms of dates, which SQL Server and ODBC drivers read.
 constexpr const char *kOdbcDate = "{d '{Y}-{M}-{D}'}";
@@ -64,6 +69,19 @@ constexpr SqlDialect kMSSQL = {
     .concatOperator = " + ",
     .nameOpen = "[",
     .nameClose = "]",
+    // A string without a source names a database of the local server.
+    .sourcePrefix = "Data Source=(local); Initial Catalog=",
+    .transactions = true,
+    // SQL Server hands the identity back with the insert.
+    .identityKnownAfterInsert = true,
+    .deleteStar = false,
+    .idleReleasesReadLocks = false,
+    .indexSchemaByName = true,
+    .rowUpdateRetryHint = nullptr,
+    .creation = Creation::SqlServerDatabase,
+    .sqlLogins = false,
+    .autoincKeyByCatalog = false,
+    .autoincKeyBySequence = false,
     .tableSchemas = true,
 };
 
@@ -107,6 +125,19 @@ constexpr SqlDialect kJet351 = {
     .concatOperator = " & ",
     .nameOpen = "[",
     .nameClose = "]",
+    .sourcePrefix = kDataSource,
+    // Jet 3.51's provider has no transactions.
+    .transactions = false,
+    // A local file is written through the cursor that reads the new key at once.
+    .identityKnownAfterInsert = true,
+    .deleteStar = true,
+    .idleReleasesReadLocks = true,
+    .indexSchemaByName = true,
+    .rowUpdateRetryHint = nullptr,
+    .creation = Creation::Catalog,
+    .sqlLogins = false,
+    .autoincKeyByCatalog = false,
+    .autoincKeyBySequence = false,
     // A Jet file has no schemas.
     .tableSchemas = false,
 };
@@ -117,6 +148,7 @@ constexpr SqlDialect kJet = [] {
     d.kind = krxtMSJet;
     d.createdText = CreatedText::AsUnicodeText;
     d.createdBooleanType = adBoolean;
+    d.transactions = true;
     return d;
 }();
 
@@ -163,6 +195,21 @@ constexpr SqlDialect kODBC = {
     .concatOperator = " || ",
     .nameOpen = "",
     .nameClose = "",
+    .sourcePrefix = kDataSource,
+    .transactions = true,
+    .identityKnownAfterInsert = false,
+    .deleteStar = false,
+    .idleReleasesReadLocks = false,
+    // ODBC's statistics call, behind the index rowset, takes no index name.
+    .indexSchemaByName = false,
+    // The MySQL driver counts changed rows, not matched ones, unless told otherwise; an
+    // update that writes the values already there then looks refused.
+    .rowUpdateRetryHint = kMySqlFoundRowsHint,
+    // The server makes the database; its users get rights and passwords through SQL.
+    .creation = Creation::ServerDatabase,
+    .sqlLogins = true,
+    .autoincKeyByCatalog = false,
+    .autoincKeyBySequence = false,
     // A schema is a database of the same server.
     .tableSchemas = true,
 };
@@ -210,6 +257,18 @@ constexpr SqlDialect kOracle = {
     .concatOperator = " || ",
     .nameOpen = "",
     .nameClose = "",
+    .sourcePrefix = kDataSource,
+    .transactions = true,
+    .identityKnownAfterInsert = false,
+    .deleteStar = false,
+    .idleReleasesReadLocks = false,
+    .indexSchemaByName = true,
+    .rowUpdateRetryHint = nullptr,
+    .creation = Creation::Catalog,
+    .sqlLogins = false,
+    .autoincKeyByCatalog = false,
+    // Oracle numbers keys through a sequence and a trigger.
+    .autoincKeyBySequence = true,
     .tableSchemas = true,
 };
 
@@ -264,6 +323,19 @@ constexpr SqlDialect kSQLite = {
     // Brackets, unlike double quotes, never turn an unknown name into a text.
     .nameOpen = "[",
     .nameClose = "]",
+    .sourcePrefix = kDataSource,
+    .transactions = true,
+    // A local file is written through the cursor that reads the new key at once.
+    .identityKnownAfterInsert = true,
+    .deleteStar = false,
+    .idleReleasesReadLocks = false,
+    .indexSchemaByName = true,
+    .rowUpdateRetryHint = nullptr,
+    .creation = Creation::Catalog,
+    .sqlLogins = false,
+    // ALTER TABLE cannot add a key column; the catalog rebuilds the table.
+    .autoincKeyByCatalog = true,
+    .autoincKeyBySequence = false,
     // The archive is one file: a name before the table's would be an attached file, which the
     // library never attaches.
     .tableSchemas = false,
@@ -307,6 +379,17 @@ constexpr SqlDialect kOther = {
     .concatOperator = " || ",
     .nameOpen = "",
     .nameClose = "",
+    .sourcePrefix = kDataSource,
+    .transactions = true,
+    .identityKnownAfterInsert = false,
+    .deleteStar = false,
+    .idleReleasesReadLocks = false,
+    .indexSchemaByName = true,
+    .rowUpdateRetryHint = nullptr,
+    .creation = Creation::Catalog,
+    .sqlLogins = false,
+    .autoincKeyByCatalog = false,
+    .autoincKeyBySequence = false,
     .tableSchemas = false,
 };
 

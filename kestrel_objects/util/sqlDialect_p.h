@@ -81,6 +81,33 @@ struct SqlDialect {
     const char *nameOpen;
     const char *nameClose;
 
+    // --- connections, writes and creation ------------------------------------
+    /// What goes before a connection string that names no source, file or DSN.
+    const char *sourcePrefix;
+    /// The provider runs transactions at all.
+    bool transactions;
+    /// The key of a new row is known once it is inserted: rows need no
+    /// resynchronising to learn it.
+    bool identityKnownAfterInsert;
+    /// "DELETE * FROM" is read as it stands; other kinds get "DELETE FROM".
+    bool deleteStar;
+    /// The engine keeps read locks until it is told it is idle.
+    bool idleReleasesReadLocks;
+    /// The schema rowset of indexes can be restricted to one index name.
+    bool indexSchemaByName;
+    /// Appended to a second refusal of an update of an existing row; null: nothing.
+    const char *rowUpdateRetryHint;
+    /// How CreateDatabase makes an empty database from a creation string.
+    enum class Creation { Catalog, SqlServerDatabase, ServerDatabase } creation;
+    /// The server has logins that receive rights and change passwords through SQL.
+    bool sqlLogins;
+    /// A key column added to a table with rows is built by the catalog,
+    /// which rebuilds the table numbering its rows.
+    bool autoincKeyByCatalog;
+    /// A key column is numbered by a sequence that must start after the rows
+    /// already there.
+    bool autoincKeyBySequence;
+
     // --- schemas -------------------------------------------------------------
     /// A table may live in a schema of its own, named before its name.
     bool tableSchemas;

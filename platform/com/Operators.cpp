@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace com {
 
@@ -294,9 +295,9 @@ Variant logical(const Variant &a0, const Variant &b0, Logic op)
 
 } // namespace
 
-Variant opAdd(const Variant &a, const Variant &b) { return arithmetic(a, b, Arith::Add); }
-Variant opSub(const Variant &a, const Variant &b) { return arithmetic(a, b, Arith::Sub); }
-Variant opMul(const Variant &a, const Variant &b) { return arithmetic(a, b, Arith::Mul); }
+Variant detail::opAdd(const Variant &a, const Variant &b) { return arithmetic(a, b, Arith::Add); }
+Variant detail::opSub(const Variant &a, const Variant &b) { return arithmetic(a, b, Arith::Sub); }
+Variant detail::opMul(const Variant &a, const Variant &b) { return arithmetic(a, b, Arith::Mul); }
 
 Variant opDiv(const Variant &a0, const Variant &b0)
 {
@@ -344,6 +345,16 @@ Variant opConcat(const Variant &a0, const Variant &b0)
     return s;
 }
 
+Variant opConcat(Variant &&a, const Variant &b)
+{
+    // Objects, arrays and Missing take the general rules (default values,
+    // type mismatch); every other kind appends what the general rules would.
+    if (!a.isString() || b.kind() >= K::Object || b.isMissing() || &a == &b) return opConcat(std::as_const(a), b);
+    Variant r(std::move(a));
+    if (!b.isNull()) r.rawStringRef() += b.isString() ? b.rawString() : b.toString();
+    return r;
+}
+
 Variant opNeg(const Variant &a0)
 {
     Variant ha;
@@ -387,7 +398,7 @@ int compareText(const QString &a, const QString &b, CompareMethod method)
     return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
-CmpResult compare(const Variant &a0, const Variant &b0, CompareMethod method)
+CmpResult detail::compare(const Variant &a0, const Variant &b0, CompareMethod method)
 {
     const Operands o(a0, b0);
     if (o.anyNull()) return CmpResult::Null;

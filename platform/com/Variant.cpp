@@ -13,26 +13,17 @@ namespace com {
 
 // ---------------------------------------------------------------- storage
 
-Variant::Variant(const Variant &o) : m_kind(Kind::Empty) { copyFrom(o); }
-
-Variant::Variant(Variant &&o) noexcept : m_kind(Kind::Empty) { moveFrom(std::move(o)); }
-
-Variant &Variant::operator=(const Variant &o)
+Variant &Variant::assignFrom(const Variant &o)
 {
     if (this != &o) {
-        if (m_kind >= Kind::String || o.m_kind >= Kind::String) {
-            Variant tmp(o);  // o may live inside what destroy() releases
-            destroy();
-            moveFrom(std::move(tmp));
-        } else {
-            m_kind = o.m_kind;
-            m_u.i8 = o.m_u.i8;
-        }
+        Variant tmp(o);  // o may live inside what destroy() releases
+        destroy();
+        moveFrom(std::move(tmp));
     }
     return *this;
 }
 
-Variant &Variant::operator=(Variant &&o) noexcept
+Variant &Variant::moveAssignFrom(Variant &&o) noexcept
 {
     if (this != &o) {
         Variant tmp(std::move(o));

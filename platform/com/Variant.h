@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <cstring>
 #include <iosfwd>
 #include <memory>
 #include <span>
@@ -71,15 +72,18 @@ public:
         Boolean, Byte, String, Object, Array
     };
 
+    // Small values are written as one 8-byte word (the value in its first
+    // bytes, zeros after), so that copying the word right after does not
+    // wait on two overlapping stores.
     Variant() noexcept : m_kind(Kind::Empty) { m_u.i8 = 0; }
-    Variant(int16_t v) noexcept : m_kind(Kind::Integer) { m_u.i8 = 0; m_u.i2 = v; }
-    Variant(int32_t v) noexcept : m_kind(Kind::Long) { m_u.i8 = 0; m_u.i4 = v; }
-    Variant(float v) noexcept : m_kind(Kind::Single) { m_u.i8 = 0; m_u.r4 = v; }
+    Variant(int16_t v) noexcept : m_kind(Kind::Integer) { m_u.i8 = word(v); }
+    Variant(int32_t v) noexcept : m_kind(Kind::Long) { m_u.i8 = word(v); }
+    Variant(float v) noexcept : m_kind(Kind::Single) { m_u.i8 = word(v); }
     Variant(double v) noexcept : m_kind(Kind::Double) { m_u.r8 = v; }
     Variant(Currency v) noexcept : m_kind(Kind::Currency) { m_u.i8 = v.scaled; }
     Variant(Date v) noexcept : m_kind(Kind::Date) { m_u.r8 = v.serial; }
-    Variant(bool v) noexcept : m_kind(Kind::Boolean) { m_u.i8 = 0; m_u.b = v; }
-    Variant(uint8_t v) noexcept : m_kind(Kind::Byte) { m_u.i8 = 0; m_u.ui1 = v; }
+    Variant(bool v) noexcept : m_kind(Kind::Boolean) { m_u.i8 = word(v); }
+    Variant(uint8_t v) noexcept : m_kind(Kind::Byte) { m_u.i8 = word(v); }
     Variant(const QString &s) : m_kind(Kind::String) { new (&m_u.str) QString(s); }
     Variant(QString &&s) noexcept : m_kind(Kind::String) { new (&m_u.str) QString(std::move(s)); }
     Variant(const char *utf8) : Variant(QString::fromUtf8(utf8)) {}
@@ -97,11 +101,56 @@ public:
     static Variant missing() { Variant v; v.m_kind = Kind::Missing; return v; }
     static Variant nothing() { return Variant(DispatchPtr()); }
 
-    Variant(const Variant &o);
-    Variant(Variant &&o) noexcept;
-    Variant &operator=(const Variant &o);
-    Variant &operator=(Variant &&o) noexcept;
-    ~Variant() { if (m_kind >= Kind::String) destroy(); }
+    // Copy, move and destruction are inline for the kinds that own nothing
+    // and for texts, the values every statement of a script passes around;
+    // objects and arrays take the out-of-line path. A moved-from Variant is
+    // Empty.
+    Variant(const Variant &o) : m_kind(o.m_kind)
+    {
+        if (o.m_kind < Kind::String) m_u.i8 = o.m_u.i8;
+        else if (o.m_kind == Kind::String) new (&m_u.str) QString(o.m_u.str);
+        else { m_kind = Kind::Empty; copyFrom(o); }
+    }
+    Variant(Variant &&o) noexcept : m_kind(o.m_kind)
+    {
+        if (o.m_kind < Kind::String) m_u.i8 = o.m_u.i8;
+        else if (o.m_kind == Kind::String) { new (&m_u.str) QString(std::move(o.m_u.str)); o.m_u.str.~QString(); }
+        else { m_kind = Kind::Empty; moveFrom(std::move(o)); return; }
+        o.m_kind = Kind::Empty;
+        o.m_u.i8 = 0;
+    }
+    Variant &operator=(const Variant &o)
+    {
+        if (m_kind < Kind::String && o.m_kind < Kind::String) {
+            m_kind = o.m_kind;
+            m_u.i8 = o.m_u.i8;
+            return *this;
+        }
+        return assignFrom(o);
+    }
+    Variant &operator=(Variant &&o) noexcept
+    {
+        if (m_kind < Kind::String && o.m_kind <= Kind::String) {
+            // Read before writing: a Variant moved into itself stays as it was.
+            const Kind k = o.m_kind;
+            if (k == Kind::String) {
+                if (this == &o) return *this;
+                new (&m_u.str) QString(std::move(o.m_u.str));
+                o.m_u.str.~QString();
+            } else {
+                m_u.i8 = o.m_u.i8;
+            }
+            o.m_kind = Kind::Empty;
+            o.m_u.i8 = 0;
+            m_kind = k;
+            return *this;
+        }
+        return moveAssignFrom(std::move(o));
+    }
+    ~Variant()
+    {
+        if (m_kind >= Kind::String) destroy();
+    }
 
     Kind kind() const noexcept { return m_kind; }
     /// VarType(): the original's type number, vbArray + element type for arrays.
@@ -131,6 +180,8 @@ public:
     bool rawBool() const noexcept { return m_u.b; }
     uint8_t rawByte() const noexcept { return m_u.ui1; }
     const QString &rawString() const noexcept { return m_u.str; }
+    /// The text itself, for appending in place; the kind must be String.
+    QString &rawStringRef() noexcept { return m_u.str; }
     const DispatchPtr &rawObject() const noexcept { return m_u.obj; }
     const ArrayPtr &rawArray() const noexcept { return m_u.arr; }
 
@@ -162,9 +213,18 @@ public:
     friend bool operator==(const Variant &a, const Variant &b);
 
 private:
+    template <class T>
+    static int64_t word(T v) noexcept
+    {
+        int64_t w = 0;
+        std::memcpy(&w, &v, sizeof v);
+        return w;
+    }
     void destroy() noexcept;
     void copyFrom(const Variant &o);
     void moveFrom(Variant &&o) noexcept;
+    Variant &assignFrom(const Variant &o);
+    Variant &moveAssignFrom(Variant &&o) noexcept;
 
     union U {
         U() : i8(0) {}

@@ -1,5 +1,6 @@
 #include "ComTestSupport.h"
 #include "com/ComError.h"
+#include "com/Dispatchable.h"
 #include "com/Operators.h"
 #include "com/TextValues.h"
 #include "com/UserLocale.h"
@@ -19,6 +20,17 @@ struct OpCase {
     const char *what;
     BinOp op;
     Variant a, b, result;
+};
+
+// An object whose default member gives a text.
+class Labelled : public Dispatchable<Labelled> {
+public:
+    static const DispatchTable<Labelled> &dispatchTable()
+    {
+        static const auto t = DispatchTable<Labelled>("Labelled").property("Value", &Labelled::value).defaultMember("Value");
+        return t;
+    }
+    QString value() const { return QStringLiteral("obj"); }
 };
 
 class Operators : public ::testing::Test {
@@ -49,6 +61,10 @@ TEST_F(Operators, ArithmeticResultTypesAndPromotion)
         {"Null propagates", opAdd, Null(), I(1), Null()},
         {"Null + text", opAdd, T("a"), Null(), Null()},
         {"Date + number", opAdd, Variant(Date{10}), I(1), Variant(Date{11})},
+        {"Integer * Double", opMul, I(3), D(0.5), D(1.5)},
+        {"Long * Long past Long gives Double", opMul, L(100000), L(100000), D(1e10)},
+        {"Long - Integer below Long gives Double", opSub, L(INT32_MIN), I(1), D(-2147483649.0)},
+        {"Currency - Currency", opSub, C(1), C(0.25), C(0.75)},
         {"Date - Date gives Double", opSub, Variant(Date{10}), Variant(Date{7.5}), D(2.5)},
         {"text - text reads both", opSub, T("5"), T("2"), D(3)},
         {"Currency * Currency exact", opMul, C(0.1), C(0.3), C(0.03)},
@@ -81,6 +97,24 @@ TEST_F(Operators, ArithmeticResultTypesAndPromotion)
     }
 }
 
+TEST_F(Operators, AppendingToATextGivesWhatConcatenationGives)
+{
+    auto object = std::make_shared<Labelled>();
+    const Variant rights[] = {T("b"), I(2), D(1.5), Variant(), Null(), Variant(true), Variant(Date{2}), Variant(object)};
+
+    for (const Variant &b : rights) {
+        Variant s = T("a");
+        const Variant expected = opConcat(s, b);
+
+        const Variant appended = opConcat(std::move(s), b);
+
+        EXPECT_EQ(appended, expected) << b.typeName().toStdString();
+    }
+    Variant self = T("ab");
+    EXPECT_EQ(opConcat(std::move(self), self), T("abab")) << "a text appended to itself";
+    EXPECT_EQ(errorOf([] { opConcat(T("a"), Variant::missing()); }), vbErrTypeMismatch);
+}
+
 TEST_F(Operators, ArithmeticErrors)
 {
     const ErrorCase cases[] = {
@@ -90,6 +124,9 @@ TEST_F(Operators, ArithmeticErrors)
         {"x Mod 0", [] { opMod(I(1), D(0.4)); }, vbErrDivByZero},
         {"Currency overflow", [] { opMul(Variant(Currency{INT64_MAX}), I(2)); }, vbErrOverflow},
         {"Double overflow", [] { opMul(D(1e308), D(10)); }, vbErrOverflow},
+        {"Long * Double overflow", [] { opMul(L(10), D(1e308)); }, vbErrOverflow},
+        {"Currency + Currency overflow", [] { opAdd(Variant(Currency{INT64_MAX}), Variant(Currency{1})); }, vbErrOverflow},
+        {"Currency * Long overflow", [] { opMul(Variant(Currency{INT64_MAX / 2}), L(3)); }, vbErrOverflow},
         {"Date overflow", [] { opAdd(Variant(Date{2958465}), I(1)); }, vbErrOverflow},
         {"text that is no number", [] { opAdd(T("abc"), I(1)); }, vbErrTypeMismatch},
         {"negative base, fractional exponent", [] { opPow(I(-8), D(1.0 / 3)); }, vbErrInvalidCall},

@@ -1,11 +1,11 @@
-#include "util/modGlobal_criteria.h"
+#include "definitions/modGlobal_criteria.h"
 
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefReferences.h"
+#include "definitions/modGlobal_joins.h"
 #include "table/clsTable.h"
 #include "util/blankTrim_p.h"
-#include "util/modGlobal_joins.h"
 #include "util/modGlobal_sql.h"
 #include "util/modGlobal_types.h"
 #include "util/modOSWinUtil.h"

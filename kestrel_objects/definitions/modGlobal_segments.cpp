@@ -1,4 +1,4 @@
-#include "util/modGlobal_segments.h"
+#include "definitions/modGlobal_segments.h"
 
 #include "definitions/clsDefColumn.h"
 #include "table/clsTable.h"

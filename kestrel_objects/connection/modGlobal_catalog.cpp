@@ -1,10 +1,11 @@
-#include "util/modGlobal_catalog.h"
+#include "connection/modGlobal_catalog.h"
 
 #include "connection/clsConnection.h"
 #include "util/blankTrim_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
 #include "util/modGlobal_runtime.h"
+#include "util/sqlDialect_p.h"
 
 #include "ado/Catalog.h"
 #include "ado/Connection.h"
@@ -89,7 +90,7 @@ QString physicalRelationName(const QString &tableName, const QString &relationNa
 bool findSchemaIndex(const clsConnection &connection, const QString &tableName, const QString &indexName,
                      const QString &schema)
 {
-    const bool byName = connection.ProviderType() != krxtODBC;
+    const bool byName = kestrel::sqlDialect(connection.ProviderType()).indexSchemaByName;
     ado::RecordsetPtr rs = SchemaQuery(connection, ado::adSchemaIndexes)
                                .open({Variant(), optional(schema), byName ? Variant(indexName) : Variant(), Variant(),
                                       Variant(tableName)});

@@ -9,7 +9,7 @@
 // from an archive can never end its literal early and turn into code, and
 // the file means the same whatever character set the compiler assumes.
 
-#include "util/modGlobal_schemaSource.h"
+#include "database/modGlobal_schemaSource.h"
 
 #include "database/clsDatabase.h"
 #include "database/clsTables.h"

@@ -1,4 +1,4 @@
-#include "util/modGlobal_connection.h"
+#include "connection/modGlobal_connection.h"
 
 #include "connection/clsConnection.h"
 #include "connection/modGlobal_recordset.h"
@@ -8,6 +8,7 @@
 #include "util/modGlobal_names.h"
 #include "util/modGlobal_sql.h"
 #include "util/modGlobal_types.h"
+#include "util/sqlDialect_p.h"
 
 #include "ado/Catalog.h"
 #include "ado/Connection.h"
@@ -65,9 +66,8 @@ QStringList GetAutoincFieldStatements(Kestrel_DatabaseType dbType, const QString
 void CreateDBAutoincField(clsConnection &connection, const clsTable &table, const QString &fieldName)
 {
     const Kestrel_DatabaseType kind = GetConnectionDBType(connection);
-    if (kind == krxtSQLite) {
-        // SQLite cannot add a key column by ALTER TABLE: the catalog rebuilds
-        // the table with it, numbering the rows it holds.
+    const kestrel::SqlDialect &dialect = kestrel::sqlDialect(kind);
+    if (dialect.autoincKeyByCatalog) {
         auto catalog = ado::Catalog::create();
         catalog->setActiveConnection(com::Variant(connection.ADOConnectionEx(table)));
         auto column = ado::Column::create();
@@ -89,7 +89,7 @@ void CreateDBAutoincField(clsConnection &connection, const clsTable &table, cons
                           krxrUnsupportedDBMS,
                           QStringLiteral("Istruzioni SQL (DDL) non identificate per il database (")
                               + connection.ADOConnection()->Provider() + QLatin1Char(')'));
-    if (kind != krxtOracle) {
+    if (!dialect.autoincKeyBySequence) {
         for (const QString &sql : statements) run(sql);
         return;
     }
@@ -97,7 +97,8 @@ void CreateDBAutoincField(clsConnection &connection, const clsTable &table, cons
     kestrel::SavedErrorScope().run([&] { run(statements[0]); });
     run(statements[1]);
     // The sequence goes on from the rows already there.
-    const QStringList rest = GetAutoincFieldStatements(kind, t, fieldName, s, GetNextMaxValue(connection, table.Name(), fieldName));
+    const QStringList rest =
+        GetAutoincFieldStatements(kind, t, fieldName, s, GetNextMaxValue(connection, table.Name(), fieldName));
     for (int i = 2; i < rest.size(); ++i) run(rest[i]);
 }
 

@@ -1,4 +1,4 @@
-#include "util/modGlobal_references.h"
+#include "connection/modGlobal_references.h"
 
 #include "connection/clsConnection.h"
 #include "connection/modGlobal_recordset.h"
