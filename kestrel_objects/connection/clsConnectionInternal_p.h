@@ -143,6 +143,8 @@ private:
     /// is refused in debug mode); `operation` names the new one in the trace.
     static void beginOperation(clsConnection &cn, const QString &operation);
     static void endTransaction(clsConnection &cn, bool commit, bool all);
+    /// What the end of the outermost transaction releases and renews.
+    static void afterTransaction(clsConnection &cn, bool committed);
     static std::shared_ptr<clsDataSource> loggedUsersSource(clsConnection &cn,
                                                             const std::shared_ptr<clsDatabase> &database,
                                                             const QString &where);

@@ -63,21 +63,18 @@ void removeProviderEntry(QString &text)
 
 namespace kestrel::connection {
 
-void prepareMySqlSession(const ado::ConnectionPtr &cn, bool readOnly)
+void openWithLogin(const ado::ConnectionPtr &cn, const QString &connectionString, const QString &userID,
+                   const QString &password)
 {
-    const QString dbms = cn->Properties()->Item(QStringLiteral("DBMS Name"))->Value().toString();
-    if (!dbms.contains(QLatin1String("MariaDB"), Qt::CaseInsensitive)
-        && !dbms.contains(QLatin1String("MySQL"), Qt::CaseInsensitive))
-        return;
-    // These servers read "||" as OR; the library joins texts with it.
-    cn->Execute(QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',PIPES_AS_CONCAT')"));
-    // The driver takes the read-only access mode as a hint only.
-    if (readOnly) cn->Execute(QStringLiteral("SET SESSION TRANSACTION READ ONLY"));
+    // Without a login the password belongs to the database file and is
+    // already in the string; the data layer prepares the server's session.
+    const bool login = !userID.isEmpty();
+    cn->Open(connectionString, login ? userID : QString(), login ? password : QString(), ado::adOptionUnspecified);
 }
 
 } // namespace kestrel::connection
 
-using kestrel::connection::prepareMySqlSession;
+using kestrel::connection::openWithLogin;
 
 // ------------------------------------------------------------------ connecting
 
@@ -191,15 +188,8 @@ void clsConnection::ConnectEx(const QString &p_sConnectionString, const QString 
                 d->adoSys = d->adoMain;
             }
 
-            const QString user = d->dbUserID.isEmpty() ? QString() : d->dbUserID;
-            const QString password = d->dbUserID.isEmpty() ? QString() : d->password;
-            d->adoMain->Open(openString, user, password, ado::adOptionUnspecified);
-            if (d->adoSys != d->adoMain) d->adoSys->Open(openString, user, password, ado::adOptionUnspecified);
-
-            if (d->providerType == krxtODBC) {
-                prepareMySqlSession(d->adoMain, d->accessType == kratReadOnly);
-                if (d->adoSys != d->adoMain) prepareMySqlSession(d->adoSys, false);
-            }
+            openWithLogin(d->adoMain, openString, d->dbUserID, d->password);
+            if (d->adoSys != d->adoMain) openWithLogin(d->adoSys, openString, d->dbUserID, d->password);
         }
 
         d->heldLocks.reset();

@@ -288,9 +288,7 @@ bool clsConnection::LockOIDValidateEx1(std::shared_ptr<clsTable> &p_objTable, co
                 // rows as they are now.
                 const QString string = d->adoSys->ConnectionString();
                 d->adoSys->Close();
-                d->adoSys->Open(string, d->dbUserID.isEmpty() ? QString() : d->dbUserID,
-                                d->dbUserID.isEmpty() ? QString() : d->password, ado::adOptionUnspecified);
-                if (d->providerType == krxtODBC) kestrel::connection::prepareMySqlSession(d->adoSys, false);
+                kestrel::connection::openWithLogin(d->adoSys, string, d->dbUserID, d->password);
             }
             // From the fourth question on, the answer offered is to give up.
             cancel = attempts >= 3;

@@ -86,8 +86,26 @@ void clsConnectionInternal::endTransaction(clsConnection &cn, bool commit, bool 
         // An inner level never reaches the provider: its changes stay in the
         // outer transaction until that one ends.
         if (outermost) {
-            if (commit) d->adoMain->CommitTrans();
-            else d->adoMain->RollbackTrans();
+            try {
+                if (commit) d->adoMain->CommitTrans();
+                else d->adoMain->RollbackTrans();
+            } catch (const com::ComError &) {
+                // A failed end may have ended the provider's transaction all
+                // the same (a full disk, a server that went away): the count
+                // follows the provider, so that the next transaction is a
+                // real one. One still open waits for the caller's rollback.
+                if (!d->adoMain->InTransaction()) {
+                    trace(&cn, counted(word, d->transCount) + QStringLiteral("Transazione terminata dal provider"));
+                    d->transCount = 0;
+                    // Ended as by a rollback; the failure raised is the first one.
+                    try {
+                        afterTransaction(cn, false);
+                    } catch (const com::ComError &e) {
+                        trace(&cn, counted(word, 0) + e.description());
+                    }
+                }
+                throw;
+            }
         }
     }
 
@@ -104,12 +122,15 @@ void clsConnectionInternal::endTransaction(clsConnection &cn, bool commit, bool 
                            : QStringLiteral("ROLLBACK: Operazione non supportata se transazione non attivata"));
     }
 
-    if (d->transCount <= 0) {
-        // The locks taken inside the transaction protected its rows until now.
-        ReleaseTransactionLocks(cn, commit ? false : cn.UseTransaction());
-        if (!commit) SetMultipleOperationCache(cn, true, nullptr);
-        NewTransID(cn);
-    }
+    if (d->transCount <= 0) afterTransaction(cn, commit);
+}
+
+void clsConnectionInternal::afterTransaction(clsConnection &cn, bool committed)
+{
+    // The locks taken inside the transaction protected its rows until now.
+    ReleaseTransactionLocks(cn, committed ? false : cn.UseTransaction());
+    if (!committed) SetMultipleOperationCache(cn, true, nullptr);
+    NewTransID(cn);
 }
 
 int16_t clsConnection::TransStartedCount() const { return d->transCount; }

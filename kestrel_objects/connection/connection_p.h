@@ -165,8 +165,9 @@ QString busyText();
 /// for error messages.
 QString withoutPasswords(const QString &connectionString);
 
-/// Prepares a session of a MySQL-dialect server for the library's SQL; other
-/// servers are left as they are.
-void prepareMySqlSession(const ado::ConnectionPtr &cn, bool readOnly);
+/// Opens a data-layer connection with the connection's login (none when
+/// `userID` is empty).
+void openWithLogin(const ado::ConnectionPtr &cn, const QString &connectionString, const QString &userID,
+                   const QString &password);
 
 } // namespace kestrel::connection

@@ -187,6 +187,7 @@ int16_t clsDatabaseInternal::NextTableProgressiveID(clsDatabase &db) { return ne
 
 double clsDatabase::Version() const { return d->version; }
 void clsDatabaseInternal::SetVersion(clsDatabase &db, double value) { db.d->version = value; }
+void clsDatabaseInternal::SetState(clsDatabase &db, Kestrel_DatabaseState state) { db.d->state = state; }
 double clsDatabase::GetStructVersion() { return kestrel::database::kStructVersion; }
 
 // ------------------------------------------------------------------ query building

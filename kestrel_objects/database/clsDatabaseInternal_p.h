@@ -27,6 +27,7 @@ public:
     /// tools' shortcut to a one-table definition).
     static std::shared_ptr<clsTable> AddTable(clsDatabase &db, const std::shared_ptr<itfDefTable> &definition);
     static void SetVersion(clsDatabase &db, double value);
+    static void SetState(clsDatabase &db, Kestrel_DatabaseState state);
     /// Writes "DBStructVersion" (the library's 3.1) and logs it.
     static void DB_SetStructVersion(clsDatabase &db, clsConnection &connection);
     /// Writes the tables-structure record: the stored list of table names,

@@ -373,8 +373,7 @@ void clsDatabase::DB_ValidateStructCompatibility(clsConnection &p_objConn,
         for (int r = 1; r <= references->Count(); ++r) {
             const auto reference = references->Item(r);
             if (!reference->MultipleElements()) continue;
-            std::shared_ptr<clsTable> crossReference;
-            if (!d->tables->ExistEx(reference->CrossReferenceObjectName(), &crossReference)) continue;
+            const auto crossReference = reference->CrossReferenceTable();
             // Archives made before long names were compressed keep their
             // cross-reference tables under the plain name.
             if (!p_objConn.ExistTable(crossReference->Name()))

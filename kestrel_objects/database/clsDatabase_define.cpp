@@ -12,6 +12,7 @@
 #include "database/itfDefCurrency.h"
 #include "database/itfDefDatabase.h"
 #include "database/systemTables_p.h"
+#include "definitions/clsDefReferences.h"
 #include "table/clsTableInternal_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
@@ -68,10 +69,18 @@ void clsDatabaseInternal::DefineSchema(clsDatabase &db, const std::shared_ptr<it
         clsTablesInternal::AddTableDefinition(*tables, list.Item(com::Variant(i)), com::Variant::missing(),
                                               com::Variant::missing(), false, false);
 
-    // The collection may grow while references complete (cross-reference
-    // tables join it): walk by position.
+    // Every table is registered before any reference is completed: a
+    // reference may lead to a table declared after it. The cross-reference
+    // tables that join the collection meanwhile complete as they join.
     const auto &all = clsTablesInternal::GetCollection(*tables);
-    for (size_t i = 0; i < all.size(); ++i) clsTableInternal::CompleteReferencesAndIndexes(*all[i]);
+    const size_t registered = all.size();
+    for (size_t i = 0; i < registered; ++i) all[i]->References()->ApplyCompleteDefinitions();
+    for (size_t i = 0; i < registered; ++i) {
+        const auto table = all[i];
+        clsTableInternal::CompleteReferences(*table);
+        table->ApplyCompleteDefinitions(true);
+        clsTableInternal::AddReferenceIndexes(*table);
+    }
 
     db.d->state = krxsReady;
     db.notifyEvent(krxeDatabaseReady, {});

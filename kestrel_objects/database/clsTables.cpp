@@ -120,7 +120,7 @@ std::shared_ptr<clsTable> clsTables::ItemEx(const com::Variant &p_vntItem, QStri
         for (qsizetype i = 1; current && i < steps.size(); ++i) {
             const QString step = modGlobal::RemoveNameDelimiters(steps[i]);
             std::shared_ptr<clsDefReference> reference;
-            if (current->References()->Exist(step, reference)) {
+            if (current->References()->ExistEx(step, reference)) {
                 current = reference->ReferencedTable();
                 path += QLatin1Char('.') + reference->Name();
             } else if (!current->Columns()->Exist(step)) {
@@ -177,6 +177,7 @@ void clsTablesInternal::AddTable(clsTables &tables, const std::shared_ptr<clsTab
     try {
         if (const auto database = tables.Database(); database && database->EventNotificationObject())
             database->EventNotificationObject()->OnEvent(krxeAddSchemaTable, tables.shared_from_this(), table->Description());
+        clsTableInternal::CompleteUALevels(*table);
         auto position = d->tables.end();
         if (!before.isMissing() && !before.isNullish()) {
             const int i = tables.indexOf(before);

@@ -19,6 +19,11 @@ public:
     /// raised again with "[object name], " before its description.
     static void AddTable(clsTables &tables, const std::shared_ptr<clsTable> &table, const com::Variant &before,
                          const com::Variant &after, bool completeNow);
+    /// At the end.
+    static void AddTable(clsTables &tables, const std::shared_ptr<clsTable> &table, bool completeNow)
+    {
+        AddTable(tables, table, com::Variant::missing(), com::Variant::missing(), completeNow);
+    }
     /// Builds a table from its class and adds it; a second class of an object
     /// name already held is not added (the first wins). Returns the table of
     /// that object name.

@@ -16,6 +16,7 @@
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefIndexes.h"
+#include "definitions/clsDefIndexesInternal_p.h"
 #include "definitions/clsDefReferences.h"
 #include "definitions/clsItemPresentation.h"
 #include "table/clsTable.h"
@@ -372,7 +373,9 @@ com::Variant GenerateSchemaSource(const clsDefReferences &object, const com::Var
 {
     return generate(object, destination, [&object](Output &out) {
         out.blank();
-        for (int i = 1; i <= object.Count(); ++i) {
+        // A system table's references are the library's own declarations.
+        const auto table = object.Table();
+        for (int i = 1; i <= object.Count() && !(table && table->SystemTable()); ++i) {
             const auto reference = object.Item(i);
             if (!reference->SystemReference()) GenerateSchemaSource(*reference, out.nested());
         }
@@ -389,7 +392,10 @@ com::Variant GenerateSchemaSource(const clsDefIndexes &object, const com::Varian
 {
     return generate(object, destination, [&object](Output &out) {
         out.blank();
-        for (int i = 1; i <= object.Count(); ++i) GenerateSchemaSource(*object.Item(i), out.nested());
+        // The key indexes are the library's: the table adds them itself.
+        for (int i = 1; i <= object.Count(); ++i) {
+            if (!object.Item(i)->SystemIndex()) GenerateSchemaSource(*object.Item(i), out.nested());
+        }
         out.blank();
         if (object.DisableDBIndexesIntegrity()) out.line(QStringLiteral("\t\tp_objInx.setDisableDBIndexesIntegrity(true);"));
         out.blank();
@@ -399,8 +405,12 @@ com::Variant GenerateSchemaSource(const clsDefIndexes &object, const com::Varian
 com::Variant GenerateSchemaSource(const clsDefIndex &object, const com::Variant &destination)
 {
     return generate(object, destination, [&object](Output &out) {
-        out.line(QStringLiteral("\t\tp_objInx.Add(") + literal(object.GetFields()) + QStringLiteral(", ")
-                 + boolean(object.Unique()) + QStringLiteral(", ") + literal(object.Name()) + QStringLiteral(");"));
+        // The entries and the name as declared, so that the class declares
+        // the same index again (a reference stands for its link column,
+        // which the table adds only after the class's declarations).
+        out.line(QStringLiteral("\t\tp_objInx.Add(") + literal(clsDefIndexInternal::Entries(object).join(QLatin1Char(',')))
+                 + QStringLiteral(", ") + boolean(object.Unique()) + QStringLiteral(", ")
+                 + literal(object.OriginalName()) + QStringLiteral(");"));
     });
 }
 

@@ -115,7 +115,8 @@ public:
     void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &ref) override
     {
         col.Add(QStringLiteral("DateTime"), krxdDateTime);
-        col.Add(QStringLiteral("Signature"), modGlobal::GetSignatureDataType(), 0, {}, {}, false);
+        col.Add(QStringLiteral("Signature"), modGlobal::GetSignatureDataType(), 0, {}, {}, krulUserMissingParam,
+                krulUserMissingParam, krulUserMissingParam, false);
         ref.Add(QStringLiteral("DataTable"), clsDatabase::GetSysTableName_Tables(), false, false,
                 QStringLiteral("Name"), QStringLiteral("Description"));
         ref.Add(QStringLiteral("DataUser"), clsDatabase::GetSysTableName_LoggedUsers(), false, false, {},

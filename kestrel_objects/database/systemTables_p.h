@@ -30,7 +30,5 @@ std::vector<std::shared_ptr<itfDefTable>> librarySystemTables();
 /// The multi-user services' four: logged users, locked rows, locked custom
 /// rows, data changes.
 std::vector<std::shared_ptr<itfDefTable>> multiUserSystemTables();
-/// The declaring class of the cross-reference table of a multiple reference.
-std::shared_ptr<itfDefTable> crossReferenceTable();
 
 } // namespace kestrel::database

@@ -1,7 +1,7 @@
 // The library's registry tables: the database parameters, the table
-// registry, the references and inheritances between tables, and the
-// cross-reference table of a multiple reference. The structure check creates
-// and upgrades them like any application table, from these declarations.
+// registry and the references and inheritances between tables. The structure
+// check creates and upgrades them like any application table, from these
+// declarations.
 
 #include "database/systemTables_p.h"
 
@@ -53,7 +53,7 @@ public:
     {
         col.Add(QStringLiteral("Name"), krxdText, 32);
         col.Add(QStringLiteral("Value"), krxdText, 255);
-        col.Add(QStringLiteral("Details"), krxdBlob, 0, {}, {}, false);
+        col.Add(QStringLiteral("Details"), krxdBlob, 0, {}, {}, krulUserMissingParam, krulUserMissingParam, krulUserMissingParam, false);
         inx.Add(QStringLiteral("Name"), true);
     }
     /// A parameter written through any data source replaces the value its
@@ -114,74 +114,7 @@ public:
         col.Add(QStringLiteral("ChildDescription"), krxdText, 255);
         ref.Add(QStringLiteral("ParentTable"), clsDatabase::GetSysTableName_Tables());
         ref.Add(QStringLiteral("ChildTable"), clsDatabase::GetSysTableName_Tables());
-        inx.Add(QStringLiteral("ParentTable"), false, QStringLiteral("Inheritance"))->AddCol(QStringLiteral("ChildTable"));
-    }
-};
-
-/// The pairs of a multiple reference. Its names come from the reference.
-class tblCrossReference final : public SystemTableClass {
-public:
-    void DefineIdentity(clsDefTableIdentity &identity) override { setSystemIdentity(identity, {}, krulUserSystem); }
-    void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &) override
-    {
-        const QString container = modGlobal::GetRefOIDColumnName(QStringLiteral("ContainerTable"));
-        const QString referenced = modGlobal::GetRefOIDColumnName(QStringLiteral("ReferencedTable"));
-        col.Add(container, krxdInteger);
-        col.Add(referenced, krxdInteger);
-        inx.Add(container, true)->AddCol(referenced);
-    }
-
-    /// Archives before structure 1.1 could hold repeated rows: the rows that
-    /// share an OID, then the repeated pairs, keep only their first row.
-    void OnUpdatedTableStruct(clsDataSource &ds, double, double oldVersion, bool created) override
-    {
-        if (created || oldVersion >= 1.1) return;
-        const auto table = ds.Table();
-        const QString key = table->OIDColumnName();
-        const QString counter = table->OIDColumn()->CustomField() ? QStringLiteral("COUNT(*)")
-                                                                  : QStringLiteral("COUNT(") + key + QLatin1Char(')');
-        if (auto groups = ds.GetDataSource(table->ObjectName(),
-                                           DataSourceQuery{.fields = counter + QStringLiteral(" AS OIDCounter, ") + key,
-                                                           .groupBy = key, .readOnly = true})) {
-            groups->setFilter(QStringLiteral("OIDCounter>1"));
-            if (!groups->DataEmpty()) {
-                ds.setSortOrder(key);
-                for (bool more = groups->RowFirst(); more; more = groups->RowNext()) {
-                    const com::Variant oid = groups->ColValue(key);
-                    ds.MoveToRowOID(oid);
-                    ds.RowNext();
-                    while (!ds.EOF_() && modGlobal::IsSameValue(ds.RowOID(), oid)) {
-                        ds.DeleteRow();
-                        ds.RowNext();
-                    }
-                }
-            }
-            groups->CloseData(false);
-        }
-
-        const QString container = modGlobal::GetRefOIDColumnName(QStringLiteral("ContainerTable"));
-        const QString referenced = modGlobal::GetRefOIDColumnName(QStringLiteral("ReferencedTable"));
-        const QString pair = container + QLatin1Char(',') + referenced;
-        auto pairs = ds.GetDataSource(table->ObjectName(),
-                                      DataSourceQuery{.fields = QStringLiteral("COUNT(OID) AS OIDCounter,") + pair,
-                                                      .orderBy = pair, .groupBy = pair, .readOnly = true});
-        pairs->setFilter(QStringLiteral("OIDCounter>1"));
-        if (!pairs->DataEmpty()) {
-            ds.setSortOrder(pair);
-            for (bool more = pairs->RowFirst(); more; more = pairs->RowNext()) {
-                const QString value1 = pairs->ColValueForQuery(container);
-                const QString value2 = pairs->ColValueForQuery(referenced);
-                const QString same = container + QLatin1Char('=') + value1 + QStringLiteral(" AND ") + referenced
-                    + QLatin1Char('=') + value2;
-                if (!ds.FindRow(same, false, false)) continue;
-                // The first row of the pair stays; the others go straight to
-                // the database, without row events.
-                ds.Connection()->ADOConnection()->Execute(
-                    QStringLiteral("DELETE FROM ") + table->Name() + QStringLiteral(" WHERE ") + same
-                    + QStringLiteral(" AND ") + ds.RowOIDQueryString(false, ds.RowOID(), omcMatchNotEqual));
-            }
-        }
-        pairs->CloseData(false);
+        inx.Add(QStringLiteral("ParentTable"), false, QStringLiteral("Inheritance"))->AddRef(QStringLiteral("ChildTable"));
     }
 };
 
@@ -198,7 +131,5 @@ std::vector<std::shared_ptr<itfDefTable>> librarySystemTables()
     tables.push_back(std::make_shared<tblInheritances>());
     return tables;
 }
-
-std::shared_ptr<itfDefTable> crossReferenceTable() { return std::make_shared<tblCrossReference>(); }
 
 } // namespace kestrel::database

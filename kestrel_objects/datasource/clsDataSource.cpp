@@ -241,7 +241,7 @@ void clsDataSource::CloseData(bool)
 QString clsDataSource::columnOf(const QString &name) const
 {
     std::shared_ptr<clsDefReference> reference;
-    if (!d->table->Columns()->Exist(name) && d->table->References()->Exist(name, reference))
+    if (!d->table->Columns()->Exist(name) && d->table->References()->ExistEx(name, reference))
         return d->table->ReferenceOIDColumnName(reference->Name());
     return name;
 }

@@ -1,36 +1,29 @@
+#include "definitions/clsDefColumnInternal_p.h"
 #include "definitions/clsDefColumns.h"
 
 #include "definitions/clsDefColumn.h"
-#include "definitions/clsDefColumnInternal_p.h"
-#include "definitions/clsDefColumnsInternal_p.h"
 #include "table/clsTable.h"
+#include "table/clsTableInternal_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 
 #include "com/ComError.h"
 
-#include <vector>
-
 class clsDefColumns::Impl {
 public:
     std::weak_ptr<clsTable> table;
-    std::vector<std::shared_ptr<clsDefColumn>> columns;
+    Collection columns;
+    bool haveEmbeddedFileCols = false;
+    bool haveCustomCols = false;
+    QString customOIDColumnName;
+    QString customParentOIDColumnName;
+    bool disableSignatureColumn = false;
     int16_t systemFieldCount = 0;
     int16_t customFieldCount = 0;
-    int16_t progressiveCount = 0;
-    bool haveCustomCols = false;
-    bool autoApplyDefinitions = false;
-    QString customOIDColumnName;
-    bool disableSignatureColumn = false;
+    int16_t autoIncFieldCount = 0;
     bool disableDBColumnsIntegrity = false;
-
-    std::shared_ptr<clsDefColumn> find(const QString &name) const
-    {
-        for (const auto &column : columns) {
-            if (column->Name().compare(name, Qt::CaseInsensitive) == 0) return column;
-        }
-        return nullptr;
-    }
+    int16_t progressiveCount = 0;
+    bool autoApplyDefinitions = false;
 };
 
 clsDefColumns::clsDefColumns() : d(std::make_unique<Impl>()) {}
@@ -38,68 +31,103 @@ clsDefColumns::~clsDefColumns() = default;
 
 std::shared_ptr<clsTable> clsDefColumns::Table() const { return d->table.lock(); }
 
-std::shared_ptr<clsDefColumn> clsDefColumns::Add(const QString &name, Kestrel_DataType type, int16_t size,
-                                                 const QString &customDefinition, const QString &customFormat,
-                                                 bool required, const QString &info, const QString &constSelections)
+QString clsDefColumns::tableObjectName() const
 {
     const auto table = Table();
-    const QString tableName = table ? table->ObjectName() : QString();
+    return table ? table->ObjectName() : QString();
+}
+
+std::shared_ptr<clsDefColumn>
+clsDefColumns::Add(const QString &name, Kestrel_DataType type, int16_t size, const QString &customDefinition,
+                   const QString &customFormat, Kestrel_UserAccessLevel levelForEdit,
+                   Kestrel_UserAccessLevel levelForView, Kestrel_UserAccessLevel levelForAdd, bool required,
+                   const QString &info, const QString &constSelections, const QString &groupName)
+{
+    const auto table = Table();
+    const QString tableName = tableObjectName();
     if (modGlobal::IsSystemFieldName(name) && !(table && table->SystemTable())) {
+        // The text names the OID prefix whichever reserved prefix was used.
         modGlobal::RaiseLibraryError(tableName, krxrInvalidArgument,
                                      QStringLiteral("Campo [") + name
                                          + QStringLiteral("], non possono essere definiti campi che iniziano con OID"));
     }
-    if (d->find(name)) {
-        modGlobal::RaiseLibraryError(tableName, krxrInvalidArgument,
-                                     QStringLiteral("Campo [") + name + QStringLiteral("] gia' definito nella tabella [")
-                                         + tableName + QStringLiteral("]"));
+    if (table) {
+        if (const auto holder = table->SearchColInTableChain(name, false)) {
+            modGlobal::RaiseLibraryError(tableName, krxrInvalidArgument,
+                                         QStringLiteral("Campo [") + name
+                                             + QStringLiteral("] gia' definito nella tabella [") + holder->ObjectName()
+                                             + QLatin1Char(']'));
+        }
+        if (const auto holder = table->SearchRefInTableChain(name)) {
+            modGlobal::RaiseLibraryError(tableName, krxrInvalidArgument,
+                                         QStringLiteral("Campo [") + name
+                                             + QStringLiteral("] gia' definito come Reference nella tabella [")
+                                             + holder->ObjectName() + QLatin1Char(']'));
+        }
+        if (levelForEdit == krulUserMissingParam) levelForEdit = table->DefaultFieldsUALevelForEdit();
+        if (levelForView == krulUserMissingParam) levelForView = table->DefaultFieldsUALevelForView();
+        if (levelForAdd == krulUserMissingParam) levelForAdd = table->DefaultFieldsUALevelForAddDelete();
     }
-    auto column = clsDefColumnsInternal::AddInternal(*this, name, type, size, customDefinition, customFormat, required,
-                                                     info, constSelections);
-    if (type != krxdTextFileEmbedded && type != krxdImageFileEmbedded && !customDefinition.isEmpty())
+    const QString group = groupName.isEmpty() && table ? clsTableInternal::CurrentGroupName(*table) : groupName;
+    auto column = AddInternal(name, type, size, customDefinition, customFormat, levelForEdit, levelForView, levelForAdd,
+                              required, info, constSelections, group);
+    if (type == krxdTextFileEmbedded || type == krxdImageFileEmbedded)
+        d->haveEmbeddedFileCols = true;
+    else if (!customDefinition.isEmpty())
         d->haveCustomCols = true;
     return column;
 }
 
-std::shared_ptr<clsDefColumn> clsDefColumnsInternal::AddInternal(clsDefColumns &columns, const QString &name,
-                                                                 Kestrel_DataType type, int32_t size,
-                                                                 const QString &customDefinition,
-                                                                 const QString &customFormat, bool required,
-                                                                 const QString &info, const QString &constSelections)
+std::shared_ptr<clsDefColumn>
+clsDefColumns::AddInternal(const QString &name, Kestrel_DataType type, int32_t size, const QString &customDefinition,
+                           const QString &customFormat, Kestrel_UserAccessLevel levelForEdit,
+                           Kestrel_UserAccessLevel levelForView, Kestrel_UserAccessLevel levelForAdd, bool required,
+                           const QString &info, const QString &constSelections, const QString &groupName)
 {
-    auto &d = columns.d;
-    if (auto existing = d->find(name)) return existing;
+    if (auto existing = d->columns.Find(name)) return existing;
     auto column = std::make_shared<clsDefColumn>();
-    clsDefColumnInternal::Define(*column, columns.shared_from_this(), name, type, size, customDefinition,
-                                 customFormat, required, info, constSelections, false, d->autoApplyDefinitions);
+    clsDefColumnInternal::Define(*column, shared_from_this(), name, type, size, customDefinition, customFormat,
+                                 levelForEdit, levelForView, levelForAdd, required, info, constSelections, groupName,
+                                 false, d->autoApplyDefinitions);
     if (modGlobal::IsSystemFieldName(name)) clsDefColumnInternal::SetSystemField(*column, true);
-    d->columns.push_back(column);
+    // Applying a definition may have added a column of the same name (one
+    // copied from a source table): that one stays.
+    if (auto existing = d->columns.Find(name)) return existing;
+    d->columns.Add(name, column);
     return column;
 }
 
-int16_t clsDefColumns::Count() const { return int16_t(d->columns.size()); }
+int16_t clsDefColumns::Count() const { return int16_t(d->columns.Count()); }
+
+namespace {
+
+[[noreturn]] void raiseLookup(const com::ComError &lookup, const QString &tableName, const QString &item)
+{
+    const QString qualifier =
+        tableName.isEmpty() || item.contains(QLatin1Char('.')) ? QString() : tableName + QLatin1Char('.');
+    throw com::ComError(lookup.number(), lookup.source(),
+                        QLatin1Char('[') + qualifier + item + QStringLiteral("], campo non identificato (")
+                            + lookup.description() + QLatin1Char(')'));
+}
+
+} // namespace
 
 std::shared_ptr<clsDefColumn> clsDefColumns::Item(int position) const
 {
-    if (position >= 1 && size_t(position) <= d->columns.size()) return d->columns[size_t(position - 1)];
-    const com::ComError lookup = com::ComError::runtime(com::vbErrSubscript);
-    const auto table = Table();
-    throw com::ComError(lookup.number(), lookup.source(),
-                        QLatin1Char('[') + (table ? table->ObjectName() + QLatin1Char('.') : QString())
-                            + QString::number(position) + QStringLiteral("], campo non identificato (")
-                            + lookup.description() + QLatin1Char(')'));
+    try {
+        return d->columns.Item(position);
+    } catch (const com::ComError &lookup) {
+        raiseLookup(lookup, tableObjectName(), QString::number(position));
+    }
 }
 
 std::shared_ptr<clsDefColumn> clsDefColumns::Item(const QString &name) const
 {
-    if (auto column = d->find(name)) return column;
-    const com::ComError lookup = com::ComError::runtime(com::vbErrSubscript);
-    const auto table = Table();
-    const QString qualifier =
-        table && !name.contains(QLatin1Char('.')) ? table->ObjectName() + QLatin1Char('.') : QString();
-    throw com::ComError(lookup.number(), lookup.source(),
-                        QLatin1Char('[') + qualifier + name + QStringLiteral("], campo non identificato (")
-                            + lookup.description() + QLatin1Char(')'));
+    try {
+        return d->columns.Item(name);
+    } catch (const com::ComError &lookup) {
+        raiseLookup(lookup, tableObjectName(), name);
+    }
 }
 
 bool clsDefColumns::Exist(const QString &name, bool convertName) const
@@ -111,47 +139,102 @@ bool clsDefColumns::Exist(const QString &name, bool convertName) const
 bool clsDefColumns::ExistEx(const QString &name, bool convertName, std::shared_ptr<clsDefColumn> &column) const
 {
     if (!convertName) {
-        if (auto found = d->find(name)) {
-            column = found;
-            return true;
-        }
-        return false;
+        auto found = d->columns.Find(name);
+        if (!found) return false;
+        column = std::move(found);
+        return true;
     }
-    const QString upper = name.toUpper();
-    for (const auto &candidate : d->columns) {
-        if (candidate->Name(true).toUpper() == upper) {
-            column = candidate;
-            return true;
-        }
+    if (auto found = ItemFromConvertedName(name)) {
+        column = std::move(found);
+        return true;
     }
     return false;
+}
+
+std::shared_ptr<clsDefColumn> clsDefColumns::SearchInTableChain(const QString &name, bool convertName) const
+{
+    const auto table = Table();
+    if (!table) return nullptr;
+    std::shared_ptr<clsDefColumn> column;
+    return table->SearchColInTableChainEx(name, convertName, column) ? column : nullptr;
+}
+
+std::shared_ptr<clsDefColumn> clsDefColumns::ItemFromConvertedName(const QString &convertedName) const
+{
+    const QString upper = convertedName.toUpper();
+    for (int i = 1; i <= d->columns.Count(); ++i) {
+        const auto &column = d->columns.Item(i);
+        if (column->Name(true).toUpper() == upper) return column;
+    }
+    return nullptr;
+}
+
+bool clsDefColumns::HaveEmbeddedFileCols() const { return d->haveEmbeddedFileCols; }
+bool clsDefColumns::HaveCustomCols() const { return d->haveCustomCols; }
+
+clsDefColumns &clsDefColumns::SetGroupName(const QString &name)
+{
+    if (const auto table = Table()) clsTableInternal::SetCurrentGroupName(*table, name);
+    return *this;
+}
+
+clsDefColumns &clsDefColumns::ResetGroupName() { return SetGroupName({}); }
+
+clsDefColumns &clsDefColumns::SetUALevelForEdit(Kestrel_UserAccessLevel level)
+{
+    if (const auto table = Table()) table->setDefaultFieldsUALevelForEdit(level);
+    return *this;
+}
+
+clsDefColumns &clsDefColumns::SetUALevelForView(Kestrel_UserAccessLevel level)
+{
+    if (const auto table = Table()) table->setDefaultFieldsUALevelForView(level);
+    return *this;
+}
+
+clsDefColumns &clsDefColumns::SetUALevelForAdd(Kestrel_UserAccessLevel level)
+{
+    if (const auto table = Table()) table->setDefaultFieldsUALevelForAddDelete(level);
+    return *this;
+}
+
+void clsDefColumns::checkKeyColumn(const QString &name, const QString &role) const
+{
+    const QString tableName = tableObjectName();
+    const auto column = d->columns.Find(name);
+    if (!column) {
+        modGlobal::RaiseLibraryError(tableName, krxrInvalidArgument,
+                                     QStringLiteral("Il Campo [") + name + QStringLiteral("] da impostare come ") + role
+                                         + QStringLiteral(" non è stato definito nella tabella [") + tableName
+                                         + QLatin1Char(']'));
+    }
+    if (column->CustomDefinition().size() > 255) {
+        modGlobal::RaiseLibraryError(tableName, krxrInvalidOperation,
+                                     QStringLiteral("Il Campo [") + name + QStringLiteral("] da impostare come ") + role
+                                         + QStringLiteral(" contiene una definizione troppo lunga (max 255)"));
+    }
 }
 
 QString clsDefColumns::CustomOIDColumnName() const { return d->customOIDColumnName; }
 
 void clsDefColumns::setCustomOIDColumnName(const QString &name)
 {
-    const auto table = Table();
-    const QString tableName = table ? table->ObjectName() : QString();
-    const auto column = d->find(name);
-    if (!column) {
-        modGlobal::RaiseLibraryError(tableName, krxrInvalidArgument,
-                                     QStringLiteral("Il Campo [") + name
-                                         + QStringLiteral("] da impostare come OID non è stato definito nella tabella [")
-                                         + tableName + QLatin1Char(']'));
-    }
-    if (column->CustomDefinition().size() > 255) {
-        modGlobal::RaiseLibraryError(tableName, krxrInvalidOperation,
-                                     QStringLiteral("Il Campo [") + name
-                                         + QStringLiteral("] da impostare come OID contiene una definizione troppo lunga (max 255)"));
-    }
+    checkKeyColumn(name, QStringLiteral("OID"));
     d->customOIDColumnName = name;
+}
+
+QString clsDefColumns::CustomParentOIDColumnName() const { return d->customParentOIDColumnName; }
+
+void clsDefColumns::setCustomParentOIDColumnName(const QString &name)
+{
+    checkKeyColumn(name, QStringLiteral("Parent OID"));
+    d->customParentOIDColumnName = name;
 }
 
 bool clsDefColumns::DisableSignatureColumn() const
 {
     const auto table = Table();
-    return d->disableSignatureColumn || (table && table->VirtualTable());
+    return (table && table->VirtualTable()) || d->disableSignatureColumn;
 }
 
 void clsDefColumns::setDisableSignatureColumn(bool value) { d->disableSignatureColumn = value; }
@@ -160,40 +243,49 @@ void clsDefColumns::setDisableDBColumnsIntegrity(bool value) { d->disableDBColum
 
 int16_t clsDefColumns::SystemFieldCount() const { return d->systemFieldCount; }
 int16_t clsDefColumns::CustomFieldCount() const { return d->customFieldCount; }
+int16_t clsDefColumns::AutoIncFieldCount() const { return d->autoIncFieldCount; }
+
+QString clsDefColumns::OIDColumnName() const
+{
+    return d->customOIDColumnName.isEmpty() ? QStringLiteral("OID") : d->customOIDColumnName;
+}
+
+std::shared_ptr<clsDefColumn> clsDefColumns::OIDColumn() const { return Item(OIDColumnName()); }
+
+QString clsDefColumns::SignatureColumnName() { return QStringLiteral("vy_Signature"); }
+
+std::shared_ptr<clsDefColumn> clsDefColumns::SignatureColumn() const { return d->columns.Find(SignatureColumnName()); }
+
 int16_t clsDefColumns::ProgressiveCount() const { return d->progressiveCount; }
-bool clsDefColumns::HaveCustomCols() const { return d->haveCustomCols; }
 bool clsDefColumns::AutoApplyDefinitions() const { return d->autoApplyDefinitions; }
 
-void clsDefColumns::SetAutoApplyDefinitions(bool apply)
+void clsDefColumns::setAutoApplyDefinitions(bool apply)
 {
-    if (apply && !d->autoApplyDefinitions) clsDefColumnsInternal::ApplyDefinitions(*this);
+    if (apply && !d->autoApplyDefinitions) ApplyDefinitions();
     d->autoApplyDefinitions = apply;
 }
 
-void clsDefColumnsInternal::SetTable(clsDefColumns &columns, const std::shared_ptr<clsTable> &table,
-                                     bool applyDefinitions)
+void clsDefColumns::SetTable(const std::shared_ptr<clsTable> &table, bool applyDefinitions)
 {
-    columns.d->table = table;
-    columns.d->autoApplyDefinitions = applyDefinitions;
+    d->table = table;
+    d->autoApplyDefinitions = applyDefinitions;
 }
 
-void clsDefColumnsInternal::ApplyDefinitions(clsDefColumns &columns)
+void clsDefColumns::ApplyDefinitions()
 {
-    // A definition may add columns copied from elsewhere: walk by index.
-    for (size_t i = 0; i < columns.d->columns.size(); ++i) {
-        const auto column = columns.d->columns[i];
+    // A definition may add columns copied from elsewhere: walk by position.
+    for (int i = 1; i <= d->columns.Count(); ++i) {
+        const auto column = d->columns.Item(i);
         clsDefColumnInternal::ApplyDefinition(*column);
     }
 }
 
-void clsDefColumnsInternal::AddSystemFieldCount(clsDefColumns &columns, int step)
-{
-    columns.d->systemFieldCount = int16_t(columns.d->systemFieldCount + step);
-}
+const clsDefColumns::Collection &clsDefColumns::GetCollection() const { return d->columns; }
 
-void clsDefColumnsInternal::AddCustomFieldCount(clsDefColumns &columns, int step)
-{
-    columns.d->customFieldCount = int16_t(columns.d->customFieldCount + step);
-}
-
-int16_t clsDefColumnsInternal::NextProgressive(clsDefColumns &columns) { return ++columns.d->progressiveCount; }
+void clsDefColumns::AddSystemFieldCount(int step) { d->systemFieldCount = int16_t(d->systemFieldCount + step); }
+void clsDefColumns::AddCustomFieldCount(int step) { d->customFieldCount = int16_t(d->customFieldCount + step); }
+void clsDefColumns::AddAutoIncFieldCount(int step) { d->autoIncFieldCount = int16_t(d->autoIncFieldCount + step); }
+void clsDefColumns::SetSystemFieldCount(int16_t value) { d->systemFieldCount = value; }
+void clsDefColumns::SetCustomFieldCount(int16_t value) { d->customFieldCount = value; }
+void clsDefColumns::SetAutoIncFieldCount(int16_t value) { d->autoIncFieldCount = value; }
+int16_t clsDefColumns::NextProgressive() { return ++d->progressiveCount; }

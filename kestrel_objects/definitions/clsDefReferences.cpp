@@ -1,168 +1,212 @@
 #include "definitions/clsDefReferences.h"
 
-#include "database/clsDatabase.h"
 #include "database/clsTables.h"
-#include "definitions/clsDefColumn.h"
-#include "definitions/clsDefColumns.h"
-#include "definitions/clsDefColumnsInternal_p.h"
+#include "definitions/clsDefReferencesInternal_p.h"
 #include "table/clsTable.h"
+#include "table/clsTableInternal_p.h"
 #include "util/modGlobal_errors.h"
-#include "util/modGlobal_names.h"
-#include "util/modGlobal_types.h"
 
-QString clsDefReference::DescriptionColumnName() const
+#include <set>
+
+std::shared_ptr<clsTable> clsDefReferences::Table() const { return m_table.lock(); }
+void clsDefReferences::SetTable(const std::shared_ptr<clsTable> &table) { m_table = table; }
+const kestrel::KeyedCollection<clsDefReference> &clsDefReferences::GetCollection() const { return m_items; }
+int16_t clsDefReferences::Count() const { return int16_t(m_items.Count()); }
+
+std::shared_ptr<clsDefReference> clsDefReferences::Add(
+    const QString &name, const QString &referencedObjectName, bool multipleElements, bool referencedOwner,
+    const QString &codeColumnName, const QString &descriptionColumnName, Kestrel_UserAccessLevel levelForEdit,
+    Kestrel_UserAccessLevel levelForView, Kestrel_UserAccessLevel levelForAddDelete, const QString &info,
+    Kestrel_OptionBoolean maintainIndirectChangesNotification, int16_t minRequired, const QString &groupName)
 {
-    return m_descriptionColumnNames.section(QLatin1Char(','), 0, 0).trimmed();
-}
-
-std::shared_ptr<clsTable> clsDefReference::ContainerTable() const { return m_table.lock(); }
-
-std::shared_ptr<clsTable> clsDefReference::ReferencedTable() const
-{
-    const auto table = m_table.lock();
-    const auto database = table ? table->Database() : nullptr;
-    if (!database)
-        modGlobal::RaiseLibraryError(QStringLiteral("clsDefReference"), krxrMissingTable,
-                                     QStringLiteral("Riferimento [") + m_name + QStringLiteral("] senza database"));
-    return database->Tables()->Item(m_referencedObjectName);
-}
-
-std::shared_ptr<clsDefColumn> clsDefReference::UniqueContainerRefOIDColumn() const
-{
-    const auto table = m_table.lock();
-    if (!table || m_multiple) return nullptr;
-    const QString name =
-        m_customContainerOIDName.isEmpty() ? modGlobal::GetRefOIDColumnName(m_name) : m_customContainerOIDName;
-    return table->Columns()->Item(name);
-}
-
-std::shared_ptr<clsDefColumn> clsDefReference::LinkedContainerOID() const
-{
-    const auto table = m_table.lock();
-    if (!table) return nullptr;
-    if (!m_customContainerOIDName.isEmpty()) return table->Columns()->Item(m_customContainerOIDName);
-    return m_multiple ? table->OIDColumn() : UniqueContainerRefOIDColumn();
-}
-
-std::shared_ptr<clsDefColumn> clsDefReference::CodeColumn() const
-{
-    if (m_codeColumnName.isEmpty()) return nullptr;
-    return ReferencedTable()->ColField(m_codeColumnName, true);
-}
-
-std::shared_ptr<clsDefColumn> clsDefReference::DescriptionColumn() const
-{
-    const QString name = DescriptionColumnName();
-    if (name.isEmpty()) return nullptr;
-    return ReferencedTable()->ColField(name, true);
-}
-
-std::shared_ptr<clsDefReference> clsDefReference::SetCustomDefinition(const QString &p_strContainerOIDName,
-                                                                      const QString &p_strReferencedOIDName,
-                                                                      const QString &p_strCrossRefTableName,
-                                                                      Kestrel_OptionBoolean p_DisableDBReferentialIntegrity)
-{
-    const auto container = ContainerTable();
-    const QString containerName = container ? container->ObjectName() : QString();
-    const QString subject = containerName + QLatin1Char('.') + m_name;
-    QString crossRefTable = p_strCrossRefTableName;
-    if (m_multiple && !crossRefTable.isEmpty()) {
-        const auto database = container ? container->Database() : nullptr;
-        if (!database || !database->Tables()->Exist(crossRefTable)) {
-            modGlobal::RaiseLibraryError(subject, krxrMissingTable,
-                                         QStringLiteral("Aggiungere la Tabella di raccordo [") + crossRefTable
-                                             + QStringLiteral("] prima della Tabella [") + containerName
-                                             + QStringLiteral("] nella definizione del database"));
+    const auto table = Table();
+    const QString tableName = table ? table->ObjectName() : QString();
+    QString declared = name;
+    if (table) {
+        if (const auto holder = table->SearchColInTableChain(name, false)) {
+            modGlobal::RaiseLibraryError(tableName, krxrInvalidArgument,
+                                         QStringLiteral("Reference [") + name + QStringLiteral("] gia' definita come")
+                                             + QStringLiteral(" campo nella tabella ") + holder->ObjectName());
         }
-        if (p_strReferencedOIDName.isEmpty() || p_strContainerOIDName.isEmpty()) {
-            modGlobal::RaiseLibraryError(subject, krxrMissingColumnSpec,
-                                         QStringLiteral("Le specifiche personalizzate (Custom) della Reference non sono "
-                                                        "complete, specificare anche i campi OIDs (Container/Referenced) "
-                                                        "della tabella [")
-                                             + crossRefTable + QLatin1Char(']'));
+        if (const auto holder = table->SearchRefInTableChain(name)) {
+            // The user may declare it under another name: Yes goes on with it.
+            modGlobal::RaiseLibraryError(tableName, krxrInvalidArgument,
+                                         QStringLiteral("Reference [") + name + QStringLiteral("] gia' definita ")
+                                             + QStringLiteral("nella tabella ") + holder->ObjectName()
+                                             + QStringLiteral(", aggiungere con nome [") + name
+                                             + QStringLiteral("_1] ?"),
+                                         0, true);
+            declared = name + QStringLiteral("_1");
         }
-    } else if (m_multiple && (!p_strContainerOIDName.isEmpty() || !p_strReferencedOIDName.isEmpty())) {
-        // The referenced table itself then holds the pairs.
-        crossRefTable = m_referencedObjectName;
+        if (levelForEdit == krulUserMissingParam) levelForEdit = table->DefaultFieldsUALevelForEdit();
+        if (levelForView == krulUserMissingParam) levelForView = table->DefaultFieldsUALevelForView();
+        if (levelForAddDelete == krulUserMissingParam) levelForAddDelete = table->DefaultFieldsUALevelForAddDelete();
     }
-    const QString containerOID =
-        p_strContainerOIDName.isEmpty() && container ? container->OIDColumnName() : p_strContainerOIDName;
-    const QString referencedOID =
-        p_strReferencedOIDName.isEmpty() ? ReferencedTable()->OIDColumnName() : p_strReferencedOIDName;
-    bool disable = p_DisableDBReferentialIntegrity != vybFalse;
-    if (p_DisableDBReferentialIntegrity == vybDefault) disable = m_minRequired == 0 && !m_multiple;
-
-    m_customCrossRefTableName = crossRefTable;
-    m_customContainerOIDName = containerOID;
-    m_customReferencedOIDName = referencedOID;
-    m_disableDBReferentialIntegrity = disable;
-    return shared_from_this();
-}
-
-std::shared_ptr<clsDefReference> clsDefReferences::Add(const QString &p_strName,
-                                                       const QString &p_strReferencedObjectName,
-                                                       bool p_blnMultipleElements, bool p_blnReferencedOwner,
-                                                       const QString &p_strCodeColumnName,
-                                                       const QString &p_strDescriptionColumnName,
-                                                       Kestrel_UserAccessLevel, Kestrel_UserAccessLevel,
-                                                       Kestrel_UserAccessLevel, const QString &, Kestrel_OptionBoolean,
-                                                       int16_t p_intMinRequired, const QString &)
-{
-    std::shared_ptr<clsDefReference> existing;
-    const auto table = m_table.lock();
-    if (Exist(p_strName, existing)) {
-        modGlobal::RaiseLibraryError(table ? table->ObjectName() : QString(), krxrInvalidArgument,
-                                     QStringLiteral("Riferimento [") + p_strName
-                                         + QStringLiteral("] gia' definito nella tabella"));
-    }
+    // A duplicate key is refused before the reference is made and completed.
+    if (m_items.Exists(declared)) com::raiseError(com::vbErrKeyExists);
+    const QString group = groupName.isEmpty() && table ? clsTableInternal::CurrentGroupName(*table) : groupName;
     auto reference = std::make_shared<clsDefReference>();
-    reference->m_table = table;
-    reference->m_name = p_strName;
-    reference->m_referencedObjectName = p_strReferencedObjectName;
-    reference->m_multiple = p_blnMultipleElements;
-    reference->m_referencedOwner = p_blnReferencedOwner;
-    reference->m_codeColumnName = p_strCodeColumnName;
-    reference->m_descriptionColumnNames = p_strDescriptionColumnName;
-    reference->m_minRequired = p_intMinRequired;
-    reference->m_systemReference = table && table->SystemTable();
-    // A single reference lives in a column of the container table; a
-    // multiple one in a cross-reference table of its own.
-    if (table && !p_blnMultipleElements) {
-        clsDefColumnsInternal::AddInternal(*table->Columns(), modGlobal::GetRefOIDColumnName(p_strName),
-                                           modGlobal::GetOIDDataType(), 0, {}, {}, false, {}, {});
-    }
-    m_items.push_back(reference);
+    clsDefReferenceInternal::Define(*reference, shared_from_this(), declared, referencedObjectName, multipleElements,
+                                    referencedOwner, codeColumnName, descriptionColumnName, levelForEdit, levelForView,
+                                    levelForAddDelete, info, maintainIndirectChangesNotification, minRequired, group,
+                                    m_autoCompleteDefinitions);
+    m_items.Add(declared, reference);
     return reference;
 }
 
-void clsDefReferences::raiseMissing(const QString &item) const
+std::shared_ptr<clsDefReference> clsDefReferences::Item(int position) const { return m_items.Item(position); }
+std::shared_ptr<clsDefReference> clsDefReferences::Item(const QString &name) const { return m_items.Item(name); }
+bool clsDefReferences::Exist(const QString &name) const { return m_items.Exists(name); }
+
+bool clsDefReferences::ExistEx(const QString &name, std::shared_ptr<clsDefReference> &reference) const
 {
-    const auto table = m_table.lock();
-    modGlobal::RaiseLibraryError(table ? table->ObjectName() : QString(), krxrInvalidArgument,
-                                 QStringLiteral("Riferimento [") + item + QStringLiteral("] non trovato"));
-    Q_UNREACHABLE();
+    auto found = m_items.Find(name);
+    if (!found) return false;
+    reference = std::move(found);
+    return true;
 }
 
-std::shared_ptr<clsDefReference> clsDefReferences::Item(int position) const
+std::shared_ptr<clsDefReference> clsDefReferences::SearchInTableChain(const QString &name) const
 {
-    if (position < 1 || size_t(position) > m_items.size()) raiseMissing(QString::number(position));
-    return m_items[size_t(position - 1)];
-}
-
-std::shared_ptr<clsDefReference> clsDefReferences::Item(const QString &name) const
-{
+    const auto table = Table();
     std::shared_ptr<clsDefReference> reference;
-    if (!Exist(name, reference)) raiseMissing(name);
-    return reference;
+    return table && table->SearchRefInTableChainEx(name, reference) ? reference : nullptr;
 }
 
-bool clsDefReferences::Exist(const QString &name, std::shared_ptr<clsDefReference> &reference) const
+clsDefReferences &clsDefReferences::SetGroupName(const QString &name)
 {
-    for (const auto &item : m_items) {
-        if (item->Name().compare(name, Qt::CaseInsensitive) == 0) {
-            reference = item;
-            return true;
+    if (const auto table = Table()) clsTableInternal::SetCurrentGroupName(*table, name);
+    return *this;
+}
+
+clsDefReferences &clsDefReferences::ResetGroupName() { return SetGroupName({}); }
+
+clsDefReferences &clsDefReferences::SetUALevelForEdit(Kestrel_UserAccessLevel level)
+{
+    if (const auto table = Table()) table->setDefaultFieldsUALevelForEdit(level);
+    return *this;
+}
+
+clsDefReferences &clsDefReferences::SetUALevelForView(Kestrel_UserAccessLevel level)
+{
+    if (const auto table = Table()) table->setDefaultFieldsUALevelForView(level);
+    return *this;
+}
+
+clsDefReferences &clsDefReferences::SetUALevelForAddDelete(Kestrel_UserAccessLevel level)
+{
+    if (const auto table = Table()) table->setDefaultFieldsUALevelForAddDelete(level);
+    return *this;
+}
+
+bool clsDefReferences::AutoCompleteDefinitions() const { return m_autoCompleteDefinitions; }
+
+void clsDefReferences::setAutoCompleteDefinitions(bool on)
+{
+    if (on && !m_autoCompleteDefinitions) ApplyCompleteDefinitions();
+    m_autoCompleteDefinitions = on;
+}
+
+void clsDefReferences::ApplyCompleteDefinitions()
+{
+    const auto table = Table();
+    const int count = m_items.Count();
+    for (int i = 1; i <= count; ++i) {
+        const auto reference = m_items.Item(i);
+        // A reference the database does not enforce may lead to a table that
+        // is never declared: it stays uncompleted.
+        if (!reference->DisableDBReferentialIntegrity() || table->Tables()->Exist(reference->ReferencedObjectName()))
+            clsDefReferenceInternal::ApplyDefinition(*reference);
+    }
+}
+
+std::shared_ptr<clsDefReference> clsDefReferences::SearchByReferencedTable(const QString &objectName,
+                                                                           bool rootReference) const
+{
+    QString path;
+    return SearchByReferencedTableEx(objectName, rootReference, krxtMSJet, path);
+}
+
+std::shared_ptr<clsDefReference> clsDefReferences::SearchByReferencedTableEx(const QString &objectName,
+                                                                             bool rootReference,
+                                                                             Kestrel_DatabaseType dbType,
+                                                                             QString &returnPath) const
+{
+    return searchByReferencedTable(objectName, rootReference, dbType, returnPath, 0);
+}
+
+std::shared_ptr<clsDefReference> clsDefReferences::searchByReferencedTable(const QString &name, bool rootReference,
+                                                                           Kestrel_DatabaseType dbType,
+                                                                           QString &returnPath, int depth) const
+{
+    // A path through references can only be so deep; a name that keeps
+    // leading back into the same tables is no match.
+    if (depth > 32) return nullptr;
+    std::shared_ptr<clsDefReference> result;
+    QString rest;
+    for (int i = 1; i <= m_items.Count() && !result; ++i) {
+        const auto &x = m_items.Item(i);
+        if (x->SystemReference()) continue;
+        const auto t = x->ReferencedTable();
+        if (t->ObjectName().compare(name, Qt::CaseInsensitive) == 0 || t->HaveParent(name)) result = x;
+    }
+    for (int i = 1; i <= m_items.Count() && !result; ++i) {
+        const auto &x = m_items.Item(i);
+        if (x->SystemReference()) continue;
+        const auto t = x->ReferencedTable();
+        const QString alias = x->ProgressiveReferencedID();
+        if (name.size() > alias.size() && name.left(alias.size()).compare(alias, Qt::CaseInsensitive) == 0
+            && !name.at(alias.size()).isDigit()) {
+            rest = name.mid(alias.size());
+            for (auto u = t; u; u = u->ParentTable()) {
+                if (rest.compare(u->AliasNameEx({}, true, dbType), Qt::CaseInsensitive) == 0
+                    || rest.compare(u->ObjectName(), Qt::CaseInsensitive) == 0
+                    || rest.compare(u->Name(), Qt::CaseInsensitive) == 0) {
+                    rest.clear();
+                    break;
+                }
+            }
+            result = x;
+            break;
+        }
+        // The chain of description (or code) references inside the referenced table.
+        std::set<const clsDefReference *> met;
+        auto c = x;
+        const auto tReferences = t->References();
+        while (met.insert(c.get()).second) {
+            std::shared_ptr<clsDefReference> n;
+            if (tReferences->ExistEx(c->DescriptionColumnName(), n) || tReferences->ExistEx(c->CodeColumnName(), n)) {
+                if (n == c) break;
+            } else {
+                n = c;
+                if (name != c->ReferencedObjectName()) break;
+            }
+            if (name == n->ReferencedObjectName() || t->HaveParent(name)) {
+                result = n;
+                break;
+            }
+            c = n;
         }
     }
-    return false;
+    if (!result) {
+        const auto table = Table();
+        const auto parent = table ? table->ParentTable() : nullptr;
+        if (!parent) return nullptr;
+        QString ignored;
+        return parent->References()->searchByReferencedTable(name, false, krxtMSJet, ignored, depth + 1);
+    }
+    if (rootReference) {
+        returnPath = rest;
+        return result;
+    }
+    if (rest.isEmpty()) return result;
+    const auto u = result->ReferencedTable();
+    const auto further = u->References()->searchByReferencedTable(rest + QLatin1Char('.') + u->ObjectName(), false,
+                                                                  dbType, returnPath, depth + 1);
+    if (!further) {
+        returnPath = rest;
+        return result;
+    }
+    returnPath = returnPath.isEmpty() ? result->Name() : result->Name() + QLatin1Char('.') + returnPath;
+    return further;
 }

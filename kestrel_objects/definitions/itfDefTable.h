@@ -24,8 +24,24 @@ enum Kestrel_UserAccessLevel : int32_t {
     krulUserSystem = 15,
     krulUserAdmin = 1,
     krulUserDefault = 0,
+    krulUserDownLevel1 = -1,
+    krulUserDownLevel2 = -2,
+    krulUserDownLevel3 = -3,
+    krulUserDownLevel4 = -4,
+    krulUserDownLevel5 = -5,
+    krulUserDownLevel6 = -6,
+    krulUserDownLevel7 = -7,
+    krulUserDownLevel8 = -8,
+    krulUserDownLevel9 = -9,
     krulUserGuest = -10,
     krulUserMissingParam = -100,
+};
+
+/// How a child table stands to its parent: rows of its own linked to a
+/// parent row, or the parent's own rows extended.
+enum Kestrel_InheritanceTypes : int32_t {
+    oitLinkToParent = 0,
+    oitExtendParent = 1,
 };
 
 /// The information level of a table query.

@@ -4,6 +4,7 @@
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefColumnsInternal_p.h"
+#include "definitions/clsDefReferences.h"
 #include "definitions/modGlobal_segments.h"
 #include "table/clsTableInternal_p.h"
 #include "util/modGlobal_errors.h"
@@ -91,24 +92,46 @@ void clsTable::SetInitialNumericFieldsValue(const com::Variant &value)
 
 std::shared_ptr<clsDefColumns> clsTable::Columns() const { return d->columns; }
 
-std::shared_ptr<clsDefColumn> clsTable::ColFieldEx(const QString &name, QString &returnPath, bool) const
+std::shared_ptr<clsDefColumn> clsTable::ColFieldEx(const QString &name, QString &returnPath, bool originalName) const
 {
     returnPath.clear();
+    // References whose default columns lead back to each other end here.
+    thread_local int depth = 0;
+    if (depth > 16) return nullptr;
+    struct Nested {
+        Nested() { ++depth; }
+        ~Nested() { --depth; }
+    } nested;
     std::shared_ptr<clsDefColumn> column;
     const qsizetype dot = name.indexOf(QLatin1Char('.'));
-    if (dot < 0) {
-        if (d->columns->ExistEx(name, false, column) || d->columns->ExistEx(name, true, column)) return column;
-        return nullptr;
+    if (dot >= 0) {
+        // A data path: its first step is this table (object name, physical
+        // name or alias) or a reference of the chain, whose table resolves the rest.
+        const QString first = modGlobal::RemoveNameDelimiters(name.left(dot));
+        const QString rest = name.mid(dot + 1);
+        if (first.compare(d->objectName, Qt::CaseInsensitive) == 0 || first.compare(d->name, Qt::CaseInsensitive) == 0
+            || first.compare(ProgressiveTableID(), Qt::CaseInsensitive) == 0)
+            return ColFieldEx(modGlobal::RemoveNameDelimiters(rest), returnPath, originalName);
+        std::shared_ptr<clsDefReference> reference;
+        if (!SearchRefInTableChainEx(first, reference)) return nullptr;
+        QString path;
+        column = reference->ReferencedTable()->ColFieldEx(rest, path, originalName);
+        if (column) returnPath = path.isEmpty() ? reference->Name() : reference->Name() + QLatin1Char('.') + path;
+        return column;
     }
-    // A data path whose first step names this table itself (object name,
-    // physical name or alias) and whose rest is one of its columns.
-    const QString first = modGlobal::RemoveNameDelimiters(name.left(dot));
-    const QString rest = modGlobal::RemoveNameDelimiters(name.mid(dot + 1));
-    const bool qualifier = first.compare(d->objectName, Qt::CaseInsensitive) == 0
-        || first.compare(d->name, Qt::CaseInsensitive) == 0
-        || first.compare(ProgressiveTableID(), Qt::CaseInsensitive) == 0;
-    if (qualifier && !rest.contains(QLatin1Char('.')) && d->columns->ExistEx(rest, false, column)) return column;
-    return nullptr;
+    if (SearchColInTableChainEx(name, false, column)) return column;
+    if (SearchColInTableChainEx(name, true, column)) return column;
+    // A query field of a reference stands for a column of the referenced
+    // table: its code, its count, a relate field, or its default column.
+    const QString referenceName = SearchRefNameFromQueryField(name);
+    std::shared_ptr<clsDefReference> reference;
+    if (referenceName.isEmpty() || !SearchRefInTableChainEx(referenceName, reference)) return nullptr;
+    if (reference->IsCodeQueryField(name)) return reference->CodeColumn();
+    if (reference->IsCountQueryField(name)) return reference->CountColumn();
+    QString path;
+    if (reference->IsExtendRelateField(name, column, path, false)) return column;
+    if (name.compare(reference->Name(), Qt::CaseInsensitive) != 0 || originalName) returnPath = reference->Name();
+    return reference->DefaultColumn();
 }
 
 std::shared_ptr<clsDefColumn> clsTable::ColField(const QString &name, bool originalName) const
@@ -119,12 +142,11 @@ std::shared_ptr<clsDefColumn> clsTable::ColField(const QString &name, bool origi
 
 bool clsTable::ColExistEx(const QString &item, std::shared_ptr<clsDefColumn> &column) const
 {
-    std::shared_ptr<clsDefColumn> found;
-    if (d->columns->ExistEx(item, false, found) || d->columns->ExistEx(item, true, found)) {
-        column = found;
-        return true;
-    }
-    return false;
+    QString path;
+    auto found = ColFieldEx(item, path, false);
+    if (!found) return false;
+    column = std::move(found);
+    return true;
 }
 
 bool clsTable::ColExist(const QString &item) const

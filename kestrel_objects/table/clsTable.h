@@ -4,6 +4,8 @@
 // the values it pads and fills text and numeric columns with, and the lookup
 // of the names that queries and searches use.
 
+#include "definitions/itfDefTable.h"
+#include "util/KeyedCollection.h"
 #include "util/KestrelTypes.h"
 
 #include "com/Variant.h"
@@ -19,7 +21,11 @@ class clsDataSource;
 class clsDefColumn;
 class clsDefColumns;
 class clsDefIndexes;
+class clsDefReference;
 class clsDefReferences;
+class clsDefRelations;
+class clsDefTableIdentity;
+class clsItemPresentation;
 class clsTables;
 class itfDefTable;
 class itfSetData;
@@ -82,16 +88,13 @@ public:
                                    const com::Variant &originalSelCriteria, bool adjustForCompare) const;
 
     // ---- declaration, database and physical table -----------------------------
-    // (clsTable_db.cpp, clsTable_define.cpp, clsTable_check*.cpp, clsTable_registry.cpp)
+    // (clsTable_db.cpp, clsTable_structure.cpp)
 
     std::shared_ptr<clsDatabase> Database() const;
     std::shared_ptr<clsTables> Tables() const;
     QString Description() const;
     /// The schema declared for the table; empty when none.
     QString UserSchema() const;
-    /// The schema, "." and the physical name; the bare name without schema
-    /// (the table's own schema when `schema` is empty).
-    QString GetSchemaQualifiedName(const QString &schema) const;
     double Version() const;
     std::shared_ptr<clsDefReferences> References() const;
     std::shared_ptr<clsDefIndexes> Indexes() const;
@@ -116,8 +119,6 @@ public:
     int16_t GetParentTableCount() const;
     /// Tables of the database name this one as their parent.
     bool HaveChild() const;
-    /// The table's description as a child of its parent.
-    QString InheritanceDescription() const;
 
     /// The physical table exists on the connection (a custom connection
     /// answers True).
@@ -162,6 +163,84 @@ public:
     /// number. The compatibility flag changes nothing. Returns Empty.
     com::Variant ObjectSerialize(const com::Variant &p_vntDestination, bool p_blnNetCompatibility = false) const;
 
+    // ---- declarations: identity values, access levels, field groups, chain
+    // lookups (clsTable_declare.cpp, clsTable_define.cpp)
+
+    QString Namespace() const;
+    /// The object name of the parent table; empty without parent.
+    QString ParentObjectName() const;
+    Kestrel_InheritanceTypes InheritanceType() const;
+    void SetInheritanceType(Kestrel_InheritanceTypes type);
+    /// The table's description as a child of its parent.
+    QString InheritanceDescription() const;
+    /// Rows of a temporary table are deleted with the rows they refer to.
+    bool TemporaryData() const;
+    bool MantainIndirectChangesNotification() const;
+    /// The table's caption in a language: its presentation, else made from
+    /// the object name ("vy_xr_" read as CrossRef, "vy_" as Sys).
+    QString PresentationNameByLanguage(Kestrel_LocaleLanguage language, bool shortName = false) const;
+
+    /// The levels a user needs to view, edit, add and delete rows.
+    Kestrel_UserAccessLevel UALevelForView() const;
+    void setUALevelForView(Kestrel_UserAccessLevel level);
+    Kestrel_UserAccessLevel UALevelForEdit() const;
+    Kestrel_UserAccessLevel UALevelForAdd() const;
+    Kestrel_UserAccessLevel UALevelForDelete() const;
+    /// The current user's level: the database's; krulUserDefault outside a database.
+    Kestrel_UserAccessLevel UALevel() const;
+    bool CanUserView() const;
+    bool CanUserEdit() const;
+    bool CanUserAdd() const;
+    bool CanUserDelete() const;
+
+    /// The default levels given to the columns and references declared next
+    /// without their own; -100 while unset.
+    Kestrel_UserAccessLevel DefaultFieldsUALevelForEdit() const;
+    void setDefaultFieldsUALevelForEdit(Kestrel_UserAccessLevel level);
+    Kestrel_UserAccessLevel DefaultFieldsUALevelForView() const;
+    void setDefaultFieldsUALevelForView(Kestrel_UserAccessLevel level);
+    Kestrel_UserAccessLevel DefaultFieldsUALevelForAddDelete() const;
+    void setDefaultFieldsUALevelForAddDelete(Kestrel_UserAccessLevel level);
+    /// The field group at a 1-based position; empty when there is none.
+    QString GroupNameByIndex(int index) const;
+    int16_t GroupNamesCount() const;
+    /// Applies the columns' custom definitions (from now on, with `applyAuto`)
+    /// and adds the key indexes.
+    void ApplyCompleteDefinitions(bool applyAuto);
+
+    /// The table of the chain (this one, then its ancestors) whose columns
+    /// hold the name, with the column; a dotted path is followed through the
+    /// references. Nothing when none does.
+    std::shared_ptr<clsTable> SearchColInTableChainEx(const QString &name, bool convertName,
+                                                      std::shared_ptr<clsDefColumn> &column) const;
+    std::shared_ptr<clsTable> SearchColInTableChain(const QString &name, bool convertName) const;
+    /// The table of the chain whose references hold the name, with the reference.
+    std::shared_ptr<clsTable> SearchRefInTableChainEx(const QString &name,
+                                                      std::shared_ptr<clsDefReference> &reference) const;
+    std::shared_ptr<clsTable> SearchRefInTableChain(const QString &name) const;
+    /// The name of the chain's reference a query field stands for ("Cod_"
+    /// or "N_" and the name, "vy_" and a name and more); empty when none.
+    QString SearchRefNameFromQueryField(const QString &field) const;
+    /// The reference a query field name reaches, the column's name in the
+    /// referenced table and in the query; null when the name reaches none.
+    std::shared_ptr<clsDefReference> SearchReferenceDefinition(const QString &fieldName, QString &columnName,
+                                                               QString &queryName) const;
+
+    /// "vyParent_" and the parent's object name (extending child) or physical
+    /// name; with an ancestor's object name, the link of the table just below it.
+    QString ParentReferenceName(const QString &objectName = {}) const;
+    /// The column that holds the parent row's key; empty without parent.
+    QString ParentOIDColumnName(const QString &objectName = {}, bool complete = false) const;
+    /// The references "ContainerTable" and "ReferencedTable" of a cross-reference table.
+    std::shared_ptr<clsDefReference> ContainerTableReference() const;
+    std::shared_ptr<clsDefReference> ReferencedTableReference() const;
+    /// The number of references of other tables that point to this one.
+    int16_t ContainerCount() const;
+    /// The schema ("." and the physical name) a statement names the table by:
+    /// the given schema, else the table's own; the bare name when both are empty.
+    QString GetSchemaQualifiedName(const QString &schema) const;
+    std::shared_ptr<clsDefRelations> Relations() const;
+
     /// Listeners are held weakly.
     void addEventListener(const std::shared_ptr<TableEventsListener> &listener);
 
@@ -177,6 +256,9 @@ private:
     struct DbSide;
     mutable std::shared_ptr<DbSide> m_db;
     DbSide &db() const;
+    struct Declarations;
+    mutable std::shared_ptr<Declarations> m_decl;
+    Declarations &decl() const;
 };
 
 /// Receives a table's events; every member has an empty default.

@@ -5,6 +5,8 @@
 
 #include "table/clsTable.h"
 
+class clsDefTableIdentity;
+
 class clsTableInternal final {
 public:
     clsTableInternal() = delete;
@@ -13,29 +15,53 @@ public:
     /// definitions as columns are added); applications receive tables from
     /// their database.
     static std::shared_ptr<clsTable> Create();
-    /// Builds the table from its class: the collection it belongs to, its
-    /// identity and names (the physical name given, else the identity's,
-    /// else the class's type name; the object name given, else the
-    /// identity's, else the physical name), its declared columns, indexes
-    /// and references, the object that receives its data events, its
-    /// progressive number and system columns; with `autoApply` also its key
-    /// indexes.
+    /// The definition pass of a table class: identity (a given physical or
+    /// object name wins over the class's), structure, data events object,
+    /// progressive number, key and signature columns; with `applyNow` custom
+    /// definitions and references are completed as they are declared and the
+    /// key indexes added. A parent the collection lacks raises krxrMissingTable.
     static void DefineTable(clsTable &table, const std::shared_ptr<clsTables> &tables,
-                            const std::shared_ptr<itfDefTable> &definition, const QString &tableName,
-                            const std::shared_ptr<itfSetData> &setData, const QString &objectName, bool autoApply);
-    static void SetTables(clsTable &table, const std::shared_ptr<clsTables> &tables);
-    static void SetUserTable(clsTable &table, bool on);
-    static void SetUserSchema(clsTable &table, const QString &schema);
-    static void SetDataNotificationObject(clsTable &table, const std::shared_ptr<itfSetData> &setData);
-    /// Takes the database's next table number as ProgressiveID.
+                            const std::shared_ptr<itfDefTable> &definition, const QString &givenName,
+                            const std::shared_ptr<itfSetData> &setData, const QString &givenObjectName,
+                            bool applyNow);
+    /// Takes the identity's values and completes the access levels.
+    static void SetIdentityValues(clsTable &table, const clsDefTableIdentity &identity);
+    /// Levels not given (-100) become: view krulUserGuest, edit
+    /// krulUserDefault, add the edit level, delete the add level when that is
+    /// below the view level, else the edit level.
+    static void CompleteUALevels(clsTable &table);
+    /// Takes the database's next table number.
     static int16_t AssignProgressiveID(clsTable &table);
-    /// The key column OID (unless a custom key or an OID column is declared)
-    /// and, unless disabled and in databases above version 1.5, the
-    /// signature column vy_Signature.
+    /// Adds OID (unless a custom key or an own OID column is declared) and
+    /// vy_Signature (unless disabled).
     static void AddSystemColumns(clsTable &table);
-    /// Completes the table's references and adds their indexes.
+    /// The unique primary index on the key column and, for a child, the
+    /// index on the parent link; an index of the same name is not added twice.
+    static void AddOIDIndexes(clsTable &table);
+    /// Links the table to its parent (its parent reference) and completes
+    /// each of its references; a parent the collection lacks raises krxrMissingTable.
+    static void CompleteReferences(clsTable &table);
+    /// An index per single reference when the collection asks for them.
+    static void AddReferenceIndexes(clsTable &table);
     static void CompleteReferencesAndIndexes(clsTable &table);
-    static void SetRegistryOID(clsTable &table, const com::Variant &oid);
+    /// An extending child shares its parent's physical table and key.
+    static void ValidateInheritanceDefinition(clsTable &table);
+    /// The group and the default levels of the fields declared next.
+    static QString CurrentGroupName(const clsTable &table);
+    static void SetCurrentGroupName(clsTable &table, const QString &name);
+    /// Clears the current group and sets the three default levels to -100.
+    static void ResetStructureDefaults(clsTable &table);
+    /// The 1-based position of a field group, added when new (groups no
+    /// field uses any more are dropped first, the later groups' fields
+    /// following them); 0 for an empty name.
+    static int16_t GetGroupIndex(clsTable &table, const QString &name);
+    /// The reference name a query field stands for, its "table." prefix kept.
+    static QString QueryFieldToReferenceName(const clsTable &table, const QString &field);
+    /// Remembers a reference of another table that points to this one
+    /// (system references are not kept), replacing one of the same name.
+    static void AddContainerReference(clsTable &table, const std::shared_ptr<clsDefReference> &reference);
+    /// The presentations of the table per language; null when none was declared.
+    static std::shared_ptr<kestrel::KeyedCollection<clsItemPresentation>> Languages(const clsTable &table);
     static void SetObjectName(clsTable &table, const QString &name);
     static void SetProgressiveID(clsTable &table, int16_t id);
     static void SetSystemTable(clsTable &table, bool on);
@@ -44,6 +70,10 @@ public:
     static void SetDescription(clsTable &table, const QString &description);
     static void SetVersion(clsTable &table, double version);
     static void SetParentTable(clsTable &table, const std::shared_ptr<clsTable> &parent);
+    static void SetTables(clsTable &table, const std::shared_ptr<clsTables> &tables);
+    static void SetUserTable(clsTable &table, bool on);
+    static void SetUserSchema(clsTable &table, const QString &schema);
+    static void SetRegistryOID(clsTable &table, const com::Variant &oid);
     /// Inserts or updates the table's registry row (-1 writes the declared
     /// version); returns the row's OID.
     static com::Variant DB_UpdateMainProperties(clsTable &table, clsConnection &connection, double version = -1);

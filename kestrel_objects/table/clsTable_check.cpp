@@ -65,11 +65,9 @@ bool Context::ask(int type, const QString &message, bool withoutException) const
     return table.Database()->RaiseConfirmation(Kestrel_QueryMessageType(type), message, true, withoutException);
 }
 
-bool isAutoincrement(const Context &c, const clsDefColumn &column)
+bool isAutoincrement(const Context &, const clsDefColumn &column)
 {
-    // The key column the library adds itself is the one the DBMS numbers.
-    return !column.CustomField() && c.table.Columns()->CustomOIDColumnName().isEmpty()
-        && column.Name().compare(QLatin1String("OID"), Qt::CaseInsensitive) == 0;
+    return column.Autoincrement() && !column.CustomField();
 }
 
 } // namespace kestrel::tablecheck
@@ -145,12 +143,10 @@ std::vector<std::shared_ptr<clsTable>> ownCrossReferenceTables(const clsTable &t
 {
     std::vector<std::shared_ptr<clsTable>> tables;
     const auto references = table.References();
-    const auto all = table.Tables();
     for (int i = 1; i <= references->Count(); ++i) {
         const auto reference = references->Item(i);
-        if (!reference->MultipleElements() || !reference->CustomCrossRefTableName().isEmpty()) continue;
-        std::shared_ptr<clsTable> crossReference;
-        if (all->ExistEx(reference->CrossReferenceObjectName(), &crossReference)) tables.push_back(crossReference);
+        if (reference->MultipleElements() && reference->CustomCrossRefTableName().isEmpty())
+            tables.push_back(reference->CrossReferenceTable());
     }
     return tables;
 }
@@ -313,6 +309,8 @@ bool clsTable::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaultDa
             kestrel::tablecheck::newTableIndexes(c);
             kestrel::tablecheck::createOrAddColumns(c);
             kestrel::tablecheck::autoincrementPass(c);
+            kestrel::tablecheck::primaryKeys(c);
+            kestrel::tablecheck::relations(c);
             for (const auto &crossReference : ownCrossReferenceTables(*this))
                 nested(*crossReference, p_blnSetDefaultData, p_blnIgnoreStructValidation);
         }
@@ -343,8 +341,7 @@ bool clsTable::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaultDa
             // Rows of references the table no longer declares go.
             const ado::RecordsetPtr rows = modGlobal::GetReferencesTableRows(p_objConn, DB_OID(p_objConn));
             for (; !rows->EOF_(); rows->MoveNext()) {
-                std::shared_ptr<clsDefReference> kept;
-                if (!references->Exist(rows->Fields()->Item(QStringLiteral("ReferenceName"))->Value().toString(), kept))
+                if (!references->Exist(rows->Fields()->Item(QStringLiteral("ReferenceName"))->Value().toString()))
                     rows->Delete();
             }
             modGlobal::CloseRecordset(rows);

@@ -24,6 +24,7 @@
 #include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
+#include "util/modGlobal_sql.h"
 #include "util/modGlobal_types.h"
 
 #include "com/ComError.h"
@@ -33,6 +34,7 @@
 struct clsTable::DbSide {
     std::weak_ptr<clsTables> tables;
     bool userTable = false;
+    com::Variant registryOID;
     QString description;
     QString userSchema;
     double version = 0;
@@ -40,7 +42,6 @@ struct clsTable::DbSide {
     std::shared_ptr<clsDefIndexes> indexes = std::make_shared<clsDefIndexes>();
     std::shared_ptr<itfSetData> setData;
     std::weak_ptr<clsTable> parent;
-    com::Variant registryOID;
     std::vector<std::weak_ptr<TableEventsListener>> listeners;
 };
 
@@ -56,6 +57,58 @@ clsTable::DbSide &clsTable::db() const
         clsDefIndexesInternal::SetTable(*m_db->indexes, self);
     }
     return *m_db;
+}
+
+void clsTableInternal::DefineTable(clsTable &table, const std::shared_ptr<clsTables> &tables,
+                                   const std::shared_ptr<itfDefTable> &definition, const QString &givenName,
+                                   const std::shared_ptr<itfSetData> &setData, const QString &givenObjectName,
+                                   bool applyNow)
+{
+    clsTable::DbSide &side = table.db();
+    side.tables = tables;
+    side.setData = setData;
+
+    // The identity starts from the database-wide fill values.
+    clsDefTableIdentity identity;
+    identity.setTextFillerChar(tables->DefaultTextFillerChar());
+    identity.setInitialNumericFieldsValue(tables->DefaultNumericFieldsValue());
+    identity.setInitialTextFieldsValue(tables->DefaultTextFieldsValue());
+    definition->DefineIdentity(identity);
+    const QString className = modGlobal::GetDefTableClassName(*definition);
+    QString name = givenName.isEmpty() ? identity.TableName() : givenName;
+    if (name.isEmpty()) name = className;
+    if (!identity.UserSchema().isEmpty()) side.userSchema = identity.UserSchema();
+    SetObjectName(table, givenObjectName.isEmpty()
+                             ? (identity.ObjectName().isEmpty() ? name : identity.ObjectName())
+                             : givenObjectName);
+    // The object name keeps its accented letters; the physical name does not.
+    table.SetName(modGlobal::ReplaceAccents(name));
+    side.description = identity.TableDescription();
+    side.version = identity.Version();
+    SetIdentityValues(table, identity);
+
+    const QString parentName = table.ParentObjectName();
+    if (!parentName.isEmpty()) {
+        if (!tables->Exist(parentName)) {
+            modGlobal::RaiseLibraryError(&table, krxrMissingTable,
+                                         QStringLiteral("Definire la Tabella [") + parentName
+                                             + QStringLiteral("] prima della Tabella [") + table.ObjectName()
+                                             + QLatin1Char(']'));
+        }
+        SetParentTable(table, tables->Item(com::Variant(parentName)));
+    }
+    ResetStructureDefaults(table);
+    table.Columns()->setAutoApplyDefinitions(applyNow);
+    side.references->setAutoCompleteDefinitions(applyNow);
+    definition->DefineStructure(*table.Columns(), *side.indexes, *side.references);
+    SetCurrentGroupName(table, {});
+    std::shared_ptr<itfSetData> notified = side.setData;
+    definition->DefineDefaultData(notified);
+    side.setData = notified;
+    AssignProgressiveID(table);
+    AddSystemColumns(table);
+    ValidateInheritanceDefinition(table);
+    if (applyNow) AddOIDIndexes(table);
 }
 
 std::shared_ptr<clsDatabase> clsTable::Database() const
@@ -83,10 +136,6 @@ void clsTableInternal::SetDescription(clsTable &table, const QString &descriptio
 {
     table.db().description = description;
 }
-void clsTableInternal::SetDataNotificationObject(clsTable &table, const std::shared_ptr<itfSetData> &setData)
-{
-    table.db().setData = setData;
-}
 QString clsTable::UserSchema() const { return db().userSchema; }
 void clsTableInternal::SetUserSchema(clsTable &table, const QString &schema) { table.db().userSchema = schema; }
 double clsTable::Version() const { return db().version; }
@@ -99,7 +148,7 @@ std::shared_ptr<clsDefColumn> clsTable::OIDColumn() const { return Columns()->It
 
 QString clsTable::OIDColumnName(bool complete) const
 {
-    const QString name = QStringLiteral("OID");
+    const QString name = Columns()->OIDColumnName();
     return complete ? ObjectName() + QLatin1Char('.') + name : name;
 }
 
@@ -144,22 +193,13 @@ bool clsTable::HaveChild() const
     return false;
 }
 
-QString clsTable::InheritanceDescription() const { return {}; }
-
-QString clsTable::GetSchemaQualifiedName(const QString &schema) const
-{
-    QString own = schema.isEmpty() ? UserSchema() : schema;
-    while (own.endsWith(QLatin1Char(' '))) own.chop(1);
-    return own.isEmpty() ? Name() : own + QLatin1Char('.') + Name();
-}
-
 QString clsTable::SearchRefNameFromOIDField(const QString &columnName) const
 {
     const auto references = References();
     for (int i = 1; i <= references->Count(); ++i) {
         const auto reference = references->Item(i);
         if (!reference->MultipleElements()
-            && modGlobal::GetRefOIDColumnName(reference->Name()).compare(columnName, Qt::CaseInsensitive) == 0)
+            && reference->UniqueContainerRefOIDColName(false).compare(columnName, Qt::CaseInsensitive) == 0)
             return reference->Name();
     }
     return {};

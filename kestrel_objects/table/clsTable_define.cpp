@@ -1,87 +1,188 @@
-// The definition of a table from its declaring class: the identity and names,
-// the structure the class declares, the data-notification object, the
-// table's progressive number, its system columns and the completion of its
-// references.
+// The steps that complete a table's definition after its class declared it:
+// progressive number, system columns and key indexes, the parent link, the
+// completion of its references and the indexes of its references.
 
-#include "table/clsTableInternal_p.h"
+#include "database/clsDatabaseInternal_p.h"
+#include "table/clsTable.h"
 
 #include "database/clsDatabase.h"
-#include "database/clsDatabaseInternal_p.h"
 #include "database/clsTables.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
-#include "definitions/clsDefColumnsInternal_p.h"
 #include "definitions/clsDefIndexes.h"
 #include "definitions/clsDefReferences.h"
+#include "definitions/clsDefColumnInternal_p.h"
+#include "definitions/clsDefColumnsInternal_p.h"
+#include "definitions/clsDefIndexesInternal_p.h"
 #include "definitions/clsDefReferencesInternal_p.h"
-#include "definitions/clsDefTableIdentity.h"
-#include "definitions/itfDefTable.h"
+#include "definitions/clsItemPresentation.h"
+#include "table/clsTableInternal_p.h"
+#include "util/modGlobal_captions.h"
+#include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
 #include "util/modGlobal_types.h"
 
-void clsTableInternal::DefineTable(clsTable &table, const std::shared_ptr<clsTables> &tables,
-                                   const std::shared_ptr<itfDefTable> &definition, const QString &tableName,
-                                   const std::shared_ptr<itfSetData> &setData, const QString &objectName, bool)
-{
-    SetTables(table, tables);
-    SetDataNotificationObject(table, setData);
-
-    clsDefTableIdentity identity;
-    definition->DefineIdentity(identity);
-
-    QString name = tableName.isEmpty() ? identity.TableName() : tableName;
-    if (name.isEmpty()) name = modGlobal::GetDefTableClassName(*definition);
-    QString object = !objectName.isEmpty() ? objectName : identity.ObjectName();
-    if (object.isEmpty()) object = name;
-    // The object name keeps its accents; the physical name loses them.
-    table.SetName(modGlobal::ReplaceAccents(name));
-    SetObjectName(table, object);
-    SetDescription(table, identity.Description());
-    SetVersion(table, identity.Version());
-    if (!identity.UserSchema().isEmpty()) SetUserSchema(table, identity.UserSchema());
-    // Every table starts from the database-wide fill values.
-    table.SetTextFillerChar(tables->DefaultTextFillerChar());
-    table.SetInitialNumericFieldsValue(tables->DefaultNumericFieldsValue());
-    table.SetInitialTextFieldsValue(tables->DefaultTextFieldsValue());
-
-    definition->DefineStructure(*table.Columns(), *table.Indexes(), *table.References());
-
-    std::shared_ptr<itfSetData> notified = table.SetDataObject();
-    definition->DefineDefaultData(notified);
-    SetDataNotificationObject(table, notified);
-
-    AssignProgressiveID(table);
-    AddSystemColumns(table);
-}
+#include <QStringList>
 
 int16_t clsTableInternal::AssignProgressiveID(clsTable &table)
 {
     const auto database = table.Database();
-    SetProgressiveID(table, database ? clsDatabaseInternal::NextTableProgressiveID(*database) : int16_t(0));
-    return table.ProgressiveID();
+    const int16_t id = database ? clsDatabaseInternal::NextTableProgressiveID(*database) : int16_t(0);
+    SetProgressiveID(table, id);
+    return id;
 }
 
 void clsTableInternal::AddSystemColumns(clsTable &table)
 {
     const auto columns = table.Columns();
-    if (columns->CustomOIDColumnName().isEmpty() && !columns->Exist(QStringLiteral("OID")))
-        clsDefColumnsInternal::AddInternal(*columns, QStringLiteral("OID"), modGlobal::GetOIDDataType(), 0, {}, {},
-                                           true, {}, {});
+    if (columns->CustomOIDColumnName().isEmpty() && !columns->Exist(QStringLiteral("OID"))) {
+        const auto key = clsDefColumnsInternal::AddInternal(
+            *columns, QStringLiteral("OID"), modGlobal::GetOIDDataType(), 0, {}, {}, krulUserMissingParam,
+            krulUserMissingParam, krulUserMissingParam, true, {}, {}, {});
+        clsDefColumnInternal::SetAutoincrement(*key, true);
+    }
     const auto database = table.Database();
-    if (!columns->DisableSignatureColumn() && database && database->Version() > 1.5)
-        clsDefColumnsInternal::AddInternal(*columns, QStringLiteral("vy_Signature"), modGlobal::GetSignatureDataType(),
-                                           0, {}, {}, false, {}, {});
+    if (!columns->DisableSignatureColumn() && database && database->Version() > 1.5) {
+        clsDefColumnsInternal::AddInternal(*columns, clsDefColumns::SignatureColumnName(),
+                                           modGlobal::GetSignatureDataType(), 0, {}, {}, krulUserMissingParam,
+                                           krulUserMissingParam, krulUserMissingParam, false, {}, {}, {});
+    }
+}
+
+namespace {
+
+/// One system index on a column, on its segments for a segmented custom column.
+void addSystemColumnIndex(clsTable &table, const clsDefColumn &column, bool primary, bool unique)
+{
+    const QString name = modGlobal::GetIndexName(table.Name(), column.Name());
+    const auto indexes = table.Indexes();
+    if (indexes->Exist(name)) return;
+    QStringList entries{column.Name()};
+    if (column.CustomField()) {
+        if (column.CustomSegmNames().isEmpty()) {
+            modGlobal::RaiseLibraryError(table.ObjectName(), krxrInvalidArgument,
+                                         QStringLiteral("Campo personalizzato non valido per [") + column.Name()
+                                             + QStringLiteral("], i campi effettivi non che compongono l'OID univoco "
+                                                              "non sono stati identificati"));
+        }
+        entries = column.CustomSegmNames().split(QLatin1Char(','));
+    }
+    const auto index = indexes->Add(entries.first(), unique, name);
+    clsDefIndexInternal::SetPrimary(*index, primary);
+    clsDefIndexInternal::SetSystemIndex(*index, true);
+    for (qsizetype i = 1; i < entries.size(); ++i) index->AddCol(entries[i]);
+}
+
+} // namespace
+
+void clsTableInternal::AddOIDIndexes(clsTable &table)
+{
+    addSystemColumnIndex(table, *table.OIDColumn(), true, true);
+    if (!table.ParentTable()) return;
+    const QString parentColumn = table.ParentOIDColumnName();
+    if (parentColumn.isEmpty()) return;
+    if (const auto column = table.ColField(parentColumn, false)) addSystemColumnIndex(table, *column, false, false);
+}
+
+void clsTable::ApplyCompleteDefinitions(bool applyAuto)
+{
+    if (applyAuto)
+        Columns()->setAutoApplyDefinitions(true);
+    else
+        clsDefColumnsInternal::ApplyDefinitions(*Columns());
+    clsTableInternal::AddOIDIndexes(*this);
+}
+
+void clsTableInternal::CompleteReferences(clsTable &table)
+{
+    const QString parentName = table.ParentObjectName();
+    if (!parentName.isEmpty()) {
+        const auto tables = table.Tables();
+        if (!tables->Exist(parentName)) {
+            modGlobal::RaiseLibraryError(&table, krxrMissingTable,
+                                         QStringLiteral("Definire la Tabella Parent [") + parentName
+                                             + QStringLiteral("] prima della Tabella [") + table.ObjectName()
+                                             + QLatin1Char(']'));
+        }
+        const auto parent = tables->Item(com::Variant(parentName));
+        SetParentTable(table, parent);
+        // The child's link to its parent is a system reference like the
+        // ones the table declares.
+        const auto references = table.References();
+        const QString linkName = table.ParentReferenceName();
+        if (!references->Exist(linkName)) {
+            const auto link =
+                references->Add(linkName, parent->ObjectName(), false, false, {}, {}, krulUserSystem,
+                                krulUserMissingParam, krulUserMissingParam,
+                                QStringLiteral("Collegamento alla Parent (")
+                                    + parent->PresentationNameByLanguage(ollDefault, false) + QStringLiteral(") <Ref>"),
+                                vybDefault, -1, {});
+            clsDefReferenceInternal::SetSystemReference(*link, true);
+            clsDefReferenceInternal::SetInheritanceReference(*link, true);
+            const QString customParent = table.Columns()->CustomParentOIDColumnName();
+            if (!customParent.isEmpty()) link->SetCustomDefinition(customParent, {}, {}, vybDefault);
+        }
+    }
+    const auto references = table.References();
+    const int count = references->Count();
+    for (int i = 1; i <= count; ++i) clsDefReferenceInternal::CompleteDefinition(*references->Item(i));
+}
+
+void clsTableInternal::AddReferenceIndexes(clsTable &table)
+{
+    const auto tables = table.Tables();
+    if (!tables->ImproveReferencesIndexing()) return;
+    const auto references = table.References();
+    for (int i = 1; i <= references->Count(); ++i) {
+        const auto reference = references->Item(i);
+        if (reference->MultipleElements()) continue;
+        const QString linkName = reference->UniqueContainerRefOIDColName(false);
+        if (linkName.compare(table.OIDColumnName(), Qt::CaseInsensitive) == 0) continue;
+        const QString name = modGlobal::GetIndexName(table.Name(), reference->Name());
+        if (table.Indexes()->Exist(name)) continue;
+        const auto segments = [](const std::shared_ptr<clsDefColumn> &column) {
+            return column->CustomField() ? column->CustomSegmNames() : column->Name();
+        };
+        clsDefIndexInternal::SetSystemIndex(*table.Indexes()->Add(segments(reference->UniqueContainerRefOIDColumn())
+                                                                      + QLatin1Char(',') + segments(table.OIDColumn()),
+                                                                  false, name),
+                                            true);
+    }
 }
 
 void clsTableInternal::CompleteReferencesAndIndexes(clsTable &table)
 {
-    // The references of this table complete as they are declared: each takes
-    // the database's next reference number here.
-    const auto database = table.Database();
-    const auto references = table.References();
-    for (int i = 1; i <= references->Count(); ++i) {
-        const auto reference = references->Item(i);
-        if (reference->ProgressiveID() == 0 && database)
-            clsDefReferenceInternal::SetProgressiveID(*reference, clsDatabaseInternal::NextReferenceProgressiveID(*database));
+    CompleteReferences(table);
+    AddReferenceIndexes(table);
+}
+
+void clsTableInternal::ValidateInheritanceDefinition(clsTable &table)
+{
+    const auto parent = table.ParentTable();
+    if (!parent) return;
+    if (table.InheritanceType() == oitExtendParent) {
+        table.SetName(parent->Name());
+        table.Columns()->setCustomParentOIDColumnName(parent->OIDColumnName());
+        return;
     }
+    if (parent->Name() != table.Name() && table.Columns()->CustomParentOIDColumnName() == parent->OIDColumnName())
+        table.SetInheritanceType(oitExtendParent);
+}
+
+QString clsTable::PresentationNameByLanguage(Kestrel_LocaleLanguage language, bool shortName) const
+{
+    if (const auto languages = clsTableInternal::Languages(*this)) {
+        if (const auto presentation = languages->Find(kestrel::languageKey(language));
+            presentation && !presentation->PresentationName().isEmpty()) {
+            QString caption = presentation->PresentationName();
+            if (shortName) modGlobal::AbbreviateCaption(caption, language);
+            return caption;
+        }
+    }
+    QString name = ObjectName();
+    if (name.startsWith(QLatin1String("vy_xr_")))
+        name = QStringLiteral("CrossRef") + name.mid(6);
+    else if (name.startsWith(QLatin1String("vy_")))
+        name = QStringLiteral("Sys") + name.mid(3);
+    return modGlobal::ConvertNameToCaption(name, shortName, language);
 }

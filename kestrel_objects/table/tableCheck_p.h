@@ -83,6 +83,8 @@ void removeInvalidRows(Context &c);
 void removeUnmanagedIndexes(Context &c);
 void newTableIndexes(Context &c);
 void runIndexStatements(Context &c);
+void primaryKeys(Context &c);
+void relations(Context &c);
 void validateIndexes(Context &c);
 
 } // namespace kestrel::tablecheck

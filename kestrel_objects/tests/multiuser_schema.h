@@ -31,8 +31,8 @@ public:
     void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &) override
     {
         col.Add(QStringLiteral("Codice"), krxdText, 20);
-        col.Add(QStringLiteral("Descrizione"), krxdText, 50, {}, {}, false);
-        col.Add(QStringLiteral("Prezzo"), krxdDouble, 0, {}, {}, false);
+        col.Add(QStringLiteral("Descrizione"), krxdText, 50, {}, {}, krulUserMissingParam, krulUserMissingParam, krulUserMissingParam, false);
+        col.Add(QStringLiteral("Prezzo"), krxdDouble, 0, {}, {}, krulUserMissingParam, krulUserMissingParam, krulUserMissingParam, false);
         inx.Add(QStringLiteral("Codice"), true);
     }
 };
@@ -48,7 +48,7 @@ public:
     }
     void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &) override
     {
-        col.Add(QStringLiteral("Ore"), krxdDouble, 0, {}, {}, false);
+        col.Add(QStringLiteral("Ore"), krxdDouble, 0, {}, {}, krulUserMissingParam, krulUserMissingParam, krulUserMissingParam, false);
     }
 };
 

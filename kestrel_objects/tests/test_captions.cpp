@@ -131,8 +131,8 @@ TEST(Captions, PredefinedValueListsByName)
     EXPECT_EQ(modGlobal::GetPredefinedValueList(QStringLiteral("1|Sì|0|No")), QStringLiteral("1|Sì|0|No"));
 
     auto table = clsTableInternal::Create();
-    const auto day = table->Columns()->Add(QStringLiteral("Giorno"), krxdInteger, 0, {}, {}, false, {}, QStringLiteral("Day"));
-    const auto month = table->Columns()->Add(QStringLiteral("Mese"), krxdInteger, 0, {}, {}, false, {}, QStringLiteral("MONTH"));
+    const auto day = table->Columns()->Add(QStringLiteral("Giorno"), krxdInteger, 0, {}, {}, krulUserMissingParam, krulUserMissingParam, krulUserMissingParam, false, {}, QStringLiteral("Day"));
+    const auto month = table->Columns()->Add(QStringLiteral("Mese"), krxdInteger, 0, {}, {}, krulUserMissingParam, krulUserMissingParam, krulUserMissingParam, false, {}, QStringLiteral("MONTH"));
     EXPECT_EQ(day->GetRealConstSelections(), QStringLiteral("1|-|31"));
     EXPECT_TRUE(day->RangeConstSelections());
     EXPECT_FALSE(month->RangeConstSelections());

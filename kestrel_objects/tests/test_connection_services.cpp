@@ -190,9 +190,12 @@ protected:
     }
     void reference(const QString &name, const QString &container)
     {
+        // A reference row names its referenced table too (a required link);
+        // the container stands in for it here.
         admin->execute(QStringLiteral("INSERT INTO vy_References (ReferenceName, MultipleReferences, MinRequired, "
-                                      "ReferencedOwner, CodeColumnName, DescriptionColumnName, OID_ContainerTable) "
-                                      "SELECT '%1', 0, 0, 0, '', '', OID FROM vy_MainProperties WHERE Name='%2'")
+                                      "ReferencedOwner, CodeColumnName, DescriptionColumnName, OID_ContainerTable, "
+                                      "OID_ReferencedTable) "
+                                      "SELECT '%1', 0, 0, 0, '', '', OID, OID FROM vy_MainProperties WHERE Name='%2'")
                            .arg(name, container));
     }
 

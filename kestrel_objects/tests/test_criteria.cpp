@@ -3,6 +3,7 @@
 // where values with quotes, wildcards and SQL in them match only themselves.
 
 #include "definitions/modGlobal_criteria.h"
+#include "table/clsTableInternal_p.h"
 
 #include "database/clsDatabase.h"
 #include "database/clsDatabaseInternal_p.h"
@@ -416,7 +417,7 @@ std::shared_ptr<clsDatabase> ordersDatabase()
         col.Add(QStringLiteral("Numero"), krxdInteger);
     }));
     clsDatabaseInternal::AddTable(*db, std::make_shared<DeclaredTable>("Ordini", [](clsDefColumns &col, clsDefReferences &ref) {
-        col.Add(QStringLiteral("CodCliente"), krxdText, 10, {}, {}, false);
+        col.Add(QStringLiteral("CodCliente"), krxdText, 10, {}, {}, krulUserMissingParam, krulUserMissingParam, krulUserMissingParam, false);
         const auto add = [&ref](const char *name, const char *referenced, const char *code, const char *description) {
             return ref.Add(QString::fromUtf8(name), QString::fromUtf8(referenced), false, false, QString::fromUtf8(code),
                            QString::fromUtf8(description));
@@ -454,7 +455,9 @@ TEST(ReferenceSearchColumn, PrefixesAndTheValuesFormPickTheColumn)
         {"ClienteCod", Variant("oid:15"), "tblClienti.OID", Variant("15")},
         {"ClienteCod", Variant("RefOID:A12"), "tblOrdini.CodCliente", Variant("A12")},
         {"Zona", Variant("Description:Nord"), "tblZone.Nome", Variant("Nord")},
-        {"Anonimo", Variant("CODE:A12"), "", Variant("CODE:A12")},
+        // Declared without code or description, and with no index to take
+        // them from, a reference codes its elements by their key.
+        {"Anonimo", Variant("CODE:A12"), "tblClienti.OID", Variant("A12")},
         // Text: a text link column, else a text code or description column.
         {"ClienteCod", Variant("A12"), "tblOrdini.CodCliente", Variant("A12")},
         {"Cliente", Variant("Rossi"), "tblClienti.Codice", Variant("Rossi")},

@@ -4,6 +4,7 @@
 // and MariaDB databases.
 
 #include "definitions/modGlobal_joins.h"
+#include "table/clsTableInternal_p.h"
 
 #include "util/modGlobal_errors.h"
 
@@ -30,7 +31,7 @@ std::shared_ptr<clsTable> makeClienti()
     cols->Add(QStringLiteral("Zona"), krxdText, 2);
     cols->Add(QStringLiteral("Numero"), krxdText, 3);
     cols->Add(QStringLiteral("Progressivo"), krxdInteger, 3);
-    cols->Add(QStringLiteral("Nome"), krxdText, 20, {}, {}, false);
+    cols->Add(QStringLiteral("Nome"), krxdText, 20, {}, {}, krulUserMissingParam, krulUserMissingParam, krulUserMissingParam, false);
     cols->Add(QStringLiteral("CodiceCliente"), krxdText, 0, QStringLiteral("Zona & Numero"));
     cols->Add(QStringLiteral("CodiceProgressivo"), krxdText, 0, QStringLiteral("Zona & Progressivo"));
     cols->Add(QStringLiteral("CodiceItalia"), krxdText, 0, QStringLiteral("'IT' & Numero"));
@@ -45,7 +46,7 @@ std::shared_ptr<clsTable> makeOrdini()
     clsTableInternal::SetObjectName(*table, QStringLiteral("Ordini"));
     clsTableInternal::SetProgressiveID(*table, 7);
     table->Columns()->Add(QStringLiteral("CodCli"), krxdText, 5);
-    table->Columns()->Add(QStringLiteral("Importo"), krxdInteger, 0, {}, {}, false);
+    table->Columns()->Add(QStringLiteral("Importo"), krxdInteger, 0, {}, {}, krulUserMissingParam, krulUserMissingParam, krulUserMissingParam, false);
     return table;
 }
 
@@ -182,7 +183,7 @@ TEST_F(Joins, FailuresNameTheColumnOrTheRoutine)
     EXPECT_TRUE(missing.description().endsWith(QStringLiteral("specificare [p_colRef] oppure [p_vntReferencedOID]")));
 
     // A definition stored but never applied can name what the table lacks.
-    art->Columns()->SetAutoApplyDefinitions(false);
+    art->Columns()->setAutoApplyDefinitions(false);
     const auto broken = art->Columns()->Add(QStringLiteral("Rotto"), krxdText, 5, QStringLiteral("Nope & Code"));
     const com::ComError segment = raisedError([&] { match(*broken, Variant("x"), krxtMSJet, false, false); });
     EXPECT_EQ(segment.number(), modGlobal::kMessageErrorNumber);

@@ -18,6 +18,7 @@
 #include "definitions/clsDefColumnInternal_p.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefIndexes.h"
+#include "definitions/clsDefIndexesInternal_p.h"
 #include "definitions/clsDefReferences.h"
 #include "definitions/clsDefTableIdentity.h"
 #include "definitions/clsItemPresentation.h"
@@ -72,6 +73,24 @@ public:
     }
 };
 
+/// The suppliers the articles' multiple reference leads to.
+class FornitoriDeclaration final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override
+    {
+        identity.setTableName(QStringLiteral("Fornitori"));
+        identity.setObjectName(QStringLiteral("tblFornitori"));
+        identity.setDescription(QStringLiteral("Fornitori"));
+    }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &) override
+    {
+        col.Add(QStringLiteral("Codice"), krxdText, 10);
+        col.Add(QStringLiteral("RagioneSociale"), krxdText, 60);
+        col.Add(QStringLiteral("Citta"), krxdText, 40);
+        inx.Add(QStringLiteral("Codice"), true, QStringLiteral("Codice"));
+    }
+};
+
 /// The articles on sale, with a declaration of every kind the generator writes.
 class CatalogoDeclaration final : public itfDefTable {
 public:
@@ -103,8 +122,8 @@ public:
         col.setDisableSignatureColumn(true);
         col.setDisableDBColumnsIntegrity(true);
         ref.Add(QStringLiteral("Listino"), QStringLiteral("tblListini"));
-        ref.Add(QStringLiteral("Fornitori"), QStringLiteral("tblListini"), true, false, QStringLiteral("Nome"),
-                QStringLiteral("Nome,Sconto"));
+        ref.Add(QStringLiteral("Fornitori"), QStringLiteral("tblFornitori"), true, false, QStringLiteral("Codice"),
+                QStringLiteral("RagioneSociale,Citta"));
         ref.Add(QStringLiteral("Reparto"), QStringLiteral("tblListini"), false, true, QStringLiteral("Nome"),
                 QStringLiteral("Nome"))
             ->SetCustomDefinition(QStringLiteral("Codice"), {}, {}, vybTrue);
@@ -131,7 +150,7 @@ QString fixture(const QString &name) { return readFile(kFixtures + QLatin1Char('
 QString databaseText()
 {
     QString text = fixture(QStringLiteral("DefineDatabase.cpp"));
-    for (const char *table : {"tblListini", "tblCatalogo"}) {
+    for (const char *table : {"tblListini", "tblFornitori", "tblCatalogo"}) {
         const QString file = QString::fromLatin1(table) + QStringLiteral(".h");
         text += QStringLiteral("\r\n// ----------\r\n// START CASS: ") + file + QStringLiteral("\r\n\r\n") + fixture(file)
             + QStringLiteral("\r\n// END CLASS\r\n// ---------\r\n");
@@ -139,12 +158,20 @@ QString databaseText()
     return text;
 }
 
+/// The program's definition made of the declarations above.
+class ShopDefinition final : public itfDefDatabase {
+public:
+    void Define(clsDefTables &p_obj) override
+    {
+        p_obj.Add(std::make_shared<ListiniDeclaration>());
+        p_obj.Add(std::make_shared<FornitoriDeclaration>());
+        p_obj.Add(std::make_shared<CatalogoDeclaration>());
+    }
+};
+
 std::shared_ptr<clsDatabase> shop()
 {
-    auto db = clsDatabaseInternal::Create(QStringLiteral("Negozio"));
-    clsDatabaseInternal::AddTable(*db, std::make_shared<ListiniDeclaration>());
-    clsDatabaseInternal::AddTable(*db, std::make_shared<CatalogoDeclaration>());
-    return db;
+    return clsKestrel::DefineDatabase(std::make_shared<ShopDefinition>(), QStringLiteral("Negozio"));
 }
 
 /// The program's definition made of the written registration function.
@@ -190,7 +217,7 @@ TEST_F(SchemaSource, EachTableIsWrittenAsTheClassThatDeclaresIt)
 {
     const auto db = shop();
 
-    for (const char *table : {"tblListini", "tblCatalogo"}) {
+    for (const char *table : {"tblListini", "tblFornitori", "tblCatalogo"}) {
         const QString name = QString::fromLatin1(table);
         EXPECT_EQ(tableText(*db->Tables()->Item(Variant(name))), fixture(name + QStringLiteral(".h"))) << table;
     }
@@ -248,7 +275,7 @@ QStringList physicalStructure(const QString &file)
                                             "WHERE tbl_name IN ('Catalogo', 'Listini') ORDER BY type, name"));
     while (rs->next())
         structure << rs->value(0).toString() + QLatin1Char(' ') + rs->value(1).toString() + QStringLiteral(": ")
-                         + rs->value(2).toString();
+                         + (rs->value(2).isNullish() ? QString() : rs->value(2).toString());
     rs = archive->query(QStringLiteral("SELECT Name, Description, Version FROM vy_MainProperties "
                                        "WHERE Name LIKE 'tbl%' ORDER BY Name"));
     while (rs->next())
@@ -269,7 +296,11 @@ TEST_F(SchemaSource, TheWrittenClassesBuildTheSamePhysicalTables)
 
     const QStringList built = physicalStructure(path(QStringLiteral("generated.sqlite")));
     EXPECT_EQ(built, physicalStructure(path(QStringLiteral("original.sqlite"))));
-    ASSERT_EQ(built.size(), 2 + 4 + 2) << built.join(QLatin1Char('\n')).toStdString();
+    // Two tables, four declared indexes plus the key of the custom OID
+    // column (its link to Reparto hides it from the unique index on Codice),
+    // three registry rows.
+    ASSERT_EQ(built.size(), 2 + 5 + 3) << built.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(built.filter(QStringLiteral("CONSTRAINT \"ix_CatalogoCodice\" PRIMARY KEY (\"Codice\")")).size() == 1);
     EXPECT_TRUE(built.filter(QStringLiteral("Quantità")).size() == 1) << "the column keeps its accented name";
     EXPECT_TRUE(built.contains(QStringLiteral("tblCatalogo:Catalogo|Catalogo \"articoli\" in vendita|2.5")))
         << built.join(QLatin1Char('\n')).toStdString();
@@ -279,13 +310,14 @@ TEST_F(SchemaSource, TheCompiledClassIsTheTablesOwn)
 {
     auto db = clsDatabaseInternal::Create(QStringLiteral("Negozio"));
     clsDatabaseInternal::AddTable(*db, std::make_shared<ListiniDeclaration>());
+    clsDatabaseInternal::AddTable(*db, std::make_shared<FornitoriDeclaration>());
 
     const auto table = clsDatabaseInternal::AddTable(*db, std::make_shared<tblCatalogo>());
 
     EXPECT_EQ(table->Name(), QStringLiteral("Catalogo"));
     EXPECT_EQ(table->Version(), 2.5);
     EXPECT_NE(table->SetDataObject(), nullptr) << "the class receives its table's data events";
-    EXPECT_EQ(table->Indexes()->Item(3)->PhysicalColumns(), QStringList({QStringLiteral("OID_Listino"),
+    EXPECT_EQ(clsDefIndexInternal::PhysicalColumns(*table->Indexes()->Item(3)), QStringList({QStringLiteral("OID_Listino"),
                                                                           QStringLiteral("Attivo")}));
 }
 
@@ -395,14 +427,14 @@ TEST_F(SchemaSource, SystemColumnsAreLeftOutUnlessTheTableDeclaredThem)
 {
     const auto table = declare({}, [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &ref) {
         col.Add(QStringLiteral("Codice"), krxdText, 10);
-        ref.Add(QStringLiteral("Listino"), QStringLiteral("tblListini"));
+        ref.Add(QStringLiteral("Listino"), QStringLiteral("Prova"));
     });
     const auto key = table->Columns()->Item(QStringLiteral("OID"));
     clsDefColumnInternal::SetSystemFieldCustom(*key, true);
 
     const QStringList columns = linesOf(tableText(*table)).filter(QStringLiteral("p_objCol.Add("));
 
-    // The library adds its key after the declared columns.
+    // The table adds its key after the columns its class declares.
     EXPECT_EQ(columns, QStringList({QStringLiteral("\t\tp_objCol.Add(QStringLiteral(\"Codice\"), "
                                                    "Kestrel_DataType::krxdText, 10, {});"),
                                     QStringLiteral("\t\tp_objCol.Add(QStringLiteral(\"OID\"), Kestrel_DataType::")
@@ -420,16 +452,14 @@ TEST_F(SchemaSource, ADataTypeOutsideTheEnumerationLeavesTheEnumeratorOut)
                     .contains(QStringLiteral("\t\tp_objCol.Add(QStringLiteral(\"Codice\"), Kestrel_DataType::, 10, {});")));
 }
 
-TEST_F(SchemaSource, ASystemTableKeepsItsIndexesAndItsOwnReferencesButNotTheirColumns)
+TEST_F(SchemaSource, ASystemTableKeepsItsIndexesButNotItsReferences)
 {
     const auto db = clsDatabaseInternal::Create(QStringLiteral("Negozio"));
 
     const QString text = tableText(*db->Tables()->Item(Variant(clsDatabase::GetSysTableName_LockedRows())));
 
-    // The references a system table declares are its own, not the library's
-    // system references; their link columns are the library's.
-    EXPECT_TRUE(text.contains(QLatin1String("p_objRef.Add(QStringLiteral(\"LoggedUser\")"))) << text.toStdString();
-    EXPECT_FALSE(text.contains(QLatin1String("p_objCol.Add(QStringLiteral(\"OID_LoggedUser")));
+    EXPECT_FALSE(text.contains(QLatin1String("p_objRef."))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1String("OID_LoggedUser")));
     EXPECT_TRUE(linesOf(text).contains(
         QStringLiteral("\t\tp_objInx.Add(QStringLiteral(\"DataTable,RowOID\"), true, QStringLiteral(\"LockedDataRow\"));")));
     EXPECT_TRUE(linesOf(text).contains(QStringLiteral("\t\tp_objIdentity.setVersion(3.1);")));

@@ -43,7 +43,7 @@ public:
     void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &) override
     {
         col.Add(QStringLiteral("Codice"), krxdText, 20);
-        col.Add(QStringLiteral("Descrizione"), krxdText, 50, {}, {}, false);
+        col.Add(QStringLiteral("Descrizione"), krxdText, 50, {}, {}, krulUserMissingParam, krulUserMissingParam, krulUserMissingParam, false);
         inx.Add(QStringLiteral("Codice"), true);
         if (extra) extra(col, inx);
     }
@@ -168,9 +168,9 @@ TEST_P(StructureCheck, ANewerDeclarationUpgradesItsTableAndFillsTheAddedColumns)
     admin->execute(QStringLiteral("INSERT INTO Articoli (Codice, Descrizione) VALUES ('B2', 'Dado')"));
     articoli->version = 2;
     articoli->extra = [](clsDefColumns &col, clsDefIndexes &inx) {
-        col.Add(QStringLiteral("Unita"), krxdText, 5, {}, {}, false);
-        col.Add(QStringLiteral("Scorta"), krxdInteger, 0, {}, {}, false);
-        col.Add(QStringLiteral("Note"), krxdText, 30, {}, {}, false);
+        col.Add(QStringLiteral("Unita"), krxdText, 5, {}, {}, krulUserMissingParam, krulUserMissingParam, krulUserMissingParam, false);
+        col.Add(QStringLiteral("Scorta"), krxdInteger, 0, {}, {}, krulUserMissingParam, krulUserMissingParam, krulUserMissingParam, false);
+        col.Add(QStringLiteral("Note"), krxdText, 30, {}, {}, krulUserMissingParam, krulUserMissingParam, krulUserMissingParam, false);
         inx.Add(QStringLiteral("Descrizione"), false);
     };
     articoli->newRow = {{QStringLiteral("Unita"), Variant(QStringLiteral("pz"))}, {QStringLiteral("Scorta"), Variant(5)}};
@@ -233,7 +233,7 @@ TEST_P(StructureCheck, TheTableListsChooseWhichTablesAreValidated)
     start()->DB_CheckUpdate(*cn);
     articoli->version = clienti->version = 2;
     articoli->extra = clienti->extra = [](clsDefColumns &col, clsDefIndexes &) {
-        col.Add(QStringLiteral("Nuova"), krxdText, 5, {}, {}, false);
+        col.Add(QStringLiteral("Nuova"), krxdText, 5, {}, {}, krulUserMissingParam, krulUserMissingParam, krulUserMissingParam, false);
     };
     const auto db = start();
 

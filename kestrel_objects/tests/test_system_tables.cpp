@@ -48,11 +48,12 @@ TEST_P(SystemTables, TheCheckCreatesEveryTableWithItsColumnsAndUniqueIndexes)
             EXPECT_TRUE(modGlobal::ExistSchemaColumn(*cn, name, column)) << e.table << "." << column.toStdString();
         const auto indexes = table(name)->Indexes();
         for (int i = 1; i <= indexes->Count(); ++i) {
+            // The key index stands for the primary key the table is created with.
+            if (indexes->Item(i)->Primary()) continue;
             QString found;
             bool unique = false;
-            EXPECT_TRUE(modGlobal::ExistCatalogIndex(modGlobal::CatalogSource(*cn), name,
-                                                     modGlobal::GetIndexName(name, indexes->Item(i)->Name()), {}, found,
-                                                     unique))
+            EXPECT_TRUE(modGlobal::ExistCatalogIndex(modGlobal::CatalogSource(*cn), name, indexes->Item(i)->Name(), {},
+                                                     found, unique))
                 << e.table;
             EXPECT_TRUE(unique) << e.table;
         }
@@ -67,16 +68,23 @@ TEST_P(SystemTables, TheUniqueIndexesKeepLocksAndLoginsExclusive)
 {
     auto cn = workstation();
     db->DB_CheckUpdate(*cn);
-    const QString lock = QStringLiteral("INSERT INTO vy_LockedRows (RowOID, DateTime, OID_LoggedUser, OID_DataTable) "
-                                        "VALUES (7, '2024-01-01 10:00:00', %1, 3)");
-    admin->execute(lock.arg(1));
-
-    EXPECT_THROW(admin->execute(lock.arg(2)), com::ComError) << "one lock per table and row, whoever holds it";
+    // The rows refer to a logged user and a registered table, as the
+    // library's own do.
     const QString user = QStringLiteral("INSERT INTO vy_LoggedUsers (ComputerName, UserName, Logged, StartLogged, "
-                                        "EndLoggedLast, TemporaryAccess) VALUES ('PC', 'mario', 0, '2024-01-01 10:00:00', "
+                                        "EndLoggedLast, TemporaryAccess) VALUES ('PC', '%1', 0, '2024-01-01 10:00:00', "
                                         "'2024-01-01 10:00:00', 0)");
-    admin->execute(user);
-    EXPECT_THROW(admin->execute(user), com::ComError) << "one row per user and computer";
+    admin->execute(user.arg(QStringLiteral("mario")));
+    admin->execute(user.arg(QStringLiteral("luigi")));
+    const QString oidOf = QStringLiteral("SELECT OID FROM vy_LoggedUsers WHERE UserName='%1'");
+    const QString lock = QStringLiteral("INSERT INTO vy_LockedRows (RowOID, DateTime, OID_LoggedUser, OID_DataTable) "
+                                        "VALUES (7, '2024-01-01 10:00:00', %1, %2)")
+                             .arg(QStringLiteral("%1"),
+                                  scalar(QStringLiteral("SELECT OID FROM vy_MainProperties WHERE Name='Articoli'")).toString());
+    admin->execute(lock.arg(scalar(oidOf.arg(QStringLiteral("mario"))).toString()));
+
+    EXPECT_THROW(admin->execute(lock.arg(scalar(oidOf.arg(QStringLiteral("luigi"))).toString())), com::ComError)
+        << "one lock per table and row, whoever holds it";
+    EXPECT_THROW(admin->execute(user.arg(QStringLiteral("mario"))), com::ComError) << "one row per user and computer";
 }
 
 TEST_P(SystemTables, ASecondCheckLeavesTheArchiveAsItIs)

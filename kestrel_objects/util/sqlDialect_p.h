@@ -57,6 +57,18 @@ struct SqlDialect {
     /// The column text of an auto-increment integer key.
     const char *autoincKey;
 
+    // --- foreign keys ----------------------------------------------------------
+    /// The engine takes a foreign key only when a table is created: the
+    /// catalog layer adds one by rebuilding the table.
+    bool foreignKeysByRebuild;
+    /// REFERENCES needs the related columns even for the related table's key.
+    bool foreignKeyNamesRelatedColumns;
+    /// How ALTER TABLE drops a foreign key by name.
+    const char *dropForeignKey;
+    /// A DELETE cannot read its own table in a subquery unless the subquery is
+    /// wrapped in a derived table.
+    bool deleteSubqueryNeedsDerivedTable;
+
     // --- literals and tokens -------------------------------------------------
     /// Replacements made in every text literal, in order.
     std::span<const TextEscape> textEscapes;

@@ -735,7 +735,7 @@ ConnectionPtr Catalog::Create(const QString &connectionString)
     // Read as Connection::Open reads it, which opens the new file afterwards.
     auto entries = detail::splitConnectionString(connectionString);
     const QString provider = detail::takeEntry(entries, {"Provider"});
-    const QString path = detail::takeEntry(entries, {"Data Source", "Database", "File"});
+    const QString path = detail::takeArchiveFile(entries);
     if (!detail::isSqliteProvider(provider))
         raiseCatalog(AdoErrors::kProviderNotFound, QStringLiteral("a new database can be made for the SQLite provider only"));
     if (path.isEmpty()) raiseCatalog(AdoErrors::kInvalidArgument, QStringLiteral("no Data Source"));

@@ -233,6 +233,7 @@ std::vector<ConnectionEntry> splitConnectionString(const QString &text)
         ConnectionEntry e;
         e.key = (eq < 0 ? part : part.left(eq)).trimmed();
         e.value = eq < 0 ? QString() : part.mid(eq + 1).trimmed();
+        e.bare = eq < 0;
         out.push_back(e);
     }
     return out;
@@ -252,6 +253,29 @@ QString takeEntry(std::vector<ConnectionEntry> &entries, std::initializer_list<c
         }
     }
     return value;
+}
+
+QString takeArchiveFile(std::vector<ConnectionEntry> &entries)
+{
+    static const char *const kFileKeys[] = {"Data Source", "Database", "File", "DSN"};
+    QString file;
+    bool named = false;
+    for (auto it = entries.begin(); it != entries.end();) {
+        bool fileKey = it->bare;
+        for (const char *k : kFileKeys) fileKey |= it->key.compare(QLatin1String(k), Qt::CaseInsensitive) == 0;
+        if (!fileKey) {
+            ++it;
+            continue;
+        }
+        const QString value = it->bare ? it->key : it->value;
+        if (named && value != file)
+            raiseAdo(AdoErrors::kInvalidArgument, QStringLiteral("ADODB.Connection"),
+                     QStringLiteral("the connection string names the database file more than once"));
+        file = value;
+        named = true;
+        it = entries.erase(it);
+    }
+    return file;
 }
 
 bool isSqliteProvider(const QString &provider)
@@ -323,6 +347,7 @@ void Connection::Open(const QString &connectionString, const QString &userID, co
     engine::OpenParams params;
     params.readOnly = (d->mode & adModeReadWrite) == adModeRead;
     params.connectTimeout = d->connectionTimeout;
+    params.commandTimeout = d->commandTimeout;
     // Credentials passed apart win over those in the string.
     QString user = takeEntry(entries, {"User ID", "UID"});
     if (!userID.isEmpty()) user = userID;
@@ -334,7 +359,7 @@ void Connection::Open(const QString &connectionString, const QString &userID, co
     std::unique_ptr<engine::Connection> eng;
     try {
         if (detail::isSqliteProvider(provider)) {
-            params.database = takeEntry(entries, {"Data Source", "Database", "File"});
+            params.database = detail::takeArchiveFile(entries);
             const QString busy = takeEntry(entries, {"Busy Timeout"});
             if (!busy.isEmpty()) params.busyTimeoutMs = busy.toInt();
             d->defaultDatabase = params.database;
@@ -345,7 +370,7 @@ void Connection::Open(const QString &connectionString, const QString &userID, co
             QStringList parts;
             for (const detail::ConnectionEntry &e : entries) {
                 const QString key = e.key.compare(QLatin1String("Data Source"), Qt::CaseInsensitive) == 0 ? QStringLiteral("DSN") : e.key;
-                parts << (e.value.isNull() ? key : key + QLatin1Char('=') + e.value);
+                parts << (e.bare ? key : key + QLatin1Char('=') + e.value);
             }
             if (!user.isEmpty()) parts << QStringLiteral("UID=") + user;
             if (!pwd.isEmpty()) parts << QStringLiteral("PWD=") + pwd;
@@ -370,9 +395,17 @@ void Connection::Open(const QString &connectionString, const QString &userID, co
 void Connection::Close()
 {
     if (!d->isOpen()) detail::raiseAdo(AdoErrors::kObjectClosed, QStringLiteral("ADODB.Connection"));
-    d->run([](engine::Connection &e) {
-        if (e.inTransaction()) e.rollback();
-    });
+    // A transaction left open is rolled back. The connection closes even when
+    // that fails (dropping the session rolls back on the server anyway), so
+    // that it can be opened again; the failure is still reported.
+    try {
+        d->run([](engine::Connection &e) {
+            if (e.inTransaction()) e.rollback();
+        });
+    } catch (const ComError &) {
+        d->close();
+        throw;
+    }
     d->close();
 }
 
@@ -423,6 +456,11 @@ void Connection::RollbackTrans()
             throw ComError(int32_t(0x8004D00E), QStringLiteral("ADODB.Connection"), QStringLiteral("No transaction is active."));
         e.rollback();
     });
+}
+
+bool Connection::InTransaction() const
+{
+    return d->isOpen() && d->run([](engine::Connection &e) { return e.inTransaction(); });
 }
 
 void Connection::Cancel()

@@ -101,6 +101,9 @@ public:
     int BeginTrans();
     void CommitTrans();
     void RollbackTrans();
+    /// Whether the engine has a transaction open now. A failed CommitTrans
+    /// may have ended it (a disk that filled up, a server that went away).
+    bool InTransaction() const;
     void Cancel();
     /// adSchemaTables, adSchemaColumns, adSchemaIndexes, adSchemaForeignKeys,
     /// with an array of restrictions in the original's column order.

@@ -207,7 +207,10 @@ bool parseHashDate(const QString &text, com::Date &out)
 
 struct Criteria::Node {
     enum Kind { And, Or, Not, Compare, Like, IsNull } kind = Compare;
-    std::unique_ptr<Node> left, right;
+    // The terms of AND and OR, in order, however many: an exclusion list of
+    // a hundred thousand terms is one node, not a chain as deep.
+    std::vector<std::unique_ptr<Node>> terms;
+    std::unique_ptr<Node> operand;  // NOT
     int field = -1;
     QString op;          // "=", "<>", "<", ">", "<=", ">="
     Variant literal;     // converted to the field's type; Null for "= Null"
@@ -220,24 +223,28 @@ struct Criteria::Node {
 namespace {
 
 // * and % stand for any run of characters; no other wildcard, as in the
-// original's filters.
-bool globMatch(const QString &text, int ti, const QString &pat, int pi)
+// original's filters. Without recursion: after a mismatch the last star
+// takes one character more.
+bool globMatch(const QString &text, const QString &pat)
 {
-    while (pi < pat.size()) {
-        const QChar p = pat[pi];
-        if (p == QLatin1Char('*') || p == QLatin1Char('%')) {
-            while (pi < pat.size() && (pat[pi] == QLatin1Char('*') || pat[pi] == QLatin1Char('%'))) ++pi;
-            if (pi == pat.size()) return true;
-            for (int k = ti; k <= text.size(); ++k) {
-                if (globMatch(text, k, pat, pi)) return true;
-            }
+    const auto isStar = [](QChar c) { return c == QLatin1Char('*') || c == QLatin1Char('%'); };
+    qsizetype ti = 0, pi = 0, starAt = -1, textAtStar = 0;
+    while (ti < text.size()) {
+        if (pi < pat.size() && isStar(pat[pi])) {
+            starAt = ++pi;
+            textAtStar = ti;
+        } else if (pi < pat.size() && pat[pi] == text[ti]) {
+            ++pi;
+            ++ti;
+        } else if (starAt >= 0) {
+            pi = starAt;
+            ti = ++textAtStar;
+        } else {
             return false;
         }
-        if (ti >= text.size() || text[ti] != p) return false;
-        ++ti;
-        ++pi;
     }
-    return ti == text.size();
+    while (pi < pat.size() && isStar(pat[pi])) ++pi;
+    return pi == pat.size();
 }
 
 } // namespace
@@ -245,14 +252,20 @@ bool globMatch(const QString &text, int ti, const QString &pat, int pi)
 bool Criteria::Node::eval(const std::vector<Variant> &values) const
 {
     switch (kind) {
-    case And: return left->eval(values) && right->eval(values);
-    case Or: return left->eval(values) || right->eval(values);
-    case Not: return !left->eval(values);
+    case And:
+        for (const auto &t : terms)
+            if (!t->eval(values)) return false;
+        return true;
+    case Or:
+        for (const auto &t : terms)
+            if (t->eval(values)) return true;
+        return false;
+    case Not: return !operand->eval(values);
     case IsNull: return values[size_t(field)].isNullish() != negate;
     case Like: {
         const Variant &v = values[size_t(field)];
         if (v.isNullish()) return false;
-        return globMatch(v.toString().toCaseFolded(), 0, pattern, 0) != negate;
+        return globMatch(v.toString().toCaseFolded(), pattern) != negate;
     }
     case Compare: {
         const Variant &v = values[size_t(field)];
@@ -315,52 +328,52 @@ public:
 private:
     using NodePtr = std::unique_ptr<Criteria::Node>;
 
-    NodePtr join(Criteria::Node::Kind k, NodePtr a, NodePtr b)
+    // Terms of one kind joined by `word`, gathered in one node.
+    template <class Term>
+    NodePtr joined(Criteria::Node::Kind kind, const char *word, Term term)
     {
+        NodePtr first = (this->*term)();
+        if (!isKeyword(cur(), word)) return first;
         auto n = std::make_unique<Criteria::Node>();
-        n->kind = k;
-        n->left = std::move(a);
-        n->right = std::move(b);
-        return n;
-    }
-
-    NodePtr orExpr()
-    {
-        auto n = andExpr();
-        while (isKeyword(cur(), "OR")) {
+        n->kind = kind;
+        n->terms.push_back(std::move(first));
+        while (isKeyword(cur(), word)) {
             take();
-            n = join(Criteria::Node::Or, std::move(n), andExpr());
+            n->terms.push_back((this->*term)());
         }
         return n;
     }
 
-    NodePtr andExpr()
-    {
-        auto n = unary();
-        while (isKeyword(cur(), "AND")) {
-            take();
-            n = join(Criteria::Node::And, std::move(n), unary());
-        }
-        return n;
-    }
+    NodePtr orExpr() { return joined(Criteria::Node::Or, "OR", &Parser::andExpr); }
+    NodePtr andExpr() { return joined(Criteria::Node::And, "AND", &Parser::unary); }
 
     NodePtr unary()
     {
-        if (isKeyword(cur(), "NOT")) {
+        // NOT NOT NOT ... is read in a loop: only its parity counts.
+        bool negated = false;
+        while (isKeyword(cur(), "NOT")) {
             take();
-            auto n = std::make_unique<Criteria::Node>();
-            n->kind = Criteria::Node::Not;
-            n->left = unary();
-            return n;
+            negated = !negated;
         }
+        NodePtr n;
         if (cur().kind == Token::LParen) {
+            // Each level of parentheses is a level of the parser and of the
+            // evaluation: past a limit the text is refused, not the stack.
+            if (++m_depth > kMaxNesting)
+                m_lexer.fail(cur().pos, QStringLiteral("parentheses are nested more than %1 deep").arg(kMaxNesting));
             take();
-            auto n = orExpr();
+            n = orExpr();
             if (cur().kind != Token::RParen) m_lexer.fail(cur().pos, QStringLiteral("a \")\" is missing"));
             take();
-            return n;
+            --m_depth;
+        } else {
+            n = condition();
         }
-        return condition();
+        if (!negated) return n;
+        auto no = std::make_unique<Criteria::Node>();
+        no->kind = Criteria::Node::Not;
+        no->operand = std::move(n);
+        return no;
     }
 
     NodePtr condition()
@@ -474,6 +487,8 @@ private:
     QString m_what;
     std::vector<Token> m_toks;
     size_t m_i = 0;
+    int m_depth = 0;
+    static constexpr int kMaxNesting = 200;
 };
 
 } // namespace

@@ -102,15 +102,22 @@ private:
 /// string opened into a new one. Nothing and Missing give null.
 ConnectionPtr connectionFrom(const com::Variant &v);
 
-/// One "key=value" entry of a connection string.
+/// One "key=value" entry of a connection string; an entry without "=" has
+/// its whole text as key.
 struct ConnectionEntry {
     QString key;
     QString value;
+    bool bare = false;
 };
 std::vector<ConnectionEntry> splitConnectionString(const QString &text);
 /// The value of the last entry named by one of `keys` (any case); every
 /// entry so named is removed from `entries`.
 QString takeEntry(std::vector<ConnectionEntry> &entries, std::initializer_list<const char *> keys);
+/// The archive file a connection string names, taken out of `entries`: one
+/// entry names it ("Data Source", "Database", "File", "DSN" or a bare
+/// path), read as a plain path. A string naming two different files raises
+/// 3001: the library would report one and open the other.
+QString takeArchiveFile(std::vector<ConnectionEntry> &entries);
 /// Whether a provider name is the embedded engine's ("SQLite", "SQLite3").
 bool isSqliteProvider(const QString &provider);
 

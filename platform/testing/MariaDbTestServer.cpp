@@ -3,15 +3,20 @@
 #include "com/ComError.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <QThread>
 
 #include <atomic>
 #include <cstdlib>
 #include <iostream>
 #include <map>
 #include <stdexcept>
+
+#include <signal.h>
 
 namespace quorvik::testing {
 
@@ -157,6 +162,143 @@ std::unique_ptr<ado::engine::Connection> ScopedMariaDbDatabase::connect() const
     } catch (const com::ComError &e) {
         throw unreachable("refused a connection", e);
     }
+}
+
+// --- a private server ---------------------------------------------------------
+
+namespace {
+
+const QString kPrivateRoot = QStringLiteral(QUORVIK_BUILD_DIR "/mariadb-private");
+
+bool processAlive(qint64 pid) { return pid > 0 && ::kill(pid_t(pid), 0) == 0; }
+
+qint64 serverPid(const QString &dir)
+{
+    QFile f(dir + QStringLiteral("/mysqld.pid"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    return QString::fromLatin1(f.readAll()).trimmed().toLongLong();
+}
+
+// Servers of test programs that crashed before their fixture ended.
+void reapAbandoned()
+{
+    const QDir root(kPrivateRoot);
+    for (const QString &name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (processAlive(name.section(QLatin1Char('-'), 0, 0).toLongLong())) continue;
+        const QString dir = root.filePath(name);
+        if (const qint64 pid = serverPid(dir); processAlive(pid)) {
+            ::kill(pid_t(pid), SIGCONT);
+            ::kill(pid_t(pid), SIGKILL);
+        }
+        QDir(dir).removeRecursively();
+    }
+}
+
+} // namespace
+
+PrivateMariaDbServer::PrivateMariaDbServer()
+{
+    static std::atomic<int> counter{0};
+    reapAbandoned();
+    m_dir = QStringLiteral("%1/%2-%3").arg(kPrivateRoot).arg(QCoreApplication::applicationPid()).arg(++counter);
+    start();
+    const std::map<QString, QString> env = readEnvFile(m_dir + QStringLiteral("/test-server.env"));
+    auto get = [&](const char *key) {
+        const auto it = env.find(QLatin1String(key));
+        return it == env.end() ? QString() : it->second;
+    };
+    m_port = get("QUORVIK_MARIADB_PORT").toInt();
+    m_user = get("QUORVIK_MARIADB_USER");
+    m_password = get("QUORVIK_MARIADB_PASSWORD");
+    m_driver = get("QUORVIK_MARIADB_ODBC_DRIVER");
+    if (const QString sysIni = get("ODBCSYSINI"); !sysIni.isEmpty() && qEnvironmentVariableIsEmpty("ODBCSYSINI"))
+        qputenv("ODBCSYSINI", sysIni.toLocal8Bit());
+    if (m_port <= 0) throw std::runtime_error("The private MariaDB server wrote no port");
+    ado::engine::OpenParams admin = openParams();
+    admin.odbcConnectionString = QStringLiteral("DRIVER=%1;SERVER=127.0.0.1;PORT=%2").arg(braced(m_driver)).arg(m_port);
+    try {
+        ado::engine::openOdbc(admin)->execute(QStringLiteral("CREATE DATABASE IF NOT EXISTS qtest"));
+    } catch (const com::ComError &e) {
+        throw std::runtime_error("The private MariaDB server refused the test database: " + e.description().toStdString());
+    }
+}
+
+PrivateMariaDbServer::~PrivateMariaDbServer()
+{
+    try {
+        if (m_frozen) thaw();
+        run("stop");
+    } catch (const std::exception &e) {
+        std::cerr << "warning: " << e.what() << '\n';
+        if (const qint64 pid = serverPid(m_dir); processAlive(pid)) ::kill(pid_t(pid), SIGKILL);
+    }
+    QDir(m_dir).removeRecursively();
+}
+
+void PrivateMariaDbServer::run(const char *command)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QUORVIK_BUILD"), QStringLiteral(QUORVIK_BUILD_DIR));
+    env.insert(QStringLiteral("QUORVIK_MARIADB_DIR"), m_dir);
+    env.insert(QStringLiteral("QUORVIK_MARIADB_DURABLE"), QStringLiteral("1"));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("bash"), {QStringLiteral(QUORVIK_SOURCE_DIR "/scripts/mariadb-test-server"), QLatin1String(command)});
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        throw std::runtime_error(std::string("The private MariaDB server did not ") + command + ": " +
+                                 p.readAll().toStdString());
+}
+
+void PrivateMariaDbServer::signal(int sig)
+{
+    const qint64 pid = serverPid(m_dir);
+    if (!processAlive(pid)) throw std::runtime_error("The private MariaDB server is not running");
+    ::kill(pid_t(pid), sig);
+}
+
+void PrivateMariaDbServer::start() { run("start"); }
+void PrivateMariaDbServer::stop() { run("stop"); }
+
+void PrivateMariaDbServer::kill()
+{
+    const qint64 pid = serverPid(m_dir);
+    signal(SIGKILL);
+    m_frozen = false;
+    for (int i = 0; i < 500 && processAlive(pid); ++i) QThread::msleep(10);
+}
+
+void PrivateMariaDbServer::freeze()
+{
+    signal(SIGSTOP);
+    m_frozen = true;
+}
+
+void PrivateMariaDbServer::thaw()
+{
+    signal(SIGCONT);
+    m_frozen = false;
+}
+
+QString PrivateMariaDbServer::odbcConnectionString() const
+{
+    return QStringLiteral("DRIVER=%1;SERVER=127.0.0.1;PORT=%2;DATABASE=qtest").arg(braced(m_driver)).arg(m_port);
+}
+
+ado::engine::OpenParams PrivateMariaDbServer::openParams() const
+{
+    ado::engine::OpenParams p;
+    p.odbcConnectionString = odbcConnectionString();
+    p.user = m_user;
+    p.password = m_password;
+    p.connectTimeout = 10;
+    return p;
+}
+
+QString PrivateMariaDbServer::adoConnectionString() const
+{
+    return QStringLiteral("Provider=MSDASQL;") + odbcConnectionString() + QStringLiteral(";User ID=") + m_user +
+           QStringLiteral(";Password=") + m_password;
 }
 
 } // namespace quorvik::testing

@@ -51,6 +51,47 @@ ado::engine::OpenParams mariaDbOpenParams(const QString &database = {});
 /// "Provider=MSDASQL;Driver={...};Server=...;Port=...;Database=...;User ID=...;Password=...".
 QString mariaDbAdoConnectionString(const QString &database);
 
+/// A second MariaDB server of one test's own, for the tests that stop, kill or
+/// freeze their server: never the shared one, which other tests use at the
+/// same time. It lives in a folder of its own under the build folder and
+/// logs in the same test user; a test database ("qtest") is created at the
+/// first start. Its commits survive a kill.
+class PrivateMariaDbServer {
+public:
+    /// Starts the server; throws std::runtime_error when it does not start.
+    PrivateMariaDbServer();
+    /// Stops the server (thawing it first) and removes its folder; never throws.
+    ~PrivateMariaDbServer();
+    PrivateMariaDbServer(const PrivateMariaDbServer &) = delete;
+    PrivateMariaDbServer &operator=(const PrivateMariaDbServer &) = delete;
+
+    /// Starts it again after stop() or kill(), on the same port.
+    void start();
+    /// Shuts it down cleanly.
+    void stop();
+    /// Ends it at once (SIGKILL), as a crash would.
+    void kill();
+    /// Stops it answering without closing anything (SIGSTOP), and back.
+    void freeze();
+    void thaw();
+
+    int port() const { return m_port; }
+    /// Connection details of the test database on this server.
+    QString odbcConnectionString() const;
+    ado::engine::OpenParams openParams() const;
+    QString adoConnectionString() const;
+
+private:
+    void run(const char *command);
+    void signal(int sig);
+    QString m_dir;
+    int m_port = 0;
+    QString m_user;
+    QString m_password;
+    QString m_driver;
+    bool m_frozen = false;
+};
+
 /// A database of its own for one fixture, dropped on destruction.
 class ScopedMariaDbDatabase {
 public:

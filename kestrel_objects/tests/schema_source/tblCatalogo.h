@@ -48,13 +48,13 @@ public:
 		p_objCol.setDisableSignatureColumn(true);
 		p_objCol.setDisableDBColumnsIntegrity(true);
 
-		p_objRef.Add(QStringLiteral("Listino"), QStringLiteral("tblListini"), false, false, {}, {});
-		p_objRef.Add(QStringLiteral("Fornitori"), QStringLiteral("tblListini"), true, false, QStringLiteral("Nome"), QStringLiteral("Nome,Sconto"));
+		p_objRef.Add(QStringLiteral("Listino"), QStringLiteral("tblListini"), false, false, QStringLiteral("Nome"), {});
+		p_objRef.Add(QStringLiteral("Fornitori"), QStringLiteral("tblFornitori"), true, false, QStringLiteral("Codice"), QStringLiteral("RagioneSociale,Citta"));
 		p_objRef.Add(QStringLiteral("Reparto"), QStringLiteral("tblListini"), false, true, QStringLiteral("Nome"), QStringLiteral("Nome"))
 			->SetCustomDefinition(QStringLiteral("Codice"), QStringLiteral("OID"), {}, Kestrel_OptionBoolean::vybTrue);
 
 		p_objInx.Add(QStringLiteral("Codice"), true, QStringLiteral("Codice"));
-		p_objInx.Add(QStringLiteral("Descrizione,Prezzo"), false, QStringLiteral("Descrizione_Prezzo"));
+		p_objInx.Add(QStringLiteral("Descrizione,Prezzo"), true, QStringLiteral("ix_CatalogoDescrizione_Prezzo"));
 		p_objInx.Add(QStringLiteral("Listino,Attivo"), false, QStringLiteral("PerListino"));
 	}
 };

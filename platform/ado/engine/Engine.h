@@ -180,6 +180,7 @@ struct OpenParams {
     bool readOnly = false;
     bool create = false;       // SQLite: create the file when missing
     int connectTimeout = 15;   // seconds
+    int commandTimeout = 0;    // seconds a statement may run (0 = no limit)
     int busyTimeoutMs = 5000;  // SQLite: wait for other processes' locks
 };
 

@@ -127,6 +127,10 @@ void check(Return rc, short handleType, Handle handle, const Session &session, c
         text = withoutPrefix(d.message);
         if (text.isEmpty()) text = QStringLiteral("ODBC call failed (SQLSTATE %1)").arg(d.sqlState);
         native = d.native;
+        // The session is gone (server down, connection cut or timed out): no
+        // transaction survives on it, and no rollback can be sent.
+        if (d.sqlState.startsWith(QLatin1String("08")) || d.native == 2006 || d.native == 2013 || d.native == 2055)
+            session.lost = true;
         if (const ErrorRule *r = ruleFor(d.native, d.sqlState)) {
             number = r->number;
             text += QLatin1String(r->note);

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -21,6 +22,17 @@ namespace ado::engine::odbc {
 using Handle = void *; // SQLHANDLE
 using Return = short;  // SQLRETURN
 
+/// "KEY=value;KEY={value; with braces}" as ODBC writes it.
+struct ConnectionEntry {
+    QString key;
+    QString value;
+};
+std::vector<ConnectionEntry> parseConnectionString(const QString &text);
+QString composeConnectionString(const std::vector<ConnectionEntry> &entries);
+const ConnectionEntry *findEntry(const std::vector<ConnectionEntry> &entries, const char *key);
+/// Sets an entry (any case of the key), adding it when missing.
+void setEntry(std::vector<ConnectionEntry> &entries, const char *key, const QString &value);
+
 /// The handles of one ODBC connection and the state its statements share.
 /// Statements and result sets hold it by shared_ptr, so a result set that
 /// outlives its Connection object still has live handles under it.
@@ -31,13 +43,28 @@ public:
     Session(const Session &) = delete;
     Session &operator=(const Session &) = delete;
 
+    /// Connects with `connectionString` (credentials included), asking the
+    /// driver to give up on the server after the given seconds (0: never).
+    void connect(const QString &connectionString, int connectTimeout, int ioTimeout, bool readOnly);
+    /// Drops the connection and connects again with other socket timeouts.
+    void reconnect(int ioTimeout);
+
     Handle env = nullptr;
     Handle dbc = nullptr;
     bool connected = false;
+    /// Set by check() when a call found the connection gone (server down,
+    /// connection cut or timed out): nothing of the session survives.
+    mutable std::atomic<bool> lost = false;
     /// Names the driver in error descriptions ("[source] text").
     QString source = QStringLiteral("ODBC");
+    /// The DBMS product ("MariaDB", "MySQL", ...).
+    QString dbms;
+    /// MariaDB or MySQL, whatever the driver.
+    bool mysqlFamily = false;
     /// Seconds a statement may run; 0 for no limit.
     int commandTimeout = 0;
+    /// The driver's read and write timeout the session was connected with.
+    int ioTimeout = 0;
     /// What escapes "_" and "%" in catalog search patterns (empty: none).
     QString patternEscape;
     /// Whether the DBMS has schemas; MySQL has catalogs (databases) only.
@@ -60,12 +87,23 @@ public:
 
 private:
     void watch();
+    void cancel(std::unique_lock<std::mutex> &lock);
+    void killOnServer(int64_t thread);
+    void attach();
 
-    // Guards the fields below; held while SQLCancel runs, so a statement
-    // handle is never freed under it.
+    // Kept for reconnecting and for the second connection that stops a
+    // statement of a MySQL-family server; never shown or logged.
+    QString m_connectionString;
+    int m_connectTimeout = 0;
+    bool m_readOnly = false;
+    // The server's number for this connection (MySQL family), for KILL QUERY.
+    int64_t m_serverThread = 0;
+
+    // Guards the fields below.
     std::mutex m_runMutex;
     std::condition_variable m_runChanged;
     Handle m_running = nullptr;
+    Handle m_cancelling = nullptr;  // a statement SQLCancel is working on
     uint64_t m_runId = 0;
     bool m_hasDeadline = false;
     std::chrono::steady_clock::time_point m_deadline;
@@ -75,6 +113,13 @@ private:
     // Started with the first statement that has a time limit.
     std::thread m_watchdog;
 };
+
+/// A text of SQLGetInfo.
+QString infoText(Handle dbc, unsigned short what);
+
+/// Seconds a read or write on the socket may wait for a statement with this
+/// command timeout (0: no limit).
+int ioTimeoutFor(int commandTimeout);
 
 /// Throws the ComError for a failed call, built from the handle's first
 /// diagnostic record (SQLSTATE, native code and message); SQL_SUCCESS,

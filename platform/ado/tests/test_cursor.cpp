@@ -151,6 +151,30 @@ TEST_F(Cursor, FilterOrSortThatDoesNotParseIsRefusedAndChangesNothing)
     }
 }
 
+TEST_F(Cursor, LongCriteriaAreReadWithoutExhaustingTheStack)
+{
+    // An exclusion list as a program builds it, and a criterion nested in
+    // more parentheses than any person writes.
+    QStringList exclusions;
+    for (int n = 0; n < 100000; ++n) exclusions << QStringLiteral("Id <> %1").arg(n == 3 ? 3 : n + 100);
+    const QString flat = exclusions.join(QStringLiteral(" AND "));
+    const QString deep = QString(30000, QLatin1Char('(')) + QStringLiteral("Id = 1") + QString(30000, QLatin1Char(')'));
+    const QString nested = QString(150, QLatin1Char('(')) + QStringLiteral("NOT NOT Id = 1") + QString(150, QLatin1Char(')'));
+
+    rs->setFilter(flat);
+    EXPECT_EQ(names(*rs), QStringList({"Alfa", "beta", "<null>", "O'Brien"}));
+    rs->setFilter(nested);
+    EXPECT_EQ(names(*rs), QStringList({"Alfa"}));
+    const com::ComError tooDeep = errorOf([&] { rs->setFilter(deep); });
+    EXPECT_EQ(tooDeep.number(), AdoErrors::kInvalidArgument);
+    EXPECT_TRUE(tooDeep.description().contains(QStringLiteral("nested"))) << tooDeep.description().left(200).toStdString();
+    EXPECT_EQ(rs->Filter().toString(), nested) << "a refused filter changes nothing";
+
+    rs->setFilter(int32_t(adFilterNone));
+    EXPECT_EQ(errorOf([&] { rs->Find(flat); }).number(), AdoErrors::kInvalidArgument) << "Find takes one condition";
+    EXPECT_EQ(errorOf([&] { rs->Find(deep); }).number(), AdoErrors::kInvalidArgument);
+}
+
 TEST_F(Cursor, SortOrdersRowsWithNullsFirstAndTextWithoutRegardToCase)
 {
     rs->setSort(QStringLiteral("Name"));

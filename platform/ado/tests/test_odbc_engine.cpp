@@ -258,6 +258,18 @@ TEST_F(OdbcEngine, CommandTimeoutStopsAStatement)
     EXPECT_EQ(scalar(*cn, "SELECT SLEEP(1.2)"), Variant(int32_t(0)));
 }
 
+TEST_F(OdbcEngine, ALongerCommandTimeoutLetsALongerQueryFinish)
+{
+    // The driver gives up on a silent socket a moment after the command
+    // timeout the connection opened with; a longer one set later must hold.
+    OpenParams p = db->openParams();
+    p.commandTimeout = 1;
+    auto shortLived = openOdbc(p);
+    shortLived->setCommandTimeout(10);
+
+    EXPECT_EQ(scalar(*shortLived, "SELECT SLEEP(4)"), Variant(int32_t(0))) << "SLEEP gives 0 when not interrupted";
+}
+
 class OdbcEngineCatalog : public OdbcEngine {
 protected:
     void SetUp() override

@@ -139,6 +139,14 @@ void DataGrid::Impl::buildColumnsFromFields()
     columns.reset(std::move(items));
 }
 
+void DataGrid::Impl::blankColumns()
+{
+    std::vector<std::unique_ptr<Column>> items;
+    items.push_back(std::make_unique<Column>(q));
+    items.push_back(std::make_unique<Column>(q));
+    columns.reset(std::move(items));
+}
+
 void DataGrid::Impl::applyColumns(bool layout)
 {
     std::vector<detail::ModelColumn> mc;
@@ -213,11 +221,12 @@ void DataGrid::Impl::noteCurrent(int r, int c)
     const Variant lastRow = bookmark;
     const int lastCol = col;
     const bool changed = !sameBookmark(bm, bookmark) || c != col;
+    view->selectors()->refreshRow(row);   // the marker leaves this row
     row = r;
     col = c;
     bookmark = bm;
     model->setCurrentRow(r);
-    view->verticalHeader()->viewport()->update();
+    view->selectors()->refreshRow(r);
     if (changed) emit q->RowColChange(lastRow, lastCol);
 }
 
@@ -239,16 +248,20 @@ void DataGrid::Impl::viewMoved(const QModelIndex &current)
         return;
     }
     view->closeCellEditor();
+    const Variant target = model->bookmark(r);
+    Variant reached = Variant::null();
     movingSource = true;
     try {
-        source->setBookmark(model->bookmark(r));
+        source->setBookmark(target);
+        reached = source->Bookmark();
     } catch (const com::ComError &) {
         // A handler of the recordset refused the move; the grid stays on
         // the row the recordset stands on.
     }
     movingSource = false;
     if (model->reader().stale()) reload();
-    const int actual = model->reader().sourceRow();
+    // A handler may also have moved the recordset on: the grid follows.
+    const int actual = sameBookmark(reached, target) ? r : model->reader().sourceRow();
     if (actual != r) setViewCurrent(actual, c);
     noteCurrent(actual, c);
 }
@@ -384,6 +397,7 @@ DataGrid::DataGrid(QWidget *parent) : QFrame(parent), d(std::make_unique<Impl>(t
     setFocusPolicy(Qt::StrongFocus);
     setBorderStyle(dbgFixedSingle);
     d->applyRowHeight();
+    d->blankColumns();
 
     QHeaderView *hh = d->view->horizontalHeader();
     connect(hh, &QHeaderView::sectionClicked, d.get(), [this](int c) { d->headClicked(c); });
@@ -414,7 +428,7 @@ void DataGrid::HoldFields() { d->holdFields = true; }
 void DataGrid::ClearFields()
 {
     d->holdFields = false;
-    d->columns.reset({});
+    d->blankColumns();
 }
 
 void DataGrid::Refresh()

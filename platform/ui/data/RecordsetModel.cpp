@@ -16,7 +16,7 @@ void RecordsetModel::setRecordset(const ado::RecordsetPtr &rs)
     beginResetModel();
     if (rs) m_reader.attach(rs);
     else m_reader.detach();
-    m_fieldIndex.assign(m_columns.size(), -2);
+    forgetFields();
     m_rows = m_reader.count();
     m_currentRow = -1;
     endResetModel();
@@ -27,7 +27,7 @@ void RecordsetModel::reload()
     beginResetModel();
     if (m_reader.stale()) m_reader.attach(m_reader.source());
     else m_reader.invalidate();
-    m_fieldIndex.assign(m_columns.size(), -2);
+    forgetFields();
     m_rows = m_reader.count();
     endResetModel();
 }
@@ -43,7 +43,7 @@ void RecordsetModel::setColumns(std::vector<ModelColumn> columns)
     const bool sameCount = columns.size() == m_columns.size();
     if (!sameCount) beginResetModel();
     m_columns = std::move(columns);
-    m_fieldIndex.assign(m_columns.size(), -2);
+    forgetFields();
     if (!sameCount) endResetModel();
     else valuesChanged();
 }
@@ -54,28 +54,44 @@ void RecordsetModel::setSelectedColumns(int first, int last)
     m_selLastCol = last;
 }
 
-int RecordsetModel::fieldIndex(int column)
+static bool isNumericType(int type)
 {
-    int &fi = m_fieldIndex[size_t(column)];
-    if (fi == -2) {
-        fi = -1;
+    switch (type) {
+    case ado::adTinyInt: case ado::adSmallInt: case ado::adInteger: case ado::adBigInt:
+    case ado::adUnsignedTinyInt: case ado::adUnsignedSmallInt: case ado::adUnsignedInt: case ado::adUnsignedBigInt:
+    case ado::adSingle: case ado::adDouble: case ado::adCurrency: case ado::adDecimal: case ado::adNumeric:
+    case ado::adVarNumeric:
+        return true;
+    default:
+        return false;
+    }
+}
+
+const RecordsetModel::ColumnField &RecordsetModel::fieldOf(int column)
+{
+    ColumnField &f = m_fields[size_t(column)];
+    if (!f.looked) {
+        f.looked = true;
         if (m_reader.isOpen() && !m_columns[size_t(column)].field.isEmpty()) {
-            if (const ado::FieldPtr f = m_reader.fields()->find(m_columns[size_t(column)].field)) fi = f->index();
+            f.field = m_reader.fields()->find(m_columns[size_t(column)].field);
+            f.numeric = f.field && isNumericType(f.field->Type());
         }
     }
-    return fi;
+    return f;
 }
 
 Variant RecordsetModel::value(int row, int column)
 {
     if (column < 0 || column >= int(m_columns.size()) || row < 0 || row >= m_rows) return Variant();
-    const int fi = fieldIndex(column);
-    if (fi < 0) return Variant();
+    const ado::FieldPtr &f = fieldOf(column).field;
+    if (!f) return Variant();
     try {
-        const ado::RecordsetPtr &src = m_reader.source();
-        if (row == m_currentRow && src->EditMode() != ado::adEditNone) return src->Fields()->Item(fi)->Value();
-        if (!m_reader.seek(row)) return Variant();
-        return m_reader.fields()->Item(fi)->Value();
+        if (row == m_currentRow) {
+            const ado::RecordsetPtr &src = m_reader.source();
+            if (src->EditMode() != ado::adEditNone) return src->Fields()->Item(f->index())->Value();
+        }
+        // The reader's field reads the row the reader stands on.
+        return m_reader.seek(row) ? f->Value() : Variant();
     } catch (const com::ComError &) {
         // A row deleted or gone since it was counted shows nothing.
         return Variant();
@@ -110,6 +126,12 @@ bool RecordsetModel::rowSelected(int row)
     }
 }
 
+QModelIndex RecordsetModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (parent.isValid() || row < 0 || column < 0 || row >= m_rows || column >= int(m_columns.size())) return {};
+    return createIndex(row, column);
+}
+
 int RecordsetModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_rows; }
 
 int RecordsetModel::columnCount(const QModelIndex &parent) const
@@ -129,7 +151,8 @@ QVariant RecordsetModel::data(const QModelIndex &index, int role) const
     case Qt::TextAlignmentRole: {
         const ModelColumn &c = m_columns[size_t(col)];
         Qt::Alignment a = c.alignment;
-        if (c.general) a = self->value(index.row(), col).isNumericType() ? Qt::AlignRight : Qt::AlignLeft;
+        // General: numbers to the right, by the type of the field.
+        if (c.general) a = self->fieldOf(col).numeric ? Qt::AlignRight : Qt::AlignLeft;
         return QVariant::fromValue(a | Qt::AlignVCenter);
     }
     case Qt::BackgroundRole:

@@ -35,9 +35,16 @@ int RowReader::count() const
 
 bool RowReader::seek(int row)
 {
+    // A view asks for the cells of one row after another: the row the
+    // reader stands on needs no question to the recordset.
+    if (row == m_pos) return true;
+    if (m_pos >= 0 && row == m_pos + 1) {
+        m_reader->MoveNext();
+        m_pos = m_reader->EOF_() ? -1 : row;
+        return m_pos >= 0;
+    }
     const int n = count();
     if (row < 0 || row >= n) return false;
-    if (m_pos == row && !m_reader->EOF_() && !m_reader->BOF()) return true;
     // The nearest of the current place, the first row and the last row.
     const int fromHere = m_pos < 0 ? n : std::abs(row - m_pos);
     const int fromEnd = n - 1 - row;

@@ -25,6 +25,13 @@ class GridView;
 class RecordSelectors final : public QHeaderView {
 public:
     RecordSelectors(DataGrid::Impl *grid, QWidget *parent);
+    /// Repaints one row's selector when it is in view.
+    void refreshRow(int row)
+    {
+        if (row < 0 || row >= count()) return;
+        const int y = sectionViewportPosition(row);
+        if (y + sectionSize(row) > 0 && y < viewport()->height()) updateSection(row);
+    }
 
 protected:
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
@@ -56,6 +63,7 @@ public:
     /// The key event the cell editor already ran through the handlers.
     QKeyEvent *dispatched = nullptr;
     bool editing() const { return state() == EditingState; }
+    RecordSelectors *selectors() const { return static_cast<RecordSelectors *>(verticalHeader()); }
     void closeCellEditor();
 
 protected:
@@ -109,6 +117,8 @@ public:
     // ---- binding and layout
     void bind(const ado::RecordsetPtr &rs);
     void buildColumnsFromFields();
+    /// The two empty columns of a new grid.
+    void blankColumns();
     void applyColumns(bool layout);
     void applyRowHeight();
     int defaultWidthPixels(const ado::Field &f, const QString &caption) const;

@@ -54,6 +54,9 @@ public:
     /// The bookmark of a row, Null when there is none.
     com::Variant bookmark(int row) { return m_reader.bookmarkAt(row); }
 
+    /// Without the base class's two virtual calls per cell: a view asks for
+    /// an index of every cell it shows.
+    QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -64,12 +67,19 @@ public:
     static QString plainText(const com::Variant &v);
 
 private:
-    int fieldIndex(int column);
+    /// The reader's field of a column, looked up once.
+    struct ColumnField {
+        bool looked = false;
+        ado::FieldPtr field;
+        bool numeric = false;
+    };
+    const ColumnField &fieldOf(int column);
+    void forgetFields() { m_fields.assign(m_columns.size(), ColumnField()); }
     bool rowSelected(int row);
 
     mutable RowReader m_reader;
     std::vector<ModelColumn> m_columns;
-    std::vector<int> m_fieldIndex;   // per column; -2 not looked up yet, -1 no such field
+    std::vector<ColumnField> m_fields;
     int m_rows = 0;
     int m_currentRow = -1;
     const QSet<double> *m_selectedRows = nullptr;

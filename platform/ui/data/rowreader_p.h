@@ -45,6 +45,7 @@ public:
     int sourceRow() const;
 
     /// Forgets where the reader stands: rows were added, removed or moved.
+    /// Until then the reader trusts its place.
     void invalidate() { m_pos = -1; }
     /// Whether the recordset's filter or sort no longer match the reader's;
     /// attach again to read what it shows now.

@@ -2,12 +2,13 @@
 # binding of simple controls to a recordset field.
 # Paths are relative to platform/ui.
 list(APPEND UI_DATA_SOURCES
+  data/ControlEvents.cpp
   data/DataBinding.cpp
   data/DataCombo.cpp
   data/DataGrid.cpp
   data/DataGridColumns.cpp
   data/DataGridView.cpp
-  data/KeyCodes.cpp
+  data/FlexGrid.cpp
   data/MaskEdBox.cpp
   data/MaskFormat.cpp
   data/RecordsetModel.cpp
@@ -19,6 +20,7 @@ list(APPEND UI_DATA_TESTS
   tests/test_databinding.cpp
   tests/test_datacombo.cpp
   tests/test_datagrid.cpp
+  tests/test_flexgrid.cpp
   tests/test_maskedbox.cpp
   tests/test_updown.cpp
 )

@@ -1,11 +1,9 @@
-#include "ui/data/KeyCodes.h"
 #include "events_p.h"
 
-#include <QApplication>
-#include <QKeyEvent>
-#include <QWidget>
+#include "ui/data/KeyCodes.h"
 
-// ------------------------------------------------------------------ handlers
+#include <QApplication>
+#include <QWidget>
 
 namespace ui::detail {
 

@@ -1,0 +1,40 @@
+#pragma once
+
+// The values a reference keeps, shared by the files that implement
+// clsDefReference by concern.
+
+#include "definitions/clsDefReference.h"
+
+#include <QString>
+
+#include <memory>
+
+class clsDefReference::Impl {
+public:
+    QString name;
+    int16_t groupIndex = 0;
+    QString referencedObjectName;
+    bool multipleElements = false;
+    bool referencedOwner = false;
+    QString codeColumnName;
+    QString descriptionColumnName;
+    QString descriptionMultipleColumnNames;
+    bool systemReference = false;
+    bool inheritanceReference = false;
+    Kestrel_UserAccessLevel levelForEdit = krulUserMissingParam;
+    Kestrel_UserAccessLevel levelForView = krulUserMissingParam;
+    Kestrel_UserAccessLevel levelForAdd = krulUserMissingParam;
+    Kestrel_UserAccessLevel levelForDelete = krulUserMissingParam;
+    QString info;
+    int16_t minRequired = 0;
+    std::shared_ptr<clsItemPresentations> languages;
+    int16_t progressiveID = 0;
+    /// Not owned: the table collection owns the cross-reference table.
+    std::weak_ptr<clsTable> crossReferenceTable;
+    bool maintainIndirect = false;
+    std::weak_ptr<clsDefReferences> references;
+    QString customContainerOIDName;
+    QString customReferencedOIDName;
+    QString customCrossRefTableName;
+    bool disableDBReferentialIntegrity = false;
+};

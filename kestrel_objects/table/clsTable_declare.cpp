@@ -1,0 +1,363 @@
+// The declaration side of a table: the values its identity gave, its access
+// levels, the field groups and default levels its columns and references are
+// declared with, and the lookups of columns and references through its
+// parent chain.
+
+#include "definitions/clsDefColumnInternal_p.h"
+#include "definitions/clsDefReferencesInternal_p.h"
+#include "definitions/clsDefRelationsInternal_p.h"
+#include "definitions/clsDefTableIdentityInternal_p.h"
+#include "table/clsTable.h"
+
+#include "database/clsDatabase.h"
+#include "database/clsTables.h"
+#include "definitions/clsDefColumn.h"
+#include "definitions/clsDefColumns.h"
+#include "definitions/clsDefReferences.h"
+#include "definitions/clsDefRelations.h"
+#include "definitions/clsDefTableIdentity.h"
+#include "definitions/clsItemPresentation.h"
+#include "table/clsTableInternal_p.h"
+#include "util/modGlobal_sql.h"
+
+#include <QStringList>
+
+struct clsTable::Declarations {
+    QString nameSpace;
+    QString parentObjectName;
+    Kestrel_InheritanceTypes inheritanceType = oitLinkToParent;
+    QString inheritanceDescription;
+    bool temporaryData = false;
+    bool maintainIndirect = true;
+    std::shared_ptr<clsItemPresentations> languages;
+    Kestrel_UserAccessLevel levelForView = krulUserMissingParam;
+    Kestrel_UserAccessLevel levelForEdit = krulUserMissingParam;
+    Kestrel_UserAccessLevel levelForAdd = krulUserMissingParam;
+    Kestrel_UserAccessLevel levelForDelete = krulUserMissingParam;
+    QString currentGroupName;
+    Kestrel_UserAccessLevel defaultLevelForEdit = krulUserMissingParam;
+    Kestrel_UserAccessLevel defaultLevelForView = krulUserMissingParam;
+    Kestrel_UserAccessLevel defaultLevelForAddDelete = krulUserMissingParam;
+    QStringList groupNames;
+    kestrel::KeyedCollection<clsDefReference> containerReferences;
+    std::shared_ptr<clsDefRelations> relations;
+};
+
+clsTable::Declarations &clsTable::decl() const
+{
+    if (!m_decl) m_decl = std::make_shared<Declarations>();
+    return *m_decl;
+}
+
+QString clsTable::Namespace() const { return decl().nameSpace; }
+QString clsTable::ParentObjectName() const { return decl().parentObjectName; }
+Kestrel_InheritanceTypes clsTable::InheritanceType() const { return decl().inheritanceType; }
+void clsTable::SetInheritanceType(Kestrel_InheritanceTypes type) { decl().inheritanceType = type; }
+QString clsTable::InheritanceDescription() const { return decl().inheritanceDescription; }
+bool clsTable::TemporaryData() const { return decl().temporaryData; }
+bool clsTable::MantainIndirectChangesNotification() const { return decl().maintainIndirect; }
+std::shared_ptr<clsItemPresentations> clsTableInternal::Languages(const clsTable &table)
+{
+    return table.decl().languages;
+}
+
+void clsTableInternal::SetIdentityValues(clsTable &table, const clsDefTableIdentity &identity)
+{
+    clsTable::Declarations &d = table.decl();
+    d.nameSpace = identity.Namespace();
+    d.parentObjectName = identity.ParentObjectName();
+    d.inheritanceType = identity.InheritanceType();
+    d.inheritanceDescription = identity.ChildDescription();
+    d.temporaryData = identity.TemporaryData();
+    d.maintainIndirect = identity.MantainIndirectChangesNotification();
+    d.languages = clsDefTableIdentityInternal::GetLanguages(identity);
+    d.levelForView = identity.UALevelForView();
+    d.levelForEdit = identity.UALevelForEdit();
+    d.levelForAdd = identity.UALevelForAdd();
+    d.levelForDelete = identity.UALevelForDelete();
+    table.SetTextFillerChar(identity.TextFillerChar());
+    table.SetInitialTextFieldsValue(identity.InitialTextFieldsValue());
+    table.SetInitialNumericFieldsValue(identity.InitialNumericFieldsValue());
+    CompleteUALevels(table);
+}
+
+// ------------------------------------------------------------------ access levels
+
+Kestrel_UserAccessLevel clsTable::UALevelForView() const { return decl().levelForView; }
+void clsTable::setUALevelForView(Kestrel_UserAccessLevel level) { decl().levelForView = level; }
+Kestrel_UserAccessLevel clsTable::UALevelForEdit() const { return decl().levelForEdit; }
+Kestrel_UserAccessLevel clsTable::UALevelForAdd() const { return decl().levelForAdd; }
+Kestrel_UserAccessLevel clsTable::UALevelForDelete() const { return decl().levelForDelete; }
+
+void clsTableInternal::CompleteUALevels(clsTable &table)
+{
+    clsTable::Declarations &d = table.decl();
+    if (d.levelForView == krulUserMissingParam) d.levelForView = krulUserGuest;
+    if (d.levelForEdit == krulUserMissingParam) d.levelForEdit = krulUserDefault;
+    if (d.levelForAdd == krulUserMissingParam) d.levelForAdd = d.levelForEdit;
+    if (d.levelForDelete == krulUserMissingParam)
+        d.levelForDelete = d.levelForAdd < d.levelForView ? d.levelForAdd : d.levelForEdit;
+}
+
+Kestrel_UserAccessLevel clsTable::UALevel() const
+{
+    const auto database = Database();
+    return database ? database->UALevel() : krulUserDefault;
+}
+
+bool clsTable::CanUserView() const { return UALevel() >= UALevelForView(); }
+bool clsTable::CanUserEdit() const { return UALevel() >= UALevelForEdit(); }
+bool clsTable::CanUserAdd() const { return UALevel() >= UALevelForAdd(); }
+bool clsTable::CanUserDelete() const { return UALevel() >= UALevelForDelete(); }
+
+// ------------------------------------------------------------------ declaring
+
+QString clsTableInternal::CurrentGroupName(const clsTable &table) { return table.decl().currentGroupName; }
+void clsTableInternal::SetCurrentGroupName(clsTable &table, const QString &name)
+{
+    table.decl().currentGroupName = name;
+}
+Kestrel_UserAccessLevel clsTable::DefaultFieldsUALevelForEdit() const { return decl().defaultLevelForEdit; }
+void clsTable::setDefaultFieldsUALevelForEdit(Kestrel_UserAccessLevel level) { decl().defaultLevelForEdit = level; }
+Kestrel_UserAccessLevel clsTable::DefaultFieldsUALevelForView() const { return decl().defaultLevelForView; }
+void clsTable::setDefaultFieldsUALevelForView(Kestrel_UserAccessLevel level) { decl().defaultLevelForView = level; }
+Kestrel_UserAccessLevel clsTable::DefaultFieldsUALevelForAddDelete() const { return decl().defaultLevelForAddDelete; }
+void clsTable::setDefaultFieldsUALevelForAddDelete(Kestrel_UserAccessLevel level)
+{
+    decl().defaultLevelForAddDelete = level;
+}
+
+void clsTableInternal::ResetStructureDefaults(clsTable &table)
+{
+    clsTable::Declarations &d = table.decl();
+    d.currentGroupName.clear();
+    d.defaultLevelForEdit = d.defaultLevelForView = d.defaultLevelForAddDelete = krulUserMissingParam;
+}
+
+int16_t clsTableInternal::GetGroupIndex(clsTable &table, const QString &name)
+{
+    clsTable::Declarations &d = table.decl();
+    const auto columns = table.Columns();
+    const auto references = table.References();
+    const auto used = [&](int index) {
+        for (int i = 1; i <= columns->Count(); ++i) {
+            if (columns->Item(i)->GroupIndex() == index) return true;
+        }
+        for (int i = 1; i <= references->Count(); ++i) {
+            if (references->Item(i)->GroupIndex() == index) return true;
+        }
+        return false;
+    };
+    int found = 0;
+    for (int position = 1; position <= d.groupNames.size();) {
+        if (d.groupNames[position - 1] == name) {
+            found = position++;
+            continue;
+        }
+        if (used(position)) {
+            ++position;
+            continue;
+        }
+        // A group no field uses any more is dropped; the fields of the groups
+        // after it move up with their groups, so that each keeps its name.
+        d.groupNames.removeAt(position - 1);
+        for (int i = 1; i <= columns->Count(); ++i) {
+            const auto column = columns->Item(i);
+            if (column->GroupIndex() > position)
+                clsDefColumnInternal::SetGroupIndex(*column, int16_t(column->GroupIndex() - 1));
+        }
+        for (int i = 1; i <= references->Count(); ++i) {
+            const auto reference = references->Item(i);
+            if (reference->GroupIndex() > position)
+                clsDefReferenceInternal::SetGroupIndex(*reference, int16_t(reference->GroupIndex() - 1));
+        }
+        if (found > position) --found;
+    }
+    if (name.isEmpty() || found) return int16_t(found);
+    for (const QString &group : d.groupNames) {
+        // The names are keys without regard to case: a second spelling is the same group.
+        if (group.compare(name, Qt::CaseInsensitive) == 0) com::raiseError(com::vbErrKeyExists);
+    }
+    d.groupNames.append(name);
+    return int16_t(d.groupNames.size());
+}
+
+QString clsTable::GroupNameByIndex(int index) const
+{
+    const QStringList &groups = decl().groupNames;
+    return index >= 1 && index <= groups.size() ? groups[index - 1] : QString();
+}
+
+int16_t clsTable::GroupNamesCount() const { return int16_t(decl().groupNames.size()); }
+
+// ------------------------------------------------------------------ chain lookups
+
+std::shared_ptr<clsTable> clsTable::SearchColInTableChainEx(const QString &name, bool convertName,
+                                                            std::shared_ptr<clsDefColumn> &column) const
+{
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    if (dot < 0) {
+        for (auto table = std::const_pointer_cast<clsTable>(shared_from_this()); table; table = table->ParentTable()) {
+            if (table->Columns()->ExistEx(name, convertName, column)) return table;
+        }
+        return nullptr;
+    }
+    // A data path: its first step is this table (by object name, physical
+    // name or alias) or a reference of the chain, whose table the rest of the
+    // path is looked up in.
+    const QString step = modGlobal::RemoveNameDelimiters(name.left(dot));
+    const QString rest = name.mid(dot + 1);
+    if (step.compare(ObjectName(), Qt::CaseInsensitive) == 0 || step.compare(Name(), Qt::CaseInsensitive) == 0
+        || step.compare(ProgressiveTableID(), Qt::CaseInsensitive) == 0)
+        return SearchColInTableChainEx(rest, convertName, column);
+    std::shared_ptr<clsDefReference> reference;
+    if (!SearchRefInTableChainEx(step, reference)) return nullptr;
+    return reference->ReferencedTable()->SearchColInTableChainEx(rest, false, column);
+}
+
+std::shared_ptr<clsTable> clsTable::SearchColInTableChain(const QString &name, bool convertName) const
+{
+    std::shared_ptr<clsDefColumn> ignored;
+    return SearchColInTableChainEx(name, convertName, ignored);
+}
+
+std::shared_ptr<clsTable> clsTable::SearchRefInTableChainEx(const QString &name,
+                                                            std::shared_ptr<clsDefReference> &reference) const
+{
+    for (auto table = std::const_pointer_cast<clsTable>(shared_from_this()); table; table = table->ParentTable()) {
+        if (table->References()->ExistEx(name, reference)) return table;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<clsTable> clsTable::SearchRefInTableChain(const QString &name) const
+{
+    std::shared_ptr<clsDefReference> ignored;
+    return SearchRefInTableChainEx(name, ignored);
+}
+
+QString clsTableInternal::QueryFieldToReferenceName(const clsTable &table, const QString &field)
+{
+    QString prefix;
+    QString name = field;
+    const qsizetype dot = field.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0) {
+        prefix = field.left(dot + 1);
+        name = modGlobal::RemoveNameDelimiters(field.mid(dot + 1));
+    }
+    for (const QLatin1String head : {QLatin1String("N_"), QLatin1String("Cod_")}) {
+        if (!name.startsWith(head, Qt::CaseInsensitive)) continue;
+        if (table.Columns()->Exist(name)) return prefix;
+        return prefix + name.mid(head.size());
+    }
+    if (name.startsWith(QLatin1String("vy_"), Qt::CaseInsensitive)) {
+        const QString after = name.mid(3);
+        for (auto holder = std::const_pointer_cast<clsTable>(table.shared_from_this()); holder;
+             holder = holder->ParentTable()) {
+            const auto references = holder->References();
+            for (int i = 1; i <= references->Count(); ++i) {
+                const QString referenceName = references->Item(i)->Name();
+                if (after.left(referenceName.size()).compare(referenceName, Qt::CaseInsensitive) == 0)
+                    return prefix + referenceName;
+            }
+        }
+    }
+    return prefix + name;
+}
+
+QString clsTable::SearchRefNameFromQueryField(const QString &field) const
+{
+    const QString name = clsTableInternal::QueryFieldToReferenceName(*this, field);
+    return SearchRefInTableChain(name) ? name : QString();
+}
+
+std::shared_ptr<clsDefReference> clsTable::SearchReferenceDefinition(const QString &fieldName, QString &columnName,
+                                                                     QString &queryName) const
+{
+    queryName = fieldName;
+    const qsizetype dot = fieldName.indexOf(QLatin1Char('.'));
+    std::shared_ptr<clsDefReference> reference;
+    if (dot >= 0) {
+        // "Reference.Column": the column of the referenced table.
+        if (!SearchRefInTableChainEx(modGlobal::RemoveNameDelimiters(fieldName.left(dot)), reference)) return nullptr;
+        columnName = modGlobal::RemoveNameDelimiters(fieldName.mid(dot + 1));
+        return reference;
+    }
+    const QString referenceName = SearchRefNameFromQueryField(fieldName);
+    if (referenceName.isEmpty() || !SearchRefInTableChainEx(referenceName, reference)) return nullptr;
+    if (reference->IsCodeQueryField(fieldName))
+        columnName = reference->CodeColumnName();
+    else
+        columnName = reference->DefaultColumnName();
+    return reference;
+}
+
+// ------------------------------------------------------------------ links
+
+QString clsTable::ParentReferenceName(const QString &objectName) const
+{
+    const auto parent = ParentTable();
+    if (!objectName.isEmpty() && objectName != ParentObjectName()) {
+        if (!HaveParent(objectName) || !parent) return {};
+        return parent->ParentReferenceName(objectName);
+    }
+    if (!parent) return {};
+    return QStringLiteral("vyParent_") + (InheritanceType() == oitExtendParent ? ParentObjectName() : parent->Name());
+}
+
+QString clsTable::ParentOIDColumnName(const QString &objectName, bool complete) const
+{
+    const auto parent = ParentTable();
+    if (!parent) return {};
+    if (!objectName.isEmpty() && objectName != ParentObjectName())
+        return parent->ParentOIDColumnName(objectName, complete);
+    std::shared_ptr<clsDefReference> reference;
+    if (!References()->ExistEx(ParentReferenceName(), reference)) return {};
+    return reference->UniqueContainerRefOIDColName(complete);
+}
+
+std::shared_ptr<clsDefReference> clsTable::ContainerTableReference() const
+{
+    return References()->Item(QStringLiteral("ContainerTable"));
+}
+
+std::shared_ptr<clsDefReference> clsTable::ReferencedTableReference() const
+{
+    return References()->Item(QStringLiteral("ReferencedTable"));
+}
+
+void clsTableInternal::AddContainerReference(clsTable &table, const std::shared_ptr<clsDefReference> &reference)
+{
+    if (reference->SystemReference()) return;
+    const QString key = reference->ContainerObjectName() + QLatin1Char('.') + reference->Name();
+    clsTable::Declarations &d = table.decl();
+    if (d.containerReferences.Exists(key)) {
+        kestrel::KeyedCollection<clsDefReference> kept;
+        for (int i = 1; i <= d.containerReferences.Count(); ++i) {
+            const QString k = d.containerReferences.KeyAt(i);
+            if (k.compare(key, Qt::CaseInsensitive) != 0) kept.Add(k, d.containerReferences.Item(i));
+        }
+        d.containerReferences = std::move(kept);
+    }
+    d.containerReferences.Add(key, reference);
+}
+
+int16_t clsTable::ContainerCount() const { return int16_t(decl().containerReferences.Count()); }
+
+QString clsTable::GetSchemaQualifiedName(const QString &schema) const
+{
+    QString owner = schema;
+    while (owner.endsWith(QLatin1Char(' '))) owner.chop(1);
+    if (owner.isEmpty()) owner = UserSchema();
+    return owner.isEmpty() ? Name() : owner + QLatin1Char('.') + Name();
+}
+
+std::shared_ptr<clsDefRelations> clsTable::Relations() const
+{
+    Declarations &d = decl();
+    if (!d.relations) {
+        d.relations = std::make_shared<clsDefRelations>();
+        clsDefRelationsInternal::SetTable(*d.relations, std::const_pointer_cast<clsTable>(shared_from_this()));
+    }
+    return d.relations;
+}

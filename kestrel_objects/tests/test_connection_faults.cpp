@@ -1,0 +1,136 @@
+// A connection whose transaction the engine ends by itself: a commit that
+// fails on a full disk, a server that crashes or shuts down in the middle of
+// a transaction. The connection's count of transactions follows the engine,
+// so that the next transaction is a real one, and it can reconnect. The
+// server faults run on a private server of the test's own.
+
+#include "test_connection_fixture.h"
+
+#include "testing/MariaDbTestServer.h"
+
+#include <QFileInfo>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using com::ComError;
+
+namespace {
+
+/// Files of this process may not grow past `bytes` while it lives: writes
+/// past it fail as on a full disk (and raise no signal).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        const rlimit limited{bytes, m_old.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+// Articles enough to take some hundred kilobytes, in one statement.
+const QString kManyArticles = QStringLiteral(
+    "INSERT INTO Articoli (Codice, Descrizione, Prezzo) "
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+    "SELECT 'X' || i, substr(hex(randomblob(40)), 1, 50), i FROM n");
+
+class FailedCommitOnSqlite : public kotest::DatabaseFixture {
+protected:
+    void SetUp() override { createDatabase(krxtSQLite); }
+};
+
+} // namespace
+
+TEST_F(FailedCommitOnSqlite, AFullDiskEndsTheTransactionAndTheNextOneIsReal)
+{
+    auto cn = connect(kratMultiUser, vybTrue);
+    cn->BeginTrans();
+    cn->ExecuteQueryDirect(kManyArticles);
+    const qint64 written = std::max(QFileInfo(file()).size(), QFileInfo(file() + QStringLiteral("-wal")).size());
+
+    const ComError e = [&] {
+        FileSizeLimit full(rlim_t(written + 16384));
+        return raisedError([&] { cn->CommitTrans(); });
+    }();
+
+    EXPECT_NE(e.number(), 0);
+    EXPECT_EQ(cn->TransStartedCount(), 0) << "the engine ended the transaction";
+    EXPECT_EQ(count(), 3) << "nothing of it was stored";
+    cn->BeginTrans();
+    cn->ExecuteQueryDirect(QStringLiteral("DELETE FROM Articoli"));
+    cn->RollbackTrans();
+    EXPECT_EQ(count(), 3) << "the next transaction rolls back for real";
+}
+
+namespace {
+
+class ServerFaultsOfAConnection : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        try {
+            server = std::make_unique<quorvik::testing::PrivateMariaDbServer>();
+            auto admin = ado::engine::openOdbc(server->openParams());
+            admin->execute(QStringLiteral("CREATE TABLE Articoli (Codice VARCHAR(20) PRIMARY KEY, Prezzo INT)"));
+            admin->execute(QStringLiteral("INSERT INTO Articoli VALUES ('A1', 1), ('B2', 2)"));
+        } catch (const std::exception &e) {
+            FAIL() << e.what();
+        }
+        cn = std::make_shared<clsConnection>();
+        cn->ConnectEx(server->adoConnectionString(), {}, {}, {}, krxtODBC, nullptr, 0, kratMultiUser, vybTrue);
+    }
+
+    int total()
+    {
+        auto rs = cn->GetRecordset(QStringLiteral("SELECT SUM(Prezzo) FROM Articoli"));
+        return rs->Fields()->Item(0)->Value().toLong();
+    }
+
+    std::unique_ptr<quorvik::testing::PrivateMariaDbServer> server;
+    std::shared_ptr<clsConnection> cn;
+};
+
+} // namespace
+
+TEST_F(ServerFaultsOfAConnection, ACommitFailedByACrashEndsTheTransaction)
+{
+    cn->BeginTrans();
+    cn->ExecuteQueryDirect(QStringLiteral("UPDATE Articoli SET Prezzo = Prezzo * 10"));
+
+    server->kill();
+    raisedError([&] { cn->CommitTrans(); });
+
+    EXPECT_EQ(cn->TransStartedCount(), 0);
+    server->start();
+    cn->Reconnect();
+    EXPECT_EQ(total(), 3) << "the crash rolled the update back";
+    cn->BeginTrans();
+    cn->ExecuteQueryDirect(QStringLiteral("DELETE FROM Articoli"));
+    cn->RollbackTrans();
+    EXPECT_EQ(total(), 3) << "the next transaction rolls back for real";
+}
+
+TEST_F(ServerFaultsOfAConnection, AConnectionReconnectsAfterItsServerShutDownInATransaction)
+{
+    cn->BeginTrans();
+    cn->ExecuteQueryDirect(QStringLiteral("UPDATE Articoli SET Prezzo = 0"));
+
+    server->stop();
+    server->start();
+    cn->Reconnect();
+
+    EXPECT_TRUE(cn->Connected());
+    EXPECT_FALSE(cn->TransStarted());
+    EXPECT_EQ(total(), 3);
+}

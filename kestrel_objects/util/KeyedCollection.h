@@ -1,0 +1,90 @@
+#pragma once
+
+// The keyed collection the library's declaration classes keep their items
+// in: insertion order, read by 1-based position or by key, keys compared
+// without regard to letter case, a second item under an existing key
+// refused. Its failures are the runtime's collection errors, so callers that
+// wrap them (a column lookup adds the table and the column name) keep their
+// number and text.
+
+#include "com/ComError.h"
+
+#include <QHash>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace kestrel {
+
+template <class T>
+class KeyedCollection {
+public:
+    using Ptr = std::shared_ptr<T>;
+
+    int Count() const { return int(m_items.size()); }
+    bool isEmpty() const { return m_items.empty(); }
+
+    /// Adds the item after the others; a key already present raises the
+    /// runtime's duplicate-key error (457) and leaves the collection as it was.
+    void Add(const QString &key, const Ptr &item)
+    {
+        const QString folded = fold(key);
+        if (m_index.contains(folded)) com::raiseError(com::vbErrKeyExists);
+        m_index.insert(folded, m_items.size());
+        m_items.push_back(Entry{key, item});
+    }
+    /// The item at a position from 1; outside raises Subscript out of range (9).
+    const Ptr &Item(int position) const
+    {
+        if (position < 1 || size_t(position) > m_items.size()) com::raiseError(com::vbErrSubscript);
+        return m_items[size_t(position - 1)].item;
+    }
+    /// The item of a key; a missing key raises Invalid procedure call (5).
+    const Ptr &Item(const QString &key) const
+    {
+        const auto found = m_index.constFind(fold(key));
+        if (found == m_index.constEnd()) com::raiseError(com::vbErrInvalidCall);
+        return m_items[*found].item;
+    }
+    /// The item of a key, or null.
+    Ptr Find(const QString &key) const
+    {
+        const auto found = m_index.constFind(fold(key));
+        return found == m_index.constEnd() ? nullptr : m_items[*found].item;
+    }
+    bool Exists(const QString &key) const { return m_index.contains(fold(key)); }
+    /// The key an item was added under, as it was written.
+    const QString &KeyAt(int position) const
+    {
+        if (position < 1 || size_t(position) > m_items.size()) com::raiseError(com::vbErrSubscript);
+        return m_items[size_t(position - 1)].key;
+    }
+
+    /// Walks in insertion order; adding while walking is safe by position only.
+    template <class F>
+    void forEach(F &&f) const
+    {
+        for (const Entry &e : m_items) f(e.item);
+    }
+    std::vector<Ptr> items() const
+    {
+        std::vector<Ptr> all;
+        all.reserve(m_items.size());
+        for (const Entry &e : m_items) all.push_back(e.item);
+        return all;
+    }
+
+private:
+    struct Entry {
+        QString key;
+        Ptr item;
+    };
+    static QString fold(const QString &key) { return key.toCaseFolded(); }
+
+    std::vector<Entry> m_items;
+    QHash<QString, size_t> m_index;
+};
+
+} // namespace kestrel

@@ -1,0 +1,233 @@
+// The connection of the SQLite engine: its file, transactions, timeouts and
+// the guard against writing to a file that is no longer the archive.
+
+#include "sqlite_p.h"
+
+#include "SqliteDdl.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+namespace ado::engine::sqlite {
+
+using com::ComError;
+using com::Variant;
+
+SqliteConnection::SqliteConnection(sqlite3 *db, QString path) : m_db(db), m_path(std::move(path))
+{
+    sqlite3_commit_hook(m_db, &SqliteConnection::beforeCommit, this);
+}
+
+SqliteConnection::~SqliteConnection()
+{
+    m_cache.clear();
+    m_last.reset();
+    if (m_walWhileOpen) {
+        // Back to a rollback journal, which needs no shared memory file: a
+        // copy on a read-only folder or medium then opens anywhere. Another
+        // connection still on the file keeps it in WAL (the change needs the
+        // file to itself) and switches it back when it closes; no waiting.
+        sqlite3_busy_timeout(m_db, 0);
+        sqlite3_exec(m_db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close_v2(m_db);
+}
+
+Variant SqliteConnection::lastInsertId() { return integerVariant(sqlite3_last_insert_rowid(m_db)); }
+
+void SqliteConnection::beginTransaction() { runSimple(QStringLiteral("BEGIN")); }
+void SqliteConnection::commit() { runSimple(QStringLiteral("COMMIT")); }
+
+void SqliteConnection::rollback()
+{
+    if (!sqlite3_get_autocommit(m_db)) runSimple(QStringLiteral("ROLLBACK"));
+}
+
+bool SqliteConnection::inTransaction() const { return !sqlite3_get_autocommit(m_db); }
+
+void SqliteConnection::interrupt() { sqlite3_interrupt(m_db); }
+
+QString SqliteConnection::quoteIdentifier(const QString &name) const { return ado::sqlite::quoteName(name); }
+
+void SqliteConnection::fail(int rc, const QString &sql)
+{
+    if (m_fileGone) {
+        m_fileGone = false;
+        ComError e(EngineErrors::kGeneric, kSource,
+                   QStringLiteral("[SQLite] The database file '%1' was deleted or replaced after it was opened: "
+                                  "the change was not written")
+                       .arg(m_path));
+        e.withNative(rc).withSql(sql);
+        throw e;
+    }
+    raiseSqlite(m_db, rc, sql, m_timedOut);
+}
+
+void SqliteConnection::setCommandTimeout(int seconds)
+{
+    m_timeoutSeconds = seconds;
+    if (seconds > 0) sqlite3_progress_handler(m_db, 4000, &SqliteConnection::progress, this);
+    else sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+}
+
+int SqliteConnection::progress(void *self)
+{
+    auto *cn = static_cast<SqliteConnection *>(self);
+    if (cn->m_timeoutSeconds > 0 && cn->m_clock.isValid() && cn->m_clock.elapsed() > cn->m_timeoutSeconds * 1000LL) {
+        cn->m_timedOut = true;
+        return 1;
+    }
+    return 0;
+}
+
+void SqliteConnection::startStatement()
+{
+    m_timedOut = false;
+    if (m_timeoutSeconds > 0) m_clock.start();
+}
+
+// --------------------------------------------------------------- the file
+
+void SqliteConnection::rememberFile()
+{
+    struct stat st {};
+    m_fileKnown = ::stat(QFile::encodeName(m_path).constData(), &st) == 0;
+    m_device = st.st_dev;
+    m_inode = st.st_ino;
+}
+
+bool SqliteConnection::fileReplaced() const
+{
+    if (!m_fileKnown) return false;
+    struct stat st {};
+    if (::stat(QFile::encodeName(m_path).constData(), &st) != 0) return true;
+    return st.st_dev != m_device || st.st_ino != m_inode;
+}
+
+// Every commit, of a transaction or of a single statement, first makes sure
+// that the path still names the file the changes go to: a file deleted or
+// replaced (a restore) under an open connection would take them with it.
+// Refusing turns the commit into a rollback.
+int SqliteConnection::beforeCommit(void *self)
+{
+    auto *cn = static_cast<SqliteConnection *>(self);
+    cn->m_fileGone = cn->fileReplaced();
+    return cn->m_fileGone ? 1 : 0;
+}
+
+void SqliteConnection::useWal()
+{
+    // WAL lets several processes read while one writes; NORMAL sync is safe
+    // with WAL against crashes of the program.
+    execute(QStringLiteral("PRAGMA journal_mode=WAL"), {});
+    execute(QStringLiteral("PRAGMA synchronous=NORMAL"), {});
+    m_walWhileOpen = true;
+}
+
+bool SqliteConnection::isRowidAlias(const QString &table, const QString &column)
+{
+    const QString key = table.toLower() + QLatin1Char('\x1f') + column.toLower();
+    auto it = m_rowidAlias.constFind(key);
+    if (it != m_rowidAlias.constEnd()) return *it;
+    bool alias = false;
+    const auto info = rows(QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?)"), std::vector<Variant>{table});
+    int pkCount = 0;
+    for (const auto &r : info) {
+        if (r[2].toLong() > 0) ++pkCount;
+    }
+    if (pkCount == 1) {
+        for (const auto &r : info) {
+            if (r[2].toLong() > 0 && r[0].toString().compare(column, Qt::CaseInsensitive) == 0
+                && r[1].toString().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+                alias = true;
+        }
+    }
+    m_rowidAlias.insert(key, alias);
+    return alias;
+}
+
+namespace {
+
+[[noreturn]] void cannotOpen(const QString &path, sqlite3 *db, int rc)
+{
+    ComError e(EngineErrors::kGeneric, kSource,
+               QStringLiteral("[SQLite] Could not open the database file '%1' (%2)")
+                   .arg(path, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc))));
+    e.withNative(rc);
+    throw e;
+}
+
+std::unique_ptr<SqliteConnection> openHandle(const QString &path, const QByteArray &name, int flags,
+                                             const OpenParams &params)
+{
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        std::unique_ptr<sqlite3, int (*)(sqlite3 *)> closer(db, sqlite3_close_v2);
+        cannotOpen(path, db, rc);
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, params.busyTimeoutMs);
+    registerFunctions(db);
+    return std::make_unique<SqliteConnection>(db, path);
+}
+
+// A file left in WAL mode (a copy taken while it was open, a program that
+// crashed) needs a shared memory file beside it even to be read; on a folder
+// or medium that cannot be written, and with no log of changes left beside
+// it, it is read as a file that nothing else can change.
+bool readableOnlyAsUnchanging(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray header = f.read(20);
+    const bool walMode = header.size() == 20 && header.startsWith("SQLite format 3") && header[18] == 2 && header[19] == 2;
+    return walMode && QFileInfo(path + QStringLiteral("-wal")).size() == 0;
+}
+
+} // namespace
+
+} // namespace ado::engine::sqlite
+
+namespace ado::engine {
+
+std::unique_ptr<Connection> openSqlite(const OpenParams &params)
+{
+    using com::ComError;
+    using sqlite::kSource;
+    if (params.database.isEmpty()) {
+        throw ComError(EngineErrors::kGeneric, kSource, QStringLiteral("[SQLite] No database file was named"));
+    }
+    // A plain file path, never a URI ("file:...?mode=memory" would open an
+    // empty archive in memory, "immutable=1" would turn off locking): as an
+    // absolute path it never begins with "file:".
+    const QString path = QFileInfo(params.database).absoluteFilePath();
+    int flags = SQLITE_OPEN_NOMUTEX;
+    if (params.readOnly) flags |= SQLITE_OPEN_READONLY;
+    else flags |= SQLITE_OPEN_READWRITE | (params.create ? SQLITE_OPEN_CREATE : 0);
+    auto open = [&](const QByteArray &name, int how) {
+        auto cn = sqlite::openHandle(path, name, how, params);
+        // A file that is no database fails here rather than at the first query.
+        cn->query(QStringLiteral("SELECT count(*) FROM sqlite_master"), {});
+        // A file the process cannot write is opened for reading only.
+        if (!params.readOnly && !sqlite3_db_readonly(cn->db(), "main")) cn->useWal();
+        cn->execute(QStringLiteral("PRAGMA foreign_keys=ON"), {});
+        return cn;
+    };
+    std::unique_ptr<sqlite::SqliteConnection> cn;
+    try {
+        cn = open(QFile::encodeName(path), flags);
+    } catch (const ComError &) {
+        if (!params.readOnly || !sqlite::readableOnlyAsUnchanging(path)) throw;
+        const QByteArray uri = "file:" + QUrl::toPercentEncoding(path, "/") + "?immutable=1";
+        cn = open(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX);
+    }
+    cn->rememberFile();
+    return cn;
+}
+
+} // namespace ado::engine

@@ -1,0 +1,126 @@
+// Result sets of the SQLite engine: columns described from the declared
+// types and the base tables, rows read forward.
+
+#include "sqlite_p.h"
+
+#include "SqliteDdl.h"
+#include <sqlite3.h>
+
+namespace ado::engine::sqlite {
+
+using com::ComError;
+using com::Variant;
+
+SqliteResultSet::SqliteResultSet(SqliteConnection &cn, StatementLease stmt, QString sql)
+    : m_cn(cn), m_stmt(std::move(stmt)), m_sql(std::move(sql))
+{
+    // Expressions have no declared type: the first row tells what they hold.
+    const int rc = sqlite3_step(m_stmt.get());
+    if (rc == SQLITE_ROW) {
+        m_hasRow = true;
+    } else if (rc == SQLITE_DONE) {
+        m_done = true;
+    } else {
+        m_cn.fail(rc, m_sql);
+    }
+    m_prefetched = true;
+    describe();
+}
+
+void SqliteResultSet::describe()
+{
+    sqlite3_stmt *s = m_stmt.get();
+    const int n = sqlite3_column_count(s);
+    m_columns.resize(size_t(n));
+    m_byStorage.assign(size_t(n), false);
+    for (int i = 0; i < n; ++i) {
+        ColumnInfo &c = m_columns[size_t(i)];
+        c.name = QString::fromUtf8(sqlite3_column_name(s, i));
+        const char *table = sqlite3_column_table_name(s, i);
+        const char *origin = sqlite3_column_origin_name(s, i);
+        const char *decl = sqlite3_column_decltype(s, i);
+        if (table && origin) {
+            c.baseTable = QString::fromUtf8(table);
+            c.baseColumn = QString::fromUtf8(origin);
+            const char *dbName = sqlite3_column_database_name(s, i);
+            const char *declType = nullptr;
+            const char *collation = nullptr;
+            int notNull = 0, pk = 0, autoinc = 0;
+            if (sqlite3_table_column_metadata(m_cn.db(), dbName, table, origin, &declType, &collation, &notNull, &pk,
+                                              &autoinc)
+                == SQLITE_OK) {
+                c.nullable = !notNull && !pk;
+                c.keyColumn = pk != 0;
+                c.autoIncrement = autoinc != 0 || (pk && m_cn.isRowidAlias(c.baseTable, c.baseColumn));
+            }
+            c.writable = !c.autoIncrement;
+        } else {
+            c.writable = false;
+        }
+        if (decl) {
+            const ado::sqlite::DeclaredType t = ado::sqlite::mapDeclaredType(QString::fromUtf8(decl));
+            c.type = t.adoType;
+            c.definedSize = t.definedSize;
+            c.precision = t.precision;
+            c.numericScale = t.scale;
+            if (t.adoType == adVariant) m_byStorage[size_t(i)] = true;
+        } else {
+            m_byStorage[size_t(i)] = true;
+            c.type = adVarWChar;
+            c.definedSize = 255;
+            if (m_hasRow) {
+                switch (sqlite3_column_type(s, i)) {
+                case SQLITE_INTEGER:
+                    c.type = fitsInt32(sqlite3_column_int64(s, i)) ? adInteger : adBigInt;
+                    c.definedSize = c.type == adInteger ? 4 : 8;
+                    break;
+                case SQLITE_FLOAT:
+                    c.type = adDouble;
+                    c.definedSize = 8;
+                    break;
+                case SQLITE_BLOB:
+                    c.type = adLongVarBinary;
+                    c.definedSize = ado::sqlite::kLongBinarySize;
+                    break;
+                case SQLITE_TEXT:
+                    // Dates are stored as ISO text; an expression over a date
+                    // column (MAX, MIN, COALESCE) keeps that form.
+                    if (looksLikeIsoDate(sqlite3_column_text(s, i), sqlite3_column_bytes(s, i))) {
+                        c.type = adDate;
+                        c.definedSize = 8;
+                        m_byStorage[size_t(i)] = false;
+                    }
+                    break;
+                default: break;
+                }
+            }
+        }
+    }
+}
+
+bool SqliteResultSet::next()
+{
+    if (m_prefetched) {
+        m_prefetched = false;
+        return m_hasRow;
+    }
+    if (m_done) return false;
+    const int rc = sqlite3_step(m_stmt.get());
+    if (rc == SQLITE_ROW) {
+        m_hasRow = true;
+        return true;
+    }
+    m_hasRow = false;
+    m_done = true;
+    if (rc != SQLITE_DONE) m_cn.fail(rc, m_sql);
+    return false;
+}
+
+Variant SqliteResultSet::value(int column) const
+{
+    sqlite3_stmt *s = m_stmt.get();
+    if (m_byStorage[size_t(column)]) return byStorageClass(s, column);
+    return readTyped(s, column, m_columns[size_t(column)].type);
+}
+
+} // namespace ado::engine::sqlite

@@ -1,0 +1,184 @@
+#pragma once
+
+// Private to the SQLite engine: one sqlite3 handle per engine connection.
+// The handles are only forward-declared here, so that sqlite3.h stays inside
+// the engine's .cpp files.
+
+#include "ado/engine/Engine.h"
+#include "com/ComError.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QString>
+
+#include <sys/types.h>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace ado::engine::sqlite {
+
+/// Names the engine in the errors it raises.
+extern const QString kSource;
+
+// --- errors (SqliteErrors.cpp) --------------------------------------------------
+
+/// Throws the ComError for a failed call: SQLite's result codes turned into
+/// the numbers and texts the library tests for, with the native code and
+/// the SQL attached.
+[[noreturn]] void raiseSqlite(sqlite3 *db, int rc, const QString &sql, bool timedOut = false);
+
+// --- values (SqliteValues.cpp) ----------------------------------------------------
+
+QString fromUtf8(const unsigned char *text, int bytes);
+bool fitsInt32(int64_t v);
+/// Long when the value fits, else Double: a Variant has no 64-bit integer.
+com::Variant integerVariant(int64_t v);
+/// A column's value typed by what SQLite holds (expressions, no declared type).
+com::Variant byStorageClass(sqlite3_stmt *s, int i);
+/// A column's value typed as its declared ADO type says.
+com::Variant readTyped(sqlite3_stmt *s, int i, int adoType);
+/// Whether a text is an ISO date as the engine stores dates.
+bool looksLikeIsoDate(const unsigned char *t, int n);
+
+// --- functions (SqliteFunctions.cpp) ---------------------------------------------
+
+/// The collation and the functions every handle of the engine needs.
+void registerFunctions(sqlite3 *db);
+
+// --- statements (SqliteStatement.cpp) ----------------------------------------------
+
+struct StatementHolder {
+    sqlite3_stmt *stmt = nullptr;
+    bool inUse = false;
+    ~StatementHolder();
+};
+using StatementPtr = std::shared_ptr<StatementHolder>;
+
+/// Statements bound to a recordset's rows are reset and put back when the
+/// rows have been read; the same text may run again meanwhile on a fresh one.
+class StatementLease {
+public:
+    StatementLease() = default;
+    explicit StatementLease(StatementPtr p) : m_p(std::move(p)) { m_p->inUse = true; }
+    StatementLease(StatementLease &&o) noexcept : m_p(std::move(o.m_p)) {}
+    StatementLease &operator=(StatementLease &&o) noexcept
+    {
+        release();
+        m_p = std::move(o.m_p);
+        return *this;
+    }
+    ~StatementLease() { release(); }
+    sqlite3_stmt *get() const { return m_p ? m_p->stmt : nullptr; }
+
+private:
+    void release() noexcept;
+    StatementPtr m_p;
+};
+
+/// Whether a statement changes the schema (CREATE, ALTER, DROP).
+bool isSchemaChange(const QString &sql);
+
+// --- connection (SqliteConnection.cpp) ---------------------------------------------
+
+class SqliteConnection final : public Connection {
+public:
+    SqliteConnection(sqlite3 *db, QString path);
+    ~SqliteConnection() override;
+
+    QString engineName() const override { return QStringLiteral("SQLite"); }
+    QString dbmsName() const override { return QStringLiteral("SQLite"); }
+    QString userName() const override { return QString(); }
+    bool transactionDdl() const override { return true; }
+
+    int64_t execute(const QString &sql, std::span<const com::Variant> params) override;
+    std::unique_ptr<ResultSet> query(const QString &sql, std::span<const com::Variant> params) override;
+    com::Variant lastInsertId() override;
+
+    void beginTransaction() override;
+    void commit() override;
+    void rollback() override;
+    bool inTransaction() const override;
+
+    void interrupt() override;
+    void setCommandTimeout(int seconds) override;
+
+    std::vector<SchemaRow> schema(SchemaKind kind, std::span<const com::Variant> restrictions) override;
+    std::vector<QString> primaryKey(const QString &table, const QString &schema) override;
+    QString quoteIdentifier(const QString &name) const override;
+
+    /// Switches the file to WAL while it is open (several processes read
+    /// while one writes); closing switches it back when no other connection
+    /// has it open, so that the file stays readable where it cannot be
+    /// written (a read-only folder or medium).
+    void useWal();
+    /// Notes which file the path names now; writes are refused once it
+    /// names another one or none.
+    void rememberFile();
+
+    // For the result sets.
+    sqlite3 *db() const { return m_db; }
+    void startStatement();
+    [[noreturn]] void fail(int rc, const QString &sql);
+    bool isRowidAlias(const QString &table, const QString &column);
+
+private:
+    StatementLease prepare(const QString &sql, bool cacheable);
+    void bindAll(sqlite3_stmt *s, std::span<const com::Variant> params, bool transient, const QString &sql);
+    void runSimple(const QString &sql);
+    void forgetSchema() { m_rowidAlias.clear(); }
+    bool fileReplaced() const;
+
+    static int progress(void *self);
+    static int beforeCommit(void *self);
+
+    struct TableInfo {
+        QString name;
+        QString type;  // "TABLE", "VIEW", "SYSTEM TABLE"
+        QString sql;
+    };
+    std::vector<TableInfo> tables(const QString &onlyName = {});
+    std::vector<SchemaRow> columnsRowset(const std::vector<TableInfo> &tabs);
+    std::vector<SchemaRow> indexesRowset(const std::vector<TableInfo> &tabs);
+    std::vector<SchemaRow> foreignKeysRowset(const std::vector<TableInfo> &tabs);
+    std::vector<std::vector<com::Variant>> rows(const QString &sql, std::span<const com::Variant> params = {});
+
+    sqlite3 *m_db;
+    QString m_path;
+    QHash<QString, StatementPtr> m_cache;
+    QString m_lastSql;
+    StatementPtr m_last;
+    int m_timeoutSeconds = 0;
+    QElapsedTimer m_clock;
+    bool m_timedOut = false;
+    QHash<QString, bool> m_rowidAlias;
+    bool m_walWhileOpen = false;
+    // The file the path named when it was opened.
+    bool m_fileKnown = false;
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
+    bool m_fileGone = false;  // the last commit was refused for it
+};
+
+class SqliteResultSet final : public ResultSet {
+public:
+    SqliteResultSet(SqliteConnection &cn, StatementLease stmt, QString sql);
+
+    const std::vector<ColumnInfo> &columns() const override { return m_columns; }
+    bool next() override;
+    com::Variant value(int column) const override;
+
+private:
+    void describe();
+
+    SqliteConnection &m_cn;
+    StatementLease m_stmt;
+    QString m_sql;
+    std::vector<ColumnInfo> m_columns;
+    std::vector<bool> m_byStorage;   // expression columns: typed per value
+    bool m_prefetched = false;       // the first row was stepped to type expressions
+    bool m_hasRow = false;
+    bool m_done = false;
+};
+
+} // namespace ado::engine::sqlite

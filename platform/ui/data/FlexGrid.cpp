@@ -1,0 +1,698 @@
+#include "ui/data/FlexGrid.h"
+
+#include "ui/data/KeyCodes.h"
+#include "ui/runtime/Twips.h"
+#include "ui/runtime/UiErrors.h"
+#include "events_p.h"
+#include "recordsetmodel_p.h"
+
+#include "com/ComError.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+namespace ui {
+
+namespace {
+
+constexpr double kDefaultColWidthTwips = 960;
+
+struct Cell {
+    QString text;
+    int8_t bold = -1;      // -1: the grid's font
+    double size = 0;       // 0: the grid's font
+};
+
+[[noreturn]] void raiseFlex(FlexGridError number)
+{
+    const bool english = com::errorLanguage() == com::ErrorLanguage::English;
+    QString text = number == flexErrInvalidRow ? (english ? QStringLiteral("Invalid Row value") : QStringLiteral("Valore di Row non valido"))
+                                               : (english ? QStringLiteral("Invalid Col value") : QStringLiteral("Valore di Col non valido"));
+    throw com::ComError(number, QStringLiteral("MSFlexGrid"), text);
+}
+
+bool readsAsNumber(const QString &s)
+{
+    bool ok = false;
+    QString t = s.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    t.toDouble(&ok);
+    return ok;
+}
+
+Qt::Alignment alignmentOf(int a, const QString &text)
+{
+    if (a < flexAlignLeftTop || a > flexAlignRightBottom) {
+        // General: numbers to the right, anything else to the left.
+        return (readsAsNumber(text) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    }
+    static constexpr Qt::Alignment horizontal[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+    static constexpr Qt::Alignment vertical[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
+    return horizontal[a / 3] | vertical[a % 3];
+}
+
+} // namespace
+
+class FlexGrid::Impl {
+public:
+    FlexGrid *q;
+    int fixedRows = 1;
+    int fixedCols = 1;
+    int cols = 2;
+    std::vector<std::vector<Cell>> cells = std::vector<std::vector<Cell>>(2, std::vector<Cell>(2));
+    std::vector<int> rowData = std::vector<int>(2, 0);
+    std::vector<double> colWidth = std::vector<double>(2, -1);
+    std::vector<double> rowHeight = std::vector<double>(2, -1);
+    std::vector<int> colAlign = std::vector<int>(2, flexAlignGeneral);
+    int row = 1, col = 1, rowSel = 1, colSel = 1;
+    int topRow = 1, leftCol = 1;
+    bool dragging = false;
+
+    int rows() const { return int(cells.size()); }
+    void checkRow(int r) const
+    {
+        if (r < 0 || r >= rows()) raiseFlex(flexErrInvalidRow);
+    }
+    void checkCol(int c) const
+    {
+        if (c < 0 || c >= cols) raiseFlex(flexErrInvalidCol);
+    }
+    int defaultRowPx() const { return std::max(16, QFontMetrics(q->font()).height() + 4); }
+    int colPx(int c) const { return colWidth[size_t(c)] < 0 ? twipsToPixelsX(kDefaultColWidthTwips) : twipsToPixelsX(colWidth[size_t(c)]); }
+    int rowPx(int r) const { return rowHeight[size_t(r)] < 0 ? defaultRowPx() : twipsToPixelsY(rowHeight[size_t(r)]); }
+    int fixedWidth() const;
+    int fixedHeight() const;
+    /// Left edge of a column in the viewport, or nothing when scrolled away.
+    std::optional<int> colX(int c) const;
+    std::optional<int> rowY(int r) const;
+    /// The cell under a point of the viewport; -1 beyond the cells.
+    std::pair<int, int> hit(QPoint p) const;
+    int lastTopRow() const;
+    int lastLeftCol() const;
+    void updateScrollBars();
+    void resize(int newRows, int newCols);
+    /// Makes (r, c) current; with `extend` the selection's other corner stays.
+    void moveTo(int r, int c, bool extend);
+    void setSelection(int r, int c, int rs, int cs);
+    void ensureVisible(int r, int c);
+    QFont cellFont(const Cell &cell) const;
+    void paintCell(QPainter &p, int r, int c, const QRect &rect) const;
+};
+
+int FlexGrid::Impl::fixedWidth() const
+{
+    int w = 0;
+    for (int c = 0; c < fixedCols; ++c) w += colPx(c);
+    return w;
+}
+
+int FlexGrid::Impl::fixedHeight() const
+{
+    int h = 0;
+    for (int r = 0; r < fixedRows; ++r) h += rowPx(r);
+    return h;
+}
+
+std::optional<int> FlexGrid::Impl::colX(int c) const
+{
+    if (c < fixedCols) {
+        int x = 0;
+        for (int i = 0; i < c; ++i) x += colPx(i);
+        return x;
+    }
+    if (c < leftCol) return std::nullopt;
+    int x = fixedWidth();
+    for (int i = leftCol; i < c; ++i) x += colPx(i);
+    return x;
+}
+
+std::optional<int> FlexGrid::Impl::rowY(int r) const
+{
+    if (r < fixedRows) {
+        int y = 0;
+        for (int i = 0; i < r; ++i) y += rowPx(i);
+        return y;
+    }
+    if (r < topRow) return std::nullopt;
+    int y = fixedHeight();
+    for (int i = topRow; i < r; ++i) y += rowPx(i);
+    return y;
+}
+
+std::pair<int, int> FlexGrid::Impl::hit(QPoint p) const
+{
+    int r = -1, c = -1;
+    int y = 0;
+    for (int i = 0; i < rows() && r < 0; ++i) {
+        if (i == fixedRows) {
+            // Scrolled-away rows take no place.
+            if (topRow > i) i = topRow;
+            if (i >= rows()) break;
+        }
+        if (p.y() >= y && p.y() < y + rowPx(i)) r = i;
+        y += rowPx(i);
+    }
+    int x = 0;
+    for (int i = 0; i < cols && c < 0; ++i) {
+        if (i == fixedCols) {
+            if (leftCol > i) i = leftCol;
+            if (i >= cols) break;
+        }
+        if (p.x() >= x && p.x() < x + colPx(i)) c = i;
+        x += colPx(i);
+    }
+    return {r, c};
+}
+
+int FlexGrid::Impl::lastTopRow() const
+{
+    const int room = q->viewport()->height() - fixedHeight();
+    int used = 0, r = rows() - 1;
+    while (r >= fixedRows && used + rowPx(r) <= room) used += rowPx(r--);
+    return std::clamp(r + 1, fixedRows, std::max(fixedRows, rows() - 1));
+}
+
+int FlexGrid::Impl::lastLeftCol() const
+{
+    const int room = q->viewport()->width() - fixedWidth();
+    int used = 0, c = cols - 1;
+    while (c >= fixedCols && used + colPx(c) <= room) used += colPx(c--);
+    return std::clamp(c + 1, fixedCols, std::max(fixedCols, cols - 1));
+}
+
+void FlexGrid::Impl::updateScrollBars()
+{
+    const int maxTop = lastTopRow(), maxLeft = lastLeftCol();
+    topRow = std::clamp(topRow, fixedRows, std::max(fixedRows, maxTop));
+    leftCol = std::clamp(leftCol, fixedCols, std::max(fixedCols, maxLeft));
+    // The scroll area shows a bar when its range changes: no signal blocking.
+    const int top = topRow, left = leftCol;
+    QScrollBar *v = q->verticalScrollBar();
+    QScrollBar *h = q->horizontalScrollBar();
+    v->setRange(fixedRows, std::max(fixedRows, maxTop));
+    v->setPageStep(std::max(1, rows() - maxTop));
+    v->setValue(top);
+    h->setRange(fixedCols, std::max(fixedCols, maxLeft));
+    h->setValue(left);
+    topRow = top;
+    leftCol = left;
+    q->viewport()->update();
+}
+
+void FlexGrid::Impl::resize(int newRows, int newCols)
+{
+    if (newRows < fixedRows) raiseFlex(flexErrInvalidRow);
+    if (newCols < fixedCols) raiseFlex(flexErrInvalidCol);
+    cells.resize(size_t(newRows));
+    for (auto &r : cells) r.resize(size_t(newCols));
+    rowData.resize(size_t(newRows), 0);
+    rowHeight.resize(size_t(newRows), -1);
+    colWidth.resize(size_t(newCols), -1);
+    colAlign.resize(size_t(newCols), flexAlignGeneral);
+    cols = newCols;
+    const int lastRow = std::max(0, newRows - 1), lastCol = std::max(0, newCols - 1);
+    const int r = std::min(row, lastRow), c = std::min(col, lastCol);
+    setSelection(r, c, std::min(rowSel, lastRow), std::min(colSel, lastCol));
+    updateScrollBars();
+}
+
+void FlexGrid::Impl::setSelection(int r, int c, int rs, int cs)
+{
+    const bool moved = r != row || c != col;
+    const bool selChanged = moved || rs != rowSel || cs != colSel;
+    row = r;
+    col = c;
+    rowSel = rs;
+    colSel = cs;
+    q->viewport()->update();
+    if (moved) emit q->RowColChange();
+    if (selChanged) emit q->SelChange();
+}
+
+void FlexGrid::Impl::moveTo(int r, int c, bool extend)
+{
+    r = std::clamp(r, 0, rows() - 1);
+    c = std::clamp(c, 0, cols - 1);
+    if (extend) setSelection(row, col, r, c);
+    else setSelection(r, c, r, c);
+    ensureVisible(extend ? rowSel : row, extend ? colSel : col);
+}
+
+void FlexGrid::Impl::ensureVisible(int r, int c)
+{
+    if (r >= fixedRows) {
+        if (r < topRow) topRow = r;
+        while (topRow < r && topRow < lastTopRow()) {
+            const auto y = rowY(r);
+            if (y && *y + rowPx(r) <= q->viewport()->height()) break;
+            ++topRow;
+        }
+    }
+    if (c >= fixedCols) {
+        if (c < leftCol) leftCol = c;
+        while (leftCol < c && leftCol < lastLeftCol()) {
+            const auto x = colX(c);
+            if (x && *x + colPx(c) <= q->viewport()->width()) break;
+            ++leftCol;
+        }
+    }
+    updateScrollBars();
+}
+
+QFont FlexGrid::Impl::cellFont(const Cell &cell) const
+{
+    QFont f = q->font();
+    if (cell.bold >= 0) f.setBold(cell.bold != 0);
+    if (cell.size > 0) f.setPointSizeF(cell.size);
+    return f;
+}
+
+void FlexGrid::Impl::paintCell(QPainter &p, int r, int c, const QRect &rect) const
+{
+    const bool fixed = r < fixedRows || c < fixedCols;
+    const bool inSel = !fixed && r >= std::min(row, rowSel) && r <= std::max(row, rowSel)
+                       && c >= std::min(col, colSel) && c <= std::max(col, colSel);
+    const bool current = r == row && c == col;
+    const QPalette &pal = q->palette();
+    QBrush back = fixed ? pal.button() : pal.base();
+    QColor fore = pal.color(QPalette::Text);
+    // The current cell keeps its colours and shows a focus frame; the rest
+    // of the selection is highlighted.
+    if (inSel && !current) {
+        back = pal.highlight();
+        fore = pal.color(QPalette::HighlightedText);
+    }
+    p.fillRect(rect, back);
+    p.setPen(fixed ? pal.color(QPalette::Dark) : QColor(0xC0, 0xC0, 0xC0));
+    p.drawLine(rect.topRight(), rect.bottomRight());
+    p.drawLine(rect.bottomLeft(), rect.bottomRight());
+    const Cell &cell = cells[size_t(r)][size_t(c)];
+    p.setFont(cellFont(cell));
+    p.setPen(fore);
+    p.drawText(rect.adjusted(3, 1, -3, -1), int(alignmentOf(colAlign[size_t(c)], cell.text)), cell.text);
+    if (current && !fixed && q->hasFocus()) {
+        QPen dots(pal.color(QPalette::Text), 1, Qt::DotLine);
+        p.setPen(dots);
+        p.drawRect(rect.adjusted(1, 1, -2, -2));
+    }
+}
+
+// ------------------------------------------------------------------ FlexGrid
+
+FlexGrid::FlexGrid(QWidget *parent) : QAbstractScrollArea(parent), d(std::make_unique<Impl>())
+{
+    d->q = this;
+    setFocusPolicy(Qt::StrongFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    viewport()->setMouseTracking(true);
+    detail::watchFocus(this, [this] { emit GotFocus(); }, [this] { emit LostFocus(); });
+}
+
+FlexGrid::~FlexGrid() = default;
+
+int FlexGrid::Rows() const { return d->rows(); }
+void FlexGrid::setRows(int n) { d->resize(n, d->cols); }
+int FlexGrid::Cols() const { return d->cols; }
+void FlexGrid::setCols(int n) { d->resize(d->rows(), n); }
+int FlexGrid::FixedRows() const { return d->fixedRows; }
+
+void FlexGrid::setFixedRows(int n)
+{
+    if (n < 0 || n > d->rows()) raiseFlex(flexErrInvalidRow);
+    d->fixedRows = n;
+    d->topRow = std::max(d->topRow, n);
+    if (d->row < n && n < d->rows()) d->setSelection(n, d->col, n, d->colSel);
+    d->updateScrollBars();
+}
+
+int FlexGrid::FixedCols() const { return d->fixedCols; }
+
+void FlexGrid::setFixedCols(int n)
+{
+    if (n < 0 || n > d->cols) raiseFlex(flexErrInvalidCol);
+    d->fixedCols = n;
+    d->leftCol = std::max(d->leftCol, n);
+    if (d->col < n && n < d->cols) d->setSelection(d->row, n, d->rowSel, n);
+    d->updateScrollBars();
+}
+
+QString FlexGrid::TextMatrix(int row, int col) const
+{
+    d->checkRow(row);
+    d->checkCol(col);
+    return d->cells[size_t(row)][size_t(col)].text;
+}
+
+void FlexGrid::setTextMatrix(int row, int col, const QString &text)
+{
+    d->checkRow(row);
+    d->checkCol(col);
+    d->cells[size_t(row)][size_t(col)].text = text;
+    viewport()->update();
+}
+
+QString FlexGrid::Text() const { return TextMatrix(d->row, d->col); }
+void FlexGrid::setText(const QString &text) { setTextMatrix(d->row, d->col, text); }
+
+void FlexGrid::AddItem(const QString &item, int index)
+{
+    const int at = index < 0 ? d->rows() : index;
+    if (at > d->rows()) raiseFlex(flexErrInvalidRow);
+    std::vector<Cell> cells(size_t(d->cols));
+    const QStringList parts = item.split(QLatin1Char('\t'));
+    for (int c = 0; c < d->cols && c < parts.size(); ++c) cells[size_t(c)].text = parts[c];
+    d->cells.insert(d->cells.begin() + at, std::move(cells));
+    d->rowData.insert(d->rowData.begin() + at, 0);
+    d->rowHeight.insert(d->rowHeight.begin() + at, -1);
+    d->updateScrollBars();
+}
+
+void FlexGrid::RemoveItem(int index)
+{
+    if (index < d->fixedRows || index >= d->rows()) raiseFlex(flexErrInvalidRow);
+    d->cells.erase(d->cells.begin() + index);
+    d->rowData.erase(d->rowData.begin() + index);
+    d->rowHeight.erase(d->rowHeight.begin() + index);
+    const int last = d->rows() - 1;
+    d->setSelection(std::min(d->row, last), d->col, std::min(d->rowSel, last), d->colSel);
+    d->updateScrollBars();
+}
+
+void FlexGrid::Clear()
+{
+    for (auto &r : d->cells)
+        for (Cell &c : r) c = Cell();
+    viewport()->update();
+}
+
+int FlexGrid::RowData(int row) const
+{
+    d->checkRow(row);
+    return d->rowData[size_t(row)];
+}
+
+void FlexGrid::setRowData(int row, int value)
+{
+    d->checkRow(row);
+    d->rowData[size_t(row)] = value;
+}
+
+int FlexGrid::Row() const { return d->row; }
+
+void FlexGrid::setRow(int row)
+{
+    d->checkRow(row);
+    d->setSelection(row, d->col, row, d->colSel);
+}
+
+int FlexGrid::Col() const { return d->col; }
+
+void FlexGrid::setCol(int col)
+{
+    d->checkCol(col);
+    d->setSelection(d->row, col, d->rowSel, col);
+}
+
+int FlexGrid::RowSel() const { return d->rowSel; }
+
+void FlexGrid::setRowSel(int row)
+{
+    d->checkRow(row);
+    d->setSelection(d->row, d->col, row, d->colSel);
+}
+
+int FlexGrid::ColSel() const { return d->colSel; }
+
+void FlexGrid::setColSel(int col)
+{
+    d->checkCol(col);
+    d->setSelection(d->row, d->col, d->rowSel, col);
+}
+
+int FlexGrid::TopRow() const { return d->topRow; }
+
+void FlexGrid::setTopRow(int row)
+{
+    d->checkRow(row);
+    d->topRow = row;
+    d->updateScrollBars();
+}
+
+int FlexGrid::LeftCol() const { return d->leftCol; }
+
+void FlexGrid::setLeftCol(int col)
+{
+    d->checkCol(col);
+    d->leftCol = col;
+    d->updateScrollBars();
+}
+
+bool FlexGrid::ColIsVisible(int col) const
+{
+    d->checkCol(col);
+    const auto x = d->colX(col);
+    return x && *x < viewport()->width() && d->colPx(col) > 0;
+}
+
+bool FlexGrid::RowIsVisible(int row) const
+{
+    d->checkRow(row);
+    const auto y = d->rowY(row);
+    return y && *y < viewport()->height() && d->rowPx(row) > 0;
+}
+
+double FlexGrid::ColWidth(int col) const
+{
+    d->checkCol(col);
+    return d->colWidth[size_t(col)] < 0 ? kDefaultColWidthTwips : d->colWidth[size_t(col)];
+}
+
+void FlexGrid::setColWidth(int col, double twips)
+{
+    d->checkCol(col);
+    d->colWidth[size_t(col)] = twips < 0 ? -1 : twips;
+    d->updateScrollBars();
+}
+
+double FlexGrid::RowHeight(int row) const
+{
+    d->checkRow(row);
+    return pixelsToTwipsY(d->rowPx(row));
+}
+
+void FlexGrid::setRowHeight(int row, double twips)
+{
+    d->checkRow(row);
+    d->rowHeight[size_t(row)] = twips < 0 ? -1 : twips;
+    d->updateScrollBars();
+}
+
+int FlexGrid::ColAlignment(int col) const
+{
+    d->checkCol(col);
+    return d->colAlign[size_t(col)];
+}
+
+void FlexGrid::setColAlignment(int col, int alignment)
+{
+    d->checkCol(col);
+    d->colAlign[size_t(col)] = alignment;
+    viewport()->update();
+}
+
+bool FlexGrid::CellFontBold() const
+{
+    return d->cellFont(d->cells[size_t(d->row)][size_t(d->col)]).bold();
+}
+
+void FlexGrid::setCellFontBold(bool bold)
+{
+    d->cells[size_t(d->row)][size_t(d->col)].bold = bold ? 1 : 0;
+    viewport()->update();
+}
+
+double FlexGrid::CellFontSize() const
+{
+    return d->cellFont(d->cells[size_t(d->row)][size_t(d->col)]).pointSizeF();
+}
+
+void FlexGrid::setCellFontSize(double points)
+{
+    if (points <= 0) throw uiError(uiErrInvalidPropertyValue, QStringLiteral("MSFlexGrid"));
+    d->cells[size_t(d->row)][size_t(d->col)].size = points;
+    viewport()->update();
+}
+
+QSize FlexGrid::sizeHint() const { return QSize(320, 160); }
+
+// ------------------------------------------------------------------ painting and input
+
+void FlexGrid::paintEvent(QPaintEvent *)
+{
+    QPainter p(viewport());
+    p.fillRect(viewport()->rect(), palette().color(QPalette::Dark));
+    const int width = viewport()->width(), height = viewport()->height();
+    auto paintRows = [&](int firstRow, int lastRow, int y0) {
+        int y = y0;
+        for (int r = firstRow; r < lastRow && y < height; ++r) {
+            const int h = d->rowPx(r);
+            int x = 0;
+            auto paintCols = [&](int firstCol, int lastCol) {
+                for (int c = firstCol; c < lastCol && x < width; ++c) {
+                    const int w = d->colPx(c);
+                    if (w > 0 && h > 0) d->paintCell(p, r, c, QRect(x, y, w, h));
+                    x += w;
+                }
+            };
+            paintCols(0, d->fixedCols);
+            paintCols(d->leftCol, d->cols);
+            y += h;
+        }
+        return y;
+    };
+    const int y = paintRows(0, d->fixedRows, 0);
+    paintRows(d->topRow, d->rows(), y);
+}
+
+void FlexGrid::resizeEvent(QResizeEvent *e)
+{
+    QAbstractScrollArea::resizeEvent(e);
+    d->updateScrollBars();
+}
+
+void FlexGrid::scrollContentsBy(int, int)
+{
+    d->topRow = verticalScrollBar()->value();
+    d->leftCol = horizontalScrollBar()->value();
+    viewport()->update();
+}
+
+void FlexGrid::keyPressEvent(QKeyEvent *e)
+{
+    std::unique_ptr<QKeyEvent> replacement;
+    QKeyEvent *ev = detail::runKeyHandlers(
+        e, replacement, [this](int &code, int shift) { emit KeyDown(code, shift); },
+        [this](int &ascii) { emit KeyPress(ascii); });
+    if (!ev) {
+        e->accept();
+        return;
+    }
+    const bool extend = ev->modifiers() & Qt::ShiftModifier;
+    const bool ctrl = ev->modifiers() & Qt::ControlModifier;
+    const int r = extend ? d->rowSel : d->row;
+    const int c = extend ? d->colSel : d->col;
+    const int page = std::max(1, (viewport()->height() - d->fixedHeight()) / d->defaultRowPx());
+    const int firstRow = std::min(d->fixedRows, d->rows() - 1), firstCol = std::min(d->fixedCols, d->cols - 1);
+    switch (ev->key()) {
+    case Qt::Key_Up: d->moveTo(std::max(firstRow, r - 1), c, extend); break;
+    case Qt::Key_Down: d->moveTo(r + 1, c, extend); break;
+    case Qt::Key_Left: d->moveTo(r, std::max(firstCol, c - 1), extend); break;
+    case Qt::Key_Right: d->moveTo(r, c + 1, extend); break;
+    case Qt::Key_PageUp: d->moveTo(std::max(firstRow, r - page), c, extend); break;
+    case Qt::Key_PageDown: d->moveTo(r + page, c, extend); break;
+    case Qt::Key_Home: d->moveTo(ctrl ? firstRow : r, firstCol, extend); break;
+    case Qt::Key_End: d->moveTo(ctrl ? d->rows() - 1 : r, d->cols - 1, extend); break;
+    default: QAbstractScrollArea::keyPressEvent(ev); return;
+    }
+    e->accept();
+}
+
+void FlexGrid::keyReleaseEvent(QKeyEvent *e)
+{
+    if (!detail::runKeyUp(e, [this](int &code, int shift) { emit KeyUp(code, shift); })) {
+        e->accept();
+        return;
+    }
+    QAbstractScrollArea::keyReleaseEvent(e);
+}
+
+static void emitMouse(FlexGrid *g, QWidget *from, QMouseEvent *e,
+                      void (FlexGrid::*signal)(int, int, double, double), int buttons)
+{
+    const QPoint p = from->mapTo(g, e->position().toPoint());
+    emit(g->*signal)(buttons, shiftFromQt(e->modifiers()), pixelsToTwipsX(p.x()), pixelsToTwipsY(p.y()));
+}
+
+void FlexGrid::mousePressEvent(QMouseEvent *e)
+{
+    emitMouse(this, viewport(), e, &FlexGrid::MouseDown, mouseButtonsOf(e->button()));
+    if (e->button() != Qt::LeftButton) return;
+    const auto [r, c] = d->hit(e->position().toPoint());
+    if (r < 0 || c < 0) return;
+    const bool extend = e->modifiers() & Qt::ShiftModifier;
+    if (r < d->fixedRows && c >= d->fixedCols && d->rows() > d->fixedRows) {
+        d->setSelection(d->fixedRows, c, d->rows() - 1, c);   // a heading selects its column
+    } else if (c < d->fixedCols && r >= d->fixedRows && d->cols > d->fixedCols) {
+        d->setSelection(r, d->fixedCols, r, d->cols - 1);      // a fixed column selects its row
+    } else if (r >= d->fixedRows && c >= d->fixedCols) {
+        d->moveTo(r, c, extend);
+        d->dragging = true;
+    }
+}
+
+void FlexGrid::mouseMoveEvent(QMouseEvent *e)
+{
+    emitMouse(this, viewport(), e, &FlexGrid::MouseMove, mouseButtonsOf(e->buttons()));
+    if (!d->dragging) return;
+    const auto [r, c] = d->hit(e->position().toPoint());
+    if (r >= d->fixedRows && c >= d->fixedCols) d->moveTo(r, c, true);
+}
+
+void FlexGrid::mouseReleaseEvent(QMouseEvent *e)
+{
+    emitMouse(this, viewport(), e, &FlexGrid::MouseUp, mouseButtonsOf(e->button()));
+    const bool wasDragging = d->dragging;
+    d->dragging = false;
+    if (e->button() == Qt::LeftButton && (wasDragging || d->hit(e->position().toPoint()).first >= 0)) emit Click();
+}
+
+void FlexGrid::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    mousePressEvent(e);
+    if (e->button() == Qt::LeftButton) emit DblClick();
+}
+
+void FlexGrid::changeEvent(QEvent *e)
+{
+    QAbstractScrollArea::changeEvent(e);
+    if (e->type() == QEvent::FontChange) d->updateScrollBars();
+}
+
+// ------------------------------------------------------------------ the two grids
+
+MSFlexGrid::MSFlexGrid(QWidget *parent) : FlexGrid(parent) {}
+
+MSHFlexGrid::MSHFlexGrid(QWidget *parent) : FlexGrid(parent) {}
+
+ado::RecordsetPtr MSHFlexGrid::DataSource() const { return m_source; }
+
+void MSHFlexGrid::setDataSource(const ado::RecordsetPtr &rs)
+{
+    m_source = rs;
+    detail::RowReader reader;
+    if (rs) reader.attach(rs);
+    const int fields = reader.isOpen() ? reader.fields()->Count() : 0;
+    const int records = reader.count();
+    const int fixedRows = std::min(FixedRows(), 1), fixedCols = FixedCols();
+    setFixedRows(0);
+    setFixedCols(0);
+    setRows(fixedRows + records);
+    setCols(std::max(fixedCols + fields, fixedCols + 1));
+    setFixedRows(fixedRows);
+    setFixedCols(fixedCols);
+    Clear();
+    for (int f = 0; f < fields; ++f) {
+        if (fixedRows > 0) setTextMatrix(0, fixedCols + f, reader.fields()->Item(f)->Name());
+    }
+    for (int r = 0; r < records && reader.seek(r); ++r) {
+        for (int f = 0; f < fields; ++f) {
+            setTextMatrix(fixedRows + r, fixedCols + f,
+                          detail::RecordsetModel::plainText(reader.fields()->Item(f)->Value()));
+        }
+    }
+}
+
+} // namespace ui
