@@ -56,7 +56,7 @@ protected:
         db = queryDatabase();
         cn = std::make_shared<clsConnection>();
         cn->ConnectEx(connectionString, {}, {}, {}, kind, nullptr, 0, kratSingleUser, vybDefault);
-        db->CheckUpdate(*cn);
+        db->DB_CheckUpdate(*cn);
         fill();
     }
 

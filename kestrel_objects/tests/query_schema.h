@@ -7,6 +7,10 @@
 // three references deep: Cliente.Citta.Nazione.Descrizione.
 
 #include "database/clsDatabase.h"
+#include "database/clsDefTables.h"
+#include "database/clsKestrel.h"
+#include "database/itfDefDatabase.h"
+#include "database/itfNotifyEvent.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefIndexes.h"
 #include "definitions/clsDefReferences.h"
@@ -120,18 +124,25 @@ public:
     }
 };
 
-/// The tables, parents before children and referenced tables before the
-/// tables that refer to them.
-inline std::shared_ptr<clsDatabase> queryDatabase(Kestrel_LocaleLanguage language = ollItalian)
+/// The program's declaration of the tables, parents before children and
+/// referenced tables before the tables that refer to them.
+class QueryDefinition final : public itfDefDatabase {
+public:
+    void Define(clsDefTables &list) override
+    {
+        list.Add(std::make_shared<tblNazioni>());
+        list.Add(std::make_shared<tblCitta>());
+        list.Add(std::make_shared<tblSoggetti>());
+        list.Add(std::make_shared<tblClienti>());
+        list.Add(std::make_shared<tblArticoli>());
+        list.Add(std::make_shared<tblDocumenti>());
+    }
+};
+
+/// The database defined from the declaration, as the program defines it.
+inline std::shared_ptr<clsDatabase> queryDatabase(const std::shared_ptr<itfNotifyEvent> &notify = nullptr)
 {
-    auto db = clsDatabase::Create(QStringLiteral("QueryTest"), language);
-    db->AddTable(std::make_shared<tblNazioni>());
-    db->AddTable(std::make_shared<tblCitta>());
-    db->AddTable(std::make_shared<tblSoggetti>());
-    db->AddTable(std::make_shared<tblClienti>());
-    db->AddTable(std::make_shared<tblArticoli>());
-    db->AddTable(std::make_shared<tblDocumenti>());
-    return db;
+    return clsKestrel::DefineDatabase(std::make_shared<QueryDefinition>(), QStringLiteral("QueryTest"), notify);
 }
 
 } // namespace querytest

@@ -33,6 +33,9 @@ struct LibraryState {
     float traceStartTime = 0;
     int32_t traceDepth = 0;
     bool timersDisabled = false;
+    QString debugInfo;
+    // Never reset, so that test runs that switch test mode off and on keep counting.
+    float testClock = 0;
     // Join switches of query composition.
     bool useDirectJoinQueryMode = false;
     bool useQueryValidReferences = true;
@@ -40,9 +43,6 @@ struct LibraryState {
     bool useQueryValidChilds = true;
     bool useQueryValidContainers = true;
     bool useQueryValidLinkOthers = true;
-    QString debugInfo;
-    // Never reset, so that test runs that switch test mode off and on keep counting.
-    float testClock = 0;
 
     // The engine that evaluates arithmetic texts, made on first use and kept
     // for the thread's life.

@@ -86,6 +86,7 @@ constexpr SqlDialect kMSSQL = {
     .sqlLogins = false,
     .autoincKeyByCatalog = false,
     .autoincKeyBySequence = false,
+    .tableSchemas = true,
     .rowLimit = SqlDialect::RowLimit::Top,
     .iifAsCase = true,
     .decode = SqlDialect::Decode::Case,
@@ -153,6 +154,8 @@ constexpr SqlDialect kJet351 = {
     .sqlLogins = false,
     .autoincKeyByCatalog = false,
     .autoincKeyBySequence = false,
+    // A Jet file has no schemas.
+    .tableSchemas = false,
     .rowLimit = SqlDialect::RowLimit::Top,
     .iifAsCase = false,
     .decode = SqlDialect::Decode::NestedIif,
@@ -237,6 +240,8 @@ constexpr SqlDialect kODBC = {
     .sqlLogins = true,
     .autoincKeyByCatalog = false,
     .autoincKeyBySequence = false,
+    // A schema is a database of the same server.
+    .tableSchemas = true,
     // MySQL knows neither TOP nor FIRST: the limit closes the statement.
     .rowLimit = SqlDialect::RowLimit::Limit,
     .iifAsCase = true,
@@ -306,6 +311,7 @@ constexpr SqlDialect kOracle = {
     .autoincKeyByCatalog = false,
     // Oracle numbers keys through a sequence and a trigger.
     .autoincKeyBySequence = true,
+    .tableSchemas = true,
     .rowLimit = SqlDialect::RowLimit::Rownum,
     .iifAsCase = true,
     .decode = SqlDialect::Decode::AsWritten,
@@ -386,6 +392,9 @@ constexpr SqlDialect kSQLite = {
     // ALTER TABLE cannot add a key column; the catalog rebuilds the table.
     .autoincKeyByCatalog = true,
     .autoincKeyBySequence = false,
+    // The archive is one file: a name before the table's would be an attached file, which the
+    // library never attaches.
+    .tableSchemas = false,
     .rowLimit = SqlDialect::RowLimit::Limit,
     // SQLite has iif() of its own.
     .iifAsCase = false,
@@ -450,6 +459,7 @@ constexpr SqlDialect kOther = {
     .sqlLogins = false,
     .autoincKeyByCatalog = false,
     .autoincKeyBySequence = false,
+    .tableSchemas = false,
     .rowLimit = SqlDialect::RowLimit::First,
     .iifAsCase = false,
     .decode = SqlDialect::Decode::AsWritten,

@@ -120,6 +120,10 @@ struct SqlDialect {
     /// already there.
     bool autoincKeyBySequence;
 
+    // --- schemas -------------------------------------------------------------
+    /// A table may live in a schema of its own, named before its name.
+    bool tableSchemas;
+
     // --- query composition ---------------------------------------------------
     /// How a row limit is written: "TOP n" or "FIRST n" after SELECT, a
     /// "ROWNUM <= n" condition, or "LIMIT n" at the end of the statement.
