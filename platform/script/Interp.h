@@ -1,6 +1,8 @@
 #pragma once
 
-// The interpreter over the compiled tree: evaluation of expressions
+// The interpreter over the compiled tree. Each node runs through the
+// routine link() chose for its shape (Interp_closures.cpp); the general
+// rules behind them are here: evaluation of expressions
 // (Interp_expressions.cpp), calls of procedures, members and built-in
 // functions (Interp_calls.cpp) and execution of statements
 // (Interp_statements.cpp). Locals live in cells bound at compile time;
