@@ -7,6 +7,7 @@
 #include "table/clsTable.h"
 
 #include "database/clsDatabase.h"
+#include "database/clsDatabaseInternal_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefIndexes.h"
 #include "definitions/clsDefReference.h"
@@ -114,14 +115,20 @@ QString shapeCommand(const Composition &c, const QString &select)
     return text;
 }
 
-/// The database's OnBuildSQLCommand handlers may change the row limit.
+/// The database's OnBuildSQLCommand handlers may change the row limit: the
+/// prefix, the condition and the suffix come back as they leave them.
 void raiseBuildSQLCommand(const clsTable &table, Kestrel_DatabaseType dbType, int32_t maxRows,
                           kestrel::query::RowLimit &limit)
 {
-    Q_UNUSED(table);
-    Q_UNUSED(dbType);
-    Q_UNUSED(maxRows);
-    Q_UNUSED(limit);
+    const auto database = table.Database();
+    if (!database) return;
+    auto self = std::const_pointer_cast<clsTable>(table.shared_from_this());
+    QString from, orderBy, groupBy, having;
+    com::Variant rows(maxRows);
+    bool changed = false;
+    clsDatabaseInternal::RaiseOnBuildSQLCommand(*database, self, dbType, 1, limit.prefix, limit.condition, from,
+                                                orderBy, groupBy, having, limit.suffix, rows,
+                                                clsDatabaseInternal::QueryConnection(*database), changed);
 }
 
 } // namespace

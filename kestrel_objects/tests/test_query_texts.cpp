@@ -171,3 +171,38 @@ TEST_F(QueryTexts, ComposeQueryStringWritesJet)
     EXPECT_EQ(table("Articoli")->ComposeQueryString(QStringLiteral("Codice"), 0, oqoSimple, vybTrue),
               QStringLiteral("SELECT Articoli.[Codice] FROM Articoli AS [Articoli]"));
 }
+
+namespace {
+
+/// A program that moves the row limit of any DBMS into a suffix of its own.
+class LimitAtTheEnd final : public DatabaseEventsListener {
+public:
+    int calls = 0;
+    void OnBuildSQLCommand(std::shared_ptr<clsTable> &, Kestrel_DatabaseType, int16_t phase, QString &fields,
+                           QString &, QString &, QString &, QString &, QString &, QString &suffix,
+                           com::Variant &rows, std::shared_ptr<clsConnection> &, bool &) override
+    {
+        ++calls;
+        EXPECT_EQ(phase, 1);
+        fields.clear();
+        suffix = QStringLiteral("LIMIT ") + rows.toString();
+    }
+};
+
+} // namespace
+
+TEST_F(QueryTexts, TheProgramMayRewriteTheRowLimit)
+{
+    const auto program = std::make_shared<LimitAtTheEnd>();
+    db->addEventListener(program);
+
+    const QString text = table("Articoli")->ComposeQueryStringEx(QStringLiteral("Codice"), 0, oqoSimple, vybTrue,
+                                                                  vybDefault, false, false, {}, {}, {}, {}, 25, {},
+                                                                  com::Variant::missing(), false, false, false, false,
+                                                                  krxtMSSQL, {}, false);
+    compose("Articoli", krxtMSSQL, QStringLiteral("Codice"), oqoSimple);
+
+    EXPECT_EQ(text, QStringLiteral("SELECT Articoli.[Codice] FROM Articoli AS [Articoli] WITH (NOLOCK) LIMIT 25"));
+    // Without a row limit the program is not asked.
+    EXPECT_EQ(program->calls, 1);
+}
