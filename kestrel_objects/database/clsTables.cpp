@@ -245,3 +245,50 @@ QString clsTablesInternal::DB_GetTableNameFromOID(const clsTables &, clsConnecti
     modGlobal::CloseRecordset(rs);
     return name;
 }
+
+// ------------------------------------------------------------------ user tables
+
+std::shared_ptr<clsTable> clsTables::CreateUserTable(const QString &p_strObjectName, const QString &p_strTableName,
+                                                     const QString &p_strDescription, double p_dblVersion,
+                                                     const QString &p_strParentObjectName)
+{
+    const auto database = Database();
+    auto table = clsTableInternal::Create();
+    clsTableInternal::SetTables(*table, shared_from_this());
+    clsTableInternal::SetUserTable(*table, true);
+    clsTableInternal::SetObjectName(*table, p_strObjectName);
+    clsTableInternal::SetDescription(
+        *table, p_strDescription.isEmpty()
+                    ? modGlobal::ConvertNameToCaption(p_strObjectName, false,
+                                                      database ? database->LocaleLanguage() : ollItalian)
+                    : p_strDescription);
+    table->SetName(p_strTableName.isEmpty() ? p_strObjectName : p_strTableName);
+    clsTableInternal::SetVersion(*table, p_dblVersion);
+    table->SetParentObjectName(p_strParentObjectName);
+    clsTableInternal::ResetStructureDefaults(*table);
+    return table;
+}
+
+void clsTables::AddUserTable(const std::shared_ptr<clsTable> &p_objTable, const com::Variant &p_vntBeforTable,
+                             const com::Variant &p_vntAfterTable)
+{
+    if (!p_objTable->UserTable()) {
+        modGlobal::RaiseLibraryError(this, krxrInvalidArgument,
+                                     QStringLiteral("La tabella [") + p_objTable->ObjectName()
+                                         + QStringLiteral("] non è di tipo utente"));
+    }
+    clsTableInternal::AssignProgressiveID(*p_objTable);
+    clsTableInternal::AddSystemColumns(*p_objTable);
+    clsTableInternal::ValidateInheritanceDefinition(*p_objTable);
+    clsTableInternal::AddOIDIndexes(*p_objTable);
+    if (const int i = indexOf(com::Variant(p_objTable->ObjectName())); i >= 0) {
+        if (!d->tables[size_t(i)]->UserTable()) {
+            modGlobal::RaiseLibraryError(this, krxrInvalidOperation,
+                                         QStringLiteral("La tabella [") + p_objTable->ObjectName()
+                                             + QStringLiteral("] esiste già e non può essere sostituita da una "
+                                                              "tabella utente"));
+        }
+        remove(p_objTable->ObjectName());
+    }
+    clsTablesInternal::AddTable(*this, p_objTable, p_vntBeforTable, p_vntAfterTable, true);
+}
