@@ -1,11 +1,13 @@
 #include "database/clsTablesInternal_p.h"
 
 #include "connection/clsConnection.h"
+#include "connection/modGlobal_catalog.h"
 #include "connection/modGlobal_recordset.h"
 #include "database/clsDatabase.h"
 #include "database/defaultValues_p.h"
 #include "database/itfNotifyEvent.h"
 #include "definitions/clsDefColumns.h"
+#include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
 #include "definitions/clsDefTableIdentity.h"
 #include "definitions/itfDefTable.h"
@@ -291,4 +293,30 @@ void clsTables::AddUserTable(const std::shared_ptr<clsTable> &p_objTable, const 
         remove(p_objTable->ObjectName());
     }
     clsTablesInternal::AddTable(*this, p_objTable, p_vntBeforTable, p_vntAfterTable, true);
+}
+
+// ------------------------------------------------------------------ loading
+
+void clsTablesInternal::LoadTableFromDB(clsTables &tables, clsConnection &connection, const QString &entry,
+                                        bool nativeStructure, const com::Variant &before, const com::Variant &after)
+{
+    const qsizetype colon = entry.indexOf(QLatin1Char(':'));
+    if (tables.Exist(colon < 0 ? entry : entry.left(colon))) return;
+    const auto table = clsTableInternal::Create();
+    clsTableInternal::DB_LoadStructure(*table, connection, tables.shared_from_this(), entry, false, nativeStructure,
+                                       before, after);
+    const auto database = tables.Database();
+    if (database && database->Version() < 3) {
+        // Archives before version 3 named their cross-reference tables in full.
+        const auto references = table->References();
+        for (int i = 1; i <= references->Count(); ++i) {
+            const auto reference = references->Item(i);
+            if (!reference->MultipleElements()) continue;
+            const auto cross = reference->CrossReferenceTable();
+            bool synonym = false;
+            if (cross && !modGlobal::ExistSchemaTable(connection, cross->Name(), synonym))
+                cross->SetName(modGlobal::GetCrossRefTableName(table->Name(), reference->Name(), false));
+        }
+    }
+    clsTableInternal::AssignProgressiveID(*table);
 }

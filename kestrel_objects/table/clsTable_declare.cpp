@@ -55,6 +55,10 @@ void clsTable::SetParentObjectName(const QString &objectName) { decl().parentObj
 Kestrel_InheritanceTypes clsTable::InheritanceType() const { return decl().inheritanceType; }
 void clsTable::SetInheritanceType(Kestrel_InheritanceTypes type) { decl().inheritanceType = type; }
 QString clsTable::InheritanceDescription() const { return decl().inheritanceDescription; }
+void clsTableInternal::SetInheritanceDescription(clsTable &table, const QString &description)
+{
+    table.decl().inheritanceDescription = description;
+}
 bool clsTable::TemporaryData() const { return decl().temporaryData; }
 bool clsTable::MantainIndirectChangesNotification() const { return decl().maintainIndirect; }
 std::shared_ptr<clsItemPresentations> clsTableInternal::Languages(const clsTable &table)
