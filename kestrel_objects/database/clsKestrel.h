@@ -25,6 +25,7 @@ class Recordset;
 using RecordsetPtr = std::shared_ptr<Recordset>;
 }
 class clsConnection;
+class clsDataLink;
 class clsDatabase;
 class itfCustomConnection;
 class itfDefCurrency;
@@ -52,6 +53,9 @@ public:
                                                        const std::shared_ptr<itfNotifyEvent> &p_objNotify = nullptr,
                                                        const std::shared_ptr<itfDefCurrency> &p_Currency = nullptr,
                                                        Kestrel_LocaleLanguage p_LocaleLanguage = ollDefault);
+    /// A data link binding the database to the connection.
+    static std::shared_ptr<clsDataLink> DefineDataLink(const std::shared_ptr<clsDatabase> &p_objDatabase,
+                                                       const std::shared_ptr<clsConnection> &p_objConnection);
     /// A database rebuilt from the archive of an open connection: from the
     /// library's table registry when the archive has one, else from the
     /// DBMS's table list. A comma list of object names loads only those

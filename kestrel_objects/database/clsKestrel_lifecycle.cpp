@@ -6,6 +6,7 @@
 #include "database/clsDatabaseInternal_p.h"
 
 #include "connection/clsConnection.h"
+#include "database/clsDataLink.h"
 #include "database/clsDatabase.h"
 
 #include <algorithm>
@@ -53,4 +54,12 @@ std::shared_ptr<clsDatabase> clsKestrel::LoadDatabaseEx(clsConnection &p_objConn
         db->setAppName(com::Variant(name));
     }
     return db;
+}
+
+std::shared_ptr<clsDataLink> clsKestrel::DefineDataLink(const std::shared_ptr<clsDatabase> &p_objDatabase,
+                                                        const std::shared_ptr<clsConnection> &p_objConnection)
+{
+    auto link = std::make_shared<clsDataLink>();
+    link->Define(p_objDatabase, p_objConnection);
+    return link;
 }
