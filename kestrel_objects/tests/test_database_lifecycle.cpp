@@ -491,4 +491,23 @@ TEST_P(DatabaseLifecycle, ATableTheCheckCannotCreateIsLeftOutWhole)
     EXPECT_EQ(db->State(), krxsReady);
 }
 
+TEST_P(DatabaseLifecycle, IndexNamesThatCompressAlikeStayApartWhereTheSchemaSharesThem)
+{
+    // Both cross-reference index names compress to ix_Tbla5olgt_ContainerTable.
+    for (const char *name : {"Tabella05", "Tabella15"}) {
+        shop->extra.push_back(std::make_shared<Declared>(QString::fromLatin1(name), [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &ref) {
+            col.Add(QStringLiteral("Codice"), krxdText, 10);
+            ref.Add(QStringLiteral("Collegate"), QStringLiteral("Fornitori"), true);
+        }));
+    }
+    define()->DB_CheckUpdate(*cn);
+    const QStringList before = physical();
+
+    define()->DB_CheckUpdate(*connect(), false, true);
+
+    EXPECT_EQ(indexNames(QStringLiteral("vy_xr_Tabella05Collegate")), QStringList({"ix_Tbla5olgt_ContainerTable"}));
+    EXPECT_EQ(indexNames(QStringLiteral("vy_xr_Tabella15Collegate")).size(), 1);
+    EXPECT_EQ(physical(), before) << "a complete check keeps the index under its other name";
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DatabaseLifecycle, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

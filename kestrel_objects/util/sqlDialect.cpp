@@ -87,6 +87,7 @@ constexpr SqlDialect kMSSQL = {
     .autoincKeyByCatalog = false,
     .autoincKeyBySequence = false,
     .tableSchemas = true,
+    .indexNamesPerSchema = false,
 };
 
 // Jet has no 64-bit integer and stores every date and time as one date type;
@@ -148,6 +149,7 @@ constexpr SqlDialect kJet351 = {
     .autoincKeyBySequence = false,
     // A Jet file has no schemas.
     .tableSchemas = false,
+    .indexNamesPerSchema = false,
 };
 
 // Jet 4 stores every text as Unicode, sized: a text over 255 characters is a memo.
@@ -226,6 +228,7 @@ constexpr SqlDialect kODBC = {
     .autoincKeyBySequence = false,
     // A schema is a database of the same server.
     .tableSchemas = true,
+    .indexNamesPerSchema = false,
 };
 
 // Oracle keeps long text in LONG (VARCHAR2 up to 4000), numbers as NUMBER,
@@ -288,6 +291,7 @@ constexpr SqlDialect kOracle = {
     // Oracle numbers keys through a sequence and a trigger.
     .autoincKeyBySequence = true,
     .tableSchemas = true,
+    .indexNamesPerSchema = true,
 };
 
 // SQLite, the embedded archive, takes the local-file branch of Jet. Its
@@ -363,6 +367,7 @@ constexpr SqlDialect kSQLite = {
     // The archive is one file: a name before the table's would be an attached file, which the
     // library never attaches.
     .tableSchemas = false,
+    .indexNamesPerSchema = true,
 };
 
 // Directory services, the indexing service, custom connections and unknown
@@ -419,6 +424,7 @@ constexpr SqlDialect kOther = {
     .autoincKeyByCatalog = false,
     .autoincKeyBySequence = false,
     .tableSchemas = false,
+    .indexNamesPerSchema = false,
 };
 
 } // namespace
