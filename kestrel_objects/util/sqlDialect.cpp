@@ -88,6 +88,14 @@ constexpr SqlDialect kMSSQL = {
     .autoincKeyBySequence = false,
     .tableSchemas = true,
     .indexNamesPerSchema = false,
+    .rowLimit = SqlDialect::RowLimit::Top,
+    .iifAsCase = true,
+    .decode = SqlDialect::Decode::Case,
+    .booleanNeedsCompare = true,
+    .nestedJoins = false,
+    // Reading does not wait for the locks of writers.
+    .tableHint = " WITH (NOLOCK)",
+    .selectAllShortcut = true,
 };
 
 // Jet has no 64-bit integer and stores every date and time as one date type;
@@ -150,6 +158,14 @@ constexpr SqlDialect kJet351 = {
     // A Jet file has no schemas.
     .tableSchemas = false,
     .indexNamesPerSchema = false,
+    .rowLimit = SqlDialect::RowLimit::Top,
+    .iifAsCase = false,
+    .decode = SqlDialect::Decode::NestedIif,
+    .booleanNeedsCompare = false,
+    // Jet wants every join but the innermost in parentheses.
+    .nestedJoins = true,
+    .tableHint = "",
+    .selectAllShortcut = true,
 };
 
 // Jet 4 stores every text as Unicode, sized: a text over 255 characters is a memo.
@@ -229,6 +245,14 @@ constexpr SqlDialect kODBC = {
     // A schema is a database of the same server.
     .tableSchemas = true,
     .indexNamesPerSchema = false,
+    // MySQL knows neither TOP nor FIRST: the limit closes the statement.
+    .rowLimit = SqlDialect::RowLimit::Limit,
+    .iifAsCase = true,
+    .decode = SqlDialect::Decode::Case,
+    .booleanNeedsCompare = true,
+    .nestedJoins = false,
+    .tableHint = "",
+    .selectAllShortcut = true,
 };
 
 // Oracle keeps long text in LONG (VARCHAR2 up to 4000), numbers as NUMBER,
@@ -292,6 +316,14 @@ constexpr SqlDialect kOracle = {
     .autoincKeyBySequence = true,
     .tableSchemas = true,
     .indexNamesPerSchema = true,
+    .rowLimit = SqlDialect::RowLimit::Rownum,
+    .iifAsCase = true,
+    .decode = SqlDialect::Decode::AsWritten,
+    .booleanNeedsCompare = true,
+    .nestedJoins = false,
+    .tableHint = "",
+    // A column list is needed where the engine adds pseudo-columns.
+    .selectAllShortcut = false,
 };
 
 // SQLite, the embedded archive, takes the local-file branch of Jet. Its
@@ -368,6 +400,15 @@ constexpr SqlDialect kSQLite = {
     // library never attaches.
     .tableSchemas = false,
     .indexNamesPerSchema = true,
+    .rowLimit = SqlDialect::RowLimit::Limit,
+    // SQLite has iif() of its own.
+    .iifAsCase = false,
+    .decode = SqlDialect::Decode::Case,
+    // True is stored as -1, which "= TRUE" (1) would miss.
+    .booleanNeedsCompare = true,
+    .nestedJoins = false,
+    .tableHint = "",
+    .selectAllShortcut = true,
 };
 
 // Directory services, the indexing service, custom connections and unknown
@@ -425,7 +466,22 @@ constexpr SqlDialect kOther = {
     .autoincKeyBySequence = false,
     .tableSchemas = false,
     .indexNamesPerSchema = false,
+    .rowLimit = SqlDialect::RowLimit::First,
+    .iifAsCase = false,
+    .decode = SqlDialect::Decode::AsWritten,
+    .booleanNeedsCompare = true,
+    .nestedJoins = false,
+    .tableHint = "",
+    .selectAllShortcut = true,
 };
+
+// A custom connection's provider reads the SQL Server way of limiting rows.
+constexpr SqlDialect kCustom = [] {
+    SqlDialect d = kOther;
+    d.kind = krxtCustom;
+    d.rowLimit = SqlDialect::RowLimit::Top;
+    return d;
+}();
 
 } // namespace
 
@@ -438,6 +494,7 @@ const SqlDialect &sqlDialect(Kestrel_DatabaseType kind)
     case krxtODBC: return kODBC;
     case krxtOracle: return kOracle;
     case krxtSQLite: return kSQLite;
+    case krxtCustom: return kCustom;
     default: return kOther;
     }
 }
