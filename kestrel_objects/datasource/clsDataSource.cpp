@@ -138,13 +138,16 @@ void DSI::Define(DS &ds, const std::shared_ptr<clsTable> &table, const std::shar
 }
 
 std::shared_ptr<clsDataSource> DSI::Create(const std::shared_ptr<clsTable> &table,
-                                           const std::shared_ptr<clsConnection> &connection, const QString &where,
-                                           const QString &orderBy, int32_t maxRows, bool readOnly)
+                                           const std::shared_ptr<clsConnection> &connection,
+                                           const DataSourceQuery &query)
 {
     auto ds = New();
-    Define(*ds, table, connection, oqoSimple, false, false, {}, true, false, {}, readOnly);
+    // A GROUP BY alone selects its own fields, and aggregates leave the
+    // system columns out.
+    Define(*ds, table, connection, oqoSimple, !query.groupBy.isEmpty(), false, {}, true, false, {}, query.readOnly);
     ds->setDataCacheable(!table->SystemTable());
-    ds->SetSelection(where, orderBy, {}, maxRows);
+    ds->SetSelection(query.where, query.orderBy, query.groupBy, query.maxRows,
+                     query.fields.isEmpty() ? query.groupBy : query.fields, query.having);
     if (!ds->Events()->DisableEvents()) EvI::NotifyOnSelect(*ds->Events(), *ds, false);
     ds->OpenData();
     return ds;

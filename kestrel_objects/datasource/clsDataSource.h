@@ -47,6 +47,18 @@ namespace datasource {
 struct Access;
 }
 
+/// What a data source reads of its table: the selected fields (all when
+/// empty) and the clauses of its SELECT, each without its keyword.
+struct DataSourceQuery {
+    QString fields;
+    QString where;
+    QString orderBy;
+    QString groupBy;
+    QString having;
+    int32_t maxRows = 0;
+    bool readOnly = false;
+};
+
 class clsDataSource final : public std::enable_shared_from_this<clsDataSource> {
 public:
     /// Column (or reference) names and the values they get.
@@ -431,9 +443,7 @@ public:
     /// The row the reference of the current row points at.
     std::shared_ptr<clsDataSource> GetReference(const QString &referenceName);
     /// A data source on another table (empty: the same) of the same connection.
-    std::shared_ptr<clsDataSource> GetDataSource(const QString &objectName = {}, const QString &where = {},
-                                                 const QString &orderBy = {}, int32_t maxRows = 0,
-                                                 bool readOnly = false);
+    std::shared_ptr<clsDataSource> GetDataSource(const QString &objectName, const DataSourceQuery &query);
     /// The parent OID of the current row; Null without parent.
     com::Variant ParentRowOID() const;
     bool ReferenceEmpty(const QString &referenceName) const;
@@ -471,6 +481,10 @@ public:
     com::Date ColValueDateTime(const QString &name) const;
     double ColValueNum(const QString &name) const;
     bool ColValueIsNull(const QString &name) const;
+    /// The current value as text, empty for Null.
+    QString ColValueStr(const QString &name) const;
+    /// The current value as an SQL literal of the connection's DBMS.
+    QString ColValueForQuery(const QString &name) const;
     /// The data have that column.
     bool ColExist(const QString &name) const;
     bool ColExistOID() const;

@@ -34,7 +34,7 @@ public:
     /// A data source on the table through the connection with a selection,
     /// its rows read at once; applications ask the table.
     static DSPtr Create(const std::shared_ptr<clsTable> &table, const std::shared_ptr<clsConnection> &connection,
-                        const QString &where, const QString &orderBy, int32_t maxRows, bool readOnly);
+                        const DataSourceQuery &query);
     /// Points the data source at the table of the same name in another
     /// database; returns that table, null (nothing changed) when it lacks it.
     static std::shared_ptr<clsTable> RebindTable(DS &ds, const std::shared_ptr<clsDatabase> &database);

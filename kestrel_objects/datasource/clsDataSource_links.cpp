@@ -138,10 +138,9 @@ std::shared_ptr<clsDataSource> DSI::GetReferenceByRefOID(DS &ds, const QString &
     return referenced->GetDataSource(cn, where);
 }
 
-std::shared_ptr<clsDataSource> clsDataSource::GetDataSource(const QString &objectName, const QString &where,
-                                                            const QString &orderBy, int32_t maxRows, bool readOnly)
+std::shared_ptr<clsDataSource> clsDataSource::GetDataSource(const QString &objectName, const DataSourceQuery &query)
 {
-    return Table(objectName)->GetDataSource(Connection(), where, orderBy, maxRows, readOnly);
+    return Table(objectName)->GetDataSource(Connection(), query);
 }
 
 bool clsDataSource::ReferenceEmpty(const QString &referenceName) const

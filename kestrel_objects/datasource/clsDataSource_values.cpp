@@ -94,6 +94,14 @@ bool clsDataSource::ColValueIsNull(const QString &name) const
     return v.isNullish() || (v.isString() && v.toString().isEmpty());
 }
 
+QString clsDataSource::ColValueStr(const QString &name) const
+{
+    const com::Variant value = ColValue(name);
+    return value.isNullish() ? QString() : value.toString();
+}
+
+QString clsDataSource::ColValueForQuery(const QString &name) const { return DSI::ColValueForQueryDB(*this, name); }
+
 com::Variant DSI::ColValueDB(const DS &ds, const QString &name) { return ds.ColValue(name); }
 void DSI::setColValueDB(DS &ds, const QString &name, const com::Variant &value) { ds.setColValue(name, value); }
 

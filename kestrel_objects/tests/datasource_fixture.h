@@ -8,6 +8,7 @@
 
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
+#include "database/clsDatabaseInternal_p.h"
 #include "database/clsTables.h"
 #include "database/itfNotifyEvent.h"
 #include "datasource/clsDataSource.h"
@@ -125,8 +126,6 @@ public:
     }
 };
 
-} // namespace dsarchive
-
 /// The program's notification object: records questions and messages and
 /// answers from `answers` (True refuses); with none queued the preset stands.
 class Notifications final : public itfNotifyEvent {
@@ -145,6 +144,8 @@ public:
     }
     void OnInternalMessage(const KestrelObject &, const QString &detail) override { messages << detail; }
 };
+
+} // namespace dsarchive
 
 /// The archive on each engine, filled: 5 categories, 300 articles (codes
 /// A001..A300, prices 1..300, categories in turn), 20 of them services,
@@ -169,18 +170,18 @@ protected:
             connectionString = server->adoConnectionString();
             admin = server->connect();
         }
-        db = clsDatabase::Create(QStringLiteral("Archivio"));
-        notifications = std::make_shared<Notifications>();
+        db = clsDatabaseInternal::Create(QStringLiteral("Archivio"));
+        notifications = std::make_shared<dsarchive::Notifications>();
         db->setEventNotificationObject(notifications);
         articlesClass = std::make_shared<dsarchive::tblArticoli>();
         setDataHook(articlesClass);
-        categorie = db->AddTable(std::make_shared<dsarchive::tblCategorie>());
-        articoli = db->AddTable(articlesClass);
-        servizi = db->AddTable(std::make_shared<dsarchive::tblServizi>());
-        documenti = db->AddTable(std::make_shared<dsarchive::tblDocumenti>());
-        righe = db->AddTable(std::make_shared<dsarchive::tblRighe>());
+        categorie = clsDatabaseInternal::AddTable(*db, std::make_shared<dsarchive::tblCategorie>());
+        articoli = clsDatabaseInternal::AddTable(*db, articlesClass);
+        servizi = clsDatabaseInternal::AddTable(*db, std::make_shared<dsarchive::tblServizi>());
+        documenti = clsDatabaseInternal::AddTable(*db, std::make_shared<dsarchive::tblDocumenti>());
+        righe = clsDatabaseInternal::AddTable(*db, std::make_shared<dsarchive::tblRighe>());
         cn = connect();
-        db->CheckUpdate(*cn);
+        db->DB_CheckUpdate(*cn);
         fill();
     }
 
@@ -251,7 +252,7 @@ protected:
     std::unique_ptr<quorvik::testing::ScopedMariaDbDatabase> server;
     std::unique_ptr<ado::engine::Connection> admin;
     std::shared_ptr<clsDatabase> db;
-    std::shared_ptr<Notifications> notifications;
+    std::shared_ptr<dsarchive::Notifications> notifications;
     std::shared_ptr<dsarchive::tblArticoli> articlesClass;
     std::shared_ptr<clsTable> categorie, articoli, servizi, documenti, righe;
     std::shared_ptr<clsConnection> cn;

@@ -6,6 +6,7 @@
 
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
+#include "database/clsDatabaseInternal_p.h"
 #include "database/clsKestrel.h"
 #include "util/modGlobal_config_p.h"
 #include "util/modGlobal_errors.h"
@@ -261,6 +262,42 @@ TEST_F(UserFolders, IniFilesFollowThePrivateProfileRules)
                                               QStringLiteral("B"), QStringLiteral("c")));
 }
 
+TEST_F(UserFolders, IniTextThatWouldMakeOtherLinesIsRefusedAndValuesReadBackWhole)
+{
+    const QString path = home.filePath(QStringLiteral("hostile.ini"));
+    writeFileBytes(path, "[Generale]\nNome=Bottega\n");
+    struct Write {
+        const char *section;
+        const char *key;
+        const char *value;
+    };
+    const Write refused[] = {
+        {"Generale", "Nome", "x\n[Admin]\nPassword=1"},
+        {"Generale", "Nome", "x\rPassword=1"},
+        {"Generale", "Nome\nPassword", "1"},
+        {"Generale", "Nome=Password", "1"},
+        {"Generale", "; Nome", "1"},
+        {"Generale", "[Admin]", "1"},
+        {"Generale", "  ", "1"},
+        {"Generale]\n[Admin", "Password", "1"},
+        {"Generale]", "", ""},
+    };
+
+    for (const Write &w : refused) {
+        EXPECT_FALSE(modOSWinUtil::WriteIniString(path, QString::fromLatin1(w.section), QString::fromLatin1(w.key),
+                                                  QString::fromLatin1(w.value)))
+            << w.section << " / " << w.key << " / " << w.value;
+    }
+    EXPECT_EQ(readFileBytes(path), QByteArray("[Generale]\nNome=Bottega\n")) << "nothing was written";
+
+    for (const char *value : {"  Bottega  ", "\"Bottega\"", "'x'", "a \"b\"", "; no comment", "[no section]"}) {
+        ASSERT_TRUE(modOSWinUtil::WriteIniString(path, QStringLiteral("Generale"), QStringLiteral("Nome"),
+                                                 QString::fromLatin1(value)));
+        EXPECT_EQ(modOSWinUtil::ReadIniString(path, QStringLiteral("Generale"), QStringLiteral("Nome")),
+                  QString::fromLatin1(value));
+    }
+}
+
 TEST_F(UserFolders, EntryObjectKeepsBaseFoldersPerApplicationAndConnection)
 {
     const QString config = useConfig(QByteArray());
@@ -271,7 +308,7 @@ TEST_F(UserFolders, EntryObjectKeepsBaseFoldersPerApplicationAndConnection)
     clsConnection cn;
     cn.ConnectEx(QStringLiteral("Provider=SQLite;Data Source=") + params.database, {}, {}, {}, krxtSQLite);
     const QString app = unique("Bottega");
-    const auto db = clsDatabase::Create(app);
+    const auto db = clsDatabaseInternal::Create(app);
     const QString shared = home.filePath(QStringLiteral("comune"));
     const QString own = home.filePath(QStringLiteral("allegati"));
     clsKestrel kestrel;
