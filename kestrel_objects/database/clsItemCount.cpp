@@ -2,33 +2,42 @@
 
 #include "com/ComError.h"
 
+#include <limits>
+
 namespace {
 
-int32_t checkedSum(int32_t count, int64_t change)
+int32_t checked(int64_t value)
 {
-    const int64_t result = int64_t(count) + change;
-    if (result < INT32_MIN || result > INT32_MAX) com::raiseError(com::vbErrOverflow);
-    return int32_t(result);
+    if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
+        com::raiseError(com::vbErrOverflow);
+    return int32_t(value);
 }
 
 } // namespace
 
-int32_t clsItemCount::AddCount(int32_t value)
+int32_t clsItemCount::AddCount(int32_t p_lngValue)
 {
-    m_count = checkedSum(m_count, value);
+    m_count = checked(int64_t(m_count) + p_lngValue);
     return m_count;
 }
 
-int32_t clsItemCount::SubCount(int32_t value)
+int32_t clsItemCount::SubCount(int32_t p_lngValue)
 {
-    m_count = checkedSum(m_count, -int64_t(value));
+    m_count = checked(int64_t(m_count) - p_lngValue);
     return m_count;
 }
 
-com::Variant clsItemCount::StartCount(const QString &itemName, int32_t count, const com::Variant &tag)
+com::Variant clsItemCount::StartCount(const QString &p_strItemName, int32_t p_lngCount, const com::Variant &p_vntTag)
 {
-    m_name = itemName;
-    m_count = count;
-    m_tag = tag;
+    m_count = p_lngCount;
+    m_name = p_strItemName;
+    m_tag = p_vntTag.isMissing() ? com::Variant() : p_vntTag;
     return {};
+}
+
+void clsEventLevelNotifyData::Reset()
+{
+    const int16_t processing = intProcessingLevel;
+    *this = clsEventLevelNotifyData();
+    intProcessingLevel = processing;
 }

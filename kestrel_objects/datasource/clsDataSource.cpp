@@ -8,7 +8,6 @@
 #include "connection/clsConnectionInternal_p.h"
 #include "connection/modGlobal_recordset.h"
 #include "database/clsDatabase.h"
-#include "database/clsEventLevelNotifyData.h"
 #include "database/clsItemCount.h"
 #include "database/clsTables.h"
 #include "datasource/dataSource_p.h"

@@ -2,7 +2,7 @@
 // table class hears it and in which order, and the field notifications with
 // their cascade to linked fields.
 
-#include "database/clsEventLevelNotifyData.h"
+#include "database/clsItemCount.h"
 #include "datasource/clsDataSource.h"
 #include "datasource/clsDataSourceInternal_p.h"
 #include "datasource/events_p.h"

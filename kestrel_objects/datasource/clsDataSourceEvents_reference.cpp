@@ -3,7 +3,7 @@
 // nested notifications; the parent link cascades to every inherited column
 // and reference instead.
 
-#include "database/clsEventLevelNotifyData.h"
+#include "database/clsItemCount.h"
 #include "datasource/clsDataSource.h"
 #include "datasource/clsDataSourceInternal_p.h"
 #include "datasource/events_p.h"

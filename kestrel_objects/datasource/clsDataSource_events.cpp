@@ -5,7 +5,7 @@
 
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
-#include "database/clsEventLevelNotifyData.h"
+#include "database/clsItemCount.h"
 #include "datasource/dataSource_p.h"
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"

@@ -3,7 +3,7 @@
 // lender of a shared record tells it something.
 
 #include "connection/clsConnection.h"
-#include "database/clsEventLevelNotifyData.h"
+#include "database/clsItemCount.h"
 #include "datasource/dataSource_p.h"
 #include "datasource/sinks_p.h"
 #include "definitions/clsDefColumn.h"

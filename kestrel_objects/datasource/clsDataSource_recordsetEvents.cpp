@@ -6,7 +6,7 @@
 
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
-#include "database/clsEventLevelNotifyData.h"
+#include "database/clsItemCount.h"
 #include "datasource/dataSource_p.h"
 #include "datasource/sinks_p.h"
 #include "definitions/clsDefColumn.h"

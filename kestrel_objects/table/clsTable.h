@@ -157,6 +157,8 @@ public:
     QString Namespace() const;
     /// The object name of the parent table; empty without parent.
     QString ParentObjectName() const;
+    /// Names the parent of a table built at run time (clsTables::CreateUserTable).
+    void SetParentObjectName(const QString &objectName);
     Kestrel_InheritanceTypes InheritanceType() const;
     void SetInheritanceType(Kestrel_InheritanceTypes type);
     /// The table's description as a child of its parent.

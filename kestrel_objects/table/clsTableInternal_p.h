@@ -69,6 +69,7 @@ public:
     static void SetVirtualTable(clsTable &table, bool on);
     static void SetCrossReferenceTable(clsTable &table, bool on);
     static void SetDescription(clsTable &table, const QString &description);
+    static void SetInheritanceDescription(clsTable &table, const QString &description);
     static void SetVersion(clsTable &table, double version);
     static void SetParentTable(clsTable &table, const std::shared_ptr<clsTable> &parent);
     static void SetTables(clsTable &table, const std::shared_ptr<clsTables> &tables);
@@ -83,6 +84,17 @@ public:
     /// and children.
     static void DB_UpdateInheritances(clsTable &table, clsConnection &connection);
     static void DB_DeleteInheritances(clsTable &table, clsConnection &connection);
+    /// Rebuilds the table from what the database holds and adds it to the
+    /// collection (before anything else is loaded): in registry mode from
+    /// its registry rows (a missing row raises
+    /// krxrMissingTableMainProperties), in native mode from the physical
+    /// table of that name and its foreign keys; columns and indexes from the
+    /// catalog or the schema rowsets. Its parent and the tables its
+    /// references lead to are loaded first when missing.
+    static void DB_LoadStructure(clsTable &table, clsConnection &connection, const std::shared_ptr<clsTables> &tables,
+                                 const QString &name, bool skipReferenceCheck, bool nativeStructure,
+                                 const com::Variant &before = com::Variant::missing(),
+                                 const com::Variant &after = com::Variant::missing());
     /// Tells every listener that the table's data changed (with no data
     /// source: on another workstation); a listener's saved failure is raised
     /// afterwards.

@@ -1,8 +1,0 @@
-#include "database/clsEventLevelNotifyData.h"
-
-void clsEventLevelNotifyData::Reset()
-{
-    const int16_t processing = intProcessingLevel;
-    *this = clsEventLevelNotifyData();
-    intProcessingLevel = processing;
-}
