@@ -25,12 +25,14 @@ struct Cell {
     double size = 0;       // 0: the grid's font
 };
 
+constexpr com::ErrorText kFlexErrors[] = {
+    {flexErrInvalidRow, "Valore di Row non valido", "Invalid Row value"},
+    {flexErrInvalidCol, "Valore di Col non valido", "Invalid Col value"},
+};
+
 [[noreturn]] void raiseFlex(FlexGridError number)
 {
-    const bool english = com::errorLanguage() == com::ErrorLanguage::English;
-    QString text = number == flexErrInvalidRow ? (english ? QStringLiteral("Invalid Row value") : QStringLiteral("Valore di Row non valido"))
-                                               : (english ? QStringLiteral("Invalid Col value") : QStringLiteral("Valore di Col non valido"));
-    throw com::ComError(number, QStringLiteral("MSFlexGrid"), text);
+    throw com::ComError(number, QStringLiteral("MSFlexGrid"), com::findErrorText(kFlexErrors, number)->text());
 }
 
 bool readsAsNumber(const QString &s)
