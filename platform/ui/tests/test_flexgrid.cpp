@@ -14,15 +14,7 @@ namespace {
 
 using ui::MSFlexGrid;
 
-int32_t errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const com::ComError &e) {
-        return e.number();
-    }
-    return 0;
-}
+using ui::testing::errorNumberOf;
 
 class FlexGridTest : public ::testing::Test {
 protected:
@@ -66,10 +58,10 @@ TEST_F(FlexGridTest, RowsAreAddedRemovedAndReadByTextMatrix)
     grid.RemoveItem(3);
     EXPECT_EQ(grid.TextMatrix(3, 1), QStringLiteral("A3"));
 
-    EXPECT_EQ(errorOf([&] { grid.RemoveItem(0); }), ui::flexErrInvalidRow) << "a fixed row stays";
-    EXPECT_EQ(errorOf([&] { grid.TextMatrix(grid.Rows(), 0); }), ui::flexErrInvalidRow);
-    EXPECT_EQ(errorOf([&] { grid.setTextMatrix(1, 4, QString()); }), ui::flexErrInvalidCol);
-    EXPECT_EQ(errorOf([&] { grid.setFixedRows(grid.Rows() + 1); }), ui::flexErrInvalidRow);
+    EXPECT_EQ(errorNumberOf([&] { grid.RemoveItem(0); }), ui::flexErrInvalidRow) << "a fixed row stays";
+    EXPECT_EQ(errorNumberOf([&] { grid.TextMatrix(grid.Rows(), 0); }), ui::flexErrInvalidRow);
+    EXPECT_EQ(errorNumberOf([&] { grid.setTextMatrix(1, 4, QString()); }), ui::flexErrInvalidCol);
+    EXPECT_EQ(errorNumberOf([&] { grid.setFixedRows(grid.Rows() + 1); }), ui::flexErrInvalidRow);
 
     grid.setRows(2);
     EXPECT_EQ(grid.TextMatrix(1, 3), QStringLiteral("1"));
