@@ -22,17 +22,6 @@ namespace {
 // The value a text control shows for a field's value.
 QString textOf(const Variant &v) { return detail::RecordsetModel::plainText(v); }
 
-bool isTextType(int type)
-{
-    switch (type) {
-    case ado::adChar: case ado::adVarChar: case ado::adLongVarChar:
-    case ado::adWChar: case ado::adVarWChar: case ado::adLongVarWChar: case ado::adBSTR:
-        return true;
-    default:
-        return false;
-    }
-}
-
 enum CheckValue { vbUnchecked = 0, vbChecked = 1, vbGrayed = 2 };
 
 } // namespace
@@ -77,7 +66,7 @@ void DataBinding::Impl::push()
     const ado::FieldPtr f = source->Fields()->Item(Variant(field));
     Variant v = access.get();
     // An empty text is no value for a number or a date.
-    if (v.isString() && v.rawString().isEmpty() && !isTextType(f->Type())) v = Variant::null();
+    if (v.isString() && v.rawString().isEmpty() && !detail::isTextType(f->Type())) v = Variant::null();
     writingField = true;
     try {
         f->setValue(v);
