@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScopedValueRollback>
 
 namespace ui {
 
@@ -67,14 +68,10 @@ void DataBinding::Impl::push()
     Variant v = access.get();
     // An empty text is no value for a number or a date.
     if (v.isString() && v.rawString().isEmpty() && !detail::isTextType(f->Type())) v = Variant::null();
-    writingField = true;
-    try {
+    {
+        const QScopedValueRollback writing(writingField, true);
         f->setValue(v);
-    } catch (...) {
-        writingField = false;
-        throw;
     }
-    writingField = false;
     changed = false;
 }
 
