@@ -124,6 +124,26 @@ TEST_F(FlexGridTest, MovingDownPastTheViewScrollsAndKeyHandlersMayConsumeKeys)
     EXPECT_EQ(grid.TopRow(), 1);
 }
 
+TEST_F(FlexGridTest, ClicksOnAScrolledGridHitTheCellsShownThere)
+{
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    const int top = grid.TopRow();
+    ASSERT_GT(top, 1);
+    const int belowHeading = ui::twipsToPixelsY(grid.RowHeight(0)) + 2;
+
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(cellCenter(0, 1).x(), belowHeading));
+
+    EXPECT_EQ(grid.Row(), top) << "rows scrolled away take no place";
+    EXPECT_EQ(grid.Col(), 1);
+
+    grid.setColWidth(2, 4500);
+    grid.setColWidth(3, 6000);
+    QTest::keyClick(&grid, Qt::Key_End);
+    EXPECT_EQ(grid.LeftCol(), 3) << "moving right past the view scrolls";
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(ui::twipsToPixelsX(grid.ColWidth(0)) + 2, belowHeading));
+    EXPECT_EQ(grid.Col(), 3) << "columns scrolled away take no place";
+}
+
 TEST_F(FlexGridTest, WidthsAlignmentAndCellFonts)
 {
     EXPECT_DOUBLE_EQ(grid.ColWidth(1), 960);
