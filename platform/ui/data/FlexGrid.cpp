@@ -592,11 +592,8 @@ void FlexGrid::keyPressEvent(QKeyEvent *e)
 
 void FlexGrid::keyReleaseEvent(QKeyEvent *e)
 {
-    if (!detail::runKeyUp(e, [this](int &code, int shift) { emit KeyUp(code, shift); })) {
-        e->accept();
-        return;
-    }
-    QAbstractScrollArea::keyReleaseEvent(e);
+    detail::releaseKey(e, [this](int &code, int shift) { emit KeyUp(code, shift); },
+                       [this](QKeyEvent *k) { QAbstractScrollArea::keyReleaseEvent(k); });
 }
 
 static void emitMouse(FlexGrid *g, QWidget *from, QMouseEvent *e,
