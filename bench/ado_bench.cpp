@@ -225,7 +225,7 @@ double bestPass(benchmark::State &state, SetUp setUp, Body body, TearDown tearDo
         if (rawPass) rawBest = std::min(rawBest, rawPass());
         state.ResumeTiming();
     }
-    if (rawPass && state.iterations() > 0) state.counters["ratio_to_raw"] = best / rawBest;
+    if (rawPass && state.iterations() > 0) benchratio::reportRatio(state, best, rawBest, "ratio_to_raw");
     return best;
 }
 

@@ -20,6 +20,7 @@
 #include "definitions/clsDefReferences.h"
 #include "definitions/clsItemPresentation.h"
 #include "table/clsTable.h"
+#include "table/clsTableInternal_p.h"
 #include "util/ObjectRef.h"
 #include "util/blankTrim_p.h"
 #include "util/modGlobal_errors.h"
@@ -269,12 +270,12 @@ com::Variant GenerateSchemaSource(const clsDatabase &object, const com::Variant 
 {
     return generate(object, destination, [&object](Output &out) {
         const auto tables = object.Tables();
-        out.line(QStringLiteral("#include \"database/clsDatabase.h\""));
+        out.line(QStringLiteral("#include \"database/clsDefTables.h\""));
         forApplicationTables(*tables, [&out](const clsTable &table) {
             out.line(QStringLiteral("#include \"") + table.ObjectName() + QStringLiteral(".h\""));
         });
         out.blank();
-        out.line(QStringLiteral("void DefineDatabase(clsDatabase &p_obj)"));
+        out.line(QStringLiteral("void DefineDatabase(clsDefTables &p_obj)"));
         out.line(QStringLiteral("{"));
         GenerateSchemaSource(*tables, out.nested());
         out.blank();
@@ -297,7 +298,7 @@ com::Variant GenerateSchemaSource(const clsTables &object, const com::Variant &d
     return generate(object, destination, [&object](Output &out) {
         out.blank();
         forApplicationTables(object, [&out](const clsTable &table) {
-            out.line(QStringLiteral("\tp_obj.AddTable(std::make_shared<") + identifier(table.ObjectName())
+            out.line(QStringLiteral("\tp_obj.Add(std::make_shared<") + identifier(table.ObjectName())
                      + QStringLiteral(">());"));
         });
         out.blank();
@@ -327,7 +328,7 @@ com::Variant GenerateSchemaSource(const clsTable &object, const com::Variant &de
         out.line(QStringLiteral("\t\tp_objIdentity.setVersion(") + version(object.Version()) + QStringLiteral(");"));
         out.line(QStringLiteral("\t\tp_objIdentity.setTableName(") + literal(object.Name()) + QStringLiteral(");"));
         out.line(QStringLiteral("\t\tp_objIdentity.setObjectName(") + literal(object.ObjectName()) + QStringLiteral(");"));
-        out.line(QStringLiteral("\t\tp_objIdentity.setDescription(") + literal(object.Description()) + QStringLiteral(");"));
+        out.line(QStringLiteral("\t\tp_objIdentity.setDescription(") + literal(clsTableInternal::StoredDescription(object)) + QStringLiteral(");"));
         const QString schema = kestrel::trimRightBlanks(object.UserSchema());
         if (!schema.isEmpty())
             out.line(QStringLiteral("\t\tp_objIdentity.setUserSchema(") + literal(schema) + QStringLiteral(");"));

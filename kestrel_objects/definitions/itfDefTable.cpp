@@ -9,3 +9,17 @@ void itfDefTable::DefineDefaultData(std::shared_ptr<itfSetData> &) {}
 itfSetData::~itfSetData() = default;
 void itfSetData::OnUpdatedTableStruct(clsDataSource &, double, double, bool) {}
 void itfSetData::OnNewRow(clsDataSource &) {}
+void itfSetData::OnUpdateRow(clsDataSource &) {}
+void itfSetData::OnDeleteRow(clsDataSource &) {}
+void itfSetData::OnUpdateField(clsDataSource &, QString &) {}
+void itfSetData::OnBeforeUpdateField(clsDataSource &, QString &) {}
+void itfSetData::OnUpdateReference(clsDataSource &, std::shared_ptr<clsDataSource> &, QString &, bool &, bool &) {}
+void itfSetData::OnBeforeUpdateReference(clsDataSource &, std::shared_ptr<clsDataSource> &, QString &, bool &, bool &)
+{
+}
+void itfSetData::OnSelectParent(clsDataSource &, std::shared_ptr<clsDataSource> &) {}
+void itfSetData::OnSelect(clsDataSource &) {}
+void itfSetData::OnMove(clsDataSource &) {}
+void itfSetData::OnSelectReference(clsDataSource &, std::shared_ptr<clsDataSource> &, QString &) {}
+void itfSetData::OnNewReference(clsDataSource &, std::shared_ptr<clsDataSource> &, QString &) {}
+void itfSetData::OnSetParent(clsDataSource &, QString &) {}

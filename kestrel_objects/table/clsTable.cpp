@@ -1,5 +1,6 @@
 #include "table/clsTable.h"
 
+#include "database/defaultValues_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefColumnsInternal_p.h"
@@ -35,7 +36,20 @@ std::shared_ptr<clsTable> clsTableInternal::Create()
 }
 
 QString clsTable::Name() const { return d->name; }
-void clsTable::SetName(const QString &name) { d->name = name; }
+void clsTable::SetName(const QString &name)
+{
+    d->name = name;
+    // A child that extends its parent lives in the parent's physical table:
+    // any other name would split the rows of one object over two tables.
+    // The name stays set, so that the caller sees what it asked for.
+    const QString parentObject = ParentObjectName();
+    if (parentObject.isEmpty() || InheritanceType() != oitExtendParent || ParentTableName() == name) return;
+    modOSWinUtil::RaiseErrorMsg(this, QStringLiteral("Non è possibile impostare la tabella dati [") + name
+                                          + QStringLiteral("] con la Parent [") + parentObject
+                                          + QStringLiteral("] ed il tipo di eredità [")
+                                          + QString::number(static_cast<int32_t>(InheritanceType()))
+                                          + QLatin1Char(']'));
+}
 QString clsTable::ObjectName() const { return d->objectName; }
 void clsTableInternal::SetObjectName(clsTable &table, const QString &name) { table.d->objectName = name; }
 
@@ -71,10 +85,7 @@ QString clsTable::TextFillerChar() const { return d->textFillerChar; }
 
 void clsTable::SetTextFillerChar(const QString &filler)
 {
-    if (filler.size() > 1) {
-        modGlobal::RaiseLibraryError(this, krxrInvalidArgument,
-                                     QStringLiteral("Il carattere predefinito di riempimento dei campi testo non è valido (max 1 car.)"));
-    }
+    kestrel::checkTextFillerChar(this, filler);
     d->textFillerChar = filler;
 }
 
@@ -82,103 +93,15 @@ com::Variant clsTable::InitialTextFieldsValue() const { return d->initialTextFie
 
 void clsTable::SetInitialTextFieldsValue(const com::Variant &value)
 {
-    d->initialTextFieldsValue = modOSWinUtil::IsNullOrEmpty(value) ? com::Variant() : value;
+    d->initialTextFieldsValue = kestrel::storedInitialValue(value);
 }
 
 com::Variant clsTable::InitialNumericFieldsValue() const { return d->initialNumericFieldsValue; }
 
 void clsTable::SetInitialNumericFieldsValue(const com::Variant &value)
 {
-    d->initialNumericFieldsValue = modOSWinUtil::IsNullOrEmpty(value) ? com::Variant() : value;
+    d->initialNumericFieldsValue = kestrel::storedInitialValue(value);
 }
 
 std::shared_ptr<clsDefColumns> clsTable::Columns() const { return d->columns; }
 
-std::shared_ptr<clsDefColumn> clsTable::ColFieldEx(const QString &name, QString &returnPath, bool originalName) const
-{
-    returnPath.clear();
-    // References whose default columns lead back to each other end here.
-    thread_local int depth = 0;
-    if (depth > 16) return nullptr;
-    struct Nested {
-        Nested() { ++depth; }
-        ~Nested() { --depth; }
-    } nested;
-    std::shared_ptr<clsDefColumn> column;
-    const qsizetype dot = name.indexOf(QLatin1Char('.'));
-    if (dot >= 0) {
-        // A data path: its first step is this table (object name, physical
-        // name or alias) or a reference of the chain, whose table resolves the rest.
-        const QString first = modGlobal::RemoveNameDelimiters(name.left(dot));
-        const QString rest = name.mid(dot + 1);
-        if (first.compare(d->objectName, Qt::CaseInsensitive) == 0 || first.compare(d->name, Qt::CaseInsensitive) == 0
-            || first.compare(ProgressiveTableID(), Qt::CaseInsensitive) == 0)
-            return ColFieldEx(modGlobal::RemoveNameDelimiters(rest), returnPath, originalName);
-        std::shared_ptr<clsDefReference> reference;
-        if (!SearchRefInTableChainEx(first, reference)) return nullptr;
-        QString path;
-        column = reference->ReferencedTable()->ColFieldEx(rest, path, originalName);
-        if (column) returnPath = path.isEmpty() ? reference->Name() : reference->Name() + QLatin1Char('.') + path;
-        return column;
-    }
-    if (SearchColInTableChainEx(name, false, column)) return column;
-    if (SearchColInTableChainEx(name, true, column)) return column;
-    // A query field of a reference stands for a column of the referenced
-    // table: its code, its count, a relate field, or its default column.
-    const QString referenceName = SearchRefNameFromQueryField(name);
-    std::shared_ptr<clsDefReference> reference;
-    if (referenceName.isEmpty() || !SearchRefInTableChainEx(referenceName, reference)) return nullptr;
-    if (reference->IsCodeQueryField(name)) return reference->CodeColumn();
-    if (reference->IsCountQueryField(name)) return reference->CountColumn();
-    QString path;
-    if (reference->IsExtendRelateField(name, column, path, false)) return column;
-    if (name.compare(reference->Name(), Qt::CaseInsensitive) != 0 || originalName) returnPath = reference->Name();
-    return reference->DefaultColumn();
-}
-
-std::shared_ptr<clsDefColumn> clsTable::ColField(const QString &name, bool originalName) const
-{
-    QString ignored;
-    return ColFieldEx(name, ignored, originalName);
-}
-
-bool clsTable::ColExistEx(const QString &item, std::shared_ptr<clsDefColumn> &column) const
-{
-    QString path;
-    auto found = ColFieldEx(item, path, false);
-    if (!found) return false;
-    column = std::move(found);
-    return true;
-}
-
-bool clsTable::ColExist(const QString &item) const
-{
-    std::shared_ptr<clsDefColumn> ignored;
-    return ColExistEx(item, ignored);
-}
-
-QString clsTable::AdjustFieldForQueryEx1(const QString &dataPath, QString &, QString &, const QString &,
-                                         const QString &tablePrefix, Kestrel_DatabaseType dbType, const QString &,
-                                         Kestrel_DataPathNodeType &retObjectType,
-                                         std::shared_ptr<clsDefColumn> &retObject, const com::Variant &,
-                                         bool adjustForCompare) const
-{
-    retObject = ColField(dataPath, false);
-    if (!retObject) {
-        retObjectType = dpntUnknown;
-        return dataPath;
-    }
-    if (!retObject->CustomField()) {
-        retObjectType = dpntColumn;
-        return retObject->DefinitionForQuery(adjustForCompare, tablePrefix, true, dbType);
-    }
-    retObjectType = dpntRedefined;
-    QString expression;
-    if (retObject->CustomCalculateField() || retObject->CustomQuerySelectionField())
-        expression = modGlobal::TranslateSQLFunctions(retObject->CustomDefinition(), dbType);
-    else
-        expression = modGlobal::GetCustomFieldExpression(retObject->CustomDefinition(), *this, dbType,
-                                                         adjustForCompare, {}, true);
-    if (retObject->QueryField()) expression = QLatin1Char('(') + expression + QLatin1Char(')');
-    return expression;
-}

@@ -41,7 +41,8 @@ void clsTableInternal::AddSystemColumns(clsTable &table)
             krulUserMissingParam, krulUserMissingParam, true, {}, {}, {});
         clsDefColumnInternal::SetAutoincrement(*key, true);
     }
-    if (!columns->DisableSignatureColumn()) {
+    const auto database = table.Database();
+    if (!columns->DisableSignatureColumn() && database && database->Version() > 1.5) {
         clsDefColumnsInternal::AddInternal(*columns, clsDefColumns::SignatureColumnName(),
                                            modGlobal::GetSignatureDataType(), 0, {}, {}, krulUserMissingParam,
                                            krulUserMissingParam, krulUserMissingParam, false, {}, {}, {});
@@ -105,22 +106,7 @@ void clsTableInternal::CompleteReferences(clsTable &table)
         }
         const auto parent = tables->Item(com::Variant(parentName));
         SetParentTable(table, parent);
-        // The child's link to its parent is a system reference like the
-        // ones the table declares.
-        const auto references = table.References();
-        const QString linkName = table.ParentReferenceName();
-        if (!references->Exist(linkName)) {
-            const auto link =
-                references->Add(linkName, parent->ObjectName(), false, false, {}, {}, krulUserSystem,
-                                krulUserMissingParam, krulUserMissingParam,
-                                QStringLiteral("Collegamento alla Parent (")
-                                    + parent->PresentationNameByLanguage(ollDefault, false) + QStringLiteral(") <Ref>"),
-                                vybDefault, -1, {});
-            clsDefReferenceInternal::SetSystemReference(*link, true);
-            clsDefReferenceInternal::SetInheritanceReference(*link, true);
-            const QString customParent = table.Columns()->CustomParentOIDColumnName();
-            if (!customParent.isEmpty()) link->SetCustomDefinition(customParent, {}, {}, vybDefault);
-        }
+        AddChild(*parent, table.shared_from_this());
     }
     const auto references = table.References();
     const int count = references->Count();
@@ -167,6 +153,20 @@ void clsTableInternal::ValidateInheritanceDefinition(clsTable &table)
     if (parent->Name() != table.Name() && table.Columns()->CustomParentOIDColumnName() == parent->OIDColumnName())
         table.SetInheritanceType(oitExtendParent);
 }
+
+QString clsTable::PresentationName(bool shortName) const
+{
+    const auto database = Database();
+    return PresentationNameByLanguage(database ? database->LocaleLanguage() : ollDefault, shortName);
+}
+
+QString clsTable::SignatureColumnName(bool complete) const
+{
+    const QString name = clsDefColumns::SignatureColumnName();
+    return complete ? Name() + QLatin1Char('.') + name : name;
+}
+
+std::shared_ptr<clsDefColumn> clsTable::SignatureColumn() const { return Columns()->SignatureColumn(); }
 
 QString clsTable::PresentationNameByLanguage(Kestrel_LocaleLanguage language, bool shortName) const
 {

@@ -22,6 +22,8 @@ struct LibraryState {
     // the failing SQL included; modGlobal::ErrorInfo shows five of its items.
     std::optional<com::ComError> savedError;
     Kestrel_ErrorCode lastInternalError = krxrNone;
+    // The data paths whose conversion into query fields failed, newest first.
+    QString errorTrail;
     bool libraryStarted = false;
 
     // Switches of the library's application object.
@@ -34,6 +36,13 @@ struct LibraryState {
     QString debugInfo;
     // Never reset, so that test runs that switch test mode off and on keep counting.
     float testClock = 0;
+    // Join switches of query composition.
+    bool useDirectJoinQueryMode = false;
+    bool useQueryValidReferences = true;
+    bool useQueryValidParents = true;
+    bool useQueryValidChilds = true;
+    bool useQueryValidContainers = true;
+    bool useQueryValidLinkOthers = true;
 
     // The engine that evaluates arithmetic texts, made on first use and kept
     // for the thread's life.

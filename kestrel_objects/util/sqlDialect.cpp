@@ -86,6 +86,16 @@ constexpr SqlDialect kMSSQL = {
     .sqlLogins = false,
     .autoincKeyByCatalog = false,
     .autoincKeyBySequence = false,
+    .tableSchemas = true,
+    .indexNamesPerSchema = false,
+    .rowLimit = SqlDialect::RowLimit::Top,
+    .iifAsCase = true,
+    .decode = SqlDialect::Decode::Case,
+    .booleanNeedsCompare = true,
+    .nestedJoins = false,
+    // Reading does not wait for the locks of writers.
+    .tableHint = " WITH (NOLOCK)",
+    .selectAllShortcut = true,
 };
 
 // Jet has no 64-bit integer and stores every date and time as one date type;
@@ -145,6 +155,17 @@ constexpr SqlDialect kJet351 = {
     .sqlLogins = false,
     .autoincKeyByCatalog = false,
     .autoincKeyBySequence = false,
+    // A Jet file has no schemas.
+    .tableSchemas = false,
+    .indexNamesPerSchema = false,
+    .rowLimit = SqlDialect::RowLimit::Top,
+    .iifAsCase = false,
+    .decode = SqlDialect::Decode::NestedIif,
+    .booleanNeedsCompare = false,
+    // Jet wants every join but the innermost in parentheses.
+    .nestedJoins = true,
+    .tableHint = "",
+    .selectAllShortcut = true,
 };
 
 // Jet 4 stores every text as Unicode, sized: a text over 255 characters is a memo.
@@ -221,6 +242,17 @@ constexpr SqlDialect kODBC = {
     .sqlLogins = true,
     .autoincKeyByCatalog = false,
     .autoincKeyBySequence = false,
+    // A schema is a database of the same server.
+    .tableSchemas = true,
+    .indexNamesPerSchema = false,
+    // MySQL knows neither TOP nor FIRST: the limit closes the statement.
+    .rowLimit = SqlDialect::RowLimit::Limit,
+    .iifAsCase = true,
+    .decode = SqlDialect::Decode::Case,
+    .booleanNeedsCompare = true,
+    .nestedJoins = false,
+    .tableHint = "",
+    .selectAllShortcut = true,
 };
 
 // Oracle keeps long text in LONG (VARCHAR2 up to 4000), numbers as NUMBER,
@@ -282,6 +314,16 @@ constexpr SqlDialect kOracle = {
     .autoincKeyByCatalog = false,
     // Oracle numbers keys through a sequence and a trigger.
     .autoincKeyBySequence = true,
+    .tableSchemas = true,
+    .indexNamesPerSchema = true,
+    .rowLimit = SqlDialect::RowLimit::Rownum,
+    .iifAsCase = true,
+    .decode = SqlDialect::Decode::AsWritten,
+    .booleanNeedsCompare = true,
+    .nestedJoins = false,
+    .tableHint = "",
+    // A column list is needed where the engine adds pseudo-columns.
+    .selectAllShortcut = false,
 };
 
 // SQLite, the embedded archive, takes the local-file branch of Jet. Its
@@ -354,6 +396,19 @@ constexpr SqlDialect kSQLite = {
     // ALTER TABLE cannot add a key column; the catalog rebuilds the table.
     .autoincKeyByCatalog = true,
     .autoincKeyBySequence = false,
+    // The archive is one file: a name before the table's would be an attached file, which the
+    // library never attaches.
+    .tableSchemas = false,
+    .indexNamesPerSchema = true,
+    .rowLimit = SqlDialect::RowLimit::Limit,
+    // SQLite has iif() of its own.
+    .iifAsCase = false,
+    .decode = SqlDialect::Decode::Case,
+    // True is stored as -1, which "= TRUE" (1) would miss.
+    .booleanNeedsCompare = true,
+    .nestedJoins = false,
+    .tableHint = "",
+    .selectAllShortcut = true,
 };
 
 // Directory services, the indexing service, custom connections and unknown
@@ -409,7 +464,24 @@ constexpr SqlDialect kOther = {
     .sqlLogins = false,
     .autoincKeyByCatalog = false,
     .autoincKeyBySequence = false,
+    .tableSchemas = false,
+    .indexNamesPerSchema = false,
+    .rowLimit = SqlDialect::RowLimit::First,
+    .iifAsCase = false,
+    .decode = SqlDialect::Decode::AsWritten,
+    .booleanNeedsCompare = true,
+    .nestedJoins = false,
+    .tableHint = "",
+    .selectAllShortcut = true,
 };
+
+// A custom connection's provider reads the SQL Server way of limiting rows.
+constexpr SqlDialect kCustom = [] {
+    SqlDialect d = kOther;
+    d.kind = krxtCustom;
+    d.rowLimit = SqlDialect::RowLimit::Top;
+    return d;
+}();
 
 } // namespace
 
@@ -422,6 +494,7 @@ const SqlDialect &sqlDialect(Kestrel_DatabaseType kind)
     case krxtODBC: return kODBC;
     case krxtOracle: return kOracle;
     case krxtSQLite: return kSQLite;
+    case krxtCustom: return kCustom;
     default: return kOther;
     }
 }

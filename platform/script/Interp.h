@@ -1,6 +1,8 @@
 #pragma once
 
-// The interpreter over the compiled tree: evaluation of expressions
+// The interpreter over the compiled tree. Each node runs through the
+// routine link() chose for its shape (Interp_closures.cpp); the general
+// rules behind them are here: evaluation of expressions
 // (Interp_expressions.cpp), calls of procedures, members and built-in
 // functions (Interp_calls.cpp) and execution of statements
 // (Interp_statements.cpp). Locals live in cells bound at compile time;
@@ -14,6 +16,7 @@
 #include "Stack.h"
 
 #include "com/Dispatchable.h"
+#include "com/Operators.h"
 
 #include <span>
 #include <vector>
@@ -26,15 +29,9 @@ using K = Variant::Kind;
 
 constexpr int32_t kInternalError = 51;
 
-inline bool isIntKind(K k) { return k == K::Integer || k == K::Long; }
-inline int64_t intOf(const Variant &v) { return v.kind() == K::Integer ? v.rawInteger() : v.rawLong(); }
-
-inline Variant intResult(int64_t r, bool bothInteger)
-{
-    if (bothInteger && r >= INT16_MIN && r <= INT16_MAX) return int16_t(r);
-    if (r >= INT32_MIN && r <= INT32_MAX) return int32_t(r);
-    return double(r);
-}
+using com::fast::intOf;
+using com::fast::intResult;
+using com::fast::isInt;
 
 inline void checkLength(qsizetype n)
 {
@@ -215,7 +212,7 @@ public:
                      const Variant *value);
     // The same for a call of a procedure (not a class member) by name, the
     // result into `out`: the common case without the general bookkeeping.
-    void callInto(Variant &out, const Proc &p, const std::vector<Expr *> &args, Frame &caller);
+    void callInto(Variant &out, const Proc &p, const CallExpr *c, Frame &caller);
     Variant runProc(const Proc &p, Variant *values, size_t n, ScriptObject *me);
     Variant runFrame(const Proc &p, Variant **cells, ScriptObject *me)
     {
@@ -244,6 +241,24 @@ public:
     // ---- statements ----------------------------------------------------------
     void assign(const Expr *target, Variant &&v, bool isSet, Frame &f);
     Flow execBody(const Body &body, Frame &f);
+    // The statements of a block, each with its own error handling (the
+    // position of a failure, On Error Resume Next); inline in loops.
+    Flow execStatements(const Body &body, Frame &f)
+    {
+        for (const Stmt *s : body) {
+            try {
+                tick();
+                const Flow fl = s->exec(*this, s, f);
+                if (fl != Flow::Normal) return fl;
+            } catch (...) {
+                failed(s, f);
+            }
+        }
+        return Flow::Normal;
+    }
+    // Inside a handler: the failure of statement `s`, recorded, absorbed by
+    // On Error Resume Next, or raised again.
+    void failed(const Stmt *s, Frame &f);
     void notePosition(const Stmt *s, Frame &f);
     void handleError(const com::ComError &err, const Stmt *s, Frame &f);
     bool condition(const Expr *x, Frame &f) { return x->test(*this, x, f); }

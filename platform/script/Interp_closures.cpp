@@ -151,7 +151,7 @@ struct IntegerDivision {
         static const Variant &ref(Interp &in, const Expr *x, Frame &f, Variant &tmp)
         {
             return onOperands<L, R>(in, x, f, [&](const BinaryExpr *b, const Variant &l, const Variant &r) -> const Variant & {
-                if (isIntKind(l.kind()) && isIntKind(r.kind())) {
+                if (isInt(l.kind()) && isInt(r.kind())) {
                     const int64_t p = intOf(l), q = intOf(r);
                     if (q == 0) raiseScript(com::vbErrDivByZero);
                     tmp = intResult(Op == BinOp::Mod ? p % q : p / q, l.kind() == K::Integer && r.kind() == K::Integer);
@@ -238,7 +238,7 @@ const Variant &callGlobalRef(Interp &in, const Expr *x, Frame &f, Variant &tmp)
     if (!f.scope) {
         const Global *g = in.global(static_cast<const NameExpr *>(c->target));
         if (g && g->kind == Global::Kind::Procedure) {
-            in.callInto(tmp, *g->proc, c->args, f);
+            in.callInto(tmp, *g->proc, c, f);
             return tmp;
         }
     }

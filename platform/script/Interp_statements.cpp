@@ -102,27 +102,24 @@ void Interp::assign(const Expr *target, Variant &&v, bool isSet, Frame &f)
     }
 }
 
-Flow Interp::execBody(const Body &body, Frame &f)
+Flow Interp::execBody(const Body &body, Frame &f) { return execStatements(body, f); }
+
+void Interp::failed(const Stmt *s, Frame &f)
 {
-    for (const Stmt *s : body) {
-        try {
-            tick();
-            const Flow fl = s->exec(*this, s, f);
-            if (fl != Flow::Normal) return fl;
-        } catch (const com::ComError &err) {
-            handleError(err, s, f);
-        } catch (const Abort &) {
-            notePosition(s, f);
-            throw;
-        } catch (const std::bad_alloc &) {
-            handleError(com::ComError(com::vbErrOutOfMemory, runtimeErrorSource(),
-                                      scriptErrorText(com::vbErrOutOfMemory)), s, f);
-        } catch (const std::exception &) {
-            // A host member that failed with a C++ exception of its own.
-            handleError(com::ComError(kInternalError, runtimeErrorSource(), scriptErrorText(kInternalError)), s, f);
-        }
+    try {
+        throw;
+    } catch (const com::ComError &err) {
+        handleError(err, s, f);
+    } catch (const Abort &) {
+        notePosition(s, f);
+        throw;
+    } catch (const std::bad_alloc &) {
+        handleError(com::ComError(com::vbErrOutOfMemory, runtimeErrorSource(), scriptErrorText(com::vbErrOutOfMemory)),
+                    s, f);
+    } catch (const std::exception &) {
+        // A host member that failed with a C++ exception of its own.
+        handleError(com::ComError(kInternalError, runtimeErrorSource(), scriptErrorText(kInternalError)), s, f);
     }
-    return Flow::Normal;
 }
 
 void Interp::notePosition(const Stmt *s, Frame &f)
@@ -295,9 +292,9 @@ Flow Interp::execIf(const IfStmt *s, Frame &f)
             e.err.set(err);
             c = true;
         }
-        if (c) return execBody(body, f);
+        if (c) return execStatements(body, f);
     }
-    return s->elseBody.empty() ? Flow::Normal : execBody(s->elseBody, f);
+    return execStatements(s->elseBody, f);
 }
 
 Variant *Interp::counterRef(const Expr *x, Frame &f)
@@ -322,23 +319,24 @@ Flow Interp::execFor(const ForStmt *s, Frame &f)
     const Variant step = s->step ? numeric(s->step) : Variant(int16_t(1));
     const double toD = to.toDouble();
     const double stepD = step.toDouble();
-    const bool intStep = isIntKind(step.kind());
+    const bool intStep = isInt(step.kind());
     const int64_t stepI = intStep ? intOf(step) : 0;
     // A local counter is the same cell for the whole loop; any other name
     // is looked up again each time, as the body may redefine it.
     const auto *cn = static_cast<const NameExpr *>(s->counter);
-    auto counter = [&]() -> Variant * { return cn->nk == NameKind::Local ? f.cells[cn->slot] : counterRef(s->counter, f); };
+    Variant *const local = cn->nk == NameKind::Local ? f.cells[cn->slot] : nullptr;
+    auto counter = [&]() -> Variant * { return local ? local : counterRef(s->counter, f); };
     store(*counter(), std::move(from));
     for (;;) {
         Variant *ctr = counter();
-        const double x = isIntKind(ctr->kind()) ? double(intOf(*ctr)) : valueOf(*ctr).toDouble();
+        const double x = isInt(ctr->kind()) ? double(intOf(*ctr)) : valueOf(*ctr).toDouble();
         if (stepD >= 0 ? x > toD : x < toD) break;
-        const Flow fl = execBody(s->body, f);
+        const Flow fl = execStatements(s->body, f);
         if (fl == Flow::ExitFor) break;
         if (fl != Flow::Normal) return fl;
         ctr = counter();
         // Integer counters widen on overflow, as "+" does.
-        if (intStep && isIntKind(ctr->kind())) {
+        if (intStep && isInt(ctr->kind())) {
             const int64_t r = intOf(*ctr) + stepI;
             if (ctr->kind() == K::Integer && step.kind() == K::Integer && r >= INT16_MIN && r <= INT16_MAX)
                 storeScalar(*ctr, int16_t(r));
