@@ -352,13 +352,21 @@ std::shared_ptr<clsDataSource> clsDataSource::GetDataSource(const QString &objec
 
 std::shared_ptr<clsDataSource> clsDataSource::NewRow(const FieldValues &values)
 {
-    if (!d->open()) open();
-    if (d->adding) CancelRow();
-    d->rs->AddNew();
-    d->adding = true;
-    if (const auto setData = d->table->SetDataObject()) setData->OnNewRow(*this);
+    clsDataSourceInternal::BeginNewRow(*this, true);
     for (const auto &[name, value] : values) setColValue(name, value);
     return shared_from_this();
+}
+
+void clsDataSourceInternal::BeginNewRow(clsDataSource &ds, bool notifyClass)
+{
+    auto &d = ds.d;
+    if (!d->open()) ds.open();
+    if (d->adding) ds.CancelRow();
+    d->rs->AddNew();
+    d->adding = true;
+    if (notifyClass) {
+        if (const auto setData = d->table->SetDataObject()) setData->OnNewRow(ds);
+    }
 }
 
 void clsDataSource::afterChange()
@@ -368,17 +376,25 @@ void clsDataSource::afterChange()
     if (!d->table->SystemTable()) clsConnectionInternal::SetTableDataChanged(*Connection(), *d->table);
 }
 
-com::Variant clsDataSource::UpdateRow(bool)
+com::Variant clsDataSource::UpdateRow(bool ignoreClassUpdateNotify)
 {
+    return clsDataSourceInternal::WriteRow(*this, ignoreClassUpdateNotify, true);
+}
+
+com::Variant clsDataSourceInternal::WriteRow(clsDataSource &ds, bool ignoreClassUpdateNotify, bool stampSignature)
+{
+    auto &d = ds.d;
     if (!d->open()) return com::Variant();
-    const auto cn = Connection();
-    if (d->table->Columns()->Exist(QStringLiteral("vy_Signature")))
-        setColValue(QStringLiteral("vy_Signature"), cn->GetCurrentSignature());
-    if (const auto setData = d->table->SetDataObject()) setData->OnUpdateRow(*this);
+    const auto cn = ds.Connection();
+    if (stampSignature && d->table->Columns()->Exist(QStringLiteral("vy_Signature")))
+        ds.setColValue(QStringLiteral("vy_Signature"), cn->GetCurrentSignature());
+    if (!ignoreClassUpdateNotify) {
+        if (const auto setData = d->table->SetDataObject()) setData->OnUpdateRow(ds);
+    }
     modGlobal::UpdateRecordset(d->rs, *cn, d->adding);
     d->adding = false;
-    afterChange();
-    return clsDataSourceInternal::GetCurrentRowOID(*this);
+    ds.afterChange();
+    return GetCurrentRowOID(ds);
 }
 
 com::Variant clsDataSource::AddRow(const FieldValues &values)

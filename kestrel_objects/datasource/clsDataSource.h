@@ -31,6 +31,8 @@ using RecordsetPtr = std::shared_ptr<Recordset>;
 class clsConnection;
 class clsDatabase;
 class clsTable;
+class itfDataConflict;
+class itfProgress;
 
 /// What a data source reads of its table: the selected fields (all when
 /// empty) and the clauses of its SELECT, each without its keyword.
@@ -132,7 +134,8 @@ public:
     /// Starts a new row: the table class fills it first (OnNewRow), then the values.
     std::shared_ptr<clsDataSource> NewRow(const FieldValues &values = {});
     /// Writes the pending row, stamped with the connection's signature, and
-    /// reports the change of an application table; returns its OID.
+    /// reports the change of an application table; returns its OID. The
+    /// table class hears of it (OnUpdateRow) unless told to ignore.
     com::Variant UpdateRow(bool ignoreClassUpdateNotify = false);
     /// NewRow and UpdateRow; on a failed write the row stays pending.
     com::Variant AddRow(const FieldValues &values);
@@ -156,6 +159,27 @@ public:
     QString ColValueStr(const QString &name) const;
     /// The current value as an SQL literal of the connection's DBMS.
     QString ColValueForQuery(const QString &name) const;
+
+    /// Copies every row of the selection into the destination, one row copy
+    /// each, in one transaction of the destination's connection (when the
+    /// source's has none open) and with one copy map, so that references
+    /// between copied rows point at the copies. The destination row of a
+    /// source row is found by the destination's matching index (chosen when
+    /// `useIndexName` is empty and written back), else made new; a found row
+    /// is overwritten only with `overwriteRecord`, and not at all when the
+    /// signature test finds the two rows' signatures equal. The progress
+    /// object hears of each row (1017) and may stop the copy (the result is
+    /// then False, the rows copied kept); without one the source
+    /// connection's default progress object is asked OnStopped. A save that
+    /// meets duplicate data asks the conflict manager. A failure rolls back
+    /// the copy's transaction and raises krxrCopyDataError naming the
+    /// destination.
+    bool CopySelectedRows(clsDataSource &destination, bool overwriteRecord = true,
+                          const com::Variant &overwriteRelated = com::Variant::missing(),
+                          QString *useIndexName = nullptr, bool basicCopy = false,
+                          const std::shared_ptr<itfProgress> &progress = nullptr, bool disableAllEvents = true,
+                          const std::shared_ptr<itfDataConflict> &conflictManager = nullptr,
+                          const QString &forceCopyFileFieldNames = {}, bool speedBySignatureTest = true);
 
     /// Traces the message and hands it to the database's notification object.
     void RaiseMessage(const QString &message);

@@ -23,4 +23,9 @@ public:
     static ado::RecordsetPtr GetRecordsetNoRefresh(const clsDataSource &ds);
     /// Points the reference of the current row at the current row of `element`.
     static void SetReference(clsDataSource &ds, const QString &referenceName, const clsDataSource &element);
+    /// A new pending row; with `notifyClass` the table class fills it first (OnNewRow).
+    static void BeginNewRow(clsDataSource &ds, bool notifyClass);
+    /// Writes the pending row (UpdateRow); `stampSignature` False keeps the
+    /// row signature that was set, as a copy does.
+    static com::Variant WriteRow(clsDataSource &ds, bool ignoreClassUpdateNotify, bool stampSignature);
 };
