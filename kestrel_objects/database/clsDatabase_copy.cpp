@@ -79,11 +79,11 @@ void clsDatabase::DB_CopyTables(clsConnection &p_objSource, clsConnection &p_obj
                                    p_blnDisableAllEvents, p_ConflictManager, p_strCopyFileFieldNames, signatureTest);
         }
         if (p_objProgressTables) p_objProgressTables->OnEnd(krxeCopyTableRow, total);
-    } catch (const com::ComError &e) {
-        modGlobal::SaveError(e);
+    } catch (const com::ComError &) {
+        // The failure goes on as it came; a failure of the clean-up is dropped.
+        kestrel::SavedErrorScope cleanup;
         if (openedCache)
-            kestrel::SavedErrorScope().run(
-                [&] { clsConnectionInternal::SetMultipleOperationCache(p_objDestination, true, nullptr); });
+            cleanup.run([&] { clsConnectionInternal::SetMultipleOperationCache(p_objDestination, true, nullptr); });
         if (setProgress) p_objSource.setDefaultProgress(nullptr);
         throw;
     }

@@ -19,6 +19,7 @@
 #include "database/clsDatabase.h"
 #include "database/itfDataConflict.h"
 #include "database/itfProgress.h"
+#include "datasource/clsDataSourceEvents.h"
 #include "datasource/clsDataSourceInternal_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
@@ -164,7 +165,7 @@ struct RowCopy {
         const bool byOID = indexName.compare(indexes->GetOIDIndexName(), Qt::CaseInsensitive) == 0;
         if (found && basic && byOID && !modGlobal::IsSameValue(source.RowOID(), destination.RowOID()))
             alignmentFailure(QStringLiteral("(OID differenti)"), QStringLiteral("(different OID)"));
-        if (!found && basic && !indexName.isEmpty() && !byOID && destination.MoveToRowOID(source.RowOID()))
+        if (!found && basic && !indexName.isEmpty() && !byOID && destination.FindRowOID(source.RowOID()))
             alignmentFailure(QStringLiteral("(OID disallineati)"), QStringLiteral("(unaligned OID)"));
         return found;
     }
@@ -323,7 +324,7 @@ struct RowCopy {
         }
     }
 
-    void write() const { clsDataSourceInternal::WriteRow(destination, disableEvents, false); }
+    void write() const { destination.UpdateRow(false); }
 
     static bool duplicateData(const com::ComError &e)
     {
@@ -357,7 +358,7 @@ struct RowCopy {
         if (same->RowCount() != 1) return false;
         const Variant oid = same->RowOID();
         destination.CancelRow();
-        return destination.MoveToRowOID(oid);
+        return destination.FindRowOID(oid);
     }
 
     /// Saves the row; with a conflict manager, duplicate data is resolved by
@@ -380,8 +381,37 @@ struct RowCopy {
         if (destination.RowChanging()) write();
     }
 
-    /// Copies the source's current row; the destination row's key.
+    /// Copies the source's current row; the destination row's key. Both
+    /// data sources are copying meanwhile; with events disabled the
+    /// destination raises none.
     Variant run() const
+    {
+        const bool sourceCopying = source.RowCopying();
+        const auto events = destination.Events();
+        const bool eventsWere = events->DisableEvents();
+        const bool containerEventsWere = events->DisableContainerEvents();
+        clsDataSourceInternal::SetRowCopying(source, true);
+        clsDataSourceInternal::SetRowCopying(destination, true);
+        if (disableEvents) events->setDisableEvents(true);
+        const auto restore = [&] {
+            clsDataSourceInternal::SetRowCopying(destination, false);
+            clsDataSourceInternal::SetRowCopying(source, sourceCopying);
+            if (disableEvents) {
+                events->setDisableEvents(eventsWere);
+                events->setDisableContainerEvents(containerEventsWere);
+            }
+        };
+        try {
+            const Variant oid = copyRow();
+            restore();
+            return oid;
+        } catch (...) {
+            restore();
+            throw;
+        }
+    }
+
+    Variant copyRow() const
     {
         const Variant sourceOID = source.RowOID();
         clsConnection &cn = destinationConnection();
@@ -396,7 +426,7 @@ struct RowCopy {
             if (findDestination()) {
                 write = overwrite && !signaturesMatch();
             } else {
-                clsDataSourceInternal::BeginNewRow(destination, !disableEvents);
+                destination.NewRow();
             }
         }
         if (write) {
@@ -476,6 +506,8 @@ bool clsDataSource::CopySelectedRows(clsDataSource &destination, bool overwriteR
         }
         RowCopy copy{*this, destination, overwriteRecord, chosen, basicCopy, disableAllEvents, conflictManager,
                      speedBySignatureTest, overwriteRelated};
+        // The row copies leave per-row work to this run meanwhile.
+        clsDataSourceInternal::SetMultipleOperation(destination, true);
         const auto source = shared_from_this();
         const auto target = destination.shared_from_this();
         if (progress) progress->OnStart(krxeCopyTableRow, RowCount(true));
@@ -498,12 +530,14 @@ bool clsDataSource::CopySelectedRows(clsDataSource &destination, bool overwriteR
             copy.run();
             RowNext();
         }
+        clsDataSourceInternal::SetMultipleOperation(destination, false);
         if (progress && completed) progress->OnEnd(krxeCopyTableRow, RowCount(false));
         if (ownsTransaction) destinationCn->CommitTrans(false);
         if (openedCache) clsConnectionInternal::SetMultipleOperationCache(*destinationCn, true, nullptr);
         if (setProgress) sourceCn->setDefaultProgress(nullptr);
         return completed;
     } catch (const com::ComError &e) {
+        clsDataSourceInternal::SetMultipleOperation(destination, false);
         kestrel::SavedErrorScope().run([&] {
             if (destination.RowChanging()) destination.CancelRow();
         });

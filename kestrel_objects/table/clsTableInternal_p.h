@@ -69,6 +69,9 @@ public:
     static void SetVirtualTable(clsTable &table, bool on);
     static void SetCrossReferenceTable(clsTable &table, bool on);
     static void SetDescription(clsTable &table, const QString &description);
+    /// The description as declared or loaded, without the presentation name
+    /// that Description falls back to.
+    static QString StoredDescription(const clsTable &table);
     static void SetInheritanceDescription(clsTable &table, const QString &description);
     static void SetVersion(clsTable &table, double version);
     static void SetParentTable(clsTable &table, const std::shared_ptr<clsTable> &parent);
@@ -99,6 +102,32 @@ public:
     /// source: on another workstation); a listener's saved failure is raised
     /// afterwards.
     static void RaiseOnDataChanged(clsTable &table, const std::shared_ptr<clsDataSource> &dataSource);
+    // The other events of the table, each told to every listener; a failure
+    // a listener leaves is raised afterwards. Values passed by value reach
+    // the listeners as copies of their own.
+    static void RaiseOnQueryShareDataSource(clsTable &table, const std::shared_ptr<clsDataSource> &newDS,
+                                            std::shared_ptr<clsDataSource> &returnDS, bool cachedOnly,
+                                            bool includeChangingData);
+    static void RaiseOnQueryEditingDataSource(clsTable &table, const std::shared_ptr<clsDataSource> &ds,
+                                              com::Variant &oid, std::shared_ptr<clsDataSource> &returnDS,
+                                              const std::shared_ptr<clsDataSource> &exclude,
+                                              bool ignoreParentTransitionState);
+    static void RaiseOnRowAdded(clsTable &table, const std::shared_ptr<clsDataSource> &ds, com::Variant &oid);
+    static void RaiseOnRowUpdated(clsTable &table, const std::shared_ptr<clsDataSource> &ds, com::Variant &oid);
+    static void RaiseOnRowDeleted(clsTable &table, const std::shared_ptr<clsDataSource> &ds, com::Variant &oid);
+    static void RaiseOnRowChangeNotify(clsTable &table, const std::shared_ptr<clsDataSource> &ds, com::Variant &oid,
+                                       bool end);
+    static void RaiseOnDeleteRowIgnoreContainer(clsTable &table, const std::shared_ptr<clsDataSource> &ds,
+                                                com::Variant &oid, bool disable);
+    static void RaiseOnNotifyEventChangeValue(clsTable &table, const std::shared_ptr<clsDataSource> &ds,
+                                              Kestrel_ChangeEventType type, com::Variant &oid, QString &key,
+                                              com::Variant &value);
+    /// The counters of the data sources that use one recordset by clone and
+    /// by reference (`release` True: the data source stops using it). At most
+    /// one data source uses a recordset by reference: a second raises
+    /// krxrInvalidOperation.
+    static void UpdateCloneCounter(clsTable &table, clsDataSource &ds, bool release);
+    static void UpdateShareCounter(clsTable &table, clsDataSource &ds, bool release);
 
     /// Children, container references and virtual query columns (tableQuerySide_p.h).
     static clsTable::QuerySide &QuerySide(const clsTable &table) { return table.query(); }

@@ -6,6 +6,7 @@
 
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
+#include "database/clsItemCount.h"
 #include "database/clsTables.h"
 #include "database/clsTablesInternal_p.h"
 #include "database/modGlobal_schemaSource.h"
@@ -16,9 +17,11 @@
 #include "definitions/clsDefColumnsInternal_p.h"
 #include "definitions/clsDefIndexes.h"
 #include "definitions/clsDefIndexesInternal_p.h"
+#include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
 #include "definitions/clsDefReferencesInternal_p.h"
 #include "definitions/clsDefTableIdentity.h"
+#include "definitions/clsItemPresentation.h"
 #include "definitions/itfDefTable.h"
 #include "table/clsTableInternal_p.h"
 #include "util/SavedErrorScope.h"
@@ -46,7 +49,25 @@ struct clsTable::DbSide {
 };
 
 TableEventsListener::~TableEventsListener() = default;
+void TableEventsListener::OnQueryShareDataSource(const std::shared_ptr<clsDataSource> &,
+                                                 std::shared_ptr<clsDataSource> &, bool &, bool &)
+{
+}
+void TableEventsListener::OnQueryEditingDataSource(const std::shared_ptr<clsDataSource> &, com::Variant &,
+                                                   std::shared_ptr<clsDataSource> &,
+                                                   const std::shared_ptr<clsDataSource> &, bool &)
+{
+}
+void TableEventsListener::OnRowAdded(const std::shared_ptr<clsDataSource> &, com::Variant &) {}
+void TableEventsListener::OnRowUpdated(const std::shared_ptr<clsDataSource> &, com::Variant &) {}
+void TableEventsListener::OnRowDeleted(const std::shared_ptr<clsDataSource> &, com::Variant &) {}
 void TableEventsListener::OnDataChanged(const std::shared_ptr<clsDataSource> &) {}
+void TableEventsListener::OnRowChangeNotify(const std::shared_ptr<clsDataSource> &, com::Variant &, bool &) {}
+void TableEventsListener::OnDeleteRowIgnoreContainer(const std::shared_ptr<clsDataSource> &, com::Variant &, bool &) {}
+void TableEventsListener::OnNotifyEventChangeValue(const std::shared_ptr<clsDataSource> &, Kestrel_ChangeEventType,
+                                                   com::Variant &, QString &, com::Variant &)
+{
+}
 
 clsTable::DbSide &clsTable::db() const
 {
@@ -131,11 +152,30 @@ void clsTableInternal::SetTables(clsTable &table, const std::shared_ptr<clsTable
 bool clsTable::UserTable() const { return db().userTable; }
 void clsTableInternal::SetUserTable(clsTable &table, bool on) { table.db().userTable = on; }
 
-QString clsTable::Description() const { return db().description; }
+QString clsTable::Description() const
+{
+    const auto database = Database();
+    return DescriptionByLanguage(database ? database->LocaleLanguage() : ollDefault);
+}
+
+QString clsTable::DescriptionByLanguage(Kestrel_LocaleLanguage language) const
+{
+    if (const auto languages = clsTableInternal::Languages(*this)) {
+        if (const auto presentation = languages->Find(kestrel::languageKey(language));
+            presentation && !presentation->Description().isEmpty())
+            return presentation->Description();
+    }
+    // The first language asked for fixes the text of a table declared
+    // without a description.
+    if (db().description.isEmpty()) db().description = PresentationNameByLanguage(language, false);
+    return db().description;
+}
+
 void clsTableInternal::SetDescription(clsTable &table, const QString &description)
 {
     table.db().description = description;
 }
+QString clsTableInternal::StoredDescription(const clsTable &table) { return table.db().description; }
 QString clsTable::UserSchema() const { return db().userSchema; }
 void clsTableInternal::SetUserSchema(clsTable &table, const QString &schema) { table.db().userSchema = schema; }
 double clsTable::Version() const { return db().version; }
@@ -143,6 +183,8 @@ void clsTableInternal::SetVersion(clsTable &table, double version) { table.db().
 std::shared_ptr<clsDefReferences> clsTable::References() const { return db().references; }
 std::shared_ptr<clsDefIndexes> clsTable::Indexes() const { return db().indexes; }
 std::shared_ptr<itfSetData> clsTable::SetDataObject() const { return db().setData; }
+void clsTable::setDataNotificationObject(const std::shared_ptr<itfSetData> &object) { db().setData = object; }
+void clsTable::setUserSchema(const QString &schema) { db().userSchema = schema; }
 
 std::shared_ptr<clsDefColumn> clsTable::OIDColumn() const { return Columns()->Item(OIDColumnName()); }
 
@@ -152,24 +194,26 @@ QString clsTable::OIDColumnName(bool complete) const
     return complete ? ObjectName() + QLatin1Char('.') + name : name;
 }
 
-QString clsTable::ReferenceOIDColumnName(const QString &referenceName) const
+QString clsTable::ReferenceOIDColumnName(const QString &referenceName, bool complete) const
 {
-    return modGlobal::GetRefOIDColumnName(References()->Item(referenceName)->Name());
+    return ref(com::Variant(referenceName))->UniqueContainerRefOIDColName(complete);
 }
 
 // ------------------------------------------------------------------ parent chain
 
-bool clsTable::HaveParent(const QString &objectName) const { return ParentTable(objectName) != nullptr; }
-
-std::shared_ptr<clsTable> clsTable::ParentTable(const QString &objectName) const
+bool clsTable::HaveParent(const QString &objectName) const
 {
-    auto parent = db().parent.lock();
-    if (objectName.isEmpty()) return parent;
+    auto parent = ParentTable();
+    if (objectName.isEmpty()) return parent != nullptr;
+    // Query texts name an ancestor by its object name or by its forced
+    // alias, both exactly as they were composed.
     for (; parent; parent = parent->ParentTable()) {
-        if (parent->ObjectName().compare(objectName, Qt::CaseInsensitive) == 0) return parent;
+        if (parent->ObjectName() == objectName || parent->AliasName({}, true) == objectName) return true;
     }
-    return nullptr;
+    return false;
 }
+
+std::shared_ptr<clsTable> clsTable::ParentTable(const QString &) const { return db().parent.lock(); }
 
 int16_t clsTable::GetParentTableCount() const
 {
@@ -217,11 +261,111 @@ void clsTable::addEventListener(const std::shared_ptr<TableEventsListener> &list
     db().listeners.push_back(listener);
 }
 
-void clsTableInternal::RaiseOnDataChanged(clsTable &table, const std::shared_ptr<clsDataSource> &dataSource)
+namespace {
+
+/// Tells every listener alive (those added meanwhile from the next event on);
+/// the first failure one leaves, thrown or saved, is raised afterwards.
+template <class Call>
+void raiseTableEvent(std::vector<std::weak_ptr<TableEventsListener>> &listeners, Call &&call)
 {
     kestrel::SavedErrorScope scope;
-    for (const auto &weak : table.db().listeners) {
-        if (const auto listener = weak.lock()) scope.run([&] { listener->OnDataChanged(dataSource); });
+    std::vector<std::shared_ptr<TableEventsListener>> alive;
+    alive.reserve(listeners.size());
+    for (const auto &weak : listeners) {
+        if (auto l = weak.lock()) alive.push_back(std::move(l));
     }
+    std::erase_if(listeners, [](const std::weak_ptr<TableEventsListener> &w) { return w.expired(); });
+    for (const auto &l : alive) scope.run([&] { call(*l); });
     scope.raiseIfFailed();
+}
+
+} // namespace
+
+void clsTableInternal::RaiseOnDataChanged(clsTable &table, const std::shared_ptr<clsDataSource> &dataSource)
+{
+    raiseTableEvent(table.db().listeners, [&](TableEventsListener &l) { l.OnDataChanged(dataSource); });
+}
+
+void clsTableInternal::RaiseOnQueryShareDataSource(clsTable &table, const std::shared_ptr<clsDataSource> &newDS,
+                                                   std::shared_ptr<clsDataSource> &returnDS, bool cachedOnly,
+                                                   bool includeChangingData)
+{
+    raiseTableEvent(table.db().listeners, [&](TableEventsListener &l) {
+        l.OnQueryShareDataSource(newDS, returnDS, cachedOnly, includeChangingData);
+    });
+}
+
+void clsTableInternal::RaiseOnQueryEditingDataSource(clsTable &table, const std::shared_ptr<clsDataSource> &ds,
+                                                     com::Variant &oid, std::shared_ptr<clsDataSource> &returnDS,
+                                                     const std::shared_ptr<clsDataSource> &exclude,
+                                                     bool ignoreParentTransitionState)
+{
+    raiseTableEvent(table.db().listeners, [&](TableEventsListener &l) {
+        l.OnQueryEditingDataSource(ds, oid, returnDS, exclude, ignoreParentTransitionState);
+    });
+}
+
+bool clsTable::QueryEditingDataSource(const std::shared_ptr<clsDataSource> &ds, const com::Variant &oid,
+                                      std::shared_ptr<clsDataSource> &returnDS,
+                                      const std::shared_ptr<clsDataSource> &exclude, bool ignoreParentTransitionState)
+{
+    com::Variant key = oid;
+    clsTableInternal::RaiseOnQueryEditingDataSource(*this, ds, key, returnDS, exclude, ignoreParentTransitionState);
+    return returnDS != nullptr;
+}
+
+void clsTableInternal::RaiseOnRowAdded(clsTable &table, const std::shared_ptr<clsDataSource> &ds, com::Variant &oid)
+{
+    raiseTableEvent(table.db().listeners, [&](TableEventsListener &l) { l.OnRowAdded(ds, oid); });
+}
+
+void clsTableInternal::RaiseOnRowUpdated(clsTable &table, const std::shared_ptr<clsDataSource> &ds, com::Variant &oid)
+{
+    raiseTableEvent(table.db().listeners, [&](TableEventsListener &l) { l.OnRowUpdated(ds, oid); });
+}
+
+void clsTableInternal::RaiseOnRowDeleted(clsTable &table, const std::shared_ptr<clsDataSource> &ds, com::Variant &oid)
+{
+    raiseTableEvent(table.db().listeners, [&](TableEventsListener &l) { l.OnRowDeleted(ds, oid); });
+}
+
+void clsTableInternal::RaiseOnRowChangeNotify(clsTable &table, const std::shared_ptr<clsDataSource> &ds,
+                                              com::Variant &oid, bool end)
+{
+    raiseTableEvent(table.db().listeners, [&](TableEventsListener &l) { l.OnRowChangeNotify(ds, oid, end); });
+}
+
+void clsTableInternal::RaiseOnDeleteRowIgnoreContainer(clsTable &table, const std::shared_ptr<clsDataSource> &ds,
+                                                       com::Variant &oid, bool disable)
+{
+    raiseTableEvent(table.db().listeners,
+                    [&](TableEventsListener &l) { l.OnDeleteRowIgnoreContainer(ds, oid, disable); });
+}
+
+void clsTableInternal::RaiseOnNotifyEventChangeValue(clsTable &table, const std::shared_ptr<clsDataSource> &ds,
+                                                     Kestrel_ChangeEventType type, com::Variant &oid, QString &key,
+                                                     com::Variant &value)
+{
+    raiseTableEvent(table.db().listeners,
+                    [&](TableEventsListener &l) { l.OnNotifyEventChangeValue(ds, type, oid, key, value); });
+}
+
+void clsTableInternal::UpdateCloneCounter(clsTable &, clsDataSource &ds, bool release)
+{
+    if (ds.UseClonedData() != release) return;
+    clsDataSourceInternal::setUseClonedData(ds, !release);
+    clsDataSourceInternal::ClonedDataCounter(ds)->AddCount(release ? -1 : 1);
+}
+
+void clsTableInternal::UpdateShareCounter(clsTable &table, clsDataSource &ds, bool release)
+{
+    if (ds.UseRecordsetRef() != release) return;
+    clsDataSourceInternal::setUseRecordsetRef(ds, !release);
+    const auto counter = clsDataSourceInternal::RecordsetRefCounter(ds);
+    // Two data sources holding one recordset would both raise its events.
+    if (counter->Count() + (release ? -1 : 1) > 1)
+        modGlobal::RaiseLibraryError(table.Name(), krxrInvalidOperation,
+                                     QStringLiteral("La condivisione di dati tra più DataSource può causare problemi "
+                                                    "nella gestione degli eventi!"));
+    counter->AddCount(release ? -1 : 1);
 }
