@@ -136,22 +136,6 @@ void DSI::Define(DS &ds, const std::shared_ptr<clsTable> &table, const std::shar
                                          + QString::number(modOSWinUtil::GetTimer() - started) + QLatin1Char(']'));
 }
 
-std::shared_ptr<clsDataSource> DSI::Create(const std::shared_ptr<clsTable> &table,
-                                           const std::shared_ptr<clsConnection> &connection,
-                                           const DataSourceQuery &query)
-{
-    auto ds = New();
-    // A GROUP BY alone selects its own fields, and aggregates leave the
-    // system columns out.
-    Define(*ds, table, connection, oqoSimple, !query.groupBy.isEmpty(), false, {}, true, false, {}, query.readOnly);
-    ds->setDataCacheable(!table->SystemTable());
-    ds->SetSelection(query.where, query.orderBy, query.groupBy, query.maxRows,
-                     query.fields.isEmpty() ? query.groupBy : query.fields, query.having);
-    if (!ds->Events()->DisableEvents()) EvI::NotifyOnSelect(*ds->Events(), *ds, false);
-    ds->OpenData();
-    return ds;
-}
-
 std::shared_ptr<clsTable> DSI::RebindTable(DS &ds, const std::shared_ptr<clsDatabase> &database)
 {
     if (!database || !database->Tables()->Exist(ds.ObjectName())) return nullptr;
