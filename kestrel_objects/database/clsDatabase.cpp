@@ -50,14 +50,25 @@ std::shared_ptr<clsTable> clsDatabase::registerTable(const std::shared_ptr<itfDe
     auto table = clsTableInternal::Create();
     clsTableInternal::SetSystemTable(*table, systemTable);
     clsTableInternal::DefineTable(*table, d->tables, definition, {}, nullptr, {}, systemTable);
-    clsTablesInternal::AddTable(*d->tables, table, systemTable);
-    if (!systemTable) {
-        // An application table is completed as soon as it is registered: its
-        // references may lead to the tables registered before it.
-        table->References()->ApplyCompleteDefinitions();
-        clsTableInternal::CompleteReferences(*table);
-        table->ApplyCompleteDefinitions(true);
-        clsTableInternal::AddReferenceIndexes(*table);
+    const size_t registered = clsTablesInternal::GetCollection(*d->tables).size();
+    try {
+        clsTablesInternal::AddTable(*d->tables, table, systemTable);
+        if (!systemTable) {
+            // An application table is completed as soon as it is registered:
+            // its references may lead to the tables registered before it.
+            table->References()->ApplyCompleteDefinitions();
+            clsTableInternal::CompleteReferences(*table);
+            table->ApplyCompleteDefinitions(true);
+            clsTableInternal::AddReferenceIndexes(*table);
+        }
+    } catch (...) {
+        // A table that could not be completed leaves nothing behind: neither
+        // itself, nor the cross-reference tables it added, nor its links in
+        // the tables its references lead to.
+        clsTablesInternal::Truncate(*d->tables, registered);
+        for (const auto &other : clsTablesInternal::GetCollection(*d->tables))
+            clsTableInternal::RemoveContainerReferences(*other, table->ObjectName());
+        throw;
     }
     return table;
 }

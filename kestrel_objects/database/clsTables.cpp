@@ -57,3 +57,8 @@ void clsTablesInternal::AddTable(clsTables &tables, const std::shared_ptr<clsTab
                             QLatin1Char('[') + table->ObjectName() + QStringLiteral("], ") + e.description());
     }
 }
+
+void clsTablesInternal::Truncate(clsTables &tables, size_t count)
+{
+    if (tables.m_tables.size() > count) tables.m_tables.resize(count);
+}

@@ -60,6 +60,9 @@ public:
     /// Remembers a reference of another table that points to this one
     /// (system references are not kept), replacing one of the same name.
     static void AddContainerReference(clsTable &table, const std::shared_ptr<clsDefReference> &reference);
+    /// Forgets the references of a container table (one whose registration
+    /// failed) that point to this one.
+    static void RemoveContainerReferences(clsTable &table, const QString &containerObjectName);
     /// The presentations of the table per language; null when none was declared.
     static std::shared_ptr<kestrel::KeyedCollection<clsItemPresentation>> Languages(const clsTable &table);
     static void SetObjectName(clsTable &table, const QString &name);
