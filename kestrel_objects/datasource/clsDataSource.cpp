@@ -18,6 +18,7 @@
 #include "util/modGlobal_names.h"
 #include "util/modGlobal_sql.h"
 #include "util/modLibTools.h"
+#include "util/modOSWinUtil.h"
 
 #include "ado/Recordset.h"
 #include "com/ComError.h"
@@ -345,6 +346,11 @@ std::shared_ptr<clsDataSource> clsDataSource::NewRow(const FieldValues &values)
     d->rs->AddNew();
     d->adding = true;
     if (const auto setData = d->table->SetDataObject()) setData->OnNewRow(*this);
+    // A new row of a table with initial values has them in its empty columns.
+    if ((!d->table->SystemTable() || d->table->VirtualTable())
+        && (!modOSWinUtil::IsNullOrEmpty(d->table->InitialNumericFieldsValue())
+            || !modOSWinUtil::IsNullOrEmpty(d->table->InitialTextFieldsValue())))
+        InitializeEmptyColValues();
     for (const auto &[name, value] : values) setColValue(name, value);
     return shared_from_this();
 }

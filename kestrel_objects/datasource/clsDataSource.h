@@ -87,6 +87,20 @@ public:
     bool ColValueBool(const QString &name) const;
     com::Date ColValueDateTime(const QString &name) const;
     bool ColValueIsNull(const QString &name) const;
+    /// The value of a column of the current row as text; empty for Null.
+    QString ColValueStr(const QString &name) const;
+    /// The value of a column of the current row (or `customValue` when
+    /// given) as an SQL literal of the connection's DBMS, converted into the
+    /// conversion currency with `convert`.
+    QString ColValueForQuery(const QString &name, bool convert = false,
+                             const com::Variant &customValue = com::Variant::missing()) const;
+    /// Gives the empty columns of the current row that must not stay empty
+    /// (required, custom, or with a storage format; not read-only, not the
+    /// library's own) the initial values: numeric columns `numericValue`,
+    /// text columns `textValue`; missing values take the table's initial
+    /// values. Nothing happens on a system table that is not virtual.
+    void InitializeEmptyColValues(const com::Variant &numericValue = com::Variant::missing(),
+                                  const com::Variant &textValue = com::Variant::missing());
     /// The OID the reference holds in the current row.
     com::Variant ColReferenceOID(const QString &referenceName) const;
     /// The condition on a column for a value (the current row's value when
