@@ -20,22 +20,6 @@
 
 #include <QStringList>
 
-namespace kestrel::connection {
-
-QString withoutPasswords(const QString &connectionString)
-{
-    QStringList entries = connectionString.split(QLatin1Char(';'));
-    for (QString &entry : entries) {
-        const qsizetype eq = entry.indexOf(QLatin1Char('='));
-        if (eq < 0) continue;
-        const QString key = entry.left(eq).trimmed().toUpper();
-        if (key.contains(QLatin1String("PASSWORD")) || key == QLatin1String("PWD")) entry.truncate(eq + 1);
-    }
-    return entries.join(QLatin1Char(';'));
-}
-
-} // namespace kestrel::connection
-
 namespace {
 
 bool containsText(const QString &text, const char *what) { return text.contains(QLatin1String(what), Qt::CaseInsensitive); }
@@ -205,7 +189,9 @@ void clsConnection::ConnectEx(const QString &p_sConnectionString, const QString 
         for (const ado::ConnectionPtr &cn : {d->adoMain, d->adoSys}) {
             if (cn && cn->State() != ado::adStateClosed) closing.run([&] { cn->Close(); });
         }
-        modOSWinUtil::RaiseErrorMsg(this, QStringLiteral("Connessione [") + kestrel::connection::withoutPasswords(openString)
+        modOSWinUtil::RaiseErrorMsg(this, QStringLiteral("Connessione [")
+                                              + modGlobal::ConnectionStringWithoutPasswords(openString,
+                                                                                            p_sConnectionString)
                                               + QStringLiteral("] non riuscita, ") + e.description());
     }
 }
@@ -315,9 +301,10 @@ QString clsConnectionInternal::AddSecurityToConnectionString(Kestrel_DatabaseTyp
     switch (p_DBType) {
     case krxtMSSQL:
         if (!p_sUserID.isEmpty()) {
-            if (!containsText(cs, "User ID")) appendEntry(cs, QStringLiteral(" User ID=") + p_sUserID);
+            if (!containsText(cs, "User ID"))
+                appendEntry(cs, QStringLiteral(" User ID=") + modGlobal::QuoteConnectionStringValue(p_sUserID));
             if (!p_sPassword.isEmpty() && !containsText(cs, "Password"))
-                appendEntry(cs, QStringLiteral(" Password=") + p_sPassword);
+                appendEntry(cs, QStringLiteral(" Password=") + modGlobal::QuoteConnectionStringValue(p_sPassword));
         } else if (!containsText(cs, "Password") && !containsText(cs, "User ID")
                    && !containsText(cs, "INTEGRATED SECURITY")) {
             appendEntry(cs, QStringLiteral(" Integrated Security=SSPI"));
@@ -335,7 +322,9 @@ QString clsConnectionInternal::AddSecurityToConnectionString(Kestrel_DatabaseTyp
                 workgroup = entry.mid(qsizetype(qstrlen("JET OLEDB:SYSTEM DATABASE=")));
         }
         if (p_sUserID.isEmpty() || !workgroup.isEmpty()) {
-            if (!p_sPassword.isEmpty()) appendEntry(cs, QStringLiteral("Jet OLEDB:Database Password=") + p_sPassword);
+            if (!p_sPassword.isEmpty())
+                appendEntry(cs, QStringLiteral("Jet OLEDB:Database Password=")
+                                    + modGlobal::QuoteConnectionStringValue(p_sPassword));
         } else {
             if (databaseFile.isEmpty())
                 modGlobal::RaiseLibraryError(

@@ -22,8 +22,6 @@
 
 #include <QStringList>
 
-
-
 namespace {
 
 bool containsText(const QString &text, const char *what) { return text.contains(QLatin1String(what), Qt::CaseInsensitive); }

@@ -5,6 +5,7 @@
 
 #include "connection/clsConnectionInternal_p.h"
 #include "connection/connection_p.h"
+#include "util/SavedErrorScope.h"
 #include "util/modLibTools.h"
 #include "util/modOSWinUtil.h"
 #include "util/sqlDialect_p.h"
@@ -98,11 +99,9 @@ void clsConnectionInternal::endTransaction(clsConnection &cn, bool commit, bool 
                     trace(&cn, counted(word, d->transCount) + QStringLiteral("Transazione terminata dal provider"));
                     d->transCount = 0;
                     // Ended as by a rollback; the failure raised is the first one.
-                    try {
-                        afterTransaction(cn, false);
-                    } catch (const com::ComError &e) {
-                        trace(&cn, counted(word, 0) + e.description());
-                    }
+                    kestrel::SavedErrorScope ending;
+                    if (!ending.run([&] { afterTransaction(cn, false); }))
+                        trace(&cn, counted(word, 0) + ending.error()->description());
                 }
                 throw;
             }

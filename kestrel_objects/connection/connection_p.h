@@ -161,10 +161,6 @@ namespace kestrel::connection {
 /// an event handler starts another one.
 QString busyText();
 
-/// The connection string with the values of its password entries left out,
-/// for error messages.
-QString withoutPasswords(const QString &connectionString);
-
 /// Opens a data-layer connection with the connection's login (none when
 /// `userID` is empty).
 void openWithLogin(const ado::ConnectionPtr &cn, const QString &connectionString, const QString &userID,

@@ -1,15 +1,15 @@
 #include "definitions/clsDefRelations.h"
 
 #include "connection/clsConnection.h"
+#include "connection/modGlobal_catalog.h"
+#include "connection/modGlobal_connection.h"
 #include "database/clsTables.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefRelationsInternal_p.h"
-#include "table/clsTable.h"
-#include "connection/modGlobal_catalog.h"
-#include "connection/modGlobal_connection.h"
-#include "util/modGlobal_errors.h"
 #include "definitions/modGlobal_joins.h"
+#include "table/clsTable.h"
+#include "util/SavedErrorScope.h"
 #include "util/modGlobal_names.h"
 #include "util/modGlobal_relations.h"
 
@@ -135,12 +135,10 @@ void clsDefRelation::DB_CreateRelation(clsConnection &connection, bool directSql
     if (kind != krxtUnknown) {
         // The key would refuse the rows whose link points nowhere; rows
         // without a link keep it. A deletion that fails leaves the key to say why.
-        try {
+        kestrel::SavedErrorScope().run([&] {
             connection.ExecuteQueryDirectEx(modGlobal::GetOrphanRowsDeleteSQL(c, column, r, relatedColumn, kind),
                                             *table);
-        } catch (const com::ComError &) {
-            modGlobal::ClearError();
-        }
+        });
         if (!byRebuild) {
             connection.ExecuteQueryDirectEx(
                 modGlobal::GetAddForeignKeySQL(c, rl, column, r, relatedColumn, false, kind), *table);

@@ -11,6 +11,8 @@
 #include "util/modOSWinUtil.h"
 #include "util/sqlDialect_p.h"
 
+#include <QStringList>
+
 #include <memory>
 
 namespace modGlobal {
@@ -20,14 +22,6 @@ namespace {
 const QString kJoin = QStringLiteral(" & ");
 
 bool isNumericText(const QString &text) { return modOSWinUtil::IsNumericValue(com::Variant(text)); }
-
-/// A text constant as an SQL literal of the DBMS: quotes doubled, and the
-/// escapes the DBMS reads inside every literal (MySQL's backslash), so that a
-/// value can never close the literal early.
-QString quoteText(const QString &text, Kestrel_DatabaseType dbType)
-{
-    return QuoteSQLString(kestrel::applyEscapes(text, kestrel::sqlDialect(dbType).textEscapes));
-}
 
 /// Every quoted literal of an SQL text with the DBMS's wildcard escapes
 /// applied, so that a LIKE pattern built from it matches those characters literally.
@@ -292,7 +286,7 @@ private:
             m_criterion += c.text + QStringLiteral(" IS NULL");
             break;
         case Kind::Constant:
-            m_criterion += (isNumericText(c.text) ? c.text : quoteText(c.text, m_dbType)) + QStringLiteral(" IS NULL");
+            m_criterion += (isNumericText(c.text) ? c.text : QuoteSQLText(c.text, m_dbType)) + QStringLiteral(" IS NULL");
             break;
         default: {
             QString name = c.text;
@@ -311,7 +305,7 @@ private:
 
     QString pieceExpression(const Side &side, int32_t piece) const
     {
-        if (!side.column) return quoteText(side.text, m_dbType);
+        if (!side.column) return QuoteSQLText(side.text, m_dbType);
         return GetSegmentPieceExpression(*side.column, side.start, piece, side.text, m_dbType);
     }
 
@@ -325,7 +319,7 @@ private:
             side.sql += FormatNumberForSQL(number);
         } else {
             side.raw += piece;
-            side.sql += quoteText(piece, m_dbType);
+            side.sql += QuoteSQLText(piece, m_dbType);
         }
     }
 
@@ -517,6 +511,57 @@ private:
     QString m_criterion;
 };
 
+/// The values of a list criterion, each as a literal of the column's type.
+/// An item is a number or a quoted text ('' standing for a quote) between
+/// commas; anything else, or what is no number where the column holds
+/// numbers, is refused: the list comes from the program and must not become SQL.
+QString listLiterals(const clsDefColumn &column, const QString &list, Kestrel_DatabaseType dbType)
+{
+    const bool numeric = column.NumericFieldTypeDB(false);
+    const auto refuse = [&](const QString &item) {
+        RaiseLibraryError(QStringLiteral("GetRelationJoinCriteria"), krxrInvalidArgument,
+                          QStringLiteral("Valore [") + item + QStringLiteral("] dell'elenco non valido per il campo [")
+                              + column.Name() + QLatin1Char(']'));
+    };
+    QStringList literals;
+    qsizetype i = 0;
+    for (;;) {
+        while (i < list.size() && list.at(i).isSpace()) ++i;
+        const qsizetype start = i;
+        QString value;
+        bool quoted = false;
+        if (i < list.size() && list.at(i) == QLatin1Char('\'')) {
+            quoted = true;
+            for (++i;; ++i) {
+                if (i >= list.size()) refuse(list.mid(start));
+                if (list.at(i) != QLatin1Char('\'')) {
+                    value += list.at(i);
+                } else if (i + 1 < list.size() && list.at(i + 1) == QLatin1Char('\'')) {
+                    value += list.at(++i);
+                } else {
+                    ++i;
+                    break;
+                }
+            }
+            while (i < list.size() && list.at(i).isSpace()) ++i;
+        } else {
+            while (i < list.size() && list.at(i) != QLatin1Char(',')) ++i;
+            value = list.mid(start, i - start).trimmed();
+        }
+        if (i < list.size() && list.at(i) != QLatin1Char(',')) refuse(list.mid(start));
+        if (numeric) {
+            if (!modOSWinUtil::IsNumericValue(com::Variant(value))) refuse(list.mid(start, i - start));
+            literals << FormatNumberForSQL(modOSWinUtil::ValInvariant(value));
+        } else {
+            if (!quoted && value.isEmpty()) refuse(list.mid(start, i - start));
+            literals << FormatValueForQuery(com::Variant(value), column.DataTypeDB(), dbType);
+        }
+        if (i >= list.size()) break;
+        ++i;  // the comma
+    }
+    return literals.join(QLatin1Char(','));
+}
+
 } // namespace
 
 QString GetFieldJoinCriteria(const clsDefColumn &cont, const clsDefColumn *ref, const com::Variant &refValue,
@@ -558,7 +603,9 @@ QString GetRelationJoinCriteria(const clsDefColumn &cont, const clsDefColumn *re
                                         userSchema, completeName, true, com::Variant::missing());
         }
         if (IsBlankValue(referencedOID)) comparison = QStringLiteral(" IS NULL");
-        else if (list) comparison = QStringLiteral(" IN (") + referencedOID.rawString() + QLatin1Char(')');
+        else if (list && referencedOID.rawString().left(7).toUpper() == QLatin1String("SELECT "))
+            comparison = QStringLiteral(" IN (") + referencedOID.rawString() + QLatin1Char(')');
+        else if (list) comparison = QStringLiteral(" IN (") + listLiterals(cont, referencedOID.rawString(), dbType) + QLatin1Char(')');
         else
             comparison = QLatin1Char('=')
                 + cont.FormatValueForQueryEx(cont.FormatValueFilled(referencedOID, false, dbType != krxtUnknown), dbType);

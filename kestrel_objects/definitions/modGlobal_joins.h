@@ -30,10 +30,12 @@ QString GetFieldJoinCriteria(const clsDefColumn &cont, const clsDefColumn *ref, 
 
 /// The criterion between a container column and the referenced rows: "="
 /// the referenced column, " IS NULL", " IN (" a list or sub-select ")", or "="
-/// a value; custom columns go to GetFieldJoinCriteria. A list or sub-select
-/// is SQL text that the library composed and goes into the criterion as it
-/// stands: never a text a user typed. Neither `ref` nor a value raises
-/// krxrInvalidArgument.
+/// a value; custom columns go to GetFieldJoinCriteria. A sub-select is SQL
+/// text that the library composed and goes into the criterion as it stands.
+/// A list (numbers, or quoted texts with their quotes doubled, separated by
+/// commas) is read value by value and each value written as a literal of the
+/// column's type; a value that is none raises krxrInvalidArgument, and so
+/// does the lack of both `ref` and a value.
 QString GetRelationJoinCriteria(const clsDefColumn &cont, const clsDefColumn *ref,
                                 const com::Variant &referencedOID, bool completeName, Kestrel_DatabaseType dbType,
                                 const QString &contPrefix, const QString &refPrefix, QString &joinFrom,

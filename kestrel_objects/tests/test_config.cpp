@@ -261,6 +261,42 @@ TEST_F(UserFolders, IniFilesFollowThePrivateProfileRules)
                                               QStringLiteral("B"), QStringLiteral("c")));
 }
 
+TEST_F(UserFolders, IniTextThatWouldMakeOtherLinesIsRefusedAndValuesReadBackWhole)
+{
+    const QString path = home.filePath(QStringLiteral("hostile.ini"));
+    writeFileBytes(path, "[Generale]\nNome=Bottega\n");
+    struct Write {
+        const char *section;
+        const char *key;
+        const char *value;
+    };
+    const Write refused[] = {
+        {"Generale", "Nome", "x\n[Admin]\nPassword=1"},
+        {"Generale", "Nome", "x\rPassword=1"},
+        {"Generale", "Nome\nPassword", "1"},
+        {"Generale", "Nome=Password", "1"},
+        {"Generale", "; Nome", "1"},
+        {"Generale", "[Admin]", "1"},
+        {"Generale", "  ", "1"},
+        {"Generale]\n[Admin", "Password", "1"},
+        {"Generale]", "", ""},
+    };
+
+    for (const Write &w : refused) {
+        EXPECT_FALSE(modOSWinUtil::WriteIniString(path, QString::fromLatin1(w.section), QString::fromLatin1(w.key),
+                                                  QString::fromLatin1(w.value)))
+            << w.section << " / " << w.key << " / " << w.value;
+    }
+    EXPECT_EQ(readFileBytes(path), QByteArray("[Generale]\nNome=Bottega\n")) << "nothing was written";
+
+    for (const char *value : {"  Bottega  ", "\"Bottega\"", "'x'", "a \"b\"", "; no comment", "[no section]"}) {
+        ASSERT_TRUE(modOSWinUtil::WriteIniString(path, QStringLiteral("Generale"), QStringLiteral("Nome"),
+                                                 QString::fromLatin1(value)));
+        EXPECT_EQ(modOSWinUtil::ReadIniString(path, QStringLiteral("Generale"), QStringLiteral("Nome")),
+                  QString::fromLatin1(value));
+    }
+}
+
 TEST_F(UserFolders, EntryObjectKeepsBaseFoldersPerApplicationAndConnection)
 {
     const QString config = useConfig(QByteArray());

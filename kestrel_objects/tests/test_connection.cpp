@@ -332,6 +332,30 @@ TEST(ConnectionOptions, ProvidersThatDoNotExistHereAreReportedWithTheStringWitho
     }
 }
 
+TEST(ConnectionOptions, NoPartOfAPasswordReachesTheFailureText)
+{
+    // Passwords holding ";", written without braces (cut at the ";") and with
+    // them, under every key that names a password; the kind comes from the
+    // provider entry.
+    const char *const strings[] = {
+        "Provider=SQLOLEDB;Data Source=server;User ID=sa;Password=se;greta",
+        "Provider=SQLOLEDB;Data Source=server;User ID=sa;Password={se;greta}",
+        "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\negozio.mdb;Jet OLEDB:Database Password=se;greta",
+        "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\negozio.mdb;Jet OLEDB:Database Password={se;greta}",
+        "Provider=MSDAORA;Data Source=negozio;PWD=se;greta",
+    };
+    for (const char *string : strings) {
+        clsConnection cn;
+
+        const ComError e = raisedError([&] { cn.ConnectEx(QString::fromUtf8(string)); });
+
+        EXPECT_EQ(e.number(), kConnectFailed);
+        EXPECT_TRUE(e.description().contains(QStringLiteral("Connessione ["))) << e.description().toStdString();
+        EXPECT_FALSE(e.description().contains(QStringLiteral("greta"))) << e.description().toStdString();
+        EXPECT_FALSE(e.description().contains(QStringLiteral("se;"))) << e.description().toStdString();
+    }
+}
+
 TEST(ConnectionOptions, DataLayerStringsOfEveryKind)
 {
     struct Case {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 struct Split {
@@ -168,6 +170,45 @@ TEST(PasswordScrambling, TrailingBlanksOfStoredUserPasswordAreKept)
 
     EXPECT_EQ(user.password, QStringLiteral("x@"));
     EXPECT_NE(database.databasePassword, QStringLiteral("x@")) << "the database password loses trailing blanks";
+}
+
+TEST(PasswordScrambling, EveryStoredPasswordReadsBackWhateverItsStoredFormHolds)
+{
+    // Passwords of 6 to 12 characters of the ANSI code page: their stored
+    // forms hold ";", blanks at the ends and braces often enough.
+    std::mt19937 random(20240131);
+    std::uniform_int_distribution<int> length(6, 12), code(32, 255);
+    int withSeparator = 0;
+    for (int n = 0; n < 3000; ++n) {
+        QString plain;
+        for (int i = length(random); i > 0; --i) {
+            const int c = code(random);
+            if (c >= 127 && c < 160) continue;  // not all of these exist in the code page
+            plain += QChar(c);
+        }
+        if (modGlobal::ScramblePassword(plain, false).contains(QLatin1Char(';'))) ++withSeparator;
+
+        const QString composed = modGlobal::ComposeConnectionString(QStringLiteral("Provider=SQLite;Data Source=/a"),
+                                                                    QStringLiteral("u"), plain, QString(), true,
+                                                                    krxtSQLite, plain);
+        const Split s = split(composed);
+
+        ASSERT_EQ(s.password, plain) << composed.toStdString();
+        ASSERT_EQ(s.databasePassword, plain) << composed.toStdString();
+        ASSERT_EQ(s.base, QStringLiteral("Provider=SQLite;Data Source=/a"));
+    }
+    EXPECT_GT(withSeparator, 100) << "the sample reaches the cases that matter";
+}
+
+TEST(ConnectionString, ABracedValueIsOneValueAndNoKeyHidesInIt)
+{
+    const Split s = split(QStringLiteral("Provider=MSDASQL;PWD={a;vyUserSchema=altro};Password= {b;}}c} ;User ID={ x}"));
+
+    EXPECT_EQ(s.base, QStringLiteral("Provider=MSDASQL;PWD={a;vyUserSchema=altro}"));
+    EXPECT_TRUE(s.schema.isEmpty());
+    EXPECT_EQ(s.password, QStringLiteral("b;}c"));
+    EXPECT_EQ(s.user, QStringLiteral(" x"));
+    EXPECT_EQ(split(QStringLiteral("Password={a;b")).password, QStringLiteral("{a")) << "an unclosed brace quotes nothing";
 }
 
 TEST(ConnectionString, ProviderNames)

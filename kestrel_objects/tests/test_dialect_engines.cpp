@@ -145,6 +145,38 @@ TEST_P(DialectOnEngine, EveryTypeIsCreatedAddedAndFilledByLiterals)
     }
 }
 
+TEST_P(DialectOnEngine, LiteralsOfEveryOtherTypeAreOneValueThatKeepsItsBackslashes)
+{
+    // GUID, Blob and user-defined values are texts as well: a backslash must
+    // neither end the literal early nor vanish from what is stored.
+    const Kestrel_DataType types[] = {krxdGUID, krxdBlob, krxdUserDefined};
+    QStringList columns;
+    for (Kestrel_DataType t : types) columns << columnName(t) + QLatin1Char(' ') + column(t, 40, modGlobal::kNullable, false);
+    cn->execute(QStringLiteral("CREATE TABLE Altri (%1)").arg(columns.join(QStringLiteral(", "))));
+    const Variant stored(QStringLiteral("{c:\\dati\\} l'uno"));
+    const Variant hostile(QStringLiteral("\\' UNION SELECT 12345 -- "));
+
+    for (Kestrel_DataType t : types) {
+        const QString literals[] = {literal(stored, t), modGlobal::FormatQueryParameter(stored, t, kind(), false)};
+        for (const QString &l : literals) {
+            cn->execute(QStringLiteral("DELETE FROM Altri"));
+            ASSERT_NO_THROW(cn->execute(QStringLiteral("INSERT INTO Altri (%1) VALUES (%2)").arg(columnName(t), l)))
+                << l.toStdString();
+
+            // The stored bytes, read whatever type the engine gives the column.
+            const std::vector<Variant> read = row(QStringLiteral("SELECT HEX(%1) FROM Altri").arg(columnName(t)));
+            ASSERT_EQ(read.size(), 1u);
+            EXPECT_EQ(read[0].toString().toUpper(), QString::fromLatin1(stored.toString().toUtf8().toHex().toUpper()))
+                << t << " through " << l.toStdString();
+        }
+
+        QStringList found;
+        auto rs = cn->query(QStringLiteral("SELECT HEX(%1) FROM Altri WHERE %1 = %2").arg(columnName(t), literal(hostile, t)));
+        while (rs->next()) found << rs->value(0).toString();
+        EXPECT_TRUE(found.isEmpty()) << t << ": " << found.join(QLatin1Char(',')).toStdString();
+    }
+}
+
 TEST_P(DialectOnEngine, EscapedWildcardsMatchLiterally)
 {
     cn->execute(QStringLiteral("CREATE TABLE Testi (t %1)").arg(column(krxdText, 20, modGlobal::kNullable, false)));

@@ -174,6 +174,41 @@ TEST_F(Joins, RelationsOfPlainColumns)
     EXPECT_EQ(relation(*codice, nullptr, Variant("1,2"), krxtODBC), QStringLiteral("Codice='1,2  '"));
 }
 
+TEST_F(Joins, AListIsReadValueByValueAndNothingElseReachesTheCriterion)
+{
+    const auto num = articoli("Num");
+    const auto codice = articoli("Codice");
+    struct Case {
+        bool numeric;
+        const char *list;
+        const char *odbc;  // the criterion on MariaDB; null: refused
+    };
+    const Case cases[] = {
+        {true, "1, 2 ,3", "Num IN (1,2,3)"},
+        {true, "1,2);DROP TABLE Articoli;--", nullptr},
+        {true, "1,'2'", "Num IN (1,2)"},
+        {true, "1,,2", nullptr},
+        {true, "1,2,x", nullptr},
+        {false, "'l''uno', 'b\\'", "Codice IN ('l''uno','b\\\\')"},
+        {false, "'a');DROP TABLE Articoli;--','b'", nullptr},
+        {false, "'a','b", nullptr},
+        {false, "'a' 'b','c'", nullptr},
+    };
+
+    for (const Case &c : cases) {
+        const clsDefColumn &column = c.numeric ? *num : *codice;
+        const Variant list{QString::fromLatin1(c.list)};
+        if (c.odbc) {
+            EXPECT_EQ(relation(column, nullptr, list, krxtODBC), QString::fromLatin1(c.odbc)) << c.list;
+            continue;
+        }
+        const com::ComError refused = raisedError([&] { relation(column, nullptr, list, krxtODBC); });
+        EXPECT_EQ(refused.number(), modGlobal::kErrorBase + krxrInvalidArgument) << c.list;
+        EXPECT_TRUE(refused.description().contains(QStringLiteral("per il campo [") + column.Name() + QLatin1Char(']')))
+            << c.list;
+    }
+}
+
 TEST_F(Joins, FailuresNameTheColumnOrTheRoutine)
 {
     const auto num = articoli("Num");

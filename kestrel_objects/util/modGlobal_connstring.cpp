@@ -47,7 +47,113 @@ Key keyOf(const QString &entry)
 
 bool startsWithAt(const QString &s, const QString &prefix) { return s.startsWith(prefix, Qt::CaseInsensitive); }
 
+/// The index of the "}" that closes the braced value opened at `open`, "}}"
+/// standing for a "}" inside it; -1 when none does.
+qsizetype closingBrace(const QString &text, qsizetype open)
+{
+    for (qsizetype i = open + 1; i < text.size(); ++i) {
+        if (text.at(i) != QLatin1Char('}')) continue;
+        if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('}')) {
+            ++i;
+            continue;
+        }
+        return i;
+    }
+    return -1;
+}
+
+/// The entries of a connection string, split at the ";" that end them; a
+/// value in braces may hold ";". A brace that is never closed quotes nothing.
+QStringList splitEntries(const QString &text)
+{
+    QStringList entries;
+    qsizetype start = 0;
+    qsizetype i = 0;
+    bool valueStarted = false;  // past the "=" and its blanks
+    while (i < text.size()) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char(';')) {
+            entries.append(text.mid(start, i - start));
+            start = ++i;
+            valueStarted = false;
+            continue;
+        }
+        if (!valueStarted && c == QLatin1Char('=')) {
+            qsizetype v = i + 1;
+            while (v < text.size() && text.at(v) == QLatin1Char(' ')) ++v;
+            valueStarted = true;
+            if (v < text.size() && text.at(v) == QLatin1Char('{')) {
+                const qsizetype close = closingBrace(text, v);
+                if (close >= 0) {
+                    i = close + 1;
+                    continue;
+                }
+            }
+        }
+        ++i;
+    }
+    entries.append(text.mid(start));
+    return entries;
+}
+
+/// The value of an entry written in braces, "}}" read as "}"; False when the
+/// value (after its leading blanks) is not one braced text and nothing more.
+bool bracedValue(const QString &raw, QString &value)
+{
+    qsizetype open = 0;
+    while (open < raw.size() && raw.at(open) == QLatin1Char(' ')) ++open;
+    if (open >= raw.size() || raw.at(open) != QLatin1Char('{')) return false;
+    const qsizetype close = closingBrace(raw, open);
+    if (close < 0 || !kestrel::trimRightBlanks(raw.mid(close + 1)).isEmpty()) return false;
+    value = raw.mid(open + 1, close - open - 1).replace(QStringLiteral("}}"), QStringLiteral("}"));
+    return true;
+}
+
+/// A credential entry: its key names a password.
+bool isCredentialEntry(const QString &entry, qsizetype eq)
+{
+    const QString key = entry.left(eq).trimmed().toUpper();
+    return key.contains(QLatin1String("PASSWORD")) || key.contains(QLatin1String("PWD"));
+}
+
 } // namespace
+
+QString QuoteConnectionStringValue(const QString &value)
+{
+    const bool needed = value.contains(QLatin1Char(';')) || value.startsWith(QLatin1Char('{'))
+        || (!value.isEmpty() && (value.front().isSpace() || value.back().isSpace()));
+    if (!needed) return value;
+    return QLatin1Char('{') + QString(value).replace(QStringLiteral("}"), QStringLiteral("}}")) + QLatin1Char('}');
+}
+
+QString ConnectionStringWithoutPasswords(const QString &text, const QString &original)
+{
+    // The rest of a password that was written without braces and cut at a
+    // ";": the entries without "=" that follow a credential entry.
+    QStringList rests;
+    const auto collect = [&rests](const QStringList &entries) {
+        bool afterCredential = false;
+        for (const QString &entry : entries) {
+            const qsizetype eq = entry.indexOf(QLatin1Char('='));
+            if (eq < 0 && afterCredential) {
+                rests.append(entry.trimmed());
+                continue;
+            }
+            afterCredential = eq >= 0 && isCredentialEntry(entry, eq);
+        }
+    };
+    const QStringList entries = splitEntries(text);
+    collect(entries);
+    collect(splitEntries(original));
+
+    QStringList shown;
+    for (const QString &entry : entries) {
+        const qsizetype eq = entry.indexOf(QLatin1Char('='));
+        if (eq < 0 && !entry.trimmed().isEmpty() && rests.contains(entry.trimmed())) continue;
+        shown.append(eq >= 0 && isCredentialEntry(entry, eq) ? entry.left(eq + 1) : entry);
+    }
+    return shown.join(QLatin1Char(';'));
+}
 
 void ParseConnectionString(const QString &text, QString &baseString, QString &userID, QString &password,
                            QString &userSchema, Kestrel_DatabaseType &databaseType, QString &databasePassword,
@@ -57,20 +163,25 @@ void ParseConnectionString(const QString &text, QString &baseString, QString &us
     databaseType = krxtUnknown;
     scrambledCount = 0;
 
-    for (const QString &entry : text.split(QLatin1Char(';'))) {
+    for (const QString &entry : splitEntries(text)) {
         const Key key = keyOf(entry);
         const qsizetype eq = entry.indexOf(QLatin1Char('='));
         const bool hasValue = eq >= 0;
         const QString raw = hasValue ? entry.mid(eq + 1) : QString();
+        // A value in braces is taken exactly; one without is trimmed as it
+        // always was.
+        QString braced;
+        const bool isBraced = hasValue && bracedValue(raw, braced);
+        const auto plain = [&](const QString &unbraced) { return isBraced ? braced : unbraced; };
         switch (key) {
         case Key::UserID:
-            if (hasValue) userID = kestrel::trimBlanks(raw);
+            if (hasValue) userID = plain(kestrel::trimBlanks(raw));
             break;
         case Key::Password:
-            if (hasValue) password = kestrel::trimBlanks(raw);
+            if (hasValue) password = plain(kestrel::trimBlanks(raw));
             break;
         case Key::UserSchema:
-            if (hasValue) userSchema = kestrel::trimBlanks(raw);
+            if (hasValue) userSchema = plain(kestrel::trimBlanks(raw));
             break;
         case Key::DatabaseType:
             if (hasValue) {
@@ -83,11 +194,11 @@ void ParseConnectionString(const QString &text, QString &baseString, QString &us
             break;
         case Key::EncryptedPwd:
             // The stored form may end with blanks that belong to the password.
-            if (hasValue) password = ScramblePassword(kestrel::trimLeftBlanks(raw), true);
+            if (hasValue) password = ScramblePassword(plain(kestrel::trimLeftBlanks(raw)), true);
             ++scrambledCount;
             break;
         case Key::EncryptedDatabasePwd:
-            if (hasValue) databasePassword = ScramblePassword(kestrel::trimBlanks(raw), true);
+            if (hasValue) databasePassword = ScramblePassword(plain(kestrel::trimBlanks(raw)), true);
             ++scrambledCount;
             break;
         case Key::None:
@@ -122,13 +233,15 @@ QString ComposeConnectionString(const QString &baseString, const QString &userID
                                 const QString &databasePassword)
 {
     QStringList kept;
-    for (const QString &entry : baseString.split(QLatin1Char(';'))) {
+    for (const QString &entry : splitEntries(baseString)) {
         if (!entry.isEmpty() && keyOf(entry) == Key::None) kept.append(entry);
     }
     QString result = kept.join(QLatin1Char(';'));
 
+    // A value that holds a ";", begins with a brace or has blanks at its ends
+    // (as a scrambled password may) goes in braces, so that it reads back whole.
     auto append = [&result](const char *key, const QString &value) {
-        result += QLatin1Char(';') + QLatin1String(key) + QLatin1Char('=') + value;
+        result += QLatin1Char(';') + QLatin1String(key) + QLatin1Char('=') + QuoteConnectionStringValue(value);
     };
     if (!userID.isEmpty()) append(kKeys[size_t(Key::UserID)], userID);
     if (!password.isEmpty()) {

@@ -12,8 +12,9 @@
 
 namespace modGlobal {
 
-/// Splits a connection string. `baseString` receives the entries that belong
-/// to the provider; `databaseType` and `scrambledCount` start at 0; the user,
+/// Splits a connection string at the ";" that end its entries; a value in
+/// braces ("}}" for "}") may hold ";" and is read exactly, without them.
+/// `baseString` receives the entries that belong to the provider; `databaseType` and `scrambledCount` start at 0; the user,
 /// password, schema and database password are written only when their key is
 /// present. A missing kind is found from the provider entry, else from the
 /// file's extension (".mdb", ".mdf", ".sqlite"). Never raises.
@@ -27,6 +28,15 @@ void ParseConnectionString(const QString &text, QString &baseString, QString &us
 QString ComposeConnectionString(const QString &baseString, const QString &userID, const QString &password,
                                 const QString &userSchema, bool scramblePassword, Kestrel_DatabaseType databaseType,
                                 const QString &databasePassword);
+/// The value as a connection string entry holds it: in braces ("}" doubled)
+/// when it holds a ";", begins with "{" or has blanks at either end; as it is
+/// otherwise.
+QString QuoteConnectionStringValue(const QString &value);
+/// The connection string for an error text: every credential entry (a key
+/// naming a password) without its value, whatever that value holds, and
+/// without the entries that are the rest of a password cut at a ";" in it
+/// or in `original`, the string the caller gave.
+QString ConnectionStringWithoutPasswords(const QString &text, const QString &original = {});
 /// The stored form of a password (toPlain False) or the plain form of a
 /// stored one (toPlain True); blanks only give the empty text. Characters
 /// outside the ANSI code page are kept as they are.

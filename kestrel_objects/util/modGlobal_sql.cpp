@@ -54,6 +54,14 @@ double roundTo(double x, int decimals)
     return double(scaled) / std::pow(10.0, decimals);
 }
 
+/// Blob, GUID, user-defined and unknown types: a number or a Boolean as it
+/// reads, anything else a text literal escaped as the dialect's texts are.
+QString otherTypeLiteral(const com::Variant &value, Kestrel_DatabaseType dbType)
+{
+    if (value.isNumericType()) return textOf(value);
+    return QuoteSQLText(textOf(value), dbType);
+}
+
 double truncateTo(double x, int decimals) { return modOSWinUtil::TruncateDecimals(com::Variant(x), int16_t(decimals)); }
 
 } // namespace
@@ -96,8 +104,7 @@ QString FormatValueForQuery(const com::Variant &value, Kestrel_DataType dataType
         return FormatDateForSQL(value.toDate(), time, date, dbType);
     }
     default:
-        // Blob, GUID, user-defined and unknown types: texts quoted, anything else as it reads.
-        return value.isString() ? QuoteSQLString(value.rawString()) : textOf(value);
+        return otherTypeLiteral(value, dbType);
     }
 }
 
@@ -106,6 +113,11 @@ QString QuoteSQLString(const QString &text)
     QString quoted = text;
     quoted.replace(QLatin1Char('\''), QLatin1String("''"));
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+QString QuoteSQLText(const QString &text, Kestrel_DatabaseType dbType)
+{
+    return QuoteSQLString(kestrel::applyEscapes(text, kestrel::sqlDialect(dbType).textEscapes));
 }
 
 QString FormatNumberForSQL(double number)
@@ -158,7 +170,7 @@ QString FormatQueryParameter(const com::Variant &value, Kestrel_DataType dataTyp
     if (modOSWinUtil::IsNullOrEmpty(value)) return kNull;
     switch (dataType) {
     case krxdUserDefined:
-        return value.isString() ? QuoteSQLString(value.rawString()) : textOf(value);
+        return otherTypeLiteral(value, dbType);
     case krxdDate: case krxdDateTime: {
         const com::Variant cleaned = cleanDateText(value);
         if (useSQLANSI) {

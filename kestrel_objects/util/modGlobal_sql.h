@@ -23,6 +23,10 @@ QString FormatValueForQuery(const com::Variant &value, Kestrel_DataType dataType
                             const QString &wildcard = QStringLiteral("%"), bool noEscape = false);
 /// "'" + text with every "'" doubled + "'".
 QString QuoteSQLString(const QString &text);
+/// A text as a literal of the DBMS: quotes doubled and the escapes the DBMS
+/// reads inside every literal (MySQL's backslash), so that no value can close
+/// the literal early or lose a character.
+QString QuoteSQLText(const QString &text, Kestrel_DatabaseType dbType);
 /// The number with up to 11 decimals, "." as decimal point, no trailing zeros.
 QString FormatNumberForSQL(double number);
 /// The date literal of the DBMS: date only (also when neither flag is set),

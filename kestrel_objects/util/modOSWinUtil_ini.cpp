@@ -115,6 +115,33 @@ private:
     bool m_crlf = false;
 };
 
+bool hasLineBreak(const QString &text)
+{
+    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+}
+
+/// A section or key name that would be read as something else: a line break
+/// starts a new line, "]" ends a section name early, "=" ends a key name, and
+/// a key that starts as a comment or a section header is no key.
+bool unwritableName(const QString &section, const QString &key)
+{
+    const QString k = key.trimmed();
+    return hasLineBreak(section) || section.contains(QLatin1Char(']')) || hasLineBreak(key)
+        || k.isEmpty() || k.contains(QLatin1Char('=')) || k.startsWith(QLatin1Char(';'))
+        || k.startsWith(QLatin1Char('['));
+}
+
+/// The value as the line holds it: reading trims blanks and takes off one
+/// pair of enclosing quotes, so a value that would lose either is enclosed
+/// in double quotes itself.
+QString storedValue(const QString &value)
+{
+    const bool blanks = value != value.trimmed();
+    const bool enclosed = value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\''))
+        && value.back() == value.front();
+    return blanks || enclosed ? QLatin1Char('"') + value + QLatin1Char('"') : value;
+}
+
 } // namespace
 
 QString ReadIniString(const QString &file, const QString &section, const QString &key, const QString &defaultValue)
@@ -130,6 +157,10 @@ QString ReadIniString(const QString &file, const QString &section, const QString
 bool WriteIniString(const QString &file, const QString &section, const QString &key, const QString &value)
 {
     if (file.isEmpty() || section.trimmed().isEmpty()) return false;
+    // What is written must read back as the same single value: names and
+    // values that would make other lines are refused.
+    if (!key.isEmpty() && (unwritableName(section, key) || hasLineBreak(value))) return false;
+    if (key.isEmpty() && unwritableName(section, QStringLiteral("-"))) return false;
     IniLines ini(file);
     QStringList &lines = ini.lines();
     const auto header = ini.section(section);
@@ -140,7 +171,7 @@ bool WriteIniString(const QString &file, const QString &section, const QString &
         return ini.save(file);
     }
 
-    const QString entry = key.trimmed() + QLatin1Char('=') + value;
+    const QString entry = key.trimmed() + QLatin1Char('=') + storedValue(value);
     if (!header) {
         if (!lines.isEmpty() && !lines.last().trimmed().isEmpty()) lines.append(QString());
         lines.append(QLatin1Char('[') + section.trimmed() + QLatin1Char(']'));

@@ -15,7 +15,11 @@ QString ReadIniString(const QString &file, const QString &section, const QString
                       const QString &defaultValue = {});
 /// Writes the key's value, creating the file, section and key as needed; an
 /// empty key name deletes the section instead. Other lines are kept as they
-/// are. False when the file cannot be written; never raises.
+/// are. A value with blanks at its ends or enclosing quotes is written in
+/// quotes, so that it reads back unchanged. False when the file cannot be
+/// written, and when a line break, a "]" in the section, or a "=" in the key
+/// (or a key that starts with ";" or "[") would make the text read back as
+/// other lines; never raises.
 bool WriteIniString(const QString &file, const QString &section, const QString &key, const QString &value);
 
 } // namespace modOSWinUtil

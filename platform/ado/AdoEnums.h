@@ -381,6 +381,8 @@ constexpr int32_t kMultipleStep = int32_t(0x80040E21);         // a field value 
 constexpr int32_t kRowDeleted = int32_t(0x80040E23);           // the row was deleted
 constexpr int32_t kFileExists = int32_t(0x80030050);           // Save onto an existing file
 constexpr int32_t kBadPersistedData = int32_t(0x80004005);     // a persisted recordset that cannot be read
+constexpr int32_t kTransactionActive = int32_t(0x8004D013);    // BeginTrans inside a transaction
+constexpr int32_t kNoTransaction = int32_t(0x8004D00E);        // CommitTrans or RollbackTrans outside one
 } // namespace AdoErrors
 
 } // namespace ado

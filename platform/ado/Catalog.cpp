@@ -1,6 +1,7 @@
 #include "Catalog.h"
 
 #include "Connection.h"
+#include "access_p.h"
 #include "catalog_p.h"
 #include "connection_p.h"
 #include "dispatch_p.h"
@@ -13,6 +14,7 @@ namespace ado {
 
 using com::ComError;
 using com::Variant;
+using detail::Access;
 using detail::ColumnSpec;
 using detail::IndexSpec;
 using detail::KeySpec;
@@ -158,8 +160,8 @@ TableSpec CatalogDialect::load(engine::Connection &e, const QString &table)
 
 ConnectionCore &CatalogContext::connectionCore() const
 {
-    if (!connection || !connection->core().isOpen() || !dialect) raiseCatalog(AdoErrors::kInvalidConnection);
-    return connection->core();
+    if (!connection || !Access::core(*connection).isOpen() || !dialect) raiseCatalog(AdoErrors::kInvalidConnection);
+    return Access::core(*connection);
 }
 
 void CatalogContext::ddl(const std::function<void(engine::Connection &, CatalogDialect &)> &f)
@@ -186,7 +188,7 @@ void CatalogCore::load()
             t = Table::create();
             t->setName(name);
         }
-        t->attach(self.lock(), text(cell(engine::SchemaKind::Tables, r, "TABLE_TYPE")));
+        Access::attach(*t, self.lock(), text(cell(engine::SchemaKind::Tables, r, "TABLE_TYPE")));
         fresh.push_back(t);
     }
     items = std::move(fresh);
@@ -259,7 +261,7 @@ detail::ColumnSpec &Column::spec() const { return *d; }
 void Column::bind(const std::shared_ptr<Table> &table)
 {
     m_table = table;
-    m_context = table && table->attached() ? table->contextPtr() : nullptr;
+    m_context = table && Access::attached(*table) ? Access::contextPtr(*table) : nullptr;
     m_tableName = table ? table->Name() : QString();
 }
 
@@ -278,7 +280,7 @@ void Column::changed(const ColumnSpec &before)
         *d = before;
         throw;
     }
-    if (auto t = m_table.lock()) t->reload();
+    if (auto t = m_table.lock()) Access::reload(*t);
 }
 
 QString Column::Name() const { return d->name; }
@@ -350,21 +352,21 @@ void Columns::Append(const Variant &item, int type, int definedSize)
         if (!c) raiseCatalog(AdoErrors::kInvalidArgument, QStringLiteral("not a Column"));
     } else {
         c = Column::create();
-        c->spec().name = item.toString();
-        c->spec().type = type;
-        c->spec().definedSize = definedSize;
+        Access::spec(*c).name = item.toString();
+        Access::spec(*c).type = type;
+        Access::spec(*c).definedSize = definedSize;
     }
     if (c->Name().isEmpty()) raiseCatalog(AdoErrors::kInvalidArgument, QStringLiteral("a column needs a name"));
     if (find(c->Name())) raiseCatalog(AdoErrors::kInvalidArgument, QStringLiteral("a column \"%1\" exists already").arg(c->Name()));
     auto t = table.lock();
-    if (ofTable && t && t->attached()) {
-        t->context().ddl([&](engine::Connection &e, detail::CatalogDialect &dl) { dl.addColumn(e, t->Name(), c->spec()); });
-        c->bind(t);
+    if (ofTable && t && Access::attached(*t)) {
+        Access::context(*t).ddl([&](engine::Connection &e, detail::CatalogDialect &dl) { dl.addColumn(e, t->Name(), Access::spec(*c)); });
+        Access::bind(*c, t);
         m_items.push_back(c);
-        t->reload();
+        Access::reload(*t);
         return;
     }
-    if (ofTable) c->bind(t);
+    if (ofTable) Access::bind(*c, t);
     m_items.push_back(c);
 }
 
@@ -372,9 +374,9 @@ void Columns::Delete(const Variant &index)
 {
     const ColumnPtr c = Item(index);
     auto t = table.lock();
-    if (ofTable && t && t->attached()) {
-        t->context().ddl([&](engine::Connection &e, detail::CatalogDialect &dl) { dl.dropColumn(e, t->Name(), c->Name()); });
-        t->reload();
+    if (ofTable && t && Access::attached(*t)) {
+        Access::context(*t).ddl([&](engine::Connection &e, detail::CatalogDialect &dl) { dl.dropColumn(e, t->Name(), c->Name()); });
+        Access::reload(*t);
         return;
     }
     std::erase(m_items, c);
@@ -382,7 +384,7 @@ void Columns::Delete(const Variant &index)
 
 void Columns::Refresh()
 {
-    if (auto t = table.lock(); t && ofTable && t->attached()) t->reload();
+    if (auto t = table.lock(); t && ofTable && Access::attached(*t)) Access::reload(*t);
 }
 
 // ------------------------------------------------------------------ Index, Indexes
@@ -399,7 +401,7 @@ IndexSpec specOf(const Index &i)
     s.primary = i.PrimaryKey();
     s.unique = i.Unique() || i.PrimaryKey();
     s.nulls = i.IndexNulls();
-    for (const auto &c : i.Columns()->items()) {
+    for (const auto &c : Access::items(*i.Columns())) {
         s.columns << c->Name();
         s.descending.push_back(c->SortOrder() == adSortDescending);
     }
@@ -414,7 +416,7 @@ KeySpec specOf(const Key &k)
     s.relatedTable = k.RelatedTable();
     s.deleteRule = k.DeleteRule();
     s.updateRule = k.UpdateRule();
-    for (const auto &c : k.Columns()->items()) {
+    for (const auto &c : Access::items(*k.Columns())) {
         s.columns << c->Name();
         s.relatedColumns << c->RelatedColumn();
     }
@@ -445,10 +447,10 @@ void Indexes::Append(const Variant &item, const Variant &columns)
     addColumnNames(*i->Columns(), columns);
     if (i->Columns()->Count() == 0) raiseCatalog(AdoErrors::kInvalidArgument, QStringLiteral("an index needs columns"));
     auto t = table.lock();
-    if (t && t->attached()) {
+    if (t && Access::attached(*t)) {
         const IndexSpec s = specOf(*i);
-        t->context().ddl([&](engine::Connection &e, detail::CatalogDialect &dl) { dl.createIndex(e, t->Name(), s); });
-        t->reload();
+        Access::context(*t).ddl([&](engine::Connection &e, detail::CatalogDialect &dl) { dl.createIndex(e, t->Name(), s); });
+        Access::reload(*t);
         return;
     }
     m_items.push_back(i);
@@ -458,10 +460,10 @@ void Indexes::Delete(const Variant &index)
 {
     const IndexPtr i = Item(index);
     auto t = table.lock();
-    if (t && t->attached()) {
+    if (t && Access::attached(*t)) {
         const IndexSpec s = specOf(*i);
-        t->context().ddl([&](engine::Connection &e, detail::CatalogDialect &dl) { dl.dropIndex(e, t->Name(), s); });
-        t->reload();
+        Access::context(*t).ddl([&](engine::Connection &e, detail::CatalogDialect &dl) { dl.dropIndex(e, t->Name(), s); });
+        Access::reload(*t);
         return;
     }
     std::erase(m_items, i);
@@ -469,7 +471,7 @@ void Indexes::Delete(const Variant &index)
 
 void Indexes::Refresh()
 {
-    if (auto t = table.lock(); t && t->attached()) t->reload();
+    if (auto t = table.lock(); t && Access::attached(*t)) Access::reload(*t);
 }
 
 // ------------------------------------------------------------------ Key, Keys
@@ -496,10 +498,10 @@ void Keys::Append(const Variant &item, int type, const Variant &column, const QS
     }
     if (k->Columns()->Count() == 0) raiseCatalog(AdoErrors::kInvalidArgument, QStringLiteral("a key needs columns"));
     auto t = table.lock();
-    if (t && t->attached()) {
+    if (t && Access::attached(*t)) {
         const KeySpec s = specOf(*k);
-        t->context().ddl([&](engine::Connection &e, detail::CatalogDialect &dl) { dl.createKey(e, t->Name(), s); });
-        t->reload();
+        Access::context(*t).ddl([&](engine::Connection &e, detail::CatalogDialect &dl) { dl.createKey(e, t->Name(), s); });
+        Access::reload(*t);
         return;
     }
     m_items.push_back(k);
@@ -509,10 +511,10 @@ void Keys::Delete(const Variant &index)
 {
     const KeyPtr k = Item(index);
     auto t = table.lock();
-    if (t && t->attached()) {
+    if (t && Access::attached(*t)) {
         const KeySpec s = specOf(*k);
-        t->context().ddl([&](engine::Connection &e, detail::CatalogDialect &dl) { dl.dropKey(e, t->Name(), s); });
-        t->reload();
+        Access::context(*t).ddl([&](engine::Connection &e, detail::CatalogDialect &dl) { dl.dropKey(e, t->Name(), s); });
+        Access::reload(*t);
         return;
     }
     std::erase(m_items, k);
@@ -520,7 +522,7 @@ void Keys::Delete(const Variant &index)
 
 void Keys::Refresh()
 {
-    if (auto t = table.lock(); t && t->attached()) t->reload();
+    if (auto t = table.lock(); t && Access::attached(*t)) Access::reload(*t);
 }
 
 // ------------------------------------------------------------------ Table
@@ -529,7 +531,7 @@ Table::Table()
     : m_columns(std::make_shared<ado::Columns>()), m_indexes(std::make_shared<ado::Indexes>()),
       m_keys(std::make_shared<ado::Keys>())
 {
-    m_columns->ofTable = true;
+    Access::ofTable(*m_columns) = true;
 }
 
 Table::~Table() = default;
@@ -537,9 +539,9 @@ Table::~Table() = default;
 TablePtr Table::create()
 {
     auto t = std::make_shared<Table>();
-    t->m_columns->table = t;
-    t->m_indexes->table = t;
-    t->m_keys->table = t;
+    Access::table(*t->m_columns) = t;
+    Access::table(*t->m_indexes) = t;
+    Access::table(*t->m_keys) = t;
     return t;
 }
 
@@ -550,7 +552,7 @@ void Table::setName(const QString &v)
         context().ddl([&](engine::Connection &e, detail::CatalogDialect &dl) { dl.renameTable(e, old, v); });
         m_name = v;
         auto self = std::static_pointer_cast<Table>(shared_from_this());
-        for (const auto &c : m_columns->items()) c->bind(self);
+        for (const auto &c : Access::items(*m_columns)) Access::bind(*c, self);
         return;
     }
     m_name = v;
@@ -566,7 +568,7 @@ void Table::attach(const CatalogPtr &catalog, const QString &type)
 {
     m_attached = true;
     m_catalog = catalog;
-    m_context = catalog->core().context;
+    m_context = Access::core(*catalog).context;
     m_type = type;
     m_loaded = false;
 }
@@ -599,15 +601,15 @@ void Table::reload() const
     for (const ColumnSpec &s : spec.columns) {
         ColumnPtr c = m_columns->find(s.name);
         if (!c) c = Column::create();
-        c->spec() = s;
-        c->bind(self);
+        Access::spec(*c) = s;
+        Access::bind(*c, self);
         columns.push_back(c);
     }
-    for (const auto &old : m_columns->items()) {
-        if (std::find(columns.begin(), columns.end(), old) == columns.end()) old->bind(nullptr);
+    for (const auto &old : Access::items(*m_columns)) {
+        if (std::find(columns.begin(), columns.end(), old) == columns.end()) Access::bind(*old, nullptr);
     }
-    m_columns->items() = std::move(columns);
-    m_indexes->items().clear();
+    Access::items(*m_columns) = std::move(columns);
+    Access::items(*m_indexes).clear();
     for (const IndexSpec &s : spec.indexes) {
         auto i = Index::create();
         i->setName(s.name);
@@ -617,11 +619,11 @@ void Table::reload() const
         for (int k = 0; k < s.columns.size(); ++k) {
             i->Columns()->Append(s.columns[k]);
             if (k < int(s.descending.size()) && s.descending[size_t(k)])
-                i->Columns()->items().back()->setSortOrder(adSortDescending);
+                Access::items(*i->Columns()).back()->setSortOrder(adSortDescending);
         }
-        m_indexes->items().push_back(i);
+        Access::items(*m_indexes).push_back(i);
     }
-    m_keys->items().clear();
+    Access::items(*m_keys).clear();
     for (const KeySpec &s : spec.keys) {
         auto k = Key::create();
         k->setName(s.name);
@@ -631,9 +633,9 @@ void Table::reload() const
         k->setUpdateRule(s.updateRule);
         for (int c = 0; c < s.columns.size(); ++c) {
             k->Columns()->Append(s.columns[c]);
-            if (c < s.relatedColumns.size()) k->Columns()->items().back()->setRelatedColumn(s.relatedColumns[c]);
+            if (c < s.relatedColumns.size()) Access::items(*k->Columns()).back()->setRelatedColumn(s.relatedColumns[c]);
         }
-        m_keys->items().push_back(k);
+        Access::items(*m_keys).push_back(k);
     }
     m_loaded = true;
 }
@@ -647,8 +649,8 @@ const std::vector<TablePtr> &loadedTables(const std::weak_ptr<Catalog> &catalog)
 {
     auto cat = catalog.lock();
     if (!cat) raiseCatalog(AdoErrors::kInvalidConnection);
-    cat->core().load();
-    return cat->core().items;
+    Access::core(*cat).load();
+    return Access::core(*cat).items;
 }
 
 } // namespace
@@ -671,19 +673,19 @@ void Tables::Append(const Variant &item)
         t = Table::create();
         t->setName(item.toString());
     }
-    if (t->attached()) raiseCatalog(AdoErrors::kInvalidArgument, QStringLiteral("the table is in the database already"));
+    if (Access::attached(*t)) raiseCatalog(AdoErrors::kInvalidArgument, QStringLiteral("the table is in the database already"));
     if (find(t->Name())) raiseCatalog(AdoErrors::kInvalidArgument, QStringLiteral("a table \"%1\" exists already").arg(t->Name()));
     TableSpec spec;
     spec.name = t->Name();
-    for (const auto &c : t->Columns()->items()) spec.columns.push_back(c->spec());
-    for (const auto &i : t->Indexes()->items()) spec.indexes.push_back(specOf(*i));
-    for (const auto &k : t->Keys()->items()) spec.keys.push_back(specOf(*k));
+    for (const auto &c : Access::items(*t->Columns())) spec.columns.push_back(Access::spec(*c));
+    for (const auto &i : Access::items(*t->Indexes())) spec.indexes.push_back(specOf(*i));
+    for (const auto &k : Access::items(*t->Keys())) spec.keys.push_back(specOf(*k));
     if (spec.columns.empty()) raiseCatalog(AdoErrors::kInvalidArgument, QStringLiteral("a table needs columns"));
-    if (!cat->core().context) raiseCatalog(AdoErrors::kInvalidConnection);
-    cat->core().context->ddl([&](engine::Connection &e, detail::CatalogDialect &dl) { dl.createTable(e, spec); });
-    t->attach(cat, QStringLiteral("TABLE"));
-    cat->core().items.push_back(t);
-    t->reload();
+    if (!Access::core(*cat).context) raiseCatalog(AdoErrors::kInvalidConnection);
+    Access::core(*cat).context->ddl([&](engine::Connection &e, detail::CatalogDialect &dl) { dl.createTable(e, spec); });
+    Access::attach(*t, cat, QStringLiteral("TABLE"));
+    Access::core(*cat).items.push_back(t);
+    Access::reload(*t);
 }
 
 void Tables::Delete(const Variant &index)
@@ -691,13 +693,13 @@ void Tables::Delete(const Variant &index)
     const TablePtr t = Item(index);
     auto cat = catalog.lock();
     const QString name = t->Name();
-    cat->core().context->ddl([&](engine::Connection &e, detail::CatalogDialect &dl) { dl.dropTable(e, name); });
-    std::erase(cat->core().items, t);
+    Access::core(*cat).context->ddl([&](engine::Connection &e, detail::CatalogDialect &dl) { dl.dropTable(e, name); });
+    std::erase(Access::core(*cat).items, t);
 }
 
 void Tables::Refresh()
 {
-    if (auto cat = catalog.lock()) cat->core().loaded = false;
+    if (auto cat = catalog.lock()) Access::core(*cat).loaded = false;
 }
 
 // ------------------------------------------------------------------ Catalog
@@ -709,7 +711,7 @@ CatalogPtr Catalog::create()
 {
     auto c = std::make_shared<Catalog>();
     c->d->self = c;
-    c->d->tables->catalog = c;
+    Access::catalog(*c->d->tables) = c;
     return c;
 }
 
@@ -724,7 +726,7 @@ void Catalog::setActiveConnection(const Variant &v)
     if (cn) {
         d->context = std::make_shared<detail::CatalogContext>();
         d->context->connection = cn;
-        d->context->dialect = cn->core().isSqlite() ? detail::sqliteCatalogDialect() : detail::mysqlCatalogDialect();
+        d->context->dialect = Access::core(*cn).isSqlite() ? detail::sqliteCatalogDialect() : detail::mysqlCatalogDialect();
     }
 }
 
@@ -894,8 +896,8 @@ std::unique_ptr<com::IEnumVariant> Tables::newEnum()
 {
     auto cat = catalog.lock();
     if (!cat) return detail::enumOf(std::vector<TablePtr>{});
-    cat->core().load();
-    return detail::enumOf(cat->core().items);
+    Access::core(*cat).load();
+    return detail::enumOf(Access::core(*cat).items);
 }
 
 } // namespace ado

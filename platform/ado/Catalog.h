@@ -42,6 +42,7 @@ using TablePtr = std::shared_ptr<Table>;
 using TablesPtr = std::shared_ptr<Tables>;
 
 namespace detail {
+class Access;
 class CatalogContext;
 class CatalogCore;
 struct ColumnSpec;
@@ -80,11 +81,11 @@ public:
     com::DispId idOfName(const QString &name) const override;
     com::Variant invoke(com::DispId id, com::DispKind kind, std::span<com::Variant> args) override;
 
+private:
+    friend class detail::Access;
     detail::ColumnSpec &spec() const;
     /// The table the column belongs to (null for an index's or key's column).
     void bind(const std::shared_ptr<Table> &table);
-
-private:
     void changed(const detail::ColumnSpec &before);
     bool inDatabase() const;
     std::unique_ptr<detail::ColumnSpec> d;
@@ -116,13 +117,12 @@ public:
     com::Variant invoke(com::DispId id, com::DispKind kind, std::span<com::Variant> args) override;
     std::unique_ptr<com::IEnumVariant> newEnum() override;
 
-    std::vector<ColumnPtr> &items() { return m_items; }
+private:
+    friend class detail::Access;
+    std::vector<ColumnPtr> m_items;
     /// Owner: a table, or an index or key (whose columns are only names).
     std::weak_ptr<Table> table;
     bool ofTable = false;
-
-private:
-    std::vector<ColumnPtr> m_items;
 };
 
 class Index final : public com::IDispatchable {
@@ -171,11 +171,10 @@ public:
     com::Variant invoke(com::DispId id, com::DispKind kind, std::span<com::Variant> args) override;
     std::unique_ptr<com::IEnumVariant> newEnum() override;
 
-    std::vector<IndexPtr> &items() { return m_items; }
-    std::weak_ptr<Table> table;
-
 private:
+    friend class detail::Access;
     std::vector<IndexPtr> m_items;
+    std::weak_ptr<Table> table;
 };
 
 class Key final : public com::IDispatchable {
@@ -223,11 +222,10 @@ public:
     com::Variant invoke(com::DispId id, com::DispKind kind, std::span<com::Variant> args) override;
     std::unique_ptr<com::IEnumVariant> newEnum() override;
 
-    std::vector<KeyPtr> &items() { return m_items; }
-    std::weak_ptr<Table> table;
-
 private:
+    friend class detail::Access;
     std::vector<KeyPtr> m_items;
+    std::weak_ptr<Table> table;
 };
 
 class Table final : public com::IDispatchable {
@@ -251,7 +249,8 @@ public:
     com::DispId idOfName(const QString &name) const override;
     com::Variant invoke(com::DispId id, com::DispKind kind, std::span<com::Variant> args) override;
 
-    // For the catalog.
+private:
+    friend class detail::Access;
     bool attached() const { return m_attached; }
     void attach(const CatalogPtr &catalog, const QString &type);
     /// Reads columns, indexes and keys again from the database.
@@ -259,7 +258,6 @@ public:
     detail::CatalogContext &context() const;
     const std::shared_ptr<detail::CatalogContext> &contextPtr() const { return m_context; }
 
-private:
     QString m_name;
     QString m_type = QStringLiteral("TABLE");
     bool m_attached = false;
@@ -288,6 +286,8 @@ public:
     com::Variant invoke(com::DispId id, com::DispKind kind, std::span<com::Variant> args) override;
     std::unique_ptr<com::IEnumVariant> newEnum() override;
 
+private:
+    friend class detail::Access;
     std::weak_ptr<Catalog> catalog;
 };
 
@@ -309,9 +309,8 @@ public:
     com::DispId idOfName(const QString &name) const override;
     com::Variant invoke(com::DispId id, com::DispKind kind, std::span<com::Variant> args) override;
 
-    detail::CatalogCore &core() const { return *d; }
-
 private:
+    friend class detail::Access;
     std::unique_ptr<detail::CatalogCore> d;
 };
 

@@ -1,6 +1,7 @@
 #include "Command.h"
 
 #include "Connection.h"
+#include "access_p.h"
 #include "connection_p.h"
 #include "dispatch_p.h"
 #include "recordset_p.h"
@@ -9,6 +10,7 @@ namespace ado {
 
 using com::ComError;
 using com::Variant;
+using detail::Access;
 
 namespace {
 const QString kSource = QStringLiteral("ADODB.Command");
@@ -67,8 +69,8 @@ ParameterPtr Command::CreateParameter(const QString &name, int type, int directi
 QString Command::statementText() const
 {
     if (m_type == adCmdTable || m_type == adCmdTableDirect) {
-        if (!m_connection || !m_connection->core().isOpen()) detail::raiseAdo(AdoErrors::kInvalidConnection, kSource);
-        return m_connection->core().run([&](engine::Connection &e) {
+        if (!m_connection || !Access::core(*m_connection).isOpen()) detail::raiseAdo(AdoErrors::kInvalidConnection, kSource);
+        return Access::core(*m_connection).run([&](engine::Connection &e) {
             return QStringLiteral("SELECT * FROM ") + e.quoteIdentifier(m_text);
         });
     }
@@ -87,7 +89,7 @@ std::vector<Variant> Command::boundValues() const
 
 RecordsetPtr Command::Execute(int *recordsAffected, const Variant &parameters, int options)
 {
-    if (!m_connection || !m_connection->core().isOpen()) detail::raiseAdo(AdoErrors::kInvalidConnection, kSource);
+    if (!m_connection || !Access::core(*m_connection).isOpen()) detail::raiseAdo(AdoErrors::kInvalidConnection, kSource);
     if (!parameters.isNullish()) {
         const std::vector<Variant> values = parameters.isArray() ? parameters.array().values() : std::vector<Variant>{parameters};
         for (size_t i = 0; i < values.size(); ++i) {
@@ -107,7 +109,7 @@ RecordsetPtr Command::Execute(int *recordsAffected, const Variant &parameters, i
     }
     const QString sql = statementText();
     const std::vector<Variant> values = boundValues();
-    const int64_t n = m_connection->core().run([&](engine::Connection &e) { return e.execute(sql, values); });
+    const int64_t n = Access::core(*m_connection).run([&](engine::Connection &e) { return e.execute(sql, values); });
     if (recordsAffected) *recordsAffected = int(n);
     return Recordset::create();
 }

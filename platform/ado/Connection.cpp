@@ -1,5 +1,6 @@
 #include "Connection.h"
 
+#include "access_p.h"
 #include "connection_p.h"
 #include "recordset_p.h"
 
@@ -12,6 +13,7 @@ namespace ado {
 
 using com::ComError;
 using com::Variant;
+using detail::Access;
 
 namespace detail {
 
@@ -384,7 +386,7 @@ void Connection::Open(const QString &connectionString, const QString &userID, co
                              QStringLiteral("provider \"%1\"").arg(provider));
         }
     } catch (const ComError &e) {
-        d->errors->add(e);
+        Access::add(*d->errors, e);
         throw;
     }
     eng->setCommandTimeout(d->commandTimeout);
@@ -433,7 +435,7 @@ int Connection::BeginTrans()
 {
     d->run([](engine::Connection &e) {
         if (e.inTransaction())
-            throw ComError(int32_t(0x8004D013), QStringLiteral("ADODB.Connection"),
+            throw ComError(AdoErrors::kTransactionActive, QStringLiteral("ADODB.Connection"),
                            QStringLiteral("Only one transaction can be active on this session."));
         e.beginTransaction();
     });
@@ -444,7 +446,7 @@ void Connection::CommitTrans()
 {
     d->run([](engine::Connection &e) {
         if (!e.inTransaction())
-            throw ComError(int32_t(0x8004D00E), QStringLiteral("ADODB.Connection"), QStringLiteral("No transaction is active."));
+            throw ComError(AdoErrors::kNoTransaction, QStringLiteral("ADODB.Connection"), QStringLiteral("No transaction is active."));
         e.commit();
     });
 }
@@ -453,7 +455,7 @@ void Connection::RollbackTrans()
 {
     d->run([](engine::Connection &e) {
         if (!e.inTransaction())
-            throw ComError(int32_t(0x8004D00E), QStringLiteral("ADODB.Connection"), QStringLiteral("No transaction is active."));
+            throw ComError(AdoErrors::kNoTransaction, QStringLiteral("ADODB.Connection"), QStringLiteral("No transaction is active."));
         e.rollback();
     });
 }
@@ -513,7 +515,7 @@ RecordsetPtr Connection::OpenSchema(int schema, const Variant &restrictions, con
     values.reserve(rows.size());
     for (auto &r : rows) values.push_back(std::move(r));
     RecordsetPtr rs = Recordset::create();
-    detail::RecordsetCore &c = rs->core();
+    detail::RecordsetCore &c = Access::core(*rs);
     c.lockType = adLockReadOnly;
     c.cursorLocation = adUseClient;
     c.install(std::move(defs), std::move(values));

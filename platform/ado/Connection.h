@@ -17,6 +17,7 @@
 namespace ado {
 
 namespace detail {
+class Access;
 class ConnectionCore;
 }
 
@@ -48,7 +49,6 @@ public:
     ErrorPtr Item(const com::Variant &index) const;
     void Clear() { m_items.clear(); }
     void Refresh() {}
-    void add(const com::ComError &e);
 
     QString typeName() const override;
     com::DispId idOfName(const QString &name) const override;
@@ -56,6 +56,9 @@ public:
     std::unique_ptr<com::IEnumVariant> newEnum() override;
 
 private:
+    friend class detail::Access;
+    /// Lists the error of the last failed operation.
+    void add(const com::ComError &e);
     std::vector<ErrorPtr> m_items;
 };
 using ErrorsPtr = std::shared_ptr<Errors>;
@@ -117,9 +120,8 @@ public:
     com::DispId idOfName(const QString &name) const override;
     com::Variant invoke(com::DispId id, com::DispKind kind, std::span<com::Variant> args) override;
 
-    detail::ConnectionCore &core() const { return *d; }
-
 private:
+    friend class detail::Access;
     std::unique_ptr<detail::ConnectionCore> d;
 };
 

@@ -31,7 +31,7 @@ void RecordsetEvents::FetchComplete(const ComError *, EventStatusEnum &, Records
 
 // ------------------------------------------------------------------ Field
 
-Field::Field(RecordsetCore *core, int index) : m_core(core), m_index(index) {}
+Field::Field(const detail::AccessKey &, RecordsetCore *core, int index) : m_core(core), m_index(index) {}
 Field::~Field() = default;
 
 void Field::detach() { m_core = nullptr; }
@@ -99,22 +99,22 @@ PropertiesPtr Field::Properties() const
 
 // ------------------------------------------------------------------ Fields
 
-Fields::Fields(RecordsetCore *core) : m_core(core) {}
+Fields::Fields(const detail::AccessKey &, RecordsetCore *core) : m_core(core) {}
 Fields::~Fields() = default;
 
 void Fields::rebuild()
 {
-    for (auto &f : m_items) f->detach();
+    for (auto &f : m_items) detail::Access::detach(*f);
     m_items.clear();
     if (!m_core) return;
     const int n = m_core->fieldCount();
     m_items.reserve(size_t(n));
-    for (int i = 0; i < n; ++i) m_items.push_back(std::make_shared<Field>(m_core, i));
+    for (int i = 0; i < n; ++i) m_items.push_back(detail::Access::newField(m_core, i));
 }
 
 void Fields::detach()
 {
-    for (auto &f : m_items) f->detach();
+    for (auto &f : m_items) detail::Access::detach(*f);
     m_core = nullptr;
 }
 

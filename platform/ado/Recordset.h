@@ -37,6 +37,8 @@ class Fields;
 class Properties;
 class Recordset;
 namespace detail {
+class Access;
+class AccessKey;
 class RecordsetCore;
 }
 
@@ -151,12 +153,15 @@ public:
     com::DispId idOfName(const QString &name) const override;
     com::Variant invoke(com::DispId id, com::DispKind kind, std::span<com::Variant> args) override;
 
-    // Made by the recordset only.
-    Field(detail::RecordsetCore *core, int index);
-    void detach();
+    /// The field's ordinal in its recordset, from 0.
     int index() const { return m_index; }
 
+    // Made by the recordset only: the key is the library's own.
+    Field(const detail::AccessKey &, detail::RecordsetCore *core, int index);
+
 private:
+    friend class detail::Access;
+    void detach();
     detail::RecordsetCore *m_core;
     int m_index;
     mutable PropertiesPtr m_props;
@@ -184,11 +189,13 @@ public:
     com::Variant invoke(com::DispId id, com::DispKind kind, std::span<com::Variant> args) override;
     std::unique_ptr<com::IEnumVariant> newEnum() override;
 
-    explicit Fields(detail::RecordsetCore *core);
-    void rebuild();
-    void detach();
+    // Made by the recordset only: the key is the library's own.
+    Fields(const detail::AccessKey &, detail::RecordsetCore *core);
 
 private:
+    friend class detail::Access;
+    void rebuild();
+    void detach();
     /// Position of the named field, or -1.
     int indexOf(const QString &name) const;
 
@@ -309,9 +316,8 @@ public:
     com::DispId idOfName(const QString &name) const override;
     com::Variant invoke(com::DispId id, com::DispKind kind, std::span<com::Variant> args) override;
 
-    detail::RecordsetCore &core() const { return *d; }
-
 private:
+    friend class detail::Access;
     std::unique_ptr<detail::RecordsetCore> d;
 };
 

@@ -97,7 +97,7 @@ void RowStore::setFlag(Row &row, Row::Flag flag, bool on)
 
 RecordsetCore::RecordsetCore(Recordset &o) : owner(o)
 {
-    fields = std::make_shared<Fields>(this);
+    fields = Access::newFields(this);
     props = std::make_shared<Properties>();
     props->add(QStringLiteral("Unique Table"), [this] { return Variant(uniqueTable); },
                [this](const Variant &v) {
@@ -124,7 +124,7 @@ RecordsetCore::RecordsetCore(Recordset &o) : owner(o)
 
 RecordsetCore::~RecordsetCore()
 {
-    fields->detach();
+    Access::detach(*fields);
 }
 
 void RecordsetCore::raise(int32_t number, const QString &detail) const

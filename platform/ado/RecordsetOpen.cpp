@@ -3,6 +3,7 @@
 
 #include "Command.h"
 #include "Stream.h"
+#include "access_p.h"
 #include "connection_p.h"
 #include "recordset_p.h"
 
@@ -90,7 +91,7 @@ int32_t attributesFor(const engine::ColumnInfo &c)
 
 ConnectionCore *RecordsetCore::connectionCore() const
 {
-    return connection && connection->core().isOpen() ? &connection->core() : nullptr;
+    return connection && Access::core(*connection).isOpen() ? &Access::core(*connection) : nullptr;
 }
 
 void RecordsetCore::setConnection(ConnectionPtr cn)
@@ -119,7 +120,7 @@ void RecordsetCore::install(std::vector<FieldDef> defs, std::vector<std::vector<
     editRow.reset();
     state = adStateOpen;
     cursorType = adOpenStatic;
-    fields->rebuild();
+    Access::rebuild(*fields);
     moveFirstQuiet();
 }
 
@@ -185,7 +186,7 @@ void RecordsetCore::open(const Variant &src, const Variant &activeConnection, in
     if (asTable || (bareName && !startsWithWord(text, QLatin1String("SELECT")))) {
         QString name = text;
         if (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']'))) name = name.mid(1, name.size() - 2);
-        sql = connection->core().run([&](engine::Connection &e) {
+        sql = Access::core(*connection).run([&](engine::Connection &e) {
             return QStringLiteral("SELECT * FROM ") + e.quoteIdentifier(name);
         });
         if (uniqueTable.isEmpty()) uniqueTable = name;
@@ -279,7 +280,7 @@ void RecordsetCore::finishAsync() const
     }
     self->async.reset();
     if (job->error || job->cancelRequested) {
-        if (job->error && !job->cancelRequested && self->connection) self->connection->Errors()->add(*job->error);
+        if (job->error && !job->cancelRequested && self->connection) Access::add(*self->connection->Errors(), *job->error);
         self->state = adStateClosed;
         return;
     }
@@ -320,7 +321,7 @@ void RecordsetCore::close()
     store.reset();
     resetView();
     target.reset();
-    fields->rebuild();
+    Access::rebuild(*fields);
     moveComplete(adRsnClose, nullptr);
     recordsetChangeComplete(adRsnClose, nullptr);
 }
@@ -331,7 +332,7 @@ RecordsetPtr RecordsetCore::clone(int lock)
     if (lock != adLockUnspecified && lock != adLockReadOnly)
         raise(AdoErrors::kInvalidArgument, QStringLiteral("a clone takes the lock type of its original or read-only"));
     RecordsetPtr rs = Recordset::create();
-    RecordsetCore &c = rs->core();
+    RecordsetCore &c = Access::core(*rs);
     c.state = adStateOpen;
     c.store = store;
     c.cursorType = cursorType;
@@ -347,7 +348,7 @@ RecordsetPtr RecordsetCore::clone(int lock)
     c.resyncCommand = resyncCommand;
     c.updateCriteria = updateCriteria;
     c.fieldStatus.assign(store->fields.size(), adFieldOK);
-    c.fields->rebuild();
+    Access::rebuild(*c.fields);
     c.moveFirstQuiet();
     return rs;
 }

@@ -3,6 +3,7 @@
 // Private to platform/ado: the state behind a Connection.
 
 #include "Connection.h"
+#include "access_p.h"
 
 #include "com/ComError.h"
 #include "engine/Engine.h"
@@ -67,7 +68,7 @@ public:
         try {
             return f(e);
         } catch (const com::ComError &err) {
-            errors->add(err);
+            Access::add(*errors, err);
             throw;
         }
     }

@@ -9,6 +9,7 @@
 
 #include "Criteria.h"
 #include "Recordset.h"
+#include "access_p.h"
 #include "rowstore_p.h"
 
 #include "com/ComError.h"

@@ -87,7 +87,7 @@ inline T apply(T x, T y)
 /// The result of an arithmetic operator when both kinds are common ones;
 /// Empty (which no arithmetic gives) when the general rules must decide.
 template <Arith Op>
-inline Variant arithmetic(const Variant &a, const Variant &b)
+[[gnu::always_inline]] inline Variant arithmetic(const Variant &a, const Variant &b)
 {
     const K ka = a.kind(), kb = b.kind();
     if (ka == K::Long && kb == K::Long) {
@@ -120,7 +120,7 @@ inline Variant arithmetic(const Variant &a, const Variant &b)
 }
 
 /// Three-way comparison of two numbers of common kinds; false: take the general rules.
-inline bool compareNumbers(const Variant &a, const Variant &b, CmpResult &out)
+[[gnu::always_inline]] inline bool compareNumbers(const Variant &a, const Variant &b, CmpResult &out)
 {
     const K ka = a.kind(), kb = b.kind();
     if (isInt(ka) && isInt(kb)) {

@@ -1,8 +1,10 @@
 #pragma once
 
 // The compiled form of a block: expressions and statements with names bound
-// to local slots where the compiler could, and caches for the names and
-// members that resolve at run time.
+// to local slots where the compiler could, caches for the names and members
+// that resolve at run time, and for each node the routine that runs it,
+// chosen once for the node's shape (a local, a literal, an integer
+// comparison, a call of a procedure, an append to a text ...).
 
 #include "Lexer.h"
 
@@ -20,6 +22,25 @@ struct Module;
 struct Proc;
 struct ClassDef;
 struct Global;
+struct Expr;
+struct Stmt;
+struct Frame;
+class Interp;
+
+/// How a statement ends: normally, or leaving a loop or the procedure.
+enum class Flow : uint8_t { Normal, ExitFor, ExitDo, ExitProc };
+
+// The routines that run nodes. A value comes back by reference when it is a
+// variable or a literal, else in `tmp`; a condition comes back as its truth.
+using RefFn = const com::Variant &(*)(Interp &, const Expr *, Frame &, com::Variant &tmp);
+using TestFn = bool (*)(Interp &, const Expr *, Frame &);
+using ExecFn = Flow (*)(Interp &, const Stmt *, Frame &);
+
+// The general routines, which handle every shape; link() puts faster ones
+// in their place where the shape allows.
+const com::Variant &anyRef(Interp &in, const Expr *x, Frame &f, com::Variant &tmp);
+bool anyTest(Interp &in, const Expr *x, Frame &f);
+Flow anyExec(Interp &in, const Stmt *s, Frame &f);
 
 struct Node {
     virtual ~Node() = default;
@@ -33,6 +54,8 @@ struct Expr : Node {
     explicit Expr(EK k) : kind(k) {}
     EK kind;
     int depth = 1;  // height of the tree below, bounded by the parser
+    RefFn ref = anyRef;
+    TestFn test = anyTest;
 };
 
 struct LiteralExpr : Expr {
@@ -119,6 +142,7 @@ enum class SK : uint8_t { Assign, Set, Call, Dim, ReDim, Erase, Const, If, Selec
 struct Stmt : Node {
     explicit Stmt(SK k) : kind(k) {}
     SK kind;
+    ExecFn exec = anyExec;
 };
 using Body = std::vector<Stmt *>;
 
@@ -308,5 +332,8 @@ enum class ParseMode { Block, Expression };
 
 /// Compiles `source`; throws CompileError.
 std::shared_ptr<Module> compile(const QString &source, ParseMode mode = ParseMode::Block);
+
+/// Chooses the routine of every node of `m` from its shape, once its names are bound.
+void link(Module &m);
 
 } // namespace script::detail

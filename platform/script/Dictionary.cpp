@@ -1,4 +1,6 @@
 // Scripting.Dictionary: keys in insertion order, compared as binary or text.
+// Entries lie one after the other in insertion order; an open-addressing
+// table of their positions finds a key by its hash.
 
 #include "ScriptObjects.h"
 
@@ -8,7 +10,8 @@
 
 #include <QHash>
 
-#include <list>
+#include <bit>
+#include <vector>
 
 namespace script::detail {
 
@@ -46,105 +49,240 @@ public:
 
     void add(const Variant &key, const Variant &item)
     {
-        const QString h = hashOf(key);
-        if (m_index.contains(h)) com::raiseError(com::vbErrKeyExists);
-        insert(h, key, item);
+        Key k = keyOf(key);
+        const uint64_t h = hashOf(k);
+        if (find(k, h) >= 0) com::raiseError(com::vbErrKeyExists);
+        insert(std::move(k), h, key, item);
     }
-    bool exists(const Variant &key) const { return m_index.contains(hashOf(key)); }
+    bool exists(const Variant &key) const
+    {
+        const Key k = keyOf(key);
+        return find(k, hashOf(k)) >= 0;
+    }
     Variant items() const
     {
         std::vector<Variant> v;
-        for (const Entry &e : m_entries) v.push_back(e.item);
+        v.reserve(m_live);
+        for (const Entry &e : m_entries) {
+            if (e.live) v.push_back(e.item);
+        }
         return com::SafeArray::fromList(std::move(v), 0);
     }
     Variant keys() const { return com::SafeArray::fromList(keyList(), 0); }
     std::vector<Variant> keyList() const
     {
         std::vector<Variant> v;
-        for (const Entry &e : m_entries) v.push_back(e.key);
+        v.reserve(m_live);
+        for (const Entry &e : m_entries) {
+            if (e.live) v.push_back(e.key);
+        }
         return v;
     }
     void remove(const Variant &key)
     {
-        auto it = m_index.find(hashOf(key));
-        if (it == m_index.end()) com::raiseError(kElementNotFound, runtimeErrorSource(), scriptErrorText(kElementNotFound));
-        m_entries.erase(*it);
-        m_index.erase(it);
+        const Key k = keyOf(key);
+        const int32_t slot = findSlot(k, hashOf(k));
+        if (slot < 0) com::raiseError(kElementNotFound, runtimeErrorSource(), scriptErrorText(kElementNotFound));
+        Entry &e = m_entries[size_t(m_slots[size_t(slot)])];
+        m_slots[size_t(slot)] = kDeleted;
+        e.live = false;
+        --m_live;
+        // The item and key go now, as they did when the entry was unlinked.
+        const Variant item = std::move(e.item), oldKey = std::move(e.key);
+        e.hashKey = Key();
+        if (m_entries.size() > 2 * m_live + 16) rebuild(m_live);
     }
     void removeAll()
     {
-        m_entries.clear();
-        m_index.clear();
+        std::vector<Entry> old;
+        old.swap(m_entries);
+        m_slots.clear();
+        m_live = 0;
+        m_used = 0;
     }
-    int32_t count() const { return int32_t(m_entries.size()); }
+    int32_t count() const { return int32_t(m_live); }
     int32_t compareMode() const { return m_textMode ? 1 : 0; }
     void setCompareMode(int32_t mode)
     {
-        if (!m_entries.empty()) com::raiseError(com::vbErrInvalidCall);
+        if (m_live != 0) com::raiseError(com::vbErrInvalidCall);
         m_textMode = mode == 1;
     }
 
 private:
+    // A key as the dictionary compares it: numbers of any type by their
+    // value (the bits of the double, so -0 and 0 stay apart as they always
+    // have), dates apart from numbers, texts by their characters (folded in
+    // text mode), objects by identity.
+    struct Key {
+        enum class Tag : uint8_t { Number, Date, Text, Empty, Null, Object } tag = Tag::Empty;
+        uint64_t bits = 0;
+        QString text;
+        friend bool operator==(const Key &a, const Key &b)
+        {
+            return a.tag == b.tag && a.bits == b.bits && (a.tag != Tag::Text || a.text == b.text);
+        }
+    };
+
     struct Entry {
         Variant key;
         Variant item;
+        Key hashKey;
+        uint64_t hash = 0;
+        bool live = true;
     };
+
+    static constexpr int32_t kEmpty = -1;
+    static constexpr int32_t kDeleted = -2;
+
+    static uint64_t hashOf(const Key &k)
+    {
+        // A whole number is its own hash, so that keys 1, 2, 3 ... take
+        // neighbouring slots as their entries are neighbours; the probe
+        // sequence below breaks up the runs other patterns would make.
+        if (k.tag == Key::Tag::Number) {
+            const double d = std::bit_cast<double>(k.bits);
+            if (d >= -9.0e15 && d <= 9.0e15 && d == double(int64_t(d))) return uint64_t(int64_t(d));
+        }
+        uint64_t h = k.tag == Key::Tag::Text ? uint64_t(qHash(k.text)) : k.bits ^ uint64_t(k.tag);
+        h ^= h >> 33;
+        h *= 0xff51afd7ed558ccdull;
+        h ^= h >> 33;
+        h *= 0xc4ceb9fe1a85ec53ull;
+        return h ^ (h >> 33);
+    }
+
+    // Slots tried for a hash: the hash's own slot, then a sequence that
+    // feeds in the hash's higher bits.
+    struct Probe {
+        Probe(uint64_t h, size_t mask) : i(size_t(h) & mask), perturb(h), mask(mask) {}
+        void next()
+        {
+            perturb >>= 5;
+            i = (i * 5 + size_t(perturb) + 1) & mask;
+        }
+        size_t i;
+        uint64_t perturb;
+        size_t mask;
+    };
+
+    // The slot holding `k`, or -1.
+    int32_t findSlot(const Key &k, uint64_t h) const
+    {
+        if (m_slots.empty()) return -1;
+        for (Probe p(h, m_slots.size() - 1);; p.next()) {
+            const int32_t at = m_slots[p.i];
+            if (at == kEmpty) return -1;
+            if (at >= 0) {
+                const Entry &e = m_entries[size_t(at)];
+                if (e.hash == h && e.hashKey == k) return int32_t(p.i);
+            }
+        }
+    }
+    // The entry holding `k`, or -1.
+    int32_t find(const Key &k, uint64_t h) const
+    {
+        const int32_t slot = findSlot(k, h);
+        return slot < 0 ? -1 : m_slots[size_t(slot)];
+    }
+
+    void place(size_t entry)
+    {
+        Probe p(m_entries[entry].hash, m_slots.size() - 1);
+        while (m_slots[p.i] != kEmpty) p.next();
+        m_slots[p.i] = int32_t(entry);
+        ++m_used;
+    }
+
+    // Drops removed entries and sizes the table for `live` entries plus room to grow.
+    void rebuild(size_t live)
+    {
+        std::erase_if(m_entries, [](const Entry &e) { return !e.live; });
+        size_t size = 16;
+        while (size < 2 * (live + 1)) size *= 2;
+        m_slots.assign(size, kEmpty);
+        m_used = 0;
+        for (size_t i = 0; i < m_entries.size(); ++i) place(i);
+    }
+
+    void insert(Key &&k, uint64_t h, const Variant &key, const Variant &item)
+    {
+        if (key.isArray()) com::raiseError(com::vbErrTypeMismatch);
+        if (2 * (m_used + 1) > m_slots.size()) rebuild(m_live + 1 > m_live * 2 ? m_live + 1 : m_live * 2);
+        m_entries.push_back(Entry{key, item, std::move(k), h, true});
+        ++m_live;
+        place(m_entries.size() - 1);
+    }
 
     Variant item(com::DispKind kind, std::span<Variant> a)
     {
         const bool assigning = kind == com::DispKind::Let || kind == com::DispKind::Set;
         if (a.size() != (assigning ? 2u : 1u)) com::raiseError(com::vbErrWrongArgs);
-        const QString h = hashOf(a[0]);
-        auto it = m_index.find(h);
+        Key k = keyOf(a[0]);
+        const uint64_t h = hashOf(k);
+        const int32_t at = find(k, h);
         if (assigning) {
-            if (it == m_index.end()) insert(h, a[0], a[1]);
-            else (*it)->item = a[1];
+            if (at < 0) insert(std::move(k), h, a[0], a[1]);
+            else m_entries[size_t(at)].item = a[1];
             return Variant();
         }
         // Reading a missing key adds it with an empty item.
-        if (it == m_index.end()) {
-            insert(h, a[0], Variant());
+        if (at < 0) {
+            insert(std::move(k), h, a[0], Variant());
             return Variant();
         }
-        return (*it)->item;
+        return m_entries[size_t(at)].item;
     }
 
     void rename(const Variant &oldKey, const Variant &newKey)
     {
-        auto it = m_index.find(hashOf(oldKey));
-        if (it == m_index.end()) com::raiseError(kElementNotFound, runtimeErrorSource(), scriptErrorText(kElementNotFound));
-        const QString nh = hashOf(newKey);
-        if (m_index.contains(nh)) com::raiseError(com::vbErrKeyExists);
-        auto entry = *it;
-        m_index.erase(it);
-        entry->key = newKey;
-        m_index.insert(nh, entry);
+        const Key k = keyOf(oldKey);
+        const int32_t slot = findSlot(k, hashOf(k));
+        if (slot < 0) com::raiseError(kElementNotFound, runtimeErrorSource(), scriptErrorText(kElementNotFound));
+        Key nk = keyOf(newKey);
+        const uint64_t nh = hashOf(nk);
+        if (find(nk, nh) >= 0) com::raiseError(com::vbErrKeyExists);
+        // The entry keeps its place in the order; only its slot moves.
+        const size_t entry = size_t(m_slots[size_t(slot)]);
+        m_slots[size_t(slot)] = kDeleted;
+        Entry &e = m_entries[entry];
+        e.key = newKey;
+        e.hashKey = std::move(nk);
+        e.hash = nh;
+        if (2 * (m_used + 1) > m_slots.size()) rebuild(m_live);
+        else place(entry);
     }
 
-    void insert(const QString &h, const Variant &key, const Variant &item)
+    Key keyOf(const Variant &k) const
     {
-        if (key.isArray()) com::raiseError(com::vbErrTypeMismatch);
-        m_entries.push_back(Entry{key, item});
-        m_index.insert(h, std::prev(m_entries.end()));
-    }
-
-    // Keys of different numeric types are equal when their values are.
-    QString hashOf(const Variant &k) const
-    {
+        Key key;
         switch (k.kind()) {
-        case Variant::Kind::String: return QLatin1Char('s') + (m_textMode ? k.rawString().toLower() : k.rawString());
-        case Variant::Kind::Empty: return QStringLiteral("e");
-        case Variant::Kind::Null: return QStringLiteral("z");
+        case Variant::Kind::String:
+            key.tag = Key::Tag::Text;
+            key.text = m_textMode ? k.rawString().toLower() : k.rawString();
+            break;
+        case Variant::Kind::Empty: key.tag = Key::Tag::Empty; break;
+        case Variant::Kind::Null: key.tag = Key::Tag::Null; break;
         case Variant::Kind::Object:
-            return QLatin1Char('o') + QString::number(quintptr(k.rawObject().get()));
-        case Variant::Kind::Date: return QLatin1Char('d') + QString::number(k.rawDate().serial, 'g', 17);
+            key.tag = Key::Tag::Object;
+            key.bits = quintptr(k.rawObject().get());
+            break;
+        case Variant::Kind::Date:
+            key.tag = Key::Tag::Date;
+            key.bits = std::bit_cast<uint64_t>(k.rawDate().serial);
+            break;
         case Variant::Kind::Array: com::raiseError(com::vbErrTypeMismatch);
-        default: return QLatin1Char('n') + QString::number(k.toDouble(), 'g', 17);
+        default:
+            key.tag = Key::Tag::Number;
+            key.bits = std::bit_cast<uint64_t>(k.toDouble());
+            break;
         }
+        return key;
     }
 
-    std::list<Entry> m_entries;
-    QHash<QString, std::list<Entry>::iterator> m_index;
+    std::vector<Entry> m_entries;
+    std::vector<int32_t> m_slots;   // positions in m_entries; a power of two long
+    size_t m_live = 0;              // entries not removed
+    size_t m_used = 0;              // slots not empty (entries and removed marks)
     bool m_textMode = false;
 };
 

@@ -76,8 +76,6 @@ struct Frame {
     bool resumeNext = false;
 };
 
-enum class Flow : uint8_t { Normal, ExitFor, ExitDo, ExitProc };
-
 /// Thrown when a call passes its time limit; On Error Resume Next cannot catch it.
 struct Abort {};
 
@@ -197,6 +195,7 @@ private:
 
     int m_depth = 0;
     int m_entries = 0;
+    uintptr_t m_stackLow = 0;   // of the thread running the engine, set by each Interp
     bool m_timed = false;
     int64_t m_deadline = 0;
     struct ErrPos {

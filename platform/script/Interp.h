@@ -79,13 +79,26 @@ inline ScriptObject *asScriptObject(const com::DispatchPtr &p, const Engine &e)
     return so->owner == &e ? so : nullptr;
 }
 
+// The truth of a condition's value.
+inline bool truth(const Variant &v)
+{
+    switch (v.kind()) {
+    case K::Boolean: return v.rawBool();
+    case K::Integer: return v.rawInteger() != 0;
+    case K::Long: return v.rawLong() != 0;
+    case K::Null: return false;
+    case K::Empty: return false;
+    default: return v.toBool();
+    }
+}
+
 /// Bounds of an array from the upper bounds of a Dim or ReDim.
 std::vector<com::ArrayBound> boundsOf(std::span<const int32_t> uppers);
 com::ArrayPtr emptyDynamicArray();
 
 class Interp {
 public:
-    explicit Interp(Engine &e) : e(e) {}
+    explicit Interp(Engine &e) : e(e) { e.m_stackLow = stackLowMark(); }
 
     Engine &e;
 
@@ -99,7 +112,7 @@ public:
         {
             // The count is the rule; the stack check covers threads with small
             // stacks and engines nested through host objects.
-            if (++e.m_depth > e.maxDepth || stackNearlyFull()) {
+            if (++e.m_depth > e.maxDepth || stackNearlyFull(e.m_stackLow)) {
                 --e.m_depth;
                 raiseScript(com::vbErrOutOfStack);
             }
@@ -111,7 +124,10 @@ public:
     // The fixed arrays a frame declares end with it.
     struct FixedLocalsGuard {
         explicit FixedLocalsGuard(Engine &e) : e(e), mark(e.m_fixedLocals.size()) {}
-        ~FixedLocalsGuard() { e.m_fixedLocals.erase(e.m_fixedLocals.begin() + ptrdiff_t(mark), e.m_fixedLocals.end()); }
+        ~FixedLocalsGuard()
+        {
+            if (e.m_fixedLocals.size() > mark) e.m_fixedLocals.resize(mark);
+        }
         Engine &e;
         size_t mark;
     };
@@ -151,13 +167,23 @@ public:
     // properties. Undefined names become variables unless Option Explicit.
     Variant *varRef(const NameExpr *n, Frame &f, bool create);
     // The value of `x`, by reference when it is a variable, else in `tmp`.
-    const Variant &evalRef(const Expr *x, Frame &f, Variant &tmp);
-    Variant eval(const Expr *x, Frame &f);
+    const Variant &evalRef(const Expr *x, Frame &f, Variant &tmp) { return x->ref(*this, x, f, tmp); }
+    Variant eval(const Expr *x, Frame &f)
+    {
+        Variant tmp;
+        const Variant &r = x->ref(*this, x, f, tmp);
+        if (&r == &tmp) return tmp;
+        return r;
+    }
+    // Any expression, by the general rules of its kind.
+    Variant evalNode(const Expr *x, Frame &f);
     Variant meValue(Frame &f);
     // An object used where a value is wanted gives its default value.
     Variant valueOf(const Variant &v);
     const Variant &evalName(const NameExpr *n, Frame &f, Variant &tmp, DispKind kind);
     Variant evalBinary(const BinaryExpr *b, Frame &f);
+    // Operator `b` on its evaluated operands.
+    Variant binaryValue(const BinaryExpr *b, const Variant &a, const Variant &bv);
     // VBScript converts the other side of a comparison to a literal's type:
     // a variable holding "5" equals the literal 5, where two variables of
     // different kinds would not.
@@ -166,7 +192,8 @@ public:
     static qsizetype textLength(const Variant &v);
 
     // ---- objects, members and calls -----------------------------------------
-    Variant memberObject(const MemberExpr *m, Frame &f);
+    // The object whose member `m` names: the innermost With's, or its expression's value.
+    const Variant &memberObject(const MemberExpr *m, Frame &f, Variant &tmp);
     QString memberLabel(const MemberExpr *m) const;
     com::DispId hostId(const com::DispatchPtr &obj, const QString &name, MemberCache &cache);
     // Calls member `m` of `objv` (or its default member when m is null) with
@@ -186,8 +213,27 @@ public:
     // elements are copied in and written back after the call.
     Variant callProc(const Proc &p, const std::vector<Expr *> *args, Frame &caller, ScriptObject *me,
                      const Variant *value);
+    // The same for a call of a procedure (not a class member) by name, the
+    // result into `out`: the common case without the general bookkeeping.
+    void callInto(Variant &out, const Proc &p, const std::vector<Expr *> &args, Frame &caller);
     Variant runProc(const Proc &p, Variant *values, size_t n, ScriptObject *me);
-    Variant runFrame(const Proc &p, Variant **cells, ScriptObject *me);
+    Variant runFrame(const Proc &p, Variant **cells, ScriptObject *me)
+    {
+        DepthGuard dg(e);
+        FixedLocalsGuard fg(e);
+        // The instance stays alive while its method runs, even if the method
+        // releases the last reference to it.
+        com::DispatchPtr keepMe;
+        if (me) keepMe = me->weak_from_this().lock();
+        Frame f;
+        f.proc = &p;
+        f.cells = cells;
+        f.me = me;
+        f.module = p.module;
+        execBody(p.body, f);
+        if (p.resultSlot >= 0) return std::move(*cells[p.resultSlot]);
+        return Variant();
+    }
     // Member `idx` of a class instance: a field, a method or a property.
     Variant callScriptMember(ScriptObject &o, int idx, const std::vector<Expr *> *args,
                              std::span<Variant> *hostArgs, Frame &f, DispKind kind, const Variant *value);
@@ -200,8 +246,10 @@ public:
     Flow execBody(const Body &body, Frame &f);
     void notePosition(const Stmt *s, Frame &f);
     void handleError(const com::ComError &err, const Stmt *s, Frame &f);
-    bool condition(const Expr *x, Frame &f);
-    Flow exec(const Stmt *s, Frame &f);
+    bool condition(const Expr *x, Frame &f) { return x->test(*this, x, f); }
+    // Any statement, by the general rules of its kind.
+    Flow execNode(const Stmt *s, Frame &f);
+    Flow execIf(const IfStmt *s, Frame &f);
     Variant *counterRef(const Expr *x, Frame &f);
     Flow execFor(const ForStmt *s, Frame &f);
     Flow execForEach(const ForEachStmt *s, Frame &f);

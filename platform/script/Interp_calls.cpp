@@ -85,7 +85,7 @@ inline bool unchanged(const Variant &a, const Variant &b)
 
 } // namespace
 
-Variant Interp::memberObject(const MemberExpr *m, Frame &f)
+const Variant &Interp::memberObject(const MemberExpr *m, Frame &f, Variant &tmp)
 {
     if (!m->object) {
         WithEntry *w = f.with;
@@ -93,7 +93,7 @@ Variant Interp::memberObject(const MemberExpr *m, Frame &f)
         if (!w) raiseScript(505);
         return w->value;
     }
-    return eval(m->object, f);
+    return evalRef(m->object, f, tmp);
 }
 
 QString Interp::memberLabel(const MemberExpr *m) const
@@ -121,7 +121,9 @@ Variant Interp::invokeMember(const Variant &objv, const MemberExpr *m, const std
                              DispKind kind, const Variant *value, MemberCache *callCache)
 {
     if (!objv.isObject()) raiseScript(com::vbErrObjectRequired, memberLabel(m));
-    const com::DispatchPtr &obj = objv.rawObject();
+    // Held for the whole call: evaluating the arguments, or the member
+    // itself, may release the variable `objv` lives in.
+    const com::DispatchPtr obj = objv.rawObject();
     // A variable holding Nothing is no object to VBScript.
     if (!obj) raiseScript(com::vbErrObjectRequired, memberLabel(m));
     if (ScriptObject *so = asScriptObject(obj, e)) {
@@ -166,16 +168,15 @@ Variant Interp::invokeMember(const Variant &objv, const MemberExpr *m, const std
         buf.emplace(eval(a, f));
     }
     if (value) buf.emplace(*value);
-    com::DispatchPtr keep = obj;
     Variant r;
     try {
-        r = keep->invoke(id, kind, buf.span());
+        r = obj->invoke(id, kind, buf.span());
     } catch (const com::ComError &err) {
         // obj.Items(0) where Items takes no arguments: the arguments go to
         // what the member returns, as late binding has always done.
         if (err.number() != com::vbErrWrongArgs || n == 0 || value || kind == DispKind::Let
             || kind == DispKind::Set) throw;
-        Variant whole = keep->invoke(id, kind, {});
+        Variant whole = obj->invoke(id, kind, {});
         e.checkTime();
         return applyArgs(whole, buf.span().first(n), kind);
     }
@@ -254,7 +255,8 @@ Variant Interp::evalCall(const CallExpr *c, Frame &f, DispKind kind)
     }
     if (t->kind == EK::Member) {
         const auto *m = static_cast<const MemberExpr *>(t);
-        Variant obj = memberObject(m, f);
+        Variant tmpObj;
+        const Variant &obj = memberObject(m, f, tmpObj);
         return invokeMember(obj, m, &c->args, f, kind, nullptr);
     }
     Variant v = eval(t, f);
@@ -322,8 +324,8 @@ Variant Interp::callProc(const Proc &p, const std::vector<Expr *> *args, Frame &
     const size_t nargs = (args ? args->size() : 0) + (value ? 1 : 0);
     if (nargs != p.params.size()) raiseScript(com::vbErrWrongArgs, p.name);
     const size_t nslots = size_t(p.slotCount);
-    VariantBuf<8> storage(nslots);
-    SmallVec<Variant *, 8> cells(nslots);
+    VariantBuf<6> storage(nslots);
+    SmallVec<Variant *, 6> cells(nslots);
     std::vector<Writeback> writebacks;
     const size_t nexpr = args ? args->size() : 0;
     for (size_t i = 0; i < nexpr; ++i) {
@@ -366,6 +368,53 @@ Variant Interp::callProc(const Proc &p, const std::vector<Expr *> *args, Frame &
     return r;
 }
 
+void Interp::callInto(Variant &out, const Proc &p, const std::vector<Expr *> &args, Frame &caller)
+{
+    constexpr size_t kSlots = 8;
+    const size_t n = args.size();
+    const size_t nslots = size_t(p.slotCount);
+    bool general = n != p.params.size() || nslots > kSlots;
+    for (size_t i = 0; i < n && !general; ++i) {
+        // An omitted argument fails there; an array element by reference
+        // needs writing back after the call.
+        general = !args[i] || (!p.params[i].byVal && args[i]->kind == EK::Call);
+    }
+    if (general) {
+        out = callProc(p, &args, caller, nullptr, nullptr);
+        return;
+    }
+    union Slots {
+        Slots() {}
+        ~Slots() {}
+        Variant v[kSlots];
+    } storage;
+    Variant *cells[kSlots];
+    struct Release {
+        Variant *v;
+        size_t built = 0;
+        ~Release()
+        {
+            for (size_t i = built; i-- > 0;) v[i].~Variant();
+        }
+    } release{storage.v};
+    for (size_t i = 0; i < n; ++i) {
+        const Expr *a = args[i];
+        if (!p.params[i].byVal && a->kind == EK::Name) {
+            if (Variant *r = varRef(static_cast<const NameExpr *>(a), caller, true)) {
+                cells[i] = r;
+                new (&storage.v[release.built++]) Variant();
+                continue;
+            }
+        }
+        Variant tmp;
+        const Variant &r = a->ref(*this, a, caller, tmp);
+        cells[i] = &r == &tmp ? new (&storage.v[release.built]) Variant(std::move(tmp)) : new (&storage.v[release.built]) Variant(r);
+        ++release.built;
+    }
+    for (size_t i = n; i < nslots; ++i) cells[i] = new (&storage.v[release.built++]) Variant();
+    out = runFrame(p, cells, nullptr);
+}
+
 Variant Interp::runProc(const Proc &p, Variant *values, size_t n, ScriptObject *me)
 {
     const size_t nslots = size_t(p.slotCount);
@@ -374,21 +423,6 @@ Variant Interp::runProc(const Proc &p, Variant *values, size_t n, ScriptObject *
     for (size_t i = 0; i < nslots; ++i) cells[i] = &storage[i];
     for (size_t i = 0; i < n && i < nslots; ++i) cells[i] = &values[i];
     return runFrame(p, cells.data(), me);
-}
-
-Variant Interp::runFrame(const Proc &p, Variant **cells, ScriptObject *me)
-{
-    DepthGuard dg(e);
-    FixedLocalsGuard fg(e);
-    com::DispatchPtr keepMe = me ? me->weak_from_this().lock() : nullptr;
-    Frame f;
-    f.proc = &p;
-    f.cells = cells;
-    f.me = me;
-    f.module = p.module;
-    execBody(p.body, f);
-    if (p.resultSlot >= 0) return std::move(*cells[p.resultSlot]);
-    return Variant();
 }
 
 // Member `idx` of a class instance: a field, a method or a property.

@@ -68,24 +68,7 @@ Variant *Interp::varRef(const NameExpr *n, Frame &f, bool create)
     return &g.value;
 }
 
-// The value of `x`, by reference when it is a variable, else in `tmp`.
-const Variant &Interp::evalRef(const Expr *x, Frame &f, Variant &tmp)
-{
-    switch (x->kind) {
-    case EK::Literal: return static_cast<const LiteralExpr *>(x)->value;
-    case EK::Name: {
-        const auto *n = static_cast<const NameExpr *>(x);
-        if (n->nk == NameKind::Local) return *f.cells[n->slot];
-        return evalName(n, f, tmp, DispKind::Get);
-    }
-    case EK::Paren: return evalRef(static_cast<const ParenExpr *>(x)->inner, f, tmp);
-    default:
-        tmp = eval(x, f);
-        return tmp;
-    }
-}
-
-Variant Interp::eval(const Expr *x, Frame &f)
+Variant Interp::evalNode(const Expr *x, Frame &f)
 {
     switch (x->kind) {
     case EK::Literal: return static_cast<const LiteralExpr *>(x)->value;
@@ -110,7 +93,8 @@ Variant Interp::eval(const Expr *x, Frame &f)
     }
     case EK::Member: {
         const auto *m = static_cast<const MemberExpr *>(x);
-        Variant obj = memberObject(m, f);
+        Variant tmpObj;
+        const Variant &obj = memberObject(m, f, tmpObj);
         return invokeMember(obj, m, nullptr, f, DispKind::Get, nullptr);
     }
     case EK::Call: return evalCall(static_cast<const CallExpr *>(x), f, DispKind::Get);
@@ -171,15 +155,16 @@ Variant Interp::evalBinary(const BinaryExpr *b, Frame &f)
 {
     Variant ta, tb;
     const Variant &a = evalRef(b->left, f, ta);
-    switch (b->op) {
-    case BinOp::Is: {
-        const Variant &bb = evalRef(b->right, f, tb);
-        if (!a.isObject() || !bb.isObject()) raiseScript(com::vbErrObjectRequired);
-        return a.rawObject() == bb.rawObject();
-    }
-    default: break;
-    }
     const Variant &bv = evalRef(b->right, f, tb);
+    return binaryValue(b, a, bv);
+}
+
+Variant Interp::binaryValue(const BinaryExpr *b, const Variant &a, const Variant &bv)
+{
+    if (b->op == BinOp::Is) {
+        if (!a.isObject() || !bv.isObject()) raiseScript(com::vbErrObjectRequired);
+        return a.rawObject() == bv.rawObject();
+    }
     const K ka = a.kind(), kb = bv.kind();
     // Fast paths for the common numeric and text cases; everything else
     // goes through the platform's operators.

@@ -13,18 +13,6 @@ namespace {
 
 constexpr size_t kMaxArrayElements = size_t(1) << 24;
 
-bool truth(const Variant &v)
-{
-    switch (v.kind()) {
-    case K::Boolean: return v.rawBool();
-    case K::Integer: return v.rawInteger() != 0;
-    case K::Long: return v.rawLong() != 0;
-    case K::Null: return false;
-    case K::Empty: return false;
-    default: return v.toBool();
-    }
-}
-
 } // namespace
 
 std::vector<com::ArrayBound> boundsOf(std::span<const int32_t> uppers)
@@ -74,7 +62,8 @@ void Interp::assign(const Expr *target, Variant &&v, bool isSet, Frame &f)
     }
     case EK::Member: {
         const auto *m = static_cast<const MemberExpr *>(target);
-        Variant obj = memberObject(m, f);
+        Variant tmpObj;
+        const Variant &obj = memberObject(m, f, tmpObj);
         invokeMember(obj, m, nullptr, f, kind, &v);
         return;
     }
@@ -82,7 +71,8 @@ void Interp::assign(const Expr *target, Variant &&v, bool isSet, Frame &f)
         const auto *c = static_cast<const CallExpr *>(target);
         if (c->target->kind == EK::Member) {
             const auto *m = static_cast<const MemberExpr *>(c->target);
-            Variant obj = memberObject(m, f);
+            Variant tmpObj;
+            const Variant &obj = memberObject(m, f, tmpObj);
             invokeMember(obj, m, &c->args, f, kind, &v);
             return;
         }
@@ -117,7 +107,7 @@ Flow Interp::execBody(const Body &body, Frame &f)
     for (const Stmt *s : body) {
         try {
             tick();
-            const Flow fl = exec(s, f);
+            const Flow fl = s->exec(*this, s, f);
             if (fl != Flow::Normal) return fl;
         } catch (const com::ComError &err) {
             handleError(err, s, f);
@@ -152,15 +142,7 @@ void Interp::handleError(const com::ComError &err, const Stmt *s, Frame &f)
     e.m_errPos.set = false;
 }
 
-bool Interp::condition(const Expr *x, Frame &f)
-{
-    Variant tmp;
-    const Variant &v = evalRef(x, f, tmp);
-    if (v.kind() == K::Boolean) return v.rawBool();
-    return truth(valueOf(v));
-}
-
-Flow Interp::exec(const Stmt *s, Frame &f)
+Flow Interp::execNode(const Stmt *s, Frame &f)
 {
     switch (s->kind) {
     case SK::Assign: {
@@ -183,7 +165,8 @@ Flow Interp::exec(const Stmt *s, Frame &f)
         case EK::Call: evalCall(static_cast<const CallExpr *>(c), f, DispKind::Method); break;
         case EK::Member: {
             const auto *m = static_cast<const MemberExpr *>(c);
-            Variant obj = memberObject(m, f);
+            Variant tmpObj;
+            const Variant &obj = memberObject(m, f, tmpObj);
             invokeMember(obj, m, nullptr, f, DispKind::Method, nullptr);
             break;
         }
@@ -244,23 +227,7 @@ Flow Interp::exec(const Stmt *s, Frame &f)
         }
         return Flow::Normal;
     }
-    case SK::If: {
-        const auto *i = static_cast<const IfStmt *>(s);
-        for (const auto &[cond, body] : i->branches) {
-            bool c;
-            try {
-                c = condition(cond, f);
-            } catch (const com::ComError &err) {
-                // With Resume Next a failing condition enters the branch,
-                // as the original engine does.
-                if (!f.resumeNext) throw;
-                e.err.set(err);
-                c = true;
-            }
-            if (c) return execBody(body, f);
-        }
-        return execBody(i->elseBody, f);
-    }
+    case SK::If: return execIf(static_cast<const IfStmt *>(s), f);
     case SK::Select: {
         const auto *sel = static_cast<const SelectStmt *>(s);
         Variant subject = valueOf(eval(sel->subject, f));
@@ -315,6 +282,24 @@ Flow Interp::exec(const Stmt *s, Frame &f)
     return Flow::Normal;
 }
 
+Flow Interp::execIf(const IfStmt *s, Frame &f)
+{
+    for (const auto &[cond, body] : s->branches) {
+        bool c;
+        try {
+            c = condition(cond, f);
+        } catch (const com::ComError &err) {
+            // With Resume Next a failing condition enters the branch,
+            // as the original engine does.
+            if (!f.resumeNext) throw;
+            e.err.set(err);
+            c = true;
+        }
+        if (c) return execBody(body, f);
+    }
+    return s->elseBody.empty() ? Flow::Normal : execBody(s->elseBody, f);
+}
+
 Variant *Interp::counterRef(const Expr *x, Frame &f)
 {
     Variant *r = varRef(static_cast<const NameExpr *>(x), f, true);
@@ -339,15 +324,19 @@ Flow Interp::execFor(const ForStmt *s, Frame &f)
     const double stepD = step.toDouble();
     const bool intStep = isIntKind(step.kind());
     const int64_t stepI = intStep ? intOf(step) : 0;
-    store(*counterRef(s->counter, f), std::move(from));
+    // A local counter is the same cell for the whole loop; any other name
+    // is looked up again each time, as the body may redefine it.
+    const auto *cn = static_cast<const NameExpr *>(s->counter);
+    auto counter = [&]() -> Variant * { return cn->nk == NameKind::Local ? f.cells[cn->slot] : counterRef(s->counter, f); };
+    store(*counter(), std::move(from));
     for (;;) {
-        Variant *ctr = counterRef(s->counter, f);
+        Variant *ctr = counter();
         const double x = isIntKind(ctr->kind()) ? double(intOf(*ctr)) : valueOf(*ctr).toDouble();
         if (stepD >= 0 ? x > toD : x < toD) break;
         const Flow fl = execBody(s->body, f);
         if (fl == Flow::ExitFor) break;
         if (fl != Flow::Normal) return fl;
-        ctr = counterRef(s->counter, f);
+        ctr = counter();
         // Integer counters widen on overflow, as "+" does.
         if (intStep && isIntKind(ctr->kind())) {
             const int64_t r = intOf(*ctr) + stepI;

@@ -121,6 +121,7 @@ std::shared_ptr<Module> compile(const QString &source, ParseMode mode)
     Parser p(source, *m);
     if (mode == ParseMode::Expression) p.parseExpressionOnly();
     else p.parseBlock();
+    link(*m);
     return m;
 }
 

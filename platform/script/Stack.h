@@ -12,9 +12,9 @@
 
 namespace script::detail {
 
-/// Whether the stack is used past the point where a quarter of it (at most
-/// 512 KB) is left, the room kept for host code and the runtime.
-inline bool stackNearlyFull()
+/// The address below which this thread's stack counts as nearly full: a
+/// quarter of it (at most 512 KB) is kept for host code and the runtime.
+inline uintptr_t stackLowMark()
 {
     static thread_local const uintptr_t low = [] {
         pthread_attr_t attr;
@@ -26,7 +26,11 @@ inline bool stackNearlyFull()
         const size_t reserve = std::min<size_t>(size / 4, 512 * 1024);
         return uintptr_t(addr) + reserve;
     }();
-    return uintptr_t(__builtin_frame_address(0)) < low;
+    return low;
 }
+
+/// Whether the calling frame lies below `low` (stackLowMark() of its thread).
+inline bool stackNearlyFull(uintptr_t low) { return uintptr_t(__builtin_frame_address(0)) < low; }
+inline bool stackNearlyFull() { return stackNearlyFull(stackLowMark()); }
 
 } // namespace script::detail

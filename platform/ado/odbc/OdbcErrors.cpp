@@ -18,10 +18,6 @@ static_assert(SQL_HANDLE_STMT == 3);
 
 namespace {
 
-// ADO's "query timeout expired"; not one the library handles by number, but
-// a timeout is a failure of its own, not a cancellation by the user.
-constexpr int32_t kTimeoutExpired = int32_t(0x80040E31);
-
 struct ErrorRule {
     int native;            // server error code, or 0 to match by SQLSTATE
     const char *sqlState;  // SQLSTATE prefix when native is 0
@@ -51,8 +47,8 @@ constexpr ErrorRule kRules[] = {
     {1146, nullptr, EngineErrors::kNoTable, ""},
     {1051, nullptr, EngineErrors::kNoTable, ""},
     {1317, nullptr, EngineErrors::kCanceled, ""},
-    {1969, nullptr, kTimeoutExpired, ""},
-    {3024, nullptr, kTimeoutExpired, ""},
+    {1969, nullptr, EngineErrors::kTimeout, ""},
+    {3024, nullptr, EngineErrors::kTimeout, ""},
     {1045, nullptr, EngineErrors::kLoginFailed, ""},
     // Other drivers and the driver manager: by SQLSTATE class.
     {0, "28", EngineErrors::kLoginFailed, ""},
@@ -61,7 +57,7 @@ constexpr ErrorRule kRules[] = {
     {0, "42", EngineErrors::kSyntaxOrColumn, ""},
     {0, "HY008", EngineErrors::kCanceled, ""},
     {0, "HY018", EngineErrors::kCanceled, ""},
-    {0, "HYT00", kTimeoutExpired, ""},
+    {0, "HYT00", EngineErrors::kTimeout, ""},
     {0, "IM002", EngineErrors::kProviderNotFound, ""},
     {0, "23", EngineErrors::kIntegrity, " (violates an integrity constraint)"},
 };
@@ -158,7 +154,7 @@ com::ComError canceledError(const Session &session, const QString &sql)
 
 com::ComError timeoutError(const Session &session, const QString &sql)
 {
-    return ownError(session, kTimeoutExpired, "Query timeout expired", sql);
+    return ownError(session, EngineErrors::kTimeout, "Query timeout expired", sql);
 }
 
 } // namespace ado::engine::odbc

@@ -6,6 +6,7 @@
 #include "ado/engine/Engine.h"
 #include "com/ComError.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <atomic>
@@ -163,6 +164,21 @@ private:
     Handle m_stmt = nullptr;
     std::vector<std::unique_ptr<Param>> m_params;
 };
+
+// --- values (OdbcValues.cpp) ------------------------------------------------------
+
+/// Currency as exact decimal text, the form in which it reaches a DECIMAL
+/// column without passing through a binary fraction.
+QByteArray currencyText(com::Currency c);
+/// Reads a DECIMAL's text into Currency exactly; digits past the fourth
+/// decimal round half to even. False when the text is no number or too large.
+bool currencyFromText(const QByteArray &text, com::Currency &out);
+/// The current row's value of a column, typed as the ADO type says.
+com::Variant readValue(Statement &stmt, unsigned short column, int adoType, const QString &sql);
+/// Wide text of the driver (UTF-16 on unixODBC).
+QString fromWide(const char16_t *s, qsizetype chars);
+
+// --- result sets (OdbcResultSet.cpp) -------------------------------------------------
 
 /// Reads the result columns of an executed statement (base table and column,
 /// type, size, nullability, auto-increment); keyColumn is left for the caller.

@@ -82,7 +82,7 @@ protected:
     QStringList columnNames(const TablePtr &t)
     {
         QStringList out;
-        for (const auto &c : t->Columns()->items()) out << c->Name();
+        for (int i = 0; i < t->Columns()->Count(); ++i) out << t->Columns()->Item(Variant(int32_t(i)))->Name();
         return out;
     }
     Variant scalar(const QString &sql)
@@ -115,7 +115,10 @@ TEST_P(CatalogOnEngine, AppendedTablesHaveTheirColumnsIndexesAndKeys)
     EXPECT_TRUE(byCode->Unique());
     EXPECT_FALSE(byCode->PrimaryKey());
     bool primaryOnOid = false;
-    for (const auto &i : clienti->Indexes()->items()) primaryOnOid |= i->PrimaryKey() && i->Columns()->Item(Variant(int32_t(0)))->Name() == QLatin1String("OID");
+    for (int n = 0; n < clienti->Indexes()->Count(); ++n) {
+        const IndexPtr i = clienti->Indexes()->Item(Variant(int32_t(n)));
+        primaryOnOid |= i->PrimaryKey() && i->Columns()->Item(Variant(int32_t(0)))->Name() == QLatin1String("OID");
+    }
     EXPECT_TRUE(primaryOnOid);
 
     auto key = fresh("Ordini")->Keys()->Item(Variant("rl_Ordini_Cliente"));

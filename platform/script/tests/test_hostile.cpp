@@ -171,6 +171,17 @@ TEST_F(ScriptTest, ResizingAnArrayWhoseElementIsPassedByReferenceIsSafe)
     EXPECT_EQ(rec->lines, QStringList({"0"}));
 }
 
+TEST_F(ScriptTest, ReleasingTheObjectWhileItsArgumentsAreEvaluatedIsSafe)
+{
+    rec->setValue(Variant(com::SafeArray::fromList({Variant("a"), Variant("b")})));
+
+    runScript("Function Drop() : Set o = Nothing : Drop = 1 : End Function\n"
+              "Set o = host\nx = o(Drop())\nhost.Log x & \" \" & TypeName(o)\n"
+              "Set o = host\no.Log Drop()\n");
+
+    EXPECT_EQ(rec->lines, QStringList({"b Nothing", "1"}));
+}
+
 TEST_F(ScriptTest, ReleasingTheObjectWhoseMethodRunsIsSafe)
 {
     runScript("Class K\n  Public Sub Drop() : Set gk = Nothing : host.Log \"still here\" : End Sub\nEnd Class\n"

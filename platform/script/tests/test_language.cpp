@@ -3,6 +3,8 @@
 
 #include "ScriptTestSupport.h"
 
+#include "com/Operators.h"
+
 using namespace scripttest;
 
 namespace {
@@ -64,12 +66,88 @@ TEST_P(EvalTable, EvaluatesAsDocumented)
 
 INSTANTIATE_TEST_SUITE_P(Operators, EvalTable, ::testing::ValuesIn(kPrecedence));
 
+// Operators on two variables take the engine's fast routines where the kinds
+// allow; every pair of kinds must still give what the platform's general
+// rules give, value, type and error alike.
+TEST_F(ScriptTest, OperatorsOnVariablesFollowTheGeneralRulesForEveryPairOfKinds)
+{
+    using Op = std::function<Variant(const Variant &, const Variant &)>;
+    auto cmp = [](auto pred) {
+        return Op([pred](const Variant &a, const Variant &b) {
+            const com::CmpResult r = com::detail::compare(a, b, com::CompareMethod::Binary);
+            return r == com::CmpResult::Null ? Variant::null() : Variant(pred(int(r)));
+        });
+    };
+    const std::pair<const char *, Op> ops[] = {
+        {"+", com::detail::opAdd}, {"-", com::detail::opSub}, {"*", com::detail::opMul},
+        {"/", com::opDiv}, {"\\", com::opIntDiv}, {"Mod", com::opMod},
+        {"=", cmp([](int c) { return c == 0; })}, {"<>", cmp([](int c) { return c != 0; })},
+        {"<", cmp([](int c) { return c < 0; })}, {">", cmp([](int c) { return c > 0; })},
+        {"<=", cmp([](int c) { return c <= 0; })}, {">=", cmp([](int c) { return c >= 0; })},
+        {"&", [](const Variant &a, const Variant &b) { return com::opConcat(a, b); }},
+    };
+    const Variant values[] = {
+        int16_t(7), int16_t(-32768), int16_t(0), int32_t(100000), int32_t(2147483647), 2.5, -1e308,
+        com::Currency::fromDouble(1.25), com::Currency{INT64_MAX}, true, uint8_t(200), Variant(), Variant::null(),
+        QStringLiteral("5"), QStringLiteral("abc"), com::Date{45000.5}, 1.5f,
+    };
+    QString code;
+    for (size_t i = 0; i < std::size(ops); ++i)
+        code += QStringLiteral("Function Op%1(a, b) : Op%1 = a %2 b : End Function\n").arg(i).arg(QLatin1String(ops[i].first));
+    sc.addCode(code);
+
+    for (size_t i = 0; i < std::size(ops); ++i) {
+        for (const Variant &a : values) {
+            for (const Variant &b : values) {
+                Variant expected;
+                const int expectedError = errorOf([&] { expected = ops[i].second(a, b); });
+                std::vector<Variant> args = {a, b};
+                Variant got;
+
+                const int error = errorOf([&] { got = sc.run(QStringLiteral("Op%1").arg(i), args); });
+
+                const std::string what = std::string(ops[i].first) + " " + a.typeName().toStdString() + " "
+                    + b.typeName().toStdString();
+                EXPECT_EQ(error, expectedError) << what;
+                if (!expectedError && !error) EXPECT_EQ(got, expected) << what;
+            }
+        }
+    }
+}
+
 TEST_F(ScriptTest, NullPropagatesThroughArithmeticButNotConcatenation)
 {
     EXPECT_TRUE(sc.eval("Null + 1").isNull());
     EXPECT_TRUE(sc.eval("Null = Null").isNull());
     EXPECT_EQ(sc.eval("Null And False"), Variant(false));
     EXPECT_TRUE(sc.eval("Null Or False").isNull());
+}
+
+TEST_F(ScriptTest, AppendingToAVariableFollowsTheRulesOfConcatenation)
+{
+    rec->setValue(Variant("v"));
+
+    runScript(
+        "Function Change() : s = \"zz\" : Change = \"b\" : End Function\n"
+        "Class Box\n  Public t\n  Sub Fill() : t = \"f\" : t = t & 1 : t = t & t : End Sub\nEnd Class\n"
+        "Sub Locals()\n"
+        "  Dim a, n, z, o\n"
+        "  a = \"a\" : a = a & 1 : a = a & Null : a = a & Empty : a = a & True : a = a & 2.5 : a = a & host\n"
+        "  host.Log a\n"
+        "  z = Null : z = z & Null : host.Log IsNull(z)\n"
+        "  n = 3 : n = n & 4 : host.Log n & TypeName(n)\n"
+        "  a = \"ab\" : a = a & a : host.Log a\n"
+        "  Set o = host : o = o & \"x\" : host.Log host.Value & TypeName(o)\n"
+        "End Sub\n"
+        "Locals\n"
+        "Set b = New Box : b.Fill : host.Log b.t\n"
+        "g = \"g\" : For i = 1 To 3 : g = g & i : Next : host.Log g\n"
+        "s = \"a\" : s = s & Change() : host.Log s\n"
+        "On Error Resume Next\n"
+        "a = \"x\" : a = a & Array(1) : host.Log Err.Number & a\n");
+
+    EXPECT_EQ(rec->lines, QStringList({"a1True2,5v", "True", "34String", "abab", "vxRecorder", "f1f1", "g123",
+                                       "zzb", "13x"}));
 }
 
 TEST_F(ScriptTest, LiteralsHardenTheOtherSideOfAComparison)

@@ -28,6 +28,18 @@ TEST_F(ScriptTest, DictionaryKeepsInsertionOrderAndComparesKeys)
                                        "oneTrue", "True", "1", "0"}));
 }
 
+TEST_F(ScriptTest, DictionaryNumberKeysMatchByValueWhateverTheirType)
+{
+    runScript(
+        "Set d = CreateObject(\"Scripting.Dictionary\")\n"
+        "d(1) = \"one\" : d(True) = \"true\" : d(2.5) = \"half\"\n"
+        "host.Log d.Exists(CLng(1)) & d.Exists(1.0) & d.Exists(CCur(1)) & d.Exists(CByte(1))\n"
+        "host.Log d.Exists(\"1\") & d.Exists(CDate(1)) & d.Exists(Empty)\n"
+        "host.Log d(-1) & \" \" & d(CCur(2.5)) & \" \" & d.Count\n");
+
+    EXPECT_EQ(rec->lines, QStringList({"TrueTrueTrueTrue", "FalseFalseFalse", "true half 3"}));
+}
+
 TEST_F(ScriptTest, DictionaryErrors)
 {
     sc.addCode("Set d = CreateObject(\"Scripting.Dictionary\") : d.Add \"k\", 1");

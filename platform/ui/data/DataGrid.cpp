@@ -139,6 +139,14 @@ void DataGrid::Impl::buildColumnsFromFields()
     columns.reset(std::move(items));
 }
 
+void DataGrid::Impl::blankColumns()
+{
+    std::vector<std::unique_ptr<Column>> items;
+    items.push_back(std::make_unique<Column>(q));
+    items.push_back(std::make_unique<Column>(q));
+    columns.reset(std::move(items));
+}
+
 void DataGrid::Impl::applyColumns(bool layout)
 {
     std::vector<detail::ModelColumn> mc;
@@ -389,6 +397,7 @@ DataGrid::DataGrid(QWidget *parent) : QFrame(parent), d(std::make_unique<Impl>(t
     setFocusPolicy(Qt::StrongFocus);
     setBorderStyle(dbgFixedSingle);
     d->applyRowHeight();
+    d->blankColumns();
 
     QHeaderView *hh = d->view->horizontalHeader();
     connect(hh, &QHeaderView::sectionClicked, d.get(), [this](int c) { d->headClicked(c); });
@@ -419,7 +428,7 @@ void DataGrid::HoldFields() { d->holdFields = true; }
 void DataGrid::ClearFields()
 {
     d->holdFields = false;
-    d->columns.reset({});
+    d->blankColumns();
 }
 
 void DataGrid::Refresh()

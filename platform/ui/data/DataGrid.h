@@ -43,7 +43,8 @@ public:
     void setDataSource(const ado::RecordsetPtr &rs);
     /// Keeps the present columns when a recordset is bound.
     void HoldFields();
-    /// Drops the columns; the next binding builds them from the fields.
+    /// Back to the layout of a new grid, two empty columns; the next binding
+    /// builds the columns from the fields.
     void ClearFields();
     /// Reads the recordset's rows again and repaints.
     void Refresh();

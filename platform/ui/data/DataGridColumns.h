@@ -78,6 +78,8 @@ public:
     QString textOf(const com::Variant &v) const;
 
     explicit Column(DataGrid *grid) : m_grid(grid) {}
+    /// The width of a new column, in twips.
+    static constexpr double kDefaultWidth = 1500;
 
 private:
     friend class Columns;
@@ -86,7 +88,7 @@ private:
     DataGrid *m_grid;
     QString m_caption;
     QString m_dataField;
-    double m_width = 0;
+    double m_width = kDefaultWidth;
     bool m_visible = true;
     int m_alignment = dbgGeneral;
     bool m_wrapText = false;
@@ -103,7 +105,7 @@ public:
     /// By data field, without regard to case; none raises 9.
     Column &Item(const QString &dataField) const;
     /// A new column at `index` (0 to Count), hidden until made visible, as
-    /// the old grid adds them.
+    /// the old grid adds them, 1500 twips wide.
     Column &Add(int index);
     void Remove(int index);
 

@@ -117,6 +117,8 @@ public:
     // ---- binding and layout
     void bind(const ado::RecordsetPtr &rs);
     void buildColumnsFromFields();
+    /// The two empty columns of a new grid.
+    void blankColumns();
     void applyColumns(bool layout);
     void applyRowHeight();
     int defaultWidthPixels(const ado::Field &f, const QString &caption) const;

@@ -187,6 +187,21 @@ TEST_F(DataGridTest, RowsAddedChangedAndDeletedThroughTheRecordsetShowInTheGrid)
     EXPECT_EQ(grid.columns().Item(1).Text(), QStringLiteral("A002"));
 }
 
+TEST(DataGrid, ANewGridHasTwoEmptyColumnsAndAClosedSourceLeavesOneCaptionedColumn)
+{
+    DataGrid grid;
+    ASSERT_EQ(grid.columns().Count(), 2);
+    EXPECT_TRUE(grid.columns().Item(1).Visible());
+    EXPECT_TRUE(grid.Bookmark().isNull());
+
+    // How a form shows a data source whose rows are closed.
+    while (grid.columns().Count() > 1) grid.columns().Remove(0);
+    grid.columns().Item(0).setCaption(QStringLiteral(" ... "));
+
+    EXPECT_EQ(grid.findChild<QTableView *>()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral(" ... "));
+    EXPECT_EQ(grid.ApproxCount(), 0);
+}
+
 TEST_F(DataGridTest, HeldFieldsKeepTheColumnsAFormBuiltAcrossBindings)
 {
     grid.setDataSource(nullptr);
@@ -198,6 +213,7 @@ TEST_F(DataGridTest, HeldFieldsKeepTheColumnsAFormBuiltAcrossBindings)
     code.setDataField(QStringLiteral("Codice"));
     code.setWidth(1500);
     ui::Column &price = grid.columns().Add(grid.columns().Count());
+    EXPECT_DOUBLE_EQ(price.Width(), 1500);
     price.setVisible(true);
     price.setCaption(QStringLiteral("Prezzo"));
     price.setDataField(QStringLiteral("Prezzo"));
@@ -219,6 +235,7 @@ TEST_F(DataGridTest, HeldFieldsKeepTheColumnsAFormBuiltAcrossBindings)
     EXPECT_EQ(grid.columns().Count(), 2) << "held columns survive any number of bindings";
 
     grid.ClearFields();
+    EXPECT_EQ(grid.columns().Count(), 2);
     grid.setDataSource(db.open());
     EXPECT_EQ(grid.columns().Count(), 6);
 }

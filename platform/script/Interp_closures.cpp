@@ -1,0 +1,429 @@
+// The routine of each node, chosen once when a block is compiled. The
+// general routines follow every rule of the language for any shape; the
+// ones here run the shapes scripts use most (locals, literals, arithmetic
+// and comparisons of numbers, calls of procedures, assignments to locals,
+// s = s & x) without asking again at every step what the node is, and hand
+// anything unusual to the general rules, so that results, errors and their
+// lines stay the same.
+
+#include "Interp.h"
+
+#include "com/Operators.h"
+
+namespace script::detail {
+
+using com::fast::Arith;
+
+const Variant &anyRef(Interp &in, const Expr *x, Frame &f, Variant &tmp)
+{
+    tmp = in.evalNode(x, f);
+    return tmp;
+}
+
+bool anyTest(Interp &in, const Expr *x, Frame &f)
+{
+    Variant tmp;
+    const Variant &v = x->ref(in, x, f, tmp);
+    if (v.kind() == K::Boolean) return v.rawBool();
+    return truth(in.valueOf(v));
+}
+
+Flow anyExec(Interp &in, const Stmt *s, Frame &f) { return in.execNode(s, f); }
+
+namespace {
+
+// ---- values -------------------------------------------------------------------
+
+const Variant &literalRef(Interp &, const Expr *x, Frame &, Variant &)
+{
+    return static_cast<const LiteralExpr *>(x)->value;
+}
+
+const Variant &localRef(Interp &, const Expr *x, Frame &f, Variant &)
+{
+    return *f.cells[static_cast<const NameExpr *>(x)->slot];
+}
+
+const Variant &fieldRef(Interp &, const Expr *x, Frame &f, Variant &)
+{
+    return f.me->fields[size_t(static_cast<const NameExpr *>(x)->index)];
+}
+
+const Variant &nameRef(Interp &in, const Expr *x, Frame &f, Variant &tmp)
+{
+    return in.evalName(static_cast<const NameExpr *>(x), f, tmp, DispKind::Get);
+}
+
+const Variant &parenRef(Interp &in, const Expr *x, Frame &f, Variant &tmp)
+{
+    const Expr *inner = static_cast<const ParenExpr *>(x)->inner;
+    return inner->ref(in, inner, f, tmp);
+}
+
+// ---- operators ------------------------------------------------------------------
+
+// Where an operand comes from: a local and a literal are read in place, any
+// other expression through its own routine.
+enum class Shape : uint8_t { Local, Literal, Any };
+
+Shape shapeOf(const Expr *x)
+{
+    if (x->kind == EK::Literal) return Shape::Literal;
+    if (x->kind == EK::Name && static_cast<const NameExpr *>(x)->nk == NameKind::Local) return Shape::Local;
+    return Shape::Any;
+}
+
+// Room for an operand's value: only an expression that is neither a local
+// nor a literal needs one.
+template <Shape S>
+struct Temp {
+    Variant v;
+};
+template <>
+struct Temp<Shape::Local> {};
+template <>
+struct Temp<Shape::Literal> {};
+
+template <Shape S>
+inline const Variant &operand(Interp &in, const Expr *x, Frame &f, Temp<S> &tmp)
+{
+    if constexpr (S == Shape::Local) return *f.cells[static_cast<const NameExpr *>(x)->slot];
+    else if constexpr (S == Shape::Literal) return static_cast<const LiteralExpr *>(x)->value;
+    else return x->ref(in, x, f, tmp.v);
+}
+
+// Evaluates both operands of binary node `x`, left first, and hands them to `body`.
+template <Shape L, Shape R, class Body>
+inline decltype(auto) onOperands(Interp &in, const Expr *x, Frame &f, Body &&body)
+{
+    const auto *b = static_cast<const BinaryExpr *>(x);
+    Temp<L> ta;
+    Temp<R> tb;
+    const Variant &l = operand<L>(in, b->left, f, ta);
+    const Variant &r = operand<R>(in, b->right, f, tb);
+    return body(b, l, r);
+}
+
+struct Routines {
+    RefFn ref;
+    TestFn test;
+};
+
+// The instance of `At` for the shapes of a binary node's operands.
+template <template <Shape, Shape> class At>
+Routines choose(const BinaryExpr *b)
+{
+    auto pick = [&]<Shape L>() -> Routines {
+        switch (shapeOf(b->right)) {
+        case Shape::Local: return {At<L, Shape::Local>::ref, At<L, Shape::Local>::test};
+        case Shape::Literal: return {At<L, Shape::Literal>::ref, At<L, Shape::Literal>::test};
+        default: return {At<L, Shape::Any>::ref, At<L, Shape::Any>::test};
+        }
+    };
+    switch (shapeOf(b->left)) {
+    case Shape::Local: return pick.template operator()<Shape::Local>();
+    case Shape::Literal: return pick.template operator()<Shape::Literal>();
+    default: return pick.template operator()<Shape::Any>();
+    }
+}
+
+template <Arith Op>
+struct Arithmetic {
+    template <Shape L, Shape R>
+    struct At {
+        static const Variant &ref(Interp &in, const Expr *x, Frame &f, Variant &tmp)
+        {
+            return onOperands<L, R>(in, x, f, [&](const BinaryExpr *b, const Variant &l, const Variant &r) -> const Variant & {
+                tmp = com::fast::arithmetic<Op>(l, r);
+                if (tmp.isEmpty()) tmp = in.slowBinary(b, l, r);
+                return tmp;
+            });
+        }
+        static constexpr TestFn test = anyTest;
+    };
+};
+
+// \ and Mod of two integers; anything else by the general rules.
+template <BinOp Op>
+struct IntegerDivision {
+    template <Shape L, Shape R>
+    struct At {
+        static const Variant &ref(Interp &in, const Expr *x, Frame &f, Variant &tmp)
+        {
+            return onOperands<L, R>(in, x, f, [&](const BinaryExpr *b, const Variant &l, const Variant &r) -> const Variant & {
+                if (isIntKind(l.kind()) && isIntKind(r.kind())) {
+                    const int64_t p = intOf(l), q = intOf(r);
+                    if (q == 0) raiseScript(com::vbErrDivByZero);
+                    tmp = intResult(Op == BinOp::Mod ? p % q : p / q, l.kind() == K::Integer && r.kind() == K::Integer);
+                } else {
+                    tmp = in.binaryValue(b, l, r);
+                }
+                return tmp;
+            });
+        }
+        static constexpr TestFn test = anyTest;
+    };
+};
+
+template <BinOp Op>
+constexpr bool holds(com::CmpResult c)
+{
+    switch (Op) {
+    case BinOp::Eq: return c == com::CmpResult::Equal;
+    case BinOp::Ne: return c != com::CmpResult::Equal;
+    case BinOp::Lt: return c == com::CmpResult::Less;
+    case BinOp::Gt: return c == com::CmpResult::Greater;
+    case BinOp::Le: return c != com::CmpResult::Greater;
+    case BinOp::Ge: return c != com::CmpResult::Less;
+    default: return false;
+    }
+}
+
+// Numbers of the common kinds, and texts for = and <>; the rest (Null,
+// objects, a literal that converts the other side) by the general rules.
+template <BinOp Op>
+bool quickCompare(const Variant &l, const Variant &r, bool &out)
+{
+    com::CmpResult c;
+    if (com::fast::compareNumbers(l, r, c)) {
+        out = holds<Op>(c);
+        return true;
+    }
+    if ((Op == BinOp::Eq || Op == BinOp::Ne) && l.isString() && r.isString()) {
+        out = (l.rawString() == r.rawString()) == (Op == BinOp::Eq);
+        return true;
+    }
+    return false;
+}
+
+template <BinOp Op>
+struct Comparison {
+    template <Shape L, Shape R>
+    struct At {
+        static const Variant &ref(Interp &in, const Expr *x, Frame &f, Variant &tmp)
+        {
+            return onOperands<L, R>(in, x, f, [&](const BinaryExpr *b, const Variant &l, const Variant &r) -> const Variant & {
+                bool result;
+                if (quickCompare<Op>(l, r, result)) tmp = result;
+                else tmp = in.slowBinary(b, l, r);
+                return tmp;
+            });
+        }
+        static bool test(Interp &in, const Expr *x, Frame &f)
+        {
+            return onOperands<L, R>(in, x, f, [&](const BinaryExpr *b, const Variant &l, const Variant &r) {
+                bool result;
+                if (quickCompare<Op>(l, r, result)) return result;
+                const Variant v = in.slowBinary(b, l, r);
+                return v.kind() == K::Boolean ? v.rawBool() : truth(v);
+            });
+        }
+    };
+};
+
+const Variant &binaryRef(Interp &in, const Expr *x, Frame &f, Variant &tmp)
+{
+    tmp = in.evalBinary(static_cast<const BinaryExpr *>(x), f);
+    return tmp;
+}
+
+// ---- calls ------------------------------------------------------------------------
+
+// f(args) where f is a global name: a procedure is called straight away;
+// anything else (a builtin, an array, an object's default member, a name
+// that Execute'd code sees as a caller's local) by the general rules.
+const Variant &callGlobalRef(Interp &in, const Expr *x, Frame &f, Variant &tmp)
+{
+    const auto *c = static_cast<const CallExpr *>(x);
+    if (!f.scope) {
+        const Global *g = in.global(static_cast<const NameExpr *>(c->target));
+        if (g && g->kind == Global::Kind::Procedure) {
+            in.callInto(tmp, *g->proc, c->args, f);
+            return tmp;
+        }
+    }
+    tmp = in.evalCall(c, f, DispKind::Get);
+    return tmp;
+}
+
+// ---- statements ---------------------------------------------------------------------
+
+// The variable of a local or field name; the frame binds both for good.
+template <NameKind Nk>
+Variant &cellOf(const Expr *target, Frame &f)
+{
+    const auto *n = static_cast<const NameExpr *>(target);
+    if constexpr (Nk == NameKind::Local) return *f.cells[n->slot];
+    else return f.me->fields[size_t(n->index)];
+}
+
+// x = value, x a local or a field: anything but a number into a variable
+// holding no resource.
+template <NameKind Nk>
+[[gnu::noinline]] Flow assignCellSlow(Interp &in, const AssignStmt *a, Frame &f, const Variant &r, Variant &tmp)
+{
+    Variant v = &r == &tmp ? std::move(tmp) : Variant(r);
+    if (v.isObject()) v = in.valueOf(v);
+    Variant &cell = cellOf<Nk>(a->target, f);
+    // A variable holding an object takes the value through its default property.
+    if (cell.isObject() && cell.rawObject()) in.assign(a->target, std::move(v), false, f);
+    else store(cell, std::move(v));
+    return Flow::Normal;
+}
+
+template <NameKind Nk>
+Flow assignCellExec(Interp &in, const Stmt *s, Frame &f)
+{
+    const auto *a = static_cast<const AssignStmt *>(s);
+    Variant tmp;
+    const Variant &r = a->value->ref(in, a->value, f, tmp);
+    Variant &cell = cellOf<Nk>(a->target, f);
+    if (r.kind() < K::String && cell.kind() < K::String) {
+        // A number into a variable holding no resource: nothing to release
+        // and no default property to go through.
+        cell = r;
+        return Flow::Normal;
+    }
+    return assignCellSlow<Nk>(in, a, f, r, tmp);
+}
+
+// s = s & x once x is evaluated and `cell` is what the left operand denotes:
+// a text grows in place, so that a loop of appends takes linear time;
+// anything else is what the general rules make of the two values.
+Flow finishAppend(Interp &in, const AssignStmt *a, Frame &f, Variant &cell, const Variant &x, bool sameVariable)
+{
+    const auto *cat = static_cast<const BinaryExpr *>(a->value);
+    if (sameVariable && cell.isString() && &x != &cell && x.kind() < K::Object && !x.isMissing()) {
+        checkLength(cell.rawString().size() + Interp::textLength(x));
+        if (x.isString()) {
+            cell.rawStringRef() += x.rawString();
+        } else if (!x.isNull()) {
+            const QString text = x.toString();
+            cell.rawStringRef() += text;
+        }
+        return Flow::Normal;
+    }
+    Variant v = in.binaryValue(cat, cell, x);
+    if (v.isObject()) v = in.valueOf(v);
+    in.assign(a->target, std::move(v), false, f);
+    return Flow::Normal;
+}
+
+template <NameKind Nk>
+Flow appendCellExec(Interp &in, const Stmt *s, Frame &f)
+{
+    const auto *a = static_cast<const AssignStmt *>(s);
+    const Expr *right = static_cast<const BinaryExpr *>(a->value)->right;
+    Variant tb;
+    const Variant &x = right->ref(in, right, f, tb);
+    return finishAppend(in, a, f, cellOf<Nk>(a->target, f), x, true);
+}
+
+// The same for a global variable. Its left operand has no side effects only
+// when the name is a plain variable; anything else runs by the general rules.
+Flow appendGlobalExec(Interp &in, const Stmt *s, Frame &f)
+{
+    const auto *a = static_cast<const AssignStmt *>(s);
+    const auto *n = static_cast<const NameExpr *>(a->target);
+    Global *g = f.scope ? nullptr : in.global(n);
+    if (!g || g->kind != Global::Kind::Variable) return in.execNode(s, f);
+    const Expr *right = static_cast<const BinaryExpr *>(a->value)->right;
+    Variant tb;
+    const Variant &x = right->ref(in, right, f, tb);
+    // The right operand may have redefined the name (ExecuteGlobal).
+    const bool same = in.global(n) == g && g->kind == Global::Kind::Variable;
+    return finishAppend(in, a, f, g->value, x, same);
+}
+
+// ---- choosing -------------------------------------------------------------------------
+
+bool sameName(const Expr *a, const Expr *b)
+{
+    if (a->kind != EK::Name || b->kind != EK::Name) return false;
+    const auto *x = static_cast<const NameExpr *>(a);
+    const auto *y = static_cast<const NameExpr *>(b);
+    if (x->nk != y->nk) return false;
+    switch (x->nk) {
+    case NameKind::Local: return x->slot == y->slot;
+    case NameKind::Field: return x->index == y->index;
+    case NameKind::Global: return x->lower == y->lower;
+    default: return false;
+    }
+}
+
+void linkBinary(BinaryExpr *b)
+{
+    Routines r{binaryRef, anyTest};
+    switch (b->op) {
+    case BinOp::Add: r = choose<Arithmetic<Arith::Add>::At>(b); break;
+    case BinOp::Sub: r = choose<Arithmetic<Arith::Sub>::At>(b); break;
+    case BinOp::Mul: r = choose<Arithmetic<Arith::Mul>::At>(b); break;
+    case BinOp::Mod: r = choose<IntegerDivision<BinOp::Mod>::At>(b); break;
+    case BinOp::IntDiv: r = choose<IntegerDivision<BinOp::IntDiv>::At>(b); break;
+    case BinOp::Eq: r = choose<Comparison<BinOp::Eq>::At>(b); break;
+    case BinOp::Ne: r = choose<Comparison<BinOp::Ne>::At>(b); break;
+    case BinOp::Lt: r = choose<Comparison<BinOp::Lt>::At>(b); break;
+    case BinOp::Gt: r = choose<Comparison<BinOp::Gt>::At>(b); break;
+    case BinOp::Le: r = choose<Comparison<BinOp::Le>::At>(b); break;
+    case BinOp::Ge: r = choose<Comparison<BinOp::Ge>::At>(b); break;
+    default: break;
+    }
+    b->ref = r.ref;
+    b->test = r.test;
+}
+
+void linkExpr(Expr *x)
+{
+    switch (x->kind) {
+    case EK::Literal: x->ref = literalRef; break;
+    case EK::Name:
+        switch (static_cast<NameExpr *>(x)->nk) {
+        case NameKind::Local: x->ref = localRef; break;
+        case NameKind::Field: x->ref = fieldRef; break;
+        default: x->ref = nameRef; break;
+        }
+        break;
+    case EK::Paren: x->ref = parenRef; break;
+    case EK::Binary: linkBinary(static_cast<BinaryExpr *>(x)); break;
+    case EK::Call: {
+        const Expr *t = static_cast<CallExpr *>(x)->target;
+        if (t->kind == EK::Name && static_cast<const NameExpr *>(t)->nk == NameKind::Global) x->ref = callGlobalRef;
+        break;
+    }
+    default: break;
+    }
+}
+
+Flow ifExec(Interp &in, const Stmt *s, Frame &f) { return in.execIf(static_cast<const IfStmt *>(s), f); }
+Flow forExec(Interp &in, const Stmt *s, Frame &f) { return in.execFor(static_cast<const ForStmt *>(s), f); }
+
+void linkStmt(Stmt *s)
+{
+    if (s->kind == SK::If) s->exec = ifExec;
+    if (s->kind == SK::For) s->exec = forExec;
+    if (s->kind != SK::Assign) return;
+    auto *a = static_cast<AssignStmt *>(s);
+    if (a->target->kind != EK::Name) return;
+    const NameKind nk = static_cast<const NameExpr *>(a->target)->nk;
+    const bool append = a->value->kind == EK::Binary && static_cast<const BinaryExpr *>(a->value)->op == BinOp::Concat
+        && sameName(static_cast<const BinaryExpr *>(a->value)->left, a->target);
+    switch (nk) {
+    case NameKind::Local: a->exec = append ? appendCellExec<NameKind::Local> : assignCellExec<NameKind::Local>; break;
+    case NameKind::Field: a->exec = append ? appendCellExec<NameKind::Field> : assignCellExec<NameKind::Field>; break;
+    case NameKind::Global: if (append) a->exec = appendGlobalExec; break;
+    default: break;
+    }
+}
+
+} // namespace
+
+void link(Module &m)
+{
+    // Every node lives in the module's arena.
+    for (const auto &node : m.arena) {
+        if (auto *x = dynamic_cast<Expr *>(node.get())) linkExpr(x);
+        else if (auto *s = dynamic_cast<Stmt *>(node.get())) linkStmt(s);
+    }
+}
+
+} // namespace script::detail
