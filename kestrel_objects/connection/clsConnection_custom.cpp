@@ -69,9 +69,12 @@ void clsConnectionInternal::customSend(clsConnection &cn, bool deleting, const a
     }
 }
 
-void clsConnection::CustomTableCheckUpdate(const std::shared_ptr<clsTable> &p_objTable, bool, bool, bool, bool, bool,
+void clsConnection::CustomTableCheckUpdate(const std::shared_ptr<clsTable> &p_objTable, bool p_blnSetDefaultData,
+                                           bool p_blnCompleteCheck, bool p_blnIncludeRelated,
+                                           bool p_blnDeleteInvalidRecords, bool p_blnIgnoreMultiUserLogged,
                                            QString &p_strCheckedTables)
 {
     if (!IsCustom()) return;
-    p_objTable->DB_CheckUpdate(*this, p_strCheckedTables);
+    p_objTable->DB_CheckUpdate(*this, p_blnSetDefaultData, p_blnCompleteCheck, false, p_blnIncludeRelated,
+                               p_blnDeleteInvalidRecords, p_blnIgnoreMultiUserLogged, &p_strCheckedTables);
 }

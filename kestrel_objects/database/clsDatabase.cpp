@@ -1,150 +1,175 @@
+// A database's construction and the services it gives the program and the
+// rest of the library: notifications and questions, the application name and
+// its files, the progressive numbers, the SQL build event, the defaults of
+// the table collection and the shortcuts to the join-criteria builder, the
+// source generator and the data sources of its tables.
+
 #include "database/clsDatabase.h"
 
 #include "connection/clsConnection.h"
-#include "connection/clsConnectionInternal_p.h"
 #include "database/clsDatabaseInternal_p.h"
-#include "database/clsTables.h"
 #include "database/clsTablesInternal_p.h"
+#include "database/database_p.h"
 #include "database/itfNotifyEvent.h"
 #include "database/modGlobal_schemaSource.h"
-#include "database/systemTables_p.h"
-#include "definitions/clsDefReferences.h"
-#include "definitions/clsDefReferencesInternal_p.h"
-#include "definitions/itfDefTable.h"
+#include "datasource/clsDataSource.h"
+#include "definitions/modGlobal_joins.h"
 #include "table/clsTable.h"
-#include "table/clsTableInternal_p.h"
+#include "util/modGlobal_captions.h"
+#include "util/modGlobal_config.h"
+#include "util/modGlobal_errors.h"
+#include "util/modLibTools.h"
+#include "util/SavedErrorScope.h"
 
 #include "com/ComError.h"
-#include "com/Runtime.h"
 
-class clsDatabase::Impl {
-public:
-    QString appName;
-    Kestrel_LocaleLanguage language = ollItalian;
-    std::shared_ptr<itfNotifyEvent> notify;
-    std::shared_ptr<clsTables> tables;
-    int16_t referenceCount = 0;
-    int16_t tableCount = 0;
-    Kestrel_DatabaseState state = krxsEmpty;
-    Kestrel_UserAccessLevel userLevel = krulUserDefault;
-    bool compressLongNames = true;
-    std::shared_ptr<itfDefCurrency> currencyDefault;
-    std::shared_ptr<itfDefCurrency> currencyConversion;
-};
+DatabaseEventsListener::~DatabaseEventsListener() = default;
 
-clsDatabase::clsDatabase() : d(std::make_unique<Impl>()) {}
-clsDatabase::~clsDatabase() = default;
+void DatabaseEventsListener::OnBuildSQLCommand(std::shared_ptr<clsTable> &, Kestrel_DatabaseType, int16_t, QString &,
+                                               QString &, QString &, QString &, QString &, QString &, QString &,
+                                               com::Variant &, std::shared_ptr<clsConnection> &, bool &)
+{
+}
 
-std::shared_ptr<clsDatabase> clsDatabase::Create(const QString &appName, Kestrel_LocaleLanguage language)
+clsDatabase::clsDatabase() : d(std::make_unique<Impl>())
+{
+    if (modLibTools::IsTraceEnabled()) modLibTools::TraceClass(this);
+}
+
+clsDatabase::~clsDatabase()
+{
+    try {
+        if (modLibTools::IsTraceEnabled()) modLibTools::TraceClass(this, {}, true);
+    } catch (...) {
+        // A destructor must not throw; a lost trace line is not worth a crash.
+    }
+}
+
+std::shared_ptr<clsDatabase> clsDatabaseInternal::Create()
 {
     std::shared_ptr<clsDatabase> db(new clsDatabase());
-    db->d->appName = appName;
-    db->d->language = language;
-    db->d->tables = std::make_shared<clsTables>(db);
-    for (const auto &definition : kestrel::database::librarySystemTables()) db->registerTable(definition, true);
+    db->d->tables = std::make_shared<clsTables>();
+    clsTablesInternal::SetDatabase(*db->d->tables, db);
     return db;
 }
 
-std::shared_ptr<clsTable> clsDatabase::registerTable(const std::shared_ptr<itfDefTable> &definition, bool systemTable)
+std::shared_ptr<clsDatabase> clsDatabaseInternal::Create(const QString &appName, Kestrel_LocaleLanguage language)
 {
-    auto table = clsTableInternal::Create();
-    clsTableInternal::SetSystemTable(*table, systemTable);
-    clsTableInternal::DefineTable(*table, d->tables, definition, {}, nullptr, {}, systemTable);
-    const size_t registered = clsTablesInternal::GetCollection(*d->tables).size();
-    try {
-        clsTablesInternal::AddTable(*d->tables, table, systemTable);
-        if (!systemTable) {
-            // An application table is completed as soon as it is registered:
-            // its references may lead to the tables registered before it.
-            table->References()->ApplyCompleteDefinitions();
-            clsTableInternal::CompleteReferences(*table);
-            table->ApplyCompleteDefinitions(true);
-            clsTableInternal::AddReferenceIndexes(*table);
-        }
-    } catch (...) {
-        // A table that could not be completed leaves nothing behind: neither
-        // itself, nor the cross-reference tables it added, nor its links in
-        // the tables its references lead to.
-        clsTablesInternal::Truncate(*d->tables, registered);
-        for (const auto &other : clsTablesInternal::GetCollection(*d->tables))
-            clsTableInternal::RemoveContainerReferences(*other, table->ObjectName());
-        throw;
-    }
-    return table;
+    auto db = Create();
+    DefineSchema(*db, nullptr, appName, krulUserDefault, nullptr, language);
+    return db;
 }
 
-std::shared_ptr<clsTable> clsDatabase::AddTable(const std::shared_ptr<itfDefTable> &definition)
+std::shared_ptr<clsTable> clsDatabaseInternal::AddTable(clsDatabase &db, const std::shared_ptr<itfDefTable> &definition)
 {
-    return registerTable(definition, false);
+    return clsTablesInternal::AddTableDefinition(*db.d->tables, definition, com::Variant::missing(),
+                                                 com::Variant::missing(), true, true);
 }
 
-void clsDatabase::CheckUpdate(clsConnection &connection)
-{
-    struct ReadyAfterwards {
-        clsConnection &cn;
-        ~ReadyAfterwards() { clsConnectionInternal::SetState(cn, krcsReady); }
-    } ready{connection};
-    clsConnectionInternal::SetState(connection, krcsCheckUpdating);
-    QString checked;
-    for (const auto &table : clsTablesInternal::GetCollection(*d->tables))
-        table->DB_CheckUpdate(connection, checked);
-}
+// ------------------------------------------------------------------ notification
 
-com::Variant clsDatabase::ObjectSerialize(const com::Variant &p_vntDestination, bool) const
-{
-    return modGlobal::GenerateSchemaSource(*this, p_vntDestination);
-}
-
-com::Variant clsDatabase::AppName() const { return com::Variant(d->appName); }
-Kestrel_LocaleLanguage clsDatabase::LocaleLanguage() const { return d->language; }
-void clsDatabase::setLocaleLanguage(Kestrel_LocaleLanguage value) { d->language = value; }
 std::shared_ptr<itfNotifyEvent> clsDatabase::EventNotificationObject() const { return d->notify; }
 void clsDatabase::setEventNotificationObject(const std::shared_ptr<itfNotifyEvent> &value) { d->notify = value; }
-std::shared_ptr<clsTables> clsDatabase::Tables() const { return d->tables; }
-
-QString clsDatabase::DataFormat(Kestrel_DataType p_dteType, bool) const { return DefaultDataFormat(p_dteType); }
-
-QString clsDatabase::DefaultDataFormat(Kestrel_DataType p_dteType)
-{
-    switch (p_dteType) {
-    case krxdBoolean: return QStringLiteral("Yes/No");
-    case krxdDate: return QStringLiteral("Short Date");
-    case krxdTime: return QStringLiteral("hh:mm:ss");
-    case krxdDateTime: return QStringLiteral("General Date");
-    case krxdCurrency: return QStringLiteral("Currency");
-    default: return {};
-    }
-}
-
-QString clsDatabase::FormatValue(const com::Variant &p_vntValue, Kestrel_DataType p_dteType,
-                                 bool p_blnConvertFormat) const
-{
-    const QString format = DataFormat(p_dteType, p_blnConvertFormat);
-    if (format.isEmpty()) return vb::Format(p_vntValue).toString();
-    return vb::Format(p_vntValue, com::Variant(format), com::Variant(int16_t(vb::vbSunday)),
-                      com::Variant(int16_t(vb::vbFirstJan1)))
-        .toString();
-}
-
 Kestrel_DatabaseState clsDatabase::State() const { return d->state; }
-void clsDatabaseInternal::SetState(clsDatabase &database, Kestrel_DatabaseState state) { database.d->state = state; }
-Kestrel_UserAccessLevel clsDatabase::UALevel() const { return d->userLevel; }
-void clsDatabase::setUALevel(Kestrel_UserAccessLevel level) { d->userLevel = level; }
-bool clsDatabase::CompressLongNames() const { return d->compressLongNames; }
-void clsDatabaseInternal::SetCompressLongNames(clsDatabase &database, bool on)
+
+std::shared_ptr<clsTables> clsDatabase::Tables() const
 {
-    database.d->compressLongNames = on;
+    if (!d->tables) {
+        d->tables = std::make_shared<clsTables>();
+        clsTablesInternal::SetDatabase(*d->tables, std::const_pointer_cast<clsDatabase>(shared_from_this()));
+    }
+    return d->tables;
 }
-std::shared_ptr<itfDefCurrency> clsDatabase::CurrencyDefault() const { return d->currencyDefault; }
-void clsDatabase::setCurrencyDefault(const std::shared_ptr<itfDefCurrency> &currency) { d->currencyDefault = currency; }
-std::shared_ptr<itfDefCurrency> clsDatabase::CurrencyConversion() const { return d->currencyConversion; }
-void clsDatabase::setCurrencyConversion(const std::shared_ptr<itfDefCurrency> &currency)
+
+void clsDatabase::notifyEvent(Kestrel_ActionEvents action, const QString &detail)
 {
-    d->currencyConversion = currency;
+    if (d->notify) d->notify->OnEvent(action, shared_from_this(), detail);
+}
+
+bool clsDatabase::RaiseConfirmation(Kestrel_QueryMessageType p_MessageType, const QString &p_strQueryMessage,
+                                    bool p_blnCancelDefault, bool p_blnWithoutException)
+{
+    bool cancel = p_blnCancelDefault;
+    if (d->notify) {
+        KestrelObject source = shared_from_this();
+        d->notify->OnQueryMessage(source, p_MessageType, p_strQueryMessage, cancel);
+    }
+    if (cancel && !p_blnWithoutException) {
+        // The user's last word: Yes goes on without an error (and the
+        // request still counts as refused), No raises the cancel error.
+        modGlobal::RaiseLibraryError(this, krxrInternalCancelException,
+                                     QStringLiteral("Operazione annullata in seguito alla seguente richiesta:\r\r")
+                                         + p_strQueryMessage,
+                                     0, true);
+    }
+    return !cancel;
+}
+
+void clsDatabase::RaiseMessage(const QString &p_strMessage)
+{
+    if (d->notify) d->notify->OnInternalMessage(shared_from_this(), p_strMessage);
+}
+
+void clsDatabase::RaiseException(const QString &p_strDescription)
+{
+    modGlobal::RaiseLibraryError(this, krxrCustomError, p_strDescription);
+    Q_UNREACHABLE();
+}
+
+// ------------------------------------------------------------------ application name and files
+
+com::Variant clsDatabase::AppName() const { return com::Variant(d->appName); }
+void clsDatabase::setAppName(const com::Variant &value) { d->appName = value.toString(); }
+
+QString clsDatabase::GetDefaultINIFile() const
+{
+    // The file lives beside the configuration file, whichever separator its
+    // path uses; a path without a folder gives the bare name.
+    const QString config = modGlobal::GetConfigINIFilePath();
+    qsizetype cut = config.lastIndexOf(QLatin1Char('\\'));
+    if (cut < 0) cut = config.lastIndexOf(QLatin1Char('/'));
+    const QString folder = cut < 0 ? QString() : config.left(cut + 1);
+    const QString separator = cut < 0 ? QStringLiteral("\\") : QString();
+    return folder + separator + d->appName + QStringLiteral(".INI");
 }
 
 namespace {
 
+QString relativeBaseKey(const QString &appName, const QString &connectionString)
+{
+    return connectionString.isEmpty() ? appName : appName + QLatin1Char('|') + connectionString;
+}
+
+} // namespace
+
+QString clsDatabase::RelativeBaseFilePath(const QString &p_strConnectionString) const
+{
+    return modGlobal::GetRelativeBaseFilePath(relativeBaseKey(d->appName, p_strConnectionString), true);
+}
+
+void clsDatabase::setRelativeBaseFilePath(const QString &p_strConnectionString, const QString &value)
+{
+    modGlobal::SetRelativeBaseFilePath(relativeBaseKey(d->appName, p_strConnectionString), value);
+}
+
+// ------------------------------------------------------------------ collection defaults and counters
+
+bool clsDatabase::CompressLongNames() const { return d->compressLongNames; }
+void clsDatabaseInternal::SetCompressLongNames(clsDatabase &db, bool value) { db.d->compressLongNames = value; }
+QString clsDatabase::DefaultTextFillerChar() const { return Tables()->DefaultTextFillerChar(); }
+void clsDatabase::setDefaultTextFillerChar(const QString &value) { Tables()->setDefaultTextFillerChar(value); }
+com::Variant clsDatabase::DefaultTextFieldsValue() const { return Tables()->DefaultTextFieldsValue(); }
+void clsDatabase::setDefaultTextFieldsValue(const com::Variant &value) { Tables()->setDefaultTextFieldsValue(value); }
+com::Variant clsDatabase::DefaultNumericFieldsValue() const { return Tables()->DefaultNumericFieldsValue(); }
+
+void clsDatabase::setDefaultNumericFieldsValue(const com::Variant &value)
+{
+    Tables()->setDefaultNumericFieldsValue(value);
+}
+
+namespace {
+
+/// The next number of a 16-bit counter; past 32767 the overflow error.
 int16_t nextNumber(int16_t &counter)
 {
     if (counter == INT16_MAX) com::raiseError(com::vbErrOverflow);
@@ -153,24 +178,109 @@ int16_t nextNumber(int16_t &counter)
 
 } // namespace
 
-int16_t clsDatabaseInternal::NextReferenceProgressiveID(clsDatabase &database)
+int16_t clsDatabaseInternal::NextReferenceProgressiveID(clsDatabase &db)
 {
-    return nextNumber(database.d->referenceCount);
+    return nextNumber(db.d->referenceCounter);
 }
 
-int16_t clsDatabaseInternal::NextTableProgressiveID(clsDatabase &database)
+int16_t clsDatabaseInternal::NextTableProgressiveID(clsDatabase &db) { return nextNumber(db.d->tableCounter); }
+
+double clsDatabase::Version() const { return d->version; }
+void clsDatabaseInternal::SetVersion(clsDatabase &db, double value) { db.d->version = value; }
+void clsDatabaseInternal::SetState(clsDatabase &db, Kestrel_DatabaseState state) { db.d->state = state; }
+double clsDatabase::GetStructVersion() { return kestrel::database::kStructVersion; }
+
+// ------------------------------------------------------------------ query building
+
+std::shared_ptr<clsConnection> clsDatabaseInternal::QueryConnection(const clsDatabase &db)
 {
-    return nextNumber(database.d->tableCount);
+    return db.d->queryConnection;
 }
 
-void clsDatabase::RaiseMessage(const QString &message)
+void clsDatabaseInternal::setQueryConnection(clsDatabase &db, const std::shared_ptr<clsConnection> &value)
 {
-    if (d->notify) d->notify->OnInternalMessage(shared_from_this(), message);
+    db.d->queryConnection = value;
 }
 
-QString clsDatabase::GetSysTableName_Tables() { return QStringLiteral("vy_MainProperties"); }
-QString clsDatabase::GetSysTableName_References() { return QStringLiteral("vy_References"); }
-QString clsDatabase::GetSysTableName_LoggedUsers() { return QStringLiteral("vy_LoggedUsers"); }
-QString clsDatabase::GetSysTableName_LockedRows() { return QStringLiteral("vy_LockedRows"); }
-QString clsDatabase::GetSysTableName_LockedCustomRows() { return QStringLiteral("vy_LockedCustomRows"); }
-QString clsDatabase::GetSysTableName_DataChanges() { return QStringLiteral("vy_DataChanges"); }
+void clsDatabase::addEventListener(const std::shared_ptr<DatabaseEventsListener> &listener)
+{
+    d->listeners.push_back(listener);
+}
+
+int16_t clsDatabase::GetBuildSQLPhases() { return modGlobal::GetBuildSQLPhases(); }
+
+QString clsDatabase::GetBuildSQLPhaseDescription(int16_t p_nPhase, QString &p_strRetDetails)
+{
+    return modGlobal::GetBuildSQLPhaseDescription(p_nPhase, p_strRetDetails);
+}
+
+void clsDatabaseInternal::RaiseOnBuildSQLCommand(clsDatabase &db, std::shared_ptr<clsTable> &p_objTable,
+                                                 Kestrel_DatabaseType p_DBType, int16_t p_nBuildPhase,
+                                                 QString &p_strSelFields, QString &p_strSelWhere, QString &p_strSelFrom,
+                                                 QString &p_strSelOrderBy, QString &p_strSelGroupBy,
+                                                 QString &p_strSelHaving, QString &p_strSQLSuffix,
+                                                 com::Variant &p_vntDefault,
+                                                 const std::shared_ptr<clsConnection> &p_objConnection,
+                                                 bool &p_blnDefaultChanged)
+{
+    com::Variant value = p_vntDefault;
+    // Every handler runs; the first failure of a library operation one of
+    // them called (raised, or saved) reaches the composer marked with the event.
+    kestrel::SavedErrorScope scope;
+    for (const auto &weak : db.d->listeners) {
+        const auto listener = weak.lock();
+        if (!listener) continue;
+        std::shared_ptr<clsConnection> connection = p_objConnection;
+        scope.run([&] {
+            listener->OnBuildSQLCommand(p_objTable, p_DBType, p_nBuildPhase, p_strSelFields, p_strSelWhere,
+                                        p_strSelFrom, p_strSelOrderBy, p_strSelGroupBy, p_strSelHaving, p_strSQLSuffix,
+                                        value, connection, p_blnDefaultChanged);
+        });
+    }
+    if (const com::ComError *e = scope.error())
+        throw modGlobal::ErrorWithDescription(*e, QStringLiteral("{OnBuildSQLCommand} ") + e->description());
+    p_vntDefault = value;
+}
+
+QString clsDatabase::GetFieldJoinCriteria(const clsDefColumn &p_colCont, const clsDefColumn *p_colRef,
+                                          const com::Variant &p_strRefValue, const QString &p_strContPrefix,
+                                          const QString &p_strRefPrefix, QString *p_strJoinFrom,
+                                          QString *p_strJoinWhere, Kestrel_DatabaseType p_DBType,
+                                          const QString &p_strUserSchema, bool p_blnCompleteName,
+                                          bool p_blnEnableMatchInitial,
+                                          const com::Variant &p_arrOriginalSelCriteriaForFunctions) const
+{
+    QString joinFrom = p_strJoinFrom ? *p_strJoinFrom : QString();
+    QString joinWhere = p_strJoinWhere ? *p_strJoinWhere : QString();
+    const QString result = modGlobal::GetFieldJoinCriteria(p_colCont, p_colRef, p_strRefValue, p_strContPrefix,
+                                                           p_strRefPrefix, joinFrom, joinWhere, p_DBType,
+                                                           p_strUserSchema, p_blnCompleteName, p_blnEnableMatchInitial,
+                                                           p_arrOriginalSelCriteriaForFunctions);
+    if (p_strJoinFrom) *p_strJoinFrom = joinFrom;
+    if (p_strJoinWhere) *p_strJoinWhere = joinWhere;
+    return result;
+}
+
+std::shared_ptr<clsDataSource> clsDatabase::GetDataSource(const com::Variant &p_vntItem,
+                                                          const std::shared_ptr<clsConnection> &p_objConn,
+                                                          const QString &p_strSelFields, const QString &p_strSQLWhere,
+                                                          const QString &p_strSQLOrderBy,
+                                                          const QString &p_strSQLGroupBy,
+                                                          const QString &p_strSQLHaving, int32_t p_intMaxRows,
+                                                          bool p_blnReadOnly)
+{
+    DataSourceQuery query;
+    query.fields = p_strSelFields;
+    query.where = p_strSQLWhere;
+    query.orderBy = p_strSQLOrderBy;
+    query.groupBy = p_strSQLGroupBy;
+    query.having = p_strSQLHaving;
+    query.maxRows = p_intMaxRows;
+    query.readOnly = p_blnReadOnly;
+    return Tables()->Item(p_vntItem)->GetDataSource(p_objConn, query);
+}
+
+com::Variant clsDatabase::ObjectSerialize(const com::Variant &p_vntDestination, bool) const
+{
+    return modGlobal::GenerateSchemaSource(*this, p_vntDestination);
+}

@@ -1,13 +1,15 @@
 #pragma once
 
-// A database as the library knows it: the application that uses it, the
-// language of its messages, the program's notification object, and the
-// registered tables (the library's system tables first). Its structure check
-// brings the physical tables of a connection to their declarations.
+// A database as the library knows it: the table collection its definition
+// pass (or its loading pass) fills, system tables first; the structure check
+// that brings the physical tables of a connection to those definitions; the
+// database parameters; the currencies of its amounts; and the services the
+// rest of the library asks of it (the program's notification object,
+// confirmations, progressive numbers, value literals and display texts).
 //
-//     auto db = clsDatabase::Create(QStringLiteral("Negozio"));
-//     db->AddTable(std::make_shared<tblArticoli>());
-//     db->CheckUpdate(*cn);          // creates what the archive lacks
+//     auto db = clsKestrel::DefineDatabase(std::make_shared<Negozio>(), QStringLiteral("Negozio"));
+//     db->DB_CheckUpdate(*cn);                  // creates or upgrades what the archive lacks
+//     db->DB_SetParam(*cn, QStringLiteral("UltimoNumero"), QStringLiteral("42"));
 
 #include "definitions/itfDefTable.h"
 #include "util/KestrelTypes.h"
@@ -16,16 +18,22 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 
 class clsConnection;
+class clsDataSource;
+class clsDefColumn;
 class clsTable;
-class itfDefCurrency;
 class clsTables;
-class itfDefTable;
+class itfDataConflict;
+class itfDefCurrency;
+class itfDefDatabase;
 class itfNotifyEvent;
+class itfProgress;
+enum Kestrel_QueryMessageType : int32_t;
 
-/// Where a database stands in its passes.
+/// Where a database is in its life.
 enum Kestrel_DatabaseState : int32_t {
     krxsEmpty = 0,
     krxsDefining = 1,
@@ -35,78 +43,203 @@ enum Kestrel_DatabaseState : int32_t {
     krxsReady = 5,
 };
 
+/// Receives the events of a database; every member has an empty default.
+class DatabaseEventsListener {
+public:
+    virtual ~DatabaseEventsListener();
+    /// A SELECT of the table is being composed (phase 1: the maximum-rows
+    /// criterion, whose default holds the number of rows). The handler may
+    /// rewrite the field list, the WHERE part and the suffix; the other
+    /// texts arrive empty. The connection is a copy: replacing it changes
+    /// nothing.
+    virtual void OnBuildSQLCommand(std::shared_ptr<clsTable> &p_objTable, Kestrel_DatabaseType p_DBType,
+                                   int16_t p_nBuildPhase, QString &p_strSelFields, QString &p_strSelWhere,
+                                   QString &p_strSelFrom, QString &p_strSelOrderBy, QString &p_strSelGroupBy,
+                                   QString &p_strSelHaving, QString &p_strSQLSuffix, com::Variant &p_vntDefault,
+                                   std::shared_ptr<clsConnection> &p_objConnection, bool &p_blnDefaultChanged);
+};
+
 class clsDatabase final : public std::enable_shared_from_this<clsDatabase> {
 public:
-    /// A database of the application with the library's system tables
-    /// registered: vy_MainProperties, vy_LoggedUsers, vy_LockedRows,
-    /// vy_LockedCustomRows, vy_DataChanges and vy_References.
-    static std::shared_ptr<clsDatabase> Create(const QString &appName, Kestrel_LocaleLanguage language = ollItalian);
     ~clsDatabase();
     clsDatabase(const clsDatabase &) = delete;
     clsDatabase &operator=(const clsDatabase &) = delete;
 
+    // ---- definition and system tables (clsDatabase_define.cpp) -------------
+
+    /// Checks the system tables (not the virtual or cross-reference ones) on
+    /// the connection, in collection order; a failure ends the walk.
+    void DB_CheckUpdateSysTables(clsConnection &p_objConn, bool p_blnCompleteCheck = false,
+                                 bool p_blnDeleteInvalidRecords = false, bool p_blnIgnoreMultiUserLogged = false);
+
+    // ---- structure check (clsDatabase_check.cpp) -----------------------------
+
+    /// DB_CheckUpdateEx of every table.
+    void DB_CheckUpdate(clsConnection &p_objConn, bool p_blnSetDefaultData = true, bool p_blnCompleteCheck = false,
+                        bool p_blnDeleteInvalidRecords = false, bool p_blnIgnoreMultiUserLogged = false,
+                        const std::shared_ptr<itfProgress> &p_objProgress = nullptr);
+    /// Brings the physical tables to their definitions. Without a complete
+    /// check nothing happens when the stored structure marks match; the
+    /// marks are rewritten at the end. The table lists are comma-separated
+    /// object or physical names. A failure puts the database's and the
+    /// connection's states back and is raised again; a progress object that
+    /// answers anything but True raises krxrInternalCancelException.
+    void DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaultData = true, bool p_blnCompleteCheck = false,
+                          bool p_blnOnlySystem = false, const QString &p_strOnlyTables = {},
+                          const QString &p_strExcludeTables = {}, bool p_blnDeleteInvalidRecords = false,
+                          bool p_blnIgnoreMultiUserLogged = false,
+                          const std::shared_ptr<itfProgress> &p_objProgress = nullptr);
+    /// Drops every physical table of the collection that exists, the last
+    /// first; the collection stays as it is.
+    void DB_Delete(clsConnection &p_objConn);
+    /// The stored structure version ("DBStructVersion", 1 when missing).
+    double DB_GetStructVersion(clsConnection &p_objConn);
+    /// The stored versions of the current tables, each followed by "|";
+    /// empty when a table is not listed.
+    QString DB_GetTablesStructID(clsConnection &p_objConn);
+    /// Asks before going on with a newer stored structure (No raises
+    /// krxrWrongKestrelStruct) and gives the cross-reference tables missing
+    /// under their compressed names their older plain names.
+    void DB_ValidateStructCompatibility(clsConnection &p_objConn,
+                                        const std::shared_ptr<itfProgress> &p_objProgress = nullptr);
+    /// Each table's version followed by "|", in collection order.
+    QString GetTablesStructID() const;
+    bool DB_CheckStructChanged(clsConnection &p_objConn);
+    /// Whether the stored marks differ from the definitions: the system
+    /// tables' version (p_blnSysTables) or the tables' versions
+    /// (p_blnAppTables); the flags and the message are only ever set.
+    bool DB_CheckStructChangedEx(clsConnection &p_objConn, bool &p_blnSysTables, bool &p_blnAppTables,
+                                 QString &p_strAccessMessage);
+    /// Writes both structure marks without checking anything.
+    void DB_SetStructUpdated(clsConnection &p_objConn);
+
+    /// The structure version of the database: 3.1 once defined; what the
+    /// archive holds once loaded.
+    double Version() const;
+    /// The structure version the library manages: 3.1.
+    static double GetStructVersion();
+
+    // ---- notification and services (clsDatabase.cpp) -------------------------
+
+    std::shared_ptr<itfNotifyEvent> EventNotificationObject() const;
+    void setEventNotificationObject(const std::shared_ptr<itfNotifyEvent> &value);
+    Kestrel_DatabaseState State() const;
+    std::shared_ptr<clsTables> Tables() const;
+    /// Asks the program's notification object, with cancel preset to the
+    /// default. A refusal with exceptions allowed shows the library's Yes/No
+    /// box and, on No, raises krxrInternalCancelException. True when accepted.
+    bool RaiseConfirmation(Kestrel_QueryMessageType p_MessageType, const QString &p_strQueryMessage,
+                           bool p_blnCancelDefault, bool p_blnWithoutException = false);
+    /// Hands the message to the notification object, if any.
+    void RaiseMessage(const QString &p_strMessage);
+    /// Always raises krxrCustomError with the text as its whole description.
+    [[noreturn]] void RaiseException(const QString &p_strDescription);
     /// A Variant holding the application name.
     com::Variant AppName() const;
+    /// Stores the value's text; a value without one raises the conversion error.
+    void setAppName(const com::Variant &value);
+    /// The configuration file's folder, "\\", the application name and ".INI".
+    QString GetDefaultINIFile() const;
+    /// The base folder of relative file paths of the application (with the
+    /// connection string: of that connection, else of the application).
+    QString RelativeBaseFilePath(const QString &p_strConnectionString) const;
+    void setRelativeBaseFilePath(const QString &p_strConnectionString, const QString &value);
+    bool CompressLongNames() const;
+    /// The table collection's defaults (the rules of clsTables).
+    QString DefaultTextFillerChar() const;
+    void setDefaultTextFillerChar(const QString &value);
+    com::Variant DefaultTextFieldsValue() const;
+    void setDefaultTextFieldsValue(const com::Variant &value);
+    com::Variant DefaultNumericFieldsValue() const;
+    void setDefaultNumericFieldsValue(const com::Variant &value);
+    /// Writes the source of the table classes of the whole database.
+    com::Variant ObjectSerialize(const com::Variant &p_vntDestination, bool p_blnNetCompatibility = false) const;
+    static int16_t GetBuildSQLPhases();
+    static QString GetBuildSQLPhaseDescription(int16_t p_nPhase, QString &p_strRetDetails);
+    /// The join or selection criterion of a custom column (the join-criteria builder).
+    QString GetFieldJoinCriteria(const clsDefColumn &p_colCont, const clsDefColumn *p_colRef = nullptr,
+                                 const com::Variant &p_strRefValue = com::Variant::missing(),
+                                 const QString &p_strContPrefix = {}, const QString &p_strRefPrefix = {},
+                                 QString *p_strJoinFrom = nullptr, QString *p_strJoinWhere = nullptr,
+                                 Kestrel_DatabaseType p_DBType = krxtMSJet, const QString &p_strUserSchema = {},
+                                 bool p_blnCompleteName = true, bool p_blnEnableMatchInitial = false,
+                                 const com::Variant &p_arrOriginalSelCriteriaForFunctions = com::Variant::missing()) const;
+    /// A data source on the table of a position or object name.
+    std::shared_ptr<clsDataSource> GetDataSource(const com::Variant &p_vntItem,
+                                                 const std::shared_ptr<clsConnection> &p_objConn,
+                                                 const QString &p_strSelFields = {}, const QString &p_strSQLWhere = {},
+                                                 const QString &p_strSQLOrderBy = {},
+                                                 const QString &p_strSQLGroupBy = {},
+                                                 const QString &p_strSQLHaving = {}, int32_t p_intMaxRows = 0,
+                                                 bool p_blnReadOnly = false);
+    /// Listeners of OnBuildSQLCommand, held weakly.
+    void addEventListener(const std::shared_ptr<DatabaseEventsListener> &listener);
+
+    // ---- parameters (clsDatabase_params.cpp) --------------------------------
+
+    /// The parameter's value, or the default; with the cache, the value this
+    /// connection last read or wrote. Every read refreshes the cache.
+    QString DB_GetParam(clsConnection &p_objConn, const QString &p_strName, const QString &p_strDefault = {},
+                        bool p_blnEnableCache = false);
+    /// Inserts or updates the parameter; Details is written only when given.
+    void DB_SetParam(clsConnection &p_objConn, const QString &p_strName, const QString &p_strValue,
+                     const com::Variant &p_vntDetails = com::Variant::missing());
+    void DB_DelParam(clsConnection &p_objConn, const QString &p_strName);
+    /// The parameter's Details, or the default (Null when none is given).
+    com::Variant DB_GetParamDetails(clsConnection &p_objConn, const QString &p_strName,
+                                    const com::Variant &p_vntDefaultIfNull = com::Variant::missing());
+
+    // ---- currencies (clsDatabase_currency.cpp) -------------------------------
+
+    std::shared_ptr<itfDefCurrency> CurrencyDefault() const;
+    void setCurrencyDefault(const std::shared_ptr<itfDefCurrency> &value);
+    /// Null when amounts are not converted.
+    std::shared_ptr<itfDefCurrency> CurrencyConversion() const;
+    void setCurrencyConversion(const std::shared_ptr<itfDefCurrency> &value);
+    /// From the default currency into the conversion one (back with the
+    /// invert flag), rounded to the target's decimals unless told otherwise.
+    com::Currency ConvertCurrency(com::Currency p_nValue, bool p_blnInvertConversion = false,
+                                  bool p_blnRoundConversion = true) const;
+    /// Rounds half up to a multiple of the step at the decimals of the
+    /// default (or, for a converted value, the conversion) currency.
+    com::Currency RoundCurrencyValue(com::Currency p_curValue, bool p_blnConvertedValue = false,
+                                     float p_sngRoundPosition = 1.0f) const;
+    /// ConvertCurrency of a Currency value; any other type unchanged.
+    com::Variant ConvertValueByType(Kestrel_DataType p_Type, const com::Variant &p_vntValue,
+                                    bool p_blnInvertConversion = false, bool p_blnRoundConversion = true) const;
+
+    // ---- value formatting (clsDatabase_format.cpp) ---------------------------
+
+    static QString FormatStringForQuery(const QString &p_strValue);
+    static QString FormatNumberForQuery(double p_dblValue);
+    static QString FormatDateTimeForQuery(const com::Variant &p_dtValue, bool p_blnIncludeTime = false,
+                                          bool p_blnIncludeDate = true);
+    static QString FormatDateTimeForQueryEx(const com::Variant &p_dtValue, bool p_blnIncludeTime = false,
+                                            bool p_blnIncludeDate = true, Kestrel_DatabaseType p_DBType = krxtMSJet);
+    static QString FormatBooleanForQuery(bool p_blnValue);
+    static QString FormatBooleanForQueryEx(bool p_blnValue, Kestrel_DatabaseType p_DBType = krxtMSJet);
+    /// The current user's access level.
+    Kestrel_UserAccessLevel UALevel() const;
+    void setUALevel(Kestrel_UserAccessLevel value);
     /// ollItalian selects the Italian texts of the database's messages, any
     /// other value the English ones.
     Kestrel_LocaleLanguage LocaleLanguage() const;
     void setLocaleLanguage(Kestrel_LocaleLanguage value);
-    /// The program's notification object; null when it set none.
-    std::shared_ptr<itfNotifyEvent> EventNotificationObject() const;
-    void setEventNotificationObject(const std::shared_ptr<itfNotifyEvent> &value);
-    std::shared_ptr<clsTables> Tables() const;
-
-    /// Registers the table a table class declares, after those registered
-    /// before; a reference gets the next progressive number of the database.
-    std::shared_ptr<clsTable> AddTable(const std::shared_ptr<itfDefTable> &definition);
-    /// Checks every table on the connection in registration order (the
-    /// state of the connection is krcsCheckUpdating meanwhile). Errors
-    /// reach the caller; the state is krcsReady afterwards in any case.
-    void CheckUpdate(clsConnection &connection);
-
-    /// Writes the source that declares the database's application tables
-    /// (modGlobal::GenerateSchemaSource): the function that registers their
-    /// classes, then each class as a file of its own. The compatibility flag
-    /// changes nothing. Returns Empty.
-    com::Variant ObjectSerialize(const com::Variant &p_vntDestination, bool p_blnNetCompatibility = false) const;
-
-    /// The display format of a data type: "Yes/No", "Short Date", "hh:mm:ss",
-    /// "General Date", "Currency"; empty for the others.
-    QString DataFormat(Kestrel_DataType p_dteType, bool p_blnConvertFormat = false) const;
-    /// The same without a conversion currency; for columns outside a database.
-    static QString DefaultDataFormat(Kestrel_DataType p_dteType);
     /// The value as display text with the format of its data type.
     QString FormatValue(const com::Variant &p_vntValue, Kestrel_DataType p_dteType,
                         bool p_blnConvertFormat = false) const;
-
-    Kestrel_DatabaseState State() const;
-    /// The current user's level, which the access checks compare against.
-    Kestrel_UserAccessLevel UALevel() const;
-    void setUALevel(Kestrel_UserAccessLevel level);
-    /// Physical names longer than 30 characters are compressed; True at creation.
-    bool CompressLongNames() const;
-    /// Hands the message to the notification object's OnInternalMessage; nothing without one.
-    void RaiseMessage(const QString &message);
-
-    /// The currency of stored amounts, and the one they are converted into
-    /// for display or entry (null: none).
-    std::shared_ptr<itfDefCurrency> CurrencyDefault() const;
-    void setCurrencyDefault(const std::shared_ptr<itfDefCurrency> &currency);
-    std::shared_ptr<itfDefCurrency> CurrencyConversion() const;
-    void setCurrencyConversion(const std::shared_ptr<itfDefCurrency> &currency);
-    /// An amount converted from the default currency into the conversion one
-    /// (back with `invert`), rounded to the target's decimals when asked;
-    /// unchanged without a conversion currency but for the rounding.
-    com::Currency ConvertCurrency(com::Currency value, bool invert = false, bool round = true) const;
-    /// Rounds half up to a multiple of `step` units of the currency's last
-    /// decimal (the conversion currency's with `convertedValue`).
-    com::Currency RoundCurrencyValue(com::Currency value, bool convertedValue = false, float step = 1.0f) const;
-    /// A Currency value converted by ConvertCurrency; other types unchanged.
-    com::Variant ConvertValueByType(Kestrel_DataType type, const com::Variant &value, bool invert = false,
-                                    bool round = true) const;
+    static QString FormatValueForQuery(const com::Variant &p_vntValue, Kestrel_DataType p_dteType,
+                                       Kestrel_DatabaseType p_DBType = krxtMSJet);
+    /// The display format of a data type: "Yes/No", "Short Date",
+    /// "hh:mm:ss", "General Date", the currency's format; empty for the others.
+    QString DataFormat(Kestrel_DataType p_dteType, bool p_blnConvertFormat = false) const;
+    /// The same without a database, for columns outside one.
+    static QString DefaultDataFormat(Kestrel_DataType p_dteType);
 
     static QString GetSysTableName_Tables();
+    static QString GetSysTableName_Parameters();
     static QString GetSysTableName_References();
+    static QString GetSysTableName_Inheritances();
     static QString GetSysTableName_LoggedUsers();
     static QString GetSysTableName_LockedRows();
     static QString GetSysTableName_LockedCustomRows();
@@ -116,7 +249,8 @@ private:
     // What only the library may call is in clsDatabaseInternal (clsDatabaseInternal_p.h).
     friend class clsDatabaseInternal;
     clsDatabase();
-    std::shared_ptr<clsTable> registerTable(const std::shared_ptr<itfDefTable> &definition, bool systemTable);
+    /// Sends OnEvent to the notification object, if any.
+    void notifyEvent(Kestrel_ActionEvents action, const QString &detail);
 
     class Impl;
     std::unique_ptr<Impl> d;

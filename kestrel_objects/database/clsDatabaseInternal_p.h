@@ -1,7 +1,7 @@
 #pragma once
 
-// Library-private: the members of clsDatabase that only KestrelObjects
-// calls (the pattern is described in connection/clsConnectionInternal_p.h).
+// Library-private: the members of clsDatabase that only KestrelObjects calls
+// (the pattern is described in connection/clsConnectionInternal_p.h).
 
 #include "database/clsDatabase.h"
 
@@ -9,10 +9,44 @@ class clsDatabaseInternal final {
 public:
     clsDatabaseInternal() = delete;
 
-    static void SetState(clsDatabase &database, Kestrel_DatabaseState state);
-    static void SetCompressLongNames(clsDatabase &database, bool on);
-    /// The next database-wide number of a reference, or of a table, from 1;
-    /// past 32767 the runtime's overflow error.
-    static int16_t NextReferenceProgressiveID(clsDatabase &database);
-    static int16_t NextTableProgressiveID(clsDatabase &database);
+    /// An empty database (state krxsEmpty) with its table collection;
+    /// programs define or load one through clsKestrel.
+    static std::shared_ptr<clsDatabase> Create();
+    /// A database of the application holding the library's system tables
+    /// only, ready for use.
+    static std::shared_ptr<clsDatabase> Create(const QString &appName, Kestrel_LocaleLanguage language = ollItalian);
+    /// The definition pass: system tables, then the program's table classes,
+    /// then the completion of every reference. Failures are raised; the
+    /// state then stays krxsDefining.
+    static void DefineSchema(clsDatabase &db, const std::shared_ptr<itfDefDatabase> &definition,
+                             const QString &appName, Kestrel_UserAccessLevel level,
+                             const std::shared_ptr<itfDefCurrency> &currency, Kestrel_LocaleLanguage language);
+    /// Registers the system tables, completing each at once when asked.
+    static void AddSystemTables(clsDatabase &db, bool completeNow);
+    /// Registers a table class and completes it at once (the tests' and the
+    /// tools' shortcut to a one-table definition).
+    static std::shared_ptr<clsTable> AddTable(clsDatabase &db, const std::shared_ptr<itfDefTable> &definition);
+    static void SetVersion(clsDatabase &db, double value);
+    static void SetState(clsDatabase &db, Kestrel_DatabaseState state);
+    /// Writes "DBStructVersion" (the library's 3.1) and logs it.
+    static void DB_SetStructVersion(clsDatabase &db, clsConnection &connection);
+    /// Writes the tables-structure record: the stored list of table names,
+    /// new tables appended, with the current version of each.
+    static void DB_SetTablesStructID(clsDatabase &db, clsConnection &connection);
+    /// The next number of the database's counters; past 32767 the overflow error.
+    static int16_t NextReferenceProgressiveID(clsDatabase &db);
+    static int16_t NextTableProgressiveID(clsDatabase &db);
+    static void SetCompressLongNames(clsDatabase &db, bool value);
+    /// The connection of the SELECT being composed; null otherwise.
+    static std::shared_ptr<clsConnection> QueryConnection(const clsDatabase &db);
+    static void setQueryConnection(clsDatabase &db, const std::shared_ptr<clsConnection> &value);
+    /// Raises OnBuildSQLCommand to the listeners; a failure of a library
+    /// operation a handler called is raised again, marked with the event.
+    static void RaiseOnBuildSQLCommand(clsDatabase &db, std::shared_ptr<clsTable> &p_objTable,
+                                       Kestrel_DatabaseType p_DBType, int16_t p_nBuildPhase, QString &p_strSelFields,
+                                       QString &p_strSelWhere, QString &p_strSelFrom, QString &p_strSelOrderBy,
+                                       QString &p_strSelGroupBy, QString &p_strSelHaving, QString &p_strSQLSuffix,
+                                       com::Variant &p_vntDefault,
+                                       const std::shared_ptr<clsConnection> &p_objConnection,
+                                       bool &p_blnDefaultChanged);
 };

@@ -1,56 +1,58 @@
-// The database's two currencies: amounts stored in the default one are
-// converted into the conversion one and back, and rounded to the decimals of
-// the currency they end in. Every step from a floating-point intermediate
-// lands on the four decimals of a currency value.
+// Currency amounts: the default currency they are stored in, the conversion
+// currency they may be shown or entered in, and the rounding to a currency's
+// decimals.
 
 #include "database/clsDatabase.h"
 
+#include "database/database_p.h"
 #include "database/itfDefCurrency.h"
 
 #include <cmath>
 
-itfDefCurrency::~itfDefCurrency() = default;
+std::shared_ptr<itfDefCurrency> clsDatabase::CurrencyDefault() const { return d->currencyDefault; }
+void clsDatabase::setCurrencyDefault(const std::shared_ptr<itfDefCurrency> &value) { d->currencyDefault = value; }
+std::shared_ptr<itfDefCurrency> clsDatabase::CurrencyConversion() const { return d->currencyConversion; }
+void clsDatabase::setCurrencyConversion(const std::shared_ptr<itfDefCurrency> &value) { d->currencyConversion = value; }
 
-namespace {
-
-com::Currency toCurrency(double value) { return com::Currency::fromDouble(value); }
-
-} // namespace
-
-com::Currency clsDatabase::ConvertCurrency(com::Currency value, bool invert, bool round) const
+com::Currency clsDatabase::ConvertCurrency(com::Currency p_nValue, bool p_blnInvertConversion,
+                                           bool p_blnRoundConversion) const
 {
-    com::Currency result = value;
-    if (const auto conversion = CurrencyConversion()) {
-        const double rate = conversion->OnGetConversionValue(CurrencyDefault());
-        if (rate == 0)
+    com::Currency result = p_nValue;
+    if (d->currencyConversion) {
+        const double rate = d->currencyConversion->OnGetConversionValue(d->currencyDefault);
+        if (rate == 0) {
             result = com::Currency{};
-        else
-            result = toCurrency(invert ? value.toDouble() * rate : value.toDouble() / rate);
+        } else {
+            const double amount = p_nValue.toDouble();
+            result = com::Currency::fromDouble(p_blnInvertConversion ? amount * rate : amount / rate);
+        }
     }
-    if (round) result = RoundCurrencyValue(result, !invert, 1.0f);
+    // A forward conversion rounds to the conversion currency's decimals, an
+    // inverse one to the default currency's.
+    if (p_blnRoundConversion) result = RoundCurrencyValue(result, !p_blnInvertConversion, 1.0f);
     return result;
 }
 
-com::Currency clsDatabase::RoundCurrencyValue(com::Currency value, bool convertedValue, float step) const
+com::Currency clsDatabase::RoundCurrencyValue(com::Currency p_curValue, bool p_blnConvertedValue,
+                                              float p_sngRoundPosition) const
 {
-    int decimals = 0;
-    if (const auto currency = CurrencyDefault()) decimals = currency->OnGetDecimal();
-    if (convertedValue) {
-        if (const auto conversion = CurrencyConversion()) decimals = conversion->OnGetDecimal();
-    }
-    const double by = step == 0.0f ? 1.0 : double(step);
+    int16_t decimals = d->currencyDefault ? d->currencyDefault->OnGetDecimal() : int16_t(0);
+    if (p_blnConvertedValue && d->currencyConversion) decimals = d->currencyConversion->OnGetDecimal();
+    const double step = p_sngRoundPosition == 0 ? 1.0 : double(p_sngRoundPosition);
     const double scale = std::pow(10.0, decimals);
-    const com::Currency v = toCurrency(value.toDouble() / by);
-    const com::Currency s = toCurrency(v.toDouble() * scale);
+
+    // Each intermediate is a currency value, as the amounts themselves are.
+    const com::Currency v = com::Currency::fromDouble(p_curValue.toDouble() / step);
+    const com::Currency s = com::Currency::fromDouble(v.toDouble() * scale);
     const double whole = std::floor(s.toDouble());
     const double w = s.toDouble() - whole < 0.5 ? whole : whole + 1;
-    const com::Currency u = toCurrency(w / scale);
-    return toCurrency(u.toDouble() * by);
+    const com::Currency u = com::Currency::fromDouble(w / scale);
+    return com::Currency::fromDouble(u.toDouble() * step);
 }
 
-com::Variant clsDatabase::ConvertValueByType(Kestrel_DataType type, const com::Variant &value, bool invert,
-                                             bool round) const
+com::Variant clsDatabase::ConvertValueByType(Kestrel_DataType p_Type, const com::Variant &p_vntValue,
+                                             bool p_blnInvertConversion, bool p_blnRoundConversion) const
 {
-    if (type != krxdCurrency) return value;
-    return com::Variant(ConvertCurrency(value.toCurrency(), invert, round));
+    if (p_Type != krxdCurrency) return p_vntValue;
+    return com::Variant(ConvertCurrency(p_vntValue.toCurrency(), p_blnInvertConversion, p_blnRoundConversion));
 }

@@ -1,7 +1,10 @@
 #include "database/clsKestrel.h"
 
+#include "connection/clsConnection.h"
 #include "database/modGlobal_connectionAppID.h"
+#include "util/libraryState_p.h"
 #include "util/messageTable_p.h"
+#include "util/modGlobal_captions.h"
 #include "util/modGlobal_config.h"
 #include "util/modGlobal_connstring.h"
 #include "util/modGlobal_errors.h"
@@ -11,9 +14,23 @@
 
 #include "com/ComError.h"
 
+namespace {
+
+/// The structure version of the library's system tables and of every
+/// database it defines.
+constexpr double kStructVersion = 3.1;
+
+} // namespace
+
 clsKestrel::clsKestrel()
 {
     modGlobal::MarkLibraryStarted();
+    kestrel::LibraryState &state = kestrel::libraryState();
+    state.useQueryValidReferences = true;
+    state.useQueryValidParents = true;
+    state.useQueryValidChilds = true;
+    state.useQueryValidContainers = true;
+    state.useQueryValidLinkOthers = true;
     if (modLibTools::IsTraceEnabled()) modLibTools::TraceClass(this);
 }
 
@@ -97,7 +114,7 @@ void clsKestrel::ConnectionStringSplit(const QString &p_strCustomConnectionStrin
                                      scrambledCount, fileName);
 }
 
-QString clsKestrel::ConfigINIFilePath() const { return modGlobal::GetConfigINIFilePath(); }
+QString clsKestrel::ConfigINIFilePath() { return modGlobal::GetConfigINIFilePath(); }
 
 void clsKestrel::setConfigINIFilePath(const QString &value) { modGlobal::SetConfigINIFilePath(value); }
 
@@ -106,7 +123,7 @@ void clsKestrel::WriteApplicationLog(const QString &p_strMessage, const QString 
     modGlobal::WriteApplicationLog(p_strMessage, p_strAppName, p_blnIgnoreErrors);
 }
 
-QString clsKestrel::RelativeBaseFilePath(const QString &p_strAppID) const
+QString clsKestrel::RelativeBaseFilePath(const QString &p_strAppID)
 {
     return modGlobal::GetRelativeBaseFilePath(p_strAppID, true);
 }
@@ -117,7 +134,7 @@ void clsKestrel::setRelativeBaseFilePath(const QString &p_strAppID, const QStrin
 }
 
 QString clsKestrel::RelativeBaseFilePathRead(const clsDatabase &p_objDatabase,
-                                             const clsConnection *p_objConnection) const
+                                             const clsConnection *p_objConnection)
 {
     return RelativeBaseFilePath(GetConnectionAppID(p_objDatabase, p_objConnection));
 }
@@ -129,30 +146,30 @@ void clsKestrel::RelativeBaseFilePathWrite(const QString &p_strFilePath, const c
 }
 
 QString clsKestrel::GetRelativeFilePath(const QString &p_strAppID, const QString &p_strAbsoluteFilePath,
-                                        const QString &p_strSubDir) const
+                                        const QString &p_strSubDir)
 {
     return modGlobal::GetRelativeFilePathBase(RelativeBaseFilePath(p_strAppID), p_strAbsoluteFilePath, p_strSubDir);
 }
 
 QString clsKestrel::GetAbsoluteFilePath(const QString &p_strAppID, const QString &p_strRelativeFilePath,
-                                        const QString &p_strSubDir) const
+                                        const QString &p_strSubDir)
 {
     return modGlobal::GetAbsoluteFilePathBase(RelativeBaseFilePath(p_strAppID), p_strRelativeFilePath, p_strSubDir);
 }
 
 QString clsKestrel::GetRelativeFilePathBase(const QString &p_strBaseFilePath, const QString &p_strAbsoluteFilePath,
-                                            const QString &p_strSubDir) const
+                                            const QString &p_strSubDir)
 {
     return modGlobal::GetRelativeFilePathBase(p_strBaseFilePath, p_strAbsoluteFilePath, p_strSubDir);
 }
 
 QString clsKestrel::GetAbsoluteFilePathBase(const QString &p_strBaseFilePath, const QString &p_strRelativeFilePath,
-                                            const QString &p_strSubDir) const
+                                            const QString &p_strSubDir)
 {
     return modGlobal::GetAbsoluteFilePathBase(p_strBaseFilePath, p_strRelativeFilePath, p_strSubDir);
 }
 
-QString clsKestrel::GetConnectionAppID(const clsDatabase &p_objDatabase, const clsConnection *p_objConnection) const
+QString clsKestrel::GetConnectionAppID(const clsDatabase &p_objDatabase, const clsConnection *p_objConnection)
 {
     return modGlobal::GetConnectionAppID(p_objDatabase, p_objConnection);
 }
@@ -163,19 +180,19 @@ QString clsKestrel::GetWindowsComputerName() { return modOSWinUtil::GetLocalComp
 
 QString clsKestrel::GetModuleFileName() { return modOSWinUtil::GetModuleFilePath(); }
 
-bool clsKestrel::EnableDebug() const { return modOSWinUtil::IsDebugMode(); }
+bool clsKestrel::EnableDebug() { return modOSWinUtil::IsDebugMode(); }
 
 void clsKestrel::setEnableDebug(bool value) { modOSWinUtil::SetDebugMode(value); }
 
-QString clsKestrel::DebugInfo() const { return modOSWinUtil::GetDebugInfo(); }
+QString clsKestrel::DebugInfo() { return modOSWinUtil::GetDebugInfo(); }
 
-QString clsKestrel::LibraryTraceFile() const { return modLibTools::GetTraceFile(); }
+QString clsKestrel::LibraryTraceFile() { return modLibTools::GetTraceFile(); }
 
 void clsKestrel::setLibraryTraceFile(const QString &value) { modLibTools::SetTraceFile(value); }
 
-bool clsKestrel::LibraryTraceEnabled() const { return modLibTools::IsTraceEnabled(); }
+bool clsKestrel::LibraryTraceEnabled() { return modLibTools::IsTraceEnabled(); }
 
-bool clsKestrel::LibraryDisableTimers() const { return modOSWinUtil::AreTimersDisabled(); }
+bool clsKestrel::LibraryDisableTimers() { return modOSWinUtil::AreTimersDisabled(); }
 
 void clsKestrel::setLibraryDisableTimers(bool value) { modOSWinUtil::SetTimersDisabled(value); }
 
@@ -183,3 +200,47 @@ void clsKestrel::TraceClass(const kestrel::ObjectRef &objClass, const QString &p
 {
     modLibTools::TraceClass(objClass, p_strDetails, p_blnTerminate);
 }
+
+std::shared_ptr<clsConnection> clsKestrel::DefineConnection(const QString &p_sConnectionString,
+                                                            const QString &p_sDBUserID, const QString &p_sDBPassword,
+                                                            const QString &p_sUserSchema, Kestrel_DatabaseType p_DBType,
+                                                            Kestrel_AccessType p_AccessType,
+                                                            Kestrel_OptionBoolean p_blnUseTransaction,
+                                                            Kestrel_LockMode p_MultiUserDataLockType,
+                                                            Kestrel_MultiuserDataLockMethod p_MultiUserDataLockMethod,
+                                                            const std::shared_ptr<itfCustomConnection> &p_objCustomConnection)
+{
+    auto connection = std::make_shared<clsConnection>();
+    connection->ConnectEx(p_sConnectionString, p_sDBUserID, p_sDBPassword, p_sUserSchema, p_DBType,
+                          p_objCustomConnection, 5, p_AccessType, p_blnUseTransaction, p_MultiUserDataLockType,
+                          p_MultiUserDataLockMethod, {}, vybDefault);
+    return connection;
+}
+
+QString clsKestrel::GetStructVersion() { return com::Variant(kStructVersion).toString(); }
+
+int16_t clsKestrel::GetBuildSQLPhases() { return modGlobal::GetBuildSQLPhases(); }
+
+QString clsKestrel::GetBuildSQLPhaseDescription(int16_t p_nPhase, QString &p_strRetDetails)
+{
+    return modGlobal::GetBuildSQLPhaseDescription(p_nPhase, p_strRetDetails);
+}
+
+QString clsKestrel::GetBuildSQLPhaseDescription(int16_t p_nPhase)
+{
+    QString ignored;
+    return GetBuildSQLPhaseDescription(p_nPhase, ignored);
+}
+
+bool clsKestrel::UseDirectJoinQueryMode() { return kestrel::libraryState().useDirectJoinQueryMode; }
+void clsKestrel::setUseDirectJoinQueryMode(bool value) { kestrel::libraryState().useDirectJoinQueryMode = value; }
+bool clsKestrel::UseQueryValidReferences() { return kestrel::libraryState().useQueryValidReferences; }
+void clsKestrel::setUseQueryValidReferences(bool value) { kestrel::libraryState().useQueryValidReferences = value; }
+bool clsKestrel::UseQueryValidParents() { return kestrel::libraryState().useQueryValidParents; }
+void clsKestrel::setUseQueryValidParents(bool value) { kestrel::libraryState().useQueryValidParents = value; }
+bool clsKestrel::UseQueryValidChilds() { return kestrel::libraryState().useQueryValidChilds; }
+void clsKestrel::setUseQueryValidChilds(bool value) { kestrel::libraryState().useQueryValidChilds = value; }
+bool clsKestrel::UseQueryValidContainers() { return kestrel::libraryState().useQueryValidContainers; }
+void clsKestrel::setUseQueryValidContainers(bool value) { kestrel::libraryState().useQueryValidContainers = value; }
+bool clsKestrel::UseQueryValidLinkOthers() { return kestrel::libraryState().useQueryValidLinkOthers; }
+void clsKestrel::setUseQueryValidLinkOthers(bool value) { kestrel::libraryState().useQueryValidLinkOthers = value; }

@@ -1,56 +1,195 @@
-#include "database/clsTables.h"
-
 #include "database/clsTablesInternal_p.h"
-#include "table/clsTable.h"
+
+#include "connection/clsConnection.h"
+#include "connection/modGlobal_recordset.h"
+#include "database/clsDatabase.h"
+#include "database/defaultValues_p.h"
+#include "database/itfNotifyEvent.h"
+#include "definitions/clsDefColumns.h"
+#include "definitions/clsDefReferences.h"
+#include "definitions/clsDefTableIdentity.h"
+#include "definitions/itfDefTable.h"
 #include "table/clsTableInternal_p.h"
+#include "util/modGlobal_captions.h"
+#include "util/modGlobal_errors.h"
+#include "util/modGlobal_names.h"
+#include "util/modGlobal_sql.h"
 #include "util/modOSWinUtil.h"
 
+#include "ado/Recordset.h"
 #include "com/ComError.h"
 
-clsTables::clsTables(const std::shared_ptr<clsDatabase> &database) : m_database(database) {}
+#include <QHash>
 
-std::shared_ptr<clsTable> clsTables::find(const QString &key) const
+class clsTables::Impl {
+public:
+    std::weak_ptr<clsDatabase> database;
+    std::vector<std::shared_ptr<clsTable>> tables;
+    // Object names, case-folded, to their tables.
+    QHash<QString, std::shared_ptr<clsTable>> byName;
+    QString textFillerChar;
+    com::Variant textFieldsValue;
+    com::Variant numericFieldsValue;
+    bool missingStructTableInfo = false;
+    bool improveReferencesIndexing = false;
+};
+
+namespace {
+
+QString keyOf(const QString &objectName) { return objectName.toCaseFolded(); }
+
+/// The table's forced alias ("TBL_" and its number) ends the text.
+bool aliasEnds(const clsTable &table, const QString &text)
 {
-    for (const auto &table : m_tables) {
-        if (table->ObjectName().compare(key, Qt::CaseInsensitive) == 0
-            || table->Name().compare(key, Qt::CaseInsensitive) == 0)
-            return table;
-    }
-    for (const auto &table : m_tables) {
-        const QString complete = table->CompleteObjectName();
-        if (complete.endsWith(QLatin1Char(':') + key, Qt::CaseInsensitive)) return table;
-    }
-    return nullptr;
+    return text.endsWith(table.AliasName({}, true), Qt::CaseInsensitive);
 }
 
-std::shared_ptr<clsTable> clsTables::Item(const com::Variant &key) const
+} // namespace
+
+clsTables::clsTables() : d(std::make_unique<Impl>()) {}
+clsTables::~clsTables() = default;
+
+int16_t clsTables::Count() const { return int16_t(d->tables.size()); }
+const std::vector<std::shared_ptr<clsTable>> &clsTablesInternal::GetCollection(const clsTables &tables)
 {
-    if (key.isNumericType()) {
-        const long position = key.toLong();
-        if (position >= 1 && size_t(position) <= m_tables.size()) return m_tables[size_t(position - 1)];
-    } else if (auto table = find(key.toString())) {
-        return table;
-    }
-    modOSWinUtil::RaiseErrorMsg(this, QStringLiteral("Specifiche della tabella [") + key.toString()
-                                          + QStringLiteral("] non trovate"));
+    return tables.d->tables;
 }
 
-bool clsTables::Exist(const QString &objectName) const
+std::shared_ptr<clsDatabase> clsTables::Database() const { return d->database.lock(); }
+void clsTablesInternal::SetDatabase(clsTables &tables, const std::shared_ptr<clsDatabase> &database)
 {
-    for (const auto &table : m_tables) {
-        if (table->ObjectName().compare(objectName, Qt::CaseInsensitive) == 0) return true;
+    tables.d->database = database;
+}
+
+QString clsTables::DefaultTextFillerChar() const { return d->textFillerChar; }
+
+void clsTables::setDefaultTextFillerChar(const QString &value)
+{
+    kestrel::checkTextFillerChar(this, value);
+    d->textFillerChar = value;
+}
+
+com::Variant clsTables::DefaultTextFieldsValue() const { return d->textFieldsValue; }
+void clsTables::setDefaultTextFieldsValue(const com::Variant &value) { d->textFieldsValue = kestrel::storedInitialValue(value); }
+com::Variant clsTables::DefaultNumericFieldsValue() const { return d->numericFieldsValue; }
+
+void clsTables::setDefaultNumericFieldsValue(const com::Variant &value)
+{
+    d->numericFieldsValue = kestrel::storedInitialValue(value);
+}
+
+bool clsTables::MissingStructTableInfo() const { return d->missingStructTableInfo; }
+void clsTables::setMissingStructTableInfo(bool value) { d->missingStructTableInfo = value; }
+bool clsTables::ImproveReferencesIndexing() const { return d->improveReferencesIndexing; }
+void clsTables::setImproveReferencesIndexing(bool value) { d->improveReferencesIndexing = value; }
+
+// ------------------------------------------------------------------ lookups
+
+int clsTables::indexOf(const com::Variant &item) const
+{
+    if (item.isNumericType()) {
+        const long position = item.toLong();
+        return position >= 1 && size_t(position) <= d->tables.size() ? int(position - 1) : -1;
+    }
+    const auto found = d->byName.constFind(keyOf(item.toString()));
+    if (found == d->byName.constEnd()) return -1;
+    for (size_t i = 0; i < d->tables.size(); ++i) {
+        if (d->tables[i] == *found) return int(i);
+    }
+    return -1;
+}
+
+std::shared_ptr<clsTable> clsTables::Item(const com::Variant &p_vntItem) const { return ItemEx(p_vntItem); }
+
+std::shared_ptr<clsTable> clsTables::ItemEx(const com::Variant &p_vntItem, QString *p_strReturnPath) const
+{
+    const bool text = !p_vntItem.isNumericType();
+    const QString name = text ? p_vntItem.toString() : QString();
+    std::shared_ptr<clsTable> found;
+    if (text && name.contains(QLatin1Char('.'))) {
+        // A data path: its first step names a table; each next step is a
+        // column (the walk goes on) or a reference (the walk goes on in the
+        // referenced table); an unknown step leads nowhere.
+        QString path;
+        const QStringList steps = name.split(QLatin1Char('.'));
+        std::shared_ptr<clsTable> current;
+        if (const int i = indexOf(com::Variant(modGlobal::RemoveNameDelimiters(steps.first()))); i >= 0) {
+            current = d->tables[size_t(i)];
+            path = current->ObjectName();
+        }
+        for (qsizetype i = 1; current && i < steps.size(); ++i) {
+            const QString step = modGlobal::RemoveNameDelimiters(steps[i]);
+            std::shared_ptr<clsDefReference> reference;
+            if (current->References()->ExistEx(step, reference)) {
+                current = reference->ReferencedTable();
+                path += QLatin1Char('.') + reference->Name();
+            } else if (!current->Columns()->Exist(step)) {
+                current = nullptr;
+            }
+        }
+        if (current && p_strReturnPath) *p_strReturnPath = path;
+        found = current;
+    } else if (const int i = indexOf(p_vntItem); i >= 0) {
+        found = d->tables[size_t(i)];
+    } else if (text) {
+        for (const auto &table : d->tables) {
+            if (table->Name().compare(name, Qt::CaseInsensitive) == 0 || aliasEnds(*table, name)) {
+                found = table;
+                break;
+            }
+        }
+    }
+    if (!found)
+        modOSWinUtil::RaiseErrorMsg(this, QStringLiteral("Specifiche della tabella [") + p_vntItem.toString()
+                                              + QStringLiteral("] non trovate"));
+    return found;
+}
+
+bool clsTables::Exist(const QString &p_strObjectName) const { return ExistEx(p_strObjectName); }
+
+bool clsTables::ExistEx(const QString &p_strObjectName, std::shared_ptr<clsTable> *p_objRetObject) const
+{
+    for (const auto &table : d->tables) {
+        if (table->ObjectName().compare(p_strObjectName, Qt::CaseInsensitive) == 0 || aliasEnds(*table, p_strObjectName)) {
+            if (p_objRetObject) *p_objRetObject = table;
+            return true;
+        }
     }
     return false;
 }
 
-void clsTablesInternal::AddTable(clsTables &tables, const std::shared_ptr<clsTable> &table, bool completeNow)
+// ------------------------------------------------------------------ adding
+
+void clsTables::remove(const QString &objectName)
 {
+    const auto found = d->byName.constFind(keyOf(objectName));
+    if (found == d->byName.constEnd()) return;
+    const auto table = *found;
+    d->byName.erase(found);
+    std::erase(d->tables, table);
+}
+
+void clsTablesInternal::AddTable(clsTables &tables, const std::shared_ptr<clsTable> &table, const com::Variant &before,
+                                 const com::Variant &after, bool completeNow)
+{
+    auto &d = tables.d;
+    tables.remove(table->ObjectName());
     try {
-        std::erase_if(tables.m_tables, [&table](const std::shared_ptr<clsTable> &t) {
-            return t->ObjectName().compare(table->ObjectName(), Qt::CaseInsensitive) == 0;
-        });
+        if (const auto database = tables.Database(); database && database->EventNotificationObject())
+            database->EventNotificationObject()->OnEvent(krxeAddSchemaTable, tables.shared_from_this(), table->Description());
         clsTableInternal::CompleteUALevels(*table);
-        tables.m_tables.push_back(table);
+        auto position = d->tables.end();
+        if (!before.isMissing() && !before.isNullish()) {
+            const int i = tables.indexOf(before);
+            if (i < 0) com::raiseError(com::vbErrInvalidCall);
+            position = d->tables.begin() + i;
+        } else if (!after.isMissing() && !after.isNullish()) {
+            const int i = tables.indexOf(after);
+            if (i < 0) com::raiseError(com::vbErrInvalidCall);
+            position = d->tables.begin() + i + 1;
+        }
+        d->tables.insert(position, table);
+        d->byName.insert(keyOf(table->ObjectName()), table);
         if (completeNow) clsTableInternal::CompleteReferencesAndIndexes(*table);
     } catch (const com::ComError &e) {
         throw com::ComError(e.number(), e.source(),
@@ -58,7 +197,51 @@ void clsTablesInternal::AddTable(clsTables &tables, const std::shared_ptr<clsTab
     }
 }
 
-void clsTablesInternal::Truncate(clsTables &tables, size_t count)
+std::shared_ptr<clsTable> clsTablesInternal::AddTableDefinition(clsTables &tables,
+                                                                const std::shared_ptr<itfDefTable> &definition,
+                                                                const com::Variant &before, const com::Variant &after,
+                                                                bool autoComplete, bool completeNow)
 {
-    if (tables.m_tables.size() > count) tables.m_tables.resize(count);
+    clsDefTableIdentity identity;
+    definition->DefineIdentity(identity);
+    QString tableName = identity.TableName();
+    if (tableName.isEmpty()) tableName = modGlobal::GetDefTableClassName(*definition);
+    if (tableName.isEmpty() || tableName.compare(QLatin1String("OBJECT"), Qt::CaseInsensitive) == 0) {
+        modOSWinUtil::RaiseErrorMsg(&tables, QStringLiteral("Impossibile identificare il nome di uno o più tabelle (")
+                                              + tableName
+                                              + QStringLiteral("), specificare la proprietà [itfDefTable].TableName "
+                                                               "e/o [itfDefTable].TableObjectName per ogni tabella "
+                                                               "definita."));
+    }
+    QString objectName = identity.ObjectName();
+    if (objectName.isEmpty()) objectName = identity.TableName();
+    if (objectName.isEmpty()) objectName = tableName;
+
+    const auto database = tables.Database();
+    if (database && database->EventNotificationObject())
+        database->EventNotificationObject()->OnEvent(krxeBuildTableSchema, tables.shared_from_this(), objectName);
+    if (const int i = tables.indexOf(com::Variant(objectName)); i >= 0) return tables.d->tables[size_t(i)];
+
+    auto table = clsTableInternal::Create();
+    clsTableInternal::DefineTable(*table, tables.shared_from_this(), definition, {}, nullptr, {}, autoComplete);
+    AddTable(tables, table, before, after, completeNow);
+    return table;
+}
+
+QString clsTablesInternal::DB_GetTableNameFromOID(const clsTables &, clsConnection &connection, const com::Variant &oid)
+{
+    const QString registry = clsDatabase::GetSysTableName_Tables();
+    const ado::RecordsetPtr rs = connection.GetRecordsetSys(QStringLiteral("SELECT * FROM ")
+                                                                + connection.GetCompleteName(registry)
+                                                                + QStringLiteral(" WHERE OID=") + oid.toString(),
+                                                            nullptr, {}, nullptr, vybFalse);
+    if (rs->EOF_()) {
+        modGlobal::CloseRecordset(rs);
+        modGlobal::RaiseLibraryError(QStringLiteral("DB_GetTableNameFromOID"), krxrMissingTableMainProperties,
+                                     QStringLiteral("OID [") + oid.toString() + QLatin1Char(']'));
+    }
+    QString name = rs->Fields()->Item(QStringLiteral("Name"))->Value().toString();
+    while (name.endsWith(QLatin1Char(' '))) name.chop(1);
+    modGlobal::CloseRecordset(rs);
+    return name;
 }

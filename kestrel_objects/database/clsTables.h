@@ -1,6 +1,10 @@
 #pragma once
 
-// The tables a database registered, system tables included, in definition order.
+// The table collection of a database: every table keyed by its object name
+// (without regard to case), in definition order, with lookups by position,
+// object name, physical name, alias or data path; the database-wide defaults
+// each table's identity starts from; and the library's ways of adding a
+// table: from a table class, from the stored schema, or built at run time.
 
 #include "com/Variant.h"
 
@@ -10,36 +14,54 @@
 #include <memory>
 #include <vector>
 
+class clsConnection;
 class clsDatabase;
 class clsTable;
+class itfDefTable;
 
 class clsTables final : public std::enable_shared_from_this<clsTables> {
 public:
-    explicit clsTables(const std::shared_ptr<clsDatabase> &database);
+    clsTables();
+    ~clsTables();
+    clsTables(const clsTables &) = delete;
+    clsTables &operator=(const clsTables &) = delete;
 
-    /// The table of a position from 1, or of a text: the object name or the
-    /// physical name, or the end of the complete object name after ":",
-    /// without regard to case. Nothing found raises the message error
-    /// "Specifiche della tabella [key] non trovate".
-    std::shared_ptr<clsTable> Item(const com::Variant &key) const;
-    int16_t Count() const { return int16_t(m_tables.size()); }
-    /// A table of that object name is registered.
-    bool Exist(const QString &objectName) const;
+    int16_t Count() const;
+    /// ItemEx without the return path.
+    std::shared_ptr<clsTable> Item(const com::Variant &p_vntItem) const;
+    /// The table of a position from 1, of an object name, of a physical name
+    /// or forced alias ("TBL_n", matched at the end of the item), or the table
+    /// a dotted data path (table.reference...column) leads to, with the path
+    /// of object and reference names it walked in `p_strReturnPath`. Nothing
+    /// found raises the message error "Specifiche della tabella [item] non trovate".
+    std::shared_ptr<clsTable> ItemEx(const com::Variant &p_vntItem, QString *p_strReturnPath = nullptr) const;
+    /// A table has that object name or forced alias.
+    bool Exist(const QString &p_strObjectName) const;
+    bool ExistEx(const QString &p_strObjectName, std::shared_ptr<clsTable> *p_objRetObject = nullptr) const;
+
+    /// The values every table's identity starts from: more than one filler
+    /// character raises krxrInvalidArgument; a missing, Null or Empty initial
+    /// value is stored as Empty.
+    QString DefaultTextFillerChar() const;
+    void setDefaultTextFillerChar(const QString &value);
+    com::Variant DefaultTextFieldsValue() const;
+    void setDefaultTextFieldsValue(const com::Variant &value);
+    com::Variant DefaultNumericFieldsValue() const;
+    void setDefaultNumericFieldsValue(const com::Variant &value);
+    std::shared_ptr<clsDatabase> Database() const;
     /// The database has no table registry.
-    bool MissingStructTableInfo() const { return m_missingStructTableInfo; }
-    void setMissingStructTableInfo(bool value) { m_missingStructTableInfo = value; }
-    std::shared_ptr<clsDatabase> Database() const { return m_database.lock(); }
-    /// Every single reference gets an index of its own (with the key column).
-    bool ImproveReferencesIndexing() const { return m_improveReferencesIndexing; }
-    void setImproveReferencesIndexing(bool value) { m_improveReferencesIndexing = value; }
+    bool MissingStructTableInfo() const;
+    void setMissingStructTableInfo(bool value);
+    /// Each single reference gets an index of its own.
+    bool ImproveReferencesIndexing() const;
+    void setImproveReferencesIndexing(bool value);
 
 private:
     // What only the library may call is in clsTablesInternal (clsTablesInternal_p.h).
     friend class clsTablesInternal;
-    std::shared_ptr<clsTable> find(const QString &key) const;
+    int indexOf(const com::Variant &item) const;
+    void remove(const QString &objectName);
 
-    std::weak_ptr<clsDatabase> m_database;
-    std::vector<std::shared_ptr<clsTable>> m_tables;
-    bool m_missingStructTableInfo = false;
-    bool m_improveReferencesIndexing = false;
+    class Impl;
+    std::unique_ptr<Impl> d;
 };

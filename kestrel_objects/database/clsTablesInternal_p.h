@@ -9,18 +9,28 @@ class clsTablesInternal final {
 public:
     clsTablesInternal() = delete;
 
-    /// The tables in definition order, for walking.
-    static const std::vector<std::shared_ptr<clsTable>> &GetCollection(const clsTables &tables)
+    static void SetDatabase(clsTables &tables, const std::shared_ptr<clsDatabase> &database);
+    /// The tables in definition order, for walking (the collection may grow
+    /// while it is walked: walk by position).
+    static const std::vector<std::shared_ptr<clsTable>> &GetCollection(const clsTables &tables);
+    /// Adds a built table under its object name (replacing one of that name),
+    /// before or after a table (a key or a position) or at the end; with
+    /// `completeNow` its references and indexes are completed. A failure is
+    /// raised again with "[object name], " before its description.
+    static void AddTable(clsTables &tables, const std::shared_ptr<clsTable> &table, const com::Variant &before,
+                         const com::Variant &after, bool completeNow);
+    /// At the end.
+    static void AddTable(clsTables &tables, const std::shared_ptr<clsTable> &table, bool completeNow)
     {
-        return tables.m_tables;
+        AddTable(tables, table, com::Variant::missing(), com::Variant::missing(), completeNow);
     }
-    /// Registers a table at the end.
-    static void add(clsTables &tables, const std::shared_ptr<clsTable> &table) { tables.m_tables.push_back(table); }
-    /// Drops the tables registered after the first `count` (a registration
-    /// that failed takes back what it added).
-    static void Truncate(clsTables &tables, size_t count);
-    /// Adds a built table in place of one of the same object name; with
-    /// `completeNow` its references and reference indexes are completed.
-    /// A failure carries "[object name], " in front of its description.
-    static void AddTable(clsTables &tables, const std::shared_ptr<clsTable> &table, bool completeNow);
+    /// Builds a table from its class and adds it; a second class of an object
+    /// name already held is not added (the first wins). Returns the table of
+    /// that object name.
+    static std::shared_ptr<clsTable> AddTableDefinition(clsTables &tables, const std::shared_ptr<itfDefTable> &definition,
+                                                        const com::Variant &before, const com::Variant &after,
+                                                        bool autoComplete, bool completeNow);
+    /// The registry name of the table of that registry OID; a missing row
+    /// raises krxrMissingTableMainProperties.
+    static QString DB_GetTableNameFromOID(const clsTables &tables, clsConnection &connection, const com::Variant &oid);
 };

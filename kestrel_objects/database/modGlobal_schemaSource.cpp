@@ -269,12 +269,12 @@ com::Variant GenerateSchemaSource(const clsDatabase &object, const com::Variant 
 {
     return generate(object, destination, [&object](Output &out) {
         const auto tables = object.Tables();
-        out.line(QStringLiteral("#include \"database/clsDatabase.h\""));
+        out.line(QStringLiteral("#include \"database/clsDefTables.h\""));
         forApplicationTables(*tables, [&out](const clsTable &table) {
             out.line(QStringLiteral("#include \"") + table.ObjectName() + QStringLiteral(".h\""));
         });
         out.blank();
-        out.line(QStringLiteral("void DefineDatabase(clsDatabase &p_obj)"));
+        out.line(QStringLiteral("void DefineDatabase(clsDefTables &p_obj)"));
         out.line(QStringLiteral("{"));
         GenerateSchemaSource(*tables, out.nested());
         out.blank();
@@ -297,7 +297,7 @@ com::Variant GenerateSchemaSource(const clsTables &object, const com::Variant &d
     return generate(object, destination, [&object](Output &out) {
         out.blank();
         forApplicationTables(object, [&out](const clsTable &table) {
-            out.line(QStringLiteral("\tp_obj.AddTable(std::make_shared<") + identifier(table.ObjectName())
+            out.line(QStringLiteral("\tp_obj.Add(std::make_shared<") + identifier(table.ObjectName())
                      + QStringLiteral(">());"));
         });
         out.blank();

@@ -1,5 +1,6 @@
-// The library's own system tables. The structure check creates and upgrades
-// them like any application table, from these declarations.
+// The system tables of the multi-user services: logged users, row locks and
+// data changes. The structure check creates and upgrades them like any
+// application table, from these declarations.
 
 #include "database/systemTables_p.h"
 
@@ -20,16 +21,7 @@
 
 namespace {
 
-// The structure version of the library's system tables.
-constexpr double kSystemTablesVersion = 3.1;
-
-void setIdentity(clsDefTableIdentity &identity, const QString &name, Kestrel_UserAccessLevel level)
-{
-    identity.setTableName(name);
-    identity.setVersion(kSystemTablesVersion);
-    identity.setUALevelForAdd(level);
-    identity.setUALevelForEdit(level);
-}
+using kestrel::database::setSystemIdentity;
 
 /// Runs a statement of an upgrade step on the system connection; a step that
 /// does not apply to this archive fails harmlessly.
@@ -38,47 +30,11 @@ void runIgnoringErrors(clsConnection &connection, const QString &statement)
     kestrel::SavedErrorScope().run([&] { connection.ExecuteQueryDirectSys(statement); });
 }
 
-class tblMainProperties final : public itfDefTable {
-public:
-    void DefineIdentity(clsDefTableIdentity &identity) override
-    {
-        setIdentity(identity, clsDatabase::GetSysTableName_Tables(), krulUserSystem);
-    }
-    void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &) override
-    {
-        col.Add(QStringLiteral("Name"), krxdText, 100);
-        col.Add(QStringLiteral("Description"), krxdText, 255);
-        col.Add(QStringLiteral("DateCreate"), krxdDateTime);
-        col.Add(QStringLiteral("DateModify"), krxdDateTime);
-        col.Add(QStringLiteral("Version"), krxdDouble);
-        inx.Add(QStringLiteral("Name"), true);
-    }
-};
-
-class tblReferences final : public itfDefTable {
-public:
-    void DefineIdentity(clsDefTableIdentity &identity) override
-    {
-        setIdentity(identity, clsDatabase::GetSysTableName_References(), krulUserSystem);
-    }
-    void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &ref) override
-    {
-        col.Add(QStringLiteral("ReferenceName"), krxdText, 100);
-        col.Add(QStringLiteral("MultipleReferences"), krxdBoolean);
-        col.Add(QStringLiteral("MinRequired"), krxdInteger);
-        col.Add(QStringLiteral("ReferencedOwner"), krxdBoolean);
-        col.Add(QStringLiteral("CodeColumnName"), krxdText, 100);
-        col.Add(QStringLiteral("DescriptionColumnName"), krxdText, 100);
-        ref.Add(QStringLiteral("ContainerTable"), clsDatabase::GetSysTableName_Tables());
-        ref.Add(QStringLiteral("ReferencedTable"), clsDatabase::GetSysTableName_Tables());
-    }
-};
-
 class tblLoggedUsers final : public itfDefTable {
 public:
     void DefineIdentity(clsDefTableIdentity &identity) override
     {
-        setIdentity(identity, clsDatabase::GetSysTableName_LoggedUsers(), krulUserAdmin);
+        setSystemIdentity(identity, clsDatabase::GetSysTableName_LoggedUsers(), krulUserAdmin);
     }
     void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &) override
     {
@@ -100,7 +56,7 @@ public:
         : m_name(std::move(name)), m_rowType(rowType), m_rowSize(rowSize), m_indexName(std::move(indexName))
     {
     }
-    void DefineIdentity(clsDefTableIdentity &identity) override { setIdentity(identity, m_name, krulUserAdmin); }
+    void DefineIdentity(clsDefTableIdentity &identity) override { setSystemIdentity(identity, m_name, krulUserAdmin); }
     void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &ref) override
     {
         col.Add(QStringLiteral("RowOID"), m_rowType, m_rowSize);
@@ -154,7 +110,7 @@ class tblDataChanges final : public itfDefTable, public itfSetData, public std::
 public:
     void DefineIdentity(clsDefTableIdentity &identity) override
     {
-        setIdentity(identity, clsDatabase::GetSysTableName_DataChanges(), krulUserAdmin);
+        setSystemIdentity(identity, clsDatabase::GetSysTableName_DataChanges(), krulUserAdmin);
     }
     void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &ref) override
     {
@@ -183,11 +139,10 @@ public:
 
 namespace kestrel::database {
 
-std::vector<std::shared_ptr<itfDefTable>> librarySystemTables()
+std::vector<std::shared_ptr<itfDefTable>> multiUserSystemTables()
 {
-    return {std::make_shared<tblMainProperties>(), std::make_shared<tblLoggedUsers>(),
-            std::make_shared<tblLockedRows>(),     std::make_shared<tblLockedCustomRows>(),
-            std::make_shared<tblDataChanges>(),    std::make_shared<tblReferences>()};
+    return {std::make_shared<tblLoggedUsers>(), std::make_shared<tblLockedRows>(),
+            std::make_shared<tblLockedCustomRows>(), std::make_shared<tblDataChanges>()};
 }
 
 } // namespace kestrel::database

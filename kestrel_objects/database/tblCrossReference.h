@@ -18,4 +18,8 @@ public:
     /// OID_ContainerTable and OID_ReferencedTable, unique together.
     void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &ref) override;
     void DefineDefaultData(std::shared_ptr<itfSetData> &setData) override;
+    /// Archives before structure 1.1 could hold repeated rows: the rows that
+    /// share an OID, then the repeated pairs, keep only their first row.
+    void OnUpdatedTableStruct(clsDataSource &p_objDS, double p_dblCurVersion, double p_dblOldVersion,
+                              bool p_blnCreated) override;
 };

@@ -51,11 +51,9 @@ class clsDataSource::Impl {
 public:
     std::shared_ptr<clsTable> table;
     std::weak_ptr<clsConnection> connection;
-    QString where;
-    QString orderBy;
+    DataSourceQuery query;
     QString filter;
-    int32_t maxRows = 0;
-    bool readOnly = false;
+    QString sortOrder;
     bool adding = false;
     ado::RecordsetPtr rs;
     std::shared_ptr<DisconnectListener> listener;
@@ -73,8 +71,7 @@ clsDataSource::~clsDataSource()
 
 std::shared_ptr<clsDataSource> clsDataSourceInternal::Create(const std::shared_ptr<clsTable> &table,
                                                              const std::shared_ptr<clsConnection> &connection,
-                                                             const QString &where, const QString &orderBy,
-                                                             int32_t maxRows, bool readOnly)
+                                                             const DataSourceQuery &query)
 {
     if (!connection)
         modGlobal::RaiseLibraryError(QStringLiteral("clsDataSource"), krxrInvalidArgument,
@@ -82,10 +79,7 @@ std::shared_ptr<clsDataSource> clsDataSourceInternal::Create(const std::shared_p
     std::shared_ptr<clsDataSource> ds(new clsDataSource());
     ds->d->table = table;
     ds->d->connection = connection;
-    ds->d->where = where;
-    ds->d->orderBy = orderBy;
-    ds->d->maxRows = maxRows;
-    ds->d->readOnly = readOnly;
+    ds->d->query = query;
     ds->d->listener = std::make_shared<DisconnectListener>(ds);
     connection->Events()->addListener(ds->d->listener);
     ds->open();
@@ -123,17 +117,22 @@ std::shared_ptr<clsTable> clsDataSourceInternal::RebindTable(clsDataSource &ds,
 void clsDataSource::open()
 {
     const auto cn = Connection();
-    QString sql = QStringLiteral("SELECT * FROM ") + cn->GetCompleteName(d->table->Name());
-    if (!d->where.isEmpty()) sql += QStringLiteral(" WHERE ") + d->where;
-    if (!d->orderBy.isEmpty()) sql += QStringLiteral(" ORDER BY ") + d->orderBy;
+    const DataSourceQuery &q = d->query;
+    QString sql = QStringLiteral("SELECT ") + (q.fields.isEmpty() ? QStringLiteral("*") : q.fields)
+        + QStringLiteral(" FROM ") + cn->GetCompleteName(d->table->Name());
+    if (!q.where.isEmpty()) sql += QStringLiteral(" WHERE ") + q.where;
+    if (!q.groupBy.isEmpty()) sql += QStringLiteral(" GROUP BY ") + q.groupBy;
+    if (!q.having.isEmpty()) sql += QStringLiteral(" HAVING ") + q.having;
+    if (!q.orderBy.isEmpty()) sql += QStringLiteral(" ORDER BY ") + q.orderBy;
     ado::RecordsetPtr target = modGlobal::NewADORecordset();
-    if (d->maxRows > 0) target->setMaxRecords(d->maxRows);
+    if (q.maxRows > 0) target->setMaxRecords(q.maxRows);
     if (d->rs) modGlobal::CloseRecordset(d->rs);
     d->adding = false;
     const auto database = d->table->Database();
     d->rs = clsConnectionInternal::UseSystemConnection(*cn, *d->table)
         ? cn->GetRecordsetSys(sql, database, d->table->Name(), target, vybFalse)
         : cn->GetRecordset(sql, database, d->table->Name(), target, vybDefault);
+    if (!d->sortOrder.isEmpty()) d->rs->setSort(d->sortOrder);
     if (!d->filter.isEmpty()) d->rs->setFilter(com::Variant(d->filter));
 }
 
@@ -147,12 +146,20 @@ void clsDataSource::setFilter(const QString &criteria)
     if (d->open()) d->rs->setFilter(com::Variant(criteria));
 }
 
-QString clsDataSource::SelWhere() const { return d->where; }
-QString clsDataSource::SelOrderBy() const { return d->orderBy; }
+QString clsDataSource::SortOrder() const { return d->sortOrder; }
+
+void clsDataSource::setSortOrder(const QString &columns)
+{
+    d->sortOrder = columns;
+    if (d->open()) d->rs->setSort(columns);
+}
+
+QString clsDataSource::SelWhere() const { return d->query.where; }
+QString clsDataSource::SelOrderBy() const { return d->query.orderBy; }
 
 void clsDataSource::setSelOrderBy(const QString &orderBy)
 {
-    d->orderBy = orderBy;
+    d->query.orderBy = orderBy;
     open();
 }
 
@@ -164,7 +171,7 @@ std::shared_ptr<clsDataSource> clsDataSource::Refresh(bool, bool, bool)
 
 int32_t clsDataSource::FindQuery(const QString &criteria)
 {
-    d->where = criteria;
+    d->query.where = criteria;
     if (!kestrel::SavedErrorScope().run([&] { open(); })) return 0;
     return d->rs->RecordCount();
 }
@@ -319,7 +326,7 @@ std::shared_ptr<clsDataSource> clsDataSource::GetContainer(const QString &item)
     const QString where = reference->UniqueContainerRefOIDColumn()->QueryStringEx(
         clsDataSourceInternal::GetCurrentRowOID(*this), true, omcMatchEqual, com::Variant::missing(),
         QStringLiteral("%"), false, cn->ProviderType());
-    return container->GetDataSource(cn, where);
+    return container->GetDataSource(cn, DataSourceQuery{.where = where});
 }
 
 std::shared_ptr<clsDataSource> clsDataSource::GetReference(const QString &referenceName)
@@ -329,12 +336,17 @@ std::shared_ptr<clsDataSource> clsDataSource::GetReference(const QString &refere
     const QString where = referenced->OIDColumn()->QueryStringEx(
         ColReferenceOID(referenceName), true, omcMatchEqual, com::Variant::missing(), QStringLiteral("%"), false,
         cn->ProviderType());
-    return referenced->GetDataSource(cn, where);
+    return referenced->GetDataSource(cn, DataSourceQuery{.where = where});
 }
 
 void clsDataSourceInternal::SetReference(clsDataSource &ds, const QString &referenceName, const clsDataSource &element)
 {
     ds.setColValue(ds.d->table->ReferenceOIDColumnName(referenceName), GetCurrentRowOID(element));
+}
+
+std::shared_ptr<clsDataSource> clsDataSource::GetDataSource(const QString &objectName, const DataSourceQuery &query)
+{
+    return Table(objectName)->GetDataSource(Connection(), query);
 }
 
 // ------------------------------------------------------------------ writing
@@ -368,6 +380,7 @@ com::Variant clsDataSource::UpdateRow(bool)
     const auto cn = Connection();
     if (d->table->Columns()->Exist(QStringLiteral("vy_Signature")))
         setColValue(QStringLiteral("vy_Signature"), cn->GetCurrentSignature());
+    if (const auto setData = d->table->SetDataObject()) setData->OnUpdateRow(*this);
     modGlobal::UpdateRecordset(d->rs, *cn, d->adding);
     d->adding = false;
     afterChange();
@@ -388,6 +401,26 @@ bool clsDataSource::CancelRow()
 }
 
 bool clsDataSource::RowAdding() const { return d->adding; }
+
+bool clsDataSource::RowChanging() const
+{
+    return d->adding || (d->atRow() && d->rs->EditMode() != ado::adEditNone);
+}
+
+com::Variant clsDataSource::RowOID() const { return clsDataSourceInternal::GetCurrentRowOID(*this); }
+
+bool clsDataSource::MoveToRowOID(const com::Variant &oid)
+{
+    return FindRow(RowOIDQueryString(false, oid, omcMatchEqual), false, false);
+}
+
+QString clsDataSource::RowOIDQueryString(bool completeName, const com::Variant &oid,
+                                         Kestrel_MatchCriteria criteria) const
+{
+    const com::Variant value = oid.isMissing() ? RowOID() : oid;
+    return d->table->OIDColumn()->QueryStringEx(value, completeName, criteria, com::Variant::missing(),
+                                                QStringLiteral("%"), false, Connection()->ProviderType());
+}
 
 bool clsDataSource::DeleteSelectedRows()
 {

@@ -32,6 +32,18 @@ class clsConnection;
 class clsDatabase;
 class clsTable;
 
+/// What a data source reads of its table: the selected fields (all when
+/// empty) and the clauses of its SELECT, each without its keyword.
+struct DataSourceQuery {
+    QString fields;
+    QString where;
+    QString orderBy;
+    QString groupBy;
+    QString having;
+    int32_t maxRows = 0;
+    bool readOnly = false;
+};
+
 class clsDataSource final : public std::enable_shared_from_this<clsDataSource> {
 public:
     /// Column (or reference) names and the values they get.
@@ -57,6 +69,9 @@ public:
     QString Filter() const;
     /// Filters the rows read; the empty text shows them all again.
     void setFilter(const QString &criteria);
+    QString SortOrder() const;
+    /// Sorts the rows read by a column list; kept for the next reading.
+    void setSortOrder(const QString &columns);
     QString SelWhere() const;
     QString SelOrderBy() const;
     /// The rows are read again in that order.
@@ -124,6 +139,8 @@ public:
     std::shared_ptr<clsDataSource> GetContainer(const QString &item);
     /// The row the reference of the current row points at.
     std::shared_ptr<clsDataSource> GetReference(const QString &referenceName);
+    /// A data source on another table of the database, through the same connection.
+    std::shared_ptr<clsDataSource> GetDataSource(const QString &objectName, const DataSourceQuery &query);
 
     // ---- writing ------------------------------------------------------------
     /// Starts a new row: the table class fills it first (OnNewRow), then the values.
@@ -140,6 +157,15 @@ public:
     /// Deletes the row of that OID (the current one when missing); False
     /// when the data source has no such row.
     bool DeleteRow(const com::Variant &oid = com::Variant::missing());
+    /// The current row is being added or edited.
+    bool RowChanging() const;
+    /// The OID of the current row; Null without one.
+    com::Variant RowOID() const;
+    /// Moves to the row of that OID; False when the rows read hold none.
+    bool MoveToRowOID(const com::Variant &oid);
+    /// The criterion on the OID column for a value (the current row's when missing).
+    QString RowOIDQueryString(bool completeName, const com::Variant &oid = com::Variant::missing(),
+                              Kestrel_MatchCriteria criteria = omcMatchEqual) const;
 
     /// Traces the message and hands it to the database's notification object.
     void RaiseMessage(const QString &message);

@@ -13,8 +13,7 @@ public:
     /// once; applications ask the table.
     static std::shared_ptr<clsDataSource> Create(const std::shared_ptr<clsTable> &table,
                                                  const std::shared_ptr<clsConnection> &connection,
-                                                 const QString &where, const QString &orderBy, int32_t maxRows,
-                                                 bool readOnly);
+                                                 const DataSourceQuery &query);
     /// Points the data source at the table of the same name in another
     /// database; returns that table.
     static std::shared_ptr<clsTable> RebindTable(clsDataSource &ds, const std::shared_ptr<clsDatabase> &database);

@@ -5,6 +5,8 @@
 // the library's own system tables included, implements itfDefTable; the ones
 // that want row and structure events hand back an itfSetData.
 
+#include <QString>
+
 #include <cstdint>
 #include <memory>
 
@@ -62,7 +64,8 @@ public:
     virtual void DefineDefaultData(std::shared_ptr<itfSetData> &p_objSetData);
 };
 
-/// Data events of a table; every member has an empty default.
+/// Data events of a table; every member has an empty default. A handler
+/// refuses a change by raising an error; the caller then abandons it.
 class itfSetData {
 public:
     virtual ~itfSetData();
@@ -72,4 +75,21 @@ public:
                                       bool p_blnCreated);
     /// A new row was started; the handler fills its initial values.
     virtual void OnNewRow(clsDataSource &p_objDS);
+    /// The current row is being written.
+    virtual void OnUpdateRow(clsDataSource &p_objDS);
+    virtual void OnDeleteRow(clsDataSource &p_objDS);
+    virtual void OnUpdateField(clsDataSource &p_objDS, const QString &p_strColumnName);
+    virtual void OnBeforeUpdateField(clsDataSource &p_objDS, const QString &p_strColumnName);
+    virtual void OnUpdateReference(clsDataSource &p_objDS, clsDataSource &p_objReferencedDS,
+                                   const QString &p_strReferenceName, bool p_blnDelete, bool p_blnInMemory);
+    virtual void OnBeforeUpdateReference(clsDataSource &p_objDS, clsDataSource &p_objReferencedDS,
+                                         const QString &p_strReferenceName, bool p_blnDelete, bool p_blnInMemory);
+    virtual void OnSelectParent(clsDataSource &p_objDS, clsDataSource &p_objParentDS);
+    virtual void OnSelect(clsDataSource &p_objDS);
+    virtual void OnMove(clsDataSource &p_objDS);
+    virtual void OnSelectReference(clsDataSource &p_objDS, clsDataSource &p_objReferencedDS,
+                                   const QString &p_strReferenceName);
+    virtual void OnNewReference(clsDataSource &p_objDS, clsDataSource &p_objReferencedDS,
+                                const QString &p_strReferenceName);
+    virtual void OnSetParent(clsDataSource &p_objDS, const QString &p_strParentTableName);
 };

@@ -1,5 +1,6 @@
 #include "table/clsTable.h"
 
+#include "database/defaultValues_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefColumnsInternal_p.h"
@@ -71,10 +72,7 @@ QString clsTable::TextFillerChar() const { return d->textFillerChar; }
 
 void clsTable::SetTextFillerChar(const QString &filler)
 {
-    if (filler.size() > 1) {
-        modGlobal::RaiseLibraryError(this, krxrInvalidArgument,
-                                     QStringLiteral("Il carattere predefinito di riempimento dei campi testo non è valido (max 1 car.)"));
-    }
+    kestrel::checkTextFillerChar(this, filler);
     d->textFillerChar = filler;
 }
 
@@ -82,14 +80,14 @@ com::Variant clsTable::InitialTextFieldsValue() const { return d->initialTextFie
 
 void clsTable::SetInitialTextFieldsValue(const com::Variant &value)
 {
-    d->initialTextFieldsValue = modOSWinUtil::IsNullOrEmpty(value) ? com::Variant() : value;
+    d->initialTextFieldsValue = kestrel::storedInitialValue(value);
 }
 
 com::Variant clsTable::InitialNumericFieldsValue() const { return d->initialNumericFieldsValue; }
 
 void clsTable::SetInitialNumericFieldsValue(const com::Variant &value)
 {
-    d->initialNumericFieldsValue = modOSWinUtil::IsNullOrEmpty(value) ? com::Variant() : value;
+    d->initialNumericFieldsValue = kestrel::storedInitialValue(value);
 }
 
 std::shared_ptr<clsDefColumns> clsTable::Columns() const { return d->columns; }

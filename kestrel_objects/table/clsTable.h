@@ -30,6 +30,7 @@ class clsTables;
 class itfDefTable;
 class itfSetData;
 class TableEventsListener;
+struct DataSourceQuery;
 
 class clsTable final : public std::enable_shared_from_this<clsTable> {
 public:
@@ -105,6 +106,10 @@ public:
     QString ReferenceOIDColumnName(const QString &referenceName) const;
     /// The object the table class named to receive its data events; null when none.
     std::shared_ptr<itfSetData> SetDataObject() const;
+    /// A table built at run time (clsTables::CreateUserTable).
+    bool UserTable() const;
+    /// The name of the reference whose link column this is; empty when none.
+    QString SearchRefNameFromOIDField(const QString &columnName) const;
 
     /// With an empty name: whether the table has a parent table; with a
     /// name: whether a table of that object name is among its ancestors.
@@ -112,23 +117,46 @@ public:
     /// With an empty name the parent table, else that ancestor; null when none.
     std::shared_ptr<clsTable> ParentTable(const QString &objectName = {}) const;
     int16_t GetParentTableCount() const;
+    /// Tables of the database name this one as their parent.
+    bool HaveChild() const;
 
-    /// The table exists in the database of the connection.
+    /// The physical table exists on the connection (a custom connection
+    /// answers True).
     bool DB_Exist(clsConnection &connection) const;
-    /// The table's OID in the registry of the connection (GetTableOID).
+    bool DB_ExistColumn(clsConnection &connection, const QString &columnName) const;
+    /// The table's key in the registry of the connection (GetTableOID).
     com::Variant DB_OID(clsConnection &connection);
-    /// Brings the stored structure to the declared one: creates a missing
-    /// table with its key, columns and indexes, adds missing columns and
-    /// indexes, writes the registry row and tells the table class. On a
-    /// custom connection the provider checks the table instead. The table's
-    /// name is appended to `checkedTables`. Errors reach the caller.
-    bool DB_CheckUpdate(clsConnection &connection, QString &checkedTables);
+    /// The registry OID last written or read; Empty before.
+    com::Variant RegistryOID() const;
+    /// Deletes the table's registry rows and drops the physical table. A
+    /// name reserved for system tables on another table raises
+    /// krxrInvalidArgument.
+    void DB_Delete(clsConnection &connection);
+    /// Brings the physical table of the connection to the declaration:
+    /// creates or alters it, its indexes, keys and relations, its
+    /// cross-reference tables and its registry rows, and tells the table
+    /// class (OnUpdatedTableStruct). Returns False when the table is named in
+    /// the checked list already or nothing had to be done; the list (",",
+    /// then each name and ",") is shared by nested checks. A failure is
+    /// raised as krxrTableCreationFailed (a cancellation keeps its number).
+    bool DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaultData = true, bool p_blnCompleteCheck = false,
+                          bool p_blnIgnoreStructValidation = false, bool p_blnExcludeIndexesValidation = false,
+                          bool p_blnIncludeRelated = false, bool p_blnDeleteInvalidRecords = false,
+                          bool p_blnIgnoreMultiUserLogged = false, QString *p_strCheckedTables = nullptr);
+    /// DB_CheckUpdateEx with the structure validated.
+    bool DB_CheckUpdate(clsConnection &p_objConn, bool p_blnSetDefaultData = true, bool p_blnCompleteCheck = false,
+                        bool p_blnExcludeIndexesValidation = false, bool p_blnIncludeRelated = false,
+                        bool p_blnDeleteInvalidRecords = false, bool p_blnIgnoreMultiUserLogged = false,
+                        QString *p_strCheckedTables = nullptr);
 
     /// A data source over the table's rows on the connection, read at once
     /// with the selection and order given (plain columns of the table).
     std::shared_ptr<clsDataSource> GetDataSource(const std::shared_ptr<clsConnection> &connection,
                                                  const QString &where = {}, const QString &orderBy = {},
                                                  int32_t maxRows = 0, bool readOnly = false);
+    /// A data source with the selected fields and clauses given.
+    std::shared_ptr<clsDataSource> GetDataSource(const std::shared_ptr<clsConnection> &connection,
+                                                 const DataSourceQuery &query);
 
     /// Writes the source of the C++ table class that declares this table
     /// (modGlobal::GenerateSchemaSource) to a file path or an open file

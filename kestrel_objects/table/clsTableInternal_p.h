@@ -60,9 +60,6 @@ public:
     /// Remembers a reference of another table that points to this one
     /// (system references are not kept), replacing one of the same name.
     static void AddContainerReference(clsTable &table, const std::shared_ptr<clsDefReference> &reference);
-    /// Forgets the references of a container table (one whose registration
-    /// failed) that point to this one.
-    static void RemoveContainerReferences(clsTable &table, const QString &containerObjectName);
     /// The presentations of the table per language; null when none was declared.
     static std::shared_ptr<kestrel::KeyedCollection<clsItemPresentation>> Languages(const clsTable &table);
     static void SetObjectName(clsTable &table, const QString &name);
@@ -73,8 +70,18 @@ public:
     static void SetDescription(clsTable &table, const QString &description);
     static void SetVersion(clsTable &table, double version);
     static void SetParentTable(clsTable &table, const std::shared_ptr<clsTable> &parent);
-    /// Inserts or updates the table's registry row; -1 writes the declared version.
-    static void DB_UpdateMainProperties(clsTable &table, clsConnection &connection, double version = -1);
+    static void SetTables(clsTable &table, const std::shared_ptr<clsTables> &tables);
+    static void SetUserTable(clsTable &table, bool on);
+    static void SetUserSchema(clsTable &table, const QString &schema);
+    static void SetRegistryOID(clsTable &table, const com::Variant &oid);
+    /// Inserts or updates the table's registry row (-1 writes the declared
+    /// version); returns the row's OID.
+    static com::Variant DB_UpdateMainProperties(clsTable &table, clsConnection &connection, double version = -1);
+    static void DB_DeleteMainProperties(clsTable &table, clsConnection &connection);
+    /// Brings the table's rows of vy_Inheritances in step with its parent
+    /// and children.
+    static void DB_UpdateInheritances(clsTable &table, clsConnection &connection);
+    static void DB_DeleteInheritances(clsTable &table, clsConnection &connection);
     /// Tells every listener that the table's data changed (with no data
     /// source: on another workstation); a listener's saved failure is raised
     /// afterwards.

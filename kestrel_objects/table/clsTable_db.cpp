@@ -7,6 +7,7 @@
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
 #include "database/clsTables.h"
+#include "database/clsTablesInternal_p.h"
 #include "database/modGlobal_schemaSource.h"
 #include "datasource/clsDataSource.h"
 #include "datasource/clsDataSourceInternal_p.h"
@@ -31,7 +32,9 @@
 #include <vector>
 
 struct clsTable::DbSide {
-    std::weak_ptr<clsDatabase> database;
+    std::weak_ptr<clsTables> tables;
+    bool userTable = false;
+    com::Variant registryOID;
     QString description;
     QString userSchema;
     double version = 0;
@@ -62,10 +65,14 @@ void clsTableInternal::DefineTable(clsTable &table, const std::shared_ptr<clsTab
                                    bool applyNow)
 {
     clsTable::DbSide &side = table.db();
-    side.database = tables->Database();
+    side.tables = tables;
     side.setData = setData;
 
+    // The identity starts from the database-wide fill values.
     clsDefTableIdentity identity;
+    identity.setTextFillerChar(tables->DefaultTextFillerChar());
+    identity.setInitialNumericFieldsValue(tables->DefaultNumericFieldsValue());
+    identity.setInitialTextFieldsValue(tables->DefaultTextFieldsValue());
     definition->DefineIdentity(identity);
     const QString className = modGlobal::GetDefTableClassName(*definition);
     QString name = givenName.isEmpty() ? identity.TableName() : givenName;
@@ -104,17 +111,25 @@ void clsTableInternal::DefineTable(clsTable &table, const std::shared_ptr<clsTab
     if (applyNow) AddOIDIndexes(table);
 }
 
-std::shared_ptr<clsDatabase> clsTable::Database() const { return db().database.lock(); }
+std::shared_ptr<clsDatabase> clsTable::Database() const
+{
+    const auto tables = db().tables.lock();
+    return tables ? tables->Database() : nullptr;
+}
 
 std::shared_ptr<clsTables> clsTable::Tables() const
 {
-    const auto database = Database();
-    if (!database)
+    const auto tables = db().tables.lock();
+    if (!tables)
         modGlobal::RaiseLibraryError(this, krxrMissingTable,
                                      QStringLiteral("La Tabella [") + ObjectName()
                                          + QStringLiteral("] non fa parte di un database"));
-    return database->Tables();
+    return tables;
 }
+
+void clsTableInternal::SetTables(clsTable &table, const std::shared_ptr<clsTables> &tables) { table.db().tables = tables; }
+bool clsTable::UserTable() const { return db().userTable; }
+void clsTableInternal::SetUserTable(clsTable &table, bool on) { table.db().userTable = on; }
 
 QString clsTable::Description() const { return db().description; }
 void clsTableInternal::SetDescription(clsTable &table, const QString &description)
@@ -122,6 +137,7 @@ void clsTableInternal::SetDescription(clsTable &table, const QString &descriptio
     table.db().description = description;
 }
 QString clsTable::UserSchema() const { return db().userSchema; }
+void clsTableInternal::SetUserSchema(clsTable &table, const QString &schema) { table.db().userSchema = schema; }
 double clsTable::Version() const { return db().version; }
 void clsTableInternal::SetVersion(clsTable &table, double version) { table.db().version = version; }
 std::shared_ptr<clsDefReferences> clsTable::References() const { return db().references; }
@@ -167,20 +183,50 @@ void clsTableInternal::SetParentTable(clsTable &table, const std::shared_ptr<cls
     table.db().parent = parent;
 }
 
-// ------------------------------------------------------------------ data
+bool clsTable::HaveChild() const
+{
+    const auto tables = db().tables.lock();
+    if (!tables) return false;
+    for (const auto &table : clsTablesInternal::GetCollection(*tables)) {
+        if (table->ParentTable().get() == this) return true;
+    }
+    return false;
+}
 
-bool clsTable::DB_Exist(clsConnection &connection) const { return connection.ExistTableEx(Name(), UserSchema()); }
+QString clsTable::SearchRefNameFromOIDField(const QString &columnName) const
+{
+    const auto references = References();
+    for (int i = 1; i <= references->Count(); ++i) {
+        const auto reference = references->Item(i);
+        if (!reference->MultipleElements()
+            && reference->UniqueContainerRefOIDColName(false).compare(columnName, Qt::CaseInsensitive) == 0)
+            return reference->Name();
+    }
+    return {};
+}
+
+// ------------------------------------------------------------------ data
 
 com::Variant clsTable::DB_OID(clsConnection &connection)
 {
     return connection.GetTableOID(*this);
 }
 
+com::Variant clsTable::RegistryOID() const { return db().registryOID; }
+void clsTableInternal::SetRegistryOID(clsTable &table, const com::Variant &oid) { table.db().registryOID = oid; }
+
 std::shared_ptr<clsDataSource> clsTable::GetDataSource(const std::shared_ptr<clsConnection> &connection,
                                                        const QString &where, const QString &orderBy, int32_t maxRows,
                                                        bool readOnly)
 {
-    return clsDataSourceInternal::Create(shared_from_this(), connection, where, orderBy, maxRows, readOnly);
+    return GetDataSource(connection, DataSourceQuery{.where = where, .orderBy = orderBy, .maxRows = maxRows,
+                                                     .readOnly = readOnly});
+}
+
+std::shared_ptr<clsDataSource> clsTable::GetDataSource(const std::shared_ptr<clsConnection> &connection,
+                                                       const DataSourceQuery &query)
+{
+    return clsDataSourceInternal::Create(shared_from_this(), connection, query);
 }
 
 com::Variant clsTable::ObjectSerialize(const com::Variant &p_vntDestination, bool) const

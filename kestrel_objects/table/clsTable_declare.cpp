@@ -342,18 +342,6 @@ void clsTableInternal::AddContainerReference(clsTable &table, const std::shared_
     d.containerReferences.Add(key, reference);
 }
 
-void clsTableInternal::RemoveContainerReferences(clsTable &table, const QString &containerObjectName)
-{
-    clsTable::Declarations &d = table.decl();
-    kestrel::KeyedCollection<clsDefReference> kept;
-    for (int i = 1; i <= d.containerReferences.Count(); ++i) {
-        const auto &reference = d.containerReferences.Item(i);
-        if (reference->ContainerObjectName().compare(containerObjectName, Qt::CaseInsensitive) != 0)
-            kept.Add(d.containerReferences.KeyAt(i), reference);
-    }
-    d.containerReferences = std::move(kept);
-}
-
 int16_t clsTable::ContainerCount() const { return int16_t(decl().containerReferences.Count()); }
 
 QString clsTable::GetSchemaQualifiedName(const QString &schema) const

@@ -41,7 +41,8 @@ void clsTableInternal::AddSystemColumns(clsTable &table)
             krulUserMissingParam, krulUserMissingParam, true, {}, {}, {});
         clsDefColumnInternal::SetAutoincrement(*key, true);
     }
-    if (!columns->DisableSignatureColumn()) {
+    const auto database = table.Database();
+    if (!columns->DisableSignatureColumn() && database && database->Version() > 1.5) {
         clsDefColumnsInternal::AddInternal(*columns, clsDefColumns::SignatureColumnName(),
                                            modGlobal::GetSignatureDataType(), 0, {}, {}, krulUserMissingParam,
                                            krulUserMissingParam, krulUserMissingParam, false, {}, {}, {});

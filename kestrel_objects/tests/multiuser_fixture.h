@@ -128,7 +128,7 @@ protected:
         if (kind != krxtSQLite) admin = server->connect();
         if (!createStructure) return;
         auto cn = workstation();
-        db->CheckUpdate(*cn);
+        db->DB_CheckUpdate(*cn);
         cn->Disconnect(true);
     }
 

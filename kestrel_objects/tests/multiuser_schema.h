@@ -5,6 +5,7 @@
 // tables and two application tables, Articoli and its child ArticoliServizi.
 
 #include "database/clsDatabase.h"
+#include "database/clsDatabaseInternal_p.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefIndexes.h"
 #include "definitions/clsDefReferences.h"
@@ -54,9 +55,9 @@ public:
 /// The shop's database: the system tables, Articoli and Servizi (child of Articoli).
 inline std::shared_ptr<clsDatabase> shopDatabase(Kestrel_LocaleLanguage language = ollItalian)
 {
-    auto db = clsDatabase::Create(QStringLiteral("Negozio"), language);
-    auto articoli = db->AddTable(std::make_shared<tblArticoli>());
-    auto servizi = db->AddTable(std::make_shared<tblServizi>());
+    auto db = clsDatabaseInternal::Create(QStringLiteral("Negozio"), language);
+    auto articoli = clsDatabaseInternal::AddTable(*db, std::make_shared<tblArticoli>());
+    auto servizi = clsDatabaseInternal::AddTable(*db, std::make_shared<tblServizi>());
     clsTableInternal::SetParentTable(*servizi, articoli);
     return db;
 }

@@ -6,6 +6,7 @@
 
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
+#include "database/clsDatabaseInternal_p.h"
 #include "database/clsKestrel.h"
 #include "util/modGlobal_config_p.h"
 #include "util/modGlobal_errors.h"
@@ -307,7 +308,7 @@ TEST_F(UserFolders, EntryObjectKeepsBaseFoldersPerApplicationAndConnection)
     clsConnection cn;
     cn.ConnectEx(QStringLiteral("Provider=SQLite;Data Source=") + params.database, {}, {}, {}, krxtSQLite);
     const QString app = unique("Bottega");
-    const auto db = clsDatabase::Create(app);
+    const auto db = clsDatabaseInternal::Create(app);
     const QString shared = home.filePath(QStringLiteral("comune"));
     const QString own = home.filePath(QStringLiteral("allegati"));
     clsKestrel kestrel;

@@ -109,7 +109,7 @@ TEST(DatabaseCreation, AnSQLiteArchiveFromItsPathAlone)
     auto cn = std::make_shared<clsConnection>();
     cn->ConnectEx(QStringLiteral("Provider=SQLite;Data Source=") + path, {}, {}, {}, krxtSQLite);
     auto db = kotest::shopDatabase();
-    db->CheckUpdate(*cn);
+    db->DB_CheckUpdate(*cn);
     EXPECT_TRUE(cn->ExistTable(QStringLiteral("vy_LoggedUsers")));
     EXPECT_NE(raisedError([&] { maker.CreateDatabase(krxtSQLite, path); }).number(), 0) << "an existing file stays";
 }
@@ -164,7 +164,7 @@ TEST(DatabaseCreation, AMariaDBDatabaseOnTheServer)
     auto cn = std::make_shared<clsConnection>();
     cn->ConnectEx(quorvik::testing::mariaDbAdoConnectionString(name), {}, {}, {}, krxtODBC);
     auto db = kotest::shopDatabase();
-    db->CheckUpdate(*cn);
+    db->DB_CheckUpdate(*cn);
     EXPECT_TRUE(cn->ExistTable(QStringLiteral("vy_LockedRows")));
     auto rs = cn->GetRecordset(QStringLiteral("SELECT COUNT(*) FROM vy_MainProperties WHERE Name='ARTICOLI'"));
     EXPECT_EQ(rs->Fields()->Item(0)->Value().toLong(), 1) << "text compares without regard to case";

@@ -6,6 +6,7 @@
 #include "table/clsTableInternal_p.h"
 
 #include "database/clsDatabase.h"
+#include "database/clsDatabaseInternal_p.h"
 #include "database/clsTables.h"
 #include "definitions/clsDefReferences.h"
 #include "definitions/clsDefTableIdentity.h"
@@ -403,19 +404,19 @@ private:
 /// every way a reference can be declared.
 std::shared_ptr<clsDatabase> ordersDatabase()
 {
-    auto db = clsDatabase::Create(QStringLiteral("Negozio"));
-    db->AddTable(std::make_shared<DeclaredTable>("Clienti", [](clsDefColumns &col, clsDefReferences &) {
+    auto db = clsDatabaseInternal::Create(QStringLiteral("Negozio"));
+    clsDatabaseInternal::AddTable(*db, std::make_shared<DeclaredTable>("Clienti", [](clsDefColumns &col, clsDefReferences &) {
         col.Add(QStringLiteral("Codice"), krxdText, 10);
         col.Add(QStringLiteral("RagioneSociale"), krxdText, 40);
     }));
-    db->AddTable(std::make_shared<DeclaredTable>("Zone", [](clsDefColumns &col, clsDefReferences &) {
+    clsDatabaseInternal::AddTable(*db, std::make_shared<DeclaredTable>("Zone", [](clsDefColumns &col, clsDefReferences &) {
         col.Add(QStringLiteral("Numero"), krxdInteger);
         col.Add(QStringLiteral("Nome"), krxdText, 30);
     }));
-    db->AddTable(std::make_shared<DeclaredTable>("Reparti", [](clsDefColumns &col, clsDefReferences &) {
+    clsDatabaseInternal::AddTable(*db, std::make_shared<DeclaredTable>("Reparti", [](clsDefColumns &col, clsDefReferences &) {
         col.Add(QStringLiteral("Numero"), krxdInteger);
     }));
-    db->AddTable(std::make_shared<DeclaredTable>("Ordini", [](clsDefColumns &col, clsDefReferences &ref) {
+    clsDatabaseInternal::AddTable(*db, std::make_shared<DeclaredTable>("Ordini", [](clsDefColumns &col, clsDefReferences &ref) {
         col.Add(QStringLiteral("CodCliente"), krxdText, 10, {}, {}, krulUserMissingParam, krulUserMissingParam, krulUserMissingParam, false);
         const auto add = [&ref](const char *name, const char *referenced, const char *code, const char *description) {
             return ref.Add(QString::fromUtf8(name), QString::fromUtf8(referenced), false, false, QString::fromUtf8(code),

@@ -33,8 +33,13 @@ public:
                                        const std::shared_ptr<clsConnection> &partner) override
     {
         partners.push_back(partner);
+        // Any query answers no rows, with the fields of the parameters table.
         auto rs = ado::Recordset::create();
         rs->Fields()->Append(QStringLiteral("Name"), ado::adVarWChar, 32);
+        rs->Fields()->Append(QStringLiteral("Value"), ado::adVarWChar, 255);
+        rs->Fields()->Append(QStringLiteral("Details"), ado::adLongVarWChar);
+        rs->Fields()->Append(QStringLiteral("OID"), ado::adInteger);
+        rs->Fields()->Append(QStringLiteral("vy_Signature"), ado::adDouble);
         rs->Open();
         return rs;
     }
@@ -160,15 +165,21 @@ TEST_F(CustomProvider, AClosedConnectionSendsNothing)
 TEST_F(CustomProvider, TheStructureCheckIsTheProvidersAndSoIsTheCopysPartner)
 {
     auto db = kotest::shopDatabase();
-    db->CheckUpdate(*cn);
+    db->DB_CheckUpdate(*cn);
     QString checked;
     cn->CustomTableCheckUpdate(db->Tables()->Item(Variant("Articoli")), true, true, false, false, false, checked);
 
-    ASSERT_EQ(provider->calls.size(), db->Tables()->Count() + 1);
-    EXPECT_EQ(provider->calls.first(), QStringLiteral("check vy_MainProperties"));
-    EXPECT_EQ(provider->calls.last(), QStringLiteral("check Articoli"));
-    EXPECT_EQ(checked, QStringLiteral("Articoli;"));
+    // Every table in collection order, then the one asked for; the
+    // structure marks are the provider's rows to write.
+    QStringList expected;
+    for (int i = 1; i <= db->Tables()->Count(); ++i)
+        expected << QStringLiteral("check ") + db->Tables()->Item(Variant(i))->Name();
+    expected << QStringLiteral("check Articoli");
+    EXPECT_EQ(provider->calls.filter(QStringLiteral("check ")), expected);
+    EXPECT_EQ(provider->calls.filter(QStringLiteral("set vy_Parameters Name all rows=1")).size(), 3);
+    EXPECT_EQ(checked, QStringLiteral(",Articoli,"));
 
+    provider->partners.clear();
     auto partner = std::make_shared<clsConnection>();
     cn->MultipleOperationCacheStartEx(partner);
     cn->GetRecordset(QStringLiteral("SELECT * FROM Articoli"));

@@ -206,12 +206,19 @@ TEST_P(DataChanges, TableOIDsComeFromTheRegistry)
 
     auto servizi = table(QStringLiteral("Servizi"));
     const Variant first = mario->GetTableOID(*servizi);
-    admin->execute(QStringLiteral("DELETE FROM vy_MainProperties WHERE Name='Servizi'"));
+    // The registry's own rows that name the table go with its row.
+    const auto unregister = [&] {
+        const QString oid = scalar(QStringLiteral("SELECT OID FROM vy_MainProperties WHERE Name='Servizi'")).toString();
+        admin->execute(QStringLiteral("DELETE FROM vy_References WHERE OID_ContainerTable=") + oid);
+        admin->execute(QStringLiteral("DELETE FROM vy_Inheritances WHERE OID_ChildTable=") + oid);
+        admin->execute(QStringLiteral("DELETE FROM vy_MainProperties WHERE OID=") + oid);
+    };
+    unregister();
     const Variant registered = workstation()->GetTableOID(*servizi);
     EXPECT_EQ(registered.toLong(), scalar(QStringLiteral("SELECT OID FROM vy_MainProperties WHERE Name='Servizi'")).toLong())
         << "a table missing from the registry is registered";
 
-    admin->execute(QStringLiteral("DELETE FROM vy_MainProperties WHERE Name='Servizi'"));
+    unregister();
     for (const char *name : {"Vecchio:Servizi", "Nuovo:Servizi"}) {
         admin->execute(QStringLiteral("INSERT INTO vy_MainProperties (Name, Description, DateCreate, DateModify, Version) "
                                       "VALUES ('%1', '', '2024-01-01 00:00:00', '2024-01-01 00:00:00', 1)")

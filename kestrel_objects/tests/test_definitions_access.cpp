@@ -29,7 +29,7 @@ public:
 /// Articles with a column of each kind the cases below need.
 std::shared_ptr<clsTable> articles(clsDatabase &db, const kotest::InlineTable::Identity &identity = {})
 {
-    return db.AddTable(tableClass(
+    return clsDatabaseInternal::AddTable(db, tableClass(
         "Articoli",
         [](clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &) {
             col.Add(QStringLiteral("Codice"), krxdText, 10);
@@ -56,7 +56,7 @@ std::shared_ptr<clsTable> articles(clsDatabase &db, const kotest::InlineTable::I
 
 TEST(ColumnQueries, TheColumnInASelectListAndInAComparisonPerDbms)
 {
-    const auto db = clsDatabase::Create(QStringLiteral("Prove"));
+    const auto db = clsDatabaseInternal::Create(QStringLiteral("Prove"));
     const auto table = articles(*db);
     const auto code = table->Columns()->Item(QStringLiteral("Codice"));
     const auto time = table->Columns()->Item(QStringLiteral("Ora"));
@@ -91,7 +91,7 @@ TEST(ColumnQueries, TheColumnInASelectListAndInAComparisonPerDbms)
 
 TEST(ColumnQueries, LengthsIndexesAndReadOnly)
 {
-    const auto db = clsDatabase::Create(QStringLiteral("Prove"));
+    const auto db = clsDatabaseInternal::Create(QStringLiteral("Prove"));
     const auto table = articles(*db);
     const auto columns = table->Columns();
     const auto literal = columns->Add(QStringLiteral("Sigla"), krxdText, 0, QStringLiteral("'AB' & 123 & Codice"));
@@ -134,8 +134,8 @@ TEST(ColumnAccess, LevelsAreResolvedAtDeclarationAndComparedWithTheUsersLevel)
          Kestrel_UserAccessLevel(3)},
     };
     for (const Case &c : cases) {
-        const auto db = clsDatabase::Create(QStringLiteral("Prove"));
-        const auto table = db->AddTable(tableClass(
+        const auto db = clsDatabaseInternal::Create(QStringLiteral("Prove"));
+        const auto table = clsDatabaseInternal::AddTable(*db, tableClass(
             "Conti",
             [&c](clsDefColumns &col, clsDefIndexes &, clsDefReferences &) {
                 col.Add(QStringLiteral("Saldo"), krxdCurrency, 0, {}, {}, c.columnEdit);
@@ -151,7 +151,7 @@ TEST(ColumnAccess, LevelsAreResolvedAtDeclarationAndComparedWithTheUsersLevel)
         EXPECT_EQ(balance->UALevelForAdd(), c.wantAdd);
     }
 
-    const auto db = clsDatabase::Create(QStringLiteral("Prove"));
+    const auto db = clsDatabaseInternal::Create(QStringLiteral("Prove"));
     const auto column = articles(*db)->Columns()->Item(QStringLiteral("Codice"));
     db->setUALevel(krulUserDefault);
     EXPECT_TRUE(column->CanUserView() && column->CanUserEdit() && column->CanUserAdd());
@@ -166,7 +166,7 @@ TEST(ColumnAccess, LevelsAreResolvedAtDeclarationAndComparedWithTheUsersLevel)
 
 TEST(ColumnPresentation, CaptionsFromNamesPresentationsNeighboursAndCurrency)
 {
-    const auto db = clsDatabase::Create(QStringLiteral("Prove"));
+    const auto db = clsDatabaseInternal::Create(QStringLiteral("Prove"));
     db->setCurrencyDefault(std::make_shared<Euro>());
     const auto table = articles(*db);
     const auto columns = table->Columns();
@@ -190,7 +190,7 @@ TEST(ColumnPresentation, CaptionsFromNamesPresentationsNeighboursAndCurrency)
     EXPECT_EQ(price->PresentationName(true), QStringLiteral("Prezzo (€)")) << "the currency's name gives its symbol";
 
     // The link and parent columns of a table name what they link.
-    const auto linked = db->AddTable(tableClass(
+    const auto linked = clsDatabaseInternal::AddTable(*db, tableClass(
         "Ricambi", [](clsDefColumns &, clsDefIndexes &, clsDefReferences &ref) {
             ref.Add(QStringLiteral("Articolo"), QStringLiteral("tblArticoli"));
         },
@@ -203,7 +203,7 @@ TEST(ColumnPresentation, CaptionsFromNamesPresentationsNeighboursAndCurrency)
 
 TEST(ConstantSelections, ListsRangesAndPredefinedNames)
 {
-    const auto db = clsDatabase::Create(QStringLiteral("Prove"));
+    const auto db = clsDatabaseInternal::Create(QStringLiteral("Prove"));
     const auto columns = articles(*db)->Columns();
     const auto day = columns->Item(QStringLiteral("Giorno"));
     const auto state = columns->Item(QStringLiteral("Stato"));
@@ -262,7 +262,7 @@ TEST(ConstantSelections, ListsRangesAndPredefinedNames)
 
 TEST(ValueFormatting, DisplaySqlAndFixedWidth)
 {
-    const auto db = clsDatabase::Create(QStringLiteral("Prove"));
+    const auto db = clsDatabaseInternal::Create(QStringLiteral("Prove"));
     db->setCurrencyDefault(std::make_shared<Euro>());
     const auto columns = articles(*db, [](clsDefTableIdentity &identity) {
                              identity.setTextFillerChar(QStringLiteral("*"));

@@ -83,8 +83,8 @@ TEST(TableIdentity, TheTableTakesTheIdentityAndCompletesItsLevels)
          krulUserDefault},
     };
     for (const LevelCase &c : cases) {
-        const auto db = clsDatabase::Create(QStringLiteral("Prove"));
-        const auto table = db->AddTable(tableClass("Merci", {}, [&c](clsDefTableIdentity &identity) {
+        const auto db = clsDatabaseInternal::Create(QStringLiteral("Prove"));
+        const auto table = clsDatabaseInternal::AddTable(*db, tableClass("Merci", {}, [&c](clsDefTableIdentity &identity) {
             identity.setUALevelForView(c.view);
             identity.setUALevelForEdit(c.edit);
             identity.setUALevelForAdd(c.add);
@@ -110,10 +110,10 @@ TEST(ColumnCollection, ReservedNamesAreForSystemTablesOnly)
 {
     const char *reserved[] = {"oidCliente", "VY_Nota", "@Riga"};
     for (const char *name : reserved) {
-        const auto db = clsDatabase::Create(QStringLiteral("Prove"));
+        const auto db = clsDatabaseInternal::Create(QStringLiteral("Prove"));
         com::ComError error(0, {}, {});
 
-        const auto table = db->AddTable(tableClass("Merci", [&](clsDefColumns &col, clsDefIndexes &, clsDefReferences &) {
+        const auto table = clsDatabaseInternal::AddTable(*db, tableClass("Merci", [&](clsDefColumns &col, clsDefIndexes &, clsDefReferences &) {
             error = raisedError([&] { col.Add(QString::fromUtf8(name), krxdText, 10); });
         }));
 
@@ -126,7 +126,7 @@ TEST(ColumnCollection, ReservedNamesAreForSystemTablesOnly)
     }
 
     // The library's own tables use them: every such column is a system column.
-    const auto db = clsDatabase::Create(QStringLiteral("Prove"));
+    const auto db = clsDatabaseInternal::Create(QStringLiteral("Prove"));
     const auto lockedRows = db->Tables()->Item(Variant(clsDatabase::GetSysTableName_LockedRows()))->Columns();
     EXPECT_TRUE(lockedRows->Item(QStringLiteral("OID_LoggedUser"))->SystemField());
     EXPECT_FALSE(lockedRows->Item(QStringLiteral("RowOID"))->SystemField());
@@ -134,11 +134,10 @@ TEST(ColumnCollection, ReservedNamesAreForSystemTablesOnly)
 
 TEST(ColumnCollection, ANameIsDeclaredOnceAlongTheParentChain)
 {
-    const auto db = clsDatabase::Create(QStringLiteral("Prove"));
-    db->AddTable(tableClass("Prodotti", [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &ref) {
+    const auto parent = tableClass("Prodotti", [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &ref) {
         col.Add(QStringLiteral("Codice"), krxdText, 10);
         ref.Add(QStringLiteral("Marca"), QStringLiteral("tblProdotti"));
-    }));
+    });
     struct Case {
         const char *name;
         const char *detail;
@@ -149,13 +148,15 @@ TEST(ColumnCollection, ANameIsDeclaredOnceAlongTheParentChain)
         {"Peso", "Campo [Peso] gia' definito nella tabella [tblRicambi]"},
     };
     for (const Case &c : cases) {
+        const auto db = clsDatabaseInternal::Create(QStringLiteral("Prove"));
+        clsDatabaseInternal::AddTable(*db, parent);
         com::ComError error(0, {}, {});
         const auto child = [&](clsDefColumns &col, clsDefIndexes &, clsDefReferences &) {
             col.Add(QStringLiteral("Peso"), krxdDouble);
             error = raisedError([&] { col.Add(QString::fromUtf8(c.name), krxdText, 10); });
         };
 
-        const auto table = db->AddTable(tableClass("Ricambi", child, [](clsDefTableIdentity &identity) {
+        const auto table = clsDatabaseInternal::AddTable(*db, tableClass("Ricambi", child, [](clsDefTableIdentity &identity) {
             identity.setParentObjectName(QStringLiteral("tblProdotti"));
         }));
 
@@ -169,8 +170,8 @@ TEST(ColumnCollection, ANameIsDeclaredOnceAlongTheParentChain)
 
 TEST(ColumnCollection, LookupsRaiseWithTheTableAndTheName)
 {
-    const auto db = clsDatabase::Create(QStringLiteral("Prove"));
-    const auto table = db->AddTable(tableClass("Articoli", [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &) {
+    const auto db = clsDatabaseInternal::Create(QStringLiteral("Prove"));
+    const auto table = clsDatabaseInternal::AddTable(*db, tableClass("Articoli", [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &) {
         col.Add(QStringLiteral("Codice"), krxdText, 10);
         col.Add(QStringLiteral("Foto"), krxdImageFileEmbedded, 0, QStringLiteral("Codice"));
     }));
@@ -192,11 +193,11 @@ TEST(ColumnCollection, LookupsRaiseWithTheTableAndTheName)
 
 TEST(ColumnCollection, TheKeyColumnsMustBeDeclaredWithAShortDefinition)
 {
-    const auto db = clsDatabase::Create(QStringLiteral("Prove"));
+    const auto db = clsDatabaseInternal::Create(QStringLiteral("Prove"));
     QString longDefinition = QStringLiteral("Codice");
     while (longDefinition.size() <= 255) longDefinition += QStringLiteral(" & Codice");
     std::vector<com::ComError> errors;
-    const auto table = db->AddTable(tableClass("Listini", [&](clsDefColumns &col, clsDefIndexes &, clsDefReferences &) {
+    const auto table = clsDatabaseInternal::AddTable(*db, tableClass("Listini", [&](clsDefColumns &col, clsDefIndexes &, clsDefReferences &) {
         col.Add(QStringLiteral("Codice"), krxdText, 10);
         col.Add(QStringLiteral("Lungo"), krxdText, 0, longDefinition);
         errors.push_back(raisedError([&] { col.setCustomOIDColumnName(QStringLiteral("Manca")); }));
@@ -218,8 +219,8 @@ TEST(ColumnCollection, TheKeyColumnsMustBeDeclaredWithAShortDefinition)
 
 TEST(ColumnCollection, GroupsAndDefaultLevelsHoldForTheColumnsDeclaredAfterThem)
 {
-    const auto db = clsDatabase::Create(QStringLiteral("Prove"));
-    const auto table = db->AddTable(tableClass(
+    const auto db = clsDatabaseInternal::Create(QStringLiteral("Prove"));
+    const auto table = clsDatabaseInternal::AddTable(*db, tableClass(
         "Clienti",
         [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &) {
             col.Add(QStringLiteral("Codice"), krxdText, 10);
@@ -262,8 +263,8 @@ TEST(ColumnCollection, GroupsAndDefaultLevelsHoldForTheColumnsDeclaredAfterThem)
 
 TEST(ColumnCollection, DefinitionsWaitWhileTheyAreNotAppliedAutomatically)
 {
-    const auto db = clsDatabase::Create(QStringLiteral("Prove"));
-    const auto table = db->AddTable(tableClass("Clienti", {}));
+    const auto db = clsDatabaseInternal::Create(QStringLiteral("Prove"));
+    const auto table = clsDatabaseInternal::AddTable(*db, tableClass("Clienti", {}));
     const auto columns = table->Columns();
     columns->setAutoApplyDefinitions(false);
     const auto sigla = columns->Add(QStringLiteral("Sigla"), krxdText, 0, QStringLiteral("Nome & Cognome"));

@@ -8,6 +8,7 @@
 
 #include "connection/modGlobal_catalog.h"
 #include "datasource/clsDataSource.h"
+#include "definitions/clsDefReferencesInternal_p.h"
 
 #include "ado/Catalog.h"
 #include "com/Runtime.h"
@@ -95,7 +96,7 @@ protected:
     ado::ColumnPtr physical(const QString &table, const QString &column)
     {
         const auto t = modGlobal::GetCatalogTable(modGlobal::CatalogSource(*cn), table);
-        return t ? t->Columns()->Item(Variant(column)) : nullptr;
+        return t ? t->Columns()->find(column) : nullptr;
     }
 
     std::shared_ptr<clsConnection> cn;
@@ -105,8 +106,8 @@ protected:
 
 TEST_P(ColumnsOnEngine, EveryDataTypeBecomesItsPhysicalColumn)
 {
-    const auto db = clsDatabase::Create(QStringLiteral("Negozio"));
-    const auto table = db->AddTable(tableClass("Tipi", [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &) {
+    const auto db = clsDatabaseInternal::Create(QStringLiteral("Negozio"));
+    const auto table = clsDatabaseInternal::AddTable(*db, tableClass("Tipi", [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &) {
         for (const TypeCase &c : kTypes)
             col.Add(columnName(c), c.type, c.size, {}, {}, krulUserMissingParam, krulUserMissingParam,
                     krulUserMissingParam, c.required);
@@ -115,7 +116,7 @@ TEST_P(ColumnsOnEngine, EveryDataTypeBecomesItsPhysicalColumn)
         col.Add(QStringLiteral("Attivo"), krxdBoolean, 0, {}, QStringLiteral("DB:S|N"));
     }));
 
-    db->CheckUpdate(*cn);
+    db->DB_CheckUpdate(*cn);
 
     ASSERT_TRUE(cn->ExistTable(QStringLiteral("Tipi")));
     const auto columns = table->Columns();
@@ -136,13 +137,13 @@ TEST_P(ColumnsOnEngine, EveryDataTypeBecomesItsPhysicalColumn)
 
 TEST_P(ColumnsOnEngine, ValuesOfEveryTypeComeBackAsTheyWereWritten)
 {
-    const auto db = clsDatabase::Create(QStringLiteral("Negozio"));
-    const auto table = db->AddTable(tableClass("Tipi", [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &) {
+    const auto db = clsDatabaseInternal::Create(QStringLiteral("Negozio"));
+    const auto table = clsDatabaseInternal::AddTable(*db, tableClass("Tipi", [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &) {
         for (const TypeCase &c : kTypes)
             col.Add(columnName(c), c.type, c.size, {}, {}, krulUserMissingParam, krulUserMissingParam,
                     krulUserMissingParam, false);
     }));
-    db->CheckUpdate(*cn);
+    db->DB_CheckUpdate(*cn);
     clsDataSource::FieldValues values;
     for (const TypeCase &c : kTypes) {
         if (!valueOf(c.type).isEmpty()) values.emplace_back(columnName(c), valueOf(c.type));
@@ -165,15 +166,15 @@ TEST_P(ColumnsOnEngine, ValuesOfEveryTypeComeBackAsTheyWereWritten)
 
 TEST_P(ColumnsOnEngine, RefusedDeclarationsLeaveTheDatabaseAsItWas)
 {
-    const auto valid = clsDatabase::Create(QStringLiteral("Negozio"));
+    const auto valid = clsDatabaseInternal::Create(QStringLiteral("Negozio"));
     const auto customers = [] {
         return tableClass("Clienti", [](clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &) {
             col.Add(QStringLiteral("Codice"), krxdText, 10);
             inx.Add(QStringLiteral("Codice"), true, QStringLiteral("Codice"));
         });
     };
-    valid->AddTable(customers());
-    valid->CheckUpdate(*cn);
+    clsDatabaseInternal::AddTable(*valid, customers());
+    valid->DB_CheckUpdate(*cn);
     const int tablesBefore = scalar(QStringLiteral("SELECT COUNT(*) FROM vy_MainProperties")).toLong();
     struct Case {
         const char *what;
@@ -212,13 +213,13 @@ TEST_P(ColumnsOnEngine, RefusedDeclarationsLeaveTheDatabaseAsItWas)
          libraryError(krxrInvalidArgument), "Il tipo di dato [99] della colonna [Importo] non è valido"},
     };
     for (const Case &c : cases) {
-        const auto db = clsDatabase::Create(QStringLiteral("Negozio"));
-        db->AddTable(customers());
+        const auto db = clsDatabaseInternal::Create(QStringLiteral("Negozio"));
+        clsDatabaseInternal::AddTable(*db, customers());
         kotest::ScopedAnswers no(false);
 
         const com::ComError error = raisedError([&] {
-            db->AddTable(tableClass("Ordini", c.structure));
-            db->CheckUpdate(*cn);
+            clsDatabaseInternal::AddTable(*db, tableClass("Ordini", c.structure));
+            db->DB_CheckUpdate(*cn);
         });
 
         EXPECT_EQ(error.number(), c.number) << c.what;
@@ -230,3 +231,44 @@ TEST_P(ColumnsOnEngine, RefusedDeclarationsLeaveTheDatabaseAsItWas)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ColumnsOnEngine, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
+
+TEST_P(ColumnsOnEngine, ReferencesGetTheirCrossReferenceTablesAndRegistryRows)
+{
+    const auto db = clsDatabaseInternal::Create(QStringLiteral("Negozio"));
+    clsDatabaseInternal::AddTable(*db, tableClass("Clienti", [](clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &) {
+        col.Add(QStringLiteral("Codice"), krxdText, 10);
+        col.Add(QStringLiteral("Nome"), krxdText, 40);
+        inx.Add(QStringLiteral("Codice"), true, QStringLiteral("Codice"));
+    }));
+    const auto sales = clsDatabaseInternal::AddTable(*db, tableClass("Vendite", [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &ref) {
+        col.Add(QStringLiteral("Numero"), krxdInteger);
+        ref.Add(QStringLiteral("Cliente"), QStringLiteral("tblClienti"), false, false, QStringLiteral("Codice"),
+                QStringLiteral("Nome, Codice"));
+        ref.Add(QStringLiteral("Agenti"), QStringLiteral("tblClienti"), true);
+    }));
+    const auto customer = sales->References()->Item(QStringLiteral("Cliente"));
+
+    db->DB_CheckUpdate(*cn);
+    const Variant first = clsDefReferenceInternal::DB_UpdateReferenceRow(*customer, *cn);
+    const Variant second = clsDefReferenceInternal::DB_UpdateReferenceRow(*customer, *cn);
+
+    ASSERT_TRUE(cn->ExistTable(QStringLiteral("vy_xr_VenditeAgenti")));
+    for (const char *column : {"OID_ContainerTable", "OID_ReferencedTable"})
+        EXPECT_NE(physical(QStringLiteral("vy_xr_VenditeAgenti"), QString::fromUtf8(column)), nullptr) << column;
+    EXPECT_NE(physical(QStringLiteral("Vendite"), QStringLiteral("OID_Cliente")), nullptr);
+    EXPECT_EQ(physical(QStringLiteral("Vendite"), QStringLiteral("OID_Agenti")), nullptr)
+        << "a multiple reference lives in its cross-reference table";
+    EXPECT_EQ(second.toLong(), first.toLong()) << "the same row is written again";
+    const QString row = QStringLiteral(" FROM vy_References WHERE ReferenceName='Cliente'");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*)") + row).toLong(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT DescriptionColumnName") + row).toString(), QStringLiteral("Nome"))
+        << "the first description column only";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT CodeColumnName") + row).toString(), QStringLiteral("Codice"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT MinRequired") + row).toLong(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT OID_ReferencedTable") + row).toLong(),
+              tableOf(*db, "tblClienti")->DB_OID(*cn).toLong());
+
+    clsDefReferenceInternal::DB_DeleteReferenceRow(*customer, *cn);
+
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*)") + row).toLong(), 0);
+}

@@ -38,7 +38,7 @@ private:
 /// A table "Prove" whose class declares what the test needs.
 std::shared_ptr<clsTable> declare(clsDatabase &db, const kotest::InlineTable::Structure &structure)
 {
-    return db.AddTable(tableClass("Prove", structure));
+    return clsDatabaseInternal::AddTable(db, tableClass("Prove", structure));
 }
 
 Variant dateOf(int y, int m, int d, int h = 0, int n = 0, int s = 0)
@@ -51,7 +51,7 @@ Variant dateOf(int y, int m, int d, int h = 0, int n = 0, int s = 0)
 
 TEST(ColumnDefinition, NamesSizesAndTypesAsDeclared)
 {
-    const auto db = clsDatabase::Create(QStringLiteral("Prove"));
+    const auto db = clsDatabaseInternal::Create(QStringLiteral("Prove"));
     std::vector<com::ComError> refused;
     const auto table = declare(*db, [&](clsDefColumns &col, clsDefIndexes &, clsDefReferences &) {
         for (const char *name : {"Prezzo Netto", "Cliente.Nome"})
@@ -96,7 +96,7 @@ TEST(ColumnDefinition, NamesSizesAndTypesAsDeclared)
 
 TEST(ColumnDefinition, ASynonymTakesTheColumnsPlaceAndItsPresentations)
 {
-    const auto db = clsDatabase::Create(QStringLiteral("Prove"));
+    const auto db = clsDatabaseInternal::Create(QStringLiteral("Prove"));
     std::shared_ptr<clsDefColumn> code, synonym;
     declare(*db, [&](clsDefColumns &col, clsDefIndexes &, clsDefReferences &) {
         code = col.Add(QStringLiteral("Codice"), krxdText, 10, {}, QStringLiteral("DB:000000"), krulUserMissingParam,
@@ -116,7 +116,7 @@ TEST(ColumnDefinition, ASynonymTakesTheColumnsPlaceAndItsPresentations)
 
 TEST(ColumnDefinition, ACurrencyColumnIsNamedAndConvertedInTheConversionCurrency)
 {
-    const auto db = clsDatabase::Create(QStringLiteral("Prove"));
+    const auto db = clsDatabaseInternal::Create(QStringLiteral("Prove"));
     const auto table = declare(*db, [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &) {
         col.Add(QStringLiteral("Prezzo"), krxdCurrency);
         col.Add(QStringLiteral("Quantita"), krxdDouble);
@@ -180,7 +180,7 @@ TEST(StorageFormats, EachFormImpliesItsPhysicalTypeAndConvertsBothWays)
 {
     // The decimal separator of the user's settings never reaches a stored value.
     const com::ScopedUserLocale italian(QLocale(QLocale::Italian, QLocale::Italy));
-    const auto db = clsDatabase::Create(QStringLiteral("Prove"));
+    const auto db = clsDatabaseInternal::Create(QStringLiteral("Prove"));
     int n = 0;
     const auto table = declare(*db, [&n](clsDefColumns &col, clsDefIndexes &, clsDefReferences &) {
         for (const FormatCase &c : kFormats)
@@ -204,7 +204,7 @@ TEST(StorageFormats, EachFormImpliesItsPhysicalTypeAndConvertsBothWays)
 
 TEST(StorageFormats, EmptyDatesNullsAndUnknownForms)
 {
-    const auto db = clsDatabase::Create(QStringLiteral("Prove"));
+    const auto db = clsDatabaseInternal::Create(QStringLiteral("Prove"));
     std::vector<com::ComError> refused;
     const auto table = declare(*db, [&refused](clsDefColumns &col, clsDefIndexes &, clsDefReferences &) {
         col.Add(QStringLiteral("Data"), krxdDate, 0, {}, QStringLiteral("DB:YYYYMMDD"));
@@ -242,8 +242,8 @@ TEST(StorageFormats, EmptyDatesNullsAndUnknownForms)
 
 TEST(StorageFormats, ANullTakesTheTablesInitialValue)
 {
-    const auto db = clsDatabase::Create(QStringLiteral("Prove"));
-    const auto table = db->AddTable(tableClass("Prove",
+    const auto db = clsDatabaseInternal::Create(QStringLiteral("Prove"));
+    const auto table = clsDatabaseInternal::AddTable(*db, tableClass("Prove",
                                                [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &) {
                                                    col.Add(QStringLiteral("Quanti"), krxdInteger, 0, {},
                                                            QStringLiteral("DB:0000"));
@@ -263,7 +263,7 @@ TEST(StorageFormats, ANullTakesTheTablesInitialValue)
 
 TEST(CustomDefinitions, ApplyingClassifiesExpandsAndSizes)
 {
-    const auto db = clsDatabase::Create(QStringLiteral("Prove"));
+    const auto db = clsDatabaseInternal::Create(QStringLiteral("Prove"));
     // Columns added to a registered table apply their definitions at once.
     const auto columns = declare(*db, {})->Columns();
     std::map<QString, std::shared_ptr<clsDefColumn>> c;
@@ -305,7 +305,7 @@ TEST(CustomDefinitions, ApplyingClassifiesExpandsAndSizes)
 
 TEST(CustomDefinitions, APartOfACustomColumnIsRefused)
 {
-    const auto db = clsDatabase::Create(QStringLiteral("Prove"));
+    const auto db = clsDatabaseInternal::Create(QStringLiteral("Prove"));
     const auto table = declare(*db, {});
     const auto columns = table->Columns();
     columns->Add(QStringLiteral("C1"), krxdText, 2);
@@ -324,11 +324,11 @@ TEST(CustomDefinitions, APartOfACustomColumnIsRefused)
 
 TEST(CustomDefinitions, ADataPathTakesTheTypeAndSizeItReachesOrAsksAboutAnotherSize)
 {
-    const auto db = clsDatabase::Create(QStringLiteral("Prove"));
-    db->AddTable(tableClass("Clienti", [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &) {
+    const auto db = clsDatabaseInternal::Create(QStringLiteral("Prove"));
+    clsDatabaseInternal::AddTable(*db, tableClass("Clienti", [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &) {
         col.Add(QStringLiteral("Nome"), krxdText, 40);
     }));
-    const auto orders = db->AddTable(tableClass("Ordini", [](clsDefColumns &, clsDefIndexes &, clsDefReferences &ref) {
+    const auto orders = clsDatabaseInternal::AddTable(*db, tableClass("Ordini", [](clsDefColumns &, clsDefIndexes &, clsDefReferences &ref) {
         ref.Add(QStringLiteral("Cliente"), QStringLiteral("tblClienti"));
     }))->Columns();
 

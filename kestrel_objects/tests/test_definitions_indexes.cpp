@@ -15,17 +15,17 @@ namespace {
 /// Customers (unique code), zones (no unique index) and sales.
 std::shared_ptr<clsDatabase> salesDatabase()
 {
-    auto db = clsDatabase::Create(QStringLiteral("Negozio"));
-    db->AddTable(tableClass("Clienti", [](clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &) {
+    auto db = clsDatabaseInternal::Create(QStringLiteral("Negozio"));
+    clsDatabaseInternal::AddTable(*db, tableClass("Clienti", [](clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &) {
         col.Add(QStringLiteral("Codice"), krxdText, 10);
         col.Add(QStringLiteral("Nome"), krxdText, 40);
         inx.Add(QStringLiteral("Codice"), true, QStringLiteral("Codice"));
     }));
-    db->AddTable(tableClass("Zone", [](clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &) {
+    clsDatabaseInternal::AddTable(*db, tableClass("Zone", [](clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &) {
         col.Add(QStringLiteral("Nome"), krxdText, 20);
         inx.Add(QStringLiteral("Nome"), false);
     }));
-    db->AddTable(tableClass("Vendite", [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &ref) {
+    clsDatabaseInternal::AddTable(*db, tableClass("Vendite", [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &ref) {
         col.Add(QStringLiteral("Numero"), krxdInteger);
         col.Add(QStringLiteral("Importo"), krxdCurrency);
         col.Add(QStringLiteral("Nota"), krxdText, 20);

@@ -19,11 +19,11 @@ namespace {
 /// multiple reference to customers.
 std::shared_ptr<clsDatabase> salesDatabase()
 {
-    auto db = clsDatabase::Create(QStringLiteral("Negozio"));
-    db->AddTable(tableClass("Citta", [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &) {
+    auto db = clsDatabaseInternal::Create(QStringLiteral("Negozio"));
+    clsDatabaseInternal::AddTable(*db, tableClass("Citta", [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &) {
         col.Add(QStringLiteral("Nome"), krxdText, 40);
     }));
-    db->AddTable(tableClass("Clienti", [](clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &ref) {
+    clsDatabaseInternal::AddTable(*db, tableClass("Clienti", [](clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &ref) {
         col.Add(QStringLiteral("Codice"), krxdText, 10);
         col.Add(QStringLiteral("Nome"), krxdText, 40);
         col.Add(QStringLiteral("Cognome"), krxdText, 40);
@@ -31,7 +31,7 @@ std::shared_ptr<clsDatabase> salesDatabase()
         ref.Add(QStringLiteral("Citta"), QStringLiteral("tblCitta"), false, false, {}, QStringLiteral("Nome"));
         inx.Add(QStringLiteral("Codice"), true, QStringLiteral("Codice"));
     }));
-    db->AddTable(tableClass("Vendite", [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &ref) {
+    clsDatabaseInternal::AddTable(*db, tableClass("Vendite", [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &ref) {
         col.Add(QStringLiteral("Numero"), krxdInteger);
         ref.Add(QStringLiteral("Cliente"), QStringLiteral("tblClienti"), false, false, QStringLiteral("Codice"),
                 QStringLiteral("Nome"));
@@ -52,7 +52,7 @@ TEST(ReferenceDeclarations, DefaultsAndRefusedNames)
     const auto db = salesDatabase();
     std::vector<com::ComError> errors;
     std::shared_ptr<clsDefReference> plain;
-    const auto table = db->AddTable(tableClass("Resi", [&](clsDefColumns &col, clsDefIndexes &, clsDefReferences &ref) {
+    const auto table = clsDatabaseInternal::AddTable(*db, tableClass("Resi", [&](clsDefColumns &col, clsDefIndexes &, clsDefReferences &ref) {
         col.Add(QStringLiteral("Motivo"), krxdText, 40);
         errors.push_back(raisedError([&] { ref.Add(QStringLiteral("Cliente Finale"), QStringLiteral("tblClienti")); }));
         errors.push_back(raisedError([&] { ref.Add(QStringLiteral("motivo"), QStringLiteral("tblClienti")); }));
@@ -117,7 +117,7 @@ TEST(ReferenceCompletion, CodeAndDescriptionColumnsFromTheDeclarationOrTheIndexe
     for (const Case &c : cases) {
         const auto db = salesDatabase();
         std::shared_ptr<clsDefReference> reference;
-        db->AddTable(tableClass("Fatture", [&](clsDefColumns &, clsDefIndexes &, clsDefReferences &ref) {
+        clsDatabaseInternal::AddTable(*db, tableClass("Fatture", [&](clsDefColumns &, clsDefIndexes &, clsDefReferences &ref) {
             reference = ref.Add(QStringLiteral("Cliente"), QStringLiteral("tblClienti"), false, false,
                                 QString::fromUtf8(c.code), QString::fromUtf8(c.description));
         }));
@@ -161,7 +161,7 @@ TEST(ReferenceCompletion, DeclarationsNamingWhatTheTableLacksAreRefused)
         const auto db = salesDatabase();
         kotest::ScopedAnswers answers(c.answer);
         const auto declare = [&] {
-            db->AddTable(tableClass("Fatture", [&](clsDefColumns &, clsDefIndexes &, clsDefReferences &ref) {
+            clsDatabaseInternal::AddTable(*db, tableClass("Fatture", [&](clsDefColumns &, clsDefIndexes &, clsDefReferences &ref) {
                 ref.Add(QStringLiteral("Cliente"), QStringLiteral("tblClienti"), false, false,
                         QString::fromUtf8(c.code), QString::fromUtf8(c.description));
             }));
@@ -178,9 +178,9 @@ TEST(ReferenceCompletion, DeclarationsNamingWhatTheTableLacksAreRefused)
         EXPECT_FALSE(db->Tables()->Exist(QStringLiteral("tblFatture"))) << "nothing is registered";
     }
 
-    const auto db = clsDatabase::Create(QStringLiteral("Prove"));
+    const auto db = clsDatabaseInternal::Create(QStringLiteral("Prove"));
     const com::ComError early = raisedError([&] {
-        db->AddTable(tableClass("Vendite", [](clsDefColumns &, clsDefIndexes &, clsDefReferences &ref) {
+        clsDatabaseInternal::AddTable(*db, tableClass("Vendite", [](clsDefColumns &, clsDefIndexes &, clsDefReferences &ref) {
             ref.Add(QStringLiteral("Cliente"), QStringLiteral("tblClienti"));
         }));
     });
@@ -198,7 +198,7 @@ TEST(ReferenceCompletion, ProgressiveNumbersSelfReferencesAndCrossReferenceTable
     const int16_t number = customer->ProgressiveID();
 
     clsDefReferenceInternal::ApplyDefinition(*customer);
-    const auto tree = db->AddTable(tableClass("Categorie", [](clsDefColumns &, clsDefIndexes &, clsDefReferences &ref) {
+    const auto tree = clsDatabaseInternal::AddTable(*db, tableClass("Categorie", [](clsDefColumns &, clsDefIndexes &, clsDefReferences &ref) {
         ref.Add(QStringLiteral("Madre"), QStringLiteral("tblCategorie"));
     }));
 
@@ -222,7 +222,7 @@ TEST(ReferenceCompletion, ProgressiveNumbersSelfReferencesAndCrossReferenceTable
     EXPECT_TRUE(agents->CountColumn()->QueryField());
 
     // Past 30 characters the physical name is compressed; the object name is not.
-    const auto notes = db->AddTable(tableClass("CustomerDeliveryNotes", [](clsDefColumns &, clsDefIndexes &, clsDefReferences &ref) {
+    const auto notes = clsDatabaseInternal::AddTable(*db, tableClass("CustomerDeliveryNotes", [](clsDefColumns &, clsDefIndexes &, clsDefReferences &ref) {
         ref.Add(QStringLiteral("RelatedDocuments"), QStringLiteral("tblClienti"), true);
     }));
     const auto related = notes->References()->Item(QStringLiteral("RelatedDocuments"));
@@ -299,7 +299,7 @@ TEST(ReferenceQueries, TheReferenceThatLeadsToATable)
     EXPECT_EQ(sales->SearchByReferencedTable(QStringLiteral("tblCitta")),
               customers->References()->Item(QStringLiteral("Citta")));
 
-    const auto child = db->AddTable(tableClass("VenditeEstere", {}, [](clsDefTableIdentity &identity) {
+    const auto child = clsDatabaseInternal::AddTable(*db, tableClass("VenditeEstere", {}, [](clsDefTableIdentity &identity) {
         identity.setParentObjectName(QStringLiteral("tblVendite"));
     }));
     path = QStringLiteral("untouched");
@@ -311,7 +311,7 @@ TEST(ReferenceQueries, TheReferenceThatLeadsToATable)
 TEST(ReferenceAccess, RightsMessagesCaptionsAndCustomLinks)
 {
     const auto db = salesDatabase();
-    const auto owned = db->AddTable(tableClass(
+    const auto owned = clsDatabaseInternal::AddTable(*db, tableClass(
         "Ordini",
         [](clsDefColumns &, clsDefIndexes &, clsDefReferences &ref) {
             ref.Add(QStringLiteral("Righe"), QStringLiteral("tblClienti"), true, true);
@@ -335,7 +335,7 @@ TEST(ReferenceAccess, RightsMessagesCaptionsAndCustomLinks)
     EXPECT_FALSE(free->ValidateUALevelForAdd(false, &message));
     EXPECT_EQ(message, QStringLiteral("Operazione non permessa"));
 
-    const auto child = db->AddTable(tableClass("VenditeEstere", {}, [](clsDefTableIdentity &identity) {
+    const auto child = clsDatabaseInternal::AddTable(*db, tableClass("VenditeEstere", {}, [](clsDefTableIdentity &identity) {
         identity.setParentObjectName(QStringLiteral("tblVendite"));
     }));
     const auto parentLink = child->References()->Item(QStringLiteral("vyParent_Vendite"));

@@ -23,11 +23,11 @@ namespace {
 /// Customers, and sales with an optional reference to a customer.
 std::shared_ptr<clsDatabase> salesDatabase()
 {
-    auto db = clsDatabase::Create(QStringLiteral("Negozio"));
-    db->AddTable(tableClass("Clienti", [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &) {
+    auto db = clsDatabaseInternal::Create(QStringLiteral("Negozio"));
+    clsDatabaseInternal::AddTable(*db, tableClass("Clienti", [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &) {
         col.Add(QStringLiteral("Nome"), krxdText, 40);
     }));
-    db->AddTable(tableClass("Vendite", [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &ref) {
+    clsDatabaseInternal::AddTable(*db, tableClass("Vendite", [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &ref) {
         col.Add(QStringLiteral("Numero"), krxdInteger);
         ref.Add(QStringLiteral("Cliente"), QStringLiteral("tblClienti"), false, false, {}, QStringLiteral("Nome"),
                 krulUserMissingParam, krulUserMissingParam, krulUserMissingParam, {}, vybDefault, 0);

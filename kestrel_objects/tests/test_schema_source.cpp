@@ -8,7 +8,11 @@
 
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
+#include "database/clsDatabaseInternal_p.h"
+#include "database/clsDefTables.h"
+#include "database/clsKestrel.h"
 #include "database/clsTables.h"
+#include "database/itfDefDatabase.h"
 #include "database/modGlobal_schemaSource.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumnInternal_p.h"
@@ -41,7 +45,7 @@
 #include <sys/resource.h>
 
 /// The registration function written with the two classes.
-void DefineDatabase(clsDatabase &p_obj);
+void DefineDatabase(clsDefTables &p_obj);
 
 using com::Variant;
 
@@ -154,13 +158,31 @@ QString databaseText()
     return text;
 }
 
+/// The program's definition made of the declarations above.
+class ShopDefinition final : public itfDefDatabase {
+public:
+    void Define(clsDefTables &p_obj) override
+    {
+        p_obj.Add(std::make_shared<ListiniDeclaration>());
+        p_obj.Add(std::make_shared<FornitoriDeclaration>());
+        p_obj.Add(std::make_shared<CatalogoDeclaration>());
+    }
+};
+
 std::shared_ptr<clsDatabase> shop()
 {
-    auto db = clsDatabase::Create(QStringLiteral("Negozio"));
-    db->AddTable(std::make_shared<ListiniDeclaration>());
-    db->AddTable(std::make_shared<FornitoriDeclaration>());
-    db->AddTable(std::make_shared<CatalogoDeclaration>());
-    return db;
+    return clsKestrel::DefineDatabase(std::make_shared<ShopDefinition>(), QStringLiteral("Negozio"));
+}
+
+/// The program's definition made of the written registration function.
+class WrittenDefinition final : public itfDefDatabase {
+public:
+    void Define(clsDefTables &p_obj) override { DefineDatabase(p_obj); }
+};
+
+std::shared_ptr<clsDatabase> generatedDatabase()
+{
+    return clsKestrel::DefineDatabase(std::make_shared<WrittenDefinition>(), QStringLiteral("Negozio"));
 }
 
 class SchemaSource : public ::testing::Test {
@@ -214,9 +236,7 @@ TEST_F(SchemaSource, ADatabaseRegistersItsApplicationTablesThenWritesEachClassAs
 TEST_F(SchemaSource, TheWrittenClassesDeclareTheSameTablesAgain)
 {
     const auto original = shop();
-    const auto generated = clsDatabase::Create(QStringLiteral("Negozio"));
-
-    DefineDatabase(*generated);
+    const auto generated = generatedDatabase();
 
     EXPECT_EQ(written([&generated](const Variant &d) { generated->ObjectSerialize(d); }),
               written([&original](const Variant &d) { original->ObjectSerialize(d); }));
@@ -239,7 +259,7 @@ void buildArchive(clsDatabase &db, const QString &file)
     ado::engine::openSqlite(params);
     auto cn = std::make_shared<clsConnection>();
     cn->ConnectEx(QStringLiteral("Provider=SQLite;Data Source=") + file, {}, {}, {}, krxtSQLite);
-    db.CheckUpdate(*cn);
+    db.DB_CheckUpdate(*cn);
     cn->Disconnect();
 }
 
@@ -255,7 +275,7 @@ QStringList physicalStructure(const QString &file)
                                             "WHERE tbl_name IN ('Catalogo', 'Listini') ORDER BY type, name"));
     while (rs->next())
         structure << rs->value(0).toString() + QLatin1Char(' ') + rs->value(1).toString() + QStringLiteral(": ")
-                         + rs->value(2).toString();
+                         + (rs->value(2).isNullish() ? QString() : rs->value(2).toString());
     rs = archive->query(QStringLiteral("SELECT Name, Description, Version FROM vy_MainProperties "
                                        "WHERE Name LIKE 'tbl%' ORDER BY Name"));
     while (rs->next())
@@ -269,15 +289,18 @@ QStringList physicalStructure(const QString &file)
 TEST_F(SchemaSource, TheWrittenClassesBuildTheSamePhysicalTables)
 {
     auto original = shop();
-    auto generated = clsDatabase::Create(QStringLiteral("Negozio"));
-    DefineDatabase(*generated);
+    auto generated = generatedDatabase();
 
     buildArchive(*original, path(QStringLiteral("original.sqlite")));
     buildArchive(*generated, path(QStringLiteral("generated.sqlite")));
 
     const QStringList built = physicalStructure(path(QStringLiteral("generated.sqlite")));
     EXPECT_EQ(built, physicalStructure(path(QStringLiteral("original.sqlite"))));
-    ASSERT_EQ(built.size(), 2 + 4 + 3) << built.join(QLatin1Char('\n')).toStdString();
+    // Two tables, four declared indexes plus the key of the custom OID
+    // column (its link to Reparto hides it from the unique index on Codice),
+    // three registry rows.
+    ASSERT_EQ(built.size(), 2 + 5 + 3) << built.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(built.filter(QStringLiteral("CONSTRAINT \"ix_CatalogoCodice\" PRIMARY KEY (\"Codice\")")).size() == 1);
     EXPECT_TRUE(built.filter(QStringLiteral("Quantità")).size() == 1) << "the column keeps its accented name";
     EXPECT_TRUE(built.contains(QStringLiteral("tblCatalogo:Catalogo|Catalogo \"articoli\" in vendita|2.5")))
         << built.join(QLatin1Char('\n')).toStdString();
@@ -285,11 +308,11 @@ TEST_F(SchemaSource, TheWrittenClassesBuildTheSamePhysicalTables)
 
 TEST_F(SchemaSource, TheCompiledClassIsTheTablesOwn)
 {
-    auto db = clsDatabase::Create(QStringLiteral("Negozio"));
-    db->AddTable(std::make_shared<ListiniDeclaration>());
-    db->AddTable(std::make_shared<FornitoriDeclaration>());
+    auto db = clsDatabaseInternal::Create(QStringLiteral("Negozio"));
+    clsDatabaseInternal::AddTable(*db, std::make_shared<ListiniDeclaration>());
+    clsDatabaseInternal::AddTable(*db, std::make_shared<FornitoriDeclaration>());
 
-    const auto table = db->AddTable(std::make_shared<tblCatalogo>());
+    const auto table = clsDatabaseInternal::AddTable(*db, std::make_shared<tblCatalogo>());
 
     EXPECT_EQ(table->Name(), QStringLiteral("Catalogo"));
     EXPECT_EQ(table->Version(), 2.5);
@@ -325,11 +348,11 @@ std::shared_ptr<clsTable> declare(const std::function<void(clsDefTableIdentity &
 {
     // The database outlives the call: its tables point back at it weakly.
     static std::shared_ptr<clsDatabase> db;
-    db = clsDatabase::Create(QStringLiteral("Prove"));
+    db = clsDatabaseInternal::Create(QStringLiteral("Prove"));
     auto definition = std::make_shared<DeclaredTable>();
     definition->identity = identity;
     definition->structure = structure;
-    return db->AddTable(definition);
+    return clsDatabaseInternal::AddTable(*db, definition);
 }
 
 QStringList linesOf(const QString &text) { return text.split(QStringLiteral("\r\n")); }
@@ -431,7 +454,7 @@ TEST_F(SchemaSource, ADataTypeOutsideTheEnumerationLeavesTheEnumeratorOut)
 
 TEST_F(SchemaSource, ASystemTableKeepsItsIndexesButNotItsReferences)
 {
-    const auto db = clsDatabase::Create(QStringLiteral("Negozio"));
+    const auto db = clsDatabaseInternal::Create(QStringLiteral("Negozio"));
 
     const QString text = tableText(*db->Tables()->Item(Variant(clsDatabase::GetSysTableName_LockedRows())));
 
@@ -632,15 +655,15 @@ TEST(TableDeclarations, ACustomLinkFillsWhatItLeavesOutAndChecksItsCrossReferenc
         {"multiple, a link missing", true, "A", "", "tblListini", vybTrue, krxrMissingColumnSpec, "", "", "", false},
     };
     for (const Case &c : cases) {
-        auto db = clsDatabase::Create(QStringLiteral("Prove"));
-        db->AddTable(std::make_shared<ListiniDeclaration>());
+        auto db = clsDatabaseInternal::Create(QStringLiteral("Prove"));
+        clsDatabaseInternal::AddTable(*db, std::make_shared<ListiniDeclaration>());
         auto definition = std::make_shared<DeclaredTable>();
         std::shared_ptr<clsDefReference> reference;
         definition->structure = [&](clsDefColumns &, clsDefIndexes &, clsDefReferences &ref) {
             reference = ref.Add(QStringLiteral("Listino"), QStringLiteral("tblListini"), c.multiple, false, {}, {},
                                 krulUserMissingParam, krulUserMissingParam, krulUserMissingParam, {}, vybDefault, 0);
         };
-        db->AddTable(definition);
+        clsDatabaseInternal::AddTable(*db, definition);
 
         const auto set = [&] {
             reference->SetCustomDefinition(QString::fromLatin1(c.container), QString::fromLatin1(c.referenced),

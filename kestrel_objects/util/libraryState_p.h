@@ -34,6 +34,13 @@ struct LibraryState {
     QString debugInfo;
     // Never reset, so that test runs that switch test mode off and on keep counting.
     float testClock = 0;
+    // Join switches of query composition.
+    bool useDirectJoinQueryMode = false;
+    bool useQueryValidReferences = true;
+    bool useQueryValidParents = true;
+    bool useQueryValidChilds = true;
+    bool useQueryValidContainers = true;
+    bool useQueryValidLinkOthers = true;
 
     // The engine that evaluates arithmetic texts, made on first use and kept
     // for the thread's life.

@@ -86,6 +86,7 @@ constexpr SqlDialect kMSSQL = {
     .sqlLogins = false,
     .autoincKeyByCatalog = false,
     .autoincKeyBySequence = false,
+    .tableSchemas = true,
 };
 
 // Jet has no 64-bit integer and stores every date and time as one date type;
@@ -145,6 +146,8 @@ constexpr SqlDialect kJet351 = {
     .sqlLogins = false,
     .autoincKeyByCatalog = false,
     .autoincKeyBySequence = false,
+    // A Jet file has no schemas.
+    .tableSchemas = false,
 };
 
 // Jet 4 stores every text as Unicode, sized: a text over 255 characters is a memo.
@@ -221,6 +224,8 @@ constexpr SqlDialect kODBC = {
     .sqlLogins = true,
     .autoincKeyByCatalog = false,
     .autoincKeyBySequence = false,
+    // A schema is a database of the same server.
+    .tableSchemas = true,
 };
 
 // Oracle keeps long text in LONG (VARCHAR2 up to 4000), numbers as NUMBER,
@@ -282,6 +287,7 @@ constexpr SqlDialect kOracle = {
     .autoincKeyByCatalog = false,
     // Oracle numbers keys through a sequence and a trigger.
     .autoincKeyBySequence = true,
+    .tableSchemas = true,
 };
 
 // SQLite, the embedded archive, takes the local-file branch of Jet. Its
@@ -354,6 +360,9 @@ constexpr SqlDialect kSQLite = {
     // ALTER TABLE cannot add a key column; the catalog rebuilds the table.
     .autoincKeyByCatalog = true,
     .autoincKeyBySequence = false,
+    // The archive is one file: a name before the table's would be an attached file, which the
+    // library never attaches.
+    .tableSchemas = false,
 };
 
 // Directory services, the indexing service, custom connections and unknown
@@ -409,6 +418,7 @@ constexpr SqlDialect kOther = {
     .sqlLogins = false,
     .autoincKeyByCatalog = false,
     .autoincKeyBySequence = false,
+    .tableSchemas = false,
 };
 
 } // namespace

@@ -119,6 +119,10 @@ struct SqlDialect {
     /// A key column is numbered by a sequence that must start after the rows
     /// already there.
     bool autoincKeyBySequence;
+
+    // --- schemas -------------------------------------------------------------
+    /// A table may live in a schema of its own, named before its name.
+    bool tableSchemas;
 };
 
 /// The record of a kind; kinds without a dialect of their own share one.

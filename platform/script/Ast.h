@@ -105,6 +105,10 @@ struct CallExpr : Expr {
     Expr *target = nullptr;
     std::vector<Expr *> args;   // null entries: omitted arguments
     mutable MemberCache cache;  // for obj.m(args) and obj(args)
+    // The procedure these arguments were last found to suit the lean call
+    // for, valid while the engine's name version is unchanged.
+    mutable const Proc *leanProc = nullptr;
+    mutable uint64_t leanVersion = 0;
 };
 
 enum class UnOp : uint8_t { Neg, Not };

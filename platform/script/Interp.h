@@ -215,7 +215,7 @@ public:
                      const Variant *value);
     // The same for a call of a procedure (not a class member) by name, the
     // result into `out`: the common case without the general bookkeeping.
-    void callInto(Variant &out, const Proc &p, const std::vector<Expr *> &args, Frame &caller);
+    void callInto(Variant &out, const Proc &p, const CallExpr *c, Frame &caller);
     Variant runProc(const Proc &p, Variant *values, size_t n, ScriptObject *me);
     Variant runFrame(const Proc &p, Variant **cells, ScriptObject *me)
     {

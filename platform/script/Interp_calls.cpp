@@ -368,20 +368,25 @@ Variant Interp::callProc(const Proc &p, const std::vector<Expr *> *args, Frame &
     return r;
 }
 
-void Interp::callInto(Variant &out, const Proc &p, const std::vector<Expr *> &args, Frame &caller)
+void Interp::callInto(Variant &out, const Proc &p, const CallExpr *c, Frame &caller)
 {
     constexpr size_t kSlots = 8;
+    const std::vector<Expr *> &args = c->args;
     const size_t n = args.size();
     const size_t nslots = size_t(p.slotCount);
-    bool general = n != p.params.size() || nslots > kSlots;
-    for (size_t i = 0; i < n && !general; ++i) {
-        // An omitted argument fails there; an array element by reference
-        // needs writing back after the call.
-        general = !args[i] || (!p.params[i].byVal && args[i]->kind == EK::Call);
-    }
-    if (general) {
-        out = callProc(p, &args, caller, nullptr, nullptr);
-        return;
+    if (c->leanProc != &p || c->leanVersion != e.m_version) {
+        bool general = n != p.params.size() || nslots > kSlots;
+        for (size_t i = 0; i < n && !general; ++i) {
+            // An omitted argument fails there; an array element by reference
+            // needs writing back after the call.
+            general = !args[i] || (!p.params[i].byVal && args[i]->kind == EK::Call);
+        }
+        if (general) {
+            out = callProc(p, &args, caller, nullptr, nullptr);
+            return;
+        }
+        c->leanProc = &p;
+        c->leanVersion = e.m_version;
     }
     union Slots {
         Slots() {}
@@ -411,7 +416,11 @@ void Interp::callInto(Variant &out, const Proc &p, const std::vector<Expr *> &ar
         cells[i] = &r == &tmp ? new (&storage.v[release.built]) Variant(std::move(tmp)) : new (&storage.v[release.built]) Variant(r);
         ++release.built;
     }
-    for (size_t i = n; i < nslots; ++i) cells[i] = new (&storage.v[release.built++]) Variant();
+    // The procedure's other locals start Empty; nothing here can fail.
+    for (size_t i = n; i < nslots; ++i) {
+        cells[i] = new (&storage.v[i]) Variant();
+    }
+    release.built = nslots;
     out = runFrame(p, cells, nullptr);
 }
 

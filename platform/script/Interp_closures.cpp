@@ -238,7 +238,7 @@ const Variant &callGlobalRef(Interp &in, const Expr *x, Frame &f, Variant &tmp)
     if (!f.scope) {
         const Global *g = in.global(static_cast<const NameExpr *>(c->target));
         if (g && g->kind == Global::Kind::Procedure) {
-            in.callInto(tmp, *g->proc, c->args, f);
+            in.callInto(tmp, *g->proc, c, f);
             return tmp;
         }
     }

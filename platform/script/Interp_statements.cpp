@@ -327,7 +327,8 @@ Flow Interp::execFor(const ForStmt *s, Frame &f)
     // A local counter is the same cell for the whole loop; any other name
     // is looked up again each time, as the body may redefine it.
     const auto *cn = static_cast<const NameExpr *>(s->counter);
-    auto counter = [&]() -> Variant * { return cn->nk == NameKind::Local ? f.cells[cn->slot] : counterRef(s->counter, f); };
+    Variant *const local = cn->nk == NameKind::Local ? f.cells[cn->slot] : nullptr;
+    auto counter = [&]() -> Variant * { return local ? local : counterRef(s->counter, f); };
     store(*counter(), std::move(from));
     for (;;) {
         Variant *ctr = counter();

@@ -1,11 +1,11 @@
-#include "database/clsDatabase.h"
+#include "database/clsDefTables.h"
 #include "tblListini.h"
 #include "tblFornitori.h"
 #include "tblCatalogo.h"
 
-void DefineDatabase(clsDatabase &p_obj)
+void DefineDatabase(clsDefTables &p_obj)
 {
-	p_obj.AddTable(std::make_shared<tblListini>());
-	p_obj.AddTable(std::make_shared<tblFornitori>());
-	p_obj.AddTable(std::make_shared<tblCatalogo>());
+	p_obj.Add(std::make_shared<tblListini>());
+	p_obj.Add(std::make_shared<tblFornitori>());
+	p_obj.Add(std::make_shared<tblCatalogo>());
 }

@@ -1,0 +1,244 @@
+// The index phases of a table's structure check: the physical indexes the
+// declaration does not know are dropped, the declared ones of a new table
+// are made with it, and those an existing table lacks are made afterwards.
+// A failing index is a question, never by itself the end of the check.
+
+#include "table/clsTable.h"
+
+#include "connection/clsConnection.h"
+#include "database/clsDatabase.h"
+#include "definitions/clsDefColumn.h"
+#include "definitions/clsDefIndexes.h"
+#include "definitions/clsDefIndexesInternal_p.h"
+#include "definitions/clsDefReference.h"
+#include "definitions/clsDefRelations.h"
+#include "definitions/clsDefRelationsInternal_p.h"
+#include "table/tableCheck_p.h"
+#include "connection/modGlobal_catalog.h"
+#include "util/modGlobal_errors.h"
+#include "util/modGlobal_names.h"
+#include "util/SavedErrorScope.h"
+
+#include "ado/Catalog.h"
+#include "com/ComError.h"
+
+namespace kestrel::tablecheck {
+
+namespace {
+
+std::vector<std::shared_ptr<clsDefIndex>> declaredIndexes(const clsTable &table)
+{
+    std::vector<std::shared_ptr<clsDefIndex>> indexes;
+    const auto all = table.Indexes();
+    for (int i = 1; i <= all->Count(); ++i) indexes.push_back(all->Item(i));
+    return indexes;
+}
+
+/// The physical name of a declared index.
+QString physicalName(const clsTable &, const clsDefIndex &index) { return index.Name(); }
+
+/// The index's physical columns, then the table's key unless the index
+/// declines the link, the key is a custom column, or an index column is the
+/// key already.
+QStringList creationColumns(const Context &c, const clsDefIndex &index)
+{
+    QStringList columns = clsDefIndexInternal::PhysicalColumns(index);
+    const QString key = c.table.OIDColumnName();
+    if (!index.DisableOIDFieldLink() && !c.table.OIDColumn()->CustomField() && !columns.contains(key, Qt::CaseInsensitive))
+        columns.append(key);
+    return columns;
+}
+
+QString creationText(const Context &c, const clsDefIndex &index)
+{
+    return QStringLiteral("CREATE") + (index.Primary() || index.Unique() ? QStringLiteral(" UNIQUE") : QString())
+        + QStringLiteral(" INDEX ") + physicalName(c.table, index) + QStringLiteral(" ON ") + c.qualifiedName()
+        + QLatin1Char('(') + creationColumns(c, index).join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+ado::IndexPtr creationObject(const Context &c, const clsDefIndex &index)
+{
+    auto physical = ado::Index::create();
+    physical->setName(physicalName(c.table, index));
+    physical->setPrimaryKey(index.Primary());
+    physical->setUnique(index.Unique());
+    for (const QString &column : creationColumns(c, index)) physical->Columns()->Append(com::Variant(column));
+    return physical;
+}
+
+/// The index failure question; a refusal raises the cancel error.
+void askIndexFailure(const Context &c, const QString &what, const QString &error)
+{
+    c.ask(krxrTableCreationFailed,
+          c.italian() ? QStringLiteral("Creazione indice fallita [") + c.table.ObjectName() + QLatin1Char('.') + what
+                            + QStringLiteral("]\r\rErrore: ") + error + QStringLiteral("\r\rContinuare ?")
+                      : QStringLiteral("Index creation failed [") + c.table.ObjectName() + QLatin1Char('.') + what
+                            + QStringLiteral("]\r\rErrore: ") + error + QStringLiteral("\r\rContinue ?"),
+          false);
+}
+
+} // namespace
+
+void removeUnmanagedIndexes(Context &c)
+{
+    if (c.directSql || !c.complete || c.isNew || c.excludeIndexesValidation) return;
+    const auto indexes = c.table.Indexes();
+    if (indexes->DisableDBIndexesIntegrity()) return;
+    QStringList declared;
+    for (const auto &index : declaredIndexes(c.table)) declared << index->Name() << index->OriginalName();
+    for (int i = 0; i < c.physical->Indexes()->Count();) {
+        const ado::IndexPtr physical = c.physical->Indexes()->Item(com::Variant(i));
+        const QString name = physical->Name();
+        QString found;
+        const bool kept = physical->PrimaryKey() || name.startsWith(QLatin1String("rel_"), Qt::CaseInsensitive)
+            || name.startsWith(QLatin1String("rl_"), Qt::CaseInsensitive) || declared.contains(name, Qt::CaseInsensitive)
+            || name.compare(c.table.OIDColumnName(), Qt::CaseInsensitive) == 0
+            || modGlobal::ExistCatalogRelation(c.catalog, modGlobal::GetRelationName(c.table.Name(), name),
+                                               c.table.Name(), {}, {}, {}, found);
+        if (kept) {
+            ++i;
+            continue;
+        }
+        // A deletion that fails leaves the index; the next one is examined.
+        if (!kestrel::SavedErrorScope().run([&] { c.physical->Indexes()->Delete(com::Variant(i)); })) ++i;
+    }
+}
+
+void newTableIndexes(Context &c)
+{
+    if (!c.isNew || c.excludeIndexesValidation) return;
+    for (const auto &index : declaredIndexes(c.table)) {
+        // The key's index comes with the table (its numbering key).
+        if (index->DisableDBValidation() || index->Primary()) continue;
+        if (c.directSql) {
+            c.indexStatements.append(creationText(c, *index));
+            continue;
+        }
+        kestrel::SavedErrorScope scope;
+        if (!scope.run([&] { c.physical->Indexes()->Append(com::Variant(creationObject(c, *index))); }))
+            askIndexFailure(c, physicalName(c.table, *index), scope.error()->description());
+    }
+}
+
+void runIndexStatements(Context &c)
+{
+    for (const QString &statement : std::as_const(c.indexStatements)) {
+        kestrel::SavedErrorScope scope;
+        if (!scope.run([&] { c.connection.ExecuteQueryDirectSys(statement); }))
+            askIndexFailure(c, statement, scope.error()->description());
+    }
+}
+
+void primaryKeys(Context &c)
+{
+    const auto indexes = c.table.Indexes();
+    if (indexes->DisableDBIndexesIntegrity() && !c.isNew) return;
+    for (const auto &index : declaredIndexes(c.table)) {
+        if (!index->Primary() || index->DisableDBValidation()) continue;
+        // A key the DBMS numbers is the table's primary key already, under
+        // whatever name the DBMS gave it.
+        QString found;
+        const bool present = c.directSql
+            ? modGlobal::ExistSchemaIndex(c.connection, c.table.Name(), index->Name(), {}, found, c.tableSchema)
+                || !modGlobal::GetSchemaIndexName(c.connection, *index, c.tableSchema).isEmpty()
+            : !modGlobal::GetCatalogIndexName(modGlobal::CatalogSource(c.connection), *index).isEmpty();
+        if (present) continue;
+        kestrel::SavedErrorScope scope;
+        const bool made = scope.run([&] {
+            const QStringList columns = clsDefIndexInternal::PhysicalColumns(*index);
+            if (c.directSql) {
+                c.connection.ExecuteQueryDirectEx(QStringLiteral("ALTER TABLE ") + c.qualifiedName()
+                                                      + QStringLiteral(" ADD CONSTRAINT ") + index->Name()
+                                                      + QStringLiteral(" PRIMARY KEY (") + columns.join(QStringLiteral(", "))
+                                                      + QLatin1Char(')'),
+                                                  c.table);
+            } else {
+                // The catalog makes the key (on SQLite by rebuilding the table, its rows kept).
+                auto key = ado::Key::create();
+                key->setName(index->Name());
+                key->setType(ado::adKeyPrimary);
+                for (const QString &column : columns) key->Columns()->Append(com::Variant(column));
+                modGlobal::GetCatalogTable(modGlobal::CatalogSource(c.connection), c.table.Name())
+                    ->Keys()
+                    ->Append(com::Variant(key));
+            }
+        });
+        if (made) continue;
+        if (!indexes->DisableDBIndexesIntegrity() && c.isNew) scope.raiseIfFailed();
+        const QString error = scope.error()->description();
+        const QString what = c.table.Name() + QLatin1Char('.') + index->Name();
+        c.ask(krxrInvalidOperation,
+              c.italian() ? QStringLiteral("CREAZIONE INDICE UNIVOCO/PRIMARIO [") + what + QStringLiteral("] fallita: ") + error
+                          : QStringLiteral("UNIQUE/PRIMARY INDEX CREATION [") + what + QStringLiteral("] FAILED: ") + error,
+              false);
+    }
+}
+
+void relations(Context &c)
+{
+    if (c.table.SystemTable() && !c.isNew) return;
+    const auto &relations = clsDefRelationsInternal::GetCollection(*c.table.Relations());
+    const bool integrity = !c.table.Indexes()->DisableDBIndexesIntegrity();
+    bool mandatory = false;
+    for (int i = 1; i <= relations.Count(); ++i) {
+        const auto relation = relations.Item(i);
+        // A relation without a master reference keeps the answer of the one before it.
+        if (relation->InheritanceRelation()) mandatory = true;
+        else if (const auto master = relation->MasterReference()) mandatory = master->MinRequired() != 0;
+        if (relation->DisableDBReferentialIntegrity()) continue;
+        if (!c.connection.ReduceRelationsIndexing() && !mandatory) continue;
+        kestrel::SavedErrorScope scope;
+        if (scope.run([&] { clsDefRelationInternal::DB_CreateRelation(*relation, c.connection, c.directSql, c.isNew); }))
+            continue;
+        if (integrity && c.isNew) scope.raiseIfFailed();
+        const QString error = scope.error()->description();
+        const QString what = c.table.Name() + QLatin1Char('.') + relation->ColumnName() + QStringLiteral("->")
+            + relation->RelatedTableName() + QLatin1Char('.') + relation->RelatedColumnName();
+        c.ask(krxrInvalidOperation,
+              c.italian() ? QStringLiteral("CREAZIONE RELAZIONE [") + what + QStringLiteral("] FALLITA: ") + error
+                          : QStringLiteral("RELATION CREATION [") + what + QStringLiteral("] FAILED: ") + error,
+              false);
+    }
+}
+
+void validateIndexes(Context &c)
+{
+    const auto indexes = c.table.Indexes();
+    if (indexes->DisableDBIndexesIntegrity() || c.isSynonym || c.excludeIndexesValidation || c.ignoreStructValidation)
+        return;
+    ado::TablePtr physical = c.physical;
+    if (!c.directSql && c.isNew) physical = modGlobal::GetCatalogTable(modGlobal::CatalogSource(c.connection), c.table.Name());
+    for (const auto &index : declaredIndexes(c.table)) {
+        if (index->DisableDBValidation()) continue;
+        const QString name = physicalName(c.table, *index);
+        QString found;
+        bool needed = true;
+        if (c.directSql) {
+            needed = !modGlobal::ExistSchemaIndex(c.connection, c.table.Name(), name, index->OriginalName(), found,
+                                                  c.tableSchema);
+        } else {
+            bool uniqueOrPrimary = false;
+            if (modGlobal::ExistCatalogIndex(c.catalog, c.table.Name(), name, index->OriginalName(), found,
+                                             uniqueOrPrimary)) {
+                needed = uniqueOrPrimary != (index->Unique() || index->Primary());
+                if (needed) {
+                    // Declared unique and made otherwise (or the reverse): made again as declared.
+                    kestrel::SavedErrorScope().run([&] { physical->Indexes()->Delete(com::Variant(found)); });
+                }
+            }
+        }
+        if (!needed) continue;
+        // An index of exactly its columns under another name will do.
+        const QString same = c.directSql ? modGlobal::GetSchemaIndexName(c.connection, *index, c.tableSchema)
+                                         : modGlobal::GetCatalogIndexName(modGlobal::CatalogSource(c.connection), *index);
+        if (!same.isEmpty()) continue;
+        kestrel::SavedErrorScope scope;
+        const bool made = scope.run([&] {
+            if (c.directSql) c.connection.ExecuteQueryDirectSys(creationText(c, *index));
+            else physical->Indexes()->Append(com::Variant(creationObject(c, *index)));
+        });
+        if (!made) askIndexFailure(c, name, scope.error()->description());
+    }
+}
+
+} // namespace kestrel::tablecheck

@@ -1,0 +1,131 @@
+// A table's rows in the library's registry: its row of vy_MainProperties,
+// its rows of vy_Inheritances, and the drop of the table with its rows.
+
+#include "table/clsTableInternal_p.h"
+
+#include "connection/clsConnection.h"
+#include "connection/modGlobal_recordset.h"
+#include "database/clsDatabase.h"
+#include "database/clsTables.h"
+#include "definitions/clsDefReferencesInternal_p.h"
+#include "connection/modGlobal_catalog.h"
+#include "connection/modGlobal_connection.h"
+#include "util/modGlobal_errors.h"
+#include "util/modGlobal_names.h"
+#include "util/modGlobal_sql.h"
+
+#include "ado/Recordset.h"
+#include "com/Runtime.h"
+
+namespace {
+
+/// The table's registry row, opened for writing through the system connection.
+ado::RecordsetPtr ownRegistryRow(clsConnection &connection, const clsTable &table)
+{
+    const QString registry = clsDatabase::GetSysTableName_Tables();
+    return connection.GetRecordsetSys(QStringLiteral("SELECT * FROM ") + connection.GetCompleteName(registry)
+                                          + QStringLiteral(" WHERE Name=")
+                                          + modGlobal::FormatValueForQuery(com::Variant(table.CompleteObjectName()),
+                                                                           krxdText, connection.ProviderType()),
+                                      nullptr, registry, nullptr, vybFalse);
+}
+
+QString parentColumn() { return modGlobal::GetRefOIDColumnName(QStringLiteral("ParentTable")); }
+QString childColumn() { return modGlobal::GetRefOIDColumnName(QStringLiteral("ChildTable")); }
+
+} // namespace
+
+com::Variant clsTableInternal::DB_UpdateMainProperties(clsTable &table, clsConnection &connection, double version)
+{
+    const ado::RecordsetPtr rs = ownRegistryRow(connection, table);
+    const com::Variant now = vb::Now();
+    const bool isNew = rs->EOF_();
+    if (isNew) {
+        rs->AddNew();
+        rs->Fields()->Item(QStringLiteral("Name"))->setValue(com::Variant(table.CompleteObjectName()));
+        rs->Fields()->Item(QStringLiteral("DateCreate"))->setValue(now);
+        if (!connection.AutoIncFieldSupported())
+            rs->Fields()->Item(QStringLiteral("OID"))->setValue(com::Variant(
+                modGlobal::GetNextMaxValue(connection, clsDatabase::GetSysTableName_Tables(), QStringLiteral("OID"))));
+    }
+    rs->Fields()->Item(QStringLiteral("Description"))->setValue(com::Variant(table.Description()));
+    rs->Fields()->Item(QStringLiteral("DateModify"))->setValue(now);
+    rs->Fields()->Item(QStringLiteral("Version"))->setValue(com::Variant(version == -1 ? table.Version() : version));
+    rs->Fields()->Item(QStringLiteral("vy_Signature"))->setValue(com::Variant(connection.GetCurrentSignature()));
+    modGlobal::UpdateRecordset(rs, connection, isNew);
+    const com::Variant oid = rs->Fields()->Item(QStringLiteral("OID"))->Value();
+    modGlobal::CloseRecordset(rs);
+    SetRegistryOID(table, oid);
+    return oid;
+}
+
+void clsTableInternal::DB_DeleteMainProperties(clsTable &table, clsConnection &connection)
+{
+    const ado::RecordsetPtr rs = ownRegistryRow(connection, table);
+    if (!rs->EOF_()) rs->Delete();
+    modGlobal::CloseRecordset(rs);
+}
+
+void clsTableInternal::DB_UpdateInheritances(clsTable &child, clsConnection &connection)
+{
+    const QString table = connection.GetCompleteName(clsDatabase::GetSysTableName_Inheritances());
+    const com::Variant ownOID = child.DB_OID(connection);
+    const QString own = ownOID.toString();
+    const auto parent = child.ParentTable();
+    const com::Variant parentOID = parent ? parent->DB_OID(connection) : com::Variant();
+    const QString parentKey = parentOID.toString();
+    const bool children = child.HaveChild();
+
+    QString keep;
+    if (children) keep += QStringLiteral(" AND ") + parentColumn() + QStringLiteral("<>") + own;
+    if (parent) keep += QStringLiteral(" AND ") + parentColumn() + QStringLiteral("<>") + parentKey;
+    connection.ExecuteQueryDirectSys(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + childColumn()
+                                     + QLatin1Char('=') + own + keep);
+
+    // The base-class row of a table with children, and its row to its parent.
+    const auto ensureRow = [&](const com::Variant &parentOf, const QString &description) {
+        const ado::RecordsetPtr rs = connection.GetRecordsetSys(
+            QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") + childColumn() + QLatin1Char('=') + own
+                + QStringLiteral(" AND ") + parentColumn() + QLatin1Char('=') + parentOf.toString(),
+            nullptr, clsDatabase::GetSysTableName_Inheritances(), nullptr, vybFalse);
+        if (rs->EOF_()) {
+            rs->AddNew();
+            rs->Fields()->Item(parentColumn())->setValue(parentOf);
+            rs->Fields()->Item(QStringLiteral("ChildDescription"))->setValue(com::Variant(description));
+            rs->Fields()->Item(childColumn())->setValue(ownOID);
+            rs->Fields()->Item(QStringLiteral("vy_Signature"))->setValue(com::Variant(connection.GetCurrentSignature()));
+            if (!connection.AutoIncFieldSupported())
+                rs->Fields()->Item(QStringLiteral("OID"))->setValue(com::Variant(modGlobal::GetNextMaxValue(
+                    connection, clsDatabase::GetSysTableName_Inheritances(), QStringLiteral("OID"))));
+            modGlobal::UpdateRecordset(rs, connection, true);
+        }
+        modGlobal::CloseRecordset(rs);
+    };
+    if (children) ensureRow(ownOID, QStringLiteral("{Base Class}"));
+    if (parent) ensureRow(parentOID, child.InheritanceDescription());
+}
+
+void clsTableInternal::DB_DeleteInheritances(clsTable &table, clsConnection &connection)
+{
+    connection.ExecuteQueryDirectSys(QStringLiteral("DELETE FROM ")
+                                     + connection.GetCompleteName(clsDatabase::GetSysTableName_Inheritances())
+                                     + QStringLiteral(" WHERE ") + childColumn() + QLatin1Char('=')
+                                     + table.DB_OID(connection).toString());
+}
+
+void clsTable::DB_Delete(clsConnection &connection)
+{
+    if (modGlobal::IsSystemTableName(Name()) && !SystemTable())
+        modGlobal::RaiseLibraryError(this, krxrInvalidArgument,
+                                     QStringLiteral("Il nome [") + Name()
+                                         + QStringLiteral("] è riservato alle Tabelle di sistema"));
+    // A system table has no registry rows: its key is its name.
+    if (!SystemTable()) {
+        clsTableInternal::DB_DeleteInheritances(*this, connection);
+        const auto references = References();
+        for (int i = 1; i <= references->Count(); ++i)
+            clsDefReferenceInternal::DB_DeleteReferenceRow(*references->Item(i), connection);
+        clsTableInternal::DB_DeleteMainProperties(*this, connection);
+    }
+    modGlobal::DropCatalogTable(connection, Name());
+}

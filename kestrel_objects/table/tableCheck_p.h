@@ -1,0 +1,90 @@
+#pragma once
+
+// Private to kestrel_objects/table: the context of one structure check of a
+// table and the phases that share it (columns, indexes and keys, data).
+
+#include "util/KestrelTypes.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace ado {
+class Catalog;
+class Table;
+using CatalogPtr = std::shared_ptr<Catalog>;
+using TablePtr = std::shared_ptr<Table>;
+}
+class clsConnection;
+class clsDatabase;
+class clsDefColumn;
+class clsTable;
+
+namespace kestrel::tablecheck {
+
+struct Context {
+    clsTable &table;
+    clsConnection &connection;
+    /// The dialect the statements are written in.
+    Kestrel_DatabaseType kind = krxtUnknown;
+    /// The structure is read through the schema rowsets and changed by SQL
+    /// statements only; otherwise through a catalog on the system connection.
+    bool directSql = false;
+    /// The table's own schema where the DBMS has schemas; empty otherwise.
+    QString tableSchema;
+    ado::CatalogPtr catalog;
+    /// Catalog mode: the physical table, or a new one not yet appended.
+    ado::TablePtr physical;
+    bool isNew = false;
+    bool isSynonym = false;
+    bool complete = false;
+    double oldVersion = 0;
+    /// Direct SQL mode: the definitions of the columns to create or add.
+    QStringList columnDefinitions;
+    /// Direct SQL mode, new table: the index statements to run after CREATE TABLE.
+    QStringList indexStatements;
+    QStringList addedColumns;
+    int oracleLongColumns = 0;
+
+    // The caller's switches.
+    bool setDefaultData = true;
+    bool completeCheck = false;
+    bool ignoreStructValidation = false;
+    bool excludeIndexesValidation = false;
+    bool deleteInvalidRecords = false;
+
+    /// The table's name qualified with the connection's user schema.
+    QString qualifiedName() const;
+    /// The database's texts are Italian.
+    bool italian() const;
+    /// Asks the database with cancel preset; True when confirmed.
+    bool ask(int type, const QString &message, bool withoutException) const;
+};
+
+/// The table's own schema on a DBMS that has schemas; empty elsewhere.
+QString tableSchemaFor(const clsTable &table, Kestrel_DatabaseType kind);
+/// The structure is read and changed by SQL statements (a user schema on
+/// the connection or the table, or the connection's choice).
+bool useDirectSql(const clsTable &table, const clsConnection &connection);
+
+/// The column is the table's key made by the DBMS.
+bool isAutoincrement(const Context &c, const clsDefColumn &column);
+
+// Columns (clsTable_checkColumns.cpp).
+void firstColumnPass(Context &c);
+void createOrAddColumns(Context &c);
+void autoincrementPass(Context &c);
+void removeUnmanagedColumns(Context &c);
+void initialiseAddedColumns(Context &c);
+void removeInvalidRows(Context &c);
+
+// Indexes, keys and relations (clsTable_checkIndexes.cpp).
+void removeUnmanagedIndexes(Context &c);
+void newTableIndexes(Context &c);
+void runIndexStatements(Context &c);
+void primaryKeys(Context &c);
+void relations(Context &c);
+void validateIndexes(Context &c);
+
+} // namespace kestrel::tablecheck

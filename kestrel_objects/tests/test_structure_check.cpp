@@ -1,0 +1,298 @@
+// The structure check of a database on each engine: what a first check
+// creates, the stored marks that let a later start skip it, the upgrade of a
+// table whose declaration changed, the table lists, progress and the states
+// it leaves, and the drop of a whole database.
+
+#include "database_fixture.h"
+
+#include "connection/modGlobal_catalog.h"
+#include "util/modGlobal_names.h"
+#include "util/modGlobal_sql.h"
+
+#include "database/clsDefTables.h"
+#include "database/clsKestrel.h"
+#include "database/clsTables.h"
+#include "database/itfDefDatabase.h"
+#include "datasource/clsDataSource.h"
+#include "definitions/clsDefColumns.h"
+#include "definitions/clsDefIndexes.h"
+#include "definitions/clsDefReferences.h"
+#include "definitions/clsDefTableIdentity.h"
+#include "table/clsTable.h"
+
+#include <functional>
+
+using com::Variant;
+
+namespace {
+
+constexpr int32_t kCancelled = int32_t(0x8004007C);
+constexpr int32_t kTableCreationFailed = int32_t(0x80040073);
+
+/// A shop table whose version, extra columns and new-row values the test
+/// chooses; it records its structure notifications.
+class Shop final : public itfDefTable, public itfSetData, public std::enable_shared_from_this<Shop> {
+public:
+    Shop(QString name, double version) : name(std::move(name)), version(version) {}
+    void DefineIdentity(clsDefTableIdentity &identity) override
+    {
+        identity.setTableName(name);
+        identity.setDescription(name + QStringLiteral(" del negozio"));
+        identity.setVersion(version);
+    }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &) override
+    {
+        col.Add(QStringLiteral("Codice"), krxdText, 20);
+        col.Add(QStringLiteral("Descrizione"), krxdText, 50, {}, {}, krulUserMissingParam, krulUserMissingParam, krulUserMissingParam, false);
+        inx.Add(QStringLiteral("Codice"), true);
+        if (extra) extra(col, inx);
+    }
+    void DefineDefaultData(std::shared_ptr<itfSetData> &setData) override { setData = shared_from_this(); }
+    void OnUpdatedTableStruct(clsDataSource &, double current, double old, bool created) override
+    {
+        structure << QStringLiteral("%1 %2 %3").arg(current).arg(old).arg(created ? "created" : "existing");
+    }
+    void OnNewRow(clsDataSource &ds) override
+    {
+        for (const auto &[column, value] : newRow) ds.setColValue(column, value);
+    }
+
+    QString name;
+    double version;
+    std::function<void(clsDefColumns &, clsDefIndexes &)> extra;
+    std::vector<std::pair<QString, Variant>> newRow;
+    QStringList structure;
+};
+
+class ShopDefinition final : public itfDefDatabase {
+public:
+    std::vector<std::shared_ptr<itfDefTable>> tables;
+    void Define(clsDefTables &list) override
+    {
+        for (const auto &t : tables) list.Add(t);
+    }
+};
+
+class StructureCheck : public kotest::EmptyArchive {
+protected:
+    void SetUp() override
+    {
+        EmptyArchive::SetUp();
+        articoli = std::make_shared<Shop>(QStringLiteral("Articoli"), 1);
+        clienti = std::make_shared<Shop>(QStringLiteral("Clienti"), 1);
+        cn = connect();
+    }
+
+    /// A new database of the shop's current classes, as a program start defines it.
+    std::shared_ptr<clsDatabase> start()
+    {
+        auto definition = std::make_shared<ShopDefinition>();
+        definition->tables = {articoli, clienti};
+        for (const auto &t : more) definition->tables.push_back(t);
+        notify = std::make_shared<kotest::Notifications>();
+        return clsKestrel::DefineDatabase(definition, QStringLiteral("Negozio"), notify);
+    }
+    QString param(const QString &name, const QString &column = QStringLiteral("Value")) const
+    {
+        const Variant v = scalar(QStringLiteral("SELECT %1 FROM vy_Parameters WHERE Name='%2'").arg(column, name));
+        return v.isNullish() ? QString() : v.toString();
+    }
+    QStringList columnsOf(const QString &table) const
+    {
+        return column(kind() == krxtSQLite
+                          ? QStringLiteral("SELECT name FROM pragma_table_info('%1') ORDER BY cid").arg(table)
+                          : QStringLiteral("SELECT column_name FROM information_schema.columns WHERE "
+                                           "table_schema=DATABASE() AND table_name='%1' ORDER BY ordinal_position")
+                                .arg(table));
+    }
+
+    std::shared_ptr<Shop> articoli;
+    std::shared_ptr<Shop> clienti;
+    std::vector<std::shared_ptr<Shop>> more;
+    std::shared_ptr<clsConnection> cn;
+    std::shared_ptr<kotest::Notifications> notify;
+};
+
+} // namespace
+
+TEST_P(StructureCheck, AFirstCheckCreatesEveryTableAndWritesTheStructureMarks)
+{
+    const auto db = start();
+    notify->events.clear();
+
+    db->DB_CheckUpdate(*cn);
+
+    for (const QString &t : {"vy_Parameters", "vy_MainProperties", "vy_LoggedUsers", "vy_LockedRows",
+                             "vy_LockedCustomRows", "vy_DataChanges", "vy_References", "vy_Inheritances", "Articoli",
+                             "Clienti"})
+        EXPECT_TRUE(tableExists(t)) << t.toStdString();
+    QStringList columns = columnsOf(QStringLiteral("Articoli"));
+    columns.sort();
+    EXPECT_EQ(columns, QStringList({"Codice", "Descrizione", "OID", "vy_Signature"}));
+    EXPECT_EQ(column(QStringLiteral("SELECT Name FROM vy_MainProperties ORDER BY Name")),
+              QStringList({"Articoli", "Clienti"}));
+    EXPECT_EQ(articoli->structure, QStringList({"1 0 created"}));
+    EXPECT_EQ(modGlobal::GetTypeValueFromStr(param(QStringLiteral("DBStructVersion")), krxdDouble).toDouble(), 3.1);
+    const QString list = param(QStringLiteral("DBTablesStructList"), QStringLiteral("Details"));
+    EXPECT_TRUE(list.startsWith(QStringLiteral("vy_Parameters|vy_MainProperties|")));
+    EXPECT_TRUE(list.endsWith(QStringLiteral("|Articoli|Clienti|"))) << list.toStdString();
+    EXPECT_EQ(db->DB_GetTablesStructID(*cn), db->GetTablesStructID());
+    ASSERT_GE(notify->events.size(), 2);
+    EXPECT_EQ(notify->events.first(),
+              QStringLiteral("1005 Struttura tabelle di sistema non presente, tabella [vy_Parameters] non trovata"));
+    EXPECT_EQ(notify->actions().last(), QStringLiteral("1011"));
+    EXPECT_EQ(db->State(), krxsReady);
+    EXPECT_EQ(cn->State(), krcsReady);
+}
+
+TEST_P(StructureCheck, AStartWithUnchangedDefinitionsTouchesNothing)
+{
+    start()->DB_CheckUpdate(*cn);
+    const QString signature = param(QStringLiteral("DBTablesStructID"), QStringLiteral("vy_Signature"));
+    articoli->structure.clear();
+
+    auto again = connect();
+    const auto db = start();
+    db->DB_CheckUpdate(*again);
+
+    EXPECT_TRUE(notify->events.filter(QStringLiteral("1005")).isEmpty()) << notify->events.join('\n').toStdString();
+    EXPECT_TRUE(articoli->structure.isEmpty());
+    EXPECT_EQ(param(QStringLiteral("DBTablesStructID"), QStringLiteral("vy_Signature")), signature);
+    EXPECT_FALSE(db->DB_CheckStructChanged(*again));
+}
+
+TEST_P(StructureCheck, ANewerDeclarationUpgradesItsTableAndFillsTheAddedColumns)
+{
+    start()->DB_CheckUpdate(*cn);
+    admin->execute(QStringLiteral("INSERT INTO Articoli (Codice, Descrizione) VALUES ('A1', 'Vite')"));
+    admin->execute(QStringLiteral("INSERT INTO Articoli (Codice, Descrizione) VALUES ('B2', 'Dado')"));
+    articoli->version = 2;
+    articoli->extra = [](clsDefColumns &col, clsDefIndexes &inx) {
+        col.Add(QStringLiteral("Unita"), krxdText, 5, {}, {}, krulUserMissingParam, krulUserMissingParam, krulUserMissingParam, false);
+        col.Add(QStringLiteral("Scorta"), krxdInteger, 0, {}, {}, krulUserMissingParam, krulUserMissingParam, krulUserMissingParam, false);
+        col.Add(QStringLiteral("Note"), krxdText, 30, {}, {}, krulUserMissingParam, krulUserMissingParam, krulUserMissingParam, false);
+        inx.Add(QStringLiteral("Descrizione"), false);
+    };
+    articoli->newRow = {{QStringLiteral("Unita"), Variant(QStringLiteral("pz"))}, {QStringLiteral("Scorta"), Variant(5)}};
+    articoli->structure.clear();
+
+    const auto db = start();
+    db->DB_CheckUpdate(*cn);
+
+    EXPECT_EQ(column(QStringLiteral("SELECT Unita FROM Articoli ORDER BY Codice")), QStringList({"pz", "pz"}));
+    EXPECT_EQ(column(QStringLiteral("SELECT Scorta FROM Articoli ORDER BY Codice")), QStringList({"5", "5"}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Articoli WHERE Note IS NULL")).toLong(), 2)
+        << "a column without default stays empty";
+    EXPECT_EQ(articoli->structure, QStringList({"2 1 existing"}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Version FROM vy_MainProperties WHERE Name='Articoli'")).toDouble(), 2);
+    EXPECT_EQ(db->DB_GetTablesStructID(*cn), db->GetTablesStructID());
+    EXPECT_FALSE(notify->events.filter(QStringLiteral("1013 Articoli del negozio")).isEmpty());
+    QString found;
+    EXPECT_TRUE(modGlobal::ExistSchemaIndex(*cn, QStringLiteral("Articoli"),
+                                            modGlobal::GetIndexName(QStringLiteral("Articoli"), QStringLiteral("Descrizione")),
+                                            {}, found))
+        << "the declared index is made on the existing table";
+}
+
+TEST_P(StructureCheck, ATableJoiningTheDefinitionIsAppendedToTheStoredList)
+{
+    start()->DB_CheckUpdate(*cn);
+    more = {std::make_shared<Shop>(QStringLiteral("Fornitori"), 1)};
+
+    const auto db = start();
+    db->DB_CheckUpdate(*cn);
+
+    EXPECT_TRUE(tableExists(QStringLiteral("Fornitori")));
+    const QString list = param(QStringLiteral("DBTablesStructList"), QStringLiteral("Details"));
+    EXPECT_TRUE(list.endsWith(QStringLiteral("|Articoli|Clienti||Fornitori"))) << list.toStdString();
+    EXPECT_EQ(db->DB_GetTablesStructID(*cn), db->GetTablesStructID()) << "the empty item is read away";
+}
+
+TEST_P(StructureCheck, AProgressThatStopsPutsTheStatesBackAndLeavesTheMarks)
+{
+    start()->DB_CheckUpdate(*cn);
+    articoli->version = clienti->version = 2;
+    const auto db = start();
+    auto progress = std::make_shared<kotest::ScriptedProgress>(10);
+
+    const com::ComError e = raisedError([&] { db->DB_CheckUpdate(*cn, true, false, false, false, progress); });
+
+    EXPECT_EQ(e.number(), kCancelled);
+    EXPECT_EQ(db->State(), krxsReady);
+    EXPECT_EQ(cn->State(), krcsReady);
+    EXPECT_EQ(progress->calls.first(), QStringLiteral("start 1006 10"));
+    EXPECT_EQ(progress->calls.last(), QStringLiteral("progress 1006 10/10"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Version FROM vy_MainProperties WHERE Name='Articoli'")).toDouble(), 2)
+        << "tables checked before the stop stay checked";
+    EXPECT_NE(db->DB_GetTablesStructID(*cn), db->GetTablesStructID()) << "the next start checks again";
+    EXPECT_EQ(cn->DefaultProgress(), nullptr);
+}
+
+TEST_P(StructureCheck, TheTableListsChooseWhichTablesAreValidated)
+{
+    start()->DB_CheckUpdate(*cn);
+    articoli->version = clienti->version = 2;
+    articoli->extra = clienti->extra = [](clsDefColumns &col, clsDefIndexes &) {
+        col.Add(QStringLiteral("Nuova"), krxdText, 5, {}, {}, krulUserMissingParam, krulUserMissingParam, krulUserMissingParam, false);
+    };
+    const auto db = start();
+
+    db->DB_CheckUpdateEx(*cn, true, false, false, {}, QStringLiteral("clienti"));
+
+    EXPECT_TRUE(columnsOf(QStringLiteral("Articoli")).contains(QStringLiteral("Nuova")));
+    EXPECT_FALSE(columnsOf(QStringLiteral("Clienti")).contains(QStringLiteral("Nuova"))) << "excluded by name";
+    db->DB_CheckUpdateEx(*cn, true, true, false, QStringLiteral("CLIENTI"));
+    EXPECT_TRUE(columnsOf(QStringLiteral("Clienti")).contains(QStringLiteral("Nuova")));
+}
+
+TEST_P(StructureCheck, ANewerStoredVersionIsAQuestionAndChangesNothing)
+{
+    articoli->version = 2;
+    start()->DB_CheckUpdate(*cn);
+    articoli->version = 1.5;
+    articoli->structure.clear();
+    const auto db = start();
+    notify->answers = {false};
+
+    db->DB_CheckUpdate(*cn);
+
+    ASSERT_EQ(notify->questions.size(), 1);
+    EXPECT_TRUE(notify->questions.first().startsWith(
+        QStringLiteral("117 Tabella [Articoli del negozio]\rVersione database: 2\rVersione gestita: 1")))
+        << notify->questions.first().toStdString();
+    EXPECT_TRUE(articoli->structure.isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Version FROM vy_MainProperties WHERE Name='Articoli'")).toDouble(), 2);
+}
+
+TEST_P(StructureCheck, ATableNamedLikeASystemTableIsRefusedWithItsName)
+{
+    more = {std::make_shared<Shop>(QStringLiteral("vy_Mio"), 1)};
+    const auto db = start();
+
+    const com::ComError e = raisedError([&] { db->DB_CheckUpdate(*cn); });
+
+    EXPECT_EQ(e.number(), kTableCreationFailed);
+    EXPECT_TRUE(e.description().contains(QStringLiteral("[[vy_Mio]] - Creazione o Aggiornamento della tabella fallito")))
+        << e.description().toStdString();
+    EXPECT_TRUE(e.description().contains(QStringLiteral("il nome [vy_Mio] e' riservato alle Tablle di sistema")));
+    EXPECT_FALSE(tableExists(QStringLiteral("vy_Mio")));
+    EXPECT_EQ(db->State(), krxsReady);
+}
+
+TEST_P(StructureCheck, DeletingTheDatabaseDropsEveryTableLastFirst)
+{
+    const auto db = start();
+    db->DB_CheckUpdate(*cn);
+    admin->execute(QStringLiteral("DROP TABLE Clienti"));
+    notify->events.clear();
+
+    db->DB_Delete(*cn);
+
+    for (const QString &t : {"Articoli", "vy_Parameters", "vy_MainProperties", "vy_References"})
+        EXPECT_FALSE(tableExists(t)) << t.toStdString();
+    EXPECT_EQ(notify->actions(), QStringList({"1012", "1011"}));
+    EXPECT_EQ(db->Tables()->Count(), 10) << "the definitions stay";
+    EXPECT_EQ(cn->State(), krcsReady);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, StructureCheck, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
