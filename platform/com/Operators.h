@@ -61,7 +61,6 @@ namespace fast {
 using K = Variant::Kind;
 
 inline bool isInt(K k) { return k == K::Integer || k == K::Long; }
-inline bool isIntOrDouble(K k) { return k == K::Integer || k == K::Long || k == K::Double; }
 inline int64_t intOf(const Variant &v) { return v.kind() == K::Integer ? v.rawInteger() : v.rawLong(); }
 inline double numberOf(const Variant &v)
 {
@@ -75,6 +74,11 @@ inline Variant intResult(int64_t r, bool bothInteger)
     return double(r);
 }
 inline bool finite(double d) { return d - d == 0; }
+
+// Kinds as bits, to test both operands' kinds at once.
+constexpr uint32_t kindBit(K k) { return uint32_t(1) << unsigned(k); }
+constexpr uint32_t kIntegers = kindBit(K::Integer) | kindBit(K::Long);
+constexpr uint32_t kNumbers = kIntegers | kindBit(K::Double);
 
 enum class Arith { Add, Sub, Mul };
 
@@ -100,8 +104,9 @@ template <Arith Op>
         if (finite(r)) return r;
         return Variant();
     }
-    if (isInt(ka) && isInt(kb)) return intResult(apply<Op>(intOf(a), intOf(b)), ka == K::Integer && kb == K::Integer);
-    if (isIntOrDouble(ka) && isIntOrDouble(kb)) {
+    const uint32_t both = kindBit(ka) | kindBit(kb);
+    if ((both & ~kIntegers) == 0) return intResult(apply<Op>(intOf(a), intOf(b)), both == kindBit(K::Integer));
+    if ((both & ~kNumbers) == 0) {
         const double r = apply<Op>(numberOf(a), numberOf(b));
         if (finite(r)) return r;
         return Variant();
@@ -122,13 +127,13 @@ template <Arith Op>
 /// Three-way comparison of two numbers of common kinds; false: take the general rules.
 [[gnu::always_inline]] inline bool compareNumbers(const Variant &a, const Variant &b, CmpResult &out)
 {
-    const K ka = a.kind(), kb = b.kind();
-    if (isInt(ka) && isInt(kb)) {
+    const uint32_t both = kindBit(a.kind()) | kindBit(b.kind());
+    if ((both & ~kIntegers) == 0) {
         const int64_t x = intOf(a), y = intOf(b);
         out = x < y ? CmpResult::Less : x > y ? CmpResult::Greater : CmpResult::Equal;
         return true;
     }
-    if (isIntOrDouble(ka) && isIntOrDouble(kb)) {
+    if ((both & ~kNumbers) == 0) {
         const double x = numberOf(a), y = numberOf(b);
         out = x < y ? CmpResult::Less : x > y ? CmpResult::Greater : CmpResult::Equal;
         return true;

@@ -160,7 +160,7 @@ void Decimal::roundSignificant(int significant)
     digits.resize(size_t(significant));
     if (up) {
         if (digits.empty()) {
-            digits = "1";
+            digits.assign(1, '1');
             ++point;
         } else {
             incrementLast(digits, point);

@@ -1,6 +1,8 @@
 #pragma once
 
-// The interpreter over the compiled tree: evaluation of expressions
+// The interpreter over the compiled tree. Each node runs through the
+// routine link() chose for its shape (Interp_closures.cpp); the general
+// rules behind them are here: evaluation of expressions
 // (Interp_expressions.cpp), calls of procedures, members and built-in
 // functions (Interp_calls.cpp) and execution of statements
 // (Interp_statements.cpp). Locals live in cells bound at compile time;
@@ -244,6 +246,24 @@ public:
     // ---- statements ----------------------------------------------------------
     void assign(const Expr *target, Variant &&v, bool isSet, Frame &f);
     Flow execBody(const Body &body, Frame &f);
+    // The statements of a block, each with its own error handling (the
+    // position of a failure, On Error Resume Next); inline in loops.
+    Flow execStatements(const Body &body, Frame &f)
+    {
+        for (const Stmt *s : body) {
+            try {
+                tick();
+                const Flow fl = s->exec(*this, s, f);
+                if (fl != Flow::Normal) return fl;
+            } catch (...) {
+                failed(s, f);
+            }
+        }
+        return Flow::Normal;
+    }
+    // Inside a handler: the failure of statement `s`, recorded, absorbed by
+    // On Error Resume Next, or raised again.
+    void failed(const Stmt *s, Frame &f);
     void notePosition(const Stmt *s, Frame &f);
     void handleError(const com::ComError &err, const Stmt *s, Frame &f);
     bool condition(const Expr *x, Frame &f) { return x->test(*this, x, f); }

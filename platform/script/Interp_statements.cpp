@@ -102,27 +102,24 @@ void Interp::assign(const Expr *target, Variant &&v, bool isSet, Frame &f)
     }
 }
 
-Flow Interp::execBody(const Body &body, Frame &f)
+Flow Interp::execBody(const Body &body, Frame &f) { return execStatements(body, f); }
+
+void Interp::failed(const Stmt *s, Frame &f)
 {
-    for (const Stmt *s : body) {
-        try {
-            tick();
-            const Flow fl = s->exec(*this, s, f);
-            if (fl != Flow::Normal) return fl;
-        } catch (const com::ComError &err) {
-            handleError(err, s, f);
-        } catch (const Abort &) {
-            notePosition(s, f);
-            throw;
-        } catch (const std::bad_alloc &) {
-            handleError(com::ComError(com::vbErrOutOfMemory, runtimeErrorSource(),
-                                      scriptErrorText(com::vbErrOutOfMemory)), s, f);
-        } catch (const std::exception &) {
-            // A host member that failed with a C++ exception of its own.
-            handleError(com::ComError(kInternalError, runtimeErrorSource(), scriptErrorText(kInternalError)), s, f);
-        }
+    try {
+        throw;
+    } catch (const com::ComError &err) {
+        handleError(err, s, f);
+    } catch (const Abort &) {
+        notePosition(s, f);
+        throw;
+    } catch (const std::bad_alloc &) {
+        handleError(com::ComError(com::vbErrOutOfMemory, runtimeErrorSource(), scriptErrorText(com::vbErrOutOfMemory)),
+                    s, f);
+    } catch (const std::exception &) {
+        // A host member that failed with a C++ exception of its own.
+        handleError(com::ComError(kInternalError, runtimeErrorSource(), scriptErrorText(kInternalError)), s, f);
     }
-    return Flow::Normal;
 }
 
 void Interp::notePosition(const Stmt *s, Frame &f)
@@ -295,9 +292,9 @@ Flow Interp::execIf(const IfStmt *s, Frame &f)
             e.err.set(err);
             c = true;
         }
-        if (c) return execBody(body, f);
+        if (c) return execStatements(body, f);
     }
-    return s->elseBody.empty() ? Flow::Normal : execBody(s->elseBody, f);
+    return execStatements(s->elseBody, f);
 }
 
 Variant *Interp::counterRef(const Expr *x, Frame &f)
@@ -334,7 +331,7 @@ Flow Interp::execFor(const ForStmt *s, Frame &f)
         Variant *ctr = counter();
         const double x = isIntKind(ctr->kind()) ? double(intOf(*ctr)) : valueOf(*ctr).toDouble();
         if (stepD >= 0 ? x > toD : x < toD) break;
-        const Flow fl = execBody(s->body, f);
+        const Flow fl = execStatements(s->body, f);
         if (fl == Flow::ExitFor) break;
         if (fl != Flow::Normal) return fl;
         ctr = counter();

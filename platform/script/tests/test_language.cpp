@@ -109,7 +109,9 @@ TEST_F(ScriptTest, OperatorsOnVariablesFollowTheGeneralRulesForEveryPairOfKinds)
                 const std::string what = std::string(ops[i].first) + " " + a.typeName().toStdString() + " "
                     + b.typeName().toStdString();
                 EXPECT_EQ(error, expectedError) << what;
-                if (!expectedError && !error) EXPECT_EQ(got, expected) << what;
+                if (!expectedError && !error) {
+                    EXPECT_EQ(got, expected) << what;
+                }
             }
         }
     }
