@@ -207,11 +207,12 @@ private:
                     if (side.column) side.text = side.column->Name();
                 } else {
                     Kestrel_DataPathNodeType nodeType = dpntUnknown;
-                    std::shared_ptr<clsDefColumn> node;
+                    DataPathObject reached;
                     const QString field = side.text;
                     const QString expression = table->AdjustFieldForQueryEx1(
-                        field, m_joinFrom, m_joinWhere, QString(), prefix, m_dbType, m_userSchema, nodeType, node,
-                        m_originalSel, true);
+                        field, m_joinFrom, m_joinWhere, QString(), nullptr, false, false, prefix, false, m_dbType,
+                        m_userSchema, nodeType, reached, m_originalSel, true);
+                    const std::shared_ptr<clsDefColumn> node = reached.column;
                     if (nodeType == dpntColumn) {
                         side.column = node;
                         side.text = expression;

@@ -4,6 +4,7 @@
 // (the pattern is described in connection/clsConnectionInternal_p.h).
 
 #include "table/clsTable.h"
+#include "table/tableQuery_p.h"
 
 class clsDefTableIdentity;
 
@@ -86,4 +87,125 @@ public:
     /// source: on another workstation); a listener's saved failure is raised
     /// afterwards.
     static void RaiseOnDataChanged(clsTable &table, const std::shared_ptr<clsDataSource> &dataSource);
+
+    /// Children, container references and virtual query columns (tableQuerySide_p.h).
+    static clsTable::QuerySide &QuerySide(const clsTable &table) { return table.query(); }
+
+    // ---- parent chain and containers (clsTable_chain.cpp) ------------------------
+
+    /// Registers a child: its parent reference joins the child's references
+    /// and the child this table's children (once, under its object name).
+    static void AddChild(clsTable &parent, const std::shared_ptr<clsTable> &child);
+    /// The container reference of an item: a position, a key (container
+    /// object name "." reference name), or with a dot or a search mode other
+    /// than vybFalse a name searched among the containers, their children
+    /// and the tables of the database. `returnPath` receives what is left of
+    /// an alias-qualified name. Never raises for a missing item.
+    static std::shared_ptr<clsDefReference> FindContainerReference(const clsTable &table, const com::Variant &item,
+                                                                   bool ignoreParent, QString &returnPath,
+                                                                   Kestrel_OptionBoolean searchMode);
+
+    /// The first table of the database whose object name is the name, or
+    /// whose alias ("TBL_" and its number) ends it, any case.
+    static bool FindTable(const clsTable &table, const QString &name, std::shared_ptr<clsTable> &found);
+
+    /// A name of the pairs is a column or reference of this table (not its
+    /// ancestors); with `onlyIndexed` one that belongs to a unique index.
+    static bool TestFieldsInTable(const clsTable &table, const com::Variant &pairs, bool onlyIndexed);
+
+    // ---- lookups and data paths (clsTable_lookups.cpp, clsTable_paths.cpp) --------
+
+    /// The first reference on a path that passes the filters (vybDefault:
+    /// any); `returnPath` receives the steps before it.
+    static std::shared_ptr<clsDefReference> FindReferenceInPath(const clsTable &table, const QString &path,
+                                                                Kestrel_OptionBoolean multiple,
+                                                                Kestrel_OptionBoolean owner, QString &returnPath);
+    /// Walks a path to its column: the path of the column in `objectPath`,
+    /// its query alias in `alias`.
+    static QString ConvertDataPath(const clsTable &table, const QString &path, DataPathObject &object,
+                                   Kestrel_DataPathNodeType &type, QString &objectPath, QString &alias);
+
+    // ---- joins (clsTable_joins.cpp) ------------------------------------------------
+
+    /// Joins a table's FROM text into the query (see kestrel::query::appendJoin).
+    static void AppendJoin(QString &joinFrom, const QString &table, QString &joinWhere, const QString &criterion,
+                           const QString &kind, Kestrel_DatabaseType dbType);
+
+    /// The parent chain from `start` up to `target` joined into the query.
+    static void AddParentJoins(const clsTable &start, const clsTable &target, QString &joinFrom, QString &joinWhere,
+                               const QString &prefix, bool forceOuter, Kestrel_DatabaseType dbType,
+                               const QString &userSchema);
+    /// The chain from `child` up to, not including, `upper` joined into the query.
+    static void AddChildJoins(const clsTable &upper, const clsTable &child, QString &joinFrom, QString &joinWhere,
+                              const QString &prefix, bool forceOuter, Kestrel_DatabaseType dbType,
+                              const QString &userSchema);
+    /// The table a reference leads to (or, in the container direction, comes
+    /// from) joined into the query; returns the alias prefix of that table.
+    static QString AddReferenceJoin(const clsDefReference &reference, QString &joinFrom, QString &joinWhere,
+                                    const QString &prefix, bool forceOuter, bool containerDirection,
+                                    Kestrel_DatabaseType dbType, const QString &userSchema);
+
+    // ---- query fields (clsTable_fields.cpp, clsTable_refFields.cpp) ----------------
+
+    /// A data path made a field of the query being composed.
+    static kestrel::query::FieldResult BuildQueryField(const clsTable &table, const QString &path,
+                                                       const kestrel::query::FieldRequest &request);
+    /// The field of a step from the table through a reference: a sub-query
+    /// or a join; the composer's code, description and count fields too.
+    /// With `outputList` the field and "," are appended to it.
+    static kestrel::query::FieldResult BuildReferenceQueryField(const clsTable &table,
+                                                                const std::shared_ptr<clsDefReference> &reference,
+                                                                const QString &path,
+                                                                const kestrel::query::FieldRequest &request,
+                                                                QString *outputList);
+    /// The field of a step back from a referenced table to a container.
+    static kestrel::query::FieldResult BuildContainerQueryField(const clsTable &table,
+                                                                const std::shared_ptr<clsDefReference> &reference,
+                                                                const QString &path,
+                                                                const kestrel::query::FieldRequest &request);
+    /// Replaces the item of a field list that names the reference's field;
+    /// False when none does or there is no list.
+    static bool ReplaceFieldListItem(const clsDefReference &reference, QStringList *fieldList, const QString &name,
+                                     const QString &item);
+    /// A query expression in the SQL of a DBMS, its data paths made fields
+    /// (joins added to the join texts).
+    static QString TranslateQueryExpression(const clsTable &table, const QString &expression, QString &joinFrom,
+                                            QString &joinWhere, bool criteria, bool joinChildTableSupport,
+                                            const QString &tablePrefix, bool disableNestedQuery,
+                                            Kestrel_DatabaseType dbType, const QString &userSchema,
+                                            QStringList *fieldList, Kestrel_QueryElements element,
+                                            const QString &groupBy, const com::Variant &originalCriteria,
+                                            int nestingLevel);
+    /// Every item of a list translated in place, from the last to the first.
+    static void TranslateExpressionList(const clsTable &table, QString &joinFrom, QString &joinWhere,
+                                        QStringList &list, bool criteria, bool joinChildTableSupport,
+                                        bool disableNestedQuery, Kestrel_DatabaseType dbType,
+                                        const QString &userSchema, Kestrel_QueryElements element,
+                                        const com::Variant &originalCriteria, const QString &tablePrefix);
+
+    // ---- calculated values (clsTable_custom.cpp) -----------------------------------
+
+    /// A segmented custom definition evaluated: with a use value the value
+    /// is split over the segments (and, with `write`, written into their
+    /// columns of the data source); without one the segments' columns are
+    /// read from the data source. `segmentValues` receives the text of each
+    /// column named in `segmentFields`. A segment naming no column raises
+    /// krxrInvalidArgument.
+    static QString EvaluateCustomFieldValue(const clsTable &table, const QString &definition,
+                                            const com::Variant &useValue, bool spaceEmptyValue, bool write,
+                                            const QStringList *segmentFields, QStringList *segmentValues,
+                                            clsDataSource *dataSource);
+
+    // ---- composed queries (clsTable_compose.cpp, clsTable_fieldList.cpp) ------------
+
+    /// The SELECT, or SHAPE command, of the table.
+    static QString ComposeQueryCommand(const clsTable &table, const kestrel::query::QueryCommand &command);
+    /// The row limit of the DBMS, which the database's OnBuildSQLCommand
+    /// handlers may still change.
+    static void ComposeMaxRowsCriteria(const clsTable &table, int32_t maxRows, Kestrel_DatabaseType dbType,
+                                       kestrel::query::RowLimit &limit, bool distinctForOneRow);
+    static bool IsAggregateSelection(const QString &fieldList, const QString &groupBy);
+    static bool IsDistinctSelection(const QString &fieldList, QString &keyword);
+    /// A SHAPE command in parentheses; any other text unchanged.
+    static QString EncloseShapeCommand(const QString &text);
 };

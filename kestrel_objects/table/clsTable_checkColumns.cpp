@@ -112,10 +112,17 @@ void firstColumnPass(Context &c)
             c.addedColumns.append(column->Name());
             continue;
         }
-        if (c.directSql) continue;
         // An existing column is only ever widened; what cannot change is
-        // recorded once per connection.
-        const ado::ColumnPtr physical = findPhysicalColumn(c.physical, column->Name());
+        // recorded once per connection. Direct statements add what is
+        // missing; the catalog of the data layer, which writes each engine's
+        // own statement, widens a text column on a server as well.
+        if (c.directSql && (!column->StringFieldTypeDB(false) || size == 0 || !c.tableSchema.isEmpty()
+                            || !c.connection.UserSchema().isEmpty()))
+            continue;
+        const ado::ColumnPtr physical = c.directSql
+            ? findPhysicalColumn(modGlobal::GetCatalogTable(modGlobal::CatalogSource(c.connection), c.table.Name()),
+                                 column->Name())
+            : findPhysicalColumn(c.physical, column->Name());
         QString change;
         if (column->StringFieldTypeDB(false) && physical && physical->DefinedSize() != 0 && size != 0
             && physical->DefinedSize() < size) {
@@ -125,7 +132,7 @@ void firstColumnPass(Context &c)
                 change = QStringLiteral("della dimensione (da ") + QString::number(physical->DefinedSize())
                     + QStringLiteral(" a ") + QString::number(size) + QLatin1Char(')');
         }
-        if (!column->Required() && physical && (physical->Attributes() & ado::adColNullable) == 0)
+        if (!c.directSql && !column->Required() && physical && (physical->Attributes() & ado::adColNullable) == 0)
             change = QStringLiteral("dell'obbligo dati");
         const QString key = QStringLiteral("Invalid_") + column->CompleteName(false);
         if (!change.isEmpty() && c.connection.Strs(key).toString().isEmpty()) {

@@ -183,28 +183,6 @@ void clsTableInternal::SetParentTable(clsTable &table, const std::shared_ptr<cls
     table.db().parent = parent;
 }
 
-bool clsTable::HaveChild() const
-{
-    const auto tables = db().tables.lock();
-    if (!tables) return false;
-    for (const auto &table : clsTablesInternal::GetCollection(*tables)) {
-        if (table->ParentTable().get() == this) return true;
-    }
-    return false;
-}
-
-QString clsTable::SearchRefNameFromOIDField(const QString &columnName) const
-{
-    const auto references = References();
-    for (int i = 1; i <= references->Count(); ++i) {
-        const auto reference = references->Item(i);
-        if (!reference->MultipleElements()
-            && reference->UniqueContainerRefOIDColName(false).compare(columnName, Qt::CaseInsensitive) == 0)
-            return reference->Name();
-    }
-    return {};
-}
-
 // ------------------------------------------------------------------ data
 
 com::Variant clsTable::DB_OID(clsConnection &connection)

@@ -39,7 +39,6 @@ struct clsTable::Declarations {
     Kestrel_UserAccessLevel defaultLevelForView = krulUserMissingParam;
     Kestrel_UserAccessLevel defaultLevelForAddDelete = krulUserMissingParam;
     QStringList groupNames;
-    kestrel::KeyedCollection<clsDefReference> containerReferences;
     std::shared_ptr<clsDefRelations> relations;
 };
 
@@ -190,108 +189,6 @@ QString clsTable::GroupNameByIndex(int index) const
 
 int16_t clsTable::GroupNamesCount() const { return int16_t(decl().groupNames.size()); }
 
-// ------------------------------------------------------------------ chain lookups
-
-std::shared_ptr<clsTable> clsTable::SearchColInTableChainEx(const QString &name, bool convertName,
-                                                            std::shared_ptr<clsDefColumn> &column) const
-{
-    const qsizetype dot = name.indexOf(QLatin1Char('.'));
-    if (dot < 0) {
-        for (auto table = std::const_pointer_cast<clsTable>(shared_from_this()); table; table = table->ParentTable()) {
-            if (table->Columns()->ExistEx(name, convertName, column)) return table;
-        }
-        return nullptr;
-    }
-    // A data path: its first step is this table (by object name, physical
-    // name or alias) or a reference of the chain, whose table the rest of the
-    // path is looked up in.
-    const QString step = modGlobal::RemoveNameDelimiters(name.left(dot));
-    const QString rest = name.mid(dot + 1);
-    if (step.compare(ObjectName(), Qt::CaseInsensitive) == 0 || step.compare(Name(), Qt::CaseInsensitive) == 0
-        || step.compare(ProgressiveTableID(), Qt::CaseInsensitive) == 0)
-        return SearchColInTableChainEx(rest, convertName, column);
-    std::shared_ptr<clsDefReference> reference;
-    if (!SearchRefInTableChainEx(step, reference)) return nullptr;
-    return reference->ReferencedTable()->SearchColInTableChainEx(rest, false, column);
-}
-
-std::shared_ptr<clsTable> clsTable::SearchColInTableChain(const QString &name, bool convertName) const
-{
-    std::shared_ptr<clsDefColumn> ignored;
-    return SearchColInTableChainEx(name, convertName, ignored);
-}
-
-std::shared_ptr<clsTable> clsTable::SearchRefInTableChainEx(const QString &name,
-                                                            std::shared_ptr<clsDefReference> &reference) const
-{
-    for (auto table = std::const_pointer_cast<clsTable>(shared_from_this()); table; table = table->ParentTable()) {
-        if (table->References()->ExistEx(name, reference)) return table;
-    }
-    return nullptr;
-}
-
-std::shared_ptr<clsTable> clsTable::SearchRefInTableChain(const QString &name) const
-{
-    std::shared_ptr<clsDefReference> ignored;
-    return SearchRefInTableChainEx(name, ignored);
-}
-
-QString clsTableInternal::QueryFieldToReferenceName(const clsTable &table, const QString &field)
-{
-    QString prefix;
-    QString name = field;
-    const qsizetype dot = field.lastIndexOf(QLatin1Char('.'));
-    if (dot >= 0) {
-        prefix = field.left(dot + 1);
-        name = modGlobal::RemoveNameDelimiters(field.mid(dot + 1));
-    }
-    for (const QLatin1String head : {QLatin1String("N_"), QLatin1String("Cod_")}) {
-        if (!name.startsWith(head, Qt::CaseInsensitive)) continue;
-        if (table.Columns()->Exist(name)) return prefix;
-        return prefix + name.mid(head.size());
-    }
-    if (name.startsWith(QLatin1String("vy_"), Qt::CaseInsensitive)) {
-        const QString after = name.mid(3);
-        for (auto holder = std::const_pointer_cast<clsTable>(table.shared_from_this()); holder;
-             holder = holder->ParentTable()) {
-            const auto references = holder->References();
-            for (int i = 1; i <= references->Count(); ++i) {
-                const QString referenceName = references->Item(i)->Name();
-                if (after.left(referenceName.size()).compare(referenceName, Qt::CaseInsensitive) == 0)
-                    return prefix + referenceName;
-            }
-        }
-    }
-    return prefix + name;
-}
-
-QString clsTable::SearchRefNameFromQueryField(const QString &field) const
-{
-    const QString name = clsTableInternal::QueryFieldToReferenceName(*this, field);
-    return SearchRefInTableChain(name) ? name : QString();
-}
-
-std::shared_ptr<clsDefReference> clsTable::SearchReferenceDefinition(const QString &fieldName, QString &columnName,
-                                                                     QString &queryName) const
-{
-    queryName = fieldName;
-    const qsizetype dot = fieldName.indexOf(QLatin1Char('.'));
-    std::shared_ptr<clsDefReference> reference;
-    if (dot >= 0) {
-        // "Reference.Column": the column of the referenced table.
-        if (!SearchRefInTableChainEx(modGlobal::RemoveNameDelimiters(fieldName.left(dot)), reference)) return nullptr;
-        columnName = modGlobal::RemoveNameDelimiters(fieldName.mid(dot + 1));
-        return reference;
-    }
-    const QString referenceName = SearchRefNameFromQueryField(fieldName);
-    if (referenceName.isEmpty() || !SearchRefInTableChainEx(referenceName, reference)) return nullptr;
-    if (reference->IsCodeQueryField(fieldName))
-        columnName = reference->CodeColumnName();
-    else
-        columnName = reference->DefaultColumnName();
-    return reference;
-}
-
 // ------------------------------------------------------------------ links
 
 QString clsTable::ParentReferenceName(const QString &objectName) const
@@ -325,24 +222,6 @@ std::shared_ptr<clsDefReference> clsTable::ReferencedTableReference() const
 {
     return References()->Item(QStringLiteral("ReferencedTable"));
 }
-
-void clsTableInternal::AddContainerReference(clsTable &table, const std::shared_ptr<clsDefReference> &reference)
-{
-    if (reference->SystemReference()) return;
-    const QString key = reference->ContainerObjectName() + QLatin1Char('.') + reference->Name();
-    clsTable::Declarations &d = table.decl();
-    if (d.containerReferences.Exists(key)) {
-        kestrel::KeyedCollection<clsDefReference> kept;
-        for (int i = 1; i <= d.containerReferences.Count(); ++i) {
-            const QString k = d.containerReferences.KeyAt(i);
-            if (k.compare(key, Qt::CaseInsensitive) != 0) kept.Add(k, d.containerReferences.Item(i));
-        }
-        d.containerReferences = std::move(kept);
-    }
-    d.containerReferences.Add(key, reference);
-}
-
-int16_t clsTable::ContainerCount() const { return int16_t(decl().containerReferences.Count()); }
 
 QString clsTable::GetSchemaQualifiedName(const QString &schema) const
 {

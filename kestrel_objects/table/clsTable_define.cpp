@@ -106,22 +106,7 @@ void clsTableInternal::CompleteReferences(clsTable &table)
         }
         const auto parent = tables->Item(com::Variant(parentName));
         SetParentTable(table, parent);
-        // The child's link to its parent is a system reference like the
-        // ones the table declares.
-        const auto references = table.References();
-        const QString linkName = table.ParentReferenceName();
-        if (!references->Exist(linkName)) {
-            const auto link =
-                references->Add(linkName, parent->ObjectName(), false, false, {}, {}, krulUserSystem,
-                                krulUserMissingParam, krulUserMissingParam,
-                                QStringLiteral("Collegamento alla Parent (")
-                                    + parent->PresentationNameByLanguage(ollDefault, false) + QStringLiteral(") <Ref>"),
-                                vybDefault, -1, {});
-            clsDefReferenceInternal::SetSystemReference(*link, true);
-            clsDefReferenceInternal::SetInheritanceReference(*link, true);
-            const QString customParent = table.Columns()->CustomParentOIDColumnName();
-            if (!customParent.isEmpty()) link->SetCustomDefinition(customParent, {}, {}, vybDefault);
-        }
+        AddChild(*parent, table.shared_from_this());
     }
     const auto references = table.References();
     const int count = references->Count();

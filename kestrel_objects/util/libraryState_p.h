@@ -22,6 +22,8 @@ struct LibraryState {
     // the failing SQL included; modGlobal::ErrorInfo shows five of its items.
     std::optional<com::ComError> savedError;
     Kestrel_ErrorCode lastInternalError = krxrNone;
+    // The data paths whose conversion into query fields failed, newest first.
+    QString errorTrail;
     bool libraryStarted = false;
 
     // Switches of the library's application object.

@@ -168,4 +168,7 @@ void MarkLibraryStarted() { kestrel::libraryState().libraryStarted = true; }
 
 bool IsLibraryStarted() { return kestrel::libraryState().libraryStarted; }
 
+QString GetErrorTrail() { return kestrel::libraryState().errorTrail; }
+void SetErrorTrail(const QString &trail) { kestrel::libraryState().errorTrail = trail; }
+
 } // namespace modGlobal

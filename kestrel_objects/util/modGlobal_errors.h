@@ -79,6 +79,12 @@ void SetErrorInfo(const ErrorInfo &info);
 /// The message without the "{On...}" event tags and the blanks after each.
 QString ExtractPlainMessage(const QString &message);
 
+/// The data paths whose conversion into query fields failed, newest first,
+/// each as "[path] in [table], "; shown with the error of the query that
+/// needed them.
+QString GetErrorTrail();
+void SetErrorTrail(const QString &trail);
+
 /// The first library code raised since it was last set to 0 (the
 /// connection's LastInternalError).
 Kestrel_ErrorCode GetLastInternalError();

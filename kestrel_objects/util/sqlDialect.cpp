@@ -87,6 +87,14 @@ constexpr SqlDialect kMSSQL = {
     .autoincKeyByCatalog = false,
     .autoincKeyBySequence = false,
     .tableSchemas = true,
+    .rowLimit = SqlDialect::RowLimit::Top,
+    .iifAsCase = true,
+    .decode = SqlDialect::Decode::Case,
+    .booleanNeedsCompare = true,
+    .nestedJoins = false,
+    // Reading does not wait for the locks of writers.
+    .tableHint = " WITH (NOLOCK)",
+    .selectAllShortcut = true,
 };
 
 // Jet has no 64-bit integer and stores every date and time as one date type;
@@ -148,6 +156,14 @@ constexpr SqlDialect kJet351 = {
     .autoincKeyBySequence = false,
     // A Jet file has no schemas.
     .tableSchemas = false,
+    .rowLimit = SqlDialect::RowLimit::Top,
+    .iifAsCase = false,
+    .decode = SqlDialect::Decode::NestedIif,
+    .booleanNeedsCompare = false,
+    // Jet wants every join but the innermost in parentheses.
+    .nestedJoins = true,
+    .tableHint = "",
+    .selectAllShortcut = true,
 };
 
 // Jet 4 stores every text as Unicode, sized: a text over 255 characters is a memo.
@@ -226,6 +242,14 @@ constexpr SqlDialect kODBC = {
     .autoincKeyBySequence = false,
     // A schema is a database of the same server.
     .tableSchemas = true,
+    // MySQL knows neither TOP nor FIRST: the limit closes the statement.
+    .rowLimit = SqlDialect::RowLimit::Limit,
+    .iifAsCase = true,
+    .decode = SqlDialect::Decode::Case,
+    .booleanNeedsCompare = true,
+    .nestedJoins = false,
+    .tableHint = "",
+    .selectAllShortcut = true,
 };
 
 // Oracle keeps long text in LONG (VARCHAR2 up to 4000), numbers as NUMBER,
@@ -288,6 +312,14 @@ constexpr SqlDialect kOracle = {
     // Oracle numbers keys through a sequence and a trigger.
     .autoincKeyBySequence = true,
     .tableSchemas = true,
+    .rowLimit = SqlDialect::RowLimit::Rownum,
+    .iifAsCase = true,
+    .decode = SqlDialect::Decode::AsWritten,
+    .booleanNeedsCompare = true,
+    .nestedJoins = false,
+    .tableHint = "",
+    // A column list is needed where the engine adds pseudo-columns.
+    .selectAllShortcut = false,
 };
 
 // SQLite, the embedded archive, takes the local-file branch of Jet. Its
@@ -363,6 +395,15 @@ constexpr SqlDialect kSQLite = {
     // The archive is one file: a name before the table's would be an attached file, which the
     // library never attaches.
     .tableSchemas = false,
+    .rowLimit = SqlDialect::RowLimit::Limit,
+    // SQLite has iif() of its own.
+    .iifAsCase = false,
+    .decode = SqlDialect::Decode::Case,
+    // True is stored as -1, which "= TRUE" (1) would miss.
+    .booleanNeedsCompare = true,
+    .nestedJoins = false,
+    .tableHint = "",
+    .selectAllShortcut = true,
 };
 
 // Directory services, the indexing service, custom connections and unknown
@@ -419,7 +460,22 @@ constexpr SqlDialect kOther = {
     .autoincKeyByCatalog = false,
     .autoincKeyBySequence = false,
     .tableSchemas = false,
+    .rowLimit = SqlDialect::RowLimit::First,
+    .iifAsCase = false,
+    .decode = SqlDialect::Decode::AsWritten,
+    .booleanNeedsCompare = true,
+    .nestedJoins = false,
+    .tableHint = "",
+    .selectAllShortcut = true,
 };
+
+// A custom connection's provider reads the SQL Server way of limiting rows.
+constexpr SqlDialect kCustom = [] {
+    SqlDialect d = kOther;
+    d.kind = krxtCustom;
+    d.rowLimit = SqlDialect::RowLimit::Top;
+    return d;
+}();
 
 } // namespace
 
@@ -432,6 +488,7 @@ const SqlDialect &sqlDialect(Kestrel_DatabaseType kind)
     case krxtODBC: return kODBC;
     case krxtOracle: return kOracle;
     case krxtSQLite: return kSQLite;
+    case krxtCustom: return kCustom;
     default: return kOther;
     }
 }

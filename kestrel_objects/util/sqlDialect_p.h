@@ -123,6 +123,24 @@ struct SqlDialect {
     // --- schemas -------------------------------------------------------------
     /// A table may live in a schema of its own, named before its name.
     bool tableSchemas;
+
+    // --- query composition ---------------------------------------------------
+    /// How a row limit is written: "TOP n" or "FIRST n" after SELECT, a
+    /// "ROWNUM <= n" condition, or "LIMIT n" at the end of the statement.
+    enum class RowLimit { Top, First, Rownum, Limit } rowLimit;
+    /// IIF(c,a,b) is written CASE WHEN c THEN a ELSE b END.
+    bool iifAsCase;
+    /// How DECODE(x,a,p,...,d) is written.
+    enum class Decode { AsWritten, NestedIif, Case } decode;
+    /// A Boolean column alone is no condition: it is compared with 0, and so
+    /// are comparisons with TRUE and FALSE.
+    bool booleanNeedsCompare;
+    /// Joins nest the Jet way: each joined table in front of the FROM text.
+    bool nestedJoins;
+    /// Written after every table of a FROM clause.
+    const char *tableHint;
+    /// A query of the plain columns of one table may read alias.* instead.
+    bool selectAllShortcut;
 };
 
 /// The record of a kind; kinds without a dialect of their own share one.

@@ -1,0 +1,353 @@
+// Field criteria: the WHERE conditions that pick rows by the values of a
+// list of fields (from name/value pairs or from a data source's current
+// row), by one field and one value, or by the row's key. Values become
+// literals of the DBMS through the library's literal writers, which escape
+// them; nothing a caller gives is spliced into the text as it stands.
+
+#include "table/clsTable.h"
+
+#include "connection/clsConnection.h"
+#include "database/clsDatabase.h"
+#include "datasource/clsDataSource.h"
+#include "definitions/clsDefColumn.h"
+#include "definitions/clsDefColumns.h"
+#include "definitions/clsDefReference.h"
+#include "definitions/clsDefReferences.h"
+#include "table/clsTableInternal_p.h"
+#include "table/tableCriteria_p.h"
+#include "definitions/modGlobal_criteria.h"
+#include "util/modGlobal_errors.h"
+#include "util/modGlobal_sql.h"
+#include "util/modOSWinUtil.h"
+
+#include "com/ComError.h"
+#include "com/Runtime.h"
+
+using namespace kestrel::criteria;
+
+namespace kestrel::criteria {
+
+com::Variant normalizePairs(const com::Variant &pairs)
+{
+    if (!pairs.isArray()) return com::Variant(com::SafeArray::fromList({}));
+    const com::SafeArray &array = pairs.array();
+    if (array.dims() != 1 || array.ubound() < array.lbound()) return com::Variant(com::SafeArray::fromList({}));
+    const com::Variant first = array.get(array.lbound());
+    if (first.isArray()) {
+        const com::SafeArray &inner = first.array();
+        if (inner.dims() != 1 || inner.ubound() < inner.lbound()) return com::Variant(com::SafeArray::fromList({}));
+        return first;
+    }
+    return pairs;
+}
+
+bool pairValue(const com::Variant &pairs, const QString &name, com::Variant &value)
+{
+    const int16_t at = modGlobal::FindFieldValuePair(name, pairs);
+    if (at < 0) return false;
+    value = pairs.array().get(at + 1);
+    return true;
+}
+
+bool hasPairs(const com::Variant &pairs)
+{
+    return pairs.isArray() && pairs.array().ubound() >= pairs.array().lbound();
+}
+
+bool dataSourceColumn(const clsDataSource &ds, const QString &name, com::Variant &value)
+{
+    try {
+        value = ds.ColValue(name);
+        return true;
+    } catch (const com::ComError &) {
+        return false;
+    }
+}
+
+Kestrel_DatabaseType dataSourceKind(const std::shared_ptr<clsDataSource> &ds)
+{
+    if (!ds) return krxtMSJet;
+    const auto connection = ds->Connection();
+    return connection ? connection->ProviderType() : krxtMSJet;
+}
+
+} // namespace kestrel::criteria
+
+namespace {
+
+bool blank(const com::Variant &value) { return modGlobal::IsBlankValue(value) || value.isMissing(); }
+bool textLike(Kestrel_DataType type) { return type >= krxdText && type <= krxdPassword; }
+
+/// What the value of a reference given by name is compared with.
+struct ReferenceSearch {
+    std::shared_ptr<clsDefColumn> column;
+    com::Variant value;
+};
+
+ReferenceSearch searchOnReference(const clsDefReference &reference, const com::Variant &value)
+{
+    ReferenceSearch search;
+    search.column = modGlobal::GetReferenceSearchColumn(value, reference, search.value);
+    if (!search.column) {
+        search.column = reference.SearchColumn();
+        search.value = value;
+    }
+    return search;
+}
+
+} // namespace
+
+QString clsTable::GetFieldsQueryCriteria(const QString &p_strFieldsNames, bool p_bUseCompleteName,
+                                         const std::shared_ptr<clsDataSource> &p_objDataSource,
+                                         bool p_bExcludeEmptyFieldValues, bool p_bReturnEmptyCriteriaIfInvalid,
+                                         Kestrel_MatchCriteria p_MatchCriteria, bool p_blnUseExtendedRelateIfPresent,
+                                         bool p_blnForADOLocal, Kestrel_DatabaseType p_DBType,
+                                         const com::Variant &p_vntFields) const
+{
+    const com::Variant pairs = normalizePairs(p_vntFields);
+    QString excluded;
+    {
+        com::Variant list;
+        if (pairValue(pairs, QStringLiteral("@ExcludeDataSourceFields@"), list))
+            excluded = QLatin1Char(',') + list.toString().toUpper() + QLatin1Char(',');
+    }
+    const QString fieldNames =
+        p_strFieldsNames.isEmpty() ? GetAllFieldNamesForQuery(false, false, true, false) : p_strFieldsNames;
+    const Kestrel_DatabaseType literalKind = p_blnForADOLocal ? krxtMSJet : p_DBType;
+    const auto references = References();
+
+    QString result;
+    bool valueCriterion = false;
+    for (const QString &field : fieldNames.split(QLatin1Char(','))) {
+        if (field.isEmpty()) continue;
+        QString returnPath;
+        const auto column = ColFieldEx(field, returnPath, false);
+        if (!column)
+            modGlobal::RaiseLibraryError(this, krxrInvalidArgument,
+                                         QStringLiteral("Il campo [") + field + QStringLiteral("] della tabella [")
+                                             + ObjectName() + QStringLiteral("] non è stato identificato"));
+        std::shared_ptr<clsDefReference> reference;
+        if (references->Exist(field)) reference = references->Item(field);
+        else if (const QString name = SearchRefNameFromOIDField(field); !name.isEmpty()) reference = references->Item(name);
+
+        // The value, from the pairs or else from the data source.
+        std::shared_ptr<clsDefColumn> target = column;
+        std::shared_ptr<clsDefColumn> searchColumn;
+        com::Variant value = com::Variant::missing();
+        bool fromPairs = pairValue(pairs, column->Name(), value);
+        const bool excludedField = excluded.contains(QLatin1Char(',') + column->Name().toUpper() + QLatin1Char(','));
+        if (fromPairs && reference) {
+            const ReferenceSearch search = searchOnReference(*reference, value);
+            searchColumn = search.column;
+            value = search.value;
+        } else if (!fromPairs && reference) {
+            com::Variant given;
+            if (pairValue(pairs, reference->Name(), given)) {
+                if (reference->CodeColumnName().isEmpty() && reference->DescriptionColumnName().isEmpty()
+                    && reference->CustomReferencedOIDName().isEmpty())
+                    modGlobal::RaiseLibraryError(
+                        this, krxrInvalidArgument,
+                        QStringLiteral("Il criterio di ricerca dell'indice [") + fieldNames
+                            + QStringLiteral("] nella tabella [") + ObjectName()
+                            + QStringLiteral("] non può essere completato perchè è stato specificato il valore '")
+                            + given.toString() + QStringLiteral("'")
+                            + QStringLiteral(" i cui campi Codice e/o Descrizione non risultano definiti per la Reference [")
+                            + reference->CompleteObjectName() + QLatin1Char(']'));
+                const ReferenceSearch search = searchOnReference(*reference, given);
+                searchColumn = search.column;
+                value = search.value;
+                fromPairs = true;
+            }
+        }
+        if (searchColumn) {
+            target = searchColumn;
+            returnPath.clear();
+        }
+        if (!fromPairs) {
+            value = com::Variant::null();
+            if (p_objDataSource && !excludedField) {
+                com::Variant read;
+                QString name = column->Name();
+                if (p_blnUseExtendedRelateIfPresent && !reference) {
+                    const auto dsTable = p_objDataSource->Table();
+                    const auto owner = column->Columns()->Table();
+                    if (dsTable && owner && dsTable->ObjectName() != owner->ObjectName()) {
+                        QString ignored;
+                        if (const auto link = dsTable->References()->SearchByReferencedTableEx(owner->ObjectName(), false,
+                                                                                               p_DBType, ignored)) {
+                            const QString relate = QStringLiteral("vy_") + link->Name() + column->Name();
+                            name = dataSourceColumn(*p_objDataSource, relate, read) ? relate : field;
+                        } else {
+                            name = field;
+                        }
+                    }
+                }
+                if (dataSourceColumn(*p_objDataSource, name, read)) value = read;
+            }
+        }
+        if (!target->CustomDataFormatDB().isEmpty() && !value.isMissing()) value = target->CustomFormatDecode(value);
+
+        // Whether the field gets a criterion of its own.
+        bool write = true;
+        const bool blankRules = blank(value) || (p_blnUseExtendedRelateIfPresent && !fromPairs);
+        if (blankRules) {
+            const QString parentOID = ParentOIDColumnName();
+            std::shared_ptr<clsDefReference> own;
+            if (!parentOID.isEmpty() && target->Name() == parentOID) {
+                const bool noDataSource = !p_objDataSource || excludedField;
+                if ((p_bReturnEmptyCriteriaIfInvalid || p_bExcludeEmptyFieldValues) && !hasPairs(pairs) && noDataSource) {
+                    write = true;
+                } else if ((p_bReturnEmptyCriteriaIfInvalid || p_bExcludeEmptyFieldValues) && !hasPairs(pairs)
+                           && p_objDataSource->Database() == Database() && blank(value)) {
+                    write = !p_bExcludeEmptyFieldValues;
+                } else {
+                    const auto parent = ParentReference()->ReferencedTable();
+                    const QString parentCriteria = parent->GetUniqueIndexesQueryCriteriaEx1(
+                        p_bUseCompleteName, noDataSource ? nullptr : p_objDataSource,
+                        noDataSource || p_bExcludeEmptyFieldValues, p_bReturnEmptyCriteriaIfInvalid, p_MatchCriteria,
+                        p_blnUseExtendedRelateIfPresent, p_blnForADOLocal, p_DBType, pairs);
+                    if (!parentCriteria.isEmpty()) {
+                        result += QStringLiteral(" (") + parentCriteria + QLatin1Char(')');
+                        continue;
+                    }
+                    write = !(noDataSource || p_bExcludeEmptyFieldValues);
+                }
+            } else if (p_blnUseExtendedRelateIfPresent && references->ExistEx(field, own)) {
+                const bool hasReference =
+                    p_objDataSource && p_objDataSource->Table() && p_objDataSource->Table()->References()->Exist(own->Name());
+                if (hasReference && blank(p_objDataSource->ColReferenceOID(own->Name()))) {
+                    const QString byIndex = GetIndexRefQueryCriteriaEx(com::Variant(own->Name()), own->Name(),
+                                                                       p_bUseCompleteName, nullptr, true, p_DBType, pairs);
+                    write = !byIndex.isEmpty() || !(own->MinRequired() != 0 && p_bExcludeEmptyFieldValues);
+                } else if (hasReference) {
+                    const QString byIndex = GetIndexRefQueryCriteriaEx(
+                        com::Variant(own->Name()), own->Name(), p_bUseCompleteName,
+                        excludedField ? nullptr : p_objDataSource, p_bExcludeEmptyFieldValues, p_DBType, pairs);
+                    if (!byIndex.isEmpty()) {
+                        result += QLatin1Char('(') + byIndex + QLatin1Char(')');
+                        continue;
+                    }
+                }
+            } else {
+                write = !p_bExcludeEmptyFieldValues;
+            }
+        } else {
+            const QString text = value.toString();
+            if (text.isEmpty()) write = !p_bExcludeEmptyFieldValues;
+            else if (p_MatchCriteria == omcMatchEqual) write = true;
+            else if (textLike(target->DataTypeDB()) || target->DataTypeDB() == krxdBlob) write = true;
+            else if (modOSWinUtil::IsNumericValue(value)) write = !(value.toDouble() == 0 && p_bExcludeEmptyFieldValues);
+            else {
+                const Kestrel_DataType type = target->DataTypeDB();
+                write = !p_bExcludeEmptyFieldValues
+                    || (vb::IsDate(value) && (type == krxdDate || type == krxdTime || type == krxdDateTime));
+            }
+        }
+        if (!write) continue;
+
+        if (!result.isEmpty()) result += QStringLiteral(" AND ");
+        QString name;
+        if (searchColumn) name = searchColumn->CompleteObjectName();
+        else if (p_bUseCompleteName)
+            name = (returnPath.isEmpty() ? QString() : returnPath + QLatin1Char('.')) + target->CompleteObjectName();
+        else name = field.contains(QLatin1Char('.')) ? target->Name() : field;
+
+        if (blank(value)) {
+            if (p_bReturnEmptyCriteriaIfInvalid && target->Required()) return {};
+            result += name + (p_blnForADOLocal ? QStringLiteral("=NULL") : QStringLiteral(" IS NULL"));
+            continue;
+        }
+        const Kestrel_DataType type = target->DataTypeDB();
+        const auto literal = [&](const com::Variant &v) {
+            return modGlobal::FormatQueryParameter(v, type, literalKind, false);
+        };
+        valueCriterion = true;
+        if (textLike(type) && p_MatchCriteria == omcStrMatchInitial)
+            result += name + QStringLiteral(" Like ") + literal(com::Variant(value.toString() + QLatin1Char('%')));
+        else if (textLike(type) && p_MatchCriteria != omcMatchEqual)
+            result += name + QStringLiteral(" Like ")
+                + literal(com::Variant(QLatin1Char('%') + value.toString() + QLatin1Char('%')));
+        else if (type == krxdLargeText || type == krxdBlob)
+            result += name + QStringLiteral(" Like ") + literal(value);
+        else if (const QString text = literal(value); text == QLatin1String("NULL"))
+            result += name + QStringLiteral(" IS NULL");
+        else
+            result += name + QLatin1Char('=') + text;
+    }
+    if (!valueCriterion && p_bReturnEmptyCriteriaIfInvalid) return {};
+    return result;
+}
+
+QString clsTable::GetFieldQueryCriteriaEx(const QString &p_strFieldName, const com::Variant &p_vntValue,
+                                          bool p_bUseCompleteName, Kestrel_MatchCriteria p_Criteria,
+                                          const com::Variant &p_vntValueTo, const QString &p_strWillCard,
+                                          bool p_blnForADOLocal, Kestrel_DatabaseType p_DBType) const
+{
+    QString returnPath;
+    const auto column = ColFieldEx(p_strFieldName, returnPath, false);
+    if (!column)
+        modGlobal::RaiseLibraryError(this, krxrInvalidArgument,
+                                     QStringLiteral("Il campo [") + p_strFieldName + QStringLiteral("] della tabella [")
+                                         + ObjectName() + QStringLiteral("] non è stato identificato"));
+    bool complete = p_bUseCompleteName;
+    if (p_bUseCompleteName && p_strFieldName.contains(QLatin1Char('.'))) {
+        if (!returnPath.isEmpty()) returnPath += QLatin1Char('.');
+        complete = false;
+    } else {
+        returnPath.clear();
+    }
+    QString joinFrom, joinWhere;
+    return returnPath
+        + modGlobal::GetColumnQueryString(*column, p_vntValue, p_Criteria, p_vntValueTo, p_strWillCard, complete,
+                                          p_blnForADOLocal, p_DBType, {}, {}, joinFrom, joinWhere,
+                                          com::Variant::missing(), false);
+}
+
+QString clsTable::GetFieldQueryCriteria(const QString &p_strFieldName, const com::Variant &p_vntValue,
+                                        bool p_bUseCompleteName, Kestrel_MatchCriteria p_Criteria,
+                                        const com::Variant &p_vntValueTo, const QString &p_strWillCard,
+                                        bool p_blnForADOLocal) const
+{
+    return GetFieldQueryCriteriaEx(p_strFieldName, p_vntValue, p_bUseCompleteName, p_Criteria, p_vntValueTo,
+                                   p_strWillCard, p_blnForADOLocal, krxtMSJet);
+}
+
+QString clsTable::GetOIDQueryCriteriaEx(const com::Variant &p_vntRowOID, bool p_bUseCompleteName,
+                                        Kestrel_MatchCriteria p_Criteria, bool p_blnForADOLocal,
+                                        Kestrel_DatabaseType p_DBType) const
+{
+    return GetFieldQueryCriteriaEx(OIDColumnName(), p_vntRowOID, p_bUseCompleteName, p_Criteria,
+                                   com::Variant::missing(), QStringLiteral("%"), p_blnForADOLocal, p_DBType);
+}
+
+QString clsTable::GetOIDQueryCriteria(const com::Variant &p_vntRowOID, bool p_bUseCompleteName,
+                                      Kestrel_MatchCriteria p_Criteria, bool p_blnForADOLocal) const
+{
+    return GetOIDQueryCriteriaEx(p_vntRowOID, p_bUseCompleteName, p_Criteria, p_blnForADOLocal, krxtMSJet);
+}
+
+QString clsTable::ColQueryString(const QString &p_strName, const com::Variant &p_vntValue,
+                                 Kestrel_MatchCriteria p_Criteria, const com::Variant &p_vntValueDBTo,
+                                 Kestrel_DatabaseType p_DBType, bool p_blnCompleteName, const QString &p_strUserSchema,
+                                 QString &p_strJoinFrom, QString &p_strJoinWhere, bool p_blnForADOLocal,
+                                 const QString &p_strWillCard) const
+{
+    QString returnPath;
+    const auto column = ColFieldEx(p_strName, returnPath, false);
+    if (!column)
+        modGlobal::RaiseLibraryError(this, krxrInvalidArgument,
+                                     QStringLiteral("Il campo [") + p_strName + QStringLiteral("] della tabella [")
+                                         + ObjectName() + QStringLiteral("] non è stato identificato"));
+    if (!returnPath.isEmpty()) returnPath += QLatin1Char('.');
+    com::Variant value = p_vntValue;
+    const bool decode = !column->CustomDataFormatDB().isEmpty();
+    if (decode) value = column->CustomFormatDecode(value);
+    if ((p_Criteria == omcMatchEqual || p_Criteria == omcMatchNotEqual) && !blank(value) && !TextFillerChar().isEmpty()
+        && column->StringFieldTypeDB())
+        value = column->FormatValueFilled(value, false, true);
+    com::Variant to = p_vntValueDBTo;
+    if (decode && !to.isMissing()) to = column->CustomFormatDecode(to);
+    return modGlobal::GetColumnQueryString(*column->ThisCol(), value, p_Criteria, to, p_strWillCard, p_blnCompleteName,
+                                           p_blnForADOLocal, p_DBType, p_strUserSchema, returnPath, p_strJoinFrom,
+                                           p_strJoinWhere, com::Variant::missing(), false);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+// Private to kestrel_objects/table: what a table keeps for its queries: the
+// children registered with it, the references of other tables that point to
+// it, and the virtual query columns made on demand. The tables and
+// references are held weakly: their own collections own them.
+
+#include "table/clsTable.h"
+#include "util/KeyedCollection.h"
+
+#include <QString>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+class clsDefColumn;
+class clsDefReference;
+
+struct clsTable::QuerySide {
+    struct Container {
+        QString key;  ///< the container's object name, "." and the reference's name
+        std::weak_ptr<clsDefReference> reference;
+    };
+    std::vector<std::weak_ptr<clsTable>> children;
+    std::vector<Container> containers;
+    /// The virtual query columns, keyed by their names.
+    kestrel::KeyedCollection<clsDefColumn> queryColumns;
+
+    /// The children still alive, in registration order.
+    std::vector<std::shared_ptr<clsTable>> childTables() const
+    {
+        std::vector<std::shared_ptr<clsTable>> tables;
+        for (const auto &c : children) {
+            if (auto t = c.lock()) tables.push_back(std::move(t));
+        }
+        return tables;
+    }
+    /// The container references still alive, with their keys, in registration order.
+    std::vector<std::pair<QString, std::shared_ptr<clsDefReference>>> containerReferences() const
+    {
+        std::vector<std::pair<QString, std::shared_ptr<clsDefReference>>> all;
+        for (const auto &c : containers) {
+            if (auto r = c.reference.lock()) all.emplace_back(c.key, std::move(r));
+        }
+        return all;
+    }
+};

@@ -1,0 +1,144 @@
+// Composed queries run on SQLite and MariaDB: each information level, the
+// parent levels, a data path three references deep, query expressions with
+// IIF, dates, concatenation and the sub-query functions, and the error of a
+// path that names nothing.
+
+#include "query_fixture.h"
+
+#include "table/clsTable.h"
+#include "util/modGlobal_errors.h"
+
+using namespace querytest;
+
+namespace {
+
+/// The rows of a query as "name=value" pairs of the columns asked for.
+QStringList valuesOf(ado::engine::Connection &cn, const QString &sql, const QStringList &names)
+{
+    auto rs = cn.query(sql);
+    std::vector<int> positions;
+    for (const QString &name : names) {
+        int found = -1;
+        for (int i = 0; i < int(rs->columns().size()); ++i) {
+            if (rs->columns()[size_t(i)].name.compare(name, Qt::CaseInsensitive) == 0) found = i;
+        }
+        positions.push_back(found);
+    }
+    QStringList rows;
+    while (rs->next()) {
+        QStringList row;
+        for (size_t i = 0; i < positions.size(); ++i) {
+            if (positions[i] < 0) {
+                row << names[qsizetype(i)] + QStringLiteral("=<missing>");
+                continue;
+            }
+            const com::Variant v = rs->value(positions[i]);
+            row << names[qsizetype(i)] + QLatin1Char('=') + (v.isNull() ? QStringLiteral("<null>") : v.toString());
+        }
+        rows << row.join(QLatin1Char(' '));
+    }
+    return rows;
+}
+
+} // namespace
+
+class ComposedQueries : public QueryArchive {
+protected:
+    /// The SELECT of a table in the archive's own dialect.
+    QString compose(const QString &tableName, const QString &fields, Kestrel_QueryOptions level,
+                    const QString &where = {}, const QString &orderBy = {}, int32_t parents = 0,
+                    const QString &groupBy = {}, int32_t maxRows = 0)
+    {
+        return table(tableName)->ComposeQueryStringEx(fields, parents, level, vybDefault, vybDefault, false, false, {},
+                                                      where, orderBy, groupBy, maxRows, {}, com::Variant::missing(),
+                                                      false, false, false, false, kind, {}, false);
+    }
+    QStringList values(const QString &sql, const QStringList &names) { return valuesOf(*admin, sql, names); }
+};
+
+TEST_P(ComposedQueries, EachInformationLevelReturnsTheDocuments)
+{
+    const QString simple = compose(QStringLiteral("Documenti"), {}, oqoSimple, {}, QStringLiteral("Numero"));
+    const QString complete = compose(QStringLiteral("Documenti"), {}, oqoComplete);
+
+    EXPECT_EQ(values(simple, {QStringLiteral("Numero"), QStringLiteral("Totale"), QStringLiteral("OID_Cliente")}),
+              (QStringList{QStringLiteral("Numero=1 Totale=100 OID_Cliente=1"), QStringLiteral("Numero=2 Totale=250 OID_Cliente=2"),
+                           QStringLiteral("Numero=3 Totale=40 OID_Cliente=1"), QStringLiteral("Numero=4 Totale=10 OID_Cliente=2")}))
+        << simple.toStdString();
+    // The reference's description and the count of the multiple reference,
+    // in the order of the table's own index.
+    EXPECT_EQ(values(complete, {QStringLiteral("Numero"), QStringLiteral("Cliente"), QStringLiteral("N_Articoli")}),
+              (QStringList{QStringLiteral("Numero=1 Cliente=Rossi SpA N_Articoli=2"),
+                           QStringLiteral("Numero=2 Cliente=Dupont SA N_Articoli=1"),
+                           QStringLiteral("Numero=3 Cliente=Rossi SpA N_Articoli=0"),
+                           QStringLiteral("Numero=4 Cliente=Dupont SA N_Articoli=0")}))
+        << complete.toStdString();
+}
+
+TEST_P(ComposedQueries, ParentLevelsBringTheParentsColumns)
+{
+    const QString own = compose(QStringLiteral("Clienti"), {}, oqoComplete, {}, QStringLiteral("Fido"), 1);
+    const QString withParent = compose(QStringLiteral("Clienti"), {}, oqoComplete, {}, QStringLiteral("Fido"), 2);
+
+    EXPECT_EQ(values(own, {QStringLiteral("Fido"), QStringLiteral("RagioneSociale")}),
+              (QStringList{QStringLiteral("Fido=500 RagioneSociale=<missing>"),
+                           QStringLiteral("Fido=1000 RagioneSociale=<missing>")}))
+        << own.toStdString();
+    EXPECT_EQ(values(withParent, {QStringLiteral("Fido"), QStringLiteral("RagioneSociale"), QStringLiteral("Citta")}),
+              (QStringList{QStringLiteral("Fido=500 RagioneSociale=Dupont SA Citta=Parigi"),
+                           QStringLiteral("Fido=1000 RagioneSociale=Rossi SpA Citta=Roma")}))
+        << withParent.toStdString();
+}
+
+TEST_P(ComposedQueries, DataPathsThreeReferencesDeepAreJoined)
+{
+    const QString sql = compose(QStringLiteral("Documenti"),
+                                QStringLiteral("Numero, Cliente.Citta.Nazione.Descrizione AS Paese"), oqoComplete,
+                                QStringLiteral("Cliente.Citta.Nazione.Codice='IT'"), QStringLiteral("Numero"));
+
+    EXPECT_EQ(values(sql, {QStringLiteral("Numero"), QStringLiteral("Paese")}),
+              (QStringList{QStringLiteral("Numero=1 Paese=Italia"), QStringLiteral("Numero=3 Paese=Italia")}))
+        << sql.toStdString();
+}
+
+TEST_P(ComposedQueries, ExpressionsWithIifDatesAndConcatenationRun)
+{
+    const QString sql = compose(
+        QStringLiteral("Documenti"),
+        QStringLiteral("Numero, IIF(Totale > 50, 'Alto', 'Basso') AS Fascia, Cliente.RagioneSociale & ' n.' & Numero AS Titolo"),
+        oqoComplete, QStringLiteral("Data >= #01/01/2021# AND Cliente.Attivo"), QStringLiteral("Numero"));
+
+    EXPECT_EQ(values(sql, {QStringLiteral("Numero"), QStringLiteral("Fascia"), QStringLiteral("Titolo")}),
+              (QStringList{QStringLiteral("Numero=3 Fascia=Basso Titolo=Rossi SpA n.3")}))
+        << sql.toStdString();
+}
+
+TEST_P(ComposedQueries, SubQueryFunctionsRun)
+{
+    const QString sql = compose(QStringLiteral("Documenti"),
+                                QStringLiteral("Numero, _QueryValueCur(Totale * 2) AS Doppio, "
+                                               "_QueryValue(SUM(Totale), Totale > 50) AS Grandi, _GroupCount() AS Righe"),
+                                oqoComplete, QStringLiteral("Cliente.Citta.Nazione.Codice='IT' OR Totale > 200"),
+                                QStringLiteral("Numero"));
+
+    EXPECT_EQ(values(sql, {QStringLiteral("Numero"), QStringLiteral("Doppio"), QStringLiteral("Grandi"),
+                           QStringLiteral("Righe")}),
+              (QStringList{QStringLiteral("Numero=1 Doppio=200 Grandi=350 Righe=3"),
+                           QStringLiteral("Numero=2 Doppio=500 Grandi=350 Righe=3"),
+                           QStringLiteral("Numero=3 Doppio=80 Grandi=350 Righe=3")}))
+        << sql.toStdString();
+}
+
+TEST_P(ComposedQueries, APathThatNamesNothingIsRefusedWithThePath)
+{
+    const com::ComError e = raisedError([&] {
+        compose(QStringLiteral("Documenti"), {}, oqoSimple, QStringLiteral("Cliente.Citta.Provincia = 'RM'"));
+    });
+
+    EXPECT_EQ(e.number(), int32_t(0x80040000 + krxrInvalidArgument));
+    EXPECT_TRUE(e.description().contains(QStringLiteral("[Cliente.Citta.Provincia]"))) << e.description().toStdString();
+    EXPECT_TRUE(modGlobal::GetErrorTrail().startsWith(QStringLiteral("[Cliente.Citta.Provincia] in [Documenti], ")))
+        << modGlobal::GetErrorTrail().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ComposedQueries, ::testing::ValuesIn(kEngines), engineName);

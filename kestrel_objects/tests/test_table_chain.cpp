@@ -1,0 +1,92 @@
+// The definition seen through the table chain: positions counted over a
+// child and its parent, name tests, the criterion of required fields, and
+// the user's rights with their refusal message.
+
+#include "query_schema.h"
+
+#include "database/clsTables.h"
+#include "database/itfNotifyEvent.h"
+#include "definitions/clsDefColumn.h"
+#include "definitions/clsDefColumns.h"
+#include "definitions/clsDefReference.h"
+#include "table/clsTableInternal_p.h"
+
+#include "com/Variant.h"
+
+#include "TestSupport.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+using namespace querytest;
+
+namespace {
+
+class TableChain : public ::testing::Test {
+protected:
+    std::shared_ptr<clsTable> table(const char *name) const
+    {
+        return db->Tables()->Item(com::Variant(QString::fromUtf8(name)));
+    }
+    std::shared_ptr<clsDatabase> db = queryDatabase();
+};
+
+class Messages final : public itfNotifyEvent {
+public:
+    QStringList received;
+    void OnQueryMessage(KestrelObject &, Kestrel_QueryMessageType, const QString &, bool &) override {}
+    void OnInternalMessage(const KestrelObject &, const QString &detail) override { received << detail; }
+};
+
+} // namespace
+
+TEST_F(TableChain, PositionsCountThroughTheChain)
+{
+    const auto clienti = table("Clienti");
+    const int own = clienti->Columns()->Count();
+
+    EXPECT_EQ(clienti->ColCount(), own + table("Soggetti")->Columns()->Count());
+    EXPECT_EQ(clienti->col(com::Variant(1))->Name(), QStringLiteral("Fido"));
+    EXPECT_EQ(clienti->col(com::Variant(own + 1))->Name(), QStringLiteral("RagioneSociale"));
+    EXPECT_EQ(clienti->col(com::Variant(QString::number(own + 1)))->Name(), QStringLiteral("RagioneSociale"));
+    EXPECT_EQ(clienti->col(com::Variant(QStringLiteral("RagioneSociale")))->Columns()->Table(), table("Soggetti"));
+    EXPECT_NE(raisedError([&] { clienti->col(com::Variant(clienti->ColCount() + 1)); }).number(), 0);
+    EXPECT_EQ(clienti->RefCount(), 2);
+    EXPECT_EQ(clienti->ref(com::Variant(2))->Name(), QStringLiteral("Citta"));
+
+    EXPECT_TRUE(clienti->IsColumnName(QStringLiteral("RagioneSociale")));
+    const com::Variant pairs(com::SafeArray::fromList({com::Variant(QStringLiteral("RagioneSociale")), com::Variant(1)}));
+    EXPECT_FALSE(clsTableInternal::TestFieldsInTable(*clienti, pairs, false));
+    EXPECT_TRUE(clsTableInternal::TestFieldsInTable(*table("Soggetti"), pairs, false));
+}
+
+TEST_F(TableChain, RequiredFieldsCriterion)
+{
+    EXPECT_EQ(table("Città")->GetValidElementsSearchCriteria(false, false),
+              QStringLiteral("NOT Nome IS NULL AND NOT OID_Nazione IS NULL"));
+    EXPECT_EQ(table("Città")->GetValidElementsSearchCriteria(true, false), QStringLiteral("NOT OID_Nazione IS NULL"));
+    // An optional reference adds nothing.
+    EXPECT_EQ(table("Soggetti")->GetValidElementsSearchCriteria(true, false), QString());
+}
+
+TEST_F(TableChain, RightsAreDecidedByTheUsersLevel)
+{
+    const auto messages = std::make_shared<Messages>();
+    db->setEventNotificationObject(messages);
+    const auto articoli = table("Articoli");
+
+    db->setUALevel(krulUserGuest);
+    QString message = QStringLiteral("kept");
+    EXPECT_TRUE(articoli->ValidateUALevelForView(true, &message));
+    EXPECT_EQ(message, QStringLiteral("kept"));
+    EXPECT_FALSE(articoli->ValidateUALevelForEdit(false, &message));
+    EXPECT_EQ(message, QStringLiteral("OPERAZIONE NON PERMESSA"));
+    EXPECT_TRUE(messages->received.isEmpty());
+    EXPECT_FALSE(articoli->ValidateUALevelForAdd());
+    EXPECT_EQ(messages->received, QStringList{QStringLiteral("Operazione non permessa")});
+
+    db->setUALevel(krulUserDefault);
+    EXPECT_TRUE(articoli->CanUserDelete());
+    EXPECT_TRUE(articoli->ValidateUALevelForDelete(false));
+}

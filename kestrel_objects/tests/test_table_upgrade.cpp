@@ -1,0 +1,162 @@
+// A table upgraded from an older declaration on an archive with rows: a
+// column widened (on SQLite by rebuilding the table), a column and an index
+// added, a reference to another table added; the rows survive, the table
+// class hears of both versions, and the registry follows the declaration.
+
+#include "database_fixture.h"
+
+#include "connection/modGlobal_catalog.h"
+#include "util/modGlobal_names.h"
+
+#include "database/clsDefTables.h"
+#include "database/clsKestrel.h"
+#include "database/clsTables.h"
+#include "database/itfDefDatabase.h"
+#include "datasource/clsDataSource.h"
+#include "definitions/clsDefColumns.h"
+#include "definitions/clsDefIndexes.h"
+#include "definitions/clsDefReferences.h"
+#include "definitions/clsDefTableIdentity.h"
+#include "table/clsTable.h"
+
+#include "ado/Catalog.h"
+
+using com::Variant;
+
+namespace {
+
+constexpr auto kNotGiven = krulUserMissingParam;
+
+class Categorie final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override
+    {
+        identity.setTableName(QStringLiteral("Categorie"));
+        identity.setVersion(1);
+    }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &) override
+    {
+        col.Add(QStringLiteral("Nome"), krxdText, 20);
+    }
+};
+
+/// The products table in its first declaration (version 1) or its second.
+class Prodotti final : public itfDefTable, public itfSetData, public std::enable_shared_from_this<Prodotti> {
+public:
+    explicit Prodotti(int version) : version(version) {}
+    void DefineIdentity(clsDefTableIdentity &identity) override
+    {
+        identity.setTableName(QStringLiteral("Prodotti"));
+        identity.setVersion(version);
+    }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &ref) override
+    {
+        col.Add(QStringLiteral("Codice"), krxdText, 10);
+        col.Add(QStringLiteral("Descrizione"), krxdText, version == 1 ? 10 : 40, {}, {}, kNotGiven, kNotGiven,
+                kNotGiven, false);
+        inx.Add(QStringLiteral("Codice"), true);
+        if (version == 1) return;
+        col.Add(QStringLiteral("Scorta"), krxdInteger, 0, {}, {}, kNotGiven, kNotGiven, kNotGiven, false);
+        inx.Add(QStringLiteral("Descrizione"), false);
+        ref.Add(QStringLiteral("Categoria"), QStringLiteral("Categorie"), false, false, {}, QStringLiteral("Nome"),
+                kNotGiven, kNotGiven, kNotGiven, {}, vybDefault, 0);
+    }
+    void DefineDefaultData(std::shared_ptr<itfSetData> &setData) override { setData = shared_from_this(); }
+    void OnUpdatedTableStruct(clsDataSource &, double current, double old, bool created) override
+    {
+        structure << QStringLiteral("%1 %2 %3").arg(current).arg(old).arg(created ? "created" : "existing");
+    }
+    void OnNewRow(clsDataSource &ds) override
+    {
+        if (version > 1) ds.setColValue(QStringLiteral("Scorta"), Variant(5));
+    }
+
+    int version;
+    QStringList structure;
+};
+
+class Shop final : public itfDefDatabase {
+public:
+    explicit Shop(std::shared_ptr<Prodotti> prodotti) : prodotti(std::move(prodotti)) {}
+    void Define(clsDefTables &list) override
+    {
+        list.Add(std::make_shared<Categorie>());
+        list.Add(prodotti);
+    }
+    std::shared_ptr<Prodotti> prodotti;
+};
+
+class TableUpgrade : public kotest::EmptyArchive {
+protected:
+    std::shared_ptr<clsDatabase> start(const std::shared_ptr<Prodotti> &prodotti)
+    {
+        return clsKestrel::DefineDatabase(std::make_shared<Shop>(prodotti), QStringLiteral("Negozio"),
+                                          std::make_shared<kotest::Notifications>());
+    }
+};
+
+} // namespace
+
+TEST_P(TableUpgrade, AnOlderDeclarationIsBroughtToTheNewOneWithItsRows)
+{
+    start(std::make_shared<Prodotti>(1))->DB_CheckUpdate(*connect());
+    admin->execute(QStringLiteral("INSERT INTO Prodotti (Codice, Descrizione) VALUES ('A1', 'Vite'), ('B2', 'Dado')"));
+    const auto prodotti = std::make_shared<Prodotti>(2);
+
+    auto cn = connect();
+    const auto db = start(prodotti);
+    db->DB_CheckUpdate(*cn);
+
+    EXPECT_EQ(column(QStringLiteral("SELECT Codice FROM Prodotti ORDER BY Codice")), QStringList({"A1", "B2"}));
+    EXPECT_EQ(column(QStringLiteral("SELECT Descrizione FROM Prodotti ORDER BY Codice")), QStringList({"Vite", "Dado"}));
+    EXPECT_EQ(column(QStringLiteral("SELECT Scorta FROM Prodotti ORDER BY Codice")), QStringList({"5", "5"}));
+    // The widened column takes the longer text.
+    admin->execute(QStringLiteral("UPDATE Prodotti SET Descrizione='%1' WHERE Codice='A1'").arg(QString(40, QLatin1Char('x'))));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Descrizione FROM Prodotti WHERE Codice='A1'")).toString().size(), 40);
+    const auto physical = modGlobal::GetCatalogTable(modGlobal::CatalogSource(*cn), QStringLiteral("Prodotti"));
+    ASSERT_TRUE(physical);
+    EXPECT_EQ(physical->Columns()->Item(Variant(QStringLiteral("Descrizione")))->DefinedSize(), 40);
+
+    EXPECT_EQ(prodotti->structure, QStringList({"2 1 existing"}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Version FROM vy_MainProperties WHERE Name='Prodotti'")).toDouble(), 2);
+    EXPECT_EQ(column(QStringLiteral("SELECT r.ReferenceName FROM vy_References r, vy_MainProperties t WHERE "
+                                    "r.OID_ContainerTable=t.OID AND t.Name='Prodotti'")),
+              QStringList({"Categoria"}));
+    QString found;
+    EXPECT_TRUE(modGlobal::ExistSchemaIndex(*cn, QStringLiteral("Prodotti"),
+                                            modGlobal::GetIndexName(QStringLiteral("Prodotti"), QStringLiteral("Descrizione")),
+                                            {}, found));
+
+    // The new reference links rows to the other table.
+    admin->execute(QStringLiteral("INSERT INTO Categorie (OID, Nome) VALUES (7, 'Minuteria')"));
+    admin->execute(QStringLiteral("UPDATE Prodotti SET OID_Categoria=7 WHERE Codice='B2'"));
+    const QString sql = db->Tables()->Item(Variant(QStringLiteral("Prodotti")))
+                            ->ComposeQueryStringEx(QStringLiteral("Codice, Categoria"), 0, oqoComplete, vybTrue,
+                                                   vybDefault, false, false, {}, QStringLiteral("Scorta = 5"),
+                                                   QStringLiteral("Codice"), {}, 0, {}, Variant::missing(), false,
+                                                   false, false, false, kind(), {}, false);
+    auto rs = admin->query(sql);
+    QStringList rows;
+    while (rs->next())
+        rows << rs->value(0).toString() + QLatin1Char('=') + (rs->value(1).isNull() ? QString() : rs->value(1).toString());
+    EXPECT_EQ(rows, QStringList({"A1=", "B2=Minuteria"})) << sql.toStdString();
+}
+
+TEST_P(TableUpgrade, AnInterruptedUpgradeRunsAgain)
+{
+    start(std::make_shared<Prodotti>(1))->DB_CheckUpdate(*connect());
+    admin->execute(QStringLiteral("INSERT INTO Prodotti (Codice, Descrizione) VALUES ('A1', 'Vite')"));
+    // An upgrade stopped before the registry was written: the new column is
+    // there, the stored version is still the old one.
+    admin->execute(QStringLiteral("ALTER TABLE Prodotti ADD Scorta INTEGER"));
+
+    const auto prodotti = std::make_shared<Prodotti>(2);
+    start(prodotti)->DB_CheckUpdate(*connect());
+
+    EXPECT_EQ(prodotti->structure, QStringList({"2 1 existing"}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Version FROM vy_MainProperties WHERE Name='Prodotti'")).toDouble(), 2);
+    EXPECT_EQ(column(QStringLiteral("SELECT Codice FROM Prodotti")), QStringList({"A1"}));
+    EXPECT_TRUE(tableExists(QStringLiteral("Categorie")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, TableUpgrade, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
