@@ -30,10 +30,10 @@ double timePerIteration(benchmark::State &state, Body &&body)
 }
 
 /// Reports `seconds` per iteration against `baseline` (0 while the baseline
-/// has not run) as the counter "x_baseline".
-inline void reportRatio(benchmark::State &state, double seconds, double baseline)
+/// has not run) as the counter `name`.
+inline void reportRatio(benchmark::State &state, double seconds, double baseline, const char *name = "x_baseline")
 {
-    if (baseline > 0) state.counters["x_baseline"] = seconds / baseline;
+    if (baseline > 0) state.counters[name] = seconds / baseline;
 }
 
 } // namespace benchratio

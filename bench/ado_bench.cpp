@@ -196,7 +196,7 @@ void BM_RecordsetInsert(benchmark::State &state)
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kRows);
-    if (g_rawBest > 0) state.counters["ratio_to_raw"] = best / g_rawBest;
+    benchratio::reportRatio(state, best, g_rawBest, "ratio_to_raw");
 }
 
 } // namespace

@@ -86,6 +86,21 @@ private:
     lua_State *m_l;
 };
 
+// The CPU time per call of `entry` in a Lua program made of `chunk`.
+double timeLua(benchmark::State &state, const char *chunk, const char *entry)
+{
+    LuaProgram lua(chunk);
+    return timePerIteration(state, [&] { lua.call(entry); });
+}
+
+// The CPU time per run of the script procedure `procedure` of `code`.
+double timeScript(benchmark::State &state, const char *code, const char *procedure, std::span<com::Variant> args = {})
+{
+    script::ScriptControl sc;
+    sc.addCode(code);
+    return timePerIteration(state, [&] { benchmark::DoNotOptimize(sc.run(procedure, args)); });
+}
+
 // The loop of kLoop in Lua: the variables are locals of the function, as
 // they are of Work.
 const char *const kLuaLoop =
@@ -102,20 +117,17 @@ const char *const kLuaLoop =
 
 void BM_LuaLoop(benchmark::State &state)
 {
-    LuaProgram lua(kLuaLoop);
-    g_luaLoop = timePerIteration(state, [&] { lua.call("work"); });
+    g_luaLoop = timeLua(state, kLuaLoop, "work");
     state.SetItemsProcessed(state.iterations() * int64_t(kIterations) * kStatementsPerIteration);
 }
 BENCHMARK(BM_LuaLoop)->Unit(benchmark::kMillisecond);
 
 void BM_ScriptLoop(benchmark::State &state)
 {
-    script::ScriptControl sc;
-    sc.addCode(kLoop);
-    const double t = timePerIteration(state, [&] { benchmark::DoNotOptimize(sc.run("Work")); });
+    const double t = timeScript(state, kLoop, "Work");
     state.SetItemsProcessed(state.iterations() * int64_t(kIterations) * kStatementsPerIteration);
     reportRatio(state, t, g_loopBaseline);
-    if (g_luaLoop > 0) state.counters["x_lua"] = t / g_luaLoop;
+    reportRatio(state, t, g_luaLoop, "x_lua");
 }
 BENCHMARK(BM_ScriptLoop)->Unit(benchmark::kMillisecond);
 
@@ -146,19 +158,16 @@ double g_luaPlainLoop = 0;
 
 void BM_LuaPlainLoop(benchmark::State &state)
 {
-    LuaProgram lua(kLuaPlainLoop);
-    g_luaPlainLoop = timePerIteration(state, [&] { lua.call("plain"); });
+    g_luaPlainLoop = timeLua(state, kLuaPlainLoop, "plain");
     state.SetItemsProcessed(state.iterations() * int64_t(kIterations) * 3);
 }
 BENCHMARK(BM_LuaPlainLoop)->Unit(benchmark::kMillisecond);
 
 void BM_ScriptPlainLoop(benchmark::State &state)
 {
-    script::ScriptControl sc;
-    sc.addCode(kPlainLoop);
-    const double t = timePerIteration(state, [&] { benchmark::DoNotOptimize(sc.run("Plain")); });
+    const double t = timeScript(state, kPlainLoop, "Plain");
     state.SetItemsProcessed(state.iterations() * int64_t(kIterations) * 3);
-    if (g_luaPlainLoop > 0) state.counters["x_lua"] = t / g_luaPlainLoop;
+    reportRatio(state, t, g_luaPlainLoop, "x_lua");
 }
 BENCHMARK(BM_ScriptPlainLoop)->Unit(benchmark::kMillisecond);
 
@@ -173,22 +182,19 @@ const char *const kLuaFib =
 
 void BM_LuaFib(benchmark::State &state)
 {
-    LuaProgram lua(kLuaFib);
-    g_luaFib = timePerIteration(state, [&] { lua.call("fib27"); });
+    g_luaFib = timeLua(state, kLuaFib, "fib27");
 }
 BENCHMARK(BM_LuaFib)->Unit(benchmark::kMillisecond);
 
 void BM_ScriptFib(benchmark::State &state)
 {
-    script::ScriptControl sc;
-    sc.addCode("Function Fib(n)\n"
-               "  If n < 2 Then Fib = n Else Fib = Fib(n - 1) + Fib(n - 2)\n"
-               "End Function\n");
     com::Variant n(int32_t(27));
-    const double t = timePerIteration(state, [&] {
-        benchmark::DoNotOptimize(sc.run("Fib", std::span<com::Variant>(&n, 1)));
-    });
-    if (g_luaFib > 0) state.counters["x_lua"] = t / g_luaFib;
+    const double t = timeScript(state,
+                                "Function Fib(n)\n"
+                                "  If n < 2 Then Fib = n Else Fib = Fib(n - 1) + Fib(n - 2)\n"
+                                "End Function\n",
+                                "Fib", std::span<com::Variant>(&n, 1));
+    reportRatio(state, t, g_luaFib, "x_lua");
 }
 BENCHMARK(BM_ScriptFib)->Unit(benchmark::kMillisecond);
 
@@ -203,23 +209,22 @@ const char *const kLuaDictionary =
 
 void BM_LuaTableIntegerKeys(benchmark::State &state)
 {
-    LuaProgram lua(kLuaDictionary);
-    g_luaDictionary = timePerIteration(state, [&] { lua.call("dict"); });
+    g_luaDictionary = timeLua(state, kLuaDictionary, "dict");
 }
 BENCHMARK(BM_LuaTableIntegerKeys)->Unit(benchmark::kMillisecond);
 
 void BM_ScriptDictionaryIntegerKeys(benchmark::State &state)
 {
-    script::ScriptControl sc;
-    sc.addCode("Function Dict()\n"
-               "  Dim d, i, s\n"
-               "  Set d = CreateObject(\"Scripting.Dictionary\")\n"
-               "  For i = 1 To 100000 : d(i) = i : Next\n"
-               "  For i = 1 To 100000 : s = s + d(i) : Next\n"
-               "  Dict = s\n"
-               "End Function\n");
-    const double t = timePerIteration(state, [&] { benchmark::DoNotOptimize(sc.run("Dict")); });
-    if (g_luaDictionary > 0) state.counters["x_lua"] = t / g_luaDictionary;
+    const double t = timeScript(state,
+                                "Function Dict()\n"
+                                "  Dim d, i, s\n"
+                                "  Set d = CreateObject(\"Scripting.Dictionary\")\n"
+                                "  For i = 1 To 100000 : d(i) = i : Next\n"
+                                "  For i = 1 To 100000 : s = s + d(i) : Next\n"
+                                "  Dict = s\n"
+                                "End Function\n",
+                                "Dict");
+    reportRatio(state, t, g_luaDictionary, "x_lua");
 }
 BENCHMARK(BM_ScriptDictionaryIntegerKeys)->Unit(benchmark::kMillisecond);
 
@@ -228,18 +233,17 @@ BENCHMARK(BM_ScriptDictionaryIntegerKeys)->Unit(benchmark::kMillisecond);
 void BM_ScriptAppend(benchmark::State &state)
 {
     const int n = int(state.range(0));
-    script::ScriptControl sc;
-    sc.addCode("Function Append(n)\n"
-               "  Dim s, i\n"
-               "  For i = 1 To n : s = s & \"x\" : Next\n"
-               "  Append = Len(s)\n"
-               "End Function\n");
     com::Variant count{int32_t(n)};
-    const double t = timePerIteration(state, [&] {
-        benchmark::DoNotOptimize(sc.run("Append", std::span<com::Variant>(&count, 1)));
-    }) / n;
+    const double t = timeScript(state,
+                                "Function Append(n)\n"
+                                "  Dim s, i\n"
+                                "  For i = 1 To n : s = s & \"x\" : Next\n"
+                                "  Append = Len(s)\n"
+                                "End Function\n",
+                                "Append", std::span<com::Variant>(&count, 1))
+                     / n;
     if (n == 10000) g_append10k = t;
-    else if (g_append10k > 0) state.counters["x_10k_per_append"] = t / g_append10k;
+    else reportRatio(state, t, g_append10k, "x_10k_per_append");
 }
 BENCHMARK(BM_ScriptAppend)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

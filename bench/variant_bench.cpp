@@ -113,7 +113,7 @@ static void BM_VariantConcat(benchmark::State &state)
         benchmark::DoNotOptimize(s);
     });
     reportRatio(state, t, g_plainAppend);
-    if (g_plainConcatCopy > 0) state.counters["x_qstring_copy"] = t / g_plainConcatCopy;
+    reportRatio(state, t, g_plainConcatCopy, "x_qstring_copy");
 }
 BENCHMARK(BM_VariantConcat);
 

@@ -104,6 +104,14 @@ void ctlVyCommand::Impl::setLook(int32_t type)
     showBorder(borderOnFocus);
 }
 
+void ctlVyCommand::Impl::letProperty(const char *name, const std::function<void()> &apply)
+{
+    guarded(name, [&] {
+        apply();
+        q->PropertyChanged(QString::fromLatin1(name));
+    });
+}
+
 void ctlVyCommand::ChangeType(int32_t type)
 {
     guarded("ChangeType", [&] { d->changeType(type); });
@@ -138,10 +146,7 @@ ui::PicturePtr ctlVyCommand::Picture() const { return d->picture; }
 void ctlVyCommand::setPicture(ui::PicturePtr picture)
 {
     d->picture = std::move(picture);
-    guarded("Picture", [&] {
-        setPictureView(vptPicture);
-        PropertyChanged(QStringLiteral("Picture"));
-    });
+    d->letProperty("Picture", [&] { setPictureView(vptPicture); });
 }
 
 ui::PicturePtr ctlVyCommand::PictureDown() const { return d->pictureDown; }
@@ -149,10 +154,7 @@ ui::PicturePtr ctlVyCommand::PictureDown() const { return d->pictureDown; }
 void ctlVyCommand::setPictureDown(ui::PicturePtr picture)
 {
     d->pictureDown = std::move(picture);
-    guarded("PictureDown", [&] {
-        setPictureView(vptPictureDown);
-        PropertyChanged(QStringLiteral("PictureDown"));
-    });
+    d->letProperty("PictureDown", [&] { setPictureView(vptPictureDown); });
 }
 
 ui::PicturePtr ctlVyCommand::PictureFocus() const { return d->pictureFocus; }
@@ -160,10 +162,7 @@ ui::PicturePtr ctlVyCommand::PictureFocus() const { return d->pictureFocus; }
 void ctlVyCommand::setPictureFocus(ui::PicturePtr picture)
 {
     d->pictureFocus = std::move(picture);
-    guarded("PictureFocus", [&] {
-        setPictureView(vptPictureFocus);
-        PropertyChanged(QStringLiteral("PictureFocus"));
-    });
+    d->letProperty("PictureFocus", [&] { setPictureView(vptPictureFocus); });
 }
 
 ui::StdFontPtr ctlVyCommand::Font() const { return d->font; }
@@ -171,10 +170,7 @@ ui::StdFontPtr ctlVyCommand::Font() const { return d->font; }
 void ctlVyCommand::setFont(ui::StdFontPtr font)
 {
     d->font = std::move(font);
-    guarded("Font", [&] {
-        d->viewCaption(false);
-        PropertyChanged(QStringLiteral("Font"));
-    });
+    d->letProperty("Font", [&] { d->viewCaption(false); });
 }
 
 ui::OleColor ctlVyCommand::Color() const { return d->labelColor; }
@@ -182,10 +178,7 @@ ui::OleColor ctlVyCommand::Color() const { return d->labelColor; }
 void ctlVyCommand::setColor(ui::OleColor color)
 {
     d->color = color;
-    guarded("Color", [&] {
-        d->viewCaption(false);
-        PropertyChanged(QStringLiteral("Color"));
-    });
+    d->letProperty("Color", [&] { d->viewCaption(false); });
 }
 
 ui::OleColor ctlVyCommand::FocusColor() const { return d->focusColor; }
@@ -193,10 +186,7 @@ ui::OleColor ctlVyCommand::FocusColor() const { return d->focusColor; }
 void ctlVyCommand::setFocusColor(ui::OleColor color)
 {
     d->focusColor = color;
-    guarded("FocusColor", [&] {
-        d->viewCaption(false);
-        PropertyChanged(QStringLiteral("FocusColor"));
-    });
+    d->letProperty("FocusColor", [&] { d->viewCaption(false); });
 }
 
 ui::OleColor ctlVyCommand::MoveForeColor() const { return d->moveForeColor; }
@@ -204,10 +194,7 @@ ui::OleColor ctlVyCommand::MoveForeColor() const { return d->moveForeColor; }
 void ctlVyCommand::setMoveForeColor(ui::OleColor color)
 {
     d->moveForeColor = color;
-    guarded("MoveForeColor", [&] {
-        d->viewCaption(false);
-        PropertyChanged(QStringLiteral("MoveForeColor"));
-    });
+    d->letProperty("MoveForeColor", [&] { d->viewCaption(false); });
 }
 
 ui::OleColor ctlVyCommand::MaskColor() const { return d->maskColor; }
@@ -215,10 +202,7 @@ ui::OleColor ctlVyCommand::MaskColor() const { return d->maskColor; }
 void ctlVyCommand::setMaskColor(ui::OleColor color)
 {
     d->maskColor = color;
-    guarded("MaskColor", [&] {
-        d->resize();
-        PropertyChanged(QStringLiteral("MaskColor"));
-    });
+    d->letProperty("MaskColor", [&] { d->resize(); });
 }
 
 bool ctlVyCommand::Stretch() const { return d->stretch; }
@@ -226,10 +210,7 @@ bool ctlVyCommand::Stretch() const { return d->stretch; }
 void ctlVyCommand::setStretch(bool stretch)
 {
     d->stretch = stretch;
-    guarded("Stretch", [&] {
-        d->resize();
-        PropertyChanged(QStringLiteral("Stretch"));
-    });
+    d->letProperty("Stretch", [&] { d->resize(); });
 }
 
 bool ctlVyCommand::Enabled() const { return !testAttribute(Qt::WA_ForceDisabled); }
@@ -237,10 +218,9 @@ bool ctlVyCommand::Enabled() const { return !testAttribute(Qt::WA_ForceDisabled)
 void ctlVyCommand::setEnabled(bool enabled)
 {
     d->enabled = enabled;
-    guarded("Enabled", [&] {
+    d->letProperty("Enabled", [&] {
         QWidget::setEnabled(enabled);
         d->resize();
-        PropertyChanged(QStringLiteral("Enabled"));
     });
 }
 
@@ -249,10 +229,7 @@ QString ctlVyCommand::Caption() const { return d->caption; }
 void ctlVyCommand::setCaption(const QString &caption)
 {
     d->caption = caption;
-    guarded("Caption", [&] {
-        d->viewCaption(false);
-        PropertyChanged(QStringLiteral("Caption"));
-    });
+    d->letProperty("Caption", [&] { d->viewCaption(false); });
 }
 
 bool ctlVyCommand::BorderOnFocus() const { return d->borderOnFocus; }
@@ -260,10 +237,7 @@ bool ctlVyCommand::BorderOnFocus() const { return d->borderOnFocus; }
 void ctlVyCommand::setBorderOnFocus(bool on)
 {
     d->borderOnFocus = on;
-    guarded("BorderOnFocus", [&] {
-        ShowBorder(on);
-        PropertyChanged(QStringLiteral("BorderOnFocus"));
-    });
+    d->letProperty("BorderOnFocus", [&] { ShowBorder(on); });
 }
 
 bool ctlVyCommand::FocusOnMove() const { return d->focusOnMove; }
@@ -271,7 +245,7 @@ bool ctlVyCommand::FocusOnMove() const { return d->focusOnMove; }
 void ctlVyCommand::setFocusOnMove(bool on)
 {
     d->focusOnMove = on;
-    guarded("FocusOnMove", [&] { PropertyChanged(QStringLiteral("FocusOnMove")); });
+    d->letProperty("FocusOnMove", [] {});
 }
 
 bool ctlVyCommand::ClickInProgress() const { return d->clickInProgress; }

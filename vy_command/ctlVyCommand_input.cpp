@@ -222,11 +222,21 @@ void ctlVyCommand::AccessKeyPress(int16_t keyAscii)
 
 // --- focus --------------------------------------------------------------------
 
+namespace {
+
+// Focus that comes or goes with another window or a popup is not the user
+// entering or leaving the button.
+bool movesWithinTheWindow(const QFocusEvent *e)
+{
+    return e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason;
+}
+
+} // namespace
+
 void ctlVyCommand::focusInEvent(QFocusEvent *e)
 {
     UserControl::focusInEvent(e);
-    // Coming back from another window is not entering the button.
-    if (e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason) return;
+    if (!movesWithinTheWindow(e)) return;
     guarded("EnterFocus", [&] {
         d->hasFocus = true;
         d->viewHighlight();
@@ -236,7 +246,7 @@ void ctlVyCommand::focusInEvent(QFocusEvent *e)
 void ctlVyCommand::focusOutEvent(QFocusEvent *e)
 {
     UserControl::focusOutEvent(e);
-    if (e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason) return;
+    if (!movesWithinTheWindow(e)) return;
     guarded("ExitFocus", [&] {
         d->hasFocus = false;
         d->viewNormal();

@@ -9,9 +9,9 @@
 #include <QImage>
 #include <QRect>
 
-class QKeyEvent;
-
 #include <functional>
+
+class QKeyEvent;
 
 namespace vy {
 
@@ -91,6 +91,9 @@ struct ctlVyCommand::Impl {
     // Properties (ctlVyCommand.cpp).
     void changeType(int32_t type);
     void setLook(int32_t type);
+    /// A property's Let: runs `apply`, then tells the container that the
+    /// property `name` changed; an error names the property as its routine.
+    void letProperty(const char *name, const std::function<void()> &apply);
 };
 
 /// Runs `fn`; an error is shown in a message box with an OK button and no

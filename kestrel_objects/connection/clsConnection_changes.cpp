@@ -85,6 +85,9 @@ void clsConnectionInternal::RecordTableDataChange(clsConnection &cn, const com::
         seen = signature != 0 ? signature : cn.GetCurrentSignature();
     } else {
         const auto ds = GetDataChangesDS(cn);
+        // Kept between calls: what other workstations wrote since is read
+        // again even for the selection of the last call.
+        ds->setSelParamChanged(true);
         if (ds->FindRow(ds->ColRefQueryStringEx(QStringLiteral("DataTable"), true, tableOID, omcMatchEqual,
                                                 d->providerType),
                         true)) {
@@ -142,6 +145,7 @@ bool clsConnectionInternal::CheckTableDataChanges(clsConnection &cn, clsTable &t
         if (!criteria.isEmpty()) criteria += QStringLiteral(" OR ");
         criteria += ds->ColRefQueryStringEx(QStringLiteral("DataTable"), true, link.oid, omcMatchEqual, d->providerType);
     }
+    ds->setSelParamChanged(true);
     if (!ds->FindRow(criteria, true)) return false;
 
     bool changed = false;

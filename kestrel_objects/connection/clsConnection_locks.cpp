@@ -212,6 +212,10 @@ bool clsConnection::LockedOID(std::shared_ptr<clsTable> &p_objTable, const com::
         + QStringLiteral(" AND ")
         + table->Columns()->Item(QStringLiteral("RowOID"))->QueryStringEx(
             p_vntOID, false, omcMatchEqual, com::Variant::missing(), QStringLiteral("%"), false, d->providerType);
+    // The lookup is kept between calls: another workstation may have taken
+    // or released the lock since, so the rows are read again even for the
+    // selection of the last call.
+    d->lockLookup->setSelParamChanged(true);
     d->lockLookup->FindQuery(where);
 
     const float start = modOSWinUtil::GetTimer();

@@ -21,6 +21,14 @@ public:
     static void DefineSchema(clsDatabase &db, const std::shared_ptr<itfDefDatabase> &definition,
                              const QString &appName, Kestrel_UserAccessLevel level,
                              const std::shared_ptr<itfDefCurrency> &currency, Kestrel_LocaleLanguage language);
+    /// The loading pass: the tables of an existing archive rebuilt from its
+    /// registry or, when it has none or native loading is asked, from the
+    /// DBMS's table list (only the listed object names when a comma list is
+    /// given). Switches: see clsKestrel::LoadDatabaseEx. Failures are
+    /// raised; the state then stays krxsLoading.
+    static void LoadSchema(clsDatabase &db, clsConnection &connection, const QString &tableList,
+                           Kestrel_OptionBoolean loadSystemTables, Kestrel_OptionBoolean useNativeStructure,
+                           const QString &alternativeSchema);
     /// Registers the system tables, completing each at once when asked.
     static void AddSystemTables(clsDatabase &db, bool completeNow);
     /// Registers a table class and completes it at once (the tests' and the

@@ -25,6 +25,7 @@ class Recordset;
 using RecordsetPtr = std::shared_ptr<Recordset>;
 }
 class clsConnection;
+class clsDataLink;
 class clsDatabase;
 class itfCustomConnection;
 class itfDefCurrency;
@@ -52,6 +53,29 @@ public:
                                                        const std::shared_ptr<itfNotifyEvent> &p_objNotify = nullptr,
                                                        const std::shared_ptr<itfDefCurrency> &p_Currency = nullptr,
                                                        Kestrel_LocaleLanguage p_LocaleLanguage = ollDefault);
+    /// A data link binding the database to the connection.
+    static std::shared_ptr<clsDataLink> DefineDataLink(const std::shared_ptr<clsDatabase> &p_objDatabase,
+                                                       const std::shared_ptr<clsConnection> &p_objConnection);
+    /// A database rebuilt from the archive of an open connection: from the
+    /// library's table registry when the archive has one, else from the
+    /// DBMS's table list. A comma list of object names loads only those
+    /// (and the tables they lead to). Without a stored application name the
+    /// database is named after the archive file (its last extension
+    /// dropped), or after the connection string. Failures are raised.
+    static std::shared_ptr<clsDatabase> LoadDatabase(clsConnection &p_objConn,
+                                                     const std::shared_ptr<itfNotifyEvent> &p_objNotify = nullptr,
+                                                     const QString &p_strTableList = {});
+    /// LoadDatabase with the two switches: use-native-structure True reads
+    /// the DBMS's table list and foreign keys (registering the system tables
+    /// only when load-system-tables is True too, which then requires the
+    /// registry); False requires the registry; Default uses the registry
+    /// when present. Load-system-tables True also keeps the DBMS's own
+    /// system tables in a native load.
+    static std::shared_ptr<clsDatabase> LoadDatabaseEx(clsConnection &p_objConn,
+                                                       const std::shared_ptr<itfNotifyEvent> &p_objNotify = nullptr,
+                                                       const QString &p_strTableList = {},
+                                                       Kestrel_OptionBoolean p_blnLoadSysTables = vybDefault,
+                                                       Kestrel_OptionBoolean p_blnUseNativeStruct = vybDefault);
     /// A new connection, connected (table cache 5); failures of the
     /// connection are raised.
     static std::shared_ptr<clsConnection>

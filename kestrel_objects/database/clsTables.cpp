@@ -1,11 +1,13 @@
 #include "database/clsTablesInternal_p.h"
 
 #include "connection/clsConnection.h"
+#include "connection/modGlobal_catalog.h"
 #include "connection/modGlobal_recordset.h"
 #include "database/clsDatabase.h"
 #include "database/defaultValues_p.h"
 #include "database/itfNotifyEvent.h"
 #include "definitions/clsDefColumns.h"
+#include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
 #include "definitions/clsDefTableIdentity.h"
 #include "definitions/itfDefTable.h"
@@ -244,4 +246,77 @@ QString clsTablesInternal::DB_GetTableNameFromOID(const clsTables &, clsConnecti
     while (name.endsWith(QLatin1Char(' '))) name.chop(1);
     modGlobal::CloseRecordset(rs);
     return name;
+}
+
+// ------------------------------------------------------------------ user tables
+
+std::shared_ptr<clsTable> clsTables::CreateUserTable(const QString &p_strObjectName, const QString &p_strTableName,
+                                                     const QString &p_strDescription, double p_dblVersion,
+                                                     const QString &p_strParentObjectName)
+{
+    const auto database = Database();
+    auto table = clsTableInternal::Create();
+    clsTableInternal::SetTables(*table, shared_from_this());
+    clsTableInternal::SetUserTable(*table, true);
+    clsTableInternal::SetObjectName(*table, p_strObjectName);
+    clsTableInternal::SetDescription(
+        *table, p_strDescription.isEmpty()
+                    ? modGlobal::ConvertNameToCaption(p_strObjectName, false,
+                                                      database ? database->LocaleLanguage() : ollItalian)
+                    : p_strDescription);
+    table->SetName(p_strTableName.isEmpty() ? p_strObjectName : p_strTableName);
+    clsTableInternal::SetVersion(*table, p_dblVersion);
+    table->SetParentObjectName(p_strParentObjectName);
+    clsTableInternal::ResetStructureDefaults(*table);
+    return table;
+}
+
+void clsTables::AddUserTable(const std::shared_ptr<clsTable> &p_objTable, const com::Variant &p_vntBeforTable,
+                             const com::Variant &p_vntAfterTable)
+{
+    if (!p_objTable->UserTable()) {
+        modGlobal::RaiseLibraryError(this, krxrInvalidArgument,
+                                     QStringLiteral("La tabella [") + p_objTable->ObjectName()
+                                         + QStringLiteral("] non è di tipo utente"));
+    }
+    clsTableInternal::AssignProgressiveID(*p_objTable);
+    clsTableInternal::AddSystemColumns(*p_objTable);
+    clsTableInternal::ValidateInheritanceDefinition(*p_objTable);
+    clsTableInternal::AddOIDIndexes(*p_objTable);
+    if (const int i = indexOf(com::Variant(p_objTable->ObjectName())); i >= 0) {
+        if (!d->tables[size_t(i)]->UserTable()) {
+            modGlobal::RaiseLibraryError(this, krxrInvalidOperation,
+                                         QStringLiteral("La tabella [") + p_objTable->ObjectName()
+                                             + QStringLiteral("] esiste già e non può essere sostituita da una "
+                                                              "tabella utente"));
+        }
+        remove(p_objTable->ObjectName());
+    }
+    clsTablesInternal::AddTable(*this, p_objTable, p_vntBeforTable, p_vntAfterTable, true);
+}
+
+// ------------------------------------------------------------------ loading
+
+void clsTablesInternal::LoadTableFromDB(clsTables &tables, clsConnection &connection, const QString &entry,
+                                        bool nativeStructure, const com::Variant &before, const com::Variant &after)
+{
+    const qsizetype colon = entry.indexOf(QLatin1Char(':'));
+    if (tables.Exist(colon < 0 ? entry : entry.left(colon))) return;
+    const auto table = clsTableInternal::Create();
+    clsTableInternal::DB_LoadStructure(*table, connection, tables.shared_from_this(), entry, false, nativeStructure,
+                                       before, after);
+    const auto database = tables.Database();
+    if (database && database->Version() < 3) {
+        // Archives before version 3 named their cross-reference tables in full.
+        const auto references = table->References();
+        for (int i = 1; i <= references->Count(); ++i) {
+            const auto reference = references->Item(i);
+            if (!reference->MultipleElements()) continue;
+            const auto cross = reference->CrossReferenceTable();
+            bool synonym = false;
+            if (cross && !modGlobal::ExistSchemaTable(connection, cross->Name(), synonym))
+                cross->SetName(modGlobal::GetCrossRefTableName(table->Name(), reference->Name(), false));
+        }
+    }
+    clsTableInternal::AssignProgressiveID(*table);
 }

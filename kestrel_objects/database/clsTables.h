@@ -56,6 +56,21 @@ public:
     bool ImproveReferencesIndexing() const;
     void setImproveReferencesIndexing(bool value);
 
+    /// A table built at run time, not yet in the collection: marked as a
+    /// user table, with the description given or the caption of the object
+    /// name, the physical name given or the object name, the version and
+    /// the parent's object name. Fill it, then AddUserTable.
+    std::shared_ptr<clsTable> CreateUserTable(const QString &p_strObjectName, const QString &p_strTableName = {},
+                                              const QString &p_strDescription = {}, double p_dblVersion = 1,
+                                              const QString &p_strParentObjectName = {});
+    /// Completes a table made by CreateUserTable (number, system columns,
+    /// inheritance, key indexes) and adds it before or after a table or at
+    /// the end, replacing an earlier user table of its object name. Another
+    /// table raises krxrInvalidArgument; the name of a declared table raises
+    /// krxrInvalidOperation.
+    void AddUserTable(const std::shared_ptr<clsTable> &p_objTable, const com::Variant &p_vntBeforTable = com::Variant::missing(),
+                      const com::Variant &p_vntAfterTable = com::Variant::missing());
+
 private:
     // What only the library may call is in clsTablesInternal (clsTablesInternal_p.h).
     friend class clsTablesInternal;

@@ -30,6 +30,14 @@ public:
     static std::shared_ptr<clsTable> AddTableDefinition(clsTables &tables, const std::shared_ptr<itfDefTable> &definition,
                                                         const com::Variant &before, const com::Variant &after,
                                                         bool autoComplete, bool completeNow);
+    /// Adds the table of a registry entry (object name, then ":" and the
+    /// physical name when they differ) or, in native mode, of a physical
+    /// name, rebuilt from the database, unless a table of that object name
+    /// is held already. Below structure version 3 a multiple reference whose
+    /// cross-reference table is missing takes the older uncompressed name.
+    static void LoadTableFromDB(clsTables &tables, clsConnection &connection, const QString &entry,
+                                bool nativeStructure, const com::Variant &before = com::Variant::missing(),
+                                const com::Variant &after = com::Variant::missing());
     /// The registry name of the table of that registry OID; a missing row
     /// raises krxrMissingTableMainProperties.
     static QString DB_GetTableNameFromOID(const clsTables &tables, clsConnection &connection, const com::Variant &oid);

@@ -1,21 +1,23 @@
+// The data source as an object: creation and binding, its identity, clones,
+// closing the data, the per-row state reset and its end.
+
 #include "datasource/clsDataSource.h"
 
 #include "connection/clsConnection.h"
-#include "connection/clsConnectionInternal_p.h"
 #include "connection/clsConnectionEvents.h"
+#include "connection/clsConnectionInternal_p.h"
 #include "connection/modGlobal_recordset.h"
 #include "database/clsDatabase.h"
+#include "database/clsItemCount.h"
 #include "database/clsTables.h"
-#include "database/itfNotifyEvent.h"
-#include "datasource/clsDataSourceInternal_p.h"
-#include "definitions/clsDefColumn.h"
+#include "datasource/dataSource_p.h"
+#include "datasource/sinks_p.h"
 #include "definitions/clsDefColumns.h"
-#include "definitions/clsDefReferences.h"
-#include "definitions/itfDefTable.h"
+#include "definitions/clsDefIndexes.h"
+#include "definitions/clsDefReference.h"
 #include "table/clsTable.h"
 #include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
-#include "util/modGlobal_names.h"
 #include "util/modGlobal_sql.h"
 #include "util/modLibTools.h"
 #include "util/modOSWinUtil.h"
@@ -23,80 +25,141 @@
 #include "ado/Recordset.h"
 #include "com/ComError.h"
 
-namespace {
+using DSI = clsDataSourceInternal;
+using EvI = clsDataSourceEventsInternal;
 
-/// Closes the data when the connection disconnects, as every data source of
-/// the connection does; a failure is saved for the disconnecting connection.
-class DisconnectListener final : public ConnectionEventsListener {
-public:
-    explicit DisconnectListener(const std::weak_ptr<clsDataSource> &ds) : m_ds(ds) {}
-    void OnDisconnect() override
-    {
-        const auto ds = m_ds.lock();
-        if (!ds) return;
-        try {
-            ds->CloseData(false);
-        } catch (const com::ComError &e) {
-            modGlobal::SaveError(e);
-        }
-    }
+// ------------------------------------------------------------------ small helpers
 
-private:
-    std::weak_ptr<clsDataSource> m_ds;
-};
+QString datasource::OIDList::keyOf(const com::Variant &oid) { return oid.isNullish() ? QString() : oid.toString(); }
 
-} // namespace
-
-class clsDataSource::Impl {
-public:
-    std::shared_ptr<clsTable> table;
-    std::weak_ptr<clsConnection> connection;
-    DataSourceQuery query;
-    QString filter;
-    QString sortOrder;
-    bool adding = false;
-    ado::RecordsetPtr rs;
-    std::shared_ptr<DisconnectListener> listener;
-
-    bool open() const { return rs && (rs->State() & ado::adStateOpen) != 0; }
-    bool atRow() const { return open() && !rs->EOF_() && !rs->BOF(); }
-};
-
-clsDataSource::clsDataSource() : d(std::make_unique<Impl>()) {}
-clsDataSource::~clsDataSource()
+void datasource::OIDList::add(const com::Variant &oid)
 {
-    // Also drops the entries of data sources gone before.
-    if (const auto cn = d->connection.lock(); cn && d->listener) cn->Events()->removeListener(d->listener.get());
+    const QString key = keyOf(oid);
+    if (m_keys.contains(key)) return;
+    m_keys.append(key);
+    m_items.push_back(oid);
 }
 
-std::shared_ptr<clsDataSource> clsDataSourceInternal::Create(const std::shared_ptr<clsTable> &table,
-                                                             const std::shared_ptr<clsConnection> &connection,
-                                                             const DataSourceQuery &query)
+void datasource::OIDList::remove(const QString &key)
+{
+    const qsizetype at = m_keys.indexOf(key);
+    if (at < 0) return;
+    m_keys.removeAt(at);
+    m_items.erase(m_items.begin() + at);
+}
+
+bool clsDataSource::Impl::open() const { return recordset && (recordset->State() & ado::adStateOpen) != 0; }
+
+bool datasource::recordDeleted(const ado::Recordset &rs)
+{
+    return (rs.Status() & (ado::adRecDeleted | ado::adRecDBDeleted)) != 0;
+}
+
+void datasource::raiseClosedObject(const clsDataSource &ds)
+{
+    const auto &table = Access::d(ds).table;
+    modGlobal::RaiseLibraryError(&ds, krxrInvalidOperation,
+                                 table ? QStringLiteral("L'oggetto [") + table->ObjectName()
+                                             + QStringLiteral("] risulta chiuso o non ancora inizializzato")
+                                       : QStringLiteral("L'oggetto risulta chiuso o non ancora inizializzato"));
+}
+
+// ------------------------------------------------------------------ creation
+
+clsDataSource::clsDataSource() : d(std::make_unique<Impl>())
+{
+    if (modLibTools::IsTraceEnabled()) modLibTools::TraceClass(this, {});
+}
+
+std::shared_ptr<clsDataSource> DSI::New() { return std::shared_ptr<clsDataSource>(new clsDataSource()); }
+
+void DSI::Define(DS &ds, const std::shared_ptr<clsTable> &table, const std::shared_ptr<clsConnection> &connection,
+                 Kestrel_QueryOptions completeInfo, bool excludeAllSysField, bool shapeHierarchy,
+                 const QString &shapeTableList, bool excludeMultipleReferenceCountFields,
+                 bool includeCurrencyConversionFields, const QString &includeContainerTableFields, bool readOnly)
 {
     if (!connection)
-        modGlobal::RaiseLibraryError(QStringLiteral("clsDataSource"), krxrInvalidArgument,
-                                     QStringLiteral("Connessione non specificata"));
-    std::shared_ptr<clsDataSource> ds(new clsDataSource());
-    ds->d->table = table;
-    ds->d->connection = connection;
-    ds->d->query = query;
-    ds->d->listener = std::make_shared<DisconnectListener>(ds);
-    connection->Events()->addListener(ds->d->listener);
-    ds->open();
+        modGlobal::RaiseLibraryError(&ds, krxrInvalidArgument, QStringLiteral("Connessione non specificata"));
+    if (!table) modGlobal::RaiseLibraryError(&ds, krxrInvalidArgument, QStringLiteral("Tabella non specificata"));
+    const bool tracing = modLibTools::IsTraceEnabled();
+    const float started = tracing ? modOSWinUtil::GetTimer() : 0;
+    auto &d = *ds.d;
+    if (completeInfo == oqoMissingParam)
+        completeInfo = connection->UseSimpleInfoDataSource() ? oqoSimple : oqoComplete;
+
+    d.table = table;
+    d.parentTable = table->ParentTable();
+    d.connection = connection;
+    d.connEvents = connection->Events();
+    d.completeInfo = completeInfo;
+    d.excludeMultipleReferenceCountFields = excludeMultipleReferenceCountFields;
+    d.shapeHierarchy = shapeHierarchy;
+    d.shapeTableList = shapeTableList;
+    d.includeCurrencyConversionFields = includeCurrencyConversionFields;
+    d.includeContainerTableFields = includeContainerTableFields;
+    d.readOnly = readOnly;
+    d.requestedExcludeAllSysField = excludeAllSysField;
+    d.excludeAllSysField = excludeAllSysField;
+
+    d.multiUserPessimisticAccess = connection->MultiUserPessimisticAccess();
+    d.useSystemAccess = clsConnectionInternal::UseSystemConnection(*connection, *table);
+    d.ignoreEmbeddedFilesCopy = connection->IgnoreEmbeddedFilesCopy();
+    // The ODBC and Oracle providers write rows through SQL statements.
+    const Kestrel_DatabaseType provider = connection->ProviderType();
+    if (provider == krxtODBC || provider == krxtOracle) d.useDirectSqlForUpdate = true;
+    if (table->SystemTable()) {
+        d.ignoreMultiUserAccess = true;
+        d.dataCacheable = false;
+        d.multiUserDataLock = oloLockNone;
+        d.queryModeAsync = false;
+    } else {
+        d.multiUserDataLock = connection->MultiUserDataLock() == oloLockDefault ? oloLockNone
+                                                                                : connection->MultiUserDataLock();
+        if (const auto database = table->Database()) d.globalNotification = database->EventNotificationObject();
+        d.dataCacheable = true;
+        d.queryModeAsync = connection->QueryModeAsync();
+    }
+
+    d.events = EvI::Create();
+    EvI::SetTable(*d.events, table);
+
+    const auto indexes = table->Indexes();
+    if (connection->CustomConnection() && indexes && indexes->UniqueIndexCount() > 0) {
+        if (const auto first = indexes->GetFirstUniqueIndex()) d.queryUniqueIndexRelateFields = first->HaveReference();
+    }
+    d.colStatus.assign(size_t(table->Columns()->ProgressiveCount()) + 1, 0);
+    d.defined = true;
+    datasource::connectSinks(ds);
+
+    if (tracing)
+        modLibTools::TraceClass(&ds, QStringLiteral("DEFINE: ") + table->ObjectName() + QStringLiteral(" [")
+                                         + QString::number(modOSWinUtil::GetTimer() - started) + QLatin1Char(']'));
+}
+
+std::shared_ptr<clsDataSource> DSI::Create(const std::shared_ptr<clsTable> &table,
+                                           const std::shared_ptr<clsConnection> &connection,
+                                           const DataSourceQuery &query)
+{
+    auto ds = New();
+    // A GROUP BY alone selects its own fields, and aggregates leave the
+    // system columns out.
+    Define(*ds, table, connection, oqoSimple, !query.groupBy.isEmpty(), false, {}, true, false, {}, query.readOnly);
+    ds->setDataCacheable(!table->SystemTable());
+    ds->SetSelection(query.where, query.orderBy, query.groupBy, query.maxRows,
+                     query.fields.isEmpty() ? query.groupBy : query.fields, query.having);
+    if (!ds->Events()->DisableEvents()) EvI::NotifyOnSelect(*ds->Events(), *ds, false);
+    ds->OpenData();
     return ds;
 }
 
-std::shared_ptr<clsConnection> clsDataSource::Connection() const
+std::shared_ptr<clsTable> DSI::RebindTable(DS &ds, const std::shared_ptr<clsDatabase> &database)
 {
-    auto cn = d->connection.lock();
-    if (!cn)
-        modGlobal::RaiseLibraryError(this, krxrInvalidOperation,
-                                     QStringLiteral("La connessione del data source non esiste più"));
-    return cn;
+    if (!database || !database->Tables()->Exist(ds.ObjectName())) return nullptr;
+    ds.d->table = database->Tables()->Item(ds.ObjectName());
+    return ds.d->table;
 }
 
-std::shared_ptr<clsDatabase> clsDataSource::Database() const { return d->table->Database(); }
-QString clsDataSource::ObjectName() const { return d->table->ObjectName(); }
+// ------------------------------------------------------------------ identity
 
 std::shared_ptr<clsTable> clsDataSource::Table(const QString &objectName) const
 {
@@ -104,349 +167,269 @@ std::shared_ptr<clsTable> clsDataSource::Table(const QString &objectName) const
     return d->table->Tables()->Item(objectName);
 }
 
-std::shared_ptr<clsTable> clsDataSourceInternal::RebindTable(clsDataSource &ds,
-                                                             const std::shared_ptr<clsDatabase> &database)
+QString clsDataSource::ObjectName() const { return d->table ? d->table->ObjectName() : QString(); }
+
+std::shared_ptr<clsConnection> clsDataSource::Connection() const
 {
-    if (!database) return nullptr;
-    ds.d->table = database->Tables()->Item(ds.d->table->ObjectName());
-    return ds.d->table;
+    if (!d->connection)
+        modGlobal::RaiseLibraryError(this, krxrInvalidOperation,
+                                     QStringLiteral("La connessione del data source non esiste più"));
+    return d->connection;
 }
 
-// ------------------------------------------------------------------ selection and rows
+std::shared_ptr<clsDatabase> clsDataSource::Database() const { return d->table ? d->table->Database() : nullptr; }
 
-void clsDataSource::open()
+com::Variant clsDataSource::DatabaseAppName() const
 {
-    const auto cn = Connection();
-    const DataSourceQuery &q = d->query;
-    QString sql = QStringLiteral("SELECT ") + (q.fields.isEmpty() ? QStringLiteral("*") : q.fields)
-        + QStringLiteral(" FROM ") + cn->GetCompleteName(d->table->Name());
-    if (!q.where.isEmpty()) sql += QStringLiteral(" WHERE ") + q.where;
-    if (!q.groupBy.isEmpty()) sql += QStringLiteral(" GROUP BY ") + q.groupBy;
-    if (!q.having.isEmpty()) sql += QStringLiteral(" HAVING ") + q.having;
-    if (!q.orderBy.isEmpty()) sql += QStringLiteral(" ORDER BY ") + q.orderBy;
-    ado::RecordsetPtr target = modGlobal::NewADORecordset();
-    if (q.maxRows > 0) target->setMaxRecords(q.maxRows);
-    if (d->rs) modGlobal::CloseRecordset(d->rs);
-    d->adding = false;
-    const auto database = d->table->Database();
-    d->rs = clsConnectionInternal::UseSystemConnection(*cn, *d->table)
-        ? cn->GetRecordsetSys(sql, database, d->table->Name(), target, vybFalse)
-        : cn->GetRecordset(sql, database, d->table->Name(), target, vybDefault);
-    if (!d->sortOrder.isEmpty()) d->rs->setSort(d->sortOrder);
-    if (!d->filter.isEmpty()) d->rs->setFilter(com::Variant(d->filter));
+    const auto database = Database();
+    return database ? database->AppName() : com::Variant();
 }
 
-bool clsDataSource::DataClosed() const { return !d->open(); }
-bool clsDataSource::DataEmpty() const { return !d->open() || d->rs->RecordCount() == 0; }
-QString clsDataSource::Filter() const { return d->filter; }
+com::Variant clsDataSource::MemoryObjectID() const { return com::Variant(int32_t(reinterpret_cast<quintptr>(this))); }
 
-void clsDataSource::setFilter(const QString &criteria)
+std::shared_ptr<clsDataSourceEvents> clsDataSource::Events() const { return d->events; }
+std::shared_ptr<clsDataSourceEvents> clsDataSource::DataSourceEvents() const { return d->events; }
+
+// ------------------------------------------------------------------ clones
+
+void DSI::CopyDefinitionFrom(DS &ds, DS &source, bool definition, bool integrity, bool eventSwitches, bool multiUser,
+                             bool embeddedFiles)
 {
-    d->filter = criteria;
-    if (d->open()) d->rs->setFilter(com::Variant(criteria));
-}
-
-QString clsDataSource::SortOrder() const { return d->sortOrder; }
-
-void clsDataSource::setSortOrder(const QString &columns)
-{
-    d->sortOrder = columns;
-    if (d->open()) d->rs->setSort(columns);
-}
-
-QString clsDataSource::SelWhere() const { return d->query.where; }
-QString clsDataSource::SelOrderBy() const { return d->query.orderBy; }
-
-void clsDataSource::setSelOrderBy(const QString &orderBy)
-{
-    d->query.orderBy = orderBy;
-    open();
-}
-
-std::shared_ptr<clsDataSource> clsDataSource::Refresh(bool, bool, bool)
-{
-    open();
-    return shared_from_this();
-}
-
-int32_t clsDataSource::FindQuery(const QString &criteria)
-{
-    d->query.where = criteria;
-    if (!kestrel::SavedErrorScope().run([&] { open(); })) return 0;
-    return d->rs->RecordCount();
-}
-
-bool clsDataSource::FindRow(const QString &criteria, bool setSelectionAndRefresh, bool findNext)
-{
-    if (setSelectionAndRefresh) return FindQuery(criteria) > 0;
-    if (!d->open() || d->rs->RecordCount() == 0) return false;
-    const com::Variant from = findNext && d->atRow() ? d->rs->Bookmark() : com::Variant();
-    // The rows that meet the criteria are the filtered ones; the first of
-    // them past the starting row becomes current in the unfiltered rows.
-    com::Variant found;
-    d->rs->setFilter(com::Variant(criteria));
-    for (; !d->rs->EOF_(); d->rs->MoveNext()) {
-        const com::Variant mark = d->rs->Bookmark();
-        if (from.isEmpty() || d->rs->CompareBookmarks(mark, from) == ado::adCompareGreaterThan) {
-            found = mark;
-            break;
+    auto &s = *source.d;
+    if (definition) {
+        Define(ds, s.table, s.connection, s.completeInfo, s.excludeAllSysField, s.shapeHierarchy, s.shapeTableList,
+               s.excludeMultipleReferenceCountFields, s.includeCurrencyConversionFields,
+               s.includeContainerTableFields, false);
+        datasource::bindContainer(ds, s.containerReference, s.containerDS, s.containerForSelection, false);
+        ds.setSelWhereFixed(s.selWhereFixed);
+        ds.setSelWhere(s.selWhere);
+        ds.setSelOrderBy(s.selOrderBy);
+        ds.setSelGroupBy(s.selGroupBy);
+        ds.setSelMaxRows(s.selMaxRows);
+        ds.setSelFields(s.selFields);
+        ds.setSelHaving(s.selHaving);
+        ds.setSelPassThroughQuery(s.selPassThroughQuery);
+        ds.d->filterFixed = s.filterFixed;
+        ds.d->filter = s.filter;
+        ds.d->sortOrder = s.sortOrder;
+        ds.setDisableAutoReferesh(s.disableAutoRefresh);
+        ds.d->includeContainerTableFields = s.includeContainerTableFields;
+        ds.d->invertParentAddPresentation = s.invertParentAddPresentation;
+    }
+    if (integrity) {
+        ds.setHierarchyIntegrityDisabled(source.HierarchyIntegrityDisabled());
+        ds.setConfirmAllHierarchyModify(source.ConfirmAllHierarchyModify());
+        ds.setConfirmAllRequestMessage(source.ConfirmAllRequestMessage());
+        ds.setConfirmAllInformationMessage(source.ConfirmAllInformationMessage());
+    }
+    if (multiUser) {
+        ds.setMultiUserPessimisticAccess(s.multiUserPessimisticAccess);
+        if (!s.table->SystemTable()) {
+            ds.d->multiUserDataLock = s.multiUserDataLock;
+            ds.setIgnoreMultiUserAccess(s.ignoreMultiUserAccess);
         }
     }
-    d->rs->setFilter(d->filter.isEmpty() ? com::Variant() : com::Variant(d->filter));
-    if (found.isEmpty()) return false;
-    d->rs->setBookmark(found);
-    return true;
+    if (eventSwitches) {
+        auto &own = *ds.d->events;
+        const auto &from = *s.events;
+        own.setDisableEvents(from.DisableEvents());
+        own.setDisableNewRowEvent(from.DisableNewRowEvent());
+        own.setDisableValidateRowEvent(from.DisableValidateRowEvent());
+        own.setDisableContainerEvents(from.DisableContainerEvents());
+        EvI::setDisableDataTableEvents(own, from.DisableDataTableEvents());
+    }
+    if (embeddedFiles) ds.setIgnoreEmbeddedFilesCopy(s.ignoreEmbeddedFilesCopy);
 }
 
-int32_t clsDataSource::RowCount(bool) const { return d->open() ? d->rs->RecordCount() : 0; }
+namespace {
 
-bool clsDataSource::RowFirst()
+/// What a clone takes over besides the definition: the answers given for
+/// the whole operation and the refresh and multi-user switches.
+void copyCloneSwitches(clsDataSource &clone, clsDataSource &source)
 {
-    if (DataEmpty()) return false;
-    d->rs->MoveFirst();
-    return !d->rs->EOF_();
+    clone.setDisableAutoReferesh(source.DisableAutoReferesh());
+    if (source.HierarchyIntegrityDisabled()) clone.setHierarchyIntegrityDisabled(true);
+    const auto &ev = *source.Events();
+    if (EvI::ConfirmAllHierarchyModify(ev)) clone.setConfirmAllHierarchyModify(true);
+    if (EvI::ConfirmAllRequestMessage(ev)) clone.setConfirmAllRequestMessage(true);
+    if (EvI::ConfirmAllInformationMessage(ev)) clone.setConfirmAllInformationMessage(true);
+    clone.setMultiUserPessimisticAccess(source.MultiUserPessimisticAccess());
+    if (!source.Table()->SystemTable()) {
+        clone.setMultiUserDataLock(source.MultiUserDataLock());
+        clone.setIgnoreMultiUserAccess(source.IgnoreMultiUserAccess());
+    }
 }
 
-bool clsDataSource::RowLast()
+} // namespace
+
+std::shared_ptr<clsDataSource> clsDataSource::Clone(bool requery)
 {
-    if (DataEmpty()) return false;
-    d->rs->MoveLast();
-    return !d->rs->EOF_();
+    auto clone = DSI::New();
+    DSI::CopyDefinitionFrom(*clone, *this, true, true, true, false, false);
+    const auto rows = Recordset();
+    if (!requery) requery = !rows || !rows->Supports(ado::adBookmark);
+    if (!requery) {
+        auto &events = *clone->Events();
+        const bool disableEvents = events.DisableEvents();
+        const bool disableContainerEvents = events.DisableContainerEvents();
+        events.setDisableEvents(true);
+        DSI::ShareDataByClone(*clone, DSI::SharedDataOf(*this));
+        events.setDisableEvents(disableEvents);
+        events.setDisableContainerEvents(disableContainerEvents);
+    }
+    copyCloneSwitches(*clone, *this);
+    // The clone's rows are this selection's: nothing is to be read again.
+    clone->d->selParamChanged = false;
+    return clone;
 }
 
-bool clsDataSource::RowNext()
+std::shared_ptr<clsDataSource> clsDataSource::CloneCurrent(const com::Variant &substFieldSelection)
 {
-    if (!d->atRow()) return false;
-    d->rs->MoveNext();
-    return !d->rs->EOF_();
+    auto clone = DSI::New();
+    DSI::Define(*clone, d->table, d->connection, d->completeInfo, d->excludeAllSysField, d->shapeHierarchy,
+                d->shapeTableList, d->excludeMultipleReferenceCountFields, d->includeCurrencyConversionFields,
+                d->includeContainerTableFields, ReadOnly());
+    clone->SetContainerReference(d->containerReference, d->containerDS, d->containerForSelection);
+    if (d->childFilterTable) clone->SetChildFilter(d->childFilterTable, d->childFilterWhere, d->childFilterHaving);
+    clone->SetSelection(RowOIDQueryString(true), {}, {}, 0,
+                        substFieldSelection.isMissing() ? d->selFields : substFieldSelection.toString(), {},
+                        d->joinChildTableSupport, {});
+    auto &own = *clone->Events();
+    const auto &from = *d->events;
+    own.setDisableEvents(from.DisableEvents());
+    own.setDisableNewRowEvent(from.DisableNewRowEvent());
+    own.setDisableValidateRowEvent(from.DisableValidateRowEvent());
+    own.setDisableContainerEvents(from.DisableContainerEvents());
+    EvI::setDisableDataTableEvents(own, from.DisableDataTableEvents());
+    copyCloneSwitches(*clone, *this);
+    return clone;
 }
 
-bool clsDataSource::EOF_() const { return !d->open() || d->rs->EOF_(); }
+// ------------------------------------------------------------------ closing
 
-com::Variant clsDataSourceInternal::GetCurrentRowOID(const clsDataSource &ds)
+void clsDataSource::CloseData(bool forceCloseRecordset) { DSI::CloseDataInternal(*this, forceCloseRecordset, false); }
+
+namespace {
+
+/// "chiusura ..." warnings are composed only when someone can read them.
+void closingWarning(clsDataSource &ds, const QString &title, const QString &middle, const QString &tail)
 {
-    if (!ds.d->atRow()) return com::Variant::null();
-    return ds.ColValue(ds.d->table->OIDColumnName());
+    const bool tracing = modLibTools::IsTraceEnabled();
+    const bool debugging = modOSWinUtil::IsDebugMode();
+    if (!tracing && !debugging) return;
+    QString key;
+    if (!ds.RowInvalid()) {
+        try {
+            key = ds.RowOIDQueryString(true);
+        } catch (const com::ComError &) {
+        }
+    }
+    const QString text = title + QStringLiteral("\r\rI dati identificati da [") + key + middle + ds.ObjectName() + tail;
+    if (tracing) modLibTools::TraceClass(&ds, QStringLiteral("ERROR: ") + text);
+    if (debugging) ds.RaiseMessage(QStringLiteral("DEBUG: ") + text);
 }
 
-ado::RecordsetPtr clsDataSourceInternal::GetRecordsetNoRefresh(const clsDataSource &ds) { return ds.d->rs; }
+} // namespace
 
-void clsDataSource::CloseData(bool)
+void DSI::CloseDataInternal(DS &ds, bool force, bool fromDestruction)
 {
-    d->adding = false;
-    if (d->rs) modGlobal::CloseRecordset(d->rs);
+    auto &d = *ds.d;
+    bool wasClone = false, wasReferenceHolder = false;
+    if (d.recordset) {
+        if (d.clonedDataCounter && d.clonedDataCounter->Count() >= 1) {
+            wasClone = d.useClonedData;
+            UpdateCloneCounter(ds, true);
+        }
+        if (d.recordsetRefCounter && d.recordsetRefCounter->Count() >= 1) {
+            wasReferenceHolder = d.useRecordsetRef;
+            UpdateShareCounter(ds, true);
+        }
+    }
+    d.testForRefreshNeeded = false;
+    d.pendingRequeryError.clear();
+
+    if (!ds.DataClosed()) {
+        bool closeIt = false;
+        const int32_t shared = ds.SharedData();
+        if (!d.externEditingRecord) {
+            // Once the last reference is gone no cache can hold it.
+            const bool cached =
+                !fromDestruction && d.connection && d.connection->TestCachedRecordset(ds.shared_from_this());
+            if (force || wasClone || (shared == 0 && wasReferenceHolder)
+                || (shared == 1 && wasReferenceHolder && cached)) {
+                if (IsRecordChanging(ds, true))
+                    closingWarning(ds, QStringLiteral("chiusura automatica DataSource"),
+                                   QStringLiteral("] della tabella ["),
+                                   QStringLiteral("] sono stati modificati (o aggiunti) senza una conferma, le "
+                                                  "modifiche saranno annullate!"));
+                datasource::cancelRowIfNeededInternal(ds, true, fromDestruction);
+            }
+        }
+        if (d.rowTransStarted && (modLibTools::IsTraceEnabled() || modOSWinUtil::IsDebugMode())) {
+            closingWarning(ds, QStringLiteral("chiusura transazione su elemento DataSource"),
+                           QStringLiteral("] o altri dati della tabella ["),
+                           QStringLiteral("] sono stati modificati attivando una transazione che non è stata "
+                                          "completata, le modifiche saranno confermate automaticamente (Commit)!"));
+            ds.RowTransEnd(false);
+        }
+        // A client-side recordset that another holder or the cache still
+        // uses stays open for them.
+        if (((shared == 0 && wasReferenceHolder) || force || wasClone) && !d.releaseRecordsetWithoutClose)
+            closeIt = true;
+        else closeIt = d.recordset && d.recordset->CursorLocation() != ado::adUseClient;
+        CloseTemporaryRecord(ds, fromDestruction);
+        UnshareRecord(ds, closeIt, com::Variant::missing(), fromDestruction);
+        if (d.multiUserDataLock != oloLockManual && ds.ColExistOID() && LockedRowByThis(ds)) LockRow(ds, false);
+        if (!d.recordFixed && closeIt && d.open()) modGlobal::CloseRecordset(d.recordset);
+        RaiseOnClose(ds);
+    }
+    if (d.recordset) {
+        datasource::detachRecordset(ds);
+        d.recordset.reset();
+        SetParentDataSource(ds, nullptr);
+        ResetChangedRows(ds);
+        ResetRowState(ds, true);
+    }
+    d.currentRowOID = com::Variant();
 }
 
-// ------------------------------------------------------------------ values
-
-QString clsDataSource::columnOf(const QString &name) const
+void DSI::ResetRowState(DS &ds, bool keepEventLevels)
 {
-    std::shared_ptr<clsDefReference> reference;
-    if (!d->table->Columns()->Exist(name) && d->table->References()->ExistEx(name, reference))
-        return d->table->ReferenceOIDColumnName(reference->Name());
-    return name;
+    auto &d = *ds.d;
+    if (d.events && EvI::ChangingColValueEventPendingOwn(*d.events) != 0 && modOSWinUtil::IsDebugMode())
+        modLibTools::MsgBox(QStringLiteral("STOP \rChangingColValueEventPending=")
+                                + QString::number(EvI::ChangingColValueEventPendingOwn(*d.events)),
+                            modLibTools::vbOKOnly, {});
+    if (d.events) EvI::setChangingColValueEventPending(*d.events, 0);
+    d.updateSectionCount = 0;
+    if (!keepEventLevels) EventLevelNotifyData(ds)->Reset();
+    ds.RaiseConfirmationReset();
+    ClearColumnsChanged(ds);
+    d.remarkableFieldName.clear();
 }
 
-com::Variant clsDataSource::ColValue(const QString &name) const
+void DSI::ClearColumnsChanged(DS &ds)
 {
-    if (!d->open())
-        modGlobal::RaiseLibraryError(this, krxrGetFieldValueError,
-                                     QStringLiteral("[") + d->table->ObjectName() + QLatin1Char('.') + name
-                                         + QStringLiteral("] dati non aperti"));
-    return d->rs->Fields()->Item(columnOf(name))->Value();
+    for (int16_t &status : ds.d->colStatus) status &= ~int16_t(4);
 }
 
-void clsDataSource::setColValue(const QString &name, const com::Variant &value)
+clsDataSource::~clsDataSource()
 {
-    if (!d->open())
-        modGlobal::RaiseLibraryError(this, krxrSetDataError,
-                                     QStringLiteral("[") + d->table->ObjectName() + QLatin1Char('.') + name
-                                         + QStringLiteral("] dati non aperti"));
-    d->rs->Fields()->Item(columnOf(name))->setValue(value);
-}
-
-bool clsDataSource::ColValueBool(const QString &name) const
-{
-    const com::Variant v = ColValue(name);
-    return !v.isNullish() && v.toBool();
-}
-
-com::Date clsDataSource::ColValueDateTime(const QString &name) const
-{
-    const com::Variant v = ColValue(name);
-    return v.isNullish() ? com::Date{} : v.toDate();
-}
-
-bool clsDataSource::ColValueIsNull(const QString &name) const { return ColValue(name).isNullish(); }
-
-com::Variant clsDataSource::ColReferenceOID(const QString &referenceName) const
-{
-    return ColValue(d->table->ReferenceOIDColumnName(referenceName));
-}
-
-QString clsDataSource::ColQueryString(const QString &name, bool completeName, const com::Variant &value,
-                                      Kestrel_MatchCriteria criteria, const com::Variant &valueTo,
-                                      const QString &wildcard, bool forLocalFilter) const
-{
-    return ColQueryStringEx(name, completeName, value, criteria, valueTo, wildcard, forLocalFilter, krxtMSJet);
-}
-
-QString clsDataSource::ColQueryStringEx(const QString &name, bool completeName, const com::Variant &value,
-                                        Kestrel_MatchCriteria criteria, const com::Variant &valueTo,
-                                        const QString &wildcard, bool forLocalFilter,
-                                        Kestrel_DatabaseType dbType) const
-{
-    const auto column = d->table->Columns()->Item(columnOf(name));
-    const com::Variant v = value.isMissing() ? ColValue(name) : value;
-    return column->QueryStringEx(v, completeName, criteria, valueTo, wildcard, forLocalFilter, dbType);
-}
-
-QString clsDataSource::ColRefQueryString(const QString &referenceName, bool completeName, const com::Variant &oid,
-                                         Kestrel_MatchCriteria criteria) const
-{
-    return ColRefQueryStringEx(referenceName, completeName, oid, criteria, krxtMSJet);
-}
-
-QString clsDataSource::ColRefQueryStringEx(const QString &referenceName, bool completeName, const com::Variant &oid,
-                                           Kestrel_MatchCriteria criteria, Kestrel_DatabaseType dbType) const
-{
-    const auto column = d->table->References()->Item(referenceName)->UniqueContainerRefOIDColumn();
-    const com::Variant v = oid.isMissing() ? ColReferenceOID(referenceName) : oid;
-    return column->QueryStringEx(v, completeName, criteria, com::Variant::missing(), QStringLiteral("%"), false, dbType);
-}
-
-// ------------------------------------------------------------------ related rows
-
-std::shared_ptr<clsDataSource> clsDataSource::GetContainer(const QString &item)
-{
-    const qsizetype dot = item.lastIndexOf(QLatin1Char('.'));
-    const auto container = Table(item.left(dot));
-    const auto reference = container->References()->Item(item.mid(dot + 1));
-    const auto cn = Connection();
-    const QString where = reference->UniqueContainerRefOIDColumn()->QueryStringEx(
-        clsDataSourceInternal::GetCurrentRowOID(*this), true, omcMatchEqual, com::Variant::missing(),
-        QStringLiteral("%"), false, cn->ProviderType());
-    return container->GetDataSource(cn, DataSourceQuery{.where = where});
-}
-
-std::shared_ptr<clsDataSource> clsDataSource::GetReference(const QString &referenceName)
-{
-    const auto referenced = d->table->References()->Item(referenceName)->ReferencedTable();
-    const auto cn = Connection();
-    const QString where = referenced->OIDColumn()->QueryStringEx(
-        ColReferenceOID(referenceName), true, omcMatchEqual, com::Variant::missing(), QStringLiteral("%"), false,
-        cn->ProviderType());
-    return referenced->GetDataSource(cn, DataSourceQuery{.where = where});
-}
-
-void clsDataSourceInternal::SetReference(clsDataSource &ds, const QString &referenceName, const clsDataSource &element)
-{
-    ds.setColValue(ds.d->table->ReferenceOIDColumnName(referenceName), GetCurrentRowOID(element));
-}
-
-std::shared_ptr<clsDataSource> clsDataSource::GetDataSource(const QString &objectName, const DataSourceQuery &query)
-{
-    return Table(objectName)->GetDataSource(Connection(), query);
-}
-
-// ------------------------------------------------------------------ writing
-
-std::shared_ptr<clsDataSource> clsDataSource::NewRow(const FieldValues &values)
-{
-    if (!d->open()) open();
-    if (d->adding) CancelRow();
-    d->rs->AddNew();
-    d->adding = true;
-    if (const auto setData = d->table->SetDataObject()) setData->OnNewRow(*this);
-    // A new row of a table with initial values has them in its empty columns.
-    if ((!d->table->SystemTable() || d->table->VirtualTable())
-        && (!modOSWinUtil::IsNullOrEmpty(d->table->InitialNumericFieldsValue())
-            || !modOSWinUtil::IsNullOrEmpty(d->table->InitialTextFieldsValue())))
-        InitializeEmptyColValues();
-    for (const auto &[name, value] : values) setColValue(name, value);
-    return shared_from_this();
-}
-
-void clsDataSource::afterChange()
-{
-    // Other workstations learn of the change of an application table through
-    // its data-change signature.
-    if (!d->table->SystemTable()) clsConnectionInternal::SetTableDataChanged(*Connection(), *d->table);
-}
-
-com::Variant clsDataSource::UpdateRow(bool)
-{
-    if (!d->open()) return com::Variant();
-    const auto cn = Connection();
-    if (d->table->Columns()->Exist(QStringLiteral("vy_Signature")))
-        setColValue(QStringLiteral("vy_Signature"), cn->GetCurrentSignature());
-    if (const auto setData = d->table->SetDataObject()) setData->OnUpdateRow(*this);
-    modGlobal::UpdateRecordset(d->rs, *cn, d->adding);
-    d->adding = false;
-    afterChange();
-    return clsDataSourceInternal::GetCurrentRowOID(*this);
-}
-
-com::Variant clsDataSource::AddRow(const FieldValues &values)
-{
-    NewRow(values);
-    return UpdateRow(false);
-}
-
-bool clsDataSource::CancelRow()
-{
-    if (d->open()) d->rs->CancelUpdate();
-    d->adding = false;
-    return true;
-}
-
-bool clsDataSource::RowAdding() const { return d->adding; }
-
-bool clsDataSource::RowChanging() const
-{
-    return d->adding || (d->atRow() && d->rs->EditMode() != ado::adEditNone);
-}
-
-com::Variant clsDataSource::RowOID() const { return clsDataSourceInternal::GetCurrentRowOID(*this); }
-
-bool clsDataSource::MoveToRowOID(const com::Variant &oid)
-{
-    return FindRow(RowOIDQueryString(false, oid, omcMatchEqual), false, false);
-}
-
-QString clsDataSource::RowOIDQueryString(bool completeName, const com::Variant &oid,
-                                         Kestrel_MatchCriteria criteria) const
-{
-    const com::Variant value = oid.isMissing() ? RowOID() : oid;
-    return d->table->OIDColumn()->QueryStringEx(value, completeName, criteria, com::Variant::missing(),
-                                                QStringLiteral("%"), false, Connection()->ProviderType());
-}
-
-bool clsDataSource::DeleteSelectedRows()
-{
-    if (DataEmpty()) return false;
-    if (d->adding) CancelRow();
-    d->rs->Delete(ado::adAffectGroup);
-    afterChange();
-    return true;
-}
-
-bool clsDataSource::DeleteRow(const com::Variant &oid)
-{
-    if (!oid.isMissing() && !FindRow(d->table->OIDColumn()->QueryString(oid, false, omcMatchEqual,
-                                                                       com::Variant::missing(), QStringLiteral("%"),
-                                                                       true)))
-        return false;
-    if (!d->atRow()) return false;
-    d->rs->Delete();
-    afterChange();
-    return true;
-}
-
-void clsDataSource::RaiseMessage(const QString &message)
-{
-    if (modLibTools::IsTraceEnabled()) modLibTools::TraceClass(this, QStringLiteral("RaiseMessage: ") + message);
-    const auto database = Database();
-    if (const auto notify = database ? database->EventNotificationObject() : nullptr)
-        notify->OnInternalMessage(shared_from_this(), message);
+    // The end tells nobody of a failure: a failure to close is kept for the
+    // next raiser of a saved error, and the members go with the object.
+    const bool tracing = modLibTools::IsTraceEnabled();
+    const float started = tracing ? modOSWinUtil::GetTimer() : 0;
+    d->recordFixed = false;
+    if (d->defined) {
+        try {
+            DSI::CloseDataInternal(*this, true, true);
+        } catch (const com::ComError &e) {
+            modGlobal::SaveError(e);
+        }
+        datasource::disconnectSinks(*this);
+    }
+    if (tracing)
+        modLibTools::TraceClass(this, QLatin1Char('[') + QString::number(modOSWinUtil::GetTimer() - started)
+                                          + QLatin1Char(']'),
+                                true);
 }

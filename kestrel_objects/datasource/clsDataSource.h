@@ -1,18 +1,22 @@
 #pragma once
 
-// A data source: the rows of one table read through one connection with a
-// selection and an order, a current row, a local filter over the rows read,
-// and the writing of new, changed and deleted rows.
+// A data source: the rows of one table read through one connection. It is
+// made by clsTable::GetDataSource (or by cloning another) with a selection,
+// reads its rows when they are first needed, moves through them, finds rows,
+// writes new, changed and deleted rows, and announces every change through
+// its events object (Events) and the table class (itfSetData).
 //
 //     auto ds = table->GetDataSource(cn, QStringLiteral("Codice LIKE 'A%'"));
 //     for (bool more = ds->RowFirst(); more; more = ds->RowNext())
 //         qDebug() << ds->ColValue(QStringLiteral("Descrizione")).toString();
-//     ds->AddRow({{QStringLiteral("Codice"), QStringLiteral("Z9")}});
+//     ds->FindRowOID(oid);
 //
-// This is the part of the library's data source that its own services use:
-// plain columns of the table, its references as OID columns, and the
-// containers and referenced rows reached through them.
+// Data sources with equal selections on one connection share the rows they
+// read; RefreshIfNeeded reads them again only when they changed.
 
+#include "connection/KestrelConnectionTypes.h"
+#include "database/itfNotifyEvent.h"
+#include "definitions/itfDefTable.h"
 #include "util/KestrelTypes.h"
 
 #include "com/Variant.h"
@@ -25,12 +29,23 @@
 #include <vector>
 
 namespace ado {
+class Command;
+class Field;
 class Recordset;
+using CommandPtr = std::shared_ptr<Command>;
+using FieldPtr = std::shared_ptr<Field>;
 using RecordsetPtr = std::shared_ptr<Recordset>;
 }
 class clsConnection;
 class clsDatabase;
+class clsDataSourceEvents;
+class clsDefColumn;
+class clsDefReference;
+class clsSearch;
 class clsTable;
+namespace datasource {
+struct Access;
+}
 
 /// What a data source reads of its table: the selected fields (all when
 /// empty) and the clauses of its SELECT, each without its keyword.
@@ -53,69 +68,431 @@ public:
     clsDataSource(const clsDataSource &) = delete;
     clsDataSource &operator=(const clsDataSource &) = delete;
 
+    // ---- binding: table, connection, database ---------------------------------
+    /// With an empty name the data source's own table, else the table of
+    /// that object name in the same database (a missing one raises).
+    std::shared_ptr<clsTable> Table(const QString &objectName = {}) const;
+    QString ObjectName() const;
     /// The connection; raises krxrInvalidOperation when it no longer exists.
     std::shared_ptr<clsConnection> Connection() const;
     std::shared_ptr<clsDatabase> Database() const;
-    QString ObjectName() const;
+    com::Variant DatabaseAppName() const;
     std::shared_ptr<clsDataSource> ThisDS() { return shared_from_this(); }
-    /// With an empty name the data source's own table, else the table of
-    /// that object name in the same database.
-    std::shared_ptr<clsTable> Table(const QString &objectName = {}) const;
+    /// An identity of the object for its lifetime.
+    com::Variant MemoryObjectID() const;
 
-    // ---- selection and rows -------------------------------------------------
-    bool DataClosed() const;
-    /// No row is shown (the local filter applies); also for closed data.
-    bool DataEmpty() const;
+    // ---- selection: what the next query reads --------------------------------
+    // A changed clause marks the data to be read again (SelParamChanged);
+    // SelWhere, SelWhereFixed and SetSelection also close open data.
+    void SetSelection(const QString &where, const QString &orderBy = {}, const QString &groupBy = {},
+                      int32_t maxRows = 0, const QString &selFields = {}, const QString &having = {},
+                      bool joinChildTableSupport = false, const QString &whereFixed = {});
+    QString SelWhere() const;
+    void setSelWhere(const QString &value);
+    QString SelWhereFixed() const;
+    void setSelWhereFixed(const QString &value);
+    /// "(" SelWhere ") AND (" criteria ")"; empty criteria clear the selection.
+    QString SelWhereAnd(const QString &criteria);
+    QString SelWhereOr(const QString &criteria);
+    QString SelWhereFixedAnd(const QString &criteria);
+    QString SelWhereFixedOr(const QString &criteria);
+    QString SelOrderBy() const;
+    void setSelOrderBy(const QString &value);
+    bool SelOrderByDisableDefault() const;
+    void setSelOrderByDisableDefault(bool value);
+    QString SelGroupBy() const;
+    void setSelGroupBy(const QString &value);
+    int32_t SelMaxRows() const;
+    void setSelMaxRows(int32_t value);
+    QString SelFields() const;
+    void setSelFields(const QString &value);
+    QString SelHaving() const;
+    void setSelHaving(const QString &value);
+    /// A complete query run instead of the composed one.
+    QString SelPassThroughQuery() const;
+    void setSelPassThroughQuery(const QString &value);
+    /// The pass-through text in the connection's dialect; the joins its data
+    /// paths need are added to the two texts.
+    QString SelPassThroughQueryAdjust(const QString &query, QString &segmJoinFrom, QString &segmJoinWhere) const;
+    bool SelParamChanged() const;
+    /// True (or True before) forgets the texts of the last query.
+    void setSelParamChanged(bool value);
+    /// Opened only to add rows (an empty selection).
+    bool OnlyForAddingRecords() const;
+    void setOnlyForAddingRecords(bool value);
+
+    // ---- query options ----------------------------------------------------------
+    Kestrel_QueryOptions CompleteInfo() const;
+    void setCompleteInfo(Kestrel_QueryOptions value);
+    /// System columns left out; forced for aggregate selections.
+    bool ExcludeAllSysField() const;
+    void setExcludeAllSysField(bool value);
+    bool ExcludeExternalPathFields() const;
+    void setExcludeExternalPathFields(bool value);
+    bool ShapeHierarchy() const;
+    void setShapeHierarchy(bool value);
+    bool ExcludeMultipleReferenceCountFields() const;
+    void setExcludeMultipleReferenceCountFields(bool value);
+    bool IncludeCurrencyConversionFields() const;
+    void setIncludeCurrencyConversionFields(bool value);
+    QString ShapeTableList() const;
+    void setShapeTableList(const QString &value);
+    QString IncludeContainerTableFields() const;
+    void setIncludeContainerTableFields(const QString &value);
+
+    // ---- local view: sort and filter of the rows read ------------------------
+    QString SortOrder() const;
+    void setSortOrder(const QString &value);
     QString Filter() const;
     /// Filters the rows read; the empty text shows them all again.
-    void setFilter(const QString &criteria);
-    QString SortOrder() const;
-    /// Sorts the rows read by a column list; kept for the next reading.
-    void setSortOrder(const QString &columns);
-    QString SelWhere() const;
-    QString SelOrderBy() const;
-    /// The rows are read again in that order.
-    void setSelOrderBy(const QString &orderBy);
-    /// Reads the rows again (the filter stays).
-    std::shared_ptr<clsDataSource> Refresh(bool currentRowOnly = false, bool forceQuery = false,
+    void setFilter(const QString &value);
+    QString FilterFixed() const;
+    void setFilterFixed(const QString &value);
+    /// FilterFixed and Filter joined, " IS " written " = ".
+    QString FilterComplete() const;
+
+    // ---- query texts ------------------------------------------------------------
+    // The selection handed to the table's query composer. Optional Variant
+    // arguments are com::Variant::missing() when not given.
+    QString GetQueryString(const com::Variant &selFields = com::Variant::missing(), int32_t includeParents = -1,
+                           bool excludeGroupBy = false, bool excludeOrderBy = false,
+                           bool disableShapeHierarchy = false, int32_t maxRows = 0, bool onlyForAdding = false,
+                           bool disableCompleteInfo = false,
+                           const com::Variant &substSelWhere = com::Variant::missing(),
+                           QString *returnSQLWhere = nullptr, bool joinChildTableSupport = false,
+                           Kestrel_OptionBoolean excludeAllSysFields = vybDefault);
+    QString GetQueryStringEx(const com::Variant &selFields, int32_t includeParents, bool excludeGroupBy,
+                             bool excludeOrderBy, bool disableShapeHierarchy, int32_t maxRows, bool onlyForAdding,
+                             bool disableCompleteInfo, const com::Variant &substSelWhere, QString *returnSQLWhere,
+                             bool joinChildTableSupport, Kestrel_OptionBoolean excludeAllSysFields,
+                             Kestrel_DatabaseType dbType, const QString &userSchema);
+    /// The query the data source runs now: the pass-through text (and
+    /// `usePassThroughQuery` set True) or the composed one.
+    QString GetQueryStringCurrent(bool onlyForAddingRecords, QString &lastSQLWhere,
+                                  Kestrel_OptionBoolean &usePassThroughQuery);
+    QString GetSubQueryString(const com::Variant &selFields, const QString &subQryPrefix = QStringLiteral("_sq"),
+                              int32_t includeParents = -1, bool excludeGroupBy = false, int32_t maxRows = 0,
+                              bool disableCompleteInfo = true,
+                              const com::Variant &substSelWhere = com::Variant::missing(),
+                              QString *returnSQLWhere = nullptr, Kestrel_OptionBoolean excludeAllSysFields = vybTrue,
+                              Kestrel_DatabaseType dbType = krxtMSJet, const QString &userSchema = {},
+                              Kestrel_OptionBoolean excludeExternalPathFields = vybDefault,
+                              Kestrel_OptionBoolean disableNestedQuery = vybDefault,
+                              Kestrel_OptionBoolean excludeInvisibleFields = vybDefault,
+                              Kestrel_OptionBoolean excludeSegmentedFields = vybDefault);
+    /// "_QueryValue(field,where)" ("_QueryValueCur" for each current row).
+    QString GetQueryValue(const QString &selField, const QString &where = {}, bool eachCurrent = false) const;
+    /// The complete WHERE: selection, fixed selection, child filter, container.
+    QString GetQueryWhere(bool onlyForAdding = false, const com::Variant &substSelWhere = com::Variant::missing());
+    QString GetQueryWhereEx(bool onlyForAdding, const com::Variant &substSelWhere, Kestrel_DatabaseType dbType,
+                            const QString &userSchema);
+    QString GetQueryWhereChild(Kestrel_DatabaseType dbType = krxtMSJet, const QString &userSchema = {}) const;
+    QString GetQueryWhereContainer(Kestrel_DatabaseType dbType = krxtMSJet, const QString &userSchema = {});
+    QString GetQueryFields() const;
+    QString GetRowCountQuery();
+    QString LastQueryWhere() const;
+    QString LastQuery() const;
+    QString LastSummaryQuery() const;
+    QString LastResyncCommand() const;
+    QString LastResyncKey() const;
+
+    // ---- write statements -----------------------------------------------------
+    /// The INSERT of the row being added; empty when no column is written.
+    /// A large Oracle value travels as a parameter of `cmd` (made when null).
+    QString GetQueryInsertString(QString *retAddCols = nullptr, QString *retAddValues = nullptr,
+                                 ado::CommandPtr *cmd = nullptr);
+    /// The UPDATE of the changed columns of the row; empty when none changed.
+    QString GetQueryUpdateString(QString *retUpdateCols = nullptr, QString *retUpdateWhere = nullptr,
+                                 ado::CommandPtr *cmd = nullptr);
+
+    // ---- opening and refreshing ------------------------------------------------
+    /// Reads the rows again as needed (the current row only, or a forced new
+    /// query); returns the data source.
+    std::shared_ptr<clsDataSource> Refresh(bool currentRowOnly = false, bool forceNewQuery = false,
                                            bool onlyForAddingRecords = false);
-    /// Makes the criteria the selection and reads again; the number of rows,
-    /// 0 when the query fails.
-    int32_t FindQuery(const QString &criteria);
-    /// With `setSelectionAndRefresh`: FindQuery, True when rows were found.
-    /// Otherwise moves to the first row read that meets the criteria (after
-    /// the current one with `findNext`), True when one does.
-    bool FindRow(const QString &criteria, bool setSelectionAndRefresh = false, bool findNext = false);
-    int32_t RowCount(bool testLastRow = false) const;
+    /// Reads the rows when the data are closed.
+    std::shared_ptr<clsDataSource> OpenData();
+    /// Refreshes when NeedRefresh says so, else keeps the position sound.
+    std::shared_ptr<clsDataSource> RefreshIfNeeded();
+    /// The data are to be queried again.
+    bool NeedRefresh();
+    /// A row operation runs here or, unless ignored, in the linked parent.
+    bool RowTransitionState(bool ignoreParent = false) const;
+    /// A query of the data source is running.
+    bool DataQuerying() const;
+    bool RefreshInProgress() const;
+    com::Currency RoundCurrencyValue(com::Currency value, bool convertedValue = false, int32_t roundPosition = 1) const;
+
+    // ---- the rows read: recordset, position and moves --------------------------
+    /// The recordset holding the current row (a shared record while this
+    /// data source edits another's row).
+    ado::RecordsetPtr Record();
+    /// The rows, read or refreshed first when needed.
+    ado::RecordsetPtr Recordset();
+    int16_t RecordsetFieldCount();
+    int16_t RecordsetRecordCount();
+    ado::FieldPtr RecordsetField(const com::Variant &index);
+    int32_t AbsolutePosition();
+    com::Variant Bookmark();
+    void setBookmark(const com::Variant &value);
+    /// A pending add or edit is cancelled first; True while a row is current.
     bool RowFirst();
-    bool RowLast();
+    /// The number of rows after the move (0 on empty data).
+    int32_t RowLast();
     bool RowNext();
-    /// Past the last row, or no data.
-    bool EOF_() const;
-    /// Closes the data; the recordset is closed in any case.
+    bool RowPrevious();
+    /// Past the last row; never while a row is being added.
+    bool EOF_();
+    bool BOF();
+    /// Closed data are counted by a query when their selection allows it.
+    int32_t RowCount(bool testLastRow = false);
+    /// No row (closed data are probed once, by one value).
+    bool DataEmpty();
+    bool DataEmptyEx(bool openAlways = false);
+    bool DataClosed() const;
+    bool DataClosedEx(bool ignoreConnectionState = false) const;
+    /// Rows were added, updated or deleted since they were read (here or by
+    /// other data sources; with the multi-user check, by other workstations).
+    bool DataChanged(bool useMultiUserVerification = false);
+    int32_t DataUpdated() const;
+    int32_t DataAdded() const;
+    int32_t DataCopied() const;
+    /// The next RefreshIfNeeded tests the position.
+    bool TestForRefreshNeeded() const;
+
+    // ---- row identity and finding ---------------------------------------------
+    /// The current row's OID (formatted as a query literal); Empty when the
+    /// data have no OID column.
+    com::Variant RowOID(bool formattedForQuery = false);
+    com::Variant RowOIDOriginal();
+    com::Variant RowOIDLocked() const;
+    /// The criterion on the OID column (the current row's OID when the value is missing).
+    QString RowOIDQueryString(bool completeName = true, const com::Variant &customValue = com::Variant::missing(),
+                              Kestrel_MatchCriteria criteria = omcMatchEqual);
+    QString RowOIDQueryStringEx(bool completeName = true, const com::Variant &customValue = com::Variant::missing(),
+                                Kestrel_MatchCriteria criteria = omcMatchEqual, bool forADOLocal = false);
+    QString RowOIDFilterString(const com::Variant &customValue = com::Variant::missing(),
+                               Kestrel_MatchCriteria criteria = omcMatchEqual);
+    /// The key by which the reference points at the current row.
+    com::Variant RowOIDByReference(const std::shared_ptr<clsDefReference> &reference, bool formattedForQuery = false);
+    /// Moves to the row of the OID; krxrInvalidArgument when it is not selected.
+    void MoveToRowOIDEx(const com::Variant &oid, bool setSelWhereAndRefresh = false);
+    void MoveToRowOID(const com::Variant &oid);
+    bool FindRowOID(const com::Variant &oid, bool setSelWhereAndRefresh = false);
+    bool FindRowColValue(const com::Variant &item, const com::Variant &value, bool setSelWhereAndRefresh = false);
+    bool FindRowOIDByReference(const std::shared_ptr<clsDefReference> &reference, const com::Variant &oid,
+                               bool setSelWhereAndRefresh = false);
+    /// With `setSelectionAndRefresh` the criteria become the selection and
+    /// the first row found is current; otherwise the first matching row of
+    /// the rows read (after the current one with `findNext`).
+    bool FindRow(const QString &criteria, bool setSelectionAndRefresh = false, bool findNext = false);
+    /// The criteria become the selection; the number of rows found.
+    int32_t FindQuery(const QString &criteria);
+    bool FindFilter(const QString &criteria, bool findNext = false);
+    /// As FindFilter; `oids` receives the OIDs of every matching row.
+    bool FindFilterEx(const QString &criteria, bool findNext = false, std::vector<com::Variant> *oids = nullptr);
+
+    // ---- searches --------------------------------------------------------------
+    /// A search for the connection's DBMS, not tied to this data source.
+    std::shared_ptr<clsSearch> NewSearch();
+    /// A search for a filter over the rows of this data source.
+    std::shared_ptr<clsSearch> NewFilter();
+
+    // ---- events -----------------------------------------------------------------
+    std::shared_ptr<clsDataSourceEvents> Events() const;
+    std::shared_ptr<clsDataSourceEvents> DataSourceEvents() const;
+
+    // ---- messages, confirmations and cancellation ---------------------------
+    /// The library's generic error (500) with the description; nothing while
+    /// a row cancel runs unless `ignoreCancelingBypass`.
+    void RaiseException(const QString &description, bool ignoreCancelingBypass = false);
+    [[noreturn]] void RaiseCancel();
+    com::Variant RaiseCancelExecution(bool activate);
+    bool CancelExecution() const;
+    /// True also asks the connection to stop what it runs.
+    void setCancelExecution(bool value);
+    /// Asks the program's notification object (or takes `cancelDefault`);
+    /// a refusal raises krxrInternalCancelException unless `withoutException`.
+    bool RaiseConfirmation(Kestrel_QueryMessageType messageType, const QString &queryMessage,
+                           bool cancelDefault = false, bool withoutException = false);
+    bool RaiseConfirmationEx(Kestrel_QueryMessageType messageType, const QString &queryMessage, bool cancelDefault,
+                             bool withoutException, bool ignoreAutoConfirmation);
+    /// Traces the message and hands it to the notification object.
+    void RaiseMessage(const QString &message);
+    void RaiseConfirmationReset();
+    /// The question remembered; True when it was refused.
+    bool RaiseConfirmationCanceled(Kestrel_QueryMessageType &messageType, QString &queryMessage, bool &cancelDefault,
+                                   bool &withoutException, com::Variant &lastRowOID) const;
+    bool ConfirmAllRequestMessage();
+    void setConfirmAllRequestMessage(bool value);
+    bool ConfirmAllInformationMessage();
+    void setConfirmAllInformationMessage(bool value);
+    bool ConfirmAllHierarchyModify();
+    void setConfirmAllHierarchyModify(bool value);
+    bool HierarchyIntegrityInfoNotifyed() const;
+    std::shared_ptr<itfNotifyEvent> GlobalNotificationObject() const;
+    void setGlobalNotificationObject(const std::shared_ptr<itfNotifyEvent> &value);
+
+    // ---- options, user rights and guards ---------------------------------------
+    bool DisableAutoReferesh() const;
+    void setDisableAutoReferesh(bool value);
+    /// The data may be kept, shared and cached.
+    bool DataCacheable() const;
+    void setDataCacheable(bool value);
+    bool ReleaseRecordsetWithoutClose() const;
+    void setReleaseRecordsetWithoutClose(bool value);
+    /// Always True on a read-only connection (system tables aside).
+    bool ReadOnly() const;
+    void setReadOnly(bool value);
+    bool IgnoreMultiUserAccess() const;
+    void setIgnoreMultiUserAccess(bool value);
+    Kestrel_LockMode MultiUserDataLock() const;
+    /// Above 0 on a connection without row locking raises the library's
+    /// generic error; -1 takes the connection's mode.
+    void setMultiUserDataLock(Kestrel_LockMode value);
+    bool MultiUserPessimisticAccess() const;
+    void setMultiUserPessimisticAccess(bool value);
+    bool JoinChildTableSupport() const;
+    void setJoinChildTableSupport(bool value);
+    bool InvertParentAddPresentation() const;
+    void setInvertParentAddPresentation(bool value);
+    /// The own field, else the linked parent's.
+    QString RemarkableFieldName() const;
+    void setRemarkableFieldName(const QString &value);
+    bool UseSystemAccess() const;
+    void setUseSystemAccess(bool value);
+    bool IgnoreEmbeddedFilesCopy() const;
+    void setIgnoreEmbeddedFilesCopy(bool value);
+    bool DisableAutoResync() const;
+    void setDisableAutoResync(bool value);
+    bool UseDirectSqlForUpdate() const;
+    void setUseDirectSqlForUpdate(bool value);
+    bool QueryModeAsync() const;
+    void setQueryModeAsync(bool value);
+    /// The own schema without trailing blanks, else the connection's.
+    QString UserSchema() const;
+    void setUserSchema(const QString &value);
+    bool ForceServerCursor() const;
+    /// Closes open data first.
+    void setForceServerCursor(bool value);
+    bool QueryUniqueIndexRelateFields() const;
+    void setQueryUniqueIndexRelateFields(bool value);
+    float LastAccessTimer() const;
+    /// The current row is pinned for a multiple operation.
+    bool RecordFixed() const;
+    bool HierarchyIntegrityDisabled() const;
+    void setHierarchyIntegrityDisabled(bool value);
+    bool CanUserEdit() const;
+    bool CanUserAdd() const;
+    bool CanUserDelete() const;
+    bool CanUserView() const;
+    Kestrel_UserAccessLevel UALevelForAdd() const;
+    Kestrel_UserAccessLevel UALevelForDelete() const;
+    Kestrel_UserAccessLevel UALevelForEdit() const;
+    Kestrel_UserAccessLevel UALevelForView() const;
+    bool RowChangeEventInProgress(bool ignoreParent = false) const;
+    int32_t ChangingColValueEventPending() const;
+    bool LockFunctionStart(const QString &functionID);
+    bool LockFunctionStarted(const QString &functionID) const;
+    void LockFunctionEnd(const QString &functionID);
+    void LockFunctionResetAll();
+    bool RowTransStarted() const;
+    /// Opens a connection transaction for the row unless one is open.
+    bool RowTransStart();
+    bool RowTransEnd(bool rollback);
+    int16_t UpdateSectionCount() const;
+    int16_t UpdateSectionStart();
+    int16_t UpdateSectionEnd();
+    com::Variant TransID() const;
+
+    // ---- lifetime: clones and closing ------------------------------------------
+    /// The same definition, selection and switches, on a clone of the open
+    /// rows (or its own query with `requery`).
+    std::shared_ptr<clsDataSource> Clone(bool requery = false);
+    /// An unopened data source on the current row only.
+    std::shared_ptr<clsDataSource> CloneCurrent(const com::Variant &substFieldSelection = com::Variant::missing());
+    /// Closes the data (the recordset too when no other holder uses it, or
+    /// with `forceCloseRecordset`).
     void CloseData(bool forceCloseRecordset = false);
 
-    // ---- values -------------------------------------------------------------
+    // ---- sharing open data -----------------------------------------------------
+    /// Out of the connection's cache (with the related tables' entries).
+    void ReleaseCache(bool includeRelateTable = false);
+    int32_t SharedData() const;
+    bool UseRecordsetRef() const;
+    int32_t ClonedData() const;
+    bool UseClonedData() const;
+
+    // ---- linked data sources ---------------------------------------------------
+    std::shared_ptr<clsDefReference> ContainerReference() const;
+    std::shared_ptr<clsDataSource> ContainerDataSource() const;
+    bool ContainerForSelection() const;
+    /// Binds to a container through a reference (null, null unbinds).
+    void SetContainerReference(const std::shared_ptr<clsDefReference> &reference,
+                               const std::shared_ptr<clsDataSource> &containerDS, bool containerForSelection = false);
+    /// Restricts the rows to the parents of the child table's rows that
+    /// meet the criteria; a null table clears it.
+    void SetChildFilter(const std::shared_ptr<clsTable> &childTable, const QString &where, const QString &having = {});
+    std::shared_ptr<clsTable> ChildFilterTable() const;
+    QString ChildFilterWhere() const;
+    QString ChildFilterHaving() const;
+    /// The data source of the parent table on the parent row of the current row.
+    std::shared_ptr<clsDataSource> GetParent(bool onlyCurrentRow = true);
+    /// The rows of "Table.Reference" whose reference points at the current row.
+    std::shared_ptr<clsDataSource> GetContainer(const QString &item);
+    /// The row the reference of the current row points at.
+    std::shared_ptr<clsDataSource> GetReference(const QString &referenceName);
+    /// A data source on another table (empty: the same) of the same connection.
+    std::shared_ptr<clsDataSource> GetDataSource(const QString &objectName, const DataSourceQuery &query);
+    /// The parent OID of the current row; Null without parent.
+    com::Variant ParentRowOID() const;
+    bool ReferenceEmpty(const QString &referenceName) const;
+    /// The OID is among the elements the reference of the current row selects.
+    bool TestReferenceSelected(const QString &referenceName, const com::Variant &referencedOID) const;
+
+    // ---- row state -------------------------------------------------------------
+    bool RowInvalid() const;
+    bool RowAdding() const;
+    bool RowEditing(bool ignoreParent = false, bool seeAllAccess = false) const;
+    bool RowChanging(bool ignoreParent = false, bool seeAllAccess = false) const;
+    bool RowCreating() const;
+    bool RowDeleted() const;
+    bool RowCopying() const;
+    bool RowValidating() const;
+    bool RowCanceling() const;
+    bool RowUpdating() const;
+    bool RowDeleting() const;
+    bool RowDeletingInternal() const;
+    bool RowProcessing(bool ignoreParent = false) const;
+    /// The row (the current one when the OID is missing) was added here.
+    bool RowAdded(const com::Variant &oid = com::Variant::missing()) const;
+    bool RowUpdated(const com::Variant &oid = com::Variant::missing()) const;
+    /// The current row was added or updated here (or, unless ignored, its parent row).
+    bool RowChanged(bool ignoreParent = false, bool multiUserCheck = false) const;
+    void SetRowAdded(bool set, const com::Variant &oid = com::Variant::missing());
+    void SetRowUpdated(bool set, const com::Variant &oid = com::Variant::missing());
+
+    // ---- column values -------------------------------------------------------
     /// The value of a column of the current row; a reference name gives its OID.
     com::Variant ColValue(const QString &name) const;
     void setColValue(const QString &name, const com::Variant &value);
+    com::Variant ColValueOriginal(const QString &name) const;
     bool ColValueBool(const QString &name) const;
     com::Date ColValueDateTime(const QString &name) const;
+    double ColValueNum(const QString &name) const;
     bool ColValueIsNull(const QString &name) const;
-    /// The value of a column of the current row as text; empty for Null.
+    /// The current value as text, empty for Null.
     QString ColValueStr(const QString &name) const;
-    /// The value of a column of the current row (or `customValue` when
-    /// given) as an SQL literal of the connection's DBMS, converted into the
-    /// conversion currency with `convert`.
-    QString ColValueForQuery(const QString &name, bool convert = false,
-                             const com::Variant &customValue = com::Variant::missing()) const;
-    /// Gives the empty columns of the current row that must not stay empty
-    /// (required, custom, or with a storage format; not read-only, not the
-    /// library's own) the initial values: numeric columns `numericValue`,
-    /// text columns `textValue`; missing values take the table's initial
-    /// values. Nothing happens on a system table that is not virtual.
-    void InitializeEmptyColValues(const com::Variant &numericValue = com::Variant::missing(),
-                                  const com::Variant &textValue = com::Variant::missing());
+    /// The current value as an SQL literal of the connection's DBMS.
+    QString ColValueForQuery(const QString &name) const;
+    /// The data have that column.
+    bool ColExist(const QString &name) const;
+    bool ColExistOID() const;
+    /// The recordset (opened when needed) has that field.
+    bool ColExistRecordset(const QString &name);
+    std::shared_ptr<clsDefColumn> ColField(const QString &name) const;
+    /// Status bits of a column: 1 and 2 while it is being set, 4 once changed.
+    int16_t ColStatus(const QString &name) const;
     /// The OID the reference holds in the current row.
     com::Variant ColReferenceOID(const QString &referenceName) const;
     /// The condition on a column for a value (the current row's value when
@@ -134,50 +511,32 @@ public:
     QString ColRefQueryStringEx(const QString &referenceName, bool completeName, const com::Variant &oid,
                                 Kestrel_MatchCriteria criteria, Kestrel_DatabaseType dbType) const;
 
-    // ---- related rows -------------------------------------------------------
-    /// The rows of "Table.Reference" whose reference points at the current row.
-    std::shared_ptr<clsDataSource> GetContainer(const QString &item);
-    /// The row the reference of the current row points at.
-    std::shared_ptr<clsDataSource> GetReference(const QString &referenceName);
-    /// A data source on another table of the database, through the same connection.
-    std::shared_ptr<clsDataSource> GetDataSource(const QString &objectName, const DataSourceQuery &query);
-
-    // ---- writing ------------------------------------------------------------
-    /// Starts a new row: the table class fills it first (OnNewRow), then the values.
+    // ---- writing ---------------------------------------------------------------
+    /// Starts a new row: the listeners and the table class fill it (OnNewRow), then the values.
     std::shared_ptr<clsDataSource> NewRow(const FieldValues &values = {});
+    /// Puts the current row into edit mode.
+    void EditRow();
     /// Writes the pending row, stamped with the connection's signature, and
     /// reports the change of an application table; returns its OID.
     com::Variant UpdateRow(bool ignoreClassUpdateNotify = false);
     /// NewRow and UpdateRow; on a failed write the row stays pending.
     com::Variant AddRow(const FieldValues &values);
+    /// Drops a pending add or edit (OnCancelRow).
     bool CancelRow();
-    bool RowAdding() const;
+    /// CancelRow when a row is being added or edited and nothing stands in the way.
+    bool CancelRowIfNeeded(bool ignoreParent = false);
     /// Deletes every row shown, first to last; False on an empty data source.
     bool DeleteSelectedRows();
     /// Deletes the row of that OID (the current one when missing); False
     /// when the data source has no such row.
     bool DeleteRow(const com::Variant &oid = com::Variant::missing());
-    /// The current row is being added or edited.
-    bool RowChanging() const;
-    /// The OID of the current row; Null without one.
-    com::Variant RowOID() const;
-    /// Moves to the row of that OID; False when the rows read hold none.
-    bool MoveToRowOID(const com::Variant &oid);
-    /// The criterion on the OID column for a value (the current row's when missing).
-    QString RowOIDQueryString(bool completeName, const com::Variant &oid = com::Variant::missing(),
-                              Kestrel_MatchCriteria criteria = omcMatchEqual) const;
-
-    /// Traces the message and hands it to the database's notification object.
-    void RaiseMessage(const QString &message);
 
 private:
     // What only the library may call is in clsDataSourceInternal
-    // (clsDataSourceInternal_p.h).
+    // (clsDataSourceInternal_p.h); the state is in dataSource_p.h.
     friend class clsDataSourceInternal;
+    friend struct datasource::Access;
     clsDataSource();
-    void open();
-    QString columnOf(const QString &name) const;
-    void afterChange();
 
     class Impl;
     std::unique_ptr<Impl> d;

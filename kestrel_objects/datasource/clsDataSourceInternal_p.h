@@ -4,23 +4,234 @@
 // calls (the pattern is described in connection/clsConnectionInternal_p.h).
 
 #include "datasource/clsDataSource.h"
+#include "datasource/clsDataSourceEvents.h"
+
+class clsEventLevelNotifyData;
+class clsItemCount;
+
+namespace datasource {
+class OIDList;
+}
 
 class clsDataSourceInternal final {
 public:
+    using DS = clsDataSource;
+    using DSPtr = std::shared_ptr<clsDataSource>;
+    using LevelPtr = std::shared_ptr<clsEventLevelNotifyData>;
+
     clsDataSourceInternal() = delete;
 
-    /// A data source on the table through the connection, its rows read at
-    /// once; applications ask the table.
-    static std::shared_ptr<clsDataSource> Create(const std::shared_ptr<clsTable> &table,
-                                                 const std::shared_ptr<clsConnection> &connection,
-                                                 const DataSourceQuery &query);
+    // ---- creation and binding --------------------------------------------------
+    /// A new data source, not yet defined.
+    static DSPtr New();
+    /// Binds a new data source to its table and connection with its query
+    /// options, and takes the connection's settings.
+    static void Define(DS &ds, const std::shared_ptr<clsTable> &table, const std::shared_ptr<clsConnection> &connection,
+                       Kestrel_QueryOptions completeInfo = oqoMissingParam, bool excludeAllSysField = false,
+                       bool shapeHierarchy = false, const QString &shapeTableList = {},
+                       bool excludeMultipleReferenceCountFields = true, bool includeCurrencyConversionFields = false,
+                       const QString &includeContainerTableFields = {}, bool readOnly = false);
+    /// A data source on the table through the connection with a selection,
+    /// its rows read at once; applications ask the table.
+    static DSPtr Create(const std::shared_ptr<clsTable> &table, const std::shared_ptr<clsConnection> &connection,
+                        const DataSourceQuery &query);
     /// Points the data source at the table of the same name in another
-    /// database; returns that table.
-    static std::shared_ptr<clsTable> RebindTable(clsDataSource &ds, const std::shared_ptr<clsDatabase> &database);
-    /// The key of the current row; Null without one.
-    static com::Variant GetCurrentRowOID(const clsDataSource &ds);
+    /// database; returns that table, null (nothing changed) when it lacks it.
+    static std::shared_ptr<clsTable> RebindTable(DS &ds, const std::shared_ptr<clsDatabase> &database);
+    /// Copies the groups of another data source's definition.
+    static void CopyDefinitionFrom(DS &ds, DS &source, bool definition, bool integrity, bool eventSwitches,
+                                   bool multiUser, bool embeddedFiles);
+
+    // ---- selection -------------------------------------------------------------
+    static void StoreSelWhere(DS &ds, const QString &value);
+    static void StoreSelWhereFixed(DS &ds, const QString &value);
+    /// The value would change SelWhere or the WHERE of the last query.
+    static bool SelWhereDiffers(DS &ds, const QString &value);
+    /// Applies FilterComplete to a recordset (null: the data source's own).
+    static void ApplyFilter(DS &ds, const ado::RecordsetPtr &rs);
+    static QString CombineFilter(const DS &ds, const QString &filter);
+    static void ClearLastQuery(DS &ds);
+
+    // ---- query texts -------------------------------------------------------------
+    static QString GetQueryStringInternal(DS &ds, const com::Variant &selFields, int32_t includeParents,
+                                          bool excludeGroupBy, bool excludeOrderBy, bool disableShapeHierarchy,
+                                          int32_t maxRows, bool onlyForAdding, bool disableCompleteInfo,
+                                          const com::Variant &substSelWhere, QString *returnSQLWhere,
+                                          Kestrel_OptionBoolean excludeAllSysFields, Kestrel_DatabaseType dbType,
+                                          const QString &userSchema, Kestrel_OptionBoolean excludeExternalPathFields,
+                                          Kestrel_OptionBoolean disableNestedQuery,
+                                          Kestrel_OptionBoolean excludeInvisibleFields,
+                                          Kestrel_OptionBoolean excludeSegmentedFields);
+    static QString ComposeContainerWhere(DS &ds, Kestrel_DatabaseType dbType, const QString &userSchema,
+                                         const QString &prefix);
+
+    // ---- opening and refreshing --------------------------------------------------
+    static DSPtr RefreshInternal(DS &ds, bool currentRow, bool forceNewQuery, bool onlyForAddingRecords,
+                                 Kestrel_OptionBoolean keepRowPosition, bool keepParentLink);
+    static DSPtr RefreshKeepPosition(DS &ds, bool currentRow, bool forceNewQuery);
+    static ado::RecordsetPtr OpenQueryRecordset(DS &ds, const QString &query, const ado::RecordsetPtr &rs,
+                                                bool async);
+    static void RequeryData(DS &ds, bool &newData, bool &rebuilt, bool onlyForAdding);
+    static void ApplyRecordsetSort(DS &ds, const ado::RecordsetPtr &rs, const QString &sort);
+
+    // ---- recordset access ---------------------------------------------------------
     /// The recordset held now, without reading.
-    static ado::RecordsetPtr GetRecordsetNoRefresh(const clsDataSource &ds);
+    static ado::RecordsetPtr GetRecordsetNoRefresh(const DS &ds);
+    /// Installs a recordset (closing the data held first).
+    static void SetRecordset(DS &ds, const ado::RecordsetPtr &rs);
+    static int32_t AddDataCopied(DS &ds, int32_t count);
+    static bool RowsAddedElsewhere(const DS &ds);
+    static bool RowsUpdatedElsewhere(const DS &ds);
+    static bool RowsDeletedElsewhere(const DS &ds);
+    static bool DataChangedElsewhere(const DS &ds);
+    [[noreturn]] static void RaisePositioningError(DS &ds);
+
+    // ---- row identity ------------------------------------------------------------
+    /// The locked row's OID while one is locked, else the current row's
+    /// (read once per row); Null without one.
+    static com::Variant GetCurrentRowOID(const DS &ds);
+    static bool FindRowByColumnValue(DS &ds, const std::shared_ptr<clsDefColumn> &column, const com::Variant &value,
+                                     bool setSelection);
+    static bool ParseFindCriteria(DS &ds, const QString &criteria, bool setSelection, bool findNext);
+
+    // ---- raising events (own events object, and a shared record's lender's) -------
+    static void RaiseOnNewRow(DS &ds);
+    static void RaiseOnCancelRow(DS &ds);
+    static void RaiseOnUpdateRow(DS &ds);
+    static void RaiseOnDeleteRow(DS &ds);
+    static void RaiseOnSelectParent(DS &ds, DSPtr &parent);
+    static void RaiseOnSelectReference(DS &ds, DSPtr &referenced, QString &referenceName);
+    static void RaiseOnNewReference(DS &ds, DSPtr &referenced, QString &referenceName);
+    static void RaiseOnSetParent(DS &ds, QString &parentTableName);
+    static void RaiseOnSelect(DS &ds);
+    static void RaiseOnExAfterUpdateRow(DS &ds, bool parentUpdated, bool notifyContainer, bool notifyChild);
+    static void RaiseOnExAfterCancelRow(DS &ds, bool parentCanceled, bool notifyContainer, bool notifyChild);
+    static void RaiseOnExAfterDeleteRow(DS &ds, com::Variant &rowOID, bool notifyContainer, bool notifyChild);
+    static void RaiseOnExChangeRowNotifyChild(DS &ds, bool &end, QString &originTable);
+    static void RaiseOnExChangeRowNotifyContainer(DS &ds, bool &end, QString &originTable);
+    static void RaiseOnCancelField(DS &ds, QString &columnName);
+    static void RaiseOnCancelReference(DS &ds, DSPtr &referenced, QString &referenceName, bool &deleting,
+                                       bool &inMemory);
+    static void RaiseOnStateChange(DS &ds, bool end, QString &originTable);
+    static void RaiseOnBindChild(DS &ds, DSPtr &child);
+    static void RaiseOnBindReference(DS &ds, DSPtr &reference);
+    static void RaiseOnUnbindRequest(DS &ds);
+    static void RaiseOnUpdateField(DS &ds, QString &columnName);
+    static void RaiseOnBeforeUpdateField(DS &ds, QString &columnName);
+    static bool RaiseOnBeforeUpdateReference(DS &ds, DSPtr &referenced, QString &referenceName, bool &deleting,
+                                             bool &inMemory, LevelPtr &level, bool skipCompleteEvent,
+                                             bool resetCounters);
+    static bool RaiseOnUpdateReference(DS &ds, DSPtr &referenced, QString &referenceName, bool &deleting,
+                                       bool &inMemory, LevelPtr &level, bool skipCompleteEvent, bool resetCounters);
+    static bool RaiseOnTestChild(DS &ds, QString &childTable, com::Variant &rowOID, DSPtr &returnDS, DSPtr &ignoreDS,
+                                 bool editing);
+    static void RaiseOnMove(DS &ds);
+    static void RaiseOnRefreshRecordset(DS &ds);
+    static void RaiseOnSetFilter(DS &ds);
+    static void RaiseOnClose(DS &ds);
+    static void RaiseOnGetHierarchyObjects(DS &ds, QString &tableOIDs, bool startIntegrity,
+                                           std::shared_ptr<clsIntegrityInfo> &integrityInfo);
+
+    // ---- options and guards --------------------------------------------------------
+    static void setLastAccessTimer(DS &ds, float value);
+    static void setRecordFixed(DS &ds, bool value);
+    /// Error 113 while the current row is pinned for a multiple operation.
+    static void CheckRecordFixed(const DS &ds);
+    static void setHierarchyIntegrityInfoNotifyed(DS &ds, bool value);
+    static void setTransID(DS &ds, const com::Variant &value);
+
+    // ---- lifetime ------------------------------------------------------------------
+    static void CloseDataInternal(DS &ds, bool force, bool fromDestruction);
+    /// Per-row working state back to its start.
+    static void ResetRowState(DS &ds, bool keepEventLevels);
+    static void ClearColumnsChanged(DS &ds);
+
+    // ---- sharing open data ---------------------------------------------------------
+    static std::shared_ptr<clsItemCount> RecordsetRefCounter(DS &ds);
+    static std::shared_ptr<clsItemCount> ClonedDataCounter(DS &ds);
+    static void setUseRecordsetRef(DS &ds, bool value);
+    static void setUseClonedData(DS &ds, bool value);
+    /// The rows and counters another data source lends, with its change records.
+    struct SharedDataArgs {
+        ado::RecordsetPtr recordset;
+        std::shared_ptr<clsItemCount> refCounter, cloneCounter;
+        std::shared_ptr<datasource::OIDList> addedRows, updatedRows;
+        bool rowAdded = false, rowUpdated = false, rowDeleted = false, dataChanged = false;
+        QString lastQueryWhere, lastQuery, passThroughQuery;
+        bool releaseRecordsetWithoutClose = false;
+    };
+    static SharedDataArgs SharedDataOf(DS &ds);
+    static void ShareDataByReference(DS &ds, const SharedDataArgs &args);
+    static void ShareDataByClone(DS &ds, const SharedDataArgs &args);
+    static void AttachOwnRecordset(DS &ds, const ado::RecordsetPtr &rs);
+    /// The new data source may take this one's open data.
+    static bool CanShareDataWith(DS &ds, DS &newDS, bool includeChanging);
+    /// Updates the counters of the recordset family (error 113 when a second
+    /// holder would take the rows by reference).
+    static void UpdateShareCounter(DS &ds, bool release);
+    static void UpdateCloneCounter(DS &ds, bool release);
+
+    // ---- table notifications ---------------------------------------------------------
+    static bool IsEditingRow(DS &ds, const com::Variant &oid, DS *exclude, bool ignoreParent, bool testChildren);
+    /// Takes the current row out of the rows read; True when it is gone.
+    static bool RemoveDeletedRow(DS &ds);
+    static void ResyncUpdatedRow(DS &ds, const com::Variant &resyncKey);
+
+    // ---- recordset events and row changes ----------------------------------------------
+    static void MoveCompleteInternal(DS &ds, bool afterDelete);
+    static void NotifyRowChange(DS &ds, bool end, QString &originTable, bool force);
+    static void NotifyContainerRowChange(DS &ds, bool end);
+    static LevelPtr EventLevelNotifyData(DS &ds);
+    static LevelPtr ReferenceEventNotifyData(const DS &ds);
+    static void setReferenceEventNotifyData(DS &ds, const LevelPtr &level);
+
+    // ---- row editing services ------------------------------------------------------------
+    static bool IsRecordAdding(const DS &ds);
+    static bool IsRecordEditing(const DS &ds, bool ignoreParent);
+    static bool IsRecordChanging(const DS &ds, bool ignoreParent);
+    static bool IsRecordInvalid(const DS &ds, const ado::RecordsetPtr &rs);
+    static void CloseTemporaryRecord(DS &ds, bool fromDestruction);
+    static void UnshareRecord(DS &ds, bool markUpdated = false, const com::Variant &oid = com::Variant::missing(),
+                              bool fromDestruction = false);
+    static void UnshareRecordEx(DS &ds, bool markUpdated, const com::Variant &oid, bool release, bool skipSync);
+    static void ShareRecordWith(DS &ds, DS &other);
+    static bool TryShareCurrentRecord(DS &ds);
+    static bool SyncRowAfterUnshare(DS &ds, const ado::RecordsetPtr &record, const com::Variant &oid);
+    static void ResetChangedRows(DS &ds);
+    static void ForgetChangedRow(DS &ds, const com::Variant &oid);
+    static bool ResyncRecord(DS &ds, const ado::RecordsetPtr &rs);
+    static void SetResyncCommand(DS &ds, const ado::RecordsetPtr &rs);
+    /// The recordset's filter is a criteria text.
+    static bool HasFilterCriteria(const ado::RecordsetPtr &rs);
+    static bool LockedRowByThis(const DS &ds, const com::Variant &oid = com::Variant::missing());
+    static bool LockedRowByConnection(const DS &ds, const com::Variant &oid = com::Variant::missing());
+    static bool LockedRowByContainer(const DS &ds);
+    /// Locks (or unlocks) the current row through the connection.
+    static void LockRow(DS &ds, bool lock, const com::Variant &oid = com::Variant::missing());
+    static void LockRowIfNeeded(DS &ds);
+    static bool CancelRowInternal(DS &ds, bool parentCanceled);
+    static com::Variant UpdateRowInternal(DS &ds, bool ignoreClassUpdateNotify, bool parentUpdated);
+
+    // ---- column values ----------------------------------------------------------------------
+    /// The field of a column in a recordset (null: the current Record).
+    static ado::FieldPtr ColExistInternal(const DS &ds, const QString &name, const ado::RecordsetPtr &rs);
+    /// One value of the column under the current selection; Null without rows.
+    static com::Variant QueryColValue(DS &ds, const QString &name);
+    static int16_t SetColStatus(DS &ds, const QString &name, int16_t bits, bool clear);
+    static com::Variant ColValueDB(const DS &ds, const QString &name);
+    static void setColValueDB(DS &ds, const QString &name, const com::Variant &value);
+    /// The value as a literal of the connection's DBMS, as stored.
+    static QString ColValueForQueryDB(const DS &ds, const QString &name);
+
+    // ---- linked data sources ---------------------------------------------------------------
+    /// Links to a parent data source, following its events (null unlinks).
+    static void SetParentDataSource(DS &ds, const DSPtr &parent);
+    static DSPtr GetLinkedParent(const DS &ds);
+    /// A data source on the row a reference's key points at.
+    static DSPtr GetReferenceByRefOID(DS &ds, const QString &referenceName, const com::Variant &oid);
+    static std::shared_ptr<clsSharedCache> GetSharedCache(DS &ds, const QString &name, bool create);
+    /// The container and child-filter criteria join the selection; both bindings are dropped.
+    static void UnbindContainerAndChild(DS &ds);
     /// Points the reference of the current row at the current row of `element`.
-    static void SetReference(clsDataSource &ds, const QString &referenceName, const clsDataSource &element);
+    static void SetReference(DS &ds, const QString &referenceName, const DS &element);
 };

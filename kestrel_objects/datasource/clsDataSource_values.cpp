@@ -1,13 +1,98 @@
-// Column values of the current row as text and as SQL literals, and the
-// initial values a new row's empty columns receive.
-
-#include "datasource/clsDataSource.h"
+// Column values of the current row and the criteria built from them.
 
 #include "connection/clsConnection.h"
+#include "connection/modGlobal_catalog.h"
+#include "datasource/dataSource_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
+#include "definitions/clsDefReference.h"
+#include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
+#include "util/modGlobal_errors.h"
 #include "util/modOSWinUtil.h"
+
+#include "ado/Recordset.h"
+#include "com/ComError.h"
+
+using DSI = clsDataSourceInternal;
+using datasource::Access;
+
+namespace {
+
+/// The physical column a name stands for: a column, or a reference's OID column.
+QString columnOf(const clsDataSource &ds, const QString &name)
+{
+    const auto table = ds.Table();
+    if (table->Columns()->Exist(name)) return name;
+    std::shared_ptr<clsDefReference> reference;
+    if (table->SearchRefInTableChainEx(name, reference) && reference && !reference->MultipleElements())
+        return table->ReferenceOIDColumnName(reference->Name());
+    return name;
+}
+
+/// The field of the current row, the data opened first when needed.
+ado::FieldPtr currentField(const clsDataSource &ds, const QString &name, Kestrel_ErrorCode code)
+{
+    auto &self = const_cast<clsDataSource &>(ds);
+    try {
+        return self.Record()->Fields()->Item(columnOf(ds, name));
+    } catch (const com::ComError &e) {
+        modGlobal::RaiseLibraryError(ds.ObjectName() + QLatin1Char('.') + name,
+                                     e.number() == modGlobal::kCancelledErrorNumber ? krxrInternalCancelException : code,
+                                     e.description(), e.number());
+        Q_UNREACHABLE();
+    }
+}
+
+} // namespace
+
+com::Variant clsDataSource::ColValue(const QString &name) const
+{
+    const auto field = currentField(*this, name, krxrGetFieldValueError);
+    try {
+        return field->Value();
+    } catch (const com::ComError &e) {
+        modGlobal::RaiseLibraryError(ObjectName() + QLatin1Char('.') + name,
+                                     e.number() == modGlobal::kCancelledErrorNumber ? krxrInternalCancelException
+                                                                                    : krxrGetFieldValueError,
+                                     e.description(), e.number());
+        Q_UNREACHABLE();
+    }
+}
+
+void clsDataSource::setColValue(const QString &name, const com::Variant &value)
+{
+    currentField(*this, name, krxrSetDataError)->setValue(value);
+}
+
+com::Variant clsDataSource::ColValueOriginal(const QString &name) const
+{
+    return currentField(*this, name, krxrGetFieldValueError)->OriginalValue();
+}
+
+bool clsDataSource::ColValueBool(const QString &name) const
+{
+    const com::Variant v = ColValue(name);
+    return !v.isNullish() && v.toBool();
+}
+
+com::Date clsDataSource::ColValueDateTime(const QString &name) const
+{
+    const com::Variant v = ColValue(name);
+    return v.isNullish() ? com::Date{} : v.toDate();
+}
+
+double clsDataSource::ColValueNum(const QString &name) const
+{
+    const com::Variant v = ColValue(name);
+    return v.isNullish() ? 0.0 : v.toDouble();
+}
+
+bool clsDataSource::ColValueIsNull(const QString &name) const
+{
+    const com::Variant v = ColValue(name);
+    return v.isNullish() || (v.isString() && v.toString().isEmpty());
+}
 
 QString clsDataSource::ColValueStr(const QString &name) const
 {
@@ -15,31 +100,113 @@ QString clsDataSource::ColValueStr(const QString &name) const
     return value.isNullish() ? QString() : value.toString();
 }
 
-QString clsDataSource::ColValueForQuery(const QString &name, bool convert, const com::Variant &customValue) const
+QString clsDataSource::ColValueForQuery(const QString &name) const { return DSI::ColValueForQueryDB(*this, name); }
+
+com::Variant DSI::ColValueDB(const DS &ds, const QString &name) { return ds.ColValue(name); }
+void DSI::setColValueDB(DS &ds, const QString &name, const com::Variant &value) { ds.setColValue(name, value); }
+
+QString DSI::ColValueForQueryDB(const DS &ds, const QString &name)
 {
-    const auto column = Table()->Columns()->SearchInTableChain(name);
-    if (!column) Table()->Columns()->Item(name);  // raises the column lookup's error
-    com::Variant value = customValue.isMissing() ? ColValue(name) : customValue;
-    if (convert) value = column->ConvertValue(value);
-    return column->FormatValueForQueryEx(value, Connection()->ProviderType());
+    const auto column = ds.ColField(name);
+    const com::Variant value = ColValueDB(ds, name);
+    const Kestrel_DatabaseType dbType = ds.Connection()->ProviderType();
+    return column ? column->FormatValueForQueryEx(value, dbType) : value.toString();
 }
 
-void clsDataSource::InitializeEmptyColValues(const com::Variant &numericValue, const com::Variant &textValue)
+ado::FieldPtr DSI::ColExistInternal(const DS &ds, const QString &name, const ado::RecordsetPtr &rs)
 {
-    const auto table = Table();
-    if (table->SystemTable() && !table->VirtualTable()) return;
-    const com::Variant numeric = numericValue.isMissing() ? table->InitialNumericFieldsValue() : numericValue;
-    const com::Variant text = textValue.isMissing() ? table->InitialTextFieldsValue() : textValue;
-    const auto columns = table->Columns();
-    for (int i = 1; i <= columns->Count(); ++i) {
-        const auto column = columns->Item(i);
-        if (column->ReadOnly() || (column->SystemField() && !column->SystemFieldCustom())) continue;
-        if (!column->Required() && !column->CustomField() && column->CustomDataFormatDB().isEmpty()) continue;
-        if (!ColValueIsNull(column->Name())) continue;
-        if (column->NumericFieldType(false)) {
-            if (!modOSWinUtil::IsNullOrEmpty(numeric)) setColValue(column->Name(), numeric);
-        } else if (column->TextFieldType(false)) {
-            if (!modOSWinUtil::IsNullOrEmpty(text)) setColValue(column->Name(), text);
-        }
+    const ado::RecordsetPtr record = rs ? rs : const_cast<DS &>(ds).Record();
+    if (!record) return nullptr;
+    return record->Fields()->find(columnOf(ds, name));
+}
+
+bool clsDataSource::ColExist(const QString &name) const
+{
+    if (!DataClosed()) return d->recordset->Fields()->find(columnOf(*this, name)) != nullptr;
+    return d->table->ColField(columnOf(*this, name), false) != nullptr;
+}
+
+bool clsDataSource::ColExistOID() const { return ColExist(d->table->OIDColumnName()); }
+
+bool clsDataSource::ColExistRecordset(const QString &name)
+{
+    const auto rs = Recordset();
+    return rs && rs->Fields()->find(name) != nullptr;
+}
+
+std::shared_ptr<clsDefColumn> clsDataSource::ColField(const QString &name) const
+{
+    return d->table->ColField(columnOf(*this, name), false);
+}
+
+int16_t clsDataSource::ColStatus(const QString &name) const
+{
+    const auto column = ColField(name);
+    if (!column) return 0;
+    const size_t at = size_t(column->Progressive() - 1);
+    return at < d->colStatus.size() ? d->colStatus[at] : int16_t(0);
+}
+
+int16_t DSI::SetColStatus(DS &ds, const QString &name, int16_t bits, bool clear)
+{
+    const auto column = ds.ColField(name);
+    if (!column) return 0;
+    const size_t at = size_t(column->Progressive() - 1);
+    auto &status = ds.d->colStatus;
+    if (at >= status.size()) return 0;
+    if (clear) {
+        // A column whose value was being set has been changed once it is set.
+        if ((bits & 3) && (status[at] & 3)) status[at] |= 4;
+        status[at] &= ~bits;
+    } else {
+        status[at] |= bits;
     }
+    return status[at];
+}
+
+com::Variant DSI::QueryColValue(DS &ds, const QString &name)
+{
+    const QString query = ds.GetQueryString(com::Variant(name), -1, false, false, true, 1, ds.d->onlyForAddingRecords,
+                                            true, com::Variant::missing(), nullptr, false, vybDefault);
+    const auto rs = OpenQueryRecordset(ds, query, nullptr, false);
+    com::Variant value = com::Variant::null();
+    if (!rs->BOF() && !rs->EOF_()) value = rs->Fields()->Item(0)->Value();
+    rs->Close();
+    return value;
+}
+
+com::Variant clsDataSource::ColReferenceOID(const QString &referenceName) const
+{
+    return ColValue(d->table->ReferenceOIDColumnName(referenceName));
+}
+
+QString clsDataSource::ColQueryString(const QString &name, bool completeName, const com::Variant &value,
+                                      Kestrel_MatchCriteria criteria, const com::Variant &valueTo,
+                                      const QString &wildcard, bool forLocalFilter) const
+{
+    return ColQueryStringEx(name, completeName, value, criteria, valueTo, wildcard, forLocalFilter, krxtMSJet);
+}
+
+QString clsDataSource::ColQueryStringEx(const QString &name, bool completeName, const com::Variant &value,
+                                        Kestrel_MatchCriteria criteria, const com::Variant &valueTo,
+                                        const QString &wildcard, bool forLocalFilter,
+                                        Kestrel_DatabaseType dbType) const
+{
+    const auto column = d->table->Columns()->Item(columnOf(*this, name));
+    const com::Variant v = value.isMissing() ? ColValue(name) : value;
+    return column->QueryStringEx(v, completeName, criteria, valueTo, wildcard, forLocalFilter, dbType);
+}
+
+QString clsDataSource::ColRefQueryString(const QString &referenceName, bool completeName, const com::Variant &oid,
+                                         Kestrel_MatchCriteria criteria) const
+{
+    return ColRefQueryStringEx(referenceName, completeName, oid, criteria, krxtMSJet);
+}
+
+QString clsDataSource::ColRefQueryStringEx(const QString &referenceName, bool completeName, const com::Variant &oid,
+                                           Kestrel_MatchCriteria criteria, Kestrel_DatabaseType dbType) const
+{
+    const auto column = d->table->References()->Item(referenceName)->UniqueContainerRefOIDColumn();
+    const com::Variant v = oid.isMissing() ? ColReferenceOID(referenceName) : oid;
+    return column->QueryStringEx(v, completeName, criteria, com::Variant::missing(), QStringLiteral("%"), false, dbType);
 }

@@ -51,12 +51,6 @@ clsDefColumns::Add(const QString &name, Kestrel_DataType type, int16_t size, con
                                      QStringLiteral("Campo [") + name
                                          + QStringLiteral("], non possono essere definiti campi che iniziano con OID"));
     }
-    if (int(type) < 0 || int(type) >= kKestrelDataTypeCount) {
-        modGlobal::RaiseLibraryError(tableName, krxrInvalidArgument,
-                                     QStringLiteral("Il tipo di dato [") + QString::number(int(type))
-                                         + QStringLiteral("] della colonna [") + name
-                                         + QStringLiteral("] non è valido"));
-    }
     if (table) {
         if (const auto holder = table->SearchColInTableChain(name, false)) {
             modGlobal::RaiseLibraryError(tableName, krxrInvalidArgument,

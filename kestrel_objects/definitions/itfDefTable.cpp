@@ -11,13 +11,15 @@ void itfSetData::OnUpdatedTableStruct(clsDataSource &, double, double, bool) {}
 void itfSetData::OnNewRow(clsDataSource &) {}
 void itfSetData::OnUpdateRow(clsDataSource &) {}
 void itfSetData::OnDeleteRow(clsDataSource &) {}
-void itfSetData::OnUpdateField(clsDataSource &, const QString &) {}
-void itfSetData::OnBeforeUpdateField(clsDataSource &, const QString &) {}
-void itfSetData::OnUpdateReference(clsDataSource &, clsDataSource &, const QString &, bool, bool) {}
-void itfSetData::OnBeforeUpdateReference(clsDataSource &, clsDataSource &, const QString &, bool, bool) {}
-void itfSetData::OnSelectParent(clsDataSource &, clsDataSource &) {}
+void itfSetData::OnUpdateField(clsDataSource &, QString &) {}
+void itfSetData::OnBeforeUpdateField(clsDataSource &, QString &) {}
+void itfSetData::OnUpdateReference(clsDataSource &, std::shared_ptr<clsDataSource> &, QString &, bool &, bool &) {}
+void itfSetData::OnBeforeUpdateReference(clsDataSource &, std::shared_ptr<clsDataSource> &, QString &, bool &, bool &)
+{
+}
+void itfSetData::OnSelectParent(clsDataSource &, std::shared_ptr<clsDataSource> &) {}
 void itfSetData::OnSelect(clsDataSource &) {}
 void itfSetData::OnMove(clsDataSource &) {}
-void itfSetData::OnSelectReference(clsDataSource &, clsDataSource &, const QString &) {}
-void itfSetData::OnNewReference(clsDataSource &, clsDataSource &, const QString &) {}
-void itfSetData::OnSetParent(clsDataSource &, const QString &) {}
+void itfSetData::OnSelectReference(clsDataSource &, std::shared_ptr<clsDataSource> &, QString &) {}
+void itfSetData::OnNewReference(clsDataSource &, std::shared_ptr<clsDataSource> &, QString &) {}
+void itfSetData::OnSetParent(clsDataSource &, QString &) {}

@@ -49,6 +49,11 @@ enum Kestrel_QueryOptions : int32_t {
     oqoSimple = 0,
     oqoComplete = -1,
     oqoSimpleWithReference = 1,
+    oqoParentWithReference_1st = 2,
+    oqoParentWithReference_2st = 3,
+    oqoParentWithReference_3rd = 4,
+    oqoParentWithReference_4th = 5,
+    oqoParentWithReference_5th = 6,
     oqoMissingParam = 255,
 };
 
@@ -64,8 +69,7 @@ public:
     virtual void DefineDefaultData(std::shared_ptr<itfSetData> &p_objSetData);
 };
 
-/// Data events of a table; every member has an empty default. A handler
-/// refuses a change by raising an error; the caller then abandons it.
+/// Data events of a table; every member has an empty default.
 class itfSetData {
 public:
     virtual ~itfSetData();
@@ -75,21 +79,26 @@ public:
                                       bool p_blnCreated);
     /// A new row was started; the handler fills its initial values.
     virtual void OnNewRow(clsDataSource &p_objDS);
-    /// The current row is being written.
     virtual void OnUpdateRow(clsDataSource &p_objDS);
     virtual void OnDeleteRow(clsDataSource &p_objDS);
-    virtual void OnUpdateField(clsDataSource &p_objDS, const QString &p_strColumnName);
-    virtual void OnBeforeUpdateField(clsDataSource &p_objDS, const QString &p_strColumnName);
-    virtual void OnUpdateReference(clsDataSource &p_objDS, clsDataSource &p_objReferencedDS,
-                                   const QString &p_strReferenceName, bool p_blnDelete, bool p_blnInMemory);
-    virtual void OnBeforeUpdateReference(clsDataSource &p_objDS, clsDataSource &p_objReferencedDS,
-                                         const QString &p_strReferenceName, bool p_blnDelete, bool p_blnInMemory);
-    virtual void OnSelectParent(clsDataSource &p_objDS, clsDataSource &p_objParentDS);
+    /// A column's value changed; the handler may change others.
+    virtual void OnUpdateField(clsDataSource &p_objDS, QString &p_strColumnName);
+    /// A column's value is about to change.
+    virtual void OnBeforeUpdateField(clsDataSource &p_objDS, QString &p_strColumnName);
+    /// A reference of the row points at another element (the referenced data
+    /// source stands on it, or is null).
+    virtual void OnUpdateReference(clsDataSource &p_objDS, std::shared_ptr<clsDataSource> &p_objReferencedDS,
+                                   QString &p_strReferenceName, bool &p_blnDelete, bool &p_blnInMemory);
+    virtual void OnBeforeUpdateReference(clsDataSource &p_objDS, std::shared_ptr<clsDataSource> &p_objReferencedDS,
+                                         QString &p_strReferenceName, bool &p_blnDelete, bool &p_blnInMemory);
+    virtual void OnSelectParent(clsDataSource &p_objDS, std::shared_ptr<clsDataSource> &p_objParentDS);
+    /// A data source on the table was made with its selection.
     virtual void OnSelect(clsDataSource &p_objDS);
+    /// The data source moved to another row, or a row change was cancelled.
     virtual void OnMove(clsDataSource &p_objDS);
-    virtual void OnSelectReference(clsDataSource &p_objDS, clsDataSource &p_objReferencedDS,
-                                   const QString &p_strReferenceName);
-    virtual void OnNewReference(clsDataSource &p_objDS, clsDataSource &p_objReferencedDS,
-                                const QString &p_strReferenceName);
-    virtual void OnSetParent(clsDataSource &p_objDS, const QString &p_strParentTableName);
+    virtual void OnSelectReference(clsDataSource &p_objDS, std::shared_ptr<clsDataSource> &p_objReferencedDS,
+                                   QString &p_strReferenceName);
+    virtual void OnNewReference(clsDataSource &p_objDS, std::shared_ptr<clsDataSource> &p_objReferencedDS,
+                                QString &p_strReferenceName);
+    virtual void OnSetParent(clsDataSource &p_objDS, QString &p_strParentTableName);
 };

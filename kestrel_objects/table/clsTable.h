@@ -157,6 +157,8 @@ public:
     QString Namespace() const;
     /// The object name of the parent table; empty without parent.
     QString ParentObjectName() const;
+    /// Names the parent of a table built at run time (clsTables::CreateUserTable).
+    void SetParentObjectName(const QString &objectName);
     Kestrel_InheritanceTypes InheritanceType() const;
     void SetInheritanceType(Kestrel_InheritanceTypes type);
     /// The table's description as a child of its parent.
@@ -211,6 +213,12 @@ public:
 
     /// Listeners are held weakly.
     void addEventListener(const std::shared_ptr<TableEventsListener> &listener);
+    /// Asks the data sources of the table which of them edits the row; True
+    /// with that data source in `returnDS`.
+    bool QueryEditingDataSource(const std::shared_ptr<clsDataSource> &ds, const com::Variant &oid,
+                                std::shared_ptr<clsDataSource> &returnDS,
+                                const std::shared_ptr<clsDataSource> &exclude = nullptr,
+                                bool ignoreParentTransitionState = false);
 
     // ---- parent chain, children and containers (clsTable_chain.cpp) -----------
 
@@ -576,10 +584,40 @@ private:
     Declarations &decl() const;
 };
 
-/// Receives a table's events; every member has an empty default.
+/// What a value passed between the data sources of one row is.
+enum Kestrel_ChangeEventType : int32_t {
+    cetMemoVar = 0,
+    cetLockFunction = 1,
+};
+
+/// Receives a table's events; every member has an empty default. The data
+/// sources of a table hear each other through them. Arguments taken by
+/// reference may be changed by a listener, and the listeners after it see
+/// the change (the first data source that answers a question wins).
 class TableEventsListener {
 public:
     virtual ~TableEventsListener();
+    /// A data source about to read rows asks for one that can lend its own.
+    virtual void OnQueryShareDataSource(const std::shared_ptr<clsDataSource> &p_objNewDS,
+                                        std::shared_ptr<clsDataSource> &p_objReturnDS, bool &p_blnCachedOnly,
+                                        bool &p_blnIncludeChangingData);
+    /// Which data source edits the row of that OID.
+    virtual void OnQueryEditingDataSource(const std::shared_ptr<clsDataSource> &p_objDS, com::Variant &p_vntOID,
+                                          std::shared_ptr<clsDataSource> &p_objReturnDS,
+                                          const std::shared_ptr<clsDataSource> &p_objExclude,
+                                          bool &p_blnIgnoreParentTransitionState);
+    virtual void OnRowAdded(const std::shared_ptr<clsDataSource> &p_objDS, com::Variant &p_vntOID);
+    virtual void OnRowUpdated(const std::shared_ptr<clsDataSource> &p_objDS, com::Variant &p_vntOID);
+    virtual void OnRowDeleted(const std::shared_ptr<clsDataSource> &p_objDS, com::Variant &p_vntOID);
     /// The table's data changed; no data source means another workstation.
     virtual void OnDataChanged(const std::shared_ptr<clsDataSource> &p_objDS);
+    /// A data source starts (end False) or ends changing a row.
+    virtual void OnRowChangeNotify(const std::shared_ptr<clsDataSource> &p_objDS, com::Variant &p_vntOID,
+                                   bool &p_blnEnd);
+    /// A row is being deleted (False) or was deleted (True).
+    virtual void OnDeleteRowIgnoreContainer(const std::shared_ptr<clsDataSource> &p_objDS, com::Variant &p_vntOID,
+                                            bool &p_blnDisable);
+    /// A value was kept on a row under a key.
+    virtual void OnNotifyEventChangeValue(const std::shared_ptr<clsDataSource> &p_objDS, Kestrel_ChangeEventType p_Type,
+                                          com::Variant &p_vntOID, QString &p_strKey, com::Variant &p_vntValue);
 };

@@ -69,6 +69,7 @@ public:
     static void SetVirtualTable(clsTable &table, bool on);
     static void SetCrossReferenceTable(clsTable &table, bool on);
     static void SetDescription(clsTable &table, const QString &description);
+    static void SetInheritanceDescription(clsTable &table, const QString &description);
     static void SetVersion(clsTable &table, double version);
     static void SetParentTable(clsTable &table, const std::shared_ptr<clsTable> &parent);
     static void SetTables(clsTable &table, const std::shared_ptr<clsTables> &tables);
@@ -83,10 +84,47 @@ public:
     /// and children.
     static void DB_UpdateInheritances(clsTable &table, clsConnection &connection);
     static void DB_DeleteInheritances(clsTable &table, clsConnection &connection);
+    /// Rebuilds the table from what the database holds and adds it to the
+    /// collection (before anything else is loaded): in registry mode from
+    /// its registry rows (a missing row raises
+    /// krxrMissingTableMainProperties), in native mode from the physical
+    /// table of that name and its foreign keys; columns and indexes from the
+    /// catalog or the schema rowsets. Its parent and the tables its
+    /// references lead to are loaded first when missing.
+    static void DB_LoadStructure(clsTable &table, clsConnection &connection, const std::shared_ptr<clsTables> &tables,
+                                 const QString &name, bool skipReferenceCheck, bool nativeStructure,
+                                 const com::Variant &before = com::Variant::missing(),
+                                 const com::Variant &after = com::Variant::missing());
     /// Tells every listener that the table's data changed (with no data
     /// source: on another workstation); a listener's saved failure is raised
     /// afterwards.
     static void RaiseOnDataChanged(clsTable &table, const std::shared_ptr<clsDataSource> &dataSource);
+    // The other events of the table, each told to every listener; a failure
+    // a listener leaves is raised afterwards. Values passed by value reach
+    // the listeners as copies of their own.
+    static void RaiseOnQueryShareDataSource(clsTable &table, const std::shared_ptr<clsDataSource> &newDS,
+                                            std::shared_ptr<clsDataSource> &returnDS, bool cachedOnly,
+                                            bool includeChangingData);
+    static void RaiseOnQueryEditingDataSource(clsTable &table, const std::shared_ptr<clsDataSource> &ds,
+                                              com::Variant &oid, std::shared_ptr<clsDataSource> &returnDS,
+                                              const std::shared_ptr<clsDataSource> &exclude,
+                                              bool ignoreParentTransitionState);
+    static void RaiseOnRowAdded(clsTable &table, const std::shared_ptr<clsDataSource> &ds, com::Variant &oid);
+    static void RaiseOnRowUpdated(clsTable &table, const std::shared_ptr<clsDataSource> &ds, com::Variant &oid);
+    static void RaiseOnRowDeleted(clsTable &table, const std::shared_ptr<clsDataSource> &ds, com::Variant &oid);
+    static void RaiseOnRowChangeNotify(clsTable &table, const std::shared_ptr<clsDataSource> &ds, com::Variant &oid,
+                                       bool end);
+    static void RaiseOnDeleteRowIgnoreContainer(clsTable &table, const std::shared_ptr<clsDataSource> &ds,
+                                                com::Variant &oid, bool disable);
+    static void RaiseOnNotifyEventChangeValue(clsTable &table, const std::shared_ptr<clsDataSource> &ds,
+                                              Kestrel_ChangeEventType type, com::Variant &oid, QString &key,
+                                              com::Variant &value);
+    /// The counters of the data sources that use one recordset by clone and
+    /// by reference (`release` True: the data source stops using it). At most
+    /// one data source uses a recordset by reference: a second raises
+    /// krxrInvalidOperation.
+    static void UpdateCloneCounter(clsTable &table, clsDataSource &ds, bool release);
+    static void UpdateShareCounter(clsTable &table, clsDataSource &ds, bool release);
 
     /// Children, container references and virtual query columns (tableQuerySide_p.h).
     static clsTable::QuerySide &QuerySide(const clsTable &table) { return table.query(); }

@@ -18,8 +18,10 @@
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
 #include "util/SavedErrorScope.h"
+#include "util/sqlDialect_p.h"
 
 #include "ado/Catalog.h"
+#include "ado/Connection.h"
 #include "com/ComError.h"
 
 namespace kestrel::tablecheck {
@@ -34,8 +36,24 @@ std::vector<std::shared_ptr<clsDefIndex>> declaredIndexes(const clsTable &table)
     return indexes;
 }
 
-/// The physical name of a declared index.
-QString physicalName(const clsTable &, const clsDefIndex &index) { return index.Name(); }
+/// The physical name a declared index is created under: its name, unless
+/// the DBMS shares index names across the schema and another table's index
+/// holds it already (names the library compresses may meet); then the
+/// table's name follows it. Either is found again by its columns.
+QString physicalName(const Context &c, const clsDefIndex &index)
+{
+    const QString name = index.Name();
+    if (!kestrel::sqlDialect(c.kind).indexNamesPerSchema) return name;
+    const com::Variant schema = c.tableSchema.isEmpty() ? com::Variant() : com::Variant(c.tableSchema);
+    const ado::RecordsetPtr rs = c.connection.ADOConnectionSys()->OpenSchema(
+        ado::adSchemaIndexes,
+        com::Variant(com::SafeArray::fromList({com::Variant(), schema, com::Variant(name), com::Variant(), com::Variant()})));
+    bool taken = false;
+    for (; !rs->EOF_() && !taken; rs->MoveNext())
+        taken = rs->Fields()->Item(QStringLiteral("TABLE_NAME"))->Value().toString().compare(c.table.Name(), Qt::CaseInsensitive) != 0;
+    rs->Close();
+    return taken ? name + QLatin1Char('_') + c.table.Name() : name;
+}
 
 /// The index's physical columns, then the table's key unless the index
 /// declines the link, the key is a custom column, or an index column is the
@@ -52,18 +70,25 @@ QStringList creationColumns(const Context &c, const clsDefIndex &index)
 QString creationText(const Context &c, const clsDefIndex &index)
 {
     return QStringLiteral("CREATE") + (index.Primary() || index.Unique() ? QStringLiteral(" UNIQUE") : QString())
-        + QStringLiteral(" INDEX ") + physicalName(c.table, index) + QStringLiteral(" ON ") + c.qualifiedName()
+        + QStringLiteral(" INDEX ") + physicalName(c, index) + QStringLiteral(" ON ") + c.qualifiedName()
         + QLatin1Char('(') + creationColumns(c, index).join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
 ado::IndexPtr creationObject(const Context &c, const clsDefIndex &index)
 {
     auto physical = ado::Index::create();
-    physical->setName(physicalName(c.table, index));
+    physical->setName(physicalName(c, index));
     physical->setPrimaryKey(index.Primary());
     physical->setUnique(index.Unique());
     for (const QString &column : creationColumns(c, index)) physical->Columns()->Append(com::Variant(column));
     return physical;
+}
+
+/// The catalog to look a table's indexes up in: the check's own for a table
+/// that was there, a fresh one for a table the check has just made.
+modGlobal::CatalogSource catalogOf(const Context &c)
+{
+    return c.isNew || !c.catalog ? modGlobal::CatalogSource(c.connection) : modGlobal::CatalogSource(c.catalog);
 }
 
 /// The index failure question; a refusal raises the cancel error.
@@ -85,7 +110,8 @@ void removeUnmanagedIndexes(Context &c)
     const auto indexes = c.table.Indexes();
     if (indexes->DisableDBIndexesIntegrity()) return;
     QStringList declared;
-    for (const auto &index : declaredIndexes(c.table)) declared << index->Name() << index->OriginalName();
+    for (const auto &index : declaredIndexes(c.table))
+        declared << index->Name() << index->OriginalName() << index->Name() + QLatin1Char('_') + c.table.Name();
     for (int i = 0; i < c.physical->Indexes()->Count();) {
         const ado::IndexPtr physical = c.physical->Indexes()->Item(com::Variant(i));
         const QString name = physical->Name();
@@ -116,7 +142,7 @@ void newTableIndexes(Context &c)
         }
         kestrel::SavedErrorScope scope;
         if (!scope.run([&] { c.physical->Indexes()->Append(com::Variant(creationObject(c, *index))); }))
-            askIndexFailure(c, physicalName(c.table, *index), scope.error()->description());
+            askIndexFailure(c, physicalName(c, *index), scope.error()->description());
     }
 }
 
@@ -141,7 +167,7 @@ void primaryKeys(Context &c)
         const bool present = c.directSql
             ? modGlobal::ExistSchemaIndex(c.connection, c.table.Name(), index->Name(), {}, found, c.tableSchema)
                 || !modGlobal::GetSchemaIndexName(c.connection, *index, c.tableSchema).isEmpty()
-            : !modGlobal::GetCatalogIndexName(modGlobal::CatalogSource(c.connection), *index).isEmpty();
+            : !modGlobal::GetCatalogIndexName(catalogOf(c), *index).isEmpty();
         if (present) continue;
         kestrel::SavedErrorScope scope;
         const bool made = scope.run([&] {
@@ -210,7 +236,7 @@ void validateIndexes(Context &c)
     if (!c.directSql && c.isNew) physical = modGlobal::GetCatalogTable(modGlobal::CatalogSource(c.connection), c.table.Name());
     for (const auto &index : declaredIndexes(c.table)) {
         if (index->DisableDBValidation()) continue;
-        const QString name = physicalName(c.table, *index);
+        const QString name = index->Name();
         QString found;
         bool needed = true;
         if (c.directSql) {
@@ -230,14 +256,14 @@ void validateIndexes(Context &c)
         if (!needed) continue;
         // An index of exactly its columns under another name will do.
         const QString same = c.directSql ? modGlobal::GetSchemaIndexName(c.connection, *index, c.tableSchema)
-                                         : modGlobal::GetCatalogIndexName(modGlobal::CatalogSource(c.connection), *index);
+                                         : modGlobal::GetCatalogIndexName(catalogOf(c), *index);
         if (!same.isEmpty()) continue;
         kestrel::SavedErrorScope scope;
         const bool made = scope.run([&] {
             if (c.directSql) c.connection.ExecuteQueryDirectSys(creationText(c, *index));
             else physical->Indexes()->Append(com::Variant(creationObject(c, *index)));
         });
-        if (!made) askIndexFailure(c, name, scope.error()->description());
+        if (!made) askIndexFailure(c, physicalName(c, *index), scope.error()->description());
     }
 }
 

@@ -50,9 +50,14 @@ clsTable::Declarations &clsTable::decl() const
 
 QString clsTable::Namespace() const { return decl().nameSpace; }
 QString clsTable::ParentObjectName() const { return decl().parentObjectName; }
+void clsTable::SetParentObjectName(const QString &objectName) { decl().parentObjectName = objectName; }
 Kestrel_InheritanceTypes clsTable::InheritanceType() const { return decl().inheritanceType; }
 void clsTable::SetInheritanceType(Kestrel_InheritanceTypes type) { decl().inheritanceType = type; }
 QString clsTable::InheritanceDescription() const { return decl().inheritanceDescription; }
+void clsTableInternal::SetInheritanceDescription(clsTable &table, const QString &description)
+{
+    table.decl().inheritanceDescription = description;
+}
 bool clsTable::TemporaryData() const { return decl().temporaryData; }
 bool clsTable::MantainIndirectChangesNotification() const { return decl().maintainIndirect; }
 std::shared_ptr<clsItemPresentations> clsTableInternal::Languages(const clsTable &table)

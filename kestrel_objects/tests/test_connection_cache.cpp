@@ -24,7 +24,16 @@ protected:
         cn = workstation(oloLockEditRow, vybFalse);
         cn->setTableCacheSize(3);
     }
-    std::shared_ptr<clsDataSource> source() { return articoli->GetDataSource(cn); }
+    /// An open data source that does not offer itself to the cache, so that
+    /// the test alone fills it.
+    std::shared_ptr<clsDataSource> source()
+    {
+        auto ds = clsDataSourceInternal::New();
+        clsDataSourceInternal::Define(*ds, articoli, cn, oqoSimple);
+        ds->setDataCacheable(false);
+        ds->OpenData();
+        return ds;
+    }
 
     std::shared_ptr<clsTable> articoli;
     std::shared_ptr<clsConnection> cn;

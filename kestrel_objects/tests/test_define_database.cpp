@@ -233,3 +233,38 @@ TEST(TableCollection, ADataPathLeadsToTheReferencedTableWithThePathItWalked)
     EXPECT_EQ(path, QStringLiteral("Ordini.Cliente"));
     EXPECT_THROW(db->Tables()->Item(Variant(QStringLiteral("Ordini.Nessuno.Codice"))), com::ComError);
 }
+
+TEST(TableCollection, AUserTableIsBuiltAtRunTimeAndReplacesOnlyAnotherUserTable)
+{
+    auto definition = std::make_shared<Definition>();
+    definition->classes = {std::make_shared<Declared>(QStringLiteral("Clienti"))};
+    const auto db = define(definition);
+    const auto tables = db->Tables();
+
+    const auto notes = tables->CreateUserTable(QStringLiteral("NoteDiConsegna"));
+    EXPECT_EQ(notes->Name(), QStringLiteral("NoteDiConsegna"));
+    EXPECT_EQ(notes->Description(), QStringLiteral("Note Di Consegna"));
+    EXPECT_TRUE(notes->UserTable());
+    EXPECT_FALSE(tables->Exist(QStringLiteral("NoteDiConsegna"))) << "not added before AddUserTable";
+    notes->Columns()->Add(QStringLiteral("Testo"), krxdText, 80);
+    tables->AddUserTable(notes, Variant::missing(), Variant(QStringLiteral("vy_Inheritances")));
+
+    EXPECT_EQ(objectNames(*db).indexOf(QStringLiteral("NoteDiConsegna")), kSystemTables.size());
+    EXPECT_TRUE(notes->Columns()->Exist(QStringLiteral("OID"))) << "system columns are added";
+    EXPECT_TRUE(notes->Indexes()->Exist(QStringLiteral("ix_NoteDiConsegna")));
+    EXPECT_GT(notes->ProgressiveID(), tables->Item(Variant(QStringLiteral("Clienti")))->ProgressiveID());
+
+    const auto again = tables->CreateUserTable(QStringLiteral("NoteDiConsegna"), QStringLiteral("Note"), QStringLiteral("Note"));
+    tables->AddUserTable(again);
+    EXPECT_EQ(tables->Item(Variant(QStringLiteral("NoteDiConsegna"))), again) << "a user table replaces a user table";
+    EXPECT_EQ(objectNames(*db).filter(QStringLiteral("NoteDiConsegna")).size(), 1);
+
+    const com::ComError declared = raisedError([&] { tables->AddUserTable(tables->CreateUserTable(QStringLiteral("clienti"))); });
+    EXPECT_EQ(declared.number(), kInvalidOperation);
+    EXPECT_TRUE(declared.description().endsWith(
+        QStringLiteral("La tabella [clienti] esiste già e non può essere sostituita da una tabella utente")))
+        << declared.description().toStdString();
+    const com::ComError notUser = raisedError([&] { tables->AddUserTable(tables->Item(Variant(QStringLiteral("Clienti")))); });
+    EXPECT_EQ(notUser.number(), kInvalidArgument);
+    EXPECT_TRUE(notUser.description().endsWith(QStringLiteral("La tabella [Clienti] non è di tipo utente")));
+}

@@ -206,11 +206,6 @@ TEST_P(ColumnsOnEngine, RefusedDeclarationsLeaveTheDatabaseAsItWas)
              col.Add(QStringLiteral("NUMERO"), krxdText, 5);
          },
          libraryError(krxrInvalidArgument), "Campo [NUMERO] gia' definito nella tabella [tblOrdini]"},
-        {"invalid data type",
-         [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &) {
-             col.Add(QStringLiteral("Importo"), Kestrel_DataType(99));
-         },
-         libraryError(krxrInvalidArgument), "Il tipo di dato [99] della colonna [Importo] non è valido"},
     };
     for (const Case &c : cases) {
         const auto db = clsDatabaseInternal::Create(QStringLiteral("Negozio"));

@@ -62,6 +62,27 @@ public:
         return m_items[size_t(position - 1)].key;
     }
 
+    /// Removes the item at a position from 1; outside raises Subscript out of range (9).
+    void Remove(int position)
+    {
+        if (position < 1 || size_t(position) > m_items.size()) com::raiseError(com::vbErrSubscript);
+        m_items.erase(m_items.begin() + (position - 1));
+        reindex();
+    }
+    /// Removes the item of a key; a missing key raises Invalid procedure call (5).
+    void Remove(const QString &key)
+    {
+        const auto found = m_index.constFind(fold(key));
+        if (found == m_index.constEnd()) com::raiseError(com::vbErrInvalidCall);
+        m_items.erase(m_items.begin() + qsizetype(*found));
+        reindex();
+    }
+    void Clear()
+    {
+        m_items.clear();
+        m_index.clear();
+    }
+
     /// Walks in insertion order; adding while walking is safe by position only.
     template <class F>
     void forEach(F &&f) const
@@ -82,6 +103,11 @@ private:
         Ptr item;
     };
     static QString fold(const QString &key) { return key.toCaseFolded(); }
+    void reindex()
+    {
+        m_index.clear();
+        for (size_t i = 0; i < m_items.size(); ++i) m_index.insert(fold(m_items[i].key), i);
+    }
 
     std::vector<Entry> m_items;
     QHash<QString, size_t> m_index;

@@ -88,9 +88,8 @@ QString messageTableEntry(int32_t id)
     for (const Message &m : kMessages) {
         if (m.id == id) return QString::fromUtf8(m.text);
     }
-    const QString text = com::errorLanguage() == com::ErrorLanguage::English
-        ? QStringLiteral("Resource with identifier '%1' not found")
-        : QStringLiteral("Risorsa con identificatore '%1' non trovata");
+    const QString text = com::errorLanguageText("Risorsa con identificatore '%1' non trovata",
+                                                "Resource with identifier '%1' not found");
     throw com::ComError(kErrResourceNotFound, QString::fromLatin1(modGlobal::kLibraryProductName), text.arg(id));
 }
 

@@ -87,6 +87,7 @@ constexpr SqlDialect kMSSQL = {
     .autoincKeyByCatalog = false,
     .autoincKeyBySequence = false,
     .tableSchemas = true,
+    .indexNamesPerSchema = false,
     .rowLimit = SqlDialect::RowLimit::Top,
     .iifAsCase = true,
     .decode = SqlDialect::Decode::Case,
@@ -156,6 +157,7 @@ constexpr SqlDialect kJet351 = {
     .autoincKeyBySequence = false,
     // A Jet file has no schemas.
     .tableSchemas = false,
+    .indexNamesPerSchema = false,
     .rowLimit = SqlDialect::RowLimit::Top,
     .iifAsCase = false,
     .decode = SqlDialect::Decode::NestedIif,
@@ -242,6 +244,7 @@ constexpr SqlDialect kODBC = {
     .autoincKeyBySequence = false,
     // A schema is a database of the same server.
     .tableSchemas = true,
+    .indexNamesPerSchema = false,
     // MySQL knows neither TOP nor FIRST: the limit closes the statement.
     .rowLimit = SqlDialect::RowLimit::Limit,
     .iifAsCase = true,
@@ -312,6 +315,7 @@ constexpr SqlDialect kOracle = {
     // Oracle numbers keys through a sequence and a trigger.
     .autoincKeyBySequence = true,
     .tableSchemas = true,
+    .indexNamesPerSchema = true,
     .rowLimit = SqlDialect::RowLimit::Rownum,
     .iifAsCase = true,
     .decode = SqlDialect::Decode::AsWritten,
@@ -395,6 +399,7 @@ constexpr SqlDialect kSQLite = {
     // The archive is one file: a name before the table's would be an attached file, which the
     // library never attaches.
     .tableSchemas = false,
+    .indexNamesPerSchema = true,
     .rowLimit = SqlDialect::RowLimit::Limit,
     // SQLite has iif() of its own.
     .iifAsCase = false,
@@ -460,6 +465,7 @@ constexpr SqlDialect kOther = {
     .autoincKeyByCatalog = false,
     .autoincKeyBySequence = false,
     .tableSchemas = false,
+    .indexNamesPerSchema = false,
     .rowLimit = SqlDialect::RowLimit::First,
     .iifAsCase = false,
     .decode = SqlDialect::Decode::AsWritten,

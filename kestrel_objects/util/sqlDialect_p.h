@@ -123,6 +123,8 @@ struct SqlDialect {
     // --- schemas -------------------------------------------------------------
     /// A table may live in a schema of its own, named before its name.
     bool tableSchemas;
+    /// Index names are shared by every table of the schema, not kept per table.
+    bool indexNamesPerSchema;
 
     // --- query composition ---------------------------------------------------
     /// How a row limit is written: "TOP n" or "FIRST n" after SELECT, a

@@ -7,12 +7,6 @@ namespace com {
 
 namespace {
 
-struct ErrorText {
-    int32_t number;
-    const char *italian;
-    const char *english;
-};
-
 // The runtime's own descriptions, in the words users of the original saw.
 constexpr ErrorText kErrorTexts[] = {
     {3, "Return senza GoSub", "Return without GoSub"},
@@ -92,27 +86,33 @@ std::atomic<int> g_language{int(ErrorLanguage::Italian)};
 
 thread_local ErrObject t_err;
 
-const ErrorText *findErrorText(int32_t number)
-{
-    for (const auto &t : kErrorTexts) {
-        if (t.number == number) return &t;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 void setErrorLanguage(ErrorLanguage lang) { g_language = int(lang); }
 ErrorLanguage errorLanguage() { return ErrorLanguage(g_language.load()); }
 
-bool hasErrorText(int32_t number) { return findErrorText(number) != nullptr; }
+QString errorLanguageText(const char *italian, const char *english)
+{
+    return QString::fromUtf8(errorLanguage() == ErrorLanguage::English ? english : italian);
+}
+
+QString ErrorText::text() const { return errorLanguageText(italian, english); }
+
+const ErrorText *findErrorText(std::span<const ErrorText> table, int32_t number)
+{
+    for (const ErrorText &t : table) {
+        if (t.number == number) return &t;
+    }
+    return nullptr;
+}
+
+bool hasErrorText(int32_t number) { return findErrorText(kErrorTexts, number) != nullptr; }
 
 QString errorText(int32_t number)
 {
-    const bool english = errorLanguage() == ErrorLanguage::English;
-    if (const ErrorText *t = findErrorText(number)) return QString::fromUtf8(english ? t->english : t->italian);
-    return english ? QStringLiteral("Application-defined or object-defined error")
-                   : QStringLiteral("Errore definito dall'applicazione o dall'oggetto");
+    if (const ErrorText *t = findErrorText(kErrorTexts, number)) return t->text();
+    return errorLanguageText("Errore definito dall'applicazione o dall'oggetto",
+                             "Application-defined or object-defined error");
 }
 
 ComError::ComError(int32_t number, QString source, QString description)

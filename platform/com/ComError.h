@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <exception>
 #include <iosfwd>
+#include <span>
 #include <string>
 
 namespace com {
@@ -46,6 +47,21 @@ ErrorLanguage errorLanguage();
 QString errorText(int32_t number);
 /// Whether the runtime has a description of its own for the number.
 bool hasErrorText(int32_t number);
+/// The Italian or the English text (UTF-8), as the current error language asks.
+QString errorLanguageText(const char *italian, const char *english);
+
+/// One error number's description in both languages, for the tables of
+/// descriptions each component keeps for its own numbers.
+struct ErrorText {
+    int32_t number;
+    const char *italian;
+    const char *english;
+
+    /// The description in the current error language.
+    QString text() const;
+};
+/// The entry of `table` for `number`; nullptr when the table has none.
+const ErrorText *findErrorText(std::span<const ErrorText> table, int32_t number);
 
 /// A component error: number (an HRESULT for component errors, a small number
 /// for the runtime's own), source and description kept apart, plus the engine's

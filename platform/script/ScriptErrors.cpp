@@ -4,15 +4,9 @@ namespace script {
 
 namespace {
 
-struct Text {
-    int32_t number;
-    const char *italian;
-    const char *english;
-};
-
 // VBScript's compilation errors and the runtime texts the platform's table
 // lacks, in the words of the Italian and English editions of the language.
-constexpr Text kTexts[] = {
+constexpr com::ErrorText kTexts[] = {
     {1001, "Memoria esaurita", "Out of memory"},
     {1002, "Errore di sintassi", "Syntax error"},
     {1003, "Previsto ':'", "Expected ':'"},
@@ -77,15 +71,11 @@ constexpr Text kTexts[] = {
     {errTimeout, "Esecuzione dello script interrotta: tempo limite superato", "Script execution stopped: time limit exceeded"},
 };
 
-bool english() { return com::errorLanguage() == com::ErrorLanguage::English; }
-
 } // namespace
 
 QString scriptErrorText(int32_t number)
 {
-    for (const auto &t : kTexts) {
-        if (t.number == number) return QString::fromUtf8(english() ? t.english : t.italian);
-    }
+    if (const com::ErrorText *t = com::findErrorText(kTexts, number)) return t->text();
     // Numbers that neither table describes are unknown runtime errors to
     // VBScript, not the platform's application-defined errors.
     return com::hasErrorText(number) ? com::errorText(number) : scriptErrorText(errUnknownRuntime);
@@ -95,14 +85,13 @@ bool isCompileError(int32_t number) { return number >= 1001 && number <= 1099; }
 
 QString runtimeErrorSource()
 {
-    return english() ? QStringLiteral("Microsoft VBScript runtime error")
-                     : QStringLiteral("Errore di run-time di Microsoft VBScript");
+    return com::errorLanguageText("Errore di run-time di Microsoft VBScript", "Microsoft VBScript runtime error");
 }
 
 QString compileErrorSource()
 {
-    return english() ? QStringLiteral("Microsoft VBScript compilation error")
-                     : QStringLiteral("Errore di compilazione di Microsoft VBScript");
+    return com::errorLanguageText("Errore di compilazione di Microsoft VBScript",
+                                  "Microsoft VBScript compilation error");
 }
 
 void raiseScript(int32_t number, const QString &name)

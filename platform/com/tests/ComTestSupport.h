@@ -6,6 +6,8 @@
 #include "com/UserLocale.h"
 #include "com/Variant.h"
 
+#include "testing/ErrorNumber.h"
+
 #include <QLocale>
 
 #include <gtest/gtest.h>
@@ -27,16 +29,7 @@ inline com::Variant C(double v) { return com::Variant(com::Currency::fromDouble(
 inline com::Variant T(const char *s) { return com::Variant(s); }
 inline com::Variant Null() { return com::Variant::null(); }
 
-/// The number of the ComError that `f` raises; 0 when it raises none.
-inline int errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const com::ComError &e) {
-        return e.number();
-    }
-    return 0;
-}
+using quorviktest::errorNumberOf;
 
 /// One call and the value it must give, for tables of cases.
 struct CallCase {

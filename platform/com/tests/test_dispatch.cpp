@@ -150,7 +150,7 @@ TEST(Dispatch, ErrorsOfLateBoundCalls)
          vbErrSubscript},
         {"unknown programmatic identifier", [] { CreateObject(QStringLiteral("No.Such")); }, vbErrCantCreateObject},
     };
-    for (const auto &c : cases) EXPECT_EQ(errorOf(c.call), c.number) << c.what;
+    for (const auto &c : cases) EXPECT_EQ(errorNumberOf(c.call), c.number) << c.what;
 }
 
 TEST(Dispatch, CreateObjectByProgrammaticIdentifier)

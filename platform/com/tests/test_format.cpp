@@ -308,5 +308,5 @@ TEST_F(FormatItalian, BadArgumentsRaiseTheLanguageErrors)
         {"FormatDateTime of Null", [] { FormatDateTime(Null()); }, com::vbErrInvalidNull},
         {"FormatDateTime of no date", [] { FormatDateTime(T("abc")); }, com::vbErrTypeMismatch},
     };
-    for (const auto &c : cases) EXPECT_EQ(errorOf(c.call), c.number) << c.what;
+    for (const auto &c : cases) EXPECT_EQ(errorNumberOf(c.call), c.number) << c.what;
 }

@@ -112,7 +112,7 @@ TEST_F(Operators, AppendingToATextGivesWhatConcatenationGives)
     }
     Variant self = T("ab");
     EXPECT_EQ(opConcat(std::move(self), self), T("abab")) << "a text appended to itself";
-    EXPECT_EQ(errorOf([] { opConcat(T("a"), Variant::missing()); }), vbErrTypeMismatch);
+    EXPECT_EQ(errorNumberOf([] { opConcat(T("a"), Variant::missing()); }), vbErrTypeMismatch);
 }
 
 TEST_F(Operators, ArithmeticErrors)
@@ -133,7 +133,7 @@ TEST_F(Operators, ArithmeticErrors)
         {"array operand", [] { opAdd(Variant(SafeArray::create1D(0, 0)), I(1)); }, vbErrTypeMismatch},
         {"\\ of a Double outside Long", [] { opIntDiv(D(3e9), I(2)); }, vbErrOverflow},
     };
-    for (const auto &c : cases) EXPECT_EQ(errorOf(c.call), c.number) << c.what;
+    for (const auto &c : cases) EXPECT_EQ(errorNumberOf(c.call), c.number) << c.what;
 }
 
 TEST_F(Operators, NegationPromotesAtTheEdges)
@@ -214,5 +214,5 @@ TEST_F(Operators, ComparisonRulesOfNumbersAndTexts)
 TEST_F(Operators, IsComparesObjectReferences)
 {
     EXPECT_TRUE(opIs(Variant::nothing(), Variant::nothing()));
-    EXPECT_EQ(errorOf([] { opIs(I(1), Variant::nothing()); }), vbErrObjectRequired);
+    EXPECT_EQ(errorNumberOf([] { opIs(I(1), Variant::nothing()); }), vbErrObjectRequired);
 }

@@ -247,5 +247,5 @@ TEST_F(RuntimeDates, BadArgumentsRaiseTheLanguageErrors)
         {"DateValue of no date", [] { DateValue(T("abc")); }, com::vbErrTypeMismatch},
         {"Year of no date", [] { Year(T("abc")); }, com::vbErrTypeMismatch},
     };
-    for (const auto &c : cases) EXPECT_EQ(errorOf(c.call), c.number) << c.what;
+    for (const auto &c : cases) EXPECT_EQ(errorNumberOf(c.call), c.number) << c.what;
 }

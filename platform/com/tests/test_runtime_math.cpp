@@ -98,7 +98,7 @@ TEST_F(RuntimeMath, BadArgumentsRaiseTheLanguageErrors)
         {"LBound of no array", [] { LBound(I(5)); }, com::vbErrTypeMismatch},
         {"UBound of a missing dimension", [] { UBound(Variant(com::SafeArray::create1D(0, 1)), I(2)); }, com::vbErrSubscript},
     };
-    for (const auto &c : cases) EXPECT_EQ(errorOf(c.call), c.number) << c.what;
+    for (const auto &c : cases) EXPECT_EQ(errorNumberOf(c.call), c.number) << c.what;
 }
 
 TEST(Rnd, TheLanguageSequenceFromAFreshStart)

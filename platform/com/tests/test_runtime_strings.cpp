@@ -63,7 +63,7 @@ TEST_F(RuntimeStrings, ValReadsTheLeadingNumberWithoutLocale)
         {I(42), 42},
     };
     for (const auto &c : cases) EXPECT_DOUBLE_EQ(Val(c.in), c.out) << c.in.toString().toStdString();
-    EXPECT_EQ(errorOf([] { Val(Null()); }), com::vbErrInvalidNull);
+    EXPECT_EQ(errorNumberOf([] { Val(Null()); }), com::vbErrInvalidNull);
 }
 
 TEST_F(RuntimeStrings, HexAndOctShowTheBitsOfTheType)
@@ -82,7 +82,7 @@ TEST_F(RuntimeStrings, HexAndOctShowTheBitsOfTheType)
         {"Oct of Long -1", [] { return Oct(L(-1)); }, T("37777777777")},
     };
     for (const auto &c : cases) EXPECT_EQ(c.call(), c.expected) << c.what;
-    EXPECT_EQ(errorOf([] { Hex(D(1e10)); }), com::vbErrOverflow);
+    EXPECT_EQ(errorNumberOf([] { Hex(D(1e10)); }), com::vbErrOverflow);
 }
 
 TEST_F(RuntimeStrings, StringFunctions)
@@ -214,7 +214,7 @@ TEST_F(RuntimeStrings, BadArgumentsRaiseTheLanguageErrors)
         {"CDate of no date", [] { CDate(T("31/02/2026")); }, com::vbErrTypeMismatch},
         {"CStr of Null", [] { CStr(Null()); }, com::vbErrInvalidNull},
     };
-    for (const auto &c : cases) EXPECT_EQ(errorOf(c.call), c.number) << c.what;
+    for (const auto &c : cases) EXPECT_EQ(errorNumberOf(c.call), c.number) << c.what;
 }
 
 TEST(AnsiCodec, EveryByteSurvivesARoundTrip)

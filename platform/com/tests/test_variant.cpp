@@ -105,7 +105,7 @@ TEST(Variant, ConversionErrorsCarryTheLanguageNumbers)
         {"CDbl(array)", [] { Variant(SafeArray::create1D(0, 1)).toDouble(); }, vbErrTypeMismatch},
         {"CStr(Nothing)", [] { Variant::nothing().toString(); }, vbErrObjectNotSet},
     };
-    for (const auto &c : cases) EXPECT_EQ(errorOf(c.call), c.number) << c.what;
+    for (const auto &c : cases) EXPECT_EQ(errorNumberOf(c.call), c.number) << c.what;
 }
 
 TEST(Variant, RuntimeErrorsCarryBilingualDescriptions)
@@ -206,7 +206,7 @@ TEST(Variant, DateSerialsAroundTheEpoch)
         EXPECT_EQ(p.day, c.d);
         EXPECT_EQ(p.hour, c.h);
     }
-    EXPECT_EQ(errorOf([] { makeDate(10000, 1, 1); }), vbErrOverflow);
+    EXPECT_EQ(errorNumberOf([] { makeDate(10000, 1, 1); }), vbErrOverflow);
 }
 
 TEST_F(VariantItalian, TextToDateReadsTheLocaleOrder)
@@ -293,9 +293,9 @@ TEST(Variant, ReDimPreserveKeepsElementsAndChecksDimensions)
 
     EXPECT_EQ(a.array().get(std::array{1, 2}), Variant(int32_t(42)));
     EXPECT_EQ(a.array().ubound(2), 3);
-    EXPECT_EQ(errorOf([&] { a.arrayForWrite().redim({{0, 3}, {1, 3}}, true); }), vbErrSubscript);
-    EXPECT_EQ(errorOf([&] { a.array().get(std::array{2, 1}); }), vbErrSubscript);
-    EXPECT_EQ(errorOf([&] { a.array().ubound(3); }), vbErrSubscript);
+    EXPECT_EQ(errorNumberOf([&] { a.arrayForWrite().redim({{0, 3}, {1, 3}}, true); }), vbErrSubscript);
+    EXPECT_EQ(errorNumberOf([&] { a.array().get(std::array{2, 1}); }), vbErrSubscript);
+    EXPECT_EQ(errorNumberOf([&] { a.array().ubound(3); }), vbErrSubscript);
 }
 
 TEST(Variant, TypedArraysConvertOnStore)
@@ -307,7 +307,7 @@ TEST(Variant, TypedArraysConvertOnStore)
 
     EXPECT_EQ(a.array().get(0), Variant(int32_t(2)));
     EXPECT_EQ(bytes.array().get(1), Variant(uint8_t(255)));
-    EXPECT_EQ(errorOf([&] { bytes.arrayForWrite().set(0, Variant(int32_t(256))); }), vbErrOverflow);
+    EXPECT_EQ(errorNumberOf([&] { bytes.arrayForWrite().set(0, Variant(int32_t(256))); }), vbErrOverflow);
 }
 
 TEST(ErrObject, KeepsAndRaisesThePendingError)
@@ -321,9 +321,9 @@ TEST(ErrObject, KeepsAndRaisesThePendingError)
 
     ASSERT_TRUE(Err().isSet());
     EXPECT_EQ(Err().number, vbErrDivByZero);
-    EXPECT_EQ(errorOf([] { Err().raise(); }), vbErrDivByZero);
+    EXPECT_EQ(errorNumberOf([] { Err().raise(); }), vbErrDivByZero);
     Err().clear();
     EXPECT_FALSE(Err().isSet());
-    EXPECT_EQ(errorOf([] { Err().raise(int32_t(0x80040E14), QStringLiteral("src"), QStringLiteral("desc")); }),
+    EXPECT_EQ(errorNumberOf([] { Err().raise(int32_t(0x80040E14), QStringLiteral("src"), QStringLiteral("desc")); }),
               int32_t(0x80040E14));
 }

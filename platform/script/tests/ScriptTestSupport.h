@@ -6,11 +6,11 @@
 #include "com/Dispatchable.h"
 #include "com/UserLocale.h"
 
+#include "testing/ErrorNumber.h"
+
 #include <QStringList>
 
 #include <gtest/gtest.h>
-
-#include <functional>
 
 namespace scripttest {
 
@@ -18,16 +18,7 @@ using com::Variant;
 using script::ScriptControl;
 using script::ScriptError;
 
-/// The number of the ComError `f` throws, 0 when none.
-inline int errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const com::ComError &e) {
-        return e.number();
-    }
-    return 0;
-}
+using quorviktest::errorNumberOf;
 
 /// A host object that records what scripts tell it, with by-reference
 /// members, a default member, optional arguments and a collection.

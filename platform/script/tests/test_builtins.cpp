@@ -111,15 +111,15 @@ INSTANTIATE_TEST_SUITE_P(Library, EvalTable, ::testing::ValuesIn(kBuiltins));
 TEST_F(ScriptTest, FunctionsThatAreNotVBScriptAreUndefined)
 {
     for (const char *name : {"Format(1, \"0\")", "Nz(Null, 0)", "Val(\"1\")", "IIf(True, 1, 2)"}) {
-        EXPECT_EQ(errorOf([&] { sc.eval(QString::fromUtf8(name)); }), 13) << name;
+        EXPECT_EQ(errorNumberOf([&] { sc.eval(QString::fromUtf8(name)); }), 13) << name;
     }
 }
 
 TEST_F(ScriptTest, WrongArgumentCountsAndBadArguments)
 {
-    EXPECT_EQ(errorOf([&] { sc.eval("Left(\"a\")"); }), 450);
-    EXPECT_EQ(errorOf([&] { sc.eval("Mid(\"abc\", 0, 1)"); }), 5);
-    EXPECT_EQ(errorOf([&] { sc.eval("Len()"); }), 450);
+    EXPECT_EQ(errorNumberOf([&] { sc.eval("Left(\"a\")"); }), 450);
+    EXPECT_EQ(errorNumberOf([&] { sc.eval("Mid(\"abc\", 0, 1)"); }), 5);
+    EXPECT_EQ(errorNumberOf([&] { sc.eval("Len()"); }), 450);
 }
 
 TEST_F(ScriptTest, UserDefinedFunctionsOverrideBuiltins)

@@ -54,7 +54,7 @@ TEST_P(SyntaxErrors, ReportNumberAndLineAndAddNothing)
 {
     const ErrorCase &c = GetParam();
 
-    const int number = errorOf([&] { sc.addCode(QString::fromUtf8(c.code)); });
+    const int number = errorNumberOf([&] { sc.addCode(QString::fromUtf8(c.code)); });
 
     EXPECT_EQ(number, c.number) << c.code;
     EXPECT_EQ(sc.error().line, c.line) << c.code;
@@ -88,7 +88,7 @@ TEST_P(RuntimeErrors, ReportNumberAndLine)
 {
     const ErrorCase &c = GetParam();
 
-    const int number = errorOf([&] { sc.addCode(QString::fromUtf8(c.code)); });
+    const int number = errorNumberOf([&] { sc.addCode(QString::fromUtf8(c.code)); });
 
     EXPECT_EQ(number, c.number) << c.code;
     EXPECT_EQ(sc.error().line, c.line) << c.code;
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Execution, RuntimeErrors, ::testing::ValuesIn(kRuntimeE
 
 TEST_F(ScriptTest, RuntimeErrorTextsNameWhatFailed)
 {
-    errorOf([&] { sc.addCode("Option Explicit\nx = 1"); });
+    errorNumberOf([&] { sc.addCode("Option Explicit\nx = 1"); });
 
     EXPECT_EQ(sc.error().number, 500);
     EXPECT_EQ(sc.error().description, QStringLiteral("Variabile non definita: 'x'"));
@@ -109,9 +109,9 @@ TEST_F(ScriptTest, ErrorTextsFollowTheChosenLanguage)
 {
     com::setErrorLanguage(com::ErrorLanguage::English);
 
-    errorOf([&] { sc.addCode("x = 1 +"); });
+    errorNumberOf([&] { sc.addCode("x = 1 +"); });
     const ScriptError compile = sc.error();
-    errorOf([&] { sc.addCode("x = 1 / 0"); });
+    errorNumberOf([&] { sc.addCode("x = 1 / 0"); });
     const ScriptError runtime = sc.error();
     com::setErrorLanguage(com::ErrorLanguage::Italian);
 
@@ -122,7 +122,7 @@ TEST_F(ScriptTest, ErrorTextsFollowTheChosenLanguage)
 
 TEST_F(ScriptTest, SyntaxErrorKeepsTheLineTextAndColumn)
 {
-    errorOf([&] { sc.addCode("x = 1\ny = (2 + \nz = 3"); });
+    errorNumberOf([&] { sc.addCode("x = 1\ny = (2 + \nz = 3"); });
 
     EXPECT_EQ(sc.error().number, 1023);
     EXPECT_EQ(sc.error().line, 2);
@@ -136,7 +136,7 @@ TEST_F(ScriptTest, ErrorInsideAProcedureReportsTheLineOfTheFailingStatement)
                "Function Inner(v)\n  Inner = 10 / v\nEnd Function\n");
     Variant zero = int16_t(0);
 
-    const int number = errorOf([&] { sc.run("Outer", std::span<Variant>(&zero, 1)); });
+    const int number = errorNumberOf([&] { sc.run("Outer", std::span<Variant>(&zero, 1)); });
 
     EXPECT_EQ(number, 11);
     EXPECT_EQ(sc.error().line, 5);
@@ -144,7 +144,7 @@ TEST_F(ScriptTest, ErrorInsideAProcedureReportsTheLineOfTheFailingStatement)
 
 TEST_F(ScriptTest, HostErrorsKeepTheHostsNumberSourceAndDescription)
 {
-    const int number = errorOf([&] { runScript("x = 1\nhost.Fail 1234"); });
+    const int number = errorNumberOf([&] { runScript("x = 1\nhost.Fail 1234"); });
 
     EXPECT_EQ(number, 1234);
     EXPECT_EQ(sc.error().source, QStringLiteral("Recorder"));
@@ -156,7 +156,7 @@ TEST_F(ScriptTest, RunOfAnUnknownProcedureFailsAtLineZero)
 {
     sc.addCode("x = 1\ny = 2");
 
-    const int number = errorOf([&] { sc.run("Start"); });
+    const int number = errorNumberOf([&] { sc.run("Start"); });
 
     EXPECT_EQ(number, com::vbErrNoSuchMember);
     EXPECT_EQ(sc.error().line, 0);
@@ -164,9 +164,9 @@ TEST_F(ScriptTest, RunOfAnUnknownProcedureFailsAtLineZero)
 
 TEST_F(ScriptTest, ErrRaiseWithoutDescriptionTakesTheStandardText)
 {
-    const int number = errorOf([&] { sc.addCode("Err.Raise 9"); });
+    const int number = errorNumberOf([&] { sc.addCode("Err.Raise 9"); });
     const QString known = sc.error().description;
-    const int unknownNumber = errorOf([&] { sc.addCode("Err.Raise 1234"); });
+    const int unknownNumber = errorNumberOf([&] { sc.addCode("Err.Raise 1234"); });
 
     EXPECT_EQ(number, 9);
     EXPECT_EQ(known, QStringLiteral("Indice non incluso nell'intervallo"));
@@ -176,14 +176,14 @@ TEST_F(ScriptTest, ErrRaiseWithoutDescriptionTakesTheStandardText)
 
 TEST_F(ScriptTest, FailedCompilationRegistersNothing)
 {
-    errorOf([&] { sc.addCode("Function Good() : Good = 1 : End Function\nx = (\n"); });
+    errorNumberOf([&] { sc.addCode("Function Good() : Good = 1 : End Function\nx = (\n"); });
 
-    EXPECT_EQ(errorOf([&] { sc.run("Good"); }), com::vbErrNoSuchMember);
+    EXPECT_EQ(errorNumberOf([&] { sc.run("Good"); }), com::vbErrNoSuchMember);
 }
 
 TEST_F(ScriptTest, ErrorStateIsClearedBySuccess)
 {
-    errorOf([&] { sc.addCode("x = 1 / 0"); });
+    errorNumberOf([&] { sc.addCode("x = 1 / 0"); });
     ASSERT_TRUE(sc.error().isSet());
 
     sc.addCode("x = 1");

@@ -18,7 +18,7 @@ TEST_F(ScriptTest, DeepRecursionRaisesOutOfStackSpace)
     sc.addCode("Function Down(n)\n  Down = Down(n + 1)\nEnd Function\n");
     Variant start = int16_t(0);
 
-    const int number = errorOf([&] { sc.run("Down", std::span<Variant>(&start, 1)); });
+    const int number = errorNumberOf([&] { sc.run("Down", std::span<Variant>(&start, 1)); });
 
     EXPECT_EQ(number, 28);
     EXPECT_EQ(sc.error().line, 2);
@@ -30,7 +30,7 @@ TEST_F(ScriptTest, MutualRecursionThroughClassesAndHostObjectsIsBoundedToo)
     sc.addCode("Class Node\n  Public Function Walk(n) : Walk = Me.Walk(n + 1) : End Function\nEnd Class\n"
                "Set root = New Node\n");
 
-    EXPECT_EQ(errorOf([&] { sc.executeStatement("x = root.Walk(0)"); }), 28);
+    EXPECT_EQ(errorNumberOf([&] { sc.executeStatement("x = root.Walk(0)"); }), 28);
 }
 
 TEST_F(ScriptTest, ModerateRecursionStillWorks)
@@ -46,7 +46,7 @@ TEST_F(ScriptTest, RunawayLoopStopsAtTheTimeout)
     QElapsedTimer clock;
     clock.start();
 
-    const int number = errorOf([&] { sc.addCode("While True\nWend\n"); });
+    const int number = errorNumberOf([&] { sc.addCode("While True\nWend\n"); });
 
     EXPECT_EQ(number, script::errTimeout);
     EXPECT_LT(clock.elapsed(), 2000);
@@ -55,19 +55,19 @@ TEST_F(ScriptTest, RunawayLoopStopsAtTheTimeout)
 
 TEST_F(ScriptTest, HugeStringRaisesOutOfMemory)
 {
-    const int number = errorOf([&] { sc.addCode("s = \"x\"\nDo\n  s = s & s\nLoop\n"); });
+    const int number = errorNumberOf([&] { sc.addCode("s = \"x\"\nDo\n  s = s & s\nLoop\n"); });
 
     EXPECT_EQ(number, 7);
     EXPECT_EQ(sc.error().line, 3);
-    EXPECT_EQ(errorOf([&] { sc.executeStatement("t = Space(2000000000)"); }), 7);
-    EXPECT_EQ(errorOf([&] { sc.executeStatement("t = String(2000000000, \"a\")"); }), 7);
-    EXPECT_EQ(errorOf([&] { sc.executeStatement("u = Space(40000000)\nu = Join(Array(u, u), \"\")"); }), 7);
+    EXPECT_EQ(errorNumberOf([&] { sc.executeStatement("t = Space(2000000000)"); }), 7);
+    EXPECT_EQ(errorNumberOf([&] { sc.executeStatement("t = String(2000000000, \"a\")"); }), 7);
+    EXPECT_EQ(errorNumberOf([&] { sc.executeStatement("u = Space(40000000)\nu = Join(Array(u, u), \"\")"); }), 7);
 }
 
 TEST_F(ScriptTest, HugeArraysRaiseOutOfMemory)
 {
-    EXPECT_EQ(errorOf([&] { sc.addCode("ReDim a(2147483647, 2147483647, 2147483647)"); }), 7);
-    EXPECT_EQ(errorOf([&] { sc.addCode("ReDim a(-5)"); }), 9);
+    EXPECT_EQ(errorNumberOf([&] { sc.addCode("ReDim a(2147483647, 2147483647, 2147483647)"); }), 7);
+    EXPECT_EQ(errorNumberOf([&] { sc.addCode("ReDim a(-5)"); }), 9);
 }
 
 TEST_F(ScriptTest, DeeplyNestedSourceIsRefusedNotOverflowed)
@@ -77,9 +77,9 @@ TEST_F(ScriptTest, DeeplyNestedSourceIsRefusedNotOverflowed)
     QString ifs;
     for (int i = 0; i < 3000; ++i) ifs += QStringLiteral("If True Then\n");
 
-    EXPECT_EQ(errorOf([&] { sc.addCode("x = " + parens); }), 28);
-    EXPECT_EQ(errorOf([&] { sc.addCode(chain); }), 28);
-    EXPECT_EQ(errorOf([&] { sc.addCode(ifs); }), 28);
+    EXPECT_EQ(errorNumberOf([&] { sc.addCode("x = " + parens); }), 28);
+    EXPECT_EQ(errorNumberOf([&] { sc.addCode(chain); }), 28);
+    EXPECT_EQ(errorNumberOf([&] { sc.addCode(ifs); }), 28);
 }
 
 // Runs `f` on a thread of its own with a stack of `bytes`.
@@ -105,8 +105,8 @@ TEST_F(ScriptTest, NestingThatFitsTheCapStillRespectsASmallStack)
 
     onSmallStack(256 * 1024, [&] {
         ScriptControl small;
-        deep = errorOf([&] { small.addCode("x = " + QString(500, u'(') + "1" + QString(500, u')')); });
-        call = errorOf([&] { small.addCode("x = " + QString("Abs(").repeated(150) + "1" + QString(150, u')')); });
+        deep = errorNumberOf([&] { small.addCode("x = " + QString(500, u'(') + "1" + QString(500, u')')); });
+        call = errorNumberOf([&] { small.addCode("x = " + QString("Abs(").repeated(150) + "1" + QString(150, u')')); });
         shallow = small.eval(QString(20, u'(') + "2 * 3" + QString(20, u')'));
     });
 
@@ -130,7 +130,7 @@ TEST_F(ScriptTest, TimeInBuiltInObjectsAndFunctionsCountsAgainstTheTimeout)
         QElapsedTimer clock;
         clock.start();
 
-        const int number = errorOf([&] { runScript(QString::fromUtf8(code)); });
+        const int number = errorNumberOf([&] { runScript(QString::fromUtf8(code)); });
 
         EXPECT_EQ(number, script::errTimeout) << code;
         EXPECT_LT(clock.elapsed(), 1500) << code;
@@ -160,7 +160,7 @@ TEST_F(ScriptTest, ARestrictedEngineEvaluatesWithoutReachingOutside)
     sc.addObject("host", rec);
     sc.setRestricted(true);
 
-    for (const Case &c : cases) EXPECT_EQ(errorOf([&] { sc.eval(QString::fromUtf8(c.expression)); }), c.error) << c.expression;
+    for (const Case &c : cases) EXPECT_EQ(errorNumberOf([&] { sc.eval(QString::fromUtf8(c.expression)); }), c.error) << c.expression;
     EXPECT_EQ(sc.eval("IsEmpty(x)"), Variant(true));
 }
 

@@ -131,7 +131,7 @@ TEST_F(ScriptTest, LabelScriptStopsAtItsTimeout)
     QElapsedTimer clock;
     clock.start();
 
-    const int number = errorOf([&] { sc.run("PrintLabel", args); });
+    const int number = errorNumberOf([&] { sc.run("PrintLabel", args); });
 
     EXPECT_EQ(number, script::errTimeout);
     EXPECT_EQ(number, sc.error().number);
@@ -150,7 +150,7 @@ TEST_F(ScriptTest, TimeInsideHostMembersCountsAgainstTheTimeout)
     sc.addCode("Function PrintLabel()\n  prn.Wait 250\n  prn.Wait 250\n  PrintLabel = True\nEnd Function\n");
     sc.setTimeout(200);
 
-    const int number = errorOf([&] { sc.run("PrintLabel"); });
+    const int number = errorNumberOf([&] { sc.run("PrintLabel"); });
 
     // The call that passed the limit is checked when it returns.
     EXPECT_EQ(number, script::errTimeout);
@@ -178,7 +178,7 @@ TEST_F(ScriptTest, OnErrorResumeNextCannotSwallowTheTimeout)
 {
     sc.setTimeout(100);
 
-    const int number = errorOf([&] { sc.addCode("On Error Resume Next\nDo : Loop\n"); });
+    const int number = errorNumberOf([&] { sc.addCode("On Error Resume Next\nDo : Loop\n"); });
 
     EXPECT_EQ(number, script::errTimeout);
 }
@@ -198,7 +198,7 @@ TEST_F(ScriptTest, MigrationBlocksReportLinesRelativeToTheirOwnBlock)
 
     const Variant go = sc.run("ImportRow", filter);
     sc.run("GetValue_1", value);
-    const int number = errorOf([&] { sc.run("GetValue_2", failing); });
+    const int number = errorNumberOf([&] { sc.run("GetValue_2", failing); });
 
     EXPECT_TRUE(go.toBool());
     EXPECT_FALSE(filter[0].toBool());
@@ -211,7 +211,7 @@ TEST_F(ScriptTest, SyntaxErrorInASecondBlockCountsLinesFromThatBlock)
 {
     sc.addCode("Function A()\r\n  A = 1\r\nEnd Function\r\n");
 
-    errorOf([&] { sc.addCode("Function GetValue_1(vntValue,vntRetValue)\r\nvntRetValue = (\r\nEnd Function\r\n"); });
+    errorNumberOf([&] { sc.addCode("Function GetValue_1(vntValue,vntRetValue)\r\nvntRetValue = (\r\nEnd Function\r\n"); });
 
     EXPECT_EQ(sc.error().number, 1023);
     EXPECT_EQ(sc.error().line, 2);
@@ -289,11 +289,11 @@ TEST_F(ScriptTest, FileErrorsUseTheLanguagesNumbers)
     QTemporaryDir dir;
     sc.addCode("Set fso = CreateObject(\"Scripting.FileSystemObject\")");
 
-    EXPECT_EQ(errorOf([&] { sc.executeStatement(QStringLiteral("Set t = fso.OpenTextFile(\"%1\")").arg(dir.filePath("none.txt"))); }), 53);
-    EXPECT_EQ(errorOf([&] { sc.executeStatement(QStringLiteral("Set t = fso.CreateTextFile(\"%1\")").arg(dir.filePath("no/dir/x.txt"))); }), 76);
+    EXPECT_EQ(errorNumberOf([&] { sc.executeStatement(QStringLiteral("Set t = fso.OpenTextFile(\"%1\")").arg(dir.filePath("none.txt"))); }), 53);
+    EXPECT_EQ(errorNumberOf([&] { sc.executeStatement(QStringLiteral("Set t = fso.CreateTextFile(\"%1\")").arg(dir.filePath("no/dir/x.txt"))); }), 76);
     sc.executeStatement(QStringLiteral("Set t = fso.CreateTextFile(\"%1\") : t.Close").arg(dir.filePath("x.txt")));
-    EXPECT_EQ(errorOf([&] { sc.executeStatement(QStringLiteral("Set t = fso.CreateTextFile(\"%1\", False)").arg(dir.filePath("x.txt"))); }), 58);
-    EXPECT_EQ(errorOf([&] { sc.executeStatement(QStringLiteral("Set t = fso.OpenTextFile(\"%1\") : t.ReadLine").arg(dir.filePath("x.txt"))); }), 62);
+    EXPECT_EQ(errorNumberOf([&] { sc.executeStatement(QStringLiteral("Set t = fso.CreateTextFile(\"%1\", False)").arg(dir.filePath("x.txt"))); }), 58);
+    EXPECT_EQ(errorNumberOf([&] { sc.executeStatement(QStringLiteral("Set t = fso.OpenTextFile(\"%1\") : t.ReadLine").arg(dir.filePath("x.txt"))); }), 62);
 }
 
 TEST_F(ScriptTest, HostMembersTakeArgumentsByReferenceAndOptionalOnesAsMissing)
@@ -431,7 +431,7 @@ TEST_F(ScriptTest, ForbiddenUserInterfaceRaisesPermissionDenied)
     sc.setUserInterface(std::make_shared<Answers>());
     sc.setAllowUI(false);
 
-    EXPECT_EQ(errorOf([&] { sc.addCode("MsgBox \"hello\""); }), 70);
+    EXPECT_EQ(errorNumberOf([&] { sc.addCode("MsgBox \"hello\""); }), 70);
 }
 
 TEST_F(ScriptTest, TheControlIsItselfALateBoundObject)
@@ -482,12 +482,12 @@ TEST_F(ScriptTest, ScriptObjectsOutlivingTheirEngineFailCleanly)
         EXPECT_EQ(com::callMethod(kept, "Ping"), Variant(int16_t(1)));
     }
 
-    EXPECT_EQ(errorOf([&] { com::callMethod(kept, "Ping"); }), com::vbErrObjectNotSet);
+    EXPECT_EQ(errorNumberOf([&] { com::callMethod(kept, "Ping"); }), com::vbErrObjectNotSet);
 }
 
 TEST_F(ScriptTest, WithoutAUserInterfaceMessageBoxesAreRefused)
 {
-    EXPECT_EQ(errorOf([&] { sc.addCode("x = InputBox(\"?\")"); }), 70);
+    EXPECT_EQ(errorNumberOf([&] { sc.addCode("x = InputBox(\"?\")"); }), 70);
 }
 
 TEST_F(ScriptTest, ObjectsOfOneEngineRunTheirCodeInThatEngine)

@@ -100,11 +100,11 @@ TEST_F(ScriptTest, OperatorsOnVariablesFollowTheGeneralRulesForEveryPairOfKinds)
         for (const Variant &a : values) {
             for (const Variant &b : values) {
                 Variant expected;
-                const int expectedError = errorOf([&] { expected = ops[i].second(a, b); });
+                const int expectedError = errorNumberOf([&] { expected = ops[i].second(a, b); });
                 std::vector<Variant> args = {a, b};
                 Variant got;
 
-                const int error = errorOf([&] { got = sc.run(QStringLiteral("Op%1").arg(i), args); });
+                const int error = errorNumberOf([&] { got = sc.run(QStringLiteral("Op%1").arg(i), args); });
 
                 const std::string what = std::string(ops[i].first) + " " + a.typeName().toStdString() + " "
                     + b.typeName().toStdString();
@@ -302,7 +302,7 @@ TEST_P(ArrayKinds, FollowTheDeclaration)
 {
     const ArrayKindCase &c = GetParam();
 
-    const int number = errorOf([&] { runScript(QString::fromUtf8(c.code)); });
+    const int number = errorNumberOf([&] { runScript(QString::fromUtf8(c.code)); });
 
     EXPECT_EQ(number, c.error) << c.code;
     EXPECT_EQ(rec->lines.join(u'|'), QString::fromUtf8(c.logged)) << c.code;
@@ -326,8 +326,8 @@ TEST_F(ScriptTest, ConstantsAndOptionExplicit)
 
     EXPECT_EQ(sc.eval("total"), Variant(22.0));
     EXPECT_EQ(sc.eval("Name"), Variant("IVA"));
-    EXPECT_EQ(errorOf([&] { sc.executeStatement("Option Explicit\nundeclared = 1"); }), 500);
-    EXPECT_EQ(errorOf([&] { sc.executeStatement("Rate = 5"); }), 501);
+    EXPECT_EQ(errorNumberOf([&] { sc.executeStatement("Option Explicit\nundeclared = 1"); }), 500);
+    EXPECT_EQ(errorNumberOf([&] { sc.executeStatement("Rate = 5"); }), 501);
 }
 
 TEST_F(ScriptTest, WithBlocksAndDefaultMembers)
@@ -372,8 +372,8 @@ TEST_F(ScriptTest, PrivateClassMembersAreHiddenOutside)
     sc.addCode("Class K\n Private secret\n Public Function Peek() : Peek = secret : End Function\nEnd Class\n"
                "Set kk = New K\n");
 
-    EXPECT_EQ(errorOf([&] { sc.executeStatement("x = kk.secret"); }), 438);
-    EXPECT_EQ(errorOf([&] { sc.executeStatement("x = kk.Peek()"); }), 0);
+    EXPECT_EQ(errorNumberOf([&] { sc.executeStatement("x = kk.secret"); }), 438);
+    EXPECT_EQ(errorNumberOf([&] { sc.executeStatement("x = kk.Peek()"); }), 0);
 }
 
 TEST_F(ScriptTest, ExecuteEvalAndGetRef)
@@ -465,8 +465,8 @@ TEST_F(ScriptTest, PropertiesWithArgumentsAndObjectProperties)
 
 TEST_F(ScriptTest, ArrayErrorsAndElementTypes)
 {
-    EXPECT_EQ(errorOf([&] { sc.addCode("ReDim a(2, 2)\nReDim Preserve a(3, 3)"); }), 9);
-    EXPECT_EQ(errorOf([&] { sc.addCode("Dim b(1)\nx = b(2)"); }), 9);
+    EXPECT_EQ(errorNumberOf([&] { sc.addCode("ReDim a(2, 2)\nReDim Preserve a(3, 3)"); }), 9);
+    EXPECT_EQ(errorNumberOf([&] { sc.addCode("Dim b(1)\nx = b(2)"); }), 9);
     sc.addCode("Dim c(1)\nc(0) = 5\nErase c\n");
     EXPECT_TRUE(sc.eval("c(0)").isEmpty());
     EXPECT_EQ(sc.eval("UBound(c)"), Variant(int32_t(1)));

@@ -44,8 +44,8 @@ TEST_F(ScriptTest, DictionaryErrors)
 {
     sc.addCode("Set d = CreateObject(\"Scripting.Dictionary\") : d.Add \"k\", 1");
 
-    EXPECT_EQ(errorOf([&] { sc.executeStatement("d.Add \"k\", 2"); }), 457);
-    EXPECT_EQ(errorOf([&] { sc.executeStatement("d.Remove \"none\""); }), 32811);
+    EXPECT_EQ(errorNumberOf([&] { sc.executeStatement("d.Add \"k\", 2"); }), 457);
+    EXPECT_EQ(errorNumberOf([&] { sc.executeStatement("d.Remove \"none\""); }), 32811);
 }
 
 TEST_F(ScriptTest, RegExpTestExecuteAndReplace)
@@ -88,7 +88,7 @@ TEST_F(ScriptTest, RegExpSyntaxErrorHasItsNumber)
 {
     sc.addCode("Set re = New RegExp : re.Pattern = \"(a\"");
 
-    EXPECT_EQ(errorOf([&] { sc.executeStatement("x = re.Test(\"a\")"); }), 5017);
+    EXPECT_EQ(errorNumberOf([&] { sc.executeStatement("x = re.Test(\"a\")"); }), 5017);
 }
 
 } // namespace

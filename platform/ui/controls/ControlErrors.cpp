@@ -6,13 +6,7 @@ namespace ui {
 
 namespace {
 
-struct ControlErrorText {
-    ControlError number;
-    const char *italian;
-    const char *english;
-};
-
-constexpr ControlErrorText kTexts[] = {
+constexpr com::ErrorText kTexts[] = {
     {ctlErrIndexOutOfBounds, "Indice non incluso nei limiti", "Index out of bounds"},
     {ctlErrElementNotFound, "Elemento non trovato", "Element not found"},
     {ctlErrKeyNotUnique, "La chiave non è univoca nell'insieme", "Key is not unique in collection"},
@@ -26,10 +20,7 @@ constexpr ControlErrorText kTexts[] = {
 
 QString controlErrorText(int32_t number)
 {
-    const bool english = com::errorLanguage() == com::ErrorLanguage::English;
-    for (const auto &t : kTexts) {
-        if (t.number == number) return QString::fromUtf8(english ? t.english : t.italian);
-    }
+    if (const com::ErrorText *t = com::findErrorText(kTexts, number)) return t->text();
     return uiErrorText(number);
 }
 

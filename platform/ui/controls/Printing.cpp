@@ -20,14 +20,16 @@ const QString kSource = QStringLiteral("Printer");
 constexpr int32_t kErrPrinter = 482;          // Printer error
 constexpr int32_t kErrPrinterNotFound = 484;  // Printer driver not available
 
+constexpr com::ErrorText kPrinterErrors[] = {
+    {kErrPrinter, "Errore della stampante", "Printer error"},
+    {kErrPrinterNotFound,
+     "Impossibile ottenere dal sistema informazioni sulla stampante. Verificare che la stampante sia impostata correttamente.",
+     "Problem getting printer information from the system. Make sure the printer is set up correctly."},
+};
+
 [[noreturn]] void raisePrinterError(int32_t number)
 {
-    const bool english = com::errorLanguage() == com::ErrorLanguage::English;
-    const QString text = number == kErrPrinter
-        ? (english ? QStringLiteral("Printer error") : QStringLiteral("Errore della stampante"))
-        : (english ? QStringLiteral("Problem getting printer information from the system. Make sure the printer is set up correctly.")
-                   : QStringLiteral("Impossibile ottenere dal sistema informazioni sulla stampante. Verificare che la stampante sia impostata correttamente."));
-    throw com::ComError(number, kSource, text);
+    throw com::ComError(number, kSource, com::findErrorText(kPrinterErrors, number)->text());
 }
 
 struct PrintingState {

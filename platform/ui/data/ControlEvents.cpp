@@ -7,6 +7,19 @@
 
 namespace ui::detail {
 
+namespace {
+
+// Raises KeyUp for a released key; false when a handler consumed it.
+bool runKeyUp(QKeyEvent *e, const std::function<void(int &, int)> &keyUp)
+{
+    int code = keyCodeOf(*e);
+    if (code == 0 || !keyUp) return true;
+    keyUp(code, shiftFromQt(e->modifiers()));
+    return code != 0;
+}
+
+} // namespace
+
 QKeyEvent *runKeyHandlers(QKeyEvent *e, std::unique_ptr<QKeyEvent> &replacement,
                           const std::function<void(int &, int)> &keyDown, const std::function<void(int &)> &keyPress)
 {
@@ -27,12 +40,24 @@ QKeyEvent *runKeyHandlers(QKeyEvent *e, std::unique_ptr<QKeyEvent> &replacement,
     return replacement.get();
 }
 
-bool runKeyUp(QKeyEvent *e, const std::function<void(int &, int)> &keyUp)
+void finishKeyPress(QKeyEvent *e, QKeyEvent *ev, const std::function<void(QKeyEvent *)> &act)
 {
-    int code = keyCodeOf(*e);
-    if (code == 0 || !keyUp) return true;
-    keyUp(code, shiftFromQt(e->modifiers()));
-    return code != 0;
+    if (!ev) {
+        e->accept();
+        return;
+    }
+    act(ev);
+    e->setAccepted(ev->isAccepted());
+}
+
+void releaseKey(QKeyEvent *e, const std::function<void(int &, int)> &keyUp,
+                const std::function<void(QKeyEvent *)> &act)
+{
+    if (!runKeyUp(e, keyUp)) {
+        e->accept();
+        return;
+    }
+    act(e);
 }
 
 void watchFocus(QWidget *control, const std::function<void()> &got, const std::function<void()> &lost)

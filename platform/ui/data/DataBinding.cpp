@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScopedValueRollback>
 
 namespace ui {
 
@@ -21,17 +22,6 @@ namespace {
 
 // The value a text control shows for a field's value.
 QString textOf(const Variant &v) { return detail::RecordsetModel::plainText(v); }
-
-bool isTextType(int type)
-{
-    switch (type) {
-    case ado::adChar: case ado::adVarChar: case ado::adLongVarChar:
-    case ado::adWChar: case ado::adVarWChar: case ado::adLongVarWChar: case ado::adBSTR:
-        return true;
-    default:
-        return false;
-    }
-}
 
 enum CheckValue { vbUnchecked = 0, vbChecked = 1, vbGrayed = 2 };
 
@@ -77,15 +67,11 @@ void DataBinding::Impl::push()
     const ado::FieldPtr f = source->Fields()->Item(Variant(field));
     Variant v = access.get();
     // An empty text is no value for a number or a date.
-    if (v.isString() && v.rawString().isEmpty() && !isTextType(f->Type())) v = Variant::null();
-    writingField = true;
-    try {
+    if (v.isString() && v.rawString().isEmpty() && !detail::isTextType(f->Type())) v = Variant::null();
+    {
+        const QScopedValueRollback writing(writingField, true);
         f->setValue(v);
-    } catch (...) {
-        writingField = false;
-        throw;
     }
-    writingField = false;
     changed = false;
 }
 

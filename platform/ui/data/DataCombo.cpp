@@ -113,22 +113,13 @@ void ComboBox::keyPressEvent(QKeyEvent *e)
     // The combo holds the focus and hands the keys it does not use to its
     // edit part, so every key passes here once.
     std::unique_ptr<QKeyEvent> replacement;
-    QKeyEvent *ev = runKeys(e, replacement);
-    if (!ev) {
-        e->accept();
-        return;
-    }
-    QComboBox::keyPressEvent(ev);
-    e->setAccepted(ev->isAccepted());
+    detail::finishKeyPress(e, runKeys(e, replacement), [this](QKeyEvent *k) { QComboBox::keyPressEvent(k); });
 }
 
 void ComboBox::keyReleaseEvent(QKeyEvent *e)
 {
-    if (!detail::runKeyUp(e, [this](int &code, int shift) { emit m_combo->q->KeyUp(code, shift); })) {
-        e->accept();
-        return;
-    }
-    QComboBox::keyReleaseEvent(e);
+    detail::releaseKey(e, [this](int &code, int shift) { emit m_combo->q->KeyUp(code, shift); },
+                       [this](QKeyEvent *k) { QComboBox::keyReleaseEvent(k); });
 }
 
 // ------------------------------------------------------------------ DataCombo

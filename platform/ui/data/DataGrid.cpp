@@ -30,17 +30,6 @@ bool sameBookmark(const Variant &a, const Variant &b)
     }
 }
 
-bool isTextField(int type)
-{
-    switch (type) {
-    case ado::adChar: case ado::adVarChar: case ado::adLongVarChar:
-    case ado::adWChar: case ado::adVarWChar: case ado::adLongVarWChar: case ado::adBSTR:
-        return true;
-    default:
-        return false;
-    }
-}
-
 Qt::Alignment alignmentOf(int a)
 {
     switch (a) {
@@ -117,7 +106,7 @@ int DataGrid::Impl::defaultWidthPixels(const ado::Field &f, const QString &capti
     const QFontMetrics body(q->font());
     const QFontMetrics head(headFont);
     int chars = 12;
-    if (isTextField(f.Type())) chars = std::clamp(f.DefinedSize(), 6, 30);
+    if (detail::isTextType(f.Type())) chars = std::clamp(f.DefinedSize(), 6, 30);
     else if (f.Type() == ado::adBoolean) chars = 6;
     return std::max(head.horizontalAdvance(caption) + 10, body.averageCharWidth() * chars + 6);
 }

@@ -135,22 +135,13 @@ void GridView::keyPressEvent(QKeyEvent *e)
         return;
     }
     std::unique_ptr<QKeyEvent> replacement;
-    QKeyEvent *ev = m_grid->runKeys(e, replacement);
-    if (!ev) {
-        e->accept();
-        return;
-    }
-    QTableView::keyPressEvent(ev);
-    e->setAccepted(ev->isAccepted());
+    finishKeyPress(e, m_grid->runKeys(e, replacement), [this](QKeyEvent *k) { QTableView::keyPressEvent(k); });
 }
 
 void GridView::keyReleaseEvent(QKeyEvent *e)
 {
-    if (!runKeyUp(e, [this](int &code, int shift) { emit m_grid->q->KeyUp(code, shift); })) {
-        e->accept();
-        return;
-    }
-    QTableView::keyReleaseEvent(e);
+    releaseKey(e, [this](int &code, int shift) { emit m_grid->q->KeyUp(code, shift); },
+               [this](QKeyEvent *k) { QTableView::keyReleaseEvent(k); });
 }
 
 void GridView::keyboardSearch(const QString &)

@@ -25,12 +25,14 @@ struct Cell {
     double size = 0;       // 0: the grid's font
 };
 
+constexpr com::ErrorText kFlexErrors[] = {
+    {flexErrInvalidRow, "Valore di Row non valido", "Invalid Row value"},
+    {flexErrInvalidCol, "Valore di Col non valido", "Invalid Col value"},
+};
+
 [[noreturn]] void raiseFlex(FlexGridError number)
 {
-    const bool english = com::errorLanguage() == com::ErrorLanguage::English;
-    QString text = number == flexErrInvalidRow ? (english ? QStringLiteral("Invalid Row value") : QStringLiteral("Valore di Row non valido"))
-                                               : (english ? QStringLiteral("Invalid Col value") : QStringLiteral("Valore di Col non valido"));
-    throw com::ComError(number, QStringLiteral("MSFlexGrid"), text);
+    throw com::ComError(number, QStringLiteral("MSFlexGrid"), com::findErrorText(kFlexErrors, number)->text());
 }
 
 bool readsAsNumber(const QString &s)
@@ -82,15 +84,41 @@ public:
     int defaultRowPx() const { return std::max(16, QFontMetrics(q->font()).height() + 4); }
     int colPx(int c) const { return colWidth[size_t(c)] < 0 ? twipsToPixelsX(kDefaultColWidthTwips) : twipsToPixelsX(colWidth[size_t(c)]); }
     int rowPx(int r) const { return rowHeight[size_t(r)] < 0 ? defaultRowPx() : twipsToPixelsY(rowHeight[size_t(r)]); }
-    int fixedWidth() const;
-    int fixedHeight() const;
+
+    // One direction of the grid, rows or columns: how many lines, how many of
+    // them fixed, the first scrolled line shown and each line's size in
+    // pixels. The fixed lines come first; scrolled-away lines take no place.
+    struct Axis {
+        const Impl *grid;
+        int (Impl::*px)(int) const;
+        int count;
+        int fixed;
+        int first;
+
+        int size(int i) const { return (grid->*px)(i); }
+        int fixedExtent() const;
+        /// Where line `i` starts in the viewport, or nothing when scrolled away.
+        std::optional<int> offsetOf(int i) const;
+        /// The line at `pos`; -1 beyond the lines.
+        int lineAt(int pos) const;
+        /// The greatest first line that still fills a viewport `extent` long.
+        int lastFirst(int extent) const;
+        /// The first line that shows line `i` whole in a viewport `extent`
+        /// long, scrolling no further than it must.
+        int firstShowing(int i, int extent) const;
+    };
+    Axis vertical() const { return {this, &Impl::rowPx, rows(), fixedRows, topRow}; }
+    Axis horizontal() const { return {this, &Impl::colPx, cols, fixedCols, leftCol}; }
+
+    int fixedWidth() const { return horizontal().fixedExtent(); }
+    int fixedHeight() const { return vertical().fixedExtent(); }
     /// Left edge of a column in the viewport, or nothing when scrolled away.
-    std::optional<int> colX(int c) const;
-    std::optional<int> rowY(int r) const;
+    std::optional<int> colX(int c) const { return horizontal().offsetOf(c); }
+    std::optional<int> rowY(int r) const { return vertical().offsetOf(r); }
     /// The cell under a point of the viewport; -1 beyond the cells.
-    std::pair<int, int> hit(QPoint p) const;
-    int lastTopRow() const;
-    int lastLeftCol() const;
+    std::pair<int, int> hit(QPoint p) const { return {vertical().lineAt(p.y()), horizontal().lineAt(p.x())}; }
+    int lastTopRow() const { return vertical().lastFirst(q->viewport()->height()); }
+    int lastLeftCol() const { return horizontal().lastFirst(q->viewport()->width()); }
     void updateScrollBars();
     void resize(int newRows, int newCols);
     /// Makes (r, c) current; with `extend` the selection's other corner stays.
@@ -101,85 +129,61 @@ public:
     void paintCell(QPainter &p, int r, int c, const QRect &rect) const;
 };
 
-int FlexGrid::Impl::fixedWidth() const
+int FlexGrid::Impl::Axis::fixedExtent() const
 {
-    int w = 0;
-    for (int c = 0; c < fixedCols; ++c) w += colPx(c);
-    return w;
+    int extent = 0;
+    for (int i = 0; i < fixed; ++i) extent += size(i);
+    return extent;
 }
 
-int FlexGrid::Impl::fixedHeight() const
+std::optional<int> FlexGrid::Impl::Axis::offsetOf(int i) const
 {
-    int h = 0;
-    for (int r = 0; r < fixedRows; ++r) h += rowPx(r);
-    return h;
-}
-
-std::optional<int> FlexGrid::Impl::colX(int c) const
-{
-    if (c < fixedCols) {
-        int x = 0;
-        for (int i = 0; i < c; ++i) x += colPx(i);
-        return x;
+    if (i < fixed) {
+        int at = 0;
+        for (int j = 0; j < i; ++j) at += size(j);
+        return at;
     }
-    if (c < leftCol) return std::nullopt;
-    int x = fixedWidth();
-    for (int i = leftCol; i < c; ++i) x += colPx(i);
-    return x;
+    if (i < first) return std::nullopt;
+    int at = fixedExtent();
+    for (int j = first; j < i; ++j) at += size(j);
+    return at;
 }
 
-std::optional<int> FlexGrid::Impl::rowY(int r) const
+int FlexGrid::Impl::Axis::lineAt(int pos) const
 {
-    if (r < fixedRows) {
-        int y = 0;
-        for (int i = 0; i < r; ++i) y += rowPx(i);
-        return y;
-    }
-    if (r < topRow) return std::nullopt;
-    int y = fixedHeight();
-    for (int i = topRow; i < r; ++i) y += rowPx(i);
-    return y;
-}
-
-std::pair<int, int> FlexGrid::Impl::hit(QPoint p) const
-{
-    int r = -1, c = -1;
-    int y = 0;
-    for (int i = 0; i < rows() && r < 0; ++i) {
-        if (i == fixedRows) {
-            // Scrolled-away rows take no place.
-            if (topRow > i) i = topRow;
-            if (i >= rows()) break;
+    int at = 0;
+    for (int i = 0; i < count; ++i) {
+        if (i == fixed) {
+            // Scrolled-away lines take no place.
+            if (first > i) i = first;
+            if (i >= count) break;
         }
-        if (p.y() >= y && p.y() < y + rowPx(i)) r = i;
-        y += rowPx(i);
+        if (pos >= at && pos < at + size(i)) return i;
+        at += size(i);
     }
-    int x = 0;
-    for (int i = 0; i < cols && c < 0; ++i) {
-        if (i == fixedCols) {
-            if (leftCol > i) i = leftCol;
-            if (i >= cols) break;
-        }
-        if (p.x() >= x && p.x() < x + colPx(i)) c = i;
-        x += colPx(i);
-    }
-    return {r, c};
+    return -1;
 }
 
-int FlexGrid::Impl::lastTopRow() const
+int FlexGrid::Impl::Axis::lastFirst(int extent) const
 {
-    const int room = q->viewport()->height() - fixedHeight();
-    int used = 0, r = rows() - 1;
-    while (r >= fixedRows && used + rowPx(r) <= room) used += rowPx(r--);
-    return std::clamp(r + 1, fixedRows, std::max(fixedRows, rows() - 1));
+    const int room = extent - fixedExtent();
+    int used = 0, i = count - 1;
+    while (i >= fixed && used + size(i) <= room) used += size(i--);
+    return std::clamp(i + 1, fixed, std::max(fixed, count - 1));
 }
 
-int FlexGrid::Impl::lastLeftCol() const
+int FlexGrid::Impl::Axis::firstShowing(int i, int extent) const
 {
-    const int room = q->viewport()->width() - fixedWidth();
-    int used = 0, c = cols - 1;
-    while (c >= fixedCols && used + colPx(c) <= room) used += colPx(c--);
-    return std::clamp(c + 1, fixedCols, std::max(fixedCols, cols - 1));
+    if (i < fixed) return first;
+    Axis shown = *this;
+    if (i < shown.first) shown.first = i;
+    const int last = lastFirst(extent);
+    while (shown.first < i && shown.first < last) {
+        const auto at = shown.offsetOf(i);
+        if (at && *at + size(i) <= extent) break;
+        ++shown.first;
+    }
+    return shown.first;
 }
 
 void FlexGrid::Impl::updateScrollBars()
@@ -242,22 +246,8 @@ void FlexGrid::Impl::moveTo(int r, int c, bool extend)
 
 void FlexGrid::Impl::ensureVisible(int r, int c)
 {
-    if (r >= fixedRows) {
-        if (r < topRow) topRow = r;
-        while (topRow < r && topRow < lastTopRow()) {
-            const auto y = rowY(r);
-            if (y && *y + rowPx(r) <= q->viewport()->height()) break;
-            ++topRow;
-        }
-    }
-    if (c >= fixedCols) {
-        if (c < leftCol) leftCol = c;
-        while (leftCol < c && leftCol < lastLeftCol()) {
-            const auto x = colX(c);
-            if (x && *x + colPx(c) <= q->viewport()->width()) break;
-            ++leftCol;
-        }
-    }
+    topRow = vertical().firstShowing(r, q->viewport()->height());
+    leftCol = horizontal().firstShowing(c, q->viewport()->width());
     updateScrollBars();
 }
 
@@ -602,11 +592,8 @@ void FlexGrid::keyPressEvent(QKeyEvent *e)
 
 void FlexGrid::keyReleaseEvent(QKeyEvent *e)
 {
-    if (!detail::runKeyUp(e, [this](int &code, int shift) { emit KeyUp(code, shift); })) {
-        e->accept();
-        return;
-    }
-    QAbstractScrollArea::keyReleaseEvent(e);
+    detail::releaseKey(e, [this](int &code, int shift) { emit KeyUp(code, shift); },
+                       [this](QKeyEvent *k) { QAbstractScrollArea::keyReleaseEvent(k); });
 }
 
 static void emitMouse(FlexGrid *g, QWidget *from, QMouseEvent *e,

@@ -214,25 +214,16 @@ void MaskLine::keyPressEvent(QKeyEvent *e)
     QKeyEvent *ev = detail::runKeyHandlers(
         e, replacement, [this](int &code, int shift) { emit m_box->q->KeyDown(code, shift); },
         [this](int &ascii) { emit m_box->q->KeyPress(ascii); });
-    if (!ev) {
-        e->accept();
-        return;
-    }
-    if (m_box->masked() && !isReadOnly() && m_box->editMasked(ev)) {
-        e->accept();
-        return;
-    }
-    QLineEdit::keyPressEvent(ev);
-    e->setAccepted(ev->isAccepted());
+    detail::finishKeyPress(e, ev, [this](QKeyEvent *k) {
+        if (m_box->masked() && !isReadOnly() && m_box->editMasked(k)) k->accept();
+        else QLineEdit::keyPressEvent(k);
+    });
 }
 
 void MaskLine::keyReleaseEvent(QKeyEvent *e)
 {
-    if (!detail::runKeyUp(e, [this](int &code, int shift) { emit m_box->q->KeyUp(code, shift); })) {
-        e->accept();
-        return;
-    }
-    QLineEdit::keyReleaseEvent(e);
+    detail::releaseKey(e, [this](int &code, int shift) { emit m_box->q->KeyUp(code, shift); },
+                       [this](QKeyEvent *k) { QLineEdit::keyReleaseEvent(k); });
 }
 
 void MaskLine::inputMethodEvent(QInputMethodEvent *e)

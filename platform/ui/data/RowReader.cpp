@@ -8,6 +8,17 @@ namespace ui::detail {
 
 using com::Variant;
 
+bool isTextType(int type)
+{
+    switch (type) {
+    case ado::adChar: case ado::adVarChar: case ado::adLongVarChar:
+    case ado::adWChar: case ado::adVarWChar: case ado::adLongVarWChar: case ado::adBSTR:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void RowReader::attach(const ado::RecordsetPtr &source)
 {
     m_source = source;

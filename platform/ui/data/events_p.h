@@ -6,10 +6,10 @@
 
 #include <QKeyEvent>
 
-class QWidget;
-
 #include <functional>
 #include <memory>
+
+class QWidget;
 
 namespace ui::detail {
 
@@ -21,8 +21,15 @@ namespace ui::detail {
 QKeyEvent *runKeyHandlers(QKeyEvent *e, std::unique_ptr<QKeyEvent> &replacement,
                           const std::function<void(int &, int)> &keyDown, const std::function<void(int &)> &keyPress);
 
-/// Raises KeyUp for a released key; false when a handler consumed it.
-bool runKeyUp(QKeyEvent *e, const std::function<void(int &, int)> &keyUp);
+/// Ends a key press after runKeyHandlers gave `ev`: a consumed key (null) is
+/// accepted; any other goes to `act`, the widget's own handling, and `e`
+/// takes the accepted state of the key acted on.
+void finishKeyPress(QKeyEvent *e, QKeyEvent *ev, const std::function<void(QKeyEvent *)> &act);
+
+/// A key release as a data control takes it: KeyUp first; a key a handler
+/// consumed is accepted, any other goes to `act`, the widget's own handling.
+void releaseKey(QKeyEvent *e, const std::function<void(int &, int)> &keyUp,
+                const std::function<void(QKeyEvent *)> &act);
 
 /// Calls `got` when the focus comes into `control` (or a child of it) from
 /// another widget, `lost` when it leaves for another widget; moves inside

@@ -57,6 +57,9 @@ private:
     int m_pos = -1;
 };
 
+/// Whether a field of this type holds text, fixed or variable, narrow or wide.
+bool isTextType(int type);
+
 /// Listens to a recordset on behalf of a control. The control keeps the
 /// listener; destroying it or calling detach stops the calls.
 class RecordsetListener final : public ado::RecordsetEvents {

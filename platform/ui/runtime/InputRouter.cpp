@@ -12,6 +12,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QScopedValueRollback>
 
 namespace ui::detail {
 
@@ -169,14 +170,10 @@ private:
             !CausesValidation(coming))
             return false;
         bool cancel = false;
-        m_validating = true;
-        try {
+        {
+            const QScopedValueRollback validating(m_validating, true);
             cd->validate(cancel);
-        } catch (...) {
-            m_validating = false;
-            throw;
         }
-        m_validating = false;
         if (!cancel) return false;
         // The focus stays: the control that was to get it never sees it, the
         // one that keeps it never lost it, and a click that moved it is void.

@@ -4,14 +4,8 @@ namespace ui {
 
 namespace {
 
-struct Text {
-    int32_t number;
-    const char *italian;
-    const char *english;
-};
-
 // "%1" is the name or index the error is about.
-constexpr Text kTexts[] = {
+constexpr com::ErrorText kTexts[] = {
     {uiErrResourceNotFound, "Impossibile trovare la risorsa con identificatore '%1'",
      "Resource with identifier '%1' not found"},
     {uiErrNoSuchElement, "L'elemento '%1' della matrice di controllo non esiste", "Control array element '%1' doesn't exist"},
@@ -31,14 +25,11 @@ constexpr Text kTexts[] = {
 
 QString uiErrorText(int32_t number, const QString &detail)
 {
-    for (const Text &t : kTexts) {
-        if (t.number != number) continue;
-        const bool english = com::errorLanguage() == com::ErrorLanguage::English;
-        QString text = QString::fromUtf8(english ? t.english : t.italian);
-        if (text.contains(QLatin1String("%1"))) text = text.arg(detail);
-        return text;
-    }
-    return com::errorText(number);
+    const com::ErrorText *t = com::findErrorText(kTexts, number);
+    if (!t) return com::errorText(number);
+    QString text = t->text();
+    if (text.contains(QLatin1String("%1"))) text = text.arg(detail);
+    return text;
 }
 
 com::ComError uiError(int32_t number, const QString &source, const QString &detail)

@@ -1,7 +1,5 @@
 #include "ui/testing/UiTestSupport.h"
 
-#include "com/ComError.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
@@ -30,16 +28,6 @@ QImage renderWidget(QWidget *widget)
     img.fill(Qt::transparent);
     widget->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
     return img;
-}
-
-int32_t errorNumberOf(const std::function<void()> &fn)
-{
-    try {
-        fn();
-    } catch (const com::ComError &e) {
-        return e.number();
-    }
-    return 0;
 }
 
 void settle()

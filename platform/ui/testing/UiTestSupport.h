@@ -1,10 +1,10 @@
 #pragma once
 
+#include "testing/ErrorNumber.h"
+
 #include <QString>
 #include <QStringList>
 
-#include <cstdint>
-#include <functional>
 #include <ostream>
 
 class QImage;
@@ -21,8 +21,7 @@ QString saveArtifact(const QImage &image, const QString &name);
 /// The widget drawn into an image of its own size, as it would show.
 QImage renderWidget(QWidget *widget);
 
-/// The number of the component error that `fn` throws; 0 when it throws none.
-int32_t errorNumberOf(const std::function<void()> &fn);
+using quorviktest::errorNumberOf;
 
 /// Lets queued events, timers of 0 ms and deferred deletes run.
 void settle();

@@ -2,26 +2,13 @@
 
 // Helpers shared by the tests of the common controls.
 
-#include "com/ComError.h"
+#include "ui/testing/UiTestSupport.h"
 
 #include <QPixmap>
 #include <QTest>
 #include <QWidget>
 
-#include <functional>
-
 namespace ui::testing {
-
-/// The number of the ComError that `f` throws; 0 when it throws none.
-inline int errorNumber(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const com::ComError &e) {
-        return e.number();
-    }
-    return 0;
-}
 
 /// A double click as a window system delivers it: press and release, then a
 /// double-click press and its release.

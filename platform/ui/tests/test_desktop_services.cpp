@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-using ui::testing::errorNumber;
+using ui::testing::errorNumberOf;
 
 namespace {
 
@@ -34,7 +34,7 @@ TEST(ClipboardTest, FormsAddUpUntilClearEmptiesThemAll)
     ui::Clipboard::SetHtml("<table><tr><td>001</td></tr></table>", "001");
     EXPECT_EQ(ui::Clipboard::GetHtml(), "<table><tr><td>001</td></tr></table>");
     EXPECT_EQ(ui::Clipboard::GetText(), "001");
-    EXPECT_EQ(errorNumber([] { ui::Clipboard::SetText("x", 2); }), com::vbErrInvalidCall);
+    EXPECT_EQ(errorNumberOf([] { ui::Clipboard::SetText("x", 2); }), com::vbErrInvalidCall);
 }
 
 TEST(DesktopTest, FilesMustExistAndAddressesNeedTheirScheme)

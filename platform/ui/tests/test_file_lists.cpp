@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-using ui::testing::errorNumber;
+using ui::testing::errorNumberOf;
 
 namespace {
 
@@ -80,8 +80,8 @@ TEST_F(FileListsTest, FileListSelectionPathAndEvents)
     box.setFileName("B.jpg");
     EXPECT_EQ(box.FileName(), "b.JPG");
 
-    EXPECT_EQ(errorNumber([&] { box.setPath(dir.filePath("manca")); }), com::vbErrPathNotFound);
-    EXPECT_EQ(errorNumber([&] { box.setListIndex(2); }), ui::uiErrInvalidPropertyValue);
+    EXPECT_EQ(errorNumberOf([&] { box.setPath(dir.filePath("manca")); }), com::vbErrPathNotFound);
+    EXPECT_EQ(errorNumberOf([&] { box.setListIndex(2); }), ui::uiErrInvalidPropertyValue);
     EXPECT_EQ(box.Path(), QDir::cleanPath(dir.path()));
     EXPECT_EQ(pathChanges.count(), 1);
     EXPECT_EQ(patternChanges.count(), 1);
@@ -124,7 +124,7 @@ TEST_F(FileListsTest, FolderListShowsAncestorsThenSubfoldersAndDoubleClickEnters
     EXPECT_EQ(box.Path(), root + "/Immagini.jpg");
     EXPECT_EQ(box.List(0), root + "/Immagini.jpg/2024");
     EXPECT_EQ(changes.count(), 2);
-    EXPECT_EQ(errorNumber([&] { box.setPath(root + "/manca"); }), com::vbErrPathNotFound);
+    EXPECT_EQ(errorNumberOf([&] { box.setPath(root + "/manca"); }), com::vbErrPathNotFound);
 }
 
 class CommonDialogTest : public ::testing::Test {
@@ -162,7 +162,7 @@ TEST_F(CommonDialogTest, CancelRaises32755OnlyWithCancelErrorAndKeepsFileName)
 
     cdlg.ShowSave();
     cdlg.setCancelError(true);
-    const int raised = errorNumber([&] { cdlg.ShowSave(); });
+    const int raised = errorNumberOf([&] { cdlg.ShowSave(); });
     cdlg.setFlags(ui::cdlOFNAllowMultiselect | ui::cdlOFNExplorer | ui::cdlOFNFileMustExist);
     prompts->answerFileDialog({true, {"/dati/a.xml", "/dati/b.xml"}, 2});
     cdlg.ShowOpen();

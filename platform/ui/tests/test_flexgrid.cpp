@@ -14,15 +14,7 @@ namespace {
 
 using ui::MSFlexGrid;
 
-int32_t errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const com::ComError &e) {
-        return e.number();
-    }
-    return 0;
-}
+using ui::testing::errorNumberOf;
 
 class FlexGridTest : public ::testing::Test {
 protected:
@@ -66,10 +58,10 @@ TEST_F(FlexGridTest, RowsAreAddedRemovedAndReadByTextMatrix)
     grid.RemoveItem(3);
     EXPECT_EQ(grid.TextMatrix(3, 1), QStringLiteral("A3"));
 
-    EXPECT_EQ(errorOf([&] { grid.RemoveItem(0); }), ui::flexErrInvalidRow) << "a fixed row stays";
-    EXPECT_EQ(errorOf([&] { grid.TextMatrix(grid.Rows(), 0); }), ui::flexErrInvalidRow);
-    EXPECT_EQ(errorOf([&] { grid.setTextMatrix(1, 4, QString()); }), ui::flexErrInvalidCol);
-    EXPECT_EQ(errorOf([&] { grid.setFixedRows(grid.Rows() + 1); }), ui::flexErrInvalidRow);
+    EXPECT_EQ(errorNumberOf([&] { grid.RemoveItem(0); }), ui::flexErrInvalidRow) << "a fixed row stays";
+    EXPECT_EQ(errorNumberOf([&] { grid.TextMatrix(grid.Rows(), 0); }), ui::flexErrInvalidRow);
+    EXPECT_EQ(errorNumberOf([&] { grid.setTextMatrix(1, 4, QString()); }), ui::flexErrInvalidCol);
+    EXPECT_EQ(errorNumberOf([&] { grid.setFixedRows(grid.Rows() + 1); }), ui::flexErrInvalidRow);
 
     grid.setRows(2);
     EXPECT_EQ(grid.TextMatrix(1, 3), QStringLiteral("1"));
@@ -130,6 +122,26 @@ TEST_F(FlexGridTest, MovingDownPastTheViewScrollsAndKeyHandlersMayConsumeKeys)
     QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ(grid.Row(), 1);
     EXPECT_EQ(grid.TopRow(), 1);
+}
+
+TEST_F(FlexGridTest, ClicksOnAScrolledGridHitTheCellsShownThere)
+{
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    const int top = grid.TopRow();
+    ASSERT_GT(top, 1);
+    const int belowHeading = ui::twipsToPixelsY(grid.RowHeight(0)) + 2;
+
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(cellCenter(0, 1).x(), belowHeading));
+
+    EXPECT_EQ(grid.Row(), top) << "rows scrolled away take no place";
+    EXPECT_EQ(grid.Col(), 1);
+
+    grid.setColWidth(2, 4500);
+    grid.setColWidth(3, 6000);
+    QTest::keyClick(&grid, Qt::Key_End);
+    EXPECT_EQ(grid.LeftCol(), 3) << "moving right past the view scrolls";
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(ui::twipsToPixelsX(grid.ColWidth(0)) + 2, belowHeading));
+    EXPECT_EQ(grid.Col(), 3) << "columns scrolled away take no place";
 }
 
 TEST_F(FlexGridTest, WidthsAlignmentAndCellFonts)

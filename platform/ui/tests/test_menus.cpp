@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-using ui::testing::errorNumber;
+using ui::testing::errorNumberOf;
 
 namespace {
 
@@ -125,7 +125,7 @@ TEST_F(MenusTest, MenuArrayElementsLoadAfterTheirPredecessorAndCarryTheirIndex)
         {"not loaded", [&] { arr.Item(3); }, ui::uiErrNoSuchElement},
         {"unload not loaded", [&] { arr.Unload(3); }, ui::uiErrNoSuchElement},
     };
-    for (const auto &c : cases) EXPECT_EQ(errorNumber(c.f), c.number) << c.what;
+    for (const auto &c : cases) EXPECT_EQ(errorNumberOf(c.f), c.number) << c.what;
 
     arr.Unload(2);
     arr.Unload(1);

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-using ui::testing::errorNumber;
+using ui::testing::errorNumberOf;
 
 namespace {
 
@@ -51,7 +51,7 @@ TEST_F(PrintingTest, CurrentPrinterIsTheProgramsDefaultWhenInstalledElseTheSyste
 
     ui::setPrinter(ui::Printers().at(1));
     EXPECT_EQ(ui::Printer().DeviceName, "Cassa");
-    EXPECT_EQ(errorNumber([] { ui::setPrinter({"Sparita", {}, {}}); }), 484);
+    EXPECT_EQ(errorNumberOf([] { ui::setPrinter({"Sparita", {}, {}}); }), 484);
     EXPECT_EQ(ui::Printer().DeviceName, "Cassa");
 
     install({});
@@ -82,7 +82,7 @@ TEST_F(PrintingTest, PrintFormSendsTheFormsImageToTheCurrentPrinter)
     EXPECT_TRUE(bytes.contains("/Count 1"));
 
     install({});
-    EXPECT_EQ(errorNumber([&] { ui::PrintForm(&form); }), 482);
+    EXPECT_EQ(errorNumberOf([&] { ui::PrintForm(&form); }), 482);
 }
 
 } // namespace

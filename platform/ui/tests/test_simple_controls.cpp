@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-using ui::testing::errorNumber;
+using ui::testing::errorNumberOf;
 using ui::testing::square;
 
 namespace {
@@ -73,8 +73,8 @@ TEST(StatusBarTest, DateAndTimePanelsShowTheClockAndClicksNameThePanel)
     EXPECT_EQ(date->shownText(), vb::FormatDateTime(vb::Date(), vb::vbShortDate).toString());
     EXPECT_EQ(text->shownText(), "Pronto");
     EXPECT_EQ(events, QStringList({"Click:Date", "Click:Status", "Dbl:Status"}));
-    EXPECT_EQ(errorNumber([&] { date->setStyle(3); }), ui::uiErrInvalidPropertyValue);
-    EXPECT_EQ(errorNumber([&] { sb->Panels().Add({}, "Date"); }), ui::ctlErrKeyNotUnique);
+    EXPECT_EQ(errorNumberOf([&] { date->setStyle(3); }), ui::uiErrInvalidPropertyValue);
+    EXPECT_EQ(errorNumberOf([&] { sb->Panels().Add({}, "Date"); }), ui::ctlErrKeyNotUnique);
 }
 
 TEST(TabStripTest, TabsByKeySelectionAndClick)
@@ -102,7 +102,7 @@ TEST(TabStripTest, TabsByKeySelectionAndClick)
 
     ts.Tabs().Remove("Note");
     EXPECT_EQ(second->Index(), 2);
-    EXPECT_EQ(errorNumber([&] { ts.Tabs().Item("Note"); }), ui::ctlErrElementNotFound);
+    EXPECT_EQ(errorNumberOf([&] { ts.Tabs().Item("Note"); }), ui::ctlErrElementNotFound);
 }
 
 TEST(ProgressBarTest, ValueStaysWithinMinAndMax)
@@ -111,15 +111,15 @@ TEST(ProgressBarTest, ValueStaysWithinMinAndMax)
 
     pb.setMax(3);
     pb.setValue(3);
-    const int overMax = errorNumber([&] { pb.setValue(4); });
-    const int maxAtMin = errorNumber([&] { pb.setMax(0); });
+    const int overMax = errorNumberOf([&] { pb.setValue(4); });
+    const int maxAtMin = errorNumberOf([&] { pb.setMax(0); });
     pb.setMax(1);
 
     EXPECT_EQ(overMax, ui::uiErrInvalidPropertyValue);
     EXPECT_EQ(maxAtMin, ui::uiErrInvalidPropertyValue);
     EXPECT_EQ(pb.Max(), 1);
     EXPECT_EQ(pb.Value(), 1) << "a lower Max brings Value along";
-    EXPECT_EQ(errorNumber([&] { pb.setValue(-1); }), ui::uiErrInvalidPropertyValue);
+    EXPECT_EQ(errorNumberOf([&] { pb.setValue(-1); }), ui::uiErrInvalidPropertyValue);
     EXPECT_EQ(pb.Min(), 0);
 }
 
@@ -144,7 +144,7 @@ TEST(MonthViewTest, ClickingADayRaisesDateClickAndDoubleClickDblClick)
     ui::testing::doubleClick(cal.daysWidget(), cal.dayRect(QDate(2024, 4, 12)).center());
 
     EXPECT_EQ(events, QStringList({"2024-06-15", "2024-09-01", "2024-04-01", "2024-04-30", "2024-04-12", "DblClick"}));
-    EXPECT_EQ(errorNumber([&] { cal.setValue(QDate()); }), ui::uiErrInvalidPropertyValue);
+    EXPECT_EQ(errorNumberOf([&] { cal.setValue(QDate()); }), ui::uiErrInvalidPropertyValue);
 }
 
 } // namespace

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-using ui::testing::errorNumber;
+using ui::testing::errorNumberOf;
 
 namespace {
 
@@ -43,8 +43,8 @@ TEST(TimerTest, TicksOnlyWhileEnabledWithAnInterval)
     EXPECT_EQ(withoutInterval, 0);
     EXPECT_EQ(whileDisabled, 0);
     EXPECT_TRUE(waitFor([&] { return ticks.count() >= 2; }));
-    EXPECT_EQ(errorNumber([&] { timer.setInterval(65536); }), ui::uiErrInvalidPropertyValue);
-    EXPECT_EQ(errorNumber([&] { timer.setInterval(-1); }), ui::uiErrInvalidPropertyValue);
+    EXPECT_EQ(errorNumberOf([&] { timer.setInterval(65536); }), ui::uiErrInvalidPropertyValue);
+    EXPECT_EQ(errorNumberOf([&] { timer.setInterval(-1); }), ui::uiErrInvalidPropertyValue);
     EXPECT_EQ(timer.Interval(), 5);
 }
 

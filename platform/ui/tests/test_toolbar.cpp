@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-using ui::testing::errorNumber;
+using ui::testing::errorNumberOf;
 using ui::testing::square;
 
 namespace {
@@ -80,7 +80,7 @@ TEST_F(ToolbarTest, BadButtonsRaiseTheOldErrorsAndAddNothing)
         {"missing key", [&] { buttons.Item("New"); }, ui::ctlErrElementNotFound},
         {"bad value", [&] { buttons.Item("Exit")->setValue(3); }, ui::uiErrInvalidPropertyValue},
     };
-    for (const auto &c : cases) EXPECT_EQ(errorNumber(c.f), c.number) << c.what;
+    for (const auto &c : cases) EXPECT_EQ(errorNumberOf(c.f), c.number) << c.what;
     EXPECT_EQ(buttons.Count(), 1);
     EXPECT_EQ(buttons.Item(1)->Key(), "Exit");
 }

@@ -14,7 +14,7 @@ using ui::NodePtr;
 
 namespace {
 
-using ui::testing::errorNumber;
+using ui::testing::errorNumberOf;
 using ui::testing::square;
 
 // Captions of the children of `parent` (top level when null), in order.
@@ -82,7 +82,7 @@ TEST(ImageListTest, BadKeysAndIndexesRaiseTheOldErrors)
         {"index past end", [&] { iml.ListImages().Item(2); }, ui::ctlErrIndexOutOfBounds},
         {"insert past end", [&] { iml.ListImages().Add(3, "X", square(Qt::red)); }, ui::ctlErrIndexOutOfBounds},
     };
-    for (const auto &c : cases) EXPECT_EQ(errorNumber(c.f), c.number) << c.what;
+    for (const auto &c : cases) EXPECT_EQ(errorNumberOf(c.f), c.number) << c.what;
     EXPECT_EQ(iml.ListImages().Count(), 1);
 }
 
@@ -126,12 +126,12 @@ TEST_F(TreeViewTest, AFailedAddLeavesTheTreeUnchanged)
         {"relative by missing key", [&] { nodes.Add("Nope", ui::tvwChild, "X", "x"); }, ui::ctlErrElementNotFound},
         {"index past the last node", [&] { nodes.Item(3); }, ui::ctlErrIndexOutOfBounds},
     };
-    for (const auto &c : cases) EXPECT_EQ(errorNumber(c.f), c.number) << c.what;
+    for (const auto &c : cases) EXPECT_EQ(errorNumberOf(c.f), c.number) << c.what;
     EXPECT_EQ(nodes.Count(), 2);
     EXPECT_EQ(g->Children(), 1);
 
     ui::TreeView bare;
-    EXPECT_EQ(errorNumber([&] { bare.Nodes().Add(nullptr, ui::tvwLast, {}, "x", "Archive"); }),
+    EXPECT_EQ(errorNumberOf([&] { bare.Nodes().Add(nullptr, ui::tvwLast, {}, "x", "Archive"); }),
               ui::ctlErrImageListNotSet);
     EXPECT_EQ(bare.Nodes().Count(), 0);
 }
@@ -153,7 +153,7 @@ TEST_F(TreeViewTest, NodeMembersKeepKeyTextTagImageAndExpansion)
     EXPECT_FALSE(ui::hasImage(tree->Nodes().Add(g, ui::tvwChild, {}, "none")->Image()));
     EXPECT_TRUE(g->Expanded());
     EXPECT_FALSE(n->Expanded());
-    EXPECT_EQ(errorNumber([&] { n->setKey("7"); }), ui::ctlErrInvalidKey);
+    EXPECT_EQ(errorNumberOf([&] { n->setKey("7"); }), ui::ctlErrInvalidKey);
     n->setKey("Clienti");
     EXPECT_EQ(tree->Nodes().Item("Clienti"), n);
 }
@@ -169,12 +169,12 @@ TEST_F(TreeViewTest, RemovedNodesStayComparableButRaiseOnUse)
 
     EXPECT_EQ(tree->Nodes().Count(), 1);
     EXPECT_EQ(other->Index(), 1);
-    EXPECT_EQ(errorNumber([&] { a->Text(); }), ui::ctlErrControlDeleted);
+    EXPECT_EQ(errorNumberOf([&] { a->Text(); }), ui::ctlErrControlDeleted);
 
     tree->Nodes().Clear();
     NodePtr fresh = tree->Nodes().Add(nullptr, ui::tvwLast, "A", "a");
     EXPECT_NE(fresh, remembered);
-    EXPECT_EQ(errorNumber([&] { other->Key(); }), ui::ctlErrControlDeleted);
+    EXPECT_EQ(errorNumberOf([&] { other->Key(); }), ui::ctlErrControlDeleted);
 }
 
 TEST_F(TreeViewTest, ProgramSelectionRaisesNoEventAndFollowsRebuilds)

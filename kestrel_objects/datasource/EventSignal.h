@@ -1,0 +1,96 @@
+#pragma once
+
+// One event of an events object. A handler is connected together with the
+// object that owns it; the signal holds the owner weakly and calls the
+// handler, in the order of connection, only while the owner lives.
+//
+//     auto form = std::make_shared<Form>();
+//     ds->Events()->OnMove.connect(form, [f = form.get()](clsDataSource &ds) { f->showRow(ds); });
+//     ds->Events()->OnMove.disconnect(form.get());
+//
+// A handler that fails (throws a com::ComError) does not stop the others: its
+// failure is saved for the raiser (modGlobal::SaveError, the first one wins),
+// which raises it again after the event as the library's events do.
+
+#include "com/ComError.h"
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace kestrel {
+
+/// Keeps the first failure of an event handler in the thread's saved error.
+void saveHandlerFailure(const com::ComError &e);
+
+template <class... Args>
+class EventSignal {
+public:
+    using Handler = std::function<void(Args...)>;
+
+    /// `owner` decides how long the handler is called; it is held weakly.
+    template <class Owner>
+    void connect(const std::shared_ptr<Owner> &owner, Handler handler)
+    {
+        m_slots.push_back(Slot{std::weak_ptr<const void>(std::shared_ptr<const void>(owner, owner.get())),
+                               static_cast<const void *>(owner.get()), std::move(handler)});
+    }
+    /// A member function of the owner as the handler.
+    template <class Owner>
+    void connect(const std::shared_ptr<Owner> &owner, void (Owner::*member)(Args...))
+    {
+        Owner *raw = owner.get();
+        connect(owner, Handler([raw, member](Args... args) { (raw->*member)(std::forward<Args>(args)...); }));
+    }
+    /// Drops every handler of that owner.
+    void disconnect(const void *owner)
+    {
+        std::erase_if(m_slots, [owner](const Slot &s) { return s.key == owner; });
+    }
+    bool connected(const void *owner) const
+    {
+        for (const Slot &s : m_slots) {
+            if (s.key == owner && !s.owner.expired()) return true;
+        }
+        return false;
+    }
+    /// Handlers of owners still alive.
+    int count() const
+    {
+        int n = 0;
+        for (const Slot &s : m_slots) n += s.owner.expired() ? 0 : 1;
+        return n;
+    }
+
+    /// Calls the live handlers in order; handlers connected meanwhile are
+    /// called from the next raise on.
+    void raise(Args... args) const
+    {
+        const std::vector<Slot> snapshot = m_slots;
+        bool expired = false;
+        for (const Slot &s : snapshot) {
+            const auto alive = s.owner.lock();
+            if (!alive) {
+                expired = true;
+                continue;
+            }
+            try {
+                s.handler(args...);
+            } catch (const com::ComError &e) {
+                saveHandlerFailure(e);
+            }
+        }
+        if (expired) std::erase_if(m_slots, [](const Slot &s) { return s.owner.expired(); });
+    }
+
+private:
+    struct Slot {
+        std::weak_ptr<const void> owner;
+        const void *key;
+        Handler handler;
+    };
+    mutable std::vector<Slot> m_slots;
+};
+
+} // namespace kestrel

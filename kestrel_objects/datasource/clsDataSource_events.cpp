@@ -1,0 +1,350 @@
+// Raising events from a data source (its own events object and, while it
+// edits another data source's record, the lender's), replaying reference
+// events, and the messages, questions and cancellation requests that go to
+// the program's notification object.
+
+#include "connection/clsConnection.h"
+#include "database/clsDatabase.h"
+#include "database/clsItemCount.h"
+#include "datasource/dataSource_p.h"
+#include "definitions/clsDefReference.h"
+#include "definitions/clsDefReferences.h"
+#include "table/clsTable.h"
+#include "util/modGlobal_errors.h"
+#include "util/modGlobal_sql.h"
+#include "util/modLibTools.h"
+
+#include "com/ComError.h"
+
+using DSI = clsDataSourceInternal;
+using EvI = clsDataSourceEventsInternal;
+
+// ------------------------------------------------------------------ routing
+
+namespace {
+
+clsDataSourceEvents *externOf(const clsDataSource &ds) { return datasource::Access::d(ds).externEditingEvents.get(); }
+
+} // namespace
+
+#define KO_BOTH_SKIP(Raise, Notify)                                                                                    \
+    void DSI::Raise(DS &ds)                                                                                            \
+    {                                                                                                                  \
+        auto *ext = externOf(ds);                                                                                   \
+        if (ext) EvI::Notify(*ext, ds, false);                                                                         \
+        EvI::Notify(*ds.d->events, ds, ext != nullptr);                                                                \
+    }
+
+KO_BOTH_SKIP(RaiseOnNewRow, NotifyOnNewRow)
+KO_BOTH_SKIP(RaiseOnCancelRow, NotifyOnCancelRow)
+KO_BOTH_SKIP(RaiseOnUpdateRow, NotifyOnUpdateRow)
+KO_BOTH_SKIP(RaiseOnDeleteRow, NotifyOnDeleteRow)
+
+#undef KO_BOTH_SKIP
+
+void DSI::RaiseOnSelectParent(DS &ds, DSPtr &parent)
+{
+    auto *ext = externOf(ds);
+    if (ext) EvI::NotifyOnSelectParent(*ext, ds, parent, false);
+    EvI::NotifyOnSelectParent(*ds.d->events, ds, parent, ext != nullptr);
+}
+
+void DSI::RaiseOnSelectReference(DS &ds, DSPtr &referenced, QString &referenceName)
+{
+    auto *ext = externOf(ds);
+    if (ext) EvI::NotifyOnSelectReference(*ext, ds, referenced, referenceName, false);
+    EvI::NotifyOnSelectReference(*ds.d->events, ds, referenced, referenceName, ext != nullptr);
+}
+
+void DSI::RaiseOnNewReference(DS &ds, DSPtr &referenced, QString &referenceName)
+{
+    auto *ext = externOf(ds);
+    if (ext) EvI::NotifyOnNewReference(*ext, ds, referenced, referenceName, false);
+    EvI::NotifyOnNewReference(*ds.d->events, ds, referenced, referenceName, ext != nullptr);
+}
+
+void DSI::RaiseOnSetParent(DS &ds, QString &parentTableName)
+{
+    auto *ext = externOf(ds);
+    if (ext) EvI::NotifyOnSetParent(*ext, ds, parentTableName, false);
+    EvI::NotifyOnSetParent(*ds.d->events, ds, parentTableName, ext != nullptr);
+}
+
+void DSI::RaiseOnSelect(DS &ds)
+{
+    if (auto *ext = externOf(ds)) EvI::NotifyOnSelect(*ext, ds, false);
+    EvI::NotifyOnSelect(*ds.d->events, ds, false);
+}
+
+void DSI::RaiseOnExAfterUpdateRow(DS &ds, bool parentUpdated, bool notifyContainer, bool notifyChild)
+{
+    if (auto *ext = externOf(ds)) EvI::NotifyOnExAfterUpdateRow(*ext, ds, parentUpdated, notifyContainer, notifyChild);
+    EvI::NotifyOnExAfterUpdateRow(*ds.d->events, ds, parentUpdated, notifyContainer, notifyChild);
+}
+
+void DSI::RaiseOnExAfterCancelRow(DS &ds, bool parentCanceled, bool notifyContainer, bool notifyChild)
+{
+    if (auto *ext = externOf(ds))
+        EvI::NotifyOnExAfterCancelRow(*ext, ds, parentCanceled, notifyContainer, notifyChild);
+    EvI::NotifyOnExAfterCancelRow(*ds.d->events, ds, parentCanceled, notifyContainer, notifyChild);
+}
+
+void DSI::RaiseOnExAfterDeleteRow(DS &ds, com::Variant &rowOID, bool notifyContainer, bool notifyChild)
+{
+    if (auto *ext = externOf(ds)) EvI::NotifyOnExAfterDeleteRow(*ext, ds, rowOID, notifyContainer, notifyChild);
+    EvI::NotifyOnExAfterDeleteRow(*ds.d->events, ds, rowOID, notifyContainer, notifyChild);
+}
+
+void DSI::RaiseOnExChangeRowNotifyChild(DS &ds, bool &end, QString &originTable)
+{
+    if (auto *ext = externOf(ds)) EvI::NotifyOnExChangeRowNotifyChild(*ext, ds, end, originTable);
+    EvI::NotifyOnExChangeRowNotifyChild(*ds.d->events, ds, end, originTable);
+}
+
+void DSI::RaiseOnExChangeRowNotifyContainer(DS &ds, bool &end, QString &originTable)
+{
+    if (auto *ext = externOf(ds)) EvI::NotifyOnExChangeRowNotifyContainer(*ext, ds, end, originTable);
+    EvI::NotifyOnExChangeRowNotifyContainer(*ds.d->events, ds, end, originTable);
+}
+
+void DSI::RaiseOnCancelField(DS &ds, QString &columnName)
+{
+    if (auto *ext = externOf(ds)) EvI::NotifyOnCancelField(*ext, ds, columnName);
+    EvI::NotifyOnCancelField(*ds.d->events, ds, columnName);
+}
+
+void DSI::RaiseOnCancelReference(DS &ds, DSPtr &referenced, QString &referenceName, bool &deleting, bool &inMemory)
+{
+    if (auto *ext = externOf(ds)) EvI::NotifyOnCancelReference(*ext, ds, referenced, referenceName, deleting, inMemory);
+    EvI::NotifyOnCancelReference(*ds.d->events, ds, referenced, referenceName, deleting, inMemory);
+}
+
+void DSI::RaiseOnStateChange(DS &ds, bool end, QString &originTable)
+{
+    if (auto *ext = externOf(ds)) EvI::NotifyOnStateChange(*ext, ds, end, originTable);
+    EvI::NotifyOnStateChange(*ds.d->events, ds, end, originTable);
+}
+
+void DSI::RaiseOnBindChild(DS &ds, DSPtr &child)
+{
+    if (auto *ext = externOf(ds)) EvI::NotifyOnBindChild(*ext, ds, child);
+    EvI::NotifyOnBindChild(*ds.d->events, ds, child);
+}
+
+void DSI::RaiseOnBindReference(DS &ds, DSPtr &reference)
+{
+    if (auto *ext = externOf(ds)) EvI::NotifyOnBindReference(*ext, ds, reference);
+    EvI::NotifyOnBindReference(*ds.d->events, ds, reference);
+}
+
+void DSI::RaiseOnUnbindRequest(DS &ds)
+{
+    if (auto *ext = externOf(ds)) EvI::NotifyOnUnbindRequest(*ext, ds);
+    EvI::NotifyOnUnbindRequest(*ds.d->events, ds);
+}
+
+// Field and reference changes of a shared record are told once, by the lender.
+void DSI::RaiseOnUpdateField(DS &ds, QString &columnName)
+{
+    auto *ext = externOf(ds);
+    EvI::NotifyOnUpdateField(ext ? *ext : *ds.d->events, ds, columnName, false);
+}
+
+void DSI::RaiseOnBeforeUpdateField(DS &ds, QString &columnName)
+{
+    auto *ext = externOf(ds);
+    EvI::NotifyOnBeforeUpdateField(ext ? *ext : *ds.d->events, ds, columnName, false);
+}
+
+bool DSI::RaiseOnBeforeUpdateReference(DS &ds, DSPtr &referenced, QString &referenceName, bool &deleting,
+                                       bool &inMemory, LevelPtr &level, bool skipCompleteEvent, bool resetCounters)
+{
+    auto *ext = externOf(ds);
+    return EvI::NotifyOnBeforeUpdateReference(ext ? *ext : *ds.d->events, ds, referenced, referenceName, deleting,
+                                              inMemory, level, skipCompleteEvent, resetCounters, false);
+}
+
+bool DSI::RaiseOnUpdateReference(DS &ds, DSPtr &referenced, QString &referenceName, bool &deleting, bool &inMemory,
+                                 LevelPtr &level, bool skipCompleteEvent, bool resetCounters)
+{
+    auto *ext = externOf(ds);
+    return EvI::NotifyOnUpdateReference(ext ? *ext : *ds.d->events, ds, referenced, referenceName, deleting, inMemory,
+                                        level, skipCompleteEvent, resetCounters, false);
+}
+
+bool DSI::RaiseOnTestChild(DS &ds, QString &childTable, com::Variant &rowOID, DSPtr &returnDS, DSPtr &ignoreDS,
+                           bool editing)
+{
+    const auto ask = [&](clsDataSourceEvents &ev) {
+        return editing ? EvI::NotifyOnTestChildEditing(ev, childTable, rowOID, returnDS, ignoreDS)
+                       : EvI::NotifyOnTestChildConnected(ev, childTable, rowOID, returnDS, ignoreDS);
+    };
+    if (auto *ext = externOf(ds)) {
+        if (ask(*ext)) return true;
+    }
+    return ask(*ds.d->events);
+}
+
+void DSI::RaiseOnMove(DS &ds) { EvI::NotifyOnMove(*ds.d->events, ds, false); }
+void DSI::RaiseOnRefreshRecordset(DS &ds) { EvI::NotifyOnRefreshRecordset(*ds.d->events, ds); }
+void DSI::RaiseOnSetFilter(DS &ds) { EvI::NotifyOnSetFilter(*ds.d->events, ds); }
+void DSI::RaiseOnClose(DS &ds) { EvI::NotifyOnClose(*ds.d->events, ds); }
+void DSI::RaiseOnGetHierarchyObjects(DS &ds, QString &tableOIDs, bool startIntegrity,
+                                     std::shared_ptr<clsIntegrityInfo> &integrityInfo)
+{
+    EvI::NotifyOnGetHierarchyObjects(*ds.d->events, ds, tableOIDs, startIntegrity, integrityInfo);
+}
+
+// ------------------------------------------------------------------ messages and questions
+
+namespace {
+
+QString presentationName(const clsDataSource &ds)
+{
+    const auto database = ds.Database();
+    const Kestrel_LocaleLanguage language = database ? database->LocaleLanguage() : ollItalian;
+    return ds.Table()->PresentationNameByLanguage(language, false);
+}
+
+void trace(clsDataSource &ds, const char *what, const QString &text)
+{
+    if (modLibTools::IsTraceEnabled()) modLibTools::TraceClass(&ds, QString::fromLatin1(what) + text);
+}
+
+} // namespace
+
+void clsDataSource::RaiseException(const QString &description, bool ignoreCancelingBypass)
+{
+    trace(*this, "RaiseException: ", description);
+    if (!ignoreCancelingBypass && d->events && d->events->RowCanceling()) return;
+    modGlobal::RaiseLibraryError(presentationName(*this), krxrCustomError, description);
+}
+
+void clsDataSource::RaiseCancel()
+{
+    modGlobal::RaiseLibraryError(presentationName(*this), krxrInternalCancelException);
+    Q_UNREACHABLE();
+}
+
+com::Variant clsDataSource::RaiseCancelExecution(bool activate)
+{
+    setCancelExecution(activate);
+    return {};
+}
+
+bool clsDataSource::CancelExecution() const { return d->events && d->events->CancelExecution(); }
+
+void clsDataSource::setCancelExecution(bool value)
+{
+    d->events->setCancelExecution(value);
+    if (value && d->connection) d->connection->setProgressStop(true);
+}
+
+bool clsDataSource::RaiseConfirmation(Kestrel_QueryMessageType messageType, const QString &queryMessage,
+                                      bool cancelDefault, bool withoutException)
+{
+    return RaiseConfirmationEx(messageType, queryMessage, cancelDefault, withoutException, false);
+}
+
+bool clsDataSource::RaiseConfirmationEx(Kestrel_QueryMessageType messageType, const QString &queryMessage,
+                                        bool cancelDefault, bool withoutException, bool ignoreAutoConfirmation)
+{
+    trace(*this, "RaiseConfirmation: ", queryMessage);
+    bool cancel = cancelDefault;
+    if (ConfirmAllRequestMessage() && !ignoreAutoConfirmation) return true;
+    bool ask = true;
+    auto &q = d->question;
+    if (!DataClosed() && !RowInvalid() && !DSI::IsRecordChanging(*this, false) && ColExistOID()) {
+        const com::Variant oid = DSI::GetCurrentRowOID(*this);
+        if (q.text == queryMessage && q.type == messageType && q.cancelDefault == cancelDefault
+            && q.withoutException == withoutException) {
+            if (modGlobal::IsSameValue(oid, q.rowOID)) {
+                cancel = q.lastAnswer;
+                ask = false;
+            }
+        } else {
+            q.type = messageType;
+            q.text = queryMessage;
+            q.cancelDefault = cancelDefault;
+            q.withoutException = withoutException;
+            q.rowOID = oid;
+        }
+    }
+    if (ask && d->globalNotification) {
+        KestrelObject source = shared_from_this();
+        d->globalNotification->OnQueryMessage(source, messageType, queryMessage, cancel);
+    }
+    q.lastAnswer = cancel;
+    if (cancel && !withoutException) {
+        RaiseConfirmationReset();
+        modGlobal::RaiseLibraryError(presentationName(*this), krxrInternalCancelException,
+                                     QStringLiteral("Operazione annullata in seguito alla seguente richiesta:\r\r")
+                                         + queryMessage);
+    }
+    return !cancel;
+}
+
+void clsDataSource::RaiseMessage(const QString &message)
+{
+    trace(*this, "RaiseMessage: ", message);
+    if (!d->globalNotification || ConfirmAllInformationMessage()) return;
+    d->globalNotification->OnInternalMessage(shared_from_this(), message);
+}
+
+void clsDataSource::RaiseConfirmationReset()
+{
+    auto &q = d->question;
+    q.rowOID = com::Variant::null();
+    q.text.clear();
+    q.cancelDefault = false;
+    q.withoutException = false;
+    q.lastAnswer = false;
+}
+
+bool clsDataSource::RaiseConfirmationCanceled(Kestrel_QueryMessageType &messageType, QString &queryMessage,
+                                              bool &cancelDefault, bool &withoutException,
+                                              com::Variant &lastRowOID) const
+{
+    const auto &q = d->question;
+    messageType = q.type;
+    queryMessage = q.text;
+    cancelDefault = q.cancelDefault;
+    withoutException = q.withoutException;
+    lastRowOID = q.rowOID;
+    return q.lastAnswer;
+}
+
+// The whole-operation answers: a True held by the linked parent or the
+// container reaches this data source from its next reading on.
+#define KO_CONFIRM_ALL(Member)                                                                                         \
+    bool clsDataSource::Member()                                                                                       \
+    {                                                                                                                  \
+        const bool reading = EvI::Member(*d->events);                                                                  \
+        if (d->parentDS && d->parentDS->Member()) EvI::set##Member(*d->events, true);                                  \
+        if (d->containerDS && d->containerDS->Member()) EvI::set##Member(*d->events, true);                            \
+        return reading;                                                                                                \
+    }                                                                                                                  \
+    void clsDataSource::set##Member(bool value)                                                                        \
+    {                                                                                                                  \
+        EvI::set##Member(*d->events, value);                                                                           \
+        if (d->parentDS) d->parentDS->set##Member(value);                                                              \
+        if (d->containerDS) d->containerDS->set##Member(value);                                                        \
+    }
+
+KO_CONFIRM_ALL(ConfirmAllRequestMessage)
+KO_CONFIRM_ALL(ConfirmAllInformationMessage)
+KO_CONFIRM_ALL(ConfirmAllHierarchyModify)
+
+#undef KO_CONFIRM_ALL
+
+bool clsDataSource::HierarchyIntegrityInfoNotifyed() const { return EvI::HierarchyIntegrityInfoNotifyed(*d->events); }
+void DSI::setHierarchyIntegrityInfoNotifyed(DS &ds, bool value)
+{
+    EvI::setHierarchyIntegrityInfoNotifyed(*ds.d->events, value);
+}
+
+std::shared_ptr<itfNotifyEvent> clsDataSource::GlobalNotificationObject() const { return d->globalNotification; }
+void clsDataSource::setGlobalNotificationObject(const std::shared_ptr<itfNotifyEvent> &value)
+{
+    d->globalNotification = value;
+}

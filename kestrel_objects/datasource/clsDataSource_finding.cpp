@@ -1,0 +1,313 @@
+// Row identity and finding rows: the current row's OID in its forms, and the
+// searches by OID, by value, by reference key and by criteria, either among
+// the rows read (on a clone, so the data source moves once) or as a new
+// selection.
+
+#include "connection/clsConnection.h"
+#include "database/clsDatabase.h"
+#include "datasource/dataSource_p.h"
+#include "definitions/clsDefColumn.h"
+#include "definitions/clsDefReference.h"
+#include "table/clsTable.h"
+#include "util/modGlobal_errors.h"
+#include "util/modGlobal_sql.h"
+
+#include "ado/Recordset.h"
+#include "com/ComError.h"
+
+using DSI = clsDataSourceInternal;
+
+namespace {
+
+constexpr int32_t kItemNotFound = 3265;
+
+bool hasCompound(const QString &criteria)
+{
+    return criteria.contains(QStringLiteral(" OR "), Qt::CaseInsensitive)
+        || criteria.contains(QStringLiteral(" AND "), Qt::CaseInsensitive);
+}
+
+/// Literals holding only asterisks match anything in the filter syntax,
+/// nothing in a find: they become empty literals; doubled apostrophes
+/// inside other literals stay.
+QString rewriteAsterisks(QString criteria)
+{
+    const QString placeholder(QChar(0x00F8));
+    criteria.replace(QStringLiteral("''"), placeholder);
+    criteria.replace(QStringLiteral("'**'"), QStringLiteral("''"));
+    criteria.replace(QStringLiteral("'*'"), QStringLiteral("''"));
+    criteria.replace(placeholder, QStringLiteral("''"));
+    return criteria;
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ the OID
+
+com::Variant DSI::GetCurrentRowOID(const DS &ds)
+{
+    auto &d = *ds.d;
+    if (!d.rowOIDLocked.isEmpty()) return d.rowOIDLocked;
+    if (d.currentRowOID.isEmpty()) d.currentRowOID = const_cast<DS &>(ds).RowOID(false);
+    return d.currentRowOID.isEmpty() ? com::Variant::null() : d.currentRowOID;
+}
+
+com::Variant clsDataSource::RowOID(bool formattedForQuery)
+{
+    const QString name = d->table->OIDColumnName();
+    if (formattedForQuery) return com::Variant(DSI::ColValueForQueryDB(*this, name));
+    try {
+        return ColValue(name);
+    } catch (const com::ComError &e) {
+        if (e.number() == kItemNotFound || e.number() == modGlobal::kErrorBase + krxrGetFieldValueError) return {};
+        throw;
+    }
+}
+
+com::Variant clsDataSource::RowOIDOriginal()
+{
+    const QString name = d->table->OIDColumnName();
+    if (RowAdding()) return ColValue(name);
+    if (!d->currentRowOID.isEmpty()) return d->currentRowOID;
+    return ColValueOriginal(name);
+}
+
+com::Variant clsDataSource::RowOIDLocked() const { return d->rowOIDLocked; }
+
+QString clsDataSource::RowOIDQueryString(bool completeName, const com::Variant &customValue,
+                                         Kestrel_MatchCriteria criteria)
+{
+    return RowOIDQueryStringEx(completeName, customValue, criteria, false);
+}
+
+QString clsDataSource::RowOIDQueryStringEx(bool completeName, const com::Variant &customValue,
+                                           Kestrel_MatchCriteria criteria, bool forADOLocal)
+{
+    const auto oid = d->table->OIDColumn();
+    // The key is compared as stored: never filled with the filler character.
+    const com::Variant value = customValue.isMissing() ? DSI::ColValueDB(*this, oid->Name()) : customValue;
+    return oid->QueryStringEx1(value, completeName, criteria, com::Variant::missing(), QStringLiteral("%"),
+                               forADOLocal, Connection()->ProviderType(), {}, com::Variant::missing());
+}
+
+QString clsDataSource::RowOIDFilterString(const com::Variant &customValue, Kestrel_MatchCriteria criteria)
+{
+    return RowOIDQueryStringEx(false, customValue, criteria, true);
+}
+
+com::Variant clsDataSource::RowOIDByReference(const std::shared_ptr<clsDefReference> &reference,
+                                              bool formattedForQuery)
+{
+    const QString name = reference->LinkedReferenceOID()->Name();
+    if (formattedForQuery) return com::Variant(DSI::ColValueForQueryDB(*this, name));
+    return ColValue(name);
+}
+
+// ------------------------------------------------------------------ moving to a row
+
+void clsDataSource::MoveToRowOIDEx(const com::Variant &oid, bool setSelWhereAndRefresh)
+{
+    if (!RowInvalid() && modGlobal::IsSameValue(DSI::GetCurrentRowOID(*this), oid)) return;
+    if (FindRowOID(oid, setSelWhereAndRefresh)) return;
+    const auto database = Database();
+    const bool italian = !database || database->LocaleLanguage() == ollItalian;
+    const QString text = oid.isNullish() ? QString() : oid.toString();
+    modGlobal::RaiseLibraryError(&*this, krxrInvalidArgument,
+                                 italian ? QStringLiteral("Record con OID = [") + text
+                                               + QStringLiteral("] non trovato nella selezione corrente della Tabella [")
+                                               + ObjectName() + QLatin1Char(']')
+                                         : QStringLiteral("Record with OID = [") + text
+                                               + QStringLiteral("] not found in the current selection of the Table [")
+                                               + ObjectName() + QLatin1Char(']'));
+}
+
+void clsDataSource::MoveToRowOID(const com::Variant &oid) { MoveToRowOIDEx(oid, false); }
+
+bool clsDataSource::FindRowOID(const com::Variant &oid, bool setSelWhereAndRefresh)
+{
+    return DSI::FindRowByColumnValue(*this, d->table->OIDColumn(), oid, setSelWhereAndRefresh);
+}
+
+bool clsDataSource::FindRowColValue(const com::Variant &item, const com::Variant &value, bool setSelWhereAndRefresh)
+{
+    std::shared_ptr<clsDefColumn> column;
+    if (item.isNumericType()) {
+        const auto &fields = Recordset()->Fields();
+        column = ColField(fields->Item(item)->Name());
+    } else {
+        column = ColField(item.toString());
+    }
+    if (!column)
+        modGlobal::RaiseLibraryError(this, krxrInvalidArgument,
+                                     QStringLiteral("Colonna [") + item.toString() + QStringLiteral("] non trovata"));
+    return DSI::FindRowByColumnValue(*this, column, value, setSelWhereAndRefresh);
+}
+
+bool clsDataSource::FindRowOIDByReference(const std::shared_ptr<clsDefReference> &reference, const com::Variant &oid,
+                                          bool setSelWhereAndRefresh)
+{
+    return DSI::FindRowByColumnValue(*this, reference->LinkedReferenceOID(), oid, setSelWhereAndRefresh);
+}
+
+bool DSI::FindRowByColumnValue(DS &ds, const std::shared_ptr<clsDefColumn> &column, const com::Variant &value,
+                               bool setSelection)
+{
+    const Kestrel_DatabaseType dbType = ds.Connection()->ProviderType();
+    if (setSelection) {
+        const QString criterion = column->QueryStringEx(value, true, omcMatchEqual, com::Variant::missing(),
+                                                        QStringLiteral("%"), false, dbType);
+        return ParseFindCriteria(ds, criterion, true, false);
+    }
+    const auto oidColumn = ds.d->table->OIDColumn();
+    if (column == oidColumn && !ds.RowInvalid() && modGlobal::IsSameValue(GetCurrentRowOID(ds), value)) return true;
+    const bool unlisted = column->CustomField() && (ds.DataChanged(false) || !ds.ColExistRecordset(column->Name()));
+    const QString criterion = column->QueryStringEx(value, false, omcMatchEqual, com::Variant::missing(),
+                                                    QStringLiteral("%"), !unlisted, unlisted ? krxtMSJet : dbType);
+    if (unlisted) return ds.FindFilter(criterion, false);
+    return ParseFindCriteria(ds, criterion, false, false);
+}
+
+// ------------------------------------------------------------------ criteria
+
+bool clsDataSource::FindRow(const QString &criteria, bool setSelectionAndRefresh, bool findNext)
+{
+    if (!setSelectionAndRefresh && d->completeInfo != oqoSimple && !d->disableAutoRefresh
+        && (DataAdded() != 0 || DataChanged(false))) {
+        d->onlyForAddingRecords = false;
+        RefreshIfNeeded();
+    }
+    if (criteria.isEmpty() && !setSelectionAndRefresh) return false;
+    return DSI::ParseFindCriteria(*this, criteria, setSelectionAndRefresh, findNext);
+}
+
+int32_t clsDataSource::FindQuery(const QString &criteria)
+{
+    return DSI::ParseFindCriteria(*this, criteria, true, false) ? RowCount(true) : 0;
+}
+
+bool clsDataSource::FindFilter(const QString &criteria, bool findNext) { return FindFilterEx(criteria, findNext, nullptr); }
+
+bool DSI::ParseFindCriteria(DS &ds, const QString &criteria, bool setSelection, bool findNext)
+{
+    auto &d = *ds.d;
+    QString text = criteria;
+    try {
+        if (d.recordFixed) {
+            if (setSelection) {
+                d.recordFixed = false;
+            } else {
+                if (!findNext || ds.RowCount(false) <= 1) return false;
+                CheckRecordFixed(ds);
+            }
+        }
+        if (setSelection) {
+            ds.setSelWhere(criteria);
+            if (d.selParamChanged) RefreshKeepPosition(ds, false, false);
+            const auto rs = ds.Recordset();
+            if (!(rs->BOF() && rs->EOF_())) ds.RowFirst();
+            return !ds.EOF_();
+        }
+
+        bool fromFirst = false;
+        int skip = 0;
+        if (ds.RowDeleted()) {
+            fromFirst = true;
+        } else {
+            ds.CancelRowIfNeeded(false);
+            const auto rs = ds.Recordset();
+            if (findNext && !rs->EOF_()) skip = 1;
+            else if (!findNext && !ds.DataEmpty()) fromFirst = true;
+        }
+        if (ds.DataEmpty()) return false;
+
+        text = rewriteAsterisks(text);
+        if (hasCompound(text)) return ds.FindFilterEx(text, findNext, nullptr);
+
+        const auto rs = ds.Recordset();
+        const auto clone = rs->Clone(ado::adLockUnspecified);
+        const com::Variant filter = rs->Filter();
+        if (!(filter.isNumericType() && filter.toLong() == ado::adFilterNone)) clone->setFilter(filter);
+        if (!rs->Sort().isEmpty()) clone->setSort(rs->Sort());
+        com::Variant start = com::Variant::missing();
+        if (rs->BOF() && rs->EOF_()) {
+        } else if (fromFirst) {
+            clone->MoveFirst();
+            start = clone->Bookmark();
+        } else if (!rs->EOF_() && !rs->BOF()) {
+            start = rs->Bookmark();
+        }
+        clone->Find(text, skip, ado::adSearchForward, start);
+        if (clone->EOF_()) return false;
+        rs->setBookmark(clone->Bookmark());
+        return true;
+    } catch (const com::ComError &e) {
+        if (text.isEmpty()) throw;
+        throw modGlobal::ErrorWithDescription(e, e.description() + QStringLiteral("\r\rCRITERIO: \"") + text
+                                                     + QLatin1Char('"'));
+    }
+}
+
+bool clsDataSource::FindFilterEx(const QString &criteria, bool findNext, std::vector<com::Variant> *oids)
+{
+    if (DataEmpty()) return false;
+    if ((d->completeInfo != oqoSimple || (!d->selFields.isEmpty() && d->selFields != QStringLiteral("*")))
+        && !d->disableAutoRefresh && (DataAdded() > 0 || DataUpdated() > 0)) {
+        d->onlyForAddingRecords = false;
+        RefreshIfNeeded();
+    }
+    const auto rs = Recordset();
+    com::Variant current;
+    const bool hasCurrent = !RowInvalid();
+    if (hasCurrent) current = rs->Bookmark();
+
+    const auto clone = rs->Clone(ado::adLockUnspecified);
+    QString text = criteria;
+    text.replace(QStringLiteral(" IS "), QStringLiteral(" = "), Qt::CaseInsensitive);
+    try {
+        clone->setFilter(com::Variant(DSI::CombineFilter(*this, text)));
+        if (!rs->Sort().isEmpty()) clone->setSort(rs->Sort());
+    } catch (const com::ComError &e) {
+        throw modGlobal::ErrorWithDescription(e, QStringLiteral("FIND FILTER ") + ObjectName() + QStringLiteral(" [")
+                                                     + text + QStringLiteral("] ERROR: ") + e.description());
+    }
+    if (clone->EOF_()) return false;
+
+    bool found = false;
+    if (!hasCurrent || !findNext) {
+        if (!hasCurrent || rs->CompareBookmarks(clone->Bookmark(), current) != ado::adCompareEqual)
+            rs->setBookmark(clone->Bookmark());
+        found = true;
+    } else {
+        try {
+            clone->setBookmark(current);
+            clone->MoveNext();
+            if (!clone->EOF_()) {
+                if (rs->CompareBookmarks(clone->Bookmark(), current) != ado::adCompareEqual)
+                    rs->setBookmark(clone->Bookmark());
+                found = true;
+            }
+        } catch (const com::ComError &) {
+            // The current row is not among the matches, so the clone cannot
+            // stand on it: the next match is the first one after it.
+            try {
+                for (clone->MoveFirst(); !clone->EOF_(); clone->MoveNext()) {
+                    if (rs->CompareBookmarks(clone->Bookmark(), current) == ado::adCompareGreaterThan) {
+                        rs->setBookmark(clone->Bookmark());
+                        found = true;
+                        break;
+                    }
+                }
+            } catch (const com::ComError &) {
+            }
+        }
+    }
+    if (oids) {
+        oids->clear();
+        const QString oidName = d->table->OIDColumnName();
+        if (clone->RecordCount() > 0) {
+            clone->MoveFirst();
+            for (; !clone->EOF_(); clone->MoveNext()) oids->push_back(clone->Fields()->Item(oidName)->Value());
+        }
+    }
+    return found;
+}

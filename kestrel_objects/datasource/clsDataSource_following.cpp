@@ -1,0 +1,615 @@
+// Following linked data sources: what a data source does when its
+// connection, its container, its linked parent, its own events object or the
+// lender of a shared record tells it something.
+
+#include "connection/clsConnection.h"
+#include "database/clsItemCount.h"
+#include "datasource/dataSource_p.h"
+#include "datasource/sinks_p.h"
+#include "definitions/clsDefColumn.h"
+#include "definitions/clsDefReference.h"
+#include "table/clsTable.h"
+#include "util/modGlobal_errors.h"
+#include "util/modGlobal_sql.h"
+
+#include "com/ComError.h"
+
+using DSI = clsDataSourceInternal;
+using EvI = clsDataSourceEventsInternal;
+using datasource::Access;
+
+namespace {
+
+using DSPtr = std::shared_ptr<clsDataSource>;
+
+/// The handlers stay idle while a failure waits to be raised again.
+bool idle() { return modGlobal::HasSavedError(); }
+
+/// A handler bound to a data source held weakly; the events object holds
+/// the data source itself weakly too.
+template <class Signal, class Handler>
+void follow(Signal &signal, const DSPtr &self, Handler handler)
+{
+    std::weak_ptr<clsDataSource> weak = self;
+    signal.connect(self, [weak, handler](auto &&...args) {
+        if (const auto ds = weak.lock()) handler(*ds, args...);
+    });
+}
+
+bool containerGuard(const clsDataSource &ds) { return ds.ContainerForSelection() || !ds.ContainerDataSource(); }
+
+void unbindContainer(clsDataSource &ds) { ds.SetContainerReference(nullptr, nullptr, false); }
+void unlinkParent(clsDataSource &ds) { DSI::SetParentDataSource(ds, nullptr); }
+
+/// The container's row lock held by its own edit is released once the edit ended.
+void unlockContainerRow(clsDataSource &container)
+{
+    if (!DSI::IsRecordChanging(container, false) && container.MultiUserDataLock() != oloLockManual
+        && DSI::LockedRowByThis(container))
+        DSI::LockRow(container, false);
+}
+
+// ---- the container
+
+void containerAfterUpdateRow(clsDataSource &ds, clsDataSource &container)
+{
+    if (containerGuard(ds)) return;
+    Access::d(ds).containerRowOID = container.RowInvalid() ? com::Variant::null() : DSI::GetCurrentRowOID(container);
+}
+
+void containerCancelRow(clsDataSource &ds, clsDataSource &container)
+{
+    if (idle() || containerGuard(ds)) return;
+    if (container.RowInvalid()) {
+        ds.CloseData(false);
+        return;
+    }
+    if (!container.RowChanging(false, false) && ds.DataClosed()) return;
+    if (modGlobal::IsSameValue(DSI::GetCurrentRowOID(container), Access::d(ds).containerRowOID)
+        && ds.RowChanging(false, false))
+        ds.CancelRow();
+}
+
+void containerClose(clsDataSource &ds)
+{
+    if (!ds.RowProcessing(false)) unbindContainer(ds);
+}
+
+void containerMove(clsDataSource &ds, clsDataSource &container)
+{
+    if (idle() || containerGuard(ds)) return;
+    auto &d = Access::d(ds);
+    if (container.RowInvalid() || !container.ColExistOID()) return;
+    if (ds.DataClosed()) {
+        d.containerRowOID = DSI::GetCurrentRowOID(container);
+        return;
+    }
+    if (d.events->RowCreating() || ds.RowInvalid()) return;
+    const bool adding = DSI::IsRecordAdding(ds);
+    const com::Variant current = DSI::GetCurrentRowOID(container);
+    // The container's first row, made while this data source adds a row, is
+    // taken over without closing anything.
+    if (!modGlobal::IsBlankValue(current) && modGlobal::IsBlankValue(d.containerRowOID)
+        && container.RowCount(false) == 1 && adding) {
+        d.containerRowOID = current;
+        return;
+    }
+    if (modGlobal::IsSameValue(current, d.containerRowOID)) return;
+    if (DSI::IsRecordChanging(ds, false) && !(container.RefreshInProgress() && modGlobal::IsBlankValue(d.containerRowOID))) {
+        if (d.externEditingRecord) {
+            unbindContainer(ds);
+            return;
+        }
+        const auto &reference = d.containerReference;
+        ds.RaiseException(
+            QStringLiteral("Spostamento di [") + reference->ContainerTable()->ObjectName()
+            + QStringLiteral("] non permesso se i dati referenziati [") + reference->Name()
+            + QStringLiteral("] sono ancora in modifica, verificare se è necessario confermare le modifiche ai dati "
+                             "referenziati prima di spostarsi oppure se il collegamento Master/Detail non è necessario "
+                             "all'origine (GetReference/GetContainer) o da annullare in elaborazione (UnbindAll) "
+                             "sempre prima dello spostamento."),
+            false);
+        return;
+    }
+    if (ds.ColExistOID() && !container.TestReferenceSelected(d.containerReference->Name(), DSI::GetCurrentRowOID(ds)))
+        ds.CloseData(false);
+    d.containerRowOID = DSI::GetCurrentRowOID(container);
+}
+
+void containerUpdateField(clsDataSource &ds, clsDataSource &container, const QString &column)
+{
+    if (idle() || containerGuard(ds) || !Access::d(ds).containerEvents) return;
+    auto &d = Access::d(ds);
+    const auto &reference = d.containerReference;
+    if (column.compare(container.Table()->OIDColumnName(), Qt::CaseInsensitive) == 0) {
+        if (container.RowInvalid() || !modGlobal::IsSameOID(DSI::GetCurrentRowOID(container), d.containerRowOID))
+            ds.CloseData(false);
+        return;
+    }
+    if (reference->MultipleElements()) return;
+    if (column.compare(reference->UniqueContainerRefOIDColName(false), Qt::CaseInsensitive) != 0 || ds.DataClosed())
+        return;
+    if (ds.RowInvalid()) {
+        ds.CloseData(false);
+        return;
+    }
+    const QString linkColumn = reference->LinkedContainerOID()->Name();
+    if (modGlobal::IsSameOID(ds.ColValue(reference->LinkedReferenceOID()->Name()), container.ColValue(linkColumn)))
+        return;
+    // A link column set to Null leaves the data open.
+    if (!container.ColValueIsNull(linkColumn)) ds.CloseData(false);
+}
+
+// ---- the own events object
+
+std::shared_ptr<clsEventLevelNotifyData> ownLevel(clsDataSource &ds) { return DSI::EventLevelNotifyData(ds); }
+
+void ownAfterCancelRow(clsDataSource &ds, clsDataSource &raiser, bool notifyContainer)
+{
+    if (idle() || !notifyContainer) return;
+    auto &d = Access::d(ds);
+    const DSPtr container = d.containerForSelection ? nullptr : d.containerDS;
+    if (ds.RowInvalid()) {
+        if (container && !container->DataClosed() && !container->RowInvalid()) {
+            if (!d.events->DisableContainerEvents() && DSI::IsRecordChanging(*container, true)) {
+                auto &containerEvents = container->Events()->UseExternEvents() ? *container->Events()->UseExternEvents()
+                                                                               : *container->Events();
+                const QString opened = EvI::LastUpdatedReferenceName(containerEvents);
+                EvI::setLastUpdatedReferenceName(containerEvents, {});
+                if (opened == d.containerReference->Name()) container->CancelRow();
+            }
+            unlockContainerRow(*container);
+        }
+        return;
+    }
+    if (!d.externEditingRecord && ds.ColExistOID())
+        datasource::raiseTableRowChangeNotify(ds, DSI::GetCurrentRowOID(ds), true);
+    (void)raiser;
+    if (container) {
+        if (!d.events->DisableContainerEvents()
+            && container->TestReferenceSelected(d.containerReference->Name(), DSI::GetCurrentRowOID(ds))) {
+            DSPtr referenced = ds.shared_from_this();
+            QString name = d.containerReference->Name();
+            bool deleting = false, inMemory = false;
+            auto level = ownLevel(ds);
+            if (DSI::RaiseOnUpdateReference(*container, referenced, name, deleting, inMemory, level, false, true))
+                container->UpdateRow(false);
+        }
+        unlockContainerRow(*container);
+    }
+}
+
+void ownAfterUpdateRow(clsDataSource &ds, clsDataSource &raiser, bool notifyContainer)
+{
+    if (idle()) return;
+    auto &d = Access::d(ds);
+    // The cached OID is kept only while it still names the row.
+    if (!modGlobal::IsBlankValue(d.currentRowOID)) {
+        if (!ds.ColExistOID()) {
+            d.currentRowOID = com::Variant();
+        } else {
+            const com::Variant original = ds.ColValueOriginal(d.table->OIDColumnName());
+            if (!modGlobal::IsBlankValue(original)
+                && (!original.isNumericType()
+                    || (original.toDouble() != 0 && !modGlobal::IsSameOID(original, d.currentRowOID))))
+                d.currentRowOID = com::Variant();
+        }
+    }
+    if (!notifyContainer || raiser.Events()->RowDelByContainer()) return;
+    const DSPtr container = d.containerForSelection ? nullptr : d.containerDS;
+    if (!container || container->RowInvalid()) return;
+    const auto &reference = d.containerReference;
+    QString name = reference->Name();
+    bool deleting = false, inMemory = false;
+    auto level = ownLevel(ds);
+    // Renewing an element of a multiple reference belongs to the row engine;
+    // the binding made while the row changed ends with the write.
+    if (!(reference->MultipleReferences() && !d.boundWhileChanging && !container->RowDeleting()
+          && !container->RowCanceling() && ds.RowChanged(false, false) && !ds.RowAdded()))
+        d.boundWhileChanging = false;
+    if (!d.events->DisableContainerEvents()) {
+        DSPtr referenced = ds.shared_from_this();
+        if (DSI::RaiseOnUpdateReference(*container, referenced, name, deleting, inMemory, level, false, true))
+            container->UpdateRow(false);
+    }
+    if (DSI::IsRecordChanging(*container, false)) return;
+    unlockContainerRow(*container);
+    if (container->RowChanged(true, false)) return;
+    container->SetRowUpdated(true);
+    datasource::raiseTableRowUpdated(*container, DSI::GetCurrentRowOID(*container));
+}
+
+// ---- the linked parent
+
+void parentAfterCancelRow(clsDataSource &ds, bool parentCanceled, bool notifyChild)
+{
+    if (idle() || !notifyChild) return;
+    if (Access::d(ds).events->RowCanceling()) return;
+    if (ds.RowEditing(false, false) || (!ds.RowAdding() && parentCanceled)) DSI::CancelRowInternal(ds, parentCanceled);
+}
+
+void parentAfterUpdateRow(clsDataSource &ds, clsDataSource &parent, bool parentUpdated, bool notifyChild)
+{
+    if (idle() || !notifyChild) return;
+    if (ds.RowInvalid() || parent.RowInvalid()) {
+        unlinkParent(ds);
+        return;
+    }
+    if (ds.ParentRowOID().isNull() && !parent.RowAdding())
+        datasource::setParentOIDValue(ds, DSI::GetCurrentRowOID(parent));
+    auto &d = Access::d(ds);
+    if (!ds.RowUpdating() && !d.events->RowCreating() && !ds.RowAdding())
+        DSI::UpdateRowInternal(ds, false, parentUpdated);
+}
+
+void parentMove(clsDataSource &ds, clsDataSource &parent)
+{
+    if (ds.RowAdding()) {
+        if (parent.RowCreating() || parent.RefreshInProgress() || !parent.RowInvalid()) return;
+    } else if (!ds.RowInvalid() && !parent.RowInvalid()) {
+        if (modGlobal::IsSameValue(DSI::GetCurrentRowOID(parent), ds.ParentRowOID())) return;
+    }
+    unlinkParent(ds);
+}
+
+void parentBindChild(clsDataSource &ds, const DSPtr &child)
+{
+    if (child.get() == &ds || ds.DataClosed() || ds.RowTransitionState(false) || DSI::IsRecordChanging(ds, false))
+        return;
+    if (!ds.Table()->MantainIndirectChangesNotification()) unlinkParent(ds);
+}
+
+void parentTestChild(clsDataSource &ds, QString &childTable, com::Variant &rowOID, DSPtr &returnDS,
+                     const DSPtr &ignoreDS, bool editing)
+{
+    if (returnDS || ignoreDS.get() == &ds) return;
+    if (!childTable.isEmpty() && childTable.compare(ds.ObjectName(), Qt::CaseInsensitive) != 0) return;
+    if (editing) {
+        if (!DSI::IsEditingRow(ds, rowOID, ignoreDS.get(), true, true)) return;
+    } else {
+        if (ds.RowInvalid()) return;
+        if (!rowOID.isEmpty() && !rowOID.isMissing() && !modGlobal::IsSameValue(rowOID, DSI::GetCurrentRowOID(ds)))
+            return;
+    }
+    returnDS = ds.shared_from_this();
+}
+
+/// The level data a parent's reference notification hands to this data
+/// source's repeat of it.
+std::shared_ptr<clsEventLevelNotifyData> parentLevel(const DSPtr &referenced, int16_t base)
+{
+    if (referenced) {
+        if (auto level = DSI::ReferenceEventNotifyData(*referenced)) return level;
+    }
+    auto level = std::make_shared<clsEventLevelNotifyData>();
+    level->intBaseLevel = base;
+    return level;
+}
+
+void parentBeforeUpdateReference(clsDataSource &ds, DSPtr &referenced, QString &name, bool &deleting, bool &inMemory)
+{
+    if (idle()) return;
+    if (ds.RowInvalid()) {
+        unlinkParent(ds);
+        return;
+    }
+    auto level = parentLevel(referenced, 0);
+    auto &L = *level;
+    const int16_t base0 = L.intBaseLevel;
+    const int16_t count = int16_t(L.lngCount + 1);
+    try {
+        if (count >= L.lngBeforeUpdateCount) {
+            int16_t base = 0;
+            if (count == L.lngUpdateCount) base = L.intUpdateLevel;
+            else if (count == L.lngBeforeUpdateCount) base = L.intBeforeUpdateLevel;
+            else L.lngBeforeUpdateCount = count;
+            L.intBaseLevel = base;
+            if (DSI::RaiseOnBeforeUpdateReference(ds, referenced, name, deleting, inMemory, level, true, false))
+                ds.UpdateRow(false);
+        }
+    } catch (const com::ComError &e) {
+        modGlobal::SaveError(e);
+    }
+    L.intUpdateLevel = L.intBaseLevel;
+    L.intBaseLevel = base0;
+    L.lngCount = count;
+    if (count == L.lngUpdateCount) L.intUpdateLevel = L.intBaseLevel;
+}
+
+void parentUpdateReference(clsDataSource &ds, DSPtr &referenced, QString &name, bool &deleting, bool &inMemory)
+{
+    if (idle()) return;
+    if (ds.RowInvalid()) {
+        unlinkParent(ds);
+        return;
+    }
+    auto level = parentLevel(referenced, 15);
+    auto &L = *level;
+    const int16_t base0 = L.intBaseLevel;
+    const int16_t count = int16_t(L.lngCount + 1);
+    try {
+        if (count >= L.lngUpdateCount && (L.lngBeforeUpdateCount >= count || (base0 & 8))) {
+            int16_t base;
+            if (count == L.lngBeforeUpdateCount) base = L.intBeforeUpdateLevel;
+            else if (count == L.lngUpdateCount) base = L.intUpdateLevel;
+            else {
+                base = (base0 & 8) ? 15 : 7;
+                L.lngUpdateCount = count;
+            }
+            L.intBaseLevel = base;
+            if (DSI::RaiseOnUpdateReference(ds, referenced, name, deleting, inMemory, level, true, false))
+                ds.UpdateRow(false);
+        }
+    } catch (const com::ComError &e) {
+        modGlobal::SaveError(e);
+    }
+    L.intUpdateLevel = L.intBaseLevel;
+    L.intBaseLevel = base0;
+    L.lngCount = count;
+    if (count == L.lngBeforeUpdateCount) L.intBeforeUpdateLevel = L.intBaseLevel;
+}
+
+void parentReferenceComplete(clsDataSource &ds, DSPtr &referenced, QString &name, bool &deleting, bool &inMemory,
+                             bool before)
+{
+    if (idle()) return;
+    if (ds.RowInvalid()) {
+        unlinkParent(ds);
+        return;
+    }
+    auto level = std::make_shared<clsEventLevelNotifyData>();
+    level->intBaseLevel = before ? 11 : 4;
+    const bool write = before ? DSI::RaiseOnBeforeUpdateReference(ds, referenced, name, deleting, inMemory, level,
+                                                                  false, false)
+                              : DSI::RaiseOnUpdateReference(ds, referenced, name, deleting, inMemory, level, false,
+                                                            false);
+    if (write) ds.UpdateRow(false);
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ the connection
+
+void datasource::ConnectionSink::OnDisconnect()
+{
+    if (const auto ds = m_ds.lock()) ds->CloseData(false);
+}
+
+void datasource::ConnectionSink::OnQuerying(bool &p_blnCancel)
+{
+    const auto ds = m_ds.lock();
+    if (ds && ds->CancelExecution() && !ds->DataClosed() && ds->DataQuerying()) p_blnCancel = true;
+}
+
+// ------------------------------------------------------------------ wiring
+
+void datasource::bindContainer(clsDataSource &ds, const std::shared_ptr<clsDefReference> &reference,
+                               const std::shared_ptr<clsDataSource> &container, bool forSelection, bool addCriteria)
+{
+    auto &d = Access::d(ds);
+    if (d.containerEvents) d.containerEvents->OnMove.disconnect(&ds);
+    if (d.containerEvents) {
+        auto &ev = *d.containerEvents;
+        ev.OnExAfterUpdateRow.disconnect(&ds);
+        ev.OnCancelRow.disconnect(&ds);
+        ev.OnClose.disconnect(&ds);
+        ev.OnUnbindRequest.disconnect(&ds);
+        ev.OnUpdateField.disconnect(&ds);
+    }
+    d.containerEvents.reset();
+    d.containerReference = reference;
+    d.containerDS = container;
+    d.containerForSelection = forSelection;
+    d.containerRowOID = com::Variant::null();
+    d.boundWhileChanging = false;
+    if (!reference || !container) {
+        d.containerReference.reset();
+        d.containerDS.reset();
+        d.containerForSelection = false;
+        return;
+    }
+    const auto self = ds.shared_from_this();
+    d.containerEvents = container->Events();
+    auto &ev = *d.containerEvents;
+    follow(ev.OnExAfterUpdateRow, self, [](clsDataSource &me, clsDataSource &c, bool, bool, bool) {
+        containerAfterUpdateRow(me, c);
+    });
+    follow(ev.OnCancelRow, self, [](clsDataSource &me, clsDataSource &c) { containerCancelRow(me, c); });
+    follow(ev.OnClose, self, [](clsDataSource &me, clsDataSource &) { containerClose(me); });
+    follow(ev.OnMove, self, [](clsDataSource &me, clsDataSource &c) { containerMove(me, c); });
+    follow(ev.OnUnbindRequest, self, [](clsDataSource &me, clsDataSource &) { DSI::UnbindContainerAndChild(me); });
+    follow(ev.OnUpdateField, self,
+           [](clsDataSource &me, clsDataSource &c, QString &column) { containerUpdateField(me, c, column); });
+    if (!container->DataClosed() && !container->RowInvalid() && container->ColExistOID())
+        d.containerRowOID = DSI::GetCurrentRowOID(*container);
+    d.boundWhileChanging = DSI::IsRecordChanging(ds, true);
+    if (addCriteria && forSelection) {
+        // A binding that only restricts the selection puts its criterion there.
+        d.containerForSelection = false;
+        const QString criterion = ds.GetQueryWhereContainer(ds.Connection()->ProviderType(), ds.UserSchema());
+        d.containerForSelection = true;
+        if (!criterion.isEmpty()) ds.SelWhereAnd(criterion);
+    }
+}
+
+void datasource::bindParent(clsDataSource &ds, const std::shared_ptr<clsDataSource> &parent)
+{
+    auto &d = Access::d(ds);
+    if (d.parentEvents) {
+        auto &ev = *d.parentEvents;
+        for (auto *signal : {&ev.OnNewRow, &ev.OnDeleteRow, &ev.OnUnbindRequest, &ev.OnMove})
+            signal->disconnect(&ds);
+        ev.OnBindChild.disconnect(&ds);
+        ev.OnExAfterCancelRow.disconnect(&ds);
+        ev.OnExAfterUpdateRow.disconnect(&ds);
+        ev.OnExChangeRowNotifyChild.disconnect(&ds);
+        ev.OnStateChange.disconnect(&ds);
+        ev.OnBeforeUpdateField.disconnect(&ds);
+        ev.OnUpdateField.disconnect(&ds);
+        ev.OnSelectParent.disconnect(&ds);
+        ev.OnSelectReference.disconnect(&ds);
+        ev.OnNewReference.disconnect(&ds);
+        ev.OnSetParent.disconnect(&ds);
+        ev.OnBeforeUpdateReference.disconnect(&ds);
+        ev.OnUpdateReference.disconnect(&ds);
+        ev.OnBeforeUpdateReferenceComplete.disconnect(&ds);
+        ev.OnUpdateReferenceComplete.disconnect(&ds);
+        ev.OnGetHierarchyObjects.disconnect(&ds);
+        ev.OnTestChildConnected.disconnect(&ds);
+        ev.OnTestChildEditing.disconnect(&ds);
+    }
+    d.parentEvents.reset();
+    d.parentDS = parent;
+    if (!parent) return;
+    const auto self = ds.shared_from_this();
+    d.parentEvents = parent->Events();
+    auto &ev = *d.parentEvents;
+    follow(ev.OnNewRow, self, [](clsDataSource &me, clsDataSource &) {
+        if (!idle() && me.RowInvalid()) unlinkParent(me);
+    });
+    follow(ev.OnDeleteRow, self, [](clsDataSource &me, clsDataSource &) { unlinkParent(me); });
+    follow(ev.OnUnbindRequest, self, [](clsDataSource &me, clsDataSource &) {
+        if (!idle()) unlinkParent(me);
+    });
+    follow(ev.OnMove, self, [](clsDataSource &me, clsDataSource &p) { parentMove(me, p); });
+    follow(ev.OnBindChild, self, [](clsDataSource &me, clsDataSource &, DSPtr &child) { parentBindChild(me, child); });
+    follow(ev.OnExAfterCancelRow, self, [](clsDataSource &me, clsDataSource &, bool canceled, bool, bool child) {
+        parentAfterCancelRow(me, canceled, child);
+    });
+    follow(ev.OnExAfterUpdateRow, self, [](clsDataSource &me, clsDataSource &p, bool updated, bool, bool child) {
+        parentAfterUpdateRow(me, p, updated, child);
+    });
+    follow(ev.OnExChangeRowNotifyChild, self, [](clsDataSource &me, clsDataSource &, bool end, const QString &origin) {
+        if (idle()) return;
+        if (me.RowInvalid()) {
+            unlinkParent(me);
+            return;
+        }
+        QString originTable = origin;
+        if (DSI::IsRecordChanging(me, true) == end) DSI::NotifyRowChange(me, end, originTable, false);
+    });
+    follow(ev.OnStateChange, self, [](clsDataSource &me, clsDataSource &, bool &end, QString &origin) {
+        if (!idle() && !DSI::IsRecordChanging(me, true)) DSI::RaiseOnStateChange(me, end, origin);
+    });
+    follow(ev.OnBeforeUpdateField, self, [](clsDataSource &me, clsDataSource &, QString &column) {
+        if (!idle()) DSI::RaiseOnBeforeUpdateField(me, column);
+    });
+    follow(ev.OnUpdateField, self, [](clsDataSource &me, clsDataSource &, QString &column) {
+        if (!idle()) DSI::RaiseOnUpdateField(me, column);
+    });
+    follow(ev.OnSelectParent, self, [](clsDataSource &me, clsDataSource &, DSPtr &p) {
+        if (!idle()) DSI::RaiseOnSelectParent(me, p);
+    });
+    follow(ev.OnSelectReference, self, [](clsDataSource &me, clsDataSource &, DSPtr &r, QString &name) {
+        if (!idle()) DSI::RaiseOnSelectReference(me, r, name);
+    });
+    follow(ev.OnNewReference, self, [](clsDataSource &me, clsDataSource &, DSPtr &r, QString &name) {
+        if (!idle()) DSI::RaiseOnNewReference(me, r, name);
+    });
+    follow(ev.OnSetParent, self, [](clsDataSource &me, clsDataSource &, QString &table) {
+        if (!idle()) DSI::RaiseOnSetParent(me, table);
+    });
+    follow(ev.OnBeforeUpdateReference, self,
+           [](clsDataSource &me, clsDataSource &, DSPtr &r, QString &name, bool &del, bool &mem) {
+               parentBeforeUpdateReference(me, r, name, del, mem);
+           });
+    follow(ev.OnUpdateReference, self, [](clsDataSource &me, clsDataSource &, DSPtr &r, QString &name, bool &del, bool &mem) {
+        parentUpdateReference(me, r, name, del, mem);
+    });
+    follow(ev.OnBeforeUpdateReferenceComplete, self,
+           [](clsDataSource &me, clsDataSource &, DSPtr &r, QString &name, bool &del, bool &mem) {
+               parentReferenceComplete(me, r, name, del, mem, true);
+           });
+    follow(ev.OnUpdateReferenceComplete, self,
+           [](clsDataSource &me, clsDataSource &, DSPtr &r, QString &name, bool &del, bool &mem) {
+               parentReferenceComplete(me, r, name, del, mem, false);
+           });
+    follow(ev.OnTestChildConnected, self, [](clsDataSource &me, QString &child, com::Variant &oid, DSPtr &ret, DSPtr &ignore) {
+        parentTestChild(me, child, oid, ret, ignore, false);
+    });
+    follow(ev.OnTestChildEditing, self, [](clsDataSource &me, QString &child, com::Variant &oid, DSPtr &ret, DSPtr &ignore) {
+        parentTestChild(me, child, oid, ret, ignore, true);
+    });
+}
+
+void datasource::bindExtern(clsDataSource &ds, const std::shared_ptr<clsDataSourceEvents> &events,
+                            const ado::RecordsetPtr &record)
+{
+    auto &d = Access::d(ds);
+    if (d.externEditingEvents) {
+        auto &ev = *d.externEditingEvents;
+        ev.OnBeforeUpdateField.disconnect(&ds);
+        ev.OnUpdateField.disconnect(&ds);
+        ev.OnBeforeUpdateReferenceComplete.disconnect(&ds);
+        ev.OnUpdateReferenceComplete.disconnect(&ds);
+        ev.OnUnbindRequest.disconnect(&ds);
+    }
+    if (d.externEditingRecord && d.externRecordSink) d.externEditingRecord->removeEventListener(d.externRecordSink.get());
+    d.externEditingEvents = events;
+    d.externEditingRecord = record;
+    d.externRecordSink.reset();
+    EvI::setUseExternEvents(*d.events, events);
+    if (!events) return;
+    const auto self = ds.shared_from_this();
+    auto &ev = *events;
+    // The lender's field and completed reference changes reach the own
+    // listeners, without a second table-class call.
+    follow(ev.OnBeforeUpdateField, self, [](clsDataSource &me, clsDataSource &, QString &column) {
+        if (!me.ReadOnly()) EvI::NotifyOnBeforeUpdateField(*me.Events(), me, column, true);
+    });
+    follow(ev.OnUpdateField, self, [](clsDataSource &me, clsDataSource &, QString &column) {
+        if (!me.ReadOnly() && !me.DataClosed() && !me.RowInvalid()) EvI::NotifyOnUpdateField(*me.Events(), me, column, true);
+    });
+    follow(ev.OnBeforeUpdateReferenceComplete, self,
+           [](clsDataSource &me, clsDataSource &, DSPtr &r, QString &name, bool &del, bool &mem) {
+               if (me.ReadOnly() || me.DataClosed() || me.RowInvalid()) return;
+               std::shared_ptr<clsEventLevelNotifyData> level;
+               EvI::NotifyOnBeforeUpdateReference(*me.Events(), me, r, name, del, mem, level, false, false, true);
+           });
+    follow(ev.OnUpdateReferenceComplete, self,
+           [](clsDataSource &me, clsDataSource &, DSPtr &r, QString &name, bool &del, bool &mem) {
+               if (me.ReadOnly() || me.DataClosed() || me.RowInvalid()) return;
+               std::shared_ptr<clsEventLevelNotifyData> level;
+               EvI::NotifyOnUpdateReference(*me.Events(), me, r, name, del, mem, level, false, false, true);
+           });
+    follow(ev.OnUnbindRequest, self, [](clsDataSource &me, clsDataSource &) { DSI::UnbindContainerAndChild(me); });
+    if (record) {
+        d.externRecordSink = std::make_shared<RecordsetSink>(self, true);
+        record->addEventListener(d.externRecordSink);
+    }
+}
+
+void datasource::connectSinks(clsDataSource &ds)
+{
+    auto &d = Access::d(ds);
+    const auto self = ds.shared_from_this();
+    d.connectionSink = std::make_shared<ConnectionSink>(self);
+    d.connEvents->addListener(d.connectionSink);
+    d.tableSink = std::make_shared<TableSink>(self, false);
+    d.table->addEventListener(d.tableSink);
+    if (d.parentTable) {
+        d.parentTableSink = std::make_shared<TableSink>(self, true);
+        d.parentTable->addEventListener(d.parentTableSink);
+    }
+    auto &ev = *d.events;
+    follow(ev.OnExAfterCancelRow, self, [](clsDataSource &me, clsDataSource &raiser, bool, bool container, bool) {
+        ownAfterCancelRow(me, raiser, container);
+    });
+    follow(ev.OnExAfterUpdateRow, self, [](clsDataSource &me, clsDataSource &raiser, bool, bool container, bool) {
+        ownAfterUpdateRow(me, raiser, container);
+    });
+    follow(ev.OnExChangeRowNotifyContainer, self, [](clsDataSource &me, clsDataSource &, bool end, const QString &) {
+        if (!idle()) DSI::NotifyContainerRowChange(me, end);
+    });
+    follow(ev.OnUnbindRequest, self, [](clsDataSource &me, clsDataSource &) { DSI::UnbindContainerAndChild(me); });
+}
+
+void datasource::disconnectSinks(clsDataSource &ds)
+{
+    auto &d = Access::d(ds);
+    if (d.connEvents && d.connectionSink) d.connEvents->removeListener(d.connectionSink.get());
+    d.connectionSink.reset();
+    d.tableSink.reset();
+    d.parentTableSink.reset();
+    detachRecordset(ds);
+}

@@ -1,0 +1,190 @@
+// Linked data sources: the container a data source is bound to, the child
+// filter, the linked parent, and the data sources of parent, container and
+// referenced rows.
+
+#include "connection/clsConnection.h"
+#include "datasource/dataSource_p.h"
+#include "datasource/sinks_p.h"
+#include "definitions/clsDefColumn.h"
+#include "definitions/clsDefReference.h"
+#include "definitions/clsDefReferences.h"
+#include "table/clsTable.h"
+#include "util/modGlobal_errors.h"
+#include "util/modGlobal_sql.h"
+
+#include "com/ComError.h"
+
+using DSI = clsDataSourceInternal;
+using EvI = clsDataSourceEventsInternal;
+using datasource::Access;
+
+std::shared_ptr<clsDefReference> clsDataSource::ContainerReference() const { return d->containerReference; }
+std::shared_ptr<clsDataSource> clsDataSource::ContainerDataSource() const { return d->containerDS; }
+bool clsDataSource::ContainerForSelection() const { return d->containerForSelection; }
+
+void clsDataSource::SetContainerReference(const std::shared_ptr<clsDefReference> &reference,
+                                          const std::shared_ptr<clsDataSource> &containerDS, bool containerForSelection)
+{
+    datasource::bindContainer(*this, reference, containerDS, containerForSelection, true);
+}
+
+void clsDataSource::SetChildFilter(const std::shared_ptr<clsTable> &childTable, const QString &where,
+                                   const QString &having)
+{
+    if (childTable && !childTable->HaveParent(d->table->ObjectName()))
+        modGlobal::RaiseLibraryError(this, krxrInvalidArgument,
+                                     QStringLiteral("La tabella [") + childTable->ObjectName()
+                                         + QStringLiteral("] non e' impostata come figlia della tabella [")
+                                         + d->table->ObjectName()
+                                         + QStringLiteral("] e non puo' essere impostata per il filtro dei dati"));
+    d->childFilterTable = childTable;
+    d->childFilterWhere = childTable ? where : QString();
+    d->childFilterHaving = childTable ? having : QString();
+    setSelParamChanged(true);
+}
+
+std::shared_ptr<clsTable> clsDataSource::ChildFilterTable() const { return d->childFilterTable; }
+QString clsDataSource::ChildFilterWhere() const { return d->childFilterWhere; }
+QString clsDataSource::ChildFilterHaving() const { return d->childFilterHaving; }
+
+void DSI::UnbindContainerAndChild(DS &ds)
+{
+    auto &d = *ds.d;
+    const QString criteria = ds.GetQueryWhere(false, com::Variant::missing());
+    StoreSelWhere(ds, criteria);
+    datasource::bindContainer(ds, nullptr, nullptr, false, false);
+    d.childFilterTable.reset();
+    d.childFilterWhere.clear();
+    d.childFilterHaving.clear();
+}
+
+// ------------------------------------------------------------------ the linked parent
+
+void DSI::SetParentDataSource(DS &ds, const DSPtr &parent)
+{
+    if (parent.get() == ds.d->parentDS.get()) return;
+    datasource::bindParent(ds, parent);
+}
+
+DSI::DSPtr DSI::GetLinkedParent(const DS &ds) { return ds.d->parentDS; }
+
+com::Variant clsDataSource::ParentRowOID() const
+{
+    const QString column = d->table->ParentOIDColumnName();
+    if (column.isEmpty() || RowInvalid()) return com::Variant::null();
+    const com::Variant v = ColValue(column);
+    return v.isEmpty() ? com::Variant::null() : v;
+}
+
+void datasource::setParentOIDValue(clsDataSource &ds, const com::Variant &oid)
+{
+    const QString column = ds.Table()->ParentOIDColumnName();
+    if (column.isEmpty() || modGlobal::IsSameOID(ds.ColValue(column), oid)) return;
+    ds.setColValue(column, oid);
+}
+
+std::shared_ptr<clsDataSource> clsDataSource::GetParent(bool onlyCurrentRow)
+{
+    if (!d->parentTable) return nullptr;
+    if (d->parentDS && !d->parentDS->DataClosed() && !d->parentDS->RowInvalid()
+        && modGlobal::IsSameValue(DSI::GetCurrentRowOID(*d->parentDS), ParentRowOID()))
+        return d->parentDS;
+    const auto cn = Connection();
+    const QString where = onlyCurrentRow
+        ? d->parentTable->OIDColumn()->QueryStringEx(ParentRowOID(), true, omcMatchEqual, com::Variant::missing(),
+                                                    QStringLiteral("%"), false, cn->ProviderType())
+        : QString();
+    auto parent = d->parentTable->GetDataSource(cn, where);
+    if (!onlyCurrentRow) parent->MoveToRowOID(ParentRowOID());
+    DSI::SetParentDataSource(*this, parent);
+    DSI::RaiseOnSelectParent(*this, parent);
+    auto child = shared_from_this();
+    DSI::RaiseOnBindChild(*parent, child);
+    return parent;
+}
+
+// ------------------------------------------------------------------ containers and references
+
+std::shared_ptr<clsDataSource> clsDataSource::GetContainer(const QString &item)
+{
+    const qsizetype dot = item.lastIndexOf(QLatin1Char('.'));
+    const auto container = Table(item.left(dot));
+    const auto reference = container->References()->Item(item.mid(dot + 1));
+    const auto cn = Connection();
+    const QString where = reference->UniqueContainerRefOIDColumn()->QueryStringEx(
+        DSI::GetCurrentRowOID(*this), true, omcMatchEqual, com::Variant::missing(), QStringLiteral("%"), false,
+        cn->ProviderType());
+    return container->GetDataSource(cn, where);
+}
+
+std::shared_ptr<clsDataSource> clsDataSource::GetReference(const QString &referenceName)
+{
+    return DSI::GetReferenceByRefOID(*this, referenceName, ColReferenceOID(referenceName));
+}
+
+std::shared_ptr<clsDataSource> DSI::GetReferenceByRefOID(DS &ds, const QString &referenceName,
+                                                         const com::Variant &oid)
+{
+    std::shared_ptr<clsDefReference> reference;
+    ds.d->table->SearchRefInTableChainEx(referenceName, reference);
+    if (!reference)
+        modGlobal::RaiseLibraryError(&ds, krxrInvalidArgument,
+                                     QStringLiteral("Reference [") + referenceName
+                                         + QStringLiteral("] non trovata nella tabella o nelle Parent"));
+    const auto referenced = reference->ReferencedTable();
+    const auto cn = ds.Connection();
+    const QString where = reference->LinkedReferenceOID()->QueryStringEx(
+        oid, true, omcMatchEqual, com::Variant::missing(), QStringLiteral("%"), false, cn->ProviderType());
+    return referenced->GetDataSource(cn, where);
+}
+
+std::shared_ptr<clsDataSource> clsDataSource::GetDataSource(const QString &objectName, const DataSourceQuery &query)
+{
+    return Table(objectName)->GetDataSource(Connection(), query);
+}
+
+bool clsDataSource::ReferenceEmpty(const QString &referenceName) const
+{
+    std::shared_ptr<clsDefReference> reference;
+    d->table->SearchRefInTableChainEx(referenceName, reference);
+    if (reference && reference->MultipleElements()) return false;
+    return modGlobal::IsBlankValue(ColReferenceOID(referenceName));
+}
+
+bool clsDataSource::TestReferenceSelected(const QString &referenceName, const com::Variant &referencedOID) const
+{
+    std::shared_ptr<clsDefReference> reference;
+    d->table->SearchRefInTableChainEx(referenceName, reference);
+    if (!reference) return false;
+    if (!reference->MultipleElements()) return modGlobal::IsSameOID(ColReferenceOID(referenceName), referencedOID);
+    const auto cross = reference->CrossReferenceTable();
+    if (!cross) return false;
+    const QString where = reference->GetCrossReferenceQuerySelection(DSI::GetCurrentRowOID(*this), referencedOID);
+    return !cross->GetDataSource(Connection(), where, {}, 1, true)->DataEmpty();
+}
+
+void DSI::SetReference(DS &ds, const QString &referenceName, const DS &element)
+{
+    ds.setColValue(ds.d->table->ReferenceOIDColumnName(referenceName), GetCurrentRowOID(element));
+}
+
+std::shared_ptr<clsSharedCache> DSI::GetSharedCache(DS &ds, const QString &name, bool create)
+{
+    return EvI::GetSharedCache(*ds.d->events, name, create);
+}
+
+// ------------------------------------------------------------------ recordset listeners
+
+void datasource::attachRecordset(clsDataSource &ds)
+{
+    auto &d = Access::d(ds);
+    if (!d.recordset) return;
+    if (!d.recordsetSink) d.recordsetSink = std::make_shared<RecordsetSink>(ds.weak_from_this(), false);
+    d.recordset->addEventListener(d.recordsetSink);
+}
+
+void datasource::detachRecordset(clsDataSource &ds)
+{
+    auto &d = Access::d(ds);
+    if (d.recordset && d.recordsetSink) d.recordset->removeEventListener(d.recordsetSink.get());
+}

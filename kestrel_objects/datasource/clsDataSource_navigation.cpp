@@ -1,0 +1,320 @@
+// Reaching the rows: the recordset and the record of the current row, the
+// moves with their repair of rows changed elsewhere, counting, and the tests
+// for closed, empty and changed data.
+
+#include "connection/clsConnection.h"
+#include "connection/clsConnectionInternal_p.h"
+#include "database/clsItemCount.h"
+#include "datasource/dataSource_p.h"
+#include "datasource/sinks_p.h"
+#include "definitions/clsDefReference.h"
+#include "table/clsTable.h"
+#include "util/modGlobal_errors.h"
+#include "util/modGlobal_sql.h"
+#include "util/modOSWinUtil.h"
+
+#include "ado/Connection.h"
+#include "ado/Recordset.h"
+#include "com/ComError.h"
+
+#include <cmath>
+
+using DSI = clsDataSourceInternal;
+
+namespace {
+
+constexpr int32_t kConcurrencyViolation = int32_t(0x80040E38);
+constexpr int32_t kRowDeleted = int32_t(0x80040E23);
+
+bool changedElsewhere(const com::ComError &e) { return e.number() == kConcurrencyViolation || e.number() == kRowDeleted; }
+
+/// Re-positions a recordset on its own row, which makes the provider read it again.
+void rereadCurrent(const ado::RecordsetPtr &rs) { rs->setBookmark(rs->Bookmark()); }
+
+} // namespace
+
+// ------------------------------------------------------------------ record and recordset
+
+ado::RecordsetPtr clsDataSource::Record()
+{
+    for (;;) {
+        if (!d->connection) datasource::raiseClosedObject(*this);
+        if (!d->externEditingRecord || d->unsharingRecord) {
+            if (d->temporaryRecord) return d->temporaryRecord;
+            if (d->open()) return d->recordset;
+            return Recordset();
+        }
+        if (d->temporaryRecord) {
+            if (d->temporaryRecord->State() & ado::adStateOpen)
+                return d->temporaryRecord->EditMode() == ado::adEditAdd ? d->temporaryRecord : d->externEditingRecord;
+            DSI::CloseTemporaryRecord(*this, false);
+            continue;
+        }
+        if (d->externEditingRecord->State() & ado::adStateOpen) return d->externEditingRecord;
+        DSI::UnshareRecord(*this, true, com::Variant::missing(), false);
+    }
+}
+
+ado::RecordsetPtr clsDataSource::Recordset()
+{
+    if (!d->defined) datasource::raiseClosedObject(*this);
+    const bool needOpening = DataClosed() || (!d->pendingRequeryError.isEmpty() && !d->events->RowUpdating());
+    if (needOpening) {
+        if ((d->connection && d->connection->State() != krcsClosed) || !d->recordset)
+            Refresh(false, false, d->onlyForAddingRecords);
+    } else if (d->testForRefreshNeeded) {
+        RefreshIfNeeded();
+    }
+    return d->recordset;
+}
+
+ado::RecordsetPtr DSI::GetRecordsetNoRefresh(const DS &ds) { return ds.d->recordset; }
+
+void DSI::SetRecordset(DS &ds, const ado::RecordsetPtr &rs)
+{
+    if (rs == ds.d->recordset) return;
+    if (ds.d->recordset) ds.CloseData(false);
+    ds.d->recordset = rs;
+    datasource::attachRecordset(ds);
+}
+
+int16_t clsDataSource::RecordsetFieldCount()
+{
+    const int count = Recordset()->Fields()->Count();
+    if (count > INT16_MAX) com::raiseError(com::vbErrOverflow);
+    return int16_t(count);
+}
+
+int16_t clsDataSource::RecordsetRecordCount()
+{
+    const int count = Recordset()->RecordCount();
+    if (count > INT16_MAX) com::raiseError(com::vbErrOverflow);
+    return int16_t(count);
+}
+
+ado::FieldPtr clsDataSource::RecordsetField(const com::Variant &index) { return Recordset()->Fields()->Item(index); }
+int32_t clsDataSource::AbsolutePosition() { return Recordset()->AbsolutePosition(); }
+com::Variant clsDataSource::Bookmark() { return Recordset()->Bookmark(); }
+void clsDataSource::setBookmark(const com::Variant &value) { Recordset()->setBookmark(value); }
+
+// ------------------------------------------------------------------ moves
+
+bool clsDataSource::RowFirst()
+{
+    CancelRowIfNeeded(false);
+    RefreshIfNeeded();
+    if (DataEmptyEx(true)) return false;
+    const auto rs = Recordset();
+    if (!RowDeleted() && rs->AbsolutePosition() == 1) return true;
+    try {
+        rs->MoveFirst();
+    } catch (const com::ComError &e) {
+        if (!changedElsewhere(e)) throw;
+        rs->MoveFirst();
+    }
+    return !rs->EOF_();
+}
+
+int32_t clsDataSource::RowLast()
+{
+    if (DataEmptyEx(true)) return 0;
+    CancelRowIfNeeded(false);
+    const auto rs = Recordset();
+    try {
+        rs->MoveLast();
+    } catch (const com::ComError &e) {
+        if (!changedElsewhere(e)) throw;
+        rs->MoveLast();
+    }
+    return RowCount(false);
+}
+
+void DSI::RaisePositioningError(DS &ds)
+{
+    ds.RaiseException(QStringLiteral("Impossibile completare l'operazione di posizionamento perchè è necessario prima "
+                                     "aggiornare i dati, ")
+                      + QStringLiteral(" questa situazione può essere causata dai controlli associati ai dati che non "
+                                       "riescono a completare alcune fasi rimanendo in uno stato transitorio ")
+                      + QStringLiteral("(verificare per esempio la proprietà [DataChanged] dei controlli come "
+                                       "[TextBox], [CheckBox], etc.)")
+                      + QStringLiteral("\r\rL'errore che ha causato il problema è il seguente:\r")
+                      + ds.d->pendingRequeryError);
+    // While a row cancel runs nothing is raised and the move goes on.
+}
+
+bool clsDataSource::RowNext()
+{
+    if (!d->pendingRequeryError.isEmpty() && !d->events->RowCanceling()) DSI::RaisePositioningError(*this);
+    CancelRowIfNeeded(false);
+    const auto rs = Recordset();
+    std::optional<com::ComError> failure;
+    try {
+        rs->MoveNext();
+    } catch (const com::ComError &e) {
+        if (!changedElsewhere(e)) throw;
+        if (RowDeleted() && !d->onlyForAddingRecords) {
+            // The row was deleted by another workstation: move over the
+            // local rows alone, then read the rows again from there.
+            const auto connection = rs->ActiveConnection();
+            try {
+                rs->setActiveConnection(com::Variant::nothing());
+                rs->MoveNext();
+                if (!rs->EOF_()) DSI::RefreshInternal(*this, false, true, false, vybTrue, false);
+            } catch (const com::ComError &inner) {
+                failure = inner;
+            }
+            if (connection) rs->setActiveConnection(com::Variant(connection));
+        }
+        try {
+            rereadCurrent(d->recordset);
+        } catch (const com::ComError &inner) {
+            if (!failure) failure = inner;
+        }
+    }
+    if (failure) throw *failure;
+    return !d->recordset->EOF_();
+}
+
+bool clsDataSource::RowPrevious()
+{
+    if (!d->pendingRequeryError.isEmpty() && !d->events->RowCanceling()) DSI::RaisePositioningError(*this);
+    CancelRowIfNeeded(false);
+    const auto rs = Recordset();
+    try {
+        rs->MovePrevious();
+    } catch (const com::ComError &e) {
+        if (!changedElsewhere(e)) throw;
+        rereadCurrent(rs);
+    }
+    return !rs->BOF();
+}
+
+bool clsDataSource::EOF_()
+{
+    if (DataClosed()) return RowCount(false) == 0;
+    if (RowAdding()) return false;
+    return Recordset()->EOF_();
+}
+
+bool clsDataSource::BOF()
+{
+    const auto rs = Recordset();
+    if (RowAdding()) return false;
+    return rs->BOF();
+}
+
+// ------------------------------------------------------------------ counting and state
+
+int32_t clsDataSource::RowCount(bool testLastRow)
+{
+    const QString complete = FilterComplete();
+    if (complete.isEmpty() && (d->selFields.isEmpty() || d->selFields.startsWith(QLatin1Char('*')))
+        && d->selPassThroughQuery.isEmpty() && d->selMaxRows == 0 && !d->recordset) {
+        const auto counted = DSI::OpenQueryRecordset(*this, GetRowCountQuery(), nullptr, false);
+        int32_t n = 0;
+        if (counted->RecordCount() > 0) {
+            const com::Variant v = counted->Fields()->Item(0)->Value();
+            n = modOSWinUtil::IsNullOrEmpty(v) ? 0 : v.toLong();
+        }
+        counted->Close();
+        return n;
+    }
+    if (complete.isEmpty() && testLastRow) {
+        const auto rs = Recordset();
+        const int32_t count = rs->RecordCount();
+        if (RowAdding() || count <= 0) return count;
+        // Every row is fetched on a clone: the own position and events stay.
+        const auto clone = rs->Clone(ado::adLockUnspecified);
+        try {
+            clone->MoveLast();
+        } catch (const com::ComError &) {
+        }
+        return clone->RecordCount();
+    }
+    const int32_t count = Recordset()->RecordCount();
+    if (count != 0) return count;
+    const auto record = Record();
+    return record && (record->State() & ado::adStateOpen) && !record->BOF() && !record->EOF_() ? 1 : 0;
+}
+
+bool clsDataSource::DataEmpty() { return DataEmptyEx(false); }
+
+bool clsDataSource::DataEmptyEx(bool openAlways)
+{
+    if (!openAlways && !d->rowCopying && !d->table->SystemTable() && d->selHaving.isEmpty() && d->selGroupBy.isEmpty()
+        && !d->excludeAllSysField && d->filter.isEmpty() && d->filterFixed.isEmpty() && DataClosed()) {
+        if (d->selParamChanged) {
+            d->currentRowOID = com::Variant();
+        } else if (!d->currentRowOID.isEmpty()) {
+            return d->currentRowOID.isNull();
+        } else if (d->containerReference && !d->containerForSelection && !d->containerReference->MultipleElements()
+                   && d->containerDS && !d->containerDS->DataClosed() && !d->containerDS->RowInvalid()) {
+            const com::Variant key = d->containerDS->ColReferenceOID(d->containerReference->Name());
+            if (modGlobal::IsBlankValue(key)) return true;
+        }
+        const com::Variant first = DSI::QueryColValue(*this, d->table->OIDColumnName());
+        d->currentRowOID = modOSWinUtil::IsNullOrEmpty(first) ? com::Variant::null() : first;
+        d->selParamChanged = false;
+        return modOSWinUtil::IsNullOrEmpty(first);
+    }
+    const auto rs = Recordset();
+    if (RowAdding()) return false;
+    return (rs->BOF() && rs->EOF_()) || rs->RecordCount() == 0;
+}
+
+bool clsDataSource::DataClosed() const { return DataClosedEx(false); }
+
+bool clsDataSource::DataClosedEx(bool ignoreConnectionState) const
+{
+    if (!d->open()) return true;
+    if (!d->connection || ignoreConnectionState || d->connection->State() != krcsClosed) return false;
+    return !DSI::IsRecordChanging(*this, true);
+}
+
+bool clsDataSource::DataChanged(bool useMultiUserVerification)
+{
+    if (DataUpdated() > 0 || DataAdded() > 0 || d->rowUpdatedFlag || d->rowDeletedFlag || d->rowAddedFlag) return true;
+    if (d->ignoreMultiUserAccess && !useMultiUserVerification) return false;
+    if (d->dataChangedFlag) return true;
+    if (!useMultiUserVerification) return false;
+    const auto cn = Connection();
+    if (d->excludeAllSysField) return false;
+    if (cn->AccessType() == kratMultiUser) {
+        if (DSI::LockedRowByConnection(*this) || DSI::LockedRowByContainer(*this)) return false;
+    } else if (std::fabs(modOSWinUtil::GetTimer() - d->lastAccessTimer) < cn->MultiUserPessimisticTime()) {
+        return false;
+    }
+    std::shared_ptr<clsDataSource> changeUser;
+    double signature = 0;
+    com::Variant changeDate;
+    if (clsConnectionInternal::CheckTableDataChanges(*cn, *d->table, changeUser, false,
+                                                     d->completeInfo != oqoSimple && d->table->HaveParent(), signature,
+                                                     changeDate))
+        return true;
+    d->lastAccessTimer = modOSWinUtil::GetTimer();
+    return false;
+}
+
+int32_t clsDataSource::DataUpdated() const
+{
+    int32_t n = d->parentDS ? d->parentDS->DataUpdated() : 0;
+    if (d->updatedRows) n = d->updatedRows->Count();
+    if (n == 0 && (d->rowUpdatedFlag || d->rowDeletedFlag)) n = 1;
+    return n;
+}
+
+int32_t clsDataSource::DataAdded() const
+{
+    int32_t n = d->parentDS ? d->parentDS->DataAdded() : 0;
+    if (d->addedRows) n = d->addedRows->Count();
+    if (n == 0 && d->rowAddedFlag) n = 1;
+    return n;
+}
+
+int32_t clsDataSource::DataCopied() const { return d->dataCopied; }
+int32_t DSI::AddDataCopied(DS &ds, int32_t count) { return ds.d->dataCopied += count; }
+bool DSI::RowsAddedElsewhere(const DS &ds) { return ds.d->rowAddedFlag; }
+bool DSI::RowsUpdatedElsewhere(const DS &ds) { return ds.d->rowUpdatedFlag; }
+bool DSI::RowsDeletedElsewhere(const DS &ds) { return ds.d->rowDeletedFlag; }
+bool DSI::DataChangedElsewhere(const DS &ds) { return ds.d->dataChangedFlag; }
+bool clsDataSource::TestForRefreshNeeded() const { return d->testForRefreshNeeded; }

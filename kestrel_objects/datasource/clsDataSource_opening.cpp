@@ -1,0 +1,519 @@
+// Opening and refreshing the data: the one query runner every opening goes
+// through, and the gate (RefreshIfNeeded) that decides when it must run.
+
+#include "connection/clsConnection.h"
+#include "connection/clsConnectionInternal_p.h"
+#include "connection/modGlobal_catalog.h"
+#include "database/clsDatabase.h"
+#include "database/clsItemCount.h"
+#include "database/clsTables.h"
+#include "datasource/dataSource_p.h"
+#include "datasource/sinks_p.h"
+#include "definitions/clsDefColumn.h"
+#include "definitions/clsDefColumns.h"
+#include "definitions/clsDefReference.h"
+#include "table/clsTable.h"
+#include "util/modGlobal_errors.h"
+#include "util/modGlobal_sql.h"
+#include "util/modLibTools.h"
+#include "util/modOSWinUtil.h"
+
+#include "ado/Recordset.h"
+#include "com/ComError.h"
+
+#include <QElapsedTimer>
+
+using DSI = clsDataSourceInternal;
+using EvI = clsDataSourceEventsInternal;
+
+namespace {
+
+constexpr int32_t kParamNotOptional = int32_t(0x80040E10);
+constexpr int32_t kErrorsInCommand = int32_t(0x80040E14);
+constexpr int32_t kConcurrencyViolation = int32_t(0x80040E38);
+
+bool isDeadlock(const com::ComError &e)
+{
+    return e.description().contains(QStringLiteral(" DEADLOCK "), Qt::CaseInsensitive);
+}
+
+/// Runs a step that may lose a deadlock; the user may have it run again.
+template <class Step>
+void retryingDeadlock(clsDataSource &ds, Step &&step)
+{
+    for (;;) {
+        try {
+            step();
+            return;
+        } catch (const com::ComError &e) {
+            if (!isDeadlock(e)) throw;
+            // Yes returns and the step runs again; No raises the question as error 127.
+            modGlobal::RaiseLibraryError(ds.ObjectName(), krxrReadDataError,
+                                         QStringLiteral("Accesso ai dati fallito, RITENTARE ?\r\rDettagli:\r")
+                                             + e.description(),
+                                         0, true);
+        }
+    }
+}
+
+/// The columns the database lacks, of the table and its parents, as
+/// "name, name, "; the search gives up after two seconds.
+QString missingColumns(clsDataSource &ds)
+{
+    QString list;
+    const auto table = ds.Table();
+    if (table->VirtualTable()) return list;
+    const auto cn = ds.Connection();
+    QElapsedTimer clock;
+    clock.start();
+    for (auto t = table; t; t = t->ParentTable()) {
+        const auto columns = t->Columns();
+        for (int i = 1; i <= columns->Count(); ++i) {
+            if (clock.elapsed() > 2000) return list;
+            const auto column = columns->Item(i);
+            if (column->CustomField()) continue;
+            if (!modGlobal::ExistSchemaColumn(*cn, t->Name(), column->Name(), t->UserSchema()))
+                list += column->Name() + QStringLiteral(", ");
+        }
+    }
+    return list;
+}
+
+/// A failed run: the query's error as the library's read-data error (127).
+[[noreturn]] void raiseRunFailure(clsDataSource &ds, const com::ComError &e)
+{
+    auto &d = datasource::Access::d(ds);
+    d.events->setRefreshInProgress(false);
+    d.events->setRequering(false);
+    const QString description = e.description();
+    if ((e.number() == kParamNotOptional || e.number() == kErrorsInCommand)
+        && !description.contains(QStringLiteral("SYNTAX "), Qt::CaseInsensitive)
+        && !description.contains(QStringLiteral(" sintassi"), Qt::CaseInsensitive)) {
+        const QString missing = missingColumns(ds);
+        modGlobal::RaiseLibraryError(
+            ds.ObjectName(), krxrReadDataError,
+            description + QStringLiteral("\r\rNOTA: \rLa selezione dei dati potrebbe essere non propriamente "
+                                         "formulata oppure la struttura del database non è stata aggiornata "
+                                         "correttamente.\rSe necessario usare le apposite funzioni di Ripristino del "
+                                         "database oppure contattare il supporto.")
+                + (missing.isEmpty() ? QString() : QStringLiteral("\r\rCAMPI MANCANTI IDENTIFICATI: ") + missing),
+            e.number());
+    }
+    QString detail = description;
+    if (!detail.contains(QStringLiteral("QUERY ERROR")) && e.number() != modGlobal::kCancelledErrorNumber
+        && e.number() != modGlobal::kMessageErrorNumber && !d.lastQuery.isEmpty())
+        detail += QStringLiteral("\r\rQUERY [ ") + d.lastQuery + QStringLiteral(" ]");
+    modGlobal::RaiseLibraryError(ds.ObjectName(), krxrReadDataError, detail, e.number());
+}
+
+bool recordsetHasRows(const ado::Recordset &rs) { return !(rs.BOF() && rs.EOF_()) && rs.RecordCount() > 0; }
+
+/// The rows recorded as added or updated here are read again one by one;
+/// True when the visit ran.
+bool patchChangedRows(clsDataSource &ds, const com::Variant &remembered, bool &requery, bool &newData,
+                      bool &currentRow, bool &rebuilt)
+{
+    auto &d = datasource::Access::d(ds);
+    if (!d.updatedRows && !d.addedRows) return false;
+    std::vector<com::Variant> visit;
+    QStringList keys;
+    for (const auto *list : {d.updatedRows.get(), d.addedRows.get()}) {
+        if (!list) continue;
+        for (const auto &oid : list->items()) {
+            const QString key = datasource::OIDList::keyOf(oid);
+            if (keys.contains(key)) continue;
+            keys << key;
+            visit.push_back(oid);
+        }
+    }
+    const auto &rs = d.recordset;
+    for (const auto &oid : visit) {
+        if (!modGlobal::IsSameOID(oid, remembered)) {
+            const QString byOID = ds.RowOIDQueryString(false, oid, omcMatchEqual);
+            if (rs->BOF() || rs->EOF_()) {
+                rs->Find(byOID, 0, ado::adSearchForward);
+            } else if (datasource::recordDeleted(*rs)) {
+                try {
+                    rs->Find(byOID, 0, ado::adSearchForward);
+                } catch (const com::ComError &e) {
+                    if (e.number() != kConcurrencyViolation) throw;
+                    rs->setBookmark(rs->Bookmark());
+                }
+            } else if (!modGlobal::IsSameOID(ds.RowOID(false), oid)) {
+                rs->Find(ds.ColQueryStringEx(ds.Table()->OIDColumnName(), false, oid, omcMatchEqual,
+                                             com::Variant::missing(), QStringLiteral("%"), true,
+                                             ds.Connection()->ProviderType()),
+                         0, ado::adSearchForward);
+            }
+            if (rs->EOF_()) {
+                if (DSI::HasFilterCriteria(rs)) {
+                    rs->setFilter(com::Variant(int32_t(ado::adFilterNone)));
+                    rebuilt = true;
+                }
+                if (rs->RecordCount() > 0) rs->MoveFirst();
+                rs->Find(byOID, 0, ado::adSearchForward);
+            }
+        }
+        if (!DSI::ResyncRecord(ds, rs)) {
+            requery = true;
+            break;
+        }
+        newData = true;
+        currentRow = false;
+    }
+    return true;
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ public entries
+
+std::shared_ptr<clsDataSource> clsDataSource::Refresh(bool currentRowOnly, bool forceNewQuery,
+                                                      bool onlyForAddingRecords)
+{
+    return DSI::RefreshInternal(*this, currentRowOnly, forceNewQuery, onlyForAddingRecords, vybDefault, false);
+}
+
+std::shared_ptr<clsDataSource> clsDataSource::OpenData()
+{
+    if (DataClosed()) Refresh(false, false, false);
+    return shared_from_this();
+}
+
+std::shared_ptr<clsDataSource> DSI::RefreshKeepPosition(DS &ds, bool currentRow, bool forceNewQuery)
+{
+    return RefreshInternal(ds, currentRow, forceNewQuery, ds.d->onlyForAddingRecords, vybTrue, false);
+}
+
+com::Currency clsDataSource::RoundCurrencyValue(com::Currency value, bool convertedValue, int32_t roundPosition) const
+{
+    return d->table->Tables()->Database()->RoundCurrencyValue(value, convertedValue, float(roundPosition));
+}
+
+bool clsDataSource::DataQuerying() const { return d->dataQuerying; }
+bool clsDataSource::RefreshInProgress() const { return d->events && d->events->RefreshInProgress(); }
+
+// ------------------------------------------------------------------ the runner
+
+std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, bool forceNewQuery,
+                                                    bool onlyForAddingRecords, Kestrel_OptionBoolean keepRowPosition,
+                                                    bool keepParentLink)
+{
+    auto &d = *ds.d;
+    if (!d.defined) datasource::raiseClosedObject(ds);
+    const auto self = ds.shared_from_this();
+    if (d.events->ChangingColValueEventPending() != 0 && forceNewQuery)
+        modGlobal::RaiseLibraryError(&ds, krxrInvalidOperation,
+                                     QStringLiteral("Impossibile aggiornare i dati prima che tutte le operazioni di "
+                                                    "modifica dati siano completate."));
+    const auto cn = ds.Connection();
+    d.transID = cn->TransID();
+    d.testForRefreshNeeded = false;
+    d.pendingRequeryError.clear();
+
+    com::Variant remembered;
+    bool rowDeleted = false, rowsRemain = false;
+    if (d.recordset) {
+        ds.CancelRowIfNeeded(false);
+        const bool keep = keepRowPosition == vybTrue || (keepRowPosition == vybDefault && !d.selParamChanged);
+        if (d.open() && keep) {
+            const auto record = ds.Record();
+            if (!record->EOF_() && !record->BOF() && ds.ColExistOID()) {
+                if (datasource::recordDeleted(*record)) {
+                    rowDeleted = true;
+                    rowsRemain = ds.RowCount(false) > 0;
+                } else {
+                    remembered = GetCurrentRowOID(ds);
+                    if (modGlobal::IsBlankValue(remembered)) remembered = com::Variant();
+                }
+            } else if ((record->EOF_() || record->BOF()) && ds.RowInvalid()) {
+                rowDeleted = true;
+                if (d.containerDS) d.lastQueryWhere.clear();
+            }
+        }
+    }
+    CloseTemporaryRecord(ds, false);
+    UnshareRecord(ds);
+    d.events->setRefreshInProgress(true);
+
+    bool newData = false, rebuilt = false;
+    try {
+        if (!currentRow && d.onlyForAddingRecords != onlyForAddingRecords) {
+            d.onlyForAddingRecords = onlyForAddingRecords;
+            ds.setSelParamChanged(true);
+        }
+        const bool mayKeep = (d.dataCacheable || currentRow) && !forceNewQuery && (!rowDeleted || rowsRemain)
+            && (!d.selParamChanged || currentRow) && (d.dataCopied <= 0 || currentRow);
+        if (!mayKeep) {
+            if (d.dataCacheable) ds.ReleaseCache(true);
+            if (!ds.DataClosed()) ds.CloseData(false);
+        } else if (ds.DataClosed()) {
+            datasource::takeSharedData(ds);
+        }
+
+        bool newQuery = false;
+        if (d.onlyForAddingRecords) {
+            newQuery = ds.DataClosed() || !currentRow;
+        } else if (d.selParamChanged || d.dataCopied > 0 || forceNewQuery) {
+            newQuery = ds.DataClosed();
+        } else if (d.containerDS && d.containerDS->RowAdding() && d.containerReference
+                   && d.containerReference->MultipleElements()
+                   && ds.GetQueryWhere(false) != d.lastQueryWhere) {
+            newQuery = true;
+            if (!ds.DataClosed()) ds.CloseData(false);
+        }
+        if (newQuery) ClearLastQuery(ds);
+        d.selParamChanged = false;
+        d.dataCopied = 0;
+
+        if (ds.DataClosed()) {
+            Kestrel_OptionBoolean passThrough = vybDefault;
+            if (d.lastQuery.isEmpty()) {
+                d.lastQuery = ds.GetQueryStringCurrent(onlyForAddingRecords, d.lastQueryWhere, passThrough);
+                d.lastResyncCommand.clear();
+            }
+            ado::RecordsetPtr opened;
+            retryingDeadlock(ds, [&] { opened = OpenQueryRecordset(ds, d.lastQuery, d.recordset, d.queryModeAsync); });
+            AttachOwnRecordset(ds, opened);
+            if (passThrough == vybTrue)
+                d.excludeAllSysField = ds.ColExistOID() ? d.requestedExcludeAllSysField : false;
+            newData = rebuilt = true;
+            ResetChangedRows(ds);
+            d.lastAccessTimer = modOSWinUtil::GetTimer();
+        } else if (d.onlyForAddingRecords || currentRow) {
+            retryingDeadlock(ds, [&] { ResyncRecord(ds, ds.Record()); });
+            ForgetChangedRow(ds, GetCurrentRowOID(ds));
+        } else if (d.rowAddedFlag || d.rowUpdatedFlag || d.rowDeletedFlag || d.dataChangedFlag) {
+            const bool forAdding = ds.GetQueryWhere(false).isEmpty() ? onlyForAddingRecords : false;
+            retryingDeadlock(ds, [&] { RequeryData(ds, newData, rebuilt, forAdding); });
+            ResetChangedRows(ds);
+            d.lastAccessTimer = modOSWinUtil::GetTimer();
+        } else {
+            if (ds.RowDeleted()) ds.RowPrevious();
+            if (ds.DataChanged(!d.ignoreMultiUserAccess && d.multiUserPessimisticAccess)) {
+                bool requery = false, patched = false;
+                const bool forAdding = ds.GetQueryWhere(false).isEmpty() ? onlyForAddingRecords : false;
+                const auto &rs = d.recordset;
+                const auto oid = d.table->OIDColumn();
+                if (rs->Supports(ado::adResync) && oid && !oid->CustomField()) {
+                    if (ds.DataEmpty()) {
+                        requery = true;
+                        currentRow = false;
+                    } else if (d.dataChangedFlag) {
+                        requery = true;
+                    } else if (!remembered.isEmpty() && !rs->BOF() && !rs->EOF_() && !datasource::recordDeleted(*rs)) {
+                        if (d.resyncMethod == 3) {
+                            requery = true;
+                        } else if (!ResyncRecord(ds, rs)) {
+                            requery = true;
+                            d.resyncMethod = 3;
+                        }
+                    }
+                    if (!requery && !currentRow) {
+                        const int32_t changed = ds.DataAdded() + ds.DataUpdated();
+                        if (ds.RowCount(false) / 10 > changed || changed <= 10)
+                            patched = patchChangedRows(ds, remembered, requery, newData, currentRow, rebuilt);
+                        else {
+                            requery = true;
+                            currentRow = false;
+                        }
+                    }
+                    if (requery) {
+                        retryingDeadlock(ds, [&] { RequeryData(ds, newData, rebuilt, forAdding); });
+                        newData = true;
+                    }
+                } else {
+                    retryingDeadlock(ds, [&] { RequeryData(ds, newData, rebuilt, forAdding); });
+                    currentRow = false;
+                }
+                if (!currentRow || patched) ResetChangedRows(ds);
+                d.lastAccessTimer = modOSWinUtil::GetTimer();
+            }
+        }
+
+        const auto &rs = d.recordset;
+        if (rebuilt) {
+            SetResyncCommand(ds, rs);
+            if (rs->CursorLocation() == ado::adUseClient) {
+                const auto props = rs->Properties();
+                props->Item(com::Variant(QStringLiteral("Unique Table")))->setValue(com::Variant(d.table->Name()));
+                if (!ds.UserSchema().isEmpty())
+                    props->Item(com::Variant(QStringLiteral("Unique Schema")))->setValue(com::Variant(ds.UserSchema()));
+                props->Item(com::Variant(QStringLiteral("Update Criteria")))
+                    ->setValue(com::Variant(int32_t(ado::adCriteriaKey)));
+            }
+            ApplyFilter(ds, rs);
+            ApplyRecordsetSort(ds, rs, d.sortOrder);
+        }
+
+        if (!modGlobal::IsBlankValue(remembered) && !remembered.isMissing()) {
+            const bool mustFind = (rs->BOF() != rs->EOF_())
+                || (!rs->BOF() && !rs->EOF_() && !modGlobal::IsSameValue(GetCurrentRowOID(ds), remembered));
+            if (mustFind) {
+                if (rs->RecordCount() > 0) {
+                    const bool disabled = d.events->DisableEvents();
+                    d.events->setDisableEvents(false);
+                    try {
+                        if (rs->AbsolutePosition() != 1) rs->MoveFirst();
+                    } catch (...) {
+                        d.events->setDisableEvents(disabled);
+                        throw;
+                    }
+                    d.events->setDisableEvents(disabled);
+                }
+                if (!modGlobal::IsSameValue(GetCurrentRowOID(ds), remembered)) {
+                    ds.FindRowOID(remembered, false);
+                    if (rs->EOF_()) currentRow = false;
+                }
+            }
+        } else if (newData && !currentRow && recordsetHasRows(*rs) && !IsRecordChanging(ds, false)) {
+            if (d.onlyForAddingRecords) {
+                const bool disabled = d.events->DisableEvents();
+                d.events->setDisableEvents(true);
+                try {
+                    rs->MoveLast();
+                    rs->MoveNext();
+                } catch (...) {
+                    d.events->setDisableEvents(disabled);
+                    throw;
+                }
+                d.events->setDisableEvents(disabled);
+            } else if (rs->AbsolutePosition() != 1) {
+                rs->MoveFirst();
+            }
+        }
+        if (!keepParentLink) SetParentDataSource(ds, nullptr);
+    } catch (const com::ComError &e) {
+        raiseRunFailure(ds, e);
+    }
+
+    d.events->setRefreshInProgress(false);
+    if (newData || !currentRow) RaiseOnRefreshRecordset(ds);
+    if (ds.ColExistOID()) TryShareCurrentRecord(ds);
+    if (!d.useClonedData && d.dataCacheable && d.open()
+        && !(d.containerDS && !d.containerDS->DataClosed() && d.containerDS->RowAdding())) {
+        const int32_t limit = cn->MaxRecordsForCachedRecordset();
+        const int32_t count = d.recordset->RecordCount();
+        if (limit == 0) {
+            clsConnectionInternal::CacheDataSource(*cn, d.table->ObjectName(), count <= 1 ? self : nullptr);
+        } else if (count <= limit) {
+            clsConnectionInternal::CacheDataSource(*cn, d.table->ObjectName(), self);
+        }
+    }
+    return self;
+}
+
+ado::RecordsetPtr DSI::OpenQueryRecordset(DS &ds, const QString &query, const ado::RecordsetPtr &rs, bool async)
+{
+    auto &d = *ds.d;
+    const bool wasQuerying = d.dataQuerying;
+    d.dataQuerying = true;
+    try {
+        if (modLibTools::IsTraceEnabled()) {
+            QString line = QStringLiteral("OBJECT: [") + d.table->Name() + QStringLiteral("], FIELDS: [")
+                + (d.selFields.isEmpty() ? QStringLiteral("ALL") : d.selFields) + QLatin1Char(']');
+            if (!d.selWhere.isEmpty()) line += QStringLiteral(", WHERE: [") + d.selWhere + QLatin1Char(']');
+            if (!d.selGroupBy.isEmpty()) line += QStringLiteral(", GROUP: [") + d.selGroupBy + QLatin1Char(']');
+            if (!d.selHaving.isEmpty()) line += QStringLiteral(", HAVING: [") + d.selHaving + QLatin1Char(']');
+            if (!d.selOrderBy.isEmpty()) line += QStringLiteral(", ORDER: [") + d.selOrderBy + QLatin1Char(']');
+            modLibTools::TraceClass(&ds, line);
+        }
+        const auto opened = clsConnectionInternal::GetRecordsetInternal(
+            *ds.Connection(), query, ds.Database(), d.table->Name(), rs, async ? vybTrue : vybFalse,
+            d.useSystemAccess, d.forceServerCursor);
+        d.dataQuerying = wasQuerying;
+        return opened;
+    } catch (const com::ComError &) {
+        d.dataQuerying = wasQuerying;
+        // The outermost query leaves no stop request behind.
+        if (!wasQuerying && d.events) d.events->setCancelExecution(false);
+        throw;
+    }
+}
+
+void DSI::RequeryData(DS &ds, bool &newData, bool &rebuilt, bool onlyForAdding)
+{
+    auto &d = *ds.d;
+    bool newQuery = ds.DataClosed() || d.onlyForAddingRecords;
+    if (!newQuery) {
+        if (d.containerDS && d.containerBoundForIntegrity) ds.SetContainerReference(nullptr, nullptr, false);
+        newQuery = !d.recordset->ActiveCommand();
+    }
+    if (newQuery) {
+        newData = rebuilt = true;
+        Kestrel_OptionBoolean passThrough = vybDefault;
+        d.lastQuery = ds.GetQueryStringCurrent(onlyForAdding, d.lastQueryWhere, passThrough);
+        const auto opened = OpenQueryRecordset(ds, d.lastQuery, d.recordset, d.queryModeAsync);
+        AttachOwnRecordset(ds, opened);
+        d.lastAccessTimer = modOSWinUtil::GetTimer();
+        return;
+    }
+    d.events->setRequering(true);
+    try {
+        d.recordset->Requery(ado::adOptionUnspecified);
+    } catch (...) {
+        d.events->setRequering(false);
+        throw;
+    }
+    d.events->setRequering(false);
+    rebuilt = true;
+}
+
+// ------------------------------------------------------------------ the need to refresh
+
+bool clsDataSource::NeedRefresh()
+{
+    if (d->needRefreshRunning || !d->defined) return false;
+    d->needRefreshRunning = true;
+    struct Release {
+        bool &flag;
+        ~Release() { flag = false; }
+    } release{d->needRefreshRunning};
+
+    const auto &ev = *d->events;
+    if (ev.RefreshInProgress() || ev.RowTransitionState() || (d->connection && d->connection->Querying())
+        || RowTransitionState(false) || d->raisingOnMove)
+        return false;
+    if (d->selParamChanged || DataClosed()) return true;
+    if (!d->selPassThroughQuery.isEmpty()) return false;
+    if (d->onlyForAddingRecords && d->selFields.isEmpty() && d->completeInfo == oqoSimple) return false;
+    if (d->dataCopied > 0 && !d->rowCopying) return true;
+    if (d->containerDS && !d->containerDS->RowInvalid() && d->containerDS->DataChanged(false)) return true;
+    if (ev.RowCanceling() || ev.RowDeletingInternal() || ev.RowUpdating() || DSI::IsRecordChanging(*this, false))
+        return false;
+    if (ColExistOID()) return DataChanged(!d->ignoreMultiUserAccess && d->multiUserPessimisticAccess);
+    return d->rowDeletedFlag || d->rowUpdatedFlag || d->rowAddedFlag;
+}
+
+bool clsDataSource::RowTransitionState(bool ignoreParent) const
+{
+    if (d->dataQuerying && (DataClosed() || !(d->recordset && (d->recordset->State() & ado::adStateOpen))))
+        return true;
+    if (d->events && d->events->RowTransitionState()) return true;
+    if (!ignoreParent && d->parentDS) return d->parentDS->RowTransitionState(false);
+    return false;
+}
+
+std::shared_ptr<clsDataSource> clsDataSource::RefreshIfNeeded()
+{
+    if (NeedRefresh()) return DSI::RefreshKeepPosition(*this, false, false);
+    if (d->testForRefreshNeeded) {
+        d->testForRefreshNeeded = false;
+        const auto &ev = *d->events;
+        if (!d->externEditingRecord && !d->raisingOnMove && !RowTransitionState(false) && !ev.RowCanceling()
+            && !ev.RowDeletingInternal() && !DataEmpty() && !DSI::IsRecordChanging(*this, false)) {
+            const auto &rs = d->recordset;
+            if (rs && (RowInvalid() || !modGlobal::IsSameValue(com::Variant(rs->AbsolutePosition()), com::Variant(1))))
+                rs->MoveFirst();
+        }
+    }
+    if (!DataClosed() && RowDeleted()) {
+        // A step back that fails (a row deleted on the way) goes forward instead.
+        try {
+            RowPrevious();
+        } catch (const com::ComError &) {
+            RowNext();
+        }
+    }
+    return shared_from_this();
+}

@@ -1,0 +1,363 @@
+// Query texts: what a data source hands the table's query composer (the
+// complete WHERE with the child filter and the container, the field list,
+// the switches and limits) and the small texts it writes itself.
+
+#include "connection/clsConnection.h"
+#include "datasource/dataSource_p.h"
+#include "datasource/queryComposer_p.h"
+#include "definitions/clsDefColumn.h"
+#include "definitions/clsDefIndexes.h"
+#include "definitions/clsDefReference.h"
+#include "definitions/clsDefRelations.h"
+#include "definitions/modGlobal_criteria.h"
+#include "table/clsTable.h"
+#include "util/modGlobal_sql.h"
+
+#include "com/ComError.h"
+
+using DSI = clsDataSourceInternal;
+
+namespace {
+
+bool isTrue(Kestrel_OptionBoolean v) { return v != vybFalse && v != vybDefault; }
+
+/// Blanks removed and letters folded: two criteria that differ only so are the same.
+QString normalised(QString text)
+{
+    text.remove(QLatin1Char(' '));
+    return text.toCaseFolded();
+}
+
+QString andJoin(const QString &selection, const QString &criterion)
+{
+    if (selection.isEmpty()) return criterion;
+    return QLatin1Char('(') + selection + QStringLiteral(") AND (") + criterion + QLatin1Char(')');
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ the query
+
+QString clsDataSource::GetQueryString(const com::Variant &selFields, int32_t includeParents, bool excludeGroupBy,
+                                      bool excludeOrderBy, bool disableShapeHierarchy, int32_t maxRows,
+                                      bool onlyForAdding, bool disableCompleteInfo, const com::Variant &substSelWhere,
+                                      QString *returnSQLWhere, bool joinChildTableSupport,
+                                      Kestrel_OptionBoolean excludeAllSysFields)
+{
+    return GetQueryStringEx(selFields, includeParents, excludeGroupBy, excludeOrderBy, disableShapeHierarchy, maxRows,
+                            onlyForAdding, disableCompleteInfo, substSelWhere, returnSQLWhere, joinChildTableSupport,
+                            excludeAllSysFields, Connection()->ProviderType(), UserSchema());
+}
+
+QString clsDataSource::GetQueryStringEx(const com::Variant &selFields, int32_t includeParents, bool excludeGroupBy,
+                                        bool excludeOrderBy, bool disableShapeHierarchy, int32_t maxRows,
+                                        bool onlyForAdding, bool disableCompleteInfo,
+                                        const com::Variant &substSelWhere, QString *returnSQLWhere, bool,
+                                        Kestrel_OptionBoolean excludeAllSysFields, Kestrel_DatabaseType dbType,
+                                        const QString &userSchema)
+{
+    // The data source's own JoinChildTableSupport reaches the composer.
+    return DSI::GetQueryStringInternal(*this, selFields, includeParents, excludeGroupBy, excludeOrderBy,
+                                       disableShapeHierarchy, maxRows, onlyForAdding, disableCompleteInfo,
+                                       substSelWhere, returnSQLWhere, excludeAllSysFields, dbType, userSchema,
+                                       vybDefault, vybDefault, vybDefault, vybDefault);
+}
+
+QString DSI::GetQueryStringInternal(DS &ds, const com::Variant &selFields, int32_t includeParents,
+                                    bool excludeGroupBy, bool excludeOrderBy, bool disableShapeHierarchy,
+                                    int32_t maxRows, bool onlyForAdding, bool disableCompleteInfo,
+                                    const com::Variant &substSelWhere, QString *returnSQLWhere,
+                                    Kestrel_OptionBoolean excludeAllSysFields, Kestrel_DatabaseType dbType,
+                                    const QString &userSchema, Kestrel_OptionBoolean excludeExternalPathFields,
+                                    Kestrel_OptionBoolean disableNestedQuery,
+                                    Kestrel_OptionBoolean excludeInvisibleFields,
+                                    Kestrel_OptionBoolean excludeSegmentedFields)
+{
+    auto &d = *ds.d;
+    datasource::ComposeArgs a;
+
+    // WHERE and row limit: a selection given in place of the own one reads
+    // every row it selects.
+    if (substSelWhere.isMissing()) {
+        a.where = ds.GetQueryWhereEx(onlyForAdding, com::Variant::missing(), dbType, userSchema);
+        if (maxRows == 0) maxRows = d.selMaxRows;
+    } else {
+        a.where = substSelWhere.toString();
+        if (!a.where.isEmpty()) maxRows = 0;
+        else if (maxRows == 0) maxRows = d.selMaxRows;
+    }
+    if (returnSQLWhere) *returnSQLWhere = a.where;
+
+    // Field list.
+    QString fields;
+    if (d.selPassThroughQuery.isEmpty()) {
+        if (!selFields.isMissing()) fields = selFields.toString();
+        else if (d.completeInfo == oqoSimple || disableCompleteInfo) fields = d.selFields;
+        else fields = ds.GetQueryFields();
+    }
+
+    // Data paths of other tables stay out while the container owns the
+    // rows being added or deleted.
+    if (excludeExternalPathFields != vybDefault) {
+        a.excludeExternalPathFields = isTrue(excludeExternalPathFields);
+    } else if (d.excludeExternalPathFields) {
+        a.excludeExternalPathFields = true;
+    } else if (onlyForAdding || disableCompleteInfo || d.connection->State() == krcsCheckUpdating) {
+        a.excludeExternalPathFields = true;
+    } else if (d.containerReference && d.containerReference->ReferencedOwner() && d.containerDS) {
+        a.excludeExternalPathFields =
+            d.containerDS->RowAdding() || d.containerDS->RowDeleting() || d.containerDS->RowDeletingInternal();
+    }
+
+    // A partial field list still carries the columns that key the container link.
+    QString groupBy = excludeGroupBy ? QString() : d.selGroupBy;
+    if (excludeAllSysFields != vybTrue && d.containerReference && !fields.isEmpty()
+        && !fields.trimmed().startsWith(QLatin1Char('*')) && groupBy.isEmpty()
+        && !datasource::isAggregateSelection(*d.table, fields, groupBy)) {
+        const QString custom = d.containerReference->CustomReferencedOIDName();
+        if (!custom.isEmpty()) {
+            const auto referencedTable = d.containerReference->ReferencedTable();
+            const auto column = referencedTable ? referencedTable->ColField(custom, false) : nullptr;
+            QString keyNames = column ? column->CustomSegmNames() : QString();
+            if (keyNames.isEmpty() && column) keyNames = column->Name();
+            for (const QString &raw : keyNames.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                const QString name = raw.trimmed();
+                const QString list = QLatin1Char(',') + fields + QLatin1Char(',');
+                if (list.contains(QLatin1Char(',') + name + QLatin1Char(','), Qt::CaseInsensitive)) continue;
+                if (!fields.endsWith(QLatin1Char(','))) fields += QLatin1Char(',');
+                fields += name;
+            }
+        }
+    }
+
+    a.fields = fields.isEmpty() && d.connection->IsCustom() ? QStringLiteral("*") : fields;
+    a.parentLevels = includeParents;
+    a.infoLevel = disableCompleteInfo ? oqoSimple : d.completeInfo;
+    a.excludeSystemFields = excludeAllSysFields == vybDefault && d.excludeAllSysField ? vybTrue : excludeAllSysFields;
+    a.excludeMultipleReferenceCountFields = d.excludeMultipleReferenceCountFields;
+    a.includeCurrencyConversionFields = d.includeCurrencyConversionFields;
+    a.shapeHierarchy = disableShapeHierarchy ? false : d.shapeHierarchy;
+    a.shapeTableList = d.shapeTableList;
+    a.orderBy = excludeOrderBy ? QString() : d.selOrderBy;
+    a.groupBy = groupBy;
+    a.maxRows = maxRows;
+    a.having = excludeGroupBy ? QString() : d.selHaving;
+    a.containerTables = d.includeContainerTableFields;
+    a.joinChildTables = d.joinChildTableSupport;
+    a.disableDefaultOrder = d.selOrderByDisableDefault || excludeOrderBy;
+    a.uniqueIndexRelateFields = d.queryUniqueIndexRelateFields;
+    a.dbType = dbType;
+    a.userSchema = userSchema;
+    a.disableNestedQuery = isTrue(disableNestedQuery);
+    a.excludeInvisibleFields = excludeInvisibleFields == vybDefault ? true : isTrue(excludeInvisibleFields);
+    a.excludeSegmentedFields = isTrue(excludeSegmentedFields);
+    return datasource::composeQuery(ds, a);
+}
+
+QString clsDataSource::GetQueryStringCurrent(bool onlyForAddingRecords, QString &lastSQLWhere,
+                                             Kestrel_OptionBoolean &usePassThroughQuery)
+{
+    if (!d->selPassThroughQuery.isEmpty() && usePassThroughQuery != vybFalse) {
+        usePassThroughQuery = vybTrue;
+        return d->selPassThroughQuery;
+    }
+    return GetQueryString(com::Variant::missing(), d->completeInfo, false, false, false, 0, onlyForAddingRecords,
+                          false, com::Variant::missing(), &lastSQLWhere, false, vybDefault);
+}
+
+QString clsDataSource::GetSubQueryString(const com::Variant &selFields, const QString &subQryPrefix,
+                                         int32_t includeParents, bool excludeGroupBy, int32_t maxRows,
+                                         bool disableCompleteInfo, const com::Variant &substSelWhere,
+                                         QString *returnSQLWhere, Kestrel_OptionBoolean excludeAllSysFields,
+                                         Kestrel_DatabaseType dbType, const QString &userSchema,
+                                         Kestrel_OptionBoolean excludeExternalPathFields,
+                                         Kestrel_OptionBoolean disableNestedQuery,
+                                         Kestrel_OptionBoolean excludeInvisibleFields,
+                                         Kestrel_OptionBoolean excludeSegmentedFields)
+{
+    // The composer reads "PREFIX:" in the shape list as the alias prefix of
+    // a sub-query's tables.
+    const QString shapeTableList = d->shapeTableList;
+    d->shapeTableList = QStringLiteral("PREFIX:") + subQryPrefix;
+    try {
+        const QString text = DSI::GetQueryStringInternal(
+            *this, selFields, includeParents, excludeGroupBy, true, true, maxRows, false, disableCompleteInfo,
+            substSelWhere, returnSQLWhere, excludeAllSysFields, dbType, userSchema, excludeExternalPathFields,
+            disableNestedQuery, excludeInvisibleFields, excludeSegmentedFields);
+        d->shapeTableList = shapeTableList;
+        return text;
+    } catch (...) {
+        d->shapeTableList = shapeTableList;
+        throw;
+    }
+}
+
+QString clsDataSource::GetQueryFields() const
+{
+    if (!d->selFields.isEmpty()) return d->selFields;
+    const auto indexes = d->table->Indexes();
+    const QString sequence = indexes ? indexes->SelectionSequence() : QString();
+    if (sequence.isEmpty() || sequence.startsWith(QStringLiteral("*,"))) return sequence;
+    return QStringLiteral("*,") + sequence;
+}
+
+QString clsDataSource::GetQueryValue(const QString &selField, const QString &where, bool eachCurrent) const
+{
+    return (eachCurrent ? QStringLiteral("_QueryValueCur") : QStringLiteral("_QueryValue")) + QLatin1Char('(')
+        + selField + (where.isEmpty() ? QString() : QLatin1Char(',') + where) + QLatin1Char(')');
+}
+
+QString clsDataSource::GetRowCountQuery()
+{
+    const auto oid = d->table->OIDColumn();
+    const Kestrel_DatabaseType dbType = Connection()->ProviderType();
+    // ODBC drivers count the rows of a query faster than a column's values.
+    const QString fields = dbType == krxtODBC || !oid || oid->CustomField()
+        ? QStringLiteral("COUNT(*)")
+        : QStringLiteral("COUNT(") + oid->DefinitionForQuery(false, {}, true, dbType) + QLatin1Char(')');
+    return GetQueryString(com::Variant(fields), 0, true, true, true, 0, false, false, com::Variant::missing(),
+                          nullptr, false, vybTrue);
+}
+
+QString clsDataSource::LastQueryWhere() const { return d->lastQueryWhere; }
+QString clsDataSource::LastQuery() const { return d->lastQuery; }
+QString clsDataSource::LastSummaryQuery() const { return d->lastSummaryQuery; }
+QString clsDataSource::LastResyncCommand() const { return d->lastResyncCommand; }
+QString clsDataSource::LastResyncKey() const { return d->lastResyncKey; }
+
+// ------------------------------------------------------------------ WHERE
+
+QString clsDataSource::GetQueryWhere(bool onlyForAdding, const com::Variant &substSelWhere)
+{
+    return GetQueryWhereEx(onlyForAdding, substSelWhere, Connection()->ProviderType(), UserSchema());
+}
+
+QString clsDataSource::GetQueryWhereEx(bool onlyForAdding, const com::Variant &substSelWhere,
+                                       Kestrel_DatabaseType dbType, const QString &userSchema)
+{
+    const QString child = d->childFilterTable ? GetQueryWhereChild(dbType, userSchema) : QString();
+    const QString container = GetQueryWhereContainer(dbType, userSchema);
+    QString selection;
+    if (!substSelWhere.isMissing()) {
+        selection = substSelWhere.toString();
+    } else if (!child.isEmpty() || !container.isEmpty() || !onlyForAdding) {
+        if (!d->selWhereFixed.isEmpty())
+            selection = d->selWhere.isEmpty() ? d->selWhereFixed : andJoin(d->selWhereFixed, d->selWhere);
+        else selection = d->selWhere;
+    } else if (!d->selParamChanged && !DataClosed() && !DataEmpty() && ColExistOID()) {
+        // Only for adding: the row that stands current, if any.
+        if (RowCount(false) >= 1) selection = RowOIDQueryStringEx(true);
+    } else {
+        // Only for adding on closed data: a criterion that selects no row.
+        selection = RowOIDQueryString(true, com::Variant::null());
+    }
+    if (!child.isEmpty()) selection = andJoin(selection, child);
+    if (!container.isEmpty() && normalised(container) != normalised(selection)) selection = andJoin(selection, container);
+    return selection;
+}
+
+QString clsDataSource::GetQueryWhereChild(Kestrel_DatabaseType dbType, const QString &userSchema) const
+{
+    const auto &child = d->childFilterTable;
+    if (!child) return {};
+    if (!d->childFilterHaving.isEmpty()) {
+        QString from = child->Name();
+        if (!d->childFilterWhere.isEmpty()) datasource::translateJoins(*child, d->childFilterWhere, from, dbType, userSchema, d->joinChildTableSupport);
+        const auto oid = d->table->OIDColumn();
+        const auto parentOID = child->ParentOIDColumnName().isEmpty() ? nullptr
+                                                                      : child->ColField(child->ParentOIDColumnName(), false);
+        return oid->DefinitionForQuery(false, {}, true, dbType) + QStringLiteral(" IN (SELECT ")
+            + (parentOID ? parentOID->DefinitionForQuery(false, {}, true, dbType) : child->ParentOIDColumnName())
+            + QStringLiteral(" FROM ") + from
+            + (d->childFilterWhere.isEmpty() ? QString() : QStringLiteral(" WHERE ") + d->childFilterWhere)
+            + QStringLiteral(" HAVING ") + d->childFilterHaving + QLatin1Char(')');
+    }
+    QString selection;
+    std::shared_ptr<clsDefReference> parentReference;
+    if (child->SearchRefInTableChainEx(child->ParentReferenceName(), parentReference) && parentReference) {
+        if (const auto relation = parentReference->UniqueContainerRefRelation()) {
+            QString joinFrom, joinWhere;
+            selection = relation->GetQuerySelectionEx(com::Variant::missing(), true, dbType, {}, {}, joinFrom,
+                                                      joinWhere, userSchema);
+        }
+    }
+    if (!d->childFilterWhere.isEmpty()) selection += QStringLiteral(" AND (") + d->childFilterWhere + QLatin1Char(')');
+    return selection;
+}
+
+QString clsDataSource::GetQueryWhereContainer(Kestrel_DatabaseType dbType, const QString &userSchema)
+{
+    return DSI::ComposeContainerWhere(*this, dbType, userSchema, {});
+}
+
+QString DSI::ComposeContainerWhere(DS &ds, Kestrel_DatabaseType dbType, const QString &userSchema,
+                                   const QString &prefix)
+{
+    auto &d = *ds.d;
+    if (!d.containerEvents || d.containerForSelection || !d.containerReference || !d.containerDS) return {};
+    const auto &reference = d.containerReference;
+    auto &container = *d.containerDS;
+    auto &c = *container.d;
+
+    // Nested containers not yet read: the criterion reaches through them.
+    if (container.DataClosed() && c.containerReference && c.containerDS && !c.containerReference->MultipleElements()
+        && c.filter.isEmpty() && c.filterFixed.isEmpty() && c.selGroupBy.isEmpty() && c.selPassThroughQuery.isEmpty()
+        && d.sortOrder.isEmpty()) {
+        const QString nested =
+            ComposeContainerWhere(container, dbType, userSchema, prefix + reference->ProgressiveContainerID());
+        if (!nested.isEmpty()) return nested;
+    }
+
+    const auto cache = GetSharedCache(container, reference->Name(), true);
+    const std::vector<std::shared_ptr<com::Variant>> keys = cache->items();
+    QString joinFrom, joinWhere;
+    const auto criterion = [&](const clsDefColumn &column, const com::Variant &value, const QString &fieldPrefix) {
+        return modGlobal::GetColumnQueryString(column, value, omcMatchEqual, com::Variant::missing(),
+                                               QStringLiteral("%"), true, false, dbType, userSchema, fieldPrefix,
+                                               joinFrom, joinWhere, com::Variant::missing(), false);
+    };
+    const auto keyCriteria = [&](const clsDefColumn &oid, bool single) {
+        if (keys.empty()) return criterion(oid, com::Variant::null(), prefix);
+        if (oid.CustomField()) {
+            QStringList parts;
+            for (const auto &key : keys) parts << QLatin1Char('(') + criterion(oid, *key, prefix) + QLatin1Char(')');
+            return parts.join(QStringLiteral(" OR "));
+        }
+        QStringList literals;
+        for (const auto &key : keys) literals << oid.FormatValueForQueryEx(*key, dbType);
+        if (literals.size() == 1)
+            return (single ? oid.DefinitionForQuery(true, prefix, true, dbType)
+                           : oid.DefinitionForQueryEx(true, prefix, true, dbType, false))
+                + QLatin1Char('=') + literals.first();
+        return oid.DefinitionForQueryEx(true, prefix, true, dbType, false) + QStringLiteral(" IN (")
+            + literals.join(QLatin1Char(',')) + QLatin1Char(')');
+    };
+
+    if (reference->MultipleReferences()) {
+        const auto referenced = reference->ReferencedTable();
+        if (!reference->CustomCrossRefTableName().isEmpty() || (keys.empty() && !container.RowAdding())) {
+            com::Variant value = com::Variant::null();
+            if (!container.RowInvalid()) value = container.ColValue(reference->LinkedContainerOID()->Name());
+            if (value.isNull())
+                return reference->LinkedReferenceOID()->QueryStringEx1(value, true, omcMatchEqual,
+                                                                      com::Variant::missing(), QStringLiteral("%"),
+                                                                      false, dbType, prefix, com::Variant::missing());
+            const auto cross = reference->CrossReferenceTable();
+            if (cross && cross->VirtualTable())
+                return criterion(*reference->LinkedContainerOID(), value, prefix + reference->ProgressiveContainerID());
+            const auto crossContainer = reference->CrossContainerReference();
+            return criterion(*crossContainer->UniqueContainerRefOIDColumn(), value,
+                             prefix + reference->ProgressiveContainerID() + crossContainer->ProgressiveContainerID());
+        }
+        return keyCriteria(*referenced->OIDColumn(), false);
+    }
+    if (keys.empty()) {
+        const com::Variant value = container.RowInvalid()
+            ? com::Variant::null()
+            : container.ColValue(reference->UniqueContainerRefOIDColName());
+        return reference->LinkedReferenceOID()->QueryStringEx1(value, true, omcMatchEqual, com::Variant::missing(),
+                                                              QStringLiteral("%"), false, dbType, prefix,
+                                                              com::Variant::missing());
+    }
+    return keyCriteria(*reference->ReferencedTable()->OIDColumn(), true);
+}

@@ -1,0 +1,499 @@
+// Recordset and editing-record events: every move of the rows and every
+// change of a row or a column, whoever makes it, becomes the data source's
+// own behaviour (OnMove and the field events, row locks, links tested,
+// refusals of read-only data); and the start and end of a row change are
+// carried to the linked children and the container.
+
+#include "connection/clsConnection.h"
+#include "database/clsDatabase.h"
+#include "database/clsItemCount.h"
+#include "datasource/dataSource_p.h"
+#include "datasource/sinks_p.h"
+#include "definitions/clsDefColumn.h"
+#include "definitions/clsDefColumns.h"
+#include "definitions/clsDefReference.h"
+#include "table/clsTable.h"
+#include "util/modGlobal_errors.h"
+#include "util/modGlobal_sql.h"
+#include "util/modOSWinUtil.h"
+
+#include "ado/Recordset.h"
+#include "com/ComError.h"
+
+using DSI = clsDataSourceInternal;
+using EvI = clsDataSourceEventsInternal;
+using datasource::Access;
+using namespace ado;
+
+namespace {
+
+bool idle(const clsDataSource &ds, bool cloneTooIdle)
+{
+    const auto &d = Access::d(ds);
+    if (!d.defined || d.events->ResyncInProgress() || d.dataQuerying || modGlobal::HasSavedError()) return true;
+    return cloneTooIdle && d.useClonedData;
+}
+
+/// A handler never lets a failure escape to the recordset: it is kept for
+/// the operation that moved or changed the rows, told to the program
+/// (unless a cancellation or a message already shown) and the change refused.
+void report(clsDataSource &ds, const com::ComError &e, EventStatusEnum &status, bool tellProgram = true)
+{
+    modGlobal::SaveError(e);
+    const auto notify = ds.GlobalNotificationObject();
+    if (tellProgram && notify && e.number() != modGlobal::kCancelledErrorNumber
+        && e.number() != modGlobal::kMessageErrorNumber) {
+        try {
+            notify->OnInternalMessage(ds.shared_from_this(), modGlobal::ExtractPlainMessage(e.description()));
+        } catch (const com::ComError &) {
+        }
+    }
+    status = adStatusCancel;
+}
+
+bool italian(const clsDataSource &ds)
+{
+    const auto database = ds.Database();
+    return !database || database->LocaleLanguage() == ollItalian;
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ moves
+
+void datasource::RecordsetSink::WillMove(EventReasonEnum reason, EventStatusEnum &status, Recordset &)
+{
+    const auto ds = m_ds.lock();
+    if (!ds) return;
+    auto &d = Access::d(*ds);
+    try {
+        if (m_shared) {
+            // A move of the lender's record ends the sharing first.
+            if (status == adStatusOK) DSI::UnshareRecord(*ds, false);
+            return;
+        }
+        if (idle(*ds, false)) return;
+        if (d.events->RowDeletingInternal() && status == adStatusOK && reason == adRsnMove && ds->RowDeleted()) return;
+        if (status != adStatusOK) return;
+        switch (reason) {
+        case adRsnClose:
+        case adRsnDelete:
+        case adRsnFirstChange:
+        case adRsnUpdate:
+        case adRsnUndoUpdate:
+        case adRsnResynch:
+        case adRsnRequery:
+            return;
+        default:
+            break;
+        }
+        if (d.externEditingRecord) DSI::UnshareRecord(*ds, true);
+        const auto &ev = *d.events;
+        if (!ev.RefreshInProgress()
+            && (ds->RowTransitionState(true) || ev.RowDeletingInternal() || ev.RowCanceling()
+                || (!ev.RowCreating() && DSI::IsRecordChanging(*ds, true)))) {
+            const QString presentation = ds->Table()->PresentationNameByLanguage(
+                italian(*ds) ? ollItalian : ollEnglish, false);
+            QString key;
+            try {
+                key = ds->RowOIDQueryString(false);
+            } catch (const com::ComError &) {
+            }
+            ds->RaiseConfirmation(oqmtGeneric,
+                                  italian(*ds)
+                                      ? QStringLiteral("Le operazioni di modifica/aggiunta dati per l'elemento corrente [")
+                                            + presentation + QStringLiteral("] non sono state completate, continuare ?")
+                                            + QStringLiteral("\r\rDettagli:\r") + key
+                                      : QStringLiteral("The operations of data modification/addition for the current "
+                                                       "element [")
+                                            + presentation + QStringLiteral("] have not yet completed, continue ?")
+                                            + QStringLiteral("\r\rDetails:\r") + key,
+                                  true, false);
+        }
+        if (reason != adRsnMoveFirst && reason != adRsnMove) DSI::CheckRecordFixed(*ds);
+        if (!ev.RowCreating()) DSI::CloseTemporaryRecord(*ds, false);
+    } catch (const com::ComError &e) {
+        report(*ds, e, status);
+    }
+}
+
+void datasource::RecordsetSink::MoveComplete(EventReasonEnum reason, const com::ComError *, EventStatusEnum &status,
+                                             Recordset &)
+{
+    const auto ds = m_ds.lock();
+    if (!ds || m_shared || idle(*ds, false)) return;
+    auto &d = Access::d(*ds);
+    if ((d.connection && d.connection->Querying()) || d.events->Requering() || status != adStatusOK) return;
+    switch (reason) {
+    case adRsnDelete:
+    case adRsnUpdate:
+    case adRsnUndoUpdate:
+    case adRsnResynch:
+    case adRsnClose:
+    case adRsnFirstChange:
+        return;
+    default:
+        break;
+    }
+    try {
+        DSI::MoveCompleteInternal(*ds, false);
+    } catch (const com::ComError &e) {
+        d.raisingOnMove = false;
+        report(*ds, e, status);
+    }
+}
+
+void DSI::MoveCompleteInternal(DS &ds, bool afterDelete)
+{
+    auto &d = *ds.d;
+    try {
+        d.currentRowOID = com::Variant();
+        bool moved = false, keyed = false;
+        if (!d.selPassThroughQuery.isEmpty()) {
+        } else if (!ds.ColExistOID()) {
+            moved = true;
+        } else {
+            keyed = true;
+            if (d.multiUserDataLock != oloLockManual && !d.events->RowDeletingInternal() && LockedRowByThis(ds))
+                LockRow(ds, false);
+            if (!IsRecordInvalid(ds, ds.Record())) {
+                const com::Variant current = GetCurrentRowOID(ds);
+                if (!modGlobal::IsSameOID(current, d.previousRowOID)) {
+                    moved = true;
+                    d.previousRowOID = current;
+                    if (d.multiUserDataLock == oloLockReadRow) LockRowIfNeeded(ds);
+                }
+            } else if (d.previousRowOID.isEmpty()) {
+                d.previousRowOID = com::Variant::null();
+            } else {
+                moved = !d.previousRowOID.isNull();
+                d.previousRowOID = com::Variant::null();
+            }
+        }
+        if (moved) {
+            if (!keyed) {
+                d.previousRowOID = com::Variant::null();
+            } else {
+                if (d.parentDS) {
+                    const auto &parent = *d.parentDS;
+                    if (parent.DataClosed() || parent.RowInvalid() || ds.RowInvalid()
+                        || !modGlobal::IsSameValue(ds.ParentRowOID(), GetCurrentRowOID(parent)))
+                        SetParentDataSource(ds, nullptr);
+                }
+                if (d.containerDS && !ds.RowInvalid() && !d.containerForSelection && !ds.RowAdding()) {
+                    if (!d.containerReference) {
+                        ds.SetContainerReference(nullptr, nullptr, false);
+                    } else if (!(d.events->RefreshInProgress() && d.containerDS->DataClosed())) {
+                        if (d.containerDS->RowInvalid()) {
+                            ds.SetContainerReference(nullptr, nullptr, false);
+                        } else if (ds.GetQueryWhere(false) != d.lastQueryWhere
+                                   && !d.containerDS->TestReferenceSelected(d.containerReference->Name(),
+                                                                            GetCurrentRowOID(ds))) {
+                            ds.SetContainerReference(nullptr, nullptr, false);
+                        }
+                    }
+                }
+                if (d.containerDS && d.containerBoundForIntegrity) ds.SetContainerReference(nullptr, nullptr, false);
+            }
+            d.remarkableFieldName.clear();
+            d.rowChangeNotified = false;
+            d.ignoreContainerRowOID = com::Variant();
+            d.boundWhileChanging = false;
+            if (!d.events->RefreshInProgress()) ResetRowState(ds, false);
+        }
+        (void)afterDelete;
+        if (keyed && !ds.RowInvalid() && !ds.ReadOnly() && !d.events->RefreshInProgress()) TryShareCurrentRecord(ds);
+        if (moved) {
+            if (d.raisingOnMove) {
+                RaiseOnMove(ds);
+            } else {
+                d.raisingOnMove = true;
+                try {
+                    RaiseOnMove(ds);
+                } catch (...) {
+                    d.raisingOnMove = false;
+                    throw;
+                }
+                d.raisingOnMove = false;
+            }
+        }
+    } catch (const com::ComError &e) {
+        d.raisingOnMove = false;
+        throw modGlobal::ErrorWithDescription(e, (italian(ds) ? QStringLiteral("Operazioni di spostamento non completate, ")
+                                                               : QStringLiteral("Move operation fail, "))
+                                                     + e.description());
+    }
+}
+
+// ------------------------------------------------------------------ changes of rows
+
+void datasource::RecordsetSink::WillChangeRecord(EventReasonEnum reason, int, EventStatusEnum &status, Recordset &)
+{
+    const auto ds = m_ds.lock();
+    if (!ds || m_shared || idle(*ds, true) || status != adStatusOK) return;
+    auto &d = Access::d(*ds);
+    try {
+        if ((reason == adRsnFirstChange || reason == adRsnAddNew) && d.multiUserDataLock == oloLockEditRow
+            && d.containerDS && d.containerReference && d.containerReference->ReferencedOwner()
+            && !d.containerDS->RowAdding() && !d.containerDS->RowInvalid()
+            && !DSI::LockedRowByConnection(*d.containerDS))
+            DSI::LockRowIfNeeded(*d.containerDS);
+        if (reason == adRsnFirstChange) {
+            if (ds->ReadOnly())
+                modGlobal::RaiseLibraryError(ds->ObjectName(), krxrInhibitedOperation,
+                                             italian(*ds) ? QStringLiteral("La modifica dei dati non è ammessa (dati di sola lettura)")
+                                                          : QStringLiteral("The modification of the data has not admitted (read only data)"));
+            bool first = false;
+            if (!ds->RowChangeEventInProgress(false)) {
+                d.testForRefreshNeeded = false;
+                first = true;
+            }
+            QString origin = ds->ObjectName();
+            if (!d.events->RowDeletingInternal()) DSI::NotifyRowChange(*ds, false, origin, false);
+            if (first && d.multiUserDataLock == oloLockEditRow) DSI::LockRowIfNeeded(*ds);
+            datasource::testRowEditedByOthers(*ds);
+            if (!ds->RowChangeEventInProgress(false)) DSI::ClearColumnsChanged(*ds);
+        } else if (reason == adRsnAddNew) {
+            QString origin = ds->ObjectName();
+            DSI::NotifyRowChange(*ds, false, origin, true);
+        }
+    } catch (const com::ComError &e) {
+        const bool tell = e.number() != modGlobal::kErrorBase + krxrDataChangedAfterRead && !d.events->RowCanceling();
+        if (DSI::LockedRowByThis(*ds)) {
+            try {
+                DSI::LockRow(*ds, false);
+            } catch (const com::ComError &) {
+            }
+        }
+        d.events->setCancelExecution(false);
+        report(*ds, e, status, tell);
+    }
+}
+
+void datasource::RecordsetSink::RecordChangeComplete(EventReasonEnum reason, int, const com::ComError *,
+                                                     EventStatusEnum &status, Recordset &)
+{
+    const auto ds = m_ds.lock();
+    if (!ds || m_shared || idle(*ds, false)) return;
+    auto &d = Access::d(*ds);
+    if (d.useClonedData) return;
+    try {
+        if (status == adStatusOK) {
+            if (reason == adRsnUpdate) {
+                if (!ds->RowAdded() || modGlobal::IsBlankValue(d.currentRowOID)) {
+                    d.currentRowOID = com::Variant();
+                    d.previousRowOID = ds->RowInvalid() ? com::Variant::null() : DSI::GetCurrentRowOID(*ds);
+                }
+            } else if (reason == adRsnDelete) {
+                DSI::MoveCompleteInternal(*ds, true);
+            } else if (reason == adRsnFirstChange) {
+                QString origin = ds->ObjectName();
+                DSI::RaiseOnStateChange(*ds, false, origin);
+            }
+        } else if (status == adStatusErrorsOccurred) {
+            const auto record = ds->Record();
+            if (record->EditMode() == adEditNone && d.multiUserDataLock != oloLockManual && DSI::LockedRowByThis(*ds))
+                DSI::LockRow(*ds, false);
+            if (!ds->RowInvalid() && d.rowChangeNotified) {
+                QString origin = ds->ObjectName();
+                DSI::NotifyRowChange(*ds, true, origin, false);
+            }
+        }
+    } catch (const com::ComError &e) {
+        report(*ds, e, status, reason != adRsnResynch);
+    }
+}
+
+// ------------------------------------------------------------------ changes of columns
+
+void datasource::RecordsetSink::WillChangeField(int count, const std::vector<FieldPtr> &fields,
+                                                EventStatusEnum &status, Recordset &recordset)
+{
+    const auto ds = m_ds.lock();
+    if (!ds || m_shared || idle(*ds, true)) return;
+    auto &d = Access::d(*ds);
+    auto &ev = *d.events;
+    EvI::setChangingColValueEventPending(ev, EvI::ChangingColValueEventPendingOwn(ev) + 1);
+    QString current;
+    try {
+        if (status == adStatusOK || status == adStatusErrorsOccurred) {
+            bool skip = false;
+            for (int i = 0; i < count && i < int(fields.size()); ++i) {
+                std::shared_ptr<clsDefColumn> column;
+                if (!d.table->Columns()->ExistEx(fields[size_t(i)]->Name(), false, column)) continue;
+                current = column->Name();
+                DSI::SetColStatus(*ds, current, 3, false);
+                // The first values given to a new row are no change of a value.
+                if (modOSWinUtil::IsNullOrEmpty(recordset.Fields()->Item(fields[size_t(i)]->Name())->Value())
+                    && ds->Record()->EditMode() == adEditAdd)
+                    skip = true;
+                if (!skip) {
+                    const bool inProgress = ev.RowChangeEventInProgress();
+                    EvI::setRowChangeEventInProgress(ev, true);
+                    try {
+                        DSI::RaiseOnBeforeUpdateField(*ds, current);
+                    } catch (...) {
+                        EvI::setRowChangeEventInProgress(ev, inProgress);
+                        throw;
+                    }
+                    EvI::setRowChangeEventInProgress(ev, inProgress);
+                }
+            }
+        }
+    } catch (const com::ComError &e) {
+        EvI::setRowChangeEventInProgress(ev, false);
+        d.remarkableFieldName = current;
+        if (!current.isEmpty()) DSI::SetColStatus(*ds, current, 3, true);
+        EvI::setChangingColValueEventPending(ev, EvI::ChangingColValueEventPendingOwn(ev) - 1);
+        report(*ds, e, status);
+        return;
+    }
+    EvI::setChangingColValueEventPending(ev, EvI::ChangingColValueEventPendingOwn(ev) - 1);
+}
+
+void datasource::RecordsetSink::FieldChangeComplete(int count, const std::vector<FieldPtr> &fields,
+                                                    const com::ComError *, EventStatusEnum &status,
+                                                    Recordset &recordset)
+{
+    const auto ds = m_ds.lock();
+    if (!ds || m_shared || idle(*ds, true)) return;
+    auto &d = Access::d(*ds);
+    auto &ev = *d.events;
+    EvI::setChangingColValueEventPending(ev, EvI::ChangingColValueEventPendingOwn(ev) + 1);
+    const bool exceptionCanceling = ev.ColExceptionCanceling();
+    QString current;
+    try {
+        if (status == adStatusOK || status == adStatusErrorsOccurred) {
+            for (int i = 0; i < count && i < int(fields.size()); ++i) {
+                std::shared_ptr<clsDefColumn> column;
+                if (!d.table->Columns()->ExistEx(fields[size_t(i)]->Name(), false, column)) continue;
+                current = column->Name();
+                DSI::SetColStatus(*ds, current, 3, true);
+                if (status == adStatusErrorsOccurred) ev.setColExceptionCanceling(true);
+                // Columns set back to Null by a cancel raise nothing.
+                if (!(ev.RowCanceling()
+                      && modOSWinUtil::IsNullOrEmpty(recordset.Fields()->Item(fields[size_t(i)]->Name())->Value())))
+                    DSI::RaiseOnUpdateField(*ds, current);
+                if (status == adStatusErrorsOccurred) ev.setColExceptionCanceling(exceptionCanceling);
+            }
+        }
+    } catch (const com::ComError &e) {
+        d.remarkableFieldName = current;
+        if (!current.isEmpty()) DSI::SetColStatus(*ds, current, 3, true);
+        ev.setColExceptionCanceling(exceptionCanceling);
+        EvI::setChangingColValueEventPending(ev, EvI::ChangingColValueEventPendingOwn(ev) - 1);
+        report(*ds, e, status, !ev.RowCanceling());
+        return;
+    }
+    EvI::setChangingColValueEventPending(ev, EvI::ChangingColValueEventPendingOwn(ev) - 1);
+}
+
+void datasource::RecordsetSink::RecordsetChangeComplete(EventReasonEnum reason, const com::ComError *,
+                                                        EventStatusEnum &status, Recordset &)
+{
+    if (!m_shared) return;
+    const auto ds = m_ds.lock();
+    if (!ds) return;
+    try {
+        // The lender closed its record: the sharing ends.
+        if (reason == adRsnClose) DSI::UnshareRecord(*ds, false);
+    } catch (const com::ComError &e) {
+        report(*ds, e, status);
+    }
+}
+
+// ------------------------------------------------------------------ row change propagation
+
+std::shared_ptr<clsEventLevelNotifyData> DSI::EventLevelNotifyData(DS &ds)
+{
+    if (!ds.d->eventLevelNotifyData) ds.d->eventLevelNotifyData = std::make_shared<clsEventLevelNotifyData>();
+    return ds.d->eventLevelNotifyData;
+}
+
+DSI::LevelPtr DSI::ReferenceEventNotifyData(const DS &ds) { return ds.d->referenceEventNotifyData; }
+void DSI::setReferenceEventNotifyData(DS &ds, const LevelPtr &level) { ds.d->referenceEventNotifyData = level; }
+
+void DSI::NotifyRowChange(DS &ds, bool end, QString &originTable, bool force)
+{
+    auto &d = *ds.d;
+    auto &ev = *d.events;
+    if (ev.RowChangeEventInProgress()) {
+        RaiseOnExChangeRowNotifyChild(ds, end, originTable);
+        RaiseOnExChangeRowNotifyContainer(ds, end, originTable);
+        return;
+    }
+    EvI::setRowChangeEventInProgress(ev, true);
+    try {
+        if (!end) d.rowChangeNotified = true;
+        if (!d.externEditingRecord && ds.ColExistOID()) {
+            const com::Variant oid = GetCurrentRowOID(ds);
+            // The table hears of the start only; the row writer, the cancel
+            // and the delete engine tell it of the end.
+            if (!modGlobal::IsBlankValue(oid) && !end) datasource::raiseTableRowChangeNotify(ds, oid, false);
+        }
+        if (!IsRecordChanging(ds, true) || force) {
+            RaiseOnExChangeRowNotifyChild(ds, end, originTable);
+            RaiseOnExChangeRowNotifyContainer(ds, end, originTable);
+        }
+        if (end) d.rowChangeNotified = false;
+    } catch (...) {
+        EvI::setRowChangeEventInProgress(ev, false);
+        throw;
+    }
+    EvI::setRowChangeEventInProgress(ev, false);
+}
+
+void DSI::NotifyContainerRowChange(DS &ds, bool end)
+{
+    auto &d = *ds.d;
+    auto &ev = *d.events;
+    const bool critical = EvI::DisableCriticalUpdateOwn(ev);
+    try {
+        const auto container = d.containerDS;
+        if (d.ignoreContainerRowOID.isEmpty() && container && !d.containerForSelection) {
+            EvI::setDisableCriticalUpdate(ev, true);
+            const auto &reference = d.containerReference;
+            bool carry = true;
+            if (container->RowInvalid()) {
+                ds.SetContainerReference(nullptr, nullptr, false);
+                carry = false;
+            } else if (ev.DisableContainerEvents()) {
+                carry = false;
+            } else if (container->RowDeleting() || container->RowCanceling() || ds.RowDeleting() || ds.RowCanceling()) {
+                carry = container->TestReferenceSelected(reference->Name(), GetCurrentRowOID(ds));
+            }
+            if (carry) {
+                bool write = false;
+                DSPtr referenced = ds.shared_from_this();
+                QString name = reference->Name();
+                bool inMemory = false;
+                auto level = EventLevelNotifyData(ds);
+                if (!end) {
+                    if (!container->RowTransitionState(false) && !IsRecordChanging(*container, false)
+                        && ColExistInternal(*container, container->Table()->OIDColumnName(), nullptr))
+                        TryShareCurrentRecord(*container);
+                    if (!IsRecordAdding(ds)) {
+                        bool deleting = level->blnDeleting;
+                        write = RaiseOnBeforeUpdateReference(*container, referenced, name, deleting, inMemory, level,
+                                                             false, true);
+                    } else if (!IsRecordChanging(*container, false)) {
+                        // The coming reference notification of the new row
+                        // finds the container's row in edit.
+                        container->EditRow();
+                        auto &hears = container->Events()->UseExternEvents() ? *container->Events()->UseExternEvents()
+                                                                             : *container->Events();
+                        EvI::setLastUpdatedReferenceName(hears, name);
+                    }
+                } else {
+                    bool deleting = false;
+                    write = RaiseOnUpdateReference(*container, referenced, name, deleting, inMemory, level, false, true);
+                }
+                if (write) container->UpdateRow(false);
+            }
+            EvI::setDisableCriticalUpdate(ev, critical);
+        }
+    } catch (...) {
+        EvI::setDisableCriticalUpdate(ev, critical);
+        throw;
+    }
+}

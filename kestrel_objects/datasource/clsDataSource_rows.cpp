@@ -1,0 +1,547 @@
+// The row state of a data source and the row operations its navigation and
+// events rely on: adding, editing, writing, cancelling and deleting rows, the
+// records added and updated here, re-reading a row, row locks, and the
+// sharing of the record of a row another data source edits.
+
+#include "connection/clsConnection.h"
+#include "connection/clsConnectionInternal_p.h"
+#include "connection/modGlobal_recordset.h"
+#include "database/clsDatabase.h"
+#include "datasource/dataSource_p.h"
+#include "datasource/sinks_p.h"
+#include "definitions/clsDefColumn.h"
+#include "definitions/clsDefColumns.h"
+#include "definitions/clsDefReference.h"
+#include "table/clsTable.h"
+#include "table/clsTableInternal_p.h"
+#include "util/modGlobal_errors.h"
+#include "util/modGlobal_sql.h"
+
+#include "ado/Recordset.h"
+#include "com/ComError.h"
+
+using DSI = clsDataSourceInternal;
+using EvI = clsDataSourceEventsInternal;
+using datasource::Access;
+
+namespace {
+
+bool recordOpen(const ado::RecordsetPtr &rs) { return rs && (rs->State() & ado::adStateOpen); }
+
+/// The record of the current row without opening anything.
+ado::RecordsetPtr currentRecord(const clsDataSource &ds)
+{
+    const auto &d = Access::d(ds);
+    if (d.externEditingRecord && !d.unsharingRecord && recordOpen(d.externEditingRecord)) {
+        if (d.temporaryRecord && recordOpen(d.temporaryRecord) && d.temporaryRecord->EditMode() == ado::adEditAdd)
+            return d.temporaryRecord;
+        return d.externEditingRecord;
+    }
+    if (d.temporaryRecord && recordOpen(d.temporaryRecord)) return d.temporaryRecord;
+    return d.open() ? d.recordset : nullptr;
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ row state
+
+bool DSI::IsRecordInvalid(const DS &ds, const ado::RecordsetPtr &rs)
+{
+    if (!recordOpen(rs) || rs->BOF() || rs->EOF_()) return true;
+    if (IsRecordAdding(ds)) return false;
+    return rs->RecordCount() == 0 || datasource::recordDeleted(*rs);
+}
+
+bool clsDataSource::RowInvalid() const
+{
+    // Closed data whose probe found a first row have that row to come.
+    if (DataClosed()) return d->currentRowOID.isEmpty() || d->currentRowOID.isNull();
+    return DSI::IsRecordInvalid(*this, currentRecord(*this));
+}
+
+bool DSI::IsRecordAdding(const DS &ds)
+{
+    if (ds.d->creatingRow) return true;
+    const auto record = currentRecord(ds);
+    return record && record->EditMode() == ado::adEditAdd;
+}
+
+bool DSI::IsRecordEditing(const DS &ds, bool ignoreParent)
+{
+    const auto record = currentRecord(ds);
+    if (!record || record->BOF() || record->EOF_()) return false;
+    if (record->EditMode() == ado::adEditInProgress) return true;
+    if (ignoreParent || !ds.d->parentDS) return false;
+    return ds.d->parentDS->RowAdding() || IsRecordEditing(*ds.d->parentDS, false);
+}
+
+bool DSI::IsRecordChanging(const DS &ds, bool ignoreParent)
+{
+    return IsRecordAdding(ds) || IsRecordEditing(ds, ignoreParent);
+}
+
+bool clsDataSource::RowAdding() const { return DSI::IsRecordAdding(*this); }
+bool clsDataSource::RowEditing(bool ignoreParent, bool) const { return !DataClosed() && DSI::IsRecordEditing(*this, ignoreParent); }
+bool clsDataSource::RowChanging(bool ignoreParent, bool seeAllAccess) const
+{
+    return !DataClosed() && (RowAdding() || RowEditing(ignoreParent, seeAllAccess));
+}
+bool clsDataSource::RowCreating() const { return d->events->RowCreating(); }
+bool clsDataSource::RowCopying() const { return d->rowCopying; }
+bool clsDataSource::RowValidating() const { return d->rowValidating; }
+bool clsDataSource::RowCanceling() const { return d->events->RowCanceling(); }
+bool clsDataSource::RowUpdating() const { return d->events->RowUpdating(); }
+bool clsDataSource::RowDeleting() const { return d->events->RowDeleting(); }
+bool clsDataSource::RowDeletingInternal() const { return d->events->RowDeletingInternal(); }
+
+bool clsDataSource::RowProcessing(bool ignoreParent) const
+{
+    if (d->events->RowProcessing()) return true;
+    return !ignoreParent && d->parentDS && d->parentDS->RowProcessing(false);
+}
+
+bool clsDataSource::RowDeleted() const
+{
+    if (DataClosed()) return false;
+    const auto record = currentRecord(*this);
+    if (!record || record->EOF_() || RowAdding()) return false;
+    if (record->RecordCount() == 0) return true;
+    if (record->BOF()) return false;
+    return datasource::recordDeleted(*record);
+}
+
+// ------------------------------------------------------------------ rows added and updated here
+
+namespace {
+
+void markRow(clsDataSource &ds, bool added, bool set, const com::Variant &oid)
+{
+    auto &d = Access::d(ds);
+    const com::Variant key = oid.isMissing() ? DSI::GetCurrentRowOID(ds) : oid;
+    auto &list = added ? d.addedRows : d.updatedRows;
+    if (set) {
+        if (!list) list = std::make_shared<datasource::OIDList>();
+        list->add(key);
+    } else if (list) {
+        list->remove(datasource::OIDList::keyOf(key));
+    }
+}
+
+} // namespace
+
+bool clsDataSource::RowAdded(const com::Variant &oid) const
+{
+    if (!d->addedRows) return false;
+    return d->addedRows->contains(datasource::OIDList::keyOf(oid.isMissing() ? DSI::GetCurrentRowOID(*this) : oid));
+}
+
+bool clsDataSource::RowUpdated(const com::Variant &oid) const
+{
+    if (!d->updatedRows) return false;
+    return d->updatedRows->contains(datasource::OIDList::keyOf(oid.isMissing() ? DSI::GetCurrentRowOID(*this) : oid));
+}
+
+bool clsDataSource::RowChanged(bool ignoreParent, bool) const
+{
+    if (RowAdded() || RowUpdated()) return true;
+    return !ignoreParent && d->parentDS && d->parentDS->RowChanged(false, false);
+}
+
+void clsDataSource::SetRowAdded(bool set, const com::Variant &oid) { markRow(*this, true, set, oid); }
+void clsDataSource::SetRowUpdated(bool set, const com::Variant &oid) { markRow(*this, false, set, oid); }
+
+void DSI::ResetChangedRows(DS &ds)
+{
+    auto &d = *ds.d;
+    d.addedRows.reset();
+    d.updatedRows.reset();
+    d.rowAddedFlag = d.rowUpdatedFlag = d.rowDeletedFlag = d.dataChangedFlag = false;
+}
+
+void DSI::ForgetChangedRow(DS &ds, const com::Variant &oid)
+{
+    const QString key = datasource::OIDList::keyOf(oid);
+    if (ds.d->addedRows) ds.d->addedRows->remove(key);
+    if (ds.d->updatedRows) ds.d->updatedRows->remove(key);
+}
+
+// ------------------------------------------------------------------ re-reading a row
+
+bool DSI::ResyncRecord(DS &ds, const ado::RecordsetPtr &rs)
+{
+    if (!recordOpen(rs) || rs->BOF() || rs->EOF_()) return false;
+    auto &ev = *ds.d->events;
+    const bool resyncing = ev.ResyncInProgress();
+    EvI::setResyncInProgress(ev, true);
+    bool done = false;
+    try {
+        rs->Resync(ado::adAffectCurrent, ado::adResyncAllValues);
+        ds.d->resyncMethod = 1;
+        done = true;
+    } catch (const com::ComError &) {
+    }
+    EvI::setResyncInProgress(ev, resyncing);
+    ds.d->currentRowOID = com::Variant();
+    return done;
+}
+
+void DSI::SetResyncCommand(DS &ds, const ado::RecordsetPtr &rs)
+{
+    if (!rs || ds.d->lastResyncCommand.isEmpty()) return;
+    if (const auto prop = rs->Properties()->find(QStringLiteral("Resync Command")))
+        prop->setValue(com::Variant(ds.d->lastResyncCommand));
+}
+
+// ------------------------------------------------------------------ locks
+
+bool DSI::LockedRowByThis(const DS &ds, const com::Variant &oid)
+{
+    const auto &d = *ds.d;
+    if (d.table->SystemTable() || d.rowOIDLocked.isEmpty()) return false;
+    if (oid.isMissing()) return !ds.RowInvalid();
+    return modGlobal::IsSameOID(oid, d.rowOIDLocked);
+}
+
+bool DSI::LockedRowByConnection(const DS &ds, const com::Variant &oid)
+{
+    const auto &d = *ds.d;
+    if (d.table->SystemTable() || !d.connection) return false;
+    com::Variant key = oid;
+    if (oid.isMissing()) {
+        if (ds.DataClosed() || ds.RowInvalid()) return false;
+        key = GetCurrentRowOID(ds);
+    }
+    auto table = d.table;
+    QString computer, user;
+    com::Date when;
+    return d.connection->LockedOID(table, key, computer, user, when, false);
+}
+
+bool DSI::LockedRowByContainer(const DS &ds)
+{
+    const auto &d = *ds.d;
+    const auto &container = d.containerDS;
+    if (!container || !d.containerReference || !d.containerReference->ReferencedOwner()) return false;
+    if (container->DataClosed() || container->RowInvalid()) return false;
+    return LockedRowByThis(*container) || LockedRowByContainer(*container) || LockedRowByConnection(*container);
+}
+
+void DSI::LockRow(DS &ds, bool lock, const com::Variant &oid)
+{
+    auto &d = *ds.d;
+    const com::Variant key = oid.isMissing() ? (lock ? GetCurrentRowOID(ds) : d.rowOIDLocked) : oid;
+    if (key.isNullish()) return;
+    auto table = d.table;
+    ds.Connection()->LockOID(table, key, lock);
+    if (lock) d.rowOIDLocked = key;
+    else if (modGlobal::IsSameOID(key, d.rowOIDLocked)) d.rowOIDLocked = com::Variant();
+    if (d.events) EvI::setLockedRowOID(*d.events, d.rowOIDLocked);
+}
+
+void DSI::LockRowIfNeeded(DS &ds)
+{
+    auto &d = *ds.d;
+    if (d.multiUserDataLock <= oloLockManual || d.ignoreMultiUserAccess || ds.RowInvalid()) return;
+    if (LockedRowByThis(ds)) return;
+    LockRow(ds, true);
+}
+
+void datasource::testRowEditedByOthers(clsDataSource &ds)
+{
+    const auto &d = Access::d(ds);
+    std::shared_ptr<clsDataSource> editor;
+    const com::Variant oid = DSI::GetCurrentRowOID(ds);
+    if (d.table->QueryEditingDataSource(ds.shared_from_this(), oid, editor, ds.shared_from_this(), true)) {
+        const auto database = ds.Database();
+        const bool italian = !database || database->LocaleLanguage() == ollItalian;
+        const QString key = oid.isNullish() ? QString() : oid.toString();
+        modGlobal::RaiseLibraryError(
+            &ds, krxrInvalidOperation,
+            italian ? QStringLiteral("Dati relativi allo stesso elemento (OID=") + key + QStringLiteral(") della tabella [")
+                          + ds.ObjectName() + QStringLiteral("] risultano già in modifica, verificare le operazioni precedenti")
+                    : QStringLiteral("Relative data to the same element (OID=") + key + QStringLiteral(") of the table [")
+                          + ds.ObjectName() + QStringLiteral("] result already changing, verify the precedents operations"),
+            0, true);
+    }
+}
+
+// ------------------------------------------------------------------ temporary and shared records
+
+void DSI::CloseTemporaryRecord(DS &ds, bool)
+{
+    auto &d = *ds.d;
+    if (!d.temporaryRecord) return;
+    if (recordOpen(d.temporaryRecord) && d.temporaryRecord->EditMode() != ado::adEditNone)
+        modGlobal::RaiseLibraryError(&ds, krxrInvalidOperation,
+                                     QStringLiteral("Impossibile chiudere il record temporaneo durante un'operazione "
+                                                    "di aggiunta/modifica dati"));
+    const auto record = std::move(d.temporaryRecord);
+    d.temporaryRecord.reset();
+    modGlobal::CloseRecordset(record);
+}
+
+void DSI::UnshareRecord(DS &ds, bool markUpdated, const com::Variant &oid, bool)
+{
+    UnshareRecordEx(ds, markUpdated, oid, true, false);
+}
+
+void DSI::UnshareRecordEx(DS &ds, bool markUpdated, const com::Variant &oid, bool release, bool skipSync)
+{
+    auto &d = *ds.d;
+    if (!d.externEditingRecord || d.unsharingRecord) return;
+    d.unsharingRecord = true;
+    const auto record = d.externEditingRecord;
+    const auto lenderEvents = d.externEditingEvents;
+    auto &own = *d.events;
+    const bool resyncing = own.ResyncInProgress();
+    try {
+        SetParentDataSource(ds, nullptr);
+        CloseTemporaryRecord(ds, false);
+        if (lenderEvents && lenderEvents->RowDeletingInternal()) d.rowUpdatedFlag = true;
+        EvI::setResyncInProgress(own, true);
+        if (!release && lenderEvents) EvI::setResyncInProgress(*lenderEvents, true);
+        datasource::bindExtern(ds, nullptr, nullptr);
+        if (markUpdated) d.rowUpdatedFlag = true;
+        else if (!skipSync) SyncRowAfterUnshare(ds, record, oid);
+        if (!release) datasource::bindExtern(ds, lenderEvents, record);
+    } catch (...) {
+        EvI::setResyncInProgress(own, resyncing);
+        if (!release && lenderEvents) EvI::setResyncInProgress(*lenderEvents, false);
+        d.unsharingRecord = false;
+        throw;
+    }
+    EvI::setResyncInProgress(own, resyncing);
+    if (!release && lenderEvents) EvI::setResyncInProgress(*lenderEvents, false);
+    d.unsharingRecord = false;
+}
+
+void DSI::ShareRecordWith(DS &ds, DS &other)
+{
+    auto &d = *ds.d;
+    const auto record = other.Record();
+    if (d.externEditingRecord == record) return;
+    SetParentDataSource(ds, nullptr);
+    if (d.externEditingRecord && d.externEditingRecord->EditMode() != ado::adEditNone)
+        ds.RaiseMessage(QLatin1Char('[') + ds.ObjectName()
+                        + QStringLiteral("] RECORD CONDIVISO GIA' IN MODIFICA DURANTE IL TENTATIVO DI UNA NUOVA "
+                                         "CONDIVISIONE [OID=")
+                        + GetCurrentRowOID(ds).toString() + QLatin1Char(']'));
+    datasource::bindExtern(ds, other.Events(), record);
+    if (d.releaseRecordsetWithoutClose) other.setReleaseRecordsetWithoutClose(true);
+}
+
+bool DSI::TryShareCurrentRecord(DS &ds)
+{
+    auto &d = *ds.d;
+    if (d.externEditingRecord) {
+        if (ds.RowTransitionState(false) || IsRecordChanging(ds, false)) return true;
+        UnshareRecord(ds);
+    }
+    const auto &ev = *d.events;
+    if (ev.RowUpdating() || ev.RowCanceling() || ev.RowDeletingInternal() || ev.RowCreating()
+        || IsRecordChanging(ds, false) || ds.RowInvalid())
+        return false;
+    std::shared_ptr<clsDataSource> editor;
+    const auto self = ds.shared_from_this();
+    if (!d.table->QueryEditingDataSource(self, GetCurrentRowOID(ds), editor, self, false)) return false;
+    if (editor->RowDeleting()) return false;
+    ShareRecordWith(ds, *editor);
+    return true;
+}
+
+bool DSI::SyncRowAfterUnshare(DS &ds, const ado::RecordsetPtr &record, const com::Variant &oid)
+{
+    if (ds.DataClosed() || !recordOpen(record) || record->BOF() || record->EOF_() || ds.RowInvalid()) return false;
+    if (datasource::recordDeleted(*record)) {
+        RemoveDeletedRow(ds);
+        return record->RecordCount() == 0;
+    }
+    ResyncUpdatedRow(ds, oid);
+    return false;
+}
+
+// ------------------------------------------------------------------ writing
+
+std::shared_ptr<clsDataSource> clsDataSource::NewRow(const FieldValues &values)
+{
+    const auto rs = Recordset();
+    CancelRowIfNeeded(false);
+    auto &ev = *d->events;
+    ev.setRowCreating(true);
+    d->creatingRow = true;
+    try {
+        rs->AddNew();
+        DSI::RaiseOnNewRow(*this);
+        for (const auto &[name, value] : values) setColValue(name, value);
+    } catch (...) {
+        ev.setRowCreating(false);
+        d->creatingRow = false;
+        throw;
+    }
+    ev.setRowCreating(false);
+    d->creatingRow = false;
+    return shared_from_this();
+}
+
+void clsDataSource::EditRow()
+{
+    const auto record = Record();
+    if (!record || record->EditMode() != ado::adEditNone || RowInvalid()) return;
+    // The record enters its edit when a value is written: the signature,
+    // which every write renews, is written with its own value.
+    const auto fields = record->Fields();
+    ado::FieldPtr field = fields->find(QStringLiteral("vy_Signature"));
+    if (!field) {
+        const QString oidName = d->table->OIDColumnName();
+        for (int i = 0; i < fields->Count() && !field; ++i) {
+            if (fields->Item(i)->Name().compare(oidName, Qt::CaseInsensitive) != 0) field = fields->Item(i);
+        }
+    }
+    if (field) field->setValue(field->Value());
+}
+
+com::Variant clsDataSource::UpdateRow(bool ignoreClassUpdateNotify)
+{
+    return DSI::UpdateRowInternal(*this, ignoreClassUpdateNotify, false);
+}
+
+com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreClassUpdateNotify, bool parentUpdated)
+{
+    auto &d = *ds.d;
+    if (ds.DataClosed()) return com::Variant();
+    const auto record = ds.Record();
+    const bool adding = IsRecordAdding(ds);
+    if (!adding && record->EditMode() == ado::adEditNone) return GetCurrentRowOID(ds);
+    const auto cn = ds.Connection();
+    auto &ev = *d.events;
+    ev.setRowUpdating(true);
+    com::Variant oid;
+    try {
+        if (!ignoreClassUpdateNotify) RaiseOnUpdateRow(ds);
+        if (d.table->Columns()->Exist(QStringLiteral("vy_Signature")))
+            ds.setColValue(QStringLiteral("vy_Signature"), cn->GetCurrentSignature());
+        modGlobal::UpdateRecordset(record, *cn, adding);
+        d.currentRowOID = com::Variant();
+        oid = GetCurrentRowOID(ds);
+        // Other workstations learn of the change of an application table
+        // through its data-change signature.
+        if (!d.table->SystemTable()) clsConnectionInternal::SetTableDataChanged(*cn, *d.table);
+    } catch (...) {
+        ev.setRowUpdating(false);
+        throw;
+    }
+    ev.setRowUpdating(false);
+    if (ds.ColExistOID()) {
+        if (adding) ds.SetRowAdded(true, oid);
+        else ds.SetRowUpdated(true, oid);
+        com::Variant key = oid;
+        const auto self = ds.shared_from_this();
+        if (adding) clsTableInternal::RaiseOnRowAdded(*d.table, self, key);
+        else clsTableInternal::RaiseOnRowUpdated(*d.table, self, key);
+        datasource::raiseTableRowChangeNotify(ds, oid, true);
+    }
+    if (d.rowTransStarted) ds.RowTransEnd(false);
+    if (d.multiUserDataLock != oloLockManual && LockedRowByThis(ds)) LockRow(ds, false);
+    RaiseOnExAfterUpdateRow(ds, parentUpdated, true, true);
+    return oid;
+}
+
+com::Variant clsDataSource::AddRow(const FieldValues &values)
+{
+    NewRow(values);
+    return UpdateRow(false);
+}
+
+bool clsDataSource::CancelRow() { return DSI::CancelRowInternal(*this, false); }
+
+bool DSI::CancelRowInternal(DS &ds, bool parentCanceled)
+{
+    auto &d = *ds.d;
+    if (ds.DataClosed()) return true;
+    const auto record = currentRecord(ds);
+    if (!record || record->EditMode() == ado::adEditNone) return true;
+    auto &ev = *d.events;
+    const bool canceling = ev.RowCanceling();
+    ev.setRowCanceling(true);
+    try {
+        record->CancelUpdate();
+        d.currentRowOID = com::Variant();
+        RaiseOnCancelRow(ds);
+    } catch (...) {
+        ev.setRowCanceling(canceling);
+        throw;
+    }
+    ev.setRowCanceling(canceling);
+    if (d.rowTransStarted) ds.RowTransEnd(true);
+    if (d.multiUserDataLock != oloLockManual && LockedRowByThis(ds)) LockRow(ds, false);
+    RaiseOnExAfterCancelRow(ds, parentCanceled, true, true);
+    return true;
+}
+
+bool datasource::cancelRowIfNeededInternal(clsDataSource &ds, bool ignoreParent, bool)
+{
+    auto &d = Access::d(ds);
+    bool canceled = false;
+    const auto &ev = *d.events;
+    if (!d.externEditingRecord && ds.DataClosedEx(true) == false && !ds.RowTransitionState(ignoreParent)
+        && !ev.RowCanceling() && !ev.RowDeletingInternal() && !ev.RowUpdating() && !ev.RowCreating()
+        && DSI::IsRecordChanging(ds, true)) {
+        ds.CancelRow();
+        canceled = true;
+    }
+    DSI::CloseTemporaryRecord(ds, false);
+    return canceled;
+}
+
+bool clsDataSource::CancelRowIfNeeded(bool ignoreParent)
+{
+    return datasource::cancelRowIfNeededInternal(*this, ignoreParent, false);
+}
+
+bool clsDataSource::DeleteSelectedRows()
+{
+    if (DataEmpty()) return false;
+    CancelRowIfNeeded(false);
+    const auto rs = Recordset();
+    auto &ev = *d->events;
+    ev.setRowDeleting(true);
+    try {
+        rs->Delete(ado::adAffectGroup);
+    } catch (...) {
+        ev.setRowDeleting(false);
+        throw;
+    }
+    ev.setRowDeleting(false);
+    if (!d->table->SystemTable()) clsConnectionInternal::SetTableDataChanged(*Connection(), *d->table);
+    d->rowDeletedFlag = true;
+    return true;
+}
+
+bool clsDataSource::DeleteRow(const com::Variant &oid)
+{
+    if (!oid.isMissing() && !FindRowOID(oid, false)) return false;
+    if (RowInvalid()) return false;
+    const com::Variant key = DSI::GetCurrentRowOID(*this);
+    const auto self = shared_from_this();
+    auto &ev = *d->events;
+    DSI::RaiseOnDeleteRow(*this);
+    com::Variant rowOID = key;
+    clsTableInternal::RaiseOnDeleteRowIgnoreContainer(*d->table, self, rowOID, false);
+    ev.setRowDeleting(true);
+    try {
+        Recordset()->Delete(ado::adAffectCurrent);
+    } catch (...) {
+        ev.setRowDeleting(false);
+        throw;
+    }
+    ev.setRowDeleting(false);
+    if (!d->table->SystemTable()) clsConnectionInternal::SetTableDataChanged(*Connection(), *d->table);
+    SetRowAdded(false, key);
+    SetRowUpdated(false, key);
+    rowOID = key;
+    clsTableInternal::RaiseOnRowDeleted(*d->table, self, rowOID);
+    datasource::raiseTableRowChangeNotify(*this, key, true);
+    rowOID = key;
+    clsTableInternal::RaiseOnDeleteRowIgnoreContainer(*d->table, self, rowOID, true);
+    return true;
+}

@@ -1,0 +1,385 @@
+// The selection of a data source (what its next query reads), its query
+// options, and the local sort and filter of the rows read.
+
+#include "connection/clsConnection.h"
+#include "datasource/dataSource_p.h"
+#include "datasource/queryComposer_p.h"
+#include "table/clsTable.h"
+#include "util/SavedErrorScope.h"
+#include "util/modGlobal_errors.h"
+#include "util/modLibTools.h"
+
+#include "ado/Recordset.h"
+#include "com/ComError.h"
+
+using DSI = clsDataSourceInternal;
+
+namespace {
+
+void traceSelection(clsDataSource &ds, const char *what, const QString &value)
+{
+    if (modLibTools::IsTraceEnabled())
+        modLibTools::TraceClass(&ds, QString::fromLatin1(what) + QStringLiteral(": ") + ds.ObjectName()
+                                         + QStringLiteral(" [") + value + QLatin1Char(']'));
+}
+
+/// Joins a criterion to a selection; an empty criterion empties it.
+QString joinCriteria(const QString &selection, const QString &criteria, const char *op)
+{
+    if (selection.isEmpty()) return criteria;
+    if (criteria.isEmpty()) return {};
+    return QLatin1Char('(') + selection + QStringLiteral(") ") + QString::fromLatin1(op) + QStringLiteral(" (")
+        + criteria + QLatin1Char(')');
+}
+
+} // namespace
+
+void clsDataSource::SetSelection(const QString &where, const QString &orderBy, const QString &groupBy,
+                                 int32_t maxRows, const QString &selFields, const QString &having,
+                                 bool joinChildTableSupport, const QString &whereFixed)
+{
+    if (!where.isEmpty() && where != d->selWhere) d->onlyForAddingRecords = false;
+    d->selWhere = where;
+    d->selWhereFixed = whereFixed;
+    d->selOrderBy = orderBy;
+    d->selGroupBy = groupBy;
+    d->selMaxRows = maxRows;
+    d->selHaving = having;
+    d->joinChildTableSupport = joinChildTableSupport;
+    setSelFields(selFields);
+    if (d->recordset) {
+        setSelParamChanged(true);
+        CloseData(false);
+    }
+}
+
+// ------------------------------------------------------------------ WHERE
+
+QString clsDataSource::SelWhere() const { return d->selWhere; }
+
+bool DSI::SelWhereDiffers(DS &ds, const QString &value)
+{
+    if (ds.d->selWhere != value) return true;
+    return ds.d->lastQueryWhere != ds.GetQueryWhere(ds.d->onlyForAddingRecords, com::Variant(value));
+}
+
+void clsDataSource::setSelWhere(const QString &value)
+{
+    if (!DSI::SelWhereDiffers(*this, value)) {
+        if (DataChanged(false)) setSelParamChanged(true);
+        return;
+    }
+    traceSelection(*this, "SelWhere", value);
+    DSI::CheckRecordFixed(*this);
+    d->selWhere = value;
+    if (!d->onlyForAddingRecords) {
+        if (!d->lastQuery.isEmpty() || !DataClosed()) setSelParamChanged(true);
+        if (!DataClosed() && !DSI::IsRecordChanging(*this, false)) CloseData(false);
+    } else if (!value.isEmpty()) {
+        d->onlyForAddingRecords = false;
+        setSelParamChanged(true);
+    }
+    if (DataClosed()) d->currentRowOID = com::Variant();
+}
+
+QString clsDataSource::SelWhereFixed() const { return d->selWhereFixed; }
+
+void clsDataSource::setSelWhereFixed(const QString &value)
+{
+    if (value == d->selWhereFixed) return;
+    traceSelection(*this, "SelWhereFixed", value);
+    DSI::CheckRecordFixed(*this);
+    d->selWhereFixed = value;
+    setSelParamChanged(true);
+    CloseData(false);
+}
+
+void DSI::StoreSelWhere(DS &ds, const QString &value) { ds.d->selWhere = value; }
+void DSI::StoreSelWhereFixed(DS &ds, const QString &value) { ds.d->selWhereFixed = value; }
+
+QString clsDataSource::SelWhereAnd(const QString &criteria)
+{
+    setSelWhere(joinCriteria(d->selWhere, criteria, "AND"));
+    return d->selWhere;
+}
+
+QString clsDataSource::SelWhereOr(const QString &criteria)
+{
+    setSelWhere(joinCriteria(d->selWhere, criteria, "OR"));
+    return d->selWhere;
+}
+
+QString clsDataSource::SelWhereFixedAnd(const QString &criteria)
+{
+    setSelWhereFixed(joinCriteria(d->selWhereFixed, criteria, "AND"));
+    return d->selWhereFixed;
+}
+
+QString clsDataSource::SelWhereFixedOr(const QString &criteria)
+{
+    setSelWhereFixed(joinCriteria(d->selWhereFixed, criteria, "OR"));
+    return d->selWhereFixed;
+}
+
+// ------------------------------------------------------------------ other clauses
+
+namespace {
+
+/// The effective exclusion of system columns: the requested one, forced for
+/// selections that aggregate.
+bool effectiveExclusion(const clsDataSource &ds)
+{
+    const auto &d = datasource::Access::d(ds);
+    if (d.requestedExcludeAllSysField) return true;
+    if (d.selFields.isEmpty() && d.selGroupBy.isEmpty()) return false;
+    QString groupBy = d.selGroupBy;
+    return datasource::isAggregateSelection(*d.table, d.selFields, groupBy);
+}
+
+} // namespace
+
+QString clsDataSource::SelOrderBy() const { return d->selOrderBy; }
+void clsDataSource::setSelOrderBy(const QString &value)
+{
+    if (value == d->selOrderBy) return;
+    d->selOrderBy = value;
+    setSelParamChanged(true);
+}
+
+bool clsDataSource::SelOrderByDisableDefault() const { return d->selOrderByDisableDefault; }
+void clsDataSource::setSelOrderByDisableDefault(bool value)
+{
+    if (value == d->selOrderByDisableDefault) return;
+    d->selOrderByDisableDefault = value;
+    setSelParamChanged(true);
+}
+
+QString clsDataSource::SelGroupBy() const { return d->selGroupBy; }
+void clsDataSource::setSelGroupBy(const QString &value)
+{
+    if (value == d->selGroupBy) return;
+    d->selGroupBy = value;
+    setSelParamChanged(true);
+    d->excludeAllSysField = effectiveExclusion(*this);
+}
+
+int32_t clsDataSource::SelMaxRows() const { return d->selMaxRows; }
+void clsDataSource::setSelMaxRows(int32_t value)
+{
+    if (value == d->selMaxRows) return;
+    d->selMaxRows = value;
+    setSelParamChanged(true);
+}
+
+QString clsDataSource::SelFields() const { return d->selFields; }
+void clsDataSource::setSelFields(const QString &value)
+{
+    if (value == d->selFields) return;
+    d->selFields = value;
+    setSelParamChanged(true);
+    d->selFieldsColumns.reset();
+    d->excludeAllSysField = effectiveExclusion(*this);
+}
+
+QString clsDataSource::SelHaving() const { return d->selHaving; }
+void clsDataSource::setSelHaving(const QString &value)
+{
+    if (value == d->selHaving) return;
+    d->selHaving = value;
+    setSelParamChanged(true);
+}
+
+QString clsDataSource::SelPassThroughQuery() const { return d->selPassThroughQuery; }
+void clsDataSource::setSelPassThroughQuery(const QString &value)
+{
+    if (value == d->selPassThroughQuery) return;
+    d->selPassThroughQuery = value;
+    setSelParamChanged(true);
+    setExcludeAllSysField(d->requestedExcludeAllSysField);
+}
+
+bool clsDataSource::SelParamChanged() const { return d->selParamChanged; }
+void clsDataSource::setSelParamChanged(bool value)
+{
+    if (value || d->selParamChanged) DSI::ClearLastQuery(*this);
+    d->selParamChanged = value;
+}
+
+void DSI::ClearLastQuery(DS &ds)
+{
+    ds.d->lastQuery.clear();
+    ds.d->lastQueryWhere.clear();
+    ds.d->lastResyncCommand.clear();
+    ds.d->lastResyncKey.clear();
+}
+
+bool clsDataSource::OnlyForAddingRecords() const { return d->onlyForAddingRecords; }
+void clsDataSource::setOnlyForAddingRecords(bool value)
+{
+    if (value == d->onlyForAddingRecords) return;
+    d->onlyForAddingRecords = value;
+    setSelParamChanged(true);
+}
+
+// ------------------------------------------------------------------ query options
+
+Kestrel_QueryOptions clsDataSource::CompleteInfo() const { return d->completeInfo; }
+void clsDataSource::setCompleteInfo(Kestrel_QueryOptions value)
+{
+    if (value == d->completeInfo) return;
+    d->completeInfo = value;
+    setSelParamChanged(true);
+}
+
+bool clsDataSource::ExcludeAllSysField() const { return d->excludeAllSysField; }
+void clsDataSource::setExcludeAllSysField(bool value)
+{
+    d->requestedExcludeAllSysField = value;
+    d->excludeAllSysField = value;
+    if (!value && (!d->selFields.isEmpty() || !d->selGroupBy.isEmpty() || !d->selPassThroughQuery.isEmpty())) {
+        QString groupBy = d->selGroupBy;
+        d->excludeAllSysField = datasource::isAggregateSelection(*d->table, d->selFields, groupBy);
+    }
+}
+
+bool clsDataSource::ExcludeExternalPathFields() const { return d->excludeExternalPathFields; }
+void clsDataSource::setExcludeExternalPathFields(bool value)
+{
+    if (value == d->excludeExternalPathFields) return;
+    d->excludeExternalPathFields = value;
+    setSelParamChanged(true);
+}
+
+bool clsDataSource::ShapeHierarchy() const { return d->shapeHierarchy; }
+void clsDataSource::setShapeHierarchy(bool value) { d->shapeHierarchy = value; }
+bool clsDataSource::ExcludeMultipleReferenceCountFields() const { return d->excludeMultipleReferenceCountFields; }
+void clsDataSource::setExcludeMultipleReferenceCountFields(bool value)
+{
+    d->excludeMultipleReferenceCountFields = value;
+}
+bool clsDataSource::IncludeCurrencyConversionFields() const { return d->includeCurrencyConversionFields; }
+void clsDataSource::setIncludeCurrencyConversionFields(bool value) { d->includeCurrencyConversionFields = value; }
+QString clsDataSource::ShapeTableList() const { return d->shapeTableList; }
+void clsDataSource::setShapeTableList(const QString &value) { d->shapeTableList = value; }
+QString clsDataSource::IncludeContainerTableFields() const { return d->includeContainerTableFields; }
+void clsDataSource::setIncludeContainerTableFields(const QString &value) { d->includeContainerTableFields = value; }
+
+// ------------------------------------------------------------------ local sort and filter
+
+QString clsDataSource::SortOrder() const { return d->sortOrder; }
+
+void clsDataSource::setSortOrder(const QString &value)
+{
+    if (value.isEmpty() && DataClosed()) {
+        d->sortOrder.clear();
+        return;
+    }
+    if (value == d->sortOrder) return;
+    if (d->recordset) DSI::ApplyRecordsetSort(*this, d->recordset, value);
+    d->sortOrder = value;
+    if (value.isEmpty() && d->recordset) DSI::RaiseOnRefreshRecordset(*this);
+}
+
+void DSI::ApplyRecordsetSort(DS &, const ado::RecordsetPtr &rs, const QString &sort)
+{
+    if (!rs || rs->Sort() == sort) return;
+    try {
+        rs->setSort(sort);
+    } catch (const com::ComError &e) {
+        throw modGlobal::ErrorWithDescription(e, QStringLiteral("SORT [") + sort + QStringLiteral("] ERROR: ")
+                                                     + e.description());
+    }
+}
+
+QString clsDataSource::Filter() const { return d->filter; }
+void clsDataSource::setFilter(const QString &value)
+{
+    d->filter = value;
+    if (DataClosed()) d->currentRowOID = com::Variant();
+    else DSI::ApplyFilter(*this, nullptr);
+}
+
+QString clsDataSource::FilterFixed() const { return d->filterFixed; }
+void clsDataSource::setFilterFixed(const QString &value)
+{
+    d->filterFixed = value;
+    if (DataClosed()) d->currentRowOID = com::Variant();
+    else DSI::ApplyFilter(*this, nullptr);
+}
+
+QString clsDataSource::FilterComplete() const { return DSI::CombineFilter(*this, d->filter); }
+
+QString DSI::CombineFilter(const DS &ds, const QString &filter)
+{
+    QString combined = ds.d->filterFixed;
+    if (!filter.isEmpty()) {
+        combined = combined.isEmpty() ? filter
+                                      : QLatin1Char('(') + combined + QStringLiteral(") AND (") + filter
+                                            + QLatin1Char(')');
+    }
+    // The recordset's filter syntax has no IS.
+    return combined.replace(QStringLiteral(" IS "), QStringLiteral(" = "), Qt::CaseInsensitive);
+}
+
+bool DSI::HasFilterCriteria(const ado::RecordsetPtr &rs)
+{
+    if (!rs) return false;
+    const com::Variant f = rs->Filter();
+    return f.isString() && !f.toString().isEmpty();
+}
+
+void DSI::ApplyFilter(DS &ds, const ado::RecordsetPtr &given)
+{
+    const QString complete = ds.FilterComplete();
+    ado::RecordsetPtr rs = given;
+    if (!rs) {
+        rs = ds.Recordset();
+        if (!rs) return;
+        ds.CancelRowIfNeeded(false);
+        if (!complete.isEmpty() && ds.d->completeInfo != oqoSimple && !ds.d->disableAutoRefresh
+            && rs->Filter().toString() != complete && (ds.DataAdded() != 0 || ds.DataChanged(false))) {
+            ds.d->onlyForAddingRecords = false;
+            ds.RefreshIfNeeded();
+            rs = ds.d->recordset;
+        }
+    }
+    const bool criteria = HasFilterCriteria(rs);
+    const QString current = criteria ? rs->Filter().toString() : QString();
+    if (!complete.isEmpty() && complete != current) {
+        CheckRecordFixed(ds);
+        try {
+            rs->setFilter(com::Variant(complete));
+        } catch (const com::ComError &e) {
+            throw modGlobal::ErrorWithDescription(e, QStringLiteral("FILTER ") + ds.ObjectName() + QStringLiteral(" [")
+                                                         + complete + QStringLiteral("] ERROR: ") + e.description());
+        }
+        RaiseOnSetFilter(ds);
+        if (modLibTools::IsTraceEnabled()) modLibTools::TraceClass(&ds, QStringLiteral("Reset Filter: ") + ds.ObjectName());
+    } else if (!complete.isEmpty()) {
+        if (!(rs->EOF_() && rs->BOF())) rs->MoveFirst();
+    } else if (criteria) {
+        CloseTemporaryRecord(ds, false);
+        UnshareRecord(ds);
+        std::optional<com::ComError> kept;
+        try {
+            rs->setFilter(com::Variant(int32_t(ado::adFilterNone)));
+        } catch (const com::ComError &e) {
+            kept = e;
+            // A row deleted meanwhile can keep the filter from going: read
+            // the rows again, and only when that fails too report the first.
+            if (ds.RowDeleted()) {
+                ds.Refresh(false, true, false);
+                kept.reset();
+            }
+        }
+        if (kept) throw *kept;
+        if (rs == ds.d->recordset) RaiseOnRefreshRecordset(ds);
+        else RaiseOnSetFilter(ds);
+        if (modLibTools::IsTraceEnabled()) modLibTools::TraceClass(&ds, QStringLiteral("Clear Filter: ") + ds.ObjectName());
+        if (!ds.DataClosed() && ds.ColExistOID()) TryShareCurrentRecord(ds);
+    } else {
+        if (ds.DataClosed() || (rs->EOF_() && rs->BOF())) return;
+        if (modGlobal::HasSavedError()) modGlobal::RaiseSavedError();
+        if (rs->AbsolutePosition() != 1) rs->MoveFirst();
+    }
+}

@@ -1,0 +1,224 @@
+// Sharing open data: data sources with equal selections on one connection
+// take another's recordset by reference or as a clone, counted so that the
+// last holder closes it; the connection's cache keeps data sources to lend.
+
+#include "connection/clsConnection.h"
+#include "connection/clsConnectionInternal_p.h"
+#include "database/clsItemCount.h"
+#include "datasource/dataSource_p.h"
+#include "datasource/sinks_p.h"
+#include "definitions/clsDefReference.h"
+#include "definitions/clsDefReferences.h"
+#include "table/clsTable.h"
+#include "table/clsTableInternal_p.h"
+#include "connection/modGlobal_recordset.h"
+
+#include "ado/Recordset.h"
+
+using DSI = clsDataSourceInternal;
+
+std::shared_ptr<clsItemCount> DSI::RecordsetRefCounter(DS &ds)
+{
+    if (!ds.d->recordsetRefCounter) {
+        ds.d->recordsetRefCounter = std::make_shared<clsItemCount>();
+        ds.d->recordsetRefCounter->StartCount(ds.ObjectName(), 0);
+    }
+    return ds.d->recordsetRefCounter;
+}
+
+std::shared_ptr<clsItemCount> DSI::ClonedDataCounter(DS &ds)
+{
+    if (!ds.d->clonedDataCounter) {
+        ds.d->clonedDataCounter = std::make_shared<clsItemCount>();
+        ds.d->clonedDataCounter->StartCount(ds.ObjectName(), 0);
+    }
+    return ds.d->clonedDataCounter;
+}
+
+void DSI::setUseRecordsetRef(DS &ds, bool value) { ds.d->useRecordsetRef = value; }
+void DSI::setUseClonedData(DS &ds, bool value) { ds.d->useClonedData = value; }
+void DSI::UpdateShareCounter(DS &ds, bool release) { clsTableInternal::UpdateShareCounter(*ds.d->table, ds, release); }
+void DSI::UpdateCloneCounter(DS &ds, bool release) { clsTableInternal::UpdateCloneCounter(*ds.d->table, ds, release); }
+
+int32_t clsDataSource::SharedData() const { return d->recordsetRefCounter ? d->recordsetRefCounter->Count() : 0; }
+bool clsDataSource::UseRecordsetRef() const { return d->useRecordsetRef; }
+int32_t clsDataSource::ClonedData() const { return d->clonedDataCounter ? d->clonedDataCounter->Count() : 0; }
+bool clsDataSource::UseClonedData() const { return d->useClonedData; }
+
+DSI::SharedDataArgs DSI::SharedDataOf(DS &ds)
+{
+    auto &d = *ds.d;
+    SharedDataArgs a;
+    a.recordset = ds.Recordset();
+    a.refCounter = RecordsetRefCounter(ds);
+    a.cloneCounter = ClonedDataCounter(ds);
+    a.addedRows = d.addedRows;
+    a.updatedRows = d.updatedRows;
+    a.rowAdded = d.rowAddedFlag;
+    a.rowUpdated = d.rowUpdatedFlag;
+    a.rowDeleted = d.rowDeletedFlag;
+    a.dataChanged = d.dataChangedFlag;
+    a.lastQueryWhere = d.lastQueryWhere;
+    a.lastQuery = d.lastQuery;
+    a.passThroughQuery = d.selPassThroughQuery;
+    a.releaseRecordsetWithoutClose = d.releaseRecordsetWithoutClose;
+    return a;
+}
+
+namespace {
+
+void takeChangeRecords(clsDataSource &ds, const DSI::SharedDataArgs &a)
+{
+    auto &d = datasource::Access::d(ds);
+    d.addedRows = a.addedRows;
+    d.updatedRows = a.updatedRows;
+    d.rowAddedFlag = a.rowAdded;
+    d.rowUpdatedFlag = a.rowUpdated;
+    d.rowDeletedFlag = a.rowDeleted;
+    d.dataChangedFlag = a.dataChanged;
+    d.lastQueryWhere = a.lastQueryWhere;
+    d.lastQuery = a.lastQuery;
+    d.lastResyncCommand.clear();
+    d.selPassThroughQuery = a.passThroughQuery;
+    d.releaseRecordsetWithoutClose = a.releaseRecordsetWithoutClose;
+}
+
+} // namespace
+
+void DSI::ShareDataByReference(DS &ds, const SharedDataArgs &a)
+{
+    SetRecordset(ds, a.recordset);
+    ds.d->recordsetRefCounter = a.refCounter;
+    ds.d->useRecordsetRef = false;
+    UpdateShareCounter(ds, false);
+    ds.d->clonedDataCounter = a.cloneCounter;
+    takeChangeRecords(ds, a);
+}
+
+void DSI::ShareDataByClone(DS &ds, const SharedDataArgs &a)
+{
+    ds.d->clonedDataCounter = a.cloneCounter;
+    UpdateCloneCounter(ds, false);
+    ds.d->recordsetRefCounter = a.refCounter;
+    takeChangeRecords(ds, a);
+    const auto clone = a.recordset->Clone(ado::adLockUnspecified);
+    SetRecordset(ds, clone);
+    clone->setFilter(a.recordset->Filter());
+    clone->setSort(a.recordset->Sort());
+}
+
+void DSI::AttachOwnRecordset(DS &ds, const ado::RecordsetPtr &rs)
+{
+    SetRecordset(ds, rs);
+    ds.d->recordsetRefCounter.reset();
+    ds.d->useRecordsetRef = false;
+    UpdateShareCounter(ds, false);
+    ds.d->clonedDataCounter.reset();
+    ds.d->useClonedData = false;
+    ds.d->releaseRecordsetWithoutClose = false;
+}
+
+bool DSI::CanShareDataWith(DS &ds, DS &other, bool includeChanging)
+{
+    auto &d = *ds.d;
+    auto &n = *other.d;
+    if (&other == &ds) return false;
+    if (ds.ObjectName() != other.ObjectName() || d.selParamChanged) return false;
+    // Rows written here may no longer meet a selection.
+    if ((!d.selWhere.isEmpty() || !d.selWhereFixed.isEmpty())
+        && (d.rowUpdatedFlag || (d.updatedRows && !d.updatedRows->isEmpty())))
+        return false;
+    if (ds.DataClosed() || !d.dataCacheable || !n.dataCacheable) return false;
+    if ((IsRecordChanging(ds, false) && !includeChanging) || d.events->RowCanceling()) return false;
+    if (d.dataQuerying || d.rowCopying || d.dataCopied > 0) return false;
+    if (d.connection != n.connection) return false;
+    if (d.onlyForAddingRecords && !n.onlyForAddingRecords) return false;
+    if (ds.ReadOnly() && !other.ReadOnly()) return false;
+    if (n.completeInfo != d.completeInfo && d.completeInfo != oqoComplete) return false;
+    if (n.shapeHierarchy != d.shapeHierarchy || n.selWhere != d.selWhere || n.selWhereFixed != d.selWhereFixed
+        || n.selOrderBy != d.selOrderBy || n.selGroupBy != d.selGroupBy || n.selHaving != d.selHaving
+        || n.selMaxRows != d.selMaxRows || n.selFields != d.selFields || n.excludeAllSysField != d.excludeAllSysField
+        || n.excludeMultipleReferenceCountFields != d.excludeMultipleReferenceCountFields
+        || n.excludeExternalPathFields != d.excludeExternalPathFields
+        || n.includeCurrencyConversionFields != d.includeCurrencyConversionFields
+        || n.shapeTableList != d.shapeTableList || n.filter != d.filter || n.filterFixed != d.filterFixed
+        || n.sortOrder != d.sortOrder || n.childFilterTable != d.childFilterTable
+        || n.childFilterWhere != d.childFilterWhere || n.containerReference != d.containerReference
+        || n.containerForSelection != d.containerForSelection
+        || n.includeContainerTableFields != d.includeContainerTableFields)
+        return false;
+    if (IsRecordChanging(ds, false) && n.containerDS != d.containerDS) return false;
+    if (other.GetQueryWhere(false) != d.lastQueryWhere) return false;
+    return n.selPassThroughQuery == d.selPassThroughQuery;
+}
+
+void clsDataSource::ReleaseCache(bool includeRelateTable)
+{
+    if (!d->connection) return;
+    auto &cn = *d->connection;
+    clsConnectionInternal::CacheDataSource(cn, {}, shared_from_this());
+    if (d->parentDS) d->parentDS->ReleaseCache(false);
+    if (includeRelateTable) {
+        const auto references = d->table->References();
+        for (int i = 1; references && i <= references->Count(); ++i) {
+            const auto reference = references->Item(i);
+            clsConnectionInternal::CacheDataSource(cn, reference->ContainerObjectName(), nullptr);
+            clsConnectionInternal::CacheDataSource(cn, reference->ReferencedObjectName(), nullptr);
+        }
+    }
+}
+
+void datasource::takeSharedData(clsDataSource &ds)
+{
+    auto &d = Access::d(ds);
+    const auto cn = ds.Connection();
+    const auto self = ds.shared_from_this();
+    for (;;) {
+        // A data source that may write takes only what the cache holds.
+        std::shared_ptr<clsDataSource> candidate;
+        clsTableInternal::RaiseOnQueryShareDataSource(*d.table, self, candidate, !ds.ReadOnly(), false);
+        if (!candidate) {
+            if (ds.ClonedData() > 0) ds.CloseData(false);
+            return;
+        }
+        const auto shared = DSI::SharedDataOf(*candidate);
+        const float timer = candidate->LastAccessTimer();
+        const int32_t cached = clsConnectionInternal::CachedDataSourceCount(*cn);
+        clsConnectionInternal::CacheDataSource(*cn, {}, candidate);
+        // The count stays one higher while the candidate is let go, so that
+        // a candidate ending now leaves the rows open for the taking.
+        shared.refCounter->AddCount(1);
+        const bool lastHolder = candidate.use_count() == 1;
+        bool unchanged = true;
+        if (lastHolder) {
+            if (!d.ignoreMultiUserAccess) {
+                std::shared_ptr<clsDataSource> changeUser;
+                double signature = 0;
+                com::Variant when;
+                unchanged = !clsConnectionInternal::CheckTableDataChanges(*cn, *d.table, changeUser, true, false,
+                                                                           signature, when);
+            }
+            Access::d(*candidate).releaseRecordsetWithoutClose = true;
+        }
+        candidate.reset();
+        shared.refCounter->AddCount(-1);
+        if (shared.refCounter->Count() != 0 && ds.ReadOnly()) {
+            DSI::ShareDataByClone(ds, shared);
+            d.lastAccessTimer = timer;
+            return;
+        }
+        if (lastHolder && shared.refCounter->Count() == 0) {
+            // Nobody else holds the rows the cache kept: they are taken over
+            // when the table did not change since they were read.
+            if (unchanged) {
+                auto takeOver = shared;
+                takeOver.releaseRecordsetWithoutClose = false;
+                DSI::ShareDataByReference(ds, takeOver);
+                d.lastAccessTimer = timer;
+                return;
+            }
+            modGlobal::CloseRecordset(shared.recordset);
+        }
+        if (clsConnectionInternal::CachedDataSourceCount(*cn) == cached) return;
+    }
+}

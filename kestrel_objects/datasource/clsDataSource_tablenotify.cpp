@@ -1,0 +1,346 @@
+// Table notifications between the data sources of one table: rows added,
+// updated and deleted elsewhere mark the data stale; the questions of who
+// edits a row and who can lend its rows; sharing the record of a row another
+// data source starts to change; keyed values of a row passed along.
+
+#include "connection/clsConnection.h"
+#include "connection/clsConnectionInternal_p.h"
+#include "connection/modGlobal_recordset.h"
+#include "datasource/dataSource_p.h"
+#include "datasource/sinks_p.h"
+#include "table/clsTableInternal_p.h"
+#include "util/modGlobal_errors.h"
+#include "util/modGlobal_sql.h"
+#include "util/modOSWinUtil.h"
+
+#include "ado/Connection.h"
+#include "ado/Recordset.h"
+#include "com/ComError.h"
+
+#include <cmath>
+
+using DSI = clsDataSourceInternal;
+using EvI = clsDataSourceEventsInternal;
+using datasource::Access;
+
+namespace datasource {
+
+/// The raiser as the table events carry it (null while it is ending).
+std::shared_ptr<clsDataSource> selfOf(clsDataSource &ds) { return ds.weak_from_this().lock(); }
+
+void raiseTableRowChangeNotify(clsDataSource &ds, const com::Variant &oid, bool end)
+{
+    com::Variant key = oid;
+    clsTableInternal::RaiseOnRowChangeNotify(*ds.Table(), selfOf(ds), key, end);
+}
+
+void raiseTableRowUpdated(clsDataSource &ds, const com::Variant &oid)
+{
+    com::Variant key = oid;
+    clsTableInternal::RaiseOnRowUpdated(*ds.Table(), selfOf(ds), key);
+}
+
+} // namespace datasource
+
+namespace {
+
+using DSPtr = std::shared_ptr<clsDataSource>;
+
+bool sameConnection(const DSPtr &raiser, const clsDataSource &ds)
+{
+    return raiser && Access::d(*raiser).connection == Access::d(ds).connection;
+}
+
+/// The raiser's events object is this data source's own or its lender's.
+bool sharesEventsWith(const clsDataSource &ds, const clsDataSource &other)
+{
+    const auto &own = Access::d(ds).events;
+    return other.Events() == own || (own && other.Events() == own->UseExternEvents());
+}
+
+/// Every handler keeps its failure for the raiser, which raises it after
+/// every data source of the table heard the event.
+/// A change through the table's parent table concerns an open data source
+/// unless it made it itself or its linked parent did (that row is its own).
+bool changedByParentTable(clsDataSource &ds, const DSPtr &raiser)
+{
+    if (ds.DataClosed() || raiser.get() == &ds) return false;
+    const auto parent = DSI::GetLinkedParent(ds);
+    return !parent || raiser != parent;
+}
+
+template <class Step>
+void trap(Step &&step)
+{
+    try {
+        step();
+    } catch (const com::ComError &e) {
+        modGlobal::SaveError(e);
+    }
+}
+
+} // namespace
+
+bool DSI::IsEditingRow(DS &ds, const com::Variant &oid, DS *exclude, bool ignoreParent, bool testChildren)
+{
+    auto &d = *ds.d;
+    if (d.externEditingRecord || ds.DataClosed()) return false;
+    if (exclude && sharesEventsWith(ds, *exclude)) return false;
+    if (ds.RowInvalid()) return false;
+    bool editing;
+    if (ds.RowTransitionState(ignoreParent)) editing = !d.dataQuerying;
+    else if (d.events->RowDeletingInternal() || d.events->RowCanceling()) editing = true;
+    else editing = IsRecordEditing(ds, ignoreParent);
+    if (!editing && testChildren) {
+        QString child;
+        com::Variant noRow;
+        DSPtr returned, ignored;
+        editing = EvI::NotifyOnTestChildEditing(*d.events, child, noRow, returned, ignored);
+        if (modGlobal::HasSavedError()) modGlobal::RaiseSavedError();
+    }
+    if (!editing) return false;
+    if (modOSWinUtil::IsNullOrEmpty(oid) || oid.isMissing()) return true;
+    return modGlobal::IsSameValue(ds.RowOID(false), oid);
+}
+
+void datasource::TableSink::OnDataChanged(const std::shared_ptr<clsDataSource> &raiser)
+{
+    const auto ds = m_ds.lock();
+    if (!ds) return;
+    trap([&] {
+        auto &d = Access::d(*ds);
+        if (m_parentTable) {
+            if (changedByParentTable(*ds, raiser)) d.dataChangedFlag = true;
+            return;
+        }
+        if (!raiser || (sameConnection(raiser, *ds) && raiser != ds)) d.dataChangedFlag = true;
+    });
+}
+
+void datasource::TableSink::OnRowAdded(const std::shared_ptr<clsDataSource> &raiser, com::Variant &)
+{
+    const auto ds = m_ds.lock();
+    if (!ds) return;
+    trap([&] {
+        auto &d = Access::d(*ds);
+        if (m_parentTable) {
+            if (changedByParentTable(*ds, raiser)) d.rowAddedFlag = true;
+            return;
+        }
+        if (sameConnection(raiser, *ds) && !ds->DataClosed() && raiser != ds) d.rowAddedFlag = true;
+    });
+}
+
+void datasource::TableSink::OnRowUpdated(const std::shared_ptr<clsDataSource> &raiser, com::Variant &oid)
+{
+    const auto ds = m_ds.lock();
+    if (!ds) return;
+    trap([&] {
+        auto &d = Access::d(*ds);
+        if (m_parentTable) {
+            if (changedByParentTable(*ds, raiser)) d.rowUpdatedFlag = true;
+            return;
+        }
+        if (!sameConnection(raiser, *ds) || ds->DataClosed()) return;
+        if (ds->ColExistOID()) {
+            if (d.externEditingRecord) {
+                if (sharesEventsWith(*ds, *raiser)) {
+                    ds->SetRowUpdated(true);
+                    return;
+                }
+            } else {
+                if (raiser == ds) return;
+                if (!ds->RowInvalid() && modGlobal::IsSameOID(oid, DSI::GetCurrentRowOID(*ds))) {
+                    ds->SetRowUpdated(true);
+                    return;
+                }
+            }
+        }
+        d.rowUpdatedFlag = true;
+    });
+}
+
+void datasource::TableSink::OnRowDeleted(const std::shared_ptr<clsDataSource> &raiser, com::Variant &oid)
+{
+    const auto ds = m_ds.lock();
+    if (!ds) return;
+    trap([&] {
+        auto &d = Access::d(*ds);
+        if (m_parentTable) {
+            // A data source of at most one row is not marked.
+            if (changedByParentTable(*ds, raiser) && !d.events->RowDeletingInternal() && ds->RowCount(false) > 1)
+                d.rowDeletedFlag = true;
+            return;
+        }
+        if (!sameConnection(raiser, *ds) || ds->DataClosed()) return;
+        if (d.externEditingRecord) {
+            if (raiser->Events() == d.events) return;
+            if (raiser->Events() == d.events->UseExternEvents()
+                && modGlobal::IsSameOID(DSI::GetCurrentRowOID(*ds), oid)) {
+                if (!DSI::RemoveDeletedRow(*ds)) d.rowDeletedFlag = true;
+                return;
+            }
+        } else if (raiser == ds) {
+            return;
+        }
+        d.rowDeletedFlag = true;
+    });
+}
+
+void datasource::TableSink::OnQueryShareDataSource(const std::shared_ptr<clsDataSource> &newDS,
+                                                   std::shared_ptr<clsDataSource> &returnDS, bool &cachedOnly,
+                                                   bool &includeChanging)
+{
+    const auto ds = m_ds.lock();
+    if (!ds || m_parentTable) return;
+    trap([&] {
+        if (newDS == ds || !sameConnection(newDS, *ds) || returnDS) return;
+        const auto cn = ds->Connection();
+        if (cachedOnly && !cn->TestCachedDataSource(ds)) return;
+        if (DSI::CanShareDataWith(*ds, *newDS, includeChanging)) {
+            returnDS = ds;
+            return;
+        }
+        // One that can lend nothing leaves the cache once idle long enough.
+        if (std::fabs(modOSWinUtil::GetTimer() - ds->LastAccessTimer()) >= float(cn->CacheReleaseTime()))
+            clsConnectionInternal::CacheDataSource(*cn, {}, ds);
+    });
+}
+
+void datasource::TableSink::OnQueryEditingDataSource(const std::shared_ptr<clsDataSource> &raiser, com::Variant &oid,
+                                                     std::shared_ptr<clsDataSource> &returnDS,
+                                                     const std::shared_ptr<clsDataSource> &exclude,
+                                                     bool &ignoreParent)
+{
+    const auto ds = m_ds.lock();
+    if (!ds || m_parentTable) return;
+    trap([&] {
+        if (returnDS || !sameConnection(raiser, *ds)) return;
+        if (DSI::IsEditingRow(*ds, oid, exclude.get(), ignoreParent, true)) returnDS = ds;
+    });
+}
+
+void datasource::TableSink::OnRowChangeNotify(const std::shared_ptr<clsDataSource> &raiser, com::Variant &oid,
+                                              bool &end)
+{
+    const auto ds = m_ds.lock();
+    if (!ds || m_parentTable) return;
+    trap([&] {
+        auto &d = Access::d(*ds);
+        if (!sameConnection(raiser, *ds) || raiser == ds || ds->DataClosed() || !ds->ColExistOID()
+            || raiser->RowAdding())
+            return;
+        if (!end) {
+            if (raiser->Events() == d.events) return;
+            if (!modGlobal::IsBlankValue(oid) && !ds->RowInvalid()
+                && modGlobal::IsSameValue(DSI::GetCurrentRowOID(*ds), oid))
+                DSI::ShareRecordWith(*ds, *raiser);
+            return;
+        }
+        if (d.externEditingRecord && d.externEditingRecord == raiser->Record()) {
+            if (!DSI::LockedRowByConnection(*raiser)) DSI::UnshareRecordEx(*ds, false, oid, false, false);
+        } else if (!modGlobal::IsBlankValue(oid) && !ds->RowInvalid()
+                   && modGlobal::IsSameValue(DSI::GetCurrentRowOID(*ds), oid)) {
+            DSI::SyncRowAfterUnshare(*ds, raiser->Record(), com::Variant::missing());
+        }
+    });
+}
+
+void datasource::TableSink::OnDeleteRowIgnoreContainer(const std::shared_ptr<clsDataSource> &raiser,
+                                                       com::Variant &oid, bool &disable)
+{
+    const auto ds = m_ds.lock();
+    if (!ds || m_parentTable) return;
+    trap([&] {
+        auto &d = Access::d(*ds);
+        if (!sameConnection(raiser, *ds)) return;
+        if (!disable) {
+            if (!ds->DataClosed() && ds->ColExistOID() && !ds->RowInvalid()
+                && modGlobal::IsSameValue(oid, DSI::GetCurrentRowOID(*ds)))
+                d.ignoreContainerRowOID = oid;
+        } else if (modGlobal::IsSameValue(oid, d.ignoreContainerRowOID)) {
+            d.ignoreContainerRowOID = com::Variant();
+        }
+    });
+}
+
+void datasource::TableSink::OnNotifyEventChangeValue(const std::shared_ptr<clsDataSource> &raiser,
+                                                     Kestrel_ChangeEventType type, com::Variant &oid, QString &key,
+                                                     com::Variant &value)
+{
+    const auto ds = m_ds.lock();
+    if (!ds || m_parentTable) return;
+    trap([&] {
+        if (modOSWinUtil::IsNullOrEmpty(oid) || key.isEmpty() || raiser == ds) return;
+        if (!sameConnection(raiser, *ds) || ds->DataClosed() || ds->RowInvalid() || !ds->ColExistOID()) return;
+        if (!modGlobal::IsSameValue(oid, ds->RowOID(false))) return;
+        if (type == cetMemoVar) {
+            Access::d(*ds).memoVars[key] = value;
+        } else if (type == cetLockFunction) {
+            if (modOSWinUtil::TextToBoolean(value.isNullish() ? QString() : value.toString()))
+                ds->LockFunctionStart(key);
+            else ds->LockFunctionEnd(key);
+        }
+    });
+}
+
+// ------------------------------------------------------------------ bringing a row in step
+
+bool DSI::RemoveDeletedRow(DS &ds)
+{
+    auto &d = *ds.d;
+    const auto &rs = d.recordset;
+    if (IsRecordInvalid(ds, rs)) return true;
+    com::Variant oid;
+    const bool hasOID = ColExistInternal(ds, d.table->OIDColumnName(), rs) != nullptr;
+    if (hasOID) oid = rs->Fields()->Item(d.table->OIDColumnName())->Value();
+    const bool disabled = d.events->DisableEvents();
+    d.events->setDisableEvents(true);
+    bool removed = false;
+    {
+        // On the detached rows only: the database is not touched.
+        ado::ConnectionPtr connection;
+        try {
+            connection = rs->ActiveConnection();
+            rs->setActiveConnection(com::Variant::nothing());
+            rs->Delete(ado::adAffectCurrent);
+            removed = true;
+        } catch (const com::ComError &) {
+        }
+        try {
+            if (connection) rs->setActiveConnection(com::Variant(connection));
+            SetResyncCommand(ds, rs);
+            modGlobal::SetRecordsetCursorOptions(rs, *ds.Connection(), d.table->Name(), false);
+        } catch (const com::ComError &) {
+        }
+    }
+    modGlobal::ClearError();
+    d.events->setDisableEvents(disabled);
+    if (hasOID && ds.RowDeleted()) {
+        ds.SetRowAdded(false, oid);
+        ds.SetRowUpdated(false, oid);
+    }
+    return removed;
+}
+
+void DSI::ResyncUpdatedRow(DS &ds, const com::Variant &)
+{
+    auto &d = *ds.d;
+    const auto record = ds.Record();
+    const bool disabled = d.events->DisableEvents();
+    d.events->setDisableEvents(true);
+    try {
+        if (!ds.Connection()->CustomConnection()) {
+            if (!(record->Supports(ado::adResync) && ResyncRecord(ds, record))) {
+                ds.SetRowUpdated(true);
+                d.rowUpdatedFlag = true;
+            }
+        } else {
+            record->Delete(ado::adAffectCurrent);
+        }
+    } catch (...) {
+        d.events->setDisableEvents(disabled);
+        throw;
+    }
+    d.events->setDisableEvents(disabled);
+}

@@ -1,0 +1,176 @@
+#pragma once
+
+// Private to the data source's files: the state every road of clsDataSource
+// shares, and the helpers more than one of its files use.
+
+#include "datasource/clsDataSource.h"
+#include "datasource/clsDataSourceEvents.h"
+#include "datasource/clsDataSourceEventsInternal_p.h"
+#include "datasource/clsDataSourceInternal_p.h"
+
+#include "database/itfNotifyEvent.h"
+
+#include "com/Variant.h"
+
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class clsConnectionEvents;
+class clsDefColumns;
+class clsDefReference;
+class clsEventLevelNotifyData;
+class clsItemCount;
+class itfNotifyEvent;
+class ConnectionEventsListener;
+class TableEventsListener;
+
+namespace datasource {
+class RecordsetSink;
+class ConnectionSink;
+
+/// OIDs of rows added or updated, in the order noted, keyed by their text.
+class OIDList {
+public:
+    int Count() const { return int(m_items.size()); }
+    bool isEmpty() const { return m_items.empty(); }
+    bool contains(const QString &key) const { return m_keys.contains(key); }
+    void add(const com::Variant &oid);
+    void remove(const QString &key);
+    const std::vector<com::Variant> &items() const { return m_items; }
+    /// The key of an OID: its text.
+    static QString keyOf(const com::Variant &oid);
+
+private:
+    std::vector<com::Variant> m_items;
+    QStringList m_keys;
+};
+
+/// The question a data source remembers with its answer.
+struct RememberedQuestion {
+    Kestrel_QueryMessageType type = oqmtGeneric;
+    QString text;
+    bool cancelDefault = false;
+    bool withoutException = false;
+    com::Variant rowOID;
+    bool lastAnswer = false;
+};
+
+} // namespace datasource
+
+class clsDataSource::Impl {
+public:
+    // ---- binding
+    std::shared_ptr<clsTable> table;
+    std::shared_ptr<clsTable> parentTable;
+    std::shared_ptr<clsConnection> connection;
+    std::shared_ptr<clsConnectionEvents> connEvents;
+    bool readOnly = false;
+    bool defined = false;
+
+    // ---- events
+    std::shared_ptr<clsDataSourceEvents> events;
+    std::shared_ptr<itfNotifyEvent> globalNotification;
+    std::shared_ptr<clsEventLevelNotifyData> eventLevelNotifyData;
+    std::shared_ptr<clsEventLevelNotifyData> refEventLevelNotifyData;
+    std::shared_ptr<clsEventLevelNotifyData> referenceEventNotifyData;
+
+    // ---- selection
+    QString selWhere, selWhereFixed, selOrderBy, selGroupBy, selHaving, selFields, selPassThroughQuery, userSchema;
+    int32_t selMaxRows = 0;
+    bool selOrderByDisableDefault = false, joinChildTableSupport = false, onlyForAddingRecords = false;
+    bool selParamChanged = false;
+    QString filter, filterFixed, sortOrder;
+    QString lastQueryWhere, lastQuery, lastSummaryQuery, lastResyncCommand, lastResyncKey;
+    std::shared_ptr<clsDefColumns> selFieldsColumns;
+
+    // ---- query options
+    Kestrel_QueryOptions completeInfo = oqoSimple;
+    bool excludeAllSysField = false;
+    bool requestedExcludeAllSysField = false;
+    bool excludeExternalPathFields = false, excludeMultipleReferenceCountFields = false;
+    bool includeCurrencyConversionFields = false, shapeHierarchy = false;
+    QString includeContainerTableFields, shapeTableList;
+
+    // ---- data
+    ado::RecordsetPtr recordset;
+    bool dataQuerying = false;
+    com::Variant currentRowOID;
+    com::Variant previousRowOID;
+    bool rowChangeNotified = false, raisingOnMove = false;
+    std::vector<int16_t> colStatus;
+    bool recordFixed = false, testForRefreshNeeded = false, disableAutoRefresh = false, disableAutoResync = false;
+    bool forceServerCursor = false, releaseRecordsetWithoutClose = false;
+    QString pendingRequeryError;
+    float lastAccessTimer = 0;
+    int16_t resyncMethod = 0;
+    com::Variant transID;
+    bool needRefreshRunning = false;
+
+    // ---- sharing
+    std::shared_ptr<clsItemCount> recordsetRefCounter, clonedDataCounter;
+    bool useRecordsetRef = false, useClonedData = false;
+    std::shared_ptr<datasource::OIDList> addedRows, updatedRows;
+    bool rowAddedFlag = false, rowUpdatedFlag = false, rowDeletedFlag = false, dataChangedFlag = false;
+    int32_t dataCopied = 0;
+
+    // ---- links
+    std::shared_ptr<clsDataSource> parentDS;
+    std::shared_ptr<clsDataSourceEvents> parentEvents;
+    std::shared_ptr<clsDefReference> containerReference;
+    std::shared_ptr<clsDataSource> containerDS;
+    std::shared_ptr<clsDataSourceEvents> containerEvents;
+    bool containerForSelection = false;
+    com::Variant containerRowOID;
+    bool boundWhileChanging = false, containerBoundForIntegrity = false;
+    com::Variant ignoreContainerRowOID;
+    std::shared_ptr<clsTable> childFilterTable;
+    QString childFilterWhere, childFilterHaving;
+
+    // ---- editing
+    ado::RecordsetPtr temporaryRecord;
+    ado::RecordsetPtr externEditingRecord;
+    std::shared_ptr<clsDataSourceEvents> externEditingEvents;
+    bool unsharingRecord = false;
+    bool rowTransStarted = false, rowCopying = false, rowValidating = false, multipleOperation = false;
+    bool invertParentAddPresentation = false, tableLocked = false;
+    bool creatingRow = false;
+    com::Variant rowOIDLocked;
+    int16_t updateSectionCount = 0;
+    QString remarkableFieldName;
+
+    // ---- options
+    bool dataCacheable = false, ignoreMultiUserAccess = false, multiUserPessimisticAccess = false;
+    bool useSystemAccess = false, ignoreEmbeddedFilesCopy = false, useDirectSqlForUpdate = false;
+    bool queryModeAsync = false, queryUniqueIndexRelateFields = false;
+    Kestrel_LockMode multiUserDataLock = oloLockNone;
+    std::map<QString, com::Variant> memoVars;
+    datasource::RememberedQuestion question;
+
+    // ---- sinks
+    std::shared_ptr<datasource::RecordsetSink> recordsetSink;
+    std::shared_ptr<datasource::RecordsetSink> externRecordSink;
+    std::shared_ptr<datasource::ConnectionSink> connectionSink;
+    std::shared_ptr<TableEventsListener> tableSink;
+    std::shared_ptr<TableEventsListener> parentTableSink;
+
+    /// The recordset is set and open.
+    bool open() const;
+};
+
+namespace datasource {
+
+/// The state of a data source, for the helpers of its files.
+struct Access {
+    static clsDataSource::Impl &d(clsDataSource &ds) { return *ds.d; }
+    static const clsDataSource::Impl &d(const clsDataSource &ds) { return *ds.d; }
+};
+
+/// The OID a recordset's ADO status marks as deleted (locally or in the database).
+bool recordDeleted(const ado::Recordset &rs);
+/// Raises the data source's error of a closed or never defined object.
+[[noreturn]] void raiseClosedObject(const clsDataSource &ds);
+
+} // namespace datasource

@@ -1,0 +1,93 @@
+#pragma once
+
+// Private to the events object's files: its state and the raise step that
+// every event shares.
+
+#include "datasource/clsDataSourceEvents.h"
+#include "datasource/clsDataSourceEventsInternal_p.h"
+#include "util/SavedErrorScope.h"
+#include "util/modGlobal_errors.h"
+
+#include <QStringList>
+
+class clsDataSourceEvents::Impl {
+public:
+    std::shared_ptr<clsTable> table;
+    bool disableEvents = false;
+    bool disableContainerEvents = false;
+    bool disableNewRowEvent = false;
+    bool disableValidateRowEvent = false;
+    bool disableDataTableEvents = false;
+    std::shared_ptr<clsDataSourceEvents> externEvents;
+    QString lastUpdatedReferenceName;
+    QString lockFunctionIDs;
+    int32_t changingColValueEventPending = 0;
+    bool disableCriticalUpdate = false;
+    bool rowChangeEventInProgress = false;
+    int32_t changeCount = 0;
+    bool cancelExecution = false;
+    bool rowCanceling = false;
+    bool colExceptionCanceling = false;
+    bool rowDeleting = false;
+    bool rowDeletingInternal = false;
+    bool rowDelByContainer = false;
+    bool rowUpdating = false;
+    bool rowCreating = false;
+    bool refreshInProgress = false;
+    bool requering = false;
+    bool resyncInProgress = false;
+    com::Variant lockedRowOID;
+    bool hierarchyIntegrityDisabled = false;
+    bool hierarchyIntegrityStarted = false;
+    std::shared_ptr<clsIntegrityInfo> dataIntegrityInfoManaged;
+    std::shared_ptr<clsIntegrityObjects> dataIntegrityObjectManaged;
+    int32_t integrityChildCount = 0;
+    int32_t integrityContainerCount = 0;
+    bool hierarchyIntegrityInfoNotifyed = false;
+    bool confirmAllHierarchyModify = false;
+    bool confirmAllRequestMessage = false;
+    bool confirmAllInformationMessage = false;
+    std::unique_ptr<kestrel::KeyedCollection<clsSharedCache>> sharedCaches;
+    /// The field ("COL|name") and reference ("REF|name") notifications running here.
+    QStringList running;
+};
+
+namespace datasource {
+
+/// The state of an events object, for the helpers of its files.
+struct EventsAccess {
+    using Impl = clsDataSourceEvents::Impl;
+    static Impl &d(clsDataSourceEvents &ev) { return *ev.d; }
+    static const Impl &d(const clsDataSourceEvents &ev) { return *ev.d; }
+};
+using EventsImpl = EventsAccess::Impl;
+
+/// The table class, when a call may reach it: not skipped, no extern
+/// events object (the lender's calls it), table events not switched off.
+std::shared_ptr<itfSetData> tableClass(const EventsImpl &d, bool skipTable);
+/// The referenced data source's events object silences the notifications
+/// about it.
+bool referencedSilenced(const std::shared_ptr<clsDataSource> &referenced);
+/// The trace line of a field or reference notification: the label, ">"
+/// once per running notification, the table and the name.
+void traceNotification(clsDataSourceEvents &ev, const char *label, const QString &name);
+
+/// Raises `e` again with "{name} " before its description (unchanged
+/// without a name).
+[[noreturn]] void raiseWithEventName(const com::ComError &e, const QString &name);
+
+/// The raise step of every event: the listeners run with the error saved
+/// further out set aside; the first failure they leave comes back with the
+/// event's name in braces.
+template <class Signal, class... Args>
+void raiseEvent(const Signal &signal, const QString &name, Args &&...args)
+{
+    kestrel::SavedErrorScope scope;
+    signal.raise(std::forward<Args>(args)...);
+    if (const com::ComError *failure = scope.error()) {
+        const com::ComError e = *failure;
+        raiseWithEventName(e, name);
+    }
+}
+
+} // namespace datasource

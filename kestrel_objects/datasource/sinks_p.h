@@ -1,0 +1,108 @@
+#pragma once
+
+// Private to the data source: how it follows the objects whose events it
+// hears (its connection, table, events objects, container, linked parent,
+// the lender of a shared record, and its recordsets).
+
+#include "connection/clsConnectionEvents.h"
+#include "table/clsTable.h"
+
+#include "ado/Recordset.h"
+
+#include <memory>
+
+class clsDataSource;
+class clsDefReference;
+
+namespace datasource {
+
+/// Follows the connection, the own events object and the tables; called by Define.
+void connectSinks(clsDataSource &ds);
+void disconnectSinks(clsDataSource &ds);
+/// Hears the events of the recordset just installed (and of the temporary record).
+void attachRecordset(clsDataSource &ds);
+void detachRecordset(clsDataSource &ds);
+/// Binds the data source to a container through a reference (null and null
+/// unbind); `addCriteria` puts a selection-only binding's criterion into SelWhere.
+void bindContainer(clsDataSource &ds, const std::shared_ptr<clsDefReference> &reference,
+                   const std::shared_ptr<clsDataSource> &container, bool forSelection, bool addCriteria);
+/// Follows (or, with null, stops following) a linked parent's events.
+void bindParent(clsDataSource &ds, const std::shared_ptr<clsDataSource> &parent);
+/// Follows (or stops following) the events object and record of a lender.
+void bindExtern(clsDataSource &ds, const std::shared_ptr<clsDataSourceEvents> &events,
+                const ado::RecordsetPtr &record);
+/// Cancels a pending add or edit when nothing stands in the way.
+bool cancelRowIfNeededInternal(clsDataSource &ds, bool ignoreParent, bool fromDestruction);
+/// Takes the data of an equal data source instead of running the query.
+void takeSharedData(clsDataSource &ds);
+/// The table events a data source raises about its row.
+void raiseTableRowChangeNotify(clsDataSource &ds, const com::Variant &oid, bool end);
+void raiseTableRowUpdated(clsDataSource &ds, const com::Variant &oid);
+/// Refuses the change of a row another data source of the connection edits.
+void testRowEditedByOthers(clsDataSource &ds);
+/// Writes the parent OID into the row's parent link when it differs.
+void setParentOIDValue(clsDataSource &ds, const com::Variant &oid);
+
+/// The data source's listener of a connection.
+class ConnectionSink final : public ConnectionEventsListener {
+public:
+    explicit ConnectionSink(const std::weak_ptr<clsDataSource> &ds) : m_ds(ds) {}
+    void OnDisconnect() override;
+    void OnQuerying(bool &p_blnCancel) override;
+
+private:
+    std::weak_ptr<clsDataSource> m_ds;
+};
+
+/// The data source's listener of its table (or its table's parent table).
+class TableSink final : public TableEventsListener {
+public:
+    TableSink(const std::weak_ptr<clsDataSource> &ds, bool parentTable) : m_ds(ds), m_parentTable(parentTable) {}
+    void OnQueryShareDataSource(const std::shared_ptr<clsDataSource> &p_objNewDS,
+                                std::shared_ptr<clsDataSource> &p_objReturnDS, bool &p_blnCachedOnly,
+                                bool &p_blnIncludeChangingData) override;
+    void OnQueryEditingDataSource(const std::shared_ptr<clsDataSource> &p_objDS, com::Variant &p_vntOID,
+                                  std::shared_ptr<clsDataSource> &p_objReturnDS,
+                                  const std::shared_ptr<clsDataSource> &p_objExclude,
+                                  bool &p_blnIgnoreParentTransitionState) override;
+    void OnRowAdded(const std::shared_ptr<clsDataSource> &p_objDS, com::Variant &p_vntOID) override;
+    void OnRowUpdated(const std::shared_ptr<clsDataSource> &p_objDS, com::Variant &p_vntOID) override;
+    void OnRowDeleted(const std::shared_ptr<clsDataSource> &p_objDS, com::Variant &p_vntOID) override;
+    void OnDataChanged(const std::shared_ptr<clsDataSource> &p_objDS) override;
+    void OnRowChangeNotify(const std::shared_ptr<clsDataSource> &p_objDS, com::Variant &p_vntOID,
+                           bool &p_blnEnd) override;
+    void OnDeleteRowIgnoreContainer(const std::shared_ptr<clsDataSource> &p_objDS, com::Variant &p_vntOID,
+                                    bool &p_blnDisable) override;
+    void OnNotifyEventChangeValue(const std::shared_ptr<clsDataSource> &p_objDS, Kestrel_ChangeEventType p_Type,
+                                  com::Variant &p_vntOID, QString &p_strKey, com::Variant &p_vntValue) override;
+
+private:
+    std::weak_ptr<clsDataSource> m_ds;
+    bool m_parentTable;
+};
+
+/// The data source's listener of its recordset, its temporary record and a
+/// shared record (`shared` True: only what ends the sharing).
+class RecordsetSink final : public ado::RecordsetEvents {
+public:
+    RecordsetSink(const std::weak_ptr<clsDataSource> &ds, bool shared) : m_ds(ds), m_shared(shared) {}
+    void WillMove(ado::EventReasonEnum adReason, ado::EventStatusEnum &adStatus, ado::Recordset &pRecordset) override;
+    void MoveComplete(ado::EventReasonEnum adReason, const com::ComError *pError, ado::EventStatusEnum &adStatus,
+                      ado::Recordset &pRecordset) override;
+    void WillChangeRecord(ado::EventReasonEnum adReason, int cRecords, ado::EventStatusEnum &adStatus,
+                          ado::Recordset &pRecordset) override;
+    void RecordChangeComplete(ado::EventReasonEnum adReason, int cRecords, const com::ComError *pError,
+                              ado::EventStatusEnum &adStatus, ado::Recordset &pRecordset) override;
+    void WillChangeField(int cFields, const std::vector<ado::FieldPtr> &fields, ado::EventStatusEnum &adStatus,
+                         ado::Recordset &pRecordset) override;
+    void FieldChangeComplete(int cFields, const std::vector<ado::FieldPtr> &fields, const com::ComError *pError,
+                             ado::EventStatusEnum &adStatus, ado::Recordset &pRecordset) override;
+    void RecordsetChangeComplete(ado::EventReasonEnum adReason, const com::ComError *pError,
+                                 ado::EventStatusEnum &adStatus, ado::Recordset &pRecordset) override;
+
+private:
+    std::weak_ptr<clsDataSource> m_ds;
+    bool m_shared;
+};
+
+} // namespace datasource

@@ -1,0 +1,261 @@
+#pragma once
+
+// The data sources' own archive: categories, 300 articles that refer to
+// them, services that extend articles (a parent chain), and documents whose
+// lines refer to documents and articles (a container), on SQLite or on a
+// MariaDB database of its own, created by the library's structure check and
+// filled outside the library.
+
+#include "connection/clsConnection.h"
+#include "database/clsDatabase.h"
+#include "database/clsDatabaseInternal_p.h"
+#include "database/clsTables.h"
+#include "database/itfNotifyEvent.h"
+#include "datasource/clsDataSource.h"
+#include "datasource/clsDataSourceEvents.h"
+#include "datasource/clsDataSourceInternal_p.h"
+#include "definitions/clsDefColumns.h"
+#include "definitions/clsDefIndexes.h"
+#include "definitions/clsDefReferences.h"
+#include "definitions/clsDefTableIdentity.h"
+#include "definitions/itfDefTable.h"
+#include "table/clsTable.h"
+#include "util/modGlobal_sql.h"
+
+#include "ado/engine/Engine.h"
+#include "com/ComError.h"
+#include "testing/MariaDbTestServer.h"
+
+#include "TestSupport.h"
+#include "test_connection_fixture.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace kotest {
+// The table classes of this archive live apart from the other archives' of
+// the same names.
+namespace dsarchive {
+
+class tblCategorie final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override
+    {
+        identity.setTableName(QStringLiteral("Categorie"));
+        identity.setDescription(QStringLiteral("Categorie"));
+        identity.setVersion(1);
+    }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &) override
+    {
+        col.Add(QStringLiteral("Codice"), krxdText, 10);
+        col.Add(QStringLiteral("Descrizione"), krxdText, 40);
+        inx.Add(QStringLiteral("Codice"), true);
+    }
+};
+
+class tblArticoli final : public itfDefTable {
+public:
+    std::shared_ptr<itfSetData> setData;
+    void DefineIdentity(clsDefTableIdentity &identity) override
+    {
+        identity.setTableName(QStringLiteral("Articoli"));
+        identity.setDescription(QStringLiteral("Articoli di magazzino"));
+        identity.setVersion(1);
+    }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &ref) override
+    {
+        col.Add(QStringLiteral("Codice"), krxdText, 20);
+        col.Add(QStringLiteral("Descrizione"), krxdText, 50);
+        col.Add(QStringLiteral("Prezzo"), krxdDouble);
+        col.Add(QStringLiteral("Quantita"), krxdInteger);
+        ref.Add(QStringLiteral("Categoria"), QStringLiteral("Categorie"));
+        inx.Add(QStringLiteral("Codice"), true);
+    }
+    void DefineDefaultData(std::shared_ptr<itfSetData> &object) override { object = setData; }
+};
+
+class tblServizi final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override
+    {
+        identity.setTableName(QStringLiteral("Servizi"));
+        identity.setDescription(QStringLiteral("Servizi"));
+        identity.setParentTableName(QStringLiteral("Articoli"));
+        identity.setVersion(1);
+    }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &) override
+    {
+        col.Add(QStringLiteral("Ore"), krxdDouble);
+    }
+};
+
+class tblDocumenti final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override
+    {
+        identity.setTableName(QStringLiteral("Documenti"));
+        identity.setDescription(QStringLiteral("Documenti"));
+        identity.setVersion(1);
+    }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &) override
+    {
+        col.Add(QStringLiteral("Numero"), krxdInteger);
+        col.Add(QStringLiteral("Cliente"), krxdText, 40);
+    }
+};
+
+class tblRighe final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override
+    {
+        identity.setTableName(QStringLiteral("Righe"));
+        identity.setDescription(QStringLiteral("Righe dei documenti"));
+        identity.setVersion(1);
+    }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &ref) override
+    {
+        col.Add(QStringLiteral("Quantita"), krxdInteger);
+        ref.Add(QStringLiteral("Documento"), QStringLiteral("Documenti"));
+        ref.Add(QStringLiteral("Articolo"), QStringLiteral("Articoli"));
+    }
+};
+
+/// The program's notification object: records questions and messages and
+/// answers from `answers` (True refuses); with none queued the preset stands.
+class Notifications final : public itfNotifyEvent {
+public:
+    QStringList questions;
+    std::deque<bool> answers;
+    QStringList messages;
+
+    void OnQueryMessage(KestrelObject &, Kestrel_QueryMessageType, const QString &text, bool &cancel) override
+    {
+        questions << text;
+        if (!answers.empty()) {
+            cancel = answers.front();
+            answers.pop_front();
+        }
+    }
+    void OnInternalMessage(const KestrelObject &, const QString &detail) override { messages << detail; }
+};
+
+} // namespace dsarchive
+
+/// The archive on each engine, filled: 5 categories, 300 articles (codes
+/// A001..A300, prices 1..300, categories in turn), 20 of them services,
+/// 10 documents with 4 lines each.
+class DataSourceArchive : public ::testing::TestWithParam<EngineCase> {
+protected:
+    static constexpr int kArticles = 300;
+
+    void SetUp() override
+    {
+        kind = GetParam().kind;
+        if (kind == krxtSQLite) {
+            ASSERT_TRUE(folder.isValid());
+            const QString file = folder.filePath(QStringLiteral("archivio.sqlite"));
+            connectionString = QStringLiteral("Provider=SQLite;Data Source=") + file;
+            ado::engine::OpenParams params;
+            params.database = file;
+            params.create = true;
+            admin = ado::engine::openSqlite(params);
+        } else {
+            server = std::make_unique<quorvik::testing::ScopedMariaDbDatabase>();
+            connectionString = server->adoConnectionString();
+            admin = server->connect();
+        }
+        db = clsDatabaseInternal::Create(QStringLiteral("Archivio"));
+        notifications = std::make_shared<dsarchive::Notifications>();
+        db->setEventNotificationObject(notifications);
+        articlesClass = std::make_shared<dsarchive::tblArticoli>();
+        setDataHook(articlesClass);
+        categorie = clsDatabaseInternal::AddTable(*db, std::make_shared<dsarchive::tblCategorie>());
+        articoli = clsDatabaseInternal::AddTable(*db, articlesClass);
+        servizi = clsDatabaseInternal::AddTable(*db, std::make_shared<dsarchive::tblServizi>());
+        documenti = clsDatabaseInternal::AddTable(*db, std::make_shared<dsarchive::tblDocumenti>());
+        righe = clsDatabaseInternal::AddTable(*db, std::make_shared<dsarchive::tblRighe>());
+        cn = connect();
+        db->DB_CheckUpdate(*cn);
+        fill();
+    }
+
+    /// A fixture sets the articles' table class here before the tables are defined.
+    virtual void setDataHook(const std::shared_ptr<dsarchive::tblArticoli> &) {}
+
+    std::shared_ptr<clsConnection> connect()
+    {
+        auto c = std::make_shared<clsConnection>();
+        c->ConnectEx(connectionString, {}, {}, {}, kind, nullptr, 0, kratSingleUser, vybFalse);
+        return c;
+    }
+
+    void fill()
+    {
+        const QString category = articoli->ReferenceOIDColumnName(QStringLiteral("Categoria"));
+        for (int c = 1; c <= 5; ++c)
+            admin->execute(QStringLiteral("INSERT INTO Categorie (Codice, Descrizione) VALUES ('C%1', 'Categoria %1')")
+                               .arg(c));
+        QStringList values;
+        for (int i = 1; i <= kArticles; ++i) {
+            values << QStringLiteral("('A%1', 'Articolo %2', %3, %4, %5)")
+                          .arg(i, 3, 10, QLatin1Char('0'))
+                          .arg(kArticles + 1 - i)
+                          .arg(i)
+                          .arg(i % 7)
+                          .arg((i - 1) % 5 + 1);
+        }
+        admin->execute(QStringLiteral("INSERT INTO Articoli (Codice, Descrizione, Prezzo, Quantita, %1) VALUES ")
+                           .arg(category)
+                       + values.join(QLatin1Char(',')));
+        const QString parent = servizi->ParentOIDColumnName();
+        for (int i = 1; i <= 20; ++i)
+            admin->execute(QStringLiteral("INSERT INTO Servizi (%1, Ore) VALUES (%2, %3)").arg(parent).arg(i * 10).arg(i));
+        const QString document = righe->ReferenceOIDColumnName(QStringLiteral("Documento"));
+        const QString article = righe->ReferenceOIDColumnName(QStringLiteral("Articolo"));
+        for (int n = 1; n <= 10; ++n) {
+            admin->execute(QStringLiteral("INSERT INTO Documenti (Numero, Cliente) VALUES (%1, 'Cliente %1')").arg(n));
+            for (int r = 1; r <= 4; ++r)
+                admin->execute(QStringLiteral("INSERT INTO Righe (Quantita, %1, %2) VALUES (%3, %4, %5)")
+                                   .arg(document, article)
+                                   .arg(r)
+                                   .arg(n)
+                                   .arg(n * 10 + r));
+        }
+    }
+
+    /// A data source as the table makes it, with the selection given.
+    std::shared_ptr<clsDataSource> source(const std::shared_ptr<clsTable> &table, const QString &where = {},
+                                          const QString &orderBy = {}, bool readOnly = false)
+    {
+        auto ds = clsDataSourceInternal::New();
+        clsDataSourceInternal::Define(*ds, table, cn, oqoSimple, false, false, {}, true, false, {}, readOnly);
+        ds->setDataCacheable(!table->SystemTable());
+        ds->SetSelection(where, orderBy);
+        return ds;
+    }
+
+    com::Variant scalar(const QString &sql) const
+    {
+        auto rs = admin->query(sql);
+        return rs->next() ? rs->value(0) : com::Variant::null();
+    }
+
+    Kestrel_DatabaseType kind = krxtUnknown;
+    QString connectionString;
+    QTemporaryDir folder;
+    std::unique_ptr<quorvik::testing::ScopedMariaDbDatabase> server;
+    std::unique_ptr<ado::engine::Connection> admin;
+    std::shared_ptr<clsDatabase> db;
+    std::shared_ptr<dsarchive::Notifications> notifications;
+    std::shared_ptr<dsarchive::tblArticoli> articlesClass;
+    std::shared_ptr<clsTable> categorie, articoli, servizi, documenti, righe;
+    std::shared_ptr<clsConnection> cn;
+};
+
+} // namespace kotest

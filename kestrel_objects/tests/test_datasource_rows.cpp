@@ -1,0 +1,278 @@
+// Data sources over a real archive: selections of every kind opened on
+// demand, moves, finds, the local view, refreshing only when needed, sharing
+// the rows of equal selections, and bad input.
+
+#include "datasource_fixture.h"
+
+#include "connection/clsConnectionEvents.h"
+#include "util/modGlobal_errors.h"
+#include "util/modLibTools.h"
+
+#include "ado/Recordset.h"
+
+using com::Variant;
+using kotest::DataSourceArchive;
+
+namespace {
+
+/// Counts the queries a connection runs.
+class QueryCounter final : public ConnectionEventsListener {
+public:
+    int queries = 0;
+    QStringList texts;
+    void OnQueryComplete(const QString &, const QString &query, float) override
+    {
+        ++queries;
+        texts << query;
+    }
+};
+
+class DataSourceRows : public DataSourceArchive {
+protected:
+    void SetUp() override
+    {
+        DataSourceArchive::SetUp();
+        counter = std::make_shared<QueryCounter>();
+        cn->Events()->addListener(counter);
+    }
+    QString code(const std::shared_ptr<clsDataSource> &ds) { return ds->ColValue(QStringLiteral("Codice")).toString(); }
+    std::shared_ptr<QueryCounter> counter;
+};
+
+} // namespace
+
+TEST_P(DataSourceRows, SelectionsOpenOnDemandWithEveryClause)
+{
+    const QString category = articoli->ReferenceOIDColumnName(QStringLiteral("Categoria"));
+    struct Case {
+        const char *name;
+        QString where, fixed, orderBy, groupBy, fields, having;
+        int maxRows;
+        int rows;
+        QString first;  // Codice of the first row, or the first field's text
+    };
+    const Case cases[] = {
+        {"where", QStringLiteral("Prezzo <= 10"), {}, {}, {}, {}, {}, 0, 10, QStringLiteral("A001")},
+        {"fixed and where", QStringLiteral("Prezzo <= 110"), QStringLiteral("Prezzo > 100"), {}, {}, {}, {}, 0, 10,
+         QStringLiteral("A101")},
+        {"fixed alone", {}, QStringLiteral("Prezzo > 295"), {}, {}, {}, {}, 0, 5, QStringLiteral("A296")},
+        {"order", {}, {}, QStringLiteral("Prezzo DESC"), {}, {}, {}, 0, 300, QStringLiteral("A300")},
+        {"order by a text", {}, {}, QStringLiteral("Descrizione"), {}, {}, {}, 0, 300, QStringLiteral("A300")},
+        {"row limit", {}, {}, QStringLiteral("Prezzo"), {}, {}, {}, 25, 25, QStringLiteral("A001")},
+        {"group and having", {}, {}, category, category, category + QStringLiteral(", COUNT(*) AS N"),
+         QStringLiteral("COUNT(*) > 59"), 0, 5, QStringLiteral("1")},
+        {"having that drops every group", {}, {}, {}, category, category + QStringLiteral(", COUNT(*) AS N"),
+         QStringLiteral("COUNT(*) > 60"), 0, 0, {}},
+    };
+    for (const Case &c : cases) {
+        auto ds = source(articoli);
+        ds->SetSelection(c.where, c.orderBy, c.groupBy, c.maxRows, c.fields, c.having, false, c.fixed);
+        ASSERT_TRUE(ds->DataClosed()) << c.name << ": nothing is read before it is needed";
+
+        EXPECT_EQ(ds->RowCount(true), c.rows) << c.name;
+        if (c.rows > 0) {
+            ds->RowFirst();
+            const QString first = c.fields.isEmpty() ? code(ds) : ds->Recordset()->Fields()->Item(0)->Value().toString();
+            EXPECT_EQ(first, c.first) << c.name;
+        } else {
+            EXPECT_TRUE(ds->DataEmpty()) << c.name;
+        }
+        EXPECT_EQ(ds->ExcludeAllSysField(), !c.groupBy.isEmpty()) << c.name << ": aggregates leave system columns out";
+    }
+}
+
+TEST_P(DataSourceRows, AFieldListReadsOnlyItsFields)
+{
+    auto ds = source(articoli);
+    ds->setSelFields(QStringLiteral("Codice, Prezzo"));
+
+    ds->OpenData();
+
+    EXPECT_EQ(ds->RecordsetFieldCount(), 2);
+    EXPECT_FALSE(ds->ColExistOID());
+    EXPECT_TRUE(ds->RowOID().isEmpty()) << "no OID column: no OID, no error";
+}
+
+TEST_P(DataSourceRows, LocalSortAndFilterViewTheRowsRead)
+{
+    auto ds = source(articoli, {}, QStringLiteral("Prezzo"));
+    ds->OpenData();
+    const int queries = counter->queries;
+
+    ds->setSortOrder(QStringLiteral("Prezzo DESC"));
+    ds->RowFirst();
+    EXPECT_EQ(code(ds), QStringLiteral("A300"));
+    ds->setFilterFixed(QStringLiteral("Prezzo < 100"));
+    ds->setFilter(QStringLiteral("Quantita IS NULL OR Quantita = 0"));
+    EXPECT_EQ(ds->FilterComplete(), QStringLiteral("(Prezzo < 100) AND (Quantita = NULL OR Quantita = 0)"));
+    EXPECT_EQ(ds->RowCount(), 14) << "multiples of 7 below 100";
+    EXPECT_EQ(code(ds), QStringLiteral("A098")) << "the first of the sorted view";
+    ds->setFilter({});
+    ds->setFilterFixed({});
+    EXPECT_EQ(ds->RowCount(), 300);
+
+    EXPECT_EQ(counter->queries, queries) << "sort and filter work on the rows read";
+}
+
+TEST_P(DataSourceRows, MovesReachEveryRowAndStopAtTheEnds)
+{
+    auto ds = source(articoli, QStringLiteral("Prezzo <= 3"), QStringLiteral("Prezzo"));
+
+    EXPECT_TRUE(ds->RowFirst());
+    QStringList codes;
+    for (bool more = true; more; more = ds->RowNext()) codes << code(ds);
+    EXPECT_EQ(codes, (QStringList{QStringLiteral("A001"), QStringLiteral("A002"), QStringLiteral("A003")}));
+    EXPECT_TRUE(ds->EOF_());
+    EXPECT_EQ(ds->RowLast(), 3);
+    EXPECT_EQ(code(ds), QStringLiteral("A003"));
+    EXPECT_TRUE(ds->RowPrevious());
+    EXPECT_TRUE(ds->RowPrevious());
+    EXPECT_FALSE(ds->RowPrevious()) << "before the first row";
+    EXPECT_TRUE(ds->BOF());
+
+    // A move past the end is the data layer's error; the data source stays usable.
+    ds->RowLast();
+    EXPECT_FALSE(ds->RowNext());
+    const com::ComError past = raisedError([&] { ds->RowNext(); });
+    EXPECT_EQ(past.number(), int32_t(0x800A0BCD)) << past.description().toStdString();
+    EXPECT_TRUE(ds->RowFirst());
+    EXPECT_EQ(code(ds), QStringLiteral("A001"));
+}
+
+TEST_P(DataSourceRows, ClosedDataAreCountedAndProbedWithoutReadingThem)
+{
+    auto ds = source(articoli, QStringLiteral("Prezzo > 250"));
+
+    EXPECT_EQ(ds->RowCount(), 50);
+    EXPECT_FALSE(ds->DataEmpty());
+    EXPECT_FALSE(ds->DataEmpty());
+    EXPECT_FALSE(ds->EOF_());
+    EXPECT_TRUE(ds->DataClosed());
+    EXPECT_EQ(counter->queries, 3) << "a count, one probe (kept) and a count";
+    EXPECT_FALSE(ds->RowInvalid()) << "closed data with rows have their first row to come";
+
+    auto none = source(articoli, QStringLiteral("Prezzo > 1000"));
+    EXPECT_TRUE(none->EOF_());
+    EXPECT_TRUE(none->DataEmpty());
+    EXPECT_TRUE(none->DataClosed());
+}
+
+TEST_P(DataSourceRows, FindsByOIDValueAndCriteriaMoveOnceAmongTheRowsRead)
+{
+    auto ds = source(articoli, {}, QStringLiteral("Prezzo"));
+    ds->OpenData();
+    const QString oidName = articoli->OIDColumnName();
+    const Variant oid150 = scalar(QStringLiteral("SELECT OID FROM Articoli WHERE Codice = 'A150'"));
+    const int queries = counter->queries;
+    int moves = 0;
+    const auto watcher = std::make_shared<int>();
+    ds->Events()->OnMove.connect(watcher, [&](clsDataSource &) { ++moves; });
+
+    EXPECT_TRUE(ds->FindRowOID(oid150));
+    EXPECT_EQ(code(ds), QStringLiteral("A150"));
+    EXPECT_EQ(moves, 1) << "one move, onto the match";
+    EXPECT_TRUE(ds->FindRowOID(oid150));
+    EXPECT_EQ(moves, 1) << "already there: no move";
+    EXPECT_TRUE(ds->FindRowColValue(Variant(QStringLiteral("Codice")), Variant(QStringLiteral("A007"))));
+    EXPECT_EQ(code(ds), QStringLiteral("A007"));
+    EXPECT_TRUE(ds->FindRow(QStringLiteral("Quantita = 3")));
+    EXPECT_EQ(code(ds), QStringLiteral("A003"));
+    EXPECT_TRUE(ds->FindRow(QStringLiteral("Quantita = 3"), false, true));
+    EXPECT_EQ(code(ds), QStringLiteral("A010")) << "find next goes on after the current row";
+    EXPECT_TRUE(ds->FindRow(QStringLiteral("Prezzo > 20 and Prezzo < 23")));
+    EXPECT_EQ(code(ds), QStringLiteral("A021")) << "two conditions are searched through a filter";
+    EXPECT_TRUE(ds->FindRow(QStringLiteral("Prezzo > 20 AND Prezzo < 23"), false, true));
+    EXPECT_EQ(code(ds), QStringLiteral("A022"));
+    EXPECT_FALSE(ds->FindRow(QStringLiteral("Prezzo > 20 AND Prezzo < 23"), false, true)) << "no third match";
+    EXPECT_EQ(code(ds), QStringLiteral("A022")) << "the row stays";
+    EXPECT_FALSE(ds->FindRow({}));
+
+    std::vector<Variant> oids;
+    EXPECT_TRUE(ds->FindFilterEx(QStringLiteral("Prezzo >= 1 AND Prezzo <= 3"), false, &oids));
+    ASSERT_EQ(oids.size(), 3u);
+    EXPECT_EQ(oids[0].toLong(), scalar(QStringLiteral("SELECT OID FROM Articoli WHERE Codice = 'A001'")).toLong());
+    EXPECT_EQ(counter->queries, queries) << "searches among the rows read run no query";
+
+    ds->MoveToRowOID(oid150);
+    EXPECT_EQ(ds->RowOID().toLong(), oid150.toLong());
+    EXPECT_TRUE(ds->RowOIDQueryString(false).contains(oidName));
+    EXPECT_EQ(ds->FindQuery(ds->RowOIDQueryString(true)), 1) << "the OID criterion selects the row";
+    EXPECT_EQ(code(ds), QStringLiteral("A150"));
+}
+
+TEST_P(DataSourceRows, FindsWithANewSelectionQueryAgain)
+{
+    auto ds = source(articoli);
+    ds->OpenData();
+    const Variant oid42 = scalar(QStringLiteral("SELECT OID FROM Articoli WHERE Codice = 'A042'"));
+
+    EXPECT_TRUE(ds->FindRowOID(oid42, true));
+    EXPECT_EQ(ds->RowCount(), 1);
+    EXPECT_EQ(code(ds), QStringLiteral("A042"));
+    EXPECT_EQ(ds->FindQuery(QStringLiteral("Quantita = 0")), 42);
+    EXPECT_EQ(ds->SelWhere(), QStringLiteral("Quantita = 0"));
+    EXPECT_EQ(ds->FindQuery(QStringLiteral("Quantita = 99")), 0);
+    EXPECT_TRUE(ds->FindRow({}, true)) << "an empty selection selects every row";
+    EXPECT_EQ(ds->RowCount(), 300);
+}
+
+TEST_P(DataSourceRows, MovingToAnOIDOutsideTheSelectionIsRefusedInTheDatabasesLanguage)
+{
+    auto ds = source(articoli, QStringLiteral("Prezzo <= 5"));
+
+    const com::ComError italian = raisedError([&] { ds->MoveToRowOID(Variant(int32_t(250))); });
+    EXPECT_EQ(italian.number(), modGlobal::kErrorBase + krxrInvalidArgument);
+    EXPECT_TRUE(italian.description().endsWith(
+        QStringLiteral("Record con OID = [250] non trovato nella selezione corrente della Tabella [Articoli]")))
+        << italian.description().toStdString();
+    db->setLocaleLanguage(ollEnglish);
+    const com::ComError english = raisedError([&] { ds->MoveToRowOID(Variant(int32_t(250))); });
+    EXPECT_TRUE(english.description().endsWith(
+        QStringLiteral("Record with OID = [250] not found in the current selection of the Table [Articoli]")));
+    EXPECT_EQ(ds->RowCount(), 5) << "the data source is still usable";
+}
+
+TEST_P(DataSourceRows, BadInputIsReportedWithNumberAndDetailAndTheDataSourceStaysUsable)
+{
+    auto ds = source(articoli, QStringLiteral("Colore = 'rosso'"));
+
+    const com::ComError unknown = raisedError([&] { ds->OpenData(); });
+    EXPECT_EQ(unknown.number(), modGlobal::kErrorBase + krxrReadDataError);
+    EXPECT_TRUE(unknown.description().contains(QStringLiteral("La selezione dei dati potrebbe essere non propriamente formulata")))
+        << unknown.description().toStdString();
+    EXPECT_TRUE(ds->DataClosed());
+    ds->setSelWhere(QStringLiteral("Prezzo = 7"));
+    EXPECT_EQ(ds->RowCount(true), 1);
+
+    ds->setSelWhere({});
+    ds->OpenData();
+    const com::ComError criterion = raisedError([&] { ds->FindRow(QStringLiteral("Prezzo = = 3")); });
+    EXPECT_TRUE(criterion.description().contains(QStringLiteral("CRITERIO: \"Prezzo = = 3\"")))
+        << criterion.description().toStdString();
+    EXPECT_TRUE(ds->FindRow(QStringLiteral("Prezzo = 3")));
+    EXPECT_EQ(code(ds), QStringLiteral("A003"));
+
+    const com::ComError filter = raisedError([&] { ds->setFilter(QStringLiteral("Prezzo <> <>")); });
+    EXPECT_TRUE(filter.description().startsWith(QStringLiteral("FILTER Articoli [Prezzo <> <>] ERROR: ")))
+        << filter.description().toStdString();
+    ds->setFilter({});
+    EXPECT_EQ(ds->RowCount(), 300);
+}
+
+TEST_P(DataSourceRows, AFindOnDataWhoseConnectionClosedIsReportedAndWorksOnceConnectedAgain)
+{
+    auto ds = source(articoli);
+    ds->OpenData();
+    cn->Disconnect(true);
+    EXPECT_TRUE(ds->DataClosed()) << "the connection closes its data sources' data";
+
+    const com::ComError closed = raisedError([&] { ds->FindRow(QStringLiteral("Prezzo = 3"), true); });
+    EXPECT_NE(closed.number(), 0);
+    EXPECT_FALSE(closed.description().isEmpty());
+
+    cn->ConnectEx(connectionString, {}, {}, {}, kind, nullptr, 0, kratSingleUser, vybFalse);
+    EXPECT_TRUE(ds->FindRow(QStringLiteral("Prezzo = 3"), true));
+    EXPECT_EQ(code(ds), QStringLiteral("A003"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DataSourceRows, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
