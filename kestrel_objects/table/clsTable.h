@@ -51,6 +51,8 @@ public:
 
     /// The physical table name.
     QString Name() const;
+    /// A child that extends its parent must keep the parent's physical name:
+    /// another name is stored and then refused with the message error.
     void SetName(const QString &name);
     QString ObjectName() const;
     /// The object name, or object name ":" physical name when they differ.
@@ -84,9 +86,15 @@ public:
 
     std::shared_ptr<clsDatabase> Database() const;
     std::shared_ptr<clsTables> Tables() const;
+    /// The description in the database's language (DescriptionByLanguage).
     QString Description() const;
+    /// The description of the language's presentation, else the stored
+    /// one; a table without any keeps the presentation name of the first
+    /// language asked for.
+    QString DescriptionByLanguage(Kestrel_LocaleLanguage language) const;
     /// The schema declared for the table; empty when none.
     QString UserSchema() const;
+    void setUserSchema(const QString &schema);
     double Version() const;
     std::shared_ptr<clsDefReferences> References() const;
     std::shared_ptr<clsDefIndexes> Indexes() const;
@@ -94,17 +102,26 @@ public:
     std::shared_ptr<clsDefColumn> OIDColumn() const;
     /// The key column's name, after the object name and "." when `complete`.
     QString OIDColumnName(bool complete = false) const;
-    /// The physical column that holds a reference's OID.
-    QString ReferenceOIDColumnName(const QString &referenceName) const;
+    /// The column that holds the OID a reference of the chain points to
+    /// (after the reference's table and "." when `complete`).
+    QString ReferenceOIDColumnName(const QString &referenceName, bool complete = false) const;
     /// The object the table class named to receive its data events; null when none.
     std::shared_ptr<itfSetData> SetDataObject() const;
+    void setDataNotificationObject(const std::shared_ptr<itfSetData> &object);
+    /// The column that signs each row's version, "vy_Signature" (after the
+    /// physical table name and "." when `complete`), and its definition.
+    QString SignatureColumnName(bool complete = false) const;
+    std::shared_ptr<clsDefColumn> SignatureColumn() const;
+    std::shared_ptr<clsTable> ThisTable() { return shared_from_this(); }
     /// A table built at run time (clsTables::CreateUserTable).
     bool UserTable() const;
 
     /// With an empty name: whether the table has a parent table; with a
-    /// name: whether a table of that object name is among its ancestors.
+    /// name: whether an ancestor has exactly that object name or forced
+    /// alias ("TBL_" and its number).
     bool HaveParent(const QString &objectName = {}) const;
-    /// With an empty name the parent table, else that ancestor; null when none.
+    /// The direct parent table whatever the name (ParentObject finds an
+    /// ancestor by name); null without parent.
     std::shared_ptr<clsTable> ParentTable(const QString &objectName = {}) const;
     int16_t GetParentTableCount() const;
 
@@ -137,12 +154,31 @@ public:
                         bool p_blnDeleteInvalidRecords = false, bool p_blnIgnoreMultiUserLogged = false,
                         QString *p_strCheckedTables = nullptr);
 
-    /// A data source over the table's rows on the connection, read at once
-    /// with the selection and order given (plain columns of the table).
+    // ---- data sources (clsTable_dataSources.cpp) --------------------------------
+
+    /// A new data source over the table's rows on the connection, with its
+    /// options and selection; its rows are read when it is opened. Without
+    /// a field list a GROUP BY selects its own fields, and then the system
+    /// columns are left out unless `p_blnExcludeAllSysFields` says False.
+    /// The data may be cached unless the table is a system table or
+    /// `p_UseCache` is other than vybTrue. The selection is announced to the
+    /// table class and the data source's listeners unless disabled.
+    std::shared_ptr<clsDataSource>
+    GetDataSource(const std::shared_ptr<clsConnection> &p_objConn, Kestrel_QueryOptions p_CompleteInfo,
+                  bool p_blnShapeHierarchy = false, const QString &p_strSQLWhere = {},
+                  const QString &p_strSQLOrderBy = {}, const QString &p_strSQLGroupBy = {}, int32_t p_intMaxRows = 0,
+                  const QString &p_strSelFields = {}, Kestrel_OptionBoolean p_UseCache = vybDefault,
+                  Kestrel_OptionBoolean p_blnExcludeAllSysFields = vybDefault, const QString &p_strShapeTableList = {},
+                  bool p_blnExcludeMultipleReferenceCountFields = true,
+                  bool p_blnIncludeCurrencyConversionFields = false, const QString &p_strSQLHaving = {},
+                  const QString &p_strIncludeContainerTableFields = {}, bool p_blnReadOnly = false,
+                  bool p_blnJoinChildTableSupport = false, bool p_blnDisableOnSelectEvent = false);
+    /// A data source of the table's own columns (oqoSimple) with the
+    /// selection and order given, its rows read at once.
     std::shared_ptr<clsDataSource> GetDataSource(const std::shared_ptr<clsConnection> &connection,
                                                  const QString &where = {}, const QString &orderBy = {},
                                                  int32_t maxRows = 0, bool readOnly = false);
-    /// A data source with the selected fields and clauses given.
+    /// The same with the selected fields and clauses given.
     std::shared_ptr<clsDataSource> GetDataSource(const std::shared_ptr<clsConnection> &connection,
                                                  const DataSourceQuery &query);
 
@@ -169,13 +205,18 @@ public:
     /// The table's caption in a language: its presentation, else made from
     /// the object name ("vy_xr_" read as CrossRef, "vy_" as Sys).
     QString PresentationNameByLanguage(Kestrel_LocaleLanguage language, bool shortName = false) const;
+    /// The same in the database's language.
+    QString PresentationName(bool shortName = false) const;
 
     /// The levels a user needs to view, edit, add and delete rows.
     Kestrel_UserAccessLevel UALevelForView() const;
     void setUALevelForView(Kestrel_UserAccessLevel level);
     Kestrel_UserAccessLevel UALevelForEdit() const;
+    void setUALevelForEdit(Kestrel_UserAccessLevel level);
     Kestrel_UserAccessLevel UALevelForAdd() const;
+    void setUALevelForAdd(Kestrel_UserAccessLevel level);
     Kestrel_UserAccessLevel UALevelForDelete() const;
+    void setUALevelForDelete(Kestrel_UserAccessLevel level);
     /// The current user's level: the database's; krulUserDefault outside a database.
     Kestrel_UserAccessLevel UALevel() const;
     bool CanUserView() const;
