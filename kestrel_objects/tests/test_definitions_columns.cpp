@@ -12,7 +12,7 @@ using kotest::libraryError;
 using kotest::tableClass;
 using kotest::tableOf;
 
-TEST(TableIdentity, ANewIdentityHasTheDocumentedDefaultsAndSecondNames)
+TEST(DefTableIdentity, ANewIdentityHasTheDocumentedDefaultsAndSecondNames)
 {
     clsDefTableIdentity identity;
 
@@ -32,7 +32,7 @@ TEST(TableIdentity, ANewIdentityHasTheDocumentedDefaultsAndSecondNames)
     EXPECT_EQ(identity.ParentTableName(), QStringLiteral("tblProdotti"));
 }
 
-TEST(TableIdentity, LanguagesAreKeyedByTheirNumberAndTheirDescriptionDefaultsToTheName)
+TEST(DefTableIdentity, LanguagesAreKeyedByTheirNumberAndTheirDescriptionDefaultsToTheName)
 {
     clsDefTableIdentity identity;
 
@@ -46,7 +46,7 @@ TEST(TableIdentity, LanguagesAreKeyedByTheirNumberAndTheirDescriptionDefaultsToT
     EXPECT_EQ(italian->PresentationName(), QStringLiteral("Articoli")) << "the first presentation stays";
 }
 
-TEST(TableIdentity, TheFillerIsOneCharacterAndEmptyInitialValuesAreEmpty)
+TEST(DefTableIdentity, TheFillerIsOneCharacterAndEmptyInitialValuesAreEmpty)
 {
     clsDefTableIdentity identity;
     identity.setTextFillerChar(QStringLiteral("*"));
@@ -66,7 +66,7 @@ TEST(TableIdentity, TheFillerIsOneCharacterAndEmptyInitialValuesAreEmpty)
     EXPECT_EQ(identity.InitialNumericFieldsValue().toLong(), 0);
 }
 
-TEST(TableIdentity, TheTableTakesTheIdentityAndCompletesItsLevels)
+TEST(DefTableIdentity, TheTableTakesTheIdentityAndCompletesItsLevels)
 {
     struct LevelCase {
         Kestrel_UserAccessLevel view, edit, add, del;
