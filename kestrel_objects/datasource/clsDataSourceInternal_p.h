@@ -230,4 +230,7 @@ public:
     static void UnbindContainerAndChild(DS &ds);
     /// Points the reference of the current row at the current row of `element`.
     static void SetReference(DS &ds, const QString &referenceName, const DS &element);
+    /// A row copy runs on the data source: a row written keeps the signature it brought.
+    static void SetRowCopying(DS &ds, bool value);
+    static void SetMultipleOperation(DS &ds, bool value);
 };
