@@ -263,7 +263,9 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreClassUpdateNotify, bool p
     com::Variant oid;
     try {
         if (!ignoreClassUpdateNotify) RaiseOnUpdateRow(ds);
-        if (d.table->Columns()->Exist(QStringLiteral("vy_Signature")))
+        // A copied row keeps the signature it brought.
+        if (d.table->Columns()->Exist(QStringLiteral("vy_Signature"))
+            && !(d.rowCopying && !ds.ColValue(QStringLiteral("vy_Signature")).isNullish()))
             ds.setColValue(QStringLiteral("vy_Signature"), cn->GetCurrentSignature());
         modGlobal::UpdateRecordset(record, *cn, adding);
         d.currentRowOID = com::Variant();

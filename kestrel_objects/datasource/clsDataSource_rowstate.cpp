@@ -110,7 +110,9 @@ bool clsDataSource::RowUpdating() const { return d->events->RowUpdating(); }
 bool clsDataSource::RowDeleting() const { return d->events->RowDeleting(); }
 bool clsDataSource::RowDeletingInternal() const { return d->events->RowDeletingInternal(); }
 bool clsDataSource::ColExceptionCanceling() const { return d->events->ColExceptionCanceling(); }
-void DSI::setRowCopying(DS &ds, bool value) { ds.d->rowCopying = value; }
+void DSI::SetRowCopying(DS &ds, bool value) { ds.d->rowCopying = value; }
+bool clsDataSource::MultipleOperation() const { return d->multipleOperation; }
+void DSI::SetMultipleOperation(DS &ds, bool value) { ds.d->multipleOperation = value; }
 void DSI::setRowValidating(DS &ds, bool value) { ds.d->rowValidating = value; }
 
 bool clsDataSource::RowProcessing(bool ignoreParent) const

@@ -237,20 +237,6 @@ com::Variant clsTable::DB_OID(clsConnection &connection)
 com::Variant clsTable::RegistryOID() const { return db().registryOID; }
 void clsTableInternal::SetRegistryOID(clsTable &table, const com::Variant &oid) { table.db().registryOID = oid; }
 
-std::shared_ptr<clsDataSource> clsTable::GetDataSource(const std::shared_ptr<clsConnection> &connection,
-                                                       const QString &where, const QString &orderBy, int32_t maxRows,
-                                                       bool readOnly)
-{
-    return GetDataSource(connection, DataSourceQuery{.where = where, .orderBy = orderBy, .maxRows = maxRows,
-                                                     .readOnly = readOnly});
-}
-
-std::shared_ptr<clsDataSource> clsTable::GetDataSource(const std::shared_ptr<clsConnection> &connection,
-                                                       const DataSourceQuery &query)
-{
-    return clsDataSourceInternal::Create(shared_from_this(), connection, query);
-}
-
 com::Variant clsTable::ObjectSerialize(const com::Variant &p_vntDestination, bool) const
 {
     return modGlobal::GenerateSchemaSource(*this, p_vntDestination);

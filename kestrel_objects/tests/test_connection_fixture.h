@@ -86,6 +86,14 @@ protected:
         }
     }
 
+    /// On MariaDB, has "||" join texts as the MySQL dialect writes it, where
+    /// MariaDB would read OR.
+    void joinTextsWithPipes()
+    {
+        if (m_kind == krxtODBC)
+            admin->execute(QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',PIPES_AS_CONCAT')"));
+    }
+
     Kestrel_DatabaseType kind() const { return m_kind; }
     /// The library's connection string of the database (credentials included on MariaDB).
     const QString &connectionString() const { return m_connectionString; }

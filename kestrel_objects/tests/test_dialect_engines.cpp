@@ -31,9 +31,7 @@ protected:
     void open(Kestrel_DatabaseType dbKind)
     {
         ASSERT_NO_FATAL_FAILURE(createEmpty(dbKind, QStringLiteral("prove.sqlite")));
-        // The dialect joins texts with "||", which MySQL reads as OR unless told.
-        if (dbKind == krxtODBC)
-            admin->execute(QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',PIPES_AS_CONCAT')"));
+        joinTextsWithPipes();
     }
 
     QString literal(const Variant &v, Kestrel_DataType type) const { return modGlobal::FormatValueForQuery(v, type, kind()); }
