@@ -21,6 +21,7 @@
 #include "util/modGlobal_sql.h"
 #include "util/modLibTools.h"
 #include "util/modOSWinUtil.h"
+#include "util/sqlDialect_p.h"
 
 #include "ado/Recordset.h"
 #include "com/ComError.h"
@@ -104,9 +105,7 @@ void DSI::Define(DS &ds, const std::shared_ptr<clsTable> &table, const std::shar
     d.multiUserPessimisticAccess = connection->MultiUserPessimisticAccess();
     d.useSystemAccess = clsConnectionInternal::UseSystemConnection(*connection, *table);
     d.ignoreEmbeddedFilesCopy = connection->IgnoreEmbeddedFilesCopy();
-    // The ODBC and Oracle providers write rows through SQL statements.
-    const Kestrel_DatabaseType provider = connection->ProviderType();
-    if (provider == krxtODBC || provider == krxtOracle) d.useDirectSqlForUpdate = true;
+    if (kestrel::sqlDialect(connection->ProviderType()).writesRowsBySql) d.useDirectSqlForUpdate = true;
     if (table->SystemTable()) {
         d.ignoreMultiUserAccess = true;
         d.dataCacheable = false;

@@ -106,7 +106,7 @@ public:
     /// (after the reference's table and "." when `complete`).
     QString ReferenceOIDColumnName(const QString &referenceName, bool complete = false) const;
     /// The object the table class named to receive its data events; null when none.
-    std::shared_ptr<itfSetData> SetDataObject() const;
+    std::shared_ptr<itfSetData> DataNotificationObject() const;
     void setDataNotificationObject(const std::shared_ptr<itfSetData> &object);
     /// The column that signs each row's version, "vy_Signature" (after the
     /// physical table name and "." when `complete`), and its definition.

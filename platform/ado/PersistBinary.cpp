@@ -162,9 +162,9 @@ QByteArray writeBinary(const std::vector<FieldDef> &fields, const std::vector<Ro
     o.num(uint32_t(rows.size()));
     for (const RowImage &r : rows) {
         o.num(r.flags);
-        for (size_t i = 0; i < fields.size(); ++i) o.value((*r.values)[i]);
+        for (size_t i = 0; i < fields.size(); ++i) o.value(r.values[i]);
         if (r.flags & (Row::PendingUpdate | Row::PendingDelete)) {
-            for (size_t i = 0; i < fields.size(); ++i) o.value((*r.original)[i]);
+            for (size_t i = 0; i < fields.size(); ++i) o.value(r.original[i]);
         }
     }
     o.num(fnv1a(o.data().constData(), size_t(o.data().size())));

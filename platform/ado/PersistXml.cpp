@@ -347,26 +347,26 @@ QByteArray writeXml(const std::vector<FieldDef> &fields, const std::vector<RowIm
     for (const RowImage &r : rows) {
         if (r.flags & Row::PendingDelete) {
             x.raw("\t<rs:delete>\n");
-            row("\t\t", *r.original, nullptr, {});
+            row("\t\t", r.original, nullptr, {});
             x.raw("\t</rs:delete>\n");
         } else if (r.flags & Row::PendingInsert) {
             x.raw("\t<rs:insert>\n");
-            row("\t\t", *r.values, nullptr, {});
+            row("\t\t", r.values, nullptr, {});
             x.raw("\t</rs:insert>\n");
         } else if (r.flags & Row::PendingUpdate) {
             std::vector<uint8_t> changed(fields.size());
             QStringList forceNull;
             for (size_t i = 0; i < fields.size(); ++i) {
-                changed[i] = !((*r.values)[i] == (*r.original)[i]);
-                if (changed[i] && (*r.values)[i].isNullish()) forceNull << names[i];
+                changed[i] = !(r.values[i] == r.original[i]);
+                if (changed[i] && r.values[i].isNullish()) forceNull << names[i];
             }
             x.raw("\t<rs:update>\n\t\t<rs:original>\n");
-            row("\t\t\t", *r.original, nullptr, {});
+            row("\t\t\t", r.original, nullptr, {});
             x.raw("\t\t</rs:original>\n");
-            row("\t\t", *r.values, &changed, forceNull);
+            row("\t\t", r.values, &changed, forceNull);
             x.raw("\t</rs:update>\n");
         } else {
-            row("\t", *r.values, nullptr, {});
+            row("\t", r.values, nullptr, {});
         }
     }
     x.raw("</rs:data>\n</xml>");
