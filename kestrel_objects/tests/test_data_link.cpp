@@ -3,6 +3,7 @@
 
 #include "database_fixture.h"
 
+#include "database/clsDatabase.h"
 #include "database/clsDataLink.h"
 #include "database/clsDefTables.h"
 #include "database/clsItemCount.h"

@@ -421,6 +421,15 @@ TEST_P(DatabaseLifecycle, ANativeLoadReadsTheDBMSsTablesAndForeignKeys)
     EXPECT_TRUE(fatture->ParentObjectName().isEmpty());
 }
 
+TEST_P(DatabaseLifecycle, AnArchiveWithoutParametersIsOfVersionOneUnlessATableKeepsRowSignatures)
+{
+    admin->execute(QStringLiteral("CREATE TABLE Appunti (Testo VARCHAR(50))"));
+    EXPECT_EQ(clsKestrel::LoadDatabaseEx(*cn, nullptr, {}, vybDefault, vybTrue)->Version(), 1.0);
+
+    admin->execute(QStringLiteral("CREATE TABLE Note (Testo VARCHAR(50), vy_Signature DOUBLE)"));
+    EXPECT_EQ(clsKestrel::LoadDatabaseEx(*connect(), nullptr, {}, vybDefault, vybTrue)->Version(), 1.6);
+}
+
 TEST_P(DatabaseLifecycle, WithoutTheRegistryALoadThatNeedsItIsRefused)
 {
     const com::ComError e = raisedError([&] { clsKestrel::LoadDatabaseEx(*cn, nullptr, {}, vybDefault, vybFalse); });
@@ -534,7 +543,7 @@ TEST_P(DatabaseLifecycle, AnOldArchivesRepeatedLinksAreRemovedKeepingTheFirstOfE
     const QStringList all = column(rows);
     ASSERT_EQ(all.size(), 6);
     const auto repair = [&](double oldVersion, bool created) {
-        cross->SetDataObject()->OnUpdatedTableStruct(*cross->GetDataSource(cn, oqoSimple), 3.1, oldVersion, created);
+        cross->DataNotificationObject()->OnUpdatedTableStruct(*cross->GetDataSource(cn, oqoSimple), 3.1, oldVersion, created);
     };
 
     repair(1.0, true);
