@@ -346,7 +346,8 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
             ApplyRecordsetSort(ds, rs, d.sortOrder);
         }
 
-        if (!modGlobal::IsBlankValue(remembered) && !remembered.isMissing()) {
+        // Rows read without their OID column cannot be searched by OID.
+        if (!modGlobal::IsBlankValue(remembered) && !remembered.isMissing() && ds.ColExistOID()) {
             const bool mustFind = (rs->BOF() != rs->EOF_())
                 || (!rs->BOF() && !rs->EOF_() && !modGlobal::IsSameValue(GetCurrentRowOID(ds), remembered));
             if (mustFind) {
