@@ -370,7 +370,7 @@ std::shared_ptr<clsDataSource> clsDataSource::NewRow(const FieldValues &values)
     ev.setRowCreating(true);
     d->creatingRow = true;
     try {
-        rs->AddNew();
+        datasource::eventFrame([&] { rs->AddNew(); });
         DSI::RaiseOnNewRow(*this);
         for (const auto &[name, value] : values) setColValue(name, value);
     } catch (...) {
@@ -420,7 +420,7 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreClassUpdateNotify, bool p
         if (!ignoreClassUpdateNotify) RaiseOnUpdateRow(ds);
         if (d.table->Columns()->Exist(QStringLiteral("vy_Signature")))
             ds.setColValue(QStringLiteral("vy_Signature"), cn->GetCurrentSignature());
-        modGlobal::UpdateRecordset(record, *cn, adding);
+        datasource::eventFrame([&] { modGlobal::UpdateRecordset(record, *cn, adding); });
         d.currentRowOID = com::Variant();
         oid = GetCurrentRowOID(ds);
         // Other workstations learn of the change of an application table
@@ -464,7 +464,7 @@ bool DSI::CancelRowInternal(DS &ds, bool parentCanceled)
     const bool canceling = ev.RowCanceling();
     ev.setRowCanceling(true);
     try {
-        record->CancelUpdate();
+        datasource::eventFrame([&] { record->CancelUpdate(); });
         d.currentRowOID = com::Variant();
         RaiseOnCancelRow(ds);
     } catch (...) {
@@ -506,7 +506,7 @@ bool clsDataSource::DeleteSelectedRows()
     auto &ev = *d->events;
     ev.setRowDeleting(true);
     try {
-        rs->Delete(ado::adAffectGroup);
+        datasource::eventFrame([&] { rs->Delete(ado::adAffectGroup); });
     } catch (...) {
         ev.setRowDeleting(false);
         throw;
@@ -529,7 +529,8 @@ bool clsDataSource::DeleteRow(const com::Variant &oid)
     clsTableInternal::RaiseOnDeleteRowIgnoreContainer(*d->table, self, rowOID, false);
     ev.setRowDeleting(true);
     try {
-        Recordset()->Delete(ado::adAffectCurrent);
+        const auto rs = Recordset();
+        datasource::eventFrame([&] { rs->Delete(ado::adAffectCurrent); });
     } catch (...) {
         ev.setRowDeleting(false);
         throw;

@@ -357,7 +357,7 @@ void DSI::ApplyFilter(DS &ds, const ado::RecordsetPtr &given)
     if (!complete.isEmpty() && complete != current) {
         CheckRecordFixed(ds);
         try {
-            rs->setFilter(com::Variant(complete));
+            datasource::eventFrame([&] { rs->setFilter(com::Variant(complete)); });
         } catch (const com::ComError &e) {
             throw modGlobal::ErrorWithDescription(e, QStringLiteral("FILTER ") + ds.ObjectName() + QStringLiteral(" [")
                                                          + complete + QStringLiteral("] ERROR: ") + e.description());
@@ -365,20 +365,23 @@ void DSI::ApplyFilter(DS &ds, const ado::RecordsetPtr &given)
         RaiseOnSetFilter(ds);
         if (modLibTools::IsTraceEnabled()) modLibTools::TraceClass(&ds, QStringLiteral("Reset Filter: ") + ds.ObjectName());
     } else if (!complete.isEmpty()) {
-        if (!(rs->EOF_() && rs->BOF())) rs->MoveFirst();
+        if (!(rs->EOF_() && rs->BOF())) datasource::eventFrame([&] { rs->MoveFirst(); });
     } else if (criteria) {
         CloseTemporaryRecord(ds, false);
         UnshareRecord(ds);
         std::optional<com::ComError> kept;
         try {
-            rs->setFilter(com::Variant(int32_t(ado::adFilterNone)));
+            datasource::eventFrame([&] { rs->setFilter(com::Variant(int32_t(ado::adFilterNone))); });
         } catch (const com::ComError &e) {
             kept = e;
             // A row deleted meanwhile can keep the filter from going: read
             // the rows again, and only when that fails too report the first.
             if (ds.RowDeleted()) {
-                ds.Refresh(false, true, false);
-                kept.reset();
+                try {
+                    ds.Refresh(false, true, false);
+                    kept.reset();
+                } catch (const com::ComError &) {
+                }
             }
         }
         if (kept) throw *kept;
@@ -389,6 +392,6 @@ void DSI::ApplyFilter(DS &ds, const ado::RecordsetPtr &given)
     } else {
         if (ds.DataClosed() || (rs->EOF_() && rs->BOF())) return;
         if (modGlobal::HasSavedError()) modGlobal::RaiseSavedError();
-        if (rs->AbsolutePosition() != 1) rs->MoveFirst();
+        if (rs->AbsolutePosition() != 1) datasource::eventFrame([&] { rs->MoveFirst(); });
     }
 }

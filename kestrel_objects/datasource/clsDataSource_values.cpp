@@ -65,7 +65,8 @@ com::Variant clsDataSource::ColValue(const QString &name) const
 
 void clsDataSource::setColValue(const QString &name, const com::Variant &value)
 {
-    currentField(*this, name, krxrSetDataError)->setValue(value);
+    const auto field = currentField(*this, name, krxrSetDataError);
+    datasource::eventFrame([&] { field->setValue(value); });
 }
 
 com::Variant clsDataSource::ColValueOriginal(const QString &name) const

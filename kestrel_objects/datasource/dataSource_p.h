@@ -10,6 +10,8 @@
 
 #include "database/itfNotifyEvent.h"
 
+#include "util/SavedErrorScope.h"
+
 #include "com/Variant.h"
 
 #include <QString>
@@ -167,6 +169,18 @@ struct Access {
     static clsDataSource::Impl &d(clsDataSource &ds) { return *ds.d; }
     static const clsDataSource::Impl &d(const clsDataSource &ds) { return *ds.d; }
 };
+
+/// Runs a step that moves or changes a recordset. The data source's
+/// recordset handlers keep their failures instead of throwing them at the
+/// recordset, which then refuses with a cancellation: the failure a handler
+/// kept, or without one the step's own, reaches the caller.
+template <class Step>
+void eventFrame(Step &&step)
+{
+    kestrel::SavedErrorScope scope;
+    scope.run(std::forward<Step>(step));
+    scope.raiseIfFailed();
+}
 
 /// The OID a recordset's ADO status marks as deleted (locally or in the database).
 bool recordDeleted(const ado::Recordset &rs);
