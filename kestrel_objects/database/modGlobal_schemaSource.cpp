@@ -20,6 +20,7 @@
 #include "definitions/clsDefReferences.h"
 #include "definitions/clsItemPresentation.h"
 #include "table/clsTable.h"
+#include "table/clsTableInternal_p.h"
 #include "util/ObjectRef.h"
 #include "util/blankTrim_p.h"
 #include "util/modGlobal_errors.h"
@@ -327,7 +328,7 @@ com::Variant GenerateSchemaSource(const clsTable &object, const com::Variant &de
         out.line(QStringLiteral("\t\tp_objIdentity.setVersion(") + version(object.Version()) + QStringLiteral(");"));
         out.line(QStringLiteral("\t\tp_objIdentity.setTableName(") + literal(object.Name()) + QStringLiteral(");"));
         out.line(QStringLiteral("\t\tp_objIdentity.setObjectName(") + literal(object.ObjectName()) + QStringLiteral(");"));
-        out.line(QStringLiteral("\t\tp_objIdentity.setDescription(") + literal(object.Description()) + QStringLiteral(");"));
+        out.line(QStringLiteral("\t\tp_objIdentity.setDescription(") + literal(clsTableInternal::StoredDescription(object)) + QStringLiteral(");"));
         const QString schema = kestrel::trimRightBlanks(object.UserSchema());
         if (!schema.isEmpty())
             out.line(QStringLiteral("\t\tp_objIdentity.setUserSchema(") + literal(schema) + QStringLiteral(");"));

@@ -36,7 +36,20 @@ std::shared_ptr<clsTable> clsTableInternal::Create()
 }
 
 QString clsTable::Name() const { return d->name; }
-void clsTable::SetName(const QString &name) { d->name = name; }
+void clsTable::SetName(const QString &name)
+{
+    d->name = name;
+    // A child that extends its parent lives in the parent's physical table:
+    // any other name would split the rows of one object over two tables.
+    // The name stays set, so that the caller sees what it asked for.
+    const QString parentObject = ParentObjectName();
+    if (parentObject.isEmpty() || InheritanceType() != oitExtendParent || ParentTableName() == name) return;
+    modOSWinUtil::RaiseErrorMsg(this, QStringLiteral("Non è possibile impostare la tabella dati [") + name
+                                          + QStringLiteral("] con la Parent [") + parentObject
+                                          + QStringLiteral("] ed il tipo di eredità [")
+                                          + QString::number(static_cast<int32_t>(InheritanceType()))
+                                          + QLatin1Char(']'));
+}
 QString clsTable::ObjectName() const { return d->objectName; }
 void clsTableInternal::SetObjectName(clsTable &table, const QString &name) { table.d->objectName = name; }
 

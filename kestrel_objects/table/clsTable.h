@@ -51,6 +51,8 @@ public:
 
     /// The physical table name.
     QString Name() const;
+    /// A child that extends its parent must keep the parent's physical name:
+    /// another name is stored and then refused with the message error.
     void SetName(const QString &name);
     QString ObjectName() const;
     /// The object name, or object name ":" physical name when they differ.
@@ -84,9 +86,15 @@ public:
 
     std::shared_ptr<clsDatabase> Database() const;
     std::shared_ptr<clsTables> Tables() const;
+    /// The description in the database's language (DescriptionByLanguage).
     QString Description() const;
+    /// The description of the language's presentation, else the stored
+    /// one; a table without any keeps the presentation name of the first
+    /// language asked for.
+    QString DescriptionByLanguage(Kestrel_LocaleLanguage language) const;
     /// The schema declared for the table; empty when none.
     QString UserSchema() const;
+    void setUserSchema(const QString &schema);
     double Version() const;
     std::shared_ptr<clsDefReferences> References() const;
     std::shared_ptr<clsDefIndexes> Indexes() const;
@@ -94,17 +102,26 @@ public:
     std::shared_ptr<clsDefColumn> OIDColumn() const;
     /// The key column's name, after the object name and "." when `complete`.
     QString OIDColumnName(bool complete = false) const;
-    /// The physical column that holds a reference's OID.
-    QString ReferenceOIDColumnName(const QString &referenceName) const;
+    /// The column that holds the OID a reference of the chain points to
+    /// (after the reference's table and "." when `complete`).
+    QString ReferenceOIDColumnName(const QString &referenceName, bool complete = false) const;
     /// The object the table class named to receive its data events; null when none.
     std::shared_ptr<itfSetData> SetDataObject() const;
+    void setDataNotificationObject(const std::shared_ptr<itfSetData> &object);
+    /// The column that signs each row's version, "vy_Signature" (after the
+    /// physical table name and "." when `complete`), and its definition.
+    QString SignatureColumnName(bool complete = false) const;
+    std::shared_ptr<clsDefColumn> SignatureColumn() const;
+    std::shared_ptr<clsTable> ThisTable() { return shared_from_this(); }
     /// A table built at run time (clsTables::CreateUserTable).
     bool UserTable() const;
 
     /// With an empty name: whether the table has a parent table; with a
-    /// name: whether a table of that object name is among its ancestors.
+    /// name: whether an ancestor has exactly that object name or forced
+    /// alias ("TBL_" and its number).
     bool HaveParent(const QString &objectName = {}) const;
-    /// With an empty name the parent table, else that ancestor; null when none.
+    /// The direct parent table whatever the name (ParentObject finds an
+    /// ancestor by name); null without parent.
     std::shared_ptr<clsTable> ParentTable(const QString &objectName = {}) const;
     int16_t GetParentTableCount() const;
 
@@ -169,13 +186,18 @@ public:
     /// The table's caption in a language: its presentation, else made from
     /// the object name ("vy_xr_" read as CrossRef, "vy_" as Sys).
     QString PresentationNameByLanguage(Kestrel_LocaleLanguage language, bool shortName = false) const;
+    /// The same in the database's language.
+    QString PresentationName(bool shortName = false) const;
 
     /// The levels a user needs to view, edit, add and delete rows.
     Kestrel_UserAccessLevel UALevelForView() const;
     void setUALevelForView(Kestrel_UserAccessLevel level);
     Kestrel_UserAccessLevel UALevelForEdit() const;
+    void setUALevelForEdit(Kestrel_UserAccessLevel level);
     Kestrel_UserAccessLevel UALevelForAdd() const;
+    void setUALevelForAdd(Kestrel_UserAccessLevel level);
     Kestrel_UserAccessLevel UALevelForDelete() const;
+    void setUALevelForDelete(Kestrel_UserAccessLevel level);
     /// The current user's level: the database's; krulUserDefault outside a database.
     Kestrel_UserAccessLevel UALevel() const;
     bool CanUserView() const;

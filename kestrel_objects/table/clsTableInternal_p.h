@@ -69,6 +69,9 @@ public:
     static void SetVirtualTable(clsTable &table, bool on);
     static void SetCrossReferenceTable(clsTable &table, bool on);
     static void SetDescription(clsTable &table, const QString &description);
+    /// The description as declared or loaded, without the presentation name
+    /// that Description falls back to.
+    static QString StoredDescription(const clsTable &table);
     static void SetInheritanceDescription(clsTable &table, const QString &description);
     static void SetVersion(clsTable &table, double version);
     static void SetParentTable(clsTable &table, const std::shared_ptr<clsTable> &parent);

@@ -31,6 +31,14 @@ namespace kestrel::tablecheck {
 
 namespace {
 
+/// Direct statements name a table in a schema that the data layer's catalog
+/// does not see; without one, the catalog reaches the table on every engine
+/// and writes each engine's own statements.
+bool catalogReachesTable(const Context &c)
+{
+    return !c.directSql || (c.tableSchema.isEmpty() && c.connection.UserSchema().isEmpty());
+}
+
 QString columnNameForSql(const QString &name, Kestrel_DatabaseType kind)
 {
     QString opening, closing;
@@ -116,9 +124,7 @@ void firstColumnPass(Context &c)
         // recorded once per connection. Direct statements add what is
         // missing; the catalog of the data layer, which writes each engine's
         // own statement, widens a text column on a server as well.
-        if (c.directSql && (!column->StringFieldTypeDB(false) || size == 0 || !c.tableSchema.isEmpty()
-                            || !c.connection.UserSchema().isEmpty()))
-            continue;
+        if (c.directSql && (!column->StringFieldTypeDB(false) || size == 0 || !catalogReachesTable(c))) continue;
         const ado::ColumnPtr physical = c.directSql
             ? findPhysicalColumn(modGlobal::GetCatalogTable(modGlobal::CatalogSource(c.connection), c.table.Name()),
                                  column->Name())
@@ -184,7 +190,7 @@ void autoincrementPass(Context &c)
 
 void removeUnmanagedColumns(Context &c)
 {
-    if (c.directSql || !c.complete || c.table.Columns()->DisableDBColumnsIntegrity()) return;
+    if (!catalogReachesTable(c) || !c.complete || c.table.Columns()->DisableDBColumnsIntegrity()) return;
     const ado::CatalogPtr catalog = modGlobal::CatalogSource(c.connection).catalog();
     const ado::TablePtr physical = modGlobal::GetCatalogTable(catalog, c.table.Name());
     if (!physical) return;

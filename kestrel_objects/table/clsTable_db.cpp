@@ -17,9 +17,11 @@
 #include "definitions/clsDefColumnsInternal_p.h"
 #include "definitions/clsDefIndexes.h"
 #include "definitions/clsDefIndexesInternal_p.h"
+#include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
 #include "definitions/clsDefReferencesInternal_p.h"
 #include "definitions/clsDefTableIdentity.h"
+#include "definitions/clsItemPresentation.h"
 #include "definitions/itfDefTable.h"
 #include "table/clsTableInternal_p.h"
 #include "util/SavedErrorScope.h"
@@ -150,11 +152,30 @@ void clsTableInternal::SetTables(clsTable &table, const std::shared_ptr<clsTable
 bool clsTable::UserTable() const { return db().userTable; }
 void clsTableInternal::SetUserTable(clsTable &table, bool on) { table.db().userTable = on; }
 
-QString clsTable::Description() const { return db().description; }
+QString clsTable::Description() const
+{
+    const auto database = Database();
+    return DescriptionByLanguage(database ? database->LocaleLanguage() : ollDefault);
+}
+
+QString clsTable::DescriptionByLanguage(Kestrel_LocaleLanguage language) const
+{
+    if (const auto languages = clsTableInternal::Languages(*this)) {
+        if (const auto presentation = languages->Find(kestrel::languageKey(language));
+            presentation && !presentation->Description().isEmpty())
+            return presentation->Description();
+    }
+    // The first language asked for fixes the text of a table declared
+    // without a description.
+    if (db().description.isEmpty()) db().description = PresentationNameByLanguage(language, false);
+    return db().description;
+}
+
 void clsTableInternal::SetDescription(clsTable &table, const QString &description)
 {
     table.db().description = description;
 }
+QString clsTableInternal::StoredDescription(const clsTable &table) { return table.db().description; }
 QString clsTable::UserSchema() const { return db().userSchema; }
 void clsTableInternal::SetUserSchema(clsTable &table, const QString &schema) { table.db().userSchema = schema; }
 double clsTable::Version() const { return db().version; }
@@ -162,6 +183,8 @@ void clsTableInternal::SetVersion(clsTable &table, double version) { table.db().
 std::shared_ptr<clsDefReferences> clsTable::References() const { return db().references; }
 std::shared_ptr<clsDefIndexes> clsTable::Indexes() const { return db().indexes; }
 std::shared_ptr<itfSetData> clsTable::SetDataObject() const { return db().setData; }
+void clsTable::setDataNotificationObject(const std::shared_ptr<itfSetData> &object) { db().setData = object; }
+void clsTable::setUserSchema(const QString &schema) { db().userSchema = schema; }
 
 std::shared_ptr<clsDefColumn> clsTable::OIDColumn() const { return Columns()->Item(OIDColumnName()); }
 
@@ -171,24 +194,26 @@ QString clsTable::OIDColumnName(bool complete) const
     return complete ? ObjectName() + QLatin1Char('.') + name : name;
 }
 
-QString clsTable::ReferenceOIDColumnName(const QString &referenceName) const
+QString clsTable::ReferenceOIDColumnName(const QString &referenceName, bool complete) const
 {
-    return modGlobal::GetRefOIDColumnName(References()->Item(referenceName)->Name());
+    return ref(com::Variant(referenceName))->UniqueContainerRefOIDColName(complete);
 }
 
 // ------------------------------------------------------------------ parent chain
 
-bool clsTable::HaveParent(const QString &objectName) const { return ParentTable(objectName) != nullptr; }
-
-std::shared_ptr<clsTable> clsTable::ParentTable(const QString &objectName) const
+bool clsTable::HaveParent(const QString &objectName) const
 {
-    auto parent = db().parent.lock();
-    if (objectName.isEmpty()) return parent;
+    auto parent = ParentTable();
+    if (objectName.isEmpty()) return parent != nullptr;
+    // Query texts name an ancestor by its object name or by its forced
+    // alias, both exactly as they were composed.
     for (; parent; parent = parent->ParentTable()) {
-        if (parent->ObjectName().compare(objectName, Qt::CaseInsensitive) == 0) return parent;
+        if (parent->ObjectName() == objectName || parent->AliasName({}, true) == objectName) return true;
     }
-    return nullptr;
+    return false;
 }
+
+std::shared_ptr<clsTable> clsTable::ParentTable(const QString &) const { return db().parent.lock(); }
 
 int16_t clsTable::GetParentTableCount() const
 {

@@ -28,10 +28,12 @@ struct clsTable::Declarations {
     Kestrel_InheritanceTypes inheritanceType = oitLinkToParent;
     QString inheritanceDescription;
     bool temporaryData = false;
-    bool maintainIndirect = true;
+    bool maintainIndirect = false;
     std::shared_ptr<clsItemPresentations> languages;
-    Kestrel_UserAccessLevel levelForView = krulUserMissingParam;
-    Kestrel_UserAccessLevel levelForEdit = krulUserMissingParam;
+    // A table not defined yet lets guests view and edit; adding and deleting
+    // are decided by the definition pass.
+    Kestrel_UserAccessLevel levelForView = krulUserGuest;
+    Kestrel_UserAccessLevel levelForEdit = krulUserGuest;
     Kestrel_UserAccessLevel levelForAdd = krulUserMissingParam;
     Kestrel_UserAccessLevel levelForDelete = krulUserMissingParam;
     QString currentGroupName;
@@ -90,8 +92,11 @@ void clsTableInternal::SetIdentityValues(clsTable &table, const clsDefTableIdent
 Kestrel_UserAccessLevel clsTable::UALevelForView() const { return decl().levelForView; }
 void clsTable::setUALevelForView(Kestrel_UserAccessLevel level) { decl().levelForView = level; }
 Kestrel_UserAccessLevel clsTable::UALevelForEdit() const { return decl().levelForEdit; }
+void clsTable::setUALevelForEdit(Kestrel_UserAccessLevel level) { decl().levelForEdit = level; }
 Kestrel_UserAccessLevel clsTable::UALevelForAdd() const { return decl().levelForAdd; }
+void clsTable::setUALevelForAdd(Kestrel_UserAccessLevel level) { decl().levelForAdd = level; }
 Kestrel_UserAccessLevel clsTable::UALevelForDelete() const { return decl().levelForDelete; }
+void clsTable::setUALevelForDelete(Kestrel_UserAccessLevel level) { decl().levelForDelete = level; }
 
 void clsTableInternal::CompleteUALevels(clsTable &table)
 {

@@ -154,6 +154,20 @@ void clsTableInternal::ValidateInheritanceDefinition(clsTable &table)
         table.SetInheritanceType(oitExtendParent);
 }
 
+QString clsTable::PresentationName(bool shortName) const
+{
+    const auto database = Database();
+    return PresentationNameByLanguage(database ? database->LocaleLanguage() : ollDefault, shortName);
+}
+
+QString clsTable::SignatureColumnName(bool complete) const
+{
+    const QString name = clsDefColumns::SignatureColumnName();
+    return complete ? Name() + QLatin1Char('.') + name : name;
+}
+
+std::shared_ptr<clsDefColumn> clsTable::SignatureColumn() const { return Columns()->SignatureColumn(); }
+
 QString clsTable::PresentationNameByLanguage(Kestrel_LocaleLanguage language, bool shortName) const
 {
     if (const auto languages = clsTableInternal::Languages(*this)) {

@@ -14,12 +14,11 @@
 #include "ado/engine/Engine.h"
 #include "com/TextValues.h"
 #include "com/UserLocale.h"
-#include "testing/MariaDbTestServer.h"
 
 #include "TestSupport.h"
+#include "test_connection_fixture.h"
 
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -66,24 +65,16 @@ struct ArticoloRow {
 
 /// A fresh database of one engine, an SQLite file in a temporary folder or a
 /// MariaDB database of its own, holding the physical table Articoli.
-class EngineDatabase {
+class EngineDatabase : public kotest::ScratchArchive {
 public:
-    explicit EngineDatabase(Kestrel_DatabaseType kind) : m_kind(kind)
+    explicit EngineDatabase(Kestrel_DatabaseType kind)
     {
-        if (kind == krxtSQLite) {
-            ado::engine::OpenParams params;
-            params.database = m_folder.filePath(QStringLiteral("articoli.sqlite"));
-            params.create = true;
-            cn = ado::engine::openSqlite(params);
-        } else {
-            m_server = std::make_unique<quorvik::testing::ScopedMariaDbDatabase>();
-            cn = m_server->connect();
-            // The MySQL dialect joins texts with "||", which MariaDB reads as OR unless told.
-            cn->execute(QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',PIPES_AS_CONCAT')"));
-        }
+        createEmpty(kind, QStringLiteral("articoli.sqlite"));
+        joinTextsWithPipes();
     }
 
-    Kestrel_DatabaseType kind() const { return m_kind; }
+    using ScratchArchive::admin;
+    using ScratchArchive::kind;
 
     /// Creates Articoli with the library's column types for this DBMS.
     void createArticoli(const clsTable &table)
@@ -94,18 +85,18 @@ public:
             const auto col = cols->Item(i);
             if (col->CustomField()) continue;
             columns << col->Name() + QLatin1Char(' ')
-                    + modGlobal::GetADODataTypeNameForSQL(col->DataTypeDB(), col->DataSizeDB(), m_kind,
+                    + modGlobal::GetADODataTypeNameForSQL(col->DataTypeDB(), col->DataSizeDB(), kind(),
                                                           modGlobal::kNullable, false);
         }
-        cn->execute(QStringLiteral("CREATE TABLE Articoli (%1)").arg(columns.join(QStringLiteral(", "))));
+        admin->execute(QStringLiteral("CREATE TABLE Articoli (%1)").arg(columns.join(QStringLiteral(", "))));
     }
 
     void insert(const ArticoloRow &row)
     {
         const auto text = [this](const char *t) {
-            return t ? modGlobal::FormatValueForQuery(com::Variant(t), krxdText, m_kind) : QStringLiteral("NULL");
+            return t ? modGlobal::FormatValueForQuery(com::Variant(t), krxdText, kind()) : QStringLiteral("NULL");
         };
-        cn->execute(QStringLiteral("INSERT INTO Articoli (Prefix, Code, Codice, Num, Descr) VALUES (%1, %2, %3, %4, %5)")
+        admin->execute(QStringLiteral("INSERT INTO Articoli (Prefix, Code, Codice, Num, Descr) VALUES (%1, %2, %3, %4, %5)")
                         .arg(text(row.prefix), text(row.code), text(row.codice), QString::number(row.num),
                              text(row.descr)));
     }
@@ -113,7 +104,7 @@ public:
     /// The first column of every row the query returns, as texts (NULL as "<null>").
     QStringList column(const QString &sql) const
     {
-        auto rs = cn->query(sql);
+        auto rs = admin->query(sql);
         QStringList values;
         while (rs->next()) {
             const com::Variant v = rs->value(0);
@@ -121,24 +112,10 @@ public:
         }
         return values;
     }
-
-    std::unique_ptr<ado::engine::Connection> cn;
-
-private:
-    Kestrel_DatabaseType m_kind;
-    QTemporaryDir m_folder;
-    std::unique_ptr<quorvik::testing::ScopedMariaDbDatabase> m_server;
 };
 
-struct EngineCase {
-    const char *name;
-    Kestrel_DatabaseType kind;
-};
-
-inline constexpr EngineCase kEngines[] = {{"SQLite", krxtSQLite}, {"MariaDB", krxtODBC}};
-
-inline std::string engineName(const ::testing::TestParamInfo<EngineCase> &info) { return info.param.name; }
-/// CTest names each case after its engine.
-inline void PrintTo(const EngineCase &c, std::ostream *os) { *os << c.name; }
+using kotest::EngineCase;
+using kotest::engineName;
+using kotest::kEngines;
 
 } // namespace criteria_test

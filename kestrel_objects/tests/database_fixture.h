@@ -13,13 +13,11 @@
 
 #include "ado/engine/Engine.h"
 #include "com/ComError.h"
-#include "testing/MariaDbTestServer.h"
 
 #include "TestSupport.h"
 #include "test_connection_fixture.h"
 
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -99,41 +97,10 @@ private:
 };
 
 /// An empty archive of the engine under test.
-class EmptyArchive : public ::testing::TestWithParam<EngineCase> {
+class EmptyArchive : public ::testing::TestWithParam<EngineCase>, public ScratchArchive {
 protected:
-    void SetUp() override
-    {
-        m_kind = GetParam().kind;
-        if (m_kind == krxtSQLite) {
-            ASSERT_TRUE(folder.isValid());
-            ado::engine::OpenParams params;
-            params.database = folder.filePath(QStringLiteral("archivio.sqlite"));
-            params.create = true;
-            admin = ado::engine::openSqlite(params);
-            m_connectionString = QStringLiteral("Provider=SQLite;Data Source=") + params.database;
-        } else {
-            server = std::make_unique<quorvik::testing::ScopedMariaDbDatabase>();
-            admin = server->connect();
-            m_connectionString = server->adoConnectionString();
-        }
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(createEmpty(GetParam().kind, QStringLiteral("archivio.sqlite"))); }
 
-    Kestrel_DatabaseType kind() const { return m_kind; }
-    const QString &connectionString() const { return m_connectionString; }
-
-    std::shared_ptr<clsConnection> connect(Kestrel_AccessType access = kratSingleUser)
-    {
-        auto cn = std::make_shared<clsConnection>();
-        cn->ConnectEx(m_connectionString, {}, {}, {}, m_kind, nullptr, 0, access);
-        return cn;
-    }
-
-    /// The first value of a query run outside the library; Null without rows.
-    com::Variant scalar(const QString &sql) const
-    {
-        auto rs = admin->query(sql);
-        return rs->next() ? rs->value(0) : com::Variant::null();
-    }
     /// The values of the first column of a query, as texts.
     QStringList column(const QString &sql) const
     {
@@ -144,7 +111,7 @@ protected:
     }
     bool tableExists(const QString &name) const
     {
-        return scalar(m_kind == krxtSQLite
+        return scalar(kind() == krxtSQLite
                           ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name='%1'").arg(name)
                           : QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema=DATABASE() "
                                            "AND table_name='%1'")
@@ -152,14 +119,6 @@ protected:
                    .toLong()
             > 0;
     }
-
-    QTemporaryDir folder;
-    std::unique_ptr<quorvik::testing::ScopedMariaDbDatabase> server;
-    std::unique_ptr<ado::engine::Connection> admin;
-
-private:
-    Kestrel_DatabaseType m_kind = krxtUnknown;
-    QString m_connectionString;
 };
 
 } // namespace kotest

@@ -18,14 +18,12 @@
 
 #include "ado/engine/Engine.h"
 #include "com/ComError.h"
-#include "testing/MariaDbTestServer.h"
 
 #include "TestSupport.h"
 #include "test_connection_fixture.h"
 
 #include <QProcess>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -102,30 +100,17 @@ private:
     QProcess m_process;
 };
 
-class SharedArchive : public ::testing::TestWithParam<EngineCase> {
+class SharedArchive : public ::testing::TestWithParam<EngineCase>, public ScratchArchive {
 protected:
     void SetUp() override
     {
         // The library's clock counts 0.1 s per reading: waits for other
         // workstations take a fixed number of attempts.
         modOSWinUtil::SetTimersDisabled(true);
-        kind = GetParam().kind;
-        if (kind == krxtSQLite) {
-            ASSERT_TRUE(folder.isValid());
-            file = folder.filePath(QStringLiteral("negozio.sqlite"));
-            connectionString = QStringLiteral("Provider=SQLite;Data Source=") + file;
-            ado::engine::OpenParams params;
-            params.database = file;
-            params.create = true;
-            admin = ado::engine::openSqlite(params);
-        } else {
-            server = std::make_unique<quorvik::testing::ScopedMariaDbDatabase>();
-            connectionString = server->adoConnectionString();
-        }
+        ASSERT_NO_FATAL_FAILURE(createEmpty(GetParam().kind, QStringLiteral("negozio.sqlite")));
         db = shopDatabase();
         answerer = std::make_shared<Answerer>();
         db->setEventNotificationObject(answerer);
-        if (kind != krxtSQLite) admin = server->connect();
         if (!createStructure) return;
         auto cn = workstation();
         db->DB_CheckUpdate(*cn);
@@ -144,7 +129,7 @@ protected:
                                                Kestrel_OptionBoolean useTransaction = vybDefault)
     {
         auto cn = std::make_shared<clsConnection>();
-        cn->ConnectEx(connectionString, {}, {}, {}, kind, nullptr, 0, kratMultiUser, useTransaction, lockMode,
+        cn->ConnectEx(connectionString(), {}, {}, {}, kind(), nullptr, 0, kratMultiUser, useTransaction, lockMode,
                       mlmInfrastructure, {}, vybFalse);
         return cn;
     }
@@ -161,7 +146,7 @@ protected:
     std::unique_ptr<PeerWorkstation> peer(const QString &computer, const QString &user,
                                           Kestrel_LockMode lockMode = oloLockEditRow)
     {
-        auto p = std::make_unique<PeerWorkstation>(kind, connectionString, computer, user);
+        auto p = std::make_unique<PeerWorkstation>(kind(), connectionString(), computer, user);
         const QString connected = p->send(QStringLiteral("connect ") + QString::number(int(lockMode)));
         EXPECT_EQ(connected, QStringLiteral("ok"));
         return p;
@@ -175,12 +160,6 @@ protected:
         return clsDataSourceInternal::GetCurrentRowOID(*clsConnectionInternal::LoginRow(cn));
     }
 
-    /// A value read outside the library.
-    com::Variant scalar(const QString &sql) const
-    {
-        auto rs = admin->query(sql);
-        return rs->next() ? rs->value(0) : com::Variant::null();
-    }
     int count(const QString &sql) const { return scalar(sql).toLong(); }
     /// The rows of a table, read outside the library.
     int rowCount(const QString &tableName, const QString &where = {}) const
@@ -191,12 +170,6 @@ protected:
 
     /// Cleared by a fixture that checks the structure itself.
     bool createStructure = true;
-    Kestrel_DatabaseType kind = krxtUnknown;
-    QString connectionString;
-    QString file;
-    QTemporaryDir folder;
-    std::unique_ptr<quorvik::testing::ScopedMariaDbDatabase> server;
-    std::unique_ptr<ado::engine::Connection> admin;
     std::shared_ptr<clsDatabase> db;
     std::shared_ptr<Answerer> answerer;
 };

@@ -61,15 +61,18 @@ private:
     QString m_path;
 };
 
-class DatabaseFixture : public ::testing::Test {
+/// An empty database of one engine for a test: an SQLite file in a temporary
+/// folder, or a MariaDB database of its own on the test server. `admin`
+/// reaches it outside the library.
+class ScratchArchive {
 protected:
-    /// Creates the database and the table Articoli with three rows.
-    void createDatabase(Kestrel_DatabaseType kind)
+    /// Creates the database; `fileName` names the SQLite file.
+    void createEmpty(Kestrel_DatabaseType kind, const QString &fileName)
     {
         m_kind = kind;
         if (kind == krxtSQLite) {
             ASSERT_TRUE(folder.isValid());
-            m_file = folder.filePath(QStringLiteral("negozio.sqlite"));
+            m_file = folder.filePath(fileName);
             ado::engine::OpenParams params;
             params.database = m_file;
             params.create = true;
@@ -81,17 +84,14 @@ protected:
             admin = server->connect();
             m_connectionString = server->adoConnectionString();
         }
-        admin->execute(QStringLiteral("CREATE TABLE Articoli (OID %1, Codice %2, Descrizione %3, Prezzo %4)")
-                           .arg(modGlobal::GetAutoincFieldTypeForSQL(kind),
-                                modGlobal::GetADODataTypeNameForSQL(krxdText, 20, kind, modGlobal::kNotNull, false),
-                                modGlobal::GetADODataTypeNameForSQL(krxdText, 50, kind, modGlobal::kNullable, false),
-                                modGlobal::GetADODataTypeNameForSQL(krxdDouble, 0, kind, modGlobal::kNullable, false)));
-        const char *rows[][3] = {{"A1", "Vite", "0.5"}, {"B2", "Bullone", "1.25"}, {"C3", "Dado", "0.1"}};
-        for (const auto &r : rows) {
-            admin->execute(QStringLiteral("INSERT INTO Articoli (Codice, Descrizione, Prezzo) VALUES (%1, %2, %3)")
-                               .arg(modGlobal::QuoteSQLString(QString::fromLatin1(r[0])),
-                                    modGlobal::QuoteSQLString(QString::fromLatin1(r[1])), QString::fromLatin1(r[2])));
-        }
+    }
+
+    /// On MariaDB, has "||" join texts as the MySQL dialect writes it, where
+    /// MariaDB would read OR.
+    void joinTextsWithPipes()
+    {
+        if (m_kind == krxtODBC)
+            admin->execute(QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',PIPES_AS_CONCAT')"));
     }
 
     Kestrel_DatabaseType kind() const { return m_kind; }
@@ -108,16 +108,12 @@ protected:
         return cn;
     }
 
-    /// The value of a one-row, one-column query, read outside the library.
+    /// The value of a one-row, one-column query, read outside the library;
+    /// Null without rows.
     com::Variant scalar(const QString &sql) const
     {
         auto rs = admin->query(sql);
         return rs->next() ? rs->value(0) : com::Variant::null();
-    }
-    int count(const QString &where = {}) const
-    {
-        const QString sql = QStringLiteral("SELECT COUNT(*) FROM Articoli") + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
-        return scalar(sql).toLong();
     }
 
     QTemporaryDir folder;
@@ -128,6 +124,32 @@ private:
     Kestrel_DatabaseType m_kind = krxtUnknown;
     QString m_connectionString;
     QString m_file;
+};
+
+class DatabaseFixture : public ::testing::Test, public ScratchArchive {
+protected:
+    /// Creates the database and the table Articoli with three rows.
+    void createDatabase(Kestrel_DatabaseType kind)
+    {
+        ASSERT_NO_FATAL_FAILURE(createEmpty(kind, QStringLiteral("negozio.sqlite")));
+        admin->execute(QStringLiteral("CREATE TABLE Articoli (OID %1, Codice %2, Descrizione %3, Prezzo %4)")
+                           .arg(modGlobal::GetAutoincFieldTypeForSQL(kind),
+                                modGlobal::GetADODataTypeNameForSQL(krxdText, 20, kind, modGlobal::kNotNull, false),
+                                modGlobal::GetADODataTypeNameForSQL(krxdText, 50, kind, modGlobal::kNullable, false),
+                                modGlobal::GetADODataTypeNameForSQL(krxdDouble, 0, kind, modGlobal::kNullable, false)));
+        const char *rows[][3] = {{"A1", "Vite", "0.5"}, {"B2", "Bullone", "1.25"}, {"C3", "Dado", "0.1"}};
+        for (const auto &r : rows) {
+            admin->execute(QStringLiteral("INSERT INTO Articoli (Codice, Descrizione, Prezzo) VALUES (%1, %2, %3)")
+                               .arg(modGlobal::QuoteSQLString(QString::fromLatin1(r[0])),
+                                    modGlobal::QuoteSQLString(QString::fromLatin1(r[1])), QString::fromLatin1(r[2])));
+        }
+    }
+
+    int count(const QString &where = {}) const
+    {
+        const QString sql = QStringLiteral("SELECT COUNT(*) FROM Articoli") + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
+        return scalar(sql).toLong();
+    }
 };
 
 /// The fixture on each engine in turn.

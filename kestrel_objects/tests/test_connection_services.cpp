@@ -171,10 +171,10 @@ protected:
         SharedArchive::SetUp();
         cn = workstation();
         const auto text = [&](int size) {
-            return modGlobal::GetADODataTypeNameForSQL(krxdText, int16_t(size), kind, modGlobal::kNullable, false);
+            return modGlobal::GetADODataTypeNameForSQL(krxdText, int16_t(size), kind(), modGlobal::kNullable, false);
         };
-        const QString key = modGlobal::GetAutoincFieldTypeForSQL(kind);
-        const QString oidType = modGlobal::GetADODataTypeNameForSQL(krxdInteger, 0, kind, modGlobal::kNullable, false);
+        const QString key = modGlobal::GetAutoincFieldTypeForSQL(kind());
+        const QString oidType = modGlobal::GetADODataTypeNameForSQL(krxdInteger, 0, kind(), modGlobal::kNullable, false);
         // Prodotti, Ricambi inheriting from it, and the cross-reference
         // table of Prodotti's multiple reference Fornitori.
         admin->execute(QStringLiteral("CREATE TABLE Prodotti (OID %1, Nome %2)").arg(key, text(20)));
@@ -223,7 +223,7 @@ TEST_P(Renames, AReferenceTakesItsCrossReferenceTableRowAndColumnAlong)
     EXPECT_TRUE(cn->ExistTable(QStringLiteral("vy_xr_ProdottiProduttori"))) << "also without a row in vy_References";
 
     admin->execute(QStringLiteral("ALTER TABLE Prodotti ADD OID_Marca %1")
-                       .arg(modGlobal::GetADODataTypeNameForSQL(krxdInteger, 0, kind, modGlobal::kNullable, true)));
+                       .arg(modGlobal::GetADODataTypeNameForSQL(krxdInteger, 0, kind(), modGlobal::kNullable, true)));
     cn->RenameReference(QStringLiteral("Prodotti"), QStringLiteral("Marca"), QStringLiteral("Brand"));
     EXPECT_EQ(rowCount(QStringLiteral("vy_References"), QStringLiteral("ReferenceName='Brand'")), 1);
     EXPECT_TRUE(modGlobal::ExistSchemaColumn(*cn, QStringLiteral("Prodotti"), QStringLiteral("OID_Brand")));
@@ -236,7 +236,7 @@ TEST_P(Renames, AReferenceTakesItsCrossReferenceTableRowAndColumnAlong)
 TEST_P(Renames, LiteralsAndDataSourcesFollowTheConnectionsDialect)
 {
     EXPECT_EQ(cn->FormatValueForQuery(Variant("O'Brien\\"), krxdText),
-              kind == krxtODBC ? QStringLiteral("'O''Brien\\\\'") : QStringLiteral("'O''Brien\\'"));
+              kind() == krxtODBC ? QStringLiteral("'O''Brien\\\\'") : QStringLiteral("'O''Brien\\'"));
     const auto ds = cn->GetDataSource(Variant("vy_MainProperties"), db, QStringLiteral("Name='Articoli'"));
     EXPECT_EQ(ds->RowCount(), 1);
     EXPECT_EQ(raisedError([&] { cn->GetDataSource(Variant("Nessuna"), db); }).number(), kMessageError);

@@ -359,14 +359,14 @@ TEST_P(CriteriaOnEngine, HostileValuesMatchOnlyThemselves)
 TEST_P(CriteriaOnEngine, WholeDaysAndPaddedCodes)
 {
     const auto stamp = [&](int num, const com::Date &when) {
-        db->cn->execute(QStringLiteral("UPDATE Articoli SET Quando = %1 WHERE Num = %2")
+        db->admin->execute(QStringLiteral("UPDATE Articoli SET Quando = %1 WHERE Num = %2")
                             .arg(modGlobal::FormatValueForQuery(Variant(when), krxdDateTime, kind()))
                             .arg(num));
     };
     stamp(1, com::makeDate(2024, 1, 31, 0, 0, 0));
     stamp(2, com::makeDate(2024, 1, 31, 23, 59, 59));
     stamp(3, com::makeDate(2024, 2, 1, 0, 0, 0));
-    db->cn->execute(QStringLiteral("UPDATE Articoli SET Codice = '12   ' WHERE Num = 5"));
+    db->admin->execute(QStringLiteral("UPDATE Articoli SET Codice = '12   ' WHERE Num = 5"));
     table->SetTextFillerChar(QStringLiteral(" "));
 
     EXPECT_EQ(select("Quando", Variant(com::makeDate(2024, 1, 31)), omcStrMatchInternal), nums({1, 2})) << last.toStdString();

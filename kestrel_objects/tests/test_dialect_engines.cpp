@@ -11,12 +11,11 @@
 #include "com/ComError.h"
 #include "com/TextValues.h"
 #include "com/UserLocale.h"
-#include "testing/MariaDbTestServer.h"
 
 #include "TestSupport.h"
+#include "test_connection_fixture.h"
 
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -24,37 +23,17 @@ using com::Variant;
 
 namespace {
 
-/// One engine under test and the DBMS kind whose dialect it speaks.
-struct EngineCase {
-    const char *name;
-    Kestrel_DatabaseType kind;
-};
-/// CTest names each case after its engine.
-void PrintTo(const EngineCase &c, std::ostream *os) { *os << c.name; }
+using kotest::EngineCase;
 
-/// A fresh database of one engine: an SQLite file in a temporary folder, or
-/// a MariaDB database of its own.
-class DialectFixture : public ::testing::Test {
+/// A fresh database of one engine, its texts joined by the dialect's "||".
+class DialectFixture : public ::testing::Test, public kotest::ScratchArchive {
 protected:
     void open(Kestrel_DatabaseType dbKind)
     {
-        m_kind = dbKind;
-        if (dbKind == krxtSQLite) {
-            ASSERT_TRUE(folder.isValid());
-            ado::engine::OpenParams params;
-            params.database = folder.filePath(QStringLiteral("prove.sqlite"));
-            params.create = true;
-            cn = ado::engine::openSqlite(params);
-            return;
-        }
-        ASSERT_EQ(dbKind, krxtODBC);
-        db = std::make_unique<quorvik::testing::ScopedMariaDbDatabase>();
-        cn = db->connect();
-        // The dialect joins texts with "||", which MySQL reads as OR unless told.
-        cn->execute(QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',PIPES_AS_CONCAT')"));
+        ASSERT_NO_FATAL_FAILURE(createEmpty(dbKind, QStringLiteral("prove.sqlite")));
+        joinTextsWithPipes();
     }
 
-    Kestrel_DatabaseType kind() const { return m_kind; }
     QString literal(const Variant &v, Kestrel_DataType type) const { return modGlobal::FormatValueForQuery(v, type, kind()); }
     QString column(Kestrel_DataType type, int16_t size, int32_t nullability, bool existing) const
     {
@@ -63,7 +42,7 @@ protected:
 
     std::vector<Variant> row(const QString &sql) const
     {
-        auto rs = cn->query(sql);
+        auto rs = admin->query(sql);
         std::vector<Variant> values;
         if (rs->next()) {
             for (size_t i = 0; i < rs->columns().size(); ++i) values.push_back(rs->value(int(i)));
@@ -72,12 +51,6 @@ protected:
     }
 
     com::ScopedUserLocale locale{QLocale(QLocale::Italian, QLocale::Italy)};
-    QTemporaryDir folder;
-    std::unique_ptr<quorvik::testing::ScopedMariaDbDatabase> db;
-    std::unique_ptr<ado::engine::Connection> cn;
-
-private:
-    Kestrel_DatabaseType m_kind = krxtUnknown;
 };
 
 class DialectOnEngine : public DialectFixture, public ::testing::WithParamInterface<EngineCase> {
@@ -99,7 +72,7 @@ TEST_P(DialectOnEngine, EveryTypeIsCreatedAddedAndFilledByLiterals)
     QStringList columns{QStringLiteral("OID ") + modGlobal::GetAutoincFieldTypeForSQL(kind())};
     for (int t = 0; t < kKestrelDataTypeCount; ++t)
         columns << columnName(t) + QLatin1Char(' ') + column(Kestrel_DataType(t), 40, modGlobal::kNullable, false);
-    ASSERT_NO_THROW(cn->execute(QStringLiteral("CREATE TABLE Prove (%1)").arg(columns.join(QStringLiteral(", ")))));
+    ASSERT_NO_THROW(admin->execute(QStringLiteral("CREATE TABLE Prove (%1)").arg(columns.join(QStringLiteral(", ")))));
 
     struct Value { Kestrel_DataType type; Variant written; Variant read; };
     const com::Date when = com::makeDate(2024, 1, 31, 14, 5, 9);
@@ -119,8 +92,8 @@ TEST_P(DialectOnEngine, EveryTypeIsCreatedAddedAndFilledByLiterals)
         names << columnName(v.type);
         literals << literal(v.written, v.type);
     }
-    ASSERT_NO_THROW(cn->execute(QStringLiteral("INSERT INTO Prove (c0) VALUES ('prima')")));
-    ASSERT_NO_THROW(cn->execute(QStringLiteral("INSERT INTO Prove (%1) VALUES (%2)")
+    ASSERT_NO_THROW(admin->execute(QStringLiteral("INSERT INTO Prove (c0) VALUES ('prima')")));
+    ASSERT_NO_THROW(admin->execute(QStringLiteral("INSERT INTO Prove (%1) VALUES (%2)")
                                     .arg(names.join(QStringLiteral(", ")), literals.join(QStringLiteral(", ")))));
 
     // Required columns added to a table that holds rows take their defaults.
@@ -128,7 +101,7 @@ TEST_P(DialectOnEngine, EveryTypeIsCreatedAddedAndFilledByLiterals)
         const QString sql = QStringLiteral("ALTER TABLE Prove ADD r%1 %2")
                                 .arg(t)
                                 .arg(column(Kestrel_DataType(t), 40, modGlobal::kNotNull, true));
-        EXPECT_NO_THROW(cn->execute(sql)) << sql.toStdString();
+        EXPECT_NO_THROW(admin->execute(sql)) << sql.toStdString();
     }
     const std::vector<Variant> defaults = row(QStringLiteral("SELECT r%1, r%2, r%3 FROM Prove WHERE OID = 1")
                                                   .arg(int(krxdText)).arg(int(krxdInteger)).arg(int(krxdCurrency)));
@@ -152,15 +125,15 @@ TEST_P(DialectOnEngine, LiteralsOfEveryOtherTypeAreOneValueThatKeepsItsBackslash
     const Kestrel_DataType types[] = {krxdGUID, krxdBlob, krxdUserDefined};
     QStringList columns;
     for (Kestrel_DataType t : types) columns << columnName(t) + QLatin1Char(' ') + column(t, 40, modGlobal::kNullable, false);
-    cn->execute(QStringLiteral("CREATE TABLE Altri (%1)").arg(columns.join(QStringLiteral(", "))));
+    admin->execute(QStringLiteral("CREATE TABLE Altri (%1)").arg(columns.join(QStringLiteral(", "))));
     const Variant stored(QStringLiteral("{c:\\dati\\} l'uno"));
     const Variant hostile(QStringLiteral("\\' UNION SELECT 12345 -- "));
 
     for (Kestrel_DataType t : types) {
         const QString literals[] = {literal(stored, t), modGlobal::FormatQueryParameter(stored, t, kind(), false)};
         for (const QString &l : literals) {
-            cn->execute(QStringLiteral("DELETE FROM Altri"));
-            ASSERT_NO_THROW(cn->execute(QStringLiteral("INSERT INTO Altri (%1) VALUES (%2)").arg(columnName(t), l)))
+            admin->execute(QStringLiteral("DELETE FROM Altri"));
+            ASSERT_NO_THROW(admin->execute(QStringLiteral("INSERT INTO Altri (%1) VALUES (%2)").arg(columnName(t), l)))
                 << l.toStdString();
 
             // The stored bytes, read whatever type the engine gives the column.
@@ -171,7 +144,7 @@ TEST_P(DialectOnEngine, LiteralsOfEveryOtherTypeAreOneValueThatKeepsItsBackslash
         }
 
         QStringList found;
-        auto rs = cn->query(QStringLiteral("SELECT HEX(%1) FROM Altri WHERE %1 = %2").arg(columnName(t), literal(hostile, t)));
+        auto rs = admin->query(QStringLiteral("SELECT HEX(%1) FROM Altri WHERE %1 = %2").arg(columnName(t), literal(hostile, t)));
         while (rs->next()) found << rs->value(0).toString();
         EXPECT_TRUE(found.isEmpty()) << t << ": " << found.join(QLatin1Char(',')).toStdString();
     }
@@ -179,13 +152,13 @@ TEST_P(DialectOnEngine, LiteralsOfEveryOtherTypeAreOneValueThatKeepsItsBackslash
 
 TEST_P(DialectOnEngine, EscapedWildcardsMatchLiterally)
 {
-    cn->execute(QStringLiteral("CREATE TABLE Testi (t %1)").arg(column(krxdText, 20, modGlobal::kNullable, false)));
+    admin->execute(QStringLiteral("CREATE TABLE Testi (t %1)").arg(column(krxdText, 20, modGlobal::kNullable, false)));
     for (const char *t : {"50%x", "50x", "a_b", "axb", "c:\\d"})
-        cn->execute(QStringLiteral("INSERT INTO Testi (t) VALUES (%1)").arg(literal(Variant(t), krxdText)));
+        admin->execute(QStringLiteral("INSERT INTO Testi (t) VALUES (%1)").arg(literal(Variant(t), krxdText)));
 
     auto matches = [&](const char *value, bool before, bool after) {
         const QString pattern = modGlobal::FormatValueForQuery(Variant(value), krxdText, kind(), before, after);
-        auto rs = cn->query(QStringLiteral("SELECT t FROM Testi WHERE t LIKE %1%2 ORDER BY t")
+        auto rs = admin->query(QStringLiteral("SELECT t FROM Testi WHERE t LIKE %1%2 ORDER BY t")
                                 .arg(pattern, modGlobal::GetLikeEscapeClause(kind())));
         QStringList found;
         while (rs->next()) found << rs->value(0).toString();
@@ -203,10 +176,10 @@ TEST_P(DialectOnEngine, EscapedWildcardsMatchLiterally)
 
 TEST_P(DialectOnEngine, TimeColumnsCompareAsTimeOfDayAndTextsConcatenate)
 {
-    cn->execute(QStringLiteral("CREATE TABLE Orari (o %1, n %2)")
+    admin->execute(QStringLiteral("CREATE TABLE Orari (o %1, n %2)")
                     .arg(column(krxdTime, 0, modGlobal::kNullable, false), column(krxdText, 10, modGlobal::kNullable, false)));
     const Variant time(com::makeDate(1899, 12, 30, 14, 5, 9));
-    cn->execute(QStringLiteral("INSERT INTO Orari (o, n) VALUES (%1, 'ab')").arg(literal(time, krxdTime)));
+    admin->execute(QStringLiteral("INSERT INTO Orari (o, n) VALUES (%1, 'ab')").arg(literal(time, krxdTime)));
 
     const QString where = modGlobal::GetTimeFieldForQuery(QStringLiteral("o"), krxdTime, kind()) + QStringLiteral(" = ")
         + literal(Variant(com::makeDate(2030, 5, 6, 14, 5, 9)), krxdTime);
@@ -219,13 +192,13 @@ TEST_P(DialectOnEngine, TimeColumnsCompareAsTimeOfDayAndTextsConcatenate)
 
 TEST_P(DialectOnEngine, CurrencySumsComeOutToTheCent)
 {
-    cn->execute(QStringLiteral("CREATE TABLE Movimenti (i %1)").arg(column(krxdCurrency, 0, modGlobal::kNullable, false)));
+    admin->execute(QStringLiteral("CREATE TABLE Movimenti (i %1)").arg(column(krxdCurrency, 0, modGlobal::kNullable, false)));
     const int64_t cents[] = {10, 20, 1999, 1999, 1999, 70, 333};
     int64_t total = 0;
     for (int64_t c : cents) {
         total += c;
         const Variant amount(com::Currency::fromScaled(c * 100));
-        cn->execute(QStringLiteral("INSERT INTO Movimenti (i) VALUES (%1)").arg(literal(amount, krxdCurrency)));
+        admin->execute(QStringLiteral("INSERT INTO Movimenti (i) VALUES (%1)").arg(literal(amount, krxdCurrency)));
     }
 
     const std::vector<Variant> sum = row(QStringLiteral("SELECT SUM(i), SUM(i * 3) FROM Movimenti"));
@@ -245,9 +218,9 @@ TEST_F(SqliteDialect, DeclaredTypesReadValuesBackTyped)
 {    QStringList columns;
     for (Kestrel_DataType t : {krxdBoolean, krxdDate, krxdTime, krxdDateTime, krxdCurrency, krxdSmallInt, krxdSingle})
         columns << columnName(t) + QLatin1Char(' ') + column(t, 0, modGlobal::kNullable, false);
-    cn->execute(QStringLiteral("CREATE TABLE Tipi (%1)").arg(columns.join(QStringLiteral(", "))));
+    admin->execute(QStringLiteral("CREATE TABLE Tipi (%1)").arg(columns.join(QStringLiteral(", "))));
     const com::Date when = com::makeDate(2024, 1, 31, 14, 5, 9);
-    cn->execute(QStringLiteral("INSERT INTO Tipi VALUES (%1, %2, %3, %4, %5, %6, %7)")
+    admin->execute(QStringLiteral("INSERT INTO Tipi VALUES (%1, %2, %3, %4, %5, %6, %7)")
                     .arg(literal(Variant(true), krxdBoolean), literal(Variant(when), krxdDate),
                          literal(Variant(when), krxdTime), literal(Variant(when), krxdDateTime),
                          literal(Variant("2,5"), krxdCurrency), literal(Variant(int32_t(7)), krxdSmallInt),
@@ -263,5 +236,4 @@ TEST_F(SqliteDialect, DeclaredTypesReadValuesBackTyped)
     for (size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(values[i], expected[i]) << columns[int(i)].toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, DialectOnEngine, ::testing::Values(EngineCase{"SQLite", krxtSQLite}, EngineCase{"MariaDB", krxtODBC}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Engines, DialectOnEngine, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

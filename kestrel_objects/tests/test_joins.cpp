@@ -271,18 +271,18 @@ protected:
     {
         db = std::make_unique<EngineDatabase>(GetParam().kind);
         const auto text = [this](const char *t) { return modGlobal::FormatValueForQuery(Variant(t), krxdText, kind()); };
-        db->cn->execute(QStringLiteral("CREATE TABLE Clienti (Zona %1, Numero %2, Progressivo %3, Nome %4)")
+        db->admin->execute(QStringLiteral("CREATE TABLE Clienti (Zona %1, Numero %2, Progressivo %3, Nome %4)")
                             .arg(type(krxdText, 2), type(krxdText, 3), type(krxdInteger, 0), type(krxdText, 20)));
-        db->cn->execute(QStringLiteral("CREATE TABLE Ordini (CodCli %1, Importo %2)").arg(type(krxdText, 5), type(krxdInteger, 0)));
+        db->admin->execute(QStringLiteral("CREATE TABLE Ordini (CodCli %1, Importo %2)").arg(type(krxdText, 5), type(krxdInteger, 0)));
         const struct { const char *zona, *numero; int progressivo; const char *nome; } clienti[] = {
             {"AB", "123", 7, "Rossi"}, {"AB", "124", 8, "Bianchi"}, {"CD", "123", 9, "Verdi"}, {"AB", "12%", 10, "O'Neill"}};
         for (const auto &c : clienti) {
-            db->cn->execute(QStringLiteral("INSERT INTO Clienti VALUES (%1, %2, %3, %4)")
+            db->admin->execute(QStringLiteral("INSERT INTO Clienti VALUES (%1, %2, %3, %4)")
                                 .arg(text(c.zona), text(c.numero), QString::number(c.progressivo), text(c.nome)));
         }
         const struct { const char *cod; int importo; } ordini[] = {{"AB123", 100}, {"CD123", 200}, {"AB124", 300}, {"ZZ999", 400}};
         for (const auto &o : ordini)
-            db->cn->execute(QStringLiteral("INSERT INTO Ordini VALUES (%1, %2)").arg(text(o.cod), QString::number(o.importo)));
+            db->admin->execute(QStringLiteral("INSERT INTO Ordini VALUES (%1, %2)").arg(text(o.cod), QString::number(o.importo)));
     }
 
     Kestrel_DatabaseType kind() const { return GetParam().kind; }

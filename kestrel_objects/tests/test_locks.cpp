@@ -255,7 +255,7 @@ TEST_P(Locks, LocksOfTheTransactionsDayStayUntilItEnds)
         EXPECT_TRUE(cn->LockedOID(articoli, Variant(int32_t(1)), computer, user, date, false));
         // A server has a system connection of its own: the lock rows are
         // there for the others at once, outside the transaction.
-        if (kind != krxtSQLite) {
+        if (kind() != krxtSQLite) {
             EXPECT_EQ(lockRows(), 2);
         }
         if (commit) cn->CommitTrans();

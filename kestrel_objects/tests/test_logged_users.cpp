@@ -229,7 +229,7 @@ TEST_P(LoggedUsers, FirstQueryOnAnApplicationTableLogsTheUserIn)
 {
     auto cn = std::make_shared<clsConnection>();
     modOSWinUtil::OverrideLocalComputerName(QStringLiteral("CASSA1"));
-    cn->ConnectEx(connectionString, {}, {}, {}, kind, nullptr, 0, kratMultiUser, vybDefault, oloLockEditRow,
+    cn->ConnectEx(connectionString(), {}, {}, {}, kind(), nullptr, 0, kratMultiUser, vybDefault, oloLockEditRow,
                   mlmInfrastructure, QStringLiteral("mario"), vybFalse);
     EXPECT_EQ(rows(), 0) << "connecting does not log in";
 
@@ -245,7 +245,7 @@ TEST_P(LoggedUsers, FirstQueryOnAnApplicationTableLogsTheUserIn)
 TEST_P(LoggedUsers, ConnectionWithoutAUserNameNeverWritesARow)
 {
     auto cn = std::make_shared<clsConnection>();
-    cn->ConnectEx(connectionString, {}, {}, {}, kind);
+    cn->ConnectEx(connectionString(), {}, {}, {}, kind());
     ASSERT_TRUE(cn->UserName().isEmpty());
 
     table(QStringLiteral("Articoli"))->GetDataSource(cn)->AddRow({{QStringLiteral("Codice"), Variant("A1")}});

@@ -32,6 +32,7 @@
 #include "com/UserLocale.h"
 
 #include "TestSupport.h"
+#include "declared_table.h"
 #include "schema_source/tblCatalogo.h"
 
 #include <QDir>
@@ -325,23 +326,6 @@ TEST_F(SchemaSource, TheCompiledClassIsTheTablesOwn)
 
 namespace {
 
-/// A table declared by functions, for cases that each need a declaration of their own.
-class DeclaredTable final : public itfDefTable {
-public:
-    std::function<void(clsDefTableIdentity &)> identity;
-    std::function<void(clsDefColumns &, clsDefIndexes &, clsDefReferences &)> structure;
-
-    void DefineIdentity(clsDefTableIdentity &i) override
-    {
-        i.setTableName(QStringLiteral("Prova"));
-        if (identity) identity(i);
-    }
-    void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &ref) override
-    {
-        if (structure) structure(col, inx, ref);
-    }
-};
-
 std::shared_ptr<clsTable> declare(const std::function<void(clsDefTableIdentity &)> &identity,
                                   const std::function<void(clsDefColumns &, clsDefIndexes &, clsDefReferences &)>
                                       &structure = {})
@@ -349,10 +333,12 @@ std::shared_ptr<clsTable> declare(const std::function<void(clsDefTableIdentity &
     // The database outlives the call: its tables point back at it weakly.
     static std::shared_ptr<clsDatabase> db;
     db = clsDatabaseInternal::Create(QStringLiteral("Prove"));
-    auto definition = std::make_shared<DeclaredTable>();
-    definition->identity = identity;
-    definition->structure = structure;
-    return clsDatabaseInternal::AddTable(*db, definition);
+    return clsDatabaseInternal::AddTable(*db, kotest::declaredTable(
+                                                  [identity](clsDefTableIdentity &i) {
+                                                      i.setTableName(QStringLiteral("Prova"));
+                                                      if (identity) identity(i);
+                                                  },
+                                                  structure));
 }
 
 QStringList linesOf(const QString &text) { return text.split(QStringLiteral("\r\n")); }
@@ -657,7 +643,8 @@ TEST(TableDeclarations, ACustomLinkFillsWhatItLeavesOutAndChecksItsCrossReferenc
     for (const Case &c : cases) {
         auto db = clsDatabaseInternal::Create(QStringLiteral("Prove"));
         clsDatabaseInternal::AddTable(*db, std::make_shared<ListiniDeclaration>());
-        auto definition = std::make_shared<DeclaredTable>();
+        auto definition =
+            kotest::declaredTable([](clsDefTableIdentity &i) { i.setTableName(QStringLiteral("Prova")); });
         std::shared_ptr<clsDefReference> reference;
         definition->structure = [&](clsDefColumns &, clsDefIndexes &, clsDefReferences &ref) {
             reference = ref.Add(QStringLiteral("Listino"), QStringLiteral("tblListini"), c.multiple, false, {}, {},

@@ -326,7 +326,7 @@ TEST_P(SegmentsOnEngine, TranslatedFunctionsRunAndSelect)
 
 TEST_P(SegmentsOnEngine, DatePartsCompareAsNumbers)
 {
-    db->cn->execute(QStringLiteral("UPDATE Articoli SET DataDoc = %1 WHERE Num = 7")
+    db->admin->execute(QStringLiteral("UPDATE Articoli SET DataDoc = %1 WHERE Num = 7")
                         .arg(modGlobal::FormatValueForQuery(Variant(com::makeDate(2024, 3, 9)), krxdDate, kind())));
 
     const QString select = modGlobal::TranslateSQLFunctions(

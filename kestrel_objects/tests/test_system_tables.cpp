@@ -125,15 +125,15 @@ TEST_P(SystemTables, OldTablesGetTheirNewReferenceColumnsWithTheirValues)
         admin->execute(QStringLiteral("DROP TABLE ") + name);
         QString columns = QString::fromLatin1(c.columns);
         columns.replace(QStringLiteral("{date}"),
-                        modGlobal::GetADODataTypeNameForSQL(krxdDateTime, 0, kind, modGlobal::kNotNull, false))
+                        modGlobal::GetADODataTypeNameForSQL(krxdDateTime, 0, kind(), modGlobal::kNotNull, false))
             .replace(QStringLiteral("{double}"),
-                     modGlobal::GetADODataTypeNameForSQL(krxdDouble, 0, kind, modGlobal::kNullable, false))
+                     modGlobal::GetADODataTypeNameForSQL(krxdDouble, 0, kind(), modGlobal::kNullable, false))
             .replace(QStringLiteral("{int}"),
-                     modGlobal::GetADODataTypeNameForSQL(krxdInteger, 0, kind, modGlobal::kNullable, false))
+                     modGlobal::GetADODataTypeNameForSQL(krxdInteger, 0, kind(), modGlobal::kNullable, false))
             .replace(QStringLiteral("{text}"),
-                     modGlobal::GetADODataTypeNameForSQL(krxdText, 255, kind, modGlobal::kNotNull, false));
+                     modGlobal::GetADODataTypeNameForSQL(krxdText, 255, kind(), modGlobal::kNotNull, false));
         admin->execute(QStringLiteral("CREATE TABLE ") + name + QStringLiteral(" (OID ")
-                       + modGlobal::GetAutoincFieldTypeForSQL(kind) + QStringLiteral(", ") + columns + QLatin1Char(')'));
+                       + modGlobal::GetAutoincFieldTypeForSQL(kind()) + QStringLiteral(", ") + columns + QLatin1Char(')'));
         admin->execute(QStringLiteral("INSERT INTO ") + name + QLatin1Char(' ') + QString::fromLatin1(c.values));
     }
     admin->execute(QStringLiteral("UPDATE vy_Parameters SET Value='1.6' WHERE Name='DBStructVersion'"));

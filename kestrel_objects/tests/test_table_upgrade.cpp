@@ -40,7 +40,8 @@ public:
     }
 };
 
-/// The products table in its first declaration (version 1) or its second.
+/// The products table in its first declaration (version 1), its second, or
+/// its third, which no longer has the description.
 class Prodotti final : public itfDefTable, public itfSetData, public std::enable_shared_from_this<Prodotti> {
 public:
     explicit Prodotti(int version) : version(version) {}
@@ -52,12 +53,13 @@ public:
     void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &ref) override
     {
         col.Add(QStringLiteral("Codice"), krxdText, 10);
-        col.Add(QStringLiteral("Descrizione"), krxdText, version == 1 ? 10 : 40, {}, {}, kNotGiven, kNotGiven,
-                kNotGiven, false);
+        if (version < 3)
+            col.Add(QStringLiteral("Descrizione"), krxdText, version == 1 ? 10 : 40, {}, {}, kNotGiven, kNotGiven,
+                    kNotGiven, false);
         inx.Add(QStringLiteral("Codice"), true);
         if (version == 1) return;
         col.Add(QStringLiteral("Scorta"), krxdInteger, 0, {}, {}, kNotGiven, kNotGiven, kNotGiven, false);
-        inx.Add(QStringLiteral("Descrizione"), false);
+        if (version == 2) inx.Add(QStringLiteral("Descrizione"), false);
         ref.Add(QStringLiteral("Categoria"), QStringLiteral("Categorie"), false, false, {}, QStringLiteral("Nome"),
                 kNotGiven, kNotGiven, kNotGiven, {}, vybDefault, 0);
     }
@@ -88,10 +90,16 @@ public:
 
 class TableUpgrade : public kotest::EmptyArchive {
 protected:
-    std::shared_ptr<clsDatabase> start(const std::shared_ptr<Prodotti> &prodotti)
+    std::shared_ptr<clsDatabase> start(const std::shared_ptr<Prodotti> &prodotti,
+                                       std::shared_ptr<kotest::Notifications> notes = nullptr)
     {
-        return clsKestrel::DefineDatabase(std::make_shared<Shop>(prodotti), QStringLiteral("Negozio"),
-                                          std::make_shared<kotest::Notifications>());
+        if (!notes) notes = std::make_shared<kotest::Notifications>();
+        return clsKestrel::DefineDatabase(std::make_shared<Shop>(prodotti), QStringLiteral("Negozio"), notes);
+    }
+    bool hasColumn(const QString &name)
+    {
+        const auto physical = modGlobal::GetCatalogTable(modGlobal::CatalogSource(*connect()), QStringLiteral("Prodotti"));
+        return physical && physical->Columns()->find(name) != nullptr;
     }
 };
 
@@ -157,6 +165,53 @@ TEST_P(TableUpgrade, AnInterruptedUpgradeRunsAgain)
     EXPECT_EQ(scalar(QStringLiteral("SELECT Version FROM vy_MainProperties WHERE Name='Prodotti'")).toDouble(), 2);
     EXPECT_EQ(column(QStringLiteral("SELECT Codice FROM Prodotti")), QStringList({"A1"}));
     EXPECT_TRUE(tableExists(QStringLiteral("Categorie")));
+}
+
+TEST_P(TableUpgrade, AColumnNoLongerDeclaredGoesOnlyWhenTheUserAgrees)
+{
+    start(std::make_shared<Prodotti>(2))->DB_CheckUpdate(*connect());
+    admin->execute(QStringLiteral("INSERT INTO Prodotti (Codice, Descrizione, Scorta) VALUES ('A1', 'Vite', 3)"));
+    const QString question =
+        QStringLiteral("%1 LA COLONNA [Prodotti.Descrizione] NON RISULTA GESTITA, ELIMINARLA DEFINITIVAMENTE COMPRESO "
+                       "I RELATIVI DATI ?")
+            .arg(krxrInvalidOperation);
+
+    // No: the column and its data stay; the upgrade itself goes on.
+    auto notes = std::make_shared<kotest::Notifications>();
+    notes->answers = {true};
+    start(std::make_shared<Prodotti>(3), notes)->DB_CheckUpdate(*connect());
+    EXPECT_EQ(notes->questions, QStringList({question}));
+    EXPECT_TRUE(hasColumn(QStringLiteral("Descrizione")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Descrizione FROM Prodotti")).toString(), QStringLiteral("Vite"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Version FROM vy_MainProperties WHERE Name='Prodotti'")).toDouble(), 3);
+
+    // Yes, on the next upgrade: the column and the index over it go, the rows stay.
+    admin->execute(QStringLiteral("UPDATE vy_MainProperties SET Version=2 WHERE Name='Prodotti'"));
+    notes = std::make_shared<kotest::Notifications>();
+    notes->answers = {false};
+    auto cn = connect();
+    // The database's marks say its declaration did not change: the table is checked itself.
+    const auto db = start(std::make_shared<Prodotti>(3), notes);
+    db->DB_CheckUpdate(*cn);
+    EXPECT_TRUE(db->Tables()->Item(Variant(QStringLiteral("Prodotti")))->DB_CheckUpdate(*cn));
+    EXPECT_EQ(notes->questions, QStringList({question}));
+    EXPECT_FALSE(hasColumn(QStringLiteral("Descrizione")));
+    QString found;
+    EXPECT_FALSE(modGlobal::ExistSchemaIndex(*cn, QStringLiteral("Prodotti"),
+                                             modGlobal::GetIndexName(QStringLiteral("Prodotti"), QStringLiteral("Descrizione")),
+                                             {}, found));
+    EXPECT_EQ(column(QStringLiteral("SELECT Codice FROM Prodotti")), QStringList({"A1"}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Scorta FROM Prodotti")).toDouble(), 3);
+
+    // A complete check never drops what the declaration does not know.
+    admin->execute(QStringLiteral("ALTER TABLE Prodotti ADD Estranea INTEGER"));
+    notes = std::make_shared<kotest::Notifications>();
+    notes->answers = {false};
+    cn = connect();
+    start(std::make_shared<Prodotti>(3), notes)->Tables()->Item(Variant(QStringLiteral("Prodotti")))
+        ->DB_CheckUpdate(*cn, true, true);
+    EXPECT_TRUE(notes->questions.filter(QStringLiteral("Estranea")).isEmpty());
+    EXPECT_TRUE(hasColumn(QStringLiteral("Estranea")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TableUpgrade, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

@@ -138,59 +138,36 @@ public:
 
     const QString &typeName() const { return m_typeName; }
 
-    template <class R, class... A>
-    DispatchTable &&method(const QString &name, R (T::*fn)(A...)) &&
+    /// A method: a member function of T, const or not.
+    template <class F>
+    DispatchTable &&method(const QString &name, F fn) &&
     {
-        entry(name).method = [fn](T &self, std::span<Variant> args) {
-            return detail::callWith<T, R, A...>(self, fn, args);
-        };
-        entry(name).info.maxArgs = maxArgs<A...>();
-        return std::move(*this);
-    }
-    template <class R, class... A>
-    DispatchTable &&method(const QString &name, R (T::*fn)(A...) const) &&
-    {
-        entry(name).method = [fn](T &self, std::span<Variant> args) {
-            return detail::callWith<const T, R, A...>(self, fn, args);
-        };
-        entry(name).info.maxArgs = maxArgs<A...>();
+        Call call = callOf(fn);
+        entry(name).method = std::move(call.handler);
+        entry(name).info.maxArgs = call.maxArgs;
         return std::move(*this);
     }
     /// A read-only property (getter may take index arguments).
-    template <class R, class... A>
-    DispatchTable &&property(const QString &name, R (T::*getter)(A...) const) &&
+    template <class G>
+    DispatchTable &&property(const QString &name, G getter) &&
     {
-        entry(name).get = [getter](T &self, std::span<Variant> args) {
-            return detail::callWith<const T, R, A...>(self, getter, args);
-        };
-        return std::move(*this);
-    }
-    template <class R, class... A>
-    DispatchTable &&property(const QString &name, R (T::*getter)(A...)) &&
-    {
-        entry(name).get = [getter](T &self, std::span<Variant> args) {
-            return detail::callWith<T, R, A...>(self, getter, args);
-        };
+        entry(name).get = callOf(getter).handler;
         return std::move(*this);
     }
     /// A read/write property; the setter receives the index arguments, then the value.
-    template <class G, class R, class... A>
-    DispatchTable &&property(const QString &name, G getter, R (T::*setter)(A...)) &&
+    template <class G, class S>
+    DispatchTable &&property(const QString &name, G getter, S setter) &&
     {
         auto &&self = std::move(*this).property(name, getter);
-        self.entry(name).let = [setter](T &obj, std::span<Variant> args) {
-            return detail::callWith<T, R, A...>(obj, setter, args);
-        };
+        self.entry(name).let = callOf(setter).handler;
         return std::move(self);
     }
     /// An object property assigned with Set.
-    template <class G, class R, class... A>
-    DispatchTable &&objectProperty(const QString &name, G getter, R (T::*setter)(A...)) &&
+    template <class G, class S>
+    DispatchTable &&objectProperty(const QString &name, G getter, S setter) &&
     {
         auto &&self = std::move(*this).property(name, getter);
-        self.entry(name).set = [setter](T &obj, std::span<Variant> args) {
-            return detail::callWith<T, R, A...>(obj, setter, args);
-        };
+        self.entry(name).set = callOf(setter).handler;
         return std::move(self);
     }
     /// A member with full control over its kinds and arguments.
@@ -280,6 +257,25 @@ private:
     {
         if constexpr (detail::lastIsRest<A...>()) return -1;
         else return int(sizeof...(A));
+    }
+
+    /// A member function of T as a call takes it: the handler that calls it
+    /// with the call's arguments, and the most arguments it takes (-1: any).
+    struct Call {
+        Handler handler;
+        int maxArgs;
+    };
+    template <class R, class... A>
+    static Call callOf(R (T::*fn)(A...))
+    {
+        return {[fn](T &self, std::span<Variant> args) { return detail::callWith<T, R, A...>(self, fn, args); },
+                maxArgs<A...>()};
+    }
+    template <class R, class... A>
+    static Call callOf(R (T::*fn)(A...) const)
+    {
+        return {[fn](T &self, std::span<Variant> args) { return detail::callWith<const T, R, A...>(self, fn, args); },
+                maxArgs<A...>()};
     }
 
     int indexOf(const QString &name)

@@ -16,6 +16,7 @@
 #include "Stack.h"
 
 #include "com/Dispatchable.h"
+#include "com/Operators.h"
 
 #include <span>
 #include <vector>
@@ -28,15 +29,9 @@ using K = Variant::Kind;
 
 constexpr int32_t kInternalError = 51;
 
-inline bool isIntKind(K k) { return k == K::Integer || k == K::Long; }
-inline int64_t intOf(const Variant &v) { return v.kind() == K::Integer ? v.rawInteger() : v.rawLong(); }
-
-inline Variant intResult(int64_t r, bool bothInteger)
-{
-    if (bothInteger && r >= INT16_MIN && r <= INT16_MAX) return int16_t(r);
-    if (r >= INT32_MIN && r <= INT32_MAX) return int32_t(r);
-    return double(r);
-}
+using com::fast::intOf;
+using com::fast::intResult;
+using com::fast::isInt;
 
 inline void checkLength(qsizetype n)
 {

@@ -151,7 +151,7 @@ struct IntegerDivision {
         static const Variant &ref(Interp &in, const Expr *x, Frame &f, Variant &tmp)
         {
             return onOperands<L, R>(in, x, f, [&](const BinaryExpr *b, const Variant &l, const Variant &r) -> const Variant & {
-                if (isIntKind(l.kind()) && isIntKind(r.kind())) {
+                if (isInt(l.kind()) && isInt(r.kind())) {
                     const int64_t p = intOf(l), q = intOf(r);
                     if (q == 0) raiseScript(com::vbErrDivByZero);
                     tmp = intResult(Op == BinOp::Mod ? p % q : p / q, l.kind() == K::Integer && r.kind() == K::Integer);

@@ -168,7 +168,7 @@ Variant Interp::binaryValue(const BinaryExpr *b, const Variant &a, const Variant
     const K ka = a.kind(), kb = bv.kind();
     // Fast paths for the common numeric and text cases; everything else
     // goes through the platform's operators.
-    if (isIntKind(ka) && isIntKind(kb)) {
+    if (isInt(ka) && isInt(kb)) {
         const int64_t x = intOf(a), y = intOf(bv);
         const bool bothInt = ka == K::Integer && kb == K::Integer;
         switch (b->op) {

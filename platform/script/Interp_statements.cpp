@@ -319,7 +319,7 @@ Flow Interp::execFor(const ForStmt *s, Frame &f)
     const Variant step = s->step ? numeric(s->step) : Variant(int16_t(1));
     const double toD = to.toDouble();
     const double stepD = step.toDouble();
-    const bool intStep = isIntKind(step.kind());
+    const bool intStep = isInt(step.kind());
     const int64_t stepI = intStep ? intOf(step) : 0;
     // A local counter is the same cell for the whole loop; any other name
     // is looked up again each time, as the body may redefine it.
@@ -329,14 +329,14 @@ Flow Interp::execFor(const ForStmt *s, Frame &f)
     store(*counter(), std::move(from));
     for (;;) {
         Variant *ctr = counter();
-        const double x = isIntKind(ctr->kind()) ? double(intOf(*ctr)) : valueOf(*ctr).toDouble();
+        const double x = isInt(ctr->kind()) ? double(intOf(*ctr)) : valueOf(*ctr).toDouble();
         if (stepD >= 0 ? x > toD : x < toD) break;
         const Flow fl = execStatements(s->body, f);
         if (fl == Flow::ExitFor) break;
         if (fl != Flow::Normal) return fl;
         ctr = counter();
         // Integer counters widen on overflow, as "+" does.
-        if (intStep && isIntKind(ctr->kind())) {
+        if (intStep && isInt(ctr->kind())) {
             const int64_t r = intOf(*ctr) + stepI;
             if (ctr->kind() == K::Integer && step.kind() == K::Integer && r >= INT16_MIN && r <= INT16_MAX)
                 storeScalar(*ctr, int16_t(r));

@@ -101,32 +101,44 @@ int qtKeyFromKeyCode(int16_t keyCode, Qt::KeyboardModifiers *modifiers)
     return key;
 }
 
-int16_t shiftFromQt(Qt::KeyboardModifiers modifiers)
+namespace {
+
+// Qt's flags against the old platform's bits, for both directions.
+template <class Flag>
+struct BitPair {
+    Flag qt;
+    int16_t bit;
+};
+
+constexpr BitPair<Qt::KeyboardModifier> kShiftBits[] = {
+    {Qt::ShiftModifier, vbShiftMask}, {Qt::ControlModifier, vbCtrlMask}, {Qt::AltModifier, vbAltMask}};
+constexpr BitPair<Qt::MouseButton> kButtonBits[] = {
+    {Qt::LeftButton, vbLeftButton}, {Qt::RightButton, vbRightButton}, {Qt::MiddleButton, vbMiddleButton}};
+
+template <class Flag, size_t N>
+int16_t bitsOf(QFlags<Flag> flags, const BitPair<Flag> (&pairs)[N])
 {
-    int16_t s = 0;
-    if (modifiers & Qt::ShiftModifier) s |= vbShiftMask;
-    if (modifiers & Qt::ControlModifier) s |= vbCtrlMask;
-    if (modifiers & Qt::AltModifier) s |= vbAltMask;
-    return s;
+    int16_t bits = 0;
+    for (const auto &p : pairs) {
+        if (flags & p.qt) bits |= p.bit;
+    }
+    return bits;
 }
+
+} // namespace
+
+int16_t shiftFromQt(Qt::KeyboardModifiers modifiers) { return bitsOf(modifiers, kShiftBits); }
 
 Qt::KeyboardModifiers qtFromShift(int16_t shift)
 {
     Qt::KeyboardModifiers m;
-    if (shift & vbShiftMask) m |= Qt::ShiftModifier;
-    if (shift & vbCtrlMask) m |= Qt::ControlModifier;
-    if (shift & vbAltMask) m |= Qt::AltModifier;
+    for (const auto &p : kShiftBits) {
+        if (shift & p.bit) m |= p.qt;
+    }
     return m;
 }
 
-int16_t mouseButtonsOf(Qt::MouseButtons buttons)
-{
-    int16_t b = 0;
-    if (buttons & Qt::LeftButton) b |= vbLeftButton;
-    if (buttons & Qt::RightButton) b |= vbRightButton;
-    if (buttons & Qt::MiddleButton) b |= vbMiddleButton;
-    return b;
-}
+int16_t mouseButtonsOf(Qt::MouseButtons buttons) { return bitsOf(buttons, kButtonBits); }
 
 int16_t keyAsciiFromText(const QString &text)
 {

@@ -22,12 +22,21 @@ using ui::testing::square;
 
 namespace {
 
-TEST(StatusBarTest, PanelsByKeyAndIndexWithFixedSpringAndContentWidths)
-{
+// A status bar along the bottom of a 600-pixel form.
+class StatusBarTest : public ::testing::Test {
+protected:
+    StatusBarTest()
+    {
+        form.resize(600, 100);
+        sb->setGeometry(0, 70, 600, 26);
+    }
+
     QWidget form;
-    form.resize(600, 100);
-    auto *sb = new ui::StatusBar(&form);
-    sb->setGeometry(0, 70, 600, 26);
+    ui::StatusBar *sb = new ui::StatusBar(&form);
+};
+
+TEST_F(StatusBarTest, PanelsByKeyAndIndexWithFixedSpringAndContentWidths)
+{
     auto &panels = sb->Panels();
     panels.Add({}, "Status")->setAutoSize(ui::sbrSpring);
     panels.Add({}, "Semaforo")->setWidth(1500);
@@ -52,12 +61,8 @@ TEST(StatusBarTest, PanelsByKeyAndIndexWithFixedSpringAndContentWidths)
     EXPECT_GT(sb->panelRect(panels.Item("Status")).width(), status.width());
 }
 
-TEST(StatusBarTest, DateAndTimePanelsShowTheClockAndClicksNameThePanel)
+TEST_F(StatusBarTest, DateAndTimePanelsShowTheClockAndClicksNameThePanel)
 {
-    QWidget form;
-    form.resize(600, 100);
-    auto *sb = new ui::StatusBar(&form);
-    sb->setGeometry(0, 70, 600, 26);
     ui::PanelPtr text = sb->Panels().Add({}, "Status", "Pronto");
     ui::PanelPtr date = sb->Panels().Add({}, "Date", {}, ui::sbrDate);
     date->setPicture(square(Qt::red, 12));
