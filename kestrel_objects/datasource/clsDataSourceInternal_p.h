@@ -234,4 +234,9 @@ public:
     static void UnbindContainerAndChild(DS &ds);
     /// Points the reference of the current row at the current row of `element`.
     static void SetReference(DS &ds, const QString &referenceName, const DS &element);
+
+    // ---- write statements ------------------------------------------------------------------
+    /// Refuses a plain text value longer than the DBMS takes in one column.
+    static void CheckOracleTextLength(DS &ds, QString &fieldName, Kestrel_DataType dataType, int32_t length,
+                                      Kestrel_DatabaseType dbType);
 };
