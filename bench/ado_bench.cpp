@@ -1,12 +1,17 @@
-// Inserting rows through a recordset (AddNew, values, Update written
-// through to SQLite) against the same rows through a raw prepared
-// statement, in one transaction each. BM_RecordsetInsert reports its time
-// as a ratio of the raw one measured in the same run: the best pass of
-// each, in CPU time of the inserting thread, as wall time and averages on
-// a shared machine drift with its load.
+// The data access objects against raw sqlite3 doing the same work in the
+// same run: inserting rows through a recordset and through a parameterised
+// command, opening a sorted query and reading every field, looking rows up
+// by key through a parameterised command, and filtering the open rows with
+// LIKE (the raw side queries again). Each raw baseline is a benchmark of its
+// own, and each of ours reports its time as a ratio of it ("ratio_to_raw"):
+// the best pass of each in CPU time of the working thread, with a pass of
+// the baseline run between two passes of ours, so that both meet the same
+// load of a shared machine. The sorted open also reports the memory a
+// client recordset holds per row against the payload of the row's values.
 
 #include "BenchRatio.h"
 
+#include "ado/Command.h"
 #include "ado/Connection.h"
 #include "ado/Recordset.h"
 #include "ado/engine/Engine.h"
@@ -15,18 +20,26 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
 
+#include <functional>
 #include <stdexcept>
 
 namespace {
 
 constexpr int kRows = 100000;
+constexpr int kLookups = 10000;
 
 const char *const kCreate =
     "CREATE TABLE Articoli (OID INTEGER PRIMARY KEY AUTOINCREMENT, Codice VARCHAR(20) COLLATE NOCASE, "
     "Descrizione VARCHAR(60) COLLATE NOCASE, Quantita INTEGER, Prezzo CURRENCY, Data DATETIME, Attivo BIT, "
     "Peso FLOAT, Scaffale SMALLINT, Note VARCHAR(100) COLLATE NOCASE, Fornitore INTEGER)";
+
+const char *const kInsert = "INSERT INTO Articoli (Codice, Descrizione, Quantita, Prezzo, Data, Attivo, Peso, Scaffale, "
+                            "Note, Fornitore) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+const char *const kSorted = "SELECT * FROM Articoli ORDER BY Descrizione";
+const char *const kByKey = "SELECT * FROM Articoli WHERE OID = ?";
 
 struct Item {
     QString codice;
@@ -58,25 +71,30 @@ const std::vector<Item> &items()
     return rows;
 }
 
-// A fresh database with the table, for each timed pass.
-struct Database {
-    QTemporaryDir dir;
-    QString path;
-    Database()
-    {
-        path = dir.filePath(QStringLiteral("bench.sqlite"));
-        ado::engine::OpenParams p;
-        p.database = path;
-        p.create = true;
-        ado::engine::openSqlite(p)->execute(QString::fromLatin1(kCreate));
-    }
-};
-
-double g_rawBest = 0;  // CPU of the best pass of BM_RawSqliteInsert
+// What a row's values take in their own form, without any container: 4
+// bytes for OID, Quantita and Fornitore, 8 for Prezzo, Data and Peso, 2 for
+// Attivo and Scaffale, and 2 per character of text (the program holds text
+// as UTF-16); Null takes nothing.
+double payloadPerRow()
+{
+    double total = 0;
+    for (const Item &r : items())
+        total += 4 + 2 * (r.codice.size() + r.descrizione.size() + r.note.size()) + 4 + 8 + 8 + 2 + 8 + 2 + 4;
+    return total / kRows;
+}
 
 void check(int rc, sqlite3 *db)
 {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+sqlite3 *openRaw(const QString &path)
+{
+    sqlite3 *h = nullptr;
+    // The same opening as the engine's: no mutex, WAL, NORMAL sync, keys on.
+    check(sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr), h);
+    check(sqlite3_exec(h, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr), h);
+    return h;
 }
 
 void bindText(sqlite3_stmt *s, int i, const QString &t)
@@ -90,11 +108,7 @@ void bindText(sqlite3_stmt *s, int i, const QString &t)
 [[gnu::noinline]] void insertRaw(sqlite3 *h)
 {
     sqlite3_stmt *s = nullptr;
-    check(sqlite3_prepare_v2(h,
-                             "INSERT INTO Articoli (Codice, Descrizione, Quantita, Prezzo, Data, Attivo, Peso, Scaffale, "
-                             "Note, Fornitore) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                             -1, &s, nullptr),
-          h);
+    check(sqlite3_prepare_v2(h, kInsert, -1, &s, nullptr), h);
     check(sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr), h);
     for (const Item &r : items()) {
         bindText(s, 1, r.codice);
@@ -113,6 +127,146 @@ void bindText(sqlite3_stmt *s, int i, const QString &t)
     }
     check(sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr), h);
     sqlite3_finalize(s);
+}
+
+// A fresh database with the table, for each timed pass of an insert.
+struct Database {
+    QTemporaryDir dir;
+    QString path;
+    Database()
+    {
+        path = dir.filePath(QStringLiteral("bench.sqlite"));
+        ado::engine::OpenParams p;
+        p.database = path;
+        p.create = true;
+        ado::engine::openSqlite(p)->execute(QString::fromLatin1(kCreate));
+    }
+};
+
+// The database with every article, made once for the reading benchmarks.
+const QString &filledDatabase()
+{
+    static Database db;
+    static const bool filled = [] {
+        sqlite3 *h = openRaw(db.path);
+        insertRaw(h);
+        sqlite3_close_v2(h);
+        return true;
+    }();
+    (void)filled;
+    return db.path;
+}
+
+ado::ConnectionPtr connectTo(const QString &path)
+{
+    auto cn = ado::Connection::create();
+    cn->Open(QStringLiteral("Provider=SQLite;Data Source=") + path);
+    return cn;
+}
+
+// One row as the raw side reads it: each column in its natural C++ form.
+struct RawRow {
+    int64_t oid;
+    QString codice;
+    QString descrizione;
+    int quantita;
+    double prezzo;
+    QString data;
+    int attivo;
+    double peso;
+    int scaffale;
+    QString note;
+    int fornitore;
+};
+
+QString textOf(sqlite3_stmt *s, int i)
+{
+    if (sqlite3_column_type(s, i) == SQLITE_NULL) return QString();
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, i)), sqlite3_column_bytes(s, i));
+}
+
+RawRow readRaw(sqlite3_stmt *s)
+{
+    return {sqlite3_column_int64(s, 0), textOf(s, 1), textOf(s, 2), sqlite3_column_int(s, 3), sqlite3_column_double(s, 4),
+            textOf(s, 5), sqlite3_column_int(s, 6), sqlite3_column_double(s, 7), sqlite3_column_int(s, 8), textOf(s, 9),
+            sqlite3_column_int(s, 10)};
+}
+
+/// Every field of the current row through the Fields collection, as a
+/// program reads a row.
+void readFields(ado::Recordset &rs)
+{
+    const ado::FieldsPtr &f = rs.Fields();
+    for (int i = 0; i < f->Count(); ++i) benchmark::DoNotOptimize(f->Item(i)->Value());
+}
+
+int keyOf(int i) { return int(int64_t(i) * 7919 % kRows) + 1; }
+
+/// Runs `body` once per iteration with the timer paused around `setUp` and
+/// `tearDown`; the best pass in thread CPU seconds. `rawPass`, when given,
+/// runs one pass of the baseline after each (timer paused) and reports the
+/// ratio of the best passes as "ratio_to_raw".
+template <class SetUp, class Body, class TearDown>
+double bestPass(benchmark::State &state, SetUp setUp, Body body, TearDown tearDown,
+                const std::function<double()> &rawPass = {})
+{
+    double best = 1e9, rawBest = 1e9;
+    for (auto _ : state) {
+        state.PauseTiming();
+        setUp();
+        state.ResumeTiming();
+        const double start = benchratio::threadSeconds();
+
+        body();
+
+        best = std::min(best, benchratio::threadSeconds() - start);
+        state.PauseTiming();
+        tearDown();
+        if (rawPass) rawBest = std::min(rawBest, rawPass());
+        state.ResumeTiming();
+    }
+    if (rawPass && state.iterations() > 0) benchratio::reportRatio(state, best, rawBest, "ratio_to_raw");
+    return best;
+}
+
+/// The thread CPU seconds of `body` alone.
+template <class Body>
+double timed(Body &&body)
+{
+    const double start = benchratio::threadSeconds();
+    body();
+    return benchratio::threadSeconds() - start;
+}
+
+// ------------------------------------------------------------------ inserts
+
+// One pass of the raw insert into a new database: the seconds of the insert.
+double rawInsertPass()
+{
+    Database db;
+    sqlite3 *h = openRaw(db.path);
+    const double seconds = timed([&] { insertRaw(h); });
+    sqlite3_close_v2(h);
+    return seconds;
+}
+
+void BM_RawSqliteInsert(benchmark::State &state)
+{
+    items();
+    std::unique_ptr<Database> db;
+    sqlite3 *h = nullptr;
+    bestPass(
+        state,
+        [&] {
+            db = std::make_unique<Database>();
+            h = openRaw(db->path);
+        },
+        [&] { insertRaw(h); },
+        [&] {
+            sqlite3_close_v2(h);
+            db.reset();
+        });
+    state.SetItemsProcessed(state.iterations() * kRows);
 }
 
 [[gnu::noinline]] void insertThroughRecordset(ado::Connection &cn, ado::Recordset &rs, const ado::FieldPtr (&f)[10])
@@ -136,73 +290,252 @@ void bindText(sqlite3_stmt *s, int i, const QString &t)
     cn.CommitTrans();
 }
 
-void BM_RawSqliteInsert(benchmark::State &state)
-{
-    items();
-    double best = 1e9;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto db = std::make_unique<Database>();
-        sqlite3 *h = nullptr;
-        // The same opening as the engine's: no mutex, WAL, NORMAL sync, keys on.
-        check(sqlite3_open_v2(db->path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr), h);
-        check(sqlite3_exec(h, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr), h);
-        state.ResumeTiming();
-        const double start = benchratio::threadSeconds();
-
-        insertRaw(h);
-
-        best = std::min(best, benchratio::threadSeconds() - start);
-        state.PauseTiming();
-        sqlite3_close_v2(h);
-        db.reset();
-        state.ResumeTiming();
-    }
-    g_rawBest = best;
-    state.SetItemsProcessed(state.iterations() * kRows);
-}
-
 void BM_RecordsetInsert(benchmark::State &state)
 {
     using namespace ado;
-    using com::Variant;
     items();
-    double best = 1e9;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto db = std::make_unique<Database>();
-        auto cn = Connection::create();
-        cn->Open(QStringLiteral("Provider=SQLite;Data Source=") + db->path);
-        auto rs = Recordset::create();
-        rs->setCursorLocation(adUseClient);
-        rs->Open(QStringLiteral("SELECT * FROM Articoli WHERE 1 = 0"), Variant(cn), adOpenStatic, adLockOptimistic);
-        const QString names[] = {QStringLiteral("Codice"),   QStringLiteral("Descrizione"), QStringLiteral("Quantita"),
-                                 QStringLiteral("Prezzo"),   QStringLiteral("Data"),        QStringLiteral("Attivo"),
-                                 QStringLiteral("Peso"),     QStringLiteral("Scaffale"),    QStringLiteral("Note"),
-                                 QStringLiteral("Fornitore")};
-        FieldPtr f[10];
-        for (int i = 0; i < 10; ++i) f[i] = rs->Fields()->Item(names[i]);
-        state.ResumeTiming();
-        const double start = benchratio::threadSeconds();
-
-        insertThroughRecordset(*cn, *rs, f);
-
-        best = std::min(best, benchratio::threadSeconds() - start);
-        benchmark::DoNotOptimize(rs->RecordCount());
-        state.PauseTiming();
-        rs.reset();
-        cn.reset();
-        db.reset();
-        state.ResumeTiming();
-    }
+    std::unique_ptr<Database> db;
+    ConnectionPtr cn;
+    RecordsetPtr rs;
+    FieldPtr f[10];
+    bestPass(
+        state,
+        [&] {
+            db = std::make_unique<Database>();
+            cn = connectTo(db->path);
+            rs = Recordset::create();
+            rs->setCursorLocation(adUseClient);
+            rs->Open(QStringLiteral("SELECT * FROM Articoli WHERE 1 = 0"), com::Variant(cn), adOpenStatic, adLockOptimistic);
+            for (int i = 0; i < 10; ++i) f[i] = rs->Fields()->Item(i + 1);
+        },
+        [&] { insertThroughRecordset(*cn, *rs, f); },
+        [&] {
+            for (auto &x : f) x.reset();
+            rs.reset();
+            cn.reset();
+            db.reset();
+        },
+        rawInsertPass);
     state.SetItemsProcessed(state.iterations() * kRows);
-    benchratio::reportRatio(state, best, g_rawBest, "ratio_to_raw");
+}
+
+[[gnu::noinline]] void insertThroughCommand(ado::Connection &cn, ado::Command &cmd, const ado::ParameterPtr (&p)[10])
+{
+    using com::Variant;
+    cn.BeginTrans();
+    for (const Item &r : items()) {
+        p[0]->setValue(r.codice);
+        p[1]->setValue(r.descrizione);
+        p[2]->setValue(r.quantita);
+        p[3]->setValue(r.prezzo);
+        p[4]->setValue(r.data);
+        p[5]->setValue(r.attivo);
+        p[6]->setValue(r.peso);
+        p[7]->setValue(r.scaffale);
+        p[8]->setValue(r.note.isNull() ? Variant::null() : Variant(r.note));
+        p[9]->setValue(r.fornitore);
+        cmd.Execute(nullptr, Variant::missing(), int(ado::adCmdText) | int(ado::adExecuteNoRecords));
+    }
+    cn.CommitTrans();
+}
+
+void BM_CommandInsert(benchmark::State &state)
+{
+    using namespace ado;
+    items();
+    std::unique_ptr<Database> db;
+    ConnectionPtr cn;
+    CommandPtr cmd;
+    ParameterPtr p[10];
+    const int types[10] = {adVarWChar, adVarWChar, adInteger, adCurrency, adDate, adBoolean, adDouble, adSmallInt,
+                           adVarWChar, adInteger};
+    bestPass(
+        state,
+        [&] {
+            db = std::make_unique<Database>();
+            cn = connectTo(db->path);
+            cmd = Command::create();
+            cmd->setActiveConnection(com::Variant(cn));
+            cmd->setCommandText(QString::fromLatin1(kInsert));
+            for (int i = 0; i < 10; ++i) {
+                p[i] = cmd->CreateParameter(QString(), types[i], adParamInput, 100);
+                cmd->Parameters()->Append(p[i]);
+            }
+        },
+        [&] { insertThroughCommand(*cn, *cmd, p); },
+        [&] {
+            for (auto &x : p) x.reset();
+            cmd.reset();
+            cn.reset();
+            db.reset();
+        },
+        rawInsertPass);
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// ------------------------------------------------------------------ sorted open
+
+[[gnu::noinline]] std::vector<RawRow> readSortedRaw(sqlite3 *h)
+{
+    std::vector<RawRow> rows;
+    sqlite3_stmt *s = nullptr;
+    check(sqlite3_prepare_v2(h, kSorted, -1, &s, nullptr), h);
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) rows.push_back(readRaw(s));
+    check(rc, h);
+    sqlite3_finalize(s);
+    return rows;
+}
+
+void BM_RawSqliteReadSorted(benchmark::State &state)
+{
+    sqlite3 *h = openRaw(filledDatabase());
+    bestPass(state, [] {}, [&] { benchmark::DoNotOptimize(readSortedRaw(h).size()); }, [] {});
+    sqlite3_close_v2(h);
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+ado::RecordsetPtr openSorted(const ado::ConnectionPtr &cn)
+{
+    auto rs = ado::Recordset::create();
+    rs->setCursorLocation(ado::adUseClient);
+    rs->Open(QString::fromLatin1(kSorted), com::Variant(cn), ado::adOpenStatic, ado::adLockReadOnly);
+    return rs;
+}
+
+[[gnu::noinline]] void openSortedAndRead(const ado::ConnectionPtr &cn)
+{
+    auto rs = openSorted(cn);
+    while (!rs->EOF_()) {
+        readFields(*rs);
+        rs->MoveNext();
+    }
+}
+
+void BM_RecordsetOpenSorted(benchmark::State &state)
+{
+    const auto cn = connectTo(filledDatabase());
+    sqlite3 *h = openRaw(filledDatabase());
+    bestPass(state, [] {}, [&] { openSortedAndRead(cn); }, [] {},
+             [&] { return timed([&] { benchmark::DoNotOptimize(readSortedRaw(h).size()); }); });
+    sqlite3_close_v2(h);
+    state.SetItemsProcessed(state.iterations() * kRows);
+
+    // The memory the open rows hold, taken apart from the timing.
+    malloc_trim(0);
+    const size_t before = mallinfo2().uordblks;
+    auto rs = openSorted(cn);
+    const size_t after = mallinfo2().uordblks;
+    benchmark::DoNotOptimize(rs->RecordCount());
+    const double perRow = double(after - before) / kRows;
+    state.counters["bytes_per_row"] = perRow;
+    state.counters["payload_per_row"] = payloadPerRow();
+    state.counters["x_payload"] = perRow / payloadPerRow();
+}
+
+// ------------------------------------------------------------------ lookups
+
+[[gnu::noinline]] void lookUpRaw(sqlite3 *h, sqlite3_stmt *s)
+{
+    for (int i = 0; i < kLookups; ++i) {
+        sqlite3_bind_int(s, 1, keyOf(i));
+        const int rc = sqlite3_step(s);
+        check(rc, h);
+        if (rc == SQLITE_ROW) benchmark::DoNotOptimize(readRaw(s));
+        sqlite3_reset(s);
+    }
+}
+
+void BM_RawSqliteLookup(benchmark::State &state)
+{
+    sqlite3 *h = openRaw(filledDatabase());
+    sqlite3_stmt *s = nullptr;
+    check(sqlite3_prepare_v2(h, kByKey, -1, &s, nullptr), h);
+    bestPass(state, [] {}, [&] { lookUpRaw(h, s); }, [] {});
+    sqlite3_finalize(s);
+    sqlite3_close_v2(h);
+    state.SetItemsProcessed(state.iterations() * kLookups);
+}
+
+[[gnu::noinline]] void lookUpThroughCommand(ado::Command &cmd, ado::Parameter &key)
+{
+    for (int i = 0; i < kLookups; ++i) {
+        key.setValue(keyOf(i));
+        const ado::RecordsetPtr rs = cmd.Execute();
+        if (!rs->EOF_()) readFields(*rs);
+    }
+}
+
+void BM_CommandLookup(benchmark::State &state)
+{
+    using namespace ado;
+    const auto cn = connectTo(filledDatabase());
+    auto cmd = Command::create();
+    cmd->setActiveConnection(com::Variant(cn));
+    cmd->setCommandText(QString::fromLatin1(kByKey));
+    const ParameterPtr key = cmd->CreateParameter(QStringLiteral("OID"), adInteger, adParamInput, 4);
+    cmd->Parameters()->Append(key);
+    sqlite3 *h = openRaw(filledDatabase());
+    sqlite3_stmt *s = nullptr;
+    check(sqlite3_prepare_v2(h, kByKey, -1, &s, nullptr), h);
+    bestPass(state, [] {}, [&] { lookUpThroughCommand(*cmd, *key); }, [] {},
+             [&] { return timed([&] { lookUpRaw(h, s); }); });
+    sqlite3_finalize(s);
+    sqlite3_close_v2(h);
+    state.SetItemsProcessed(state.iterations() * kLookups);
+}
+
+// ------------------------------------------------------------------ LIKE filter
+
+[[gnu::noinline]] int filterRaw(sqlite3 *h)
+{
+    sqlite3_stmt *s = nullptr;
+    check(sqlite3_prepare_v2(h, "SELECT * FROM Articoli WHERE Descrizione LIKE '%99%'", -1, &s, nullptr), h);
+    int n = 0, rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) ++n;
+    check(rc, h);
+    sqlite3_finalize(s);
+    return n;
+}
+
+void BM_RawSqliteFilterLike(benchmark::State &state)
+{
+    sqlite3 *h = openRaw(filledDatabase());
+    bestPass(state, [] {}, [&] { benchmark::DoNotOptimize(filterRaw(h)); }, [] {});
+    sqlite3_close_v2(h);
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+[[gnu::noinline]] int filterLike(ado::Recordset &rs)
+{
+    rs.setFilter(QStringLiteral("Descrizione LIKE '*99*'"));
+    return rs.RecordCount();
+}
+
+void BM_FilterLike(benchmark::State &state)
+{
+    const auto cn = connectTo(filledDatabase());
+    const auto rs = openSorted(cn);
+    sqlite3 *h = openRaw(filledDatabase());
+    bestPass(
+        state, [] {}, [&] { benchmark::DoNotOptimize(filterLike(*rs)); },
+        [&] { rs->setFilter(com::Variant(int32_t(ado::adFilterNone))); },
+        [&] { return timed([&] { benchmark::DoNotOptimize(filterRaw(h)); }); });
+    sqlite3_close_v2(h);
+    state.SetItemsProcessed(state.iterations() * kRows);
 }
 
 } // namespace
 
-// The raw baseline runs first so that the recordset's ratio can be taken.
+// Each raw baseline runs before the benchmarks measured against it.
 BENCHMARK(BM_RawSqliteInsert)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_RecordsetInsert)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_CommandInsert)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_RawSqliteReadSorted)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RecordsetOpenSorted)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RawSqliteLookup)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CommandLookup)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RawSqliteFilterLike)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_FilterLike)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 BENCHMARK_MAIN();

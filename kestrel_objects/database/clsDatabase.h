@@ -134,6 +134,26 @@ public:
     void RaiseMessage(const QString &p_strMessage);
     /// Always raises krxrCustomError with the text as its whole description.
     [[noreturn]] void RaiseException(const QString &p_strDescription);
+    /// Copies the rows of the database's tables from one connection to
+    /// another, in collection order, each table through the data sources'
+    /// copy (references between copied rows point at the copies). The
+    /// destination's structure is checked first unless told otherwise. The
+    /// table lists are comma-separated physical or object names; system
+    /// tables other than vy_Parameters are copied only by a basic copy.
+    /// Overwrite True rewrites existing rows, False keeps them, Default
+    /// rewrites those whose row signatures differ. A table progress object
+    /// answering other than True raises krxrInternalCancelException; a row
+    /// progress object stops the table's copy only. Rows copied before a
+    /// failure stay.
+    void DB_CopyTables(clsConnection &p_objSource, clsConnection &p_objDestination,
+                       Kestrel_OptionBoolean p_blnOverwriteRecord = vybDefault, const QString &p_strOnlyTables = {},
+                       const QString &p_strExcludeTables = {},
+                       const com::Variant &p_vntOverwriteRelated = com::Variant::missing(), bool p_blnBasicCopy = false,
+                       const std::shared_ptr<itfProgress> &p_objProgressTables = nullptr,
+                       const std::shared_ptr<itfProgress> &p_objProgressRows = nullptr,
+                       bool p_blnDisableAllEvents = true,
+                       const std::shared_ptr<itfDataConflict> &p_ConflictManager = nullptr,
+                       const QString &p_strCopyFileFieldNames = {}, bool p_blnChekUpdateTables = true);
     /// A Variant holding the application name.
     com::Variant AppName() const;
     /// Stores the value's text; a value without one raises the conversion error.

@@ -21,6 +21,7 @@
 #include "util/modGlobal_sql.h"
 #include "util/modLibTools.h"
 #include "util/modOSWinUtil.h"
+#include "util/sqlDialect_p.h"
 
 #include "ado/Recordset.h"
 #include "com/ComError.h"
@@ -104,9 +105,7 @@ void DSI::Define(DS &ds, const std::shared_ptr<clsTable> &table, const std::shar
     d.multiUserPessimisticAccess = connection->MultiUserPessimisticAccess();
     d.useSystemAccess = clsConnectionInternal::UseSystemConnection(*connection, *table);
     d.ignoreEmbeddedFilesCopy = connection->IgnoreEmbeddedFilesCopy();
-    // The ODBC and Oracle providers write rows through SQL statements.
-    const Kestrel_DatabaseType provider = connection->ProviderType();
-    if (provider == krxtODBC || provider == krxtOracle) d.useDirectSqlForUpdate = true;
+    if (kestrel::sqlDialect(connection->ProviderType()).writesRowsBySql) d.useDirectSqlForUpdate = true;
     if (table->SystemTable()) {
         d.ignoreMultiUserAccess = true;
         d.dataCacheable = false;
@@ -134,22 +133,6 @@ void DSI::Define(DS &ds, const std::shared_ptr<clsTable> &table, const std::shar
     if (tracing)
         modLibTools::TraceClass(&ds, QStringLiteral("DEFINE: ") + table->ObjectName() + QStringLiteral(" [")
                                          + QString::number(modOSWinUtil::GetTimer() - started) + QLatin1Char(']'));
-}
-
-std::shared_ptr<clsDataSource> DSI::Create(const std::shared_ptr<clsTable> &table,
-                                           const std::shared_ptr<clsConnection> &connection,
-                                           const DataSourceQuery &query)
-{
-    auto ds = New();
-    // A GROUP BY alone selects its own fields, and aggregates leave the
-    // system columns out.
-    Define(*ds, table, connection, oqoSimple, !query.groupBy.isEmpty(), false, {}, true, false, {}, query.readOnly);
-    ds->setDataCacheable(!table->SystemTable());
-    ds->SetSelection(query.where, query.orderBy, query.groupBy, query.maxRows,
-                     query.fields.isEmpty() ? query.groupBy : query.fields, query.having);
-    if (!ds->Events()->DisableEvents()) EvI::NotifyOnSelect(*ds->Events(), *ds, false);
-    ds->OpenData();
-    return ds;
 }
 
 std::shared_ptr<clsTable> DSI::RebindTable(DS &ds, const std::shared_ptr<clsDatabase> &database)

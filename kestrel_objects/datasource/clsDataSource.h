@@ -43,6 +43,8 @@ class clsDefColumn;
 class clsDefReference;
 class clsSearch;
 class clsTable;
+class itfDataConflict;
+class itfProgress;
 namespace datasource {
 struct Access;
 }
@@ -530,6 +532,30 @@ public:
     /// Deletes the row of that OID (the current one when missing); False
     /// when the data source has no such row.
     bool DeleteRow(const com::Variant &oid = com::Variant::missing());
+
+    // ---- copying (clsDataSource_copy.cpp) ----------------------------------------
+    /// Copies every row of the selection into the destination, one row copy
+    /// each, in one transaction of the destination's connection (when the
+    /// source's has none open) and with one copy map, so that references
+    /// between copied rows point at the copies. The destination row of a
+    /// source row is found by the destination's matching index (chosen when
+    /// `useIndexName` is empty and written back), else made new; a found row
+    /// is overwritten only with `overwriteRecord`, and not at all when the
+    /// signature test finds the two rows' signatures equal. The progress
+    /// object hears of each row (1017) and may stop the copy (the result is
+    /// then False, the rows copied kept); without one the source
+    /// connection's default progress object is asked OnStopped. A save that
+    /// meets duplicate data asks the conflict manager. A failure rolls back
+    /// the copy's transaction and raises krxrCopyDataError naming the
+    /// destination.
+    bool CopySelectedRows(clsDataSource &destination, bool overwriteRecord = true,
+                          const com::Variant &overwriteRelated = com::Variant::missing(),
+                          QString *useIndexName = nullptr, bool basicCopy = false,
+                          const std::shared_ptr<itfProgress> &progress = nullptr, bool disableAllEvents = true,
+                          const std::shared_ptr<itfDataConflict> &conflictManager = nullptr,
+                          const QString &forceCopyFileFieldNames = {}, bool speedBySignatureTest = true);
+    /// A multi-row copy or deletion runs on this data source.
+    bool MultipleOperation() const;
 
 private:
     // What only the library may call is in clsDataSourceInternal

@@ -27,7 +27,7 @@ public:
     clsDataSourceEventsInternal() = delete;
 
     static std::shared_ptr<clsDataSourceEvents> Create();
-    /// The table whose class (its SetDataObject) hears the events.
+    /// The table whose class (its DataNotificationObject) hears the events.
     static void SetTable(Events &ev, const std::shared_ptr<clsTable> &table);
     static std::shared_ptr<clsTable> Table(const Events &ev);
 

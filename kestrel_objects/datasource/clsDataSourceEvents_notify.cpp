@@ -26,7 +26,7 @@ void datasource::raiseWithEventName(const com::ComError &e, const QString &name)
 std::shared_ptr<itfSetData> datasource::tableClass(const EventsImpl &d, bool skipTable)
 {
     if (skipTable || d.externEvents || !d.table || d.disableDataTableEvents) return nullptr;
-    return d.table->SetDataObject();
+    return d.table->DataNotificationObject();
 }
 
 bool datasource::referencedSilenced(const std::shared_ptr<clsDataSource> &referenced)

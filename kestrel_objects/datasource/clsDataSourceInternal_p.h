@@ -31,10 +31,6 @@ public:
                        bool shapeHierarchy = false, const QString &shapeTableList = {},
                        bool excludeMultipleReferenceCountFields = true, bool includeCurrencyConversionFields = false,
                        const QString &includeContainerTableFields = {}, bool readOnly = false);
-    /// A data source on the table through the connection with a selection,
-    /// its rows read at once; applications ask the table.
-    static DSPtr Create(const std::shared_ptr<clsTable> &table, const std::shared_ptr<clsConnection> &connection,
-                        const DataSourceQuery &query);
     /// Points the data source at the table of the same name in another
     /// database; returns that table, null (nothing changed) when it lacks it.
     static std::shared_ptr<clsTable> RebindTable(DS &ds, const std::shared_ptr<clsDatabase> &database);
@@ -234,6 +230,9 @@ public:
     static void UnbindContainerAndChild(DS &ds);
     /// Points the reference of the current row at the current row of `element`.
     static void SetReference(DS &ds, const QString &referenceName, const DS &element);
+    /// A row copy runs on the data source: a row written keeps the signature it brought.
+    static void SetRowCopying(DS &ds, bool value);
+    static void SetMultipleOperation(DS &ds, bool value);
 
     // ---- write statements ------------------------------------------------------------------
     /// Refuses a plain text value longer than the DBMS takes in one column.

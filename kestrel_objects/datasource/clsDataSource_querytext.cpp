@@ -12,6 +12,7 @@
 #include "definitions/modGlobal_criteria.h"
 #include "table/clsTable.h"
 #include "util/modGlobal_sql.h"
+#include "util/sqlDialect_p.h"
 
 #include "com/ComError.h"
 
@@ -211,8 +212,7 @@ QString clsDataSource::GetRowCountQuery()
 {
     const auto oid = d->table->OIDColumn();
     const Kestrel_DatabaseType dbType = Connection()->ProviderType();
-    // ODBC drivers count the rows of a query faster than a column's values.
-    const QString fields = dbType == krxtODBC || !oid || oid->CustomField()
+    const QString fields = kestrel::sqlDialect(dbType).rowCountByStar || !oid || oid->CustomField()
         ? QStringLiteral("COUNT(*)")
         : QStringLiteral("COUNT(") + oid->DefinitionForQuery(false, {}, true, dbType) + QLatin1Char(')');
     return GetQueryString(com::Variant(fields), 0, true, true, true, 0, false, false, com::Variant::missing(),

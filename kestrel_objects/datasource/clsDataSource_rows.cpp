@@ -88,6 +88,9 @@ bool clsDataSource::RowChanging(bool ignoreParent, bool seeAllAccess) const
 }
 bool clsDataSource::RowCreating() const { return d->events->RowCreating(); }
 bool clsDataSource::RowCopying() const { return d->rowCopying; }
+void DSI::SetRowCopying(DS &ds, bool value) { ds.d->rowCopying = value; }
+bool clsDataSource::MultipleOperation() const { return d->multipleOperation; }
+void DSI::SetMultipleOperation(DS &ds, bool value) { ds.d->multipleOperation = value; }
 bool clsDataSource::RowValidating() const { return d->rowValidating; }
 bool clsDataSource::RowCanceling() const { return d->events->RowCanceling(); }
 bool clsDataSource::RowUpdating() const { return d->events->RowUpdating(); }
@@ -418,7 +421,9 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreClassUpdateNotify, bool p
     com::Variant oid;
     try {
         if (!ignoreClassUpdateNotify) RaiseOnUpdateRow(ds);
-        if (d.table->Columns()->Exist(QStringLiteral("vy_Signature")))
+        // A copied row keeps the signature it brought.
+        if (d.table->Columns()->Exist(QStringLiteral("vy_Signature"))
+            && !(d.rowCopying && !ds.ColValue(QStringLiteral("vy_Signature")).isNullish()))
             ds.setColValue(QStringLiteral("vy_Signature"), cn->GetCurrentSignature());
         datasource::eventFrame([&] { modGlobal::UpdateRecordset(record, *cn, adding); });
         d.currentRowOID = com::Variant();

@@ -9,6 +9,7 @@
 #include "datasource/dataSource_p.h"
 #include "datasource/sinks_p.h"
 #include "table/clsTableInternal_p.h"
+#include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modOSWinUtil.h"
@@ -298,23 +299,22 @@ bool DSI::RemoveDeletedRow(DS &ds)
     d.events->setDisableEvents(true);
     bool removed = false;
     {
-        // On the detached rows only: the database is not touched.
+        // On the detached rows only: the database is not touched. What fails
+        // here is dropped; an error saved before (by another data source
+        // hearing the same event) is kept for the raiser.
+        kestrel::SavedErrorScope scope;
         ado::ConnectionPtr connection;
-        try {
+        removed = scope.run([&] {
             connection = rs->ActiveConnection();
             rs->setActiveConnection(com::Variant::nothing());
             rs->Delete(ado::adAffectCurrent);
-            removed = true;
-        } catch (const com::ComError &) {
-        }
-        try {
+        });
+        scope.run([&] {
             if (connection) rs->setActiveConnection(com::Variant(connection));
             SetResyncCommand(ds, rs);
             modGlobal::SetRecordsetCursorOptions(rs, *ds.Connection(), d.table->Name(), false);
-        } catch (const com::ComError &) {
-        }
+        });
     }
-    modGlobal::ClearError();
     d.events->setDisableEvents(disabled);
     if (hasOID && ds.RowDeleted()) {
         ds.SetRowAdded(false, oid);

@@ -106,7 +106,7 @@ public:
     /// (after the reference's table and "." when `complete`).
     QString ReferenceOIDColumnName(const QString &referenceName, bool complete = false) const;
     /// The object the table class named to receive its data events; null when none.
-    std::shared_ptr<itfSetData> SetDataObject() const;
+    std::shared_ptr<itfSetData> DataNotificationObject() const;
     void setDataNotificationObject(const std::shared_ptr<itfSetData> &object);
     /// The column that signs each row's version, "vy_Signature" (after the
     /// physical table name and "." when `complete`), and its definition.
@@ -154,12 +154,31 @@ public:
                         bool p_blnDeleteInvalidRecords = false, bool p_blnIgnoreMultiUserLogged = false,
                         QString *p_strCheckedTables = nullptr);
 
-    /// A data source over the table's rows on the connection, read at once
-    /// with the selection and order given (plain columns of the table).
+    // ---- data sources (clsTable_dataSources.cpp) --------------------------------
+
+    /// A new data source over the table's rows on the connection, with its
+    /// options and selection; its rows are read when it is opened. Without
+    /// a field list a GROUP BY selects its own fields, and then the system
+    /// columns are left out unless `p_blnExcludeAllSysFields` says False.
+    /// The data may be cached unless the table is a system table or
+    /// `p_UseCache` is other than vybTrue. The selection is announced to the
+    /// table class and the data source's listeners unless disabled.
+    std::shared_ptr<clsDataSource>
+    GetDataSource(const std::shared_ptr<clsConnection> &p_objConn, Kestrel_QueryOptions p_CompleteInfo,
+                  bool p_blnShapeHierarchy = false, const QString &p_strSQLWhere = {},
+                  const QString &p_strSQLOrderBy = {}, const QString &p_strSQLGroupBy = {}, int32_t p_intMaxRows = 0,
+                  const QString &p_strSelFields = {}, Kestrel_OptionBoolean p_UseCache = vybDefault,
+                  Kestrel_OptionBoolean p_blnExcludeAllSysFields = vybDefault, const QString &p_strShapeTableList = {},
+                  bool p_blnExcludeMultipleReferenceCountFields = true,
+                  bool p_blnIncludeCurrencyConversionFields = false, const QString &p_strSQLHaving = {},
+                  const QString &p_strIncludeContainerTableFields = {}, bool p_blnReadOnly = false,
+                  bool p_blnJoinChildTableSupport = false, bool p_blnDisableOnSelectEvent = false);
+    /// A data source of the table's own columns (oqoSimple) with the
+    /// selection and order given, its rows read at once.
     std::shared_ptr<clsDataSource> GetDataSource(const std::shared_ptr<clsConnection> &connection,
                                                  const QString &where = {}, const QString &orderBy = {},
                                                  int32_t maxRows = 0, bool readOnly = false);
-    /// A data source with the selected fields and clauses given.
+    /// The same with the selected fields and clauses given.
     std::shared_ptr<clsDataSource> GetDataSource(const std::shared_ptr<clsConnection> &connection,
                                                  const DataSourceQuery &query);
 

@@ -6,6 +6,8 @@
 #include "table/clsTable.h"
 #include "table/tableQuery_p.h"
 
+#include <vector>
+
 class clsDefTableIdentity;
 
 class clsTableInternal final {
@@ -98,6 +100,8 @@ public:
                                  const QString &name, bool skipReferenceCheck, bool nativeStructure,
                                  const com::Variant &before = com::Variant::missing(),
                                  const com::Variant &after = com::Variant::missing());
+    /// The listeners of the table's events (clsTable_events.cpp), held weakly.
+    static std::vector<std::weak_ptr<TableEventsListener>> &Listeners(clsTable &table);
     /// Tells every listener that the table's data changed (with no data
     /// source: on another workstation); a listener's saved failure is raised
     /// afterwards.

@@ -317,7 +317,7 @@ bool clsTable::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaultDa
 
         const bool registry = !SystemTable() && database && !database->Tables()->MissingStructTableInfo();
         if (registry && c.isNew) clsTableInternal::DB_UpdateMainProperties(*this, p_objConn);
-        const auto setData = SetDataObject();
+        const auto setData = DataNotificationObject();
         if (setData && p_blnSetDefaultData && (c.isNew || c.complete)) {
             const auto ds = GetDataSource(p_objConn.shared_from_this());
             if (SystemTable())

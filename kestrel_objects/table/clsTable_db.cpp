@@ -1,17 +1,13 @@
 // The database side of a table: its declaration from its table class, its
-// place in the database, its parent chain, its registry OID and its data
-// sources and events.
+// place in the database, its parent chain and its registry OID.
 
 #include "table/clsTable.h"
 
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
-#include "database/clsItemCount.h"
 #include "database/clsTables.h"
 #include "database/clsTablesInternal_p.h"
 #include "database/modGlobal_schemaSource.h"
-#include "datasource/clsDataSource.h"
-#include "datasource/clsDataSourceInternal_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefColumnsInternal_p.h"
@@ -24,7 +20,6 @@
 #include "definitions/clsItemPresentation.h"
 #include "definitions/itfDefTable.h"
 #include "table/clsTableInternal_p.h"
-#include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
 #include "util/modGlobal_sql.h"
@@ -47,27 +42,6 @@ struct clsTable::DbSide {
     std::weak_ptr<clsTable> parent;
     std::vector<std::weak_ptr<TableEventsListener>> listeners;
 };
-
-TableEventsListener::~TableEventsListener() = default;
-void TableEventsListener::OnQueryShareDataSource(const std::shared_ptr<clsDataSource> &,
-                                                 std::shared_ptr<clsDataSource> &, bool &, bool &)
-{
-}
-void TableEventsListener::OnQueryEditingDataSource(const std::shared_ptr<clsDataSource> &, com::Variant &,
-                                                   std::shared_ptr<clsDataSource> &,
-                                                   const std::shared_ptr<clsDataSource> &, bool &)
-{
-}
-void TableEventsListener::OnRowAdded(const std::shared_ptr<clsDataSource> &, com::Variant &) {}
-void TableEventsListener::OnRowUpdated(const std::shared_ptr<clsDataSource> &, com::Variant &) {}
-void TableEventsListener::OnRowDeleted(const std::shared_ptr<clsDataSource> &, com::Variant &) {}
-void TableEventsListener::OnDataChanged(const std::shared_ptr<clsDataSource> &) {}
-void TableEventsListener::OnRowChangeNotify(const std::shared_ptr<clsDataSource> &, com::Variant &, bool &) {}
-void TableEventsListener::OnDeleteRowIgnoreContainer(const std::shared_ptr<clsDataSource> &, com::Variant &, bool &) {}
-void TableEventsListener::OnNotifyEventChangeValue(const std::shared_ptr<clsDataSource> &, Kestrel_ChangeEventType,
-                                                   com::Variant &, QString &, com::Variant &)
-{
-}
 
 clsTable::DbSide &clsTable::db() const
 {
@@ -182,7 +156,7 @@ double clsTable::Version() const { return db().version; }
 void clsTableInternal::SetVersion(clsTable &table, double version) { table.db().version = version; }
 std::shared_ptr<clsDefReferences> clsTable::References() const { return db().references; }
 std::shared_ptr<clsDefIndexes> clsTable::Indexes() const { return db().indexes; }
-std::shared_ptr<itfSetData> clsTable::SetDataObject() const { return db().setData; }
+std::shared_ptr<itfSetData> clsTable::DataNotificationObject() const { return db().setData; }
 void clsTable::setDataNotificationObject(const std::shared_ptr<itfSetData> &object) { db().setData = object; }
 void clsTable::setUserSchema(const QString &schema) { db().userSchema = schema; }
 
@@ -237,135 +211,12 @@ com::Variant clsTable::DB_OID(clsConnection &connection)
 com::Variant clsTable::RegistryOID() const { return db().registryOID; }
 void clsTableInternal::SetRegistryOID(clsTable &table, const com::Variant &oid) { table.db().registryOID = oid; }
 
-std::shared_ptr<clsDataSource> clsTable::GetDataSource(const std::shared_ptr<clsConnection> &connection,
-                                                       const QString &where, const QString &orderBy, int32_t maxRows,
-                                                       bool readOnly)
-{
-    return GetDataSource(connection, DataSourceQuery{.where = where, .orderBy = orderBy, .maxRows = maxRows,
-                                                     .readOnly = readOnly});
-}
-
-std::shared_ptr<clsDataSource> clsTable::GetDataSource(const std::shared_ptr<clsConnection> &connection,
-                                                       const DataSourceQuery &query)
-{
-    return clsDataSourceInternal::Create(shared_from_this(), connection, query);
-}
-
 com::Variant clsTable::ObjectSerialize(const com::Variant &p_vntDestination, bool) const
 {
     return modGlobal::GenerateSchemaSource(*this, p_vntDestination);
 }
 
-void clsTable::addEventListener(const std::shared_ptr<TableEventsListener> &listener)
+std::vector<std::weak_ptr<TableEventsListener>> &clsTableInternal::Listeners(clsTable &table)
 {
-    db().listeners.push_back(listener);
-}
-
-namespace {
-
-/// Tells every listener alive (those added meanwhile from the next event on);
-/// the first failure one leaves, thrown or saved, is raised afterwards.
-template <class Call>
-void raiseTableEvent(std::vector<std::weak_ptr<TableEventsListener>> &listeners, Call &&call)
-{
-    kestrel::SavedErrorScope scope;
-    std::vector<std::shared_ptr<TableEventsListener>> alive;
-    alive.reserve(listeners.size());
-    for (const auto &weak : listeners) {
-        if (auto l = weak.lock()) alive.push_back(std::move(l));
-    }
-    std::erase_if(listeners, [](const std::weak_ptr<TableEventsListener> &w) { return w.expired(); });
-    for (const auto &l : alive) scope.run([&] { call(*l); });
-    scope.raiseIfFailed();
-}
-
-} // namespace
-
-void clsTableInternal::RaiseOnDataChanged(clsTable &table, const std::shared_ptr<clsDataSource> &dataSource)
-{
-    raiseTableEvent(table.db().listeners, [&](TableEventsListener &l) { l.OnDataChanged(dataSource); });
-}
-
-void clsTableInternal::RaiseOnQueryShareDataSource(clsTable &table, const std::shared_ptr<clsDataSource> &newDS,
-                                                   std::shared_ptr<clsDataSource> &returnDS, bool cachedOnly,
-                                                   bool includeChangingData)
-{
-    raiseTableEvent(table.db().listeners, [&](TableEventsListener &l) {
-        l.OnQueryShareDataSource(newDS, returnDS, cachedOnly, includeChangingData);
-    });
-}
-
-void clsTableInternal::RaiseOnQueryEditingDataSource(clsTable &table, const std::shared_ptr<clsDataSource> &ds,
-                                                     com::Variant &oid, std::shared_ptr<clsDataSource> &returnDS,
-                                                     const std::shared_ptr<clsDataSource> &exclude,
-                                                     bool ignoreParentTransitionState)
-{
-    raiseTableEvent(table.db().listeners, [&](TableEventsListener &l) {
-        l.OnQueryEditingDataSource(ds, oid, returnDS, exclude, ignoreParentTransitionState);
-    });
-}
-
-bool clsTable::QueryEditingDataSource(const std::shared_ptr<clsDataSource> &ds, const com::Variant &oid,
-                                      std::shared_ptr<clsDataSource> &returnDS,
-                                      const std::shared_ptr<clsDataSource> &exclude, bool ignoreParentTransitionState)
-{
-    com::Variant key = oid;
-    clsTableInternal::RaiseOnQueryEditingDataSource(*this, ds, key, returnDS, exclude, ignoreParentTransitionState);
-    return returnDS != nullptr;
-}
-
-void clsTableInternal::RaiseOnRowAdded(clsTable &table, const std::shared_ptr<clsDataSource> &ds, com::Variant &oid)
-{
-    raiseTableEvent(table.db().listeners, [&](TableEventsListener &l) { l.OnRowAdded(ds, oid); });
-}
-
-void clsTableInternal::RaiseOnRowUpdated(clsTable &table, const std::shared_ptr<clsDataSource> &ds, com::Variant &oid)
-{
-    raiseTableEvent(table.db().listeners, [&](TableEventsListener &l) { l.OnRowUpdated(ds, oid); });
-}
-
-void clsTableInternal::RaiseOnRowDeleted(clsTable &table, const std::shared_ptr<clsDataSource> &ds, com::Variant &oid)
-{
-    raiseTableEvent(table.db().listeners, [&](TableEventsListener &l) { l.OnRowDeleted(ds, oid); });
-}
-
-void clsTableInternal::RaiseOnRowChangeNotify(clsTable &table, const std::shared_ptr<clsDataSource> &ds,
-                                              com::Variant &oid, bool end)
-{
-    raiseTableEvent(table.db().listeners, [&](TableEventsListener &l) { l.OnRowChangeNotify(ds, oid, end); });
-}
-
-void clsTableInternal::RaiseOnDeleteRowIgnoreContainer(clsTable &table, const std::shared_ptr<clsDataSource> &ds,
-                                                       com::Variant &oid, bool disable)
-{
-    raiseTableEvent(table.db().listeners,
-                    [&](TableEventsListener &l) { l.OnDeleteRowIgnoreContainer(ds, oid, disable); });
-}
-
-void clsTableInternal::RaiseOnNotifyEventChangeValue(clsTable &table, const std::shared_ptr<clsDataSource> &ds,
-                                                     Kestrel_ChangeEventType type, com::Variant &oid, QString &key,
-                                                     com::Variant &value)
-{
-    raiseTableEvent(table.db().listeners,
-                    [&](TableEventsListener &l) { l.OnNotifyEventChangeValue(ds, type, oid, key, value); });
-}
-
-void clsTableInternal::UpdateCloneCounter(clsTable &, clsDataSource &ds, bool release)
-{
-    if (ds.UseClonedData() != release) return;
-    clsDataSourceInternal::setUseClonedData(ds, !release);
-    clsDataSourceInternal::ClonedDataCounter(ds)->AddCount(release ? -1 : 1);
-}
-
-void clsTableInternal::UpdateShareCounter(clsTable &table, clsDataSource &ds, bool release)
-{
-    if (ds.UseRecordsetRef() != release) return;
-    clsDataSourceInternal::setUseRecordsetRef(ds, !release);
-    const auto counter = clsDataSourceInternal::RecordsetRefCounter(ds);
-    // Two data sources holding one recordset would both raise its events.
-    if (counter->Count() + (release ? -1 : 1) > 1)
-        modGlobal::RaiseLibraryError(table.Name(), krxrInvalidOperation,
-                                     QStringLiteral("La condivisione di dati tra più DataSource può causare problemi "
-                                                    "nella gestione degli eventi!"));
-    counter->AddCount(release ? -1 : 1);
+    return table.db().listeners;
 }

@@ -317,7 +317,7 @@ TEST_F(SchemaSource, TheCompiledClassIsTheTablesOwn)
 
     EXPECT_EQ(table->Name(), QStringLiteral("Catalogo"));
     EXPECT_EQ(table->Version(), 2.5);
-    EXPECT_NE(table->SetDataObject(), nullptr) << "the class receives its table's data events";
+    EXPECT_NE(table->DataNotificationObject(), nullptr) << "the class receives its table's data events";
     EXPECT_EQ(clsDefIndexInternal::PhysicalColumns(*table->Indexes()->Item(3)), QStringList({QStringLiteral("OID_Listino"),
                                                                           QStringLiteral("Attivo")}));
 }

@@ -1,7 +1,9 @@
 // A table upgraded from an older declaration on an archive with rows: a
 // column widened (on SQLite by rebuilding the table), a column and an index
-// added, a reference to another table added; the rows survive, the table
-// class hears of both versions, and the registry follows the declaration.
+// added, a reference to another table added, a column no longer declared
+// dropped when the user agrees, a table made by hand given its keys; the
+// rows survive, the table class hears of both versions, and the registry
+// follows the declaration.
 
 #include "database_fixture.h"
 
@@ -212,6 +214,36 @@ TEST_P(TableUpgrade, AColumnNoLongerDeclaredGoesOnlyWhenTheUserAgrees)
         ->DB_CheckUpdate(*cn, true, true);
     EXPECT_TRUE(notes->questions.filter(QStringLiteral("Estranea")).isEmpty());
     EXPECT_TRUE(hasColumn(QStringLiteral("Estranea")));
+}
+
+TEST_P(TableUpgrade, ATableMadeByHandGetsItsKeysAndSystemColumnsWithItsRows)
+{
+    admin->execute(QStringLiteral("CREATE TABLE Prodotti (OID INTEGER NOT NULL, Codice VARCHAR(10), Descrizione "
+                                  "VARCHAR(10))"));
+    admin->execute(QStringLiteral("INSERT INTO Prodotti (OID, Codice, Descrizione) VALUES (1, 'A1', 'Vite'), "
+                                  "(2, 'B2', 'Dado')"));
+
+    const auto prodotti = std::make_shared<Prodotti>(1);
+    auto cn = connect();
+    start(prodotti)->DB_CheckUpdate(*cn);
+
+    // No registry row: the class hears of a table created from version 0.
+    EXPECT_EQ(prodotti->structure, QStringList({"1 0 created"}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Version FROM vy_MainProperties WHERE Name='Prodotti'")).toDouble(), 1);
+    EXPECT_EQ(column(QStringLiteral("SELECT Codice FROM Prodotti ORDER BY OID")), QStringList({"A1", "B2"}));
+    const auto physical = modGlobal::GetCatalogTable(modGlobal::CatalogSource(*cn), QStringLiteral("Prodotti"));
+    ASSERT_TRUE(physical);
+    EXPECT_TRUE(physical->Columns()->find(clsDefColumns::SignatureColumnName()));
+    int primary = 0;
+    for (int i = 0; i < physical->Indexes()->Count(); ++i) {
+        const auto index = physical->Indexes()->Item(Variant(i));
+        if (!index->PrimaryKey()) continue;
+        ++primary;
+        EXPECT_EQ(index->Columns()->Item(Variant(0))->Name(), QStringLiteral("OID"));
+    }
+    EXPECT_EQ(primary, 1);
+    // The unique code is enforced from now on.
+    EXPECT_THROW(admin->execute(QStringLiteral("INSERT INTO Prodotti (OID, Codice) VALUES (3, 'A1')")), std::exception);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TableUpgrade, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

@@ -81,6 +81,7 @@ constexpr SqlDialect kMSSQL = {
     .deleteStar = false,
     .idleReleasesReadLocks = false,
     .indexSchemaByName = true,
+    .writesRowsBySql = false,
     .rowUpdateRetryHint = nullptr,
     .creation = Creation::SqlServerDatabase,
     .sqlLogins = false,
@@ -97,6 +98,7 @@ constexpr SqlDialect kMSSQL = {
     // Reading does not wait for the locks of writers.
     .tableHint = " WITH (NOLOCK)",
     .selectAllShortcut = true,
+    .rowCountByStar = false,
 };
 
 // Jet has no 64-bit integer and stores every date and time as one date type;
@@ -151,6 +153,7 @@ constexpr SqlDialect kJet351 = {
     .deleteStar = true,
     .idleReleasesReadLocks = true,
     .indexSchemaByName = true,
+    .writesRowsBySql = false,
     .rowUpdateRetryHint = nullptr,
     .creation = Creation::Catalog,
     .sqlLogins = false,
@@ -168,6 +171,7 @@ constexpr SqlDialect kJet351 = {
     .nestedJoins = true,
     .tableHint = "",
     .selectAllShortcut = true,
+    .rowCountByStar = false,
 };
 
 // Jet 4 stores every text as Unicode, sized: a text over 255 characters is a memo.
@@ -236,6 +240,7 @@ constexpr SqlDialect kODBC = {
     .idleReleasesReadLocks = false,
     // ODBC's statistics call, behind the index rowset, takes no index name.
     .indexSchemaByName = false,
+    .writesRowsBySql = true,
     // The MySQL driver counts changed rows, not matched ones, unless told otherwise; an
     // update that writes the values already there then looks refused.
     .rowUpdateRetryHint = kMySqlFoundRowsHint,
@@ -256,6 +261,8 @@ constexpr SqlDialect kODBC = {
     .nestedJoins = false,
     .tableHint = "",
     .selectAllShortcut = true,
+    // ODBC drivers count the rows of a query faster than a column's values.
+    .rowCountByStar = true,
 };
 
 // Oracle keeps long text in LONG (VARCHAR2 up to 4000), numbers as NUMBER,
@@ -311,6 +318,7 @@ constexpr SqlDialect kOracle = {
     .deleteStar = false,
     .idleReleasesReadLocks = false,
     .indexSchemaByName = true,
+    .writesRowsBySql = true,
     .rowUpdateRetryHint = nullptr,
     .creation = Creation::Catalog,
     .sqlLogins = false,
@@ -329,6 +337,7 @@ constexpr SqlDialect kOracle = {
     .tableHint = "",
     // A column list is needed where the engine adds pseudo-columns.
     .selectAllShortcut = false,
+    .rowCountByStar = false,
 };
 
 // SQLite, the embedded archive, takes the local-file branch of Jet. Its
@@ -395,6 +404,7 @@ constexpr SqlDialect kSQLite = {
     .deleteStar = false,
     .idleReleasesReadLocks = false,
     .indexSchemaByName = true,
+    .writesRowsBySql = false,
     .rowUpdateRetryHint = nullptr,
     .creation = Creation::Catalog,
     .sqlLogins = false,
@@ -415,6 +425,7 @@ constexpr SqlDialect kSQLite = {
     .nestedJoins = false,
     .tableHint = "",
     .selectAllShortcut = true,
+    .rowCountByStar = false,
 };
 
 // Directory services, the indexing service, custom connections and unknown
@@ -465,6 +476,7 @@ constexpr SqlDialect kOther = {
     .deleteStar = false,
     .idleReleasesReadLocks = false,
     .indexSchemaByName = true,
+    .writesRowsBySql = false,
     .rowUpdateRetryHint = nullptr,
     .creation = Creation::Catalog,
     .sqlLogins = false,
@@ -480,6 +492,7 @@ constexpr SqlDialect kOther = {
     .nestedJoins = false,
     .tableHint = "",
     .selectAllShortcut = true,
+    .rowCountByStar = false,
 };
 
 // A custom connection's provider reads the SQL Server way of limiting rows.

@@ -107,6 +107,9 @@ struct SqlDialect {
     bool idleReleasesReadLocks;
     /// The schema rowset of indexes can be restricted to one index name.
     bool indexSchemaByName;
+    /// The provider writes rows through SQL statements: data sources update
+    /// with statements of their own rather than through the recordset they read.
+    bool writesRowsBySql;
     /// Appended to a second refusal of an update of an existing row; null: nothing.
     const char *rowUpdateRetryHint;
     /// How CreateDatabase makes an empty database from a creation string.
@@ -147,6 +150,9 @@ struct SqlDialect {
     const char *tableHint;
     /// A query of the plain columns of one table may read alias.* instead.
     bool selectAllShortcut;
+    /// A row count is written COUNT(*) even where the table has a key column
+    /// to count: the provider counts a query's rows faster than a column's values.
+    bool rowCountByStar;
 };
 
 /// The record of a kind; kinds without a dialect of their own share one.

@@ -111,7 +111,7 @@ RecordsetPtr Command::Execute(int *recordsAffected, const Variant &parameters, i
     const std::vector<Variant> values = boundValues();
     const int64_t n = Access::core(*m_connection).run([&](engine::Connection &e) { return e.execute(sql, values); });
     if (recordsAffected) *recordsAffected = int(n);
-    return Recordset::create();
+    return noRecords ? nullptr : Recordset::create();
 }
 
 void Command::Cancel()

@@ -99,6 +99,8 @@ public:
     /// the parameters in order. A query returns its rows; any other
     /// statement a closed recordset, with the rows it affected in
     /// `recordsAffected`.
+    /// A query gives its rows, any other statement a closed recordset, and
+    /// adExecuteNoRecords none (null).
     RecordsetPtr Execute(int *recordsAffected = nullptr, const com::Variant &parameters = com::Variant::missing(),
                          int options = adOptionUnspecified);
     void Cancel();

@@ -61,21 +61,37 @@ void raiseAdo(int32_t number, const QString &source, const QString &detail)
 
 // ------------------------------------------------------------------ statements
 
+namespace {
+
+// The text from its first non-blank character; no copy, as statements are
+// classified on every execution.
+QStringView withoutLeadingBlanks(const QString &text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i].isSpace()) ++i;
+    return QStringView(text).mid(i);
+}
+
+} // namespace
+
 bool startsWithWord(const QString &text, QLatin1String word)
 {
-    const QString t = text.trimmed();
+    const QStringView t = withoutLeadingBlanks(text);
     const qsizetype n = word.size();
     return t.size() >= n && t.left(n).compare(word, Qt::CaseInsensitive) == 0 && (t.size() == n || !t[n].isLetterOrNumber());
 }
 
 bool returnsRows(const QString &sql)
 {
-    static const QRegularExpression kEndOfWord(QStringLiteral("[\\s(]"));
-    const QString head = sql.trimmed().section(kEndOfWord, 0, 0).toUpper();
-    static const QStringList kQueries = {QStringLiteral("SELECT"), QStringLiteral("WITH"), QStringLiteral("PRAGMA"),
-                                         QStringLiteral("VALUES"), QStringLiteral("EXPLAIN"), QStringLiteral("SHOW"),
-                                         QStringLiteral("DESCRIBE"), QStringLiteral("DESC")};
-    return kQueries.contains(head);
+    // The first word, up to a blank or a parenthesis.
+    const QStringView t = withoutLeadingBlanks(sql);
+    qsizetype end = 0;
+    while (end < t.size() && !t[end].isSpace() && t[end] != QLatin1Char('(')) ++end;
+    const QStringView head = t.left(end);
+    for (const char *word : {"SELECT", "WITH", "PRAGMA", "VALUES", "EXPLAIN", "SHOW", "DESCRIBE", "DESC"}) {
+        if (head.compare(QLatin1String(word), Qt::CaseInsensitive) == 0) return true;
+    }
+    return false;
 }
 
 void refuseShape(const QString &text, const QString &source)
@@ -158,6 +174,8 @@ bool ConnectionCore::isSqlite() const
 
 void ConnectionCore::close()
 {
+    m_columnsMade.reset();
+    m_fieldsMade = FieldList();
     m_worker.reset();  // lets a running asynchronous opening finish first
     std::lock_guard<std::mutex> hold(m_handle);
     m_engine.reset();
@@ -168,6 +186,16 @@ engine::Connection &ConnectionCore::requireOpen()
 {
     if (!m_engine) raiseAdo(AdoErrors::kInvalidConnection, QStringLiteral("ADODB.Connection"));
     return *m_engine;
+}
+
+FieldList ConnectionCore::fieldsFor(const engine::ResultSet &rs, const std::function<FieldList()> &make)
+{
+    std::shared_ptr<const void> identity = rs.columnsIdentity();
+    if (identity && identity == m_columnsMade) return m_fieldsMade;
+    FieldList made = make();
+    m_columnsMade = std::move(identity);
+    m_fieldsMade = made;
+    return made;
 }
 
 std::vector<QString> ConnectionCore::primaryKey(const QString &table, const QString &schema)
@@ -428,7 +456,7 @@ RecordsetPtr Connection::Execute(const QString &commandText, int *recordsAffecte
     if (text.startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive) || text.startsWith(QLatin1String("ALTER"), Qt::CaseInsensitive)
         || text.startsWith(QLatin1String("DROP"), Qt::CaseInsensitive))
         d->forgetKeys();
-    return Recordset::create();
+    return noRecords ? nullptr : Recordset::create();
 }
 
 int Connection::BeginTrans()
@@ -511,9 +539,9 @@ RecordsetPtr Connection::OpenSchema(int schema, const Variant &restrictions, con
         f.writable = false;
         defs.push_back(f);
     }
-    std::vector<std::vector<Variant>> values;
+    std::vector<detail::RowValues> values;
     values.reserve(rows.size());
-    for (auto &r : rows) values.push_back(std::move(r));
+    for (const auto &r : rows) values.emplace_back(r);
     RecordsetPtr rs = Recordset::create();
     detail::RecordsetCore &c = Access::core(*rs);
     c.lockType = adLockReadOnly;

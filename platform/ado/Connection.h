@@ -98,7 +98,8 @@ public:
               const QString &password = QString(), int options = adOptionUnspecified);
     void Close();
     /// Runs a statement. Rows affected go to `recordsAffected`; a query
-    /// returns its rows, any other statement a closed recordset.
+    /// returns its rows, any other statement a closed recordset, and one run
+    /// with adExecuteNoRecords none (null).
     RecordsetPtr Execute(const QString &commandText, int *recordsAffected = nullptr, int options = adCmdText);
     /// One engine transaction; the level is always 1.
     int BeginTrans();

@@ -217,15 +217,17 @@ struct Criteria::Node {
     QString pattern;     // LIKE pattern, case-folded
     bool negate = false; // NOT LIKE, IS NOT NULL
 
-    bool eval(const std::vector<Variant> &values) const;
+    bool eval(const RowValues &values) const;
 };
 
 namespace {
 
 // * and % stand for any run of characters; no other wildcard, as in the
 // original's filters. Without recursion: after a mismatch the last star
-// takes one character more.
-bool globMatch(const QString &text, const QString &pat)
+// takes one character more. `fold` gives a character of the text as the
+// pattern (case-folded already) is to meet it.
+template <class Fold>
+bool globMatch(QStringView text, const QString &pat, Fold fold)
 {
     const auto isStar = [](QChar c) { return c == QLatin1Char('*') || c == QLatin1Char('%'); };
     qsizetype ti = 0, pi = 0, starAt = -1, textAtStar = 0;
@@ -233,7 +235,7 @@ bool globMatch(const QString &text, const QString &pat)
         if (pi < pat.size() && isStar(pat[pi])) {
             starAt = ++pi;
             textAtStar = ti;
-        } else if (pi < pat.size() && pat[pi] == text[ti]) {
+        } else if (pi < pat.size() && pat[pi].unicode() == fold(text[ti].unicode())) {
             ++pi;
             ++ti;
         } else if (starAt >= 0) {
@@ -247,9 +249,39 @@ bool globMatch(const QString &text, const QString &pat)
     return pi == pat.size();
 }
 
+// A text folded as a whole, the general case.
+bool globMatch(const QString &folded, const QString &pat)
+{
+    return globMatch(folded, pat, [](char16_t c) { return c; });
+}
+
+// A text in which every character is ASCII, folded as it goes:
+// toCaseFolded() changes only A to Z in such a text, and makes no copy here.
+bool globMatchAscii(QStringView text, const QString &pat)
+{
+    return globMatch(text, pat, [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; });
+}
+
+bool isAscii(QStringView text)
+{
+    for (QChar c : text)
+        if (c.unicode() >= 0x80) return false;
+    return true;
+}
+
+bool likeMatch(const RowValues &values, int field, const QString &pattern)
+{
+    if (values.kind(size_t(field)) == Variant::Kind::String) {
+        const QStringView text = values.text(size_t(field));
+        if (isAscii(text)) return globMatchAscii(text, pattern);
+        return globMatch(text.toString().toCaseFolded(), pattern);
+    }
+    return globMatch(values[size_t(field)].toString().toCaseFolded(), pattern);
+}
+
 } // namespace
 
-bool Criteria::Node::eval(const std::vector<Variant> &values) const
+bool Criteria::Node::eval(const RowValues &values) const
 {
     switch (kind) {
     case And:
@@ -261,26 +293,30 @@ bool Criteria::Node::eval(const std::vector<Variant> &values) const
             if (t->eval(values)) return true;
         return false;
     case Not: return !operand->eval(values);
-    case IsNull: return values[size_t(field)].isNullish() != negate;
-    case Like: {
-        const Variant &v = values[size_t(field)];
-        if (v.isNullish()) return false;
-        return globMatch(v.toString().toCaseFolded(), pattern) != negate;
-    }
+    case IsNull: return values.isNullish(size_t(field)) != negate;
+    case Like:
+        if (values.isNullish(size_t(field))) return false;
+        return likeMatch(values, field, pattern) != negate;
     case Compare: {
-        const Variant &v = values[size_t(field)];
+        const bool nullish = values.isNullish(size_t(field));
         if (literal.isNull()) {
             // "= Null" and "<> Null": the only comparisons with Null that hold.
-            if (op == QLatin1String("=")) return v.isNullish();
-            if (op == QLatin1String("<>")) return !v.isNullish();
+            if (op == QLatin1String("=")) return nullish;
+            if (op == QLatin1String("<>")) return !nullish;
             return false;
         }
-        if (v.isNullish()) return false;
+        if (nullish) return false;
         com::CmpResult c;
-        try {
-            c = com::compare(v, literal, com::CompareMethod::Text);
-        } catch (const com::ComError &) {
-            return false;
+        if (literal.isString() && values.kind(size_t(field)) == Variant::Kind::String) {
+            // What com::compare does with two texts, without copying this one.
+            const int r = values.text(size_t(field)).compare(literal.rawString(), Qt::CaseInsensitive);
+            c = r < 0 ? com::CmpResult::Less : (r > 0 ? com::CmpResult::Greater : com::CmpResult::Equal);
+        } else {
+            try {
+                c = com::compare(values[size_t(field)], literal, com::CompareMethod::Text);
+            } catch (const com::ComError &) {
+                return false;
+            }
         }
         if (c == com::CmpResult::Null) return false;
         const int r = int(c);
@@ -504,7 +540,7 @@ std::unique_ptr<Criteria> Criteria::parse(const QString &text, const std::vector
     return c;
 }
 
-bool Criteria::matches(const std::vector<Variant> &values) const { return m_root->eval(values); }
+bool Criteria::matches(const RowValues &values) const { return m_root->eval(values); }
 
 bool Criteria::isSingleCondition() const
 {
@@ -541,6 +577,17 @@ std::vector<SortKey> parseSort(const QString &text, const std::vector<FieldDef> 
         ++i;
     }
     return keys;
+}
+
+int compareForSort(const RowValues &a, const RowValues &b, int field)
+{
+    const auto f = size_t(field);
+    if (a.kind(f) == Variant::Kind::String && b.kind(f) == Variant::Kind::String) {
+        // What com::compare does with two texts, where they lie.
+        const int c = a.text(f).compare(b.text(f), Qt::CaseInsensitive);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    return compareForSort(a[f], b[f]);
 }
 
 int compareForSort(const Variant &a, const Variant &b)

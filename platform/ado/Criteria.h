@@ -23,7 +23,7 @@ public:
     /// Parses a criteria text against the fields it names. A text that does
     /// not parse or names an unknown field raises 3001 with the reason.
     static std::unique_ptr<Criteria> parse(const QString &text, const std::vector<FieldDef> &fields);
-    bool matches(const std::vector<com::Variant> &values) const;
+    bool matches(const RowValues &values) const;
     /// True for a single "field op value" clause (what Find accepts).
     bool isSingleCondition() const;
 
@@ -41,5 +41,7 @@ struct SortKey {
 std::vector<SortKey> parseSort(const QString &text, const std::vector<FieldDef> &fields);
 /// Order of two values in a sort: Null first, text without regard to case.
 int compareForSort(const com::Variant &a, const com::Variant &b);
+/// The same for a field of two rows, texts compared where they lie.
+int compareForSort(const RowValues &a, const RowValues &b, int field);
 
 } // namespace ado::detail

@@ -109,7 +109,15 @@ void Fields::rebuild()
     if (!m_core) return;
     const int n = m_core->fieldCount();
     m_items.reserve(size_t(n));
-    for (int i = 0; i < n; ++i) m_items.push_back(detail::Access::newField(m_core, i));
+    // The fields of one opening in one block, which each FieldPtr keeps
+    // alive: a recordset opened again and again (a lookup by key) makes
+    // them by the hundred thousand.
+    auto block = std::make_shared<std::vector<Field>>();
+    block->reserve(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        block->push_back(detail::Access::makeField(m_core, i));
+        m_items.push_back(FieldPtr(block, &block->back()));
+    }
 }
 
 void Fields::detach()
@@ -497,7 +505,7 @@ const FieldsPtr &Recordset::Fields() const
     return d->fields;
 }
 
-const PropertiesPtr &Recordset::Properties() const { return d->props; }
+const PropertiesPtr &Recordset::Properties() const { return d->properties(); }
 
 void Recordset::AddNew(const Variant &fieldList, const Variant &values) { d->addNew(fieldList, values); }
 void Recordset::Update(const Variant &fields, const Variant &values) { d->update(fields, values); }

@@ -35,10 +35,7 @@ int32_t Row::status() const
 void RowStore::indexNames()
 {
     byName.clear();
-    for (size_t i = 0; i < fields.size(); ++i) {
-        const QString key = fields[i].name.toLower();
-        if (!byName.contains(key)) byName.insert(key, int(i));
-    }
+    namesIndexed = false;
 }
 
 int RowStore::fieldIndex(const QString &name) const
@@ -47,10 +44,18 @@ int RowStore::fieldIndex(const QString &name) const
     for (size_t i = 0; i < fields.size(); ++i) {
         if (fields[i].name == name) return int(i);
     }
+    // Made when first needed: a recordset read by ordinals never needs it.
+    if (!namesIndexed) {
+        for (size_t i = 0; i < fields.size(); ++i) {
+            const QString key = fields[i].name.toLower();
+            if (!byName.contains(key)) byName.insert(key, int(i));
+        }
+        namesIndexed = true;
+    }
     return byName.value(name.toLower(), -1);
 }
 
-RowPtr RowStore::append(std::vector<Variant> values)
+RowPtr RowStore::append(RowValues values)
 {
     auto row = std::make_shared<Row>();
     row->values = std::move(values);
@@ -98,6 +103,13 @@ void RowStore::setFlag(Row &row, Row::Flag flag, bool on)
 RecordsetCore::RecordsetCore(Recordset &o) : owner(o)
 {
     fields = Access::newFields(this);
+}
+
+// Made when first asked for: most recordsets never are, and a command run
+// row by row makes one each time.
+const PropertiesPtr &RecordsetCore::properties()
+{
+    if (props) return props;
     props = std::make_shared<Properties>();
     props->add(QStringLiteral("Unique Table"), [this] { return Variant(uniqueTable); },
                [this](const Variant &v) {
@@ -120,6 +132,7 @@ RecordsetCore::RecordsetCore(Recordset &o) : owner(o)
     props->add(QStringLiteral("Resync Command"), [this] { return Variant(resyncCommand); },
                [this](const Variant &v) { resyncCommand = v.isNullish() ? QString() : v.toString(); });
     props->add(QStringLiteral("Update Resync"), Variant(int32_t(1)));
+    return props;
 }
 
 RecordsetCore::~RecordsetCore()
@@ -291,7 +304,7 @@ void RecordsetCore::rebuildView()
         const auto keys = sortKeys;
         std::stable_sort(rows.begin(), rows.end(), [&keys](const RowPtr &a, const RowPtr &b) {
             for (const SortKey &k : keys) {
-                const int c = compareForSort(a->values[size_t(k.field)], b->values[size_t(k.field)]);
+                const int c = compareForSort(a->values, b->values, k.field);
                 if (c != 0) return k.descending ? c > 0 : c < 0;
             }
             return false;
@@ -615,6 +628,11 @@ void RecordsetCore::coerce(const FieldDef &f, Variant &v, QString &reason, int32
 
 Variant RecordsetCore::fieldValue(int i)
 {
+    // A program reading a row: an open recordset on a row of its own, no
+    // edit, nothing to check further.
+    if (state == adStateOpen && !async && editMode == adEditNone && at == At::Row && cur
+        && !(cur->flags & (Row::Removed | Row::Deleted | Row::DBDeleted)))
+        return cur->values[size_t(i)];
     checkOpen();
     if (editMode != adEditNone && editRow && at == At::Row && cur == editRow) return editValues[size_t(i)];
     return currentRow().values[size_t(i)];
@@ -630,7 +648,7 @@ void RecordsetCore::beginEdit()
 {
     editMode = adEditInProgress;
     editRow = cur;
-    editValues = cur->values;
+    editValues = cur->values.toVector();
     editChanged.assign(editValues.size(), 0);
 }
 

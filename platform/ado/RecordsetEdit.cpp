@@ -139,13 +139,13 @@ QString qualifiedTable(engine::Connection &e, const WriteTarget &t)
 // The WHERE text for the given fields, with IS NULL where the original is
 // Null (no marker then), and the values that bind to its markers.
 QString whereClause(engine::Connection &e, const WriteTarget &t, const std::vector<int> &fields,
-                    const std::vector<Variant> &original, std::vector<Variant> &params)
+                    const RowValues &original, std::vector<Variant> &params)
 {
     QString sql;
     for (int f : fields) {
         if (!sql.isEmpty()) sql += QStringLiteral(" AND ");
         sql += e.quoteIdentifier(t.columnOf[size_t(f)]);
-        if (original[size_t(f)].isNullish()) {
+        if (original.isNullish(size_t(f))) {
             sql += QStringLiteral(" IS NULL");
         } else {
             sql += QStringLiteral(" = ?");
@@ -157,11 +157,10 @@ QString whereClause(engine::Connection &e, const WriteTarget &t, const std::vect
 
 } // namespace
 
-void RecordsetCore::sendInsert(Row &row, const std::vector<uint8_t> &assigned)
+void RecordsetCore::sendInsert(std::vector<Variant> &values, const std::vector<uint8_t> &assigned)
 {
     const WriteTarget &t = writeTarget();
     ConnectionCore *cn = connectionCore();
-    std::vector<Variant> &values = row.values;
     const size_t n = values.size();
     // The statement of this shape, the last one first.
     RowStore::InsertShape *shape = nullptr;
@@ -257,7 +256,7 @@ void RecordsetCore::sendUpdate(Row &row, const std::vector<Variant> &newValues, 
                 whereFields.push_back(f);
         }
     }
-    const std::vector<Variant> &original = row.originalValues();
+    const RowValues &original = row.originalValues();
     std::vector<Variant> params;
     for (int f : setFields) params.push_back(newValues[size_t(f)]);
     const int64_t n = cn->run([&](engine::Connection &e) {
@@ -283,7 +282,7 @@ void RecordsetCore::sendDelete(Row &row)
     const WriteTarget &t = writeTarget();
     ConnectionCore *cn = connectionCore();
     const std::vector<int> whereFields = updateCriteria == adCriteriaAllCols ? comparableFields(t, store->fields) : t.keyFields;
-    const std::vector<Variant> &original = row.originalValues();
+    const RowValues &original = row.originalValues();
     std::vector<Variant> params;
     const int64_t n = cn->run([&](engine::Connection &e) {
         const QString sql = QStringLiteral("DELETE FROM ") + qualifiedTable(e, t) + QStringLiteral(" WHERE ")
@@ -313,7 +312,7 @@ void RecordsetCore::addNew(const Variant &fieldList, const Variant &values)
     addReturnRow = at == At::Row ? cur : nullptr;
     addReturnAt = at;
     const size_t n = store->fields.size();
-    RowPtr row = store->append(std::vector<Variant>(n, Variant::null()));
+    RowPtr row = store->append(RowValues::nulls(n));
     row->flags = Row::PendingInsert;
     syncView();
     if (!view.identity && view.filtered) {
@@ -353,20 +352,11 @@ void RecordsetCore::update(const Variant &fieldList, const Variant &values)
     bool anyChange = adding;
     for (uint8_t c : editChanged) anyChange |= c != 0;
     const bool send = writesThrough() && !(row->has(Row::PendingInsert) && !adding);
-    bool inserted = false;
     try {
         if (send && adding) {
-            // The statement reads the new values from the row (and writes the
-            // identity into it); the edit goes on unchanged should it fail.
-            // The row's own vector (its Nulls) becomes the next buffer.
-            std::swap(row->values, editValues);
-            try {
-                sendInsert(*row, editChanged);
-            } catch (...) {
-                std::swap(row->values, editValues);
-                throw;
-            }
-            inserted = true;
+            // The statement reads the new values from the edit buffer and
+            // writes the identity into it; the edit goes on should it fail.
+            sendInsert(editValues, editChanged);
         } else if (send && anyChange) {
             sendUpdate(*row, editValues, editChanged);
         }
@@ -375,7 +365,7 @@ void RecordsetCore::update(const Variant &fieldList, const Variant &values)
         throw;
     }
     if (send) {
-        if (!inserted) row->values = std::move(editValues);
+        row->values = RowValues(editValues);
         row->original.reset();
         row->flags &= uint16_t(~(Row::PendingInsert | Row::PendingUpdate | Row::Conflict));
     } else if (anyChange) {
@@ -383,7 +373,7 @@ void RecordsetCore::update(const Variant &fieldList, const Variant &values)
             row->keepOriginal();
             row->flags |= Row::PendingUpdate;
         }
-        row->values = std::move(editValues);
+        row->values = RowValues(editValues);
     }
     editMode = adEditNone;
     editRow.reset();
@@ -505,14 +495,17 @@ void RecordsetCore::updateBatch(int affect)
             } else if (r->has(Row::PendingDelete)) {
                 sendDelete(*r);
             } else if (r->has(Row::PendingInsert)) {
-                std::vector<uint8_t> assigned(r->values.size());
-                for (size_t i = 0; i < r->values.size(); ++i) assigned[i] = !r->values[i].isNullish();
-                sendInsert(*r, assigned);
+                std::vector<Variant> values = r->values.toVector();
+                std::vector<uint8_t> assigned(values.size());
+                for (size_t i = 0; i < values.size(); ++i) assigned[i] = !values[i].isNullish();
+                sendInsert(values, assigned);
+                r->values = RowValues(values);
             } else if (r->has(Row::PendingUpdate)) {
+                const std::vector<Variant> values = r->values.toVector();
                 const auto &orig = r->originalValues();
-                std::vector<uint8_t> changed(r->values.size());
-                for (size_t i = 0; i < r->values.size(); ++i) changed[i] = !(r->values[i] == orig[i]);
-                sendUpdate(*r, r->values, changed);
+                std::vector<uint8_t> changed(values.size());
+                for (size_t i = 0; i < values.size(); ++i) changed[i] = !(values[i] == orig[i]);
+                sendUpdate(*r, values, changed);
             }
             r->original.reset();
             r->flags &= uint16_t(~(Row::PendingInsert | Row::PendingUpdate | Row::PendingDelete | Row::Conflict));
@@ -586,7 +579,7 @@ void RecordsetCore::resync(int affect)
     int gone = 0;
     std::optional<ComError> failure;
     for (const RowPtr &r : rows) {
-        const std::vector<Variant> &orig = r->originalValues();
+        const RowValues &orig = r->originalValues();
         std::vector<Variant> params;
         try {
             cn->run([&](engine::Connection &e) {
@@ -615,9 +608,9 @@ void RecordsetCore::resync(int affect)
                         if (!same) continue;
                         const Variant v = result->value(int(c));
                         try {
-                            r->values[i] = v.isNullish() ? Variant::null() : convertToFieldType(f.type, v);
+                            r->values.set(i, v.isNullish() ? Variant::null() : convertToFieldType(f.type, v));
                         } catch (const ComError &) {
-                            r->values[i] = v;
+                            r->values.set(i, v);
                         }
                         break;
                     }

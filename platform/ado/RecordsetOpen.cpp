@@ -31,8 +31,8 @@ struct AsyncOpen {
     std::mutex mutex;
     std::condition_variable finished;
     bool done = false;
-    std::vector<FieldDef> fields;
-    std::vector<std::vector<Variant>> rows;
+    FieldList fields;
+    std::vector<RowValues> rows;
     std::optional<ComError> error;
     ConnectionCore *connection = nullptr;
 };
@@ -58,20 +58,28 @@ FieldDef fieldOf(const engine::ColumnInfo &c)
 }
 
 // Reads every row of a query (the client cursor keeps them all).
-void readAll(engine::ResultSet &rs, int maxRecords, std::vector<FieldDef> &defs,
-             std::vector<std::vector<Variant>> &rows, const std::atomic<bool> *cancel)
+void readAll(ConnectionCore &cn, engine::ResultSet &rs, int maxRecords, FieldList &defs, std::vector<RowValues> &rows,
+             const std::atomic<bool> *cancel)
 {
     const auto &cols = rs.columns();
-    defs.clear();
-    for (const auto &c : cols) defs.push_back(fieldOf(c));
+    defs = cn.fieldsFor(rs, [&] {
+        std::vector<FieldDef> made;
+        made.reserve(cols.size());
+        for (const auto &c : cols) made.push_back(fieldOf(c));
+        return FieldList(std::move(made));
+    });
     const int n = int(cols.size());
+    RowValues::Builder row{size_t(n)};
+    QByteArrayView text;
     while ((maxRecords <= 0 || int(rows.size()) < maxRecords) && rs.next()) {
         if (cancel && cancel->load())
             throw RecordsetCore::canceledError();
-        std::vector<Variant> values;
-        values.reserve(size_t(n));
-        for (int i = 0; i < n; ++i) values.push_back(rs.value(i));
-        rows.push_back(std::move(values));
+        // Texts go from the engine's bytes into the row at once.
+        for (int i = 0; i < n; ++i) {
+            if (rs.utf8Text(i, text)) row.addUtf8(text);
+            else row.add(rs.value(i));
+        }
+        rows.push_back(row.take());
     }
 }
 
@@ -104,7 +112,7 @@ void RecordsetCore::setConnection(ConnectionPtr cn)
 
 // ------------------------------------------------------------------ install
 
-void RecordsetCore::install(std::vector<FieldDef> defs, std::vector<std::vector<Variant>> rows)
+void RecordsetCore::install(FieldList defs, std::vector<RowValues> rows)
 {
     auto s = std::make_shared<RowStore>();
     s->fields = std::move(defs);
@@ -207,16 +215,16 @@ void RecordsetCore::openFabricated()
 void RecordsetCore::openPersisted(const QByteArray &data)
 {
     PersistedRows p = readPersisted(data);
-    std::vector<std::vector<Variant>> values;
+    std::vector<RowValues> values;
     values.reserve(p.rows.size());
-    for (auto &e : p.rows) values.push_back(e.values);
+    for (auto &e : p.rows) values.emplace_back(e.values);
     install(p.fields, std::move(values));
     for (size_t i = 0; i < p.rows.size(); ++i) {
         Row &r = *store->rows[i];
         const auto &e = p.rows[i];
         r.flags = e.flags & (Row::PendingInsert | Row::PendingUpdate | Row::PendingDelete);
         if (!e.original.empty() && !(e.flags & Row::PendingInsert))
-            r.original = std::make_unique<std::vector<Variant>>(e.original);
+            r.original = std::make_unique<RowValues>(e.original);
         if (e.flags & Row::Deleted) store->setFlag(r, Row::Deleted, true);
     }
     if (!p.uniqueTable.isEmpty()) uniqueTable = p.uniqueTable;
@@ -232,11 +240,11 @@ void RecordsetCore::openQuery(const QString &sql, const std::vector<Variant> &pa
     source = sql;
     sourceParams = params;
     if (!async) {
-        std::vector<FieldDef> defs;
-        std::vector<std::vector<Variant>> rows;
+        FieldList defs;
+        std::vector<RowValues> rows;
         cn->run([&](engine::Connection &e) {
             auto rs = e.query(sql, params);
-            readAll(*rs, maxRecords, defs, rows, nullptr);
+            readAll(*cn, *rs, maxRecords, defs, rows, nullptr);
         });
         install(std::move(defs), std::move(rows));
         return;
@@ -254,7 +262,7 @@ void RecordsetCore::openQuery(const QString &sql, const std::vector<Variant> &pa
             job->connection->runUnlisted([&](engine::Connection &e) {
                 auto rs = e.query(sql, params);
                 job->phase.store(adStateFetching);
-                readAll(*rs, limit, job->fields, job->rows, &job->cancelRequested);
+                readAll(*job->connection, *rs, limit, job->fields, job->rows, &job->cancelRequested);
             });
         } catch (const ComError &e) {
             job->error = e;
@@ -361,8 +369,8 @@ void RecordsetCore::requery()
     if (!cn || source.isEmpty()) raise(AdoErrors::kInvalidConnection);
     if (!willChangeRecordset(adRsnRequery)) raiseCanceled();
     askMove(adRsnRequery);
-    std::vector<FieldDef> defs;
-    std::vector<std::vector<Variant>> rows;
+    FieldList defs;
+    std::vector<RowValues> rows;
     QString sql = source;
     std::vector<Variant> params = sourceParams;
     if (command) {
@@ -372,7 +380,7 @@ void RecordsetCore::requery()
     try {
         cn->run([&](engine::Connection &e) {
             auto rs = e.query(sql, params);
-            readAll(*rs, maxRecords, defs, rows, nullptr);
+            readAll(*cn, *rs, maxRecords, defs, rows, nullptr);
         });
     } catch (const ComError &e) {
         moveComplete(adRsnRequery, &e);
@@ -408,22 +416,22 @@ namespace {
 std::vector<RowImage> imagesOf(RecordsetCore &c)
 {
     std::vector<RowImage> out;
-    static const std::vector<Variant> none;
     const size_t n = c.viewSize();
     for (size_t i = 0; i < n; ++i) {
         const RowPtr &r = c.rowAt(i);
         if (r->has(Row::Removed)) continue;
         const bool hidden = RowStore::hidden(*r);
         if (hidden && !r->has(Row::PendingDelete)) continue;
-        RowImage img{&r->values, &r->originalValues(), uint16_t(r->flags & (Row::PendingInsert | Row::PendingUpdate | Row::PendingDelete))};
+        RowImage img{r->values.toVector(), r->originalValues().toVector(),
+                     uint16_t(r->flags & (Row::PendingInsert | Row::PendingUpdate | Row::PendingDelete))};
         if (r == c.editRow && c.editMode != adEditNone) {
             // An edit in progress is saved as the pending change it would make.
-            img.values = &c.editValues;
+            img.values = c.editValues;
             if (c.editMode == adEditAdd) img.flags = Row::PendingInsert;
             else if (!(img.flags & Row::PendingInsert)) img.flags = Row::PendingUpdate;
         }
-        if (img.flags & Row::PendingInsert) img.original = &none;
-        out.push_back(img);
+        if (img.flags & Row::PendingInsert) img.original.clear();
+        out.push_back(std::move(img));
     }
     return out;
 }

@@ -36,7 +36,7 @@ public:
 
     // ---- fields of a recordset
     static FieldsPtr newFields(RecordsetCore *core) { return std::make_shared<Fields>(AccessKey(), core); }
-    static FieldPtr newField(RecordsetCore *core, int index) { return std::make_shared<Field>(AccessKey(), core, index); }
+    static Field makeField(RecordsetCore *core, int index) { return Field(AccessKey(), core, index); }
     /// Makes the Field objects again after the columns changed.
     static void rebuild(Fields &fields) { fields.rebuild(); }
     /// Cuts the fields from a recordset that is going away.

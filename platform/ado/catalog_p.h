@@ -109,6 +109,8 @@ public:
     void load();
 };
 
+/// The source named by the catalog objects' errors.
+extern const QString kCatalogSource;
 [[noreturn]] void raiseCatalog(int32_t number, const QString &detail = QString());
 /// "CASCADE", "SET NULL", "SET DEFAULT", or empty for RuleEnum's adRINone.
 QString referentialRuleText(int rule);

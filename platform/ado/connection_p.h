@@ -7,6 +7,7 @@
 
 #include "com/ComError.h"
 #include "engine/Engine.h"
+#include "rowstore_p.h"
 
 #include <QHash>
 
@@ -83,6 +84,10 @@ public:
     /// The engine without taking the handle, for interrupt() from another thread.
     engine::Connection *engineForInterrupt() const { return m_engine.get(); }
 
+    /// The fields made of a result's columns, made again only when the
+    /// engine tells that the columns changed. Called with the handle held.
+    FieldList fieldsFor(const engine::ResultSet &rs, const std::function<FieldList()> &make);
+
     /// The primary key of a table, remembered until the connection closes
     /// or the catalog changes it.
     std::vector<QString> primaryKey(const QString &table, const QString &schema);
@@ -97,6 +102,8 @@ private:
     std::mutex m_handle;
     QHash<QString, std::vector<QString>> m_keys;
     std::unique_ptr<Worker> m_worker;
+    std::shared_ptr<const void> m_columnsMade;  // see fieldsFor
+    FieldList m_fieldsMade;
 };
 
 /// The connection an argument names: a Connection object, or a connection

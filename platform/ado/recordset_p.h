@@ -99,13 +99,14 @@ public:
 
     // ---- objects and listeners
     FieldsPtr fields;
-    PropertiesPtr props;
+    const PropertiesPtr &properties();
     struct Listener {
         std::weak_ptr<RecordsetEvents> sink;
         uint32_t unwanted = 0;            // bit per event the sink declined
     };
     std::vector<Listener> listeners;
     std::shared_ptr<AsyncOpen> async;
+    PropertiesPtr props;                  // see properties()
 
     // ---- basic checks
     /// Takes over the rows of a finished asynchronous opening.
@@ -191,7 +192,7 @@ public:
     bool writesThrough() const;
     const WriteTarget &writeTarget();
     /// Sends one row; `changed` marks the assigned columns. Raises on failure.
-    void sendInsert(Row &row, const std::vector<uint8_t> &assigned);
+    void sendInsert(std::vector<com::Variant> &values, const std::vector<uint8_t> &assigned);
     std::vector<com::Variant> paramBuffer;   // reused by the write statements
     void sendUpdate(Row &row, const std::vector<com::Variant> &newValues, const std::vector<uint8_t> &changed);
     void sendDelete(Row &row);
@@ -205,7 +206,7 @@ public:
     void openFabricated();
     void openPersisted(const QByteArray &data);
     /// Installs fields and rows read elsewhere (a query, a file).
-    void install(std::vector<FieldDef> defs, std::vector<std::vector<com::Variant>> rows);
+    void install(FieldList defs, std::vector<RowValues> rows);
     void close();
     void cancel();
     RecordsetPtr clone(int lockType);
@@ -241,8 +242,8 @@ struct PersistedRows {
 
 /// What Save writes of one row: the values and the pending state.
 struct RowImage {
-    const std::vector<com::Variant> *values;
-    const std::vector<com::Variant> *original;   // for updates and deletions
+    std::vector<com::Variant> values;
+    std::vector<com::Variant> original;   // for updates and deletions
     uint16_t flags;
 };
 

@@ -4,6 +4,7 @@
 // recordset and its clones.
 
 #include "AdoEnums.h"
+#include "rowvalues_p.h"
 
 #include "com/Variant.h"
 
@@ -36,6 +37,32 @@ struct FieldDef {
     }
 };
 
+/// The fields of a row store, shared by the openings of a statement whose
+/// columns stay the same (a lookup run again and again describes its
+/// columns once). Read-only once made.
+class FieldList {
+public:
+    FieldList() : m_defs(none()) {}
+    FieldList(std::vector<FieldDef> defs) : m_defs(std::make_shared<const std::vector<FieldDef>>(std::move(defs))) {}
+    explicit FieldList(std::shared_ptr<const std::vector<FieldDef>> defs) : m_defs(std::move(defs)) {}
+
+    size_t size() const { return m_defs->size(); }
+    bool empty() const { return m_defs->empty(); }
+    const FieldDef &operator[](size_t i) const { return (*m_defs)[i]; }
+    auto begin() const { return m_defs->begin(); }
+    auto end() const { return m_defs->end(); }
+    operator const std::vector<FieldDef> &() const { return *m_defs; }
+    const std::shared_ptr<const std::vector<FieldDef>> &shared() const { return m_defs; }
+
+private:
+    static const std::shared_ptr<const std::vector<FieldDef>> &none()
+    {
+        static const auto nothing = std::make_shared<const std::vector<FieldDef>>();
+        return nothing;
+    }
+    std::shared_ptr<const std::vector<FieldDef>> m_defs;
+};
+
 struct Row {
     enum Flag : uint16_t {
         PendingInsert = 0x1,    // added, not sent
@@ -48,19 +75,19 @@ struct Row {
         Conflict = 0x80,        // refused by the last batch update
     };
 
-    std::vector<com::Variant> values;
+    RowValues values;
     /// The values as the database has them; null when they equal `values`.
-    std::unique_ptr<std::vector<com::Variant>> original;
+    std::unique_ptr<RowValues> original;
     uint64_t id = 0;
     uint16_t flags = 0;
 
     bool has(Flag f) const { return flags & f; }
     bool pending() const { return flags & (PendingInsert | PendingUpdate | PendingDelete); }
-    const std::vector<com::Variant> &originalValues() const { return original ? *original : values; }
+    const RowValues &originalValues() const { return original ? *original : values; }
     /// Keeps the database values aside before the first local change.
     void keepOriginal()
     {
-        if (!original) original = std::make_unique<std::vector<com::Variant>>(values);
+        if (!original) original = std::make_unique<RowValues>(values);
     }
     int32_t status() const;
 };
@@ -69,8 +96,9 @@ using RowPtr = std::shared_ptr<Row>;
 /// Rows in the order they were read or added; ids grow with that order, so
 /// a row is found by binary search on its id. Clones share one store.
 struct RowStore {
-    std::vector<FieldDef> fields;
-    QHash<QString, int> byName;   // lower-case name -> index
+    FieldList fields;
+    mutable QHash<QString, int> byName;   // lower-case name -> index, see fieldIndex()
+    mutable bool namesIndexed = false;
     std::vector<RowPtr> rows;
     uint64_t nextId = 1;
     uint64_t version = 0;         // grows when rows are added or removed
@@ -89,9 +117,10 @@ struct RowStore {
     std::vector<InsertShape> insertShapes;
     size_t lastInsertShape = 0;
 
+    /// Forgets the index of names after the fields changed.
     void indexNames();
     int fieldIndex(const QString &name) const;
-    RowPtr append(std::vector<com::Variant> values);
+    RowPtr append(RowValues values);
     void remove(const RowPtr &row);
     /// Position of a row in `rows`, or -1.
     int64_t find(uint64_t id) const;

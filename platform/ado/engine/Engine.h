@@ -12,6 +12,7 @@
 
 #include "com/Variant.h"
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <cstdint>
@@ -106,6 +107,20 @@ public:
     /// The current row's value of a column, typed as its ColumnInfo says
     /// (Null for NULL; dates as com::Date; currency as com::Currency).
     virtual com::Variant value(int column) const = 0;
+    /// The current row's text in a column as the UTF-8 bytes the engine
+    /// holds, valid until the next call on the result set; false where the
+    /// value is no text, or the engine holds it otherwise (value() gives it
+    /// then). Lets a reader copy a text once instead of twice.
+    virtual bool utf8Text(int column, QByteArrayView &out) const
+    {
+        (void)column;
+        (void)out;
+        return false;
+    }
+    /// An object that stays the same as long as results of the statement
+    /// have these columns, for a reader that keeps what it made of them;
+    /// null when the engine keeps nothing of the kind.
+    virtual std::shared_ptr<const void> columnsIdentity() const { return nullptr; }
 };
 
 /// Every row left in a result, each with its values in column order.

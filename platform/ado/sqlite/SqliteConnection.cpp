@@ -164,6 +164,11 @@ namespace {
 std::unique_ptr<SqliteConnection> openHandle(const QString &path, const QByteArray &name, int flags,
                                              const OpenParams &params)
 {
+    // SQLite counts the memory it uses under a mutex that each of its
+    // allocations takes; nothing here reads the count. Set before SQLite
+    // starts (it refuses the change afterwards, harmlessly).
+    static const bool uncounted = [] { return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK; }();
+    (void)uncounted;
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {

@@ -4,6 +4,8 @@
 #include "sqlite_p.h"
 
 
+#include <algorithm>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace ado::engine::sqlite {
@@ -13,12 +15,52 @@ using com::Variant;
 
 // Text compares without regard to case beyond ASCII (accented capitals of
 // Italian names), replacing SQLite's ASCII-only NOCASE on this handle.
+// Eight ASCII bytes with A to Z made lower case (bit 5 set on each).
+static uint64_t lowerAscii(uint64_t w)
+{
+    constexpr uint64_t ones = 0x0101010101010101ull;
+    const uint64_t aboveZ = w + (0x7f - 'Z') * ones;   // high bit where the byte is past 'Z'
+    const uint64_t fromA = w + (0x80 - 'A') * ones;    // high bit where the byte is 'A' or past it
+    const uint64_t upper = fromA & ~aboveZ & (0x80 * ones);
+    return w | (upper >> 2);
+}
+
 static int compareNoCase(void *, int n1, const void *a, int n2, const void *b)
 {
-    const QString x = QString::fromUtf8(static_cast<const char *>(a), n1);
-    const QString y = QString::fromUtf8(static_cast<const char *>(b), n2);
-    const int c = x.compare(y, Qt::CaseInsensitive);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    // ASCII letters fold to lower case byte by byte, with the same order as
+    // the folding of QString::compare; from the first byte beyond ASCII on
+    // (always the start of a character, as what precedes is ASCII) the rest
+    // of each text is compared by QString, as the whole of it was before.
+    const auto *x = static_cast<const unsigned char *>(a);
+    const auto *y = static_cast<const unsigned char *>(b);
+    const int n = std::min(n1, n2);
+    int i = 0;
+    // Eight bytes at a time while both are ASCII.
+    for (; i + 8 <= n; i += 8) {
+        uint64_t wx, wy;
+        std::memcpy(&wx, x + i, 8);
+        std::memcpy(&wy, y + i, 8);
+        if ((wx | wy) & 0x8080808080808080ull) break;
+        if (wx == wy) continue;
+        const uint64_t lx = lowerAscii(wx), ly = lowerAscii(wy);
+        if (lx == ly) continue;
+        // The first byte that differs decides, as it would byte by byte.
+        const uint64_t bx = __builtin_bswap64(lx), by = __builtin_bswap64(ly);
+        return bx < by ? -1 : 1;
+    }
+    for (; i < n; ++i) {
+        unsigned char cx = x[i], cy = y[i];
+        if ((cx | cy) & 0x80) {
+            const QString restX = QString::fromUtf8(reinterpret_cast<const char *>(x + i), n1 - i);
+            const QString restY = QString::fromUtf8(reinterpret_cast<const char *>(y + i), n2 - i);
+            const int c = restX.compare(restY, Qt::CaseInsensitive);
+            return c < 0 ? -1 : (c > 0 ? 1 : 0);
+        }
+        if (cx >= 'A' && cx <= 'Z') cx += 'a' - 'A';
+        if (cy >= 'A' && cy <= 'Z') cy += 'a' - 'A';
+        if (cx != cy) return cx < cy ? -1 : 1;
+    }
+    return n1 == n2 ? 0 : (n1 < n2 ? -1 : 1);
 }
 
 static void caseFunction(sqlite3_context *ctx, int, sqlite3_value **argv, bool upper)

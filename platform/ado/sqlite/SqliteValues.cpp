@@ -26,17 +26,17 @@ Variant integerVariant(int64_t v)
     return Variant(double(v));
 }
 
-Variant byStorageClass(sqlite3_stmt *s, int i)
+static Variant byStorageClass(sqlite3_value *v)
 {
-    switch (sqlite3_column_type(s, i)) {
-    case SQLITE_INTEGER: return integerVariant(sqlite3_column_int64(s, i));
-    case SQLITE_FLOAT: return Variant(sqlite3_column_double(s, i));
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return integerVariant(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return Variant(sqlite3_value_double(v));
     case SQLITE_BLOB: {
-        const auto *p = static_cast<const char *>(sqlite3_column_blob(s, i));
-        return Variant(com::SafeArray::fromBytes(QByteArray(p, sqlite3_column_bytes(s, i))));
+        const auto *p = static_cast<const char *>(sqlite3_value_blob(v));
+        return Variant(com::SafeArray::fromBytes(QByteArray(p, sqlite3_value_bytes(v))));
     }
     case SQLITE_NULL: return Variant::null();
-    default: return Variant(fromUtf8(sqlite3_column_text(s, i), sqlite3_column_bytes(s, i)));
+    default: return Variant(fromUtf8(sqlite3_value_text(v), sqlite3_value_bytes(v)));
     }
 }
 
@@ -52,30 +52,65 @@ bool looksLikeIsoDate(const unsigned char *t, int n)
         && digit(17) && digit(18);
 }
 
-static Variant readDate(sqlite3_stmt *s, int i)
+// The form the engine writes dates in ("yyyy-mm-dd hh:nn:ss", or the date
+// alone), read straight from SQLite's bytes; false for anything else, which
+// the general reading takes.
+static bool readCanonicalDate(const unsigned char *t, int n, com::Date &out)
 {
-    const int st = sqlite3_column_type(s, i);
-    if (st == SQLITE_INTEGER || st == SQLITE_FLOAT) return Variant(com::Date{sqlite3_column_double(s, i)});
-    const QString text = fromUtf8(sqlite3_column_text(s, i), sqlite3_column_bytes(s, i));
+    if (!looksLikeIsoDate(t, n)) return false;
+    auto number = [t](int at, int digits) {
+        int v = 0;
+        for (int k = 0; k < digits; ++k) v = v * 10 + (t[at + k] - '0');
+        return v;
+    };
+    const int y = number(0, 4), m = number(5, 2), d = number(8, 2);
+    const int h = n == 19 ? number(11, 2) : 0, mi = n == 19 ? number(14, 2) : 0, sec = n == 19 ? number(17, 2) : 0;
+    if (y < 100 || y > 9999 || m < 1 || m > 12 || d < 1 || d > com::daysInMonth(y, m) || h > 23 || mi > 59 || sec > 59)
+        return false;
+    out = com::makeDate(y, m, d, h, mi, sec);
+    return true;
+}
+
+static Variant readDate(sqlite3_value *v, int st)
+{
+    if (st == SQLITE_INTEGER || st == SQLITE_FLOAT) return Variant(com::Date{sqlite3_value_double(v)});
+    const unsigned char *bytes = sqlite3_value_text(v);
+    const int n = sqlite3_value_bytes(v);
     com::Date d;
+    if (readCanonicalDate(bytes, n, d)) return Variant(d);
+    const QString text = fromUtf8(bytes, n);
     if (com::parseIsoDate(text, d)) return Variant(d);
     return Variant(text);
 }
 
-static Variant readNumber(sqlite3_stmt *s, int i, int adoType)
+// Currency is written as its ten-thousandths divided by 10000. When the
+// nearest whole number of ten-thousandths gives that very double back, and
+// has at most fifteen digits, it is what the general decimal rounding of
+// Currency::fromDouble gives too; anything else takes that rounding.
+static bool readWrittenCurrency(double d, com::Currency &out)
 {
-    const int st = sqlite3_column_type(s, i);
+    if (!(std::fabs(d) < 1e11)) return false;
+    // Any rounding finds the whole number here: the check below refuses
+    // whatever is not exactly a written amount.
+    const auto scaled = int64_t(d * 10000.0 + (d < 0 ? -0.5 : 0.5));
+    if (double(scaled) / 10000.0 != d) return false;
+    out = com::Currency::fromScaled(scaled);
+    return true;
+}
+
+static Variant readNumber(sqlite3_value *v, int adoType, int st)
+{
     double d;
     int64_t n;
     if (st == SQLITE_INTEGER) {
-        n = sqlite3_column_int64(s, i);
+        n = sqlite3_value_int64(v);
         d = double(n);
     } else if (st == SQLITE_FLOAT) {
-        d = sqlite3_column_double(s, i);
+        d = sqlite3_value_double(v);
         n = std::isfinite(d) && std::fabs(d) < 9.2e18 ? int64_t(std::llround(d)) : 0;
     } else {
         // A number kept as text (SQLite types values, not columns).
-        const QString text = fromUtf8(sqlite3_column_text(s, i), sqlite3_column_bytes(s, i));
+        const QString text = fromUtf8(sqlite3_value_text(v), sqlite3_value_bytes(v));
         if (!com::parseNumberTextInvariant(text, d)) return Variant(text);
         n = std::isfinite(d) && std::fabs(d) < 9.2e18 ? int64_t(std::llround(d)) : 0;
     }
@@ -91,41 +126,94 @@ static Variant readNumber(sqlite3_stmt *s, int i, int adoType)
         return n >= 0 && n <= 255 ? Variant(uint8_t(n)) : integerVariant(n);
     case adBoolean: return Variant(d != 0);
     case adSingle: return Variant(float(d));
-    case adCurrency:
+    case adCurrency: {
+        com::Currency c;
+        if (readWrittenCurrency(d, c)) return Variant(c);
         if (std::fabs(d) < 9.2e14) return Variant(com::Currency::fromDouble(d));
         return Variant(d);
+    }
     default: return Variant(d);  // BigInt, Double, Numeric, Decimal
     }
 }
 
-static Variant readBoolean(sqlite3_stmt *s, int i)
+static Variant readBoolean(sqlite3_value *v, int st)
 {
-    if (sqlite3_column_type(s, i) == SQLITE_TEXT) {
-        const QString t = fromUtf8(sqlite3_column_text(s, i), sqlite3_column_bytes(s, i)).trimmed();
+    if (st == SQLITE_TEXT) {
+        const QString t = fromUtf8(sqlite3_value_text(v), sqlite3_value_bytes(v)).trimmed();
         if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return Variant(true);
         if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return Variant(false);
     }
-    return Variant(sqlite3_column_double(s, i) != 0);
+    return Variant(sqlite3_value_double(v) != 0);
 }
 
-Variant readTyped(sqlite3_stmt *s, int i, int adoType)
+static Variant readTyped(sqlite3_value *v, int adoType)
 {
-    if (sqlite3_column_type(s, i) == SQLITE_NULL) return Variant::null();
+    // The storage class is asked once: SQLite finds it anew on each call.
+    const int st = sqlite3_value_type(v);
+    if (st == SQLITE_NULL) return Variant::null();
+    // The usual pairs of type and storage first, with the results the
+    // general reading below gives them.
+    if (st == SQLITE_INTEGER) {
+        const int64_t n = sqlite3_value_int64(v);
+        switch (adoType) {
+        case adInteger:
+        case adUnsignedSmallInt:
+        case adError: return fitsInt32(n) ? Variant(int32_t(n)) : Variant(double(n));
+        case adSmallInt:
+        case adTinyInt: return n >= INT16_MIN && n <= INT16_MAX ? Variant(int16_t(n)) : integerVariant(n);
+        case adBoolean: return Variant(n != 0);
+        case adDouble:
+        case adBigInt: return Variant(double(n));
+        default: break;
+        }
+    } else if (st == SQLITE_FLOAT) {
+        const double d = sqlite3_value_double(v);
+        com::Currency c;
+        if (adoType == adDouble) return Variant(d);
+        if (adoType == adCurrency && readWrittenCurrency(d, c)) return Variant(c);
+    }
     if (isTextType(adoType) || adoType == adGUID) {
-        if (sqlite3_column_type(s, i) == SQLITE_BLOB) return byStorageClass(s, i);
-        return Variant(fromUtf8(sqlite3_column_text(s, i), sqlite3_column_bytes(s, i)));
+        if (st == SQLITE_BLOB) return byStorageClass(v);
+        return Variant(fromUtf8(sqlite3_value_text(v), sqlite3_value_bytes(v)));
     }
-    if (isDateType(adoType)) return readDate(s, i);
-    if (adoType == adBoolean) return readBoolean(s, i);
-    if (isNumericType(adoType)) return readNumber(s, i, adoType);
+    if (isDateType(adoType)) return readDate(v, st);
+    if (adoType == adBoolean) return readBoolean(v, st);
+    if (isNumericType(adoType)) return readNumber(v, adoType, st);
     if (isBinaryType(adoType)) {
-        const auto *p = static_cast<const char *>(sqlite3_column_blob(s, i));
-        return Variant(com::SafeArray::fromBytes(QByteArray(p, sqlite3_column_bytes(s, i))));
+        const auto *p = static_cast<const char *>(sqlite3_value_blob(v));
+        return Variant(com::SafeArray::fromBytes(QByteArray(p, sqlite3_value_bytes(v))));
     }
-    return byStorageClass(s, i);
+    return byStorageClass(v);
 }
+
+// Each value is taken from SQLite once, and read through the value object:
+// asking the statement for each property checks it again each time.
+Variant byStorageClass(sqlite3_stmt *s, int i) { return byStorageClass(sqlite3_column_value(s, i)); }
+Variant readTyped(sqlite3_stmt *s, int i, int adoType) { return readTyped(sqlite3_column_value(s, i), adoType); }
 
 // --------------------------------------------------------------- parameters
+
+// "yyyy-mm-dd hh:nn:ss", as com::formatIsoDate writes it, without passing
+// through text objects; the length written.
+static int isoDateText(com::Date date, char *out)
+{
+    const com::DateParts p = com::splitDate(date);
+    auto put = [&out](int at, int value, int digits) {
+        for (int k = digits - 1; k >= 0; --k, value /= 10) out[at + k] = char('0' + value % 10);
+    };
+    put(0, p.year, 4);
+    out[4] = '-';
+    put(5, p.month, 2);
+    out[7] = '-';
+    put(8, p.day, 2);
+    out[10] = ' ';
+    put(11, p.hour, 2);
+    out[13] = ':';
+    put(14, p.minute, 2);
+    out[16] = ':';
+    put(17, p.second, 2);
+    return 19;
+}
 
 void SqliteConnection::bindAll(sqlite3_stmt *s, std::span<const Variant> params, bool transient, const QString &sql)
 {
@@ -155,8 +243,9 @@ void SqliteConnection::bindAll(sqlite3_stmt *s, std::span<const Variant> params,
         // Ten-thousandths make a double that reads back to the same four decimals.
         case Variant::Kind::Currency: rc = sqlite3_bind_double(s, i + 1, v.rawCurrency().toDouble()); break;
         case Variant::Kind::Date: {
-            const QByteArray text = com::formatIsoDate(v.rawDate()).toLatin1();
-            rc = sqlite3_bind_text(s, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            char text[24];
+            const int n = isoDateText(v.rawDate(), text);
+            rc = sqlite3_bind_text(s, i + 1, text, n, SQLITE_TRANSIENT);
             break;
         }
         case Variant::Kind::String: {

@@ -48,9 +48,22 @@ void registerFunctions(sqlite3 *db);
 
 // --- statements (SqliteStatement.cpp) ----------------------------------------------
 
+/// What the columns of a prepared statement are, as far as their
+/// declarations tell: read once and kept with the statement until it is
+/// prepared again or the schema changes.
+struct Description {
+    std::vector<ColumnInfo> columns;
+    std::vector<bool> byStorage;     // typed per value: no declared type
+    std::vector<bool> textual;       // read with QString::fromUtf8 when the value is text
+    std::vector<int> typedByFirstRow; // expressions: the first row tells their type
+    int reprepares = -1;             // SQLite's count when it was read
+    uint64_t schemaGeneration = 0;   // the connection's, when it was read
+};
+
 struct StatementHolder {
     sqlite3_stmt *stmt = nullptr;
     bool inUse = false;
+    std::shared_ptr<const Description> description;
     ~StatementHolder();
 };
 using StatementPtr = std::shared_ptr<StatementHolder>;
@@ -70,6 +83,7 @@ public:
     }
     ~StatementLease() { release(); }
     sqlite3_stmt *get() const { return m_p ? m_p->stmt : nullptr; }
+    StatementHolder &holder() const { return *m_p; }
 
 private:
     void release() noexcept;
@@ -118,6 +132,10 @@ public:
 
     // For the result sets.
     sqlite3 *db() const { return m_db; }
+    /// The description of a leased statement's columns, read again when the
+    /// statement was prepared again (a schema change, here or by another
+    /// connection) or this connection changed the schema.
+    std::shared_ptr<const Description> describe(StatementHolder &holder);
     void startStatement();
     [[noreturn]] void fail(int rc, const QString &sql);
     bool isRowidAlias(const QString &table, const QString &column);
@@ -126,7 +144,11 @@ private:
     StatementLease prepare(const QString &sql, bool cacheable);
     void bindAll(sqlite3_stmt *s, std::span<const com::Variant> params, bool transient, const QString &sql);
     void runSimple(const QString &sql);
-    void forgetSchema() { m_rowidAlias.clear(); }
+    void forgetSchema()
+    {
+        m_rowidAlias.clear();
+        ++m_schemaGeneration;
+    }
     bool fileReplaced() const;
 
     static int progress(void *self);
@@ -152,6 +174,7 @@ private:
     QElapsedTimer m_clock;
     bool m_timedOut = false;
     QHash<QString, bool> m_rowidAlias;
+    uint64_t m_schemaGeneration = 0;
     bool m_walWhileOpen = false;
     // The file the path named when it was opened.
     bool m_fileKnown = false;
@@ -164,18 +187,32 @@ class SqliteResultSet final : public ResultSet {
 public:
     SqliteResultSet(SqliteConnection &cn, StatementLease stmt, QString sql);
 
-    const std::vector<ColumnInfo> &columns() const override { return m_columns; }
+    const std::vector<ColumnInfo> &columns() const override { return *m_columns; }
     bool next() override;
     com::Variant value(int column) const override;
+    bool utf8Text(int column, QByteArrayView &out) const override;
+    /// The statement's kept description, unless expressions took their
+    /// types from this result's first row.
+    std::shared_ptr<const void> columnsIdentity() const override
+    {
+        return m_columns == &m_description->columns ? m_description : nullptr;
+    }
 
 private:
-    void describe();
+    void typeByFirstRow();
 
     SqliteConnection &m_cn;
     StatementLease m_stmt;
     QString m_sql;
-    std::vector<ColumnInfo> m_columns;
-    std::vector<bool> m_byStorage;   // expression columns: typed per value
+    std::shared_ptr<const Description> m_description;
+    // The columns and their reading: the description's, or a copy of it
+    // where expressions took their types from the first row.
+    const std::vector<ColumnInfo> *m_columns = nullptr;
+    const std::vector<bool> *m_byStorage = nullptr;
+    const std::vector<bool> *m_textual = nullptr;
+    std::vector<ColumnInfo> m_ownColumns;
+    std::vector<bool> m_ownByStorage;
+    std::vector<bool> m_ownTextual;
     bool m_prefetched = false;       // the first row was stepped to type expressions
     bool m_hasRow = false;
     bool m_done = false;

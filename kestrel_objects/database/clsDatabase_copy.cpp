@@ -1,0 +1,92 @@
+// The copy of a database's tables from one connection to another: which
+// tables travel, in which order and with which options; the rows
+// themselves go through the data sources' copy.
+
+#include "database/clsDatabase.h"
+
+#include "connection/clsConnection.h"
+#include "connection/clsConnectionInternal_p.h"
+#include "database/clsTables.h"
+#include "database/itfProgress.h"
+#include "datasource/clsDataSource.h"
+#include "table/clsTable.h"
+#include "util/SavedErrorScope.h"
+#include "util/modGlobal_errors.h"
+
+#include "com/ComError.h"
+
+namespace {
+
+/// The comma list names the table by its physical or its object name.
+bool listed(const QString &list, const clsTable &table)
+{
+    const QString padded = QLatin1Char(',') + list + QLatin1Char(',');
+    return padded.contains(QLatin1Char(',') + table.Name() + QLatin1Char(','), Qt::CaseInsensitive)
+        || padded.contains(QLatin1Char(',') + table.ObjectName() + QLatin1Char(','), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+void clsDatabase::DB_CopyTables(clsConnection &p_objSource, clsConnection &p_objDestination,
+                                Kestrel_OptionBoolean p_blnOverwriteRecord, const QString &p_strOnlyTables,
+                                const QString &p_strExcludeTables, const com::Variant &p_vntOverwriteRelated,
+                                bool p_blnBasicCopy, const std::shared_ptr<itfProgress> &p_objProgressTables,
+                                const std::shared_ptr<itfProgress> &p_objProgressRows, bool p_blnDisableAllEvents,
+                                const std::shared_ptr<itfDataConflict> &p_ConflictManager,
+                                const QString &p_strCopyFileFieldNames, bool p_blnChekUpdateTables)
+{
+    const auto source = p_objSource.shared_from_this();
+    const auto destination = p_objDestination.shared_from_this();
+    // Rows that exist: overwritten, unless kept (False); the signature test
+    // spares unchanged ones, but not when overwriting is asked outright.
+    const bool overwrite = p_blnOverwriteRecord != vybFalse;
+    const bool signatureTest = p_blnOverwriteRecord != vybTrue;
+    bool openedCache = false;
+    bool setProgress = false;
+    try {
+        if (!(p_vntOverwriteRelated.isEmpty() && p_blnBasicCopy)) {
+            if (clsConnectionInternal::MultipleOperationCacheActive(p_objDestination)) {
+                if (!clsConnectionInternal::MultipleOperationCacheConnection(p_objDestination))
+                    clsConnectionInternal::setMultipleOperationCacheConnection(p_objDestination, source);
+            } else {
+                clsConnectionInternal::SetMultipleOperationCache(p_objDestination, false, source);
+                openedCache = true;
+            }
+        }
+        if (!p_objSource.DefaultProgress()) {
+            p_objSource.setDefaultProgress(p_objProgressTables);
+            setProgress = true;
+        }
+        if (p_blnChekUpdateTables)
+            DB_CheckUpdateEx(p_objDestination, false, false, false, p_strOnlyTables, p_strExcludeTables, false, false,
+                             p_objProgressTables);
+        const auto tables = Tables();
+        const int total = tables->Count();
+        if (p_objProgressTables) p_objProgressTables->OnStart(krxeCopyTableRow, total);
+        for (int i = 1; i <= total; ++i) {
+            if (p_objProgressTables && !p_objProgressTables->OnProgress(krxeCopyTableRow, total, i, nullptr, nullptr))
+                modGlobal::RaiseLibraryError(this, krxrInternalCancelException);
+            const auto table = tables->Item(com::Variant(i));
+            if (!p_strOnlyTables.isEmpty() && !listed(p_strOnlyTables, *table)) continue;
+            if (listed(p_strExcludeTables, *table)) continue;
+            if (!p_blnBasicCopy && table->SystemTable()
+                && table->ObjectName().compare(GetSysTableName_Parameters(), Qt::CaseInsensitive) != 0)
+                continue;
+            const auto from = table->GetDataSource(source, DataSourceQuery{});
+            const auto to = table->GetDataSource(destination, DataSourceQuery{});
+            QString indexName;
+            from->CopySelectedRows(*to, overwrite, p_vntOverwriteRelated, &indexName, p_blnBasicCopy, p_objProgressRows,
+                                   p_blnDisableAllEvents, p_ConflictManager, p_strCopyFileFieldNames, signatureTest);
+        }
+        if (p_objProgressTables) p_objProgressTables->OnEnd(krxeCopyTableRow, total);
+    } catch (const com::ComError &) {
+        // The failure goes on as it came; a failure of the clean-up is dropped.
+        kestrel::SavedErrorScope cleanup;
+        if (openedCache)
+            cleanup.run([&] { clsConnectionInternal::SetMultipleOperationCache(p_objDestination, true, nullptr); });
+        if (setProgress) p_objSource.setDefaultProgress(nullptr);
+        throw;
+    }
+    if (openedCache) clsConnectionInternal::SetMultipleOperationCache(p_objDestination, true, nullptr);
+    if (setProgress) p_objSource.setDefaultProgress(nullptr);
+}

@@ -1,0 +1,650 @@
+// Persisted recordsets in the rowset XML format: namespaces s, dt, rs and z;
+// "s:Schema" with the field definitions, "rs:data" with "z:row" elements,
+// pending changes in "rs:insert", "rs:update" and "rs:delete".
+
+#include "persist_p.h"
+
+#include "com/TextValues.h"
+
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+#include <cmath>
+
+namespace ado::detail {
+
+using com::ComError;
+using com::Variant;
+
+namespace {
+
+const QString &kSource = RecordsetCore::kSource;
+
+// ------------------------------------------------------------------ value texts
+
+QString numberText(double d)
+{
+    if (!std::isfinite(d)) return QString::number(d);
+    return QString::number(d, 'g', QLocale::FloatingPointShortest);
+}
+
+QString currencyText(com::Currency c)
+{
+    const bool neg = c.scaled < 0;
+    const uint64_t a = neg ? uint64_t(-(c.scaled + 1)) + 1 : uint64_t(c.scaled);
+    QString s = QString::number(a / 10000);
+    uint64_t frac = a % 10000;
+    if (frac) {
+        QString f = QStringLiteral("%1").arg(frac, 4, 10, QLatin1Char('0'));
+        while (f.endsWith(QLatin1Char('0'))) f.chop(1);
+        s += QLatin1Char('.') + f;
+    }
+    return neg ? QLatin1Char('-') + s : s;
+}
+
+bool parseCurrencyText(const QString &text, com::Currency &out)
+{
+    const QString t = text.trimmed();
+    static const QRegularExpression re(QStringLiteral("^(-?)(\\d+)(?:\\.(\\d{1,4}))?$"));
+    const auto m = re.match(t);
+    if (!m.hasMatch()) {
+        double d;
+        if (!com::parseNumberTextInvariant(t, d)) return false;
+        try {
+            out = com::Currency::fromDouble(d);
+        } catch (const ComError &) {
+            return false;
+        }
+        return true;
+    }
+    bool ok;
+    const qint64 whole = m.captured(2).toLongLong(&ok);
+    if (!ok || whole > 922337203685477LL) return false;
+    QString frac = m.captured(3);
+    while (frac.size() < 4) frac += QLatin1Char('0');
+    const qint64 v = whole * 10000 + frac.toLongLong();
+    out.scaled = m.captured(1).isEmpty() ? v : -v;
+    return true;
+}
+
+QString dateText(int type, com::Date d)
+{
+    const QString iso = com::formatIsoDate(d);
+    if (type == adDBDate) return iso.left(10);
+    if (type == adDBTime) return iso.mid(11);
+    return iso.left(10) + QLatin1Char('T') + iso.mid(11);
+}
+
+QString valueText(int type, const Variant &v)
+{
+    switch (v.kind()) {
+    case Variant::Kind::Boolean: return v.rawBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case Variant::Kind::Integer: return QString::number(v.rawInteger());
+    case Variant::Kind::Long: return QString::number(v.rawLong());
+    case Variant::Kind::Byte: return QString::number(v.rawByte());
+    case Variant::Kind::Single: return numberText(double(v.rawSingle()));
+    case Variant::Kind::Double:
+        if (type == adBigInt || type == adUnsignedBigInt || type == adUnsignedInt)
+            return QString::number(qint64(v.rawDouble()));
+        return numberText(v.rawDouble());
+    case Variant::Kind::Currency: return currencyText(v.rawCurrency());
+    case Variant::Kind::Date: return dateText(type, v.rawDate());
+    case Variant::Kind::String: return v.rawString();
+    case Variant::Kind::Array:
+        if (v.rawArray()->elementType() == com::vbByte) return QString::fromLatin1(v.rawArray()->bytes().toHex());
+        return v.toString();
+    default: return v.toString();
+    }
+}
+
+// The value of a "z:row" attribute, typed as its field.
+bool parseValue(const FieldDef &f, const QString &text, Variant &out)
+{
+    double d;
+    switch (f.type) {
+    case adBoolean: {
+        const QString t = text.trimmed();
+        if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || t == QLatin1String("-1") || t == QLatin1String("1")) out = true;
+        else if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || t == QLatin1String("0")) out = false;
+        else return false;
+        return true;
+    }
+    case adCurrency: {
+        com::Currency c;
+        if (!parseCurrencyText(text, c)) return false;
+        out = c;
+        return true;
+    }
+    case adDate:
+    case adDBDate:
+    case adDBTime:
+    case adDBTimeStamp: {
+        com::Date dt;
+        QString t = text.trimmed();
+        if (f.type == adDBTime && t.size() <= 8) t = QStringLiteral("1899-12-30 ") + t;
+        if (!com::parseIsoDate(t, dt)) return false;
+        out = dt;
+        return true;
+    }
+    case adBinary:
+    case adVarBinary:
+    case adLongVarBinary:
+    case adUserDefined: {
+        const QByteArray hex = text.trimmed().toLatin1();
+        if (hex.size() % 2) return false;
+        for (char c : hex) {
+            if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+        }
+        out = com::SafeArray::fromBytes(QByteArray::fromHex(hex));
+        return true;
+    }
+    default:
+        if (!engine::isNumericType(f.type)) {
+            out = text;
+            return true;
+        }
+        if (!com::parseNumberTextInvariant(text, d)) return false;
+        try {
+            out = convertToFieldType(f.type, Variant(d));
+        } catch (const ComError &) {
+            return false;
+        }
+        return true;
+    }
+}
+
+// ------------------------------------------------------------------ XML: types
+
+struct XmlType {
+    const char *dtType;   // may be null
+    const char *dbType;   // may be null
+};
+
+XmlType xmlTypeOf(int type)
+{
+    switch (type) {
+    case adBoolean: return {"boolean", nullptr};
+    case adTinyInt: return {"i1", nullptr};
+    case adUnsignedTinyInt: return {"ui1", nullptr};
+    case adSmallInt: return {"i2", nullptr};
+    case adUnsignedSmallInt: return {"ui2", nullptr};
+    case adInteger: return {"int", nullptr};
+    case adUnsignedInt: return {"ui4", nullptr};
+    case adBigInt: return {"i8", nullptr};
+    case adUnsignedBigInt: return {"ui8", nullptr};
+    case adSingle: return {"r4", nullptr};
+    case adDouble: return {"float", nullptr};
+    case adCurrency: return {"number", "currency"};
+    case adDecimal: return {"number", "decimal"};
+    case adNumeric: return {"number", "numeric"};
+    case adVarNumeric: return {"number", "varnumeric"};
+    case adDate: return {"dateTime", "variantdate"};
+    case adDBTimeStamp: return {"dateTime", "timestamp"};
+    case adDBDate: return {"date", nullptr};
+    case adDBTime: return {"time", nullptr};
+    case adBSTR: return {"string", "bstr"};
+    case adChar:
+    case adVarChar:
+    case adLongVarChar: return {"string", "str"};
+    case adWChar:
+    case adVarWChar:
+    case adLongVarWChar: return {"string", nullptr};
+    case adBinary:
+    case adVarBinary:
+    case adLongVarBinary: return {"bin.hex", nullptr};
+    case adGUID: return {"uuid", nullptr};
+    case adVariant: return {nullptr, "variant"};
+    default: return {"string", nullptr};
+    }
+}
+
+int typeFromXml(const QString &dt, const QString &db, bool isLong, bool fixed)
+{
+    const QString t = dt.toLower(), b = db.toLower();
+    if (t.isEmpty() && b == QLatin1String("variant")) return adVariant;
+    if (t == QLatin1String("string") || t.isEmpty()) {
+        if (b == QLatin1String("str")) return isLong ? adLongVarChar : (fixed ? adChar : adVarChar);
+        if (b == QLatin1String("bstr")) return adBSTR;
+        if (b == QLatin1String("variant")) return adVariant;
+        return isLong ? adLongVarWChar : (fixed ? adWChar : adVarWChar);
+    }
+    if (t == QLatin1String("boolean")) return adBoolean;
+    if (t == QLatin1String("i1")) return adTinyInt;
+    if (t == QLatin1String("ui1")) return adUnsignedTinyInt;
+    if (t == QLatin1String("i2")) return adSmallInt;
+    if (t == QLatin1String("ui2")) return adUnsignedSmallInt;
+    if (t == QLatin1String("int") || t == QLatin1String("i4")) return adInteger;
+    if (t == QLatin1String("ui4")) return adUnsignedInt;
+    if (t == QLatin1String("i8")) return adBigInt;
+    if (t == QLatin1String("ui8")) return adUnsignedBigInt;
+    if (t == QLatin1String("r4")) return adSingle;
+    if (t == QLatin1String("float") || t == QLatin1String("r8")) return adDouble;
+    if (t == QLatin1String("number")) {
+        if (b == QLatin1String("currency")) return adCurrency;
+        if (b == QLatin1String("decimal")) return adDecimal;
+        if (b == QLatin1String("varnumeric")) return adVarNumeric;
+        return adNumeric;
+    }
+    if (t == QLatin1String("datetime") || t == QLatin1String("datetime.tz"))
+        return b == QLatin1String("timestamp") ? adDBTimeStamp : adDate;
+    if (t == QLatin1String("date")) return adDBDate;
+    if (t == QLatin1String("time") || t == QLatin1String("time.tz")) return adDBTime;
+    if (t == QLatin1String("bin.hex") || t == QLatin1String("bin.base64"))
+        return isLong ? adLongVarBinary : (fixed ? adBinary : adVarBinary);
+    if (t == QLatin1String("uuid")) return adGUID;
+    return adVarWChar;
+}
+
+bool isXmlName(const QString &n)
+{
+    if (n.isEmpty()) return false;
+    const QChar c0 = n[0];
+    if (!(c0.isLetter() || c0 == QLatin1Char('_'))) return false;
+    for (const QChar c : n) {
+        if (!(c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-') || c == QLatin1Char('.') || c.isMark()))
+            return false;
+    }
+    return !n.startsWith(QLatin1String("xml"), Qt::CaseInsensitive);
+}
+
+// ------------------------------------------------------------------ XML: writing
+
+class XmlOut {
+public:
+    void raw(const char *s) { m_out += QLatin1String(s); }
+    void raw(const QString &s) { m_out += s; }
+    void attr(const QString &name, const QString &value)
+    {
+        m_out += QLatin1Char(' ') + name + QStringLiteral("='");
+        for (const QChar c : value) {
+            const char16_t u = c.unicode();
+            switch (u) {
+            case '&': m_out += QStringLiteral("&amp;"); break;
+            case '<': m_out += QStringLiteral("&lt;"); break;
+            case '>': m_out += QStringLiteral("&gt;"); break;
+            case '\'': m_out += QStringLiteral("&apos;"); break;
+            case '"': m_out += QStringLiteral("&quot;"); break;
+            case '\n': m_out += QStringLiteral("&#10;"); break;
+            case '\r': m_out += QStringLiteral("&#13;"); break;
+            case '\t': m_out += QStringLiteral("&#9;"); break;
+            default:
+                if (u < 0x20 || u == 0xFFFE || u == 0xFFFF) {
+                    throw ComError(AdoErrors::kInvalidArgument, kSource,
+                                   QStringLiteral("The value \"%1\" holds a control character (code %2) that an XML "
+                                                  "file cannot carry; save in the binary format instead")
+                                       .arg(value.left(40))
+                                       .arg(int(u)));
+                }
+                m_out += c;
+            }
+        }
+        m_out += QLatin1Char('\'');
+    }
+    QByteArray bytes() const { return m_out.toUtf8(); }
+
+private:
+    QString m_out;
+};
+
+} // namespace
+
+QByteArray writeXml(const std::vector<FieldDef> &fields, const std::vector<RowImage> &rows)
+{
+    XmlOut x;
+    x.raw("<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882'\n"
+          "\txmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882'\n"
+          "\txmlns:rs='urn:schemas-microsoft-com:rowset'\n"
+          "\txmlns:z='#RowsetSchema'>\n");
+    x.raw("<s:Schema id='RowsetSchema'>\n");
+    x.raw("\t<s:ElementType name='row' content='eltOnly' rs:updatable='true'>\n");
+    std::vector<QString> names;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const FieldDef &f = fields[i];
+        QString n = f.name;
+        bool clash = !isXmlName(n);
+        for (const QString &m : names) clash |= m == n;
+        if (clash) n = QStringLiteral("c%1").arg(i);
+        names.push_back(n);
+        x.raw("\t\t<s:AttributeType");
+        x.attr(QStringLiteral("name"), n);
+        if (clash) x.attr(QStringLiteral("rs:name"), f.name);
+        x.attr(QStringLiteral("rs:number"), QString::number(i + 1));
+        if (f.nullable()) x.attr(QStringLiteral("rs:nullable"), QStringLiteral("true"));
+        if (f.attributes == adFldUnspecified || (f.attributes & adFldUnknownUpdatable))
+            x.attr(QStringLiteral("rs:writeunknown"), QStringLiteral("true"));
+        if (!f.baseSchema.isEmpty()) x.attr(QStringLiteral("rs:baseschema"), f.baseSchema);
+        if (!f.baseTable.isEmpty()) x.attr(QStringLiteral("rs:basetable"), f.baseTable);
+        if (!f.baseColumn.isEmpty()) x.attr(QStringLiteral("rs:basecolumn"), f.baseColumn);
+        if (f.keyColumn) x.attr(QStringLiteral("rs:keycolumn"), QStringLiteral("true"));
+        if (f.autoIncrement) x.attr(QStringLiteral("rs:autoincrement"), QStringLiteral("true"));
+        x.raw(">\n\t\t\t<s:datatype");
+        const XmlType t = xmlTypeOf(f.type);
+        if (t.dtType) x.attr(QStringLiteral("dt:type"), QString::fromLatin1(t.dtType));
+        if (t.dbType) x.attr(QStringLiteral("rs:dbtype"), QString::fromLatin1(t.dbType));
+        if (f.definedSize > 0) x.attr(QStringLiteral("dt:maxLength"), QString::number(f.definedSize));
+        if (f.precision) x.attr(QStringLiteral("rs:precision"), QString::number(f.precision));
+        if (f.scale) x.attr(QStringLiteral("rs:scale"), QString::number(f.scale));
+        const bool isLong = f.type == adLongVarWChar || f.type == adLongVarChar || f.type == adLongVarBinary;
+        if (isLong) x.attr(QStringLiteral("rs:long"), QStringLiteral("true"));
+        if (f.attributes != adFldUnspecified && (f.attributes & adFldFixed))
+            x.attr(QStringLiteral("rs:fixedlength"), QStringLiteral("true"));
+        if (!f.nullable()) x.attr(QStringLiteral("rs:maybenull"), QStringLiteral("false"));
+        x.raw("/>\n\t\t</s:AttributeType>\n");
+    }
+    x.raw("\t\t<s:extends type='rs:rowbase'/>\n\t</s:ElementType>\n</s:Schema>\n<rs:data>\n");
+    auto row = [&](const char *indent, const std::vector<Variant> &values, const std::vector<uint8_t> *only,
+                   const QStringList &forceNull) {
+        x.raw(indent);
+        x.raw("<z:row");
+        for (size_t i = 0; i < fields.size() && i < values.size(); ++i) {
+            if (only && !(*only)[i]) continue;
+            if (values[i].isNullish()) continue;
+            x.attr(names[i], valueText(fields[i].type, values[i]));
+        }
+        if (!forceNull.isEmpty()) x.attr(QStringLiteral("rs:forcenull"), forceNull.join(QLatin1Char(' ')));
+        x.raw("/>\n");
+    };
+    for (const RowImage &r : rows) {
+        if (r.flags & Row::PendingDelete) {
+            x.raw("\t<rs:delete>\n");
+            row("\t\t", r.original, nullptr, {});
+            x.raw("\t</rs:delete>\n");
+        } else if (r.flags & Row::PendingInsert) {
+            x.raw("\t<rs:insert>\n");
+            row("\t\t", r.values, nullptr, {});
+            x.raw("\t</rs:insert>\n");
+        } else if (r.flags & Row::PendingUpdate) {
+            std::vector<uint8_t> changed(fields.size());
+            QStringList forceNull;
+            for (size_t i = 0; i < fields.size(); ++i) {
+                changed[i] = !(r.values[i] == r.original[i]);
+                if (changed[i] && r.values[i].isNullish()) forceNull << names[i];
+            }
+            x.raw("\t<rs:update>\n\t\t<rs:original>\n");
+            row("\t\t\t", r.original, nullptr, {});
+            x.raw("\t\t</rs:original>\n");
+            row("\t\t", r.values, &changed, forceNull);
+            x.raw("\t</rs:update>\n");
+        } else {
+            row("\t", r.values, nullptr, {});
+        }
+    }
+    x.raw("</rs:data>\n</xml>");
+    return x.bytes();
+}
+
+// ------------------------------------------------------------------ XML: reading
+
+namespace {
+
+QString attrOf(const QXmlStreamAttributes &a, const char *name)
+{
+    for (const auto &at : a) {
+        if (at.qualifiedName() == QLatin1String(name)) return at.value().toString();
+    }
+    return QString();
+}
+
+bool hasAttr(const QXmlStreamAttributes &a, const char *name)
+{
+    for (const auto &at : a) {
+        if (at.qualifiedName() == QLatin1String(name)) return true;
+    }
+    return false;
+}
+
+bool truth(const QString &s) { return s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || s == QLatin1String("1") || s == QLatin1String("-1"); }
+
+class XmlIn {
+public:
+    explicit XmlIn(const QByteArray &data) : m_r(data) { m_r.setNamespaceProcessing(false); }
+
+    PersistedRows run()
+    {
+        if (!nextStart()) fail(QStringLiteral("the document is empty"));
+        if (m_r.qualifiedName() != QLatin1String("xml")) fail(QStringLiteral("the root element is not \"xml\""));
+        bool schemaSeen = false;
+        while (nextStartOrEnd()) {
+            if (m_r.isEndElement()) break;
+            const auto q = m_r.qualifiedName();
+            if (q == QLatin1String("s:Schema")) {
+                readSchema();
+                schemaSeen = true;
+            } else if (q == QLatin1String("rs:data")) {
+                if (!schemaSeen) fail(QStringLiteral("the data come before their schema"));
+                readData();
+            } else {
+                m_r.skipCurrentElement();
+            }
+        }
+        if (m_r.hasError()) fail(m_r.errorString());
+        if (!schemaSeen) fail(QStringLiteral("there is no \"s:Schema\""));
+        return std::move(m_out);
+    }
+
+private:
+    [[noreturn]] void fail(const QString &why) const
+    {
+        corruptPersisted(QStringLiteral("%1 (line %2)").arg(why).arg(m_r.lineNumber()));
+    }
+
+    bool nextStart()
+    {
+        while (!m_r.atEnd()) {
+            m_r.readNext();
+            if (m_r.isStartElement()) return true;
+        }
+        if (m_r.hasError()) fail(m_r.errorString());
+        return false;
+    }
+
+    bool nextStartOrEnd()
+    {
+        while (!m_r.atEnd()) {
+            m_r.readNext();
+            if (m_r.isStartElement() || m_r.isEndElement()) return true;
+        }
+        if (m_r.hasError()) fail(m_r.errorString());
+        return false;
+    }
+
+    void readSchema()
+    {
+        // s:Schema > s:ElementType > s:AttributeType > s:datatype
+        while (nextStartOrEnd()) {
+            if (m_r.isEndElement()) {
+                if (m_r.qualifiedName() == QLatin1String("s:Schema")) break;
+                continue;
+            }
+            if (m_r.qualifiedName() == QLatin1String("s:AttributeType")) readField();
+            else if (m_r.qualifiedName() != QLatin1String("s:ElementType")) m_r.skipCurrentElement();
+        }
+        std::stable_sort(m_fields.begin(), m_fields.end(), [](const auto &a, const auto &b) { return a.number < b.number; });
+        for (auto &f : m_fields) {
+            m_byXmlName.insert(f.xmlName, int(m_out.fields.size()));
+            if (!m_byXmlName.contains(f.def.name)) m_realNames.insert(f.def.name, int(m_out.fields.size()));
+            m_out.fields.push_back(f.def);
+        }
+        if (m_out.fields.empty()) fail(QStringLiteral("the schema has no fields"));
+    }
+
+    void readField()
+    {
+        const QXmlStreamAttributes a = m_r.attributes();
+        Parsed p;
+        p.xmlName = attrOf(a, "name");
+        if (p.xmlName.isEmpty()) {
+            m_r.skipCurrentElement();
+            return;
+        }
+        p.def.name = hasAttr(a, "rs:name") ? attrOf(a, "rs:name") : p.xmlName;
+        bool ok = false;
+        p.number = attrOf(a, "rs:number").toInt(&ok);
+        if (!ok) p.number = 1000000 + int(m_fields.size());
+        p.def.baseTable = attrOf(a, "rs:basetable");
+        p.def.baseColumn = attrOf(a, "rs:basecolumn");
+        p.def.baseSchema = attrOf(a, "rs:baseschema");
+        p.def.keyColumn = truth(attrOf(a, "rs:keycolumn"));
+        p.def.autoIncrement = truth(attrOf(a, "rs:autoincrement"));
+        bool nullable = truth(attrOf(a, "rs:nullable"));
+        bool writeUnknown = truth(attrOf(a, "rs:writeunknown"));
+        QString dt = attrOf(a, "dt:type"), db = attrOf(a, "rs:dbtype"), max = attrOf(a, "dt:maxLength");
+        bool isLong = truth(attrOf(a, "rs:long")), fixed = truth(attrOf(a, "rs:fixedlength"));
+        bool maybeNull = !hasAttr(a, "rs:maybenull") || truth(attrOf(a, "rs:maybenull"));
+        QString precision = attrOf(a, "rs:precision"), scale = attrOf(a, "rs:scale");
+        while (nextStartOrEnd()) {
+            if (m_r.isEndElement()) {
+                if (m_r.qualifiedName() == QLatin1String("s:AttributeType")) break;
+                continue;
+            }
+            if (m_r.qualifiedName() == QLatin1String("s:datatype")) {
+                const QXmlStreamAttributes d = m_r.attributes();
+                if (hasAttr(d, "dt:type")) dt = attrOf(d, "dt:type");
+                if (hasAttr(d, "rs:dbtype")) db = attrOf(d, "rs:dbtype");
+                if (hasAttr(d, "dt:maxLength")) max = attrOf(d, "dt:maxLength");
+                if (hasAttr(d, "rs:long")) isLong = truth(attrOf(d, "rs:long"));
+                if (hasAttr(d, "rs:fixedlength")) fixed = truth(attrOf(d, "rs:fixedlength"));
+                if (hasAttr(d, "rs:maybenull")) maybeNull = truth(attrOf(d, "rs:maybenull"));
+                if (hasAttr(d, "rs:precision")) precision = attrOf(d, "rs:precision");
+                if (hasAttr(d, "rs:scale")) scale = attrOf(d, "rs:scale");
+            }
+            m_r.skipCurrentElement();
+        }
+        p.def.type = typeFromXml(dt, db, isLong, fixed);
+        p.def.definedSize = max.toLongLong();
+        p.def.precision = uint8_t(std::clamp(precision.toInt(), 0, 255));
+        p.def.scale = uint8_t(std::clamp(scale.toInt(), 0, 255));
+        int32_t attrs = 0;
+        if (nullable || maybeNull) attrs |= adFldIsNullable | adFldMayBeNull;
+        if (writeUnknown) attrs |= adFldUnknownUpdatable | adFldUpdatable;
+        if (fixed) attrs |= adFldFixed;
+        if (isLong) attrs |= adFldLong;
+        if (p.def.keyColumn) attrs |= adFldKeyColumn;
+        p.def.attributes = attrs;
+        p.def.writable = true;
+        m_fields.push_back(std::move(p));
+    }
+
+    int fieldIndex(const QString &attrName) const
+    {
+        auto it = m_byXmlName.constFind(attrName);
+        if (it != m_byXmlName.constEnd()) return *it;
+        return m_realNames.value(attrName, -1);
+    }
+
+    // One z:row: all values (Null where absent), or only those given.
+    std::vector<Variant> readRow(std::vector<uint8_t> *given, QStringList *forceNull)
+    {
+        std::vector<Variant> values(m_out.fields.size(), Variant::null());
+        if (given) given->assign(values.size(), 0);
+        for (const auto &at : m_r.attributes()) {
+            const QString name = at.qualifiedName().toString();
+            if (name == QLatin1String("rs:forcenull")) {
+                if (forceNull) *forceNull = at.value().toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                continue;
+            }
+            if (name.startsWith(QLatin1String("xmlns"))) continue;
+            const int i = fieldIndex(name);
+            if (i < 0) fail(QStringLiteral("the row names no field \"%1\"").arg(name));
+            Variant v;
+            if (!parseValue(m_out.fields[size_t(i)], at.value().toString(), v))
+                fail(QStringLiteral("\"%1\" is no value for the field \"%2\"").arg(at.value().toString(), m_out.fields[size_t(i)].name));
+            values[size_t(i)] = std::move(v);
+            if (given) (*given)[size_t(i)] = 1;
+        }
+        m_r.skipCurrentElement();
+        return values;
+    }
+
+    void expectRow()
+    {
+        if (!nextStart() || m_r.qualifiedName() != QLatin1String("z:row")) fail(QStringLiteral("a \"z:row\" is missing"));
+    }
+
+    void closeElement(const char *name)
+    {
+        while (nextStartOrEnd()) {
+            if (m_r.isEndElement() && m_r.qualifiedName() == QLatin1String(name)) return;
+            if (m_r.isStartElement()) fail(QStringLiteral("unexpected \"%1\" in \"%2\"").arg(m_r.qualifiedName().toString(), QLatin1String(name)));
+        }
+        fail(QStringLiteral("\"%1\" is not closed").arg(QLatin1String(name)));
+    }
+
+    void readData()
+    {
+        while (nextStartOrEnd()) {
+            if (m_r.isEndElement()) {
+                if (m_r.qualifiedName() == QLatin1String("rs:data")) return;
+                continue;
+            }
+            const auto q = m_r.qualifiedName();
+            PersistedRows::Entry e;
+            if (q == QLatin1String("z:row")) {
+                e.values = readRow(nullptr, nullptr);
+                m_out.rows.push_back(std::move(e));
+            } else if (q == QLatin1String("rs:insert")) {
+                // Several new rows may share one rs:insert.
+                while (nextStartOrEnd()) {
+                    if (m_r.isEndElement()) break;
+                    if (m_r.qualifiedName() != QLatin1String("z:row")) fail(QStringLiteral("\"rs:insert\" holds no row"));
+                    PersistedRows::Entry n;
+                    n.values = readRow(nullptr, nullptr);
+                    n.flags = Row::PendingInsert;
+                    m_out.rows.push_back(std::move(n));
+                }
+            } else if (q == QLatin1String("rs:delete")) {
+                while (nextStartOrEnd()) {
+                    if (m_r.isEndElement()) break;
+                    if (m_r.qualifiedName() != QLatin1String("z:row")) fail(QStringLiteral("\"rs:delete\" holds no row"));
+                    PersistedRows::Entry n;
+                    n.values = readRow(nullptr, nullptr);
+                    n.original = n.values;
+                    n.flags = Row::PendingDelete | Row::Deleted;
+                    m_out.rows.push_back(std::move(n));
+                }
+            } else if (q == QLatin1String("rs:update")) {
+                if (!nextStart() || m_r.qualifiedName() != QLatin1String("rs:original"))
+                    fail(QStringLiteral("\"rs:update\" has no \"rs:original\""));
+                expectRow();
+                e.original = readRow(nullptr, nullptr);
+                closeElement("rs:original");
+                expectRow();
+                std::vector<uint8_t> given;
+                QStringList forceNull;
+                const std::vector<Variant> changed = readRow(&given, &forceNull);
+                e.values = e.original;
+                for (size_t i = 0; i < given.size(); ++i) {
+                    if (given[i]) e.values[i] = changed[i];
+                }
+                for (const QString &n : forceNull) {
+                    const int i = fieldIndex(n);
+                    if (i >= 0) e.values[size_t(i)] = Variant::null();
+                }
+                e.flags = Row::PendingUpdate;
+                closeElement("rs:update");
+                m_out.rows.push_back(std::move(e));
+            } else {
+                m_r.skipCurrentElement();
+            }
+        }
+        fail(QStringLiteral("\"rs:data\" is not closed"));
+    }
+
+    struct Parsed {
+        FieldDef def;
+        QString xmlName;
+        int number = 0;
+    };
+
+    QXmlStreamReader m_r;
+    PersistedRows m_out;
+    std::vector<Parsed> m_fields;
+    QHash<QString, int> m_byXmlName;
+    QHash<QString, int> m_realNames;
+};
+
+} // namespace
+
+PersistedRows readXml(const QByteArray &data) { return XmlIn(data).run(); }
+
+} // namespace ado::detail

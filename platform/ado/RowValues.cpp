@@ -1,0 +1,269 @@
+#include "rowvalues_p.h"
+
+#include <QStringDecoder>
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace ado::detail {
+
+using com::Variant;
+using Kind = Variant::Kind;
+
+namespace {
+
+struct Header {
+    uint32_t count;
+    uint32_t chars;
+};
+
+// A text that is null (QString()) rather than empty keeps that in its kind.
+constexpr uint8_t kNullText = 0x80;
+constexpr uint8_t kKindMask = 0x7f;
+
+constexpr size_t roundUp8(size_t n) { return (n + 7) & ~size_t(7); }
+
+size_t cellsOffset(size_t count) { return sizeof(Header) + roundUp8(count); }
+
+bool ownsVariant(uint8_t kind) { return Kind(kind & kKindMask) == Kind::Object || Kind(kind & kKindMask) == Kind::Array; }
+
+template <class T>
+uint64_t bitsOf(T v)
+{
+    uint64_t out = 0;
+    std::memcpy(&out, &v, sizeof v);
+    return out;
+}
+
+template <class T>
+T fromBits(uint64_t bits)
+{
+    T v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+// UTF-8 into UTF-16 at `out`; the end of what was written. ASCII, the
+// usual case, is widened eight bytes at a time; from the first byte beyond
+// it the decoder takes the rest, as QString::fromUtf8 would.
+char16_t *decodeUtf8(QByteArrayView in, char16_t *out)
+{
+    // A byte order mark in front is dropped, as QString::fromUtf8 drops it;
+    // one further on stays a character.
+    thread_local QStringDecoder whole(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    thread_local QStringDecoder rest(QStringDecoder::Utf8,
+                                     QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const auto *p = reinterpret_cast<const unsigned char *>(in.data());
+    const qsizetype n = in.size();
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        if (w & 0x8080808080808080ull) break;
+        for (int k = 0; k < 8; ++k) out[i + k] = char16_t(p[i + k]);
+    }
+    for (; i < n && p[i] < 0x80; ++i) out[i] = char16_t(p[i]);
+    if (i == n) return out + n;
+    if (i == 0) return reinterpret_cast<char16_t *>(whole.appendToBuffer(reinterpret_cast<QChar *>(out), in));
+    return reinterpret_cast<char16_t *>(rest.appendToBuffer(reinterpret_cast<QChar *>(out + i), in.sliced(i)));
+}
+
+} // namespace
+
+RowValues::RowValues(std::span<const Variant> values)
+{
+    build(values.size(), [&](size_t i) { return std::pair<const Variant *, const QByteArrayView *>(&values[i], nullptr); });
+}
+
+RowValues RowValues::nulls(size_t count)
+{
+    RowValues out;
+    out.build(count, [](size_t) {
+        static const Variant null = Variant::null();
+        return std::pair<const Variant *, const QByteArrayView *>(&null, nullptr);
+    });
+    return out;
+}
+
+RowValues::RowValues(const RowValues &o)
+{
+    if (!o.m_block) return;
+    const auto *h = reinterpret_cast<const Header *>(o.m_block);
+    const size_t bytes = cellsOffset(h->count) + 8 * size_t(h->count) + 2 * size_t(h->chars);
+    m_block = static_cast<unsigned char *>(std::malloc(bytes));
+    if (!m_block) throw std::bad_alloc();
+    std::memcpy(m_block, o.m_block, bytes);
+    auto *cells = reinterpret_cast<uint64_t *>(m_block + cellsOffset(h->count));
+    for (size_t i = 0; i < h->count; ++i) {
+        if (ownsVariant(o.kinds()[i])) cells[i] = reinterpret_cast<uint64_t>(new Variant(*reinterpret_cast<const Variant *>(cells[i])));
+    }
+}
+
+RowValues &RowValues::operator=(const RowValues &o)
+{
+    if (this != &o) *this = RowValues(o);
+    return *this;
+}
+
+RowValues &RowValues::operator=(RowValues &&o) noexcept
+{
+    if (this != &o) {
+        release();
+        m_block = o.m_block;
+        o.m_block = nullptr;
+    }
+    return *this;
+}
+
+RowValues::~RowValues() { release(); }
+
+void RowValues::release() noexcept
+{
+    if (!m_block) return;
+    const size_t n = size();
+    for (size_t i = 0; i < n; ++i) {
+        if (ownsVariant(kinds()[i])) delete reinterpret_cast<Variant *>(cells()[i]);
+    }
+    std::free(m_block);
+    m_block = nullptr;
+}
+
+template <class At>
+void RowValues::build(size_t count, At at)
+{
+    // Texts in UTF-8 are decoded as QString::fromUtf8 decodes them.
+    size_t chars = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const auto [value, utf8] = at(i);
+        // UTF-8 never gives more UTF-16 units than it has bytes.
+        if (utf8) chars += size_t(utf8->size());
+        else if (value->isString()) chars += size_t(value->rawString().size());
+    }
+    const size_t bytes = cellsOffset(count) + 8 * count + 2 * chars;
+    auto *block = static_cast<unsigned char *>(std::malloc(bytes));
+    if (!block) throw std::bad_alloc();
+    auto *h = reinterpret_cast<Header *>(block);
+    h->count = uint32_t(count);
+    h->chars = uint32_t(chars);
+    auto *kinds = block + sizeof(Header);
+    auto *cells = reinterpret_cast<uint64_t *>(block + cellsOffset(count));
+    auto *texts = reinterpret_cast<char16_t *>(cells + count);
+    uint32_t used = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const auto [value, utf8] = at(i);
+        if (utf8) {
+            const auto length = uint32_t(decodeUtf8(*utf8, texts + used) - (texts + used));
+            kinds[i] = uint8_t(Kind::String);
+            cells[i] = (uint64_t(used) << 32) | length;
+            used += length;
+            continue;
+        }
+        const Variant &v = *value;
+        uint8_t kind = uint8_t(v.kind());
+        uint64_t cell = 0;
+        switch (v.kind()) {
+        case Kind::Empty:
+        case Kind::Null:
+        case Kind::Missing: break;
+        case Kind::Integer: cell = uint64_t(int64_t(v.rawInteger())); break;
+        case Kind::Long: cell = uint64_t(int64_t(v.rawLong())); break;
+        case Kind::Single: cell = bitsOf(v.rawSingle()); break;
+        case Kind::Double: cell = bitsOf(v.rawDouble()); break;
+        case Kind::Currency: cell = uint64_t(v.rawCurrency().scaled); break;
+        case Kind::Date: cell = bitsOf(v.rawDate().serial); break;
+        case Kind::Boolean: cell = v.rawBool() ? 1 : 0; break;
+        case Kind::Byte: cell = v.rawByte(); break;
+        case Kind::String: {
+            const QString &s = v.rawString();
+            if (s.isNull()) kind |= kNullText;
+            const auto length = uint32_t(s.size());
+            if (length) std::memcpy(texts + used, s.utf16(), 2 * size_t(length));
+            cell = (uint64_t(used) << 32) | length;
+            used += length;
+            break;
+        }
+        case Kind::Object:
+        case Kind::Array: cell = reinterpret_cast<uint64_t>(new Variant(v)); break;
+        }
+        kinds[i] = kind;
+        cells[i] = cell;
+    }
+    h->chars = used;
+    release();
+    m_block = block;
+}
+
+RowValues RowValues::Builder::take()
+{
+    RowValues out;
+    out.build(m_items.size(), [this](size_t i) {
+        const Item &item = m_items[i];
+        return std::pair<const Variant *, const QByteArrayView *>(item.isUtf8 ? nullptr : &item.value,
+                                                                  item.isUtf8 ? &item.utf8 : nullptr);
+    });
+    m_items.clear();
+    return out;
+}
+
+size_t RowValues::size() const noexcept { return m_block ? reinterpret_cast<const Header *>(m_block)->count : 0; }
+
+const uint8_t *RowValues::kinds() const noexcept { return m_block + sizeof(Header); }
+
+const uint64_t *RowValues::cells() const noexcept
+{
+    return reinterpret_cast<const uint64_t *>(m_block + cellsOffset(size()));
+}
+
+const char16_t *RowValues::texts() const noexcept { return reinterpret_cast<const char16_t *>(cells() + size()); }
+
+Kind RowValues::kind(size_t i) const noexcept { return Kind(kinds()[i] & kKindMask); }
+
+QStringView RowValues::text(size_t i) const noexcept
+{
+    const uint64_t cell = cells()[i];
+    return QStringView(texts() + (cell >> 32), qsizetype(cell & 0xffffffffu));
+}
+
+Variant RowValues::operator[](size_t i) const
+{
+    const uint8_t k = kinds()[i];
+    const uint64_t cell = cells()[i];
+    switch (Kind(k & kKindMask)) {
+    case Kind::Empty: return Variant();
+    case Kind::Null: return Variant::null();
+    case Kind::Missing: return Variant::missing();
+    case Kind::Integer: return Variant(int16_t(int64_t(cell)));
+    case Kind::Long: return Variant(int32_t(int64_t(cell)));
+    case Kind::Single: return Variant(fromBits<float>(cell));
+    case Kind::Double: return Variant(fromBits<double>(cell));
+    case Kind::Currency: return Variant(com::Currency::fromScaled(int64_t(cell)));
+    case Kind::Date: return Variant(com::Date{fromBits<double>(cell)});
+    case Kind::Boolean: return Variant(cell != 0);
+    case Kind::Byte: return Variant(uint8_t(cell));
+    case Kind::String:
+        if (k & kNullText) return Variant(QString());
+        return Variant(text(i).toString());
+    case Kind::Object:
+    case Kind::Array: return *reinterpret_cast<const Variant *>(cell);
+    }
+    return Variant();
+}
+
+void RowValues::set(size_t i, const Variant &v)
+{
+    std::vector<Variant> all = toVector();
+    all[i] = v;
+    *this = RowValues(all);
+}
+
+std::vector<Variant> RowValues::toVector() const
+{
+    std::vector<Variant> out;
+    const size_t n = size();
+    out.reserve(n);
+    for (size_t i = 0; i < n; ++i) out.push_back((*this)[i]);
+    return out;
+}
+
+} // namespace ado::detail

@@ -1,0 +1,81 @@
+#pragma once
+
+// Private to platform/ado: the values of one row of a client cursor, held in
+// one block of memory instead of a vector of Variants (32 bytes each, and a
+// block of its own for every text). A recordset of a hundred thousand rows
+// holds them all, so their size is what it holds.
+//
+// The block: a count, a kind byte per value, an eight-byte cell per value
+// (the number itself; where a text starts and how long it is), then the
+// texts, UTF-16 as QString holds them. Arrays and objects, rare in a row,
+// keep a Variant of their own that the cell points to.
+
+#include "com/Variant.h"
+
+#include <QByteArrayView>
+#include <QStringView>
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace ado::detail {
+
+class RowValues {
+public:
+    RowValues() noexcept = default;
+    explicit RowValues(std::span<const com::Variant> values);
+    /// `count` Nulls.
+    static RowValues nulls(size_t count);
+    RowValues(const RowValues &o);
+    RowValues(RowValues &&o) noexcept : m_block(o.m_block) { o.m_block = nullptr; }
+    RowValues &operator=(const RowValues &o);
+    RowValues &operator=(RowValues &&o) noexcept;
+    ~RowValues();
+
+    size_t size() const noexcept;
+    /// The value as a Variant; a text is copied out of the block.
+    com::Variant operator[](size_t i) const;
+    com::Variant::Kind kind(size_t i) const noexcept;
+    bool isNullish(size_t i) const noexcept { return kind(i) <= com::Variant::Kind::Missing; }
+    /// A text value where it lies; the kind must be String.
+    QStringView text(size_t i) const noexcept;
+    /// Replaces one value; the block is made again.
+    void set(size_t i, const com::Variant &v);
+    std::vector<com::Variant> toVector() const;
+
+    /// Collects a row's values as a reader gets them, Variants or UTF-8
+    /// text, and makes the block once; reused from row to row.
+    class Builder {
+    public:
+        explicit Builder(size_t columns) { m_items.reserve(columns); }
+        void add(com::Variant v) { m_items.push_back({std::move(v), {}, false}); }
+        /// A text as UTF-8, decoded as QString::fromUtf8 would; the bytes
+        /// must stay valid until take().
+        void addUtf8(QByteArrayView bytes) { m_items.push_back({{}, bytes, true}); }
+        RowValues take();
+
+        struct Item {
+            com::Variant value;
+            QByteArrayView utf8;
+            bool isUtf8;
+        };
+
+    private:
+        std::vector<Item> m_items;
+    };
+
+private:
+    /// Makes the block from `count` values, `at(i)` giving the Variant or
+    /// the UTF-8 text of each.
+    template <class At>
+    void build(size_t count, At at);
+    void release() noexcept;
+    const uint8_t *kinds() const noexcept;
+    const uint64_t *cells() const noexcept;
+    const char16_t *texts() const noexcept;
+
+    unsigned char *m_block = nullptr;
+};
+
+} // namespace ado::detail

@@ -1,0 +1,253 @@
+// What the SQLite engine and the client cursor must keep exactly, however
+// they are made faster: the order and the matching of text without regard
+// to case beyond ASCII, currency and dates to the last digit, and the
+// columns of a query after its table changed.
+
+#include "AdoTestSupport.h"
+
+#include "ado/Recordset.h"
+#include "ado/engine/Engine.h"
+#include "com/TextValues.h"
+
+#include <QTemporaryDir>
+
+using namespace ado;
+using namespace adotest;
+using com::Variant;
+
+namespace {
+
+// Texts whose case-insensitive order and equality go beyond ASCII: accents,
+// sharp s, title-case digraphs, the Kelvin sign and the long s (which fold to
+// ASCII letters), Turkish dotted and dotless i, Greek final sigma, full-width
+// letters, letters outside the BMP and a surrogate pair against U+FFFD.
+const QString kTexts[] = {
+    QStringLiteral("città"),     QStringLiteral("CITTÀ"),      QStringLiteral("Città"),     QStringLiteral("citta"),
+    QStringLiteral("Über"),      QStringLiteral("über"),       QStringLiteral("uber"),      QStringLiteral("Ufer"),
+    QStringLiteral("straße"),    QStringLiteral("STRASSE"),    QStringLiteral("Strasse"),   QStringLiteral("STRAẞE"),
+    QStringLiteral("ǅemal"),     QStringLiteral("ǆemal"),      QStringLiteral("Ǆemal"),     QStringLiteral("dzemal"),
+    QStringLiteral("Kelvin"),    QStringLiteral("\u212Aelvin"), QStringLiteral("ſtar"),      QStringLiteral("STAR"),
+    QStringLiteral("İstanbul"),  QStringLiteral("istanbul"),   QStringLiteral("ISTANBUL"),  QStringLiteral("ıstanbul"),
+    QStringLiteral("ΣΊΣΥΦΟΣ"),   QStringLiteral("σίσυφος"),    QStringLiteral("Ärger"),     QStringLiteral("arger"),
+    QStringLiteral("\uFF21"),    QStringLiteral("\uFF41"),     QStringLiteral("A"),         QStringLiteral("a\u0301"),
+    QStringLiteral("\U00010400"), QStringLiteral("\U00010428"), QStringLiteral("\uFFFD"),   QStringLiteral("\U0001F600"),
+    QStringLiteral("abcé"),      QStringLiteral("ABCÉ"),       QStringLiteral("abd"),       QString(""),
+};
+
+QStringList sorted(const QStringList &texts, const std::vector<int> &order)
+{
+    QStringList out;
+    for (int i : order) out << texts[i];
+    return out;
+}
+
+QStringList allTexts()
+{
+    QStringList out;
+    for (const QString &t : kTexts) out << t;
+    return out;
+}
+
+class ValueFidelity : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        engine::OpenParams p;
+        p.database = dir.filePath(QStringLiteral("fedelta.sqlite"));
+        p.create = true;
+        cn = engine::openSqlite(p);
+    }
+    Variant scalar(const QString &sql, std::span<const Variant> params = {})
+    {
+        auto rs = cn->query(sql, params);
+        return rs->next() ? rs->value(0) : Variant();
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<engine::Connection> cn;
+};
+
+
+// The order and the equal groups as the engine and the client cursor gave
+// them before either was made faster (indexes into kTexts).
+const std::vector<int> kOrder = {39, 30, 36, 37, 38, 27, 31, 3,  0,  1,  2,  15, 21, 22, 16, 17, 18, 19, 9,  10,
+                                 8,  11, 6,  7,  26, 4,  5,  20, 23, 12, 13, 14, 24, 25, 32, 33, 35, 28, 29, 34};
+const std::vector<std::vector<int>> kEqual = {
+    {0, 1, 2},   {0, 1, 2},   {0, 1, 2},   {3},      {4, 5},   {4, 5},       {6},          {7},      {8, 11},
+    {9, 10},     {9, 10},     {8, 11},     {12, 13, 14}, {12, 13, 14}, {12, 13, 14}, {15},   {16, 17}, {16, 17},
+    {18, 19},    {18, 19},    {20},        {21, 22}, {21, 22}, {23},         {24, 25},     {24, 25}, {26},
+    {27},        {28, 29},    {28, 29},    {30},     {31},     {32, 33},     {32, 33},     {34},     {35},
+    {36, 37},    {36, 37},    {38},        {39},
+};
+
+} // namespace
+
+TEST_F(ValueFidelity, TheEngineOrdersAndMatchesTextBeyondAsciiAsBefore)
+{
+    cn->execute(QStringLiteral("CREATE TABLE t (n VARCHAR(40) COLLATE NOCASE)"));
+    for (const QString &s : kTexts) cn->execute(QStringLiteral("INSERT INTO t VALUES (?)"), std::vector<Variant>{Variant(s)});
+
+    std::vector<int> order;
+    auto rs = cn->query(QStringLiteral("SELECT rowid - 1 FROM t ORDER BY n, rowid"));
+    while (rs->next()) order.push_back(rs->value(0).toLong());
+
+    EXPECT_EQ(sorted(allTexts(), order), sorted(allTexts(), kOrder));
+    for (size_t i = 0; i < std::size(kTexts); ++i) {
+        std::vector<int> equal;
+        auto m = cn->query(QStringLiteral("SELECT rowid - 1 FROM t WHERE n = ? ORDER BY rowid"),
+                           std::vector<Variant>{Variant(kTexts[i])});
+        while (m->next()) equal.push_back(m->value(0).toLong());
+        EXPECT_EQ(equal, kEqual[i]) << kTexts[i].toStdString();
+    }
+}
+
+TEST_F(ValueFidelity, TheClientCursorSortsAndFiltersTextBeyondAsciiAsBefore)
+{
+    std::vector<std::tuple<int, QString, double>> rows;
+    for (int i = 0; i < int(std::size(kTexts)); ++i) rows.emplace_back(i, kTexts[i], 0.0);
+    auto rs = fabricated(rows);
+    auto idsOf = [&] {
+        std::vector<int> out;
+        for (const QString &id : names(*rs, QStringLiteral("Id"))) out.push_back(id.toInt());
+        return out;
+    };
+    struct Like {
+        const char *pattern;
+        std::vector<int> ids;
+    };
+    const Like likes[] = {
+        {"*À*", {0, 1, 2}},          {"stra*", {8, 9, 10, 11}},  {"*SS*", {9, 10}},     {"*ß*", {8, 11}},
+        {"*ẞ*", {8, 11}},            {"ǅ*", {12, 13, 14}},       {"*K*", {16, 17}}, {"*k*", {16, 17}},
+        {"*ſ*", {8, 9, 10, 11, 18, 19, 20, 21, 22, 23}},         {"*S*", {8, 9, 10, 11, 18, 19, 20, 21, 22, 23}},
+        {"i*", {21, 22}},            {"İ*", {20}},               {"*σ", {24, 25}},      {"*Σ", {24, 25}},
+        {"ａ", {28, 29}},        {"*𐐨", {32, 33}},  {"*é", {36, 37}},      {"Ä*", {26}},
+    };
+
+    rs->setSort(QStringLiteral("Name"));
+    EXPECT_EQ(sorted(allTexts(), idsOf()), sorted(allTexts(), kOrder));
+    rs->setSort(QString());
+    for (size_t i = 0; i < std::size(kTexts); ++i) {
+        rs->setFilter(QStringLiteral("Name = '") + QString(kTexts[i]).replace(QLatin1String("'"), QLatin1String("''")) +
+                      QStringLiteral("'"));
+        EXPECT_EQ(idsOf(), kEqual[i]) << kTexts[i].toStdString();
+    }
+    for (const Like &l : likes) {
+        rs->setFilter(QStringLiteral("Name LIKE '") + QString::fromUtf8(l.pattern) + QStringLiteral("'"));
+        EXPECT_EQ(idsOf(), l.ids) << l.pattern;
+    }
+}
+
+TEST_F(ValueFidelity, CurrencyAndDatesComeBackToTheLastDigit)
+{
+    const com::Currency amounts[] = {
+        com::Currency::fromScaled(0),
+        com::Currency::fromScaled(1),
+        com::Currency::fromScaled(-1),
+        com::Currency::fromScaled(123456),
+        com::Currency::fromScaled(-99999),
+        com::Currency::fromScaled(3),          // 0.0003
+        com::Currency::fromScaled(123456789012345),   // 12345678901.2345, fifteen digits
+        com::Currency::fromScaled(-123456789012345),
+        com::Currency::fromScaled(999999999999999),   // 99999999999.9999
+        com::Currency::fromScaled(1000000000000000),  // 100000000000
+        com::Currency::fromScaled(700000000000001),   // 70000000000.0001
+    };
+    const com::Date dates[] = {
+        com::makeDate(100, 1, 1),       com::makeDate(1899, 12, 30),          com::makeDate(1899, 12, 29, 23, 59, 59),
+        com::makeDate(1900, 3, 1, 0, 0, 1), com::makeDate(2024, 2, 29, 12, 34, 56), com::makeDate(9999, 12, 31, 23, 59, 59),
+        com::makeDate(1970, 1, 1, 0, 0, 1),  com::makeDate(2000, 1, 1, 23, 0, 0),
+    };
+    cn->execute(QStringLiteral("CREATE TABLE t (p CURRENCY, d DATETIME)"));
+    for (const auto &a : amounts)
+        cn->execute(QStringLiteral("INSERT INTO t (p) VALUES (?)"), std::vector<Variant>{Variant(a)});
+    for (const auto &d : dates) cn->execute(QStringLiteral("INSERT INTO t (d) VALUES (?)"), std::vector<Variant>{Variant(d)});
+
+    auto rs = cn->query(QStringLiteral("SELECT p, d FROM t ORDER BY rowid"));
+    for (const auto &a : amounts) {
+        ASSERT_TRUE(rs->next());
+        EXPECT_EQ(rs->value(0), Variant(a)) << a.scaled;
+    }
+    for (const auto &d : dates) {
+        ASSERT_TRUE(rs->next());
+        EXPECT_EQ(rs->value(1), Variant(d)) << com::formatIsoDate(d).toStdString();
+    }
+    // Text that is almost an ISO date stays text, as before.
+    cn->execute(QStringLiteral("INSERT INTO t (d) VALUES ('2024-02-30 10:00:00'), ('2024-1-05'), ('2024-01-05T10:11'), (' 2024-01-05')"));
+    auto odd = cn->query(QStringLiteral("SELECT d FROM t WHERE p IS NULL ORDER BY rowid DESC LIMIT 4"));
+    std::vector<Variant> got;
+    while (odd->next()) got.push_back(odd->value(0));
+    EXPECT_EQ(got, (std::vector<Variant>{Variant(com::makeDate(2024, 1, 5)), Variant(com::makeDate(2024, 1, 5, 10, 11, 0)),
+                                         Variant(QStringLiteral("2024-1-05")), Variant(QStringLiteral("2024-02-30 10:00:00"))}));
+}
+
+TEST_F(ValueFidelity, AQueryDescribesItsTableAsItIsNow)
+{
+    cn->execute(QStringLiteral("CREATE TABLE t (a INTEGER)"));
+    cn->execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+    const QString sql = QStringLiteral("SELECT * FROM t");
+    auto namesAndTypes = [&](engine::Connection &on) {
+        QStringList out;
+        auto rs = on.query(sql);
+        for (const auto &c : rs->columns()) out << c.name + QLatin1Char(':') + QString::number(c.type);
+        return out;
+    };
+    engine::OpenParams p;
+    p.database = dir.filePath(QStringLiteral("fedelta.sqlite"));
+    auto other = engine::openSqlite(p);
+    EXPECT_EQ(namesAndTypes(*cn), QStringList({"a:3"}));
+
+    cn->execute(QStringLiteral("ALTER TABLE t ADD COLUMN b VARCHAR(10)"));
+    EXPECT_EQ(namesAndTypes(*cn), QStringList({"a:3", "b:202"})) << "changed on this connection";
+    other->execute(QStringLiteral("ALTER TABLE t ADD COLUMN c DATETIME"));
+    EXPECT_EQ(namesAndTypes(*cn), QStringList({"a:3", "b:202", "c:7"})) << "changed on another one";
+    other->execute(QStringLiteral("DROP TABLE t"));
+    other->execute(QStringLiteral("CREATE TABLE t (a VARCHAR(5), z CURRENCY)"));
+    EXPECT_EQ(namesAndTypes(*cn), QStringList({"a:202", "z:6"})) << "made again with other types";
+
+    // The fields a client recordset makes of the columns follow them too.
+    auto ado = Connection::create();
+    ado->Open(QStringLiteral("Provider=SQLite;Data Source=") + p.database);
+    auto fieldsOf = [&] {
+        auto rs = Recordset::create();
+        rs->setCursorLocation(adUseClient);
+        rs->Open(sql, Variant(ado), adOpenStatic, adLockReadOnly);
+        QStringList out;
+        for (int i = 0; i < rs->Fields()->Count(); ++i)
+            out << rs->Fields()->Item(i)->Name() + QLatin1Char(':') + QString::number(rs->Fields()->Item(i)->Type());
+        return out;
+    };
+    EXPECT_EQ(fieldsOf(), QStringList({"a:202", "z:6"}));
+    ado->Execute(QStringLiteral("ALTER TABLE t ADD COLUMN q INTEGER"));
+    EXPECT_EQ(fieldsOf(), QStringList({"a:202", "z:6", "q:3"}));
+    other->execute(QStringLiteral("ALTER TABLE t RENAME COLUMN a TO b"));
+    EXPECT_EQ(fieldsOf(), QStringList({"b:202", "z:6", "q:3"}));
+}
+
+TEST_F(ValueFidelity, TextReadIntoTheClientCursorIsTheEnginesText)
+{
+    // Bytes as other programs may leave them: a byte order mark in front
+    // and further on, bytes that are no UTF-8, a NUL, a character outside
+    // the BMP, an empty text.
+    const QByteArray samples[] = {QByteArray("\xEF\xBB\xBF" "A"), QByteArray("A\xFF" "B"), QByteArray("a\0b", 3),
+                                  QByteArray("\xF0\x9F\x98\x80!"), QByteArray(""), QByteArray("citt\xC3\xA0"),
+                                  QByteArray("\xC3"), QByteArray("Articolo \xEF\xBB\xBF" "di prova"),
+                                  QByteArray("\xC3\xA0\xEF\xBB\xBF")};
+    cn->execute(QStringLiteral("CREATE TABLE t (n VARCHAR(40), x)"));
+    for (const QByteArray &b : samples) {
+        const Variant bytes(com::SafeArray::fromBytes(b));
+        cn->execute(QStringLiteral("INSERT INTO t VALUES (CAST(? AS TEXT), CAST(? AS TEXT))"), std::vector<Variant>{bytes, bytes});
+    }
+    auto ado = Connection::create();
+    ado->Open(QStringLiteral("Provider=SQLite;Data Source=") + dir.filePath(QStringLiteral("fedelta.sqlite")));
+    auto rs = Recordset::create();
+    rs->setCursorLocation(adUseClient);
+    rs->Open(QStringLiteral("SELECT n, x FROM t ORDER BY rowid"), Variant(ado), adOpenStatic, adLockReadOnly);
+
+    for (const QByteArray &b : samples) {
+        ASSERT_FALSE(rs->EOF_());
+        EXPECT_EQ(rs->Fields()->Item(0)->Value(), Variant(QString::fromUtf8(b))) << b.toHex().toStdString();
+        EXPECT_EQ(rs->Fields()->Item(1)->Value(), Variant(QString::fromUtf8(b))) << b.toHex().toStdString();
+        rs->MoveNext();
+    }
+}
