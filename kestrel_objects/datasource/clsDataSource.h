@@ -453,11 +453,22 @@ public:
     bool TestReferenceSelected(const QString &referenceName, const com::Variant &referencedOID) const;
 
     // ---- row state -------------------------------------------------------------
+    // The operation flags live on the events object: data sources sharing one
+    // see the same state.
     bool RowInvalid() const;
     bool RowAdding() const;
+    /// The record is in edit (or, in oloLockEditRow mode, the row is locked
+    /// here); a child row counts while its parent row is added or edited.
+    /// `seeAllAccess` opens closed data and counts locks of the connection.
     bool RowEditing(bool ignoreParent = false, bool seeAllAccess = false) const;
     bool RowChanging(bool ignoreParent = false, bool seeAllAccess = false) const;
+    /// The record itself entered an add or an edit (locks not counted).
+    bool RowChangingDataStarted(bool ignoreParent = false) const;
     bool RowCreating() const;
+    bool RowCreateing() const;
+    bool ColExceptionCanceling() const;
+    /// The index whose fields key row writes through a custom connection.
+    QString UseIndexForCustomConnection() const;
     bool RowDeleted() const;
     bool RowCopying() const;
     bool RowValidating() const;
@@ -466,19 +477,65 @@ public:
     bool RowDeleting() const;
     bool RowDeletingInternal() const;
     bool RowProcessing(bool ignoreParent = false) const;
-    /// The row (the current one when the OID is missing) was added here.
-    bool RowAdded(const com::Variant &oid = com::Variant::missing()) const;
-    bool RowUpdated(const com::Variant &oid = com::Variant::missing()) const;
-    /// The current row was added or updated here (or, unless ignored, its parent row).
+    /// The row (the current one when the OID is missing) was added or
+    /// updated here since the data were read; a numeric OID and its text are one row.
+    bool RowAddedByOID(const com::Variant &oid = com::Variant::missing()) const;
+    bool RowUpdatedByOID(const com::Variant &oid = com::Variant::missing()) const;
+    /// The current row was added here (False while it is being added).
+    bool RowAdded() const;
+    /// The current row (or, unless ignored, its parent row) was updated and
+    /// is not being edited again.
+    bool RowUpdated(bool ignoreParent = false) const;
+    /// Added or updated here; with the multi-user check also changed by
+    /// another workstation (its signature, or a parent's, changed).
     bool RowChanged(bool ignoreParent = false, bool multiUserCheck = false) const;
-    void SetRowAdded(bool set, const com::Variant &oid = com::Variant::missing());
-    void SetRowUpdated(bool set, const com::Variant &oid = com::Variant::missing());
+    /// Records (or forgets) the row; a row without an OID raises.
+    void SetRowAdded(bool set, com::Variant oid = com::Variant::missing());
+    void SetRowUpdated(bool set, com::Variant oid = com::Variant::missing());
 
-    // ---- column values -------------------------------------------------------
-    /// The value of a column of the current row; a reference name gives its OID.
-    com::Variant ColValue(const QString &name) const;
-    void setColValue(const QString &name, const com::Variant &value);
-    com::Variant ColValueOriginal(const QString &name) const;
+    // ---- row signatures ------------------------------------------------------
+    /// The signature of the current row (0 on a database without them).
+    double RowSignature(bool formattedForQuery = false);
+    /// Stamps the row with this workstation's signature (a copied row keeps
+    /// its own unless forced).
+    void RefreshRowSignature(bool forceSign = false);
+    /// Another workstation wrote the row since it was read.
+    bool RowSignatureChanged();
+
+    // ---- column values: reading ----------------------------------------------
+    // An item is a 1-based field position (a number or a numeric text) or a
+    // name: a column, a reference (its row's default column), a reference's
+    // query field, a column of a parent table, or a dotted data path through
+    // references, containers and children. A name the table does not know
+    // reads as Null.
+    /// The presented value: custom formats decoded, Booleans as True/False,
+    /// blank text of numeric columns as Null.
+    com::Variant ColValue(const com::Variant &item) const;
+    /// The value as first read from the database.
+    com::Variant ColValueOriginal(const com::Variant &item) const;
+    /// The stored forms of the two.
+    com::Variant ColValueDB(const com::Variant &item) const;
+    com::Variant ColValueOriginalDB(const com::Variant &item) const;
+    com::Variant ColValueOriginalNum(const com::Variant &item) const;
+    /// What the edit added to the number: current less original.
+    com::Variant ColValueDifferentialNum(const com::Variant &item) const;
+    /// The data-layer field that holds the value (of the referenced or
+    /// parent row when the current row is in change); null when none.
+    ado::FieldPtr GetColRecodsetField(const com::Variant &item);
+
+    // ---- column values: writing ----------------------------------------------
+    // The first write to a row starts its edit. A failed write leaves the old
+    // value and cancels an edit it started; a row another workstation changed
+    // since it was read is read again and the write retried.
+    /// Writes the presented value (error 114, or 124 for a refusal).
+    void setColValue(const com::Variant &item, const com::Variant &value);
+    /// Writes a value already in stored form.
+    void setColValueDB(const com::Variant &item, const com::Variant &value);
+    /// The write engine; `value` may be replaced by the value NewRow was
+    /// given for the column.
+    void SetColValueInternal(const com::Variant &item, com::Variant &value, bool disableCustomDBEncode);
+
+    // ---- column values: definitions and criteria ------------------------------
     bool ColValueBool(const QString &name) const;
     com::Date ColValueDateTime(const QString &name) const;
     double ColValueNum(const QString &name) const;
@@ -513,9 +570,31 @@ public:
     QString ColRefQueryStringEx(const QString &referenceName, bool completeName, const com::Variant &oid,
                                 Kestrel_MatchCriteria criteria, Kestrel_DatabaseType dbType) const;
 
-    // ---- writing ---------------------------------------------------------------
+    // ---- new rows ------------------------------------------------------------
+    // A new row stays pending until UpdateRow writes it or a cancel drops it
+    // and returns to the row current before. Values given with it win over
+    // the defaults its OnNewRow handlers write; an Empty value leaves the
+    // column alone; the declared initial values fill what stays empty.
     /// Starts a new row: the listeners and the table class fill it (OnNewRow), then the values.
     std::shared_ptr<clsDataSource> NewRow(const FieldValues &values = {});
+    /// NewRow after asking the bound data sources to unbind (UnbindAll).
+    std::shared_ptr<clsDataSource> NewRowEx(bool unbindAll, const FieldValues &values = {});
+    /// A new row in the data source of the reference; returns that data source.
+    std::shared_ptr<clsDataSource> NewReferenceRow(const QString &referenceName, const FieldValues &values = {});
+    /// A new row with the values of the current row (of `customSource` when
+    /// given) and of its parent rows, but for autoincrement and system
+    /// columns and the names excluded (comma-separated, compared whole).
+    std::shared_ptr<clsDataSource> CopyNewRow(const QString &excludeFieldNames = {},
+                                              const QString &disableParentIdentify = {},
+                                              const std::shared_ptr<clsDataSource> &customSource = nullptr);
+    std::shared_ptr<clsDataSource> CopyNewRowEx(bool unbindAll, const QString &excludeFieldNames = {},
+                                                const QString &disableParentIdentify = {},
+                                                const std::shared_ptr<clsDataSource> &customSource = nullptr);
+    /// Asks the data sources bound to this one to keep their rows as a plain
+    /// selection and let go (OnUnbindRequest).
+    void UnbindAll();
+
+    // ---- writing ---------------------------------------------------------------
     /// Puts the current row into edit mode.
     void EditRow();
     /// Writes the pending row, stamped with the connection's signature, and

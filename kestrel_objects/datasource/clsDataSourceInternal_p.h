@@ -214,8 +214,82 @@ public:
     /// One value of the column under the current selection; Null without rows.
     static com::Variant QueryColValue(DS &ds, const QString &name);
     static int16_t SetColStatus(DS &ds, const QString &name, int16_t bits, bool clear);
-    static com::Variant ColValueDB(const DS &ds, const QString &name);
+    /// The field name of an item: a 1-based position of the recordset's
+    /// fields (a number or numeric text), else the item's text.
+    static QString ItemName(DS &ds, const com::Variant &item);
+    /// The resolver of every column read. `customValue` receives the stored
+    /// form, `nullState` turns True for an empty value (never back), `record`
+    /// null reads the current Record, `column` receives the definition found.
+    static com::Variant GetColValueInternal(DS &ds, const com::Variant &item, bool original, bool dbForm,
+                                            com::Variant &customValue, bool &nullState, ado::RecordsetPtr &record,
+                                            std::shared_ptr<clsDefColumn> &column);
+    /// Walks a dotted path node by node through references, containers and
+    /// children; returns the data source reached and its column's name. A
+    /// read narrows closed node data; a write stops on a redefined column.
+    static DSPtr WalkDataPath(DS &ds, const QString &path, bool forWrite, QString &column);
+    /// A dotted path read on the data source it leads to.
+    static com::Variant ColValuePath(DS &ds, const QString &path, bool original, bool dbForm,
+                                     com::Variant &customValue, bool &nullState,
+                                     std::shared_ptr<clsDefColumn> &column);
+    /// A name that is neither a column nor a reference of the own table.
+    static com::Variant ColValueOther(DS &ds, const QString &name, com::Variant value, bool found, bool inChange,
+                                      bool original, bool dbForm, com::Variant &customValue, bool &nullState,
+                                      const ado::RecordsetPtr &record);
+    /// The value (the given one, or read when `customValue` is missing) and
+    /// whether it counts as empty: a segmented text equal to its blank
+    /// template counts too.
+    static com::Variant GetColValueNullState(DS &ds, const com::Variant &item, const com::Variant &customValue,
+                                             bool &nullState);
+    /// Null, Empty and blank as 0, texts read with either decimal mark.
+    static com::Variant ToNumericValue(const com::Variant &value);
+    /// The trace line of a column read or write.
+    static void TraceColumn(const DS &ds, const QString &verb, const com::Variant &item, const com::Variant &value,
+                            float started);
     static void setColValueDB(DS &ds, const QString &name, const com::Variant &value);
+    /// Writes a column of the own table (a null definition for the OID and
+    /// link fields), with the concurrent-change retry and the failure handling.
+    static void WriteColumn(DS &ds, const QString &name, const std::shared_ptr<clsDefColumn> &column,
+                            com::Variant &value, bool disableCustomDBEncode);
+    [[noreturn]] static void FailWrite(DS &ds, const QString &name, const std::shared_ptr<clsDefColumn> &column,
+                                       const ado::FieldPtr &field, const com::Variant &oldValue,
+                                       const com::Variant &newValue, const com::Variant &given, bool wasNotEditing,
+                                       int32_t number, QString description);
+    static void WriteCustomColumn(DS &ds, const std::shared_ptr<clsDefColumn> &column, const com::Variant &oldValue,
+                                  const com::Variant &newValue, bool disableCustomDBEncode);
+    static void WriteFieldByType(DS &ds, const QString &item, const std::shared_ptr<clsDefColumn> &column,
+                                 const ado::FieldPtr &field, const com::Variant &oldValue, com::Variant newValue);
+    /// Writes a text, padded or cut to the field with the table's filler.
+    static void SetTextFieldValue(DS &ds, const ado::FieldPtr &field, const com::Variant &value);
+    static void RestoreColValueOnError(DS &ds, const QString &name, const com::Variant &value, QString &description);
+    static void CancelRowOnError(DS &ds, QString &description);
+    /// Reads the current record again from the database.
+    static bool TryRefreshRecord(DS &ds);
+    /// Re-reads a row locked here that another workstation changed; always False.
+    static bool CheckPessimisticRowRefresh(DS &ds);
+    static void SetReferenceByRefOID(DS &ds, const QString &referenceName, const com::Variant &oid);
+    /// Points the reference at the row of its table whose code is `code`.
+    static void SetReferenceByCode(DS &ds, const QString &referenceName, const QString &code);
+
+    // ---- new rows ----------------------------------------------------------------------------
+    /// Applies a name/value list to the current row: columns, single
+    /// references (an OID), columns of parent tables; Empty values and
+    /// unknown names are skipped. True when something was set.
+    static bool SetMatchFieldsRow(DS &ds, const DS::FieldValues &values);
+    /// The table's initial text and number values into the empty columns.
+    static void InitializeEmptyColValues(DS &ds);
+    /// The row current before the pending new row began.
+    static com::Variant NewRowPreviousOID(const DS &ds);
+
+    // ---- row editing state -----------------------------------------------------------------
+    static void setRowValidating(DS &ds, bool value);
+    static void setUseIndexForCustomConnection(DS &ds, const QString &value);
+    static std::shared_ptr<datasource::OIDList> AddedRowOIDs(const DS &ds);
+    static std::shared_ptr<datasource::OIDList> UpdatedRowOIDs(const DS &ds);
+
+    // ---- row signatures -------------------------------------------------------------------
+    /// The stored signature differs from the one read (a difference that is
+    /// only this data source's new stamp does not count); `text` tells both.
+    static bool TestRowSignature(DS &ds, QString &text, double &stored);
     /// The value as a literal of the connection's DBMS, as stored.
     static QString ColValueForQueryDB(const DS &ds, const QString &name);
 

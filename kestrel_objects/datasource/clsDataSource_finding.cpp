@@ -85,7 +85,7 @@ QString clsDataSource::RowOIDQueryStringEx(bool completeName, const com::Variant
 {
     const auto oid = d->table->OIDColumn();
     // The key is compared as stored: never filled with the filler character.
-    const com::Variant value = customValue.isMissing() ? DSI::ColValueDB(*this, oid->Name()) : customValue;
+    const com::Variant value = customValue.isMissing() ? ColValueDB(oid->Name()) : customValue;
     return oid->QueryStringEx1(value, completeName, criteria, com::Variant::missing(), QStringLiteral("%"),
                                forADOLocal, Connection()->ProviderType(), {}, com::Variant::missing());
 }

@@ -49,31 +49,6 @@ ado::FieldPtr currentField(const clsDataSource &ds, const QString &name, Kestrel
 
 } // namespace
 
-com::Variant clsDataSource::ColValue(const QString &name) const
-{
-    const auto field = currentField(*this, name, krxrGetFieldValueError);
-    try {
-        return field->Value();
-    } catch (const com::ComError &e) {
-        modGlobal::RaiseLibraryError(ObjectName() + QLatin1Char('.') + name,
-                                     e.number() == modGlobal::kCancelledErrorNumber ? krxrInternalCancelException
-                                                                                    : krxrGetFieldValueError,
-                                     e.description(), e.number());
-        Q_UNREACHABLE();
-    }
-}
-
-void clsDataSource::setColValue(const QString &name, const com::Variant &value)
-{
-    const auto field = currentField(*this, name, krxrSetDataError);
-    datasource::eventFrame([&] { field->setValue(value); });
-}
-
-com::Variant clsDataSource::ColValueOriginal(const QString &name) const
-{
-    return currentField(*this, name, krxrGetFieldValueError)->OriginalValue();
-}
-
 bool clsDataSource::ColValueBool(const QString &name) const
 {
     const com::Variant v = ColValue(name);
@@ -106,13 +81,11 @@ QString clsDataSource::ColValueStr(const QString &name) const
 
 QString clsDataSource::ColValueForQuery(const QString &name) const { return DSI::ColValueForQueryDB(*this, name); }
 
-com::Variant DSI::ColValueDB(const DS &ds, const QString &name) { return ds.ColValue(name); }
-void DSI::setColValueDB(DS &ds, const QString &name, const com::Variant &value) { ds.setColValue(name, value); }
 
 QString DSI::ColValueForQueryDB(const DS &ds, const QString &name)
 {
     const auto column = ds.ColField(name);
-    const com::Variant value = ColValueDB(ds, name);
+    const com::Variant value = ds.ColValueDB(name);
     const Kestrel_DatabaseType dbType = ds.Connection()->ProviderType();
     return column ? column->FormatValueForQueryEx(value, dbType) : value.toString();
 }

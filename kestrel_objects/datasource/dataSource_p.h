@@ -9,6 +9,7 @@
 #include "datasource/clsDataSourceInternal_p.h"
 
 #include "database/itfNotifyEvent.h"
+#include "util/modGlobal_errors.h"
 
 #include "util/SavedErrorScope.h"
 
@@ -139,6 +140,10 @@ public:
     bool rowTransStarted = false, rowCopying = false, rowValidating = false, multipleOperation = false;
     bool invertParentAddPresentation = false, tableLocked = false;
     bool creatingRow = false;
+    /// The values NewRow was given, while its row is being built.
+    const clsDataSource::FieldValues *pendingFieldValues = nullptr;
+    com::Variant newRowPreviousOID;
+    QString useIndexForCustomConnection;
     com::Variant rowOIDLocked;
     int16_t updateSectionCount = 0;
     QString remarkableFieldName;
@@ -169,6 +174,17 @@ struct Access {
     static clsDataSource::Impl &d(clsDataSource &ds) { return *ds.d; }
     static const clsDataSource::Impl &d(const clsDataSource &ds) { return *ds.d; }
 };
+
+/// The failure an operation reports: the saved error when a notification
+/// kept one (it is then cleared), else the error caught.
+modGlobal::ErrorInfo takeFailure(const com::ComError &caught);
+/// A refusal or a cancel (124, 126, 500 or the utility module's message
+/// error): an operation that meets one reports itself cancelled (124).
+bool cancelLikeNumber(int32_t number);
+
+/// The record of the current row without opening anything: a shared
+/// record, the temporary record or the recordset.
+ado::RecordsetPtr currentRecord(const clsDataSource &ds);
 
 /// Runs a step that moves or changes a recordset. The data source's
 /// recordset handlers keep their failures instead of throwing them at the

@@ -37,6 +37,18 @@ void clsDefIndex::raise(const QString &detail) const
 
 namespace {
 
+/// A unique index the table declared; the key index the table adds itself
+/// does not count, so that the answer does not depend on when it is asked.
+bool hasDeclaredUniqueIndex(const clsTable &table)
+{
+    const auto indexes = table.Indexes();
+    for (int i = 1; i <= indexes->Count(); ++i) {
+        const auto index = indexes->Item(i);
+        if (index->Unique() && !index->SystemIndex()) return true;
+    }
+    return false;
+}
+
 /// The column that holds a single reference's link in its container.
 QString linkColumnName(const clsDefReference &reference)
 {
@@ -62,7 +74,7 @@ std::shared_ptr<clsDefIndex> clsDefIndex::AddCol(const QString &entry)
                   + QStringLiteral("] non valida per la Tabella [") + tableName
                   + QStringLiteral("] nella definizione dell'indice [") + m_originalName + QLatin1Char(']'));
         }
-        if (parent->Indexes()->UniqueIndexCount() == 0 && parent->OIDColumn()->CustomField()) {
+        if (!hasDeclaredUniqueIndex(*parent) && parent->OIDColumn()->CustomField()) {
             raise(QStringLiteral("Impostazione della Parent [") + entry
                   + QStringLiteral("] non ammessa per la Tabella [") + tableName
                   + QStringLiteral("] nella definizione dell'indice [") + m_originalName
@@ -76,7 +88,7 @@ std::shared_ptr<clsDefIndex> clsDefIndex::AddCol(const QString &entry)
                   + QStringLiteral("] non ammessa nella definizione dell'indice [") + m_originalName
                   + QLatin1Char(']'));
         }
-        if (m_unique && declared->ReferencedTable()->Indexes()->UniqueIndexCount() == 0) {
+        if (m_unique && !hasDeclaredUniqueIndex(*declared->ReferencedTable())) {
             raise(QStringLiteral("Reference [") + entry
                   + QStringLiteral("] non ammessa nella definizione dell'indice [") + m_originalName
                   + QStringLiteral("], la tabella referenziata [") + declared->ReferencedObjectName()

@@ -116,9 +116,11 @@ void clsDefReference::ApplyDefinition()
     if (star > 0) {
         const QStringList excluded = entries.mid(star + 1);
         const QString first = entries.first();
-        QString text = entries.mid(0, star).join(QLatin1Char(','));
+        // The entries before "*" stay as they are, an empty first one too
+        // (",*" describes by the expanded fields alone).
+        QStringList expanded = entries.mid(0, star);
         const auto eligible = [&](const QString &name) {
-            if ((QLatin1Char(',') + text + QLatin1Char(','))
+            if ((QLatin1Char(',') + expanded.join(QLatin1Char(',')) + QLatin1Char(','))
                     .contains(QLatin1Char(',') + name + QLatin1Char(','), Qt::CaseInsensitive))
                 return false;
             if (name.compare(d->codeColumnName, Qt::CaseInsensitive) == 0) return false;
@@ -126,9 +128,7 @@ void clsDefReference::ApplyDefinition()
             return !excluded.contains(name, Qt::CaseInsensitive);
         };
         const auto append = [&](const QString &name) {
-            if (!eligible(name)) return;
-            if (!text.isEmpty()) text += QLatin1Char(',');
-            text += name;
+            if (eligible(name)) expanded.append(name);
         };
         const auto references = referenced->References();
         for (int i = 1; i <= references->Count(); ++i) {
@@ -140,7 +140,7 @@ void clsDefReference::ApplyDefinition()
             const auto column = columns->Item(i);
             if (!column->SystemField()) append(column->Name(false));
         }
-        entries = text.split(QLatin1Char(','));
+        entries = expanded;
     }
 
     const auto known = [&referenced](const QString &name) {

@@ -125,12 +125,13 @@ void clsDefRelation::DB_CreateRelation(clsConnection &connection, bool directSql
     const QString rl = ConstraintName();
     const QString column = m_columnName;
     const QString relatedColumn = RelatedColumnName();
-    if (directSql) {
+    const Kestrel_DatabaseType kind = modGlobal::GetConnectionDBType(connection);
+    const bool byRebuild = modGlobal::ForeignKeysByRebuild(kind);
+    if (directSql && !byRebuild) {
         connection.ExecuteQueryDirectEx(
             modGlobal::GetAddForeignKeySQL(c, rl, column, r, relatedColumn, true, connection.ProviderType()), *table);
         return;
     }
-    const Kestrel_DatabaseType kind = modGlobal::GetConnectionDBType(connection);
     if (kind != krxtUnknown) {
         // The key would refuse the rows whose link points nowhere; rows
         // without a link keep it. A deletion that fails leaves the key to say why.
@@ -138,15 +139,18 @@ void clsDefRelation::DB_CreateRelation(clsConnection &connection, bool directSql
             connection.ExecuteQueryDirectEx(modGlobal::GetOrphanRowsDeleteSQL(c, column, r, relatedColumn, kind),
                                             *table);
         });
-        if (!modGlobal::ForeignKeysByRebuild(kind)) {
+        if (!byRebuild) {
             connection.ExecuteQueryDirectEx(
                 modGlobal::GetAddForeignKeySQL(c, rl, column, r, relatedColumn, false, kind), *table);
             return;
         }
     }
+    // Through the catalog, which on an engine that takes keys only with a
+    // table rebuilds it with its rows.
     const ado::CatalogPtr catalog = modGlobal::CatalogSource(connection).catalog();
     const ado::TablePtr physical = catalog->Tables()->Item(com::Variant(table->Name()));
-    physical->Keys()->Append(com::Variant(rl), ado::adKeyForeign, com::Variant(column), related->Name(), relatedColumn);
+    physical->Keys()->Append(com::Variant(rl), ado::adKeyForeign, com::Variant(column), related->Name(),
+                             relatedColumn);
 }
 
 void clsDefRelation::DB_DropRelation(clsConnection &connection) const

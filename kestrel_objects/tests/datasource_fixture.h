@@ -182,6 +182,7 @@ protected:
         servizi = clsDatabaseInternal::AddTable(*db, std::make_shared<dsarchive::tblServizi>());
         documenti = clsDatabaseInternal::AddTable(*db, std::make_shared<dsarchive::tblDocumenti>());
         righe = clsDatabaseInternal::AddTable(*db, std::make_shared<dsarchive::tblRighe>());
+        addTables();
         cn = connect();
         db->DB_CheckUpdate(*cn);
         fill();
@@ -189,6 +190,8 @@ protected:
 
     /// A fixture sets the articles' table class here before the tables are defined.
     virtual void setDataHook(const std::shared_ptr<dsarchive::tblArticoli> &) {}
+    /// A fixture adds tables of its own here, before the structure is checked.
+    virtual void addTables() {}
 
     std::shared_ptr<clsConnection> connect()
     {

@@ -72,7 +72,8 @@ TEST_P(DataSourceEvents, EachOperationTellsItsEventsInTheirOrder)
         {"new row", [&] { ds->NewRow(); },
          {QStringLiteral("OnExChangeRowNotifyChild start"), QStringLiteral("OnExChangeRowNotifyContainer start"),
           QStringLiteral("table:OnMove"), QStringLiteral("OnMove"), QStringLiteral("OnNewRow"),
-          QStringLiteral("table:OnNewRow")}},
+          QStringLiteral("table:OnNewRow"), QStringLiteral("OnExChangeRowNotifyChild start"),
+          QStringLiteral("OnStateChange start")}},
         {"cancel: the table class hears a move", [&] { ds->CancelRow(); },
          {QStringLiteral("table:OnMove"), QStringLiteral("OnCancelRow"), QStringLiteral("OnExAfterCancelRow")}},
         {"change a value", [&] { ds->setColValue(QStringLiteral("Prezzo"), Variant(1.5)); },
@@ -161,8 +162,10 @@ TEST_P(DataSourceEvents, GuardsStopEventsFromStartingThemselvesAgain)
         if (event.startsWith(QStringLiteral("OnBeforeUpdateField"))) ds->Refresh(false, true);
     };
     const com::ComError pending = raisedError([&] { ds->setColValue(QStringLiteral("Prezzo"), Variant(2.5)); });
-    EXPECT_EQ(pending.number(), modGlobal::kErrorBase + krxrInvalidOperation);
-    EXPECT_TRUE(pending.description().startsWith(QStringLiteral("{OnBeforeUpdateField} ")));
+    // The column write reports the failure as its own, the handler's inside it.
+    EXPECT_EQ(pending.number(), modGlobal::kErrorBase + krxrSetDataError);
+    EXPECT_TRUE(pending.description().contains(QStringLiteral("{OnBeforeUpdateField} ")))
+        << pending.description().toStdString();
     EXPECT_TRUE(pending.description().contains(
         QStringLiteral("Impossibile aggiornare i dati prima che tutte le operazioni di modifica dati siano completate.")));
     EXPECT_EQ(ds->ChangingColValueEventPending(), 0) << "every notification leaves the count as it found it";
@@ -180,7 +183,7 @@ TEST_P(DataSourceEvents, SwitchesSilenceEventsButNotTheNewRowsFilling)
     ds->NewRow();
     EXPECT_EQ(log, (QStringList{QStringLiteral("OnExChangeRowNotifyChild start"),
                                 QStringLiteral("OnExChangeRowNotifyContainer start"), QStringLiteral("OnNewRow"),
-                                QStringLiteral("table:OnNewRow")}));
+                                QStringLiteral("table:OnNewRow"), QStringLiteral("OnExChangeRowNotifyChild start")}));
     ds->CancelRow();
 
     ds->Events()->setDisableEvents(false);

@@ -1,0 +1,562 @@
+// Reading the values of the current row: one resolver turns an item (a
+// field position, a column, a reference, a reference's query field, a column
+// of a parent table or a dotted data path) into its value, in the form the
+// program sees or as stored, and reports every failure with the column.
+
+#include "connection/clsConnection.h"
+#include "database/clsDatabase.h"
+#include "datasource/dataSource_p.h"
+#include "definitions/clsDefColumn.h"
+#include "definitions/clsDefColumns.h"
+#include "definitions/clsDefReference.h"
+#include "definitions/clsDefReferences.h"
+#include "table/clsTable.h"
+#include "table/clsTableInternal_p.h"
+#include "util/modGlobal_errors.h"
+#include "util/modGlobal_sql.h"
+#include "util/modLibTools.h"
+#include "util/modOSWinUtil.h"
+#include "util/sqlDialect_p.h"
+
+#include "ado/Recordset.h"
+#include "com/ComError.h"
+
+#include <cmath>
+
+using DSI = clsDataSourceInternal;
+using datasource::Access;
+
+namespace {
+
+constexpr int32_t kProviderConcurrencyViolation = int32_t(0x80040E38);
+constexpr int32_t kObjectVariableNotSet = com::vbErrObjectNotSet;
+
+bool nothing(const com::Variant &v) { return modOSWinUtil::IsNullOrEmpty(v); }
+
+QString rightTrimmed(const QString &text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace()) --end;
+    return text.left(end);
+}
+
+/// The record field of a name, or null; never raises.
+ado::FieldPtr fieldOf(const ado::RecordsetPtr &record, const QString &name)
+{
+    if (!record || !(record->State() & ado::adStateOpen)) return nullptr;
+    try {
+        return record->Fields()->find(name);
+    } catch (const com::ComError &) {
+        return nullptr;
+    }
+}
+
+/// The walk of a data path made the data source that answers; its closed
+/// data are narrowed to the field needed, the OID and the parent OID.
+void narrowNode(clsDataSource &node, const clsDataSource &start, const QString &field)
+{
+    if (&node == &start || !node.DataClosed()) return;
+    const auto table = node.Table();
+    QString fields = field.isEmpty() ? table->OIDColumnName() : field + QLatin1Char(',') + table->OIDColumnName();
+    if (table->HaveParent()) fields += QLatin1Char(',') + table->ParentOIDColumnName();
+    node.setSelFields(fields);
+    node.setExcludeAllSysField(true);
+}
+
+/// The rows of a child table that extend the current row.
+std::shared_ptr<clsDataSource> childRows(clsDataSource &ds, const std::shared_ptr<clsTable> &child)
+{
+    const auto cn = ds.Connection();
+    const QString where = child->ParentOIDColumn()->QueryStringEx(DSI::GetCurrentRowOID(ds), true, omcMatchEqual,
+                                                                 com::Variant::missing(), QStringLiteral("%"), false,
+                                                                 cn->ProviderType());
+    return child->GetDataSource(cn, where);
+}
+
+/// Selected fields, as a list with commas at both ends, hold the item as the column.
+bool selFieldsName(const QString &selFields, const QString &item, const QString &column)
+{
+    const QString list = QLatin1Char(',') + selFields + QLatin1Char(',');
+    const QString key = QLatin1Char(',') + item;
+    return list.contains(key + QLatin1Char(','), Qt::CaseInsensitive)
+           || list.contains(key + QStringLiteral(" AS ") + column + QLatin1Char(','), Qt::CaseInsensitive)
+           || list.contains(key + QLatin1Char(' ') + column + QLatin1Char(','), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+bool datasource::cancelLikeNumber(int32_t number)
+{
+    using modGlobal::kErrorBase;
+    return number == kErrorBase + krxrInternalCancelException || number == kErrorBase + krxrDataChangedAfterRead
+           || number == kErrorBase + krxrCustomError || number == modGlobal::kMessageErrorNumber;
+}
+
+modGlobal::ErrorInfo datasource::takeFailure(const com::ComError &caught)
+{
+    if (modGlobal::HasSavedError()) {
+        auto saved = modGlobal::GetErrorInfo();
+        modGlobal::ClearError();
+        return saved;
+    }
+    return {caught.number(), caught.source(), caught.description(), {}, 0};
+}
+
+QString DSI::ItemName(DS &ds, const com::Variant &item)
+{
+    if (modOSWinUtil::IsNumericValue(item)) {
+        const int position = int(std::lround(item.toDouble()));
+        return ds.Recordset()->Fields()->Item(position - 1)->Name();
+    }
+    return item.toString();
+}
+
+// ------------------------------------------------------------------ data paths
+
+DSI::DSPtr DSI::WalkDataPath(DS &ds, const QString &path, bool forWrite, QString &column)
+{
+    std::shared_ptr<clsDataSource> current = ds.shared_from_this();
+    column = path;
+    QString rest = path;
+    bool start = true;
+    // A read narrows the closed data of each node to what it needs.
+    const auto narrow = [&](const QString &field) {
+        if (!forWrite) narrowNode(*current, ds, field);
+    };
+    while (!rest.isEmpty()) {
+        DataPathObject node;
+        QString next, definition, baseObject, inQuery, asRename, fieldExt, criteria;
+        const Kestrel_DataPathNodeType type =
+            current->Table()->GetNextDataPathItem(rest, node, next, start, {}, definition, baseObject, inQuery,
+                                                  asRename, fieldExt, criteria, krxtMSJet, true);
+        start = false;
+        const QString walked = rest;
+        rest = next;
+        switch (type) {
+        case dpntColumn:
+            narrow(node.column->Name());
+            column = node.column->Name();
+            break;
+        case dpntReference:
+            narrow(node.reference->Name());
+            current = current->GetReference(node.reference->Name());
+            break;
+        case dpntRedefined:
+            // A read goes on into a direct redefinition; a write stops on the column.
+            if (forWrite || !node.column->CustomDirectRedefinitionField()) rest.clear();
+            if (rest.isEmpty()) {
+                narrow(node.column->Name());
+                column = node.column->Name();
+            }
+            break;
+        case dpntContainer:
+            narrow({});
+            current = current->GetContainer(node.reference->CompleteObjectName());
+            break;
+        case dpntChild:
+            narrow({});
+            current = childRows(*current, node.table);
+            break;
+        case dpntSwitchTable:
+            ds.RaiseException(QStringLiteral("Dati della tabella [") + (node.table ? node.table->ObjectName() : baseObject)
+                              + QStringLiteral("] non identificabili nel contesto del percorso specificato [") + path
+                              + QStringLiteral("] all'interno dell'oggetto [") + current->ObjectName()
+                              + QLatin1Char(']'));
+            break;
+        default:
+            ds.RaiseException(QStringLiteral("Percorso dati [") + (forWrite ? walked : path)
+                              + QStringLiteral("] non riconosciuto"));
+            break;
+        }
+    }
+    return current;
+}
+
+com::Variant DSI::ColValuePath(DS &ds, const QString &path, bool original, bool dbForm, com::Variant &customValue,
+                               bool &nullState, std::shared_ptr<clsDefColumn> &column)
+{
+    QString name;
+    const auto current = WalkDataPath(ds, path, false, name);
+    if (current->RowInvalid()) {
+        customValue = com::Variant();
+        nullState = true;
+        return com::Variant();
+    }
+    ado::RecordsetPtr record;
+    return GetColValueInternal(*current, com::Variant(name), original, dbForm, customValue, nullState, record, column);
+}
+
+// ------------------------------------------------------------------ the resolver
+
+com::Variant DSI::GetColValueInternal(DS &ds, const com::Variant &item, bool original, bool dbForm,
+                                      com::Variant &customValue, bool &nullState, ado::RecordsetPtr &record,
+                                      std::shared_ptr<clsDefColumn> &column)
+{
+    auto &d = *ds.d;
+    const bool ownRow = !record;
+    if (!record) record = ds.Record();
+    QString name = ItemName(ds, item);
+    const auto table = d.table;
+
+    // A path the query selected as a field of its own is read as that field.
+    if (name.contains(QLatin1Char('.')) && !IsRecordChanging(ds, false) && !ds.RowChanged()) {
+        if (!column) table->ColExistEx(name, column);
+        if (column && column->CustomDataPathField() && d.selFields.contains(name, Qt::CaseInsensitive)
+            && !d.selFields.contains(QLatin1Char(' ') + column->Name(), Qt::CaseInsensitive)
+            && fieldOf(record, column->Name()))
+            name = column->Name();
+        if (name.contains(QLatin1Char('.'))) {
+            DataPathObject object;
+            Kestrel_DataPathNodeType type = dpntUnknown;
+            QString objectPath;
+            QString alias;
+            try {
+                alias = table->ConvertDataPathToAlias(name, object, type, objectPath);
+            } catch (const com::ComError &) {
+                type = dpntUnknown;
+            }
+            if ((type == dpntColumn || type == dpntRedefined) && !alias.isEmpty()) {
+                if (fieldOf(record, alias)) {
+                    name = alias;
+                } else if (object.column && table->Columns()->Exist(object.column->Name())
+                           && table->Columns()->Item(object.column->Name()) == object.column
+                           && fieldOf(record, object.column->Name())
+                           && selFieldsName(d.selFields, item.toString(), object.column->Name())) {
+                    name = object.column->Name();
+                }
+            }
+        }
+    }
+    if (name.contains(QLatin1Char('.'))) return ColValuePath(ds, name, original, dbForm, customValue, nullState, column);
+
+    // Is the row in change: values that may differ from what the record holds
+    // are taken from their source.
+    bool inChange = false;
+    if (ownRow) {
+        try {
+            if (IsRecordChanging(ds, false)) {
+                inChange = true;
+            } else if (ds.d->open()) {
+                const auto &oid = d.currentRowOID;
+                inChange = oid.isNull() || (!oid.isEmpty() && (ds.RowAddedByOID(oid) || ds.RowUpdatedByOID(oid)));
+                if (inChange)
+                    inChange = d.selFields.startsWith(QLatin1Char('*'))
+                               || (d.selFields.isEmpty() && !d.excludeAllSysField);
+            }
+        } catch (const com::ComError &) {
+            inChange = true;
+        }
+    }
+
+    // The record.
+    com::Variant value;
+    bool found = false;
+    modGlobal::ErrorInfo pending;
+    ado::FieldPtr field = fieldOf(record, name);
+    if (field) {
+        try {
+            value = original ? field->OriginalValue() : field->Value();
+            found = true;
+        } catch (const com::ComError &e) {
+            if (e.number() == kProviderConcurrencyViolation && !value.isEmpty()) {
+                found = true;
+            } else {
+                pending = {e.number(), e.source(), e.description(), {}, 0};
+            }
+        }
+    } else if (record) {
+        // The lookup error the data layer gives is the one reported.
+        try {
+            record->Fields()->Item(name);
+        } catch (const com::ComError &e) {
+            pending = {e.number(), e.source(), e.description(), {}, 0};
+        }
+    } else {
+        pending = {kObjectVariableNotSet, {}, QStringLiteral("Object variable not set"), {}, 0};
+    }
+
+    const bool italian = !ds.Database() || ds.Database()->LocaleLanguage() == ollItalian;
+    std::shared_ptr<clsDefColumn> ownColumn;
+    try {
+        if (table->Columns()->ExistEx(name, false, ownColumn)) {
+            column = ownColumn;
+            if (ownColumn->CustomField() && (!found || inChange || (nothing(value) && ownColumn->Required()))
+                && (ownColumn->QueryField() || ownColumn->CustomQuerySelectionField()
+                    || ownColumn->CustomCalculateField())) {
+                if (ownRow && IsRecordAdding(ds)) {
+                    value = com::Variant::null();
+                    found = true;
+                } else if (ownRow) {
+                    try {
+                        value = QueryColValue(ds, ownColumn->CompleteObjectName());
+                        found = true;
+                    } catch (const com::ComError &e) {
+                        pending.Description += QStringLiteral(" (") + e.description() + QLatin1Char(')');
+                        value = com::Variant::null();
+                    }
+                }
+            }
+            if (ownRow && !found && record != ds.Recordset()) {
+                const auto rs = ds.Recordset();
+                if (const auto other = fieldOf(rs, name)) {
+                    value = original ? other->OriginalValue() : other->Value();
+                    found = true;
+                }
+            }
+            if (!found) {
+                if (pending.Number == kObjectVariableNotSet)
+                    pending.Description = italian ? QStringLiteral("Campo non incluso nei dati")
+                                                  : QStringLiteral("Missing Field in resultset");
+                modGlobal::RaiseErrorInfo(pending);
+            }
+            modGlobal::ClearError();
+
+            // The stored form becomes the presented one.
+            customValue = value;
+            if (!dbForm && !ownColumn->CustomDataFormatDB().isEmpty()) value = ownColumn->CustomFormatEncode(value);
+            if (value.isNull() && kestrel::sqlDialect(ds.Connection()->ProviderType()).emptyTextIsNull && ownColumn->Required()
+                && (ownColumn->StringFieldType(false) || ownColumn->DataTypeDB() == krxdBlob)) {
+                value = customValue = com::Variant(QString());
+                if (ds.RowAdding()) nullState = true;
+            }
+            if (!value.isNull() && !value.isEmpty() && ownColumn->NumericFieldType(false)
+                && ownColumn->DataTypeDB() != krxdBoolean && value.isString()
+                && rightTrimmed(value.toString()).isEmpty())
+                value = customValue = com::Variant::null();
+            if (!dbForm && ownColumn->DataTypeDB() == krxdBoolean && !nothing(value)) {
+                try {
+                    value = com::Variant(value.toBool());
+                } catch (const com::ComError &) {
+                }
+            }
+        } else {
+            std::shared_ptr<clsDefReference> reference;
+            if (table->References()->ExistEx(name, reference)) {
+                if (reference->MultipleElements()) {
+                    if (field) value = original ? field->OriginalValue() : field->Value();
+                    customValue = value;
+                } else if (!found || inChange) {
+                    auto referenced = ds.GetReference(reference->Name());
+                    if (referenced->DataEmpty()) {
+                        value = com::Variant::null();
+                        customValue = com::Variant();
+                    } else {
+                        ado::RecordsetPtr none;
+                        std::shared_ptr<clsDefColumn> shown;
+                        value = GetColValueInternal(*referenced, com::Variant(reference->DefaultName()), original,
+                                                    dbForm, customValue, nullState, none, shown);
+                    }
+                } else {
+                    customValue = value;
+                }
+            } else {
+                value = ColValueOther(ds, name, value, found, inChange, original, dbForm, customValue, nullState,
+                                      record);
+            }
+        }
+    } catch (const com::ComError &e) {
+        const auto failure = datasource::takeFailure(e);
+        modGlobal::RaiseLibraryError(ds.ObjectName() + QLatin1Char('.') + name,
+                                     datasource::cancelLikeNumber(failure.Number) ? krxrInternalCancelException
+                                                                                  : krxrGetFieldValueError,
+                                     failure.Description, failure.Number);
+    }
+    if (nothing(customValue) || nothing(value)) nullState = true;
+    return value;
+}
+
+com::Variant DSI::ColValueOther(DS &ds, const QString &name, com::Variant value, bool found, bool inChange,
+                                bool original, bool dbForm, com::Variant &customValue, bool &nullState,
+                                const ado::RecordsetPtr &record)
+{
+    auto &d = *ds.d;
+    const auto table = d.table;
+    if (!inChange && !d.excludeAllSysField) {
+        const auto cn = ds.Connection();
+        inChange = ds.RowChanging() || ds.RowChanged()
+                   || (cn->AccessType() == kratMultiUser && !d.ignoreMultiUserAccess && table->HaveParent()
+                       && table->SearchRefNameFromQueryField(name).isEmpty());
+    }
+    if (found && !inChange) {
+        customValue = value;
+        return value;
+    }
+    std::shared_ptr<clsTable> owner = table->SearchColInTableChain(name, false);
+    if (!owner) owner = table->SearchRefInTableChain(name);
+    if (owner && owner != table) {
+        if (!ds.ColExist(table->ParentOIDColumnName())) {
+            nullState = true;
+            customValue = value;
+            return value;
+        }
+        auto parent = ds.GetParent(true);
+        ado::RecordsetPtr none;
+        std::shared_ptr<clsDefColumn> fresh;
+        return GetColValueInternal(*parent, com::Variant(name), original, dbForm, customValue, nullState, none, fresh);
+    }
+    if (owner) {
+        customValue = value;
+        return value;
+    }
+    const QString referenceName = table->SearchRefNameFromQueryField(name);
+    if (!referenceName.isEmpty()) {
+        const auto reference = table->ColReference(referenceName);
+        auto referenced = ds.GetReference(reference->Name());
+        if (referenced->DataEmpty()) {
+            customValue = com::Variant::null();
+            return com::Variant::null();
+        }
+        ado::RecordsetPtr none;
+        std::shared_ptr<clsDefColumn> shown;
+        if (reference->IsCodeQueryField(name)) {
+            return GetColValueInternal(*referenced, com::Variant(reference->CodeColumnName()), original, dbForm,
+                                       customValue, nullState, none, shown);
+        }
+        if (reference->IsCountQueryField(name)) {
+            value = customValue = com::Variant(referenced->RowCount());
+            return value;
+        }
+        std::shared_ptr<clsDefColumn> extended;
+        QString path;
+        if (reference->IsExtendRelateField(name, extended, path, false) && extended) {
+            referenced->setSelMaxRows(1);
+            const QString target = path.isEmpty() ? extended->Name() : path + QLatin1Char('.') + extended->Name();
+            return GetColValueInternal(*referenced, com::Variant(target), original, dbForm, customValue, nullState,
+                                       none, shown);
+        }
+        customValue = value;
+        return value;
+    }
+    // An undeclared name: the record's field when it has one, else Null.
+    if (!found && record != ds.Recordset()) {
+        const auto field = ds.Recordset()->Fields()->Item(name);
+        value = original ? field->OriginalValue() : field->Value();
+    }
+    if (value.isEmpty()) value = com::Variant::null();
+    customValue = value;
+    return value;
+}
+
+com::Variant DSI::GetColValueNullState(DS &ds, const com::Variant &item, const com::Variant &customValue,
+                                       bool &nullState)
+{
+    com::Variant value;
+    std::shared_ptr<clsDefColumn> column;
+    if (customValue.isMissing()) {
+        com::Variant stored = com::Variant::missing();
+        ado::RecordsetPtr record;
+        value = GetColValueInternal(ds, item, false, false, stored, nullState, record, column);
+    } else {
+        value = customValue;
+        if (nothing(value) || value.isMissing()) nullState = true;
+    }
+    if (nothing(value) || value.isMissing()) return value;
+    if (!column) column = ds.ColField(ItemName(ds, item));
+    // A segmented text whose segments are all blank is its empty template.
+    if (column && column->CustomField() && !column->QueryField() && column->StringFieldType(false)) {
+        const QString blank =
+            clsTableInternal::EvaluateCustomFieldValue(*ds.d->table, column->CustomDefinition(), com::Variant(QString()),
+                                                       false, false, nullptr, nullptr, nullptr);
+        if (rightTrimmed(value.toString()) == blank) nullState = true;
+    }
+    return value;
+}
+
+// ------------------------------------------------------------------ public readers
+
+namespace {
+
+com::Variant read(const clsDataSource &ds, const com::Variant &item, bool original, bool dbForm)
+{
+    com::Variant custom = com::Variant::missing();
+    bool nullState = false;
+    ado::RecordsetPtr record;
+    std::shared_ptr<clsDefColumn> column;
+    return DSI::GetColValueInternal(const_cast<clsDataSource &>(ds), item, original, dbForm, custom, nullState,
+                                    record, column);
+}
+
+QString traceText(const com::Variant &value)
+{
+    if (nothing(value) || value.isMissing()) return QStringLiteral("={Null}  (");
+    if (value.isString()) return QLatin1Char('=') + value.toString() + QStringLiteral("  (");
+    try {
+        return QLatin1Char('=') + value.toString() + QStringLiteral("  (");
+    } catch (const com::ComError &) {
+        return QStringLiteral("=[...]  (");
+    }
+}
+
+} // namespace
+
+void DSI::TraceColumn(const DS &ds, const QString &verb, const com::Variant &item, const com::Variant &value,
+                      float started)
+{
+    try {
+        const double elapsed = std::round(double(modOSWinUtil::GetTimer() - started) * 100.0) / 100.0;
+        modLibTools::TraceClass(&ds, verb + QLatin1Char(' ') + ds.ObjectName() + QLatin1Char('.') + item.toString()
+                                         + traceText(value) + QString::number(elapsed) + QLatin1Char(')'));
+    } catch (const com::ComError &) {
+    }
+}
+
+com::Variant clsDataSource::ColValue(const com::Variant &item) const
+{
+    if (!modLibTools::IsTraceEnabled()) return read(*this, item, false, false);
+    const float started = modOSWinUtil::GetTimer();
+    com::Variant value = read(*this, item, false, false);
+    DSI::TraceColumn(*this, QStringLiteral("ColGet"), item, value, started);
+    return value;
+}
+
+com::Variant clsDataSource::ColValueOriginal(const com::Variant &item) const { return read(*this, item, true, false); }
+com::Variant clsDataSource::ColValueDB(const com::Variant &item) const { return read(*this, item, false, true); }
+com::Variant clsDataSource::ColValueOriginalDB(const com::Variant &item) const { return read(*this, item, true, true); }
+
+com::Variant clsDataSource::ColValueOriginalNum(const com::Variant &item) const
+{
+    return DSI::ToNumericValue(ColValueOriginal(item));
+}
+
+com::Variant clsDataSource::ColValueDifferentialNum(const com::Variant &item) const
+{
+    return com::Variant(DSI::ToNumericValue(ColValue(item)).toDouble()
+                        - DSI::ToNumericValue(ColValueOriginal(item)).toDouble());
+}
+
+com::Variant DSI::ToNumericValue(const com::Variant &value)
+{
+    if (nothing(value) || value.isMissing()) return com::Variant(0.0);
+    if (value.isString()) return com::Variant(modOSWinUtil::ValInvariant(value.toString()));
+    return com::Variant(value.toDouble());
+}
+
+ado::FieldPtr clsDataSource::GetColRecodsetField(const com::Variant &item)
+{
+    const QString name = DSI::ItemName(*this, item);
+    const auto table = d->table;
+    if (DSI::IsRecordChanging(*this, false) || RowChanged() || !ColExist(name)) {
+        std::shared_ptr<clsDefReference> reference;
+        if (table->References()->ExistEx(name, reference)) {
+            if (reference->MultipleElements()) return Recordset()->Fields()->Item(name);
+            auto referenced = GetReference(reference->Name());
+            if (referenced->DataEmpty()) return nullptr;
+            return referenced->GetColRecodsetField(com::Variant(reference->DefaultColumnName()));
+        }
+        if (!table->Columns()->Exist(name)) {
+            std::shared_ptr<clsTable> owner = table->SearchColInTableChain(name, false);
+            if (!owner) owner = table->SearchRefInTableChain(name);
+            if (owner && owner != table) return GetParent(true)->GetColRecodsetField(com::Variant(name));
+            const QString referenceName = table->SearchRefNameFromQueryField(name);
+            if (referenceName.isEmpty()) return nullptr;
+            const auto queried = table->ColReference(referenceName);
+            auto referenced = GetReference(queried->Name());
+            if (referenced->DataEmpty()) return nullptr;
+            if (queried->IsCodeQueryField(name))
+                return referenced->GetColRecodsetField(com::Variant(queried->CodeColumnName()));
+            if (queried->IsCountQueryField(name)) return fieldOf(Recordset(), name);
+            return nullptr;
+        }
+    }
+    return Recordset()->Fields()->Item(name);
+}

@@ -1,0 +1,579 @@
+// Writing the values of the current row: an item (a field position, a
+// column, a reference, a parent column, a reference's query field or a data
+// path) gets its new value in stored form, written by the field's type into
+// the record, which starts the row's edit and raises the field events. A
+// failed write puts the old value back, cancels an edit it started and is
+// reported with the column; a row changed by another workstation since it was
+// read is read again and the write retried.
+
+#include "connection/clsConnection.h"
+#include "database/clsDatabase.h"
+#include "database/clsKestrel.h"
+#include "datasource/dataSource_p.h"
+#include "definitions/clsDefColumn.h"
+#include "definitions/clsDefColumns.h"
+#include "definitions/clsDefReference.h"
+#include "definitions/clsDefReferences.h"
+#include "table/clsTable.h"
+#include "table/clsTableInternal_p.h"
+#include "util/modGlobal_errors.h"
+#include "util/SavedErrorScope.h"
+#include "util/modGlobal_runtime.h"
+#include "util/modGlobal_sql.h"
+#include "util/modLibTools.h"
+#include "util/modOSWinUtil.h"
+
+#include "ado/Recordset.h"
+#include "com/ComError.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <cmath>
+
+using DSI = clsDataSourceInternal;
+using EvI = clsDataSourceEventsInternal;
+using datasource::Access;
+
+namespace {
+
+bool nothing(const com::Variant &v) { return modOSWinUtil::IsNullOrEmpty(v) || v.isMissing(); }
+
+bool italian(const clsDataSource &ds)
+{
+    const auto database = ds.Database();
+    return !database || database->LocaleLanguage() == ollItalian;
+}
+
+/// Field types of numbers, Booleans, dates, GUIDs and binary data: an empty
+/// text is no value for them.
+bool nonTextType(int type)
+{
+    switch (type) {
+    case 2: case 3: case 4: case 5: case 6: case 7: case 11: case 14: case 16: case 17: case 18: case 19: case 20:
+    case 21: case 64: case 72: case 128: case 131: case 133: case 134: case 135: case 139: case 204: case 205:
+        return true;
+    default:
+        return false;
+    }
+}
+
+/// Number and date types that a filler-padded table writes as text.
+bool fillerNumberType(int type)
+{
+    switch (type) {
+    case 2: case 3: case 4: case 5: case 6: case 7: case 14: case 16: case 17: case 18: case 19: case 20: case 21:
+    case 64: case 131: case 133: case 134: case 135: case 139:
+        return true;
+    default:
+        return false;
+    }
+}
+
+/// Re-reads of a row changed elsewhere before the user is asked.
+constexpr int kConcurrentChangeRetries = 20;
+
+double round11(double value) { return std::round(value * 1e11) / 1e11; }
+
+/// Waits while the program's events run: a timer or the user may act meanwhile.
+void waitSeconds(double seconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < qint64(seconds * 1000)) {
+        modGlobal::ProcessPendingMessages();
+        QThread::msleep(5);
+    }
+}
+
+/// The link column of a single reference, the OID or the parent OID: fields
+/// that the record holds without a column definition of their own.
+bool keyField(const clsTable &table, const QString &name)
+{
+    return !table.SearchRefNameFromOIDField(name).isEmpty()
+           || name.compare(table.OIDColumnName(), Qt::CaseInsensitive) == 0
+           || (!table.ParentOIDColumnName().isEmpty()
+               && name.compare(table.ParentOIDColumnName(), Qt::CaseInsensitive) == 0);
+}
+
+[[noreturn]] void raiseInhibited(const clsDataSource &ds, const std::shared_ptr<clsDefColumn> &column,
+                                 const QString &name)
+{
+    const bool readOnly = ds.ReadOnly();
+    const QString detail = italian(ds)
+        ? QStringLiteral("La modifica dei dati non è ammessa")
+              + (readOnly ? QStringLiteral(" (dati di sola lettura)") : QStringLiteral(" (dati clonati)"))
+        : QStringLiteral("The modification of the data has not admitted")
+              + (readOnly ? QStringLiteral(" (read only data)") : QStringLiteral(" (cloned data)"));
+    modGlobal::RaiseLibraryError(column ? column->CompleteObjectName() : ds.ObjectName() + QLatin1Char('.') + name,
+                                 krxrInhibitedOperation, detail);
+    Q_UNREACHABLE();
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ the public setters
+
+void clsDataSource::setColValue(const com::Variant &item, const com::Variant &value)
+{
+    const bool trace = modLibTools::IsTraceEnabled();
+    const float started = trace ? modOSWinUtil::GetTimer() : 0.0f;
+    com::Variant given = value;
+    try {
+        // A reference's link column is set as the reference is, its events
+        // raised, unless every event is off.
+        SetColValueInternal(item, given, false);
+    } catch (const com::ComError &e) {
+        QString shown;
+        try {
+            shown = nothing(value) ? QString() : value.toString();
+        } catch (const com::ComError &) {
+            shown = QStringLiteral("[...]");
+        }
+        throw modGlobal::ErrorWithDescription(e, item.toString() + QLatin1Char('=') + shown + QStringLiteral(", ")
+                                                     + e.description());
+    }
+    if (trace) DSI::TraceColumn(*this, QStringLiteral("ColSet"), item, value, started);
+}
+
+void clsDataSource::setColValueDB(const com::Variant &item, const com::Variant &value)
+{
+    com::Variant given = value;
+    SetColValueInternal(item, given, true);
+}
+
+void DSI::setColValueDB(DS &ds, const QString &name, const com::Variant &value)
+{
+    ds.setColValueDB(com::Variant(name), value);
+}
+
+// ------------------------------------------------------------------ where the item leads
+
+void clsDataSource::SetColValueInternal(const com::Variant &item, com::Variant &value, bool disableCustomDBEncode)
+{
+    const QString name = DSI::ItemName(*this, item);
+    const auto table = d->table;
+    if (!name.contains(QLatin1Char('.'))) {
+        std::shared_ptr<clsDefColumn> column;
+        if (table->Columns()->ExistEx(name, false, column) || keyField(*table, name)) {
+            DSI::WriteColumn(*this, name, column, value, disableCustomDBEncode);
+            return;
+        }
+        const auto owner = table->SearchColInTableChain(name, false);
+        if (owner && owner != table) {
+            GetParent(true)->SetColValueInternal(com::Variant(name), value, disableCustomDBEncode);
+            return;
+        }
+        std::shared_ptr<clsDefReference> reference;
+        if (table->SearchRefInTableChainEx(name, reference) && reference) {
+            DSI::SetReferenceByRefOID(*this, reference->Name(), value);
+            return;
+        }
+        const QString referenceName = table->SearchRefNameFromQueryField(name);
+        if (!referenceName.isEmpty()) {
+            const auto queried = table->ColReference(referenceName);
+            if (queried && queried->IsCodeQueryField(name)) {
+                // A code without its prefix is a code all the same.
+                const QString code = value.toString();
+                DSI::SetReferenceByCode(*this, queried->Name(),
+                                        code.left(5).toUpper() == QStringLiteral("CODE:")
+                                            ? code.mid(5)
+                                            : code);
+                return;
+            }
+            if (queried && queried->IsDescriptionQueryField(name)) {
+                DSI::SetReferenceByRefOID(*this, queried->Name(), value);
+                return;
+            }
+        }
+        modGlobal::RaiseLibraryError(ObjectName(), krxrInvalidArgument,
+                                     QStringLiteral("Campo [") + name + QStringLiteral("] non definito nella ")
+                                         + QStringLiteral("tabella [") + ObjectName()
+                                         + QStringLiteral("] o nelle tabelle Parent"));
+    }
+
+    // A data path: the data source reached starts its own edit.
+    QString column;
+    const auto current = DSI::WalkDataPath(*this, name, true, column);
+    current->setColValue(com::Variant(column), value);
+}
+
+void DSI::SetReferenceByRefOID(DS &ds, const QString &referenceName, const com::Variant &oid)
+{
+    const auto table = ds.d->table;
+    std::shared_ptr<clsDefReference> reference;
+    table->SearchRefInTableChainEx(referenceName, reference);
+    const QString link = reference ? reference->UniqueContainerRefOIDColName(false)
+                                   : table->ReferenceOIDColumnName(referenceName);
+    com::Variant value = oid;
+    ds.SetColValueInternal(com::Variant(link), value, true);
+}
+
+void DSI::SetReferenceByCode(DS &ds, const QString &referenceName, const QString &code)
+{
+    std::shared_ptr<clsDefReference> reference;
+    ds.d->table->SearchRefInTableChainEx(referenceName, reference);
+    const auto referenced = reference->ReferencedTable();
+    const auto cn = ds.Connection();
+    const auto codeColumn = referenced->Columns()->Item(reference->CodeColumnName());
+    auto rows = referenced->GetDataSource(
+        cn, codeColumn->QueryStringEx(com::Variant(code), true, omcMatchEqual, com::Variant::missing(),
+                                      QStringLiteral("%"), false, cn->ProviderType()));
+    if (rows->DataEmpty())
+        modGlobal::RaiseLibraryError(ds.ObjectName() + QLatin1Char('.') + referenceName, krxrInvalidArgument,
+                                     QStringLiteral("Codice [") + code + QStringLiteral("] non trovato nella tabella [")
+                                         + referenced->ObjectName() + QLatin1Char(']'));
+    SetReferenceByRefOID(ds, referenceName, GetCurrentRowOID(*rows));
+}
+
+// ------------------------------------------------------------------ writing a column of this table
+
+void DSI::WriteColumn(DS &ds, const QString &name, const std::shared_ptr<clsDefColumn> &column, com::Variant &value,
+                      bool disableCustomDBEncode)
+{
+    auto &d = *ds.d;
+    auto &ev = *d.events;
+    const auto table = d.table;
+    com::Variant oldValue;  // Empty: not read yet
+    bool wasNotEditing = false;
+    int attempts = 0;
+    ado::FieldPtr field;
+    com::Variant newValue;
+    for (;;) {
+        try {
+            if (d.pendingFieldValues && nothing(ds.ColValue(com::Variant(name)))) {
+                // Values given to NewRow win over the defaults its handlers write.
+                for (const auto &[listed, listedValue] : *d.pendingFieldValues) {
+                    if (listed.compare(name, Qt::CaseInsensitive) != 0) continue;
+                    if (!listedValue.isEmpty() && !listedValue.isMissing())
+                        value = column && !column->CustomDataFormatDB().isEmpty() && disableCustomDBEncode
+                                    ? column->CustomFormatDecode(listedValue)
+                                    : listedValue;
+                    break;
+                }
+            }
+            if (ds.ReadOnly() || d.useClonedData) raiseInhibited(ds, column, name);
+            if (column) SetColStatus(ds, name, 1, false);
+            modGlobal::ClearError();
+            if (column && (column->CustomCalculateField() || column->CustomQuerySelectionField()))
+                modGlobal::RaiseLibraryError(column->CompleteObjectName(), krxrInhibitedOperation,
+                                             QStringLiteral("I valori dei campi calcolati o ricavati indirettamente "
+                                                            "non possono essere modificati (sola lettura)"));
+            if (oldValue.isEmpty() && attempts == 0) wasNotEditing = !ds.RowEditing(false, false);
+            const bool custom = column && column->CustomField();
+            if (custom) {
+                field.reset();
+                if (oldValue.isEmpty()) oldValue = ds.ColValue(com::Variant(name));
+            } else {
+                const auto record = ds.Record();
+                field = record->Fields()->Item(name);
+                if (oldValue.isEmpty()) {
+                    oldValue = field->Value();
+                    // Empty stands for "not read": a field that holds nothing reads as Null.
+                    if (oldValue.isEmpty()) oldValue = com::Variant::null();
+                }
+            }
+            newValue = disableCustomDBEncode || !column || column->CustomDataFormatDB().isEmpty()
+                           ? value
+                           : column->CustomFormatDecode(value);
+            if (custom) {
+                WriteCustomColumn(ds, column, oldValue, newValue, disableCustomDBEncode);
+            } else {
+                if (nothing(newValue) && column
+                    && !(column->SystemField() && !column->SystemFieldCustom())
+                    && !(table->SystemTable() && !table->VirtualTable())) {
+                    if (column->NumericFieldType(false) && !nothing(table->InitialNumericFieldsValue()))
+                        newValue = table->InitialNumericFieldsValue();
+                    else if (column->StringFieldType(false) && !nothing(table->InitialTextFieldsValue()))
+                        newValue = table->InitialTextFieldsValue();
+                }
+                WriteFieldByType(ds, name, column, field, oldValue, newValue);
+            }
+            if (modGlobal::HasSavedError()) modGlobal::RaiseSavedError();
+            if (column) SetColStatus(ds, name, 1, true);
+            return;
+        } catch (const com::ComError &e) {
+            const auto failure = datasource::takeFailure(e);
+            const int32_t number = failure.Number;
+            const QString description = failure.Description;
+            bool hadBit1 = false;
+            if (column && (ds.ColStatus(name) & 1)) {
+                hadBit1 = true;
+                SetColStatus(ds, name, 1, true);
+            }
+            // Another workstation changed the row since it was read: read it
+            // again and retry, unless it changed this very column.
+            if (number == modGlobal::kErrorBase + krxrDataChangedAfterRead && !ds.RowChanging(true, false)
+                && ev.ChangingColValueEventPending() == 0) {
+                bool retry = false;
+                if (attempts < kConcurrentChangeRetries) {
+                    waitSeconds(0.1);
+                    ++attempts;
+                    if (TryRefreshRecord(ds)) {
+                        if (!modGlobal::IsSameValue(ds.ColValueDB(com::Variant(name)), oldValue)) {
+                            oldValue = com::Variant();
+                        } else {
+                            if (modLibTools::IsTraceEnabled())
+                                modLibTools::TraceClass(
+                                    &ds, QStringLiteral("Riletto record durante la modifica del campo [")
+                                             + ds.ObjectName() + QLatin1Char('.') + name
+                                             + QStringLiteral("] per concomitanza di modifiche con altri "
+                                                              "utenti/terminali (eventuali modifiche di altri campi "
+                                                              "potrebbero essere sovrascritte)"));
+                            retry = true;
+                        }
+                    }
+                } else {
+                    ds.RaiseConfirmationReset();
+                    if (ds.RaiseConfirmationEx(oqmtGeneric, description + QStringLiteral("\r\rRiprovare ?"), false,
+                                               true, true)) {
+                        attempts = 0;
+                        retry = true;
+                    }
+                }
+                if (retry) {
+                    if (hadBit1) SetColStatus(ds, name, 1, false);
+                    continue;
+                }
+            }
+            FailWrite(ds, name, column, field, oldValue, newValue, value, wasNotEditing, number, description);
+        }
+    }
+}
+
+void DSI::FailWrite(DS &ds, const QString &name, const std::shared_ptr<clsDefColumn> &column,
+                    const ado::FieldPtr &field, const com::Variant &oldValue, const com::Variant &newValue,
+                    const com::Variant &given, bool wasNotEditing, int32_t number, QString description)
+{
+    auto &d = *ds.d;
+    auto &ev = *d.events;
+    if (!oldValue.isEmpty()) {
+        com::Variant present;
+        try {
+            present = field ? field->Value() : ds.ColValue(com::Variant(name));
+        } catch (const com::ComError &) {
+            present = oldValue;
+        }
+        if (!modGlobal::IsSameValue(present, oldValue)) RestoreColValueOnError(ds, name, oldValue, description);
+    }
+    if ((oldValue.isEmpty() || wasNotEditing) && !ev.RowCanceling() && ev.ChangingColValueEventPending() == 0
+        && !ds.RowAdding())
+        CancelRowOnError(ds, description);
+    d.remarkableFieldName = name;
+    if (field && column && field->DefinedSize() > 0 && column->StringFieldTypeDB(false) && !newValue.isEmpty()
+        && !newValue.isNull() && newValue.toString().size() > field->DefinedSize())
+        description += QStringLiteral("\rLa dimensione del campo (") + QString::number(field->DefinedSize())
+                       + QStringLiteral(") non è sufficiente per contenere il valore da impostare (")
+                       + QString::number(newValue.toString().size()) + QLatin1Char(')');
+    const QString source = ds.ObjectName() + QLatin1Char('.') + name;
+    if (datasource::cancelLikeNumber(number))
+        modGlobal::RaiseLibraryError(source, krxrInternalCancelException, description, number);
+    if (clsKestrel::EnableDebug()) {
+        QString shown;
+        try {
+            shown = nothing(given) ? QString() : given.toString();
+        } catch (const com::ComError &) {
+        }
+        description += QStringLiteral("\rVALUE: '") + shown + QLatin1Char('\'');
+    }
+    modGlobal::RaiseLibraryError(source, krxrSetDataError, description, number);
+}
+
+void DSI::WriteCustomColumn(DS &ds, const std::shared_ptr<clsDefColumn> &column, const com::Variant &oldValue,
+                            const com::Variant &newValue, bool disableCustomDBEncode)
+{
+    const auto write = [&](const QString &text) {
+        clsTableInternal::EvaluateCustomFieldValue(*ds.d->table, column->CustomDefinition(), com::Variant(text), false,
+                                                   true, nullptr, nullptr, &ds);
+    };
+    if (nothing(newValue)) {
+        if (column->NumericFieldType(false)) {
+            if (!nothing(oldValue)) write(QString());
+        } else if (!modGlobal::IsSameValue(oldValue, com::Variant(QString()))) {
+            write(QString());
+        }
+        return;
+    }
+    if (modGlobal::IsSameValue(oldValue, newValue)) return;
+    if (column->CustomDirectRedefinitionField()) {
+        com::Variant value = newValue;
+        ds.SetColValueInternal(com::Variant(column->CustomDefinition()), value, disableCustomDBEncode);
+    } else {
+        write(newValue.toString());
+    }
+}
+
+// ------------------------------------------------------------------ writing a field by its type
+
+void DSI::WriteFieldByType(DS &ds, const QString &item, const std::shared_ptr<clsDefColumn> &column,
+                           const ado::FieldPtr &field, const com::Variant &oldValue, com::Variant newValue)
+{
+    const int type = field->Type();
+    const Kestrel_DataType dataType = column ? column->DataTypeDB() : krxdText;
+    if (column && (dataType == krxdTextFileEmbedded || dataType == krxdImageFileEmbedded)) {
+        if (!modGlobal::IsSameValue(oldValue, newValue)) SetTextFieldValue(ds, field, newValue);
+        return;
+    }
+    if (newValue.isString() && newValue.toString().isEmpty()) {
+        if (nonTextType(type)) {
+            if (!nothing(oldValue)) field->setValue(com::Variant::null());
+        } else if (nothing(oldValue) || !modGlobal::IsSameValue(oldValue, newValue)) {
+            SetTextFieldValue(ds, field, newValue);
+        }
+        return;
+    }
+    if (nothing(newValue)) {
+        if (nothing(oldValue)) return;
+        try {
+            field->setValue(com::Variant::null());
+        } catch (const com::ComError &first) {
+            try {
+                field->setValue(com::Variant());
+            } catch (const com::ComError &) {
+                throw first;
+            }
+        }
+        return;
+    }
+    if (type == 14 || type == 5 || type == 4 || type == 6) {
+        const double number = round11(newValue.isString() ? modOSWinUtil::ValInvariant(newValue.toString())
+                                                          : newValue.toDouble());
+        if (nothing(oldValue) || oldValue.toDouble() != number) field->setValue(com::Variant(number));
+        return;
+    }
+    if (type == 7 || type == 133 || type == 134 || type == 135) {
+        com::Date date = newValue.toDate();
+        if (dataType == krxdDate) date = com::Date{std::floor(date.serial)};
+        if (nothing(oldValue) || !modGlobal::IsSameValue(oldValue, com::Variant(date))) field->setValue(com::Variant(date));
+        return;
+    }
+    if (column && column->NumericFieldTypeDB(false)) {
+        if (nothing(oldValue)) {
+            field->setValue(type == 11 || dataType == krxdBoolean ? com::Variant(newValue.toBool()) : newValue);
+            return;
+        }
+        if (type == 11 || dataType == krxdBoolean) {
+            if (oldValue.toBool() != newValue.toBool()) field->setValue(com::Variant(newValue.toBool()));
+            return;
+        }
+        if (modGlobal::IsSameValue(oldValue, newValue)) return;
+        if (newValue.isString() && (type == 16 || type == 20 || type == 3 || type == 2)) {
+            const auto whole = qint64(std::llround(modOSWinUtil::ValInvariant(newValue.toString())));
+            if (field->Value().isNullish() || qint64(field->Value().toDouble()) != whole) field->setValue(newValue);
+            return;
+        }
+        field->setValue(newValue);
+        return;
+    }
+    if (dataType == krxdUCaseText) {
+        SetTextFieldValue(ds, field, com::Variant(newValue.toString().toUpper()));
+        return;
+    }
+    if (!column || column->StringFieldTypeDB(false)) {
+        if (!column && !newValue.isString()) {
+            if (nothing(oldValue) || !modGlobal::IsSameValue(oldValue, newValue)) field->setValue(newValue);
+            return;
+        }
+        SetTextFieldValue(ds, field, newValue);
+        return;
+    }
+    Q_UNUSED(item);
+    field->setValue(newValue);
+}
+
+void DSI::SetTextFieldValue(DS &ds, const ado::FieldPtr &field, const com::Variant &value)
+{
+    if (nothing(value)) {
+        field->setValue(value);
+        return;
+    }
+    const QString filler = ds.d->table->TextFillerChar();
+    const QString text = value.toString();
+    const com::Variant current = field->Value();
+    if (filler.isEmpty()) {
+        if (nothing(current)) {
+            if (modGlobal::IsSameValue(current, value)) return;
+        } else if (current.toString() == text) {
+            return;
+        }
+        field->setValue(value);
+        return;
+    }
+    const int type = field->Type();
+    QString written;
+    switch (type) {
+    case 13: case 132: case 201: case 203: case 204: case 205:
+        written = text;
+        break;
+    case 11:
+        written = modOSWinUtil::TextToBoolean(text) ? QStringLiteral("True") : QStringLiteral("False");
+        break;
+    default:
+        if (fillerNumberType(type)) {
+            written = modOSWinUtil::IsNumericValue(value) ? text : QStringLiteral("0");
+        } else {
+            const int size = field->DefinedSize();
+            if (size > 0 && text.size() < size) written = text.leftJustified(size, filler.at(0));
+            else if (size > 0 && text.size() > size) written = text.left(size);
+            else written = text;
+        }
+        break;
+    }
+    if (!nothing(current) && current.toString() == written) return;
+    field->setValue(com::Variant(written));
+}
+
+// ------------------------------------------------------------------ putting things back after a failure
+
+void DSI::RestoreColValueOnError(DS &ds, const QString &name, const com::Variant &value, QString &description)
+{
+    auto &ev = *ds.d->events;
+    const bool canceling = ev.ColExceptionCanceling();
+    ev.setColExceptionCanceling(true);
+    kestrel::SavedErrorScope scope;
+    const bool done = scope.run([&] { ds.Record()->Fields()->Item(name)->setValue(value); });
+    if (!done && scope.error())
+        description += QStringLiteral("\r\rTENTATIVO DI RIPRISTINO VALORE:\r") + scope.error()->description();
+    ev.setColExceptionCanceling(canceling);
+}
+
+void DSI::CancelRowOnError(DS &ds, QString &description)
+{
+    kestrel::SavedErrorScope scope;
+    if (!scope.run([&] { ds.CancelRow(); }) && scope.error())
+        description += QStringLiteral("\r\rTENTATIVO DI RIPRISTINO VALORI:\r") + scope.error()->description();
+}
+
+bool DSI::TryRefreshRecord(DS &ds)
+{
+    try {
+        if (ds.d->externEditingRecord) DSI::UnshareRecordEx(ds, false, com::Variant::missing(), false, false);
+        if (!ds.d->externEditingRecord) {
+            if (!DSI::ResyncRecord(ds, ds.Record())) return false;
+        }
+        return true;
+    } catch (const com::ComError &e) {
+        if (modLibTools::IsTraceEnabled())
+            modLibTools::TraceClass(&ds, QStringLiteral("TryRefreshRecord: Rilettura record con OID [")
+                                              + DSI::GetCurrentRowOID(ds).toString()
+                                              + QStringLiteral("] non riuscito per la tabella [") + ds.ObjectName()
+                                              + QStringLiteral("], Errore: ") + e.description());
+        modGlobal::ClearError();
+        return false;
+    }
+}
+
+bool DSI::CheckPessimisticRowRefresh(DS &ds)
+{
+    if (ds.d->ignoreMultiUserAccess) return false;
+    if (!ds.d->excludeAllSysField) {
+        if (ds.Connection()->AccessType() != kratMultiUser) return false;
+        if (!DSI::LockedRowByThis(ds) && !DSI::LockedRowByContainer(ds) && !DSI::LockedRowByConnection(ds))
+            return false;
+    }
+    const float elapsed = std::abs(modOSWinUtil::GetTimer() - ds.d->lastAccessTimer);
+    if (elapsed >= ds.Connection()->MultiUserPessimisticTime() && ds.d->events->ChangingColValueEventPending() == 0
+        && !ds.DataClosed() && !ds.RowChanging(false, false) && ds.RowSignatureChanged())
+        TryRefreshRecord(ds);
+    return false;
+}

@@ -1,0 +1,231 @@
+// New rows: the record is added, the table class and the listeners fill it
+// (OnNewRow), the values the caller gave are applied and the declared initial
+// values fill what is still empty. The row then waits for UpdateRow or a
+// cancel, which returns to the row that was current before. A copy of a row
+// is a new row whose values come from the current row.
+
+#include "connection/clsConnection.h"
+#include "database/clsDatabase.h"
+#include "datasource/dataSource_p.h"
+#include "definitions/clsDefColumn.h"
+#include "definitions/clsDefColumns.h"
+#include "definitions/clsDefReference.h"
+#include "definitions/clsDefReferences.h"
+#include "table/clsTable.h"
+#include "util/modGlobal_errors.h"
+#include "util/modGlobal_sql.h"
+#include "util/modOSWinUtil.h"
+
+#include "ado/Recordset.h"
+#include "com/ComError.h"
+
+using DSI = clsDataSourceInternal;
+using EvI = clsDataSourceEventsInternal;
+using datasource::Access;
+
+namespace {
+
+bool nothing(const com::Variant &v) { return modOSWinUtil::IsNullOrEmpty(v) || v.isMissing(); }
+
+/// Refuses any change of read-only or cloned data (123).
+void refuseChange(const clsDataSource &ds, bool readOnly)
+{
+    const auto database = ds.Database();
+    const bool italian = !database || database->LocaleLanguage() == ollItalian;
+    modGlobal::RaiseLibraryError(ds.Table()->PresentationName(false), krxrInhibitedOperation,
+                                 italian ? QStringLiteral("La modifica dei dati non è ammessa")
+                                               + (readOnly ? QStringLiteral(" (dati di sola lettura)")
+                                                           : QStringLiteral(" (dati clonati)"))
+                                         : QStringLiteral("The modification of the data has not admitted")
+                                               + (readOnly ? QStringLiteral(" (read only data)")
+                                                           : QStringLiteral(" (cloned data)")));
+}
+
+void tellProgram(clsDataSource &ds, Kestrel_ActionEvents action)
+{
+    if (const auto notify = ds.GlobalNotificationObject())
+        notify->OnEvent(action, ds.shared_from_this(), ds.Table()->Description());
+}
+
+/// Puts back the creating state however NewRow ends.
+class CreatingWindow {
+public:
+    explicit CreatingWindow(clsDataSource &ds) : m_ds(ds)
+    {
+        Access::d(m_ds).events->setRowCreating(true);
+        Access::d(m_ds).creatingRow = true;
+    }
+    ~CreatingWindow() { close(); }
+    void close()
+    {
+        auto &d = Access::d(m_ds);
+        d.pendingFieldValues = nullptr;
+        d.events->setRowCreating(false);
+        d.creatingRow = false;
+    }
+
+private:
+    clsDataSource &m_ds;
+};
+
+} // namespace
+
+std::shared_ptr<clsDataSource> clsDataSource::NewRowEx(bool unbindAll, const FieldValues &values)
+{
+    if (unbindAll) UnbindAll();
+    return NewRow(values);
+}
+
+std::shared_ptr<clsDataSource> clsDataSource::NewRow(const FieldValues &values)
+{
+    if (d->useClonedData || ReadOnly()) refuseChange(*this, ReadOnly());
+    CancelRowIfNeeded(false);
+    d->newRowPreviousOID = DataClosed() || RowInvalid() ? com::Variant() : DSI::GetCurrentRowOID(*this);
+    tellProgram(*this, krxeAddTableRow);
+    if (DataClosed()) {
+        Refresh(false, false, true);
+    } else if (RowChanging(false, false)) {
+        CancelRowIfNeeded(false);
+    } else if (RowDeleted() && RowCount(false) == 0) {
+        Refresh(false, true, true);
+    }
+    DSI::CloseTemporaryRecord(*this, false);
+    DSI::UnshareRecord(*this, true);
+    DSI::SetParentDataSource(*this, nullptr);
+
+    CreatingWindow creating(*this);
+    const auto record = Record();
+    modGlobal::ClearError();
+    record->AddNew();
+    if (modGlobal::HasSavedError()) modGlobal::RaiseSavedError();
+    if (RowInvalid()) record->AddNew();
+    if (!values.empty()) d->pendingFieldValues = &values;
+
+    DSI::RaiseOnNewRow(*this);
+    d->pendingFieldValues = nullptr;
+    if (d->containerDS && d->containerReference) {
+        auto self = shared_from_this();
+        QString name = d->containerReference->Name();
+        DSI::RaiseOnNewReference(*d->containerDS, self, name);
+    }
+    DSI::SetMatchFieldsRow(*this, values);
+    const auto table = d->table;
+    if (!RowCopying() && (!table->SystemTable() || table->VirtualTable())
+        && (!nothing(table->InitialTextFieldsValue()) || !nothing(table->InitialNumericFieldsValue())))
+        DSI::InitializeEmptyColValues(*this);
+    creating.close();
+
+    bool end = false;
+    QString origin = ObjectName();
+    DSI::RaiseOnExChangeRowNotifyChild(*this, end, origin);
+    origin = ObjectName();
+    DSI::RaiseOnStateChange(*this, false, origin);
+    return shared_from_this();
+}
+
+std::shared_ptr<clsDataSource> clsDataSource::NewReferenceRow(const QString &referenceName, const FieldValues &values)
+{
+    auto referenced = GetReference(referenceName);
+    referenced->NewRow(values);
+    return referenced;
+}
+
+void clsDataSource::UnbindAll() { DSI::RaiseOnUnbindRequest(*this); }
+
+com::Variant DSI::NewRowPreviousOID(const DS &ds) { return ds.d->newRowPreviousOID; }
+
+bool DSI::SetMatchFieldsRow(DS &ds, const DS::FieldValues &values)
+{
+    const auto table = ds.d->table;
+    bool changed = false;
+    for (const auto &[name, given] : values) {
+        // Empty leaves the column as the table class or a default set it.
+        if (given.isEmpty() || given.isMissing()) continue;
+        com::Variant value = given;
+        if (value.isString() && value.toString().left(4).compare(QStringLiteral("OID:"), Qt::CaseInsensitive) == 0)
+            value = com::Variant(value.toString().mid(4));
+        std::shared_ptr<clsDefColumn> column;
+        std::shared_ptr<clsDefReference> reference;
+        if (table->Columns()->ExistEx(name, false, column)) {
+            if (column->ReadOnly()) continue;
+            if (modGlobal::IsSameValue(ds.ColValue(name), value)) continue;
+        } else if (table->SearchRefInTableChainEx(name, reference) && reference) {
+            if (reference->MultipleElements()) continue;
+            if (modGlobal::IsSameOID(ds.ColReferenceOID(reference->Name()), value)) continue;
+        } else if (!table->SearchColInTableChain(name, false)) {
+            continue;  // a name of the caller's own
+        }
+        ds.setColValue(com::Variant(name), value);
+        changed = true;
+    }
+    return changed;
+}
+
+void DSI::InitializeEmptyColValues(DS &ds)
+{
+    const auto table = ds.d->table;
+    const auto columns = table->Columns();
+    const com::Variant text = table->InitialTextFieldsValue();
+    const com::Variant number = table->InitialNumericFieldsValue();
+    const auto record = ds.Record();
+    for (int i = 1; i <= columns->Count(); ++i) {
+        const auto column = columns->Item(i);
+        if (column->CustomField() || (column->SystemField() && !column->SystemFieldCustom()) || column->ReadOnly())
+            continue;
+        const auto field = record->Fields()->find(column->Name());
+        if (!field || !nothing(field->Value())) continue;
+        if (column->NumericFieldType(false) && !nothing(number)) ds.setColValue(column->Name(), number);
+        else if (column->StringFieldType(false) && !nothing(text)) ds.setColValue(column->Name(), text);
+    }
+}
+
+// ------------------------------------------------------------------ copies
+
+std::shared_ptr<clsDataSource> clsDataSource::CopyNewRowEx(bool unbindAll, const QString &excludeFieldNames,
+                                                           const QString &disableParentIdentify,
+                                                           const std::shared_ptr<clsDataSource> &customSource)
+{
+    if (unbindAll) UnbindAll();
+    return CopyNewRow(excludeFieldNames, disableParentIdentify, customSource);
+}
+
+std::shared_ptr<clsDataSource> clsDataSource::CopyNewRow(const QString &excludeFieldNames,
+                                                         const QString &disableParentIdentify,
+                                                         const std::shared_ptr<clsDataSource> &customSource)
+{
+    d->rowCopying = true;
+    try {
+        // The names are compared whole: a blank after a comma is part of the name.
+        const QStringList excluded =
+            excludeFieldNames.isEmpty() ? QStringList() : excludeFieldNames.split(QLatin1Char(','));
+        const auto isExcluded = [&](const QString &name) { return excluded.contains(name, Qt::CaseInsensitive); };
+        FieldValues list;
+        for (auto source = customSource ? customSource : shared_from_this(); source;) {
+            const auto table = source->Table();
+            const auto columns = table->Columns();
+            for (int i = 1; i <= columns->Count(); ++i) {
+                const auto column = columns->Item(i);
+                const bool skip = column->Autoincrement() || column->SystemField() || isExcluded(column->Name());
+                list.emplace_back(column->Name(), skip ? com::Variant() : source->ColValue(column->Name()));
+            }
+            const auto references = table->References();
+            for (int i = 1; i <= references->Count(); ++i) {
+                const auto reference = references->Item(i);
+                // Owned rows and lists of elements are copied by the reference engine.
+                const bool skip = reference->SystemReference() || isExcluded(reference->Name())
+                                  || reference->ReferencedOwner() || reference->MultipleElements();
+                list.emplace_back(reference->Name(),
+                                  skip ? com::Variant() : source->ColReferenceOID(reference->Name()));
+            }
+            source = table->HaveParent() ? source->GetParent(true) : nullptr;
+        }
+        if (!disableParentIdentify.isEmpty())
+            list.emplace_back(QStringLiteral("@DisableParentIdentify@"), com::Variant(disableParentIdentify));
+        NewRow(list);
+    } catch (...) {
+        d->rowCopying = false;
+        throw;
+    }
+    d->rowCopying = false;
+    return shared_from_this();
+}

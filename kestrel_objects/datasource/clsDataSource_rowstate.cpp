@@ -1,0 +1,222 @@
+// The editing state of the current row and the records of the rows added
+// and updated here since the data were read. The operation flags live on the
+// events object, so data sources that share one see the same state.
+
+#include "connection/clsConnection.h"
+#include "datasource/dataSource_p.h"
+#include "definitions/clsDefIndexes.h"
+#include "table/clsTable.h"
+#include "util/modGlobal_sql.h"
+
+#include "ado/Recordset.h"
+#include "com/ComError.h"
+
+using DSI = clsDataSourceInternal;
+using datasource::Access;
+
+namespace {
+
+bool recordOpen(const ado::RecordsetPtr &rs) { return rs && (rs->State() & ado::adStateOpen); }
+
+bool atRow(const ado::RecordsetPtr &rs) { return recordOpen(rs) && !rs->BOF() && !rs->EOF_(); }
+
+} // namespace
+
+ado::RecordsetPtr datasource::currentRecord(const clsDataSource &ds)
+{
+    const auto &d = Access::d(ds);
+    if (d.externEditingRecord && !d.unsharingRecord && recordOpen(d.externEditingRecord)) {
+        if (d.temporaryRecord && recordOpen(d.temporaryRecord) && d.temporaryRecord->EditMode() == ado::adEditAdd)
+            return d.temporaryRecord;
+        return d.externEditingRecord;
+    }
+    if (d.temporaryRecord && recordOpen(d.temporaryRecord)) return d.temporaryRecord;
+    return d.open() ? d.recordset : nullptr;
+}
+
+// ------------------------------------------------------------------ what the record is doing
+
+bool DSI::IsRecordInvalid(const DS &ds, const ado::RecordsetPtr &rs)
+{
+    if (!recordOpen(rs) || rs->BOF() || rs->EOF_()) return true;
+    if (IsRecordAdding(ds)) return false;
+    return rs->RecordCount() == 0 || datasource::recordDeleted(*rs);
+}
+
+bool clsDataSource::RowInvalid() const
+{
+    // Closed data whose probe found a first row have that row to come.
+    if (DataClosed()) return d->currentRowOID.isEmpty() || d->currentRowOID.isNull();
+    return DSI::IsRecordInvalid(*this, datasource::currentRecord(*this));
+}
+
+bool DSI::IsRecordAdding(const DS &ds)
+{
+    if (ds.d->creatingRow || ds.d->events->RowCreating()) return true;
+    const auto record = datasource::currentRecord(ds);
+    return atRow(record) && record->EditMode() == ado::adEditAdd;
+}
+
+bool DSI::IsRecordEditing(const DS &ds, bool ignoreParent)
+{
+    if (!ds.d->open()) return false;
+    const auto record = datasource::currentRecord(ds);
+    if (!atRow(record)) return false;
+    const int mode = record->EditMode();
+    if (mode == ado::adEditInProgress) return true;
+    // A child row counts as edited while its parent row is added or edited.
+    if (mode != ado::adEditNone || ignoreParent || !ds.d->parentDS) return false;
+    return ds.d->parentDS->RowAdding() || IsRecordEditing(*ds.d->parentDS, false);
+}
+
+bool DSI::IsRecordChanging(const DS &ds, bool ignoreParent)
+{
+    return IsRecordAdding(ds) || IsRecordEditing(ds, ignoreParent);
+}
+
+bool clsDataSource::RowAdding() const { return !DataClosed() && DSI::IsRecordAdding(*this); }
+
+bool clsDataSource::RowEditing(bool ignoreParent, bool seeAllAccess) const
+{
+    if (seeAllAccess && DataClosed()) const_cast<clsDataSource *>(this)->OpenData();
+    const bool editing = DSI::IsRecordEditing(*this, ignoreParent);
+    if (DataClosed() || editing || RowInvalid() || !ColExistOID()) return editing;
+    if (seeAllAccess) return DSI::LockedRowByThis(*this) || DSI::LockedRowByConnection(*this);
+    // A row locked for its edit counts as edited before any value changed.
+    if (d->multiUserDataLock == oloLockEditRow) {
+        const auto record = datasource::currentRecord(*this);
+        return modGlobal::IsSameValue(clsDataSourceEventsInternal::LockedRowOID(*d->events), DSI::GetCurrentRowOID(*this)) && record
+               && record->EditMode() != ado::adEditAdd;
+    }
+    return false;
+}
+
+bool clsDataSource::RowChanging(bool ignoreParent, bool seeAllAccess) const
+{
+    return !DataClosed() && (RowAdding() || RowEditing(ignoreParent, seeAllAccess));
+}
+
+bool clsDataSource::RowChangingDataStarted(bool ignoreParent) const
+{
+    return DSI::IsRecordChanging(*this, ignoreParent);
+}
+
+bool clsDataSource::RowCreating() const { return d->events->RowCreating(); }
+bool clsDataSource::RowCreateing() const { return RowCreating(); }
+bool clsDataSource::RowCopying() const { return d->rowCopying; }
+bool clsDataSource::RowValidating() const { return d->rowValidating; }
+bool clsDataSource::RowCanceling() const { return d->events->RowCanceling(); }
+bool clsDataSource::RowUpdating() const { return d->events->RowUpdating(); }
+bool clsDataSource::RowDeleting() const { return d->events->RowDeleting(); }
+bool clsDataSource::RowDeletingInternal() const { return d->events->RowDeletingInternal(); }
+bool clsDataSource::ColExceptionCanceling() const { return d->events->ColExceptionCanceling(); }
+void DSI::SetRowCopying(DS &ds, bool value) { ds.d->rowCopying = value; }
+bool clsDataSource::MultipleOperation() const { return d->multipleOperation; }
+void DSI::SetMultipleOperation(DS &ds, bool value) { ds.d->multipleOperation = value; }
+void DSI::setRowValidating(DS &ds, bool value) { ds.d->rowValidating = value; }
+
+bool clsDataSource::RowProcessing(bool ignoreParent) const
+{
+    if (d->events->RowProcessing()) return true;
+    return !ignoreParent && d->parentDS && d->parentDS->RowProcessing(false);
+}
+
+bool clsDataSource::RowDeleted() const
+{
+    if (DataClosed()) return false;
+    const auto record = datasource::currentRecord(*this);
+    if (!record || record->EOF_() || RowAdding()) return false;
+    if (record->RecordCount() == 0) return true;
+    if (record->BOF()) return false;
+    return datasource::recordDeleted(*record);
+}
+
+QString clsDataSource::UseIndexForCustomConnection() const
+{
+    if (!d->useIndexForCustomConnection.isEmpty()) return d->useIndexForCustomConnection;
+    const auto index = d->table->Indexes()->GetFirstUniqueIndex();
+    return index ? index->Name() : QString();
+}
+
+void DSI::setUseIndexForCustomConnection(DS &ds, const QString &value) { ds.d->useIndexForCustomConnection = value; }
+
+// ------------------------------------------------------------------ rows added and updated here
+
+namespace {
+
+bool recorded(const clsDataSource &ds, const std::shared_ptr<datasource::OIDList> &list, const com::Variant &oid)
+{
+    if (!list) return false;
+    try {
+        const com::Variant key = oid.isMissing() ? DSI::GetCurrentRowOID(ds) : oid;
+        if (modGlobal::IsBlankValue(key)) return false;
+        return list->contains(datasource::OIDList::keyOf(key));
+    } catch (const com::ComError &) {
+        return false;
+    }
+}
+
+void markRow(clsDataSource &ds, std::shared_ptr<datasource::OIDList> &list, bool set, com::Variant &oid)
+{
+    if (!list) list = std::make_shared<datasource::OIDList>();
+    if (oid.isMissing()) oid = DSI::GetCurrentRowOID(ds);
+    // A row without an OID has no key: nothing is recorded.
+    if (oid.isNullish()) throw com::ComError(com::vbErrInvalidNull, ds.ObjectName(), QStringLiteral("Invalid use of Null"));
+    const QString key = datasource::OIDList::keyOf(oid);
+    if (set) list->add(oid);
+    else list->remove(key);
+}
+
+} // namespace
+
+bool clsDataSource::RowAddedByOID(const com::Variant &oid) const { return recorded(*this, d->addedRows, oid); }
+bool clsDataSource::RowUpdatedByOID(const com::Variant &oid) const { return recorded(*this, d->updatedRows, oid); }
+
+bool clsDataSource::RowAdded() const
+{
+    if (!d->addedRows || DataClosed() || RowInvalid() || RowAdding()) return false;
+    return RowAddedByOID();
+}
+
+bool clsDataSource::RowUpdated(bool ignoreParent) const
+{
+    // A row that is being edited again is not reported as updated.
+    if (DataClosed() || RowInvalid() || DSI::IsRecordEditing(*this, false)) return false;
+    if (RowUpdatedByOID()) return true;
+    if (ignoreParent || !d->parentDS) return false;
+    return d->parentDS->RowAdded() || d->parentDS->RowUpdated(false);
+}
+
+bool clsDataSource::RowChanged(bool ignoreParent, bool multiUserCheck) const
+{
+    if (RowAdded() || RowUpdated(ignoreParent)) return true;
+    if (!multiUserCheck) return false;
+    auto &self = const_cast<clsDataSource &>(*this);
+    if (self.RowSignatureChanged()) return true;
+    if (ignoreParent || !d->table->HaveParent()) return false;
+    for (auto parent = DSI::GetLinkedParent(*this); parent; parent = DSI::GetLinkedParent(*parent)) {
+        if (parent->RowSignatureChanged()) return true;
+    }
+    return false;
+}
+
+void clsDataSource::SetRowAdded(bool set, com::Variant oid) { markRow(*this, d->addedRows, set, oid); }
+void clsDataSource::SetRowUpdated(bool set, com::Variant oid) { markRow(*this, d->updatedRows, set, oid); }
+
+std::shared_ptr<datasource::OIDList> DSI::AddedRowOIDs(const DS &ds) { return ds.d->addedRows; }
+std::shared_ptr<datasource::OIDList> DSI::UpdatedRowOIDs(const DS &ds) { return ds.d->updatedRows; }
+
+void DSI::ResetChangedRows(DS &ds)
+{
+    auto &d = *ds.d;
+    d.addedRows.reset();
+    d.updatedRows.reset();
+    d.rowAddedFlag = d.rowUpdatedFlag = d.rowDeletedFlag = d.dataChangedFlag = false;
+}
+
+void DSI::ForgetChangedRow(DS &ds, const com::Variant &oid)
+{
+    const QString key = datasource::OIDList::keyOf(oid);
+    if (ds.d->updatedRows) ds.d->updatedRows->remove(key);
+    if (ds.d->addedRows) ds.d->addedRows->remove(key);
+}

@@ -1,0 +1,136 @@
+// Row signatures: every row carries the workstation and the time of day of
+// its last edit, stamped when an edit starts and compared with what is stored
+// before the cursor changes the row, so that a change made elsewhere since
+// the row was read is noticed instead of overwritten.
+
+#include "connection/clsConnection.h"
+#include "database/clsDatabase.h"
+#include "database/clsKestrel.h"
+#include "datasource/dataSource_p.h"
+#include "definitions/clsDefColumns.h"
+#include "table/clsTable.h"
+#include "util/modGlobal_errors.h"
+#include "util/modGlobal_sql.h"
+#include "util/modLibTools.h"
+#include "util/modOSWinUtil.h"
+
+#include "ado/Recordset.h"
+#include "com/ComError.h"
+
+#include <cmath>
+
+using DSI = clsDataSourceInternal;
+
+namespace {
+
+/// Databases of structure version 1.5 or lower have no signatures.
+bool signedDatabase(const clsDataSource &ds)
+{
+    const auto database = ds.Database();
+    return database && database->Version() > 1.5;
+}
+
+double numberOf(const com::Variant &value)
+{
+    return modOSWinUtil::IsNullOrEmpty(value) || value.isMissing() ? 0.0 : value.toDouble();
+}
+
+double roundTo(double value, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    return std::round(value * scale) / scale;
+}
+
+double cutTo(double value, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    return std::trunc(value * scale) / scale;
+}
+
+} // namespace
+
+double clsDataSource::RowSignature(bool formattedForQuery)
+{
+    if (!signedDatabase(*this)) return 0.0;
+    const QString column = d->table->SignatureColumnName(false);
+    if (!formattedForQuery) return numberOf(ColValue(column));
+    // The value as a query sees it: the literal of the DBMS read back.
+    return modOSWinUtil::ValInvariant(ColValueForQuery(column));
+}
+
+void clsDataSource::RefreshRowSignature(bool forceSign)
+{
+    bool sign = !d->table->Columns()->DisableSignatureColumn();
+    const QString column = d->table->SignatureColumnName(false);
+    if (sign && !forceSign && RowCopying()) {
+        // A copied row keeps the signature it brought.
+        const auto field = DSI::ColExistInternal(*this, column, nullptr);
+        sign = !field || modOSWinUtil::IsNullOrEmpty(field->Value());
+    }
+    if (sign && signedDatabase(*this)) {
+        if (d->excludeAllSysField && !DSI::ColExistInternal(*this, column, nullptr)) {
+            sign = false;
+        } else {
+            com::Variant value(Connection()->GetCurrentSignature());
+            SetColValueInternal(com::Variant(column), value, true);
+        }
+    } else {
+        sign = false;
+    }
+    if (sign) return;
+    if (d->multiUserDataLock == oloLockEditRow && !DSI::IsRecordChanging(*this, false)
+        && !DSI::LockedRowByConnection(*this, DSI::GetCurrentRowOID(*this)))
+        DSI::LockRowIfNeeded(*this);
+}
+
+bool clsDataSource::RowSignatureChanged()
+{
+    QString text;
+    double stored = 0;
+    return DSI::TestRowSignature(*this, text, stored);
+}
+
+bool DSI::TestRowSignature(DS &ds, QString &text, double &stored)
+{
+    const auto table = ds.d->table;
+    if (table->Columns()->DisableSignatureColumn()) return false;
+    const QString column = table->SignatureColumnName(false);
+    const auto cn = ds.Connection();
+    const QString query = QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ")
+                          + table->GetSchemaQualifiedName(cn->UserSchema()) + QStringLiteral(" WHERE ")
+                          + ds.RowOIDQueryString(false);
+    const auto rs = OpenQueryRecordset(ds, query, nullptr, false);
+    const bool none = rs->BOF() || rs->EOF_();
+    com::Variant read = none ? com::Variant() : rs->Fields()->Item(0)->Value();
+    rs->Close();
+    const auto record = ds.Record();
+    const auto field = ColExistInternal(ds, column, record);
+    if (none) {
+        if (!record || record->BOF() || record->EOF_()) {
+            text = QStringLiteral("Signature: INVALID");
+            return true;
+        }
+        // A row deleted elsewhere is compared with what the cursor holds.
+        read = field ? field->Value() : com::Variant();
+    }
+    stored = numberOf(read);
+    if (modOSWinUtil::IsNullOrEmpty(read)) text = QStringLiteral("Signature: EMPTY");
+    const double current = field ? numberOf(field->Value()) : 0.0;
+    int16_t decimals = 0;
+    if (modGlobal::IsSameNumber(stored, current, decimals)) return false;
+    // This data source's own new stamp differs; what it read must still agree.
+    const com::Variant original = field ? field->OriginalValue() : com::Variant();
+    if (modOSWinUtil::IsNullOrEmpty(original)) return false;
+    const double reported = original.toDouble();
+    if (modGlobal::IsSameNumber(stored, reported, decimals)) return false;
+    text = QStringLiteral("Signature: ") + QString::number(stored, 'g', 17) + QStringLiteral(" <> ")
+           + QString::number(reported, 'g', 17);
+    if (clsKestrel::EnableDebug() || clsKestrel::LibraryTraceEnabled()) {
+        text += QStringLiteral("; ROUND(") + QString::number(decimals) + QStringLiteral("): ")
+                + QString::number(roundTo(stored, decimals), 'g', 17) + QStringLiteral(" <> ")
+                + QString::number(roundTo(reported, decimals), 'g', 17) + QStringLiteral("); FIX(")
+                + QString::number(decimals) + QStringLiteral("): ") + QString::number(cutTo(stored, decimals), 'g', 17)
+                + QStringLiteral(" <> ") + QString::number(cutTo(reported, decimals), 'g', 17) + QLatin1Char(')');
+    }
+    return true;
+}

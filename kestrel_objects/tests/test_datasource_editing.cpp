@@ -1,0 +1,182 @@
+// The road of a row through its edit over a real archive: new rows filled
+// by the table class and by the caller's values, copies, the editing states
+// a data source reports on the way, and the records of the rows it added and
+// updated since its data were read.
+
+#include "datasource_values_fixture.h"
+
+#include "datasource/dataSource_p.h"
+#include "util/modGlobal_errors.h"
+
+#include "ado/Recordset.h"
+
+using com::Variant;
+using kotest::CardArchive;
+
+namespace {
+
+constexpr int32_t kErr = int32_t(0x80040000);
+
+class DataSourceEditing : public CardArchive {
+protected:
+    std::shared_ptr<clsDataSource> cards() { return source(schede, {}, QStringLiteral("Codice")); }
+    int countCards() { return scalar(QStringLiteral("SELECT COUNT(*) FROM Schede")).toLong(); }
+};
+
+} // namespace
+
+TEST_P(DataSourceEditing, ANewRowTakesTheCallersValuesOverTheTableClassDefaultsAndIsWrittenWithItsOID)
+{
+    cardEvents->onNewRow = [](clsDataSource &ds) {
+        ds.setColValue(QStringLiteral("Sigla"), Variant(QStringLiteral("def")));
+        ds.setColValue(QStringLiteral("Pezzi"), Variant(int32_t(5)));
+    };
+    auto ds = cards();
+    ASSERT_TRUE(ds->RowFirst());
+    const Variant before = ds->RowOID();
+    cardEvents->log.clear();
+    ds->NewRow({{QStringLiteral("Codice"), Variant(QStringLiteral("N1"))},
+                {QStringLiteral("Sigla"), Variant(QStringLiteral("xyz"))},
+                {QStringLiteral("Pezzi"), Variant()},
+                {QStringLiteral("Categoria"), Variant(int32_t(4))},
+                {QStringLiteral("Estraneo"), Variant(int32_t(1))}});
+    cardEvents->onNewRow = nullptr;
+    ASSERT_FALSE(cardEvents->log.isEmpty());
+    EXPECT_EQ(cardEvents->log.first(), QStringLiteral("OnNewRow"));
+    EXPECT_EQ(clsDataSourceInternal::NewRowPreviousOID(*ds).toLong(), before.toLong());
+
+    EXPECT_TRUE(ds->RowAdding());
+    EXPECT_TRUE(ds->RowChanging());
+    EXPECT_TRUE(ds->RowChangingDataStarted());
+    EXPECT_FALSE(ds->RowEditing());
+    EXPECT_FALSE(ds->RowCreating());
+    EXPECT_EQ(ds->RowCreating(), ds->RowCreateing());
+    EXPECT_FALSE(ds->RowAdded());
+    EXPECT_EQ(ds->ColValue(QStringLiteral("Sigla")).toString(), QStringLiteral("XYZ")) << "the list wins";
+    EXPECT_EQ(ds->ColValue(QStringLiteral("Pezzi")).toLong(), 5) << "an Empty value leaves the default";
+
+    const Variant oid = ds->UpdateRow();
+    ASSERT_FALSE(oid.isNullish());
+    EXPECT_FALSE(ds->RowAdding());
+    EXPECT_TRUE(ds->RowAdded());
+    EXPECT_TRUE(ds->RowChanged());
+    EXPECT_TRUE(ds->RowAddedByOID(Variant(oid.toString()))) << "a numeric OID and its text are one row";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Sigla FROM Schede WHERE OID = ") + oid.toString()).toString(),
+              QStringLiteral("XYZ"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Pezzi FROM Schede WHERE OID = ") + oid.toString()).toLong(), 5);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ") + schede->ReferenceOIDColumnName(QStringLiteral("Categoria"))
+                     + QStringLiteral(" FROM Schede WHERE OID = ") + oid.toString())
+                  .toLong(),
+              4);
+}
+
+TEST_P(DataSourceEditing, InitialValuesFillWhatStaysEmptyButNotACopy)
+{
+    schede->SetInitialNumericFieldsValue(Variant(int32_t(0)));
+    schede->SetInitialTextFieldsValue(Variant(QStringLiteral("-")));
+    auto ds = cards();
+    ds->NewRow({{QStringLiteral("Codice"), Variant(QStringLiteral("N2"))}});
+    EXPECT_EQ(ds->ColValue(QStringLiteral("Importo")).toDouble(), 0.0);
+    EXPECT_EQ(ds->ColValue(QStringLiteral("Sigla")).toString(), QStringLiteral("-"));
+    EXPECT_EQ(ds->ColValue(QStringLiteral("Codice")).toString(), QStringLiteral("N2"));
+    ds->CancelRow();
+
+    auto s3 = card(QStringLiteral("S3"));
+    s3->CopyNewRow();
+    EXPECT_TRUE(s3->ColValue(QStringLiteral("Importo")).isNull()) << "a copy keeps the copied values as they are";
+    s3->CancelRow();
+    schede->SetInitialNumericFieldsValue(Variant());
+    schede->SetInitialTextFieldsValue(Variant());
+}
+
+TEST_P(DataSourceEditing, ACopyTakesTheCurrentRowsValuesButTheExcludedOnes)
+{
+    auto ds = card(QStringLiteral("S1"));
+    ds->CopyNewRow(QStringLiteral("Sigla,Codice, Pezzi"));
+    EXPECT_TRUE(ds->RowAdding());
+    EXPECT_FALSE(ds->RowCopying());
+    EXPECT_TRUE(ds->ColValue(QStringLiteral("Sigla")).isNullish());
+    EXPECT_TRUE(ds->ColValue(QStringLiteral("Codice")).isNullish());
+    EXPECT_EQ(ds->ColValue(QStringLiteral("Pezzi")).toLong(), 7) << "\" Pezzi\" names no column";
+    EXPECT_EQ(ds->ColValue(QStringLiteral("Importo")).toDouble(), 10.0);
+    EXPECT_EQ(ds->ColReferenceOID(QStringLiteral("Categoria")).toLong(), 2);
+    ds->setColValue(QStringLiteral("Codice"), Variant(QStringLiteral("C1")));
+    const Variant oid = ds->UpdateRow();
+    EXPECT_EQ(countCards(), 4);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Importo FROM Schede WHERE OID = ") + oid.toString()).toDouble(), 10.0);
+}
+
+TEST_P(DataSourceEditing, NewRowsOnDataThatCannotChangeAndFailingHandlersAreReported)
+{
+    auto readOnly = source(schede, {}, {}, true);
+    cardEvents->log.clear();
+    try {
+        readOnly->NewRow();
+        ADD_FAILURE() << "a read-only data source took a new row";
+    } catch (const com::ComError &e) {
+        EXPECT_EQ(e.number(), kErr + krxrInhibitedOperation);
+        EXPECT_TRUE(e.description().endsWith(QStringLiteral(" (dati di sola lettura)"))) << e.description().toStdString();
+    }
+    EXPECT_TRUE(cardEvents->log.isEmpty()) << "refused before any event";
+
+    cardEvents->onNewRow = [](clsDataSource &) {
+        throw com::ComError(int32_t(0x80040301), QStringLiteral("Regole"), QStringLiteral("nuova riga rifiutata"));
+    };
+    auto ds = cards();
+    EXPECT_THROW(ds->NewRow({{QStringLiteral("Codice"), Variant(QStringLiteral("N3"))}}), com::ComError);
+    cardEvents->onNewRow = nullptr;
+    EXPECT_TRUE(ds->RowAdding()) << "the row stays adding for the caller to cancel";
+    EXPECT_FALSE(ds->RowCreating());
+    ds->CancelRow();
+    EXPECT_FALSE(ds->RowAdding());
+    EXPECT_EQ(countCards(), 3);
+}
+
+TEST_P(DataSourceEditing, TheRecordsOfRowsAddedAndUpdatedKeepOneItemPerOID)
+{
+    auto ds = card(QStringLiteral("S1"));
+    const Variant oid = ds->RowOID();
+    EXPECT_FALSE(ds->RowUpdated());
+    ds->SetRowUpdated(true, oid);
+    ds->SetRowUpdated(true, Variant(oid.toString()));
+    EXPECT_EQ(clsDataSourceInternal::UpdatedRowOIDs(*ds)->Count(), 1);
+    EXPECT_TRUE(ds->RowUpdated());
+    EXPECT_TRUE(ds->RowChanged());
+
+    ds->SetRowAdded(false, Variant(int32_t(999)));
+    ASSERT_TRUE(clsDataSourceInternal::AddedRowOIDs(*ds)) << "a removal creates the record";
+    EXPECT_TRUE(clsDataSourceInternal::AddedRowOIDs(*ds)->isEmpty());
+    EXPECT_FALSE(ds->RowAddedByOID(Variant::null()));
+    try {
+        ds->SetRowAdded(true, Variant::null());
+        ADD_FAILURE() << "a Null OID was recorded";
+    } catch (const com::ComError &e) {
+        EXPECT_EQ(e.number(), com::vbErrInvalidNull);
+    }
+
+    ds->setColValue(QStringLiteral("Pezzi"), Variant(int32_t(3)));
+    EXPECT_FALSE(ds->RowUpdated()) << "a row edited again is not reported as updated";
+    ds->UpdateRow();
+    EXPECT_TRUE(ds->RowUpdated());
+
+    clsDataSourceInternal::ResetChangedRows(*ds);
+    EXPECT_FALSE(ds->RowUpdated());
+    EXPECT_FALSE(clsDataSourceInternal::UpdatedRowOIDs(*ds));
+}
+
+TEST_P(DataSourceEditing, AChildRowCountsAsEditedWhileItsParentRowIs)
+{
+    auto services = source(servizi);
+    ASSERT_TRUE(services->RowFirst());
+    auto parent = services->GetParent(true);
+    ASSERT_TRUE(parent);
+    EXPECT_FALSE(services->RowEditing());
+    parent->setColValue(QStringLiteral("Descrizione"), Variant(QStringLiteral("Servizio cambiato")));
+    EXPECT_TRUE(services->RowEditing(false));
+    EXPECT_FALSE(services->RowEditing(true));
+    EXPECT_FALSE(services->RowChangingDataStarted(true));
+    parent->CancelRow();
+    EXPECT_FALSE(services->RowEditing(false));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DataSourceEditing, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

@@ -1,0 +1,256 @@
+// Column values of the current row over a real archive: items by position
+// and by name, references and data paths read through the rows they lead to,
+// presented and stored forms, values written by their type, and bad input
+// reported with its number and column while the row stays as it was.
+
+#include "datasource_values_fixture.h"
+
+#include "util/modGlobal_errors.h"
+
+#include "ado/Recordset.h"
+
+using com::Variant;
+using kotest::CardArchive;
+
+namespace {
+
+constexpr int32_t kErr = int32_t(0x80040000);
+
+class DataSourceValues : public CardArchive {};
+
+/// The library error of a call: its number and description.
+template <class Call>
+std::pair<int32_t, QString> failure(Call &&call)
+{
+    try {
+        call();
+    } catch (const com::ComError &e) {
+        return {e.number(), e.description()};
+    }
+    return {0, {}};
+}
+
+} // namespace
+
+TEST_P(DataSourceValues, PositionsAndNamesReadTheCurrentRow)
+{
+    auto ds = card(QStringLiteral("S1"));
+    const auto fields = ds->Recordset()->Fields();
+    for (int i = 0; i < 3; ++i) {
+        const Variant expected = fields->Item(i)->Value();
+        EXPECT_TRUE(modGlobal::IsSameValue(ds->ColValue(Variant(int32_t(i + 1))), expected)) << i;
+        EXPECT_TRUE(modGlobal::IsSameValue(ds->ColValue(Variant(QString::number(i + 1))), expected))
+            << i << ": a numeric text is a position";
+    }
+    EXPECT_EQ(ds->ColValue(QStringLiteral("codice")).toString(), QStringLiteral("S1"));
+    EXPECT_TRUE(ds->ColValue(QStringLiteral("Inesistente")).isNull()) << "an undeclared name reads as Null";
+}
+
+TEST_P(DataSourceValues, ReferencesAndPathsReadTheRowsTheyLeadTo)
+{
+    auto s1 = card(QStringLiteral("S1"));
+    EXPECT_EQ(s1->ColValue(QStringLiteral("Categoria")).toString(), QStringLiteral("Categoria 2"))
+        << "a reference reads as its row's description";
+    EXPECT_EQ(s1->ColValue(QStringLiteral("Categoria.Codice")).toString(), QStringLiteral("C2"));
+
+    auto s3 = card(QStringLiteral("S3"));
+    EXPECT_TRUE(s3->ColValue(QStringLiteral("Categoria")).isNull()) << "no referenced row";
+    bool empty = false;
+    clsDataSourceInternal::GetColValueNullState(*s3, Variant(QStringLiteral("Categoria")), Variant::missing(), empty);
+    EXPECT_TRUE(empty);
+    EXPECT_TRUE(s3->ColValue(QStringLiteral("Categoria.Codice")).isEmpty()) << "a path through no row";
+
+    // Righe of document 1 refer to articles 11..14; article 11 is in category 1.
+    auto lines = source(righe, {}, QStringLiteral("OID"));
+    ASSERT_TRUE(lines->RowFirst());
+    EXPECT_EQ(lines->ColValue(QStringLiteral("Articolo.Codice")).toString(), QStringLiteral("A011"));
+    EXPECT_EQ(lines->ColValue(QStringLiteral("Articolo.Categoria.Codice")).toString(), QStringLiteral("C1"))
+        << "two references walked";
+    EXPECT_EQ(lines->ColValue(QStringLiteral("Documento.Numero")).toLong(), 1);
+}
+
+TEST_P(DataSourceValues, PathsToNoRelatedTableAreRefusedWithTheirMessage)
+{
+    auto ds = card(QStringLiteral("S1"));
+    const struct {
+        QString path;
+        QString message;
+    } cases[] = {
+        {QStringLiteral("Documenti.Numero"),
+         QStringLiteral("Dati della tabella [Documenti] non identificabili nel contesto del percorso specificato "
+                        "[Documenti.Numero] all'interno dell'oggetto [Schede]")},
+        {QStringLiteral("Nessuno.Campo"), QStringLiteral("Percorso dati [Nessuno.Campo] non riconosciuto")},
+    };
+    for (const auto &c : cases) {
+        const auto [number, description] = failure([&] { ds->ColValue(c.path); });
+        EXPECT_EQ(number, kErr + krxrCustomError) << c.path.toStdString();
+        EXPECT_TRUE(description.contains(c.message)) << description.toStdString();
+    }
+}
+
+TEST_P(DataSourceValues, BooleansArePresentedAsTrueOrFalseAndReadStoredByTheDBForms)
+{
+    auto s1 = card(QStringLiteral("S1"));
+    auto s2 = card(QStringLiteral("S2"));
+    ASSERT_EQ(s1->ColValue(QStringLiteral("Attivo")).kind(), Variant::Kind::Boolean);
+    EXPECT_TRUE(s1->ColValue(QStringLiteral("Attivo")).toBool());
+    EXPECT_FALSE(s2->ColValue(QStringLiteral("Attivo")).toBool());
+    EXPECT_TRUE(modGlobal::IsSameValue(s1->ColValueDB(QStringLiteral("Attivo")),
+                                       s1->Recordset()->Fields()->Item(QStringLiteral("Attivo"))->Value()));
+
+    s1->setColValue(QStringLiteral("Importo"), Variant(12.0));
+    EXPECT_EQ(s1->ColValueDifferentialNum(QStringLiteral("Importo")).toDouble(), 2.0);
+    EXPECT_EQ(s1->ColValueOriginal(QStringLiteral("Importo")).toDouble(), 10.0);
+    EXPECT_EQ(s1->ColValueDifferentialNum(QStringLiteral("Pezzi")).toDouble(), 0.0);
+    s1->CancelRow();
+}
+
+TEST_P(DataSourceValues, ADeclaredColumnOutsideTheSelectedFieldsIsAReadError)
+{
+    auto ds = source(schede, QStringLiteral("Codice = 'S1'"));
+    ds->setSelFields(QStringLiteral("Codice, ") + schede->OIDColumnName());
+    ASSERT_TRUE(ds->RowFirst());
+    const auto [number, description] = failure([&] { ds->ColValue(QStringLiteral("Importo")); });
+    EXPECT_EQ(number, kErr + krxrGetFieldValueError);
+    EXPECT_TRUE(description.startsWith(QStringLiteral("[Schede.Importo]"))) << description.toStdString();
+}
+
+TEST_P(DataSourceValues, ValuesAreWrittenInTheStoredFormOfTheirType)
+{
+    const struct {
+        const char *what;
+        QString code, column;
+        Variant value;
+        Variant expected;
+    } cases[] = {
+        {"decimal comma", QStringLiteral("S3"), QStringLiteral("Importo"), Variant(QStringLiteral("12,5")), Variant(12.5)},
+        {"eleven decimals", QStringLiteral("S1"), QStringLiteral("Importo"), Variant(1.0 / 3.0), Variant(0.33333333333)},
+        {"date without time", QStringLiteral("S3"), QStringLiteral("Giorno"),
+         Variant(com::Date{46086.75}), Variant(com::Date{46086.0})},
+        {"upper case", QStringLiteral("S1"), QStringLiteral("Sigla"), Variant(QStringLiteral("abc")),
+         Variant(QStringLiteral("ABC"))},
+        {"empty text into a number", QStringLiteral("S1"), QStringLiteral("Pezzi"), Variant(QString()),
+         Variant::null()},
+        {"integer from text", QStringLiteral("S3"), QStringLiteral("Pezzi"), Variant(QStringLiteral("42")),
+         Variant(int32_t(42))},
+    };
+    for (const auto &c : cases) {
+        auto ds = card(c.code);
+        ds->setColValue(c.column, c.value);
+        EXPECT_TRUE(ds->RowEditing()) << c.what;
+        EXPECT_TRUE(ds->ColStatus(c.column) & 4) << c.what << ": the column is changed";
+        ds->UpdateRow();
+        const Variant now = stored(c.column, c.code);
+        if (c.expected.isNull()) {
+            EXPECT_TRUE(now.isNull()) << c.what;
+        } else if (c.expected.kind() == Variant::Kind::Date) {
+            EXPECT_EQ(source(schede, QStringLiteral("Codice = '") + c.code + QLatin1Char('\''))
+                          ->ColValue(c.column)
+                          .toDate()
+                          .serial,
+                      c.expected.toDate().serial)
+                << c.what;
+        } else if (c.expected.isString()) {
+            EXPECT_EQ(now.toString(), c.expected.toString()) << c.what;
+        } else {
+            EXPECT_DOUBLE_EQ(now.toDouble(), c.expected.toDouble()) << c.what;
+        }
+    }
+}
+
+TEST_P(DataSourceValues, NothingChangedIsNotWrittenYetCountsAsSet)
+{
+    auto s1 = card(QStringLiteral("S1"));
+    cardEvents->log.clear();
+    s1->setColValue(QStringLiteral("Importo"), Variant(10.0));
+    s1->setColValue(QStringLiteral("Sigla"), Variant(QStringLiteral("ab")));
+    EXPECT_FALSE(s1->RowEditing()) << "the same values start no edit";
+    EXPECT_TRUE(cardEvents->log.isEmpty()) << cardEvents->log.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(s1->ColStatus(QStringLiteral("Importo")) & 4);
+
+    auto s3 = card(QStringLiteral("S3"));
+    s3->setColValue(QStringLiteral("Pezzi"), Variant(QString()));
+    EXPECT_FALSE(s3->RowEditing()) << "an empty text into a Null number writes nothing";
+
+    s1->setColValue(QStringLiteral("Pezzi"), Variant(int32_t(9)));
+    EXPECT_EQ(cardEvents->log, QStringList({QStringLiteral("OnBeforeUpdateField Pezzi"),
+                                             QStringLiteral("OnUpdateField Pezzi")}));
+    s1->CancelRow();
+    EXPECT_EQ(s1->ColValue(QStringLiteral("Pezzi")).toLong(), 7);
+}
+
+TEST_P(DataSourceValues, PositionsReferencesAndCodesNameWhatIsWritten)
+{
+    auto s3 = card(QStringLiteral("S3"));
+    const auto fields = s3->Recordset()->Fields();
+    int sigla = 0;
+    for (int i = 0; i < fields->Count(); ++i)
+        if (fields->Item(i)->Name() == QStringLiteral("Sigla")) sigla = i + 1;
+    ASSERT_GT(sigla, 0);
+    s3->setColValue(Variant(QString::number(sigla)), Variant(QStringLiteral("xy")));
+    EXPECT_EQ(s3->ColValue(QStringLiteral("Sigla")).toString(), QStringLiteral("XY"));
+
+    s3->setColValue(QStringLiteral("Cod_Categoria"), Variant(QStringLiteral("C4")));
+    EXPECT_EQ(s3->ColReferenceOID(QStringLiteral("Categoria")).toLong(), 4) << "a code sets its reference";
+    s3->setColValue(QStringLiteral("Cod_Categoria"), Variant(QStringLiteral("code:C5")));
+    EXPECT_EQ(s3->ColReferenceOID(QStringLiteral("Categoria")).toLong(), 5) << "the prefix in any case";
+    s3->setColValue(QStringLiteral("Categoria"), Variant(int32_t(3)));
+    EXPECT_EQ(s3->ColReferenceOID(QStringLiteral("Categoria")).toLong(), 3) << "a reference name takes the OID";
+    s3->UpdateRow();
+    EXPECT_EQ(stored(schede->ReferenceOIDColumnName(QStringLiteral("Categoria")), QStringLiteral("S3")).toLong(), 3);
+    EXPECT_EQ(stored(QStringLiteral("Sigla"), QStringLiteral("S3")).toString(), QStringLiteral("XY"));
+}
+
+TEST_P(DataSourceValues, BadWritesAreReportedWithTheColumnAndLeaveTheRowAsItWas)
+{
+    const struct {
+        const char *what;
+        bool readOnly;
+        QString refuse;
+        QString column;
+        Variant value;
+        int32_t number;
+        QString text;
+    } cases[] = {
+        {"read-only data", true, {}, QStringLiteral("Sigla"), Variant(QStringLiteral("zz")), kErr + krxrSetDataError,
+         QStringLiteral("La modifica dei dati non è ammessa (dati di sola lettura)")},
+        {"refused by the table class", false, QStringLiteral("Sigla"), QStringLiteral("Sigla"),
+         Variant(QStringLiteral("zz")), kErr + krxrSetDataError, QStringLiteral("valore rifiutato")},
+        {"too long", false, {}, QStringLiteral("Codice"), Variant(QStringLiteral("TROPPOLUNGO")),
+         kErr + krxrSetDataError, QStringLiteral("La dimensione del campo (5) non è sufficiente")},
+        {"no such column", false, {}, QStringLiteral("Inesistente"), Variant(int32_t(1)), kErr + krxrInvalidArgument,
+         QStringLiteral("Campo [Inesistente] non definito nella tabella [Schede] o nelle tabelle Parent")},
+    };
+    for (const auto &c : cases) {
+        cardEvents->refuse = c.refuse;
+        auto ds = card(QStringLiteral("S1"), c.readOnly);
+        const auto [number, description] = failure([&] { ds->setColValue(c.column, c.value); });
+        EXPECT_EQ(number, c.number) << c.what;
+        EXPECT_TRUE(description.contains(c.text)) << c.what << ": " << description.toStdString();
+        EXPECT_TRUE(description.startsWith(c.column + QLatin1Char('='))) << c.what << ": " << description.toStdString();
+        if (c.number == kErr + krxrSetDataError)
+            EXPECT_TRUE(description.contains(QStringLiteral("[Schede.") + c.column + QLatin1Char(']'))) << c.what;
+        EXPECT_FALSE(ds->RowEditing()) << c.what << ": the edit the write started is cancelled";
+        EXPECT_EQ(ds->ColValue(QStringLiteral("Sigla")).toString(), QStringLiteral("AB")) << c.what;
+        EXPECT_EQ(ds->ColValue(QStringLiteral("Codice")).toString(), QStringLiteral("S1")) << c.what;
+    }
+    cardEvents->refuse.clear();
+    EXPECT_EQ(stored(QStringLiteral("Sigla"), QStringLiteral("S1")).toString(), QStringLiteral("AB"));
+}
+
+TEST_P(DataSourceValues, AFailedWriteInARowAlreadyEditedKeepsTheEditAndPutsTheOldValueBack)
+{
+    auto ds = card(QStringLiteral("S1"));
+    ds->setColValue(QStringLiteral("Pezzi"), Variant(int32_t(8)));
+    cardEvents->refuse = QStringLiteral("Sigla");
+    const auto [number, description] = failure([&] { ds->setColValue(QStringLiteral("Sigla"), Variant(QStringLiteral("zz"))); });
+    cardEvents->refuse.clear();
+    EXPECT_EQ(number, kErr + krxrSetDataError);
+    EXPECT_TRUE(ds->RowEditing()) << "the edit began before this write";
+    EXPECT_EQ(ds->ColValue(QStringLiteral("Sigla")).toString(), QStringLiteral("AB"));
+    EXPECT_EQ(ds->ColValue(QStringLiteral("Pezzi")).toLong(), 8);
+    EXPECT_EQ(ds->RemarkableFieldName(), QStringLiteral("Sigla"));
+    ds->CancelRow();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DataSourceValues, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
