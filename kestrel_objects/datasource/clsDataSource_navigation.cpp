@@ -59,7 +59,7 @@ ado::RecordsetPtr clsDataSource::Record()
         }
         if (d->temporaryRecord) {
             if (d->temporaryRecord->State() & ado::adStateOpen)
-                return d->temporaryRecord->EditMode() == ado::adEditAdd ? d->temporaryRecord : d->externEditingRecord;
+                return datasource::editMode(*d->temporaryRecord) == ado::adEditAdd ? d->temporaryRecord : d->externEditingRecord;
             DSI::CloseTemporaryRecord(*this, false);
             continue;
         }

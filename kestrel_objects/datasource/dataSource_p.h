@@ -200,6 +200,9 @@ void eventFrame(Step &&step)
 
 /// The OID a recordset's ADO status marks as deleted (locally or in the database).
 bool recordDeleted(const ado::Recordset &rs);
+/// The recordset's edit mode, adEditNone at BOF or EOF (where the recordset
+/// itself has no current row to tell of and raises).
+int editMode(const ado::Recordset &rs);
 /// Raises the data source's error of a closed or never defined object.
 [[noreturn]] void raiseClosedObject(const clsDataSource &ds);
 

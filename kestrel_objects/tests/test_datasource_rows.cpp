@@ -306,7 +306,7 @@ TEST_P(DataSourceRows, AFindOnDataWhoseConnectionClosedIsReportedAndWorksOnceCon
     EXPECT_NE(closed.number(), 0);
     EXPECT_FALSE(closed.description().isEmpty());
 
-    cn->ConnectEx(connectionString, {}, {}, {}, kind, nullptr, 0, kratSingleUser, vybFalse);
+    cn->ConnectEx(connectionString(), {}, {}, {}, kind, nullptr, 0, kratSingleUser, vybFalse);
     EXPECT_TRUE(ds->FindRow(QStringLiteral("Prezzo = 3"), true));
     EXPECT_EQ(code(ds), QStringLiteral("A003"));
 }
