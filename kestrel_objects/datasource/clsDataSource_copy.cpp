@@ -9,8 +9,7 @@
 // one definition needs: the rows single references and the parent link
 // point at are copied along (once per operation, through the copy map).
 // Not built: the parent chain's own rules (a parent identified by its
-// child's values), the elements of multiple references, embedded files and
-// the data source's event switches.
+// child's values), the elements of multiple references and embedded files.
 
 #include "datasource/clsDataSource.h"
 
