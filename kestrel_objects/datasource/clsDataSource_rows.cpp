@@ -137,7 +137,7 @@ void DSI::CloseTemporaryRecord(DS &ds, bool)
 {
     auto &d = *ds.d;
     if (!d.temporaryRecord) return;
-    if (recordOpen(d.temporaryRecord) && d.temporaryRecord->EditMode() != ado::adEditNone)
+    if (recordOpen(d.temporaryRecord) && datasource::editMode(*d.temporaryRecord) != ado::adEditNone)
         modGlobal::RaiseLibraryError(&ds, krxrInvalidOperation,
                                      QStringLiteral("Impossibile chiudere il record temporaneo durante un'operazione "
                                                     "di aggiunta/modifica dati"));
@@ -187,7 +187,7 @@ void DSI::ShareRecordWith(DS &ds, DS &other)
     const auto record = other.Record();
     if (d.externEditingRecord == record) return;
     SetParentDataSource(ds, nullptr);
-    if (d.externEditingRecord && d.externEditingRecord->EditMode() != ado::adEditNone)
+    if (d.externEditingRecord && datasource::editMode(*d.externEditingRecord) != ado::adEditNone)
         ds.RaiseMessage(QLatin1Char('[') + ds.ObjectName()
                         + QStringLiteral("] RECORD CONDIVISO GIA' IN MODIFICA DURANTE IL TENTATIVO DI UNA NUOVA "
                                          "CONDIVISIONE [OID=")
@@ -231,7 +231,7 @@ bool DSI::SyncRowAfterUnshare(DS &ds, const ado::RecordsetPtr &record, const com
 void clsDataSource::EditRow()
 {
     const auto record = Record();
-    if (!record || record->EditMode() != ado::adEditNone || RowInvalid()) return;
+    if (!record || datasource::editMode(*record) != ado::adEditNone || RowInvalid()) return;
     // The record enters its edit when a value is written: the signature,
     // which every write renews, is written with its own value.
     const auto fields = record->Fields();
@@ -256,7 +256,7 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreClassUpdateNotify, bool p
     if (ds.DataClosed()) return com::Variant();
     const auto record = ds.Record();
     const bool adding = IsRecordAdding(ds);
-    if (!adding && record->EditMode() == ado::adEditNone) return GetCurrentRowOID(ds);
+    if (!adding && datasource::editMode(*record) == ado::adEditNone) return GetCurrentRowOID(ds);
     const auto cn = ds.Connection();
     auto &ev = *d.events;
     ev.setRowUpdating(true);
@@ -267,7 +267,7 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreClassUpdateNotify, bool p
         if (d.table->Columns()->Exist(QStringLiteral("vy_Signature"))
             && !(d.rowCopying && !ds.ColValue(QStringLiteral("vy_Signature")).isNullish()))
             ds.setColValue(QStringLiteral("vy_Signature"), cn->GetCurrentSignature());
-        modGlobal::UpdateRecordset(record, *cn, adding);
+        datasource::eventFrame([&] { modGlobal::UpdateRecordset(record, *cn, adding); });
         d.currentRowOID = com::Variant();
         oid = GetCurrentRowOID(ds);
         // Other workstations learn of the change of an application table
@@ -306,12 +306,12 @@ bool DSI::CancelRowInternal(DS &ds, bool parentCanceled)
     auto &d = *ds.d;
     if (ds.DataClosed()) return true;
     const auto record = currentRecord(ds);
-    if (!record || record->EditMode() == ado::adEditNone) return true;
+    if (!record || datasource::editMode(*record) == ado::adEditNone) return true;
     auto &ev = *d.events;
     const bool canceling = ev.RowCanceling();
     ev.setRowCanceling(true);
     try {
-        record->CancelUpdate();
+        datasource::eventFrame([&] { record->CancelUpdate(); });
         d.currentRowOID = com::Variant();
         RaiseOnCancelRow(ds);
     } catch (...) {
@@ -353,7 +353,7 @@ bool clsDataSource::DeleteSelectedRows()
     auto &ev = *d->events;
     ev.setRowDeleting(true);
     try {
-        rs->Delete(ado::adAffectGroup);
+        datasource::eventFrame([&] { rs->Delete(ado::adAffectGroup); });
     } catch (...) {
         ev.setRowDeleting(false);
         throw;
@@ -376,7 +376,8 @@ bool clsDataSource::DeleteRow(const com::Variant &oid)
     clsTableInternal::RaiseOnDeleteRowIgnoreContainer(*d->table, self, rowOID, false);
     ev.setRowDeleting(true);
     try {
-        Recordset()->Delete(ado::adAffectCurrent);
+        const auto rs = Recordset();
+        datasource::eventFrame([&] { rs->Delete(ado::adAffectCurrent); });
     } catch (...) {
         ev.setRowDeleting(false);
         throw;
