@@ -267,7 +267,7 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreClassUpdateNotify, bool p
         if (d.table->Columns()->Exist(QStringLiteral("vy_Signature"))
             && !(d.rowCopying && !ds.ColValue(QStringLiteral("vy_Signature")).isNullish()))
             ds.setColValue(QStringLiteral("vy_Signature"), cn->GetCurrentSignature());
-        modGlobal::UpdateRecordset(record, *cn, adding);
+        datasource::eventFrame([&] { modGlobal::UpdateRecordset(record, *cn, adding); });
         d.currentRowOID = com::Variant();
         oid = GetCurrentRowOID(ds);
         // Other workstations learn of the change of an application table
@@ -311,7 +311,7 @@ bool DSI::CancelRowInternal(DS &ds, bool parentCanceled)
     const bool canceling = ev.RowCanceling();
     ev.setRowCanceling(true);
     try {
-        record->CancelUpdate();
+        datasource::eventFrame([&] { record->CancelUpdate(); });
         d.currentRowOID = com::Variant();
         RaiseOnCancelRow(ds);
     } catch (...) {
@@ -353,7 +353,7 @@ bool clsDataSource::DeleteSelectedRows()
     auto &ev = *d->events;
     ev.setRowDeleting(true);
     try {
-        rs->Delete(ado::adAffectGroup);
+        datasource::eventFrame([&] { rs->Delete(ado::adAffectGroup); });
     } catch (...) {
         ev.setRowDeleting(false);
         throw;
@@ -376,7 +376,8 @@ bool clsDataSource::DeleteRow(const com::Variant &oid)
     clsTableInternal::RaiseOnDeleteRowIgnoreContainer(*d->table, self, rowOID, false);
     ev.setRowDeleting(true);
     try {
-        Recordset()->Delete(ado::adAffectCurrent);
+        const auto rs = Recordset();
+        datasource::eventFrame([&] { rs->Delete(ado::adAffectCurrent); });
     } catch (...) {
         ev.setRowDeleting(false);
         throw;

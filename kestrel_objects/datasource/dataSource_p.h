@@ -11,6 +11,8 @@
 #include "database/itfNotifyEvent.h"
 #include "util/modGlobal_errors.h"
 
+#include "util/SavedErrorScope.h"
+
 #include "com/Variant.h"
 
 #include <QString>
@@ -183,6 +185,18 @@ bool cancelLikeNumber(int32_t number);
 /// The record of the current row without opening anything: a shared
 /// record, the temporary record or the recordset.
 ado::RecordsetPtr currentRecord(const clsDataSource &ds);
+
+/// Runs a step that moves or changes a recordset. The data source's
+/// recordset handlers keep their failures instead of throwing them at the
+/// recordset, which then refuses with a cancellation: the failure a handler
+/// kept, or without one the step's own, reaches the caller.
+template <class Step>
+void eventFrame(Step &&step)
+{
+    kestrel::SavedErrorScope scope;
+    scope.run(std::forward<Step>(step));
+    scope.raiseIfFailed();
+}
 
 /// The OID a recordset's ADO status marks as deleted (locally or in the database).
 bool recordDeleted(const ado::Recordset &rs);

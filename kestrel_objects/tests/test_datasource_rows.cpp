@@ -81,13 +81,49 @@ TEST_P(DataSourceRows, SelectionsOpenOnDemandWithEveryClause)
     }
 }
 
-TEST_P(DataSourceRows, AFieldListReadsOnlyItsFields)
+TEST_P(DataSourceRows, EachQueryLevelReadsItsTablesAndReferences)
+{
+    struct Case {
+        Kestrel_QueryOptions level;
+        bool parentColumns;   // the articles' columns of a service
+        bool referenceCodes;  // the category code of its article
+    };
+    const Case cases[] = {
+        {oqoSimple, false, false},
+        {oqoSimpleWithReference, false, false},
+        {oqoParentWithReference_1st, true, true},
+        {oqoComplete, true, true},
+    };
+    for (const Case &c : cases) {
+        auto ds = source(servizi, QStringLiteral("Ore = 3"));
+        ds->setCompleteInfo(c.level);
+
+        ASSERT_TRUE(ds->RowFirst()) << c.level;
+        EXPECT_EQ(ds->ColExist(QStringLiteral("Codice")), c.parentColumns) << c.level;
+        EXPECT_EQ(ds->ColExist(QStringLiteral("Categoria")), c.referenceCodes) << c.level;
+        if (c.parentColumns) {
+            EXPECT_EQ(ds->ColValue(QStringLiteral("Codice")).toString(), QStringLiteral("A030")) << c.level;
+            EXPECT_EQ(ds->ColValue(QStringLiteral("Categoria")).toString(), QStringLiteral("C5")) << c.level;
+        }
+    }
+    auto withCodes = source(articoli, QStringLiteral("Prezzo = 7"));
+    withCodes->setCompleteInfo(oqoSimpleWithReference);
+    withCodes->RowFirst();
+    EXPECT_EQ(withCodes->ColValue(QStringLiteral("Categoria")).toString(), QStringLiteral("C2"));
+}
+
+TEST_P(DataSourceRows, AFieldListReadsItsFieldsWithTheSystemColumnsUnlessExcluded)
 {
     auto ds = source(articoli);
     ds->setSelFields(QStringLiteral("Codice, Prezzo"));
-
     ds->OpenData();
 
+    EXPECT_TRUE(ds->ColExistOID()) << "the OID comes along to identify the rows";
+    EXPECT_TRUE(ds->ColExist(QStringLiteral("Prezzo")));
+    EXPECT_FALSE(ds->ColExist(QStringLiteral("Descrizione")));
+
+    ds->setExcludeAllSysField(true);
+    ds->Refresh(false, true);
     EXPECT_EQ(ds->RecordsetFieldCount(), 2);
     EXPECT_FALSE(ds->ColExistOID());
     EXPECT_TRUE(ds->RowOID().isEmpty()) << "no OID column: no OID, no error";
@@ -273,6 +309,27 @@ TEST_P(DataSourceRows, AFindOnDataWhoseConnectionClosedIsReportedAndWorksOnceCon
     cn->ConnectEx(connectionString(), {}, {}, {}, kind, nullptr, 0, kratSingleUser, vybFalse);
     EXPECT_TRUE(ds->FindRow(QStringLiteral("Prezzo = 3"), true));
     EXPECT_EQ(code(ds), QStringLiteral("A003"));
+}
+
+TEST_P(DataSourceRows, ARowDeletedElsewhereLeavesTheRowsReadKeepingAnErrorSavedDuringTheSameEvent)
+{
+    // Every data source of the table hears a deletion; one whose handler
+    // failed has saved its error for the raiser before this one takes the
+    // deleted row off the rows it read.
+    auto ds = source(articoli, QStringLiteral("Prezzo <= 3"), QStringLiteral("Prezzo"));
+    ASSERT_EQ(ds->RowCount(true), 3);
+    ASSERT_TRUE(ds->RowFirst());
+    modGlobal::SaveError(com::ComError(int32_t(0x80040777), QStringLiteral("Listino"), QStringLiteral("non aggiornato")));
+
+    EXPECT_TRUE(clsDataSourceInternal::RemoveDeletedRow(*ds));
+
+    ASSERT_TRUE(modGlobal::HasSavedError());
+    const modGlobal::ErrorInfo saved = modGlobal::GetErrorInfo();
+    EXPECT_EQ(saved.Number, int32_t(0x80040777));
+    EXPECT_EQ(saved.Description, QStringLiteral("non aggiornato"));
+    modGlobal::ClearError();
+    EXPECT_EQ(ds->RowCount(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Articoli WHERE Prezzo <= 3")).toLong(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataSourceRows, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

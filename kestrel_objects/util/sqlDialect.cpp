@@ -54,6 +54,7 @@ constexpr SqlDialect kMSSQL = {
     .defaultGuid = nullptr,
     .defaultUserDefined = nullptr,
     .notNullOnNewNonTextOnly = false,
+    .addColumn = "ALTER TABLE {table} ADD {column}",
     .autoincKey = "INT IDENTITY(1,1) NOT NULL",
     .foreignKeysByRebuild = false,
     .foreignKeyNamesRelatedColumns = false,
@@ -87,6 +88,7 @@ constexpr SqlDialect kMSSQL = {
     .sqlLogins = false,
     .autoincKeyByCatalog = false,
     .autoincKeyBySequence = false,
+    .plainTextLimit = 0,
     .tableSchemas = true,
     .indexNamesPerSchema = false,
     .rowLimit = SqlDialect::RowLimit::Top,
@@ -125,6 +127,7 @@ constexpr SqlDialect kJet351 = {
     .defaultGuid = nullptr,
     .defaultUserDefined = nullptr,
     .notNullOnNewNonTextOnly = false,
+    .addColumn = "ALTER TABLE {table} ADD COLUMN {column}",
     .autoincKey = "AUTOINCREMENT",
     .foreignKeysByRebuild = false,
     .foreignKeyNamesRelatedColumns = false,
@@ -158,6 +161,7 @@ constexpr SqlDialect kJet351 = {
     .sqlLogins = false,
     .autoincKeyByCatalog = false,
     .autoincKeyBySequence = false,
+    .plainTextLimit = 0,
     // A Jet file has no schemas.
     .tableSchemas = false,
     .indexNamesPerSchema = false,
@@ -208,6 +212,7 @@ constexpr SqlDialect kODBC = {
     .defaultGuid = nullptr,
     .defaultUserDefined = nullptr,
     .notNullOnNewNonTextOnly = false,
+    .addColumn = "ALTER TABLE {table} ADD {column}",
     .autoincKey = "INT AUTO_INCREMENT PRIMARY KEY",
     // MySQL names the related columns always, drops a key as a FOREIGN KEY and
     // cannot delete from a table a subquery of the DELETE reads.
@@ -247,6 +252,7 @@ constexpr SqlDialect kODBC = {
     .sqlLogins = true,
     .autoincKeyByCatalog = false,
     .autoincKeyBySequence = false,
+    .plainTextLimit = 0,
     // A schema is a database of the same server.
     .tableSchemas = true,
     .indexNamesPerSchema = false,
@@ -288,6 +294,7 @@ constexpr SqlDialect kOracle = {
     .defaultGuid = nullptr,
     .defaultUserDefined = nullptr,
     .notNullOnNewNonTextOnly = true,
+    .addColumn = "ALTER TABLE {table} ADD ({column})",
     // A sequence and a BEFORE INSERT trigger fill the column.
     .autoincKey = "NUMBER(10) DEFAULT (0)",
     .foreignKeysByRebuild = false,
@@ -322,6 +329,8 @@ constexpr SqlDialect kOracle = {
     .autoincKeyByCatalog = false,
     // Oracle numbers keys through a sequence and a trigger.
     .autoincKeyBySequence = true,
+    // Longer texts, and any large value, are written as command parameters.
+    .plainTextLimit = 4000,
     .tableSchemas = true,
     .indexNamesPerSchema = true,
     .rowLimit = SqlDialect::RowLimit::Rownum,
@@ -366,6 +375,7 @@ constexpr SqlDialect kSQLite = {
     .defaultGuid = " DEFAULT ''",
     .defaultUserDefined = " DEFAULT X''",
     .notNullOnNewNonTextOnly = false,
+    .addColumn = "ALTER TABLE {table} ADD COLUMN {column}",
     // Only this form makes the key the row id that SQLite numbers itself.
     .autoincKey = "INTEGER PRIMARY KEY AUTOINCREMENT",
     // SQLite has no ALTER TABLE ADD CONSTRAINT: keys come with the table, so the
@@ -406,6 +416,7 @@ constexpr SqlDialect kSQLite = {
     // ALTER TABLE cannot add a key column; the catalog rebuilds the table.
     .autoincKeyByCatalog = true,
     .autoincKeyBySequence = false,
+    .plainTextLimit = 0,
     // The archive is one file: a name before the table's would be an attached file, which the
     // library never attaches.
     .tableSchemas = false,
@@ -445,6 +456,7 @@ constexpr SqlDialect kOther = {
     .defaultGuid = nullptr,
     .defaultUserDefined = nullptr,
     .notNullOnNewNonTextOnly = false,
+    .addColumn = "ALTER TABLE {table} ADD {column}",
     .autoincKey = nullptr,
     .foreignKeysByRebuild = false,
     .foreignKeyNamesRelatedColumns = false,
@@ -476,6 +488,7 @@ constexpr SqlDialect kOther = {
     .sqlLogins = false,
     .autoincKeyByCatalog = false,
     .autoincKeyBySequence = false,
+    .plainTextLimit = 0,
     .tableSchemas = false,
     .indexNamesPerSchema = false,
     .rowLimit = SqlDialect::RowLimit::First,
