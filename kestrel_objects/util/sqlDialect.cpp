@@ -78,6 +78,7 @@ constexpr SqlDialect kMSSQL = {
     .transactions = true,
     // SQL Server hands the identity back with the insert.
     .identityKnownAfterInsert = true,
+    .identityQuery = "SELECT @@IDENTITY",
     .deleteStar = false,
     .idleReleasesReadLocks = false,
     .indexSchemaByName = true,
@@ -149,6 +150,7 @@ constexpr SqlDialect kJet351 = {
     .transactions = false,
     // A local file is written through the cursor that reads the new key at once.
     .identityKnownAfterInsert = true,
+    .identityQuery = "SELECT @@IDENTITY",
     .deleteStar = true,
     .idleReleasesReadLocks = true,
     .indexSchemaByName = true,
@@ -234,6 +236,7 @@ constexpr SqlDialect kODBC = {
     .sourcePrefix = kDataSource,
     .transactions = true,
     .identityKnownAfterInsert = false,
+    .identityQuery = "SELECT LAST_INSERT_ID()",
     .deleteStar = false,
     .idleReleasesReadLocks = false,
     // ODBC's statistics call, behind the index rowset, takes no index name.
@@ -396,6 +399,7 @@ constexpr SqlDialect kSQLite = {
     .transactions = true,
     // A local file is written through the cursor that reads the new key at once.
     .identityKnownAfterInsert = true,
+    .identityQuery = "SELECT last_insert_rowid()",
     .deleteStar = false,
     .idleReleasesReadLocks = false,
     .indexSchemaByName = true,
