@@ -331,4 +331,9 @@ public:
     /// A row copy runs on the data source: a row written keeps the signature it brought.
     static void SetRowCopying(DS &ds, bool value);
     static void SetMultipleOperation(DS &ds, bool value);
+
+    // ---- write statements ------------------------------------------------------------------
+    /// Refuses a plain text value longer than the DBMS takes in one column.
+    static void CheckOracleTextLength(DS &ds, QString &fieldName, Kestrel_DataType dataType, int32_t length,
+                                      Kestrel_DatabaseType dbType);
 };

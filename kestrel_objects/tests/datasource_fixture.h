@@ -107,6 +107,8 @@ public:
     {
         col.Add(QStringLiteral("Numero"), krxdInteger);
         col.Add(QStringLiteral("Cliente"), krxdText, 40);
+        col.Add(QStringLiteral("Note"), krxdLargeText, 0, {}, {}, krulUserMissingParam, krulUserMissingParam,
+                krulUserMissingParam, false);
     }
 };
 

@@ -88,6 +88,7 @@ constexpr SqlDialect kMSSQL = {
     .sqlLogins = false,
     .autoincKeyByCatalog = false,
     .autoincKeyBySequence = false,
+    .plainTextLimit = 0,
     .tableSchemas = true,
     .indexNamesPerSchema = false,
     .rowLimit = SqlDialect::RowLimit::Top,
@@ -160,6 +161,7 @@ constexpr SqlDialect kJet351 = {
     .sqlLogins = false,
     .autoincKeyByCatalog = false,
     .autoincKeyBySequence = false,
+    .plainTextLimit = 0,
     // A Jet file has no schemas.
     .tableSchemas = false,
     .indexNamesPerSchema = false,
@@ -250,6 +252,7 @@ constexpr SqlDialect kODBC = {
     .sqlLogins = true,
     .autoincKeyByCatalog = false,
     .autoincKeyBySequence = false,
+    .plainTextLimit = 0,
     // A schema is a database of the same server.
     .tableSchemas = true,
     .indexNamesPerSchema = false,
@@ -325,6 +328,8 @@ constexpr SqlDialect kOracle = {
     .autoincKeyByCatalog = false,
     // Oracle numbers keys through a sequence and a trigger.
     .autoincKeyBySequence = true,
+    // Longer texts, and any large value, are written as command parameters.
+    .plainTextLimit = 4000,
     .tableSchemas = true,
     .indexNamesPerSchema = true,
     .rowLimit = SqlDialect::RowLimit::Rownum,
@@ -410,6 +415,7 @@ constexpr SqlDialect kSQLite = {
     // ALTER TABLE cannot add a key column; the catalog rebuilds the table.
     .autoincKeyByCatalog = true,
     .autoincKeyBySequence = false,
+    .plainTextLimit = 0,
     // The archive is one file: a name before the table's would be an attached file, which the
     // library never attaches.
     .tableSchemas = false,
@@ -480,6 +486,7 @@ constexpr SqlDialect kOther = {
     .sqlLogins = false,
     .autoincKeyByCatalog = false,
     .autoincKeyBySequence = false,
+    .plainTextLimit = 0,
     .tableSchemas = false,
     .indexNamesPerSchema = false,
     .rowLimit = SqlDialect::RowLimit::First,

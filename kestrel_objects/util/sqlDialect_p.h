@@ -125,6 +125,10 @@ struct SqlDialect {
     /// A key column is numbered by a sequence that must start after the rows
     /// already there.
     bool autoincKeyBySequence;
+    /// The longest value a plain text column takes as a literal; a longer
+    /// declared size, a large text or a Blob is written as a command
+    /// parameter. 0: every value is written as a literal.
+    int plainTextLimit;
 
     // --- schemas -------------------------------------------------------------
     /// A table may live in a schema of its own, named before its name.
