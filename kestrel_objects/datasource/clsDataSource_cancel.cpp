@@ -82,8 +82,9 @@ bool DSI::CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, boo
         ev.setRowCanceling(true);
         if (!ev.DisableEvents()) RaiseOnCancelRow(ds);
         const bool pending = record->EditMode() != ado::adEditNone && !datasource::recordDeleted(*record);
-        if (pending) {
-            wasAdding = ds.RowAdding();
+        if (pending) wasAdding = ds.RowAdding();
+        // A new row has nothing to put back: its record is dropped whole.
+        if (pending && !wasAdding) {
             // Single references and columns are put back one by one, so
             // that their field events tell the old values.
             const auto references = table->References();

@@ -1,7 +1,6 @@
-// The row state of a data source and the row operations its navigation and
-// events rely on: adding, editing, writing, cancelling and deleting rows, the
-// records added and updated here, re-reading a row, row locks, and the
-// sharing of the record of a row another data source edits.
+// Row operations the navigation and the events rely on: re-reading a row,
+// row locks, the sharing of the record of a row another data source edits,
+// putting a row into edit, and deleting rows.
 
 #include "connection/clsConnection.h"
 #include "connection/clsConnectionInternal_p.h"
@@ -231,18 +230,22 @@ bool DSI::SyncRowAfterUnshare(DS &ds, const ado::RecordsetPtr &record, const com
 void clsDataSource::EditRow()
 {
     const auto record = Record();
-    if (!record || record->EditMode() != ado::adEditNone || RowInvalid()) return;
-    // The record enters its edit when a value is written: the signature,
-    // which every write renews, is written with its own value.
-    const auto fields = record->Fields();
-    ado::FieldPtr field = fields->find(QStringLiteral("vy_Signature"));
-    if (!field) {
+    if (!record || RowInvalid()) return;
+    // A row enters its edit with a new signature, which its write stores;
+    // a row already in add or edit is only signed again.
+    if (record->EditMode() == ado::adEditNone && (d->table->Columns()->DisableSignatureColumn()
+                                                  || !DSI::ColExistInternal(*this, d->table->SignatureColumnName(false),
+                                                                            record))) {
+        const auto fields = record->Fields();
         const QString oidName = d->table->OIDColumnName();
-        for (int i = 0; i < fields->Count() && !field; ++i) {
-            if (fields->Item(i)->Name().compare(oidName, Qt::CaseInsensitive) != 0) field = fields->Item(i);
+        for (int i = 0; i < fields->Count(); ++i) {
+            const auto field = fields->Item(i);
+            if (field->Name().compare(oidName, Qt::CaseInsensitive) == 0) continue;
+            field->setValue(field->Value());
+            break;
         }
     }
-    if (field) field->setValue(field->Value());
+    RefreshRowSignature(false);
 }
 
 bool clsDataSource::DeleteSelectedRows()

@@ -66,7 +66,9 @@ TEST_P(DataSourceUpdate, NewAndEditedRowsAreWrittenByTheCursorAndByStatementsAli
         EXPECT_FALSE(ds->RowEditing());
         EXPECT_EQ(storedByOID(QStringLiteral("Importo"), oid).toDouble(), 4.5);
         EXPECT_EQ(ds->ColValue(QStringLiteral("Importo")).toDouble(), 4.5);
-        EXPECT_NE(storedByOID(QStringLiteral("vy_Signature"), oid).toDouble(), 0.0) << "the row is signed";
+        const Variant signature = storedByOID(QStringLiteral("vy_Signature"), oid);
+        EXPECT_FALSE(signature.isNullish()) << "the row is signed";
+        if (!signature.isNullish()) EXPECT_NE(signature.toDouble(), 0.0);
     }
     EXPECT_EQ(countCards(), 5);
 }
@@ -78,8 +80,10 @@ TEST_P(DataSourceUpdate, TheEventsOfANewRowComeInTheirOrder)
     ds->NewRow({{QStringLiteral("Codice"), Variant(QStringLiteral("E1"))}});
     ds->setColValue(QStringLiteral("Pezzi"), Variant(int32_t(2)));
     ds->UpdateRow();
+    // The row is signed after the table class accepted it, just before the write.
     const QStringList expected = {QStringLiteral("OnNewRow"), QStringLiteral("OnUpdateField Codice"),
-                                  QStringLiteral("OnUpdateField Pezzi"), QStringLiteral("OnUpdateRow")};
+                                  QStringLiteral("OnUpdateField Pezzi"), QStringLiteral("OnUpdateRow"),
+                                  QStringLiteral("OnUpdateField vy_Signature")};
     QStringList seen;
     for (const QString &line : cardEvents->log)
         if (!line.startsWith(QStringLiteral("OnBeforeUpdateField"))) seen << line;
