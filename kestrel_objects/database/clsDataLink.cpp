@@ -18,6 +18,24 @@ void clsDataLink::requireDefined() const
     if (!m_database || !m_connection) com::raiseError(com::vbErrObjectNotSet);
 }
 
+std::shared_ptr<clsDataSource>
+clsDataLink::GetDataSource(const QString &p_strObjectName, Kestrel_QueryOptions p_CompleteInfo,
+                           bool p_blnShapeHierarchy, const QString &p_strSQLWhere, const QString &p_strSQLOrderBy,
+                           const QString &p_strSQLGroupBy, int32_t p_intMaxRows, const QString &p_strSQLFields,
+                           Kestrel_OptionBoolean p_UseCache, Kestrel_OptionBoolean p_blnExcludeAllSysFields,
+                           const QString &p_strShapeTableList, bool p_blnExcludeMultipleReferenceCountFields,
+                           bool p_blnIncludeCurrencyConversionFields, const QString &p_strSQLHaving,
+                           const QString &p_strIncludeContainerTableFields, bool p_blnReadOnly,
+                           bool p_blnJoinChildTableSupport) const
+{
+    return Table(p_strObjectName)
+        ->GetDataSource(m_connection, p_CompleteInfo, p_blnShapeHierarchy, p_strSQLWhere, p_strSQLOrderBy,
+                        p_strSQLGroupBy, p_intMaxRows, p_strSQLFields, p_UseCache, p_blnExcludeAllSysFields,
+                        p_strShapeTableList, p_blnExcludeMultipleReferenceCountFields,
+                        p_blnIncludeCurrencyConversionFields, p_strSQLHaving, p_strIncludeContainerTableFields,
+                        p_blnReadOnly, p_blnJoinChildTableSupport, false);
+}
+
 std::shared_ptr<clsDataSource> clsDataLink::GetDataSource(const QString &p_strObjectName,
                                                           const DataSourceQuery &p_query) const
 {

@@ -261,23 +261,22 @@ QString clsDatabase::GetFieldJoinCriteria(const clsDefColumn &p_colCont, const c
     return result;
 }
 
-std::shared_ptr<clsDataSource> clsDatabase::GetDataSource(const com::Variant &p_vntItem,
-                                                          const std::shared_ptr<clsConnection> &p_objConn,
-                                                          const QString &p_strSelFields, const QString &p_strSQLWhere,
-                                                          const QString &p_strSQLOrderBy,
-                                                          const QString &p_strSQLGroupBy,
-                                                          const QString &p_strSQLHaving, int32_t p_intMaxRows,
-                                                          bool p_blnReadOnly)
+std::shared_ptr<clsDataSource>
+clsDatabase::GetDataSource(const com::Variant &p_vntItem, const std::shared_ptr<clsConnection> &p_objConn,
+                           const QString &p_strSelFields, const QString &p_strSQLWhere, const QString &p_strSQLOrderBy,
+                           const QString &p_strSQLGroupBy, const QString &p_strSQLHaving, int32_t p_intMaxRows,
+                           bool p_blnReadOnly, Kestrel_QueryOptions p_CompleteInfo,
+                           Kestrel_OptionBoolean p_blnExcludeAllSysFields,
+                           bool p_blnExcludeMultipleReferenceCountFields,
+                           const QString &p_strIncludeContainerTableFields, bool p_blnIncludeCurrencyConversionFields,
+                           bool p_blnJoinChildTableSupport, const QString &p_strShapeTableList,
+                           bool p_blnShapeHierarchy, Kestrel_OptionBoolean p_UseCache, bool p_blnDisableOnSelectEvent)
 {
-    DataSourceQuery query;
-    query.fields = p_strSelFields;
-    query.where = p_strSQLWhere;
-    query.orderBy = p_strSQLOrderBy;
-    query.groupBy = p_strSQLGroupBy;
-    query.having = p_strSQLHaving;
-    query.maxRows = p_intMaxRows;
-    query.readOnly = p_blnReadOnly;
-    return Tables()->Item(p_vntItem)->GetDataSource(p_objConn, query);
+    return Tables()->Item(p_vntItem)->GetDataSource(
+        p_objConn, p_CompleteInfo, p_blnShapeHierarchy, p_strSQLWhere, p_strSQLOrderBy, p_strSQLGroupBy, p_intMaxRows,
+        p_strSelFields, p_UseCache, p_blnExcludeAllSysFields, p_strShapeTableList,
+        p_blnExcludeMultipleReferenceCountFields, p_blnIncludeCurrencyConversionFields, p_strSQLHaving,
+        p_strIncludeContainerTableFields, p_blnReadOnly, p_blnJoinChildTableSupport, p_blnDisableOnSelectEvent);
 }
 
 com::Variant clsDatabase::ObjectSerialize(const com::Variant &p_vntDestination, bool) const

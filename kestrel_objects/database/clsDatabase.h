@@ -184,14 +184,20 @@ public:
                                  Kestrel_DatabaseType p_DBType = krxtMSJet, const QString &p_strUserSchema = {},
                                  bool p_blnCompleteName = true, bool p_blnEnableMatchInitial = false,
                                  const com::Variant &p_arrOriginalSelCriteriaForFunctions = com::Variant::missing()) const;
-    /// A data source on the table of a position or object name.
-    std::shared_ptr<clsDataSource> GetDataSource(const com::Variant &p_vntItem,
-                                                 const std::shared_ptr<clsConnection> &p_objConn,
-                                                 const QString &p_strSelFields = {}, const QString &p_strSQLWhere = {},
-                                                 const QString &p_strSQLOrderBy = {},
-                                                 const QString &p_strSQLGroupBy = {},
-                                                 const QString &p_strSQLHaving = {}, int32_t p_intMaxRows = 0,
-                                                 bool p_blnReadOnly = false);
+    /// A data source on the table of a position or object name: the table's
+    /// GetDataSource with these arguments in the table's order.
+    std::shared_ptr<clsDataSource>
+    GetDataSource(const com::Variant &p_vntItem, const std::shared_ptr<clsConnection> &p_objConn,
+                  const QString &p_strSelFields = {}, const QString &p_strSQLWhere = {},
+                  const QString &p_strSQLOrderBy = {}, const QString &p_strSQLGroupBy = {},
+                  const QString &p_strSQLHaving = {}, int32_t p_intMaxRows = 0, bool p_blnReadOnly = false,
+                  Kestrel_QueryOptions p_CompleteInfo = oqoComplete,
+                  Kestrel_OptionBoolean p_blnExcludeAllSysFields = vybDefault,
+                  bool p_blnExcludeMultipleReferenceCountFields = true,
+                  const QString &p_strIncludeContainerTableFields = {},
+                  bool p_blnIncludeCurrencyConversionFields = false, bool p_blnJoinChildTableSupport = false,
+                  const QString &p_strShapeTableList = {}, bool p_blnShapeHierarchy = false,
+                  Kestrel_OptionBoolean p_UseCache = vybDefault, bool p_blnDisableOnSelectEvent = false);
     /// Listeners of OnBuildSQLCommand, held weakly.
     void addEventListener(const std::shared_ptr<DatabaseEventsListener> &listener);
 

@@ -72,8 +72,9 @@ void clsDatabase::DB_CopyTables(clsConnection &p_objSource, clsConnection &p_obj
             if (!p_blnBasicCopy && table->SystemTable()
                 && table->ObjectName().compare(GetSysTableName_Parameters(), Qt::CaseInsensitive) != 0)
                 continue;
-            const auto from = table->GetDataSource(source, DataSourceQuery{});
-            const auto to = table->GetDataSource(destination, DataSourceQuery{});
+            // Both sides read the table's own columns, every row.
+            const auto from = table->GetDataSource(source, oqoSimple);
+            const auto to = table->GetDataSource(destination, oqoSimple);
             QString indexName;
             from->CopySelectedRows(*to, overwrite, p_vntOverwriteRelated, &indexName, p_blnBasicCopy, p_objProgressRows,
                                    p_blnDisableAllEvents, p_ConflictManager, p_strCopyFileFieldNames, signatureTest);

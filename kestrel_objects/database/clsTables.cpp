@@ -109,28 +109,20 @@ std::shared_ptr<clsTable> clsTables::ItemEx(const com::Variant &p_vntItem, QStri
     const QString name = text ? p_vntItem.toString() : QString();
     std::shared_ptr<clsTable> found;
     if (text && name.contains(QLatin1Char('.'))) {
-        // A data path: its first step names a table; each next step is a
-        // column (the walk goes on) or a reference (the walk goes on in the
-        // referenced table); an unknown step leads nowhere.
-        QString path;
-        const QStringList steps = name.split(QLatin1Char('.'));
-        std::shared_ptr<clsTable> current;
-        if (const int i = indexOf(com::Variant(modGlobal::RemoveNameDelimiters(steps.first()))); i >= 0) {
-            current = d->tables[size_t(i)];
-            path = current->ObjectName();
+        // A data path, walked from the collection's first table: its first
+        // step names a table of the database (or a member of the first
+        // table); the path ends in the table its last step stood on, and
+        // the return path names the references, containers and tables passed.
+        if (!d->tables.empty()) {
+            DataPathObject object;
+            Kestrel_DataPathNodeType type = dpntUnknown;
+            QString path;
+            QString alias;
+            std::shared_ptr<clsTable> reached;
+            clsTableInternal::ConvertDataPath(*d->tables.front(), name, object, type, path, alias, &reached);
+            if (type != dpntUnknown) found = reached;
+            if (found && p_strReturnPath) *p_strReturnPath = path;
         }
-        for (qsizetype i = 1; current && i < steps.size(); ++i) {
-            const QString step = modGlobal::RemoveNameDelimiters(steps[i]);
-            std::shared_ptr<clsDefReference> reference;
-            if (current->References()->ExistEx(step, reference)) {
-                current = reference->ReferencedTable();
-                path += QLatin1Char('.') + reference->Name();
-            } else if (!current->Columns()->Exist(step)) {
-                current = nullptr;
-            }
-        }
-        if (current && p_strReturnPath) *p_strReturnPath = path;
-        found = current;
     } else if (const int i = indexOf(p_vntItem); i >= 0) {
         found = d->tables[size_t(i)];
     } else if (text) {

@@ -3,6 +3,7 @@
 // the switches and limits) and the small texts it writes itself.
 
 #include "connection/clsConnection.h"
+#include "database/clsDatabaseInternal_p.h"
 #include "datasource/dataSource_p.h"
 #include "datasource/queryComposer_p.h"
 #include "definitions/clsDefColumn.h"
@@ -152,6 +153,21 @@ QString DSI::GetQueryStringInternal(DS &ds, const com::Variant &selFields, int32
     a.disableNestedQuery = isTrue(disableNestedQuery);
     a.excludeInvisibleFields = excludeInvisibleFields == vybDefault ? true : isTrue(excludeInvisibleFields);
     a.excludeSegmentedFields = isTrue(excludeSegmentedFields);
+    // The program's OnBuildSQLCommand handlers see the connection of the
+    // query being composed, and only while it is composed.
+    const auto database = d.table->Database();
+    struct QueryConnection {
+        std::shared_ptr<clsDatabase> database;
+        QueryConnection(std::shared_ptr<clsDatabase> db, const std::shared_ptr<clsConnection> &connection)
+            : database(std::move(db))
+        {
+            if (database) clsDatabaseInternal::setQueryConnection(*database, connection);
+        }
+        ~QueryConnection()
+        {
+            if (database) clsDatabaseInternal::setQueryConnection(*database, nullptr);
+        }
+    } const composing(database, d.connection);
     return datasource::composeQuery(ds, a);
 }
 

@@ -166,9 +166,11 @@ public:
                                                                 Kestrel_OptionBoolean multiple,
                                                                 Kestrel_OptionBoolean owner, QString &returnPath);
     /// Walks a path to its column: the path of the column in `objectPath`,
-    /// its query alias in `alias`.
+    /// its query alias in `alias`; `reached`, when given, receives the table
+    /// the walk stood on when it ended.
     static QString ConvertDataPath(const clsTable &table, const QString &path, DataPathObject &object,
-                                   Kestrel_DataPathNodeType &type, QString &objectPath, QString &alias);
+                                   Kestrel_DataPathNodeType &type, QString &objectPath, QString &alias,
+                                   std::shared_ptr<clsTable> *reached = nullptr);
 
     // ---- joins (clsTable_joins.cpp) ------------------------------------------------
 

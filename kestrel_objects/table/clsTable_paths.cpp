@@ -283,7 +283,8 @@ QString clsTable::SplitFieldName(const QString &p_strFieldName, QString &p_strTa
 }
 
 QString clsTableInternal::ConvertDataPath(const clsTable &table, const QString &path, DataPathObject &object,
-                                          Kestrel_DataPathNodeType &type, QString &objectPath, QString &alias)
+                                          Kestrel_DataPathNodeType &type, QString &objectPath, QString &alias,
+                                          std::shared_ptr<clsTable> *reached)
 {
     objectPath.clear();
     alias.clear();
@@ -296,6 +297,14 @@ QString clsTableInternal::ConvertDataPath(const clsTable &table, const QString &
         if (!objectPath.isEmpty()) objectPath += QLatin1Char('.');
         objectPath += name;
     };
+    struct Reached {
+        std::shared_ptr<clsTable> *out;
+        const std::shared_ptr<clsTable> &current;
+        ~Reached()
+        {
+            if (out) *out = current;
+        }
+    } const tellReached{reached, current};
     while (!remaining.isEmpty()) {
         QString next, real, base, inQuery, rename, extension, criteria;
         type = current->GetNextDataPathItem(remaining, object, next, start, {}, real, base, inQuery, rename,

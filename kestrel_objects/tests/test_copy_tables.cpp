@@ -179,6 +179,22 @@ TEST_P(CopyTables, ExistingRowsAreKeptOverwrittenOrSparedByTheirSignatures)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Categorie")).toLong(), 3) << "rows are matched, never doubled";
 }
 
+TEST_P(CopyTables, ABasicCopyTakesTheSystemTablesToo)
+{
+    const QString user = QStringLiteral("INSERT INTO vy_LoggedUsers (ComputerName, UserName, Logged, StartLogged, "
+                                        "EndLoggedLast, TemporaryAccess) VALUES ('CASSA1', 'mario', 0, "
+                                        "'2024-01-01 10:00:00', '2024-01-01 10:00:00', 0)");
+    source->ExecuteQueryDirectSys(user);
+    const QString users = QStringLiteral("SELECT UserName FROM vy_LoggedUsers ORDER BY UserName");
+
+    db->DB_CopyTables(*source, *destination);
+    EXPECT_TRUE(column(users).isEmpty()) << "only the parameters travel of the system tables";
+
+    db->DB_CopyTables(*source, *destination, vybDefault, {}, {}, Variant::missing(), true);
+    EXPECT_EQ(column(users), QStringList({"mario"}));
+    EXPECT_EQ(column(QStringLiteral("SELECT Codice FROM Categorie ORDER BY Codice")), QStringList({"ALI", "CAS", "VAR"}));
+}
+
 TEST_P(CopyTables, TheTableListsChooseTablesByPhysicalOrObjectNameAndReferencedRowsComeAlong)
 {
     db->DB_CopyTables(*source, *destination, vybDefault, QStringLiteral("articoli"));

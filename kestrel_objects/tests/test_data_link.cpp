@@ -3,6 +3,7 @@
 
 #include "database_fixture.h"
 
+#include "database/clsDatabase.h"
 #include "database/clsDataLink.h"
 #include "database/clsDefTables.h"
 #include "database/clsItemCount.h"
@@ -54,6 +55,18 @@ TEST_P(DataLink, ChecksItsDatabaseAndGivesDataSourcesByObjectName)
     EXPECT_EQ(ds->Connection(), cn);
     EXPECT_EQ(link->Table(QStringLiteral("clienti"))->Name(), QStringLiteral("Clienti"));
     EXPECT_EQ(raisedError([&] { link->Table(QStringLiteral("Fornitori")); }).number(), int32_t(0x80047FF3));
+
+    // Query options left out are settled by the connection, as the table's own are not.
+    EXPECT_EQ(link->GetDataSource(QStringLiteral("Clienti"))->CompleteInfo(), oqoComplete);
+    cn->setUseSimpleInfoDataSource(true);
+    EXPECT_EQ(link->GetDataSource(QStringLiteral("Clienti"))->CompleteInfo(), oqoSimple);
+    const auto ordered = link->GetDataSource(QStringLiteral("Clienti"), oqoSimple, false, {}, QStringLiteral("Nome DESC"));
+    EXPECT_EQ(ordered->ColValue(QStringLiteral("Nome")).toString(), QStringLiteral("Rossi"));
+
+    // The database's own form takes the table by name and asks for complete information.
+    const auto roma = link->Database()->GetDataSource(Variant(QStringLiteral("clienti")), cn, {}, QStringLiteral("Citta='Roma'"));
+    EXPECT_EQ(roma->CompleteInfo(), oqoComplete);
+    EXPECT_EQ(roma->ColValue(QStringLiteral("Nome")).toString(), QStringLiteral("Rossi"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataLink, ::testing::Values(kotest::kEngines[0]), kotest::engineName);

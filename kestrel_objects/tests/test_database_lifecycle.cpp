@@ -421,6 +421,15 @@ TEST_P(DatabaseLifecycle, ANativeLoadReadsTheDBMSsTablesAndForeignKeys)
     EXPECT_TRUE(fatture->ParentObjectName().isEmpty());
 }
 
+TEST_P(DatabaseLifecycle, AnArchiveWithoutParametersIsOfVersionOneUnlessATableKeepsRowSignatures)
+{
+    admin->execute(QStringLiteral("CREATE TABLE Appunti (Testo VARCHAR(50))"));
+    EXPECT_EQ(clsKestrel::LoadDatabaseEx(*cn, nullptr, {}, vybDefault, vybTrue)->Version(), 1.0);
+
+    admin->execute(QStringLiteral("CREATE TABLE Note (Testo VARCHAR(50), vy_Signature DOUBLE)"));
+    EXPECT_EQ(clsKestrel::LoadDatabaseEx(*connect(), nullptr, {}, vybDefault, vybTrue)->Version(), 1.6);
+}
+
 TEST_P(DatabaseLifecycle, WithoutTheRegistryALoadThatNeedsItIsRefused)
 {
     const com::ComError e = raisedError([&] { clsKestrel::LoadDatabaseEx(*cn, nullptr, {}, vybDefault, vybFalse); });
@@ -508,6 +517,41 @@ TEST_P(DatabaseLifecycle, IndexNamesThatCompressAlikeStayApartWhereTheSchemaShar
     EXPECT_EQ(indexNames(QStringLiteral("vy_xr_Tabella05Collegate")), QStringList({"ix_Tbla5olgt_ContainerTable"}));
     EXPECT_EQ(indexNames(QStringLiteral("vy_xr_Tabella15Collegate")).size(), 1);
     EXPECT_EQ(physical(), before) << "a complete check keeps the index under its other name";
+}
+
+TEST_P(DatabaseLifecycle, AnOldArchivesRepeatedLinksAreRemovedKeepingTheFirstOfEachPair)
+{
+    const auto db = define();
+    db->DB_CheckUpdate(*cn);
+    const auto cross =
+        db->Tables()->Item(Variant(QStringLiteral("tblArticoli")))->References()->Item(QStringLiteral("Fornitori"))->CrossReferenceTable();
+    const QString name = cross->Name();
+    // Archives before structure 1.1 had no unique index on the pair.
+    admin->execute(kind() == krxtSQLite ? QStringLiteral("DROP INDEX ix_AtclFrioi_ContainerTable")
+                                        : QStringLiteral("DROP INDEX ix_AtclFrioi_ContainerTable ON ") + name);
+    admin->execute(QStringLiteral("INSERT INTO Fornitori (OID, RagioneSociale) VALUES (10, 'Alfa'), (11, 'Beta')"));
+    for (const char *article : {"1, 'PASTA'", "2, 'PENTOLA'"})
+        admin->execute(QStringLiteral("INSERT INTO Articoli (OID, Codice, OID_Categoria) SELECT %1, MIN(OID) FROM Categorie")
+                           .arg(QString::fromLatin1(article)));
+    for (const char *pair : {"1, 10", "1, 10", "1, 11", "2, 10", "1, 10", "2, 10"})
+        admin->execute(QStringLiteral("INSERT INTO %1 (OID_ContainerTable, OID_ReferencedTable) VALUES (%2)")
+                           .arg(name, QString::fromLatin1(pair)));
+    const QString rows = QStringLiteral("SELECT %1 FROM %2 ORDER BY OID")
+                             .arg(kind() == krxtSQLite ? QStringLiteral("OID || ':' || OID_ContainerTable || ',' || OID_ReferencedTable")
+                                                       : QStringLiteral("CONCAT(OID, ':', OID_ContainerTable, ',', OID_ReferencedTable)"),
+                                  name);
+    const QStringList all = column(rows);
+    ASSERT_EQ(all.size(), 6);
+    const auto repair = [&](double oldVersion, bool created) {
+        cross->DataNotificationObject()->OnUpdatedTableStruct(*cross->GetDataSource(cn, oqoSimple), 3.1, oldVersion, created);
+    };
+
+    repair(1.0, true);
+    repair(1.1, false);
+    EXPECT_EQ(column(rows), all) << "a table made in the same check, or an archive of 1.1 on, is left alone";
+
+    repair(1.0, false);
+    EXPECT_EQ(column(rows), QStringList({all[0], all[2], all[3]}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DatabaseLifecycle, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

@@ -3,6 +3,7 @@
 // the collection finds and adds tables.
 
 #include "database_fixture.h"
+#include "declared_table.h"
 
 #include "database/clsDatabaseInternal_p.h"
 #include "database/clsDefTables.h"
@@ -217,21 +218,47 @@ TEST(TableCollection, LookupsFailWithTheMessageErrorAndTheDefaultsRefuseBadValue
     EXPECT_EQ(raisedError([&] { list.setDefaultTextFillerChar(QStringLiteral("ab")); }).number(), kInvalidArgument);
 }
 
-TEST(TableCollection, ADataPathLeadsToTheReferencedTableWithThePathItWalked)
+TEST(TableCollection, ADataPathLeadsToTheTableItsLastStepStandsOnWithThePathItWalked)
 {
     auto definition = std::make_shared<Definition>();
-    definition->classes = {std::make_shared<Declared>(QStringLiteral("Clienti")),
-                           std::make_shared<Declared>(QStringLiteral("Ordini"), QString(), [](clsDefColumns &, clsDefReferences &ref) {
-                               ref.Add(QStringLiteral("Cliente"), QStringLiteral("Clienti"));
-                           })};
+    definition->classes = {
+        std::make_shared<Declared>(QStringLiteral("Clienti")),
+        std::make_shared<Declared>(QStringLiteral("Ordini"), QString(),
+                                   [](clsDefColumns &, clsDefReferences &ref) {
+                                       ref.Add(QStringLiteral("Cliente"), QStringLiteral("Clienti"));
+                                   }),
+        std::make_shared<Declared>(QStringLiteral("Documenti")),
+        kotest::declaredTable(
+            [](clsDefTableIdentity &identity) {
+                identity.setTableName(QStringLiteral("Fatture"));
+                identity.setParentObjectName(QStringLiteral("Documenti"));
+            },
+            [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &) { col.Add(QStringLiteral("Imponibile"), krxdDouble); })};
     const auto db = define(definition);
-    QString path;
+    const struct {
+        const char *item;
+        const char *table;
+        const char *path;
+    } cases[] = {
+        {"Ordini.Cliente.Codice", "Clienti", "Ordini.Cliente"},
+        {"ordini.Codice", "Ordini", "Ordini"},
+        {"Ordini.Cliente", "Clienti", "Ordini.Cliente"},  // a last reference goes on with its column
+        {"Documenti.Fatture.Imponibile", "Fatture", "Documenti.Fatture"},  // a child table is a step
+    };
+    for (const auto &c : cases) {
+        QString path = QStringLiteral("old");
+        const auto table = db->Tables()->ItemEx(Variant(QString::fromUtf8(c.item)), &path);
+        EXPECT_EQ(table->ObjectName(), QString::fromUtf8(c.table)) << c.item;
+        EXPECT_EQ(path, QString::fromUtf8(c.path)) << c.item;
+    }
 
-    const auto table = db->Tables()->ItemEx(Variant(QStringLiteral("Ordini.Cliente.Codice")), &path);
-
-    EXPECT_EQ(table->ObjectName(), QStringLiteral("Clienti"));
-    EXPECT_EQ(path, QStringLiteral("Ordini.Cliente"));
-    EXPECT_THROW(db->Tables()->Item(Variant(QStringLiteral("Ordini.Nessuno.Codice"))), com::ComError);
+    const com::ComError unknown = raisedError([&] { db->Tables()->Item(Variant(QStringLiteral("Ordini.Nessuno.Codice"))); });
+    EXPECT_EQ(unknown.number(), kMessageError);
+    EXPECT_TRUE(unknown.description().contains(QStringLiteral("Specifiche della tabella [Ordini.Nessuno.Codice] non trovate")))
+        << unknown.description().toStdString();
+    EXPECT_EQ(raisedError([&] { db->Tables()->Item(Variant(QStringLiteral("Ordini.Codice.Altro"))); }).number(),
+              kInvalidArgument)
+        << "a column is the last step of a path";
 }
 
 TEST(TableCollection, AUserTableIsBuiltAtRunTimeAndReplacesOnlyAnotherUserTable)

@@ -1,7 +1,8 @@
 // Declared columns made physical by the structure check on SQLite and on
 // MariaDB: a column of every data type with its size and nullability,
 // storage formats, values written and read back, and declarations the
-// library refuses without leaving anything in the database.
+// library refuses without leaving anything in the database; the row events a
+// table class hears through the object it hands back.
 
 #include "definitions_support.h"
 #include "test_connection_fixture.h"
@@ -266,4 +267,57 @@ TEST_P(ColumnsOnEngine, ReferencesGetTheirCrossReferenceTablesAndRegistryRows)
     clsDefReferenceInternal::DB_DeleteReferenceRow(*customer, *cn);
 
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*)") + row).toLong(), 0);
+}
+
+namespace {
+
+/// Row events a table class heard.
+class HeardRows : public itfSetData {
+public:
+    void OnNewRow(clsDataSource &) override { heard << QStringLiteral("new"); }
+    void OnUpdateRow(clsDataSource &) override { heard << QStringLiteral("update"); }
+    void OnDeleteRow(clsDataSource &) override { heard << QStringLiteral("delete"); }
+    QStringList heard;
+};
+
+/// A table class that can hear its rows; it hands itself back only when told to.
+class ListeningTable final : public itfDefTable, public HeardRows, public std::enable_shared_from_this<ListeningTable> {
+public:
+    ListeningTable(QString name, bool handsItselfBack) : m_name(std::move(name)), m_handsBack(handsItselfBack) {}
+    void DefineIdentity(clsDefTableIdentity &identity) override { identity.setTableName(m_name); }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &) override
+    {
+        col.Add(QStringLiteral("Codice"), krxdText, 10);
+    }
+    void DefineDefaultData(std::shared_ptr<itfSetData> &setData) override
+    {
+        if (m_handsBack) setData = shared_from_this();
+    }
+
+private:
+    QString m_name;
+    bool m_handsBack;
+};
+
+} // namespace
+
+TEST_P(ColumnsOnEngine, ATableClassHearsItsRowsOnlyThroughTheObjectItHandsBack)
+{
+    const auto db = clsDatabaseInternal::Create(QStringLiteral("Negozio"));
+    const auto listening = std::make_shared<ListeningTable>(QStringLiteral("Listini"), true);
+    const auto silent = std::make_shared<ListeningTable>(QStringLiteral("Note"), false);
+    clsDatabaseInternal::AddTable(*db, listening);
+    clsDatabaseInternal::AddTable(*db, silent);
+    db->DB_CheckUpdate(*cn);
+
+    for (const char *name : {"Listini", "Note"}) {
+        const auto table = tableOf(*db, name);
+        const auto ds = table->GetDataSource(cn);
+        ds->AddRow({{QStringLiteral("Codice"), Variant("A1")}});
+        ASSERT_TRUE(ds->RowFirst()) << name;
+        EXPECT_TRUE(ds->DeleteRow()) << name;
+    }
+
+    EXPECT_EQ(listening->heard, QStringList({"new", "update", "delete"}));
+    EXPECT_TRUE(silent->heard.isEmpty()) << silent->heard.join(',').toStdString();
 }

@@ -5,6 +5,7 @@
 
 #include "definitions_support.h"
 
+#include "database/clsTablesInternal_p.h"
 #include "definitions/clsDefRelations.h"
 #include "definitions/clsDefReferencesInternal_p.h"
 
@@ -96,6 +97,50 @@ TEST(ReferenceDeclarations, ASecondReferenceOfTheSameNameIsDeclaredUnderAnotherO
     EXPECT_TRUE(yes.prompts[0].endsWith(QStringLiteral(
         "Reference [Cliente] gia' definita nella tabella tblVendite, aggiungere con nome [Cliente_1] ?")));
     EXPECT_EQ(third.number(), com::vbErrKeyExists) << "cliente_1 is there already";
+}
+
+TEST(ReferenceDeclarations, DeferredCompletionWaitsForTheSwitchAndForTheTablesAnUnenforcedLinkNeeds)
+{
+    const auto db = salesDatabase();
+    const auto tables = db->Tables();
+    // Declared as the definition pass declares application tables: nothing completed yet.
+    const auto orders = clsTablesInternal::AddTableDefinition(
+        *tables,
+        tableClass("Ordini",
+                   [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &ref) {
+                       col.Add(QStringLiteral("Numero"), krxdInteger);
+                       ref.Add(QStringLiteral("Cliente"), QStringLiteral("tblClienti"));
+                       ref.Add(QStringLiteral("Fornitore"), QStringLiteral("tblFornitori"))
+                           ->setDisableDBReferentialIntegrity(true);
+                   }),
+        Variant::missing(), Variant::missing(), false, false);
+    const auto references = orders->References();
+    const auto customer = references->Item(QStringLiteral("Cliente"));
+    const auto supplier = references->Item(QStringLiteral("Fornitore"));
+    ASSERT_FALSE(references->AutoCompleteDefinitions());
+    EXPECT_EQ(customer->ProgressiveID(), 0);
+
+    references->setAutoCompleteDefinitions(true);
+    const int16_t completed = customer->ProgressiveID();
+    references->setAutoCompleteDefinitions(true);
+
+    EXPECT_GT(completed, 0);
+    EXPECT_EQ(customer->ProgressiveID(), completed) << "completed once";
+    EXPECT_EQ(supplier->ProgressiveID(), 0) << "an unenforced link to a table not declared yet waits";
+    const com::ComError missing = raisedError([&] { references->Add(QStringLiteral("Agente"), QStringLiteral("tblAgenti")); });
+    EXPECT_EQ(missing.number(), libraryError(krxrMissingTable));
+    EXPECT_TRUE(missing.description().endsWith(QStringLiteral(
+        "Reference [Agente], aggiungere la Tabella [tblAgenti] prima della Tabella [tblOrdini] nella definizione del database")))
+        << missing.description().toStdString();
+    EXPECT_EQ(references->Count(), 2) << "a reference that cannot complete is not kept";
+
+    clsDatabaseInternal::AddTable(*db, tableClass("Fornitori", [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &) {
+        col.Add(QStringLiteral("Nome"), krxdText, 40);
+    }));
+    references->ApplyCompleteDefinitions();
+
+    EXPECT_GT(supplier->ProgressiveID(), completed);
+    EXPECT_EQ(supplier->ReferencedTable(), tableOf(*db, "tblFornitori"));
 }
 
 TEST(ReferenceCompletion, CodeAndDescriptionColumnsFromTheDeclarationOrTheIndexes)

@@ -1,7 +1,14 @@
 // The library's application object: its library-wide switches, the
-// connection it opens and the CSV export of a recordset.
+// connection it opens, the databases it defines and loads, and the CSV export
+// of a recordset.
 
 #include "database/clsKestrel.h"
+
+#include "database/clsDatabase.h"
+#include "database/clsDefTables.h"
+#include "database/clsTables.h"
+#include "database/itfDefDatabase.h"
+#include "definitions_support.h"
 
 #include "connection/clsConnection.h"
 #include "database/itfProgress.h"
@@ -13,6 +20,7 @@
 
 #include "TestSupport.h"
 #include "database_fixture.h"
+#include "test_connection_fixture.h"
 
 #include <QTemporaryDir>
 
@@ -88,6 +96,37 @@ TEST_P(KestrelConnection, DefineConnectionConnectsOrRaisesTheConnectionError)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, KestrelConnection, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
+
+namespace {
+
+/// A shop of one table.
+class OneTableShop final : public itfDefDatabase {
+public:
+    void Define(clsDefTables &tables) override
+    {
+        tables.Add(kotest::tableClass("Articoli", [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &) {
+            col.Add(QStringLiteral("Codice"), krxdText, 10);
+        }));
+    }
+};
+
+} // namespace
+
+class KestrelDatabase : public ::testing::Test, public kotest::ScratchArchive {};
+
+TEST_F(KestrelDatabase, ALoadedDatabaseIsNamedAfterItsFileWithoutTheLastExtension)
+{
+    ASSERT_NO_FATAL_FAILURE(createEmpty(krxtSQLite, QStringLiteral("negozio.old.sqlite")));
+    const auto cn = clsKestrel::DefineConnection(connectionString(), {}, {}, {}, krxtSQLite);
+    clsKestrel::DefineDatabase(std::make_shared<OneTableShop>(), QStringLiteral("Negozio"))->DB_CheckUpdate(*cn);
+
+    const auto loaded = clsKestrel::LoadDatabase(*cn);
+
+    EXPECT_EQ(loaded->AppName().toString(), QStringLiteral("negozio.old"));
+    EXPECT_TRUE(loaded->Tables()->Exist(QStringLiteral("tblArticoli")));
+    const com::ComError unnamed = raisedError([] { clsKestrel::DefineDatabase(std::make_shared<OneTableShop>(), {}); });
+    EXPECT_EQ(unnamed.number(), kotest::libraryError(krxrInvalidArgument));
+}
 
 TEST_F(CsvExport, EachValueAndTheHeaderEndWithTheSeparatorWhichValuesAndNamesLose)
 {

@@ -323,6 +323,9 @@ TEST(ValueComparison, SameValueAndSameOID)
         EXPECT_EQ(kestrel.IsSameValue(c.a, c.b), c.sameValue) << where;
         EXPECT_EQ(kestrel.IsSameOID(c.a, c.b), c.sameOID) << where;
     }
+    // Blank is missing, Null or Empty; an empty text and zero are values.
+    for (const Variant &blank : {Variant(), Variant::null(), Variant::missing()}) EXPECT_TRUE(kestrel.IsNullOrEmpty(blank));
+    for (const Variant &value : {Variant(""), Variant(int32_t(0)), Variant(false)}) EXPECT_FALSE(kestrel.IsNullOrEmpty(value));
 }
 
 TEST(ValueComparison, SameNumberUpToFloatingNoise)

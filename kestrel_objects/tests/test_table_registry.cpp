@@ -1,0 +1,158 @@
+// A table's registry rows on each engine: its row of vy_MainProperties
+// rewritten by a later upgrade, its rows of vy_Inheritances following its
+// parent when the declaration changes, and the drop of one table with its
+// registry rows, refused for a name reserved to system tables.
+
+#include "database_fixture.h"
+#include "declared_table.h"
+
+#include "database/clsDefTables.h"
+#include "database/clsKestrel.h"
+#include "database/clsTables.h"
+#include "database/itfDefDatabase.h"
+#include "table/clsTable.h"
+#include "table/clsTableInternal_p.h"
+
+using com::Variant;
+using kotest::declaredTable;
+
+namespace {
+
+constexpr int32_t kInvalidArgument = int32_t(0x80040000 + krxrInvalidArgument);
+
+/// Subjects and companies, and customers that are children of one of them
+/// and refer to a zone.
+class Registry final : public itfDefDatabase {
+public:
+    QString customersParent = QStringLiteral("Soggetti");
+    double customersVersion = 1;
+    void Define(clsDefTables &list) override
+    {
+        for (const char *name : {"Zone", "Soggetti", "Aziende"}) {
+            list.Add(declaredTable([name](clsDefTableIdentity &i) { i.setTableName(QString::fromLatin1(name)); },
+                                   [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &) {
+                                       col.Add(QStringLiteral("Nome"), krxdText, 40);
+                                   }));
+        }
+        list.Add(declaredTable(
+            [this](clsDefTableIdentity &i) {
+                i.setTableName(QStringLiteral("Clienti"));
+                i.setParentTableName(customersParent);
+                i.setChildDescription(QStringLiteral("Clienti di ") + customersParent);
+                i.setVersion(customersVersion);
+            },
+            [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &ref) {
+                col.Add(QStringLiteral("Fido"), krxdDouble);
+                ref.Add(QStringLiteral("Zona"), QStringLiteral("Zone"));
+            }));
+    }
+};
+
+class TableRegistry : public kotest::EmptyArchive {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(EmptyArchive::SetUp());
+        joinTextsWithPipes();
+    }
+    std::shared_ptr<clsDatabase> start()
+    {
+        auto db = clsKestrel::DefineDatabase(definition, QStringLiteral("Registro"),
+                                             std::make_shared<kotest::Notifications>());
+        cn = connect();
+        db->DB_CheckUpdate(*cn);
+        return db;
+    }
+    QString registryOID(const QString &name) const
+    {
+        const Variant oid = scalar(QStringLiteral("SELECT OID FROM vy_MainProperties WHERE Name='%1'").arg(name));
+        return oid.isNullish() ? QString() : oid.toString();
+    }
+    /// The inheritance rows of the table as child: "<parent name>:<description>".
+    QStringList inheritances(const QString &child) const
+    {
+        return column(QStringLiteral("SELECT p.Name || ':' || i.ChildDescription FROM vy_Inheritances i, "
+                                     "vy_MainProperties p, vy_MainProperties c WHERE i.OID_ParentTable=p.OID AND "
+                                     "i.OID_ChildTable=c.OID AND c.Name='%1' ORDER BY p.Name")
+                          .arg(child));
+    }
+
+    std::shared_ptr<Registry> definition = std::make_shared<Registry>();
+    std::shared_ptr<clsConnection> cn;
+};
+
+} // namespace
+
+TEST_P(TableRegistry, ALaterWriteKeepsTheCreationAndRecordsTheNewVersion)
+{
+    const auto db = start();
+    const Variant created = scalar(QStringLiteral("SELECT DateCreate FROM vy_MainProperties WHERE Name='Clienti'"));
+    const QString oid = registryOID(QStringLiteral("Clienti"));
+    const auto clienti = db->Tables()->Item(Variant(QStringLiteral("Clienti")));
+
+    const Variant written = clsTableInternal::DB_UpdateMainProperties(*clienti, *cn, 3);
+
+    EXPECT_EQ(written.toString(), oid);
+    EXPECT_EQ(clienti->RegistryOID().toString(), oid);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM vy_MainProperties WHERE Name='Clienti'")).toLong(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT DateCreate FROM vy_MainProperties WHERE Name='Clienti'")).toString(),
+              created.toString());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Version FROM vy_MainProperties WHERE Name='Clienti'")).toDouble(), 3);
+}
+
+TEST_P(TableRegistry, InheritanceRowsFollowTheDeclaredParent)
+{
+    start();
+    EXPECT_EQ(inheritances(QStringLiteral("Clienti")), QStringList{QStringLiteral("Soggetti:Clienti di Soggetti")});
+    EXPECT_EQ(inheritances(QStringLiteral("Soggetti")), QStringList{QStringLiteral("Soggetti:{Base Class}")});
+
+    definition->customersParent = QStringLiteral("Aziende");
+    definition->customersVersion = 2;
+    const auto db = start();
+
+    EXPECT_EQ(inheritances(QStringLiteral("Clienti")), QStringList{QStringLiteral("Aziende:Clienti di Aziende")});
+    // The former and the new parent, unchanged themselves, follow at their own update.
+    for (const char *name : {"Aziende", "Soggetti"})
+        clsTableInternal::DB_UpdateInheritances(*db->Tables()->Item(Variant(QString::fromLatin1(name))), *cn);
+    EXPECT_EQ(inheritances(QStringLiteral("Aziende")), QStringList{QStringLiteral("Aziende:{Base Class}")});
+    // Without children or parent a table is nobody's child.
+    EXPECT_EQ(inheritances(QStringLiteral("Soggetti")), QStringList{});
+}
+
+TEST_P(TableRegistry, DroppingATableTakesItsRegistryRowsWithIt)
+{
+    const auto db = start();
+    const QString clienti = registryOID(QStringLiteral("Clienti"));
+    const QString soggetti = registryOID(QStringLiteral("Soggetti"));
+
+    db->Tables()->Item(Variant(QStringLiteral("Clienti")))->DB_Delete(*cn);
+
+    EXPECT_FALSE(tableExists(QStringLiteral("Clienti")));
+    EXPECT_TRUE(registryOID(QStringLiteral("Clienti")).isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM vy_Inheritances WHERE OID_ChildTable=") + clienti).toLong(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM vy_References WHERE OID_ContainerTable=") + clienti).toLong(),
+              0);
+    // What others hold of it is theirs.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM vy_Inheritances WHERE OID_ChildTable=") + soggetti).toLong(),
+              1);
+    EXPECT_TRUE(tableExists(QStringLiteral("Soggetti")));
+}
+
+TEST_P(TableRegistry, ANameReservedToSystemTablesIsNeverDropped)
+{
+    const auto db = start();
+    const auto zone = db->Tables()->Item(Variant(QStringLiteral("Zone")));
+    const QString before = registryOID(QStringLiteral("Zone"));
+    admin->execute(QStringLiteral("CREATE TABLE vy_Zone (OID INTEGER)"));
+    zone->SetName(QStringLiteral("vy_Zone"));
+
+    const com::ComError e = raisedError([&] { zone->DB_Delete(*cn); });
+
+    EXPECT_EQ(e.number(), kInvalidArgument);
+    EXPECT_TRUE(e.description().contains(QStringLiteral("Il nome [vy_Zone] è riservato alle Tabelle di sistema")))
+        << e.description().toStdString();
+    EXPECT_TRUE(tableExists(QStringLiteral("vy_Zone")));
+    EXPECT_EQ(registryOID(QStringLiteral("Zone")), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, TableRegistry, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
