@@ -56,6 +56,11 @@ bool datasource::recordDeleted(const ado::Recordset &rs)
     return (rs.Status() & (ado::adRecDeleted | ado::adRecDBDeleted)) != 0;
 }
 
+int datasource::editMode(const ado::Recordset &rs)
+{
+    return rs.BOF() || rs.EOF_() ? int(ado::adEditNone) : rs.EditMode();
+}
+
 void datasource::raiseClosedObject(const clsDataSource &ds)
 {
     const auto &table = Access::d(ds).table;

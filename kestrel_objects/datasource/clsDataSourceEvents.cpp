@@ -192,6 +192,7 @@ void Internal::ResetCancelExecution(Events &ev, clsDataSource &ds)
 }
 
 void clsDataSourceEvents::setRefreshInProgress(bool value) { d->refreshInProgress = value; }
+bool Internal::RefreshInProgressOwn(const Events &ev) { return ev.d->refreshInProgress; }
 void clsDataSourceEvents::setRequering(bool value) { d->requering = value; }
 
 bool clsDataSourceEvents::ResyncInProgress() const { return g_globalResyncInProgress || d->resyncInProgress; }

@@ -108,6 +108,8 @@ public:
     static void ResetChangeCount(Events &ev);
     static int32_t ChangeCount(const Events &ev);
     static void setResyncInProgress(Events &ev, bool value);
+    /// The own flag, without the chain.
+    static bool RefreshInProgressOwn(const Events &ev);
     /// The library-wide marker a row-value copy sets while it re-reads rows.
     static void setGlobalResyncInProgress(bool value);
     static void setRowDelByContainer(Events &ev, bool value);

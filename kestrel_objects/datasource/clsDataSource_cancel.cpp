@@ -32,16 +32,6 @@ void restoreField(const ado::RecordsetPtr &record, const QString &name)
     if (field && !modGlobal::IsSameValue(field->Value(), field->OriginalValue())) field->setValue(field->OriginalValue());
 }
 
-/// Runs a recordset step whose event handlers keep their failures: a kept
-/// failure is raised after it.
-template <class Step>
-void recordsetStep(Step &&step)
-{
-    modGlobal::ClearError();
-    step();
-    if (modGlobal::HasSavedError()) modGlobal::RaiseSavedError();
-}
-
 } // namespace
 
 bool clsDataSource::CancelRow() { return DSI::CancelRowInternal(*this, false, true, true, false); }
@@ -103,8 +93,8 @@ bool DSI::CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, boo
             && CancelRowInternal(*parent, false, notifyContainer, true, false))
             parentCanceled = true;
         if (pending) {
-            recordsetStep([&] { record->CancelBatch(ado::adAffectCurrent); });
-            if (ds.RowEditing(false, false)) recordsetStep([&] { record->CancelUpdate(); });
+            datasource::eventFrame([&] { record->CancelBatch(ado::adAffectCurrent); });
+            if (ds.RowEditing(false, false)) datasource::eventFrame([&] { record->CancelUpdate(); });
             changed = true;
             d.rowChangeNotified = false;
             d.raisingOnMove = false;
@@ -176,7 +166,7 @@ void DSI::CancelPendingBatch(DS &ds)
     if (ds.d->table->HaveParent() && parent) CancelPendingBatch(*parent);
     if (ds.DataClosed()) return;
     const auto record = ds.Record();
-    recordsetStep([&] { record->CancelBatch(ado::adAffectCurrent); });
+    datasource::eventFrame([&] { record->CancelBatch(ado::adAffectCurrent); });
     UnshareRecord(ds);
     ds.ReleaseCache(false);
 }

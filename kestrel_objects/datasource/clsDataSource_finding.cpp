@@ -238,7 +238,7 @@ bool DSI::ParseFindCriteria(DS &ds, const QString &criteria, bool setSelection, 
         }
         clone->Find(text, skip, ado::adSearchForward, start);
         if (clone->EOF_()) return false;
-        rs->setBookmark(clone->Bookmark());
+        datasource::eventFrame([&] { rs->setBookmark(clone->Bookmark()); });
         return true;
     } catch (const com::ComError &e) {
         if (text.isEmpty()) throw;
@@ -275,7 +275,7 @@ bool clsDataSource::FindFilterEx(const QString &criteria, bool findNext, std::ve
     bool found = false;
     if (!hasCurrent || !findNext) {
         if (!hasCurrent || rs->CompareBookmarks(clone->Bookmark(), current) != ado::adCompareEqual)
-            rs->setBookmark(clone->Bookmark());
+            datasource::eventFrame([&] { rs->setBookmark(clone->Bookmark()); });
         found = true;
     } else {
         try {
@@ -283,7 +283,7 @@ bool clsDataSource::FindFilterEx(const QString &criteria, bool findNext, std::ve
             clone->MoveNext();
             if (!clone->EOF_()) {
                 if (rs->CompareBookmarks(clone->Bookmark(), current) != ado::adCompareEqual)
-                    rs->setBookmark(clone->Bookmark());
+                    datasource::eventFrame([&] { rs->setBookmark(clone->Bookmark()); });
                 found = true;
             }
         } catch (const com::ComError &) {

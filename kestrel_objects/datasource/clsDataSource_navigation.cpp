@@ -31,6 +31,19 @@ bool changedElsewhere(const com::ComError &e) { return e.number() == kConcurrenc
 /// Re-positions a recordset on its own row, which makes the provider read it again.
 void rereadCurrent(const ado::RecordsetPtr &rs) { rs->setBookmark(rs->Bookmark()); }
 
+/// A move that a row changed or deleted elsewhere refuses is made once more.
+template <class Move>
+void movingOnce(Move &&move)
+{
+    kestrel::SavedErrorScope scope;
+    scope.run(move);
+    if (scope.failed() && changedElsewhere(*scope.error())) {
+        modGlobal::ClearError();
+        scope.run(move);
+    }
+    scope.raiseIfFailed();
+}
+
 } // namespace
 
 // ------------------------------------------------------------------ record and recordset
@@ -46,7 +59,7 @@ ado::RecordsetPtr clsDataSource::Record()
         }
         if (d->temporaryRecord) {
             if (d->temporaryRecord->State() & ado::adStateOpen)
-                return d->temporaryRecord->EditMode() == ado::adEditAdd ? d->temporaryRecord : d->externEditingRecord;
+                return datasource::editMode(*d->temporaryRecord) == ado::adEditAdd ? d->temporaryRecord : d->externEditingRecord;
             DSI::CloseTemporaryRecord(*this, false);
             continue;
         }
@@ -95,7 +108,11 @@ int16_t clsDataSource::RecordsetRecordCount()
 ado::FieldPtr clsDataSource::RecordsetField(const com::Variant &index) { return Recordset()->Fields()->Item(index); }
 int32_t clsDataSource::AbsolutePosition() { return Recordset()->AbsolutePosition(); }
 com::Variant clsDataSource::Bookmark() { return Recordset()->Bookmark(); }
-void clsDataSource::setBookmark(const com::Variant &value) { Recordset()->setBookmark(value); }
+void clsDataSource::setBookmark(const com::Variant &value)
+{
+    const auto rs = Recordset();
+    datasource::eventFrame([&] { rs->setBookmark(value); });
+}
 
 // ------------------------------------------------------------------ moves
 
@@ -106,12 +123,7 @@ bool clsDataSource::RowFirst()
     if (DataEmptyEx(true)) return false;
     const auto rs = Recordset();
     if (!RowDeleted() && rs->AbsolutePosition() == 1) return true;
-    try {
-        rs->MoveFirst();
-    } catch (const com::ComError &e) {
-        if (!changedElsewhere(e)) throw;
-        rs->MoveFirst();
-    }
+    movingOnce([&] { rs->MoveFirst(); });
     return !rs->EOF_();
 }
 
@@ -120,12 +132,7 @@ int32_t clsDataSource::RowLast()
     if (DataEmptyEx(true)) return 0;
     CancelRowIfNeeded(false);
     const auto rs = Recordset();
-    try {
-        rs->MoveLast();
-    } catch (const com::ComError &e) {
-        if (!changedElsewhere(e)) throw;
-        rs->MoveLast();
-    }
+    movingOnce([&] { rs->MoveLast(); });
     return RowCount(false);
 }
 
@@ -147,31 +154,24 @@ bool clsDataSource::RowNext()
     if (!d->pendingRequeryError.isEmpty() && !d->events->RowCanceling()) DSI::RaisePositioningError(*this);
     CancelRowIfNeeded(false);
     const auto rs = Recordset();
-    std::optional<com::ComError> failure;
-    try {
-        rs->MoveNext();
-    } catch (const com::ComError &e) {
-        if (!changedElsewhere(e)) throw;
+    kestrel::SavedErrorScope scope;
+    scope.run([&] { rs->MoveNext(); });
+    if (scope.failed() && changedElsewhere(*scope.error())) {
+        modGlobal::ClearError();
         if (RowDeleted() && !d->onlyForAddingRecords) {
             // The row was deleted by another workstation: move over the
             // local rows alone, then read the rows again from there.
             const auto connection = rs->ActiveConnection();
-            try {
+            scope.run([&] {
                 rs->setActiveConnection(com::Variant::nothing());
                 rs->MoveNext();
                 if (!rs->EOF_()) DSI::RefreshInternal(*this, false, true, false, vybTrue, false);
-            } catch (const com::ComError &inner) {
-                failure = inner;
-            }
-            if (connection) rs->setActiveConnection(com::Variant(connection));
+            });
+            if (connection) scope.run([&] { rs->setActiveConnection(com::Variant(connection)); });
         }
-        try {
-            rereadCurrent(d->recordset);
-        } catch (const com::ComError &inner) {
-            if (!failure) failure = inner;
-        }
+        scope.run([&] { rereadCurrent(d->recordset); });
     }
-    if (failure) throw *failure;
+    scope.raiseIfFailed();
     return !d->recordset->EOF_();
 }
 
@@ -180,12 +180,13 @@ bool clsDataSource::RowPrevious()
     if (!d->pendingRequeryError.isEmpty() && !d->events->RowCanceling()) DSI::RaisePositioningError(*this);
     CancelRowIfNeeded(false);
     const auto rs = Recordset();
-    try {
-        rs->MovePrevious();
-    } catch (const com::ComError &e) {
-        if (!changedElsewhere(e)) throw;
-        rereadCurrent(rs);
+    kestrel::SavedErrorScope scope;
+    scope.run([&] { rs->MovePrevious(); });
+    if (scope.failed() && changedElsewhere(*scope.error())) {
+        modGlobal::ClearError();
+        scope.run([&] { rereadCurrent(rs); });
     }
+    scope.raiseIfFailed();
     return !rs->BOF();
 }
 

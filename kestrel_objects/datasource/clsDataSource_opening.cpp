@@ -80,10 +80,10 @@ QString missingColumns(clsDataSource &ds)
 }
 
 /// A failed run: the query's error as the library's read-data error (127).
-[[noreturn]] void raiseRunFailure(clsDataSource &ds, const com::ComError &e)
+[[noreturn]] void raiseRunFailure(clsDataSource &ds, const com::ComError &e, bool refreshing)
 {
     auto &d = datasource::Access::d(ds);
-    d.events->setRefreshInProgress(false);
+    d.events->setRefreshInProgress(refreshing);
     d.events->setRequering(false);
     const QString description = e.description();
     if ((e.number() == kParamNotOptional || e.number() == kErrorsInCommand)
@@ -234,6 +234,9 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
     }
     CloseTemporaryRecord(ds, false);
     UnshareRecord(ds);
+    // A run started from the handlers of another run's events leaves the
+    // flag as it found it, so that those events are not raised again inside.
+    const bool refreshing = EvI::RefreshInProgressOwn(*d.events);
     d.events->setRefreshInProgress(true);
 
     bool newData = false, rebuilt = false;
@@ -346,7 +349,8 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
             ApplyRecordsetSort(ds, rs, d.sortOrder);
         }
 
-        if (!modGlobal::IsBlankValue(remembered) && !remembered.isMissing()) {
+        // Rows read without their OID column cannot be searched by OID.
+        if (!modGlobal::IsBlankValue(remembered) && !remembered.isMissing() && ds.ColExistOID()) {
             const bool mustFind = (rs->BOF() != rs->EOF_())
                 || (!rs->BOF() && !rs->EOF_() && !modGlobal::IsSameValue(GetCurrentRowOID(ds), remembered));
             if (mustFind) {
@@ -354,7 +358,7 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
                     const bool disabled = d.events->DisableEvents();
                     d.events->setDisableEvents(false);
                     try {
-                        if (rs->AbsolutePosition() != 1) rs->MoveFirst();
+                        if (rs->AbsolutePosition() != 1) datasource::eventFrame([&] { rs->MoveFirst(); });
                     } catch (...) {
                         d.events->setDisableEvents(disabled);
                         throw;
@@ -371,23 +375,25 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
                 const bool disabled = d.events->DisableEvents();
                 d.events->setDisableEvents(true);
                 try {
-                    rs->MoveLast();
-                    rs->MoveNext();
+                    datasource::eventFrame([&] {
+                        rs->MoveLast();
+                        rs->MoveNext();
+                    });
                 } catch (...) {
                     d.events->setDisableEvents(disabled);
                     throw;
                 }
                 d.events->setDisableEvents(disabled);
             } else if (rs->AbsolutePosition() != 1) {
-                rs->MoveFirst();
+                datasource::eventFrame([&] { rs->MoveFirst(); });
             }
         }
         if (!keepParentLink) SetParentDataSource(ds, nullptr);
     } catch (const com::ComError &e) {
-        raiseRunFailure(ds, e);
+        raiseRunFailure(ds, e, refreshing);
     }
 
-    d.events->setRefreshInProgress(false);
+    d.events->setRefreshInProgress(refreshing);
     if (newData || !currentRow) RaiseOnRefreshRecordset(ds);
     if (ds.ColExistOID()) TryShareCurrentRecord(ds);
     if (!d.useClonedData && d.dataCacheable && d.open()
@@ -504,7 +510,7 @@ std::shared_ptr<clsDataSource> clsDataSource::RefreshIfNeeded()
             && !ev.RowDeletingInternal() && !DataEmpty() && !DSI::IsRecordChanging(*this, false)) {
             const auto &rs = d->recordset;
             if (rs && (RowInvalid() || !modGlobal::IsSameValue(com::Variant(rs->AbsolutePosition()), com::Variant(1))))
-                rs->MoveFirst();
+                datasource::eventFrame([&] { rs->MoveFirst(); });
         }
     }
     if (!DataClosed() && RowDeleted()) {

@@ -292,7 +292,7 @@ void datasource::RecordsetSink::RecordChangeComplete(EventReasonEnum reason, int
             }
         } else if (status == adStatusErrorsOccurred) {
             const auto record = ds->Record();
-            if (record->EditMode() == adEditNone && d.multiUserDataLock != oloLockManual && DSI::LockedRowByThis(*ds))
+            if (datasource::editMode(*record) == adEditNone && d.multiUserDataLock != oloLockManual && DSI::LockedRowByThis(*ds))
                 DSI::LockRow(*ds, false);
             if (!ds->RowInvalid() && d.rowChangeNotified) {
                 QString origin = ds->ObjectName();
@@ -325,7 +325,7 @@ void datasource::RecordsetSink::WillChangeField(int count, const std::vector<Fie
                 DSI::SetColStatus(*ds, current, 3, false);
                 // The first values given to a new row are no change of a value.
                 if (modOSWinUtil::IsNullOrEmpty(recordset.Fields()->Item(fields[size_t(i)]->Name())->Value())
-                    && ds->Record()->EditMode() == adEditAdd)
+                    && datasource::editMode(*ds->Record()) == adEditAdd)
                     skip = true;
                 if (!skip) {
                     const bool inProgress = ev.RowChangeEventInProgress();

@@ -136,7 +136,7 @@ void DSI::CloseTemporaryRecord(DS &ds, bool)
 {
     auto &d = *ds.d;
     if (!d.temporaryRecord) return;
-    if (recordOpen(d.temporaryRecord) && d.temporaryRecord->EditMode() != ado::adEditNone)
+    if (recordOpen(d.temporaryRecord) && datasource::editMode(*d.temporaryRecord) != ado::adEditNone)
         modGlobal::RaiseLibraryError(&ds, krxrInvalidOperation,
                                      QStringLiteral("Impossibile chiudere il record temporaneo durante un'operazione "
                                                     "di aggiunta/modifica dati"));
@@ -186,7 +186,7 @@ void DSI::ShareRecordWith(DS &ds, DS &other)
     const auto record = other.Record();
     if (d.externEditingRecord == record) return;
     SetParentDataSource(ds, nullptr);
-    if (d.externEditingRecord && d.externEditingRecord->EditMode() != ado::adEditNone)
+    if (d.externEditingRecord && datasource::editMode(*d.externEditingRecord) != ado::adEditNone)
         ds.RaiseMessage(QLatin1Char('[') + ds.ObjectName()
                         + QStringLiteral("] RECORD CONDIVISO GIA' IN MODIFICA DURANTE IL TENTATIVO DI UNA NUOVA "
                                          "CONDIVISIONE [OID=")
@@ -233,7 +233,7 @@ void clsDataSource::EditRow()
     if (!record || RowInvalid()) return;
     // A row enters its edit with a new signature, which its write stores;
     // a row already in add or edit is only signed again.
-    if (record->EditMode() == ado::adEditNone && (d->table->Columns()->DisableSignatureColumn()
+    if (datasource::editMode(*record) == ado::adEditNone && (d->table->Columns()->DisableSignatureColumn()
                                                   || !DSI::ColExistInternal(*this, d->table->SignatureColumnName(false),
                                                                             record))) {
         const auto fields = record->Fields();
@@ -256,7 +256,7 @@ bool clsDataSource::DeleteSelectedRows()
     auto &ev = *d->events;
     ev.setRowDeleting(true);
     try {
-        rs->Delete(ado::adAffectGroup);
+        datasource::eventFrame([&] { rs->Delete(ado::adAffectGroup); });
     } catch (...) {
         ev.setRowDeleting(false);
         throw;
@@ -279,7 +279,8 @@ bool clsDataSource::DeleteRow(const com::Variant &oid)
     clsTableInternal::RaiseOnDeleteRowIgnoreContainer(*d->table, self, rowOID, false);
     ev.setRowDeleting(true);
     try {
-        Recordset()->Delete(ado::adAffectCurrent);
+        const auto rs = Recordset();
+        datasource::eventFrame([&] { rs->Delete(ado::adAffectCurrent); });
     } catch (...) {
         ev.setRowDeleting(false);
         throw;

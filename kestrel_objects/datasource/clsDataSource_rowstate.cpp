@@ -26,7 +26,7 @@ ado::RecordsetPtr datasource::currentRecord(const clsDataSource &ds)
 {
     const auto &d = Access::d(ds);
     if (d.externEditingRecord && !d.unsharingRecord && recordOpen(d.externEditingRecord)) {
-        if (d.temporaryRecord && recordOpen(d.temporaryRecord) && d.temporaryRecord->EditMode() == ado::adEditAdd)
+        if (d.temporaryRecord && recordOpen(d.temporaryRecord) && datasource::editMode(*d.temporaryRecord) == ado::adEditAdd)
             return d.temporaryRecord;
         return d.externEditingRecord;
     }
@@ -54,7 +54,7 @@ bool DSI::IsRecordAdding(const DS &ds)
 {
     if (ds.d->creatingRow || ds.d->events->RowCreating()) return true;
     const auto record = datasource::currentRecord(ds);
-    return atRow(record) && record->EditMode() == ado::adEditAdd;
+    return atRow(record) && datasource::editMode(*record) == ado::adEditAdd;
 }
 
 bool DSI::IsRecordEditing(const DS &ds, bool ignoreParent)
@@ -62,7 +62,7 @@ bool DSI::IsRecordEditing(const DS &ds, bool ignoreParent)
     if (!ds.d->open()) return false;
     const auto record = datasource::currentRecord(ds);
     if (!atRow(record)) return false;
-    const int mode = record->EditMode();
+    const int mode = datasource::editMode(*record);
     if (mode == ado::adEditInProgress) return true;
     // A child row counts as edited while its parent row is added or edited.
     if (mode != ado::adEditNone || ignoreParent || !ds.d->parentDS) return false;
@@ -86,7 +86,7 @@ bool clsDataSource::RowEditing(bool ignoreParent, bool seeAllAccess) const
     if (d->multiUserDataLock == oloLockEditRow) {
         const auto record = datasource::currentRecord(*this);
         return modGlobal::IsSameValue(clsDataSourceEventsInternal::LockedRowOID(*d->events), DSI::GetCurrentRowOID(*this)) && record
-               && record->EditMode() != ado::adEditAdd;
+               && datasource::editMode(*record) != ado::adEditAdd;
     }
     return false;
 }

@@ -5,6 +5,7 @@
 #include "datasource/dataSource_p.h"
 #include "datasource/queryComposer_p.h"
 #include "table/clsTable.h"
+#include "table/clsTableInternal_p.h"
 #include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
 #include "util/modLibTools.h"
@@ -198,6 +199,14 @@ void clsDataSource::setSelPassThroughQuery(const QString &value)
     setExcludeAllSysField(d->requestedExcludeAllSysField);
 }
 
+QString clsDataSource::SelPassThroughQueryAdjust(const QString &query, QString &segmJoinFrom,
+                                                 QString &segmJoinWhere) const
+{
+    return clsTableInternal::TranslateQueryExpression(*d->table, query, segmJoinFrom, segmJoinWhere, false, false, {},
+                                                      false, Connection()->ProviderType(), UserSchema(), nullptr,
+                                                      oqeUndefined, {}, com::Variant::missing(), 0);
+}
+
 bool clsDataSource::SelParamChanged() const { return d->selParamChanged; }
 void clsDataSource::setSelParamChanged(bool value)
 {
@@ -348,7 +357,7 @@ void DSI::ApplyFilter(DS &ds, const ado::RecordsetPtr &given)
     if (!complete.isEmpty() && complete != current) {
         CheckRecordFixed(ds);
         try {
-            rs->setFilter(com::Variant(complete));
+            datasource::eventFrame([&] { rs->setFilter(com::Variant(complete)); });
         } catch (const com::ComError &e) {
             throw modGlobal::ErrorWithDescription(e, QStringLiteral("FILTER ") + ds.ObjectName() + QStringLiteral(" [")
                                                          + complete + QStringLiteral("] ERROR: ") + e.description());
@@ -356,20 +365,23 @@ void DSI::ApplyFilter(DS &ds, const ado::RecordsetPtr &given)
         RaiseOnSetFilter(ds);
         if (modLibTools::IsTraceEnabled()) modLibTools::TraceClass(&ds, QStringLiteral("Reset Filter: ") + ds.ObjectName());
     } else if (!complete.isEmpty()) {
-        if (!(rs->EOF_() && rs->BOF())) rs->MoveFirst();
+        if (!(rs->EOF_() && rs->BOF())) datasource::eventFrame([&] { rs->MoveFirst(); });
     } else if (criteria) {
         CloseTemporaryRecord(ds, false);
         UnshareRecord(ds);
         std::optional<com::ComError> kept;
         try {
-            rs->setFilter(com::Variant(int32_t(ado::adFilterNone)));
+            datasource::eventFrame([&] { rs->setFilter(com::Variant(int32_t(ado::adFilterNone))); });
         } catch (const com::ComError &e) {
             kept = e;
             // A row deleted meanwhile can keep the filter from going: read
             // the rows again, and only when that fails too report the first.
             if (ds.RowDeleted()) {
-                ds.Refresh(false, true, false);
-                kept.reset();
+                try {
+                    ds.Refresh(false, true, false);
+                    kept.reset();
+                } catch (const com::ComError &) {
+                }
             }
         }
         if (kept) throw *kept;
@@ -380,6 +392,6 @@ void DSI::ApplyFilter(DS &ds, const ado::RecordsetPtr &given)
     } else {
         if (ds.DataClosed() || (rs->EOF_() && rs->BOF())) return;
         if (modGlobal::HasSavedError()) modGlobal::RaiseSavedError();
-        if (rs->AbsolutePosition() != 1) rs->MoveFirst();
+        if (rs->AbsolutePosition() != 1) datasource::eventFrame([&] { rs->MoveFirst(); });
     }
 }

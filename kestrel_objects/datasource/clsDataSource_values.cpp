@@ -19,14 +19,16 @@ using datasource::Access;
 
 namespace {
 
-/// The physical column a name stands for: a column, or a reference's OID column.
-QString columnOf(const clsDataSource &ds, const QString &name)
+/// The field a name stands for: a field of that name in the rows read, else
+/// the column of the table chain, else a single reference's OID column.
+QString columnOf(const clsDataSource &ds, const QString &name, const ado::RecordsetPtr &rows = nullptr)
 {
+    if (rows && rows->Fields()->find(name)) return name;
     const auto table = ds.Table();
     if (table->Columns()->Exist(name)) return name;
     std::shared_ptr<clsDefReference> reference;
     if (table->SearchRefInTableChainEx(name, reference) && reference && !reference->MultipleElements())
-        return table->ReferenceOIDColumnName(reference->Name());
+        return reference->UniqueContainerRefOIDColName(false);
     return name;
 }
 
@@ -35,7 +37,8 @@ ado::FieldPtr currentField(const clsDataSource &ds, const QString &name, Kestrel
 {
     auto &self = const_cast<clsDataSource &>(ds);
     try {
-        return self.Record()->Fields()->Item(columnOf(ds, name));
+        const auto record = self.Record();
+        return record->Fields()->Item(columnOf(ds, name, record));
     } catch (const com::ComError &e) {
         modGlobal::RaiseLibraryError(ds.ObjectName() + QLatin1Char('.') + name,
                                      e.number() == modGlobal::kCancelledErrorNumber ? krxrInternalCancelException : code,
@@ -91,12 +94,12 @@ ado::FieldPtr DSI::ColExistInternal(const DS &ds, const QString &name, const ado
 {
     const ado::RecordsetPtr record = rs ? rs : const_cast<DS &>(ds).Record();
     if (!record) return nullptr;
-    return record->Fields()->find(columnOf(ds, name));
+    return record->Fields()->find(columnOf(ds, name, record));
 }
 
 bool clsDataSource::ColExist(const QString &name) const
 {
-    if (!DataClosed()) return d->recordset->Fields()->find(columnOf(*this, name)) != nullptr;
+    if (!DataClosed()) return d->recordset->Fields()->find(columnOf(*this, name, d->recordset)) != nullptr;
     return d->table->ColField(columnOf(*this, name), false) != nullptr;
 }
 

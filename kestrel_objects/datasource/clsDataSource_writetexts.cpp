@@ -66,7 +66,7 @@ struct Statement {
     /// column's name), its length checked first against what the field holds.
     void appendParameter(const clsDefColumn &column, const ado::FieldPtr &field)
     {
-        const com::Variant value = DSI::ColValueDB(ds, column.Name());
+        const com::Variant value = ds.ColValueDB(com::Variant(column.Name()));
         int32_t size = 0;
         if (!value.isNullish()) {
             size = value.isArray() ? int32_t(value.array().size()) : int32_t(value.toString().size());

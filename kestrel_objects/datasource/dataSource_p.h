@@ -11,6 +11,8 @@
 #include "database/itfNotifyEvent.h"
 #include "util/modGlobal_errors.h"
 
+#include "util/SavedErrorScope.h"
+
 #include "com/Variant.h"
 
 #include <QString>
@@ -184,8 +186,23 @@ bool cancelLikeNumber(int32_t number);
 /// record, the temporary record or the recordset.
 ado::RecordsetPtr currentRecord(const clsDataSource &ds);
 
+/// Runs a step that moves or changes a recordset. The data source's
+/// recordset handlers keep their failures instead of throwing them at the
+/// recordset, which then refuses with a cancellation: the failure a handler
+/// kept, or without one the step's own, reaches the caller.
+template <class Step>
+void eventFrame(Step &&step)
+{
+    kestrel::SavedErrorScope scope;
+    scope.run(std::forward<Step>(step));
+    scope.raiseIfFailed();
+}
+
 /// The OID a recordset's ADO status marks as deleted (locally or in the database).
 bool recordDeleted(const ado::Recordset &rs);
+/// The recordset's edit mode, adEditNone at BOF or EOF (where the recordset
+/// itself has no current row to tell of and raises).
+int editMode(const ado::Recordset &rs);
 /// Raises the data source's error of a closed or never defined object.
 [[noreturn]] void raiseClosedObject(const clsDataSource &ds);
 

@@ -319,7 +319,10 @@ bool clsTable::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaultDa
         if (registry && c.isNew) clsTableInternal::DB_UpdateMainProperties(*this, p_objConn);
         const auto setData = DataNotificationObject();
         if (setData && p_blnSetDefaultData && (c.isNew || c.complete)) {
-            const auto ds = GetDataSource(p_objConn.shared_from_this());
+            // Handed over closed: a class that reads the rows opens them.
+            const auto ds = GetDataSource(p_objConn.shared_from_this(), oqoSimple, false, {}, {}, {}, 0, {},
+                                          vybDefault, vybDefault, {}, true, false, {}, {}, false, false, true);
+            if (!SystemTable()) ds->setIgnoreMultiUserAccess(true);
             if (SystemTable())
                 setData->OnUpdatedTableStruct(*ds, clsDatabase::GetStructVersion(),
                                               database->DB_GetStructVersion(p_objConn), c.isNew);
@@ -333,6 +336,7 @@ bool clsTable::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaultDa
             kestrel::tablecheck::removeUnmanagedColumns(c);
             kestrel::tablecheck::initialiseAddedColumns(c);
         }
+        kestrel::tablecheck::deferredRelations(c);
         if (p_blnDeleteInvalidRecords) kestrel::tablecheck::removeInvalidRows(c);
         kestrel::tablecheck::validateIndexes(c);
 

@@ -8,6 +8,7 @@
 
 #include "connection/clsConnection.h"
 #include "datasource/clsDataSource.h"
+#include "datasource/clsDataSourceEvents.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefReferences.h"
@@ -243,7 +244,8 @@ void removeUnmanagedColumns(Context &c)
 void initialiseAddedColumns(Context &c)
 {
     if (c.addedColumns.isEmpty() || !c.complete || !c.setDefaultData) return;
-    const auto ds = c.table.GetDataSource(c.connection.shared_from_this(), DataSourceQuery{.maxRows = 1});
+    const auto ds = c.table.GetDataSource(c.connection.shared_from_this(), oqoSimple, false, {}, {}, {}, 1, {},
+                                          vybDefault, vybDefault, {}, true, false, {}, {}, false, false, true);
     if (ds->DataEmpty()) return;
     const auto columns = c.table.Columns();
 
@@ -265,6 +267,12 @@ void initialiseAddedColumns(Context &c)
     // never written.
     QHash<QString, com::Variant> defaults;
     QStringList missingColumns, missingReferences;
+    ds->setIgnoreMultiUserAccess(true);
+    // The prepared row concerns nobody else; the table class still fills it.
+    const auto events = ds->Events();
+    const bool disableEvents = events->DisableEvents();
+    const bool disableContainerEvents = events->DisableContainerEvents();
+    events->setDisableEvents(true);
     kestrel::SavedErrorScope newRow;
     if (!newRow.run([&] { ds->NewRow(); })) {
         const QString error = newRow.error()->description();
@@ -288,6 +296,8 @@ void initialiseAddedColumns(Context &c)
         }
         ds->CancelRow();
     }
+    events->setDisableEvents(disableEvents);
+    events->setDisableContainerEvents(disableContainerEvents);
     if (!missingColumns.isEmpty()) {
         if (!c.directSql) {
             // The required references added without a default go again.

@@ -17,11 +17,13 @@
 #include "connection/modGlobal_catalog.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
+#include "util/modGlobal_relations.h"
 #include "util/SavedErrorScope.h"
 #include "util/sqlDialect_p.h"
 
 #include "ado/Catalog.h"
 #include "ado/Connection.h"
+#include "ado/Recordset.h"
 #include "com/ComError.h"
 
 namespace kestrel::tablecheck {
@@ -200,6 +202,34 @@ void primaryKeys(Context &c)
     }
 }
 
+namespace {
+
+QString relationText(const Context &c, const clsDefRelation &relation)
+{
+    return c.table.Name() + QLatin1Char('.') + relation.ColumnName() + QStringLiteral("->")
+        + relation.RelatedTableName() + QLatin1Char('.') + relation.RelatedColumnName();
+}
+
+void relationFailed(Context &c, const clsDefRelation &relation, const QString &error)
+{
+    const QString what = relationText(c, relation);
+    c.ask(krxrInvalidOperation,
+          c.italian() ? QStringLiteral("CREAZIONE RELAZIONE [") + what + QStringLiteral("] FALLITA: ") + error
+                      : QStringLiteral("RELATION CREATION [") + what + QStringLiteral("] FAILED: ") + error,
+          false);
+}
+
+void createRelation(Context &c, const clsDefRelation &relation, bool integrity)
+{
+    kestrel::SavedErrorScope scope;
+    if (scope.run([&] { clsDefRelationInternal::DB_CreateRelation(relation, c.connection, c.directSql, c.isNew); }))
+        return;
+    if (integrity && c.isNew) scope.raiseIfFailed();
+    relationFailed(c, relation, scope.error()->description());
+}
+
+} // namespace
+
 void relations(Context &c)
 {
     if (c.table.SystemTable() && !c.isNew) return;
@@ -213,18 +243,41 @@ void relations(Context &c)
         else if (const auto master = relation->MasterReference()) mandatory = master->MinRequired() != 0;
         if (relation->DisableDBReferentialIntegrity()) continue;
         if (!c.connection.ReduceRelationsIndexing() && !mandatory) continue;
-        kestrel::SavedErrorScope scope;
-        if (scope.run([&] { clsDefRelationInternal::DB_CreateRelation(*relation, c.connection, c.directSql, c.isNew); }))
+        // The existing rows hold what the DBMS filled a new column with, not
+        // links: removing the rows a key would refuse would remove them all.
+        if (!c.isNew && c.addedColumns.contains(relation->ColumnName(), Qt::CaseInsensitive)) {
+            c.deferredRelations.append(i);
             continue;
-        if (integrity && c.isNew) scope.raiseIfFailed();
-        const QString error = scope.error()->description();
-        const QString what = c.table.Name() + QLatin1Char('.') + relation->ColumnName() + QStringLiteral("->")
-            + relation->RelatedTableName() + QLatin1Char('.') + relation->RelatedColumnName();
-        c.ask(krxrInvalidOperation,
-              c.italian() ? QStringLiteral("CREAZIONE RELAZIONE [") + what + QStringLiteral("] FALLITA: ") + error
-                          : QStringLiteral("RELATION CREATION [") + what + QStringLiteral("] FAILED: ") + error,
-              false);
+        }
+        createRelation(c, *relation, integrity);
     }
+}
+
+void deferredRelations(Context &c)
+{
+    const auto &relations = clsDefRelationsInternal::GetCollection(*c.table.Relations());
+    const bool integrity = !c.table.Indexes()->DisableDBIndexesIntegrity();
+    for (const int i : std::as_const(c.deferredRelations)) {
+        const auto relation = relations.Item(i);
+        // Rows the added column gave no link keep their values; the key
+        // is not made while they would break it.
+        const ado::RecordsetPtr rs = c.connection.GetRecordsetSys(modGlobal::GetOrphanRowsCountSQL(
+            c.table.GetSchemaQualifiedName(c.connection.UserSchema()), relation->ColumnName(),
+            relation->RelatedTable()->GetSchemaQualifiedName(c.connection.UserSchema()),
+            relation->RelatedColumnName()));
+        const qint64 orphans = rs->Fields()->Item(0)->Value().toLong();
+        rs->Close();
+        if (orphans > 0) {
+            relationFailed(c, *relation,
+                           c.italian() ? QString::number(orphans)
+                                   + QStringLiteral(" righe esistenti non hanno un valore valido nel nuovo campo")
+                                       : QString::number(orphans)
+                                   + QStringLiteral(" existing rows have no valid value in the new field"));
+            continue;
+        }
+        createRelation(c, *relation, integrity);
+    }
+    c.deferredRelations.clear();
 }
 
 void validateIndexes(Context &c)

@@ -45,7 +45,9 @@ QString clsTable::NameForQuery(const QString &p_strTablePrefix, Kestrel_Database
 {
     QString schema = p_strUserSchema;
     while (schema.endsWith(QLatin1Char(' '))) schema.chop(1);
-    if (p_strUserSchema.isEmpty()) schema = UserSchema();
+    // The table's own schema names it only where the DBMS has table schemas,
+    // as the structure check created it.
+    if (p_strUserSchema.isEmpty() && kestrel::sqlDialect(p_DBType).tableSchemas) schema = UserSchema();
     const QString qualified = schema.isEmpty() ? Name() : schema + QLatin1Char('.') + Name();
     return kestrel::query::withAlias(qualified, AliasNameEx(p_strTablePrefix, false, p_DBType), p_DBType)
         + QLatin1String(kestrel::sqlDialect(p_DBType).tableHint);

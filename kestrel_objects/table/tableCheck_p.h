@@ -5,6 +5,7 @@
 
 #include "util/KestrelTypes.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -45,6 +46,9 @@ struct Context {
     /// Direct SQL mode, new table: the index statements to run after CREATE TABLE.
     QStringList indexStatements;
     QStringList addedColumns;
+    /// Positions of the relations over columns this pass added to a table
+    /// that already held rows: their keys wait for the columns' values.
+    QList<int> deferredRelations;
     int oracleLongColumns = 0;
 
     // The caller's switches.
@@ -85,6 +89,7 @@ void newTableIndexes(Context &c);
 void runIndexStatements(Context &c);
 void primaryKeys(Context &c);
 void relations(Context &c);
+void deferredRelations(Context &c);
 void validateIndexes(Context &c);
 
 } // namespace kestrel::tablecheck

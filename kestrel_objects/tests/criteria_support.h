@@ -74,6 +74,7 @@ public:
     }
 
     using ScratchArchive::admin;
+    using ScratchArchive::column;
     using ScratchArchive::kind;
 
     /// Creates Articoli with the library's column types for this DBMS.
@@ -99,18 +100,6 @@ public:
         admin->execute(QStringLiteral("INSERT INTO Articoli (Prefix, Code, Codice, Num, Descr) VALUES (%1, %2, %3, %4, %5)")
                         .arg(text(row.prefix), text(row.code), text(row.codice), QString::number(row.num),
                              text(row.descr)));
-    }
-
-    /// The first column of every row the query returns, as texts (NULL as "<null>").
-    QStringList column(const QString &sql) const
-    {
-        auto rs = admin->query(sql);
-        QStringList values;
-        while (rs->next()) {
-            const com::Variant v = rs->value(0);
-            values << (v.isNull() ? QStringLiteral("<null>") : v.toString());
-        }
-        return values;
     }
 };
 

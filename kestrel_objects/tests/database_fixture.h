@@ -101,14 +101,6 @@ class EmptyArchive : public ::testing::TestWithParam<EngineCase>, public Scratch
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(createEmpty(GetParam().kind, QStringLiteral("archivio.sqlite"))); }
 
-    /// The values of the first column of a query, as texts.
-    QStringList column(const QString &sql) const
-    {
-        QStringList values;
-        auto rs = admin->query(sql);
-        while (rs->next()) values << rs->value(0).toString();
-        return values;
-    }
     bool tableExists(const QString &name) const
     {
         return scalar(kind() == krxtSQLite

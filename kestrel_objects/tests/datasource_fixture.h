@@ -22,15 +22,12 @@
 #include "table/clsTable.h"
 #include "util/modGlobal_sql.h"
 
-#include "ado/engine/Engine.h"
 #include "com/ComError.h"
-#include "testing/MariaDbTestServer.h"
 
 #include "TestSupport.h"
 #include "test_connection_fixture.h"
 
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -152,26 +149,14 @@ public:
 /// The archive on each engine, filled: 5 categories, 300 articles (codes
 /// A001..A300, prices 1..300, categories in turn), 20 of them services,
 /// 10 documents with 4 lines each.
-class DataSourceArchive : public ::testing::TestWithParam<EngineCase> {
+class DataSourceArchive : public ::testing::TestWithParam<EngineCase>, public ScratchArchive {
 protected:
     static constexpr int kArticles = 300;
 
     void SetUp() override
     {
         kind = GetParam().kind;
-        if (kind == krxtSQLite) {
-            ASSERT_TRUE(folder.isValid());
-            const QString file = folder.filePath(QStringLiteral("archivio.sqlite"));
-            connectionString = QStringLiteral("Provider=SQLite;Data Source=") + file;
-            ado::engine::OpenParams params;
-            params.database = file;
-            params.create = true;
-            admin = ado::engine::openSqlite(params);
-        } else {
-            server = std::make_unique<quorvik::testing::ScopedMariaDbDatabase>();
-            connectionString = server->adoConnectionString();
-            admin = server->connect();
-        }
+        ASSERT_NO_FATAL_FAILURE(createEmpty(kind, QStringLiteral("archivio.sqlite")));
         db = clsDatabaseInternal::Create(QStringLiteral("Archivio"));
         notifications = std::make_shared<dsarchive::Notifications>();
         db->setEventNotificationObject(notifications);
@@ -193,12 +178,7 @@ protected:
     /// A fixture adds tables of its own here, before the structure is checked.
     virtual void addTables() {}
 
-    std::shared_ptr<clsConnection> connect()
-    {
-        auto c = std::make_shared<clsConnection>();
-        c->ConnectEx(connectionString, {}, {}, {}, kind, nullptr, 0, kratSingleUser, vybFalse);
-        return c;
-    }
+    std::shared_ptr<clsConnection> connect() { return ScratchArchive::connect(kratSingleUser, vybFalse); }
 
     void fill()
     {
@@ -245,17 +225,8 @@ protected:
         return ds;
     }
 
-    com::Variant scalar(const QString &sql) const
-    {
-        auto rs = admin->query(sql);
-        return rs->next() ? rs->value(0) : com::Variant::null();
-    }
-
+    /// The engine's DBMS kind (ScratchArchive::kind() as a member the tests read).
     Kestrel_DatabaseType kind = krxtUnknown;
-    QString connectionString;
-    QTemporaryDir folder;
-    std::unique_ptr<quorvik::testing::ScopedMariaDbDatabase> server;
-    std::unique_ptr<ado::engine::Connection> admin;
     std::shared_ptr<clsDatabase> db;
     std::shared_ptr<dsarchive::Notifications> notifications;
     std::shared_ptr<dsarchive::tblArticoli> articlesClass;

@@ -12,14 +12,10 @@
 
 #include "com/Runtime.h"
 
-#include "ado/engine/Engine.h"
-#include "testing/MariaDbTestServer.h"
-
 #include "TestSupport.h"
 #include "test_connection_fixture.h"
 
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -33,61 +29,20 @@ using kotest::EngineCase;
 using kotest::engineName;
 using kotest::kEngines;
 
-class QueryArchive : public ::testing::TestWithParam<EngineCase> {
+class QueryArchive : public ::testing::TestWithParam<EngineCase>, public kotest::ScratchArchive {
 protected:
     void SetUp() override
     {
         kind = GetParam().kind;
-        QString connectionString;
-        if (kind == krxtSQLite) {
-            ASSERT_TRUE(folder.isValid());
-            const QString file = folder.filePath(QStringLiteral("query.sqlite"));
-            ado::engine::OpenParams params;
-            params.database = file;
-            params.create = true;
-            admin = ado::engine::openSqlite(params);
-            connectionString = QStringLiteral("Provider=SQLite;Data Source=") + file;
-        } else {
-            server = std::make_unique<quorvik::testing::ScopedMariaDbDatabase>();
-            admin = server->connect();
-            admin->execute(QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',PIPES_AS_CONCAT')"));
-            connectionString = server->adoConnectionString();
-        }
+        ASSERT_NO_FATAL_FAILURE(createEmpty(kind, QStringLiteral("query.sqlite")));
+        joinTextsWithPipes();
         db = queryDatabase();
-        cn = std::make_shared<clsConnection>();
-        cn->ConnectEx(connectionString, {}, {}, {}, kind, nullptr, 0, kratSingleUser, vybDefault);
+        cn = connect();
         db->DB_CheckUpdate(*cn);
         fill();
     }
 
     std::shared_ptr<clsTable> table(const QString &name) const { return db->Tables()->Item(com::Variant(name)); }
-
-    /// The first column of every row the query returns, as texts ("<null>" for Null).
-    QStringList column(const QString &sql) const
-    {
-        auto rs = admin->query(sql);
-        QStringList values;
-        while (rs->next()) {
-            const com::Variant v = rs->value(0);
-            values << (v.isNull() ? QStringLiteral("<null>") : v.toString());
-        }
-        return values;
-    }
-    /// Every row the query returns, its columns joined by "|".
-    QStringList rows(const QString &sql) const
-    {
-        auto rs = admin->query(sql);
-        QStringList values;
-        while (rs->next()) {
-            QStringList row;
-            for (int i = 0; i < int(rs->columns().size()); ++i) {
-                const com::Variant v = rs->value(i);
-                row << (v.isNull() ? QStringLiteral("<null>") : v.toString());
-            }
-            values << row.join(QLatin1Char('|'));
-        }
-        return values;
-    }
 
     QString text(const char *value) const { return modGlobal::QuoteSQLString(QString::fromUtf8(value)); }
     QString boolean(bool value) const { return modGlobal::FormatBooleanForSQL(value, kind); }
@@ -100,10 +55,8 @@ protected:
                                            false, true, kind);
     }
 
+    /// The engine's DBMS kind (ScratchArchive::kind() as a member the tests read).
     Kestrel_DatabaseType kind = krxtUnknown;
-    QTemporaryDir folder;
-    std::unique_ptr<quorvik::testing::ScopedMariaDbDatabase> server;
-    std::unique_ptr<ado::engine::Connection> admin;
     std::shared_ptr<clsDatabase> db;
     std::shared_ptr<clsConnection> cn;
 

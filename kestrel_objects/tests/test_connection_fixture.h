@@ -115,12 +115,34 @@ protected:
         auto rs = admin->query(sql);
         return rs->next() ? rs->value(0) : com::Variant::null();
     }
+    /// The first column of every row the query returns, as texts ("<null>" for Null).
+    QStringList column(const QString &sql) const
+    {
+        auto rs = admin->query(sql);
+        QStringList values;
+        while (rs->next()) values << shown(rs->value(0));
+        return values;
+    }
+    /// Every row the query returns, its columns joined by "|".
+    QStringList rows(const QString &sql) const
+    {
+        auto rs = admin->query(sql);
+        QStringList values;
+        while (rs->next()) {
+            QStringList row;
+            for (int i = 0; i < int(rs->columns().size()); ++i) row << shown(rs->value(i));
+            values << row.join(QLatin1Char('|'));
+        }
+        return values;
+    }
 
     QTemporaryDir folder;
     std::unique_ptr<quorvik::testing::ScopedMariaDbDatabase> server;
     std::unique_ptr<ado::engine::Connection> admin;
 
 private:
+    static QString shown(const com::Variant &v) { return v.isNull() ? QStringLiteral("<null>") : v.toString(); }
+
     Kestrel_DatabaseType m_kind = krxtUnknown;
     QString m_connectionString;
     QString m_file;

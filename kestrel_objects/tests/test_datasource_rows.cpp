@@ -81,13 +81,49 @@ TEST_P(DataSourceRows, SelectionsOpenOnDemandWithEveryClause)
     }
 }
 
-TEST_P(DataSourceRows, AFieldListReadsOnlyItsFields)
+TEST_P(DataSourceRows, EachQueryLevelReadsItsTablesAndReferences)
+{
+    struct Case {
+        Kestrel_QueryOptions level;
+        bool parentColumns;   // the articles' columns of a service
+        bool referenceCodes;  // the category code of its article
+    };
+    const Case cases[] = {
+        {oqoSimple, false, false},
+        {oqoSimpleWithReference, false, false},
+        {oqoParentWithReference_1st, true, true},
+        {oqoComplete, true, true},
+    };
+    for (const Case &c : cases) {
+        auto ds = source(servizi, QStringLiteral("Ore = 3"));
+        ds->setCompleteInfo(c.level);
+
+        ASSERT_TRUE(ds->RowFirst()) << c.level;
+        EXPECT_EQ(ds->ColExist(QStringLiteral("Codice")), c.parentColumns) << c.level;
+        EXPECT_EQ(ds->ColExist(QStringLiteral("Categoria")), c.referenceCodes) << c.level;
+        if (c.parentColumns) {
+            EXPECT_EQ(ds->ColValue(QStringLiteral("Codice")).toString(), QStringLiteral("A030")) << c.level;
+            EXPECT_EQ(ds->ColValue(QStringLiteral("Categoria")).toString(), QStringLiteral("C5")) << c.level;
+        }
+    }
+    auto withCodes = source(articoli, QStringLiteral("Prezzo = 7"));
+    withCodes->setCompleteInfo(oqoSimpleWithReference);
+    withCodes->RowFirst();
+    EXPECT_EQ(withCodes->ColValue(QStringLiteral("Categoria")).toString(), QStringLiteral("C2"));
+}
+
+TEST_P(DataSourceRows, AFieldListReadsItsFieldsWithTheSystemColumnsUnlessExcluded)
 {
     auto ds = source(articoli);
     ds->setSelFields(QStringLiteral("Codice, Prezzo"));
-
     ds->OpenData();
 
+    EXPECT_TRUE(ds->ColExistOID()) << "the OID comes along to identify the rows";
+    EXPECT_TRUE(ds->ColExist(QStringLiteral("Prezzo")));
+    EXPECT_FALSE(ds->ColExist(QStringLiteral("Descrizione")));
+
+    ds->setExcludeAllSysField(true);
+    ds->Refresh(false, true);
     EXPECT_EQ(ds->RecordsetFieldCount(), 2);
     EXPECT_FALSE(ds->ColExistOID());
     EXPECT_TRUE(ds->RowOID().isEmpty()) << "no OID column: no OID, no error";
@@ -270,7 +306,7 @@ TEST_P(DataSourceRows, AFindOnDataWhoseConnectionClosedIsReportedAndWorksOnceCon
     EXPECT_NE(closed.number(), 0);
     EXPECT_FALSE(closed.description().isEmpty());
 
-    cn->ConnectEx(connectionString, {}, {}, {}, kind, nullptr, 0, kratSingleUser, vybFalse);
+    cn->ConnectEx(connectionString(), {}, {}, {}, kind, nullptr, 0, kratSingleUser, vybFalse);
     EXPECT_TRUE(ds->FindRow(QStringLiteral("Prezzo = 3"), true));
     EXPECT_EQ(code(ds), QStringLiteral("A003"));
 }

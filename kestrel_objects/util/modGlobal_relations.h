@@ -18,6 +18,10 @@ QString GetAddForeignKeySQL(const QString &container, const QString &constraintN
                             Kestrel_DatabaseType dbType);
 /// The ALTER TABLE that drops the named foreign key.
 QString GetDropForeignKeySQL(const QString &container, const QString &constraintName, Kestrel_DatabaseType dbType);
+/// The count of the container rows whose link value is set and points at no
+/// row of the related table.
+QString GetOrphanRowsCountSQL(const QString &container, const QString &column, const QString &related,
+                              const QString &relatedColumn);
 /// The DELETE of the container rows (found by their column OID) whose link
 /// value is set and points at no row of the related table.
 QString GetOrphanRowsDeleteSQL(const QString &container, const QString &column, const QString &related,

@@ -172,6 +172,15 @@ bool ConnectionCore::isSqlite() const
     return m_engine && m_engine->engineName() == QLatin1String("SQLite");
 }
 
+void ConnectionCore::closeRecordsets()
+{
+    // A recordset closing may close or detach others (its handlers run): walk a copy.
+    const std::vector<RecordsetCore *> open = m_recordsets;
+    for (RecordsetCore *rs : open) {
+        if (std::find(m_recordsets.begin(), m_recordsets.end(), rs) != m_recordsets.end()) rs->closeWithConnection();
+    }
+}
+
 void ConnectionCore::close()
 {
     m_columnsMade.reset();
@@ -425,6 +434,9 @@ void Connection::Open(const QString &connectionString, const QString &userID, co
 void Connection::Close()
 {
     if (!d->isOpen()) detail::raiseAdo(AdoErrors::kObjectClosed, QStringLiteral("ADODB.Connection"));
+    // The recordsets open on the connection close with it, their edits in
+    // progress dropped; those set apart from it (ActiveConnection Nothing) stay.
+    d->closeRecordsets();
     // A transaction left open is rolled back. The connection closes even when
     // that fails (dropping the session rolls back on the server anyway), so
     // that it can be opened again; the failure is still reported.

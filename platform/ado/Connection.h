@@ -89,13 +89,17 @@ public:
     QString Version() const;
     int State() const;
 
-    /// Provider=SQLite: "Data Source" is the database file (created when
-    /// missing unless Mode is read-only). Provider=MSDASQL: the other
+    /// Provider=SQLite: "Data Source" is the database file, which must
+    /// exist (a missing one is refused, not made empty: archives are made
+    /// through the catalog). Provider=MSDASQL: the other
     /// entries go to the ODBC driver, User ID and Password as UID and PWD.
     /// A Provider=MSDataShape wrapper is taken off ("Data Provider" names
     /// the real one).
     void Open(const QString &connectionString = QString(), const QString &userID = QString(),
               const QString &password = QString(), int options = adOptionUnspecified);
+    /// Closes the recordsets still open on the connection (an edit in
+    /// progress is dropped) and rolls back a transaction left open.
+    /// Recordsets set apart with ActiveConnection Nothing stay open.
     void Close();
     /// Runs a statement. Rows affected go to `recordsAffected`; a query
     /// returns its rows, any other statement a closed recordset, and one run

@@ -369,7 +369,10 @@ int Recordset::CompareBookmarks(const Variant &a, const Variant &b) const
 {
     d->checkOpen();
     const detail::RowPtr ra = d->rowOfBookmark(a), rb = d->rowOfBookmark(b);
-    if (!ra || !rb) return adCompareNotComparable;
+    // A value that is no bookmark of these rows is a caller's mistake, not
+    // two rows that cannot be compared.
+    if (!ra || !rb)
+        detail::raiseAdo(AdoErrors::kInvalidArgument, RecordsetCore::kSource, QStringLiteral("the bookmark is not valid"));
     const int64_t ia = d->indexOf(ra), ib = d->indexOf(rb);
     if (ia < 0 || ib < 0) return ra->id == rb->id ? adCompareEqual : (ra->id < rb->id ? adCompareLessThan : adCompareGreaterThan);
     return ia == ib ? adCompareEqual : (ia < ib ? adCompareLessThan : adCompareGreaterThan);
@@ -377,7 +380,8 @@ int Recordset::CompareBookmarks(const Variant &a, const Variant &b) const
 
 int Recordset::EditMode() const
 {
-    d->checkOpen();
+    // Only a current row has an edit mode.
+    if (d->isBof() || d->isEof()) detail::raiseAdo(AdoErrors::kNoCurrentRecord, RecordsetCore::kSource);
     if (d->editMode == adEditNone && d->at == RecordsetCore::At::Row && d->cur && detail::RowStore::hidden(*d->cur))
         return adEditDelete;
     return d->editMode;
@@ -393,13 +397,14 @@ int Recordset::Status() const
 
 void Recordset::MoveFirst()
 {
-    d->checkOpen();
+    // An empty recordset has no first or last row to move to.
+    if (d->visibleEmpty()) detail::raiseAdo(AdoErrors::kNoCurrentRecord, RecordsetCore::kSource);
     d->moveTo(adRsnMoveFirst, [&] { d->moveFirstQuiet(); });
 }
 
 void Recordset::MoveLast()
 {
-    d->checkOpen();
+    if (d->visibleEmpty()) detail::raiseAdo(AdoErrors::kNoCurrentRecord, RecordsetCore::kSource);
     d->moveTo(adRsnMoveLast, [&] {
         const detail::RowPtr r = d->firstVisible(int64_t(d->viewSize()) - 1, -1);
         if (r) d->placeAt(r);
@@ -460,7 +465,8 @@ void Recordset::Move(int numRecords, const Variant &start)
         if (!from && start.kind() == Variant::Kind::Double)
             detail::raiseAdo(AdoErrors::kInvalidArgument, RecordsetCore::kSource, QStringLiteral("the bookmark is not valid"));
     }
-    if (!from && numRecords != 0 && ((numRecords > 0 && d->isEof()) || (numRecords < 0 && d->isBof())))
+    // Moving no rows from BOF or EOF has no row to stay on.
+    if (!from && ((numRecords >= 0 && d->isEof()) || (numRecords <= 0 && d->isBof())))
         detail::raiseAdo(AdoErrors::kNoCurrentRecord, RecordsetCore::kSource);
     d->moveTo(adRsnMove, [&] {
         const int step = numRecords < 0 ? -1 : 1;

@@ -265,11 +265,16 @@ public:
     /// Comparable and valid across clones.
     com::Variant Bookmark() const;
     void setBookmark(const com::Variant &v);
+    /// A value that is no bookmark of these rows raises 3001.
     int CompareBookmarks(const com::Variant &a, const com::Variant &b) const;
+    /// Raises 3021 at BOF or EOF.
     int EditMode() const;
     /// RecordStatusEnum bits of the current row.
     int Status() const;
 
+    /// MoveFirst and MoveLast raise 3021 on an empty recordset, MoveNext at
+    /// EOF, MovePrevious at BOF, Move at BOF or EOF unless it moves away
+    /// from there (Move 0 there raises too).
     void MoveFirst();
     void MoveLast();
     void MoveNext();
@@ -283,7 +288,8 @@ public:
     /// A criteria text, a FilterGroupEnum value, or an array of bookmarks.
     com::Variant Filter() const;
     void setFilter(const com::Variant &v);
-    /// "Field [ASC|DESC], ..."; empty for the natural order.
+    /// "Field [ASC|DESC], ..."; empty for the natural order. Set before
+    /// Open, it orders the rows the Open brings (a field they lack fails it).
     QString Sort() const;
     void setSort(const QString &v);
 

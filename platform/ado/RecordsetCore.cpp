@@ -137,6 +137,7 @@ const PropertiesPtr &RecordsetCore::properties()
 
 RecordsetCore::~RecordsetCore()
 {
+    if (connection) Access::core(*connection).detach(this);
     Access::detach(*fields);
 }
 
@@ -742,6 +743,12 @@ void RecordsetCore::setFilter(const Variant &v)
 
 void RecordsetCore::setSort(const QString &v)
 {
+    pollAsync();
+    if (state == adStateClosed) {
+        // Kept for the rows an Open will bring; their fields are checked then.
+        sort = v.trimmed();
+        return;
+    }
     checkOpen();
     auto keys = parseSort(v, store->fields);
     moveTo(adRsnMove, [&] {

@@ -106,7 +106,10 @@ void RecordsetCore::setConnection(ConnectionPtr cn)
 {
     pollAsync();
     if (state & kBusyStates) raise(AdoErrors::kStillExecuting);
+    if (connection == cn) return;
+    if (connection) Access::core(*connection).detach(this);
     connection = std::move(cn);
+    if (connection) Access::core(*connection).attach(this);
     target.reset();
 }
 
@@ -114,6 +117,10 @@ void RecordsetCore::setConnection(ConnectionPtr cn)
 
 void RecordsetCore::install(FieldList defs, std::vector<RowValues> rows)
 {
+    // A Sort set before Open orders the rows from the start; one naming no
+    // field of them fails the opening and leaves the recordset closed.
+    const QString sortAtOpen = state == adStateOpen ? QString() : sort;
+    std::vector<SortKey> keys = parseSort(sortAtOpen, defs);
     auto s = std::make_shared<RowStore>();
     s->fields = std::move(defs);
     s->indexNames();
@@ -129,6 +136,11 @@ void RecordsetCore::install(FieldList defs, std::vector<RowValues> rows)
     state = adStateOpen;
     cursorType = adOpenStatic;
     Access::rebuild(*fields);
+    if (!keys.empty()) {
+        sort = sortAtOpen;
+        sortKeys = std::move(keys);
+        rebuildView();
+    }
     moveFirstQuiet();
 }
 
@@ -292,7 +304,12 @@ void RecordsetCore::finishAsync() const
         self->state = adStateClosed;
         return;
     }
-    self->install(std::move(job->fields), std::move(job->rows));
+    try {
+        self->install(std::move(job->fields), std::move(job->rows));
+    } catch (const ComError &e) {
+        if (self->connection) Access::add(*self->connection->Errors(), e);
+        self->state = adStateClosed;
+    }
 }
 
 void RecordsetCore::cancel()
@@ -334,6 +351,25 @@ void RecordsetCore::close()
     recordsetChangeComplete(adRsnClose, nullptr);
 }
 
+void RecordsetCore::closeWithConnection()
+{
+    pollAsync();
+    if (state == adStateClosed) return;
+    try {
+        if (editMode != adEditNone && !(state & kBusyStates)) cancelUpdate();
+        close();
+    } catch (const ComError &) {
+    }
+    if (state == adStateClosed) return;
+    state = adStateClosed;
+    editMode = adEditNone;
+    editRow.reset();
+    store.reset();
+    resetView();
+    target.reset();
+    Access::rebuild(*fields);
+}
+
 RecordsetPtr RecordsetCore::clone(int lock)
 {
     checkOpen();
@@ -346,7 +382,7 @@ RecordsetPtr RecordsetCore::clone(int lock)
     c.cursorType = cursorType;
     c.cursorLocation = cursorLocation;
     c.lockType = lock == adLockUnspecified ? lockType : lock;
-    c.connection = connection;
+    c.setConnection(connection);
     c.command = command;
     c.source = source;
     c.sourceParams = sourceParams;

@@ -19,6 +19,8 @@
 
 namespace ado::detail {
 
+class RecordsetCore;
+
 /// Runs jobs one after another on a thread of its own.
 class Worker {
 public:
@@ -92,6 +94,11 @@ public:
     /// or the catalog changes it.
     std::vector<QString> primaryKey(const QString &table, const QString &schema);
     void forgetKeys() { m_keys.clear(); }
+    /// The recordsets whose active connection this is: closing the
+    /// connection closes those still open.
+    void attach(RecordsetCore *rs) { m_recordsets.push_back(rs); }
+    void detach(RecordsetCore *rs) { std::erase(m_recordsets, rs); }
+    void closeRecordsets();
 
     Worker &worker();
 
@@ -102,6 +109,7 @@ private:
     std::mutex m_handle;
     QHash<QString, std::vector<QString>> m_keys;
     std::unique_ptr<Worker> m_worker;
+    std::vector<RecordsetCore *> m_recordsets;
     std::shared_ptr<const void> m_columnsMade;  // see fieldsFor
     FieldList m_fieldsMade;
 };

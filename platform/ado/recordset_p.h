@@ -83,7 +83,7 @@ public:
         int visibleCount = 0;
     } view;
     com::Variant filter = int32_t(adFilterNone);
-    QString sort;
+    QString sort;                         // set while closed: applied at open
     std::vector<SortKey> sortKeys;
     At at = At::Bof;
     RowPtr cur;
@@ -135,6 +135,12 @@ public:
     // ---- position
     bool isBof();
     bool isEof();
+    /// Whether no row is visible (BOF and EOF both true); raises when closed.
+    bool visibleEmpty()
+    {
+        checkOpen();
+        return visibleCount() == 0;
+    }
     const Row &currentRow();              // raises at BOF/EOF or on a deleted row
     RowPtr firstVisible(int64_t from, int step);
     void placeAt(const RowPtr &row);      // Bof/Eof when null, by `step` direction
@@ -208,6 +214,9 @@ public:
     /// Installs fields and rows read elsewhere (a query, a file).
     void install(FieldList defs, std::vector<RowValues> rows);
     void close();
+    /// Close for a connection that closes: an edit in progress is dropped,
+    /// and the recordset ends closed even when a handler objects.
+    void closeWithConnection();
     void cancel();
     RecordsetPtr clone(int lockType);
     void setConnection(ConnectionPtr cn);

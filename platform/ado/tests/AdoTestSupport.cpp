@@ -33,7 +33,7 @@ RecordsetPtr fabricated(const std::vector<std::tuple<int, QString, double>> &row
     }
     // Rows made here are the starting point, not pending insertions.
     rs->UpdateBatch();
-    rs->MoveFirst();
+    if (!rows.empty()) rs->MoveFirst();
     return rs;
 }
 

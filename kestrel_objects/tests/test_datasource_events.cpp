@@ -1,0 +1,252 @@
+// The events of data sources over a real archive: what each operation tells
+// the listeners and the table class and in which order, the switches and
+// guards that stop re-entry, and how failures of handlers come back.
+
+#include "datasource_fixture.h"
+#include "datasource_recorder.h"
+
+#include "datasource/clsDataSourceEventsInternal_p.h"
+#include "util/modGlobal_errors.h"
+
+#include "ado/Recordset.h"
+
+using com::Variant;
+using kotest::DataSourceArchive;
+using kotest::RecordingListener;
+using kotest::RecordingTableClass;
+
+namespace {
+
+class DataSourceEvents : public DataSourceArchive {
+protected:
+    void setDataHook(const std::shared_ptr<kotest::dsarchive::tblArticoli> &articles) override
+    {
+        tableClass = std::make_shared<RecordingTableClass>();
+        tableClass->log = &log;
+        articles->setData = tableClass;
+    }
+    /// A data source on the articles with a recording listener.
+    std::shared_ptr<clsDataSource> recorded(const QString &where = QStringLiteral("Prezzo <= 5"))
+    {
+        auto ds = source(articoli, where, QStringLiteral("Prezzo"));
+        listener.log = &log;
+        listener.listen(*ds->Events());
+        return ds;
+    }
+    QString code(const std::shared_ptr<clsDataSource> &ds) { return ds->ColValue(QStringLiteral("Codice")).toString(); }
+
+    QStringList log;
+    std::shared_ptr<RecordingTableClass> tableClass;
+    RecordingListener listener;
+};
+
+} // namespace
+
+TEST_P(DataSourceEvents, EachOperationTellsItsEventsInTheirOrder)
+{
+    auto ds = recorded();
+    const Variant oid4 = scalar(QStringLiteral("SELECT OID FROM Articoli WHERE Codice = 'A004'"));
+    struct Step {
+        const char *name;
+        std::function<void()> run;
+        QStringList expected;
+    };
+    const Step steps[] = {
+        {"open", [&] { ds->OpenData(); }, {QStringLiteral("OnRefreshRecordset")}},
+        {"open again", [&] { ds->OpenData(); }, {}},
+        {"move", [&] { ds->RowNext(); }, {QStringLiteral("table:OnMove"), QStringLiteral("OnMove")}},
+        {"refresh when needed, nothing changed", [&] { ds->RefreshIfNeeded(); }, {}},
+        {"refresh without a new query", [&] { ds->Refresh(); }, {QStringLiteral("OnRefreshRecordset")}},
+        {"refresh with a new query, keeping the row", [&] { ds->Refresh(false, true); },
+         {QStringLiteral("OnClose"), QStringLiteral("OnRefreshRecordset")}},
+        {"the row kept", [&] { EXPECT_EQ(code(ds), QStringLiteral("A002")); }, {}},
+        {"find", [&] { ds->FindRow(QStringLiteral("Prezzo = 4")); },
+         {QStringLiteral("table:OnMove"), QStringLiteral("OnMove")}},
+        {"find the current row", [&] { ds->FindRowOID(oid4); }, {}},
+        {"first row", [&] { ds->RowFirst(); }, {QStringLiteral("table:OnMove"), QStringLiteral("OnMove")}},
+        {"first row again", [&] { ds->RowFirst(); }, {}},
+        {"filter that hides the current row", [&] { ds->setFilter(QStringLiteral("Prezzo > 2")); },
+         {QStringLiteral("table:OnMove"), QStringLiteral("OnMove"), QStringLiteral("OnSetFilter")}},
+        {"filter off", [&] { ds->setFilter({}); },
+         {QStringLiteral("table:OnMove"), QStringLiteral("OnMove"), QStringLiteral("OnRefreshRecordset")}},
+        {"new row", [&] { ds->NewRow(); },
+         {QStringLiteral("OnExChangeRowNotifyChild start"), QStringLiteral("OnExChangeRowNotifyContainer start"),
+          QStringLiteral("table:OnMove"), QStringLiteral("OnMove"), QStringLiteral("OnNewRow"),
+          QStringLiteral("table:OnNewRow"), QStringLiteral("OnExChangeRowNotifyChild start"),
+          QStringLiteral("OnStateChange start")}},
+        {"cancel: the table class hears a move", [&] { ds->CancelRow(); },
+         {QStringLiteral("table:OnMove"), QStringLiteral("OnCancelRow"), QStringLiteral("OnExAfterCancelRow"),
+          QStringLiteral("OnStateChange end")}},
+        {"change a value", [&] { ds->setColValue(QStringLiteral("Prezzo"), Variant(1.5)); },
+         {QStringLiteral("OnExChangeRowNotifyChild start"), QStringLiteral("OnExChangeRowNotifyContainer start"),
+          QStringLiteral("table:OnBeforeUpdateField Prezzo"), QStringLiteral("OnBeforeUpdateField Prezzo"),
+          QStringLiteral("OnUpdateField Prezzo"), QStringLiteral("table:OnUpdateField Prezzo"),
+          QStringLiteral("OnStateChange start")}},
+        {"write", [&] { ds->UpdateRow(); },
+         {QStringLiteral("table:OnUpdateRow"), QStringLiteral("OnUpdateRow"),
+          QStringLiteral("table:OnBeforeUpdateField vy_Signature"), QStringLiteral("OnBeforeUpdateField vy_Signature"),
+          QStringLiteral("OnUpdateField vy_Signature"), QStringLiteral("table:OnUpdateField vy_Signature"),
+          QStringLiteral("OnExAfterUpdateRow"), QStringLiteral("OnStateChange end")}},
+        {"close", [&] { ds->CloseData(); }, {QStringLiteral("OnClose")}},
+        {"close again", [&] { ds->CloseData(); }, {}},
+    };
+    for (const Step &step : steps) {
+        log.clear();
+        step.run();
+        EXPECT_EQ(log, step.expected) << step.name;
+    }
+}
+
+TEST_P(DataSourceEvents, ALinkedParentTellsItsChildAndLetsItGoWhenItMoves)
+{
+    auto child = source(servizi, QStringLiteral("Ore <= 3"), QStringLiteral("Ore"));
+    child->RowFirst();
+    RecordingListener childListener;
+    childListener.log = &log;
+    childListener.tag = QStringLiteral("child");
+    childListener.listen(*child->Events());
+
+    auto parent = child->GetParent(false);
+    ASSERT_TRUE(parent);
+    EXPECT_EQ(parent->ColValue(QStringLiteral("Codice")).toString(), QStringLiteral("A010"));
+    EXPECT_EQ(clsDataSourceInternal::GetLinkedParent(*child), parent);
+    EXPECT_TRUE(log.endsWith(QStringLiteral("child:OnSelectParent"))) << log.join(QLatin1Char(',')).toStdString();
+    RecordingListener parentListener;
+    parentListener.log = &log;
+    parentListener.tag = QStringLiteral("parent");
+    parentListener.listen(*parent->Events());
+
+    log.clear();
+    parent->setColValue(QStringLiteral("Prezzo"), Variant(99.0));
+    EXPECT_EQ(log, (QStringList{
+                       QStringLiteral("child:OnExChangeRowNotifyChild start"),
+                       QStringLiteral("child:OnExChangeRowNotifyContainer start"),
+                       QStringLiteral("parent:OnExChangeRowNotifyChild start"),
+                       QStringLiteral("parent:OnExChangeRowNotifyContainer start"),
+                       QStringLiteral("table:OnBeforeUpdateField Prezzo"),
+                       QStringLiteral("child:OnBeforeUpdateField Prezzo"),
+                       QStringLiteral("parent:OnBeforeUpdateField Prezzo"),
+                       QStringLiteral("child:OnUpdateField Prezzo"),
+                       QStringLiteral("parent:OnUpdateField Prezzo"),
+                       QStringLiteral("table:OnUpdateField Prezzo"),
+                       QStringLiteral("child:OnStateChange start"),
+                       QStringLiteral("parent:OnStateChange start"),
+                   }))
+        << "the child repeats its parent row's changes as its own";
+    parent->CancelRow();
+
+    log.clear();
+    parent->RowNext();
+    EXPECT_EQ(log, (QStringList{QStringLiteral("table:OnMove"), QStringLiteral("parent:OnMove")}));
+    EXPECT_EQ(clsDataSourceInternal::GetLinkedParent(*child), nullptr) << "the parent row is no longer the child's";
+}
+
+TEST_P(DataSourceEvents, GuardsStopEventsFromStartingThemselvesAgain)
+{
+    auto ds = recorded();
+    int nestedRefreshes = 0;
+    bool neededWhileMoving = true;
+    listener.onEvent = [&](const QString &event) {
+        if (event == QStringLiteral("OnRefreshRecordset") && nestedRefreshes++ < 3) ds->Refresh();
+        if (event == QStringLiteral("OnMove")) neededWhileMoving = ds->NeedRefresh();
+    };
+
+    ds->OpenData();
+    EXPECT_EQ(log.count(QStringLiteral("OnRefreshRecordset")), 1) << "a refresh started by a handler raises no nested event";
+    EXPECT_EQ(nestedRefreshes, 1);
+    ds->setSelOrderBy(QStringLiteral("Prezzo DESC"));
+    ds->RowNext();
+    EXPECT_FALSE(neededWhileMoving) << "nothing is refreshed while OnMove is raised";
+    EXPECT_TRUE(ds->NeedRefresh());
+
+    listener.onEvent = [&](const QString &event) {
+        if (event.startsWith(QStringLiteral("OnBeforeUpdateField"))) ds->Refresh(false, true);
+    };
+    const com::ComError pending = raisedError([&] { ds->setColValue(QStringLiteral("Prezzo"), Variant(2.5)); });
+    // The column write reports the failure as its own, the handler's inside it.
+    EXPECT_EQ(pending.number(), modGlobal::kErrorBase + krxrSetDataError);
+    EXPECT_TRUE(pending.description().contains(QStringLiteral("{OnBeforeUpdateField} ")))
+        << pending.description().toStdString();
+    EXPECT_TRUE(pending.description().contains(
+        QStringLiteral("Impossibile aggiornare i dati prima che tutte le operazioni di modifica dati siano completate.")));
+    EXPECT_EQ(ds->ChangingColValueEventPending(), 0) << "every notification leaves the count as it found it";
+}
+
+TEST_P(DataSourceEvents, SwitchesSilenceEventsButNotTheNewRowsFilling)
+{
+    auto ds = recorded();
+    ds->OpenData();
+    ds->Events()->setDisableEvents(true);
+    EXPECT_TRUE(ds->Events()->DisableContainerEvents()) << "disabling the events disables the container's too";
+
+    log.clear();
+    ds->RowNext();
+    ds->NewRow();
+    EXPECT_EQ(log, (QStringList{QStringLiteral("OnExChangeRowNotifyChild start"),
+                                QStringLiteral("OnExChangeRowNotifyContainer start"), QStringLiteral("OnNewRow"),
+                                QStringLiteral("table:OnNewRow"), QStringLiteral("OnExChangeRowNotifyChild start")}));
+    ds->CancelRow();
+
+    ds->Events()->setDisableEvents(false);
+    ds->Events()->setDisableNewRowEvent(true);
+    log.clear();
+    ds->NewRow();
+    EXPECT_FALSE(log.contains(QStringLiteral("OnNewRow")));
+    EXPECT_FALSE(log.contains(QStringLiteral("table:OnNewRow")));
+    ds->CancelRow();
+}
+
+TEST_P(DataSourceEvents, AFailureInAHandlerComesBackWithTheEventsName)
+{
+    auto ds = recorded();
+    ds->OpenData();
+    const auto failing = std::make_shared<int>();
+    ds->Events()->OnMove.connect(failing, [](clsDataSource &) {
+        throw com::ComError(int32_t(0x80040302), QStringLiteral("Maschera"), QStringLiteral("campo obbligatorio"));
+    });
+
+    const com::ComError moved = raisedError([&] { ds->RowNext(); });
+    EXPECT_EQ(moved.number(), int32_t(0x80040302));
+    EXPECT_TRUE(moved.description().endsWith(QStringLiteral("{OnMove} campo obbligatorio")))
+        << moved.description().toStdString();
+    EXPECT_FALSE(modGlobal::HasSavedError()) << "nothing is left behind";
+
+    ds->Events()->OnMove.disconnect(failing.get());
+    EXPECT_TRUE(ds->RowNext()) << "the data source is still usable";
+
+    ds->Events()->OnRefreshRecordset.connect(failing, [](clsDataSource &) {
+        throw com::ComError(int32_t(0x80040303), QStringLiteral("Maschera"), QStringLiteral("griglia"));
+    });
+    const com::ComError refreshed = raisedError([&] { ds->Refresh(); });
+    EXPECT_EQ(refreshed.description(), QStringLiteral("{OnRefreshRecordset} griglia"));
+    EXPECT_FALSE(ds->RefreshInProgress());
+}
+
+TEST_P(DataSourceEvents, TheTableClassFailingStopsTheEventAndAListenerFailingStopsTheTableClass)
+{
+    auto ds = recorded();
+    ds->RowFirst();
+    ds->setColValue(QStringLiteral("Prezzo"), Variant(3.5));
+    tableClass->failIn = QStringLiteral("OnUpdateRow");
+    log.clear();
+
+    const com::ComError update = raisedError([&] { ds->UpdateRow(); });
+    EXPECT_EQ(update.number(), int32_t(0x80040000) + krxrUpdateDataError);
+    EXPECT_TRUE(update.description().endsWith(QStringLiteral("\r\rregola violata")))
+        << "the table class's error comes back as the update's detail";
+    EXPECT_EQ(log, QStringList{QStringLiteral("table:OnUpdateRow")}) << "the listeners hear nothing";
+    EXPECT_TRUE(ds->RowChanging()) << "the row is still to be written";
+    ds->CancelRow();
+
+    tableClass->failIn.clear();
+    const auto failing = std::make_shared<int>();
+    ds->Events()->OnNewRow.connect(failing, [](clsDataSource &) {
+        throw com::ComError(int32_t(0x80040304), QStringLiteral("Maschera"), QStringLiteral("nuovo"));
+    });
+    log.clear();
+    const com::ComError added = raisedError([&] { ds->NewRow(); });
+    EXPECT_EQ(added.description(), QStringLiteral("{OnNewRow} nuovo"));
+    EXPECT_FALSE(log.contains(QStringLiteral("table:OnNewRow")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DataSourceEvents, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
