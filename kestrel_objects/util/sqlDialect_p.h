@@ -54,6 +54,9 @@ struct SqlDialect {
     const char *defaultUserDefined;
     /// Oracle: no NULL and no DEFAULT clause, NOT NULL only on new non-text columns.
     bool notNullOnNewNonTextOnly;
+    /// How ALTER TABLE adds a column; {table} stands for the table's name,
+    /// {column} for the column's name and type.
+    const char *addColumn;
     /// The column text of an auto-increment integer key.
     const char *autoincKey;
 
