@@ -119,7 +119,7 @@ QString clsDataSource::GetQueryInsertString(QString *retAddCols, QString *retAdd
         QString value;
         if (!st.generatedKey(*column)) {
             value = DSI::ColValueForQueryDB(*this, column->Name());
-        } else if (st.dialect.autoincKeyBySequence && ColValueNum(column->Name()) == 0) {
+        } else if (st.dialect.autoincKeyBySequence && ColValueNum(column->Name()).toDouble() == 0) {
             value = st.nextKey(*column);
         } else {
             continue;
