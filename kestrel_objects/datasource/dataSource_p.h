@@ -15,6 +15,7 @@
 
 #include "com/Variant.h"
 
+#include <QSet>
 #include <QString>
 
 #include <map>
@@ -48,7 +49,7 @@ public:
 
 private:
     std::vector<com::Variant> m_items;
-    QStringList m_keys;
+    QSet<QString> m_keys;
 };
 
 /// The question a data source remembers with its answer.
