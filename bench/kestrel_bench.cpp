@@ -10,6 +10,14 @@
 // check's share is the difference. BM_DefineAndCompleteCheck asks for the
 // complete check instead: every table's columns, indexes and relations are
 // compared with the archive's, which still needs no change.
+//
+// BM_DataSourceAddRows adds 10,000 rows of 10 columns to a table through a
+// data source, as the program does: NewRow, ColValue for each column and
+// UpdateRow, in one transaction. BM_RawSqliteInsert inserts the same rows
+// into the same table of a twin archive with one prepared sqlite3 statement
+// in one transaction; it runs first and the data source reports its time as
+// a ratio of it ("x_raw"), CPU time of the working thread on both sides.
+// Target: at most 2.
 
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
@@ -21,11 +29,22 @@
 #include "definitions/clsDefReferences.h"
 #include "definitions/clsDefTableIdentity.h"
 
+#include "database/clsTables.h"
+#include "datasource/clsDataSource.h"
+#include "table/clsTable.h"
+
+#include "BenchRatio.h"
+
 #include "ado/engine/Engine.h"
+#include "com/TextValues.h"
 
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -130,6 +149,193 @@ void BM_DefineAndCompleteCheck(benchmark::State &state)
     state.counters["tables"] = kTables;
 }
 BENCHMARK(BM_DefineAndCompleteCheck)->Unit(benchmark::kMillisecond);
+
+// ------------------------------------------------------------------ adding rows
+
+constexpr int kAddedRows = 10000;
+
+/// The articles' table: ten columns of the common types.
+class Articles final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override
+    {
+        identity.setTableName(QStringLiteral("Articoli"));
+        identity.setDescription(QStringLiteral("Articoli"));
+        identity.setVersion(1);
+    }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &) override
+    {
+        const auto add = [&](const char *name, Kestrel_DataType type, int16_t size = 0) {
+            col.Add(QString::fromLatin1(name), type, size, {}, {}, krulUserMissingParam, krulUserMissingParam,
+                    krulUserMissingParam, false);
+        };
+        add("Codice", krxdText, 20);
+        add("Descrizione", krxdText, 60);
+        add("Quantita", krxdInteger);
+        add("Prezzo", krxdDouble);
+        add("Data", krxdDateTime);
+        add("Attivo", krxdBoolean);
+        add("Peso", krxdDouble);
+        add("Scaffale", krxdSmallInt);
+        add("Note", krxdText, 100);
+        add("Fornitore", krxdInteger);
+    }
+};
+
+class Shop final : public itfDefDatabase {
+public:
+    void Define(clsDefTables &list) override { list.Add(std::make_shared<Articles>()); }
+};
+
+const QString kColumnNames[10] = {QStringLiteral("Codice"),   QStringLiteral("Descrizione"), QStringLiteral("Quantita"),
+                                  QStringLiteral("Prezzo"),   QStringLiteral("Data"),        QStringLiteral("Attivo"),
+                                  QStringLiteral("Peso"),     QStringLiteral("Scaffale"),    QStringLiteral("Note"),
+                                  QStringLiteral("Fornitore")};
+
+/// The rows both sides add: the values of each row's ten columns.
+const std::vector<std::vector<com::Variant>> &rows()
+{
+    static const std::vector<std::vector<com::Variant>> all = [] {
+        std::vector<std::vector<com::Variant>> out;
+        out.reserve(kAddedRows);
+        for (int i = 0; i < kAddedRows; ++i) {
+            out.push_back({com::Variant(QStringLiteral("ART%1").arg(i, 6, 10, QLatin1Char('0'))),
+                           com::Variant(QStringLiteral("Articolo numero %1 di prova").arg(i)),
+                           com::Variant(int32_t(i % 500)), com::Variant(double(i % 1000) * 1.25),
+                           com::Variant(com::makeDate(2020 + i % 5, 1 + i % 12, 1 + i % 28, i % 24, i % 60, 0)),
+                           com::Variant(i % 3 == 0), com::Variant(i * 0.25), com::Variant(int16_t(i % 100)),
+                           i % 4 == 0 ? com::Variant::null() : com::Variant(QStringLiteral("nota %1").arg(i)),
+                           com::Variant(int32_t(i % 97))});
+        }
+        return out;
+    }();
+    return all;
+}
+
+/// A fresh archive with the articles' table, for one timed pass.
+struct ShopArchive {
+    QTemporaryDir dir;
+    QString path;
+    std::shared_ptr<clsConnection> connection;
+    std::shared_ptr<clsTable> table;
+    ShopArchive()
+    {
+        path = dir.filePath(QStringLiteral("negozio.sqlite"));
+        ado::engine::OpenParams p;
+        p.database = path;
+        p.create = true;
+        ado::engine::openSqlite(p);
+        connection = std::make_shared<clsConnection>();
+        connection->ConnectEx(QStringLiteral("Provider=SQLite;Data Source=") + path, {}, {}, {}, krxtSQLite);
+        const auto db = clsKestrel::DefineDatabase(std::make_shared<Shop>(), QStringLiteral("Negozio"));
+        db->DB_CheckUpdate(*connection);
+        table = db->Tables()->Item(com::Variant(QStringLiteral("Articoli")));
+    }
+};
+
+void check(int rc, sqlite3 *db)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+void bind(sqlite3_stmt *s, int i, const com::Variant &v)
+{
+    switch (v.kind()) {
+    case com::Variant::Kind::String: {
+        const QString t = v.toString();
+        sqlite3_bind_text16(s, i, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
+        break;
+    }
+    case com::Variant::Kind::Date: {
+        const QByteArray date = com::formatIsoDate(v.toDate()).toLatin1();
+        sqlite3_bind_text(s, i, date.constData(), int(date.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case com::Variant::Kind::Double: sqlite3_bind_double(s, i, v.toDouble()); break;
+    case com::Variant::Kind::Boolean: sqlite3_bind_int(s, i, v.toBool() ? -1 : 0); break;
+    case com::Variant::Kind::Null: sqlite3_bind_null(s, i); break;
+    default: sqlite3_bind_int(s, i, v.toLong()); break;
+    }
+}
+
+// The timed parts are functions of their own so that a profiler can be
+// pointed at them alone.
+[[gnu::noinline]] void insertRaw(sqlite3 *h)
+{
+    sqlite3_stmt *s = nullptr;
+    check(sqlite3_prepare_v2(h,
+                             "INSERT INTO Articoli (Codice, Descrizione, Quantita, Prezzo, Data, Attivo, Peso, "
+                             "Scaffale, Note, Fornitore) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                             -1, &s, nullptr),
+          h);
+    check(sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr), h);
+    for (const auto &row : rows()) {
+        for (int c = 0; c < 10; ++c) bind(s, c + 1, row[size_t(c)]);
+        check(sqlite3_step(s), h);
+        sqlite3_reset(s);
+    }
+    check(sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr), h);
+    sqlite3_finalize(s);
+}
+
+[[gnu::noinline]] void addThroughDataSource(clsConnection &cn, clsDataSource &ds)
+{
+    cn.BeginTrans();
+    for (const auto &row : rows()) {
+        ds.NewRow();
+        for (int c = 0; c < 10; ++c) ds.setColValue(com::Variant(kColumnNames[c]), row[size_t(c)]);
+        ds.UpdateRow();
+    }
+    cn.CommitTrans();
+}
+
+double rawSeconds = 0;
+
+void BM_RawSqliteInsert(benchmark::State &state)
+{
+    rows();
+    double best = 0;
+    for (auto _ : state) {
+        ShopArchive shop;
+        sqlite3 *h = nullptr;
+        // The engine's own opening: no mutex, WAL, NORMAL sync, keys on.
+        check(sqlite3_open_v2(shop.path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                              nullptr),
+              h);
+        check(sqlite3_exec(h, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON", nullptr,
+                           nullptr, nullptr),
+              h);
+        const double start = benchratio::threadSeconds();
+        insertRaw(h);
+        const double seconds = benchratio::threadSeconds() - start;
+        state.SetIterationTime(seconds);
+        if (best == 0 || seconds < best) best = seconds;
+        sqlite3_close_v2(h);
+    }
+    rawSeconds = best;
+    state.SetItemsProcessed(state.iterations() * kAddedRows);
+}
+BENCHMARK(BM_RawSqliteInsert)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+void BM_DataSourceAddRows(benchmark::State &state)
+{
+    rows();
+    double best = 0;
+    for (auto _ : state) {
+        ShopArchive shop;
+        auto ds = shop.table->GetDataSource(shop.connection, QStringLiteral("1 = 0"));
+        ds->setOnlyForAddingRecords(true);
+        const double start = benchratio::threadSeconds();
+        addThroughDataSource(*shop.connection, *ds);
+        const double seconds = benchratio::threadSeconds() - start;
+        state.SetIterationTime(seconds);
+        if (best == 0 || seconds < best) best = seconds;
+        if (ds->RowCount(true) != kAddedRows) state.SkipWithError("the rows were not all added");
+    }
+    benchratio::reportRatio(state, best, rawSeconds, "x_raw");
+    state.SetItemsProcessed(state.iterations() * kAddedRows);
+}
+BENCHMARK(BM_DataSourceAddRows)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 } // namespace
 

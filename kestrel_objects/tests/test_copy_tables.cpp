@@ -91,12 +91,8 @@ protected:
     void SetUp() override
     {
         EmptyArchive::SetUp();
-        ado::engine::OpenParams params;
-        params.database = folder.filePath(QStringLiteral("origine.sqlite"));
-        params.create = true;
-        ado::engine::openSqlite(params);
         source = std::make_shared<clsConnection>();
-        source->ConnectEx(QStringLiteral("Provider=SQLite;Data Source=") + params.database, {}, {}, {}, krxtSQLite);
+        source->ConnectEx(kotest::newSqliteFile(folder.filePath(QStringLiteral("origine.sqlite"))), {}, {}, {}, krxtSQLite);
         db = clsKestrel::DefineDatabase(std::make_shared<Shop>(), QStringLiteral("Negozio"));
         db->DB_CheckUpdate(*source);
         const auto categorie = table(QStringLiteral("tblCategorie"))->GetDataSource(source, DataSourceQuery{});

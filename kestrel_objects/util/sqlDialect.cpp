@@ -79,6 +79,7 @@ constexpr SqlDialect kMSSQL = {
     .transactions = true,
     // SQL Server hands the identity back with the insert.
     .identityKnownAfterInsert = true,
+    .identityQuery = "SELECT @@IDENTITY",
     .deleteStar = false,
     .idleReleasesReadLocks = false,
     .indexSchemaByName = true,
@@ -152,6 +153,7 @@ constexpr SqlDialect kJet351 = {
     .transactions = false,
     // A local file is written through the cursor that reads the new key at once.
     .identityKnownAfterInsert = true,
+    .identityQuery = "SELECT @@IDENTITY",
     .deleteStar = true,
     .idleReleasesReadLocks = true,
     .indexSchemaByName = true,
@@ -239,6 +241,7 @@ constexpr SqlDialect kODBC = {
     .sourcePrefix = kDataSource,
     .transactions = true,
     .identityKnownAfterInsert = false,
+    .identityQuery = "SELECT LAST_INSERT_ID()",
     .deleteStar = false,
     .idleReleasesReadLocks = false,
     // ODBC's statistics call, behind the index rowset, takes no index name.
@@ -406,6 +409,7 @@ constexpr SqlDialect kSQLite = {
     .transactions = true,
     // A local file is written through the cursor that reads the new key at once.
     .identityKnownAfterInsert = true,
+    .identityQuery = "SELECT last_insert_rowid()",
     .deleteStar = false,
     .idleReleasesReadLocks = false,
     .indexSchemaByName = true,
