@@ -263,8 +263,14 @@ public:
     /// template counts too.
     static com::Variant GetColValueNullState(DS &ds, const com::Variant &item, const com::Variant &customValue,
                                              bool &nullState);
-    /// Null, Empty and blank as 0, texts read with either decimal mark.
+    /// The Integer 0 for an empty value or one that is no number, Booleans
+    /// as -1/0, any other number (a numeric text too) as it is.
     static com::Variant ToNumericValue(const com::Variant &value);
+    /// The writers behind the typed lets (clsDataSource_typedvalues.cpp):
+    /// an empty value as "", a text by its yes/no word, a date as its time.
+    static void SetColValueStr(DS &ds, const com::Variant &item, const com::Variant &value);
+    static void SetColValueBool(DS &ds, const com::Variant &item, const com::Variant &value);
+    static void SetColValueTime(DS &ds, const com::Variant &item, const com::Variant &value);
     /// The trace line of a column read or write.
     static void TraceColumn(const DS &ds, const QString &verb, const com::Variant &item, const com::Variant &value,
                             float started);
