@@ -320,6 +320,11 @@ public:
     /// The stored signature differs from the one read (a difference that is
     /// only this data source's new stamp does not count); `text` tells both.
     static bool TestRowSignature(DS &ds, QString &text, double &stored);
+    /// Before the cursor changes the row: refuses a row that another data
+    /// source here edits (113, after asking) or that another workstation
+    /// wrote since it was read (126, naming the user, computer and time).
+    /// Without `testNeeded` a row this connection has locked is not compared.
+    static void TestRowEditedByOthers(DS &ds, bool testNeeded);
     /// The value as a literal of the connection's DBMS, as stored.
     static QString ColValueForQueryDB(const DS &ds, const QString &name);
 
