@@ -312,4 +312,10 @@ public:
     /// Refuses a plain text value longer than the DBMS takes in one column.
     static void CheckOracleTextLength(DS &ds, QString &fieldName, Kestrel_DataType dataType, int32_t length,
                                       Kestrel_DatabaseType dbType);
+
+    // ---- key criteria ------------------------------------------------------------------------
+    /// The warning that criteria taken from a closed data source without a
+    /// selection would read the whole table (raised when `raise`); empty
+    /// when the data are open or selected.
+    static QString GetUniqueFieldsQueryCriteria(DS &ds, bool raise);
 };
