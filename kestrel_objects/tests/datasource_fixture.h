@@ -225,6 +225,14 @@ protected:
         return ds;
     }
 
+    /// The articles' data source on the row of the code given, open.
+    std::shared_ptr<clsDataSource> onArticle(const QString &code)
+    {
+        auto ds = source(articoli, QStringLiteral("Codice = '") + code + QLatin1Char('\''));
+        ds->OpenData();
+        return ds;
+    }
+
     /// The engine's DBMS kind (ScratchArchive::kind() as a member the tests read).
     Kestrel_DatabaseType kind = krxtUnknown;
     std::shared_ptr<clsDatabase> db;

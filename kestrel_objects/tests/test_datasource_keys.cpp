@@ -13,12 +13,6 @@ namespace {
 
 class DataSourceKeys : public DataSourceArchive {
 protected:
-    std::shared_ptr<clsDataSource> onArticle(const QString &code)
-    {
-        auto ds = source(articoli, QStringLiteral("Codice = '") + code + QLatin1Char('\''));
-        ds->OpenData();
-        return ds;
-    }
     /// The rows of the articles a WHERE selects.
     int32_t rowsOf(const QString &where)
     {
