@@ -225,6 +225,9 @@ protected:
         return ds;
     }
 
+    /// How many articles a WHERE selects.
+    int32_t articlesWhere(const QString &where) { return source(articoli, where)->RowCount(true); }
+
     /// The articles' data source on the row of the code given, open.
     std::shared_ptr<clsDataSource> onArticle(const QString &code)
     {

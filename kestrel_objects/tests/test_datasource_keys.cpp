@@ -13,12 +13,7 @@ namespace {
 
 class DataSourceKeys : public DataSourceArchive {
 protected:
-    /// The rows of the articles a WHERE selects.
-    int32_t rowsOf(const QString &where)
-    {
-        auto ds = source(articoli, where);
-        return ds->RowCount(true);
-    }
+    int32_t rowsOf(const QString &where) { return articlesWhere(where); }
     /// The unique index the articles declare on their code.
     QString codeIndex() const { return articoli->Indexes()->GetFirstUniqueIndex()->Name(); }
     static Variant pairs(std::vector<Variant> values) { return Variant(com::SafeArray::fromList(std::move(values))); }
