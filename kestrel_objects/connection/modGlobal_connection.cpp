@@ -40,27 +40,26 @@ double GetNextMaxValue(clsConnection &connection, const QString &tableName, cons
 QStringList GetAutoincFieldStatements(Kestrel_DatabaseType dbType, const QString &t, const QString &f,
                                       const QString &s, double startWith)
 {
-    switch (dbType) {
-    case krxtMSSQL: return {QStringLiteral("ALTER TABLE ") + t + QStringLiteral(" ADD ") + f + QStringLiteral(" INT IDENTITY(1,1) NOT NULL")};
-    case krxtODBC:
-        return {QStringLiteral("ALTER TABLE ") + t + QStringLiteral(" ADD ") + f + QStringLiteral(" INT AUTO_INCREMENT PRIMARY KEY")};
-    case krxtMSJet351:
-    case krxtMSJet: return {QStringLiteral("ALTER TABLE ") + t + QStringLiteral(" ADD COLUMN ") + f + QStringLiteral(" AUTOINCREMENT")};
-    case krxtOracle:
-        return {
-            QStringLiteral("DROP SEQUENCE ") + s,
-            QStringLiteral("ALTER TABLE ") + t + QStringLiteral(" ADD (") + f + QStringLiteral(" NUMBER(10) DEFAULT (0))"),
-            QStringLiteral("CREATE SEQUENCE ") + s + QStringLiteral(" START WITH ") + FormatNumberForSQL(startWith)
-                + QStringLiteral(" MINVALUE 1"),
-            QStringLiteral("UPDATE ") + t + QStringLiteral(" SET ") + f + QLatin1Char('=') + s + QStringLiteral(".nextval WHERE ")
-                + f + QStringLiteral("=0"),
-            QStringLiteral("CREATE OR REPLACE TRIGGER ") + s + QStringLiteral(" BEFORE INSERT ON ") + t
-                + QStringLiteral(" FOR EACH ROW WHEN (NEW.") + f + QStringLiteral(" IS NULL OR NEW.") + f
-                + QStringLiteral("=0) BEGIN  SELECT ") + s + QStringLiteral(".nextval       INTO :NEW.") + f
-                + QStringLiteral(" FROM DUAL; END;"),
-        };
-    default: return {};
-    }
+    const kestrel::SqlDialect &dialect = kestrel::sqlDialect(dbType);
+    // Kinds without SQL DDL have no key text; a local file gets the column
+    // through the catalog.
+    if (!dialect.autoincKey || dialect.autoincKeyByCatalog) return {};
+    const QString add = QString::fromLatin1(dialect.addColumn)
+                            .replace(QLatin1String("{table}"), t)
+                            .replace(QLatin1String("{column}"), f + QLatin1Char(' ') + QLatin1String(dialect.autoincKey));
+    if (!dialect.autoincKeyBySequence) return {add};
+    return {
+        QStringLiteral("DROP SEQUENCE ") + s,
+        add,
+        QStringLiteral("CREATE SEQUENCE ") + s + QStringLiteral(" START WITH ") + FormatNumberForSQL(startWith)
+            + QStringLiteral(" MINVALUE 1"),
+        QStringLiteral("UPDATE ") + t + QStringLiteral(" SET ") + f + QLatin1Char('=') + s + QStringLiteral(".nextval WHERE ")
+            + f + QStringLiteral("=0"),
+        QStringLiteral("CREATE OR REPLACE TRIGGER ") + s + QStringLiteral(" BEFORE INSERT ON ") + t
+            + QStringLiteral(" FOR EACH ROW WHEN (NEW.") + f + QStringLiteral(" IS NULL OR NEW.") + f
+            + QStringLiteral("=0) BEGIN  SELECT ") + s + QStringLiteral(".nextval       INTO :NEW.") + f
+            + QStringLiteral(" FROM DUAL; END;"),
+    };
 }
 
 void CreateDBAutoincField(clsConnection &connection, const clsTable &table, const QString &fieldName)

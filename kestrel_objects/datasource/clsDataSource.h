@@ -639,6 +639,7 @@ public:
     com::Variant UpdateRow(bool ignoreClassUpdateNotify = false);
     /// NewRow and UpdateRow; on a failed write the row stays pending.
     com::Variant AddRow(const FieldValues &values);
+    com::Variant AddRowEx(bool unbindAll, const FieldValues &values);
     /// Drops a pending add or edit (OnCancelRow).
     bool CancelRow();
     /// CancelRow when a row is being added or edited and nothing stands in the way.

@@ -5,6 +5,7 @@
 
 #include "datasource/clsDataSource.h"
 #include "datasource/clsDataSourceEvents.h"
+#include "util/modGlobal_errors.h"
 
 class clsEventLevelNotifyData;
 class clsItemCount;
@@ -205,8 +206,30 @@ public:
     /// Locks (or unlocks) the current row through the connection.
     static void LockRow(DS &ds, bool lock, const com::Variant &oid = com::Variant::missing());
     static void LockRowIfNeeded(DS &ds);
-    static bool CancelRowInternal(DS &ds, bool parentCanceled);
-    static com::Variant UpdateRowInternal(DS &ds, bool ignoreClassUpdateNotify, bool parentUpdated);
+    /// The cancel engine: True when something pending was cancelled, a
+    /// lock released or the linked parent cancelled.
+    static bool CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, bool notifyChild,
+                                  bool parentCanceled);
+    /// Drops the pending changes of the current record (and its parent's)
+    /// without any event, before a delete.
+    static void CancelPendingBatch(DS &ds);
+    /// The update engine; returns the row's OID (the current one when
+    /// nothing was to be written or an update already runs).
+    static com::Variant UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, bool notifyChild,
+                                          bool parentUpdated, bool ignoreClassNotification);
+    /// The physical write of the pending row: the cursor, or an INSERT or
+    /// UPDATE of its own; a new row's key is read back.
+    static void WriteRowInternal(DS &ds);
+    /// After a statement wrote the row: the record, disconnected, takes the
+    /// row as written and the new key. True when the row was read again.
+    static bool CompleteWrittenRow(DS &ds, const ado::RecordsetPtr &record, const com::Variant &newOID, bool adding,
+                                   modGlobal::ErrorInfo &failure);
+    /// Undoes what a failed update left: the lock, a row already inserted,
+    /// the edit of a row already written; adds its own failure to `description`.
+    static void RecoverFailedUpdate(DS &ds, QString &description, bool wasAdding, bool inAfterUpdate);
+    /// The fields that key the current row for a custom connection's write:
+    /// one index's columns, or every unique index's separated by ",,".
+    static QString GetUpdateKeyFields(DS &ds);
 
     // ---- column values ----------------------------------------------------------------------
     /// The field of a column in a recordset (null: the current Record).
@@ -245,6 +268,7 @@ public:
     /// The trace line of a column read or write.
     static void TraceColumn(const DS &ds, const QString &verb, const com::Variant &item, const com::Variant &value,
                             float started);
+    static com::Variant ColValueDB(const DS &ds, const QString &name) { return ds.ColValueDB(name); }
     static void setColValueDB(DS &ds, const QString &name, const com::Variant &value);
     /// Writes a column of the own table (a null definition for the OID and
     /// link fields), with the concurrent-change retry and the failure handling.

@@ -7,10 +7,11 @@
 //
 // The row copy here covers what a table-by-table copy of two archives of
 // one definition needs: the rows single references and the parent link
-// point at are copied along (once per operation, through the copy map).
-// Not built: the parent chain's own rules (a parent identified by its
-// child's values), the elements of multiple references, embedded files and
-// the data source's event switches.
+// point at are copied along (once per operation, through the copy map), and
+// the links of multiple references are rebuilt towards the copies of their
+// elements. Not built: the parent chain's own rules (a parent identified by
+// its child's values), the removal of destination links the source row
+// lacks, and embedded files.
 
 #include "datasource/clsDataSource.h"
 
@@ -31,6 +32,7 @@
 #include "table/clsTable.h"
 #include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
+#include "util/modGlobal_names.h"
 #include "util/modGlobal_sql.h"
 
 #include "ado/Recordset.h"
@@ -312,6 +314,49 @@ struct RowCopy {
         }
     }
 
+    /// The criterion "column = value" on a column of the table, for the
+    /// DBMS of the connection.
+    static QString equals(const clsTable &table, const QString &column, const Variant &value, const clsConnection &cn)
+    {
+        return table.Columns()->Item(column)->QueryStringEx(value, false, omcMatchEqual, Variant::missing(),
+                                                            QStringLiteral("%"), false, cn.ProviderType());
+    }
+
+    /// The links of the multiple references, once the destination row has
+    /// its key: each link of the source row gets one in the destination,
+    /// to the copy of the element it points at (copied now when the copy map
+    /// has none; a basic copy without overwrite-related value keeps the key).
+    /// A link the destination has already is kept, never doubled.
+    void writeLinks() const
+    {
+        const Variant sourceOID = source.RowOID();
+        const Variant destinationOID = destination.RowOID();
+        if (absent(sourceOID) || absent(destinationOID)) return;
+        const QString container = modGlobal::GetRefOIDColumnName(QStringLiteral("ContainerTable"));
+        const QString element = modGlobal::GetRefOIDColumnName(QStringLiteral("ReferencedTable"));
+        const auto references = destinationTable().References();
+        for (int i = 1; i <= references->Count(); ++i) {
+            const auto reference = references->Item(i);
+            if (!reference->MultipleElements() || reference->SystemReference()) continue;
+            const auto cross = reference->CrossReferenceTable();
+            if (!cross || cross->VirtualTable()) continue;
+            const auto links = cross->GetDataSource(
+                source.Connection(), DataSourceQuery{.where = equals(*cross, container, sourceOID, *source.Connection())});
+            if (links->DataEmpty()) continue;
+            const auto present = cross->GetDataSource(
+                destination.Connection(),
+                DataSourceQuery{.where = equals(*cross, container, destinationOID, destinationConnection())});
+            for (bool more = links->RowFirst(); more; more = links->RowNext()) {
+                const Variant key = links->ColValue(element);
+                const Variant copy =
+                    overwriteRelated.isEmpty() && basic ? key : absent(key) ? key : referencedCopy(*reference, key);
+                if (absent(copy)) continue;
+                if (present->FindRow(equals(*cross, element, copy, destinationConnection()), false, false)) continue;
+                present->AddRow({{container, destinationOID}, {element, copy}});
+            }
+        }
+    }
+
     /// Required columns still Null get 0 or the empty text.
     void requiredDefaults() const
     {
@@ -434,6 +479,7 @@ struct RowCopy {
             writeReferences();
             requiredDefaults();
             if (destination.RowChanging()) save();
+            writeLinks();
         }
         const Variant destinationOID = destination.RowOID();
         if (!table.SystemTable() && !absent(destinationOID) && !absent(sourceOID))

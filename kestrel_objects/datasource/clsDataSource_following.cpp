@@ -225,7 +225,7 @@ void parentAfterCancelRow(clsDataSource &ds, bool parentCanceled, bool notifyChi
 {
     if (idle() || !notifyChild) return;
     if (Access::d(ds).events->RowCanceling()) return;
-    if (ds.RowEditing(false, false) || (!ds.RowAdding() && parentCanceled)) DSI::CancelRowInternal(ds, parentCanceled);
+    if (ds.RowEditing(false, false) || (!ds.RowAdding() && parentCanceled)) DSI::CancelRowInternal(ds, false, true, true, parentCanceled);
 }
 
 void parentAfterUpdateRow(clsDataSource &ds, clsDataSource &parent, bool parentUpdated, bool notifyChild)
@@ -239,7 +239,7 @@ void parentAfterUpdateRow(clsDataSource &ds, clsDataSource &parent, bool parentU
         datasource::setParentOIDValue(ds, DSI::GetCurrentRowOID(parent));
     auto &d = Access::d(ds);
     if (!ds.RowUpdating() && !d.events->RowCreating() && !ds.RowAdding())
-        DSI::UpdateRowInternal(ds, false, parentUpdated);
+        DSI::UpdateRowInternal(ds, false, true, true, parentUpdated, false);
 }
 
 void parentMove(clsDataSource &ds, clsDataSource &parent)

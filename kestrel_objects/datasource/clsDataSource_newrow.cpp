@@ -95,10 +95,8 @@ std::shared_ptr<clsDataSource> clsDataSource::NewRow(const FieldValues &values)
 
     CreatingWindow creating(*this);
     const auto record = Record();
-    modGlobal::ClearError();
-    record->AddNew();
-    if (modGlobal::HasSavedError()) modGlobal::RaiseSavedError();
-    if (RowInvalid()) record->AddNew();
+    datasource::eventFrame([&] { record->AddNew(); });
+    if (RowInvalid()) datasource::eventFrame([&] { record->AddNew(); });
     if (!values.empty()) d->pendingFieldValues = &values;
 
     DSI::RaiseOnNewRow(*this);

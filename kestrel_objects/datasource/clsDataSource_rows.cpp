@@ -1,7 +1,6 @@
-// The row state of a data source and the row operations its navigation and
-// events rely on: adding, editing, writing, cancelling and deleting rows, the
-// records added and updated here, re-reading a row, row locks, and the
-// sharing of the record of a row another data source edits.
+// Row operations the navigation and the events rely on: re-reading a row,
+// row locks, the sharing of the record of a row another data source edits,
+// putting a row into edit, and deleting rows.
 
 #include "connection/clsConnection.h"
 #include "connection/clsConnectionInternal_p.h"
@@ -231,118 +230,22 @@ bool DSI::SyncRowAfterUnshare(DS &ds, const ado::RecordsetPtr &record, const com
 void clsDataSource::EditRow()
 {
     const auto record = Record();
-    if (!record || datasource::editMode(*record) != ado::adEditNone || RowInvalid()) return;
-    // The record enters its edit when a value is written: the signature,
-    // which every write renews, is written with its own value.
-    const auto fields = record->Fields();
-    ado::FieldPtr field = fields->find(QStringLiteral("vy_Signature"));
-    if (!field) {
+    if (!record || RowInvalid()) return;
+    // A row enters its edit with a new signature, which its write stores;
+    // a row already in add or edit is only signed again.
+    if (datasource::editMode(*record) == ado::adEditNone && (d->table->Columns()->DisableSignatureColumn()
+                                                  || !DSI::ColExistInternal(*this, d->table->SignatureColumnName(false),
+                                                                            record))) {
+        const auto fields = record->Fields();
         const QString oidName = d->table->OIDColumnName();
-        for (int i = 0; i < fields->Count() && !field; ++i) {
-            if (fields->Item(i)->Name().compare(oidName, Qt::CaseInsensitive) != 0) field = fields->Item(i);
+        for (int i = 0; i < fields->Count(); ++i) {
+            const auto field = fields->Item(i);
+            if (field->Name().compare(oidName, Qt::CaseInsensitive) == 0) continue;
+            field->setValue(field->Value());
+            break;
         }
     }
-    if (field) field->setValue(field->Value());
-}
-
-com::Variant clsDataSource::UpdateRow(bool ignoreClassUpdateNotify)
-{
-    return DSI::UpdateRowInternal(*this, ignoreClassUpdateNotify, false);
-}
-
-com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreClassUpdateNotify, bool parentUpdated)
-{
-    auto &d = *ds.d;
-    if (ds.DataClosed()) return com::Variant();
-    const auto record = ds.Record();
-    const bool adding = IsRecordAdding(ds);
-    if (!adding && datasource::editMode(*record) == ado::adEditNone) return GetCurrentRowOID(ds);
-    const auto cn = ds.Connection();
-    auto &ev = *d.events;
-    ev.setRowUpdating(true);
-    com::Variant oid;
-    try {
-        if (!ignoreClassUpdateNotify) RaiseOnUpdateRow(ds);
-        // A copied row keeps the signature it brought.
-        if (d.table->Columns()->Exist(QStringLiteral("vy_Signature"))
-            && !(d.rowCopying && !ds.ColValue(QStringLiteral("vy_Signature")).isNullish()))
-            ds.setColValue(QStringLiteral("vy_Signature"), cn->GetCurrentSignature());
-        datasource::eventFrame([&] { modGlobal::UpdateRecordset(record, *cn, adding); });
-        d.currentRowOID = com::Variant();
-        oid = GetCurrentRowOID(ds);
-        // Other workstations learn of the change of an application table
-        // through its data-change signature.
-        if (!d.table->SystemTable()) clsConnectionInternal::SetTableDataChanged(*cn, *d.table);
-    } catch (...) {
-        ev.setRowUpdating(false);
-        throw;
-    }
-    ev.setRowUpdating(false);
-    if (ds.ColExistOID()) {
-        if (adding) ds.SetRowAdded(true, oid);
-        else ds.SetRowUpdated(true, oid);
-        com::Variant key = oid;
-        const auto self = ds.shared_from_this();
-        if (adding) clsTableInternal::RaiseOnRowAdded(*d.table, self, key);
-        else clsTableInternal::RaiseOnRowUpdated(*d.table, self, key);
-        datasource::raiseTableRowChangeNotify(ds, oid, true);
-    }
-    if (d.rowTransStarted) ds.RowTransEnd(false);
-    if (d.multiUserDataLock != oloLockManual && LockedRowByThis(ds)) LockRow(ds, false);
-    RaiseOnExAfterUpdateRow(ds, parentUpdated, true, true);
-    return oid;
-}
-
-com::Variant clsDataSource::AddRow(const FieldValues &values)
-{
-    NewRow(values);
-    return UpdateRow(false);
-}
-
-bool clsDataSource::CancelRow() { return DSI::CancelRowInternal(*this, false); }
-
-bool DSI::CancelRowInternal(DS &ds, bool parentCanceled)
-{
-    auto &d = *ds.d;
-    if (ds.DataClosed()) return true;
-    const auto record = currentRecord(ds);
-    if (!record || datasource::editMode(*record) == ado::adEditNone) return true;
-    auto &ev = *d.events;
-    const bool canceling = ev.RowCanceling();
-    ev.setRowCanceling(true);
-    try {
-        datasource::eventFrame([&] { record->CancelUpdate(); });
-        d.currentRowOID = com::Variant();
-        RaiseOnCancelRow(ds);
-    } catch (...) {
-        ev.setRowCanceling(canceling);
-        throw;
-    }
-    ev.setRowCanceling(canceling);
-    if (d.rowTransStarted) ds.RowTransEnd(true);
-    if (d.multiUserDataLock != oloLockManual && LockedRowByThis(ds)) LockRow(ds, false);
-    RaiseOnExAfterCancelRow(ds, parentCanceled, true, true);
-    return true;
-}
-
-bool datasource::cancelRowIfNeededInternal(clsDataSource &ds, bool ignoreParent, bool)
-{
-    auto &d = Access::d(ds);
-    bool canceled = false;
-    const auto &ev = *d.events;
-    if (!d.externEditingRecord && ds.DataClosedEx(true) == false && !ds.RowTransitionState(ignoreParent)
-        && !ev.RowCanceling() && !ev.RowDeletingInternal() && !ev.RowUpdating() && !ev.RowCreating()
-        && DSI::IsRecordChanging(ds, true)) {
-        ds.CancelRow();
-        canceled = true;
-    }
-    DSI::CloseTemporaryRecord(ds, false);
-    return canceled;
-}
-
-bool clsDataSource::CancelRowIfNeeded(bool ignoreParent)
-{
-    return datasource::cancelRowIfNeededInternal(*this, ignoreParent, false);
+    RefreshRowSignature(false);
 }
 
 bool clsDataSource::DeleteSelectedRows()

@@ -53,6 +53,14 @@ struct Statement {
     /// The key the DBMS numbers itself: never written by an UPDATE, and by an
     /// INSERT only where the library draws it from a sequence first.
     bool generatedKey(const clsDefColumn &column) const { return column.Autoincrement() && cn.AutoIncFieldSupported(); }
+    /// The stored value as a literal. A time of day goes with its day zero:
+    /// a column that keeps a date and a time would add today's date to it.
+    QString literal(const clsDefColumn &column) const
+    {
+        if (column.DataTypeDB() == krxdTime)
+            return modGlobal::FormatValueForQuery(ds.ColValueDB(com::Variant(column.Name())), krxdDateTime, dbType);
+        return DSI::ColValueForQueryDB(ds, column.Name());
+    }
     /// A value of the column that a literal cannot carry on this DBMS.
     bool travelsAsParameter(const clsDefColumn &column) const
     {
@@ -118,7 +126,7 @@ QString clsDataSource::GetQueryInsertString(QString *retAddCols, QString *retAdd
         if (column->CustomField()) continue;
         QString value;
         if (!st.generatedKey(*column)) {
-            value = DSI::ColValueForQueryDB(*this, column->Name());
+            value = st.literal(*column);
         } else if (st.dialect.autoincKeyBySequence && ColValueNum(column->Name()) == 0) {
             value = st.nextKey(*column);
         } else {
@@ -161,7 +169,7 @@ QString clsDataSource::GetQueryUpdateString(QString *retUpdateCols, QString *ret
             st.appendParameter(*column, field);
             pieces << column->Name() + QStringLiteral("=?");
         } else {
-            pieces << st.columnName(*column) + QLatin1Char('=') + DSI::ColValueForQueryDB(*this, column->Name());
+            pieces << st.columnName(*column) + QLatin1Char('=') + st.literal(*column);
         }
     }
     if (pieces.isEmpty()) return {};

@@ -26,6 +26,7 @@ class clsDefReference;
 class clsDefReferences;
 class clsDefRelations;
 class clsDefTableIdentity;
+class clsItemCount;
 class clsItemPresentation;
 class clsTables;
 class itfDefTable;
@@ -654,6 +655,10 @@ public:
                                           std::shared_ptr<clsDataSource> &p_objReturnDS,
                                           const std::shared_ptr<clsDataSource> &p_objExclude,
                                           bool &p_blnIgnoreParentTransitionState);
+    /// Part of the interface for programs that listen to every event of a
+    /// table; the table itself never raises these two.
+    virtual void OnChangeCloneCounter(std::shared_ptr<clsItemCount> &p_objCounter);
+    virtual void OnChangeShareCounter(std::shared_ptr<clsItemCount> &p_objCounter);
     virtual void OnRowAdded(const std::shared_ptr<clsDataSource> &p_objDS, com::Variant &p_vntOID);
     virtual void OnRowUpdated(const std::shared_ptr<clsDataSource> &p_objDS, com::Variant &p_vntOID);
     virtual void OnRowDeleted(const std::shared_ptr<clsDataSource> &p_objDS, com::Variant &p_vntOID);

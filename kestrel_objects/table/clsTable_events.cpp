@@ -24,6 +24,8 @@ void TableEventsListener::OnQueryEditingDataSource(const std::shared_ptr<clsData
                                                    const std::shared_ptr<clsDataSource> &, bool &)
 {
 }
+void TableEventsListener::OnChangeCloneCounter(std::shared_ptr<clsItemCount> &) {}
+void TableEventsListener::OnChangeShareCounter(std::shared_ptr<clsItemCount> &) {}
 void TableEventsListener::OnRowAdded(const std::shared_ptr<clsDataSource> &, com::Variant &) {}
 void TableEventsListener::OnRowUpdated(const std::shared_ptr<clsDataSource> &, com::Variant &) {}
 void TableEventsListener::OnRowDeleted(const std::shared_ptr<clsDataSource> &, com::Variant &) {}

@@ -1,8 +1,10 @@
 #pragma once
 
 // Shared by the library's tests: readable failures for Qt texts, the
-// component error a call raises, and whole files read and written as bytes.
+// component error a call raises, whole files read and written as bytes, and
+// new SQLite files.
 
+#include "ado/engine/Engine.h"
 #include "com/ComError.h"
 
 #include <QByteArray>
@@ -46,3 +48,17 @@ inline void writeFileBytes(const QString &path, const QByteArray &bytes)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
     ASSERT_EQ(file.write(bytes), bytes.size()) << path.toStdString();
 }
+
+namespace kotest {
+
+/// Creates the empty SQLite file `path`; the library's connection string that names it.
+inline QString newSqliteFile(const QString &path)
+{
+    ado::engine::OpenParams params;
+    params.database = path;
+    params.create = true;
+    ado::engine::openSqlite(params);
+    return QStringLiteral("Provider=SQLite;Data Source=") + path;
+}
+
+} // namespace kotest

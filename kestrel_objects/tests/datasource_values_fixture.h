@@ -23,7 +23,15 @@ public:
         log << QStringLiteral("OnNewRow");
         if (onNewRow) onNewRow(ds);
     }
-    void OnUpdateRow(clsDataSource &) override { log << QStringLiteral("OnUpdateRow"); }
+    bool refuseRow = false;
+    bool refuseRowAsCancel = false;
+    void OnUpdateRow(clsDataSource &ds) override
+    {
+        log << QStringLiteral("OnUpdateRow");
+        if (refuseRow)
+            throw com::ComError(int32_t(0x80040301), QStringLiteral("Regole"), QStringLiteral("riga rifiutata"));
+        if (refuseRowAsCancel) ds.RaiseException(QStringLiteral("riga rifiutata"));
+    }
     void OnBeforeUpdateField(clsDataSource &, QString &column) override
     {
         log << QStringLiteral("OnBeforeUpdateField ") + column;

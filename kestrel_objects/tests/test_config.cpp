@@ -301,12 +301,8 @@ TEST_F(UserFolders, IniTextThatWouldMakeOtherLinesIsRefusedAndValuesReadBackWhol
 TEST_F(UserFolders, EntryObjectKeepsBaseFoldersPerApplicationAndConnection)
 {
     const QString config = useConfig(QByteArray());
-    ado::engine::OpenParams params;
-    params.database = home.filePath(QStringLiteral("negozio.sqlite"));
-    params.create = true;
-    ado::engine::openSqlite(params);
     clsConnection cn;
-    cn.ConnectEx(QStringLiteral("Provider=SQLite;Data Source=") + params.database, {}, {}, {}, krxtSQLite);
+    cn.ConnectEx(kotest::newSqliteFile(home.filePath(QStringLiteral("negozio.sqlite"))), {}, {}, {}, krxtSQLite);
     const QString app = unique("Bottega");
     const auto db = clsDatabaseInternal::Create(app);
     const QString shared = home.filePath(QStringLiteral("comune"));

@@ -22,12 +22,8 @@ constexpr int32_t kMessageError = int32_t(0x80047FF3);
 /// A connection to a new SQLite file of its own.
 std::shared_ptr<clsConnection> fileConnection(const QTemporaryDir &folder)
 {
-    ado::engine::OpenParams params;
-    params.database = folder.filePath(QStringLiteral("negozio.sqlite"));
-    params.create = true;
-    ado::engine::openSqlite(params);
     auto cn = std::make_shared<clsConnection>();
-    cn->ConnectEx(QStringLiteral("Provider=SQLite;Data Source=") + params.database, {}, {}, {}, krxtSQLite);
+    cn->ConnectEx(kotest::newSqliteFile(folder.filePath(QStringLiteral("negozio.sqlite"))), {}, {}, {}, krxtSQLite);
     return cn;
 }
 

@@ -46,6 +46,7 @@ public:
         col.Add(QStringLiteral("Codice"), krxdText, 10);
         col.Add(QStringLiteral("Prezzo"), krxdDouble);
         ref.Add(QStringLiteral("Categoria"), QStringLiteral("tblCategorie"));
+        ref.Add(QStringLiteral("Altre"), QStringLiteral("tblCategorie"), true);
         inx.Add(QStringLiteral("Codice"), true, QStringLiteral("ArticoloCodice"));
     }
 };
@@ -90,12 +91,8 @@ protected:
     void SetUp() override
     {
         EmptyArchive::SetUp();
-        ado::engine::OpenParams params;
-        params.database = folder.filePath(QStringLiteral("origine.sqlite"));
-        params.create = true;
-        ado::engine::openSqlite(params);
         source = std::make_shared<clsConnection>();
-        source->ConnectEx(QStringLiteral("Provider=SQLite;Data Source=") + params.database, {}, {}, {}, krxtSQLite);
+        source->ConnectEx(kotest::newSqliteFile(folder.filePath(QStringLiteral("origine.sqlite"))), {}, {}, {}, krxtSQLite);
         db = clsKestrel::DefineDatabase(std::make_shared<Shop>(), QStringLiteral("Negozio"));
         db->DB_CheckUpdate(*source);
         const auto categorie = table(QStringLiteral("tblCategorie"))->GetDataSource(source, DataSourceQuery{});
@@ -177,6 +174,35 @@ TEST_P(CopyTables, ExistingRowsAreKeptOverwrittenOrSparedByTheirSignatures)
     db->DB_CopyTables(*source, *destination, vybTrue);
     EXPECT_EQ(categoryName(QStringLiteral("ALI")), QStringLiteral("Alimentari"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Categorie")).toLong(), 3) << "rows are matched, never doubled";
+}
+
+TEST_P(CopyTables, TheLinksOfAMultipleReferenceLeadToTheCopiesOfTheirElements)
+{
+    const QString cross = table(QStringLiteral("Articoli"))->References()->Item(QStringLiteral("Altre"))->CrossReferenceTable()->Name();
+    source->ExecuteQueryDirectSys(QStringLiteral("INSERT INTO %1 (OID_ContainerTable, OID_ReferencedTable) SELECT a.OID, c.OID "
+                                                 "FROM Articoli a, Categorie c WHERE a.Codice='PASTA' AND c.Codice IN ('ALI', 'VAR')")
+                                      .arg(cross));
+    db->DB_CheckUpdate(*destination);
+    // The destination numbers its rows from elsewhere.
+    admin->execute(QStringLiteral("INSERT INTO Categorie (Codice, Nome) VALUES ('ZZZ', 'Altro')"));
+    const QString links = QStringLiteral("SELECT %1 FROM %2 x JOIN Articoli a ON a.OID=x.OID_ContainerTable JOIN Categorie "
+                                         "c ON c.OID=x.OID_ReferencedTable ORDER BY c.Codice")
+                              .arg(kind() == krxtSQLite ? QStringLiteral("a.Codice || ' ' || c.Codice")
+                                                        : QStringLiteral("CONCAT(a.Codice, ' ', c.Codice)"),
+                                   cross);
+
+    db->DB_CopyTables(*source, *destination, vybTrue);
+    EXPECT_EQ(column(links), QStringList({"PASTA ALI", "PASTA VAR"}));
+
+    db->DB_CopyTables(*source, *destination, vybTrue);
+    EXPECT_EQ(column(links), QStringList({"PASTA ALI", "PASTA VAR"})) << "a link copied again is not doubled";
+
+    admin->execute(QStringLiteral("DELETE FROM %1").arg(cross));
+    admin->execute(QStringLiteral("DELETE FROM Articoli"));
+    admin->execute(QStringLiteral("DELETE FROM Categorie"));
+    db->DB_CopyTables(*source, *destination, vybDefault, QStringLiteral("Articoli"));
+    EXPECT_EQ(column(links), QStringList({"PASTA ALI", "PASTA VAR"})) << "the elements come along with their links";
+    EXPECT_EQ(column(QStringLiteral("SELECT Codice FROM Categorie ORDER BY Codice")), QStringList({"ALI", "CAS", "VAR"}));
 }
 
 TEST_P(CopyTables, ABasicCopyTakesTheSystemTablesToo)

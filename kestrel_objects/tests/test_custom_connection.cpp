@@ -194,11 +194,7 @@ TEST(CustomProviderMissing, SendsNothingAndChecksNothing)
 {
     auto cn = std::make_shared<clsConnection>();
     QTemporaryDir folder;
-    ado::engine::OpenParams params;
-    params.database = folder.filePath(QStringLiteral("a.sqlite"));
-    params.create = true;
-    ado::engine::openSqlite(params);
-    cn->ConnectEx(QStringLiteral("Provider=SQLite;Data Source=") + params.database, {}, {}, {}, krxtSQLite);
+    cn->ConnectEx(kotest::newSqliteFile(folder.filePath(QStringLiteral("a.sqlite"))), {}, {}, {}, krxtSQLite);
     auto rs = ado::Recordset::create();
 
     cn->CustomSetRecordset(rs, QStringLiteral("Name"), QStringLiteral("vy_Parameters"), false);

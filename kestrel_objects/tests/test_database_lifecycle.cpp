@@ -8,6 +8,7 @@
 #include "database/clsDefTables.h"
 #include "database/clsKestrel.h"
 #include "database/clsTables.h"
+#include "database/clsTablesInternal_p.h"
 #include "database/itfDefDatabase.h"
 #include "datasource/clsDataSource.h"
 #include "definitions/clsDefColumn.h"
@@ -428,6 +429,18 @@ TEST_P(DatabaseLifecycle, AnArchiveWithoutParametersIsOfVersionOneUnlessATableKe
 
     admin->execute(QStringLiteral("CREATE TABLE Note (Testo VARCHAR(50), vy_Signature DOUBLE)"));
     EXPECT_EQ(clsKestrel::LoadDatabaseEx(*connect(), nullptr, {}, vybDefault, vybTrue)->Version(), 1.6);
+}
+
+TEST_P(DatabaseLifecycle, ARegistryRowIsFoundByItsOIDAndAMissingOneIsTheRegistrysError)
+{
+    const auto db = define();
+    db->DB_CheckUpdate(*cn);
+    const Variant oid = scalar(QStringLiteral("SELECT OID FROM vy_MainProperties WHERE Name LIKE 'tblArticoli%'"));
+
+    EXPECT_EQ(clsTablesInternal::DB_GetTableNameFromOID(*db->Tables(), *cn, oid), QStringLiteral("tblArticoli:Articoli"));
+    const com::ComError e = raisedError([&] { clsTablesInternal::DB_GetTableNameFromOID(*db->Tables(), *cn, Variant(99999)); });
+    EXPECT_EQ(e.number(), int32_t(0x8004006D));
+    EXPECT_TRUE(e.description().startsWith(QStringLiteral("[DB_GetTableNameFromOID] - "))) << e.description().toStdString();
 }
 
 TEST_P(DatabaseLifecycle, WithoutTheRegistryALoadThatNeedsItIsRefused)

@@ -75,7 +75,8 @@ TEST_P(DataSourceEvents, EachOperationTellsItsEventsInTheirOrder)
           QStringLiteral("table:OnNewRow"), QStringLiteral("OnExChangeRowNotifyChild start"),
           QStringLiteral("OnStateChange start")}},
         {"cancel: the table class hears a move", [&] { ds->CancelRow(); },
-         {QStringLiteral("table:OnMove"), QStringLiteral("OnCancelRow"), QStringLiteral("OnExAfterCancelRow")}},
+         {QStringLiteral("table:OnMove"), QStringLiteral("OnCancelRow"), QStringLiteral("OnExAfterCancelRow"),
+          QStringLiteral("OnStateChange end")}},
         {"change a value", [&] { ds->setColValue(QStringLiteral("Prezzo"), Variant(1.5)); },
          {QStringLiteral("OnExChangeRowNotifyChild start"), QStringLiteral("OnExChangeRowNotifyContainer start"),
           QStringLiteral("table:OnBeforeUpdateField Prezzo"), QStringLiteral("OnBeforeUpdateField Prezzo"),
@@ -85,7 +86,7 @@ TEST_P(DataSourceEvents, EachOperationTellsItsEventsInTheirOrder)
          {QStringLiteral("table:OnUpdateRow"), QStringLiteral("OnUpdateRow"),
           QStringLiteral("table:OnBeforeUpdateField vy_Signature"), QStringLiteral("OnBeforeUpdateField vy_Signature"),
           QStringLiteral("OnUpdateField vy_Signature"), QStringLiteral("table:OnUpdateField vy_Signature"),
-          QStringLiteral("OnExAfterUpdateRow")}},
+          QStringLiteral("OnExAfterUpdateRow"), QStringLiteral("OnStateChange end")}},
         {"close", [&] { ds->CloseData(); }, {QStringLiteral("OnClose")}},
         {"close again", [&] { ds->CloseData(); }, {}},
     };
@@ -230,7 +231,9 @@ TEST_P(DataSourceEvents, TheTableClassFailingStopsTheEventAndAListenerFailingSto
     log.clear();
 
     const com::ComError update = raisedError([&] { ds->UpdateRow(); });
-    EXPECT_EQ(update.description(), QStringLiteral("regola violata")) << "the table class's error comes back as it was";
+    EXPECT_EQ(update.number(), int32_t(0x80040000) + krxrUpdateDataError);
+    EXPECT_TRUE(update.description().endsWith(QStringLiteral("\r\rregola violata")))
+        << "the table class's error comes back as the update's detail";
     EXPECT_EQ(log, QStringList{QStringLiteral("table:OnUpdateRow")}) << "the listeners hear nothing";
     EXPECT_TRUE(ds->RowChanging()) << "the row is still to be written";
     ds->CancelRow();

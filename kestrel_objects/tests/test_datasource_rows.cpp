@@ -311,4 +311,25 @@ TEST_P(DataSourceRows, AFindOnDataWhoseConnectionClosedIsReportedAndWorksOnceCon
     EXPECT_EQ(code(ds), QStringLiteral("A003"));
 }
 
+TEST_P(DataSourceRows, ARowDeletedElsewhereLeavesTheRowsReadKeepingAnErrorSavedDuringTheSameEvent)
+{
+    // Every data source of the table hears a deletion; one whose handler
+    // failed has saved its error for the raiser before this one takes the
+    // deleted row off the rows it read.
+    auto ds = source(articoli, QStringLiteral("Prezzo <= 3"), QStringLiteral("Prezzo"));
+    ASSERT_EQ(ds->RowCount(true), 3);
+    ASSERT_TRUE(ds->RowFirst());
+    modGlobal::SaveError(com::ComError(int32_t(0x80040777), QStringLiteral("Listino"), QStringLiteral("non aggiornato")));
+
+    EXPECT_TRUE(clsDataSourceInternal::RemoveDeletedRow(*ds));
+
+    ASSERT_TRUE(modGlobal::HasSavedError());
+    const modGlobal::ErrorInfo saved = modGlobal::GetErrorInfo();
+    EXPECT_EQ(saved.Number, int32_t(0x80040777));
+    EXPECT_EQ(saved.Description, QStringLiteral("non aggiornato"));
+    modGlobal::ClearError();
+    EXPECT_EQ(ds->RowCount(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Articoli WHERE Prezzo <= 3")).toLong(), 3);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DataSourceRows, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

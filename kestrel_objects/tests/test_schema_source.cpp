@@ -254,12 +254,8 @@ namespace {
 /// A new SQLite archive with the database's structure checked in.
 void buildArchive(clsDatabase &db, const QString &file)
 {
-    ado::engine::OpenParams params;
-    params.database = file;
-    params.create = true;
-    ado::engine::openSqlite(params);
     auto cn = std::make_shared<clsConnection>();
-    cn->ConnectEx(QStringLiteral("Provider=SQLite;Data Source=") + file, {}, {}, {}, krxtSQLite);
+    cn->ConnectEx(kotest::newSqliteFile(file), {}, {}, {}, krxtSQLite);
     db.DB_CheckUpdate(*cn);
     cn->Disconnect();
 }

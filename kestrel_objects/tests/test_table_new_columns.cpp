@@ -158,4 +158,25 @@ TEST_P(NewColumns, ARequiredReferenceWithAValueLinksTheRowsThatWereThere)
                                                 QStringLiteral("Valute"), QStringLiteral("OID"), found));
 }
 
+TEST_P(NewColumns, WithoutValuesTheKeyWaitsAndTheRowsStay)
+{
+    upgrade(std::make_shared<Listini>(2));
+    admin->execute(QStringLiteral("INSERT INTO Listini (Codice) VALUES ('L1')"));
+    auto notes = std::make_shared<kotest::Notifications>();
+    notes->answers = {false};
+    const auto cn = connect();
+    cn->setReduceRelationsIndexing(true);
+    const auto db = clsKestrel::DefineDatabase(std::make_shared<Prices>(std::make_shared<Listini>(3)),
+                                               QStringLiteral("Listini"), notes);
+
+    // No values for the new columns: the table class is not asked.
+    db->Tables()->Item(Variant(QStringLiteral("Listini")))->DB_CheckUpdate(*cn, false);
+
+    EXPECT_EQ(column(QStringLiteral("SELECT Codice FROM Listini")), QStringList{QStringLiteral("L1")});
+    ASSERT_EQ(notes->questions.size(), 1);
+    EXPECT_TRUE(notes->questions[0].contains(QStringLiteral(
+        "CREAZIONE RELAZIONE [Listini.OID_Valuta->Valute.OID] FALLITA: 1 righe esistenti non hanno un valore valido")))
+        << notes->questions[0].toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, NewColumns, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

@@ -54,6 +54,7 @@ constexpr SqlDialect kMSSQL = {
     .defaultGuid = nullptr,
     .defaultUserDefined = nullptr,
     .notNullOnNewNonTextOnly = false,
+    .addColumn = "ALTER TABLE {table} ADD {column}",
     .autoincKey = "INT IDENTITY(1,1) NOT NULL",
     .foreignKeysByRebuild = false,
     .foreignKeyNamesRelatedColumns = false,
@@ -78,6 +79,7 @@ constexpr SqlDialect kMSSQL = {
     .transactions = true,
     // SQL Server hands the identity back with the insert.
     .identityKnownAfterInsert = true,
+    .identityQuery = "SELECT @@IDENTITY",
     .deleteStar = false,
     .idleReleasesReadLocks = false,
     .indexSchemaByName = true,
@@ -126,6 +128,7 @@ constexpr SqlDialect kJet351 = {
     .defaultGuid = nullptr,
     .defaultUserDefined = nullptr,
     .notNullOnNewNonTextOnly = false,
+    .addColumn = "ALTER TABLE {table} ADD COLUMN {column}",
     .autoincKey = "AUTOINCREMENT",
     .foreignKeysByRebuild = false,
     .foreignKeyNamesRelatedColumns = false,
@@ -150,6 +153,7 @@ constexpr SqlDialect kJet351 = {
     .transactions = false,
     // A local file is written through the cursor that reads the new key at once.
     .identityKnownAfterInsert = true,
+    .identityQuery = "SELECT @@IDENTITY",
     .deleteStar = true,
     .idleReleasesReadLocks = true,
     .indexSchemaByName = true,
@@ -210,6 +214,7 @@ constexpr SqlDialect kODBC = {
     .defaultGuid = nullptr,
     .defaultUserDefined = nullptr,
     .notNullOnNewNonTextOnly = false,
+    .addColumn = "ALTER TABLE {table} ADD {column}",
     .autoincKey = "INT AUTO_INCREMENT PRIMARY KEY",
     // MySQL names the related columns always, drops a key as a FOREIGN KEY and
     // cannot delete from a table a subquery of the DELETE reads.
@@ -236,6 +241,7 @@ constexpr SqlDialect kODBC = {
     .sourcePrefix = kDataSource,
     .transactions = true,
     .identityKnownAfterInsert = false,
+    .identityQuery = "SELECT LAST_INSERT_ID()",
     .deleteStar = false,
     .idleReleasesReadLocks = false,
     // ODBC's statistics call, behind the index rowset, takes no index name.
@@ -291,6 +297,7 @@ constexpr SqlDialect kOracle = {
     .defaultGuid = nullptr,
     .defaultUserDefined = nullptr,
     .notNullOnNewNonTextOnly = true,
+    .addColumn = "ALTER TABLE {table} ADD ({column})",
     // A sequence and a BEFORE INSERT trigger fill the column.
     .autoincKey = "NUMBER(10) DEFAULT (0)",
     .foreignKeysByRebuild = false,
@@ -371,6 +378,7 @@ constexpr SqlDialect kSQLite = {
     .defaultGuid = " DEFAULT ''",
     .defaultUserDefined = " DEFAULT X''",
     .notNullOnNewNonTextOnly = false,
+    .addColumn = "ALTER TABLE {table} ADD COLUMN {column}",
     // Only this form makes the key the row id that SQLite numbers itself.
     .autoincKey = "INTEGER PRIMARY KEY AUTOINCREMENT",
     // SQLite has no ALTER TABLE ADD CONSTRAINT: keys come with the table, so the
@@ -401,6 +409,7 @@ constexpr SqlDialect kSQLite = {
     .transactions = true,
     // A local file is written through the cursor that reads the new key at once.
     .identityKnownAfterInsert = true,
+    .identityQuery = "SELECT last_insert_rowid()",
     .deleteStar = false,
     .idleReleasesReadLocks = false,
     .indexSchemaByName = true,
@@ -451,6 +460,7 @@ constexpr SqlDialect kOther = {
     .defaultGuid = nullptr,
     .defaultUserDefined = nullptr,
     .notNullOnNewNonTextOnly = false,
+    .addColumn = "ALTER TABLE {table} ADD {column}",
     .autoincKey = nullptr,
     .foreignKeysByRebuild = false,
     .foreignKeyNamesRelatedColumns = false,

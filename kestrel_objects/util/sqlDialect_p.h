@@ -54,6 +54,9 @@ struct SqlDialect {
     const char *defaultUserDefined;
     /// Oracle: no NULL and no DEFAULT clause, NOT NULL only on new non-text columns.
     bool notNullOnNewNonTextOnly;
+    /// How ALTER TABLE adds a column; {table} stands for the table's name,
+    /// {column} for the column's name and type.
+    const char *addColumn;
     /// The column text of an auto-increment integer key.
     const char *autoincKey;
 
@@ -101,6 +104,9 @@ struct SqlDialect {
     /// The key of a new row is known once it is inserted: rows need no
     /// resynchronising to learn it.
     bool identityKnownAfterInsert;
+    /// The query that reads back the key the DBMS gave the row this
+    /// connection inserted last; null where keys come from a sequence first.
+    const char *identityQuery;
     /// "DELETE * FROM" is read as it stands; other kinds get "DELETE FROM".
     bool deleteStar;
     /// The engine keeps read locks until it is told it is idle.

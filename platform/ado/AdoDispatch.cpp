@@ -6,6 +6,7 @@
 #include "Connection.h"
 #include "Stream.h"
 #include "dispatch_p.h"
+#include "recordset_p.h"
 
 #include <mutex>
 
@@ -141,10 +142,18 @@ const com::DispatchTable<Recordset> &recordsetTable()
             .raw(QStringLiteral("Find"), kMethod,
                  [](Recordset &rs, DispKind, std::span<Variant> a) {
                      if (a.empty()) com::raiseError(com::vbErrArgNotOptional);
-                     rs.Find(a[0].toString(), intArg(a, 1, 0), intArg(a, 2, adSearchForward), arg(a, 3));
+                     Access::core(rs).find(a[0].toString(), intArg(a, 1, 0), intArg(a, 2, adSearchForward), arg(a, 3),
+                                           detail::Criteria::Limits::Documented);
                      return Variant();
                  })
-            .property(QStringLiteral("Filter"), &Recordset::Filter, &Recordset::setFilter)
+            // Criteria from users' scripts keep the documented limits, so that
+            // a script that runs here runs wherever those hold.
+            .raw(QStringLiteral("Filter"), kGet | kLet,
+                 [](Recordset &rs, DispKind k, std::span<Variant> a) {
+                     if (k == DispKind::Get) return rs.Filter();
+                     Access::core(rs).setFilter(a.back(), detail::Criteria::Limits::Documented);
+                     return Variant();
+                 })
             .property(QStringLiteral("Sort"), &Recordset::Sort, &Recordset::setSort)
             .raw(QStringLiteral("Properties"), kGet | kMethod,
                  [](Recordset &rs, DispKind, std::span<Variant> a) {

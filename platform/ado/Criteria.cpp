@@ -85,9 +85,10 @@ public:
                 i = j;
             } else if (c == QLatin1Char('#')) {
                 const int close = m_s.indexOf(QLatin1Char('#'), i + 1);
-                if (close < 0) fail(i, QStringLiteral("a date between # is not closed"));
+                if (close < 0) fail(i, QStringLiteral("a value between # is not closed"));
+                // A date, or a text when the field is one: trimmed as a date only.
                 t.kind = Token::Date;
-                t.text = m_s.mid(i + 1, close - i - 1).trimmed();
+                t.text = m_s.mid(i + 1, close - i - 1);
                 i = close + 1;
             } else if (c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('=') || c == QLatin1Char('!')) {
                 int j = i + 1;
@@ -337,8 +338,8 @@ namespace {
 
 class Parser {
 public:
-    Parser(const QString &text, const std::vector<FieldDef> &fields, const QString &what)
-        : m_text(text), m_fields(fields), m_lexer(text, what), m_what(what)
+    Parser(const QString &text, const std::vector<FieldDef> &fields, const QString &what, bool documented)
+        : m_text(text), m_fields(fields), m_lexer(text, what), m_what(what), m_documented(documented)
     {
         m_toks = m_lexer.run();
     }
@@ -381,7 +382,51 @@ private:
     }
 
     NodePtr orExpr() { return joined(Criteria::Node::Or, "OR", &Parser::andExpr); }
-    NodePtr andExpr() { return joined(Criteria::Node::And, "AND", &Parser::unary); }
+
+    // Clauses joined by OR may be grouped, but such a group may not be
+    // joined to another clause by AND: "(A OR B) AND C" is written
+    // "(A AND C) OR (B AND C)".
+    NodePtr andExpr()
+    {
+        const int start = cur().pos;
+        NodePtr first = unary();
+        if (!isKeyword(cur(), "AND")) return first;
+        auto n = std::make_unique<Criteria::Node>();
+        n->kind = Criteria::Node::And;
+        refuseOrGroup(*first, start);
+        n->terms.push_back(std::move(first));
+        while (isKeyword(cur(), "AND")) {
+            take();
+            const int at = cur().pos;
+            n->terms.push_back(unary());
+            refuseOrGroup(*n->terms.back(), at);
+        }
+        return n;
+    }
+
+    void refuseOrGroup(const Criteria::Node &term, int pos) const
+    {
+        if (m_documented && term.kind == Criteria::Node::Or)
+            m_lexer.fail(pos, QStringLiteral("clauses grouped with OR cannot be joined to another clause with AND"));
+    }
+
+    // A LIKE pattern has its wildcards at the end ('Smit*') or at both ends
+    // ('*mit*'), nowhere else: not alone at the start ('*mith'), not inside ('S*h').
+    void checkPattern(const Token &t) const
+    {
+        if (!m_documented) return;
+        const auto isStar = [](QChar c) { return c == QLatin1Char('*') || c == QLatin1Char('%'); };
+        const QString &p = t.text;
+        qsizetype lead = 0, trail = 0;
+        while (lead < p.size() && isStar(p[lead])) ++lead;
+        while (trail < p.size() - lead && isStar(p[p.size() - 1 - trail])) ++trail;
+        const QStringView middle = QStringView(p).mid(lead, p.size() - lead - trail);
+        for (QChar c : middle) {
+            if (isStar(c)) m_lexer.fail(t.pos, QStringLiteral("a LIKE wildcard may stand only at the end or at both ends"));
+        }
+        if (lead > 0 && trail == 0 && !middle.isEmpty())
+            m_lexer.fail(t.pos, QStringLiteral("a LIKE wildcard at the start needs one at the end too"));
+    }
 
     NodePtr unary()
     {
@@ -440,7 +485,9 @@ private:
         if (isKeyword(cur(), "LIKE")) {
             take();
             const Token &v = take();
-            if (v.kind != Token::String) m_lexer.fail(v.pos, QStringLiteral("LIKE takes a quoted pattern"));
+            if (v.kind != Token::String && v.kind != Token::Date)
+                m_lexer.fail(v.pos, QStringLiteral("LIKE takes a quoted pattern"));
+            checkPattern(v);
             n->kind = Criteria::Node::Like;
             n->pattern = v.text.toCaseFolded();
             return n;
@@ -465,8 +512,10 @@ private:
             break;
         }
         case Token::Date: {
+            // Texts may be delimited with # as well as with quotes.
+            if (engine::isTextType(type) || type == adGUID) return t.text;
             com::Date d;
-            if (!parseHashDate(t.text, d)) m_lexer.fail(t.pos, QStringLiteral("bad date #%1#").arg(t.text));
+            if (!parseHashDate(t.text.trimmed(), d)) m_lexer.fail(t.pos, QStringLiteral("bad date #%1#").arg(t.text));
             raw = d;
             break;
         }
@@ -524,6 +573,7 @@ private:
     std::vector<Token> m_toks;
     size_t m_i = 0;
     int m_depth = 0;
+    bool m_documented;
     static constexpr int kMaxNesting = 200;
 };
 
@@ -531,10 +581,10 @@ private:
 
 Criteria::~Criteria() = default;
 
-std::unique_ptr<Criteria> Criteria::parse(const QString &text, const std::vector<FieldDef> &fields)
+std::unique_ptr<Criteria> Criteria::parse(const QString &text, const std::vector<FieldDef> &fields, Limits limits)
 {
     if (text.trimmed().isEmpty()) bad(QStringLiteral("criteria"), text, QStringLiteral("it is empty"));
-    Parser p(text, fields, QStringLiteral("criteria"));
+    Parser p(text, fields, QStringLiteral("criteria"), limits == Limits::Documented);
     std::unique_ptr<Criteria> c(new Criteria);
     c->m_root = p.parseAll();
     return c;

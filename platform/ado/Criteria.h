@@ -3,8 +3,11 @@
 // Private to platform/ado: the criteria of Filter and Find and the keys of
 // Sort, in the original component's syntax: "Field op value" clauses joined
 // by AND and OR with parentheses; values as literals of the local database
-// ('text' with '' for a quote, #2024/01/31 14:05:09# dates, numbers with a
-// point, True/False, Null); LIKE with * or % wildcards.
+// ('text' with '' for a quote, or #text#; #2024/01/31 14:05:09# dates,
+// numbers with a point, True/False, Null); LIKE with * or % wildcards.
+// Within the documented limits, a group of clauses joined by OR is not
+// joined to another clause by AND, and LIKE wildcards stand at the end of
+// the pattern or at both ends only.
 
 #include "rowstore_p.h"
 
@@ -20,9 +23,16 @@ public:
     struct Node;
     ~Criteria();
 
+    /// Whether a text is held to the documented limits (users' scripts) or
+    /// may also group OR clauses under AND and place wildcards anywhere
+    /// (the library, which joins its fixed filter and filter as "(a) AND (b)").
+    enum class Limits { Documented, Extended };
+
     /// Parses a criteria text against the fields it names. A text that does
-    /// not parse or names an unknown field raises 3001 with the reason.
-    static std::unique_ptr<Criteria> parse(const QString &text, const std::vector<FieldDef> &fields);
+    /// not parse, names an unknown field or goes beyond `limits` raises 3001
+    /// with the reason.
+    static std::unique_ptr<Criteria> parse(const QString &text, const std::vector<FieldDef> &fields,
+                                           Limits limits = Limits::Extended);
     bool matches(const RowValues &values) const;
     /// True for a single "field op value" clause (what Find accepts).
     bool isSingleCondition() const;

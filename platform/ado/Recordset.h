@@ -283,6 +283,11 @@ public:
 
     // ---- searching and ordering
     /// One condition in the filter syntax, from the current row or `start`.
+    /// Through late binding (users' scripts), Find and Filter hold criteria
+    /// to the documented limits: no group of OR clauses joined by AND, LIKE
+    /// wildcards only at the end or at both ends; anything beyond raises
+    /// 3001. The library's own calls here may go beyond them. Texts may be
+    /// delimited with # as well as quotes.
     void Find(const QString &criteria, int skipRecords = 0, int searchDirection = adSearchForward,
               const com::Variant &start = com::Variant::missing());
     /// A criteria text, a FilterGroupEnum value, or an array of bookmarks.

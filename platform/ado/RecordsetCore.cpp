@@ -716,14 +716,14 @@ void RecordsetCore::setFieldValue(int i, Variant &&value)
 
 // ------------------------------------------------------------------ filter, sort, find
 
-void RecordsetCore::setFilter(const Variant &v)
+void RecordsetCore::setFilter(const Variant &v, Criteria::Limits limits)
 {
     checkOpen();
     Variant next;
     if (v.isNullish() || (v.isString() && v.rawString().trimmed().isEmpty())) {
         next = int32_t(adFilterNone);
     } else if (v.isString()) {
-        Criteria::parse(v.rawString(), store->fields);  // refuse a bad text before anything changes
+        Criteria::parse(v.rawString(), store->fields, limits);  // refuse a bad text before anything changes
         next = v;
     } else if (v.isArray()) {
         next = v;
@@ -761,10 +761,10 @@ void RecordsetCore::setSort(const QString &v)
     });
 }
 
-void RecordsetCore::find(const QString &criteria, int skip, int direction, const Variant &start)
+void RecordsetCore::find(const QString &criteria, int skip, int direction, const Variant &start, Criteria::Limits limits)
 {
     checkOpen();
-    const auto c = Criteria::parse(criteria, store->fields);
+    const auto c = Criteria::parse(criteria, store->fields, limits);
     if (!c->isSingleCondition())
         raise(AdoErrors::kInvalidArgument, QStringLiteral("Find takes a single condition: \"%1\"").arg(criteria));
     const int step = direction == adSearchBackward ? -1 : 1;

@@ -228,9 +228,11 @@ public:
     void save(const com::Variant &destination, int format);
 
     // ---- search
-    void setFilter(const com::Variant &v);
+    /// Users' scripts reach these with Criteria::Limits::Documented.
+    void setFilter(const com::Variant &v, Criteria::Limits limits = Criteria::Limits::Extended);
     void setSort(const QString &v);
-    void find(const QString &criteria, int skip, int direction, const com::Variant &start);
+    void find(const QString &criteria, int skip, int direction, const com::Variant &start,
+              Criteria::Limits limits = Criteria::Limits::Extended);
     RowPtr rowOfBookmark(const com::Variant &bm);
     int absolutePosition();
 };

@@ -1,0 +1,172 @@
+// The cancel engine: throws away the pending add or edit of the current row.
+// The table class and the listeners hear of it first (OnCancelRow), the
+// record gets its values as read back, the linked parent row is cancelled
+// too, the lock and row transaction the edit took are released, and the
+// children and containers follow (OnExAfterCancelRow). A cancelled new row
+// returns to the row that was current before it.
+
+#include "connection/clsConnection.h"
+#include "datasource/dataSource_p.h"
+#include "datasource/sinks_p.h"
+#include "definitions/clsDefColumn.h"
+#include "definitions/clsDefColumns.h"
+#include "definitions/clsDefReference.h"
+#include "definitions/clsDefReferences.h"
+#include "table/clsTable.h"
+#include "util/modGlobal_errors.h"
+#include "util/modGlobal_sql.h"
+
+#include "ado/Recordset.h"
+#include "com/ComError.h"
+
+using DSI = clsDataSourceInternal;
+
+namespace {
+
+bool recordOpen(const ado::RecordsetPtr &rs) { return rs && (rs->State() & ado::adStateOpen); }
+
+/// Puts a field back to the value it was read with.
+void restoreField(const ado::RecordsetPtr &record, const QString &name)
+{
+    const auto field = record->Fields()->find(name);
+    if (field && !modGlobal::IsSameValue(field->Value(), field->OriginalValue())) field->setValue(field->OriginalValue());
+}
+
+} // namespace
+
+bool clsDataSource::CancelRow() { return DSI::CancelRowInternal(*this, false, true, true, false); }
+
+bool clsDataSource::CancelRowIfNeeded(bool ignoreParent)
+{
+    return datasource::cancelRowIfNeededInternal(*this, ignoreParent, false);
+}
+
+bool datasource::cancelRowIfNeededInternal(clsDataSource &ds, bool ignoreParent, bool leaveData)
+{
+    auto &d = Access::d(ds);
+    bool canceled = false;
+    const auto &ev = *d.events;
+    if (!d.externEditingRecord && !ds.DataClosed() && !ds.RowTransitionState(ignoreParent) && !ev.RowCanceling()
+        && !ev.RowDeletingInternal() && !ev.RowUpdating() && ds.RowChanging(ignoreParent, false))
+        canceled = ds.CancelRow();
+    DSI::CloseTemporaryRecord(ds, leaveData);
+    return canceled;
+}
+
+bool DSI::CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, bool notifyChild, bool parentCanceled)
+{
+    auto &d = *ds.d;
+    auto &ev = *d.events;
+    if (ev.RowCanceling() || ev.RowUpdating() || ev.RowTransitionState() || !d.recordset) return false;
+    const auto record = ds.Record();
+    if (!recordOpen(record)) return false;
+    const auto parent = GetLinkedParent(ds);
+    if (parent && parent->RowTransitionState(false) && IsRecordChanging(*parent, false)) return false;
+    if (record->EOF_() || record->BOF()) return false;
+
+    const auto table = d.table;
+    bool changed = false;
+    bool wasAdding = false;
+    bool inAfterCancelOfEdit = false;
+    try {
+        ev.setRowCanceling(true);
+        if (!ev.DisableEvents()) RaiseOnCancelRow(ds);
+        const bool pending = record->EditMode() != ado::adEditNone && !datasource::recordDeleted(*record);
+        if (pending) wasAdding = ds.RowAdding();
+        // A new row has nothing to put back: its record is dropped whole.
+        if (pending && !wasAdding) {
+            // Single references and columns are put back one by one, so
+            // that their field events tell the old values.
+            const auto references = table->References();
+            for (int i = 1; i <= references->Count(); ++i) {
+                const auto reference = references->Item(i);
+                if (reference->MultipleElements() || reference->SystemReference()) continue;
+                restoreField(record, reference->UniqueContainerRefOIDColName(false));
+            }
+            const auto columns = table->Columns();
+            for (int i = 1; i <= columns->Count(); ++i) {
+                const auto column = columns->Item(i);
+                if (!column->CustomField()) restoreField(record, column->Name());
+            }
+        }
+        if (!ignoreParent && table->HaveParent() && parent
+            && CancelRowInternal(*parent, false, notifyContainer, true, false))
+            parentCanceled = true;
+        if (pending) {
+            datasource::eventFrame([&] { record->CancelBatch(ado::adAffectCurrent); });
+            if (ds.RowEditing(false, false)) datasource::eventFrame([&] { record->CancelUpdate(); });
+            changed = true;
+            d.rowChangeNotified = false;
+            d.raisingOnMove = false;
+            d.question.rowOID = com::Variant::null();
+        }
+        d.currentRowOID = com::Variant();
+        d.updateSectionCount = 0;
+        if (!ev.RowDeletingInternal() && d.multiUserDataLock != oloLockManual && LockedRowByThis(ds)) {
+            LockRow(ds, false);
+            changed = true;
+        }
+        if (d.rowTransStarted) ds.RowTransEnd(false);
+        ev.setRowCanceling(false);
+
+        const bool canceled = changed || parentCanceled;
+        if (wasAdding) {
+            RaiseOnExAfterCancelRow(ds, canceled, notifyContainer && canceled, false);
+        } else {
+            inAfterCancelOfEdit = true;
+            RaiseOnExAfterCancelRow(ds, canceled, notifyContainer && canceled && !ev.RowDeletingInternal(),
+                                    notifyChild);
+            inAfterCancelOfEdit = false;
+        }
+        if (canceled) {
+            QString origin = ds.ObjectName();
+            RaiseOnStateChange(ds, true, origin);
+        }
+        if (changed && wasAdding && !d.newRowPreviousOID.isEmpty() && !d.newRowPreviousOID.isMissing()) {
+            try {
+                ds.FindRowOID(d.newRowPreviousOID, false);
+            } catch (const com::ComError &) {
+                modGlobal::ClearError();
+            }
+            d.newRowPreviousOID = com::Variant();
+        }
+        if (recordOpen(d.recordset) && d.recordset->EOF_() && !d.recordset->BOF()) d.recordset->MovePrevious();
+        return canceled;
+    } catch (const com::ComError &e) {
+        const auto failure = datasource::takeFailure(e);
+        if (d.multiUserDataLock != oloLockManual && LockedRowByThis(ds)) {
+            try {
+                LockRow(ds, false);
+            } catch (const com::ComError &) {
+            }
+        }
+        ev.setRowCanceling(false);
+        if (!IsRecordChanging(ds, false) && inAfterCancelOfEdit) {
+            bool ignore = false;
+            if (failure.Number != modGlobal::kCancelledErrorNumber)
+                ignore = ds.RaiseConfirmation(
+                    oqmtGeneric,
+                    QStringLiteral("L'operazione di annullamento non è stata completata in modo corretto, ignorare "
+                                   "?\r\rN.B.: Confermando potrebbero verificarsi incongruenze sui dati."),
+                    true, true);
+            if (ignore) return false;
+            try {
+                ds.EditRow();
+            } catch (const com::ComError &) {
+                modGlobal::ClearError();
+            }
+        }
+        modGlobal::RaiseErrorInfo(failure);
+    }
+}
+
+void DSI::CancelPendingBatch(DS &ds)
+{
+    const auto parent = GetLinkedParent(ds);
+    if (ds.d->table->HaveParent() && parent) CancelPendingBatch(*parent);
+    if (ds.DataClosed()) return;
+    const auto record = ds.Record();
+    datasource::eventFrame([&] { record->CancelBatch(ado::adAffectCurrent); });
+    UnshareRecord(ds);
+    ds.ReleaseCache(false);
+}

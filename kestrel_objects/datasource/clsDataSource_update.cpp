@@ -1,0 +1,221 @@
+// The update engine: carries the row being added or edited to the database.
+// The table class and the listeners see it first and may refuse it
+// (OnUpdateRow), the linked parent row is written before its child, the row
+// is stamped and written, recorded as added or updated, the other data
+// sources and workstations hear of it, its lock and row transaction end, and
+// the children and containers follow (OnExAfterUpdateRow). A failure undoes
+// what the write left and is reported as a cancel (124), a duplicate key
+// (129) or an update error (119).
+
+#include "connection/clsConnection.h"
+#include "connection/clsConnectionInternal_p.h"
+#include "database/clsDatabase.h"
+#include "database/clsItemCount.h"
+#include "datasource/dataSource_p.h"
+#include "datasource/sinks_p.h"
+#include "definitions/clsDefColumn.h"
+#include "definitions/clsDefColumns.h"
+#include "definitions/clsDefIndexes.h"
+#include "definitions/clsDefReference.h"
+#include "definitions/clsDefReferences.h"
+#include "table/clsTable.h"
+#include "table/clsTableInternal_p.h"
+#include "util/modGlobal_errors.h"
+#include "util/modGlobal_sql.h"
+
+#include "ado/Recordset.h"
+#include "com/ComError.h"
+
+using DSI = clsDataSourceInternal;
+
+namespace {
+
+void tellProgram(clsDataSource &ds, Kestrel_ActionEvents action)
+{
+    if (const auto notify = ds.GlobalNotificationObject())
+        notify->OnEvent(action, ds.shared_from_this(), ds.Table()->Description());
+}
+
+/// The criteria of the first unique index for the current row: the key a
+/// duplicate error names.
+QString duplicateKey(clsDataSource &ds)
+{
+    try {
+        const auto table = ds.Table();
+        const auto index = table->Indexes()->GetFirstUniqueIndex();
+        if (!index) return {};
+        return table->GetIndexQueryCriteria(index->Name(), false, ds.shared_from_this(), false, omcMatchEqual, false,
+                                            com::Variant::missing());
+    } catch (const com::ComError &) {
+        return {};
+    }
+}
+
+/// Autoincrement columns of a new row on a connection that does not number
+/// them: the highest value of the column plus 1.
+void numberAutoincrementColumns(clsDataSource &ds)
+{
+    const auto table = ds.Table();
+    const auto columns = table->Columns();
+    const auto cn = ds.Connection();
+    for (int i = 1; i <= columns->Count(); ++i) {
+        const auto column = columns->Item(i);
+        if (!column->Autoincrement()) continue;
+        const auto rs = clsConnectionInternal::ExecuteQueryDirectInternal(
+            *cn, QStringLiteral("SELECT MAX(") + column->Name() + QStringLiteral(") FROM ") + table->Name(),
+            ds.UseSystemAccess());
+        const com::Variant highest = rs->BOF() || rs->EOF_() ? com::Variant() : rs->Fields()->Item(0)->Value();
+        rs->Close();
+        ds.setColValue(column->Name(), com::Variant(highest.isNullish() ? 1.0 : highest.toDouble() + 1.0));
+    }
+}
+
+} // namespace
+
+com::Variant clsDataSource::UpdateRow(bool ignoreClassUpdateNotify)
+{
+    return DSI::UpdateRowInternal(*this, false, true, true, false, ignoreClassUpdateNotify);
+}
+
+com::Variant clsDataSource::AddRow(const FieldValues &values)
+{
+    NewRow(values);
+    return UpdateRow(false);
+}
+
+com::Variant clsDataSource::AddRowEx(bool unbindAll, const FieldValues &values)
+{
+    if (unbindAll) UnbindAll();
+    return AddRow(values);
+}
+
+com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, bool notifyChild,
+                                    bool parentUpdated, bool ignoreClassNotification)
+{
+    auto &d = *ds.d;
+    if (ds.DataClosed()) return com::Variant();
+    auto &ev = *d.events;
+    const auto parent = GetLinkedParent(ds);
+
+    // Re-entry through the events, or a child whose new parent has no OID yet.
+    bool skip = ev.RowUpdating() || ev.RowTransitionState();
+    if (!skip && parent) {
+        const auto parentEvents = parent->Events();
+        if ((parentEvents->ChangingColValueEventPending() || parentEvents->DisableCriticalUpdate())
+            && IsRecordChanging(*parent, false))
+            skip = true;
+        else if (parent->RowUpdating() && modGlobal::IsBlankValue(ds.ParentRowOID()))
+            skip = true;
+    }
+    if (skip) return GetCurrentRowOID(ds);
+
+    ev.setRowUpdating(true);
+    const bool adding = ds.RowAdding();
+    const bool changingWithParent = adding || ds.RowEditing(false, false);
+    const bool changingOwn = adding || ds.RowEditing(true, false);
+    bool afterUpdateRunning = false;
+
+    const auto fail = [&](const com::ComError &e) {
+        auto failure = datasource::takeFailure(e);
+        ev.setRowUpdating(false);
+        RecoverFailedUpdate(ds, failure.Description, adding, afterUpdateRunning);
+        d.question.rowOID = com::Variant::null();
+        const QString source = d.table->PresentationName(false);
+        if (datasource::cancelLikeNumber(failure.Number))
+            modGlobal::RaiseLibraryError(source, krxrInternalCancelException, failure.Description, failure.Number);
+        if ((failure.Number == modGlobal::kErrorBase + krxrUpdateDataError || failure.Number == int32_t(0x80004005))
+            && failure.Description.contains(QStringLiteral("duplicat"), Qt::CaseInsensitive))
+            modGlobal::RaiseLibraryError(source, krxrUpdateDuplicateError,
+                                         failure.Description + QStringLiteral("\rCHIAVE: [") + duplicateKey(ds)
+                                             + QLatin1Char(']'),
+                                         failure.Number);
+        modGlobal::RaiseLibraryError(source, krxrUpdateDataError, failure.Description, failure.Number);
+    };
+
+    try {
+        if (changingOwn && !ignoreClassNotification) RaiseOnUpdateRow(ds);
+    } catch (const com::ComError &e) {
+        fail(e);
+    }
+
+    // The linked parent row is written before its child.
+    if (!ignoreParent && changingWithParent && parent) {
+        if (!IsRecordChanging(*parent, false) || parent->RowTransitionState(false)) {
+            if (LockedRowByThis(*parent)) LockRow(*parent, false);
+        } else {
+            try {
+                UpdateRowInternal(*parent, false, notifyContainer, true, false, false);
+            } catch (...) {
+                ev.setRowUpdating(false);
+                throw;
+            }
+            parentUpdated = true;
+        }
+    }
+
+    // Inside a delete or a cancel a row missing a required element is not written.
+    if (ev.RowDeletingInternal() || ev.RowCanceling()) {
+        const auto references = d.table->References();
+        for (int i = 1; i <= references->Count(); ++i) {
+            const auto reference = references->Item(i);
+            if (!reference->MultipleElements() && ds.ReferenceEmpty(reference->Name())) {
+                ev.setRowUpdating(false);
+                return GetCurrentRowOID(ds);
+            }
+        }
+    }
+
+    com::Variant result;
+    try {
+        const auto cn = ds.Connection();
+        if (IsRecordChanging(ds, true) && changingOwn) {
+            ds.EditRow();
+            if (adding && !cn->AutoIncFieldSupported()) numberAutoincrementColumns(ds);
+            WriteRowInternal(ds);
+            d.updateSectionCount = 0;
+            result = GetCurrentRowOID(ds);
+            if (!ds.FindRowOID(result, false) && HasFilterCriteria(d.recordset)) {
+                d.recordset->setFilter(com::Variant(int32_t(ado::adFilterNone)));
+                ds.FindRowOID(result, false);
+            }
+            tellProgram(ds, adding ? krxeAddComplete : krxeUpdateComplete);
+        } else {
+            result = GetCurrentRowOID(ds);
+        }
+
+        const auto self = ds.shared_from_this();
+        if (ds.ColExistOID() && !result.isNullish()) {
+            com::Variant key = result;
+            if (adding) {
+                ds.SetRowAdded(true, result);
+                clsTableInternal::RaiseOnRowAdded(*d.table, self, key);
+            } else if (changingOwn || changingWithParent) {
+                ds.SetRowUpdated(true, result);
+                clsTableInternal::RaiseOnRowUpdated(*d.table, self, key);
+            }
+        }
+        // Other workstations learn of the change through the table's data-change signature.
+        if (!d.ignoreMultiUserAccess && !d.table->SystemTable() && !LockedRowByConnection(ds))
+            clsConnectionInternal::SetTableDataChanged(*cn, *d.table);
+        if (!ev.RowDeletingInternal() && d.multiUserDataLock == oloLockEditRow && LockedRowByThis(ds))
+            LockRow(ds, false);
+        if (d.rowTransStarted) ds.RowTransEnd(false);
+        ev.setRowUpdating(false);
+
+        if (adding) {
+            const auto level = EventLevelNotifyData(ds);
+            if (level && level->intBaseLevel == 0) level->intBaseLevel = 15;
+        }
+        afterUpdateRunning = true;
+        const bool changed = changingOwn || parentUpdated;
+        RaiseOnExAfterUpdateRow(ds, changed, changed && notifyContainer && !ev.RowDeletingInternal(), notifyChild);
+        afterUpdateRunning = false;
+        if (changed) {
+            QString origin = ds.ObjectName();
+            RaiseOnStateChange(ds, true, origin);
+        }
+    } catch (const com::ComError &e) {
+        fail(e);
+    }
+    return result;
+}

@@ -1,0 +1,250 @@
+// The physical write of the row being added or edited: through the cursor,
+// or by an INSERT or UPDATE of the data source's own when the trace is on,
+// the data source asks for it (always on providers that write by SQL) or the
+// cursor cannot locate the row. A new row's key is read back, the local
+// record completes its edit without a second write, and the row is read
+// again when what is stored may differ from what the record holds.
+
+#include "connection/clsConnection.h"
+#include "connection/clsConnectionInternal_p.h"
+#include "database/clsDatabase.h"
+#include "datasource/dataSource_p.h"
+#include "datasource/sinks_p.h"
+#include "definitions/clsDefColumn.h"
+#include "definitions/clsDefColumns.h"
+#include "definitions/clsDefIndexes.h"
+#include "table/clsTable.h"
+#include "util/SavedErrorScope.h"
+#include "util/modGlobal_errors.h"
+#include "util/modGlobal_sql.h"
+#include "util/modLibTools.h"
+#include "util/modOSWinUtil.h"
+#include "util/sqlDialect_p.h"
+
+#include "ado/Command.h"
+#include "ado/Connection.h"
+#include "ado/Recordset.h"
+#include "com/ComError.h"
+
+using DSI = clsDataSourceInternal;
+using EvI = clsDataSourceEventsInternal;
+
+namespace {
+
+constexpr int kSupportsUpdate = 0x1008000;
+constexpr int kAffectCurrent = 1;
+constexpr int kAffectAll = 3;
+constexpr int kExecuteNoRecords = 128;
+
+/// Cursor failures after which the row is written by a statement instead.
+bool cursorCannotWrite(int32_t number)
+{
+    return number == int32_t(0x80004005) || number == int32_t(0x80040E38) || number == int32_t(0x80040E21);
+}
+
+bool zeroOrBlank(const com::Variant &oid)
+{
+    return modGlobal::IsBlankValue(oid) || (modOSWinUtil::IsNumericValue(oid) && oid.toDouble() == 0.0);
+}
+
+} // namespace
+
+void DSI::WriteRowInternal(DS &ds)
+{
+    auto &d = *ds.d;
+    auto &ev = *d.events;
+    const bool adding = ds.RowAdding();
+    modGlobal::ClearError();
+    const auto cn = ds.Connection();
+    const auto table = d.table;
+    const auto record = ds.Record();
+    const auto &dialect = kestrel::sqlDialect(cn->ProviderType());
+    modGlobal::ErrorInfo failure;
+    QString cursorError;
+
+    const auto adoConnection = clsConnectionInternal::GetADOConnectionInternal(*cn, d.useSystemAccess);
+    if (cn->IsCustom() || !adoConnection || adoConnection->ConnectionString().isEmpty()) {
+        try {
+            record->UpdateBatch(kAffectAll);
+        } catch (const com::ComError &e) {
+            failure = datasource::takeFailure(e);
+        }
+    } else {
+        const bool trace = modLibTools::IsTraceEnabled();
+        bool useSql = trace || d.useDirectSqlForUpdate || !record->Supports(kSupportsUpdate)
+                      || (adding && dialect.autoincKeyBySequence);
+        const float started = trace ? modOSWinUtil::GetTimer() : 0.0f;
+        if (!useSql) {
+            try {
+                modGlobal::ClearError();
+                record->Update();
+                if (modGlobal::HasSavedError()) modGlobal::RaiseSavedError();
+            } catch (const com::ComError &e) {
+                failure = datasource::takeFailure(e);
+                cursorError = failure.Description;
+                useSql = cursorCannotWrite(failure.Number);
+            }
+        }
+        com::Variant newOID;
+        bool resynced = false;
+        if (useSql) {
+            ado::CommandPtr cmd;
+            const QString text =
+                adding ? ds.GetQueryInsertString(nullptr, nullptr, &cmd) : ds.GetQueryUpdateString(nullptr, nullptr, &cmd);
+            bool written = false;
+            try {
+                if (!text.isEmpty()) {
+                    if (trace)
+                        modLibTools::TraceClass(&ds, QStringLiteral("UPDATE START: [") + table->Name()
+                                                         + QStringLiteral("] SQL [") + text + QLatin1Char(']'));
+                    if (!cmd) {
+                        clsConnectionInternal::ExecuteQueryDirectInternal(*cn, text, d.useSystemAccess);
+                    } else {
+                        cmd->setActiveConnection(com::Variant(adoConnection));
+                        cmd->setCommandType(ado::adCmdText);
+                        cmd->setCommandText(text);
+                        cmd->Execute(nullptr, com::Variant::missing(), kExecuteNoRecords);
+                    }
+                }
+                if (adding && !text.isEmpty() && dialect.identityQuery && !table->OIDColumn()->CustomField()
+                    && zeroOrBlank(record->Fields()->Item(table->OIDColumnName())->Value())) {
+                    try {
+                        const auto rs = clsConnectionInternal::ExecuteQueryDirectInternal(
+                            *cn, QString::fromLatin1(dialect.identityQuery), d.useSystemAccess);
+                        newOID = rs->Fields()->Item(0)->Value();
+                        rs->Close();
+                    } catch (const com::ComError &e) {
+                        throw modGlobal::ErrorWithDescription(
+                            e, QStringLiteral("Impossibile identificare l'OID progressivo (identity) dopo "
+                                              "l'inserimento, ")
+                                   + e.description());
+                    }
+                }
+                written = true;
+            } catch (const com::ComError &e) {
+                failure = datasource::takeFailure(e);
+            }
+            if (written) {
+                failure = {};
+                cursorError.clear();
+                resynced = CompleteWrittenRow(ds, record, newOID, adding, failure);
+            }
+        }
+        if (failure.Number == 0) {
+            if (!resynced && !newOID.isEmpty() && zeroOrBlank(d.currentRowOID)) d.currentRowOID = newOID;
+            else if (!adding && !ds.RowAdded()) d.currentRowOID = com::Variant();
+            if (!d.disableAutoResync && !resynced && d.selPassThroughQuery.isEmpty()) {
+                bool resync = adding && !newOID.isEmpty() && !modGlobal::IsSameOID(newOID, ds.RowOID());
+                if (!resync && !ev.RowDeleting() && !ev.RowCanceling())
+                    resync = !d.selFields.isEmpty() || d.completeInfo != oqoSimple;
+                if (resync) {
+                    try {
+                        if (!ResyncRecord(ds, record)) {
+                            if (!newOID.isEmpty() && adding) ds.SetRowUpdated(true, newOID);
+                            else ds.SetRowUpdated(true);
+                            d.rowUpdatedFlag = true;
+                        }
+                    } catch (const com::ComError &e) {
+                        failure = datasource::takeFailure(e);
+                    }
+                }
+            }
+        }
+        if (trace)
+            modLibTools::TraceClass(&ds, QStringLiteral("UPDATE END: [") + table->Name() + QStringLiteral("] (Sec. ")
+                                             + QString::number(modOSWinUtil::GetTimer() - started) + QLatin1Char(')'));
+    }
+
+    if (failure.Number != 0 && !cursorError.isEmpty() && cursorError != failure.Description)
+        failure.Description = cursorError + QStringLiteral("\r\r") + failure.Description;
+    ev.setRowCreating(false);
+    d.creatingRow = false;
+    clsConnectionInternal::AddTransUpdate(*cn);
+    if (failure.Number != 0) modGlobal::RaiseErrorInfo(failure);
+    d.currentRowOID = com::Variant();
+    if (ds.ColExistOID() && !d.externEditingRecord)
+        datasource::raiseTableRowChangeNotify(ds, GetCurrentRowOID(ds), true);
+    d.rowChangeNotified = false;
+}
+
+bool DSI::CompleteWrittenRow(DS &ds, const ado::RecordsetPtr &record, const com::Variant &newOID, bool adding,
+                             modGlobal::ErrorInfo &failure)
+{
+    auto &d = *ds.d;
+    auto &ev = *d.events;
+    const auto table = d.table;
+    const bool resyncing = ev.ResyncInProgress();
+    EvI::setResyncInProgress(ev, true);
+    const auto connection = record->ActiveConnection();
+    record->setActiveConnection(com::Variant());
+    bool oidSetFailed = false;
+    bool batchDone = false;
+    if (!newOID.isEmpty()) {
+        try {
+            const auto field = record->Fields()->Item(table->OIDColumnName());
+            if (zeroOrBlank(field->Value()) || adding) field->setValue(newOID);
+        } catch (const com::ComError &) {
+            oidSetFailed = true;
+        }
+    }
+    try {
+        // Disconnected, the recordset accepts the row as it stands.
+        record->UpdateBatch(kAffectCurrent);
+        batchDone = true;
+    } catch (const com::ComError &e) {
+        failure = datasource::takeFailure(e);
+    }
+    record->setActiveConnection(connection ? com::Variant(connection) : com::Variant());
+    bool resynced = false;
+    if (!newOID.isEmpty() && batchDone && oidSetFailed) {
+        try {
+            record->Resync(ado::adAffectCurrent, ado::adResyncAllValues);
+            resynced = true;
+        } catch (const com::ComError &) {
+            modGlobal::ClearError();
+            d.currentRowOID = newOID;
+        }
+    }
+    EvI::setResyncInProgress(ev, resyncing);
+    return resynced;
+}
+
+void DSI::RecoverFailedUpdate(DS &ds, QString &description, bool wasAdding, bool inAfterUpdate)
+{
+    if (IsRecordChanging(ds, false) || ds.Connection()->IsCustom()) return;
+    auto &d = *ds.d;
+    kestrel::SavedErrorScope scope;
+    if (d.multiUserDataLock != oloLockManual && LockedRowByThis(ds)) scope.run([&] { LockRow(ds, false); });
+    if (wasAdding) {
+        kestrel::SavedErrorScope deletion;
+        if (!deletion.run([&] { ds.DeleteRow(); }) && deletion.error()) {
+            const auto database = ds.Database();
+            const bool italian = !database || database->LocaleLanguage() == ollItalian;
+            description += QStringLiteral("\r\r")
+                           + (italian ? QStringLiteral("TENTATIVO DI ANNULLAMENTO RECORD AGGIUNTO:")
+                                      : QStringLiteral("TRY TO CANCEL RECORD ADDED:"))
+                           + QLatin1Char('\r') + deletion.error()->description();
+        }
+    } else if (inAfterUpdate) {
+        scope.run([&] { ds.EditRow(); });
+    }
+}
+
+QString DSI::GetUpdateKeyFields(DS &ds)
+{
+    const auto indexes = ds.d->table->Indexes();
+    const QString named = ds.UseIndexForCustomConnection();
+    if (!ds.d->useIndexForCustomConnection.isEmpty()) return indexes->Item(named)->GetFields(false);
+    if (!ds.RowAdding() && !modOSWinUtil::IsNullOrEmpty(ds.RowOID())) {
+        if (const auto key = indexes->GetOIDIndex()) {
+            const QString fields = key->GetFields(false);
+            if (!fields.isEmpty()) return fields;
+        }
+    }
+    QStringList keys;
+    for (int i = 1; i <= indexes->Count(); ++i) {
+        const auto index = indexes->Item(i);
+        if (index->Unique() && !index->SystemIndex()) keys << index->GetFields(false);
+    }
+    return keys.join(QStringLiteral(",,"));
+}

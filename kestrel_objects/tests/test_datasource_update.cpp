@@ -1,0 +1,160 @@
+// Rows carried to the database and cancelled over a real archive: through
+// the cursor and through INSERT and UPDATE statements, with the new OID read
+// back; refusals, duplicate keys and bad values reported with their number
+// while the row stays pending and the database unchanged; cancels that put
+// the values back and return to the row current before.
+
+#include "datasource_values_fixture.h"
+
+#include "util/modGlobal_errors.h"
+
+#include "ado/Recordset.h"
+
+using com::Variant;
+using kotest::CardArchive;
+
+namespace {
+
+constexpr int32_t kErr = int32_t(0x80040000);
+
+
+
+
+class DataSourceUpdate : public CardArchive {
+protected:
+    std::shared_ptr<clsDataSource> cards() { return source(schede, {}, QStringLiteral("Codice")); }
+    int countCards() { return scalar(QStringLiteral("SELECT COUNT(*) FROM Schede")).toLong(); }
+    Variant storedByOID(const QString &column, const Variant &oid)
+    {
+        return scalar(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM Schede WHERE OID = ") + oid.toString());
+    }
+};
+
+template <class Call>
+std::pair<int32_t, QString> failure(Call &&call)
+{
+    try {
+        call();
+    } catch (const com::ComError &e) {
+        return {e.number(), e.description()};
+    }
+    return {0, {}};
+}
+
+} // namespace
+
+TEST_P(DataSourceUpdate, NewAndEditedRowsAreWrittenByTheCursorAndByStatementsAlike)
+{
+    for (const bool bySql : {false, true}) {
+        SCOPED_TRACE(bySql ? "statements" : "cursor");
+        auto ds = cards();
+        ds->setUseDirectSqlForUpdate(bySql);
+        const QString code = bySql ? QStringLiteral("Q2") : QStringLiteral("Q1");
+        ds->NewRow({{QStringLiteral("Codice"), Variant(code)}, {QStringLiteral("Importo"), Variant(3.25)}});
+        const Variant oid = ds->UpdateRow();
+        ASSERT_FALSE(oid.isNullish());
+        EXPECT_EQ(scalar(QStringLiteral("SELECT OID FROM Schede WHERE Codice = '") + code + QLatin1Char('\'')).toLong(),
+                  oid.toLong())
+            << "the OID read back is the stored one";
+        EXPECT_EQ(ds->RowOID().toLong(), oid.toLong()) << "the written row is current";
+        EXPECT_FALSE(ds->RowAdding());
+        EXPECT_TRUE(ds->RowAdded());
+
+        ds->setColValue(QStringLiteral("Importo"), Variant(4.5));
+        EXPECT_TRUE(ds->RowEditing());
+        EXPECT_EQ(ds->UpdateRow().toLong(), oid.toLong());
+        EXPECT_FALSE(ds->RowEditing());
+        EXPECT_EQ(storedByOID(QStringLiteral("Importo"), oid).toDouble(), 4.5);
+        EXPECT_EQ(ds->ColValue(QStringLiteral("Importo")).toDouble(), 4.5);
+        const Variant signature = storedByOID(QStringLiteral("vy_Signature"), oid);
+        EXPECT_FALSE(signature.isNullish()) << "the row is signed";
+        if (!signature.isNullish()) EXPECT_NE(signature.toDouble(), 0.0);
+    }
+    EXPECT_EQ(countCards(), 5);
+}
+
+TEST_P(DataSourceUpdate, TheEventsOfANewRowComeInTheirOrder)
+{
+    auto ds = cards();
+    cardEvents->log.clear();
+    ds->NewRow({{QStringLiteral("Codice"), Variant(QStringLiteral("E1"))}});
+    ds->setColValue(QStringLiteral("Pezzi"), Variant(int32_t(2)));
+    ds->UpdateRow();
+    // The row is signed after the table class accepted it, just before the write.
+    const QStringList expected = {QStringLiteral("OnNewRow"), QStringLiteral("OnUpdateField Codice"),
+                                  QStringLiteral("OnUpdateField Pezzi"), QStringLiteral("OnUpdateRow"),
+                                  QStringLiteral("OnUpdateField vy_Signature")};
+    QStringList seen;
+    for (const QString &line : cardEvents->log)
+        if (!line.startsWith(QStringLiteral("OnBeforeUpdateField"))) seen << line;
+    EXPECT_EQ(seen, expected);
+
+    // A row neither added nor edited is not written and tells no table class.
+    cardEvents->log.clear();
+    const Variant oid = ds->RowOID();
+    EXPECT_EQ(ds->UpdateRow().toLong(), oid.toLong());
+    EXPECT_TRUE(cardEvents->log.isEmpty());
+}
+
+TEST_P(DataSourceUpdate, RefusedAndFailedWritesLeaveTheRowPendingAndTheDatabaseUnchanged)
+{
+    auto ds = cards();
+    // A duplicate of a unique key.
+    ds->NewRow({{QStringLiteral("Codice"), Variant(QStringLiteral("S1"))}});
+    auto [number, description] = failure([&] { ds->UpdateRow(); });
+    EXPECT_EQ(number, kErr + krxrUpdateDuplicateError) << description.toStdString();
+    EXPECT_TRUE(description.contains(QStringLiteral("CHIAVE: ["))) << description.toStdString();
+    EXPECT_TRUE(description.startsWith(QStringLiteral("[Schede]"))) << description.toStdString();
+    EXPECT_TRUE(ds->RowAdding()) << "the row stays for the caller to mend or cancel";
+    EXPECT_FALSE(ds->RowUpdating());
+    EXPECT_EQ(countCards(), 3);
+    ds->setColValue(QStringLiteral("Codice"), Variant(QStringLiteral("S9")));
+    EXPECT_FALSE(ds->UpdateRow().isNullish()) << "mended, the same row is written";
+    EXPECT_EQ(countCards(), 4);
+
+    // The table class refuses the row.
+    auto s1 = card(QStringLiteral("S1"));
+    s1->setColValue(QStringLiteral("Pezzi"), Variant(int32_t(70)));
+    cardEvents->refuseRow = true;
+    std::tie(number, description) = failure([&] { s1->UpdateRow(); });
+    cardEvents->refuseRow = false;
+    EXPECT_EQ(number, kErr + krxrUpdateDataError) << description.toStdString();
+    EXPECT_TRUE(description.contains(QStringLiteral("riga rifiutata"))) << description.toStdString();
+    EXPECT_TRUE(s1->RowEditing());
+    EXPECT_EQ(s1->ColValue(QStringLiteral("Pezzi")).toLong(), 70);
+    EXPECT_EQ(stored(QStringLiteral("Pezzi"), QStringLiteral("S1")).toLong(), 7);
+
+    // A refusal raised as a cancel is reported as one.
+    cardEvents->refuseRowAsCancel = true;
+    std::tie(number, description) = failure([&] { s1->UpdateRow(); });
+    cardEvents->refuseRowAsCancel = false;
+    EXPECT_EQ(number, modGlobal::kCancelledErrorNumber) << description.toStdString();
+    EXPECT_TRUE(s1->CancelRow());
+    EXPECT_EQ(s1->ColValue(QStringLiteral("Pezzi")).toLong(), 7);
+}
+
+TEST_P(DataSourceUpdate, ACancelPutsTheValuesBackAndANewRowReturnsToTheRowBefore)
+{
+    auto ds = cards();
+    ASSERT_TRUE(ds->RowFirst());
+    ASSERT_TRUE(ds->RowNext());
+    const Variant second = ds->RowOID();
+    ds->setColValue(QStringLiteral("Sigla"), Variant(QStringLiteral("zz")));
+    ds->setColValue(QStringLiteral("Categoria"), Variant(int32_t(5)));
+    EXPECT_TRUE(ds->CancelRow());
+    EXPECT_FALSE(ds->RowEditing());
+    EXPECT_EQ(ds->ColValue(QStringLiteral("Sigla")).toString(), QStringLiteral("CD"));
+    EXPECT_EQ(ds->ColReferenceOID(QStringLiteral("Categoria")).toLong(), 3);
+
+    ds->NewRow({{QStringLiteral("Codice"), Variant(QStringLiteral("X1"))}});
+    EXPECT_TRUE(ds->CancelRow());
+    EXPECT_FALSE(ds->RowAdding());
+    EXPECT_EQ(ds->RowOID().toLong(), second.toLong()) << "back on the row current before";
+    EXPECT_EQ(ds->RowCount(), 3);
+    EXPECT_EQ(countCards(), 3);
+
+    cardEvents->log.clear();
+    EXPECT_FALSE(ds->CancelRow()) << "nothing pending";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DataSourceUpdate, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
