@@ -11,28 +11,29 @@
 // complete check instead: every table's columns, indexes and relations are
 // compared with the archive's, which still needs no change.
 //
-// BM_DataSourceOpenWalk opens a data source on 100k rows of 10 columns,
-// sorted by a text column, and reads every column of every row through
-// ColValue by name; BM_RawSqliteWalk runs the same query through the sqlite3
-// C API and reads the same values into the same kinds of value (text as
-// QString, numbers and dates as numbers). The data source's time is
-// reported as a ratio of the raw one (ratio_to_raw), the best pass of each
-// in CPU time of the reading thread. Target: at most 2.
-
-#include "BenchRatio.h"
+// BM_DataSourceAddRows adds 10,000 rows of 10 columns to a table through a
+// data source, as the program does: NewRow, ColValue for each column and
+// UpdateRow, in one transaction. BM_RawSqliteInsert inserts the same rows
+// into the same table of a twin archive with one prepared sqlite3 statement
+// in one transaction; it runs first and the data source reports its time as
+// a ratio of it ("x_raw"), CPU time of the working thread on both sides.
+// Target: at most 2.
 
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
 #include "database/clsDefTables.h"
 #include "database/clsKestrel.h"
-#include "database/clsTables.h"
-#include "datasource/clsDataSource.h"
 #include "database/itfDefDatabase.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefIndexes.h"
 #include "definitions/clsDefReferences.h"
 #include "definitions/clsDefTableIdentity.h"
+
+#include "database/clsTables.h"
+#include "datasource/clsDataSource.h"
 #include "table/clsTable.h"
+
+#include "BenchRatio.h"
 
 #include "ado/engine/Engine.h"
 #include "com/TextValues.h"
@@ -43,6 +44,7 @@
 #include <sqlite3.h>
 
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -148,16 +150,12 @@ void BM_DefineAndCompleteCheck(benchmark::State &state)
 }
 BENCHMARK(BM_DefineAndCompleteCheck)->Unit(benchmark::kMillisecond);
 
-// ---- reading an open selection ---------------------------------------------------
+// ------------------------------------------------------------------ adding rows
 
-constexpr int kWalkRows = 100000;
+constexpr int kAddedRows = 10000;
 
-const com::Variant kWalkColumns[] = {QStringLiteral("Codice"),   QStringLiteral("Descrizione"), QStringLiteral("Quantita"),
-                                QStringLiteral("Prezzo"),   QStringLiteral("Data"),        QStringLiteral("Attivo"),
-                                QStringLiteral("Peso"),     QStringLiteral("Scaffale"),    QStringLiteral("Note"),
-                                QStringLiteral("Fornitore")};
-
-class WalkTable final : public itfDefTable {
+/// The articles' table: ten columns of the common types.
+class Articles final : public itfDefTable {
 public:
     void DefineIdentity(clsDefTableIdentity &identity) override
     {
@@ -167,25 +165,72 @@ public:
     }
     void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &) override
     {
-        const auto optional = [&](const QString &name, Kestrel_DataType type, int16_t size = 0) {
-            col.Add(name, type, size, {}, {}, krulUserMissingParam, krulUserMissingParam, krulUserMissingParam, false);
+        const auto add = [&](const char *name, Kestrel_DataType type, int16_t size = 0) {
+            col.Add(QString::fromLatin1(name), type, size, {}, {}, krulUserMissingParam, krulUserMissingParam,
+                    krulUserMissingParam, false);
         };
-        optional(QStringLiteral("Codice"), krxdText, 20);
-        optional(QStringLiteral("Descrizione"), krxdText, 60);
-        optional(QStringLiteral("Quantita"), krxdInteger);
-        optional(QStringLiteral("Prezzo"), krxdCurrency);
-        optional(QStringLiteral("Data"), krxdDateTime);
-        optional(QStringLiteral("Attivo"), krxdBoolean);
-        optional(QStringLiteral("Peso"), krxdDouble);
-        optional(QStringLiteral("Scaffale"), krxdSmallInt);
-        optional(QStringLiteral("Note"), krxdText, 100);
-        optional(QStringLiteral("Fornitore"), krxdInteger);
+        add("Codice", krxdText, 20);
+        add("Descrizione", krxdText, 60);
+        add("Quantita", krxdInteger);
+        add("Prezzo", krxdDouble);
+        add("Data", krxdDateTime);
+        add("Attivo", krxdBoolean);
+        add("Peso", krxdDouble);
+        add("Scaffale", krxdSmallInt);
+        add("Note", krxdText, 100);
+        add("Fornitore", krxdInteger);
     }
 };
 
-class WalkDefinition final : public itfDefDatabase {
+class Shop final : public itfDefDatabase {
 public:
-    void Define(clsDefTables &list) override { list.Add(std::make_shared<WalkTable>()); }
+    void Define(clsDefTables &list) override { list.Add(std::make_shared<Articles>()); }
+};
+
+const QString kColumnNames[10] = {QStringLiteral("Codice"),   QStringLiteral("Descrizione"), QStringLiteral("Quantita"),
+                                  QStringLiteral("Prezzo"),   QStringLiteral("Data"),        QStringLiteral("Attivo"),
+                                  QStringLiteral("Peso"),     QStringLiteral("Scaffale"),    QStringLiteral("Note"),
+                                  QStringLiteral("Fornitore")};
+
+/// The rows both sides add: the values of each row's ten columns.
+const std::vector<std::vector<com::Variant>> &rows()
+{
+    static const std::vector<std::vector<com::Variant>> all = [] {
+        std::vector<std::vector<com::Variant>> out;
+        out.reserve(kAddedRows);
+        for (int i = 0; i < kAddedRows; ++i) {
+            out.push_back({com::Variant(QStringLiteral("ART%1").arg(i, 6, 10, QLatin1Char('0'))),
+                           com::Variant(QStringLiteral("Articolo numero %1 di prova").arg(i)),
+                           com::Variant(int32_t(i % 500)), com::Variant(double(i % 1000) * 1.25),
+                           com::Variant(com::makeDate(2020 + i % 5, 1 + i % 12, 1 + i % 28, i % 24, i % 60, 0)),
+                           com::Variant(i % 3 == 0), com::Variant(i * 0.25), com::Variant(int16_t(i % 100)),
+                           i % 4 == 0 ? com::Variant::null() : com::Variant(QStringLiteral("nota %1").arg(i)),
+                           com::Variant(int32_t(i % 97))});
+        }
+        return out;
+    }();
+    return all;
+}
+
+/// A fresh archive with the articles' table, for one timed pass.
+struct ShopArchive {
+    QTemporaryDir dir;
+    QString path;
+    std::shared_ptr<clsConnection> connection;
+    std::shared_ptr<clsTable> table;
+    ShopArchive()
+    {
+        path = dir.filePath(QStringLiteral("negozio.sqlite"));
+        ado::engine::OpenParams p;
+        p.database = path;
+        p.create = true;
+        ado::engine::openSqlite(p);
+        connection = std::make_shared<clsConnection>();
+        connection->ConnectEx(QStringLiteral("Provider=SQLite;Data Source=") + path, {}, {}, {}, krxtSQLite);
+        const auto db = clsKestrel::DefineDatabase(std::make_shared<Shop>(), QStringLiteral("Negozio"));
+        db->DB_CheckUpdate(*connection);
+        table = db->Tables()->Item(com::Variant(QStringLiteral("Articoli")));
+    }
 };
 
 void check(int rc, sqlite3 *db)
@@ -193,142 +238,104 @@ void check(int rc, sqlite3 *db)
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db));
 }
 
-/// The archive of the walks: the table created by the structure check and
-/// filled through the sqlite3 C API, descriptions in no particular order.
-class WalkArchive {
-public:
-    WalkArchive()
-    {
-        path = m_dir.filePath(QStringLiteral("walk.sqlite"));
-        ado::engine::OpenParams p;
-        p.database = path;
-        p.create = true;
-        ado::engine::openSqlite(p);
-        connection = std::make_shared<clsConnection>();
-        connection->ConnectEx(QStringLiteral("Provider=SQLite;Data Source=") + path, {}, {}, {}, krxtSQLite);
-        database = clsKestrel::DefineDatabase(std::make_shared<WalkDefinition>(), QStringLiteral("Passeggiata"));
-        database->DB_CheckUpdate(*connection);
-        table = database->Tables()->Item(QStringLiteral("Articoli"));
-        fill();
-    }
-    QString path;
-    std::shared_ptr<clsConnection> connection;
-    std::shared_ptr<clsDatabase> database;
-    std::shared_ptr<clsTable> table;
-
-private:
-    void fill()
-    {
-        sqlite3 *h = nullptr;
-        check(sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr), h);
-        sqlite3_stmt *s = nullptr;
-        check(sqlite3_prepare_v2(h,
-                                 "INSERT INTO Articoli (Codice, Descrizione, Quantita, Prezzo, Data, Attivo, Peso, "
-                                 "Scaffale, Note, Fornitore) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                                 -1, &s, nullptr),
-              h);
-        check(sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr), h);
-        for (int i = 0; i < kWalkRows; ++i) {
-            const QByteArray code = QStringLiteral("ART%1").arg(i, 6, 10, QLatin1Char('0')).toUtf8();
-            // A scrambled order, so that the sort has work to do.
-            const QByteArray text = QStringLiteral("Articolo %1 di prova").arg((i * 7919) % kWalkRows).toUtf8();
-            const QByteArray date = com::formatIsoDate(com::makeDate(2020 + i % 5, 1 + i % 12, 1 + i % 28, i % 24)).toUtf8();
-            const QByteArray note = QStringLiteral("nota %1").arg(i).toUtf8();
-            sqlite3_bind_text(s, 1, code.constData(), int(code.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(s, 2, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_int(s, 3, i % 500);
-            sqlite3_bind_double(s, 4, double(i % 100000) / 100);
-            sqlite3_bind_text(s, 5, date.constData(), int(date.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_int(s, 6, i % 3 == 0 ? -1 : 0);
-            sqlite3_bind_double(s, 7, i * 0.25);
-            sqlite3_bind_int(s, 8, i % 100);
-            if (i % 4 == 0) sqlite3_bind_null(s, 9);
-            else sqlite3_bind_text(s, 9, note.constData(), int(note.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_int(s, 10, i % 97);
-            check(sqlite3_step(s), h);
-            sqlite3_reset(s);
-        }
-        check(sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr), h);
-        sqlite3_finalize(s);
-        sqlite3_close_v2(h);
-    }
-    QTemporaryDir m_dir;
-};
-
-WalkArchive &walkArchive()
+void bind(sqlite3_stmt *s, int i, const com::Variant &v)
 {
-    static WalkArchive a;
-    return a;
+    switch (v.kind()) {
+    case com::Variant::Kind::String: {
+        const QString t = v.toString();
+        sqlite3_bind_text16(s, i, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
+        break;
+    }
+    case com::Variant::Kind::Date: {
+        const QByteArray date = com::formatIsoDate(v.toDate()).toLatin1();
+        sqlite3_bind_text(s, i, date.constData(), int(date.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case com::Variant::Kind::Double: sqlite3_bind_double(s, i, v.toDouble()); break;
+    case com::Variant::Kind::Boolean: sqlite3_bind_int(s, i, v.toBool() ? -1 : 0); break;
+    case com::Variant::Kind::Null: sqlite3_bind_null(s, i); break;
+    default: sqlite3_bind_int(s, i, v.toLong()); break;
+    }
 }
 
-double g_rawWalkBest = 0;  // CPU of the best pass of BM_RawSqliteWalk
-
-[[gnu::noinline]] int64_t walkRaw(sqlite3 *h)
+// The timed parts are functions of their own so that a profiler can be
+// pointed at them alone.
+[[gnu::noinline]] void insertRaw(sqlite3 *h)
 {
     sqlite3_stmt *s = nullptr;
     check(sqlite3_prepare_v2(h,
-                             "SELECT Codice, Descrizione, Quantita, Prezzo, Data, Attivo, Peso, Scaffale, Note, "
-                             "Fornitore FROM Articoli ORDER BY Descrizione",
+                             "INSERT INTO Articoli (Codice, Descrizione, Quantita, Prezzo, Data, Attivo, Peso, "
+                             "Scaffale, Note, Fornitore) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                              -1, &s, nullptr),
           h);
-    int64_t sum = 0;
-    while (sqlite3_step(s) == SQLITE_ROW) {
-        for (int c : {0, 1, 4, 8}) {
-            const auto *text = static_cast<const char16_t *>(sqlite3_column_text16(s, c));
-            const QString value = text ? QString::fromUtf16(text, sqlite3_column_bytes16(s, c) / 2) : QString();
-            sum += value.size();
-        }
-        for (int c : {2, 5, 7, 9}) sum += sqlite3_column_int(s, c);
-        for (int c : {3, 6}) sum += int64_t(sqlite3_column_double(s, c));
+    check(sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr), h);
+    for (const auto &row : rows()) {
+        for (int c = 0; c < 10; ++c) bind(s, c + 1, row[size_t(c)]);
+        check(sqlite3_step(s), h);
+        sqlite3_reset(s);
     }
+    check(sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr), h);
     sqlite3_finalize(s);
-    return sum;
 }
 
-[[gnu::noinline]] int64_t walkDataSource(clsTable &table, const std::shared_ptr<clsConnection> &connection)
+[[gnu::noinline]] void addThroughDataSource(clsConnection &cn, clsDataSource &ds)
 {
-    // Uncached, so that every pass reads the rows again.
-    const auto ds = table.GetDataSource(connection, oqoSimple, false, {}, QStringLiteral("Descrizione"), {}, 0, {},
-                                        vybFalse);
-    ds->OpenData();
-    int64_t sum = 0;
-    for (bool more = !ds->EOF_(); more; more = ds->RowNext()) {
-        for (const com::Variant &name : kWalkColumns) sum += ds->ColValue(name).isNull() ? 0 : 1;
+    cn.BeginTrans();
+    for (const auto &row : rows()) {
+        ds.NewRow();
+        for (int c = 0; c < 10; ++c) ds.setColValue(com::Variant(kColumnNames[c]), row[size_t(c)]);
+        ds.UpdateRow();
     }
-    ds->CloseData();
-    return sum;
+    cn.CommitTrans();
 }
 
-void BM_RawSqliteWalk(benchmark::State &state)
+double rawSeconds = 0;
+
+void BM_RawSqliteInsert(benchmark::State &state)
 {
-    WalkArchive &a = walkArchive();
-    sqlite3 *h = nullptr;
-    check(sqlite3_open_v2(a.path.toUtf8().constData(), &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr), h);
-    double best = 1e9;
+    rows();
+    double best = 0;
     for (auto _ : state) {
+        ShopArchive shop;
+        sqlite3 *h = nullptr;
+        // The engine's own opening: no mutex, WAL, NORMAL sync, keys on.
+        check(sqlite3_open_v2(shop.path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                              nullptr),
+              h);
+        check(sqlite3_exec(h, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON", nullptr,
+                           nullptr, nullptr),
+              h);
         const double start = benchratio::threadSeconds();
-        benchmark::DoNotOptimize(walkRaw(h));
-        best = std::min(best, benchratio::threadSeconds() - start);
+        insertRaw(h);
+        const double seconds = benchratio::threadSeconds() - start;
+        state.SetIterationTime(seconds);
+        if (best == 0 || seconds < best) best = seconds;
+        sqlite3_close_v2(h);
     }
-    sqlite3_close_v2(h);
-    g_rawWalkBest = best;
-    state.SetItemsProcessed(state.iterations() * kWalkRows);
+    rawSeconds = best;
+    state.SetItemsProcessed(state.iterations() * kAddedRows);
 }
-BENCHMARK(BM_RawSqliteWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawSqliteInsert)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
-void BM_DataSourceOpenWalk(benchmark::State &state)
+void BM_DataSourceAddRows(benchmark::State &state)
 {
-    WalkArchive &a = walkArchive();
-    double best = 1e9;
+    rows();
+    double best = 0;
     for (auto _ : state) {
+        ShopArchive shop;
+        auto ds = shop.table->GetDataSource(shop.connection, QStringLiteral("1 = 0"));
+        ds->setOnlyForAddingRecords(true);
         const double start = benchratio::threadSeconds();
-        benchmark::DoNotOptimize(walkDataSource(*a.table, a.connection));
-        best = std::min(best, benchratio::threadSeconds() - start);
+        addThroughDataSource(*shop.connection, *ds);
+        const double seconds = benchratio::threadSeconds() - start;
+        state.SetIterationTime(seconds);
+        if (best == 0 || seconds < best) best = seconds;
+        if (ds->RowCount(true) != kAddedRows) state.SkipWithError("the rows were not all added");
     }
-    state.SetItemsProcessed(state.iterations() * kWalkRows);
-    benchratio::reportRatio(state, best, g_rawWalkBest, "ratio_to_raw");
+    benchratio::reportRatio(state, best, rawSeconds, "x_raw");
+    state.SetItemsProcessed(state.iterations() * kAddedRows);
 }
-BENCHMARK(BM_DataSourceOpenWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DataSourceAddRows)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 } // namespace
 

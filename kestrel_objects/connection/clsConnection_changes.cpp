@@ -208,7 +208,7 @@ bool clsConnection::MultiUserDataChangesInfo(clsTable &p_objTable, QString &p_st
             p_strRetChangeUser = user->ColValue(QStringLiteral("UserName")).toString();
         }
         user->CloseData(true);
-        p_dtRetChangeDate = ds->ColValueDateTime(QStringLiteral("DateTime"));
+        p_dtRetChangeDate = ds->ColValueDateTime(QStringLiteral("DateTime")).toDate();
         found = true;
     }
     ds->CloseData(true);

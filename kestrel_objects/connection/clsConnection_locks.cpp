@@ -221,7 +221,7 @@ bool clsConnection::LockedOID(std::shared_ptr<clsTable> &p_objTable, const com::
     const float start = modOSWinUtil::GetTimer();
     while (!d->lockLookup->DataEmpty()) {
         if (modOSWinUtil::GetTimer() - start >= float(p_nMaxUnlockWaitSeconds) || p_nMaxUnlockWaitSeconds == 0) {
-            p_dtRetLockDate = d->lockLookup->ColValueDateTime(QStringLiteral("DateTime"));
+            p_dtRetLockDate = d->lockLookup->ColValueDateTime(QStringLiteral("DateTime")).toDate();
             const auto holder = d->lockLookup->GetReference(QStringLiteral("LoggedUser"));
             if (!holder->DataEmpty()) {
                 p_strRetLockComputer = holder->ColValue(QStringLiteral("ComputerName")).toString();

@@ -37,16 +37,19 @@ void datasource::OIDList::add(const com::Variant &oid)
 {
     const QString key = keyOf(oid);
     if (m_keys.contains(key)) return;
-    m_keys.append(key);
+    m_keys.insert(key);
     m_items.push_back(oid);
 }
 
 void datasource::OIDList::remove(const QString &key)
 {
-    const qsizetype at = m_keys.indexOf(key);
-    if (at < 0) return;
-    m_keys.removeAt(at);
-    m_items.erase(m_items.begin() + at);
+    if (!m_keys.remove(key)) return;
+    for (auto it = m_items.begin(); it != m_items.end(); ++it) {
+        if (keyOf(*it) == key) {
+            m_items.erase(it);
+            return;
+        }
+    }
 }
 
 bool clsDataSource::Impl::open() const { return recordset && (recordset->State() & ado::adStateOpen) != 0; }

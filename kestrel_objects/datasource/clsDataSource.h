@@ -572,15 +572,7 @@ public:
     /// given for the column.
     void SetColValueInternal(const com::Variant &item, com::Variant &value, bool disableCustomDBEncode);
 
-    // ---- column values: definitions and criteria ------------------------------
-    bool ColValueBool(const QString &name) const;
-    com::Date ColValueDateTime(const QString &name) const;
-    double ColValueNum(const QString &name) const;
-    bool ColValueIsNull(const QString &name) const;
-    /// The current value as text, empty for Null.
-    QString ColValueStr(const QString &name) const;
-    /// The current value as an SQL literal of the connection's DBMS.
-    QString ColValueForQuery(const QString &name) const;
+    // ---- column values: definitions ------------------------------------------
     /// The data have that column.
     bool ColExist(const QString &name) const;
     bool ColExistOID() const;
@@ -591,21 +583,118 @@ public:
     int16_t ColStatus(const QString &name) const;
     /// The OID the reference holds in the current row.
     com::Variant ColReferenceOID(const QString &referenceName) const;
-    /// The condition on a column for a value (the current row's value when
-    /// `value` is missing), for the DBMS or, with `forLocalFilter`, for Filter.
-    QString ColQueryString(const QString &name, bool completeName, const com::Variant &value,
+
+    // ---- column values by type (clsDataSource_typedvalues.cpp) ----------------
+    // Readers never raise for an empty value or one of another type: a number
+    // reads as the Integer 0, a text as "", a yes/no as False, a date as the
+    // Integer 0. Writers go through setColValue, which starts the edit.
+    /// The number: Integer 0 when empty or not a number; Booleans as -1/0;
+    /// any other number, a numeric text too, as it is.
+    com::Variant ColValueNum(const com::Variant &item) const;
+    /// The text; "" also for a segmented code whose segments are all blank.
+    QString ColValueStr(const com::Variant &item) const;
+    /// Numbers by their value, texts by their word ("SI", "VERO", "OFF" ...).
+    bool ColValueBool(const com::Variant &item) const;
+    /// The date part, the date and time, the time of day of a date value.
+    com::Variant ColValueDate(const com::Variant &item) const;
+    com::Variant ColValueDateTime(const com::Variant &item) const;
+    com::Variant ColValueTime(const com::Variant &item) const;
+    /// Null, Empty or a blank segmented code; the empty text is a value.
+    bool ColValueIsNull(const com::Variant &item) const;
+    /// Missing and Empty count as Null; two Nulls are the same.
+    bool ColValueIsSame(const com::Variant &item, const com::Variant &value) const;
+    /// The stored value made ready for the column: padded with the table's filler.
+    com::Variant ColValueFilled(const com::Variant &item, bool onlyIfRequired = false) const;
+    com::Variant ColValueFilledEx(const com::Variant &item, bool onlyIfRequired, const com::Variant &customValue,
+                                  bool dbForm) const;
+    void setColValueStr(const com::Variant &item, const QString &value);
+    void setColValueBool(const com::Variant &item, bool value);
+    /// Keeps only the time of day of the value.
+    void setColValueTime(const com::Variant &item, const com::Variant &value);
+    /// The number in place: plus, minus, times, divided by (by 0 raises and writes nothing).
+    void setColValueAdd(const com::Variant &item, double value);
+    void setColValueSub(const com::Variant &item, double value);
+    void setColValueMult(const com::Variant &item, double value);
+    void setColValueDiv(const com::Variant &item, double value);
+
+    // ---- converted and formatted values (clsDataSource_formatting.cpp) -------
+    // An item is a name or a 1-based field position; a custom value replaces
+    // the row's and the column only lends its rules.
+    /// A currency value in the conversion currency; other values unchanged.
+    com::Variant ConvertedColValue(const com::Variant &item, bool roundConversion = false,
+                                   const com::Variant &customValue = com::Variant::missing()) const;
+    /// The value as shown (or, `forQuery`, as an SQL literal of the
+    /// connection's DBMS, from its stored form); an embedded file as its
+    /// path under the base folder.
+    QString FormattedColValue(const com::Variant &item, bool convertValue = false, bool forQuery = false,
+                              const com::Variant &customValue = com::Variant::missing(),
+                              bool ignoreConstSelections = false, bool includeSymbol = false) const;
+    /// The stored value formatted.
+    QString FormattedColValueDB(const com::Variant &item, bool forQuery = false, bool includeSymbol = false) const;
+    QString ColValueForQueryDB(const com::Variant &item) const;
+    QString ColValueForQuery(const com::Variant &item, bool convertValue = false,
+                             const com::Variant &customValue = com::Variant::missing()) const;
+
+    // ---- embedded files (clsDataSource_files.cpp) -----------------------------
+    // A file column's value names a file under the connection's base folder,
+    // an embedded-file column's under ObjectName/column name within it.
+    /// The absolute path of the file the value names ("" for none; a URL as it is).
+    QString ColValueFileName(const com::Variant &item) const;
+    /// The path under the base folder: ObjectName/column/file for an embedded file.
+    QString ColValueFileNameRelative(const com::Variant &item) const;
+    /// The path without the base folder (and the column's folder when the
+    /// context is an embedded-file column; null: none).
+    QString GetEmbeddedFilePathRelative(const QString &absoluteFilePath,
+                                        const std::shared_ptr<clsDefColumn> &columnContext) const;
+    QString GetEmbeddedFilePathAbsolute(const QString &relativeFilePath,
+                                        const std::shared_ptr<clsDefColumn> &columnContext) const;
+
+    // ---- criteria on values (clsDataSource_criteria.cpp) ----------------------
+    // The condition on a column for a value (the current row's stored value
+    // when missing), for the connection's DBMS or, `forADOLocal`, for Filter.
+    QString ColQueryString(const com::Variant &item, bool completeName,
+                           const com::Variant &customValue = com::Variant::missing(),
                            Kestrel_MatchCriteria criteria = omcMatchEqual,
                            const com::Variant &valueTo = com::Variant::missing(),
-                           const QString &wildcard = QStringLiteral("%"), bool forLocalFilter = false) const;
-    QString ColQueryStringEx(const QString &name, bool completeName, const com::Variant &value,
+                           const QString &wildcard = QStringLiteral("%"), bool forADOLocal = false) const;
+    QString ColQueryStringEx(const com::Variant &item, bool completeName, const com::Variant &customValue,
                              Kestrel_MatchCriteria criteria, const com::Variant &valueTo, const QString &wildcard,
-                             bool forLocalFilter, Kestrel_DatabaseType dbType) const;
-    /// The condition on a reference's OID column (the current row's OID when
-    /// `oid` is missing).
-    QString ColRefQueryString(const QString &referenceName, bool completeName, const com::Variant &oid,
+                             bool forADOLocal, Kestrel_DatabaseType dbType) const;
+    /// Equality on a text column compares with the value padded with the
+    /// table's filler, unless `useOriginalValue`.
+    QString ColQueryStringEx1(const com::Variant &item, bool completeName, const com::Variant &customValue,
+                              Kestrel_MatchCriteria criteria, const com::Variant &valueTo, const QString &wildcard,
+                              bool forADOLocal, Kestrel_DatabaseType dbType, bool useOriginalValue) const;
+    /// The values taken as stored: no decoding, no filler.
+    QString ColQueryStringDB(const com::Variant &item, bool completeName, const com::Variant &valueDB,
+                             Kestrel_MatchCriteria criteria = omcMatchEqual,
+                             const com::Variant &valueDBTo = com::Variant::missing(),
+                             const QString &wildcard = QStringLiteral("%"), bool forADOLocal = false,
+                             Kestrel_DatabaseType dbType = krxtMSJet) const;
+    /// For the Filter of the open rows: always Jet texts.
+    QString ColFilterString(const com::Variant &item, const com::Variant &customValue = com::Variant::missing(),
+                            Kestrel_MatchCriteria criteria = omcMatchEqual,
+                            const com::Variant &valueTo = com::Variant::missing(),
+                            const QString &wildcard = QStringLiteral("*"), bool useOriginalValue = false) const;
+    QString ColFilterStringEx(const com::Variant &item, const com::Variant &customValue = com::Variant::missing(),
+                              Kestrel_MatchCriteria criteria = omcMatchEqual,
+                              const com::Variant &valueTo = com::Variant::missing(),
+                              const QString &wildcard = QStringLiteral("*"), bool useOriginalValue = false) const;
+    /// The rows whose reference points at the OID (the current row's when
+    /// missing); a text names the reference, a number is a field position.
+    QString ColRefQueryString(const com::Variant &item, bool completeName,
+                              const com::Variant &oid = com::Variant::missing(),
                               Kestrel_MatchCriteria criteria = omcMatchEqual) const;
-    QString ColRefQueryStringEx(const QString &referenceName, bool completeName, const com::Variant &oid,
+    QString ColRefQueryStringEx(const com::Variant &item, bool completeName, const com::Variant &oid,
                                 Kestrel_MatchCriteria criteria, Kestrel_DatabaseType dbType) const;
+    QString ColRefFilterString(const com::Variant &item, const com::Variant &oid = com::Variant::missing(),
+                               Kestrel_MatchCriteria criteria = omcMatchEqual) const;
+    /// The rows whose parent (of that table; empty: the direct one) is the
+    /// OID (the current row's parent when missing).
+    QString ColParentQueryString(const QString &objectName, bool completeName,
+                                 const com::Variant &parentOID = com::Variant::missing()) const;
+    QString ColParentFilterString(const QString &objectName,
+                                  const com::Variant &parentOID = com::Variant::missing()) const;
 
     // ---- new rows ------------------------------------------------------------
     // A new row stays pending until UpdateRow writes it or a cancel drops it

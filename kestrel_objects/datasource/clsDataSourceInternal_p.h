@@ -263,8 +263,14 @@ public:
     /// template counts too.
     static com::Variant GetColValueNullState(DS &ds, const com::Variant &item, const com::Variant &customValue,
                                              bool &nullState);
-    /// Null, Empty and blank as 0, texts read with either decimal mark.
+    /// The Integer 0 for an empty value or one that is no number, Booleans
+    /// as -1/0, any other number (a numeric text too) as it is.
     static com::Variant ToNumericValue(const com::Variant &value);
+    /// The writers behind the typed lets (clsDataSource_typedvalues.cpp):
+    /// an empty value as "", a text by its yes/no word, a date as its time.
+    static void SetColValueStr(DS &ds, const com::Variant &item, const com::Variant &value);
+    static void SetColValueBool(DS &ds, const com::Variant &item, const com::Variant &value);
+    static void SetColValueTime(DS &ds, const com::Variant &item, const com::Variant &value);
     /// The trace line of a column read or write.
     static void TraceColumn(const DS &ds, const QString &verb, const com::Variant &item, const com::Variant &value,
                             float started);
@@ -314,6 +320,11 @@ public:
     /// The stored signature differs from the one read (a difference that is
     /// only this data source's new stamp does not count); `text` tells both.
     static bool TestRowSignature(DS &ds, QString &text, double &stored);
+    /// Before the cursor changes the row: refuses a row that another data
+    /// source here edits (113, after asking) or that another workstation
+    /// wrote since it was read (126, naming the user, computer and time).
+    /// Without `testNeeded` a row this connection has locked is not compared.
+    static void TestRowEditedByOthers(DS &ds, bool testNeeded);
     /// The value as a literal of the connection's DBMS, as stored.
     static QString ColValueForQueryDB(const DS &ds, const QString &name);
 

@@ -526,9 +526,10 @@ com::Variant clsDataSource::ColValueDifferentialNum(const com::Variant &item) co
 
 com::Variant DSI::ToNumericValue(const com::Variant &value)
 {
-    if (nothing(value) || value.isMissing()) return com::Variant(0.0);
-    if (value.isString()) return com::Variant(modOSWinUtil::ValInvariant(value.toString()));
-    return com::Variant(value.toDouble());
+    if (value.kind() == com::Variant::Kind::Boolean) return com::Variant(int16_t(value.rawBool() ? -1 : 0));
+    // A numeric text stays a text: it is read in the user's locale when used.
+    if (nothing(value) || value.isMissing() || !modOSWinUtil::IsNumericValue(value)) return com::Variant(int16_t(0));
+    return value;
 }
 
 ado::FieldPtr clsDataSource::GetColRecodsetField(const com::Variant &item)

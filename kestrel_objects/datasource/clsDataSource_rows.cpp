@@ -114,20 +114,9 @@ void DSI::LockRowIfNeeded(DS &ds)
 void datasource::testRowEditedByOthers(clsDataSource &ds)
 {
     const auto &d = Access::d(ds);
-    std::shared_ptr<clsDataSource> editor;
-    const com::Variant oid = DSI::GetCurrentRowOID(ds);
-    if (d.table->QueryEditingDataSource(ds.shared_from_this(), oid, editor, ds.shared_from_this(), true)) {
-        const auto database = ds.Database();
-        const bool italian = !database || database->LocaleLanguage() == ollItalian;
-        const QString key = oid.isNullish() ? QString() : oid.toString();
-        modGlobal::RaiseLibraryError(
-            &ds, krxrInvalidOperation,
-            italian ? QStringLiteral("Dati relativi allo stesso elemento (OID=") + key + QStringLiteral(") della tabella [")
-                          + ds.ObjectName() + QStringLiteral("] risultano già in modifica, verificare le operazioni precedenti")
-                    : QStringLiteral("Relative data to the same element (OID=") + key + QStringLiteral(") of the table [")
-                          + ds.ObjectName() + QStringLiteral("] result already changing, verify the precedents operations"),
-            0, true);
-    }
+    const bool testNeeded = ds.Connection()->AccessType() == kratMultiUser && !d.ignoreMultiUserAccess
+                            && !DSI::LockedRowByConnection(ds);
+    DSI::TestRowEditedByOthers(ds, testNeeded);
 }
 
 // ------------------------------------------------------------------ temporary and shared records

@@ -7,7 +7,9 @@
 #include "database/clsDatabase.h"
 #include "database/clsKestrel.h"
 #include "datasource/dataSource_p.h"
+#include "database/clsTables.h"
 #include "definitions/clsDefColumns.h"
+#include "definitions/clsDefReference.h"
 #include "table/clsTable.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
@@ -133,4 +135,67 @@ bool DSI::TestRowSignature(DS &ds, QString &text, double &stored)
                 + QStringLiteral(" <> ") + QString::number(cutTo(reported, decimals), 'g', 17) + QLatin1Char(')');
     }
     return true;
+}
+
+void DSI::TestRowEditedByOthers(DS &ds, bool testNeeded)
+{
+    auto &d = *ds.d;
+    const auto table = d.table;
+    const auto database = ds.Database();
+    const bool italian = !database || database->LocaleLanguage() == ollItalian;
+    if (d.excludeAllSysField
+        && (!ds.ColExistOID()
+            || (!(d.ignoreMultiUserAccess && !testNeeded) && !ds.ColExist(table->SignatureColumnName(false)))))
+        modGlobal::RaiseLibraryError(&ds, krxrInsufficientData,
+                                     italian ? QStringLiteral("Le limitazioni nella selezione dei campi non permettono "
+                                                              "l'operazione richiesta")
+                                             : QStringLiteral("The limitations in the selection of the fields don't "
+                                                              "allow the request operation"));
+
+    // The same element edited by another data source of this program.
+    std::shared_ptr<clsDataSource> editor;
+    const com::Variant oid = GetCurrentRowOID(ds);
+    if (table->QueryEditingDataSource(ds.shared_from_this(), oid, editor, ds.shared_from_this(), true)) {
+        const QString key = oid.isNullish() ? QString() : oid.toString();
+        modGlobal::RaiseLibraryError(
+            &ds, krxrInvalidOperation,
+            italian ? QStringLiteral("Dati relativi allo stesso elemento (OID=") + key + QStringLiteral(") della tabella [")
+                          + ds.ObjectName() + QStringLiteral("] risultano già in modifica, verificare le operazioni precedenti")
+                    : QStringLiteral("Relative data to the same element (OID=") + key + QStringLiteral(") of the table [")
+                          + ds.ObjectName() + QStringLiteral("] result already changing, verify the precedents operations"),
+            0, true);
+    }
+    if (d.ignoreMultiUserAccess && !testNeeded) return;
+    const auto cn = ds.Connection();
+    if (cn->AccessType() == kratMultiUser && !testNeeded) {
+        if (LockedRowByConnection(ds)) return;
+        if (d.containerDS && d.containerReference && d.containerReference->ReferencedOwner()
+            && !d.containerDS->RowInvalid() && LockedRowByConnection(*d.containerDS))
+            return;
+    }
+    QString text;
+    double stored = 0;
+    if (!TestRowSignature(ds, text, stored)) return;
+
+    // Who changed the row, and when: the signature names the workstation's
+    // login row and the time of day.
+    QString computer, user;
+    com::Date when;
+    if (stored != 0) {
+        auto users = database->Tables()->Item(com::Variant(clsDatabase::GetSysTableName_LoggedUsers()))
+                         ->GetDataSource(cn, QString());
+        if (users->FindRowOID(cn->GetUserOIDFromSignature(stored), true)) {
+            computer = users->ColValueStr(QStringLiteral("ComputerName"));
+            user = users->ColValueStr(QStringLiteral("UserName"));
+            when = com::Date{std::floor(modOSWinUtil::GetLibraryNow().serial) + cn->GetTimeFromSignature(stored)};
+        }
+    }
+    if (user.isEmpty() && computer.isEmpty() && !cn->MultiUserDataChangesInfo(*table, computer, user, when)) return;
+    const QString time = database->FormatValue(com::Variant(when), krxdDateTime);
+    modGlobal::RaiseLibraryError(
+        table->PresentationName(false), krxrDataChangedAfterRead,
+        italian ? QStringLiteral("Ultima modifica dell'utente [") + user + QStringLiteral("], Computer: ") + computer
+                      + QStringLiteral(", Data/Ora: ") + time + QStringLiteral(", ") + text
+                : QStringLiteral("Last modification from the user [") + user + QStringLiteral("], Computer: ") + computer
+                      + QStringLiteral(", Date/Time: ") + time + QStringLiteral(", ") + text);
 }

@@ -1,4 +1,4 @@
-// Column values of the current row and the criteria built from them.
+// Columns of the current row: their fields, definitions and status bits.
 
 #include "connection/clsConnection.h"
 #include "connection/modGlobal_catalog.h"
@@ -17,11 +17,7 @@
 using DSI = clsDataSourceInternal;
 using datasource::Access;
 
-namespace {
-
-/// The field a name stands for: a field of that name in the rows read, else
-/// the column of the table chain, else a single reference's OID column.
-QString columnOf(const clsDataSource &ds, const QString &name, const ado::RecordsetPtr &rows = nullptr)
+QString datasource::columnOf(const clsDataSource &ds, const QString &name, const ado::RecordsetPtr &rows)
 {
     if (rows && rows->Fields()->find(name)) return name;
     const auto table = ds.Table();
@@ -32,55 +28,23 @@ QString columnOf(const clsDataSource &ds, const QString &name, const ado::Record
     return name;
 }
 
-/// The field of the current row, the data opened first when needed.
-ado::FieldPtr currentField(const clsDataSource &ds, const QString &name, Kestrel_ErrorCode code)
+using datasource::columnOf;
+
+std::shared_ptr<clsDefColumn> datasource::requireColumn(const clsDataSource &ds, const QString &name)
 {
-    auto &self = const_cast<clsDataSource &>(ds);
-    try {
-        const auto record = self.Record();
-        return record->Fields()->Item(columnOf(ds, name, record));
-    } catch (const com::ComError &e) {
-        modGlobal::RaiseLibraryError(ds.ObjectName() + QLatin1Char('.') + name,
-                                     e.number() == modGlobal::kCancelledErrorNumber ? krxrInternalCancelException : code,
-                                     e.description(), e.number());
-        Q_UNREACHABLE();
-    }
+    auto column = ds.ColField(name);
+    if (!column)
+        modGlobal::RaiseLibraryError(ds.ObjectName() + QLatin1Char('.') + name, krxrInvalidArgument,
+                                     QStringLiteral("Colonna [") + name + QStringLiteral("] non trovata nella tabella"));
+    return column;
 }
 
-} // namespace
-
-bool clsDataSource::ColValueBool(const QString &name) const
+QString datasource::rightTrimmed(const QString &text)
 {
-    const com::Variant v = ColValue(name);
-    return !v.isNullish() && v.toBool();
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace()) --end;
+    return text.left(end);
 }
-
-com::Date clsDataSource::ColValueDateTime(const QString &name) const
-{
-    const com::Variant v = ColValue(name);
-    return v.isNullish() ? com::Date{} : v.toDate();
-}
-
-double clsDataSource::ColValueNum(const QString &name) const
-{
-    const com::Variant v = ColValue(name);
-    return v.isNullish() ? 0.0 : v.toDouble();
-}
-
-bool clsDataSource::ColValueIsNull(const QString &name) const
-{
-    const com::Variant v = ColValue(name);
-    return v.isNullish() || (v.isString() && v.toString().isEmpty());
-}
-
-QString clsDataSource::ColValueStr(const QString &name) const
-{
-    const com::Variant value = ColValue(name);
-    return value.isNullish() ? QString() : value.toString();
-}
-
-QString clsDataSource::ColValueForQuery(const QString &name) const { return DSI::ColValueForQueryDB(*this, name); }
-
 
 QString DSI::ColValueForQueryDB(const DS &ds, const QString &name)
 {
@@ -155,35 +119,4 @@ com::Variant DSI::QueryColValue(DS &ds, const QString &name)
 com::Variant clsDataSource::ColReferenceOID(const QString &referenceName) const
 {
     return ColValue(d->table->ReferenceOIDColumnName(referenceName));
-}
-
-QString clsDataSource::ColQueryString(const QString &name, bool completeName, const com::Variant &value,
-                                      Kestrel_MatchCriteria criteria, const com::Variant &valueTo,
-                                      const QString &wildcard, bool forLocalFilter) const
-{
-    return ColQueryStringEx(name, completeName, value, criteria, valueTo, wildcard, forLocalFilter, krxtMSJet);
-}
-
-QString clsDataSource::ColQueryStringEx(const QString &name, bool completeName, const com::Variant &value,
-                                        Kestrel_MatchCriteria criteria, const com::Variant &valueTo,
-                                        const QString &wildcard, bool forLocalFilter,
-                                        Kestrel_DatabaseType dbType) const
-{
-    const auto column = d->table->Columns()->Item(columnOf(*this, name));
-    const com::Variant v = value.isMissing() ? ColValue(name) : value;
-    return column->QueryStringEx(v, completeName, criteria, valueTo, wildcard, forLocalFilter, dbType);
-}
-
-QString clsDataSource::ColRefQueryString(const QString &referenceName, bool completeName, const com::Variant &oid,
-                                         Kestrel_MatchCriteria criteria) const
-{
-    return ColRefQueryStringEx(referenceName, completeName, oid, criteria, krxtMSJet);
-}
-
-QString clsDataSource::ColRefQueryStringEx(const QString &referenceName, bool completeName, const com::Variant &oid,
-                                           Kestrel_MatchCriteria criteria, Kestrel_DatabaseType dbType) const
-{
-    const auto column = d->table->References()->Item(referenceName)->UniqueContainerRefOIDColumn();
-    const com::Variant v = oid.isMissing() ? ColReferenceOID(referenceName) : oid;
-    return column->QueryStringEx(v, completeName, criteria, com::Variant::missing(), QStringLiteral("%"), false, dbType);
 }

@@ -127,7 +127,7 @@ QString clsDataSource::GetQueryInsertString(QString *retAddCols, QString *retAdd
         QString value;
         if (!st.generatedKey(*column)) {
             value = st.literal(*column);
-        } else if (st.dialect.autoincKeyBySequence && ColValueNum(column->Name()) == 0) {
+        } else if (st.dialect.autoincKeyBySequence && ColValueNum(column->Name()).toDouble() == 0) {
             value = st.nextKey(*column);
         } else {
             continue;

@@ -15,6 +15,7 @@
 
 #include "com/Variant.h"
 
+#include <QSet>
 #include <QString>
 
 #include <map>
@@ -48,7 +49,7 @@ public:
 
 private:
     std::vector<com::Variant> m_items;
-    QStringList m_keys;
+    QSet<QString> m_keys;
 };
 
 /// The question a data source remembers with its answer.
@@ -203,6 +204,13 @@ bool recordDeleted(const ado::Recordset &rs);
 /// The recordset's edit mode, adEditNone at BOF or EOF (where the recordset
 /// itself has no current row to tell of and raises).
 int editMode(const ado::Recordset &rs);
+/// The field a name stands for: a field of that name in the rows read, else
+/// the column of the table chain, else a single reference's OID column.
+QString columnOf(const clsDataSource &ds, const QString &name, const ado::RecordsetPtr &rows = nullptr);
+/// The column definition of a name; a name without one raises 105.
+std::shared_ptr<clsDefColumn> requireColumn(const clsDataSource &ds, const QString &name);
+/// The text without its trailing blanks.
+QString rightTrimmed(const QString &text);
 /// Raises the data source's error of a closed or never defined object.
 [[noreturn]] void raiseClosedObject(const clsDataSource &ds);
 

@@ -93,6 +93,12 @@ int main(int argc, char **argv)
             } else if (command == QLatin1String("add")) {
                 const auto ds = articoli->GetDataSource(cn, QStringLiteral("1=0"));
                 reply += QLatin1Char(' ') + ds->AddRow({{QStringLiteral("Codice"), com::Variant(arg)}}).toString();
+            } else if (command == QLatin1String("set") && words.size() >= 4) {
+                // "set <code> <column> <value>": the article's column written and the row updated.
+                const auto ds = articoli->GetDataSource(cn, QStringLiteral("Codice = '") + arg + QLatin1Char('\''));
+                if (!ds->RowFirst()) throw com::ComError(0, QStringLiteral("peer"), QStringLiteral("no such article"));
+                ds->setColValue(words[2], com::Variant(words[3]));
+                ds->UpdateRow();
             } else if (command == QLatin1String("changed")) {
                 std::shared_ptr<clsDataSource> changeUser;
                 double signature = 0;

@@ -5,6 +5,7 @@
 // texts name them by placeholders filled from the definitions.
 
 #include "query_schema.h"
+#include "declared_table.h"
 
 #include "database/clsTables.h"
 #include "definitions/clsDefReference.h"
@@ -205,4 +206,36 @@ TEST_F(QueryTexts, TheProgramMayRewriteTheRowLimit)
     EXPECT_EQ(text, QStringLiteral("SELECT Articoli.[Codice] FROM Articoli AS [Articoli] WITH (NOLOCK) LIMIT 25"));
     // Without a row limit the program is not asked.
     EXPECT_EQ(program->calls, 1);
+}
+
+TEST(ShapeCommands, MultipleReferencesLeadingBackEndTheNesting)
+{
+    // Orders hold products and products list the orders they are in.
+    class Cycle final : public itfDefDatabase {
+    public:
+        void Define(clsDefTables &list) override
+        {
+            list.Add(kotest::declaredTable([](clsDefTableIdentity &i) { i.setTableName(QStringLiteral("Ordini")); },
+                                           [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &ref) {
+                                               col.Add(QStringLiteral("Numero"), krxdInteger);
+                                               ref.Add(QStringLiteral("Prodotti"), QStringLiteral("Prodotti"), true);
+                                           }));
+            list.Add(kotest::declaredTable([](clsDefTableIdentity &i) { i.setTableName(QStringLiteral("Prodotti")); },
+                                           [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &ref) {
+                                               col.Add(QStringLiteral("Codice"), krxdText, 10);
+                                               ref.Add(QStringLiteral("Ordini"), QStringLiteral("Ordini"), true);
+                                           }));
+        }
+    };
+    const auto db = clsKestrel::DefineDatabase(std::make_shared<Cycle>(), QStringLiteral("Ordini"));
+
+    const QString text = db->Tables()->Item(com::Variant(QStringLiteral("Ordini")))
+                             ->ComposeQueryStringEx({}, 0, oqoSimple, vybDefault, vybDefault, false, true, {}, {}, {},
+                                                    {}, 0, {}, com::Variant::missing(), false, false, false, false,
+                                                    krxtMSSQL, {}, false);
+
+    // The orders' chapter of products has no chapter of orders again.
+    EXPECT_EQ(text.count(QStringLiteral("SHAPE {SELECT * FROM vy_xr_")), 1) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("AS Prodotti RELATE"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("AS Ordini RELATE"))) << text.toStdString();
 }

@@ -376,6 +376,7 @@ constexpr int32_t kObjectClosed = int32_t(0x800A0E78);         // 3704
 constexpr int32_t kObjectOpen = int32_t(0x800A0E79);           // 3705
 constexpr int32_t kInvalidConnection = int32_t(0x800A0E7D);    // 3709
 constexpr int32_t kStillExecuting = int32_t(0x800A0E7F);       // 3711
+constexpr int32_t kOperationCancelled = int32_t(0x800A0E80);   // 3712: a Complete event after a Will event canceled
 constexpr int32_t kNotExecuting = int32_t(0x800A0E83);         // 3715
 constexpr int32_t kMultipleStep = int32_t(0x80040E21);         // a field value was refused
 constexpr int32_t kRowDeleted = int32_t(0x80040E23);           // the row was deleted

@@ -46,6 +46,7 @@ QString standardText(int32_t number)
     case AdoErrors::kRowDeleted: return QStringLiteral("Row handle referred to a deleted row or a row marked for deletion.");
     case AdoErrors::kProviderNotFound: return QStringLiteral("Provider cannot be found. It may not be properly installed.");
     case AdoErrors::kCanceled: return QStringLiteral("Operation was canceled.");
+    case AdoErrors::kOperationCancelled: return QStringLiteral("Operation has been cancelled by the user.");
     default: return QStringLiteral("Unspecified error");
     }
 }

@@ -231,7 +231,8 @@ public:
     void Resync(int affectRecords = adAffectAll, int resyncValues = adResyncAllValues);
     /// A second recordset over the same rows with its own position, filter, sort and events.
     RecordsetPtr Clone(int lockType = adLockUnspecified);
-    /// Writes the rows (those the filter shows) with their pending changes:
+    /// Writes the rows (those a criteria filter shows; a filter group or an
+    /// array of bookmarks leaves every row in) with their pending changes:
     /// adPersistXML in the rowset XML format, adPersistADTG in our own
     /// binary format. A file that exists is not replaced (0x80030050).
     void Save(const com::Variant &destination = com::Variant::missing(), int persistFormat = adPersistADTG);
@@ -307,8 +308,12 @@ public:
                 const com::Variant &values = com::Variant::missing());
     /// Drops the edit in progress; nothing without one.
     void CancelUpdate();
+    /// adAffectAll under a criteria filter affects the rows it shows; under
+    /// a filter group, an array of bookmarks or no filter, every row.
     void UpdateBatch(int affectRecords = adAffectAll);
+    /// Outside batch mode only adAffectCurrent is allowed (3219 otherwise).
     void CancelBatch(int affectRecords = adAffectAll);
+    /// adAffectCurrent or adAffectGroup; anything else raises 3001.
     void Delete(int affectRecords = adAffectCurrent);
 
     // ---- reading out

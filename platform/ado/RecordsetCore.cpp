@@ -151,6 +151,11 @@ ComError RecordsetCore::canceledError()
     return ComError(AdoErrors::kCanceled, kSource, QStringLiteral("Operation was canceled."));
 }
 
+ComError RecordsetCore::cancelledInEvent()
+{
+    return ComError(AdoErrors::kOperationCancelled, kSource, QStringLiteral("Operation has been cancelled by the user."));
+}
+
 void RecordsetCore::raiseCanceled() const
 {
     throw canceledError();
@@ -301,22 +306,26 @@ void RecordsetCore::rebuildView()
             if (keep) rows.push_back(r);
         }
     }
-    if (!sortKeys.empty()) {
-        const auto keys = sortKeys;
-        std::stable_sort(rows.begin(), rows.end(), [&keys](const RowPtr &a, const RowPtr &b) {
-            for (const SortKey &k : keys) {
-                const int c = compareForSort(a->values, b->values, k.field);
-                if (c != 0) return k.descending ? c > 0 : c < 0;
-            }
-            return false;
-        });
-    }
+    sortRows(rows);
     view.identity = false;
     view.rows = std::move(rows);
     view.filtered = hasFilter;
     view.showsDeleted = showsDeleted;
     view.version = store->version;
     view.maxId = store->nextId - 1;
+}
+
+void RecordsetCore::sortRows(std::vector<RowPtr> &rows) const
+{
+    if (sortKeys.empty()) return;
+    const auto &keys = sortKeys;
+    std::stable_sort(rows.begin(), rows.end(), [&keys](const RowPtr &a, const RowPtr &b) {
+        for (const SortKey &k : keys) {
+            const int c = compareForSort(a->values, b->values, k.field);
+            if (c != 0) return k.descending ? c > 0 : c < 0;
+        }
+        return false;
+    });
 }
 
 // ------------------------------------------------------------------ position
@@ -464,9 +473,9 @@ bool RecordsetCore::willMove(EventReasonEnum reason)
 void RecordsetCore::askMove(EventReasonEnum reason)
 {
     if (willMove(reason)) return;
-    const ComError e = canceledError();
-    moveComplete(reason, &e);
-    throw e;
+    const ComError told = cancelledInEvent();
+    moveComplete(reason, &told);
+    raiseCanceled();
 }
 
 void RecordsetCore::moveComplete(EventReasonEnum reason, const ComError *error)
@@ -488,9 +497,9 @@ bool RecordsetCore::willChangeRecord(EventReasonEnum reason, int count)
 void RecordsetCore::askChangeRecord(EventReasonEnum reason, int count)
 {
     if (willChangeRecord(reason, count)) return;
-    const ComError e = canceledError();
-    recordChangeComplete(reason, count, &e);
-    throw e;
+    const ComError told = cancelledInEvent();
+    recordChangeComplete(reason, count, &told);
+    raiseCanceled();
 }
 
 void RecordsetCore::recordChangeComplete(EventReasonEnum reason, int count, const ComError *error)
@@ -690,10 +699,10 @@ void RecordsetCore::setFieldValue(int i, Variant &&value)
         l.WillChangeField(1, changed, s, owner);
     });
     if (!go || editMode == adEditNone) {
-        const ComError e = canceledError();
+        const ComError told = cancelledInEvent();
         fire(EvFieldChangeComplete, [&](RecordsetEvents &l, EventStatusEnum &s) {
             s = adStatusErrorsOccurred;
-            l.FieldChangeComplete(1, changed, &e, s, owner);
+            l.FieldChangeComplete(1, changed, &told, s, owner);
         });
         if (firstChange && editMode == adEditInProgress) {
             bool untouched = true;
@@ -702,9 +711,9 @@ void RecordsetCore::setFieldValue(int i, Variant &&value)
                 editMode = adEditNone;
                 editRow.reset();
             }
-            recordChangeComplete(adRsnFirstChange, 1, &e);
+            recordChangeComplete(adRsnFirstChange, 1, &told);
         }
-        throw e;
+        raiseCanceled();
     }
     putValue(editValues[size_t(i)], std::move(value));
     editChanged[size_t(i)] = 1;

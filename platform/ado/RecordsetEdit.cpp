@@ -4,6 +4,8 @@
 #include "connection_p.h"
 #include "recordset_p.h"
 
+#include <algorithm>
+
 namespace ado::detail {
 
 using com::ComError;
@@ -304,10 +306,10 @@ void RecordsetCore::addNew(const Variant &fieldList, const Variant &values)
     commitEditIfAny();
     askMove(adRsnMove);
     if (!willChangeRecord(adRsnAddNew, 1)) {
-        const ComError e = canceledError();
-        recordChangeComplete(adRsnAddNew, 1, &e);
-        moveComplete(adRsnMove, &e);
-        throw e;
+        const ComError told = cancelledInEvent();
+        recordChangeComplete(adRsnAddNew, 1, &told);
+        moveComplete(adRsnMove, &told);
+        raiseCanceled();
     }
     addReturnRow = at == At::Row ? cur : nullptr;
     addReturnAt = at;
@@ -412,7 +414,9 @@ std::vector<RowPtr> RecordsetCore::rowsInScope(int affect)
     std::vector<RowPtr> out;
     if (affect == adAffectCurrent) {
         if (at == At::Row && cur && !cur->has(Row::Removed)) out.push_back(cur);
-    } else if (affect == adAffectGroup) {
+    } else if (affect == adAffectGroup || filter.isString()) {
+        // adAffectAll under a criteria filter affects the rows it shows;
+        // under a filter group or bookmarks, or none, every row.
         const size_t n = viewSize();
         for (size_t i = 0; i < n; ++i) out.push_back(rowAt(i));
     } else {
@@ -429,6 +433,8 @@ void RecordsetCore::clearAffected()
 void RecordsetCore::deleteRows(int affect)
 {
     checkWritable();
+    if (affect != adAffectCurrent && affect != adAffectGroup)
+        raise(AdoErrors::kInvalidArgument, QStringLiteral("Delete affects the current row or the filtered group"));
     if (affect == adAffectCurrent) {
         if (editMode == adEditAdd && cur == editRow) {
             cancelUpdate();
@@ -522,6 +528,10 @@ void RecordsetCore::updateBatch(int affect)
 void RecordsetCore::cancelBatch(int affect)
 {
     checkOpen();
+    // Outside batch mode nothing waits for a batch: only the current row's
+    // edit can be canceled.
+    if (lockType != adLockBatchOptimistic && affect != adAffectCurrent)
+        raise(AdoErrors::kIllegalOperation, QStringLiteral("CancelBatch outside batch mode takes adAffectCurrent"));
     if (editMode != adEditNone) cancelUpdate();
     std::vector<RowPtr> rows;
     for (const RowPtr &r : rowsInScope(affect)) {
@@ -529,7 +539,13 @@ void RecordsetCore::cancelBatch(int affect)
     }
     if (rows.empty()) return;
     const int count = int(rows.size());
-    askChangeRecord(adRsnUndoUpdate, count);
+    // The reason tells what is undone when it is one kind of change.
+    const auto all = [&](uint16_t flag) {
+        return std::all_of(rows.begin(), rows.end(), [flag](const RowPtr &r) { return r->has(Row::Flag(flag)); });
+    };
+    const EventReasonEnum reason =
+        all(Row::PendingDelete) ? adRsnUndoDelete : (all(Row::PendingInsert) ? adRsnUndoAddNew : adRsnUndoUpdate);
+    askChangeRecord(reason, count);
     clearAffected();
     const int64_t curIndex = at == At::Row ? indexOf(cur) : -1;
     for (const RowPtr &r : rows) {
@@ -554,7 +570,7 @@ void RecordsetCore::cancelBatch(int affect)
             cur.reset();
         }
     }
-    recordChangeComplete(adRsnUndoUpdate, count, nullptr);
+    recordChangeComplete(reason, count, nullptr);
 }
 
 // ------------------------------------------------------------------ Resync, Requery

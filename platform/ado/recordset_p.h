@@ -121,6 +121,9 @@ public:
     [[noreturn]] void raiseCanceled() const;
     /// The error of an operation that a listener canceled.
     static com::ComError canceledError();
+    /// The error a Complete event tells of after its Will event was
+    /// canceled; the caller still receives canceledError().
+    static com::ComError cancelledInEvent();
 
     // ---- view
     void syncView();
@@ -130,6 +133,7 @@ public:
     bool skipped(const Row &row) const;
     int visibleCount();
     void rebuildView();                   // after Filter or Sort changed
+    void sortRows(std::vector<RowPtr> &rows) const;  // in the order of Sort
     void resetView();                     // after the rows were replaced
 
     // ---- position

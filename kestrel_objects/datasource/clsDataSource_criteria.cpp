@@ -1,0 +1,172 @@
+// Criteria built from a column of the current row: the data source knows the
+// column's expression, its stored form, the DBMS and the table's filler, and
+// hands them to the library's criterion builder, for a query on the database
+// or for the Filter of the rows already read (always in Jet texts).
+
+#include "connection/clsConnection.h"
+#include "datasource/dataSource_p.h"
+#include "definitions/clsDefColumn.h"
+#include "definitions/clsDefReference.h"
+#include "definitions/clsDefReferences.h"
+#include "definitions/modGlobal_criteria.h"
+#include "table/clsTable.h"
+#include "util/modGlobal_errors.h"
+#include "util/modOSWinUtil.h"
+
+#include "ado/Recordset.h"
+
+using DSI = clsDataSourceInternal;
+using datasource::Access;
+
+namespace {
+
+bool nothing(const com::Variant &v) { return modOSWinUtil::IsNullOrEmpty(v) || v.isMissing(); }
+
+/// The column a name stands for and the data path in front of it ("" or
+/// ending with "."); a name without column raises 105.
+std::shared_ptr<clsDefColumn> criterionColumn(const clsDataSource &ds, const QString &name, QString &prefix)
+{
+    QString path;
+    auto column = ds.Table()->ColFieldEx(name, path, false);
+    if (!column) return datasource::requireColumn(ds, name);
+    prefix = path.isEmpty() ? QString() : path + QLatin1Char('.');
+    return column;
+}
+
+/// A value given in presented form, in the form the column stores.
+com::Variant storedForm(const clsDefColumn &column, const com::Variant &value)
+{
+    if (value.isMissing() || column.CustomDataFormatDB().isEmpty()) return value;
+    return column.CustomFormatDecode(value);
+}
+
+} // namespace
+
+QString clsDataSource::ColQueryString(const com::Variant &item, bool completeName, const com::Variant &customValue,
+                                      Kestrel_MatchCriteria criteria, const com::Variant &valueTo,
+                                      const QString &wildcard, bool forADOLocal) const
+{
+    return ColQueryStringEx(item, completeName, customValue, criteria, valueTo, wildcard, forADOLocal,
+                            Connection()->ProviderType());
+}
+
+QString clsDataSource::ColQueryStringEx(const com::Variant &item, bool completeName, const com::Variant &customValue,
+                                        Kestrel_MatchCriteria criteria, const com::Variant &valueTo,
+                                        const QString &wildcard, bool forADOLocal, Kestrel_DatabaseType dbType) const
+{
+    return ColQueryStringEx1(item, completeName, customValue, criteria, valueTo, wildcard, forADOLocal, dbType, false);
+}
+
+QString clsDataSource::ColQueryStringEx1(const com::Variant &item, bool completeName, const com::Variant &customValue,
+                                         Kestrel_MatchCriteria criteria, const com::Variant &valueTo,
+                                         const QString &wildcard, bool forADOLocal, Kestrel_DatabaseType dbType,
+                                         bool useOriginalValue) const
+{
+    auto &self = const_cast<clsDataSource &>(*this);
+    const auto table = d->table;
+    const QString itemName = DSI::ItemName(self, item);
+    // A single reference stands for its key column.
+    const QString name = datasource::columnOf(*this, itemName);
+    QString prefix;
+    auto column = criterionColumn(*this, name, prefix);
+    const bool given = !customValue.isMissing();
+    bool complete = completeName;
+    bool segmented = false;
+
+    // The rows read may lack the column's own field: a segmented code is
+    // compared by its segments, a reference by the container link it follows.
+    if (forADOLocal && !(given && !column->CustomField() && table->ColExist(column->Name()))
+        && !self.ColExistRecordset(column->Name())) {
+        std::shared_ptr<clsDefReference> reference;
+        if (column->CustomField() && !column->CustomQuerySelectionField() && column->StringFieldType(false)) {
+            segmented = true;
+            complete = false;
+        } else if (table->References()->ExistEx(itemName, reference) && !reference->MultipleReferences()) {
+            const auto linked = reference->LinkedContainerOID();
+            if (linked && ColExist(linked->Name())) {
+                column = linked;
+                complete = false;
+                segmented = !self.ColExistRecordset(linked->Name());
+            }
+        }
+    }
+
+    com::Variant value = given ? storedForm(*column, customValue) : ColValueDB(com::Variant(name));
+    // Codes are stored padded with the table's filler: equality compares padded.
+    if (!useOriginalValue && (criteria == omcMatchEqual || criteria == omcMatchNotEqual) && !nothing(value)
+        && !table->TextFillerChar().isEmpty() && column->StringFieldTypeDB(false))
+        value = column->FormatValueFilled(value, false, true);
+    const com::Variant to = storedForm(*column, valueTo);
+
+    QString joinFrom, joinWhere;
+    return modGlobal::GetColumnQueryString(*column, value, criteria, to, wildcard, complete, forADOLocal, dbType,
+                                           UserSchema(), prefix, joinFrom, joinWhere, com::Variant::missing(),
+                                           segmented);
+}
+
+QString clsDataSource::ColQueryStringDB(const com::Variant &item, bool completeName, const com::Variant &valueDB,
+                                        Kestrel_MatchCriteria criteria, const com::Variant &valueDBTo,
+                                        const QString &wildcard, bool forADOLocal, Kestrel_DatabaseType dbType) const
+{
+    const QString name = datasource::columnOf(*this, DSI::ItemName(const_cast<clsDataSource &>(*this), item));
+    QString prefix;
+    const auto column = criterionColumn(*this, name, prefix);
+    QString joinFrom, joinWhere;
+    return modGlobal::GetColumnQueryString(*column, valueDB, criteria, valueDBTo, wildcard, completeName, forADOLocal,
+                                           dbType, UserSchema(), prefix, joinFrom, joinWhere, com::Variant::missing(),
+                                           false);
+}
+
+QString clsDataSource::ColFilterString(const com::Variant &item, const com::Variant &customValue,
+                                       Kestrel_MatchCriteria criteria, const com::Variant &valueTo,
+                                       const QString &wildcard, bool useOriginalValue) const
+{
+    return ColQueryStringEx1(item, false, customValue, criteria, valueTo, wildcard, true, krxtMSJet, useOriginalValue);
+}
+
+QString clsDataSource::ColFilterStringEx(const com::Variant &item, const com::Variant &customValue,
+                                         Kestrel_MatchCriteria criteria, const com::Variant &valueTo,
+                                         const QString &wildcard, bool useOriginalValue) const
+{
+    return ColFilterString(item, customValue, criteria, valueTo, wildcard, useOriginalValue);
+}
+
+QString clsDataSource::ColRefQueryString(const com::Variant &item, bool completeName, const com::Variant &oid,
+                                         Kestrel_MatchCriteria criteria) const
+{
+    return ColRefQueryStringEx(item, completeName, oid, criteria, Connection()->ProviderType());
+}
+
+QString clsDataSource::ColRefQueryStringEx(const com::Variant &item, bool completeName, const com::Variant &oid,
+                                           Kestrel_MatchCriteria criteria, Kestrel_DatabaseType dbType) const
+{
+    // Only a text names the reference; anything else is a field position.
+    auto &self = const_cast<clsDataSource &>(*this);
+    const QString name = item.isString() ? item.rawString() : self.Recordset()->Fields()->Item(item.toLong() - 1)->Name();
+    const com::Variant referenced = oid.isMissing() ? ColReferenceOID(name) : oid;
+    return d->table->GetReferenceQueryCriteriaEx(name, completeName, referenced, criteria, dbType);
+}
+
+QString clsDataSource::ColRefFilterString(const com::Variant &item, const com::Variant &oid,
+                                          Kestrel_MatchCriteria criteria) const
+{
+    return ColRefQueryStringEx(item, false, oid, criteria, krxtMSJet);
+}
+
+QString clsDataSource::ColParentQueryString(const QString &objectName, bool completeName,
+                                            const com::Variant &parentOID) const
+{
+    const auto column = d->table->ParentOIDColumn(objectName);
+    if (!column)
+        modGlobal::RaiseLibraryError(ObjectName(), krxrInvalidArgument,
+                                     QStringLiteral("Tabella Parent [") + objectName + QStringLiteral("] non trovata"));
+    // The direct parent's row, whatever table the name gives.
+    const com::Variant oid = parentOID.isMissing() ? ParentRowOID() : parentOID;
+    return column->QueryStringEx(oid, completeName, omcMatchEqual, com::Variant::missing(), QStringLiteral("%"),
+                                 !completeName, Connection()->ProviderType());
+}
+
+QString clsDataSource::ColParentFilterString(const QString &objectName, const com::Variant &parentOID) const
+{
+    return ColParentQueryString(objectName, false, parentOID);
+}

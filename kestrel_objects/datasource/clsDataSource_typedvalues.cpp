@@ -1,0 +1,178 @@
+// Column values by type: the readers settle what an empty or unconvertible
+// value becomes so that callers get a number, a text, a yes/no or a date
+// without testing for Null; the writers convert and hand the value to
+// setColValue, which starts the edit and raises the field events.
+
+#include "connection/clsConnection.h"
+#include "datasource/dataSource_p.h"
+#include "definitions/clsDefColumn.h"
+#include "util/modGlobal_errors.h"
+#include "util/modGlobal_sql.h"
+#include "util/modOSWinUtil.h"
+
+#include "com/ComError.h"
+#include "com/Operators.h"
+#include "com/Runtime.h"
+
+#include <cmath>
+#include <optional>
+
+using DSI = clsDataSourceInternal;
+
+namespace {
+
+bool nothing(const com::Variant &v) { return modOSWinUtil::IsNullOrEmpty(v) || v.isMissing(); }
+
+/// The value as a date when it is one or reads as one; null otherwise.
+std::optional<com::Date> dateOf(const com::Variant &value)
+{
+    if (nothing(value)) return std::nullopt;
+    if (value.kind() == com::Variant::Kind::Date) return value.rawDate();
+    if (!vb::IsDate(value)) return std::nullopt;
+    return value.toDate();
+}
+
+/// The time of day of a date serial: hours, minutes and seconds only.
+com::Date timeOfDay(com::Date date)
+{
+    const double fraction = std::fabs(date.serial - std::trunc(date.serial));
+    double seconds = std::round(fraction * 86400.0);
+    if (seconds >= 86400.0) seconds = 0;
+    return com::Date{seconds / 86400.0};
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ readers
+
+com::Variant clsDataSource::ColValueNum(const com::Variant &item) const { return DSI::ToNumericValue(ColValue(item)); }
+
+QString clsDataSource::ColValueStr(const com::Variant &item) const
+{
+    bool empty = false;
+    const com::Variant value =
+        DSI::GetColValueNullState(const_cast<clsDataSource &>(*this), item, com::Variant::missing(), empty);
+    if (empty || nothing(value)) return {};
+    return value.toString();
+}
+
+bool clsDataSource::ColValueBool(const com::Variant &item) const
+{
+    const com::Variant value = ColValue(item);
+    // A number first, so that "0" is False and "2" True; then the words.
+    if (value.kind() == com::Variant::Kind::Boolean) return value.rawBool();
+    if (!nothing(value) && modOSWinUtil::IsNumericValue(value)) return value.toDouble() != 0.0;
+    if (nothing(value)) return false;
+    return modOSWinUtil::TextToBoolean(value.toString());
+}
+
+com::Variant clsDataSource::ColValueDate(const com::Variant &item) const
+{
+    const auto date = dateOf(ColValue(item));
+    if (!date) return com::Variant(int16_t(0));
+    return com::Variant(com::Date{std::trunc(date->serial)});
+}
+
+com::Variant clsDataSource::ColValueDateTime(const com::Variant &item) const
+{
+    const auto date = dateOf(ColValue(item));
+    return date ? com::Variant(*date) : com::Variant(int16_t(0));
+}
+
+com::Variant clsDataSource::ColValueTime(const com::Variant &item) const
+{
+    const auto date = dateOf(ColValue(item));
+    return date ? com::Variant(timeOfDay(*date)) : com::Variant(int16_t(0));
+}
+
+bool clsDataSource::ColValueIsNull(const com::Variant &item) const
+{
+    auto &self = const_cast<clsDataSource &>(*this);
+    bool empty = false;
+    const com::Variant value = DSI::GetColValueNullState(self, item, com::Variant::missing(), empty);
+    if (empty || nothing(value)) return true;
+    // The DBMS that keeps no empty texts: a required one being added is still missing.
+    if (value.isString() && value.rawString().isEmpty() && Connection()->ProviderType() == krxtOracle
+        && RowAdding()) {
+        const auto column = ColField(DSI::ItemName(self, item));
+        return column && column->Required();
+    }
+    return false;
+}
+
+bool clsDataSource::ColValueIsSame(const com::Variant &item, const com::Variant &value) const
+{
+    return modGlobal::IsSameValue(ColValue(item), value);
+}
+
+com::Variant clsDataSource::ColValueFilled(const com::Variant &item, bool onlyIfRequired) const
+{
+    return ColValueFilledEx(item, onlyIfRequired, com::Variant::missing(), true);
+}
+
+com::Variant clsDataSource::ColValueFilledEx(const com::Variant &item, bool onlyIfRequired,
+                                             const com::Variant &customValue, bool dbForm) const
+{
+    const auto column = datasource::requireColumn(*this, DSI::ItemName(const_cast<clsDataSource &>(*this), item));
+    const com::Variant value = !customValue.isMissing() ? customValue : dbForm ? ColValueDB(item) : ColValue(item);
+    return column->FormatValueFilled(value, onlyIfRequired, dbForm);
+}
+
+// ------------------------------------------------------------------ writers
+
+void DSI::SetColValueStr(DS &ds, const com::Variant &item, const com::Variant &value)
+{
+    ds.setColValue(item, com::Variant(nothing(value) ? QString() : value.toString()));
+}
+
+void DSI::SetColValueBool(DS &ds, const com::Variant &item, const com::Variant &value)
+{
+    if (value.kind() == com::Variant::Kind::Boolean) {
+        ds.setColValue(item, value);
+        return;
+    }
+    const QString text = nothing(value) ? QString() : value.toString();
+    ds.setColValue(item, com::Variant(modOSWinUtil::TextToBoolean(text)));
+}
+
+void DSI::SetColValueTime(DS &ds, const com::Variant &item, const com::Variant &value)
+{
+    // toDate raises for what cannot be a date, before anything is written.
+    ds.setColValue(item, com::Variant(timeOfDay(value.toDate())));
+}
+
+void clsDataSource::setColValueStr(const com::Variant &item, const QString &value)
+{
+    DSI::SetColValueStr(*this, item, com::Variant(value));
+}
+
+void clsDataSource::setColValueBool(const com::Variant &item, bool value)
+{
+    DSI::SetColValueBool(*this, item, com::Variant(value));
+}
+
+void clsDataSource::setColValueTime(const com::Variant &item, const com::Variant &value)
+{
+    DSI::SetColValueTime(*this, item, value);
+}
+
+void clsDataSource::setColValueAdd(const com::Variant &item, double value)
+{
+    setColValue(item, com::opAdd(ColValueNum(item), com::Variant(value)));
+}
+
+void clsDataSource::setColValueSub(const com::Variant &item, double value)
+{
+    setColValue(item, com::opSub(ColValueNum(item), com::Variant(value)));
+}
+
+void clsDataSource::setColValueMult(const com::Variant &item, double value)
+{
+    setColValue(item, com::opMul(com::Variant(value), ColValueNum(item)));
+}
+
+void clsDataSource::setColValueDiv(const com::Variant &item, double value)
+{
+    // The division raises (division by zero) before anything is written.
+    setColValue(item, com::opDiv(ColValueNum(item), com::Variant(value)));
+}

@@ -1,0 +1,65 @@
+// Two workstations on one row: the second process writes the row that this
+// one has read; this one's next change meets the changed signature, reads
+// the row again and goes on when the other workstation changed other
+// columns, and is refused with the other user named when it changed the
+// same column, so that nothing is overwritten unseen.
+
+#include "multiuser_fixture.h"
+
+#include "util/modGlobal_errors.h"
+
+using com::Variant;
+
+namespace {
+
+class DataSourceMultiUser : public kotest::ShopInUse {};
+
+} // namespace
+
+TEST_P(DataSourceMultiUser, AChangeMadeElsewhereIsReadAgainOrRefusedButNeverOverwritten)
+{
+    auto adder = articoli->GetDataSource(mario, QStringLiteral("1 = 0"));
+    adder->AddRow({{QStringLiteral("Codice"), Variant(QStringLiteral("A1"))},
+                   {QStringLiteral("Descrizione"), Variant(QStringLiteral("vite"))},
+                   {QStringLiteral("Prezzo"), Variant(1.0)}});
+
+    // Mario reads the row without locking it, as an optimistic editor does.
+    auto mine = std::make_shared<clsConnection>();
+    mine->ConnectEx(connectionString(), {}, {}, {}, kind(), nullptr, 0, kratMultiUser, vybDefault, oloLockNone,
+                    mlmInfrastructure, {}, vybFalse);
+    login(*mine, QStringLiteral("mario"), QStringLiteral("CASSA2"));
+    auto ds = articoli->GetDataSource(mine, QStringLiteral("Codice = 'A1'"));
+    ASSERT_TRUE(ds->RowFirst());
+    EXPECT_FALSE(ds->RowSignatureChanged());
+
+    auto luigi = peer(QStringLiteral("BANCO"), QStringLiteral("luigi"));
+    ASSERT_EQ(luigi->send(QStringLiteral("login")), QStringLiteral("ok"));
+    ASSERT_EQ(luigi->send(QStringLiteral("set A1 Descrizione bullone")), QStringLiteral("ok"));
+    EXPECT_TRUE(ds->RowSignatureChanged()) << "the stored signature is luigi's";
+
+    // Another column changed elsewhere: the row is read again and the write goes on.
+    ds->setColValue(QStringLiteral("Prezzo"), Variant(2.5));
+    EXPECT_EQ(ds->ColValue(QStringLiteral("Descrizione")).toString(), QStringLiteral("bullone"));
+    ds->UpdateRow();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Descrizione FROM Articoli WHERE Codice = 'A1'")).toString(),
+              QStringLiteral("bullone"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Prezzo FROM Articoli WHERE Codice = 'A1'")).toDouble(), 2.5);
+
+    // The same column changed elsewhere: refused, luigi's value stays.
+    ASSERT_EQ(luigi->send(QStringLiteral("set A1 Prezzo 7")), QStringLiteral("ok"));
+    try {
+        ds->setColValue(QStringLiteral("Prezzo"), Variant(9.0));
+        ADD_FAILURE() << "a value another workstation changed was overwritten";
+    } catch (const com::ComError &e) {
+        EXPECT_EQ(e.number(), modGlobal::kCancelledErrorNumber) << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains(QStringLiteral("Ultima modifica dell'utente [luigi]"))
+                    || e.description().contains(QStringLiteral("modificati dopo l'ultima lettura")))
+            << e.description().toStdString();
+    }
+    EXPECT_FALSE(ds->RowChanging());
+    ds->UpdateRow();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Prezzo FROM Articoli WHERE Codice = 'A1'")).toDouble(), 7.0);
+    luigi->send(QStringLiteral("exit"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DataSourceMultiUser, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
