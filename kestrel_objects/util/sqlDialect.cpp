@@ -101,6 +101,8 @@ constexpr SqlDialect kMSSQL = {
     .tableHint = " WITH (NOLOCK)",
     .selectAllShortcut = true,
     .rowCountByStar = false,
+    .textLength = "LEN({0})",
+    .numericTextTest = "ISNUMERIC({0})<>0",
 };
 
 // Jet has no 64-bit integer and stores every date and time as one date type;
@@ -176,6 +178,8 @@ constexpr SqlDialect kJet351 = {
     .tableHint = "",
     .selectAllShortcut = true,
     .rowCountByStar = false,
+    .textLength = "Len({0})",
+    .numericTextTest = "IsNumeric({0})<>0",
 };
 
 // Jet 4 stores every text as Unicode, sized: a text over 255 characters is a memo.
@@ -269,6 +273,8 @@ constexpr SqlDialect kODBC = {
     .selectAllShortcut = true,
     // ODBC drivers count the rows of a query faster than a column's values.
     .rowCountByStar = true,
+    .textLength = "CHAR_LENGTH({0})",
+    .numericTextTest = "{0} REGEXP ('^-*[0-9,.]+$')",
 };
 
 // Oracle keeps long text in LONG (VARCHAR2 up to 4000), numbers as NUMBER,
@@ -345,6 +351,8 @@ constexpr SqlDialect kOracle = {
     // A column list is needed where the engine adds pseudo-columns.
     .selectAllShortcut = false,
     .rowCountByStar = false,
+    .textLength = "LENGTH({0})",
+    .numericTextTest = "REGEXP_LIKE({0}, '^-*[0-9,.]+$')",
 };
 
 // SQLite, the embedded archive, takes the local-file branch of Jet. Its
@@ -435,6 +443,8 @@ constexpr SqlDialect kSQLite = {
     .tableHint = "",
     .selectAllShortcut = true,
     .rowCountByStar = false,
+    .textLength = "length({0})",
+    .numericTextTest = "({0} GLOB '*[0-9]*' AND NOT {0} GLOB '*[^0-9.,-]*')",
 };
 
 // Directory services, the indexing service, custom connections and unknown
@@ -503,6 +513,8 @@ constexpr SqlDialect kOther = {
     .tableHint = "",
     .selectAllShortcut = true,
     .rowCountByStar = false,
+    .textLength = "Len({0})",
+    .numericTextTest = "IsNumeric({0})<>0",
 };
 
 // A custom connection's provider reads the SQL Server way of limiting rows.
