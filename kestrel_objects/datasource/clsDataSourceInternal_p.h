@@ -297,6 +297,17 @@ public:
     /// Re-reads a row locked here that another workstation changed; always False.
     static bool CheckPessimisticRowRefresh(DS &ds);
     static void SetReferenceByRefOID(DS &ds, const QString &referenceName, const com::Variant &oid);
+    // ---- embedded files (clsDataSource_files.cpp) ------------------------------------------
+    /// Takes the file a new value names into the column's folder (copied,
+    /// never moved) and returns the value to store; the row's old file and
+    /// the new one are listed for DeletePendingFiles. A path that climbs out
+    /// of the database's file folder raises 114.
+    static com::Variant ManageEmbeddedFile(DS &ds, const std::shared_ptr<clsDefColumn> &column,
+                                           const com::Variant &current, const com::Variant &newValue);
+    static void AddPendingFileDelete(DS &ds, const QString &absolutePath);
+    /// Deletes the listed files that no file column of the current row names
+    /// (all of them while a row is added or invalid), and empties the list.
+    static void DeletePendingFiles(DS &ds);
     /// Points the reference at the row of its table whose code is `code`.
     static void SetReferenceByCode(DS &ds, const QString &referenceName, const QString &code);
 

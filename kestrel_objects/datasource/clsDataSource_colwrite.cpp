@@ -287,6 +287,9 @@ void DSI::WriteColumn(DS &ds, const QString &name, const std::shared_ptr<clsDefC
                     else if (column->StringFieldType(false) && !nothing(table->InitialTextFieldsValue()))
                         newValue = table->InitialTextFieldsValue();
                 }
+                if (column && (column->dataType() == krxdTextFileEmbedded
+                               || column->dataType() == krxdImageFileEmbedded))
+                    newValue = ManageEmbeddedFile(ds, column, oldValue, newValue);
                 WriteFieldByType(ds, name, column, field, oldValue, newValue);
             }
             if (modGlobal::HasSavedError()) modGlobal::RaiseSavedError();
