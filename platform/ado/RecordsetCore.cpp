@@ -654,6 +654,12 @@ Variant RecordsetCore::fieldOriginalValue(int i)
     return r.originalValues()[size_t(i)];
 }
 
+Variant RecordsetCore::fieldUnderlyingValue(int i)
+{
+    const Row &r = editMode != adEditNone && editRow && cur == editRow ? *editRow : currentRow();
+    return r.underlyingValues()[size_t(i)];
+}
+
 void RecordsetCore::beginEdit()
 {
     editMode = adEditInProgress;
