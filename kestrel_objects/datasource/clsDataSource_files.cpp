@@ -81,11 +81,14 @@ bool rooted(const QString &path)
 
 QString cleaned(const QString &path) { return QDir::cleanPath(QDir::fromNativeSeparators(path)); }
 
-/// The path lies in the folder (after resolving "." and "..").
-bool inside(const QString &path, const QString &folder)
+/// The path leaves the base folder (after resolving "." and ".."); without
+/// a base folder the path is relative and must not climb above it.
+bool climbsOut(const QString &path, const QString &folder)
 {
-    const QString base = cleaned(folder);
-    return !base.isEmpty() && cleaned(path).startsWith(base + QLatin1Char('/'));
+    const QString resolved = cleaned(path);
+    if (folder.isEmpty())
+        return resolved == QLatin1String("..") || resolved.startsWith(QLatin1String("../")) || rooted(resolved);
+    return !resolved.startsWith(cleaned(folder) + QLatin1Char('/'));
 }
 
 /// The target misses the source's content: missing, or of another size or time.
@@ -128,7 +131,7 @@ com::Variant DSI::ManageEmbeddedFile(DS &ds, const std::shared_ptr<clsDefColumn>
     const QString base = ds.Connection()->RelativeBaseFilePath(ds.DatabaseAppName().toString());
     // A name or relative path must not climb out of the database's file folder.
     if (fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String("..")
-        || (!rooted(given) && !inside(ds.GetEmbeddedFilePathAbsolute(given, withFolders ? nullptr : column), base)))
+        || (!rooted(given) && climbsOut(ds.GetEmbeddedFilePathAbsolute(given, withFolders ? nullptr : column), base)))
         refusePath(ds, *column, given);
 
     // The file to take: the path given, else the name in the column's folder
