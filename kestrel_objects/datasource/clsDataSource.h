@@ -659,6 +659,29 @@ public:
     QString ColParentFilterString(const QString &objectName,
                                   const com::Variant &parentOID = com::Variant::missing()) const;
 
+    // ---- figures over the selection (clsDataSource_aggregates.cpp) -------------
+    // Computed by the database from the selection, or over the rows read when
+    // they hold what a query cannot reproduce (a local filter, a grouping).
+    /// The aggregate (Empty without rows read; 0 for no row by query), or
+    /// its display text; `excludeCurrent` leaves the current row out.
+    com::Variant CalculateColValue(const QString &item, Kestrel_QueryCalcFunction func, bool excludeCurrent = false,
+                                   bool formatted = false);
+    /// The aggregate as a number: 0 when empty or no number.
+    double CalculateColValueNum(const QString &item, Kestrel_QueryCalcFunction func, bool excludeCurrent = false,
+                                bool formatted = false);
+    /// The aggregate's text read as a number (no number raises).
+    double CalculateColValueStr(const QString &item, Kestrel_QueryCalcFunction func, bool excludeCurrent = false,
+                                bool formatted = false);
+    /// The rows of the selection; Empty when the count reports no row.
+    com::Variant CalculateRowCount();
+    /// The highest number plus one; for a text column of `stringLength`
+    /// characters only texts of that length that read as numbers count, and
+    /// the result is padded with zeros (error 500 when none can be found).
+    com::Variant CalculateColNextProgressive(const QString &item, int16_t stringLength, const QString &where = {});
+    /// The next code after the longest numeric codes, keeping their suffix
+    /// (12B after 11B); "" when the codes have no numeric head.
+    QString CalculateColNextCode(const QString &item, const QString &where = {});
+
     // ---- new rows ------------------------------------------------------------
     // A new row stays pending until UpdateRow writes it or a cancel drops it
     // and returns to the row current before. Values given with it win over

@@ -237,6 +237,8 @@ public:
     /// One value of the column under the current selection; Null without rows.
     static com::Variant QueryColValue(DS &ds, const QString &name);
     static int16_t SetColStatus(DS &ds, const QString &name, int16_t bits, bool clear);
+    /// The same for a column in hand; bits 0 reads the status.
+    static int16_t SetColStatusOf(DS &ds, const clsDefColumn &column, int16_t bits, bool clear);
     /// The field name of an item: a 1-based position of the recordset's
     /// fields (a number or numeric text), else the item's text.
     static QString ItemName(DS &ds, const com::Variant &item);

@@ -29,6 +29,17 @@ std::shared_ptr<clsTable> clsDefIndex::table() const
     return indexes ? indexes->Table() : nullptr;
 }
 
+std::shared_ptr<clsTable> clsDefIndex::liveTable() const
+{
+    auto t = table();
+    if (!t) {
+        modGlobal::RaiseLibraryError(this, krxrInvalidOperation,
+                                     QStringLiteral("La tabella dell'indice [") + m_originalName
+                                         + QStringLiteral("] non è più disponibile"));
+    }
+    return t;
+}
+
 void clsDefIndex::raise(const QString &detail) const
 {
     modGlobal::RaiseLibraryError(this, krxrInvalidArgument, detail);
@@ -183,7 +194,7 @@ std::shared_ptr<clsDefColumn> clsDefIndex::ColItem(int position) const { return 
 std::shared_ptr<clsDefColumn> clsDefIndex::ColItem(const QString &item) const
 {
     const QString entry = entryOf(item, false);
-    const auto t = table();
+    const auto t = liveTable();
     if (isReferenceEntry(entry)) {
         const auto reference = RefItem(entry);
         if (reference->MultipleElements()) return nullptr;
@@ -197,7 +208,7 @@ std::shared_ptr<clsDefReference> clsDefIndex::RefItem(int position) const { retu
 std::shared_ptr<clsDefReference> clsDefIndex::RefItem(const QString &item) const
 {
     const QString entry = entryOf(item, true);
-    const auto t = table();
+    const auto t = liveTable();
     if (!isReferenceEntry(entry)) {
         raise(QStringLiteral("Reference [") + item + QStringLiteral("] non definita nell'indice ") + m_originalName
               + QStringLiteral(", Tabella ") + t->ObjectName());
@@ -278,7 +289,7 @@ QString clsDefIndex::GetFieldsExtendRelateEx1(bool disableAsRename, const QStrin
 QString clsDefIndex::composeFieldsExtendRelate(bool disableAsRename, const QString &prefix, const QString &pathPrefix,
                                                Kestrel_DatabaseType dbType, bool forADOLocal) const
 {
-    const auto t = table();
+    const auto t = liveTable();
     QStringList pieces;
     for (const QString &entry : m_entries) {
         if (entry == ParentMarker()) {

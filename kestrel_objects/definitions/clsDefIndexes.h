@@ -87,6 +87,9 @@ private:
     QStringList Entries() const { return m_entries; }
 
     std::shared_ptr<clsTable> table() const;
+    /// The table for members that cannot answer without it; raises
+    /// krxrInvalidOperation once the table has been released.
+    std::shared_ptr<clsTable> liveTable() const;
     QString entryAt(int position) const;
     /// The entry as stored for an item; raises krxrInvalidArgument naming
     /// the item as a field or as a reference when it is no entry.

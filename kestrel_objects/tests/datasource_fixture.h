@@ -146,6 +146,19 @@ public:
 
 } // namespace dsarchive
 
+/// The library error a call raises: its number and description (0 and
+/// empty when it raises none).
+template <class Call>
+std::pair<int32_t, QString> failureOf(Call &&call)
+{
+    try {
+        call();
+    } catch (const com::ComError &e) {
+        return {e.number(), e.description()};
+    }
+    return {0, {}};
+}
+
 /// The archive on each engine, filled: 5 categories, 300 articles (codes
 /// A001..A300, prices 1..300, categories in turn), 20 of them services,
 /// 10 documents with 4 lines each.

@@ -62,4 +62,42 @@ TEST_P(DataSourceMultiUser, AChangeMadeElsewhereIsReadAgainOrRefusedButNeverOver
     luigi->send(QStringLiteral("exit"));
 }
 
+TEST_P(DataSourceMultiUser, ARowInEditIsLockedAgainstTheOtherWorkstationUntilItIsWrittenOrCancelled)
+{
+    auto adder = articoli->GetDataSource(mario, QStringLiteral("1 = 0"));
+    const Variant oid = adder->AddRow({{QStringLiteral("Codice"), Variant(QStringLiteral("B1"))}});
+    auto ds = articoli->GetDataSource(mario, QStringLiteral("Codice = 'B1'"));
+    ds->setMultiUserDataLock(oloLockEditRow);
+    ASSERT_TRUE(ds->RowFirst());
+    auto luigi = peer(QStringLiteral("BANCO"), QStringLiteral("luigi"));
+    ASSERT_EQ(luigi->send(QStringLiteral("login")), QStringLiteral("ok"));
+    const QString lock = QStringLiteral("lock ") + oid.toString();
+    const QString unlock = QStringLiteral("unlock ") + oid.toString();
+
+    ds->setColValue(QStringLiteral("Prezzo"), Variant(3.0));
+    EXPECT_TRUE(ds->RowEditing());
+    const QString refused = luigi->send(lock);
+    EXPECT_TRUE(refused.startsWith(QStringLiteral("error 8004007C "))) << refused.toStdString();
+    EXPECT_TRUE(refused.contains(QStringLiteral("[mario]"))) << refused.toStdString();
+    ds->UpdateRow();
+    EXPECT_EQ(luigi->send(lock), QStringLiteral("ok")) << "the write let the row go";
+    EXPECT_EQ(luigi->send(unlock), QStringLiteral("ok"));
+
+    ds->setColValue(QStringLiteral("Prezzo"), Variant(4.0));
+    EXPECT_TRUE(luigi->send(lock).startsWith(QStringLiteral("error "))) << "locked again by the next edit";
+    EXPECT_TRUE(ds->CancelRow());
+    EXPECT_EQ(luigi->send(lock), QStringLiteral("ok")) << "the cancel let the row go";
+
+    // Now luigi holds it: mario's change is refused and his row stays as it was.
+    try {
+        ds->setColValue(QStringLiteral("Prezzo"), Variant(5.0));
+        ADD_FAILURE() << "a row another workstation locked was changed";
+    } catch (const com::ComError &e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("[luigi]"))) << e.description().toStdString();
+    }
+    EXPECT_FALSE(ds->RowEditing());
+    EXPECT_EQ(ds->ColValue(QStringLiteral("Prezzo")).toDouble(), 3.0);
+    luigi->send(QStringLiteral("exit"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DataSourceMultiUser, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

@@ -80,17 +80,6 @@ protected:
     std::shared_ptr<clsTable> listini;
 };
 
-template <class Call>
-int32_t failureNumber(Call &&call)
-{
-    try {
-        call();
-    } catch (const com::ComError &e) {
-        return e.number();
-    }
-    return 0;
-}
-
 bool isInteger0(const Variant &v) { return v.kind() == Variant::Kind::Integer && v.rawInteger() == 0; }
 
 } // namespace
@@ -185,9 +174,12 @@ TEST_P(TypedValues, WritersConvertAndReachTheDatabase)
         EXPECT_EQ(stored(QStringLiteral("Quantita"), QStringLiteral("L3")).toDouble(), s.result) << s.result;
     }
 
-    EXPECT_EQ(failureNumber([&] { l3->setColValueDiv(QStringLiteral("Quantita"), 0); }), com::vbErrDivByZero);
+    const auto divided = kotest::failureOf([&] { l3->setColValueDiv(QStringLiteral("Quantita"), 0); });
+    EXPECT_EQ(divided.first, com::vbErrDivByZero);
     EXPECT_FALSE(l3->RowEditing()) << "nothing was written";
-    EXPECT_NE(failureNumber([&] { l3->setColValueTime(QStringLiteral("Ora"), Variant(QStringLiteral("mai"))); }), 0);
+    const auto noDate =
+        kotest::failureOf([&] { l3->setColValueTime(QStringLiteral("Ora"), Variant(QStringLiteral("mai"))); });
+    EXPECT_NE(noDate.first, 0);
     EXPECT_EQ(stored(QStringLiteral("Quantita"), QStringLiteral("L3")).toDouble(), 2.5);
 }
 
@@ -250,7 +242,8 @@ TEST_P(TypedValues, PositionsNameTheFieldAndConversionsKeepPlainValues)
     EXPECT_TRUE(modGlobal::IsSameValue(l1->ConvertedColValue(QStringLiteral("Quantita")), Variant(2.5)));
     EXPECT_EQ(l1->ConvertedColValue(QStringLiteral("Prezzo"), true).toDouble(), 1234.5)
         << "no conversion currency: unchanged";
-    EXPECT_EQ(failureNumber([&] { l1->FormattedColValue(QStringLiteral("Inesistente")); }), kErr + krxrInvalidArgument);
+    const auto unknown = kotest::failureOf([&] { l1->FormattedColValue(QStringLiteral("Inesistente")); });
+    EXPECT_EQ(unknown.first, kErr + krxrInvalidArgument);
 }
 
 TEST_P(TypedValues, AnEmbeddedFileShowsItsPathUnderTheBaseFolder)

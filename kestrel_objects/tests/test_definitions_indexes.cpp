@@ -160,3 +160,21 @@ TEST(IndexDeclarations, TheFirstUniqueIndexAndTheExpandedFieldList)
     EXPECT_EQ(byCustomer->GetFieldsExtendRelateEx1(false, QStringLiteral("V"), krxtSQLite, true),
               QStringLiteral("vy_VClienteCodice,vy_VNumero"));
 }
+
+TEST(IndexDeclarations, AnIndexKeptAfterItsTableWasReleasedRaisesInsteadOfCrashing)
+{
+    auto db = salesDatabase();
+    const auto index = tableOf(*db, "tblClienti")->Indexes()->Item(QStringLiteral("Codice"));
+    ASSERT_NE(index->ColItem(1), nullptr);
+    db.reset();
+
+    const com::ComError column = raisedError([&] { index->ColItem(1); });
+    const com::ComError fields = raisedError([&] { index->GetFieldsExtendRelateEx(QString(), krxtSQLite); });
+
+    for (const com::ComError &e : {column, fields}) {
+        EXPECT_EQ(e.number(), libraryError(krxrInvalidOperation));
+        EXPECT_TRUE(e.description().endsWith(QStringLiteral("La tabella dell'indice [Codice] non è più disponibile")))
+            << e.description().toStdString();
+    }
+    EXPECT_EQ(index->OriginalName(), QStringLiteral("Codice")) << "what needs no table still answers";
+}

@@ -135,6 +135,9 @@ enum Kestrel_DatabaseType : int32_t {
 /// library's code uses).
 namespace adodb = ado;
 
+/// The aggregate a data source computes over its selection.
+enum Kestrel_QueryCalcFunction : int32_t { krxcSum = 0, krxcAvg = 1, krxcMax = 2, krxcMin = 3 };
+
 /// How a search compares a column with a value.
 enum Kestrel_MatchCriteria : int32_t {
     omcMatchEqual = 0,

@@ -108,6 +108,8 @@ constexpr SqlDialect kMSSQL = {
     .bareCriteriaForLocalFilter = false,
     .autoincKeyWritableByCopy = false,
     .rowCountByStar = false,
+    .textLength = "LEN({0})",
+    .numericTextTest = "ISNUMERIC({0})<>0",
 };
 
 // Jet has no 64-bit integer and stores every date and time as one date type;
@@ -188,6 +190,8 @@ constexpr SqlDialect kJet351 = {
     .bareCriteriaForLocalFilter = false,
     .autoincKeyWritableByCopy = false,
     .rowCountByStar = false,
+    .textLength = "Len({0})",
+    .numericTextTest = "IsNumeric({0})<>0",
 };
 
 // Jet 4 stores every text as Unicode, sized: a text over 255 characters is a memo.
@@ -290,6 +294,8 @@ constexpr SqlDialect kODBC = {
     .bareCriteriaForLocalFilter = false,
     .autoincKeyWritableByCopy = false,
     .rowCountByStar = true,
+    .textLength = "CHAR_LENGTH({0})",
+    .numericTextTest = "{0} REGEXP ('^-*[0-9,.]+$')",
 };
 
 // Oracle keeps long text in LONG (VARCHAR2 up to 4000), numbers as NUMBER,
@@ -373,6 +379,8 @@ constexpr SqlDialect kOracle = {
     .bareCriteriaForLocalFilter = false,
     .autoincKeyWritableByCopy = false,
     .rowCountByStar = false,
+    .textLength = "LENGTH({0})",
+    .numericTextTest = "REGEXP_LIKE({0}, '^-*[0-9,.]+$')",
 };
 
 // SQLite, the embedded archive, takes the local-file branch of Jet. Its
@@ -470,6 +478,8 @@ constexpr SqlDialect kSQLite = {
     .bareCriteriaForLocalFilter = false,
     .autoincKeyWritableByCopy = false,
     .rowCountByStar = false,
+    .textLength = "length({0})",
+    .numericTextTest = "({0} GLOB '*[0-9]*' AND NOT {0} GLOB '*[^0-9.,-]*')",
 };
 
 // Directory services, the indexing service, custom connections and unknown
@@ -544,6 +554,8 @@ constexpr SqlDialect kOther = {
     .bareCriteriaForLocalFilter = false,
     .autoincKeyWritableByCopy = false,
     .rowCountByStar = false,
+    .textLength = "Len({0})",
+    .numericTextTest = "IsNumeric({0})<>0",
 };
 
 // A custom connection's provider reads the SQL Server way of limiting rows.

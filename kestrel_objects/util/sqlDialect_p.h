@@ -173,6 +173,10 @@ struct SqlDialect {
     /// A row count is written COUNT(*) even where the table has a key column
     /// to count: the provider counts a query's rows faster than a column's values.
     bool rowCountByStar;
+    /// The length of a text expression put in place of {0}, and the test
+    /// that such a text reads as a number (the progressive numbers' filter).
+    const char *textLength;
+    const char *numericTextTest;
 };
 
 /// The record of a kind; kinds without a dialect of their own share one.

@@ -64,7 +64,7 @@ Variant Field::Value() const { return live(m_core).fieldValue(m_index); }
 void Field::setValue(const Variant &v) { live(m_core).setFieldValue(m_index, Variant(v)); }
 void Field::setValue(Variant &&v) { live(m_core).setFieldValue(m_index, std::move(v)); }
 Variant Field::OriginalValue() const { return live(m_core).fieldOriginalValue(m_index); }
-Variant Field::UnderlyingValue() const { return live(m_core).fieldOriginalValue(m_index); }
+Variant Field::UnderlyingValue() const { return live(m_core).fieldUnderlyingValue(m_index); }
 
 int Field::Status() const
 {
@@ -251,7 +251,7 @@ void Recordset::Cancel() { d->cancel(); }
 
 void Recordset::Requery(int) { d->requery(); }
 
-void Recordset::Resync(int affectRecords, int) { d->resync(affectRecords); }
+void Recordset::Resync(int affectRecords, int resyncValues) { d->resync(affectRecords, resyncValues); }
 
 RecordsetPtr Recordset::Clone(int lockType) { return d->clone(lockType); }
 

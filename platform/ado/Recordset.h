@@ -228,6 +228,11 @@ public:
     void Cancel();
     void Requery(int options = adOptionUnspecified);
     /// Reads the rows again from the database (adAffectCurrent or adAffectAll).
+    /// adResyncAllValues replaces the values and drops pending changes;
+    /// adResyncUnderlyingValues refreshes only UnderlyingValue, keeping
+    /// Value, OriginalValue and pending changes, and a later write finds the
+    /// row by the underlying values. A row deleted elsewhere is marked a
+    /// conflict (adFilterConflictingRecords) and 0x80040E23 is raised.
     void Resync(int affectRecords = adAffectAll, int resyncValues = adResyncAllValues);
     /// A second recordset over the same rows with its own position, filter, sort and events.
     RecordsetPtr Clone(int lockType = adLockUnspecified);

@@ -258,7 +258,7 @@ void RecordsetCore::sendUpdate(Row &row, const std::vector<Variant> &newValues, 
                 whereFields.push_back(f);
         }
     }
-    const RowValues &original = row.originalValues();
+    const RowValues &original = row.underlyingValues();
     std::vector<Variant> params;
     for (int f : setFields) params.push_back(newValues[size_t(f)]);
     const int64_t n = cn->run([&](engine::Connection &e) {
@@ -284,7 +284,7 @@ void RecordsetCore::sendDelete(Row &row)
     const WriteTarget &t = writeTarget();
     ConnectionCore *cn = connectionCore();
     const std::vector<int> whereFields = updateCriteria == adCriteriaAllCols ? comparableFields(t, store->fields) : t.keyFields;
-    const RowValues &original = row.originalValues();
+    const RowValues &original = row.underlyingValues();
     std::vector<Variant> params;
     const int64_t n = cn->run([&](engine::Connection &e) {
         const QString sql = QStringLiteral("DELETE FROM ") + qualifiedTable(e, t) + QStringLiteral(" WHERE ")
@@ -368,7 +368,7 @@ void RecordsetCore::update(const Variant &fieldList, const Variant &values)
     }
     if (send) {
         row->values = RowValues(editValues);
-        row->original.reset();
+        row->settle();
         row->flags &= uint16_t(~(Row::PendingInsert | Row::PendingUpdate | Row::Conflict));
     } else if (anyChange) {
         if (!row->has(Row::PendingInsert)) {
@@ -513,7 +513,7 @@ void RecordsetCore::updateBatch(int affect)
                 for (size_t i = 0; i < values.size(); ++i) changed[i] = !(values[i] == orig[i]);
                 sendUpdate(*r, values, changed);
             }
-            r->original.reset();
+            r->settle();
             r->flags &= uint16_t(~(Row::PendingInsert | Row::PendingUpdate | Row::PendingDelete | Row::Conflict));
         } catch (const ComError &e) {
             r->flags |= Row::Conflict;
@@ -575,8 +575,14 @@ void RecordsetCore::cancelBatch(int affect)
 
 // ------------------------------------------------------------------ Resync, Requery
 
-void RecordsetCore::resync(int affect)
+void RecordsetCore::resync(int affect, int resyncValues)
 {
+    if (resyncValues != adResyncAllValues && resyncValues != adResyncUnderlyingValues)
+        raise(AdoErrors::kInvalidArgument, QStringLiteral("%1 is no ResyncEnum value").arg(resyncValues));
+    // Underlying values only: the values, the original values and the
+    // pending changes stay, so that a conflict can be looked at and then
+    // sent again (the row is found by what the database now holds) or canceled.
+    const bool underlyingOnly = resyncValues == adResyncUnderlyingValues;
     checkOpen();
     if (editMode != adEditNone) raise(AdoErrors::kIllegalOperation, QStringLiteral("an edit is in progress"));
     ConnectionCore *cn = connectionCore();
@@ -595,7 +601,7 @@ void RecordsetCore::resync(int affect)
     int gone = 0;
     std::optional<ComError> failure;
     for (const RowPtr &r : rows) {
-        const RowValues &orig = r->originalValues();
+        const RowValues &orig = r->underlyingValues();
         std::vector<Variant> params;
         try {
             cn->run([&](engine::Connection &e) {
@@ -610,10 +616,14 @@ void RecordsetCore::resync(int affect)
                 }
                 auto result = e.query(sql, params);
                 if (!result->next()) {
+                    // Deleted elsewhere: a conflict to show under adFilterConflictingRecords.
                     ++gone;
                     store->setFlag(*r, Row::DBDeleted, true);
+                    r->flags |= Row::Conflict;
                     return;
                 }
+                RowValues read = underlyingOnly ? RowValues(orig) : RowValues();
+                RowValues &into = underlyingOnly ? read : r->values;
                 const auto &cols = result->columns();
                 for (size_t i = 0; i < store->fields.size(); ++i) {
                     const FieldDef &f = store->fields[i];
@@ -624,14 +634,19 @@ void RecordsetCore::resync(int affect)
                         if (!same) continue;
                         const Variant v = result->value(int(c));
                         try {
-                            r->values.set(i, v.isNullish() ? Variant::null() : convertToFieldType(f.type, v));
+                            into.set(i, v.isNullish() ? Variant::null() : convertToFieldType(f.type, v));
                         } catch (const ComError &) {
-                            r->values.set(i, v);
+                            into.set(i, v);
                         }
                         break;
                     }
                 }
-                r->original.reset();
+                if (underlyingOnly) {
+                    r->underlying = std::make_unique<RowValues>(std::move(read));
+                    store->setFlag(*r, Row::DBDeleted, false);
+                    return;
+                }
+                r->settle();
                 r->flags &= uint16_t(~(Row::PendingUpdate | Row::PendingDelete | Row::Conflict));
                 store->setFlag(*r, Row::Deleted, false);
                 store->setFlag(*r, Row::DBDeleted, false);

@@ -183,6 +183,7 @@ public:
     const FieldDef &fieldDef(int i) const;
     com::Variant fieldValue(int i);
     com::Variant fieldOriginalValue(int i);
+    com::Variant fieldUnderlyingValue(int i);
     void setFieldValue(int i, com::Variant &&v);
     /// Converts the value for the field in place; on refusal `status` is
     /// not adFieldOK and `reason` tells why.
@@ -197,7 +198,7 @@ public:
     void deleteRows(int affect);
     void updateBatch(int affect);
     void cancelBatch(int affect);
-    void resync(int affect);
+    void resync(int affect, int resyncValues);
     void requery();
     bool writesThrough() const;
     const WriteTarget &writeTarget();

@@ -78,12 +78,23 @@ struct Row {
     RowValues values;
     /// The values as the database has them; null when they equal `values`.
     std::unique_ptr<RowValues> original;
+    /// The values the database was last found to hold, when a Resync of
+    /// underlying values found them other than `original`; null otherwise.
+    /// Writes find the row by them.
+    std::unique_ptr<RowValues> underlying;
     uint64_t id = 0;
     uint16_t flags = 0;
 
     bool has(Flag f) const { return flags & f; }
     bool pending() const { return flags & (PendingInsert | PendingUpdate | PendingDelete); }
     const RowValues &originalValues() const { return original ? *original : values; }
+    const RowValues &underlyingValues() const { return underlying ? *underlying : originalValues(); }
+    /// After a write or a full Resync: the values are the database's.
+    void settle()
+    {
+        original.reset();
+        underlying.reset();
+    }
     /// Keeps the database values aside before the first local change.
     void keepOriginal()
     {

@@ -1,0 +1,103 @@
+// Figures over a data source's selection on each engine: sums, averages and
+// extremes computed by the database or over the rows read, the row count,
+// and the next progressive number and code.
+
+#include "datasource_fixture.h"
+
+#include "util/modGlobal_errors.h"
+
+using com::Variant;
+
+namespace {
+
+constexpr int32_t kErr = int32_t(0x80040000);
+
+class DataSourceAggregates : public kotest::DataSourceArchive {
+protected:
+    /// The documents' customers, in document order; the others empty.
+    void customers(const QStringList &codes)
+    {
+        admin->execute(QStringLiteral("UPDATE Documenti SET Cliente = ''"));
+        for (int i = 0; i < codes.size(); ++i)
+            admin->execute(
+                QStringLiteral("UPDATE Documenti SET Cliente = '%1' WHERE Numero = %2").arg(codes[i]).arg(i + 1));
+    }
+};
+
+} // namespace
+
+TEST_P(DataSourceAggregates, TheDatabaseComputesOverTheSelection)
+{
+    // Prices 1..300: the first ten articles cost 1..10.
+    auto ds = source(articoli, QStringLiteral("Prezzo <= 10"), QStringLiteral("Prezzo"));
+    struct Case {
+        Kestrel_QueryCalcFunction func;
+        double all, withoutCurrent;
+    };
+    const Case cases[] = {{krxcSum, 55, 54}, {krxcAvg, 5.5, 6}, {krxcMax, 10, 10}, {krxcMin, 1, 2}};
+    ASSERT_TRUE(ds->RowFirst());
+    for (const Case &c : cases) {
+        EXPECT_EQ(ds->CalculateColValue(QStringLiteral("Prezzo"), c.func).toDouble(), c.all) << c.func;
+        EXPECT_EQ(ds->CalculateColValue(QStringLiteral("Prezzo"), c.func, true).toDouble(), c.withoutCurrent)
+            << c.func << ": the current row left out";
+    }
+    EXPECT_TRUE(ds->LastSummaryQuery().contains(QStringLiteral("MIN(")));
+    EXPECT_EQ(ds->SelWhere(), QStringLiteral("Prezzo <= 10")) << "the selection is restored";
+    EXPECT_EQ(ds->CalculateRowCount().toLong(), 10);
+
+    auto none = source(articoli, QStringLiteral("Prezzo < 0"));
+    EXPECT_EQ(none->CalculateColValue(QStringLiteral("Prezzo"), krxcSum).toDouble(), 0) << "no row sums to 0";
+    EXPECT_EQ(none->CalculateColValueNum(QStringLiteral("Prezzo"), krxcMax), 0);
+    EXPECT_EQ(none->CalculateRowCount().toLong(), 0);
+}
+
+TEST_P(DataSourceAggregates, ALocalFilterIsComputedOverTheRowsRead)
+{
+    auto ds = source(articoli, QStringLiteral("Prezzo <= 20"));
+    ds->setDataCacheable(true);
+    ASSERT_TRUE(ds->RowFirst());
+    ds->setFilter(QStringLiteral("Prezzo < 5"));
+    const QString before = ds->LastSummaryQuery();
+    EXPECT_EQ(ds->CalculateColValue(QStringLiteral("Prezzo"), krxcSum).toDouble(), 10);
+    EXPECT_EQ(ds->CalculateColValue(QStringLiteral("Prezzo"), krxcAvg).toDouble(), 2.5);
+    EXPECT_EQ(ds->CalculateColValue(QStringLiteral("Prezzo"), krxcMax).toDouble(), 4);
+    EXPECT_EQ(ds->LastSummaryQuery(), before) << "no query was run";
+}
+
+TEST_P(DataSourceAggregates, NextProgressiveNumbers)
+{
+    auto ds = source(documenti);
+    EXPECT_EQ(ds->CalculateColNextProgressive(QStringLiteral("Numero"), 0, {}).toDouble(), 11);
+    EXPECT_EQ(ds->CalculateColNextProgressive(QStringLiteral("Numero"), 4, {}).toString(), QStringLiteral("0011"));
+    EXPECT_EQ(ds->CalculateColNextProgressive(QStringLiteral("Numero"), 0, QStringLiteral("Numero < 5")).toDouble(), 5);
+
+    // Texts: only those of the given length that read as numbers count.
+    customers({QStringLiteral("00041"), QStringLiteral("00007"), QStringLiteral("ABCDE"), QStringLiteral("123")});
+    EXPECT_EQ(ds->CalculateColNextProgressive(QStringLiteral("Cliente"), 5, {}).toString(), QStringLiteral("00042"));
+    EXPECT_EQ(ds->CalculateColNextProgressive(QStringLiteral("Cliente"), 3, {}).toString(), QStringLiteral("124"));
+    const auto [number, text] = kotest::failureOf(
+        [&] { ds->CalculateColNextProgressive(QStringLiteral("Cliente"), 0, QStringLiteral("Numero > 100")); });
+    EXPECT_EQ(number, kErr + krxrCustomError);
+    EXPECT_TRUE(text.contains(QStringLiteral("Progressivo non inizializzato"))) << text.toStdString();
+}
+
+TEST_P(DataSourceAggregates, NextCodesFollowTheLongestNumericCodes)
+{
+    struct Case {
+        QStringList codes;
+        const char *next;
+    };
+    const Case cases[] = {{{"9", "10", "11"}, "12"},
+                          {{"A1", "A2"}, ""},
+                          {{"12B", "13B"}, "14B"},
+                          {{"099"}, "100"},
+                          {{}, ""}};
+    auto ds = source(documenti);
+    for (const Case &c : cases) {
+        customers(c.codes);
+        EXPECT_EQ(ds->CalculateColNextCode(QStringLiteral("Cliente"), {}), QString::fromLatin1(c.next))
+            << c.codes.join(QLatin1Char(',')).toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DataSourceAggregates, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
