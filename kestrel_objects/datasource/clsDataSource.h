@@ -207,6 +207,43 @@ public:
     QString GetQueryUpdateString(QString *retUpdateCols = nullptr, QString *retUpdateWhere = nullptr,
                                  ado::CommandPtr *cmd = nullptr);
 
+    // ---- key criteria and existence tests ----------------------------------------
+    // The criteria are the table's builders' (an index, a field list, every
+    // unique index joined by OR) in the connection's dialect. Values come
+    // from the current row and from `fields`, alternating names and values
+    // ("@ExcludeDataSourceFields@" then a comma list keeps those fields'
+    // values off the row); a list forwarded whole as the only item counts as
+    // that list.
+    QString GetIndexQueryCriteria(const QString &indexName, bool useCompleteName, bool useCurrentRecordValues,
+                                  bool excludeEmptyFieldValues, Kestrel_MatchCriteria criteria,
+                                  const com::Variant &fields = com::Variant::missing());
+    QString GetFieldsQueryCriteria(const QString &fieldsNames, bool useCompleteName, bool useCurrentRecordValues,
+                                   bool excludeEmptyFieldValues, Kestrel_MatchCriteria criteria, bool forADOLocal,
+                                   const com::Variant &fields = com::Variant::missing());
+    /// Extended relate fields as QueryUniqueIndexRelateFields says by default.
+    QString GetUniqueIndexesQueryCriteria(bool useCompleteName = true,
+                                          Kestrel_OptionBoolean useExtendedRelate = vybDefault);
+    QString GetUniqueIndexesQueryCriteriaEx(bool useCompleteName = false, bool excludeEmptyFieldValues = false,
+                                            bool returnEmptyCriteriaIfInvalid = false,
+                                            Kestrel_MatchCriteria criteria = omcMatchEqual,
+                                            bool useExtendedRelate = false, bool forADOLocal = false);
+    /// The first unique index the program declared, else the OID index.
+    QString GetFirstUniqueIndexQueryCriteria(bool useCompleteName = true);
+    QString GetFirstUniqueIndexQueryCriteriaEx(bool useCompleteName = true, bool excludeEmptyFieldValues = false,
+                                               bool returnEmptyCriteriaIfInvalid = false,
+                                               bool useExtendedRelate = true, bool forADOLocal = false);
+    /// A row with the current row's key (of the index, or of any unique
+    /// index) exists already.
+    bool TestRowAddingExistence(const QString &indexName = {});
+    /// A row with the current row's values in these fields exists.
+    bool TestRowExistence(const QString &fieldsNames = {});
+    /// New data sources on the rows that share the current row's key.
+    std::shared_ptr<clsDataSource> GetSameIndexDataSource(const QString &indexName = {}, int32_t maxRows = 0,
+                                                          bool readOnly = false);
+    std::shared_ptr<clsDataSource> GetSameFieldsDataSource(const QString &fieldsNames, int32_t maxRows = 0,
+                                                           bool readOnly = false,
+                                                           Kestrel_MatchCriteria criteria = omcMatchEqual);
+
     // ---- opening and refreshing ------------------------------------------------
     /// Reads the rows again as needed (the current row only, or a forced new
     /// query); returns the data source.

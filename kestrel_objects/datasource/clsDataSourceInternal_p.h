@@ -237,6 +237,8 @@ public:
     /// One value of the column under the current selection; Null without rows.
     static com::Variant QueryColValue(DS &ds, const QString &name);
     static int16_t SetColStatus(DS &ds, const QString &name, int16_t bits, bool clear);
+    /// The same for a column in hand; bits 0 reads the status.
+    static int16_t SetColStatusOf(DS &ds, const clsDefColumn &column, int16_t bits, bool clear);
     /// The field name of an item: a 1-based position of the recordset's
     /// fields (a number or numeric text), else the item's text.
     static QString ItemName(DS &ds, const com::Variant &item);
@@ -297,6 +299,17 @@ public:
     /// Re-reads a row locked here that another workstation changed; always False.
     static bool CheckPessimisticRowRefresh(DS &ds);
     static void SetReferenceByRefOID(DS &ds, const QString &referenceName, const com::Variant &oid);
+    // ---- embedded files (clsDataSource_files.cpp) ------------------------------------------
+    /// Takes the file a new value names into the column's folder (copied,
+    /// never moved) and returns the value to store; the row's old file and
+    /// the new one are listed for DeletePendingFiles. A path that climbs out
+    /// of the database's file folder raises 114.
+    static com::Variant ManageEmbeddedFile(DS &ds, const std::shared_ptr<clsDefColumn> &column,
+                                           const com::Variant &current, const com::Variant &newValue);
+    static void AddPendingFileDelete(DS &ds, const QString &absolutePath);
+    /// Deletes the listed files that no file column of the current row names
+    /// (all of them while a row is added or invalid), and empties the list.
+    static void DeletePendingFiles(DS &ds);
     /// Points the reference at the row of its table whose code is `code`.
     static void SetReferenceByCode(DS &ds, const QString &referenceName, const QString &code);
 
@@ -347,4 +360,10 @@ public:
     /// Refuses a plain text value longer than the DBMS takes in one column.
     static void CheckOracleTextLength(DS &ds, QString &fieldName, Kestrel_DataType dataType, int32_t length,
                                       Kestrel_DatabaseType dbType);
+
+    // ---- key criteria ------------------------------------------------------------------------
+    /// The warning that criteria taken from a closed data source without a
+    /// selection would read the whole table (raised when `raise`); empty
+    /// when the data are open or selected.
+    static QString GetUniqueFieldsQueryCriteria(DS &ds, bool raise);
 };

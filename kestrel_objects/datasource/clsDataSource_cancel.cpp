@@ -108,6 +108,8 @@ bool DSI::CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, boo
         }
         if (d.rowTransStarted) ds.RowTransEnd(false);
         ev.setRowCanceling(false);
+        // Files brought in by the edit go; the row's own were never touched.
+        DeletePendingFiles(ds);
 
         const bool canceled = changed || parentCanceled;
         if (wasAdding) {

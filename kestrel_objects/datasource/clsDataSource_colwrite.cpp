@@ -253,13 +253,15 @@ void DSI::WriteColumn(DS &ds, const QString &name, const std::shared_ptr<clsDefC
                 }
             }
             if (ds.ReadOnly() || d.useClonedData) raiseInhibited(ds, column, name);
-            if (column) SetColStatus(ds, name, 1, false);
+            if (column) SetColStatusOf(ds, *column, 1, false);
             modGlobal::ClearError();
             if (column && (column->CustomCalculateField() || column->CustomQuerySelectionField()))
                 modGlobal::RaiseLibraryError(column->CompleteObjectName(), krxrInhibitedOperation,
                                              QStringLiteral("I valori dei campi calcolati o ricavati indirettamente "
                                                             "non possono essere modificati (sola lettura)"));
-            if (oldValue.isEmpty() && attempts == 0) wasNotEditing = !ds.RowEditing(false, false);
+            // Only a row not being added has an edit for a failure to cancel.
+            if (oldValue.isEmpty() && attempts == 0)
+                wasNotEditing = !IsRecordAdding(ds) && !ds.RowEditing(false, false);
             const bool custom = column && column->CustomField();
             if (custom) {
                 field.reset();
@@ -287,19 +289,22 @@ void DSI::WriteColumn(DS &ds, const QString &name, const std::shared_ptr<clsDefC
                     else if (column->StringFieldType(false) && !nothing(table->InitialTextFieldsValue()))
                         newValue = table->InitialTextFieldsValue();
                 }
+                if (column && (column->dataType() == krxdTextFileEmbedded
+                               || column->dataType() == krxdImageFileEmbedded))
+                    newValue = ManageEmbeddedFile(ds, column, oldValue, newValue);
                 WriteFieldByType(ds, name, column, field, oldValue, newValue);
             }
             if (modGlobal::HasSavedError()) modGlobal::RaiseSavedError();
-            if (column) SetColStatus(ds, name, 1, true);
+            if (column) SetColStatusOf(ds, *column, 1, true);
             return;
         } catch (const com::ComError &e) {
             const auto failure = datasource::takeFailure(e);
             const int32_t number = failure.Number;
             const QString description = failure.Description;
             bool hadBit1 = false;
-            if (column && (ds.ColStatus(name) & 1)) {
+            if (column && (SetColStatusOf(ds, *column, 0, false) & 1)) {
                 hadBit1 = true;
-                SetColStatus(ds, name, 1, true);
+                SetColStatusOf(ds, *column, 1, true);
             }
             // Another workstation changed the row since it was read: read it
             // again and retry, unless it changed this very column.
@@ -332,7 +337,7 @@ void DSI::WriteColumn(DS &ds, const QString &name, const std::shared_ptr<clsDefC
                     }
                 }
                 if (retry) {
-                    if (hadBit1) SetColStatus(ds, name, 1, false);
+                    if (hadBit1) SetColStatusOf(ds, *column, 1, false);
                     continue;
                 }
             }

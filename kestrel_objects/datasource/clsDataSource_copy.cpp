@@ -34,6 +34,7 @@
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
 #include "util/modGlobal_sql.h"
+#include "util/sqlDialect_p.h"
 
 #include "ado/Recordset.h"
 #include "com/ComError.h"
@@ -218,7 +219,7 @@ struct RowCopy {
                         const bool byOID = oidIndex && indexName.compare(oidIndex->Name(), Qt::CaseInsensitive) == 0
                             && oidIndex->ColItem(1) == column;
                         if (!byOID) continue;
-                        if (cn.ProviderType() != krxtMSJet) {
+                        if (!kestrel::sqlDialect(cn.ProviderType()).autoincKeyWritableByCopy) {
                             modGlobal::RaiseLibraryError(&destination, krxrCustomError,
                                                          QStringLiteral("La sovrascrittura dell'OID autoincrementante "
                                                                         "attraverso il relativo indice (OID) univoco è "

@@ -9,6 +9,7 @@
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modOSWinUtil.h"
+#include "util/sqlDialect_p.h"
 
 #include "com/ComError.h"
 #include "com/Operators.h"
@@ -92,8 +93,8 @@ bool clsDataSource::ColValueIsNull(const com::Variant &item) const
     const com::Variant value = DSI::GetColValueNullState(self, item, com::Variant::missing(), empty);
     if (empty || nothing(value)) return true;
     // The DBMS that keeps no empty texts: a required one being added is still missing.
-    if (value.isString() && value.rawString().isEmpty() && Connection()->ProviderType() == krxtOracle
-        && RowAdding()) {
+    if (value.isString() && value.rawString().isEmpty()
+        && kestrel::sqlDialect(Connection()->ProviderType()).emptyTextIsNull && RowAdding()) {
         const auto column = ColField(DSI::ItemName(self, item));
         return column && column->Required();
     }

@@ -194,6 +194,8 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
                 clsTableInternal::RaiseOnRowUpdated(*d.table, self, key);
             }
         }
+        // Files the written row no longer names go now.
+        DeletePendingFiles(ds);
         // Other workstations learn of the change through the table's data-change signature.
         if (!d.ignoreMultiUserAccess && !d.table->SystemTable() && !LockedRowByConnection(ds))
             clsConnectionInternal::SetTableDataChanged(*cn, *d.table);

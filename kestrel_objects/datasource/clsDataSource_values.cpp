@@ -91,8 +91,12 @@ int16_t clsDataSource::ColStatus(const QString &name) const
 int16_t DSI::SetColStatus(DS &ds, const QString &name, int16_t bits, bool clear)
 {
     const auto column = ds.ColField(name);
-    if (!column) return 0;
-    const size_t at = size_t(column->Progressive() - 1);
+    return column ? SetColStatusOf(ds, *column, bits, clear) : int16_t(0);
+}
+
+int16_t DSI::SetColStatusOf(DS &ds, const clsDefColumn &column, int16_t bits, bool clear)
+{
+    const size_t at = size_t(column.Progressive() - 1);
     auto &status = ds.d->colStatus;
     if (at >= status.size()) return 0;
     if (clear) {

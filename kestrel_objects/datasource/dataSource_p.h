@@ -143,6 +143,8 @@ public:
     bool creatingRow = false;
     /// The values NewRow was given, while its row is being built.
     const clsDataSource::FieldValues *pendingFieldValues = nullptr;
+    /// Absolute paths of files to delete once the edit ends, unless the row names them.
+    QStringList pendingFileDeletes;
     com::Variant newRowPreviousOID;
     QString useIndexForCustomConnection;
     com::Variant rowOIDLocked;

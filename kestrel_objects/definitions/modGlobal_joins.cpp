@@ -111,7 +111,7 @@ public:
           m_joinFrom(joinFrom), m_joinWhere(joinWhere), m_dbType(dbType), m_userSchema(userSchema),
           m_completeName(completeName), m_matchInitial(enableMatchInitial), m_originalSel(originalSel)
     {
-        m_jetLocal = dbType == krxtMSJet && !completeName;
+        m_localFilter = kestrel::sqlDialect(dbType).bareCriteriaForLocalFilter && !completeName;
         c.definition = startingDefinition(cont, completeName);
         if (ref) r.definition = startingDefinition(*ref, completeName);
     }
@@ -474,7 +474,7 @@ private:
             return;
         }
         if (c.numeric && contStart <= 1 && refKind == Kind::Constant && contKind == Kind::Field && m_completeName
-            && !m_jetLocal && c.column) {
+            && !m_localFilter && c.column) {
             QString prefix = m_contPrefix;
             if (!c.path.isEmpty()) prefix += c.path + QLatin1Char('.');
             m_criterion += GetColumnQueryString(*c.column, com::Variant(r.raw), omcMatchEqual, com::Variant::missing(),
@@ -483,7 +483,7 @@ private:
             return;
         }
         if (r.numeric && refStart <= 1 && contKind == Kind::Constant && refKind == Kind::Field && m_completeName
-            && !m_jetLocal && r.column) {
+            && !m_localFilter && r.column) {
             m_criterion += GetColumnQueryString(*r.column, com::Variant(c.raw), omcMatchEqual, com::Variant::missing(),
                                                 QStringLiteral("%"), m_completeName, false, m_dbType, m_userSchema,
                                                 m_refPrefix, m_joinFrom, m_joinWhere, m_originalSel, false);
@@ -504,7 +504,7 @@ private:
     const bool m_completeName;
     const bool m_matchInitial;
     const com::Variant m_originalSel;
-    bool m_jetLocal = false;
+    bool m_localFilter = false;
 
     Side c;
     Side r;

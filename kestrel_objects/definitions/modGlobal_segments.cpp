@@ -7,6 +7,7 @@
 #include "util/modGlobal_sql.h"
 #include "util/modGlobal_types.h"
 #include "util/modOSWinUtil.h"
+#include "util/sqlDialect_p.h"
 
 #include "com/ComError.h"
 
@@ -276,33 +277,18 @@ QString GetCustomSegmentExpression(const clsDefColumn &column, Kestrel_DatabaseT
 QString GetSubstringExpression(const QString &expression, Kestrel_DatabaseType dbType, int32_t start, int32_t length)
 {
     if (start == 0 && length == 0) return expression;
-    QString function;
-    switch (dbType) {
-    case krxtOracle: function = QStringLiteral("SUBSTR("); break;
-    case krxtMSJet351: case krxtMSJet: function = QStringLiteral("MID("); break;
-    // SQLite knows SUBSTRING only from 3.34 on; substr everywhere.
-    case krxtSQLite: function = QStringLiteral("SUBSTR("); break;
-    default: function = QStringLiteral("SUBSTRING("); break;
-    }
-    return function + expression + QLatin1Char(',') + QString::number(start) + QLatin1Char(',')
-        + QString::number(length) + QLatin1Char(')');
+    return QLatin1String(kestrel::sqlDialect(dbType).substringFunction) + expression + QLatin1Char(',')
+        + QString::number(start) + QLatin1Char(',') + QString::number(length) + QLatin1Char(')');
 }
 
 QString GetZeroPaddedExpression(const QString &expression, Kestrel_DatabaseType dbType, int32_t length)
 {
     if (length == 0) return expression;
-    const QString n = QString::number(length);
-    const QString zeros(length, QLatin1Char('0'));
-    switch (dbType) {
-    case krxtMSSQL:
-        return QStringLiteral("RIGHT('") + zeros + QStringLiteral("'+CONVERT(varchar(") + n
-            + QStringLiteral("),CONVERT(bigint,") + expression + QStringLiteral(")),") + n + QLatin1Char(')');
-    case krxtODBC: return QStringLiteral("LPAD(") + expression + QLatin1Char(',') + n + QStringLiteral(",'0')");
-    case krxtOracle: return QStringLiteral("TO_CHAR(") + expression + QStringLiteral(",'FM") + zeros + QStringLiteral("')");
-    // SQLite's printf pads a whole number with zeros.
-    case krxtSQLite: return QStringLiteral("printf('%0") + n + QStringLiteral("d',") + expression + QLatin1Char(')');
-    default: return QStringLiteral("FORMAT(") + expression + QStringLiteral(",'") + zeros + QStringLiteral("')");
-    }
+    // The expression goes in last, so that no text of its own is read as a placeholder.
+    return QString(QLatin1String(kestrel::sqlDialect(dbType).zeroPadded))
+        .replace(QLatin1String("{n}"), QString::number(length))
+        .replace(QLatin1String("{zeros}"), QString(length, QLatin1Char('0')))
+        .replace(QLatin1String("{expr}"), expression);
 }
 
 QString TranslateSQLFunctions(const QString &text, Kestrel_DatabaseType dbType)

@@ -33,6 +33,7 @@ class itfDefTable;
 class itfSetData;
 class TableEventsListener;
 struct DataSourceQuery;
+class clsSearch;
 class clsTable;
 
 /// What one step of a data path reached: a column, a reference or a table;
@@ -182,6 +183,12 @@ public:
     /// The same with the selected fields and clauses given.
     std::shared_ptr<clsDataSource> GetDataSource(const std::shared_ptr<clsConnection> &connection,
                                                  const DataSourceQuery &query);
+    /// A new search of the table's rows: for a query, or for a filter of rows
+    /// read (`forADOLocal`), on the fields of the data source given too.
+    std::shared_ptr<clsSearch> NewSearch(bool p_blnForADOLocal = false,
+                                         const std::shared_ptr<clsDataSource> &p_objUseDataSourceFields = nullptr);
+    /// A new search whose texts are written for the DBMS given.
+    std::shared_ptr<clsSearch> NewSearchEx(Kestrel_DatabaseType p_DBType);
 
     /// Writes the source of the C++ table class that declares this table
     /// (modGlobal::GenerateSchemaSource) to a file path or an open file

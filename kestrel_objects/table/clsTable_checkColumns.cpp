@@ -22,6 +22,7 @@
 #include "util/modGlobal_types.h"
 #include "util/modOSWinUtil.h"
 #include "util/SavedErrorScope.h"
+#include "util/sqlDialect_p.h"
 
 #include "ado/Catalog.h"
 #include "com/ComError.h"
@@ -92,12 +93,13 @@ void firstColumnPass(Context &c)
         Kestrel_DataType type = column->DataTypeDB();
         int16_t size = column->DataSizeDB();
         int adoType = modGlobal::GetADODataTypeForDB(c.kind, type, size);
-        if (c.kind == krxtOracle && (type == krxdLargeText || type == krxdBlob) && adoType == ado::adLongVarWChar
-            && (size == 0 || size > 4000)) {
-            // Oracle keeps one long column per table; the others become texts of 4000.
-            if (++c.oracleLongColumns > 1) {
+        const kestrel::SqlDialect &dialect = kestrel::sqlDialect(c.kind);
+        if (dialect.oneLongColumnPerTable && (type == krxdLargeText || type == krxdBlob)
+            && adoType == ado::adLongVarWChar && (size == 0 || size > dialect.largeTextSizedLimit)) {
+            // The first long column stays long; the others become the largest sized texts.
+            if (++c.longColumns > 1) {
                 type = krxdText;
-                size = 4000;
+                size = int16_t(dialect.largeTextSizedLimit);
                 adoType = modGlobal::GetADODataTypeForDB(c.kind, krxdText, 0);
             }
         }

@@ -14,6 +14,7 @@
 #include "table/clsTableInternal_p.h"
 #include "table/tableCriteria_p.h"
 #include "util/modGlobal_errors.h"
+#include "util/sqlDialect_p.h"
 
 using namespace kestrel::criteria;
 
@@ -212,7 +213,7 @@ QString clsTable::GetReferenceQueryCriteriaEx(const QString &p_strRefName, bool 
     bool local = false;
     if (!p_blnCompleteName) {
         path.clear();
-        local = p_DBType == krxtMSJet;
+        local = kestrel::sqlDialect(p_DBType).bareCriteriaForLocalFilter;
     } else if (!p_strRefName.contains(QLatin1Char('.'))) {
         path.clear();
     } else {

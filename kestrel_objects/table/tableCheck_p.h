@@ -49,7 +49,8 @@ struct Context {
     /// Positions of the relations over columns this pass added to a table
     /// that already held rows: their keys wait for the columns' values.
     QList<int> deferredRelations;
-    int oracleLongColumns = 0;
+    /// Long columns met so far, where the DBMS keeps one per table.
+    int longColumns = 0;
 
     // The caller's switches.
     bool setDefaultData = true;

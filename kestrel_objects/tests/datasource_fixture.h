@@ -238,6 +238,17 @@ protected:
         return ds;
     }
 
+    /// How many articles a WHERE selects.
+    int32_t articlesWhere(const QString &where) { return source(articoli, where)->RowCount(true); }
+
+    /// The articles' data source on the row of the code given, open.
+    std::shared_ptr<clsDataSource> onArticle(const QString &code)
+    {
+        auto ds = source(articoli, QStringLiteral("Codice = '") + code + QLatin1Char('\''));
+        ds->OpenData();
+        return ds;
+    }
+
     /// The engine's DBMS kind (ScratchArchive::kind() as a member the tests read).
     Kestrel_DatabaseType kind = krxtUnknown;
     std::shared_ptr<clsDatabase> db;

@@ -1,7 +1,7 @@
 // Column values by type, converted and formatted, and the criteria a data
 // source builds from them, over a real archive on each engine: a price list
 // whose columns cover texts padded with the table's filler, numbers, money,
-// dates, times, yes/no values and an embedded file.
+// dates, times, yes/no values and an embedded file kept beside the database.
 
 #include "datasource_fixture.h"
 
@@ -299,6 +299,57 @@ TEST_P(TypedValues, CriteriaSelectTheRowsTheyDescribe)
     EXPECT_EQ(count(servizi, parent), 1);
     service->setFilter(service->ColParentFilterString(QString()));
     EXPECT_EQ(service->RowCount(), 1);
+}
+
+TEST_P(TypedValues, EmbeddedFilesChangeOnlyWhenTheRowIsWritten)
+{
+    QTemporaryDir base, elsewhere;
+    cn->setForceRelativeBaseFilePath(base.path());
+    const QString folder = base.path() + QStringLiteral("/Listini/Allegato");
+    const auto write = [](const QString &path, const QByteArray &text) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+        file.write(text);
+    };
+    const auto there = [&](const char *name) {
+        return QFileInfo::exists(folder + QLatin1Char('/') + QLatin1String(name));
+    };
+    ASSERT_TRUE(QDir().mkpath(folder));
+    write(folder + QStringLiteral("/a.txt"), "vecchio");
+    const QString picked = elsewhere.path() + QStringLiteral("/b.txt");
+    write(picked, "nuovo");
+
+    auto l1 = list(QStringLiteral("L1"));
+    l1->setColValue(QStringLiteral("Allegato"), Variant(picked));
+    EXPECT_EQ(l1->ColValueStr(QStringLiteral("Allegato")).trimmed(), QStringLiteral("b.txt")) << "the name is stored";
+    EXPECT_TRUE(there("b.txt")) << "the file is copied into the column's folder";
+    EXPECT_TRUE(there("a.txt")) << "nothing is deleted before the row is written";
+    l1->CancelRow();
+    EXPECT_FALSE(there("b.txt")) << "a cancel drops the copy";
+    EXPECT_TRUE(there("a.txt"));
+    EXPECT_EQ(stored(QStringLiteral("Allegato"), QStringLiteral("L1")).toString().trimmed(), QStringLiteral("a.txt"));
+
+    l1->setColValue(QStringLiteral("Allegato"), Variant(picked));
+    l1->UpdateRow();
+    EXPECT_FALSE(there("a.txt")) << "the file the row no longer names goes once it is written";
+    EXPECT_TRUE(there("b.txt"));
+    EXPECT_TRUE(QFileInfo::exists(picked)) << "copied, not moved";
+    EXPECT_EQ(stored(QStringLiteral("Allegato"), QStringLiteral("L1")).toString().trimmed(), QStringLiteral("b.txt"));
+
+    for (const char *outside : {"../../fuori.txt", "../Altro/b.txt", ".."}) {
+        const auto [number, text] =
+            kotest::failureOf([&] { l1->setColValue(QStringLiteral("Allegato"), Variant(QLatin1String(outside))); });
+        EXPECT_EQ(number, kErr + krxrSetDataError) << outside;
+        EXPECT_TRUE(text.contains(QLatin1String(outside))) << text.toStdString();
+        EXPECT_FALSE(l1->RowEditing()) << outside << ": the edit the write began is cancelled";
+    }
+    EXPECT_EQ(l1->ColValueStr(QStringLiteral("Allegato")).trimmed(), QStringLiteral("b.txt"));
+
+    l1->setColValue(QStringLiteral("Allegato"), Variant::null());
+    EXPECT_TRUE(there("b.txt")) << "a removal waits for the write too";
+    l1->UpdateRow();
+    EXPECT_FALSE(there("b.txt"));
+    EXPECT_TRUE(stored(QStringLiteral("Allegato"), QStringLiteral("L1")).isNull());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TypedValues, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

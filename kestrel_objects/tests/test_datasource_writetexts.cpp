@@ -18,13 +18,6 @@ namespace {
 
 class DataSourceWriteTexts : public DataSourceArchive {
 protected:
-    /// A data source on the articles, on the row of the code given.
-    std::shared_ptr<clsDataSource> onArticle(const QString &code)
-    {
-        auto ds = source(articoli, QStringLiteral("Codice = '") + code + QLatin1Char('\''));
-        ds->OpenData();
-        return ds;
-    }
     QString categoryColumn() const { return articoli->ReferenceOIDColumnName(QStringLiteral("Categoria")); }
     /// A name as the connection's DBMS writes it in a statement.
     QString named(const QString &name) const

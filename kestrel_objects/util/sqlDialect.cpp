@@ -26,6 +26,8 @@ constexpr const char *kMySqlFoundRowsHint = "\r\nATTENZIONE: con ODBC che accede
 constexpr const char *kOdbcDate = "{d '{Y}-{M}-{D}'}";
 constexpr const char *kOdbcTime = "{t '{h}:{n}:{s}'}";
 constexpr const char *kOdbcDateTime = "{ts '{Y}-{M}-{D} {h}:{n}:{s}'}";
+// Jet's Format, which the general rules also read, pads with its zero mask.
+constexpr const char *kFormatZeros = "FORMAT({expr},'{zeros}')";
 // Puts the time of day on today's date, the form the time literals compare with.
 constexpr const char *kTimeOnToday =
     "CAST(CONVERT(nvarchar(10),GETDATE(),12) + ' ' + CONVERT(nvarchar(8),{expr},8) AS datetime)";
@@ -56,6 +58,7 @@ constexpr SqlDialect kMSSQL = {
     .notNullOnNewNonTextOnly = false,
     .addColumn = "ALTER TABLE {table} ADD {column}",
     .autoincKey = "INT IDENTITY(1,1) NOT NULL",
+    .oneLongColumnPerTable = false,
     .foreignKeysByRebuild = false,
     .foreignKeyNamesRelatedColumns = false,
     .dropForeignKey = " DROP CONSTRAINT ",
@@ -74,6 +77,8 @@ constexpr SqlDialect kMSSQL = {
     .concatOperator = " + ",
     .nameOpen = "[",
     .nameClose = "]",
+    .substringFunction = "SUBSTRING(",
+    .zeroPadded = "RIGHT('{zeros}'+CONVERT(varchar({n}),CONVERT(bigint,{expr})),{n})",
     // A string without a source names a database of the local server.
     .sourcePrefix = "Data Source=(local); Initial Catalog=",
     .transactions = true,
@@ -100,6 +105,8 @@ constexpr SqlDialect kMSSQL = {
     // Reading does not wait for the locks of writers.
     .tableHint = " WITH (NOLOCK)",
     .selectAllShortcut = true,
+    .bareCriteriaForLocalFilter = false,
+    .autoincKeyWritableByCopy = false,
     .rowCountByStar = false,
     .textLength = "LEN({0})",
     .numericTextTest = "ISNUMERIC({0})<>0",
@@ -132,6 +139,7 @@ constexpr SqlDialect kJet351 = {
     .notNullOnNewNonTextOnly = false,
     .addColumn = "ALTER TABLE {table} ADD COLUMN {column}",
     .autoincKey = "AUTOINCREMENT",
+    .oneLongColumnPerTable = false,
     .foreignKeysByRebuild = false,
     .foreignKeyNamesRelatedColumns = false,
     .dropForeignKey = " DROP CONSTRAINT ",
@@ -150,6 +158,8 @@ constexpr SqlDialect kJet351 = {
     .concatOperator = " & ",
     .nameOpen = "[",
     .nameClose = "]",
+    .substringFunction = "MID(",
+    .zeroPadded = kFormatZeros,
     .sourcePrefix = kDataSource,
     // Jet 3.51's provider has no transactions.
     .transactions = false,
@@ -177,6 +187,8 @@ constexpr SqlDialect kJet351 = {
     .nestedJoins = true,
     .tableHint = "",
     .selectAllShortcut = true,
+    .bareCriteriaForLocalFilter = false,
+    .autoincKeyWritableByCopy = false,
     .rowCountByStar = false,
     .textLength = "Len({0})",
     .numericTextTest = "IsNumeric({0})<>0",
@@ -189,6 +201,10 @@ constexpr SqlDialect kJet = [] {
     d.createdText = CreatedText::AsUnicodeText;
     d.createdBooleanType = adBoolean;
     d.transactions = true;
+    // A Jet 4 file is read through a client cursor, whose filter takes the
+    // criteria written without table names, and whose rows take any key.
+    d.bareCriteriaForLocalFilter = true;
+    d.autoincKeyWritableByCopy = true;
     return d;
 }();
 
@@ -220,6 +236,7 @@ constexpr SqlDialect kODBC = {
     .notNullOnNewNonTextOnly = false,
     .addColumn = "ALTER TABLE {table} ADD {column}",
     .autoincKey = "INT AUTO_INCREMENT PRIMARY KEY",
+    .oneLongColumnPerTable = false,
     // MySQL names the related columns always, drops a key as a FOREIGN KEY and
     // cannot delete from a table a subquery of the DELETE reads.
     .foreignKeysByRebuild = false,
@@ -242,6 +259,8 @@ constexpr SqlDialect kODBC = {
     .concatOperator = " || ",
     .nameOpen = "",
     .nameClose = "",
+    .substringFunction = "SUBSTRING(",
+    .zeroPadded = "LPAD({expr},{n},'0')",
     .sourcePrefix = kDataSource,
     .transactions = true,
     .identityKnownAfterInsert = false,
@@ -272,6 +291,8 @@ constexpr SqlDialect kODBC = {
     .tableHint = "",
     .selectAllShortcut = true,
     // ODBC drivers count the rows of a query faster than a column's values.
+    .bareCriteriaForLocalFilter = false,
+    .autoincKeyWritableByCopy = false,
     .rowCountByStar = true,
     .textLength = "CHAR_LENGTH({0})",
     .numericTextTest = "{0} REGEXP ('^-*[0-9,.]+$')",
@@ -306,6 +327,8 @@ constexpr SqlDialect kOracle = {
     .addColumn = "ALTER TABLE {table} ADD ({column})",
     // A sequence and a BEFORE INSERT trigger fill the column.
     .autoincKey = "NUMBER(10) DEFAULT (0)",
+    // LONG is allowed once per table.
+    .oneLongColumnPerTable = true,
     .foreignKeysByRebuild = false,
     .foreignKeyNamesRelatedColumns = false,
     .dropForeignKey = " DROP CONSTRAINT ",
@@ -325,9 +348,12 @@ constexpr SqlDialect kOracle = {
     .concatOperator = " || ",
     .nameOpen = "",
     .nameClose = "",
+    .substringFunction = "SUBSTR(",
+    .zeroPadded = "TO_CHAR({expr},'FM{zeros}')",
     .sourcePrefix = kDataSource,
     .transactions = true,
     .identityKnownAfterInsert = false,
+    .identityQuery = nullptr,
     .deleteStar = false,
     .idleReleasesReadLocks = false,
     .indexSchemaByName = true,
@@ -350,6 +376,8 @@ constexpr SqlDialect kOracle = {
     .tableHint = "",
     // A column list is needed where the engine adds pseudo-columns.
     .selectAllShortcut = false,
+    .bareCriteriaForLocalFilter = false,
+    .autoincKeyWritableByCopy = false,
     .rowCountByStar = false,
     .textLength = "LENGTH({0})",
     .numericTextTest = "REGEXP_LIKE({0}, '^-*[0-9,.]+$')",
@@ -389,6 +417,7 @@ constexpr SqlDialect kSQLite = {
     .addColumn = "ALTER TABLE {table} ADD COLUMN {column}",
     // Only this form makes the key the row id that SQLite numbers itself.
     .autoincKey = "INTEGER PRIMARY KEY AUTOINCREMENT",
+    .oneLongColumnPerTable = false,
     // SQLite has no ALTER TABLE ADD CONSTRAINT: keys come with the table, so the
     // catalog rebuilds it (rows kept) to add or drop one.
     .foreignKeysByRebuild = true,
@@ -413,6 +442,10 @@ constexpr SqlDialect kSQLite = {
     // Brackets, unlike double quotes, never turn an unknown name into a text.
     .nameOpen = "[",
     .nameClose = "]",
+    // SQLite knows SUBSTRING only from 3.34 on; substr everywhere.
+    .substringFunction = "SUBSTR(",
+    // SQLite's printf pads a whole number with zeros.
+    .zeroPadded = "printf('%0{n}d',{expr})",
     .sourcePrefix = kDataSource,
     .transactions = true,
     // A local file is written through the cursor that reads the new key at once.
@@ -442,6 +475,8 @@ constexpr SqlDialect kSQLite = {
     .nestedJoins = false,
     .tableHint = "",
     .selectAllShortcut = true,
+    .bareCriteriaForLocalFilter = false,
+    .autoincKeyWritableByCopy = false,
     .rowCountByStar = false,
     .textLength = "length({0})",
     .numericTextTest = "({0} GLOB '*[0-9]*' AND NOT {0} GLOB '*[^0-9.,-]*')",
@@ -472,6 +507,7 @@ constexpr SqlDialect kOther = {
     .notNullOnNewNonTextOnly = false,
     .addColumn = "ALTER TABLE {table} ADD {column}",
     .autoincKey = nullptr,
+    .oneLongColumnPerTable = false,
     .foreignKeysByRebuild = false,
     .foreignKeyNamesRelatedColumns = false,
     .dropForeignKey = " DROP CONSTRAINT ",
@@ -490,9 +526,12 @@ constexpr SqlDialect kOther = {
     .concatOperator = " || ",
     .nameOpen = "",
     .nameClose = "",
+    .substringFunction = "SUBSTRING(",
+    .zeroPadded = kFormatZeros,
     .sourcePrefix = kDataSource,
     .transactions = true,
     .identityKnownAfterInsert = false,
+    .identityQuery = nullptr,
     .deleteStar = false,
     .idleReleasesReadLocks = false,
     .indexSchemaByName = true,
@@ -512,6 +551,8 @@ constexpr SqlDialect kOther = {
     .nestedJoins = false,
     .tableHint = "",
     .selectAllShortcut = true,
+    .bareCriteriaForLocalFilter = false,
+    .autoincKeyWritableByCopy = false,
     .rowCountByStar = false,
     .textLength = "Len({0})",
     .numericTextTest = "IsNumeric({0})<>0",

@@ -59,6 +59,9 @@ struct SqlDialect {
     const char *addColumn;
     /// The column text of an auto-increment integer key.
     const char *autoincKey;
+    /// A table keeps one long column: the other long texts and Blobs get the
+    /// largest sized text (largeTextSizedLimit).
+    bool oneLongColumnPerTable;
 
     // --- foreign keys ----------------------------------------------------------
     /// The engine takes a foreign key only when a table is created: the
@@ -95,6 +98,11 @@ struct SqlDialect {
     /// Name delimiters; empty when the dialect has none.
     const char *nameOpen;
     const char *nameClose;
+    /// The function that takes a piece of a text: {name}(text,start,length).
+    const char *substringFunction;
+    /// An integer expression {expr} written as text of {n} digits, zeros in
+    /// front; {zeros} stands for the {n} zeros.
+    const char *zeroPadded;
 
     // --- connections, writes and creation ------------------------------------
     /// What goes before a connection string that names no source, file or DSN.
@@ -156,6 +164,12 @@ struct SqlDialect {
     const char *tableHint;
     /// A query of the plain columns of one table may read alias.* instead.
     bool selectAllShortcut;
+    /// A criterion without table names is meant for the client cursor's
+    /// filter and takes the literal forms of that filter.
+    bool bareCriteriaForLocalFilter;
+    /// A copy may write over an auto-increment key through the key's own
+    /// unique index.
+    bool autoincKeyWritableByCopy;
     /// A row count is written COUNT(*) even where the table has a key column
     /// to count: the provider counts a query's rows faster than a column's values.
     bool rowCountByStar;

@@ -1,0 +1,218 @@
+// Reading an open selection, in the kestrel_bench executable.
+//
+// BM_DataSourceOpenWalk opens a data source on 100k rows of 10 columns,
+// sorted by a text column, and reads every column of every row through
+// ColValue by name; BM_RawSqliteWalk runs the same query through the sqlite3
+// C API and reads the same values into the same kinds of value (text as
+// QString, numbers and dates as numbers). The data source's time is
+// reported as a ratio of the raw one (ratio_to_raw), the best pass of each
+// in CPU time of the reading thread. Target: at most 2.
+
+#include "BenchRatio.h"
+
+#include "connection/clsConnection.h"
+#include "database/clsDatabase.h"
+#include "database/clsDefTables.h"
+#include "database/clsKestrel.h"
+#include "database/clsTables.h"
+#include "database/itfDefDatabase.h"
+#include "datasource/clsDataSource.h"
+#include "definitions/clsDefColumns.h"
+#include "definitions/clsDefIndexes.h"
+#include "definitions/clsDefReferences.h"
+#include "definitions/clsDefTableIdentity.h"
+#include "table/clsTable.h"
+
+#include "ado/engine/Engine.h"
+#include "com/TextValues.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <stdexcept>
+
+namespace {
+
+constexpr int kWalkRows = 100000;
+
+const com::Variant kWalkColumns[] = {QStringLiteral("Codice"),   QStringLiteral("Descrizione"), QStringLiteral("Quantita"),
+                                QStringLiteral("Prezzo"),   QStringLiteral("Data"),        QStringLiteral("Attivo"),
+                                QStringLiteral("Peso"),     QStringLiteral("Scaffale"),    QStringLiteral("Note"),
+                                QStringLiteral("Fornitore")};
+
+class WalkTable final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override
+    {
+        identity.setTableName(QStringLiteral("Articoli"));
+        identity.setDescription(QStringLiteral("Articoli"));
+        identity.setVersion(1);
+    }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &) override
+    {
+        const auto optional = [&](const QString &name, Kestrel_DataType type, int16_t size = 0) {
+            col.Add(name, type, size, {}, {}, krulUserMissingParam, krulUserMissingParam, krulUserMissingParam, false);
+        };
+        optional(QStringLiteral("Codice"), krxdText, 20);
+        optional(QStringLiteral("Descrizione"), krxdText, 60);
+        optional(QStringLiteral("Quantita"), krxdInteger);
+        optional(QStringLiteral("Prezzo"), krxdCurrency);
+        optional(QStringLiteral("Data"), krxdDateTime);
+        optional(QStringLiteral("Attivo"), krxdBoolean);
+        optional(QStringLiteral("Peso"), krxdDouble);
+        optional(QStringLiteral("Scaffale"), krxdSmallInt);
+        optional(QStringLiteral("Note"), krxdText, 100);
+        optional(QStringLiteral("Fornitore"), krxdInteger);
+    }
+};
+
+class WalkDefinition final : public itfDefDatabase {
+public:
+    void Define(clsDefTables &list) override { list.Add(std::make_shared<WalkTable>()); }
+};
+
+void check(int rc, sqlite3 *db)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+/// The archive of the walks: the table created by the structure check and
+/// filled through the sqlite3 C API, descriptions in no particular order.
+class WalkArchive {
+public:
+    WalkArchive()
+    {
+        path = m_dir.filePath(QStringLiteral("walk.sqlite"));
+        ado::engine::OpenParams p;
+        p.database = path;
+        p.create = true;
+        ado::engine::openSqlite(p);
+        connection = std::make_shared<clsConnection>();
+        connection->ConnectEx(QStringLiteral("Provider=SQLite;Data Source=") + path, {}, {}, {}, krxtSQLite);
+        database = clsKestrel::DefineDatabase(std::make_shared<WalkDefinition>(), QStringLiteral("Passeggiata"));
+        database->DB_CheckUpdate(*connection);
+        table = database->Tables()->Item(QStringLiteral("Articoli"));
+        fill();
+    }
+    QString path;
+    std::shared_ptr<clsConnection> connection;
+    std::shared_ptr<clsDatabase> database;
+    std::shared_ptr<clsTable> table;
+
+private:
+    void fill()
+    {
+        sqlite3 *h = nullptr;
+        check(sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr), h);
+        sqlite3_stmt *s = nullptr;
+        check(sqlite3_prepare_v2(h,
+                                 "INSERT INTO Articoli (Codice, Descrizione, Quantita, Prezzo, Data, Attivo, Peso, "
+                                 "Scaffale, Note, Fornitore) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                                 -1, &s, nullptr),
+              h);
+        check(sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr), h);
+        for (int i = 0; i < kWalkRows; ++i) {
+            const QByteArray code = QStringLiteral("ART%1").arg(i, 6, 10, QLatin1Char('0')).toUtf8();
+            // A scrambled order, so that the sort has work to do.
+            const QByteArray text = QStringLiteral("Articolo %1 di prova").arg((i * 7919) % kWalkRows).toUtf8();
+            const QByteArray date = com::formatIsoDate(com::makeDate(2020 + i % 5, 1 + i % 12, 1 + i % 28, i % 24)).toUtf8();
+            const QByteArray note = QStringLiteral("nota %1").arg(i).toUtf8();
+            sqlite3_bind_text(s, 1, code.constData(), int(code.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(s, 2, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int(s, 3, i % 500);
+            sqlite3_bind_double(s, 4, double(i % 100000) / 100);
+            sqlite3_bind_text(s, 5, date.constData(), int(date.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int(s, 6, i % 3 == 0 ? -1 : 0);
+            sqlite3_bind_double(s, 7, i * 0.25);
+            sqlite3_bind_int(s, 8, i % 100);
+            if (i % 4 == 0) sqlite3_bind_null(s, 9);
+            else sqlite3_bind_text(s, 9, note.constData(), int(note.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int(s, 10, i % 97);
+            check(sqlite3_step(s), h);
+            sqlite3_reset(s);
+        }
+        check(sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr), h);
+        sqlite3_finalize(s);
+        sqlite3_close_v2(h);
+    }
+    QTemporaryDir m_dir;
+};
+
+WalkArchive &walkArchive()
+{
+    static WalkArchive a;
+    return a;
+}
+
+double g_rawWalkBest = 0;  // CPU of the best pass of BM_RawSqliteWalk
+
+[[gnu::noinline]] int64_t walkRaw(sqlite3 *h)
+{
+    sqlite3_stmt *s = nullptr;
+    check(sqlite3_prepare_v2(h,
+                             "SELECT Codice, Descrizione, Quantita, Prezzo, Data, Attivo, Peso, Scaffale, Note, "
+                             "Fornitore FROM Articoli ORDER BY Descrizione",
+                             -1, &s, nullptr),
+          h);
+    int64_t sum = 0;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        for (int c : {0, 1, 4, 8}) {
+            const auto *text = static_cast<const char16_t *>(sqlite3_column_text16(s, c));
+            const QString value = text ? QString::fromUtf16(text, sqlite3_column_bytes16(s, c) / 2) : QString();
+            sum += value.size();
+        }
+        for (int c : {2, 5, 7, 9}) sum += sqlite3_column_int(s, c);
+        for (int c : {3, 6}) sum += int64_t(sqlite3_column_double(s, c));
+    }
+    sqlite3_finalize(s);
+    return sum;
+}
+
+[[gnu::noinline]] int64_t walkDataSource(clsTable &table, const std::shared_ptr<clsConnection> &connection)
+{
+    // Uncached, so that every pass reads the rows again.
+    const auto ds = table.GetDataSource(connection, oqoSimple, false, {}, QStringLiteral("Descrizione"), {}, 0, {},
+                                        vybFalse);
+    ds->OpenData();
+    int64_t sum = 0;
+    for (bool more = !ds->EOF_(); more; more = ds->RowNext()) {
+        for (const com::Variant &name : kWalkColumns) sum += ds->ColValue(name).isNull() ? 0 : 1;
+    }
+    ds->CloseData();
+    return sum;
+}
+
+void BM_RawSqliteWalk(benchmark::State &state)
+{
+    WalkArchive &a = walkArchive();
+    sqlite3 *h = nullptr;
+    check(sqlite3_open_v2(a.path.toUtf8().constData(), &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr), h);
+    double best = 1e9;
+    for (auto _ : state) {
+        const double start = benchratio::threadSeconds();
+        benchmark::DoNotOptimize(walkRaw(h));
+        best = std::min(best, benchratio::threadSeconds() - start);
+    }
+    sqlite3_close_v2(h);
+    g_rawWalkBest = best;
+    state.SetItemsProcessed(state.iterations() * kWalkRows);
+}
+BENCHMARK(BM_RawSqliteWalk)->Unit(benchmark::kMillisecond);
+
+void BM_DataSourceOpenWalk(benchmark::State &state)
+{
+    WalkArchive &a = walkArchive();
+    double best = 1e9;
+    for (auto _ : state) {
+        const double start = benchratio::threadSeconds();
+        benchmark::DoNotOptimize(walkDataSource(*a.table, a.connection));
+        best = std::min(best, benchratio::threadSeconds() - start);
+    }
+    state.SetItemsProcessed(state.iterations() * kWalkRows);
+    benchratio::reportRatio(state, best, g_rawWalkBest, "ratio_to_raw");
+}
+BENCHMARK(BM_DataSourceOpenWalk)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,220 @@
+// The client cursor's field values: type checks and coercion, the current,
+// original and underlying values, and a field's change with its events.
+
+#include "connection_p.h"
+#include "recordset_p.h"
+
+#include "com/Dispatch.h"
+#include "com/TextValues.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ado::detail {
+
+using com::ComError;
+using com::Variant;
+
+namespace {
+
+bool isLong(const FieldDef &f)
+{
+    return engine::isLongType(f.type) || (f.attributes != adFldUnspecified && (f.attributes & adFldLong));
+}
+
+} // namespace
+
+bool hasFieldType(int type, const Variant &v)
+{
+    switch (v.kind()) {
+    case Variant::Kind::String: return engine::isTextType(type) || type == adGUID || type == adVariant;
+    case Variant::Kind::Long: return type == adInteger || type == adUnsignedSmallInt || type == adError || type == adVariant;
+    case Variant::Kind::Integer: return type == adSmallInt || type == adVariant;
+    case Variant::Kind::Double:
+        return type == adDouble || type == adNumeric || type == adDecimal || type == adVarNumeric || type == adVariant;
+    case Variant::Kind::Currency: return type == adCurrency || type == adVariant;
+    case Variant::Kind::Date: return type == adDate || type == adDBTimeStamp || type == adVariant;
+    case Variant::Kind::Boolean: return type == adBoolean || type == adVariant;
+    case Variant::Kind::Single: return type == adSingle || type == adVariant;
+    case Variant::Kind::Byte: return type == adUnsignedTinyInt || type == adVariant;
+    default: return type == adVariant;
+    }
+}
+
+Variant convertToFieldType(int type, const Variant &v)
+{
+    if (engine::isTextType(type) || type == adGUID) return v.isString() ? v : Variant(v.toString());
+    switch (type) {
+    case adInteger:
+    case adUnsignedSmallInt:
+    case adError: return v.kind() == Variant::Kind::Long ? v : Variant(v.toLong());
+    case adSmallInt: return v.toInteger();
+    case adTinyInt: {
+        const int16_t i = v.toInteger();
+        if (i < -128 || i > 127) com::raiseError(com::vbErrOverflow);
+        return i;
+    }
+    case adUnsignedTinyInt: return v.toByte();
+    case adBigInt:
+    case adUnsignedInt:
+    case adUnsignedBigInt: return com::roundHalfEven(v.toDouble());
+    case adSingle: return v.toSingle();
+    case adDouble:
+    case adNumeric:
+    case adDecimal:
+    case adVarNumeric: return v.kind() == Variant::Kind::Double ? v : Variant(v.toDouble());
+    case adCurrency: return v.kind() == Variant::Kind::Currency ? v : Variant(v.toCurrency());
+    case adDate:
+    case adDBTimeStamp: return v.kind() == Variant::Kind::Date ? v : Variant(v.toDate());
+    case adDBDate: {
+        const com::Date d = v.toDate();
+        return com::Date{d.serial >= 0 ? std::floor(d.serial) : std::ceil(d.serial)};
+    }
+    case adDBTime: {
+        const com::Date d = v.toDate();
+        return com::Date{std::fabs(d.serial - std::trunc(d.serial))};
+    }
+    case adBoolean: return v.toBool();
+    case adBinary:
+    case adVarBinary:
+    case adLongVarBinary:
+    case adUserDefined:
+        if (v.isArray() && v.rawArray()->elementType() == com::vbByte) return v;
+        if (v.isString()) return com::SafeArray::fromBytes(v.rawString().toUtf8());
+        com::raiseError(com::vbErrTypeMismatch);
+    default: return v;
+    }
+}
+
+void RecordsetCore::coerce(const FieldDef &f, Variant &v, QString &reason, int32_t &status) const
+{
+    status = adFieldOK;
+    if (v.isObject()) {
+        try {
+            v = com::defaultValue(v);
+        } catch (const ComError &) {
+            reason = QStringLiteral("an object is no value");
+            status = adFieldCantConvertValue;
+            return;
+        }
+    }
+    if (v.isNullish()) {
+        if (!f.nullable()) {
+            reason = QStringLiteral("it does not take Null");
+            status = adFieldIsNull;
+        } else if (!v.isNull()) {
+            putValue(v, Variant::null());
+        }
+        return;
+    }
+    if (!hasFieldType(f.type, v)) {
+        try {
+            putValue(v, convertToFieldType(f.type, v));
+        } catch (const ComError &e) {
+            reason = QStringLiteral("the value cannot become %1 (%2)").arg(f.type).arg(e.description());
+            status = e.number() == com::vbErrOverflow ? adFieldDataOverflow : adFieldCantConvertValue;
+            return;
+        }
+    }
+    if (v.isString() && f.definedSize > 0 && v.rawString().size() > f.definedSize && engine::isTextType(f.type) && !isLong(f)) {
+        reason = QStringLiteral("the text is longer than %1 characters").arg(f.definedSize);
+        status = adFieldDataOverflow;
+    }
+}
+
+Variant RecordsetCore::fieldValue(int i)
+{
+    // A program reading a row: an open recordset on a row of its own, no
+    // edit, nothing to check further.
+    if (state == adStateOpen && !async && editMode == adEditNone && at == At::Row && cur
+        && !(cur->flags & (Row::Removed | Row::Deleted | Row::DBDeleted)))
+        return cur->values[size_t(i)];
+    checkOpen();
+    if (editMode != adEditNone && editRow && at == At::Row && cur == editRow) return editValues[size_t(i)];
+    return currentRow().values[size_t(i)];
+}
+
+Variant RecordsetCore::fieldOriginalValue(int i)
+{
+    const Row &r = editMode != adEditNone && editRow && cur == editRow ? *editRow : currentRow();
+    return r.originalValues()[size_t(i)];
+}
+
+Variant RecordsetCore::fieldUnderlyingValue(int i)
+{
+    const Row &r = editMode != adEditNone && editRow && cur == editRow ? *editRow : currentRow();
+    return r.underlyingValues()[size_t(i)];
+}
+
+void RecordsetCore::beginEdit()
+{
+    editMode = adEditInProgress;
+    editRow = cur;
+    editValues = cur->values.toVector();
+    editChanged.assign(editValues.size(), 0);
+}
+
+void RecordsetCore::setFieldValue(int i, Variant &&value)
+{
+    // The usual case in one test; the checks that raise only when it fails.
+    const bool plain = !async && state == adStateOpen && store && lockType != adLockReadOnly && at == At::Row && cur
+        && (!(cur->flags & (Row::Removed | Row::Deleted | Row::DBDeleted)) || cur == editRow);
+    if (!plain) {
+        checkWritable();
+        currentRow();
+    }
+    const FieldDef &f = store->fields[size_t(i)];
+    QString reason;
+    int32_t status;
+    coerce(f, value, reason, status);
+    if (size_t(i) < fieldStatus.size()) fieldStatus[size_t(i)] = status;
+    if (status != adFieldOK) {
+        throw ComError(AdoErrors::kMultipleStep, QStringLiteral("ADODB.Field"),
+                       QStringLiteral("Multiple-step operation generated errors: the field \"%1\" refused the value, %2.")
+                           .arg(f.name, reason));
+    }
+    const bool firstChange = editMode == adEditNone;
+    if (!hasListeners()) {
+        if (firstChange) beginEdit();
+        putValue(editValues[size_t(i)], std::move(value));
+        editChanged[size_t(i)] = 1;
+        return;
+    }
+    if (firstChange) {
+        askChangeRecord(adRsnFirstChange, 1);
+        // A handler may have moved or started the edit itself.
+        currentRow();
+        if (editMode == adEditNone) beginEdit();
+    }
+    const std::vector<FieldPtr> changed{fields->Item(i)};
+    const bool go = fire(EvWillChangeField, [&](RecordsetEvents &l, EventStatusEnum &s) {
+        l.WillChangeField(1, changed, s, owner);
+    });
+    if (!go || editMode == adEditNone) {
+        const ComError told = cancelledInEvent();
+        fire(EvFieldChangeComplete, [&](RecordsetEvents &l, EventStatusEnum &s) {
+            s = adStatusErrorsOccurred;
+            l.FieldChangeComplete(1, changed, &told, s, owner);
+        });
+        if (firstChange && editMode == adEditInProgress) {
+            bool untouched = true;
+            for (uint8_t c : editChanged) untouched &= c == 0;
+            if (untouched) {
+                editMode = adEditNone;
+                editRow.reset();
+            }
+            recordChangeComplete(adRsnFirstChange, 1, &told);
+        }
+        raiseCanceled();
+    }
+    putValue(editValues[size_t(i)], std::move(value));
+    editChanged[size_t(i)] = 1;
+    fire(EvFieldChangeComplete, [&](RecordsetEvents &l, EventStatusEnum &s) {
+        l.FieldChangeComplete(1, changed, nullptr, s, owner);
+    });
+    if (firstChange) recordChangeComplete(adRsnFirstChange, 1, nullptr);
+}
+
+} // namespace ado::detail
