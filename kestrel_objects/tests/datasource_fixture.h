@@ -7,6 +7,7 @@
 // filled outside the library.
 
 #include "connection/clsConnection.h"
+#include "connection/clsConnectionEvents.h"
 #include "database/clsDatabase.h"
 #include "database/clsDatabaseInternal_p.h"
 #include "database/clsTables.h"
@@ -256,6 +257,19 @@ protected:
     std::shared_ptr<dsarchive::tblArticoli> articlesClass;
     std::shared_ptr<clsTable> categorie, articoli, servizi, documenti, righe;
     std::shared_ptr<clsConnection> cn;
+};
+
+/// Counts the queries a connection completes, keeping their texts: what
+/// shows whether rows were read again or taken from memory.
+class QueryCounter final : public ConnectionEventsListener {
+public:
+    int count = 0;
+    QStringList texts;
+    void OnQueryComplete(const QString &, const QString &query, float) override
+    {
+        ++count;
+        texts << query;
+    }
 };
 
 } // namespace kotest

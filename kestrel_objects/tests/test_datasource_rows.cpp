@@ -4,7 +4,6 @@
 
 #include "datasource_fixture.h"
 
-#include "connection/clsConnectionEvents.h"
 #include "util/modGlobal_errors.h"
 #include "util/modLibTools.h"
 
@@ -16,27 +15,16 @@ using kotest::DataSourceArchive;
 namespace {
 
 /// Counts the queries a connection runs.
-class QueryCounter final : public ConnectionEventsListener {
-public:
-    int queries = 0;
-    QStringList texts;
-    void OnQueryComplete(const QString &, const QString &query, float) override
-    {
-        ++queries;
-        texts << query;
-    }
-};
-
 class DataSourceRows : public DataSourceArchive {
 protected:
     void SetUp() override
     {
         DataSourceArchive::SetUp();
-        counter = std::make_shared<QueryCounter>();
+        counter = std::make_shared<kotest::QueryCounter>();
         cn->Events()->addListener(counter);
     }
     QString code(const std::shared_ptr<clsDataSource> &ds) { return ds->ColValue(QStringLiteral("Codice")).toString(); }
-    std::shared_ptr<QueryCounter> counter;
+    std::shared_ptr<kotest::QueryCounter> counter;
 };
 
 } // namespace
@@ -133,7 +121,7 @@ TEST_P(DataSourceRows, LocalSortAndFilterViewTheRowsRead)
 {
     auto ds = source(articoli, {}, QStringLiteral("Prezzo"));
     ds->OpenData();
-    const int queries = counter->queries;
+    const int queries = counter->count;
 
     ds->setSortOrder(QStringLiteral("Prezzo DESC"));
     ds->RowFirst();
@@ -147,7 +135,7 @@ TEST_P(DataSourceRows, LocalSortAndFilterViewTheRowsRead)
     ds->setFilterFixed({});
     EXPECT_EQ(ds->RowCount(), 300);
 
-    EXPECT_EQ(counter->queries, queries) << "sort and filter work on the rows read";
+    EXPECT_EQ(counter->count, queries) << "sort and filter work on the rows read";
 }
 
 TEST_P(DataSourceRows, MovesReachEveryRowAndStopAtTheEnds)
@@ -184,7 +172,7 @@ TEST_P(DataSourceRows, ClosedDataAreCountedAndProbedWithoutReadingThem)
     EXPECT_FALSE(ds->DataEmpty());
     EXPECT_FALSE(ds->EOF_());
     EXPECT_TRUE(ds->DataClosed());
-    EXPECT_EQ(counter->queries, 3) << "a count, one probe (kept) and a count";
+    EXPECT_EQ(counter->count, 3) << "a count, one probe (kept) and a count";
     EXPECT_FALSE(ds->RowInvalid()) << "closed data with rows have their first row to come";
 
     auto none = source(articoli, QStringLiteral("Prezzo > 1000"));
@@ -199,7 +187,7 @@ TEST_P(DataSourceRows, FindsByOIDValueAndCriteriaMoveOnceAmongTheRowsRead)
     ds->OpenData();
     const QString oidName = articoli->OIDColumnName();
     const Variant oid150 = scalar(QStringLiteral("SELECT OID FROM Articoli WHERE Codice = 'A150'"));
-    const int queries = counter->queries;
+    const int queries = counter->count;
     int moves = 0;
     const auto watcher = std::make_shared<int>();
     ds->Events()->OnMove.connect(watcher, [&](clsDataSource &) { ++moves; });
@@ -227,7 +215,7 @@ TEST_P(DataSourceRows, FindsByOIDValueAndCriteriaMoveOnceAmongTheRowsRead)
     EXPECT_TRUE(ds->FindFilterEx(QStringLiteral("Prezzo >= 1 AND Prezzo <= 3"), false, &oids));
     ASSERT_EQ(oids.size(), 3u);
     EXPECT_EQ(oids[0].toLong(), scalar(QStringLiteral("SELECT OID FROM Articoli WHERE Codice = 'A001'")).toLong());
-    EXPECT_EQ(counter->queries, queries) << "searches among the rows read run no query";
+    EXPECT_EQ(counter->count, queries) << "searches among the rows read run no query";
 
     ds->MoveToRowOID(oid150);
     EXPECT_EQ(ds->RowOID().toLong(), oid150.toLong());

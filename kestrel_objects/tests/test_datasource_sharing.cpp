@@ -5,32 +5,19 @@
 
 #include "datasource_fixture.h"
 
-#include "connection/clsConnectionEvents.h"
-
 using kotest::DataSourceArchive;
 
 namespace {
-
-class QueriesRun final : public ConnectionEventsListener {
-public:
-    int count = 0;
-    QStringList texts;
-    void OnQueryComplete(const QString &, const QString &query, float) override
-    {
-        ++count;
-        texts << query;
-    }
-};
 
 class DataSourceSharing : public DataSourceArchive {
 protected:
     void SetUp() override
     {
         DataSourceArchive::SetUp();
-        queries = std::make_shared<QueriesRun>();
+        queries = std::make_shared<kotest::QueryCounter>();
         cn->Events()->addListener(queries);
     }
-    std::shared_ptr<QueriesRun> queries;
+    std::shared_ptr<kotest::QueryCounter> queries;
 };
 
 } // namespace
