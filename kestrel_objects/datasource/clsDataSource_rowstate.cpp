@@ -54,7 +54,8 @@ bool DSI::IsRecordAdding(const DS &ds)
 {
     if (ds.d->creatingRow || ds.d->events->RowCreating()) return true;
     const auto record = datasource::currentRecord(ds);
-    return atRow(record) && datasource::editMode(*record) == ado::adEditAdd;
+    // At a row the edit mode is the record's own.
+    return atRow(record) && record->EditMode() == ado::adEditAdd;
 }
 
 bool DSI::IsRecordEditing(const DS &ds, bool ignoreParent)
@@ -62,7 +63,7 @@ bool DSI::IsRecordEditing(const DS &ds, bool ignoreParent)
     if (!ds.d->open()) return false;
     const auto record = datasource::currentRecord(ds);
     if (!atRow(record)) return false;
-    const int mode = datasource::editMode(*record);
+    const int mode = record->EditMode();
     if (mode == ado::adEditInProgress) return true;
     // A child row counts as edited while its parent row is added or edited.
     if (mode != ado::adEditNone || ignoreParent || !ds.d->parentDS) return false;
@@ -71,7 +72,17 @@ bool DSI::IsRecordEditing(const DS &ds, bool ignoreParent)
 
 bool DSI::IsRecordChanging(const DS &ds, bool ignoreParent)
 {
-    return IsRecordAdding(ds) || IsRecordEditing(ds, ignoreParent);
+    // IsRecordAdding or IsRecordEditing, with the record and its edit mode
+    // read once: every read of a value asks this.
+    if (ds.d->creatingRow || ds.d->events->RowCreating()) return true;
+    const auto record = datasource::currentRecord(ds);
+    if (!atRow(record)) return false;
+    const int mode = record->EditMode();
+    if (mode == ado::adEditAdd) return true;
+    if (!ds.d->open()) return false;
+    if (mode == ado::adEditInProgress) return true;
+    if (mode != ado::adEditNone || ignoreParent || !ds.d->parentDS) return false;
+    return ds.d->parentDS->RowAdding() || IsRecordEditing(*ds.d->parentDS, false);
 }
 
 bool clsDataSource::RowAdding() const { return !DataClosed() && DSI::IsRecordAdding(*this); }

@@ -5,6 +5,7 @@
 
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <cstdio>
@@ -486,6 +487,12 @@ bool parseRadix(const QString &s, double &out)
 
 bool parseNumberCore(const QString &text, double &out, QChar decimal, QChar group, const QString &currency)
 {
+    // Every number has a digit or starts with & (radix form): names and
+    // other plain words are turned down before any copying or trimming.
+    const bool maybeNumber = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.isDigit() || c == QLatin1Char('&');
+    });
+    if (!maybeNumber) return false;
     QString s = text.trimmed();
     if (s.isEmpty()) return false;
     if (parseRadix(s, out)) return true;
