@@ -275,7 +275,6 @@ com::Variant DSI::GetColValueInternal(DS &ds, const com::Variant &item, bool ori
         pending = {kObjectVariableNotSet, {}, QStringLiteral("Object variable not set"), {}, 0};
     }
 
-    const bool italian = !ds.Database() || ds.Database()->LocaleLanguage() == ollItalian;
     std::shared_ptr<clsDefColumn> ownColumn;
     try {
         if (table->Columns()->ExistEx(name, false, ownColumn)) {
@@ -304,9 +303,12 @@ com::Variant DSI::GetColValueInternal(DS &ds, const com::Variant &item, bool ori
                 }
             }
             if (!found) {
-                if (pending.Number == kObjectVariableNotSet)
+                if (pending.Number == kObjectVariableNotSet) {
+                    const auto database = ds.Database();
+                    const bool italian = !database || database->LocaleLanguage() == ollItalian;
                     pending.Description = italian ? QStringLiteral("Campo non incluso nei dati")
                                                   : QStringLiteral("Missing Field in resultset");
+                }
                 modGlobal::RaiseErrorInfo(pending);
             }
             modGlobal::ClearError();
