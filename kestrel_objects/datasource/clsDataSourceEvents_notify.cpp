@@ -187,6 +187,16 @@ QString referenceOfOIDField(const clsTable &table, const QString &field)
     return {};
 }
 
+/// The fields a custom column keeps in step with itself; none for any other column.
+QStringList linkedFieldsOf(const std::shared_ptr<clsTable> &table, const QString &columnName)
+{
+    std::shared_ptr<clsDefColumn> column;
+    if (table && table->Columns()->CustomFieldCount() > 0 && table->Columns()->ExistEx(columnName, false, column)
+        && !column->CustomLinkedFieldNames().isEmpty())
+        return column->CustomLinkedFieldNames().split(QLatin1Char(','));
+    return {};
+}
+
 /// The level data of a cascaded reference notification: the referenced
 /// data source's own when it is bound to a container, else a new one.
 std::shared_ptr<clsEventLevelNotifyData> cascadeLevel(const std::shared_ptr<clsDataSource> &referenced)
@@ -213,24 +223,20 @@ void Internal::NotifyOnUpdateField(Events &ev, clsDataSource &ds, QString &colum
         raiseEvent(ev.OnUpdateField, {}, ds, columnName);
         if (const auto tc = tableClass(*ev.d, skipTable)) tc->OnUpdateField(ds, columnName);
 
-        std::shared_ptr<clsDefColumn> column;
-        if (table && table->Columns()->CustomFieldCount() > 0 && table->Columns()->ExistEx(columnName, false, column)
-            && !column->CustomLinkedFieldNames().isEmpty()) {
-            for (QString linked : column->CustomLinkedFieldNames().split(QLatin1Char(','))) {
-                if (ev.UpdatingField(linked)) continue;
-                if ((ds.ColStatus(linked) & 3) == 0) NotifyOnUpdateField(ev, ds, linked, false);
-                if (ev.d->disableEvents) continue;
-                QString reference = referenceOfOIDField(*ds.Table(), linked);
-                if (reference.isEmpty()) continue;
-                std::shared_ptr<clsDefReference> definition;
-                ds.Table()->SearchRefInTableChainEx(reference, definition);
-                if (definition && definition->MinRequired() && ds.ReferenceEmpty(reference)) continue;
-                auto referenced = clsDataSourceInternal::GetReferenceByRefOID(ds, reference, ds.ColValue(linked));
-                auto level = cascadeLevel(referenced);
-                if (level->intBaseLevel == 0) level->intBaseLevel = 15;
-                bool deleting = false, inMemory = false;
-                NotifyOnUpdateReference(ev, ds, referenced, reference, deleting, inMemory, level, false, false, false);
-            }
+        for (QString linked : linkedFieldsOf(table, columnName)) {
+            if (ev.UpdatingField(linked)) continue;
+            if ((ds.ColStatus(linked) & 3) == 0) NotifyOnUpdateField(ev, ds, linked, false);
+            if (ev.d->disableEvents) continue;
+            QString reference = referenceOfOIDField(*ds.Table(), linked);
+            if (reference.isEmpty()) continue;
+            std::shared_ptr<clsDefReference> definition;
+            ds.Table()->SearchRefInTableChainEx(reference, definition);
+            if (definition && definition->MinRequired() && ds.ReferenceEmpty(reference)) continue;
+            auto referenced = clsDataSourceInternal::GetReferenceByRefOID(ds, reference, ds.ColValue(linked));
+            auto level = cascadeLevel(referenced);
+            if (level->intBaseLevel == 0) level->intBaseLevel = 15;
+            bool deleting = false, inMemory = false;
+            NotifyOnUpdateReference(ev, ds, referenced, reference, deleting, inMemory, level, false, false, false);
         }
         --ev.d->changingColValueEventPending;
         raised = false;
@@ -266,23 +272,19 @@ void Internal::NotifyOnBeforeUpdateField(Events &ev, clsDataSource &ds, QString 
         if (const auto tc = tableClass(*ev.d, skipTable)) tc->OnBeforeUpdateField(ds, columnName);
         raiseEvent(ev.OnBeforeUpdateField, {}, ds, columnName);
 
-        std::shared_ptr<clsDefColumn> column;
-        if (table && table->Columns()->CustomFieldCount() > 0 && table->Columns()->ExistEx(columnName, false, column)
-            && !column->CustomLinkedFieldNames().isEmpty()) {
-            for (QString linked : column->CustomLinkedFieldNames().split(QLatin1Char(','))) {
-                if (ev.UpdatingField(linked)) continue;
-                QString reference = ev.d->disableEvents ? QString() : referenceOfOIDField(*ds.Table(), linked);
-                if (!reference.isEmpty() && !ds.ReferenceEmpty(reference)) {
-                    auto referenced =
-                        clsDataSourceInternal::GetReferenceByRefOID(ds, reference, ds.ColValue(linked));
-                    auto level = cascadeLevel(referenced);
-                    level->blnDeleting = false;
-                    bool deleting = false, inMemory = false;
-                    NotifyOnBeforeUpdateReference(ev, ds, referenced, reference, deleting, inMemory, level, false,
-                                                  false, false);
-                }
-                if ((ds.ColStatus(linked) & 3) == 0) NotifyOnBeforeUpdateField(ev, ds, linked, false);
+        for (QString linked : linkedFieldsOf(table, columnName)) {
+            if (ev.UpdatingField(linked)) continue;
+            QString reference = ev.d->disableEvents ? QString() : referenceOfOIDField(*ds.Table(), linked);
+            if (!reference.isEmpty() && !ds.ReferenceEmpty(reference)) {
+                auto referenced =
+                    clsDataSourceInternal::GetReferenceByRefOID(ds, reference, ds.ColValue(linked));
+                auto level = cascadeLevel(referenced);
+                level->blnDeleting = false;
+                bool deleting = false, inMemory = false;
+                NotifyOnBeforeUpdateReference(ev, ds, referenced, reference, deleting, inMemory, level, false,
+                                              false, false);
             }
+            if ((ds.ColStatus(linked) & 3) == 0) NotifyOnBeforeUpdateField(ev, ds, linked, false);
         }
         --ev.d->changingColValueEventPending;
         raised = false;
