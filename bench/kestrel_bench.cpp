@@ -33,6 +33,7 @@
 #include "datasource/clsDataSource.h"
 #include "table/clsTable.h"
 
+#include "ArticlesArchive.h"
 #include "BenchRatio.h"
 
 #include "ado/engine/Engine.h"
@@ -154,39 +155,6 @@ BENCHMARK(BM_DefineAndCompleteCheck)->Unit(benchmark::kMillisecond);
 
 constexpr int kAddedRows = 10000;
 
-/// The articles' table: ten columns of the common types.
-class Articles final : public itfDefTable {
-public:
-    void DefineIdentity(clsDefTableIdentity &identity) override
-    {
-        identity.setTableName(QStringLiteral("Articoli"));
-        identity.setDescription(QStringLiteral("Articoli"));
-        identity.setVersion(1);
-    }
-    void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &) override
-    {
-        const auto add = [&](const char *name, Kestrel_DataType type, int16_t size = 0) {
-            col.Add(QString::fromLatin1(name), type, size, {}, {}, krulUserMissingParam, krulUserMissingParam,
-                    krulUserMissingParam, false);
-        };
-        add("Codice", krxdText, 20);
-        add("Descrizione", krxdText, 60);
-        add("Quantita", krxdInteger);
-        add("Prezzo", krxdDouble);
-        add("Data", krxdDateTime);
-        add("Attivo", krxdBoolean);
-        add("Peso", krxdDouble);
-        add("Scaffale", krxdSmallInt);
-        add("Note", krxdText, 100);
-        add("Fornitore", krxdInteger);
-    }
-};
-
-class Shop final : public itfDefDatabase {
-public:
-    void Define(clsDefTables &list) override { list.Add(std::make_shared<Articles>()); }
-};
-
 const QString kColumnNames[10] = {QStringLiteral("Codice"),   QStringLiteral("Descrizione"), QStringLiteral("Quantita"),
                                   QStringLiteral("Prezzo"),   QStringLiteral("Data"),        QStringLiteral("Attivo"),
                                   QStringLiteral("Peso"),     QStringLiteral("Scaffale"),    QStringLiteral("Note"),
@@ -213,30 +181,11 @@ const std::vector<std::vector<com::Variant>> &rows()
 }
 
 /// A fresh archive with the articles' table, for one timed pass.
-struct ShopArchive {
-    QTemporaryDir dir;
-    QString path;
-    std::shared_ptr<clsConnection> connection;
-    std::shared_ptr<clsTable> table;
-    ShopArchive()
-    {
-        path = dir.filePath(QStringLiteral("negozio.sqlite"));
-        ado::engine::OpenParams p;
-        p.database = path;
-        p.create = true;
-        ado::engine::openSqlite(p);
-        connection = std::make_shared<clsConnection>();
-        connection->ConnectEx(QStringLiteral("Provider=SQLite;Data Source=") + path, {}, {}, {}, krxtSQLite);
-        const auto db = clsKestrel::DefineDatabase(std::make_shared<Shop>(), QStringLiteral("Negozio"));
-        db->DB_CheckUpdate(*connection);
-        table = db->Tables()->Item(com::Variant(QStringLiteral("Articoli")));
-    }
+struct ShopArchive : benchdata::ArticlesArchive {
+    ShopArchive() : ArticlesArchive(QStringLiteral("negozio.sqlite"), QStringLiteral("Negozio"), krxdDouble) {}
 };
 
-void check(int rc, sqlite3 *db)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db));
-}
+using benchdata::check;
 
 void bind(sqlite3_stmt *s, int i, const com::Variant &v)
 {

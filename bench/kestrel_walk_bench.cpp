@@ -8,25 +8,12 @@
 // reported as a ratio of the raw one (ratio_to_raw), the best pass of each
 // in CPU time of the reading thread. Target: at most 2.
 
+#include "ArticlesArchive.h"
 #include "BenchRatio.h"
 
-#include "connection/clsConnection.h"
-#include "database/clsDatabase.h"
-#include "database/clsDefTables.h"
-#include "database/clsKestrel.h"
-#include "database/clsTables.h"
-#include "database/itfDefDatabase.h"
 #include "datasource/clsDataSource.h"
-#include "definitions/clsDefColumns.h"
-#include "definitions/clsDefIndexes.h"
-#include "definitions/clsDefReferences.h"
-#include "definitions/clsDefTableIdentity.h"
-#include "table/clsTable.h"
 
-#include "ado/engine/Engine.h"
 #include "com/TextValues.h"
-
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -42,64 +29,13 @@ const com::Variant kWalkColumns[] = {QStringLiteral("Codice"),   QStringLiteral(
                                 QStringLiteral("Peso"),     QStringLiteral("Scaffale"),    QStringLiteral("Note"),
                                 QStringLiteral("Fornitore")};
 
-class WalkTable final : public itfDefTable {
-public:
-    void DefineIdentity(clsDefTableIdentity &identity) override
-    {
-        identity.setTableName(QStringLiteral("Articoli"));
-        identity.setDescription(QStringLiteral("Articoli"));
-        identity.setVersion(1);
-    }
-    void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &) override
-    {
-        const auto optional = [&](const QString &name, Kestrel_DataType type, int16_t size = 0) {
-            col.Add(name, type, size, {}, {}, krulUserMissingParam, krulUserMissingParam, krulUserMissingParam, false);
-        };
-        optional(QStringLiteral("Codice"), krxdText, 20);
-        optional(QStringLiteral("Descrizione"), krxdText, 60);
-        optional(QStringLiteral("Quantita"), krxdInteger);
-        optional(QStringLiteral("Prezzo"), krxdCurrency);
-        optional(QStringLiteral("Data"), krxdDateTime);
-        optional(QStringLiteral("Attivo"), krxdBoolean);
-        optional(QStringLiteral("Peso"), krxdDouble);
-        optional(QStringLiteral("Scaffale"), krxdSmallInt);
-        optional(QStringLiteral("Note"), krxdText, 100);
-        optional(QStringLiteral("Fornitore"), krxdInteger);
-    }
-};
-
-class WalkDefinition final : public itfDefDatabase {
-public:
-    void Define(clsDefTables &list) override { list.Add(std::make_shared<WalkTable>()); }
-};
-
-void check(int rc, sqlite3 *db)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db));
-}
+using benchdata::check;
 
 /// The archive of the walks: the table created by the structure check and
 /// filled through the sqlite3 C API, descriptions in no particular order.
-class WalkArchive {
+class WalkArchive : public benchdata::ArticlesArchive {
 public:
-    WalkArchive()
-    {
-        path = m_dir.filePath(QStringLiteral("walk.sqlite"));
-        ado::engine::OpenParams p;
-        p.database = path;
-        p.create = true;
-        ado::engine::openSqlite(p);
-        connection = std::make_shared<clsConnection>();
-        connection->ConnectEx(QStringLiteral("Provider=SQLite;Data Source=") + path, {}, {}, {}, krxtSQLite);
-        database = clsKestrel::DefineDatabase(std::make_shared<WalkDefinition>(), QStringLiteral("Passeggiata"));
-        database->DB_CheckUpdate(*connection);
-        table = database->Tables()->Item(QStringLiteral("Articoli"));
-        fill();
-    }
-    QString path;
-    std::shared_ptr<clsConnection> connection;
-    std::shared_ptr<clsDatabase> database;
-    std::shared_ptr<clsTable> table;
+    WalkArchive() : ArticlesArchive(QStringLiteral("walk.sqlite"), QStringLiteral("Passeggiata"), krxdCurrency) { fill(); }
 
 private:
     void fill()
@@ -137,7 +73,6 @@ private:
         sqlite3_finalize(s);
         sqlite3_close_v2(h);
     }
-    QTemporaryDir m_dir;
 };
 
 WalkArchive &walkArchive()

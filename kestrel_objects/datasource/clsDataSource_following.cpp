@@ -41,6 +41,16 @@ bool containerGuard(const clsDataSource &ds) { return ds.ContainerForSelection()
 void unbindContainer(clsDataSource &ds) { ds.SetContainerReference(nullptr, nullptr, false); }
 void unlinkParent(clsDataSource &ds) { DSI::SetParentDataSource(ds, nullptr); }
 
+/// A parent's notice is not followed while an error is pending, nor by a data
+/// source whose row is gone (that one lets go of the parent instead).
+bool parentNoticeIgnored(clsDataSource &ds)
+{
+    if (idle()) return true;
+    if (!ds.RowInvalid()) return false;
+    unlinkParent(ds);
+    return true;
+}
+
 /// The container's row lock held by its own edit is released once the edit ended.
 void unlockContainerRow(clsDataSource &container)
 {
@@ -288,11 +298,7 @@ std::shared_ptr<clsEventLevelNotifyData> parentLevel(const DSPtr &referenced, in
 
 void parentBeforeUpdateReference(clsDataSource &ds, DSPtr &referenced, QString &name, bool &deleting, bool &inMemory)
 {
-    if (idle()) return;
-    if (ds.RowInvalid()) {
-        unlinkParent(ds);
-        return;
-    }
+    if (parentNoticeIgnored(ds)) return;
     auto level = parentLevel(referenced, 0);
     auto &L = *level;
     const int16_t base0 = L.intBaseLevel;
@@ -318,11 +324,7 @@ void parentBeforeUpdateReference(clsDataSource &ds, DSPtr &referenced, QString &
 
 void parentUpdateReference(clsDataSource &ds, DSPtr &referenced, QString &name, bool &deleting, bool &inMemory)
 {
-    if (idle()) return;
-    if (ds.RowInvalid()) {
-        unlinkParent(ds);
-        return;
-    }
+    if (parentNoticeIgnored(ds)) return;
     auto level = parentLevel(referenced, 15);
     auto &L = *level;
     const int16_t base0 = L.intBaseLevel;
@@ -352,11 +354,7 @@ void parentUpdateReference(clsDataSource &ds, DSPtr &referenced, QString &name, 
 void parentReferenceComplete(clsDataSource &ds, DSPtr &referenced, QString &name, bool &deleting, bool &inMemory,
                              bool before)
 {
-    if (idle()) return;
-    if (ds.RowInvalid()) {
-        unlinkParent(ds);
-        return;
-    }
+    if (parentNoticeIgnored(ds)) return;
     auto level = std::make_shared<clsEventLevelNotifyData>();
     level->intBaseLevel = before ? 11 : 4;
     const bool write = before ? DSI::RaiseOnBeforeUpdateReference(ds, referenced, name, deleting, inMemory, level,
@@ -480,11 +478,7 @@ void datasource::bindParent(clsDataSource &ds, const std::shared_ptr<clsDataSour
         parentAfterUpdateRow(me, p, updated, child);
     });
     follow(ev.OnExChangeRowNotifyChild, self, [](clsDataSource &me, clsDataSource &, bool end, const QString &origin) {
-        if (idle()) return;
-        if (me.RowInvalid()) {
-            unlinkParent(me);
-            return;
-        }
+        if (parentNoticeIgnored(me)) return;
         QString originTable = origin;
         if (DSI::IsRecordChanging(me, true) == end) DSI::NotifyRowChange(me, end, originTable, false);
     });

@@ -76,7 +76,7 @@ QString DSI::GetQueryStringInternal(DS &ds, const com::Variant &selFields, int32
                                     Kestrel_OptionBoolean excludeSegmentedFields)
 {
     auto &d = *ds.d;
-    datasource::ComposeArgs a;
+    kestrel::query::QueryCommand a;
 
     // WHERE and row limit: a selection given in place of the own one reads
     // every row it selects.
@@ -132,11 +132,11 @@ QString DSI::GetQueryStringInternal(DS &ds, const com::Variant &selFields, int32
         }
     }
 
-    a.fields = fields.isEmpty() && d.connection->IsCustom() ? QStringLiteral("*") : fields;
-    a.parentLevels = includeParents;
-    a.infoLevel = disableCompleteInfo ? oqoSimple : d.completeInfo;
-    a.excludeSystemFields = excludeAllSysFields == vybDefault && d.excludeAllSysField ? vybTrue : excludeAllSysFields;
-    a.excludeMultipleReferenceCountFields = d.excludeMultipleReferenceCountFields;
+    a.selFields = fields.isEmpty() && d.connection->IsCustom() ? QStringLiteral("*") : fields;
+    a.includeParents = includeParents;
+    a.completeInfo = disableCompleteInfo ? oqoSimple : d.completeInfo;
+    a.excludeAllSysFields = excludeAllSysFields == vybDefault && d.excludeAllSysField ? vybTrue : excludeAllSysFields;
+    a.excludeMultipleReferenceCountFields = d.excludeMultipleReferenceCountFields ? vybTrue : vybFalse;
     a.includeCurrencyConversionFields = d.includeCurrencyConversionFields;
     a.shapeHierarchy = disableShapeHierarchy ? false : d.shapeHierarchy;
     a.shapeTableList = d.shapeTableList;
@@ -144,30 +144,16 @@ QString DSI::GetQueryStringInternal(DS &ds, const com::Variant &selFields, int32
     a.groupBy = groupBy;
     a.maxRows = maxRows;
     a.having = excludeGroupBy ? QString() : d.selHaving;
-    a.containerTables = d.includeContainerTableFields;
-    a.joinChildTables = d.joinChildTableSupport;
-    a.disableDefaultOrder = d.selOrderByDisableDefault || excludeOrderBy;
-    a.uniqueIndexRelateFields = d.queryUniqueIndexRelateFields;
+    a.joinChildTableSupport = d.joinChildTableSupport;
+    // The selection is in the library's query-expression language.
+    a.ignoreWhereAnalysis = false;
+    a.disableDefaultOrderBy = d.selOrderByDisableDefault || excludeOrderBy;
+    a.includeFirstUniqueIndexRelateFields = d.queryUniqueIndexRelateFields;
     a.dbType = dbType;
     a.userSchema = userSchema;
     a.disableNestedQuery = isTrue(disableNestedQuery);
     a.excludeInvisibleFields = excludeInvisibleFields == vybDefault ? true : isTrue(excludeInvisibleFields);
     a.excludeSegmentedFields = isTrue(excludeSegmentedFields);
-    // The program's OnBuildSQLCommand handlers see the connection of the
-    // query being composed, and only while it is composed.
-    const auto database = d.table->Database();
-    struct QueryConnection {
-        std::shared_ptr<clsDatabase> database;
-        QueryConnection(std::shared_ptr<clsDatabase> db, const std::shared_ptr<clsConnection> &connection)
-            : database(std::move(db))
-        {
-            if (database) clsDatabaseInternal::setQueryConnection(*database, connection);
-        }
-        ~QueryConnection()
-        {
-            if (database) clsDatabaseInternal::setQueryConnection(*database, nullptr);
-        }
-    } const composing(database, d.connection);
     return datasource::composeQuery(ds, a);
 }
 

@@ -15,36 +15,11 @@
 
 namespace datasource {
 
-QString composeQuery(clsDataSource &ds, const ComposeArgs &a)
+QString composeQuery(clsDataSource &ds, const kestrel::query::QueryCommand &command)
 {
-    kestrel::query::QueryCommand command;
-    command.selFields = a.fields;
-    command.includeParents = a.parentLevels;
-    command.completeInfo = Kestrel_QueryOptions(a.infoLevel);
-    command.excludeAllSysFields = a.excludeSystemFields;
-    command.excludeMultipleReferenceCountFields = a.excludeMultipleReferenceCountFields ? vybTrue : vybFalse;
-    command.includeCurrencyConversionFields = a.includeCurrencyConversionFields;
-    command.shapeHierarchy = a.shapeHierarchy;
-    command.shapeTableList = a.shapeTableList;
-    command.where = a.where;
-    command.orderBy = a.orderBy;
-    command.groupBy = a.groupBy;
-    command.maxRows = a.maxRows;
-    command.having = a.having;
-    command.joinChildTableSupport = a.joinChildTables;
-    // The selection is in the library's query-expression language.
-    command.ignoreWhereAnalysis = false;
-    command.disableDefaultOrderBy = a.disableDefaultOrder;
-    command.includeFirstUniqueIndexRelateFields = a.uniqueIndexRelateFields;
-    command.dbType = a.dbType;
-    command.userSchema = a.userSchema;
-    command.excludeExternalPathFields = a.excludeExternalPathFields;
-    command.disableNestedQuery = a.disableNestedQuery;
-    command.excludeInvisibleFields = a.excludeInvisibleFields;
-    command.excludeSegmentedFields = a.excludeSegmentedFields;
-
     // The composer writes row limits in the dialect of the connection it is
-    // told of; nobody else's query may see it afterwards.
+    // told of, and the program's OnBuildSQLCommand handlers see it; nobody
+    // else's query may see it afterwards, also when composing fails.
     const auto table = ds.Table();
     const auto database = table->Database();
     struct QueryConnectionScope {

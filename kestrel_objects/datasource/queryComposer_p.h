@@ -3,6 +3,7 @@
 // Private to the data source: the one place where a selection becomes the
 // query text of the table's composer.
 
+#include "table/tableQuery_p.h"
 #include "util/KestrelTypes.h"
 
 #include <QString>
@@ -14,35 +15,8 @@ class clsTable;
 
 namespace datasource {
 
-/// The composer's arguments, in its order.
-struct ComposeArgs {
-    QString fields;
-    int32_t parentLevels = -1;
-    int32_t infoLevel = 0;
-    Kestrel_OptionBoolean excludeSystemFields = vybDefault;
-    bool excludeMultipleReferenceCountFields = false;
-    bool includeCurrencyConversionFields = false;
-    bool shapeHierarchy = false;
-    QString shapeTableList;
-    QString where;
-    QString orderBy;
-    QString groupBy;
-    int32_t maxRows = 0;
-    QString having;
-    QString containerTables;
-    bool joinChildTables = false;
-    bool disableDefaultOrder = false;
-    bool uniqueIndexRelateFields = false;
-    Kestrel_DatabaseType dbType = krxtMSJet;
-    QString userSchema;
-    bool excludeExternalPathFields = false;
-    bool disableNestedQuery = false;
-    bool excludeInvisibleFields = true;
-    bool excludeSegmentedFields = false;
-};
-
 /// The query text of the data source's table for the arguments.
-QString composeQuery(clsDataSource &ds, const ComposeArgs &args);
+QString composeQuery(clsDataSource &ds, const kestrel::query::QueryCommand &command);
 /// The selection groups or aggregates its rows.
 bool isAggregateSelection(const clsTable &table, const QString &fields, QString &groupBy);
 /// Appends to `from` the joins that the data paths of an expression need.

@@ -65,49 +65,58 @@ void addColumnNames(Columns &cols, const Variant &names)
     for (const Variant &n : list) cols.Append(n.toString());
 }
 
+// The object an Append was handed, or null when it was handed a name to build one from.
+template <class T> std::shared_ptr<T> appendedObject(const Variant &item, const char *notA)
+{
+    if (!item.isObject()) return nullptr;
+    auto o = std::dynamic_pointer_cast<T>(item.toObject());
+    if (!o) raiseCatalog(AdoErrors::kInvalidArgument, QString::fromLatin1(notA));
+    return o;
+}
+
+// Runs a change on the database of an attached table and reloads the table from it; false when the
+// table is not attached yet, so the caller edits its own list instead.
+template <class Change> bool alterAttached(const std::weak_ptr<Table> &table, Change change)
+{
+    auto t = table.lock();
+    if (!t || !Access::attached(*t)) return false;
+    Access::context(*t).ddl([&](engine::Connection &e, detail::CatalogDialect &dl) { change(e, dl, t->Name()); });
+    Access::reload(*t);
+    return true;
+}
+
+void reloadAttached(const std::weak_ptr<Table> &table)
+{
+    if (auto t = table.lock(); t && Access::attached(*t)) Access::reload(*t);
+}
+
 } // namespace
 
 IndexPtr Indexes::Item(const Variant &index) const { return detail::itemByIndex(m_items, index, detail::kCatalogSource); }
 
 void Indexes::Append(const Variant &item, const Variant &columns)
 {
-    IndexPtr i;
-    if (item.isObject()) {
-        i = std::dynamic_pointer_cast<Index>(item.toObject());
-        if (!i) raiseCatalog(AdoErrors::kInvalidArgument, QStringLiteral("not an Index"));
-    } else {
+    IndexPtr i = appendedObject<Index>(item, "not an Index");
+    if (!i) {
         i = Index::create();
         i->setName(item.toString());
     }
     addColumnNames(*i->Columns(), columns);
     if (i->Columns()->Count() == 0) raiseCatalog(AdoErrors::kInvalidArgument, QStringLiteral("an index needs columns"));
-    auto t = table.lock();
-    if (t && Access::attached(*t)) {
-        const IndexSpec s = specOf(*i);
-        Access::context(*t).ddl([&](engine::Connection &e, detail::CatalogDialect &dl) { dl.createIndex(e, t->Name(), s); });
-        Access::reload(*t);
-        return;
-    }
-    m_items.push_back(i);
+    const IndexSpec s = specOf(*i);
+    if (!alterAttached(table, [&](engine::Connection &e, detail::CatalogDialect &dl, const QString &t) { dl.createIndex(e, t, s); }))
+        m_items.push_back(i);
 }
 
 void Indexes::Delete(const Variant &index)
 {
     const IndexPtr i = Item(index);
-    auto t = table.lock();
-    if (t && Access::attached(*t)) {
-        const IndexSpec s = specOf(*i);
-        Access::context(*t).ddl([&](engine::Connection &e, detail::CatalogDialect &dl) { dl.dropIndex(e, t->Name(), s); });
-        Access::reload(*t);
-        return;
-    }
-    std::erase(m_items, i);
+    const IndexSpec s = specOf(*i);
+    if (!alterAttached(table, [&](engine::Connection &e, detail::CatalogDialect &dl, const QString &t) { dl.dropIndex(e, t, s); }))
+        std::erase(m_items, i);
 }
 
-void Indexes::Refresh()
-{
-    if (auto t = table.lock(); t && Access::attached(*t)) Access::reload(*t);
-}
+void Indexes::Refresh() { reloadAttached(table); }
 
 // ------------------------------------------------------------------ Key, Keys
 
@@ -119,11 +128,8 @@ KeyPtr Keys::Item(const Variant &index) const { return detail::itemByIndex(m_ite
 void Keys::Append(const Variant &item, int type, const Variant &column, const QString &relatedTable,
                   const QString &relatedColumn)
 {
-    KeyPtr k;
-    if (item.isObject()) {
-        k = std::dynamic_pointer_cast<Key>(item.toObject());
-        if (!k) raiseCatalog(AdoErrors::kInvalidArgument, QStringLiteral("not a Key"));
-    } else {
+    KeyPtr k = appendedObject<Key>(item, "not a Key");
+    if (!k) {
         k = Key::create();
         k->setName(item.toString());
         k->setType(type);
@@ -132,33 +138,20 @@ void Keys::Append(const Variant &item, int type, const Variant &column, const QS
         if (!relatedColumn.isEmpty() && k->Columns()->Count() == 1) k->Columns()->Item(Variant(int32_t(0)))->setRelatedColumn(relatedColumn);
     }
     if (k->Columns()->Count() == 0) raiseCatalog(AdoErrors::kInvalidArgument, QStringLiteral("a key needs columns"));
-    auto t = table.lock();
-    if (t && Access::attached(*t)) {
-        const KeySpec s = specOf(*k);
-        Access::context(*t).ddl([&](engine::Connection &e, detail::CatalogDialect &dl) { dl.createKey(e, t->Name(), s); });
-        Access::reload(*t);
-        return;
-    }
-    m_items.push_back(k);
+    const KeySpec s = specOf(*k);
+    if (!alterAttached(table, [&](engine::Connection &e, detail::CatalogDialect &dl, const QString &t) { dl.createKey(e, t, s); }))
+        m_items.push_back(k);
 }
 
 void Keys::Delete(const Variant &index)
 {
     const KeyPtr k = Item(index);
-    auto t = table.lock();
-    if (t && Access::attached(*t)) {
-        const KeySpec s = specOf(*k);
-        Access::context(*t).ddl([&](engine::Connection &e, detail::CatalogDialect &dl) { dl.dropKey(e, t->Name(), s); });
-        Access::reload(*t);
-        return;
-    }
-    std::erase(m_items, k);
+    const KeySpec s = specOf(*k);
+    if (!alterAttached(table, [&](engine::Connection &e, detail::CatalogDialect &dl, const QString &t) { dl.dropKey(e, t, s); }))
+        std::erase(m_items, k);
 }
 
-void Keys::Refresh()
-{
-    if (auto t = table.lock(); t && Access::attached(*t)) Access::reload(*t);
-}
+void Keys::Refresh() { reloadAttached(table); }
 
 // ------------------------------------------------------------------ Table
 

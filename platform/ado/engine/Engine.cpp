@@ -75,25 +75,37 @@ std::vector<std::vector<com::Variant>> readRows(ResultSet &rs)
     return rows;
 }
 
-const std::vector<QString> &schemaColumns(SchemaKind kind)
+namespace {
+
+// Per kind, the rowset columns and, in argument order, the columns a restriction filters on.
+struct SchemaShape {
+    std::vector<QString> columns;
+    std::vector<QString> restrictions;
+};
+
+const SchemaShape &schemaShape(SchemaKind kind)
 {
-    static const std::vector<QString> tables = names(
-        "TABLE_CATALOG TABLE_SCHEMA TABLE_NAME TABLE_TYPE TABLE_GUID DESCRIPTION TABLE_PROPID DATE_CREATED "
-        "DATE_MODIFIED");
-    static const std::vector<QString> columns = names(
-        "TABLE_CATALOG TABLE_SCHEMA TABLE_NAME COLUMN_NAME COLUMN_GUID COLUMN_PROPID ORDINAL_POSITION "
-        "COLUMN_HASDEFAULT COLUMN_DEFAULT COLUMN_FLAGS IS_NULLABLE DATA_TYPE TYPE_GUID CHARACTER_MAXIMUM_LENGTH "
-        "CHARACTER_OCTET_LENGTH NUMERIC_PRECISION NUMERIC_SCALE DATETIME_PRECISION CHARACTER_SET_CATALOG "
-        "CHARACTER_SET_SCHEMA CHARACTER_SET_NAME COLLATION_CATALOG COLLATION_SCHEMA COLLATION_NAME DOMAIN_CATALOG "
-        "DOMAIN_SCHEMA DOMAIN_NAME DESCRIPTION");
-    static const std::vector<QString> indexes = names(
-        "TABLE_CATALOG TABLE_SCHEMA TABLE_NAME INDEX_CATALOG INDEX_SCHEMA INDEX_NAME PRIMARY_KEY UNIQUE CLUSTERED "
-        "TYPE FILL_FACTOR INITIAL_SIZE NULLS SORT_BOOKMARKS AUTO_UPDATE NULL_COLLATION ORDINAL_POSITION COLUMN_NAME "
-        "COLUMN_GUID COLUMN_PROPID COLLATION CARDINALITY PAGES FILTER_CONDITION INTEGRATED");
-    static const std::vector<QString> foreignKeys = names(
-        "PK_TABLE_CATALOG PK_TABLE_SCHEMA PK_TABLE_NAME PK_COLUMN_NAME PK_COLUMN_GUID PK_COLUMN_PROPID "
-        "FK_TABLE_CATALOG FK_TABLE_SCHEMA FK_TABLE_NAME FK_COLUMN_NAME FK_COLUMN_GUID FK_COLUMN_PROPID ORDINAL "
-        "UPDATE_RULE DELETE_RULE PK_NAME FK_NAME DEFERRABILITY");
+    static const SchemaShape tables{
+        names("TABLE_CATALOG TABLE_SCHEMA TABLE_NAME TABLE_TYPE TABLE_GUID DESCRIPTION TABLE_PROPID DATE_CREATED "
+              "DATE_MODIFIED"),
+        names("TABLE_CATALOG TABLE_SCHEMA TABLE_NAME TABLE_TYPE")};
+    static const SchemaShape columns{
+        names("TABLE_CATALOG TABLE_SCHEMA TABLE_NAME COLUMN_NAME COLUMN_GUID COLUMN_PROPID ORDINAL_POSITION "
+              "COLUMN_HASDEFAULT COLUMN_DEFAULT COLUMN_FLAGS IS_NULLABLE DATA_TYPE TYPE_GUID CHARACTER_MAXIMUM_LENGTH "
+              "CHARACTER_OCTET_LENGTH NUMERIC_PRECISION NUMERIC_SCALE DATETIME_PRECISION CHARACTER_SET_CATALOG "
+              "CHARACTER_SET_SCHEMA CHARACTER_SET_NAME COLLATION_CATALOG COLLATION_SCHEMA COLLATION_NAME DOMAIN_CATALOG "
+              "DOMAIN_SCHEMA DOMAIN_NAME DESCRIPTION"),
+        names("TABLE_CATALOG TABLE_SCHEMA TABLE_NAME COLUMN_NAME")};
+    static const SchemaShape indexes{
+        names("TABLE_CATALOG TABLE_SCHEMA TABLE_NAME INDEX_CATALOG INDEX_SCHEMA INDEX_NAME PRIMARY_KEY UNIQUE CLUSTERED "
+              "TYPE FILL_FACTOR INITIAL_SIZE NULLS SORT_BOOKMARKS AUTO_UPDATE NULL_COLLATION ORDINAL_POSITION COLUMN_NAME "
+              "COLUMN_GUID COLUMN_PROPID COLLATION CARDINALITY PAGES FILTER_CONDITION INTEGRATED"),
+        names("TABLE_CATALOG TABLE_SCHEMA INDEX_NAME TYPE TABLE_NAME")};
+    static const SchemaShape foreignKeys{
+        names("PK_TABLE_CATALOG PK_TABLE_SCHEMA PK_TABLE_NAME PK_COLUMN_NAME PK_COLUMN_GUID PK_COLUMN_PROPID "
+              "FK_TABLE_CATALOG FK_TABLE_SCHEMA FK_TABLE_NAME FK_COLUMN_NAME FK_COLUMN_GUID FK_COLUMN_PROPID ORDINAL "
+              "UPDATE_RULE DELETE_RULE PK_NAME FK_NAME DEFERRABILITY"),
+        names("PK_TABLE_CATALOG PK_TABLE_SCHEMA PK_TABLE_NAME FK_TABLE_CATALOG FK_TABLE_SCHEMA FK_TABLE_NAME")};
     switch (kind) {
     case SchemaKind::Tables: return tables;
     case SchemaKind::Columns: return columns;
@@ -103,21 +115,11 @@ const std::vector<QString> &schemaColumns(SchemaKind kind)
     return tables;
 }
 
-const std::vector<QString> &schemaRestrictionColumns(SchemaKind kind)
-{
-    static const std::vector<QString> tables = names("TABLE_CATALOG TABLE_SCHEMA TABLE_NAME TABLE_TYPE");
-    static const std::vector<QString> columns = names("TABLE_CATALOG TABLE_SCHEMA TABLE_NAME COLUMN_NAME");
-    static const std::vector<QString> indexes = names("TABLE_CATALOG TABLE_SCHEMA INDEX_NAME TYPE TABLE_NAME");
-    static const std::vector<QString> foreignKeys = names(
-        "PK_TABLE_CATALOG PK_TABLE_SCHEMA PK_TABLE_NAME FK_TABLE_CATALOG FK_TABLE_SCHEMA FK_TABLE_NAME");
-    switch (kind) {
-    case SchemaKind::Tables: return tables;
-    case SchemaKind::Columns: return columns;
-    case SchemaKind::Indexes: return indexes;
-    case SchemaKind::ForeignKeys: return foreignKeys;
-    }
-    return tables;
-}
+} // namespace
+
+const std::vector<QString> &schemaColumns(SchemaKind kind) { return schemaShape(kind).columns; }
+
+const std::vector<QString> &schemaRestrictionColumns(SchemaKind kind) { return schemaShape(kind).restrictions; }
 
 std::vector<SchemaRow> applyRestrictions(SchemaKind kind, std::vector<SchemaRow> rows,
                                          std::span<const com::Variant> restrictions)

@@ -1,0 +1,98 @@
+// The articles' archive of the data source benchmarks: a table of ten
+// columns of the common types, made by the library's structure check in a
+// fresh SQLite file, and the check of sqlite3's result codes their raw
+// baselines share.
+#pragma once
+
+#include "connection/clsConnection.h"
+#include "database/clsDatabase.h"
+#include "database/clsDefTables.h"
+#include "database/clsKestrel.h"
+#include "database/clsTables.h"
+#include "database/itfDefDatabase.h"
+#include "definitions/clsDefColumns.h"
+#include "definitions/clsDefIndexes.h"
+#include "definitions/clsDefReferences.h"
+#include "definitions/clsDefTableIdentity.h"
+#include "table/clsTable.h"
+
+#include "ado/engine/Engine.h"
+
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace benchdata {
+
+inline void check(int rc, sqlite3 *db)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+/// Codice, Descrizione, Quantita, Prezzo, Data, Attivo, Peso, Scaffale, Note,
+/// Fornitore; the price's type is the benchmark's to choose.
+class ArticlesTable final : public itfDefTable {
+public:
+    explicit ArticlesTable(Kestrel_DataType priceType) : m_priceType(priceType) {}
+    void DefineIdentity(clsDefTableIdentity &identity) override
+    {
+        identity.setTableName(QStringLiteral("Articoli"));
+        identity.setDescription(QStringLiteral("Articoli"));
+        identity.setVersion(1);
+    }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &) override
+    {
+        const auto optional = [&](const QString &name, Kestrel_DataType type, int16_t size = 0) {
+            col.Add(name, type, size, {}, {}, krulUserMissingParam, krulUserMissingParam, krulUserMissingParam, false);
+        };
+        optional(QStringLiteral("Codice"), krxdText, 20);
+        optional(QStringLiteral("Descrizione"), krxdText, 60);
+        optional(QStringLiteral("Quantita"), krxdInteger);
+        optional(QStringLiteral("Prezzo"), m_priceType);
+        optional(QStringLiteral("Data"), krxdDateTime);
+        optional(QStringLiteral("Attivo"), krxdBoolean);
+        optional(QStringLiteral("Peso"), krxdDouble);
+        optional(QStringLiteral("Scaffale"), krxdSmallInt);
+        optional(QStringLiteral("Note"), krxdText, 100);
+        optional(QStringLiteral("Fornitore"), krxdInteger);
+    }
+
+private:
+    Kestrel_DataType m_priceType;
+};
+
+class ArticlesDefinition final : public itfDefDatabase {
+public:
+    explicit ArticlesDefinition(Kestrel_DataType priceType) : m_priceType(priceType) {}
+    void Define(clsDefTables &list) override { list.Add(std::make_shared<ArticlesTable>(m_priceType)); }
+
+private:
+    Kestrel_DataType m_priceType;
+};
+
+/// A fresh SQLite file in a temporary folder, connected and checked.
+struct ArticlesArchive {
+    ArticlesArchive(const QString &fileName, const QString &databaseName, Kestrel_DataType priceType)
+    {
+        path = dir.filePath(fileName);
+        ado::engine::OpenParams p;
+        p.database = path;
+        p.create = true;
+        ado::engine::openSqlite(p);
+        connection = std::make_shared<clsConnection>();
+        connection->ConnectEx(QStringLiteral("Provider=SQLite;Data Source=") + path, {}, {}, {}, krxtSQLite);
+        database = clsKestrel::DefineDatabase(std::make_shared<ArticlesDefinition>(priceType), databaseName);
+        database->DB_CheckUpdate(*connection);
+        table = database->Tables()->Item(com::Variant(QStringLiteral("Articoli")));
+    }
+    QTemporaryDir dir;
+    QString path;
+    std::shared_ptr<clsConnection> connection;
+    std::shared_ptr<clsDatabase> database;
+    std::shared_ptr<clsTable> table;
+};
+
+} // namespace benchdata
