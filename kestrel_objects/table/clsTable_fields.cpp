@@ -28,34 +28,19 @@ namespace {
 /// the functions' sub-queries are composed over it.
 class TableTranslatorHost final : public kestrel::query::TranslatorHost {
 public:
-    TableTranslatorHost(const clsTable &table, QString &joinFrom, QString &joinWhere, QStringList *fieldList,
-                        bool joinChildTableSupport, const QString &tablePrefix, Kestrel_DatabaseType dbType,
-                        const QString &userSchema, const com::Variant &originalCriteria,
-                        Kestrel_QueryElements element)
-        : m_table(table), m_joinFrom(joinFrom), m_joinWhere(joinWhere), m_fieldList(fieldList),
-          m_joinChildTableSupport(joinChildTableSupport), m_tablePrefix(tablePrefix), m_dbType(dbType),
-          m_userSchema(userSchema), m_originalCriteria(originalCriteria), m_element(element)
-    {
-    }
+    /// \a fields holds what every word of the expression shares: the join
+    /// texts, the selection, the engine and the schema.
+    TableTranslatorHost(const clsTable &table, const FieldRequest &fields) : m_table(table), m_fields(fields) {}
 
     kestrel::query::WordField buildField(const QString &word, bool disableAsRename, bool disableNestedQuery,
                                          bool adjustForCompare, int subQueryLevel) override
     {
         int16_t nested = 0;
-        FieldRequest request;
-        request.joinFrom = &m_joinFrom;
-        request.joinWhere = &m_joinWhere;
-        request.fieldList = m_fieldList;
+        FieldRequest request = m_fields;
         request.disableAsRename = disableAsRename;
-        request.joinChildTableSupport = m_joinChildTableSupport;
-        request.tablePrefix = m_tablePrefix;
         request.disableNestedQuery = disableNestedQuery;
-        request.dbType = m_dbType;
-        request.userSchema = m_userSchema;
-        request.originalCriteria = m_originalCriteria;
         request.adjustForCompare = adjustForCompare;
         request.subQueryLevel = subQueryLevel;
-        request.element = m_element;
         request.nestedReferences = &nested;
         const FieldResult field = clsTableInternal::BuildQueryField(m_table, word, request);
         kestrel::query::WordField result;
@@ -78,10 +63,10 @@ public:
         command.excludeMultipleReferenceCountFields = vybTrue;
         command.shapeTableList = shapeTableList;
         command.where = where;
-        command.joinChildTableSupport = m_joinChildTableSupport;
+        command.joinChildTableSupport = m_fields.joinChildTableSupport;
         command.disableDefaultOrderBy = true;
-        command.dbType = m_dbType;
-        command.userSchema = m_userSchema;
+        command.dbType = m_fields.dbType;
+        command.userSchema = m_fields.userSchema;
         command.excludeExternalPathFields = true;
         command.disableNestedQuery = true;
         command.excludeInvisibleFields = true;
@@ -91,7 +76,7 @@ public:
 
     QString customFieldExpression(const QString &definition) override
     {
-        return modGlobal::GetCustomFieldExpression(definition, m_table, m_dbType, false, {}, true);
+        return modGlobal::GetCustomFieldExpression(definition, m_table, m_fields.dbType, false, {}, true);
     }
 
     QString objectName() const override { return m_table.ObjectName(); }
@@ -99,15 +84,7 @@ public:
 
 private:
     const clsTable &m_table;
-    QString &m_joinFrom;
-    QString &m_joinWhere;
-    QStringList *m_fieldList;
-    bool m_joinChildTableSupport;
-    QString m_tablePrefix;
-    Kestrel_DatabaseType m_dbType;
-    QString m_userSchema;
-    com::Variant m_originalCriteria;
-    Kestrel_QueryElements m_element;
+    const FieldRequest m_fields;
 };
 
 FieldResult buildField(const clsTable &table, const QString &path, const FieldRequest &request)
@@ -262,8 +239,17 @@ QString clsTableInternal::TranslateQueryExpression(const clsTable &table, const 
                                                    const QString &groupBy, const com::Variant &originalCriteria,
                                                    int nestingLevel)
 {
-    TableTranslatorHost host(table, joinFrom, joinWhere, fieldList, joinChildTableSupport, tablePrefix, dbType,
-                             userSchema, originalCriteria, element);
+    FieldRequest fields;
+    fields.joinFrom = &joinFrom;
+    fields.joinWhere = &joinWhere;
+    fields.fieldList = fieldList;
+    fields.joinChildTableSupport = joinChildTableSupport;
+    fields.tablePrefix = tablePrefix;
+    fields.dbType = dbType;
+    fields.userSchema = userSchema;
+    fields.originalCriteria = originalCriteria;
+    fields.element = element;
+    TableTranslatorHost host(table, fields);
     kestrel::query::TranslateRequest request;
     request.expression = expression;
     request.criteria = criteria;
