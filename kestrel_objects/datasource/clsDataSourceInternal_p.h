@@ -248,6 +248,14 @@ public:
     static com::Variant GetColValueInternal(DS &ds, const com::Variant &item, bool original, bool dbForm,
                                             com::Variant &customValue, bool &nullState, ado::RecordsetPtr &record,
                                             std::shared_ptr<clsDefColumn> &column);
+    /// A declared column's value as read becomes the one presented: its
+    /// custom format, an empty text for a required text stored as Null where
+    /// the DBMS keeps no empty texts, a blank number as Null, a Boolean.
+    static void PresentColumnValue(DS &ds, const clsDefColumn &column, com::Variant &value, bool dbForm,
+                                   com::Variant &customValue, bool &nullState);
+    /// Reports a failed read of a column with the data source and column
+    /// names (a cancellation as such).
+    static void RaiseReadFailure(DS &ds, const QString &name, const com::ComError &e);
     /// Walks a dotted path node by node through references, containers and
     /// children; returns the data source reached and its column's name. A
     /// read narrows closed node data; a write stops on a redefined column.

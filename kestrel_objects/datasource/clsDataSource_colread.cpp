@@ -21,6 +21,7 @@
 #include "ado/Recordset.h"
 #include "com/ComError.h"
 
+#include <algorithm>
 #include <cmath>
 
 using DSI = clsDataSourceInternal;
@@ -85,6 +86,33 @@ bool selFieldsName(const QString &selFields, const QString &item, const QString 
 
 } // namespace
 
+const datasource::FieldNameCache::Entry *datasource::recordsetName(const clsDataSource &ds, const QString &name)
+{
+    const auto &d = Access::d(ds);
+    if (!d.recordset) return nullptr;
+    auto &cache = d.fieldNames;
+    if (cache.record != d.recordset.get() || cache.table != d.table.get()) {
+        cache.entries.clear();
+        cache.record = d.recordset.get();
+        cache.table = d.table.get();
+    }
+    auto it = cache.entries.constFind(name);
+    if (it != cache.entries.constEnd()) {
+        if (it->field->attached()) return &*it;
+        cache.entries.clear();
+    }
+    if (std::any_of(name.cbegin(), name.cend(), [](QChar c) {
+            return c.isDigit() || c == QLatin1Char('&') || c == QLatin1Char('.');
+        }))
+        return nullptr;
+    if (!(d.recordset->State() & ado::adStateOpen)) return nullptr;
+    FieldNameCache::Entry entry;
+    entry.field = d.recordset->Fields()->find(name);
+    if (!entry.field) return nullptr;
+    d.table->Columns()->ExistEx(name, false, entry.column);
+    return &*cache.entries.insert(name, std::move(entry));
+}
+
 bool datasource::cancelLikeNumber(int32_t number)
 {
     using modGlobal::kErrorBase;
@@ -104,6 +132,14 @@ modGlobal::ErrorInfo datasource::takeFailure(const com::ComError &caught)
 
 QString DSI::ItemName(DS &ds, const com::Variant &item)
 {
+    // A name without a digit or an ampersand cannot read as a number in any
+    // locale: most items are such names, and skip the number parser.
+    if (item.isString()) {
+        const QString &text = item.rawString();
+        if (std::none_of(text.cbegin(), text.cend(),
+                         [](QChar c) { return c.isDigit() || c == QLatin1Char('&'); }))
+            return text;
+    }
     if (modOSWinUtil::IsNumericValue(item)) {
         const int position = int(std::lround(item.toDouble()));
         return ds.Recordset()->Fields()->Item(position - 1)->Name();
@@ -193,6 +229,25 @@ com::Variant DSI::GetColValueInternal(DS &ds, const com::Variant &item, bool ori
                                       std::shared_ptr<clsDefColumn> &column)
 {
     auto &d = *ds.d;
+    // A declared column of the current row, read as stored: what the steps
+    // below come to for it, without their lookups.
+    if (!record && !original && item.isString() && d.connection && (!d.externEditingRecord || d.unsharingRecord)
+        && !d.temporaryRecord && d.recordset && d.recordset->AtStoredRow()) {
+        const QString &plain = item.rawString();
+        const auto *known = datasource::recordsetName(ds, plain);
+        if (known && known->column && !known->column->CustomField()) {
+            record = d.recordset;
+            column = known->column;
+            com::Variant value = known->field->Value();
+            try {
+                PresentColumnValue(ds, *column, value, dbForm, customValue, nullState);
+            } catch (const com::ComError &e) {
+                RaiseReadFailure(ds, plain, e);
+            }
+            if (nothing(customValue) || nothing(value)) nullState = true;
+            return value;
+        }
+    }
     const bool ownRow = !record;
     if (!record) record = ds.Record();
     QString name = ItemName(ds, item);
@@ -311,26 +366,7 @@ com::Variant DSI::GetColValueInternal(DS &ds, const com::Variant &item, bool ori
                 }
                 modGlobal::RaiseErrorInfo(pending);
             }
-            modGlobal::ClearError();
-
-            // The stored form becomes the presented one.
-            customValue = value;
-            if (!dbForm && !ownColumn->CustomDataFormatDB().isEmpty()) value = ownColumn->CustomFormatEncode(value);
-            if (value.isNull() && kestrel::sqlDialect(ds.Connection()->ProviderType()).emptyTextIsNull && ownColumn->Required()
-                && (ownColumn->StringFieldType(false) || ownColumn->DataTypeDB() == krxdBlob)) {
-                value = customValue = com::Variant(QString());
-                if (ds.RowAdding()) nullState = true;
-            }
-            if (!value.isNull() && !value.isEmpty() && ownColumn->NumericFieldType(false)
-                && ownColumn->DataTypeDB() != krxdBoolean && value.isString()
-                && rightTrimmed(value.toString()).isEmpty())
-                value = customValue = com::Variant::null();
-            if (!dbForm && ownColumn->DataTypeDB() == krxdBoolean && !nothing(value)) {
-                try {
-                    value = com::Variant(value.toBool());
-                } catch (const com::ComError &) {
-                }
-            }
+            PresentColumnValue(ds, *ownColumn, value, dbForm, customValue, nullState);
         } else {
             std::shared_ptr<clsDefReference> reference;
             if (table->References()->ExistEx(name, reference)) {
@@ -357,14 +393,43 @@ com::Variant DSI::GetColValueInternal(DS &ds, const com::Variant &item, bool ori
             }
         }
     } catch (const com::ComError &e) {
-        const auto failure = datasource::takeFailure(e);
-        modGlobal::RaiseLibraryError(ds.ObjectName() + QLatin1Char('.') + name,
-                                     datasource::cancelLikeNumber(failure.Number) ? krxrInternalCancelException
-                                                                                  : krxrGetFieldValueError,
-                                     failure.Description, failure.Number);
+        RaiseReadFailure(ds, name, e);
     }
     if (nothing(customValue) || nothing(value)) nullState = true;
     return value;
+}
+
+void DSI::PresentColumnValue(DS &ds, const clsDefColumn &column, com::Variant &value, bool dbForm,
+                             com::Variant &customValue, bool &nullState)
+{
+    modGlobal::ClearError();
+
+    // The stored form becomes the presented one.
+    customValue = value;
+    if (!dbForm && !column.CustomDataFormatDB().isEmpty()) value = column.CustomFormatEncode(value);
+    if (value.isNull() && kestrel::sqlDialect(ds.Connection()->ProviderType()).emptyTextIsNull && column.Required()
+        && (column.StringFieldType(false) || column.DataTypeDB() == krxdBlob)) {
+        value = customValue = com::Variant(QString());
+        if (ds.RowAdding()) nullState = true;
+    }
+    if (!value.isNull() && !value.isEmpty() && column.NumericFieldType(false) && column.DataTypeDB() != krxdBoolean
+        && value.isString() && rightTrimmed(value.toString()).isEmpty())
+        value = customValue = com::Variant::null();
+    if (!dbForm && column.DataTypeDB() == krxdBoolean && !nothing(value)) {
+        try {
+            value = com::Variant(value.toBool());
+        } catch (const com::ComError &) {
+        }
+    }
+}
+
+void DSI::RaiseReadFailure(DS &ds, const QString &name, const com::ComError &e)
+{
+    const auto failure = datasource::takeFailure(e);
+    modGlobal::RaiseLibraryError(ds.ObjectName() + QLatin1Char('.') + name,
+                                 datasource::cancelLikeNumber(failure.Number) ? krxrInternalCancelException
+                                                                              : krxrGetFieldValueError,
+                                 failure.Description, failure.Number);
 }
 
 com::Variant DSI::ColValueOther(DS &ds, const QString &name, com::Variant value, bool found, bool inChange,

@@ -19,6 +19,8 @@
 #include "ado/Recordset.h"
 #include "com/ComError.h"
 
+#include <algorithm>
+
 using DSI = clsDataSourceInternal;
 using EvI = clsDataSourceEventsInternal;
 using datasource::Access;
@@ -184,6 +186,21 @@ void DSI::ShareRecordWith(DS &ds, DS &other)
     if (d.releaseRecordsetWithoutClose) other.setReleaseRecordsetWithoutClose(true);
 }
 
+namespace {
+
+/// A listener of the data source's table other than its own.
+bool otherTableListeners(clsDataSource &ds)
+{
+    const auto &d = Access::d(ds);
+    const auto &own = d.tableSink;
+    const auto &listeners = clsTableInternal::Listeners(*d.table);
+    return std::any_of(listeners.begin(), listeners.end(), [&](const std::weak_ptr<TableEventsListener> &l) {
+        return !l.expired() && (l.owner_before(own) || own.owner_before(l));
+    });
+}
+
+} // namespace
+
 bool DSI::TryShareCurrentRecord(DS &ds)
 {
     auto &d = *ds.d;
@@ -197,7 +214,10 @@ bool DSI::TryShareCurrentRecord(DS &ds)
         return false;
     std::shared_ptr<clsDataSource> editor;
     const auto self = ds.shared_from_this();
-    if (!d.table->QueryEditingDataSource(self, GetCurrentRowOID(ds), editor, self, false)) return false;
+    const com::Variant oid = GetCurrentRowOID(ds);
+    // Only this data source listening to the table: none other edits the row.
+    if (!otherTableListeners(ds)) return false;
+    if (!d.table->QueryEditingDataSource(self, oid, editor, self, false)) return false;
     if (editor->RowDeleting()) return false;
     ShareRecordWith(ds, *editor);
     return true;

@@ -22,8 +22,9 @@ bool atRow(const ado::RecordsetPtr &rs) { return recordOpen(rs) && !rs->BOF() &&
 
 } // namespace
 
-ado::RecordsetPtr datasource::currentRecord(const clsDataSource &ds)
+const ado::RecordsetPtr &datasource::currentRecord(const clsDataSource &ds)
 {
+    static const ado::RecordsetPtr none;
     const auto &d = Access::d(ds);
     if (d.externEditingRecord && !d.unsharingRecord && recordOpen(d.externEditingRecord)) {
         if (d.temporaryRecord && recordOpen(d.temporaryRecord) && datasource::editMode(*d.temporaryRecord) == ado::adEditAdd)
@@ -31,7 +32,7 @@ ado::RecordsetPtr datasource::currentRecord(const clsDataSource &ds)
         return d.externEditingRecord;
     }
     if (d.temporaryRecord && recordOpen(d.temporaryRecord)) return d.temporaryRecord;
-    return d.open() ? d.recordset : nullptr;
+    return d.open() ? d.recordset : none;
 }
 
 // ------------------------------------------------------------------ what the record is doing
@@ -53,7 +54,7 @@ bool clsDataSource::RowInvalid() const
 bool DSI::IsRecordAdding(const DS &ds)
 {
     if (ds.d->creatingRow || ds.d->events->RowCreating()) return true;
-    const auto record = datasource::currentRecord(ds);
+    const auto &record = datasource::currentRecord(ds);
     // At a row the edit mode is the record's own.
     return atRow(record) && record->EditMode() == ado::adEditAdd;
 }
@@ -61,7 +62,7 @@ bool DSI::IsRecordAdding(const DS &ds)
 bool DSI::IsRecordEditing(const DS &ds, bool ignoreParent)
 {
     if (!ds.d->open()) return false;
-    const auto record = datasource::currentRecord(ds);
+    const auto &record = datasource::currentRecord(ds);
     if (!atRow(record)) return false;
     const int mode = record->EditMode();
     if (mode == ado::adEditInProgress) return true;
@@ -75,7 +76,7 @@ bool DSI::IsRecordChanging(const DS &ds, bool ignoreParent)
     // IsRecordAdding or IsRecordEditing, with the record and its edit mode
     // read once: every read of a value asks this.
     if (ds.d->creatingRow || ds.d->events->RowCreating()) return true;
-    const auto record = datasource::currentRecord(ds);
+    const auto &record = datasource::currentRecord(ds);
     if (!atRow(record)) return false;
     const int mode = record->EditMode();
     if (mode == ado::adEditAdd) return true;
@@ -91,6 +92,9 @@ bool clsDataSource::RowEditing(bool ignoreParent, bool seeAllAccess) const
 {
     if (seeAllAccess && DataClosed()) const_cast<clsDataSource *>(this)->OpenData();
     const bool editing = DSI::IsRecordEditing(*this, ignoreParent);
+    // Without locks to look at, the tests below come to `editing`: every
+    // move asks this.
+    if (!seeAllAccess && d->multiUserDataLock != oloLockEditRow) return editing;
     if (DataClosed() || editing || RowInvalid() || !ColExistOID()) return editing;
     if (seeAllAccess) return DSI::LockedRowByThis(*this) || DSI::LockedRowByConnection(*this);
     // A row locked for its edit counts as edited before any value changed.

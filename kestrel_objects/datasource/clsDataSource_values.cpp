@@ -63,7 +63,11 @@ ado::FieldPtr DSI::ColExistInternal(const DS &ds, const QString &name, const ado
 
 bool clsDataSource::ColExist(const QString &name) const
 {
-    if (!DataClosed()) return d->recordset->Fields()->find(columnOf(*this, name, d->recordset)) != nullptr;
+    if (!DataClosed()) {
+        // A field of that name is the column itself (see columnOf).
+        if (datasource::recordsetName(*this, name)) return true;
+        return d->recordset->Fields()->find(columnOf(*this, name, d->recordset)) != nullptr;
+    }
     return d->table->ColField(columnOf(*this, name), false) != nullptr;
 }
 

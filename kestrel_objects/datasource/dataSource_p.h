@@ -15,6 +15,7 @@
 
 #include "com/Variant.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 
@@ -50,6 +51,19 @@ public:
 private:
     std::vector<com::Variant> m_items;
     QSet<QString> m_keys;
+};
+
+/// What names stand for in the own recordset, found once while that
+/// recordset stays the same (see recordsetName).
+struct FieldNameCache {
+    struct Entry {
+        ado::FieldPtr field;
+        /// The table's column of the name; columns are never taken away.
+        std::shared_ptr<clsDefColumn> column;
+    };
+    const ado::Recordset *record = nullptr;
+    const clsTable *table = nullptr;
+    QHash<QString, Entry> entries;
 };
 
 /// The question a data source remembers with its answer.
@@ -105,6 +119,7 @@ public:
     com::Variant previousRowOID;
     bool rowChangeNotified = false, raisingOnMove = false;
     std::vector<int16_t> colStatus;
+    mutable datasource::FieldNameCache fieldNames;
     bool recordFixed = false, testForRefreshNeeded = false, disableAutoRefresh = false, disableAutoResync = false;
     bool forceServerCursor = false, releaseRecordsetWithoutClose = false;
     QString pendingRequeryError;
@@ -185,9 +200,16 @@ modGlobal::ErrorInfo takeFailure(const com::ComError &caught);
 /// error): an operation that meets one reports itself cancelled (124).
 bool cancelLikeNumber(int32_t number);
 
+/// The field of the own recordset a name finds (without regard to case) and
+/// the column of the table it names, kept until the recordset changes or is
+/// opened again (which leaves its fields detached); null while the
+/// recordset is not open or has no such field, and for names that hold a
+/// digit, an ampersand or a dot (positions, numbers and data paths).
+const FieldNameCache::Entry *recordsetName(const clsDataSource &ds, const QString &name);
+
 /// The record of the current row without opening anything: a shared
 /// record, the temporary record or the recordset.
-ado::RecordsetPtr currentRecord(const clsDataSource &ds);
+const ado::RecordsetPtr &currentRecord(const clsDataSource &ds);
 
 /// Runs a step that moves or changes a recordset. The data source's
 /// recordset handlers keep their failures instead of throwing them at the

@@ -12,6 +12,8 @@
 #include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
 
+#include <QVarLengthArray>
+
 #include <vector>
 
 TableEventsListener::~TableEventsListener() = default;
@@ -50,8 +52,9 @@ template <class Call>
 void raiseTableEvent(std::vector<std::weak_ptr<TableEventsListener>> &listeners, Call &&call)
 {
     kestrel::SavedErrorScope scope;
-    std::vector<std::shared_ptr<TableEventsListener>> alive;
-    alive.reserve(listeners.size());
+    // On the stack for the usual few: a row move asks the table every time.
+    QVarLengthArray<std::shared_ptr<TableEventsListener>, 8> alive;
+    alive.reserve(qsizetype(listeners.size()));
     for (const auto &weak : listeners) {
         if (auto l = weak.lock()) alive.push_back(std::move(l));
     }

@@ -115,6 +115,39 @@ TEST_P(DataSourceValues, ADeclaredColumnOutsideTheSelectedFieldsIsAReadError)
     EXPECT_TRUE(description.startsWith(QStringLiteral("[Schede.Importo]"))) << description.toStdString();
 }
 
+TEST_P(DataSourceValues, NamesReadAgainFollowTheEditTheMovesAndANewOpening)
+{
+    // The names a data source has read are found again without a lookup:
+    // what they read must still follow the row, its edit and the fields of
+    // each opening.
+    auto ds = source(schede, {}, QStringLiteral("Codice"));
+    ASSERT_TRUE(ds->RowFirst());
+    EXPECT_EQ(ds->ColValue(QStringLiteral("Sigla")).toString(), QStringLiteral("AB"));
+    EXPECT_DOUBLE_EQ(ds->ColValue(QStringLiteral("Importo")).toDouble(), 10.0);
+
+    ds->setColValue(QStringLiteral("Sigla"), Variant(QStringLiteral("xy")));
+    EXPECT_EQ(ds->ColValue(QStringLiteral("Sigla")).toString(), QStringLiteral("XY")) << "the edit, not the stored row";
+    ds->CancelRow();
+    EXPECT_EQ(ds->ColValue(QStringLiteral("Sigla")).toString(), QStringLiteral("AB"));
+
+    ASSERT_TRUE(ds->RowNext());
+    EXPECT_EQ(ds->ColValue(QStringLiteral("Sigla")).toString(), QStringLiteral("CD"));
+    EXPECT_EQ(ds->ColValue(QStringLiteral("sIGLA")).toString(), QStringLiteral("CD")) << "in any case";
+    EXPECT_EQ(ds->ColValue(QStringLiteral("Attivo")).kind(), Variant::Kind::Boolean) << "presented as a Boolean";
+    ASSERT_TRUE(ds->RowNext());
+    EXPECT_TRUE(ds->ColValue(QStringLiteral("Sigla")).isNull());
+    EXPECT_FALSE(ds->RowNext());
+    EXPECT_NE(failure([&] { ds->ColValue(QStringLiteral("Sigla")); }).first, 0) << "no row at EOF";
+
+    // Opened again with other fields in another order.
+    ds->setSelFields(QStringLiteral("Sigla, Codice, ") + schede->OIDColumnName());
+    ASSERT_TRUE(ds->RowFirst());
+    EXPECT_EQ(ds->ColValue(QStringLiteral("Codice")).toString(), QStringLiteral("S1"));
+    EXPECT_EQ(ds->ColValue(QStringLiteral("Sigla")).toString(), QStringLiteral("AB"));
+    EXPECT_EQ(failure([&] { ds->ColValue(QStringLiteral("Importo")); }).first, kErr + krxrGetFieldValueError)
+        << "a field the new opening lacks";
+}
+
 TEST_P(DataSourceValues, ValuesAreWrittenInTheStoredFormOfTheirType)
 {
     const struct {

@@ -316,6 +316,8 @@ ConnectionPtr Recordset::ActiveConnection() const { return d->connection; }
 void Recordset::setActiveConnection(const Variant &v) { d->setConnection(detail::connectionFrom(v)); }
 CommandPtr Recordset::ActiveCommand() const { return d->command; }
 
+bool Recordset::AtStoredRow() const { return d->editMode == adEditNone && d->atVisibleRow(); }
+
 bool Recordset::BOF() const { return d->isBof(); }
 bool Recordset::EOF_() const { return d->isEof(); }
 

@@ -155,6 +155,9 @@ public:
 
     /// The field's ordinal in its recordset, from 0.
     int index() const { return m_index; }
+    /// Still a field of its recordset's rows: a field object outlives a
+    /// Close or a new Open of its recordset, which leave it detached.
+    bool attached() const { return m_core != nullptr; }
 
     // Made by the recordset only: the key is the library's own.
     Field(const detail::AccessKey &, detail::RecordsetCore *core, int index);
@@ -277,6 +280,9 @@ public:
     int EditMode() const;
     /// RecordStatusEnum bits of the current row.
     int Status() const;
+    /// Open and settled at a row that is neither being edited nor deleted,
+    /// so that a field's Value is the row's stored value; never raises.
+    bool AtStoredRow() const;
 
     /// MoveFirst and MoveLast raise 3021 on an empty recordset, MoveNext at
     /// EOF, MovePrevious at BOF, Move at BOF or EOF unless it moves away

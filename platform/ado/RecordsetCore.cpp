@@ -330,14 +330,29 @@ void RecordsetCore::sortRows(std::vector<RowPtr> &rows) const
 
 // ------------------------------------------------------------------ position
 
+bool RecordsetCore::atVisibleRow() const
+{
+    return at == At::Row && state == adStateOpen && !async && store && cur
+           && !(cur->flags & (Row::Removed | Row::Deleted | Row::DBDeleted));
+}
+
+bool RecordsetCore::atLiveRow() const
+{
+    // A row of the store's own order that is neither removed nor hidden is
+    // counted among the visible ones: neither BOF nor EOF, without counting.
+    return view.identity && atVisibleRow();
+}
+
 bool RecordsetCore::isBof()
 {
+    if (atLiveRow()) return false;
     checkOpen();
     return at == At::Bof || visibleCount() == 0;
 }
 
 bool RecordsetCore::isEof()
 {
+    if (atLiveRow()) return false;
     checkOpen();
     return at == At::Eof || visibleCount() == 0;
 }
@@ -438,31 +453,6 @@ RowPtr RecordsetCore::rowOfBookmark(const Variant &bm)
 }
 
 // ------------------------------------------------------------------ events
-
-// The callers test for listeners first: building the call costs an
-// allocation that a recordset nobody listens to should not pay per row.
-bool RecordsetCore::fire(EventId id, const std::function<void(RecordsetEvents &, EventStatusEnum &)> &call)
-{
-    if (listeners.empty()) return true;
-    bool canceled = false;
-    // Handlers may add or remove listeners: walk a copy.
-    const std::vector<Listener> copy = listeners;
-    for (const Listener &l : copy) {
-        if (l.unwanted & id) continue;
-        const std::shared_ptr<RecordsetEvents> sink = l.sink.lock();
-        if (!sink) continue;
-        EventStatusEnum status = adStatusOK;
-        call(*sink, status);
-        if (status == adStatusCancel) canceled = true;
-        if (status == adStatusUnwantedEvent) {
-            for (Listener &m : listeners) {
-                if (m.sink.lock() == sink) m.unwanted |= id;
-            }
-        }
-    }
-    std::erase_if(listeners, [](const Listener &l) { return l.sink.expired(); });
-    return !canceled;
-}
 
 bool RecordsetCore::willMove(EventReasonEnum reason)
 {

@@ -128,9 +128,7 @@ Variant RecordsetCore::fieldValue(int i)
 {
     // A program reading a row: an open recordset on a row of its own, no
     // edit, nothing to check further.
-    if (state == adStateOpen && !async && editMode == adEditNone && at == At::Row && cur
-        && !(cur->flags & (Row::Removed | Row::Deleted | Row::DBDeleted)))
-        return cur->values[size_t(i)];
+    if (editMode == adEditNone && atVisibleRow()) return cur->values[size_t(i)];
     checkOpen();
     if (editMode != adEditNone && editRow && at == At::Row && cur == editRow) return editValues[size_t(i)];
     return currentRow().values[size_t(i)];

@@ -15,6 +15,7 @@
 #include "com/ComError.h"
 
 #include <QByteArray>
+#include <QVarLengthArray>
 
 #include <atomic>
 #include <functional>
@@ -137,6 +138,10 @@ public:
     void resetView();                     // after the rows were replaced
 
     // ---- position
+    /// Open, settled, at a row neither removed nor hidden.
+    bool atVisibleRow() const;
+    /// The same in an unfiltered, unsorted view.
+    bool atLiveRow() const;
     bool isBof();
     bool isEof();
     /// Whether no row is visible (BOF and EOF both true); raises when closed.
@@ -163,8 +168,32 @@ public:
         EvMoveComplete = 128,
     };
     bool hasListeners() const { return !listeners.empty(); }
-    /// Calls every live listener; returns false when one asked to cancel.
-    bool fire(EventId id, const std::function<void(RecordsetEvents &, EventStatusEnum &)> &call);
+    /// Calls every live listener with `call(sink, status)`; returns false
+    /// when one asked to cancel. Handlers may add or remove listeners: the
+    /// walk is over a copy, kept on the stack for the usual few, so that a
+    /// move nobody but the owner listens to allocates nothing.
+    template <class Call>
+    bool fire(EventId id, const Call &call)
+    {
+        if (listeners.empty()) return true;
+        bool canceled = false;
+        const QVarLengthArray<Listener, 4> copy(listeners.begin(), listeners.end());
+        for (const Listener &l : copy) {
+            if (l.unwanted & id) continue;
+            const std::shared_ptr<RecordsetEvents> sink = l.sink.lock();
+            if (!sink) continue;
+            EventStatusEnum status = adStatusOK;
+            call(*sink, status);
+            if (status == adStatusCancel) canceled = true;
+            if (status == adStatusUnwantedEvent) {
+                for (Listener &m : listeners) {
+                    if (m.sink.lock() == sink) m.unwanted |= id;
+                }
+            }
+        }
+        std::erase_if(listeners, [](const Listener &l) { return l.sink.expired(); });
+        return !canceled;
+    }
     bool willMove(EventReasonEnum reason);
     /// WillMove; when a listener cancels, MoveComplete with the cancel error
     /// and then the error itself.

@@ -142,7 +142,14 @@ void raiseError(int32_t number, const QString &source, const QString &descriptio
     throw ComError(number, source, description);
 }
 
-void ErrObject::clear() { *this = ErrObject(); }
+void ErrObject::clear()
+{
+    // Cleared at every read of a value: nothing to do is the usual case.
+    if (number == 0 && source.isNull() && description.isNull() && helpFile.isNull() && helpContext == 0
+        && nativeError == 0 && sql.isNull())
+        return;
+    *this = ErrObject();
+}
 
 void ErrObject::set(const ComError &e)
 {

@@ -262,3 +262,55 @@ TEST(ConnectionOpen, AnArchiveFileThatDoesNotExistIsRefusedAndNotCreated)
     EXPECT_EQ(cn->State(), adStateClosed);
     EXPECT_FALSE(QFileInfo::exists(path));
 }
+
+TEST(RecordsetNavigation, AtStoredRowOnlyWhereAValueIsTheRowsStoredOne)
+{
+    struct Case {
+        const char *rule;
+        Step place;
+        bool stored;
+    };
+    const std::vector<Case> cases = {
+        {"a row nobody edits", [](Recordset &) {}, true},
+        {"a row of a sorted view", [](Recordset &rs) { rs.setSort(QStringLiteral("Name DESC")); }, true},
+        {"a row a criteria filter shows", [](Recordset &rs) { rs.setFilter(QStringLiteral("Id = 2")); }, true},
+        {"BOF", atBof, false},
+        {"EOF", atEof, false},
+        {"no row visible", noRowVisible, false},
+        {"a row whose value changed", [](Recordset &rs) { rs.Fields()->Item(1)->setValue(QStringLiteral("Altro")); },
+         false},
+        {"a row being added", [](Recordset &rs) { rs.AddNew(); }, false},
+        {"a row deleted and not yet sent", [](Recordset &rs) { rs.Delete(); }, false},
+        {"a closed recordset", [](Recordset &rs) { rs.Close(); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rule);
+        const RecordsetPtr rs = fabricated(kRows);
+        c.place(*rs);
+        ASSERT_EQ(rs->AtStoredRow(), c.stored);
+        if (c.stored) {
+            // What the fast readers take for granted: a current row, its own values.
+            EXPECT_FALSE(rs->BOF() || rs->EOF_());
+            EXPECT_EQ(rs->EditMode(), adEditNone);
+            EXPECT_EQ(rs->Fields()->Item(1)->Value().toString(), rs->Fields()->Item(1)->OriginalValue().toString());
+        }
+    }
+}
+
+TEST_F(OnConnection, FieldsOfAClosedRecordsetAreDetachedAndANewOpeningMakesNewOnes)
+{
+    const RecordsetPtr rs = open();
+    const FieldPtr before = rs->Fields()->Item(QStringLiteral("Codice"));
+    ASSERT_TRUE(before->attached());
+    rs->Close();
+    EXPECT_FALSE(before->attached());
+    EXPECT_EQ(errorOf([&] { before->Value(); }).number(), AdoErrors::kObjectClosed);
+
+    rs->Open(QStringLiteral("SELECT Codice, OID FROM Articoli ORDER BY OID"), Variant(cn));
+    const FieldPtr after = rs->Fields()->Item(QStringLiteral("Codice"));
+    EXPECT_TRUE(after->attached());
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after->index(), 0);
+    EXPECT_FALSE(before->attached()) << "a field of an earlier opening stays detached";
+    EXPECT_EQ(after->Value().toString(), QStringLiteral("B-2"));
+}
