@@ -13,6 +13,7 @@
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
+#include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 
@@ -55,6 +56,9 @@ bool datasource::cancelRowIfNeededInternal(clsDataSource &ds, bool ignoreParent,
 
 bool DSI::CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, bool notifyChild, bool parentCanceled)
 {
+    // Handlers report through the saved error: the cancel reads its own,
+    // and a failure the caller kept is back in place when it ends.
+    kestrel::SavedErrorScope scope;
     auto &d = *ds.d;
     auto &ev = *d.events;
     if (ev.RowCanceling() || ev.RowUpdating() || ev.RowTransitionState() || !d.recordset) return false;
