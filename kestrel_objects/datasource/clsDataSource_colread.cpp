@@ -402,8 +402,6 @@ com::Variant DSI::GetColValueInternal(DS &ds, const com::Variant &item, bool ori
 void DSI::PresentColumnValue(DS &ds, const clsDefColumn &column, com::Variant &value, bool dbForm,
                              com::Variant &customValue, bool &nullState)
 {
-    modGlobal::ClearError();
-
     // The stored form becomes the presented one.
     customValue = value;
     if (!dbForm && !column.CustomDataFormatDB().isEmpty()) value = column.CustomFormatEncode(value);
