@@ -73,6 +73,7 @@ ado::RecordsetPtr NewRecordset(clsConnection &connection, const QString &query, 
     ++t_openingsInProgress;
     bool counted = true;
     bool starter = false;
+    bool async = false;
     ado::RecordsetPtr target;
     try {
         if (useRS && (useRS->State() & kBusyStates)) {
@@ -97,7 +98,6 @@ ado::RecordsetPtr NewRecordset(clsConnection &connection, const QString &query, 
 
         SetRecordsetCursorOptions(target, connection, primaryTableName, forceServerCursor);
 
-        bool async = false;
         if (!useSystemConnection) {
             async = asyncMode == vybDefault ? connection.QueryModeAsync() : asyncMode != vybFalse;
             if (async && query.left(6).toUpper() != QLatin1String("SELECT")) async = false;
@@ -165,7 +165,9 @@ ado::RecordsetPtr NewRecordset(clsConnection &connection, const QString &query, 
         if (counted) --t_openingsInProgress;
         QString description = e.description();
         if (!isCancellation(e.number())) description += QStringLiteral(", QUERY ERROR [") + query + QLatin1Char(']');
-        if (connection.QueryModeAsync()) {
+        // An opening made asynchronous by its caller (a data source of its
+        // own mode) ends its notifications as one in the connection's mode.
+        if (connection.QueryModeAsync() || async) {
             if (target && (target->State() & (ado::adStateOpen | kBusyStates))) cancelQuietly(target);
             if (starter) connection.Events()->Raise_OnQueryEnd(false);
         }

@@ -55,6 +55,8 @@ public:
         }
         return false;
     }
+    /// No handler at all, not even of an owner gone.
+    bool empty() const { return m_slots.empty(); }
     /// Handlers of owners still alive.
     int count() const
     {

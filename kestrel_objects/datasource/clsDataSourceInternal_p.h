@@ -248,6 +248,11 @@ public:
     static com::Variant GetColValueInternal(DS &ds, const com::Variant &item, bool original, bool dbForm,
                                             com::Variant &customValue, bool &nullState, ado::RecordsetPtr &record,
                                             std::shared_ptr<clsDefColumn> &column);
+    /// The resolver's answer for a declared column (not a custom one) of the
+    /// own recordset's current stored row, found through the names already
+    /// read; false, with nothing done, for any other item or row.
+    static bool ReadStoredColumn(DS &ds, const com::Variant &item, bool dbForm, com::Variant &value,
+                                 com::Variant &customValue, bool &nullState, std::shared_ptr<clsDefColumn> *column);
     /// A declared column's value as read becomes the one presented: its
     /// custom format, an empty text for a required text stored as Null where
     /// the DBMS keeps no empty texts, a blank number as Null, a Boolean.

@@ -229,22 +229,10 @@ com::Variant DSI::GetColValueInternal(DS &ds, const com::Variant &item, bool ori
                                       std::shared_ptr<clsDefColumn> &column)
 {
     auto &d = *ds.d;
-    // A declared column of the current row, read as stored: what the steps
-    // below come to for it, without their lookups.
-    if (!record && !original && item.isString() && d.connection && (!d.externEditingRecord || d.unsharingRecord)
-        && !d.temporaryRecord && d.recordset && d.recordset->AtStoredRow()) {
-        const QString &plain = item.rawString();
-        const auto *known = datasource::recordsetName(ds, plain);
-        if (known && known->column && !known->column->CustomField()) {
+    if (!record && !original) {
+        com::Variant value;
+        if (ReadStoredColumn(ds, item, dbForm, value, customValue, nullState, &column)) {
             record = d.recordset;
-            column = known->column;
-            com::Variant value = known->field->Value();
-            try {
-                PresentColumnValue(ds, *column, value, dbForm, customValue, nullState);
-            } catch (const com::ComError &e) {
-                RaiseReadFailure(ds, plain, e);
-            }
-            if (nothing(customValue) || nothing(value)) nullState = true;
             return value;
         }
     }
@@ -399,19 +387,42 @@ com::Variant DSI::GetColValueInternal(DS &ds, const com::Variant &item, bool ori
     return value;
 }
 
+bool DSI::ReadStoredColumn(DS &ds, const com::Variant &item, bool dbForm, com::Variant &value,
+                           com::Variant &customValue, bool &nullState, std::shared_ptr<clsDefColumn> *column)
+{
+    // A declared column of the current row, read as stored: what the whole
+    // resolver comes to for it, without its lookups.
+    const auto &d = *ds.d;
+    if (!item.isString() || !d.connection || (d.externEditingRecord && !d.unsharingRecord) || d.temporaryRecord
+        || !d.recordset || !d.recordset->AtStoredRow())
+        return false;
+    const QString &name = item.rawString();
+    const auto *known = datasource::recordsetName(ds, name);
+    if (!known || !known->column || known->column->CustomField()) return false;
+    value = known->field->Value();
+    try {
+        PresentColumnValue(ds, *known->column, value, dbForm, customValue, nullState);
+    } catch (const com::ComError &e) {
+        RaiseReadFailure(ds, name, e);
+    }
+    if (nothing(customValue) || nothing(value)) nullState = true;
+    if (column) *column = known->column;
+    return true;
+}
+
 void DSI::PresentColumnValue(DS &ds, const clsDefColumn &column, com::Variant &value, bool dbForm,
                              com::Variant &customValue, bool &nullState)
 {
     // The stored form becomes the presented one.
     customValue = value;
     if (!dbForm && !column.CustomDataFormatDB().isEmpty()) value = column.CustomFormatEncode(value);
-    if (value.isNull() && kestrel::sqlDialect(ds.Connection()->ProviderType()).emptyTextIsNull && column.Required()
+    if (value.isNull() && column.Required() && kestrel::sqlDialect(ds.Connection()->ProviderType()).emptyTextIsNull
         && (column.StringFieldType(false) || column.DataTypeDB() == krxdBlob)) {
         value = customValue = com::Variant(QString());
         if (ds.RowAdding()) nullState = true;
     }
-    if (!value.isNull() && !value.isEmpty() && column.NumericFieldType(false) && column.DataTypeDB() != krxdBoolean
-        && value.isString() && rightTrimmed(value.toString()).isEmpty())
+    if (value.isString() && column.NumericFieldType(false) && column.DataTypeDB() != krxdBoolean
+        && rightTrimmed(value.rawString()).isEmpty())
         value = customValue = com::Variant::null();
     if (!dbForm && column.DataTypeDB() == krxdBoolean && !nothing(value)) {
         try {
@@ -533,12 +544,14 @@ namespace {
 
 com::Variant read(const clsDataSource &ds, const com::Variant &item, bool original, bool dbForm)
 {
+    auto &self = const_cast<clsDataSource &>(ds);
     com::Variant custom = com::Variant::missing();
     bool nullState = false;
+    com::Variant value;
+    if (!original && DSI::ReadStoredColumn(self, item, dbForm, value, custom, nullState, nullptr)) return value;
     ado::RecordsetPtr record;
     std::shared_ptr<clsDefColumn> column;
-    return DSI::GetColValueInternal(const_cast<clsDataSource &>(ds), item, original, dbForm, custom, nullState,
-                                    record, column);
+    return DSI::GetColValueInternal(self, item, original, dbForm, custom, nullState, record, column);
 }
 
 QString traceText(const com::Variant &value)

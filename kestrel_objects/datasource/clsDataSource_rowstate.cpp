@@ -39,6 +39,9 @@ const ado::RecordsetPtr &datasource::currentRecord(const clsDataSource &ds)
 
 bool DSI::IsRecordInvalid(const DS &ds, const ado::RecordsetPtr &rs)
 {
+    // A stored row in view is counted and not deleted, added or not: what
+    // the tests below come to for it, without them.
+    if (rs && rs->AtStoredRow() && !rs->BOF() && !rs->EOF_()) return false;
     if (!recordOpen(rs) || rs->BOF() || rs->EOF_()) return true;
     if (IsRecordAdding(ds)) return false;
     return rs->RecordCount() == 0 || datasource::recordDeleted(*rs);
@@ -55,6 +58,7 @@ bool DSI::IsRecordAdding(const DS &ds)
 {
     if (ds.d->creatingRow || ds.d->events->RowCreating()) return true;
     const auto &record = datasource::currentRecord(ds);
+    if (record && record->AtStoredRow()) return false;  // no edit at all
     // At a row the edit mode is the record's own.
     return atRow(record) && record->EditMode() == ado::adEditAdd;
 }
@@ -63,6 +67,7 @@ bool DSI::IsRecordEditing(const DS &ds, bool ignoreParent)
 {
     if (!ds.d->open()) return false;
     const auto &record = datasource::currentRecord(ds);
+    if (record && record->AtStoredRow() && (ignoreParent || !ds.d->parentDS)) return false;
     if (!atRow(record)) return false;
     const int mode = record->EditMode();
     if (mode == ado::adEditInProgress) return true;
@@ -77,6 +82,8 @@ bool DSI::IsRecordChanging(const DS &ds, bool ignoreParent)
     // read once: every read of a value asks this.
     if (ds.d->creatingRow || ds.d->events->RowCreating()) return true;
     const auto &record = datasource::currentRecord(ds);
+    // A stored row has no edit; only a parent's could count then.
+    if (record && record->AtStoredRow() && (ignoreParent || !ds.d->parentDS)) return false;
     if (!atRow(record)) return false;
     const int mode = record->EditMode();
     if (mode == ado::adEditAdd) return true;
