@@ -92,14 +92,22 @@ const datasource::FieldNameCache::Entry *datasource::recordsetName(const clsData
     if (!d.recordset) return nullptr;
     auto &cache = d.fieldNames;
     if (cache.record != d.recordset.get() || cache.table != d.table.get()) {
-        cache.entries.clear();
+        cache.clear();
         cache.record = d.recordset.get();
         cache.table = d.table.get();
     }
-    auto it = cache.entries.constFind(name);
-    if (it != cache.entries.constEnd()) {
-        if (it->field->attached()) return &*it;
-        cache.entries.clear();
+    // The name after the last one read, else any name read before.
+    size_t at = cache.next;
+    if (at >= cache.entries.size() || cache.entries[at].name != name) {
+        const auto it = cache.positions.constFind(name);
+        at = it == cache.positions.constEnd() ? cache.entries.size() : size_t(*it);
+    }
+    if (at < cache.entries.size()) {
+        if (cache.entries[at].field->attached()) {
+            cache.next = at + 1 < cache.entries.size() ? at + 1 : 0;
+            return &cache.entries[at];
+        }
+        cache.clear();
     }
     if (std::any_of(name.cbegin(), name.cend(), [](QChar c) {
             return c.isDigit() || c == QLatin1Char('&') || c == QLatin1Char('.');
@@ -110,7 +118,11 @@ const datasource::FieldNameCache::Entry *datasource::recordsetName(const clsData
     entry.field = d.recordset->Fields()->find(name);
     if (!entry.field) return nullptr;
     d.table->Columns()->ExistEx(name, false, entry.column);
-    return &*cache.entries.insert(name, std::move(entry));
+    entry.name = name;
+    cache.positions.insert(name, int(cache.entries.size()));
+    cache.entries.push_back(std::move(entry));
+    cache.next = cache.entries.size();
+    return &cache.entries.back();
 }
 
 bool datasource::cancelLikeNumber(int32_t number)
@@ -399,14 +411,17 @@ bool DSI::ReadStoredColumn(DS &ds, const com::Variant &item, bool dbForm, com::V
     const QString &name = item.rawString();
     const auto *known = datasource::recordsetName(ds, name);
     if (!known || !known->column || known->column->CustomField()) return false;
-    value = known->field->Value();
+    // The entry may move when other names are read: its objects stay.
+    const ado::Field &field = *known->field;
+    const clsDefColumn &declared = *known->column;
+    if (column) *column = known->column;
+    value = field.Value();
     try {
-        PresentColumnValue(ds, *known->column, value, dbForm, customValue, nullState);
+        PresentColumnValue(ds, declared, value, dbForm, customValue, nullState);
     } catch (const com::ComError &e) {
         RaiseReadFailure(ds, name, e);
     }
     if (nothing(customValue) || nothing(value)) nullState = true;
-    if (column) *column = known->column;
     return true;
 }
 

@@ -57,13 +57,24 @@ private:
 /// recordset stays the same (see recordsetName).
 struct FieldNameCache {
     struct Entry {
+        QString name;
         ado::FieldPtr field;
         /// The table's column of the name; columns are never taken away.
         std::shared_ptr<clsDefColumn> column;
     };
     const ado::Recordset *record = nullptr;
     const clsTable *table = nullptr;
-    QHash<QString, Entry> entries;
+    std::vector<Entry> entries;     // in the order the names were first read
+    QHash<QString, int> positions;  // name -> entry
+    /// The entry a walk that reads the same names row after row asks for next.
+    size_t next = 0;
+
+    void clear()
+    {
+        entries.clear();
+        positions.clear();
+        next = 0;
+    }
 };
 
 /// The question a data source remembers with its answer.
