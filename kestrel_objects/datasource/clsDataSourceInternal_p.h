@@ -300,16 +300,24 @@ public:
     static bool CheckPessimisticRowRefresh(DS &ds);
     static void SetReferenceByRefOID(DS &ds, const QString &referenceName, const com::Variant &oid);
     // ---- embedded files (clsDataSource_files.cpp) ------------------------------------------
+    // (clsDataSource_fileStore.cpp)
     /// Takes the file a new value names into the column's folder (copied,
-    /// never moved) and returns the value to store; the row's old file and
-    /// the new one are listed for DeletePendingFiles. A path that climbs out
-    /// of the database's file folder raises 114.
+    /// never moved, under a name no other file there has) and returns the
+    /// value to store; the row's old file and the copies are listed for
+    /// DeletePendingFiles. A path that climbs out of the database's file
+    /// folder raises 114.
     static com::Variant ManageEmbeddedFile(DS &ds, const std::shared_ptr<clsDefColumn> &column,
                                            const com::Variant &current, const com::Variant &newValue);
     static void AddPendingFileDelete(DS &ds, const QString &absolutePath);
     /// Deletes the listed files that no file column of the current row names
     /// (all of them while a row is added or invalid), and empties the list.
     static void DeletePendingFiles(DS &ds);
+    /// The files an absolute path (a group value too) finds in the column
+    /// files' store; raises when the search itself fails.
+    static QStringList FindColumnFiles(DS &ds, const QString &absolutePath);
+    /// Asks once, lists the column's files for deletion (or deletes them at
+    /// once for a row that writes nothing more) and clears the value.
+    static void DeleteColumnFiles(DS &ds, const std::shared_ptr<clsDefColumn> &column);
     /// Points the reference at the row of its table whose code is `code`.
     static void SetReferenceByCode(DS &ds, const QString &referenceName, const QString &code);
 

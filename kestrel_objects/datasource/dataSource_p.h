@@ -145,6 +145,8 @@ public:
     const clsDataSource::FieldValues *pendingFieldValues = nullptr;
     /// Absolute paths of files to delete once the edit ends, unless the row names them.
     QStringList pendingFileDeletes;
+    /// A file removal already asked about and listed: the value is only cleared.
+    bool fileRemovalSettled = false;
     com::Variant newRowPreviousOID;
     QString useIndexForCustomConnection;
     com::Variant rowOIDLocked;
