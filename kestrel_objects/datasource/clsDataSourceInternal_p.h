@@ -315,6 +315,13 @@ public:
     /// The files an absolute path (a group value too) finds in the column
     /// files' store; raises when the search itself fails.
     static QStringList FindColumnFiles(DS &ds, const QString &absolutePath);
+    /// Whether the custom column `name` has all its segments in `recordset`
+    /// (null: the current record), the ones found listed in `foundSegments`;
+    /// a plain column answers whether it is a field itself, False when
+    /// `segmentsOnly`. `column` is taken when it is that name's, else found.
+    static bool ColExistCustomSegmentsInternal(DS &ds, const QString &name, QString &foundSegments,
+                                               const ado::RecordsetPtr &recordset, bool segmentsOnly,
+                                               std::shared_ptr<clsDefColumn> &column);
     /// Asks once, lists the column's files for deletion (or deletes them at
     /// once for a row that writes nothing more) and clears the value.
     static void DeleteColumnFiles(DS &ds, const std::shared_ptr<clsDefColumn> &column);
