@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -150,25 +151,25 @@ public:
         }
         // Through a local file named as the target: the provider keeps the
         // name of the file it is handed.
-        const QString temp = inFolder(modOSWinUtil::GetTempFolder(), QStringLiteral("kestrel-") + nameOf(target));
-        QFile::remove(temp);
+        const QTemporaryDir staging;
+        if (!staging.isValid())
+            throw com::ComError(modGlobal::kErrorBase + krxrSetDataError, QStringLiteral("KestrelObjects"),
+                                QStringLiteral("Cartella temporanea non disponibile"));
         QString local = source;
         if (from.m_custom) {
-            from.m_custom->OnGetEmbeddedFile(from.relative(source), modOSWinUtil::GetTempFolder());
-            local = inFolder(modOSWinUtil::GetTempFolder(), nameOf(source));
+            from.m_custom->OnGetEmbeddedFile(from.relative(source), staging.path());
+            local = inFolder(staging.path(), nameOf(source));
         }
         if (!m_custom) {
             FileStore(m_ds, true).copyFrom(FileStore(m_ds, true), local, target);
-        } else if (nameOf(local) == nameOf(target)) {
-            m_custom->OnSetEmbeddedFile(local, relative(folderOf(target)));
-        } else {
-            if (!QFile::copy(local, temp))
-                throw com::ComError(modGlobal::kErrorBase + krxrSetDataError, QStringLiteral("KestrelObjects"),
-                                    QStringLiteral("Copia di [%1] in [%2] non riuscita").arg(local, temp));
-            m_custom->OnSetEmbeddedFile(temp, relative(folderOf(target)));
-            QFile::remove(temp);
+            return;
         }
-        if (from.m_custom) QFile::remove(local);
+        const QString named = inFolder(staging.path(), nameOf(target));
+        if (nameOf(local) != nameOf(target)
+            && !(from.m_custom ? QFile::rename(local, named) : QFile::copy(local, named)))
+            throw com::ComError(modGlobal::kErrorBase + krxrSetDataError, QStringLiteral("KestrelObjects"),
+                                QStringLiteral("Copia di [%1] in [%2] non riuscita").arg(local, named));
+        m_custom->OnSetEmbeddedFile(nameOf(local) == nameOf(target) ? local : named, relative(folderOf(target)));
     }
 
     /// Deletes every file a path (a group value too) finds.
@@ -398,7 +399,7 @@ void DSI::DeletePendingFiles(DS &ds)
     // there names none.
     QStringList named;
     bool keepAll = false;
-    if (!ds.RowInvalid() && !ds.RowAdding() && !ds.DataClosed() && !ds.BOF() && !ds.EOF_()) {
+    if (!ds.DataClosed() && !ds.RowInvalid() && !ds.RowAdding() && !ds.BOF() && !ds.EOF_()) {
         const auto columns = ds.Table()->Columns();
         for (int i = 1; !keepAll && i <= columns->Count(); ++i) {
             const auto column = columns->Item(i);
