@@ -6,6 +6,7 @@
 
 #include "datasource_fixture.h"
 
+#include "table/clsTableInternal_p.h"
 #include "util/modGlobal_errors.h"
 
 #include <QDir>
@@ -210,6 +211,24 @@ TEST_P(DataSourceFiles, DeletingFilesAsksOnceAndTakesThemOnlyWithTheWrite)
         else p1->UpdateRow();
         EXPECT_EQ(contents(scans()), c.scansAfter);
         EXPECT_EQ(stored("Scansioni", "P1"), c.cancel ? QStringLiteral("doc*.tif") : QString());
+    }
+
+    // A row deleted with its container writes nothing more: its files go at once, its value stays.
+    {
+        write(scans() + QStringLiteral("/doc1.tif"), "pagina 1");
+        admin->execute(QStringLiteral("UPDATE Pratiche SET Scansioni = 'doc*.tif' WHERE Codice = 'P1'"));
+        auto p1 = file(QStringLiteral("P1"));
+        Variant oid = p1->RowOID();
+        bool disable = false;
+        clsTableInternal::RaiseOnDeleteRowIgnoreContainer(*pratiche, p1, oid, disable);
+
+        p1->DeleteColEmbeddedFilePath(QStringLiteral("Scansioni"));
+
+        EXPECT_TRUE(contents(scans()).isEmpty());
+        EXPECT_EQ(p1->ColValue(QStringLiteral("Scansioni")).toString().trimmed(), QStringLiteral("doc*.tif"));
+        EXPECT_FALSE(p1->RowEditing());
+        disable = true;
+        clsTableInternal::RaiseOnDeleteRowIgnoreContainer(*pratiche, p1, oid, disable);
     }
 
     // Clearing a value asks for its file; every embedded column at once asks per column with files.
