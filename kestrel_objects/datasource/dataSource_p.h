@@ -186,6 +186,12 @@ modGlobal::ErrorInfo takeFailure(const com::ComError &caught);
 /// A refusal or a cancel (124, 126, 500 or the utility module's message
 /// error): an operation that meets one reports itself cancelled (124).
 bool cancelLikeNumber(int32_t number);
+/// A failed write that met a duplicate key (119 or the platform's
+/// unspecified failure, "duplicat" in the description).
+bool duplicateKeyFailure(const modGlobal::ErrorInfo &failure);
+/// The criteria of the first unique index for the current row: the key a
+/// duplicate names (empty when it cannot be built).
+QString duplicateKeyCriteria(clsDataSource &ds);
 
 /// The record of the current row without opening anything: a shared
 /// record, the temporary record or the recordset.
