@@ -112,7 +112,9 @@ bool DSI::CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, boo
         }
         if (d.rowTransStarted) ds.RowTransEnd(false);
         ev.setRowCanceling(false);
-        // Files brought in by the edit go; the row's own were never touched.
+        // Owned elements made during the edit and files brought in by it go;
+        // the row's own were never touched.
+        ds.DeleteSelectedOwnerReference();
         DeletePendingFiles(ds);
 
         const bool canceled = changed || parentCanceled;
