@@ -211,8 +211,10 @@ void eventFrame(Step &&step)
 
 /// The OID a recordset's ADO status marks as deleted (locally or in the database).
 bool recordDeleted(const ado::Recordset &rs);
-/// The recordset's edit mode, adEditNone at BOF or EOF (where the recordset
-/// itself has no current row to tell of and raises).
+/// The edit mode of the current row, adEditNone at BOF or EOF (where the
+/// recordset itself has no current row to tell of and raises). In batch
+/// mode, where the recordset's own mode tells of the whole batch until it is
+/// sent, the row's pending status and values say what the row is doing.
 int editMode(const ado::Recordset &rs);
 /// The field a name stands for: a field of that name in the rows read, else
 /// the column of the table chain, else a single reference's OID column.
