@@ -227,6 +227,11 @@ public:
     /// Undoes what a failed update left: the lock, a row already inserted,
     /// the edit of a row already written; adds its own failure to `description`.
     static void RecoverFailedUpdate(DS &ds, QString &description, bool wasAdding, bool inAfterUpdate);
+    /// Makes room for a new row whose write met a duplicate key: the
+    /// container lets go of the element it owned, or the duplicates are
+    /// deleted once the user agrees. True when the write is to be tried
+    /// again; a failure of the container's step is added to `failure`.
+    static bool ResolveDuplicateKey(DS &ds, modGlobal::ErrorInfo &failure);
     /// The fields that key the current row for a custom connection's write:
     /// one index's columns, or every unique index's separated by ",,".
     static QString GetUpdateKeyFields(DS &ds);
