@@ -60,7 +60,7 @@ bool DSI::IsRecordAdding(const DS &ds)
     const auto &record = datasource::currentRecord(ds);
     if (record && record->AtStoredRow()) return false;  // no edit at all
     // At a row the edit mode is the record's own.
-    return atRow(record) && record->EditMode() == ado::adEditAdd;
+    return atRow(record) && datasource::editMode(*record) == ado::adEditAdd;
 }
 
 bool DSI::IsRecordEditing(const DS &ds, bool ignoreParent)
@@ -69,7 +69,7 @@ bool DSI::IsRecordEditing(const DS &ds, bool ignoreParent)
     const auto &record = datasource::currentRecord(ds);
     if (record && record->AtStoredRow() && (ignoreParent || !ds.d->parentDS)) return false;
     if (!atRow(record)) return false;
-    const int mode = record->EditMode();
+    const int mode = datasource::editMode(*record);
     if (mode == ado::adEditInProgress) return true;
     // A child row counts as edited while its parent row is added or edited.
     if (mode != ado::adEditNone || ignoreParent || !ds.d->parentDS) return false;
@@ -85,7 +85,7 @@ bool DSI::IsRecordChanging(const DS &ds, bool ignoreParent)
     // A stored row has no edit; only a parent's could count then.
     if (record && record->AtStoredRow() && (ignoreParent || !ds.d->parentDS)) return false;
     if (!atRow(record)) return false;
-    const int mode = record->EditMode();
+    const int mode = datasource::editMode(*record);
     if (mode == ado::adEditAdd) return true;
     if (!ds.d->open()) return false;
     if (mode == ado::adEditInProgress) return true;

@@ -7,6 +7,8 @@
 // wrap them (a column lookup adds the table and the column name) keep their
 // number and text.
 
+#include "util/CaseFoldedKey.h"
+
 #include "com/ComError.h"
 
 #include <QHash>
@@ -30,10 +32,9 @@ public:
     /// runtime's duplicate-key error (457) and leaves the collection as it was.
     void Add(const QString &key, const Ptr &item)
     {
-        const QString folded = fold(key);
+        const CaseFoldedKey folded = fold(key);
         if (m_index.contains(folded)) com::raiseError(com::vbErrKeyExists);
         m_index.insert(folded, m_items.size());
-        m_exact.insert(key, m_items.size());
         m_items.push_back(Entry{key, item});
     }
     /// The item at a position from 1; outside raises Subscript out of range (9).
@@ -45,17 +46,17 @@ public:
     /// The item of a key; a missing key raises Invalid procedure call (5).
     const Ptr &Item(const QString &key) const
     {
-        const qsizetype at = positionOf(key);
-        if (at < 0) com::raiseError(com::vbErrInvalidCall);
-        return m_items[size_t(at)].item;
+        const auto found = m_index.constFind(fold(key));
+        if (found == m_index.constEnd()) com::raiseError(com::vbErrInvalidCall);
+        return m_items[*found].item;
     }
     /// The item of a key, or null.
     Ptr Find(const QString &key) const
     {
-        const qsizetype at = positionOf(key);
-        return at < 0 ? nullptr : m_items[size_t(at)].item;
+        const auto found = m_index.constFind(fold(key));
+        return found == m_index.constEnd() ? nullptr : m_items[*found].item;
     }
-    bool Exists(const QString &key) const { return positionOf(key) >= 0; }
+    bool Exists(const QString &key) const { return m_index.contains(fold(key)); }
     /// The key an item was added under, as it was written.
     const QString &KeyAt(int position) const
     {
@@ -73,16 +74,15 @@ public:
     /// Removes the item of a key; a missing key raises Invalid procedure call (5).
     void Remove(const QString &key)
     {
-        const qsizetype at = positionOf(key);
-        if (at < 0) com::raiseError(com::vbErrInvalidCall);
-        m_items.erase(m_items.begin() + at);
+        const auto found = m_index.constFind(fold(key));
+        if (found == m_index.constEnd()) com::raiseError(com::vbErrInvalidCall);
+        m_items.erase(m_items.begin() + qsizetype(*found));
         reindex();
     }
     void Clear()
     {
         m_items.clear();
         m_index.clear();
-        m_exact.clear();
     }
 
     /// Walks in insertion order; adding while walking is safe by position only.
@@ -104,30 +104,16 @@ private:
         QString key;
         Ptr item;
     };
-    static QString fold(const QString &key) { return key.toCaseFolded(); }
-    /// Keys are mostly asked for as they were added: that spelling is found
-    /// without folding (which copies the text), any other through the
-    /// folded index. Both lead to the same item, two keys folding alike
-    /// being refused.
-    qsizetype positionOf(const QString &key) const
-    {
-        if (const auto exact = m_exact.constFind(key); exact != m_exact.constEnd()) return qsizetype(*exact);
-        const auto found = m_index.constFind(fold(key));
-        return found == m_index.constEnd() ? -1 : qsizetype(*found);
-    }
+    // The key as given: the index compares and hashes it folded, without a copy.
+    static CaseFoldedKey fold(const QString &key) { return CaseFoldedKey{key}; }
     void reindex()
     {
         m_index.clear();
-        m_exact.clear();
-        for (size_t i = 0; i < m_items.size(); ++i) {
-            m_index.insert(fold(m_items[i].key), i);
-            m_exact.insert(m_items[i].key, i);
-        }
+        for (size_t i = 0; i < m_items.size(); ++i) m_index.insert(fold(m_items[i].key), i);
     }
 
     std::vector<Entry> m_items;
-    QHash<QString, size_t> m_index;  // folded key -> position
-    QHash<QString, size_t> m_exact;  // key as added -> position
+    QHash<CaseFoldedKey, size_t> m_index;
 };
 
 } // namespace kestrel
