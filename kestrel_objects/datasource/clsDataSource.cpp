@@ -393,6 +393,7 @@ void DSI::ResetRowState(DS &ds, bool keepEventLevels)
                             modLibTools::vbOKOnly, {});
     if (d.events) EvI::setChangingColValueEventPending(*d.events, 0);
     d.updateSectionCount = 0;
+    d.linkChanges.clear();
     if (!keepEventLevels) EventLevelNotifyData(ds)->Reset();
     ds.RaiseConfirmationReset();
     ClearColumnsChanged(ds);

@@ -356,6 +356,54 @@ public:
     static void SetRowCopying(DS &ds, bool value);
     static void SetMultipleOperation(DS &ds, bool value);
 
+    // ---- reference elements (clsDataSource_refelements.cpp) ---------------------------------
+    /// How the reference element engine treats one element.
+    struct ReferenceElementOptions {
+        bool remove = false;                       ///< take the element away instead of setting it
+        bool skipBeforeUpdateNotify = false;
+        bool disableOwner = false;                 ///< an owned element replaced or removed is kept
+        bool forceDeleteRecord = false;            ///< the removed element's row goes even when not owned
+        bool handleErrors = false;                 ///< restore and raise; else the failure is only saved
+        bool sameValueIgnore = false;              ///< a single reference already on the element is left alone
+        bool skipDeleteOwnedIfReferenced = false;
+        bool deleteNotified = false;               ///< the owned row's OnDeleteRow was raised already
+    };
+    /// Sets or removes one element of a reference of the current row: the
+    /// link column of a single reference, a link row of a multiple one (held
+    /// in the reference's shared cache while the row is new), the deletion
+    /// of an owned row. `value` is an OID, "OID:" + OID, "REFOID:" + key
+    /// (removing), or Null, Empty and blanks for none; `element`, when
+    /// given, is a data source whose current row is the element. A row that
+    /// was not in edit is written before returning. True when something
+    /// changed. A failure restores the reference and raises 114 (124 for a
+    /// cancel) naming table and reference, or, without `handleErrors`, is
+    /// only saved.
+    static bool CancelReferenceInternal(DS &ds, const QString &referenceName, const com::Variant &value,
+                                        const DSPtr &element, const ReferenceElementOptions &options,
+                                        LevelPtr &level);
+    /// Sets the reference back to `value` while the row counts as cancelling;
+    /// a failure only shows as the saved error.
+    static void RestoreReferenceValue(DS &ds, const QString &referenceName, const com::Variant &value,
+                                      bool skipBeforeNotify, bool disableOwner, LevelPtr &level);
+    /// OnUpdateReference again for the referenced row, while cancelling;
+    /// failures are saved. The notification's answer.
+    static bool RenotifyReferenceUpdate(DS &ds, const QString &referenceName, DSPtr &referenced,
+                                        const com::Variant &value, LevelPtr &level);
+    /// Writes the link row of the current row to `referencedOID`; False when
+    /// it is there already (or the referenced rows carry the link).
+    static bool AddCrossReferenceElement(DS &ds, const std::shared_ptr<clsDefReference> &reference,
+                                         const com::Variant &referencedOID, bool noEdit);
+    /// The elements held in memory for the multiple references of a row just
+    /// written become its link rows; on a failure those written are taken
+    /// away again and the elements dropped with the row.
+    static void WritePendingElements(DS &ds);
+    /// Removes, one by one, the elements a reference's cache holds (an owned
+    /// element's row is deleted); a failure asks whether to go on.
+    static void CancelCachedElements(DS &ds, const std::shared_ptr<clsDefReference> &reference);
+    /// Undoes the link rows an edit of a stored row added or removed, newest first.
+    static void UndoLinkChanges(DS &ds);
+    static void ForgetLinkChanges(DS &ds);
+
     // ---- write statements ------------------------------------------------------------------
     /// Refuses a plain text value longer than the DBMS takes in one column.
     static void CheckOracleTextLength(DS &ds, QString &fieldName, Kestrel_DataType dataType, int32_t length,

@@ -122,7 +122,18 @@ void clsDataSource::setColValue(const com::Variant &item, const com::Variant &va
     try {
         // A reference's link column is set as the reference is, its events
         // raised, unless every event is off.
-        SetColValueInternal(item, given, false);
+        const QString name = DSI::ItemName(*this, item);
+        const QString referenceName = d->table->SearchRefNameFromOIDField(name);
+        const auto &ev = *d->events;
+        if (!referenceName.isEmpty() && !(ev.DisableEvents() && ev.DisableDataTableEvents())
+            && name.compare(d->table->ParentOIDColumnName(), Qt::CaseInsensitive) != 0) {
+            DSI::ReferenceElementOptions options;
+            options.handleErrors = true;
+            DSI::LevelPtr level;
+            DSI::CancelReferenceInternal(*this, referenceName, given, nullptr, options, level);
+        } else {
+            SetColValueInternal(item, given, false);
+        }
     } catch (const com::ComError &e) {
         QString shown;
         try {
@@ -200,13 +211,10 @@ void clsDataSource::SetColValueInternal(const com::Variant &item, com::Variant &
 
 void DSI::SetReferenceByRefOID(DS &ds, const QString &referenceName, const com::Variant &oid)
 {
-    const auto table = ds.d->table;
-    std::shared_ptr<clsDefReference> reference;
-    table->SearchRefInTableChainEx(referenceName, reference);
-    const QString link = reference ? reference->UniqueContainerRefOIDColName(false)
-                                   : table->ReferenceOIDColumnName(referenceName);
-    com::Variant value = oid;
-    ds.SetColValueInternal(com::Variant(link), value, true);
+    ReferenceElementOptions options;
+    options.handleErrors = true;
+    LevelPtr level;
+    CancelReferenceInternal(ds, referenceName, oid, nullptr, options, level);
 }
 
 void DSI::SetReferenceByCode(DS &ds, const QString &referenceName, const QString &code)

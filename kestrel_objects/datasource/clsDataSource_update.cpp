@@ -174,6 +174,9 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
             WriteRowInternal(ds);
             d.updateSectionCount = 0;
             result = GetCurrentRowOID(ds);
+            // The elements a new row held in memory become its link rows.
+            WritePendingElements(ds);
+            ForgetLinkChanges(ds);
             if (!ds.FindRowOID(result, false) && HasFilterCriteria(d.recordset)) {
                 d.recordset->setFilter(com::Variant(int32_t(ado::adFilterNone)));
                 ds.FindRowOID(result, false);

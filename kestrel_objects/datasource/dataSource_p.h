@@ -52,6 +52,14 @@ private:
     QSet<QString> m_keys;
 };
 
+/// A link row of a multiple reference that an edit of a stored row wrote
+/// or deleted: a cancel of the edit undoes it.
+struct LinkChange {
+    QString referenceName;
+    com::Variant element;
+    bool added = false;
+};
+
 /// The question a data source remembers with its answer.
 struct RememberedQuestion {
     Kestrel_QueryMessageType type = oqmtGeneric;
@@ -149,6 +157,8 @@ public:
     QString useIndexForCustomConnection;
     com::Variant rowOIDLocked;
     int16_t updateSectionCount = 0;
+    /// Link rows written or deleted during the edit of the current row.
+    std::vector<datasource::LinkChange> linkChanges;
     QString remarkableFieldName;
 
     // ---- options
@@ -211,6 +221,9 @@ int editMode(const ado::Recordset &rs);
 QString columnOf(const clsDataSource &ds, const QString &name, const ado::RecordsetPtr &rows = nullptr);
 /// The column definition of a name; a name without one raises 105.
 std::shared_ptr<clsDefColumn> requireColumn(const clsDataSource &ds, const QString &name);
+/// The link rows of one element of a multiple reference of the current row.
+std::shared_ptr<clsDataSource> linkRowsOf(clsDataSource &ds, const std::shared_ptr<clsDefReference> &reference,
+                                          const com::Variant &element);
 /// The text without its trailing blanks.
 QString rightTrimmed(const QString &text);
 /// Raises the data source's error of a closed or never defined object.
