@@ -315,6 +315,16 @@ TEST_P(ReferenceElements, OwnedAttachmentsGoWhenTheirFileNoLongerNamesThem)
     EXPECT_EQ(rowsOf(QStringLiteral("Allegati")), 3) << "not deleted before the write";
     EXPECT_TRUE(p1->CancelRow());
     EXPECT_EQ(p1->ColReferenceOID(QStringLiteral("Allegato")).toLong(), 1);
+    EXPECT_EQ(held(*p1, QStringLiteral("Allegato")), 0);
+    EXPECT_EQ(rowsOf(QStringLiteral("Allegati")), 3) << "cancelled, the file names its attachment again";
+
+    // Written, the file's former attachment goes.
+    p1->setColValue(QStringLiteral("Codice"), Variant(QStringLiteral("P1c")));
+    element(*p1, QStringLiteral("Allegato"), Variant(int32_t(2)));
+    p1->UpdateRow();
+    EXPECT_EQ(column(QStringLiteral("SELECT Nome FROM Allegati ORDER BY Nome")),
+              (QStringList{QStringLiteral("A2"), QStringLiteral("A3")}));
+    EXPECT_EQ(storedLink(QStringLiteral("Allegato"), QStringLiteral("P1c")).toLong(), 2);
 
     // On a new file a removed attachment goes at once: nothing stored names it.
     auto ds = source(pratiche);
