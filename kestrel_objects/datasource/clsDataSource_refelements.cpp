@@ -557,8 +557,10 @@ bool handleFailure(clsDataSource &ds, const QString &name, Run &run, const Optio
             if (givenUp) restore = false;
         }
     }
+    // Putting the old element back never takes the element that failed to be
+    // set for an owned one of this row: it was never stored as the row's.
     if (restore) {
-        DSI::RestoreReferenceValue(ds, name, run.oldElement, o.skipBeforeUpdateNotify, o.disableOwner, level);
+        DSI::RestoreReferenceValue(ds, name, run.oldElement, o.skipBeforeUpdateNotify, true, level);
         appendSaved(ds, description, "TENTATIVO DI RIPRISTINO REFERENCE:", "TRY TO RESTORE REFERENCE:");
     }
     modGlobal::ClearError();
@@ -583,7 +585,7 @@ bool handleFailure(clsDataSource &ds, const QString &name, Run &run, const Optio
                 recover(ds, description, "TENTATIVO DI ANNULLAMENTO REFERENCE:", "TRY TO CANCEL REFERENCE:",
                         [&] { ds.CancelRow(); });
         } else {
-            DSI::RestoreReferenceValue(ds, name, run.oldElement, o.skipBeforeUpdateNotify, o.disableOwner, level);
+            DSI::RestoreReferenceValue(ds, name, run.oldElement, o.skipBeforeUpdateNotify, true, level);
             appendSaved(ds, description, "TENTATIVO DI ANNULLAMENTO REFERENCE:", "TRY TO CANCEL REFERENCE:");
             if (!run.wasChanging && !ds.RowAdding()) {
                 bool written = false;
