@@ -445,12 +445,10 @@ bool RecordsetCore::fire(EventId id, const std::function<void(RecordsetEvents &,
 {
     if (listeners.empty()) return true;
     bool canceled = false;
-    // Handlers may add or remove listeners: walk a copy.
-    const std::vector<Listener> copy = listeners;
-    for (const Listener &l : copy) {
-        if (l.unwanted & id) continue;
+    const auto tell = [&](const Listener &l) {
+        if (l.unwanted & id) return;
         const std::shared_ptr<RecordsetEvents> sink = l.sink.lock();
-        if (!sink) continue;
+        if (!sink) return;
         EventStatusEnum status = adStatusOK;
         call(*sink, status);
         if (status == adStatusCancel) canceled = true;
@@ -459,6 +457,15 @@ bool RecordsetCore::fire(EventId id, const std::function<void(RecordsetEvents &,
                 if (m.sink.lock() == sink) m.unwanted |= id;
             }
         }
+    };
+    if (listeners.size() == 1) {
+        // The usual single listener (the owner of the recordset): handlers
+        // may add or remove listeners, so it is told from a copy of its entry.
+        tell(Listener(listeners.front()));
+    } else {
+        // Handlers may add or remove listeners: walk a copy.
+        const std::vector<Listener> copy = listeners;
+        for (const Listener &l : copy) tell(l);
     }
     std::erase_if(listeners, [](const Listener &l) { return l.sink.expired(); });
     return !canceled;
