@@ -35,10 +35,9 @@ QString datasource::OIDList::keyOf(const com::Variant &oid) { return oid.isNulli
 
 void datasource::OIDList::add(const com::Variant &oid)
 {
-    const QString key = keyOf(oid);
-    if (m_keys.contains(key)) return;
-    m_keys.insert(key);
-    m_items.push_back(oid);
+    const qsizetype before = m_keys.size();
+    m_keys.insert(keyOf(oid));
+    if (m_keys.size() != before) m_items.push_back(oid);
 }
 
 void datasource::OIDList::remove(const QString &key)
