@@ -208,7 +208,7 @@ bool recordDeleted(const ado::Recordset &rs);
 /// The edit mode of the current row, adEditNone at BOF or EOF (where the
 /// recordset itself has no current row to tell of and raises). In batch
 /// mode, where the recordset's own mode tells of the whole batch until it is
-/// sent, the row's pending status and values say what the row is doing.
+/// sent, the row's own edit and pending status say what the row is doing.
 int editMode(const ado::Recordset &rs);
 /// The field a name stands for: a field of that name in the rows read, else
 /// the column of the table chain, else a single reference's OID column.
