@@ -106,6 +106,7 @@ bool DSI::CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, boo
             LockRow(ds, false);
             changed = true;
         }
+        ReleaseTableLockIfHeld(ds);
         if (d.rowTransStarted) ds.RowTransEnd(false);
         ev.setRowCanceling(false);
         // Files brought in by the edit go; the row's own were never touched.

@@ -34,16 +34,11 @@
 using DSI = clsDataSourceInternal;
 using EvI = clsDataSourceEventsInternal;
 using datasource::Access;
+using datasource::italian;
 
 namespace {
 
 bool nothing(const com::Variant &v) { return modOSWinUtil::IsNullOrEmpty(v) || v.isMissing(); }
-
-bool italian(const clsDataSource &ds)
-{
-    const auto database = ds.Database();
-    return !database || database->LocaleLanguage() == ollItalian;
-}
 
 /// Field types of numbers, Booleans, dates, GUIDs and binary data: an empty
 /// text is no value for them.

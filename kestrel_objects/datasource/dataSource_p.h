@@ -110,6 +110,9 @@ public:
     QString pendingRequeryError;
     float lastAccessTimer = 0;
     int16_t resyncMethod = 0;
+    /// The resync command of the default request, once built.
+    QString defaultResyncCommand;
+    QString forceCopyFileFieldNames;
     com::Variant transID;
     bool needRefreshRunning = false;
 
@@ -215,5 +218,7 @@ std::shared_ptr<clsDefColumn> requireColumn(const clsDataSource &ds, const QStri
 QString rightTrimmed(const QString &text);
 /// Raises the data source's error of a closed or never defined object.
 [[noreturn]] void raiseClosedObject(const clsDataSource &ds);
+/// The database speaks Italian (or there is no database to ask).
+bool italian(const clsDataSource &ds);
 
 } // namespace datasource

@@ -110,6 +110,8 @@ constexpr SqlDialect kMSSQL = {
     .rowCountByStar = false,
     .textLength = "LEN({0})",
     .numericTextTest = "ISNUMERIC({0})<>0",
+    .rowLockSuffix = nullptr,
+    .resyncByQuery = false,
 };
 
 // Jet has no 64-bit integer and stores every date and time as one date type;
@@ -192,6 +194,8 @@ constexpr SqlDialect kJet351 = {
     .rowCountByStar = false,
     .textLength = "Len({0})",
     .numericTextTest = "IsNumeric({0})<>0",
+    .rowLockSuffix = nullptr,
+    .resyncByQuery = false,
 };
 
 // Jet 4 stores every text as Unicode, sized: a text over 255 characters is a memo.
@@ -296,6 +300,8 @@ constexpr SqlDialect kODBC = {
     .rowCountByStar = true,
     .textLength = "CHAR_LENGTH({0})",
     .numericTextTest = "{0} REGEXP ('^-*[0-9,.]+$')",
+    .rowLockSuffix = nullptr,
+    .resyncByQuery = true,
 };
 
 // Oracle keeps long text in LONG (VARCHAR2 up to 4000), numbers as NUMBER,
@@ -381,6 +387,8 @@ constexpr SqlDialect kOracle = {
     .rowCountByStar = false,
     .textLength = "LENGTH({0})",
     .numericTextTest = "REGEXP_LIKE({0}, '^-*[0-9,.]+$')",
+    .rowLockSuffix = " FOR UPDATE",
+    .resyncByQuery = false,
 };
 
 // SQLite, the embedded archive, takes the local-file branch of Jet. Its
@@ -480,6 +488,8 @@ constexpr SqlDialect kSQLite = {
     .rowCountByStar = false,
     .textLength = "length({0})",
     .numericTextTest = "({0} GLOB '*[0-9]*' AND NOT {0} GLOB '*[^0-9.,-]*')",
+    .rowLockSuffix = nullptr,
+    .resyncByQuery = false,
 };
 
 // Directory services, the indexing service, custom connections and unknown
@@ -556,6 +566,8 @@ constexpr SqlDialect kOther = {
     .rowCountByStar = false,
     .textLength = "Len({0})",
     .numericTextTest = "IsNumeric({0})<>0",
+    .rowLockSuffix = nullptr,
+    .resyncByQuery = false,
 };
 
 // A custom connection's provider reads the SQL Server way of limiting rows.

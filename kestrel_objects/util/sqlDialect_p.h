@@ -177,6 +177,15 @@ struct SqlDialect {
     /// that such a text reads as a number (the progressive numbers' filter).
     const char *textLength;
     const char *numericTextTest;
+
+    // --- row locks -------------------------------------------------------------
+    /// The DBMS locks a row itself: a data source that locks the row reads it
+    /// again inside a transaction with this text after its SELECT. Null where
+    /// only the library's locked-rows table locks.
+    const char *rowLockSuffix;
+    /// A row is read again by a query of the library's own whose values are
+    /// copied into the record, never through the cursor's own re-read.
+    bool resyncByQuery;
 };
 
 /// The record of a kind; kinds without a dialect of their own share one.
