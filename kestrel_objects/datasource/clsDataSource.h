@@ -569,6 +569,27 @@ public:
     void SetRowAdded(bool set, com::Variant oid = com::Variant::missing());
     void SetRowUpdated(bool set, com::Variant oid = com::Variant::missing());
 
+    // ---- row validation (clsDataSource_validation.cpp) -------------------------
+    /// Checks the row, its parent tables' columns first: required values
+    /// (150), constant selections (151), elements of references (125). The
+    /// items of `customSequence` (comma-separated names) come first; with
+    /// `processOnUpdateEvent` the changing rows' OnUpdateRow runs before.
+    /// Returns the first failure (krxrNone when valid), its column or
+    /// reference in `colName` and its message in `customMessage`; what
+    /// OnUpdateRow raises is raised unchanged.
+    Kestrel_ErrorCode ValidateRowValues(QString &colName, QString *customMessage, const QString &customSequence,
+                                        bool processOnUpdateEvent);
+    /// The text of a library code in the database's language.
+    QString GetErrorDescription(Kestrel_ErrorCode code) const;
+    /// Deletes the owned elements recorded during the edit that the row no
+    /// longer names, and forgets them.
+    void DeleteSelectedOwnerReference();
+    /// Narrows the selection to the rows whose reference holds the element;
+    /// the text returned is empty.
+    QString AddQueryReferenceSelection(const QString &referenceName, const com::Variant &referencedOID);
+    QString AddQueryReferenceSelectionEx(const QString &referenceName, const com::Variant &referencedOID,
+                                         Kestrel_DatabaseType dbType);
+
     // ---- row signatures ------------------------------------------------------
     /// The signature of the current row (0 on a database without them).
     double RowSignature(bool formattedForQuery = false);
@@ -578,185 +599,10 @@ public:
     /// Another workstation wrote the row since it was read.
     bool RowSignatureChanged();
 
-    // ---- column values: reading ----------------------------------------------
-    // An item is a 1-based field position (a number or a numeric text) or a
-    // name: a column, a reference (its row's default column), a reference's
-    // query field, a column of a parent table, or a dotted data path through
-    // references, containers and children. A name the table does not know
-    // reads as Null.
-    /// The presented value: custom formats decoded, Booleans as True/False,
-    /// blank text of numeric columns as Null.
-    com::Variant ColValue(const com::Variant &item) const;
-    /// The value as first read from the database.
-    com::Variant ColValueOriginal(const com::Variant &item) const;
-    /// The stored forms of the two.
-    com::Variant ColValueDB(const com::Variant &item) const;
-    com::Variant ColValueOriginalDB(const com::Variant &item) const;
-    com::Variant ColValueOriginalNum(const com::Variant &item) const;
-    /// What the edit added to the number: current less original.
-    com::Variant ColValueDifferentialNum(const com::Variant &item) const;
-    /// The data-layer field that holds the value (of the referenced or
-    /// parent row when the current row is in change); null when none.
-    ado::FieldPtr GetColRecodsetField(const com::Variant &item);
-
-    // ---- column values: writing ----------------------------------------------
-    // The first write to a row starts its edit. A failed write leaves the old
-    // value and cancels an edit it started; a row another workstation changed
-    // since it was read is read again and the write retried.
-    /// Writes the presented value (error 114, or 124 for a refusal).
-    void setColValue(const com::Variant &item, const com::Variant &value);
-    /// Writes a value already in stored form.
-    void setColValueDB(const com::Variant &item, const com::Variant &value);
-    /// The write engine; `value` may be replaced by the value NewRow was
-    /// given for the column.
-    void SetColValueInternal(const com::Variant &item, com::Variant &value, bool disableCustomDBEncode);
-
-    // ---- column values: definitions ------------------------------------------
-    /// The data have that column.
-    bool ColExist(const QString &name) const;
-    bool ColExistOID() const;
-    /// The recordset (opened when needed) has that field.
-    bool ColExistRecordset(const QString &name);
-    std::shared_ptr<clsDefColumn> ColField(const QString &name) const;
-    /// Status bits of a column: 1 and 2 while it is being set, 4 once changed.
-    int16_t ColStatus(const QString &name) const;
-    /// The OID the reference holds in the current row.
-    com::Variant ColReferenceOID(const QString &referenceName) const;
-
-    // ---- column values by type (clsDataSource_typedvalues.cpp) ----------------
-    // Readers never raise for an empty value or one of another type: a number
-    // reads as the Integer 0, a text as "", a yes/no as False, a date as the
-    // Integer 0. Writers go through setColValue, which starts the edit.
-    /// The number: Integer 0 when empty or not a number; Booleans as -1/0;
-    /// any other number, a numeric text too, as it is.
-    com::Variant ColValueNum(const com::Variant &item) const;
-    /// The text; "" also for a segmented code whose segments are all blank.
-    QString ColValueStr(const com::Variant &item) const;
-    /// Numbers by their value, texts by their word ("SI", "VERO", "OFF" ...).
-    bool ColValueBool(const com::Variant &item) const;
-    /// The date part, the date and time, the time of day of a date value.
-    com::Variant ColValueDate(const com::Variant &item) const;
-    com::Variant ColValueDateTime(const com::Variant &item) const;
-    com::Variant ColValueTime(const com::Variant &item) const;
-    /// Null, Empty or a blank segmented code; the empty text is a value.
-    bool ColValueIsNull(const com::Variant &item) const;
-    /// Missing and Empty count as Null; two Nulls are the same.
-    bool ColValueIsSame(const com::Variant &item, const com::Variant &value) const;
-    /// The stored value made ready for the column: padded with the table's filler.
-    com::Variant ColValueFilled(const com::Variant &item, bool onlyIfRequired = false) const;
-    com::Variant ColValueFilledEx(const com::Variant &item, bool onlyIfRequired, const com::Variant &customValue,
-                                  bool dbForm) const;
-    void setColValueStr(const com::Variant &item, const QString &value);
-    void setColValueBool(const com::Variant &item, bool value);
-    /// Keeps only the time of day of the value.
-    void setColValueTime(const com::Variant &item, const com::Variant &value);
-    /// The number in place: plus, minus, times, divided by (by 0 raises and writes nothing).
-    void setColValueAdd(const com::Variant &item, double value);
-    void setColValueSub(const com::Variant &item, double value);
-    void setColValueMult(const com::Variant &item, double value);
-    void setColValueDiv(const com::Variant &item, double value);
-
-    // ---- converted and formatted values (clsDataSource_formatting.cpp) -------
-    // An item is a name or a 1-based field position; a custom value replaces
-    // the row's and the column only lends its rules.
-    /// A currency value in the conversion currency; other values unchanged.
-    com::Variant ConvertedColValue(const com::Variant &item, bool roundConversion = false,
-                                   const com::Variant &customValue = com::Variant::missing()) const;
-    /// The value as shown (or, `forQuery`, as an SQL literal of the
-    /// connection's DBMS, from its stored form); an embedded file as its
-    /// path under the base folder.
-    QString FormattedColValue(const com::Variant &item, bool convertValue = false, bool forQuery = false,
-                              const com::Variant &customValue = com::Variant::missing(),
-                              bool ignoreConstSelections = false, bool includeSymbol = false) const;
-    /// The stored value formatted.
-    QString FormattedColValueDB(const com::Variant &item, bool forQuery = false, bool includeSymbol = false) const;
-    QString ColValueForQueryDB(const com::Variant &item) const;
-    QString ColValueForQuery(const com::Variant &item, bool convertValue = false,
-                             const com::Variant &customValue = com::Variant::missing()) const;
-
-    // ---- embedded files (clsDataSource_files.cpp) -----------------------------
-    // A file column's value names a file under the connection's base folder,
-    // an embedded-file column's under ObjectName/column name within it.
-    /// The absolute path of the file the value names ("" for none; a URL as it is).
-    QString ColValueFileName(const com::Variant &item) const;
-    /// The path under the base folder: ObjectName/column/file for an embedded file.
-    QString ColValueFileNameRelative(const com::Variant &item) const;
-    /// The path without the base folder (and the column's folder when the
-    /// context is an embedded-file column; null: none).
-    QString GetEmbeddedFilePathRelative(const QString &absoluteFilePath,
-                                        const std::shared_ptr<clsDefColumn> &columnContext) const;
-    QString GetEmbeddedFilePathAbsolute(const QString &relativeFilePath,
-                                        const std::shared_ptr<clsDefColumn> &columnContext) const;
-
-    // ---- criteria on values (clsDataSource_criteria.cpp) ----------------------
-    // The condition on a column for a value (the current row's stored value
-    // when missing), for the connection's DBMS or, `forADOLocal`, for Filter.
-    QString ColQueryString(const com::Variant &item, bool completeName,
-                           const com::Variant &customValue = com::Variant::missing(),
-                           Kestrel_MatchCriteria criteria = omcMatchEqual,
-                           const com::Variant &valueTo = com::Variant::missing(),
-                           const QString &wildcard = QStringLiteral("%"), bool forADOLocal = false) const;
-    QString ColQueryStringEx(const com::Variant &item, bool completeName, const com::Variant &customValue,
-                             Kestrel_MatchCriteria criteria, const com::Variant &valueTo, const QString &wildcard,
-                             bool forADOLocal, Kestrel_DatabaseType dbType) const;
-    /// Equality on a text column compares with the value padded with the
-    /// table's filler, unless `useOriginalValue`.
-    QString ColQueryStringEx1(const com::Variant &item, bool completeName, const com::Variant &customValue,
-                              Kestrel_MatchCriteria criteria, const com::Variant &valueTo, const QString &wildcard,
-                              bool forADOLocal, Kestrel_DatabaseType dbType, bool useOriginalValue) const;
-    /// The values taken as stored: no decoding, no filler.
-    QString ColQueryStringDB(const com::Variant &item, bool completeName, const com::Variant &valueDB,
-                             Kestrel_MatchCriteria criteria = omcMatchEqual,
-                             const com::Variant &valueDBTo = com::Variant::missing(),
-                             const QString &wildcard = QStringLiteral("%"), bool forADOLocal = false,
-                             Kestrel_DatabaseType dbType = krxtMSJet) const;
-    /// For the Filter of the open rows: always Jet texts.
-    QString ColFilterString(const com::Variant &item, const com::Variant &customValue = com::Variant::missing(),
-                            Kestrel_MatchCriteria criteria = omcMatchEqual,
-                            const com::Variant &valueTo = com::Variant::missing(),
-                            const QString &wildcard = QStringLiteral("*"), bool useOriginalValue = false) const;
-    QString ColFilterStringEx(const com::Variant &item, const com::Variant &customValue = com::Variant::missing(),
-                              Kestrel_MatchCriteria criteria = omcMatchEqual,
-                              const com::Variant &valueTo = com::Variant::missing(),
-                              const QString &wildcard = QStringLiteral("*"), bool useOriginalValue = false) const;
-    /// The rows whose reference points at the OID (the current row's when
-    /// missing); a text names the reference, a number is a field position.
-    QString ColRefQueryString(const com::Variant &item, bool completeName,
-                              const com::Variant &oid = com::Variant::missing(),
-                              Kestrel_MatchCriteria criteria = omcMatchEqual) const;
-    QString ColRefQueryStringEx(const com::Variant &item, bool completeName, const com::Variant &oid,
-                                Kestrel_MatchCriteria criteria, Kestrel_DatabaseType dbType) const;
-    QString ColRefFilterString(const com::Variant &item, const com::Variant &oid = com::Variant::missing(),
-                               Kestrel_MatchCriteria criteria = omcMatchEqual) const;
-    /// The rows whose parent (of that table; empty: the direct one) is the
-    /// OID (the current row's parent when missing).
-    QString ColParentQueryString(const QString &objectName, bool completeName,
-                                 const com::Variant &parentOID = com::Variant::missing()) const;
-    QString ColParentFilterString(const QString &objectName,
-                                  const com::Variant &parentOID = com::Variant::missing()) const;
-
-    // ---- figures over the selection (clsDataSource_aggregates.cpp) -------------
-    // Computed by the database from the selection, or over the rows read when
-    // they hold what a query cannot reproduce (a local filter, a grouping).
-    /// The aggregate (Empty without rows read; 0 for no row by query), or
-    /// its display text; `excludeCurrent` leaves the current row out.
-    com::Variant CalculateColValue(const QString &item, Kestrel_QueryCalcFunction func, bool excludeCurrent = false,
-                                   bool formatted = false);
-    /// The aggregate as a number: 0 when empty or no number.
-    double CalculateColValueNum(const QString &item, Kestrel_QueryCalcFunction func, bool excludeCurrent = false,
-                                bool formatted = false);
-    /// The aggregate's text read as a number (no number raises).
-    double CalculateColValueStr(const QString &item, Kestrel_QueryCalcFunction func, bool excludeCurrent = false,
-                                bool formatted = false);
-    /// The rows of the selection; Empty when the count reports no row.
-    com::Variant CalculateRowCount();
-    /// The highest number plus one; for a text column of `stringLength`
-    /// characters only texts of that length that read as numbers count, and
-    /// the result is padded with zeros (error 500 when none can be found).
-    com::Variant CalculateColNextProgressive(const QString &item, int16_t stringLength, const QString &where = {});
-    /// The next code after the longest numeric codes, keeping their suffix
-    /// (12B after 11B); "" when the codes have no numeric head.
-    QString CalculateColNextCode(const QString &item, const QString &where = {});
+    // ---- column values (declared in clsDataSource_columnMembers.inc) ----------
+#define KESTREL_DATASOURCE_CLASS_BODY
+#include "datasource/clsDataSource_columnMembers.inc"
+#undef KESTREL_DATASOURCE_CLASS_BODY
 
     // ---- new rows ------------------------------------------------------------
     // A new row stays pending until UpdateRow writes it or a cancel drops it

@@ -90,12 +90,17 @@ std::shared_ptr<clsDataSource> clsDataSource::GetParent(bool onlyCurrentRow)
         && modGlobal::IsSameValue(DSI::GetCurrentRowOID(*d->parentDS), ParentRowOID()))
         return d->parentDS;
     const auto cn = Connection();
-    const QString where = onlyCurrentRow
+    // A new row without its parent row yet: the parent table's part of it
+    // starts as a new row of the parent, with the values the child was given.
+    const bool newParent = RowAdding() && modGlobal::IsBlankValue(ParentRowOID());
+    if (newParent && d->parentDS && !d->parentDS->DataClosed() && d->parentDS->RowAdding()) return d->parentDS;
+    const QString where = onlyCurrentRow || newParent
         ? d->parentTable->OIDColumn()->QueryStringEx(ParentRowOID(), true, omcMatchEqual, com::Variant::missing(),
                                                     QStringLiteral("%"), false, cn->ProviderType())
         : QString();
     auto parent = d->parentTable->GetDataSource(cn, where);
-    if (!onlyCurrentRow) parent->MoveToRowOID(ParentRowOID());
+    if (newParent) parent->NewRow(d->pendingFieldValues ? *d->pendingFieldValues : FieldValues{});
+    else if (!onlyCurrentRow) parent->MoveToRowOID(ParentRowOID());
     DSI::SetParentDataSource(*this, parent);
     DSI::RaiseOnSelectParent(*this, parent);
     auto child = shared_from_this();
