@@ -206,6 +206,8 @@ public:
     /// True when the record was read again.
     static bool ResyncRecord(DS &ds, const ado::RecordsetPtr &rs, const QString &extra = {},
                              const com::Variant &oid = com::Variant::missing());
+    /// The same, False also when the row turned out deleted in the database.
+    static bool ResyncRecordKept(DS &ds, const ado::RecordsetPtr &rs);
     static bool AutoResyncIfNeeded(DS &ds);
     /// True when every differing value was copied; a blocking failure is saved.
     static bool CopyRecordValues(DS &ds, const ado::RecordsetPtr &local, const ado::RecordsetPtr &source);

@@ -553,7 +553,7 @@ bool DSI::TryRefreshRecord(DS &ds)
     try {
         if (ds.d->externEditingRecord) DSI::UnshareRecordEx(ds, false, com::Variant::missing(), false, false);
         if (!ds.d->externEditingRecord) {
-            if (!DSI::ResyncRecord(ds, ds.Record())) return false;
+            if (!DSI::ResyncRecordKept(ds, ds.Record())) return false;
         }
         return true;
     } catch (const com::ComError &e) {

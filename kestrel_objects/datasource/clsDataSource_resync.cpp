@@ -183,6 +183,13 @@ bool DSI::ResyncRecord(DS &ds, const ado::RecordsetPtr &rsIn, const QString &ext
     return result;
 }
 
+bool DSI::ResyncRecordKept(DS &ds, const ado::RecordsetPtr &rs)
+{
+    if (!ResyncRecord(ds, rs)) return false;
+    const ado::RecordsetPtr record = rs ? rs : ds.d->recordset;
+    return !(record->BOF() || record->EOF_() || datasource::recordDeleted(*record));
+}
+
 bool DSI::CopyRecordValues(DS &ds, const ado::RecordsetPtr &localIn, const ado::RecordsetPtr &source)
 {
     const ado::RecordsetPtr local = localIn ? localIn : ds.d->recordset;

@@ -331,7 +331,7 @@ void DSI::ResyncUpdatedRow(DS &ds, const com::Variant &)
     d.events->setDisableEvents(true);
     try {
         if (!ds.Connection()->CustomConnection()) {
-            if (!(record->Supports(ado::adResync) && ResyncRecord(ds, record))) {
+            if (!(record->Supports(ado::adResync) && ResyncRecordKept(ds, record))) {
                 ds.SetRowUpdated(true);
                 d.rowUpdatedFlag = true;
             }
