@@ -112,6 +112,9 @@ constexpr SqlDialect kMSSQL = {
     .numericTextTest = "ISNUMERIC({0})<>0",
     .rowLockSuffix = nullptr,
     .resyncByQuery = false,
+    .lockingRead = nullptr,
+    .namedLock = nullptr,
+    .namedUnlock = nullptr,
 };
 
 // Jet has no 64-bit integer and stores every date and time as one date type;
@@ -196,6 +199,9 @@ constexpr SqlDialect kJet351 = {
     .numericTextTest = "IsNumeric({0})<>0",
     .rowLockSuffix = nullptr,
     .resyncByQuery = false,
+    .lockingRead = nullptr,
+    .namedLock = nullptr,
+    .namedUnlock = nullptr,
 };
 
 // Jet 4 stores every text as Unicode, sized: a text over 255 characters is a memo.
@@ -302,6 +308,15 @@ constexpr SqlDialect kODBC = {
     .numericTextTest = "{0} REGEXP ('^-*[0-9,.]+$')",
     .rowLockSuffix = nullptr,
     .resyncByQuery = true,
+    // A locking read gives the newest rows whatever the transaction read
+    // before. Past the last row it takes only a gap lock, which two
+    // workstations may hold together: both would read the same highest
+    // number. The named lock (one for the whole server: the database's name
+    // goes in it, hashed to the 64 characters a name may have) makes the
+    // second wait until the first one's transaction ends.
+    .lockingRead = " FOR UPDATE",
+    .namedLock = "SELECT GET_LOCK(SHA1(CONCAT(DATABASE(),'.',{name})),{seconds})",
+    .namedUnlock = "SELECT RELEASE_LOCK(SHA1(CONCAT(DATABASE(),'.',{name})))",
 };
 
 // Oracle keeps long text in LONG (VARCHAR2 up to 4000), numbers as NUMBER,
@@ -389,6 +404,9 @@ constexpr SqlDialect kOracle = {
     .numericTextTest = "REGEXP_LIKE({0}, '^-*[0-9,.]+$')",
     .rowLockSuffix = " FOR UPDATE",
     .resyncByQuery = false,
+    .lockingRead = nullptr,
+    .namedLock = nullptr,
+    .namedUnlock = nullptr,
 };
 
 // SQLite, the embedded archive, takes the local-file branch of Jet. Its
@@ -490,6 +508,11 @@ constexpr SqlDialect kSQLite = {
     .numericTextTest = "({0} GLOB '*[0-9]*' AND NOT {0} GLOB '*[^0-9.,-]*')",
     .rowLockSuffix = nullptr,
     .resyncByQuery = false,
+    // The transaction takes the file's write lock before the highest number
+    // is read: no other workstation reads or writes a number until it ends.
+    .lockingRead = nullptr,
+    .namedLock = nullptr,
+    .namedUnlock = nullptr,
 };
 
 // Directory services, the indexing service, custom connections and unknown
@@ -568,6 +591,9 @@ constexpr SqlDialect kOther = {
     .numericTextTest = "IsNumeric({0})<>0",
     .rowLockSuffix = nullptr,
     .resyncByQuery = false,
+    .lockingRead = nullptr,
+    .namedLock = nullptr,
+    .namedUnlock = nullptr,
 };
 
 // A custom connection's provider reads the SQL Server way of limiting rows.
