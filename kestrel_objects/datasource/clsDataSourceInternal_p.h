@@ -172,7 +172,8 @@ public:
     static bool IsEditingRow(DS &ds, const com::Variant &oid, DS *exclude, bool ignoreParent, bool testChildren);
     /// Takes the current row out of the rows read; True when it is gone.
     static bool RemoveDeletedRow(DS &ds);
-    static void ResyncUpdatedRow(DS &ds, const com::Variant &resyncKey);
+    /// True when the row was read again.
+    static bool ResyncUpdatedRow(DS &ds, const com::Variant &resyncKey);
 
     // ---- recordset events and row changes ----------------------------------------------
     static void MoveCompleteInternal(DS &ds, bool afterDelete);
@@ -187,10 +188,16 @@ public:
     static bool IsRecordEditing(const DS &ds, bool ignoreParent);
     static bool IsRecordChanging(const DS &ds, bool ignoreParent);
     static bool IsRecordInvalid(const DS &ds, const ado::RecordsetPtr &rs);
-    static void CloseTemporaryRecord(DS &ds, bool fromDestruction);
+    // ---- temporary and shared records (clsDataSource_records.cpp) ----------------------
+    /// True when a temporary record is open (or was just opened) for the row.
+    static bool OpenTemporaryRecordIfNeeded(DS &ds, bool newRow, bool filtered);
+    static ado::RecordsetPtr OpenTemporaryRecord(DS &ds, bool newRow);
+    /// What was done to the row there reaches the own rows, unless `noSync`.
+    static void CloseTemporaryRecord(DS &ds, bool noSync);
     static void UnshareRecord(DS &ds, bool markUpdated = false, const com::Variant &oid = com::Variant::missing(),
-                              bool fromDestruction = false);
-    static void UnshareRecordEx(DS &ds, bool markUpdated, const com::Variant &oid, bool release, bool skipSync);
+                              bool noSync = false);
+    /// With `permanent` False the own row is brought up to date and the sharing goes on.
+    static void UnshareRecordEx(DS &ds, bool markUpdated, const com::Variant &oid, bool permanent, bool noSync);
     static void ShareRecordWith(DS &ds, DS &other);
     static bool TryShareCurrentRecord(DS &ds);
     static bool SyncRowAfterUnshare(DS &ds, const ado::RecordsetPtr &record, const com::Variant &oid);

@@ -237,6 +237,9 @@ void DSI::WriteColumn(DS &ds, const QString &name, const std::shared_ptr<clsDefC
     // Handlers report through the saved error: the write reads its own, and
     // a failure the caller kept is back in place when it ends.
     kestrel::SavedErrorScope scope;
+    // A row the own rows cannot take a write for is edited in a record of its own.
+    if (!d.temporaryRecordChecked && !ds.ReadOnly() && !d.useClonedData)
+        OpenTemporaryRecordIfNeeded(ds, ds.RowAdding(), false);
     for (;;) {
         try {
             if (d.pendingFieldValues && nothing(ds.ColValue(com::Variant(name)))) {

@@ -138,6 +138,8 @@ public:
 
     // ---- editing
     ado::RecordsetPtr temporaryRecord;
+    /// The current row was looked at for a temporary record.
+    bool temporaryRecordChecked = false;
     ado::RecordsetPtr externEditingRecord;
     std::shared_ptr<clsDataSourceEvents> externEditingEvents;
     bool unsharingRecord = false;

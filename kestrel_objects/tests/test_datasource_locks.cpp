@@ -27,11 +27,6 @@ protected:
         EXPECT_TRUE(ds->RowFirst());
         return ds;
     }
-    double price(const QString &code)
-    {
-        return scalar(QStringLiteral("SELECT Prezzo FROM Articoli WHERE Codice = '") + code + QLatin1Char('\''))
-            .toDouble();
-    }
 };
 
 } // namespace
