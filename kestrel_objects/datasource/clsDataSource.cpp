@@ -381,6 +381,7 @@ void DSI::CloseDataInternal(DS &ds, bool force, bool fromDestruction)
         CloseTemporaryRecord(ds, fromDestruction);
         UnshareRecord(ds, closeIt, com::Variant::missing(), fromDestruction);
         if (d.multiUserDataLock != oloLockManual && ds.ColExistOID() && LockedRowByThis(ds)) LockRow(ds, false);
+        ReleaseTableLockIfHeld(ds);
         if (!d.recordFixed && closeIt && d.open()) modGlobal::CloseRecordset(d.recordset);
         RaiseOnClose(ds);
     }

@@ -110,6 +110,9 @@ public:
     QString pendingRequeryError;
     float lastAccessTimer = 0;
     int16_t resyncMethod = 0;
+    /// The resync command of the default request, once built.
+    QString defaultResyncCommand;
+    QString forceCopyFileFieldNames;
     com::Variant transID;
     bool needRefreshRunning = false;
 
@@ -135,6 +138,8 @@ public:
 
     // ---- editing
     ado::RecordsetPtr temporaryRecord;
+    /// The current row was looked at for a temporary record.
+    bool temporaryRecordChecked = false;
     ado::RecordsetPtr externEditingRecord;
     std::shared_ptr<clsDataSourceEvents> externEditingEvents;
     bool unsharingRecord = false;
@@ -145,6 +150,8 @@ public:
     const clsDataSource::FieldValues *pendingFieldValues = nullptr;
     /// Absolute paths of files to delete once the edit ends, unless the row names them.
     QStringList pendingFileDeletes;
+    /// A file removal already asked about and listed: the value is only cleared.
+    bool fileRemovalSettled = false;
     com::Variant newRowPreviousOID;
     QString useIndexForCustomConnection;
     com::Variant rowOIDLocked;
@@ -186,6 +193,12 @@ modGlobal::ErrorInfo takeFailure(const com::ComError &caught);
 /// A refusal or a cancel (124, 126, 500 or the utility module's message
 /// error): an operation that meets one reports itself cancelled (124).
 bool cancelLikeNumber(int32_t number);
+/// A failed write that met a duplicate key (119 or the platform's
+/// unspecified failure, "duplicat" in the description).
+bool duplicateKeyFailure(const modGlobal::ErrorInfo &failure);
+/// The criteria of the first unique index for the current row: the key a
+/// duplicate names (empty when it cannot be built).
+QString duplicateKeyCriteria(clsDataSource &ds);
 
 /// The record of the current row without opening anything: a shared
 /// record, the temporary record or the recordset.
@@ -219,5 +232,7 @@ std::shared_ptr<clsDefColumn> requireColumn(const clsDataSource &ds, const QStri
 QString rightTrimmed(const QString &text);
 /// Raises the data source's error of a closed or never defined object.
 [[noreturn]] void raiseClosedObject(const clsDataSource &ds);
+/// The database speaks Italian (or there is no database to ask).
+bool italian(const clsDataSource &ds);
 
 } // namespace datasource
