@@ -122,6 +122,7 @@ bool DSI::CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, boo
             LockRow(ds, false);
             changed = true;
         }
+        ReleaseTableLockIfHeld(ds);
         if (d.rowTransStarted) ds.RowTransEnd(false);
         ev.setRowCanceling(false);
         // Owned elements made during the edit and files brought in by it go;

@@ -34,16 +34,11 @@
 using DSI = clsDataSourceInternal;
 using EvI = clsDataSourceEventsInternal;
 using datasource::Access;
+using datasource::italian;
 
 namespace {
 
 bool nothing(const com::Variant &v) { return modOSWinUtil::IsNullOrEmpty(v) || v.isMissing(); }
-
-bool italian(const clsDataSource &ds)
-{
-    const auto database = ds.Database();
-    return !database || database->LocaleLanguage() == ollItalian;
-}
 
 /// Field types of numbers, Booleans, dates, GUIDs and binary data: an empty
 /// text is no value for them.
@@ -250,6 +245,9 @@ void DSI::WriteColumn(DS &ds, const QString &name, const std::shared_ptr<clsDefC
     // Handlers report through the saved error: the write reads its own, and
     // a failure the caller kept is back in place when it ends.
     kestrel::SavedErrorScope scope;
+    // A row the own rows cannot take a write for is edited in a record of its own.
+    if (!d.temporaryRecordChecked && !ds.ReadOnly() && !d.useClonedData)
+        OpenTemporaryRecordIfNeeded(ds, ds.RowAdding(), false);
     for (;;) {
         try {
             if (d.pendingFieldValues && nothing(ds.ColValue(com::Variant(name)))) {
@@ -566,7 +564,7 @@ bool DSI::TryRefreshRecord(DS &ds)
     try {
         if (ds.d->externEditingRecord) DSI::UnshareRecordEx(ds, false, com::Variant::missing(), false, false);
         if (!ds.d->externEditingRecord) {
-            if (!DSI::ResyncRecord(ds, ds.Record())) return false;
+            if (!DSI::ResyncRecordKept(ds, ds.Record())) return false;
         }
         return true;
     } catch (const com::ComError &e) {

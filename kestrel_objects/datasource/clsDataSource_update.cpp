@@ -222,6 +222,7 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
             clsConnectionInternal::SetTableDataChanged(*cn, *d.table);
         if (!ev.RowDeletingInternal() && d.multiUserDataLock == oloLockEditRow && LockedRowByThis(ds))
             LockRow(ds, false);
+        ReleaseTableLockIfHeld(ds);
         if (d.rowTransStarted) ds.RowTransEnd(false);
         ev.setRowUpdating(false);
 

@@ -118,6 +118,9 @@ public:
     QString pendingRequeryError;
     float lastAccessTimer = 0;
     int16_t resyncMethod = 0;
+    /// The resync command of the default request, once built.
+    QString defaultResyncCommand;
+    QString forceCopyFileFieldNames;
     com::Variant transID;
     bool needRefreshRunning = false;
 
@@ -143,6 +146,8 @@ public:
 
     // ---- editing
     ado::RecordsetPtr temporaryRecord;
+    /// The current row was looked at for a temporary record.
+    bool temporaryRecordChecked = false;
     ado::RecordsetPtr externEditingRecord;
     std::shared_ptr<clsDataSourceEvents> externEditingEvents;
     bool unsharingRecord = false;
@@ -226,7 +231,7 @@ bool recordDeleted(const ado::Recordset &rs);
 /// The edit mode of the current row, adEditNone at BOF or EOF (where the
 /// recordset itself has no current row to tell of and raises). In batch
 /// mode, where the recordset's own mode tells of the whole batch until it is
-/// sent, the row's pending status and values say what the row is doing.
+/// sent, the row's own edit and pending status say what the row is doing.
 int editMode(const ado::Recordset &rs);
 /// The field a name stands for: a field of that name in the rows read, else
 /// the column of the table chain, else a single reference's OID column.
@@ -240,5 +245,7 @@ std::shared_ptr<clsDataSource> linkRowsOf(clsDataSource &ds, const std::shared_p
 QString rightTrimmed(const QString &text);
 /// Raises the data source's error of a closed or never defined object.
 [[noreturn]] void raiseClosedObject(const clsDataSource &ds);
+/// The database speaks Italian (or there is no database to ask).
+bool italian(const clsDataSource &ds);
 
 } // namespace datasource
