@@ -146,7 +146,9 @@ void DSI::WriteRowInternal(DS &ds)
                     resync = !d.selFields.isEmpty() || d.completeInfo != oqoSimple;
                 if (resync) {
                     try {
-                        if (!ResyncRecord(ds, record)) {
+                        // A new row is read back by the key it was given.
+                        const com::Variant key = adding && !newOID.isEmpty() ? newOID : com::Variant::missing();
+                        if (!ResyncRecord(ds, record, QString(), key)) {
                             if (!newOID.isEmpty() && adding) ds.SetRowUpdated(true, newOID);
                             else ds.SetRowUpdated(true);
                             d.rowUpdatedFlag = true;

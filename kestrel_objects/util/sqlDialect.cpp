@@ -73,6 +73,7 @@ constexpr SqlDialect kMSSQL = {
     .trueLiteral = "1",
     .falseLiteral = "0",
     .timeFieldForQuery = kTimeOnToday,
+    .booleanFieldForQuery = nullptr,
     .aliasKeyword = " AS ",
     .concatOperator = " + ",
     .nameOpen = "[",
@@ -110,6 +111,8 @@ constexpr SqlDialect kMSSQL = {
     .rowCountByStar = false,
     .textLength = "LEN({0})",
     .numericTextTest = "ISNUMERIC({0})<>0",
+    .rowLockSuffix = nullptr,
+    .resyncByQuery = false,
     .lockingRead = nullptr,
     .namedLock = nullptr,
     .namedUnlock = nullptr,
@@ -157,6 +160,7 @@ constexpr SqlDialect kJet351 = {
     .trueLiteral = "True",
     .falseLiteral = "False",
     .timeFieldForQuery = "CDate(Format({expr},'Hh.Nn.Ss'))",
+    .booleanFieldForQuery = nullptr,
     .aliasKeyword = " AS ",
     .concatOperator = " & ",
     .nameOpen = "[",
@@ -195,6 +199,8 @@ constexpr SqlDialect kJet351 = {
     .rowCountByStar = false,
     .textLength = "Len({0})",
     .numericTextTest = "IsNumeric({0})<>0",
+    .rowLockSuffix = nullptr,
+    .resyncByQuery = false,
     .lockingRead = nullptr,
     .namedLock = nullptr,
     .namedUnlock = nullptr,
@@ -261,6 +267,7 @@ constexpr SqlDialect kODBC = {
     .falseLiteral = "0",
     // MariaDB has no CONVERT styles; a TIME compares with the time literal as it is.
     .timeFieldForQuery = "TIME({expr})",
+    .booleanFieldForQuery = nullptr,
     .aliasKeyword = " AS ",
     .concatOperator = " || ",
     .nameOpen = "",
@@ -302,6 +309,8 @@ constexpr SqlDialect kODBC = {
     .rowCountByStar = true,
     .textLength = "CHAR_LENGTH({0})",
     .numericTextTest = "{0} REGEXP ('^-*[0-9,.]+$')",
+    .rowLockSuffix = nullptr,
+    .resyncByQuery = true,
     // A locking read gives the newest rows whatever the transaction read
     // before. Past the last row it takes only a gap lock, which two
     // workstations may hold together: both would read the same highest
@@ -359,6 +368,7 @@ constexpr SqlDialect kOracle = {
     .trueLiteral = "1",
     .falseLiteral = "0",
     .timeFieldForQuery = "TO_DATE(TO_CHAR({expr},'HH24.MI.SS'),'HH24.MI.SS')",
+    .booleanFieldForQuery = nullptr,
     .aliasKeyword = " ",
     .concatOperator = " || ",
     .nameOpen = "",
@@ -396,6 +406,8 @@ constexpr SqlDialect kOracle = {
     .rowCountByStar = false,
     .textLength = "LENGTH({0})",
     .numericTextTest = "REGEXP_LIKE({0}, '^-*[0-9,.]+$')",
+    .rowLockSuffix = " FOR UPDATE",
+    .resyncByQuery = false,
     .lockingRead = nullptr,
     .namedLock = nullptr,
     .namedUnlock = nullptr,
@@ -451,10 +463,14 @@ constexpr SqlDialect kSQLite = {
     .dateLiteral = "'{Y}-{M}-{D} 00:00:00'",
     .timeLiteral = "'1899-12-30 {h}:{n}:{s}'",
     .dateTimeLiteral = "'{Y}-{M}-{D} {h}:{n}:{s}'",
-    // The data layer stores True as -1, as the program's values have it.
-    .trueLiteral = "-1",
+    // 1, as on every DBMS but Jet; the data layer stores True as -1, which
+    // compares as True through booleanFieldForQuery.
+    .trueLiteral = "1",
     .falseLiteral = "0",
     .timeFieldForQuery = "strftime('1899-12-30 %H:%M:%S',{expr})",
+    // Rows written through the cursor hold -1, rows written by SQL 1: a
+    // Boolean compares by whether it is 0.
+    .booleanFieldForQuery = "({expr}<>0)",
     .aliasKeyword = " AS ",
     .concatOperator = " || ",
     // Brackets, unlike double quotes, never turn an unknown name into a text.
@@ -498,6 +514,8 @@ constexpr SqlDialect kSQLite = {
     .rowCountByStar = false,
     .textLength = "length({0})",
     .numericTextTest = "({0} GLOB '*[0-9]*' AND NOT {0} GLOB '*[^0-9.,-]*')",
+    .rowLockSuffix = nullptr,
+    .resyncByQuery = false,
     // The transaction takes the file's write lock before the highest number
     // is read: no other workstation reads or writes a number until it ends.
     .lockingRead = nullptr,
@@ -545,6 +563,7 @@ constexpr SqlDialect kOther = {
     .trueLiteral = "1",
     .falseLiteral = "0",
     .timeFieldForQuery = kTimeOnToday,
+    .booleanFieldForQuery = nullptr,
     .aliasKeyword = " AS ",
     .concatOperator = " || ",
     .nameOpen = "",
@@ -579,6 +598,8 @@ constexpr SqlDialect kOther = {
     .rowCountByStar = false,
     .textLength = "Len({0})",
     .numericTextTest = "IsNumeric({0})<>0",
+    .rowLockSuffix = nullptr,
+    .resyncByQuery = false,
     .lockingRead = nullptr,
     .namedLock = nullptr,
     .namedUnlock = nullptr,
