@@ -52,6 +52,9 @@ private:
     QSet<QString> m_keys;
 };
 
+/// Column definitions no declaration provides, by upper-cased key.
+using ColumnCache = std::map<QString, std::shared_ptr<clsDefColumn>>;
+
 /// The question a data source remembers with its answer.
 struct RememberedQuestion {
     Kestrel_QueryMessageType type = oqmtGeneric;
@@ -89,6 +92,8 @@ public:
     QString filter, filterFixed, sortOrder;
     QString lastQueryWhere, lastQuery, lastSummaryQuery, lastResyncCommand, lastResyncKey;
     std::shared_ptr<clsDefColumns> selFieldsColumns;
+    /// The local column cache; valid while selFieldsColumns is set.
+    datasource::ColumnCache localColumns;
 
     // ---- query options
     Kestrel_QueryOptions completeInfo = oqoSimple;
