@@ -58,6 +58,11 @@ public:
     /// Counts one row written or deleted; returns the new count.
     static int32_t AddTransUpdate(clsConnection &cn);
     static void NewTransID(clsConnection &cn);
+    /// Keeps what the open transaction reads next of the progressive numbers
+    /// named `name` (table and column) from other workstations until it ends:
+    /// the database's write lock, or the DBMS's named lock, waiting for the
+    /// workstation that holds it. Raises when the wait runs out.
+    static void TakeNumberLock(clsConnection &cn, const QString &name);
 
     // ---- logged users ---------------------------------------------------------------
 

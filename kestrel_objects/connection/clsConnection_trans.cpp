@@ -7,13 +7,17 @@
 #include "connection/connection_p.h"
 #include "util/SavedErrorScope.h"
 #include "util/modLibTools.h"
+#include "util/modGlobal_errors.h"
+#include "util/modGlobal_sql.h"
 #include "util/modOSWinUtil.h"
 #include "util/sqlDialect_p.h"
 
 #include "ado/Connection.h"
+#include "ado/Recordset.h"
 #include "com/ComError.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -25,6 +29,12 @@ void trace(const clsConnection *cn, const QString &text)
 QString counted(const char *word, int16_t count)
 {
     return QString::fromLatin1(word) + QLatin1Char('(') + QString::number(count) + QStringLiteral("): ");
+}
+
+/// A named-lock statement of the dialect for the lock `name`.
+QString namedLockStatement(const char *pattern, const QString &name, Kestrel_DatabaseType dbType)
+{
+    return QString::fromLatin1(pattern).replace(QLatin1String("{name}"), modGlobal::QuoteSQLText(name, dbType));
 }
 
 } // namespace
@@ -124,8 +134,40 @@ void clsConnectionInternal::endTransaction(clsConnection &cn, bool commit, bool 
     if (d->transCount <= 0) afterTransaction(cn, commit);
 }
 
+void clsConnectionInternal::TakeNumberLock(clsConnection &cn, const QString &name)
+{
+    auto &d = cn.d;
+    if (!d->adoMain || !d->adoMain->InTransaction()) return;
+    d->adoMain->TakeWriteLock();
+    const auto &dialect = kestrel::sqlDialect(d->providerType);
+    if (!dialect.namedLock || d->numberLocks.contains(name, Qt::CaseInsensitive)) return;
+    const int seconds = cn.CommandTimeout() > 0 ? cn.CommandTimeout() : 30;
+    const QString statement = namedLockStatement(dialect.namedLock, name, d->providerType)
+                                  .replace(QLatin1String("{seconds}"), QString::number(seconds));
+    const auto rs = d->adoMain->Execute(statement);
+    const com::Variant taken = rs && !rs->EOF_() ? rs->Fields()->Item(0)->Value() : com::Variant::null();
+    if (rs) rs->Close();
+    if (taken.isNullish() || taken.toLong() != 1)
+        modGlobal::RaiseLibraryError(&cn, krxrInvalidOperation,
+                                     QStringLiteral("Un'altra postazione sta assegnando i progressivi di [") + name
+                                         + QStringLiteral("]: riprovare"));
+    d->numberLocks << name;
+}
+
 void clsConnectionInternal::afterTransaction(clsConnection &cn, bool committed)
 {
+    auto &d = cn.d;
+    // The numbers taken in the transaction are written or given back now.
+    const QStringList numberLocks = std::exchange(d->numberLocks, {});
+    const char *unlock = kestrel::sqlDialect(d->providerType).namedUnlock;
+    for (const QString &name : numberLocks) {
+        if (!d->adoMain || !unlock) break;
+        kestrel::SavedErrorScope releasing;
+        if (!releasing.run([&] {
+                d->adoMain->Execute(namedLockStatement(unlock, name, d->providerType));
+            }))
+            trace(&cn, QStringLiteral("Rilascio progressivi: ") + releasing.error()->description());
+    }
     // The locks taken inside the transaction protected its rows until now.
     ReleaseTransactionLocks(cn, committed ? false : cn.UseTransaction());
     if (!committed) SetMultipleOperationCache(cn, true, nullptr);

@@ -8,6 +8,7 @@
 #include "com/Variant.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <utility>
@@ -126,6 +127,9 @@ public:
     com::Date transStartedDate;
     int32_t transUpdates = 0;
     double transID = 0;
+    /// Named locks that keep other workstations from taking the same
+    /// progressive numbers until the transaction ends.
+    QStringList numberLocks;
 
     // Logged user and locks.
     std::shared_ptr<clsDataSource> loginRow;

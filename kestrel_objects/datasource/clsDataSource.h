@@ -523,6 +523,27 @@ public:
     void SetRowAdded(bool set, com::Variant oid = com::Variant::missing());
     void SetRowUpdated(bool set, com::Variant oid = com::Variant::missing());
 
+    // ---- row validation (clsDataSource_validation.cpp) -------------------------
+    /// Checks the row, its parent tables' columns first: required values
+    /// (150), constant selections (151), elements of references (125). The
+    /// items of `customSequence` (comma-separated names) come first; with
+    /// `processOnUpdateEvent` the changing rows' OnUpdateRow runs before.
+    /// Returns the first failure (krxrNone when valid), its column or
+    /// reference in `colName` and its message in `customMessage`; what
+    /// OnUpdateRow raises is raised unchanged.
+    Kestrel_ErrorCode ValidateRowValues(QString &colName, QString *customMessage, const QString &customSequence,
+                                        bool processOnUpdateEvent);
+    /// The text of a library code in the database's language.
+    QString GetErrorDescription(Kestrel_ErrorCode code) const;
+    /// Deletes the owned elements recorded during the edit that the row no
+    /// longer names, and forgets them.
+    void DeleteSelectedOwnerReference();
+    /// Narrows the selection to the rows whose reference holds the element;
+    /// the text returned is empty.
+    QString AddQueryReferenceSelection(const QString &referenceName, const com::Variant &referencedOID);
+    QString AddQueryReferenceSelectionEx(const QString &referenceName, const com::Variant &referencedOID,
+                                         Kestrel_DatabaseType dbType);
+
     // ---- row signatures ------------------------------------------------------
     /// The signature of the current row (0 on a database without them).
     double RowSignature(bool formattedForQuery = false);

@@ -340,6 +340,15 @@ public:
     /// The row current before the pending new row began.
     static com::Variant NewRowPreviousOID(const DS &ds);
 
+    // ---- row validation (clsDataSource_validation.cpp) ------------------------------------
+    /// One column, reference or field path: Null (150), outside the
+    /// constant selections (151, `message` from the column), too few
+    /// elements (125) or an empty single reference (150), with a message.
+    static Kestrel_ErrorCode ValidateRequiredValue(DS &ds, const QString &item, QString &message);
+    /// Deletes the owned elements of a single reference recorded during the
+    /// edit that the row no longer names; the record of them is emptied.
+    static void CancelOwnedReferenceElements(DS &ds, const std::shared_ptr<clsDefReference> &reference);
+
     // ---- row editing state -----------------------------------------------------------------
     static void setRowValidating(DS &ds, bool value);
     static void setUseIndexForCustomConnection(DS &ds, const QString &value);

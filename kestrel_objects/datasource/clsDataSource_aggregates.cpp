@@ -5,6 +5,7 @@
 // fields of the open rows only): then they are computed over a copy of them.
 
 #include "connection/clsConnection.h"
+#include "connection/clsConnectionInternal_p.h"
 #include "database/clsDatabase.h"
 #include "datasource/dataSource_p.h"
 #include "definitions/clsDefColumn.h"
@@ -104,6 +105,33 @@ com::Variant aggregateInMemory(clsDataSource &ds, const QString &field, Kestrel_
     return total;
 }
 
+/// A data source on the table for the highest value under `where`; inside
+/// a transaction that holds the numbers, read with the DBMS's locking read.
+std::shared_ptr<clsDataSource> highestSource(clsDataSource &ds, const QString &where, bool holding)
+{
+    auto others = ds.Table()->GetDataSource(ds.Connection(), DataSourceQuery{.fields = {}, .where = where});
+    Access::d(*others).lockingAggregates = holding;
+    return others;
+}
+
+/// Two workstations must never take the same number: while this data
+/// source adds or edits a row (or the caller's transaction is open), the
+/// number is read inside that transaction, started here when needed,
+/// holding the DBMS's lock, so that the next workstation reads it only once
+/// the row is written (it then reads the next one) or given back by a
+/// cancel (it then reads the same one). Outside an edit nothing could hold
+/// the number: it is only read.
+bool holdNumbers(clsDataSource &ds, const clsDefColumn &column)
+{
+    const auto cn = ds.Connection();
+    if (!cn->TransStarted()) {
+        if (!DSI::IsRecordChanging(ds, false)) return false;
+        ds.RowTransStart();
+    }
+    clsConnectionInternal::TakeNumberLock(*cn, column.CompleteObjectName());
+    return true;
+}
+
 } // namespace
 
 com::Variant clsDataSource::CalculateColValue(const QString &item, Kestrel_QueryCalcFunction func, bool excludeCurrent,
@@ -151,6 +179,8 @@ com::Variant clsDataSource::CalculateColValue(const QString &item, Kestrel_Query
                 *this, com::Variant(selection), ownColumn ? 0 : -1, true, true, true, 0, false, ownColumn,
                 com::Variant::missing(), nullptr, vybTrue, dbType, UserSchema(), vybDefault, vybTrue, vybDefault,
                 vybDefault);
+            if (const char *locking = kestrel::sqlDialect(dbType).lockingRead; locking && d->lockingAggregates)
+                d->lastSummaryQuery += QLatin1String(locking);
             const auto rs = DSI::OpenQueryRecordset(*this, d->lastSummaryQuery, nullptr, d->queryModeAsync);
             d->selWhere = keptWhere;
             if (rs->RecordCount() >= 1 || (!rs->BOF() && !rs->EOF_())) {
@@ -219,8 +249,9 @@ com::Variant clsDataSource::CalculateColNextProgressive(const QString &item, int
     }
     if (!where.isEmpty())
         criterion = criterion.isEmpty() ? where : criterion + QStringLiteral(" AND (") + where + QLatin1Char(')');
-    const auto others = d->table->GetDataSource(cn, DataSourceQuery{.fields = {}, .where = criterion});
-    const com::Variant highest = others->CalculateColValue(column->Name(), krxcMax, false, false);
+    const bool holding = holdNumbers(*this, *column);
+    const com::Variant highest =
+        highestSource(*this, criterion, holding)->CalculateColValue(column->Name(), krxcMax, false, false);
 
     if (!modOSWinUtil::IsNumericValue(highest)) {
         RaiseException((italian ? QStringLiteral("Impossibile determinare il progressivo successivo di < ")
@@ -252,12 +283,11 @@ com::Variant clsDataSource::CalculateColNextProgressive(const QString &item, int
 
 QString clsDataSource::CalculateColNextCode(const QString &item, const QString &where)
 {
-    datasource::requireColumn(*this, item);
-    const auto cn = Connection();
-    const auto &dialect = kestrel::sqlDialect(cn->ProviderType());
+    const auto column = datasource::requireColumn(*this, item);
+    const auto &dialect = kestrel::sqlDialect(Connection()->ProviderType());
+    const bool holding = holdNumbers(*this, *column);
     const auto highestWhere = [&](const QString &criterion) {
-        return d->table->GetDataSource(cn, DataSourceQuery{.fields = {}, .where = criterion})
-            ->CalculateColValue(item, krxcMax, false, false);
+        return highestSource(*this, criterion, holding)->CalculateColValue(item, krxcMax, false, false);
     };
     const auto numericText = [](const QString &text) { return vb::IsNumeric(com::Variant(text)); };
     com::Variant highest = highestWhere(where);

@@ -13,6 +13,7 @@
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
+#include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 
@@ -55,6 +56,9 @@ bool datasource::cancelRowIfNeededInternal(clsDataSource &ds, bool ignoreParent,
 
 bool DSI::CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, bool notifyChild, bool parentCanceled)
 {
+    // Handlers report through the saved error: the cancel reads its own,
+    // and a failure the caller kept is back in place when it ends.
+    kestrel::SavedErrorScope scope;
     auto &d = *ds.d;
     auto &ev = *d.events;
     if (ev.RowCanceling() || ev.RowUpdating() || ev.RowTransitionState() || !d.recordset) return false;
@@ -108,7 +112,9 @@ bool DSI::CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, boo
         }
         if (d.rowTransStarted) ds.RowTransEnd(false);
         ev.setRowCanceling(false);
-        // Files brought in by the edit go; the row's own were never touched.
+        // Owned elements made during the edit and files brought in by it go;
+        // the row's own were never touched.
+        ds.DeleteSelectedOwnerReference();
         DeletePendingFiles(ds);
 
         const bool canceled = changed || parentCanceled;

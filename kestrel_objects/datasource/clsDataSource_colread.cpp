@@ -311,7 +311,6 @@ com::Variant DSI::GetColValueInternal(DS &ds, const com::Variant &item, bool ori
                 }
                 modGlobal::RaiseErrorInfo(pending);
             }
-            modGlobal::ClearError();
 
             // The stored form becomes the presented one.
             customValue = value;

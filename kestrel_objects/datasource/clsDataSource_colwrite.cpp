@@ -239,6 +239,9 @@ void DSI::WriteColumn(DS &ds, const QString &name, const std::shared_ptr<clsDefC
     int attempts = 0;
     ado::FieldPtr field;
     com::Variant newValue;
+    // Handlers report through the saved error: the write reads its own, and
+    // a failure the caller kept is back in place when it ends.
+    kestrel::SavedErrorScope scope;
     for (;;) {
         try {
             if (d.pendingFieldValues && nothing(ds.ColValue(com::Variant(name)))) {
@@ -551,6 +554,7 @@ void DSI::CancelRowOnError(DS &ds, QString &description)
 
 bool DSI::TryRefreshRecord(DS &ds)
 {
+    kestrel::SavedErrorScope scope;  // a failed re-read is dropped, not what the caller kept
     try {
         if (ds.d->externEditingRecord) DSI::UnshareRecordEx(ds, false, com::Variant::missing(), false, false);
         if (!ds.d->externEditingRecord) {

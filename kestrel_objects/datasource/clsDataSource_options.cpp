@@ -164,7 +164,9 @@ bool clsDataSource::RowTransStart()
 {
     const auto cn = Connection();
     if (cn->TransStarted()) return false;
-    cn->BeginTrans(false);
+    // Begun whatever the connection's own setting: the row's locks and
+    // numbers need a real transaction to live in.
+    cn->BeginTrans(true);
     d->rowTransStarted = true;
     return true;
 }

@@ -334,6 +334,7 @@ DSI::DSPtr DSI::GetParentEx(DS &ds, bool onlyCurrentRow, Kestrel_OptionBoolean u
                             bool disableOnSelect)
 {
     auto &d = *ds.d;
+    if (!d.parentTable) return nullptr;
     const auto cn = ds.Connection();
     if (completeInfo == oqoMissingParam && cn->UseSimpleInfoDataSource()) completeInfo = oqoSimple;
     const QString parentName = d.table->ParentObjectName();

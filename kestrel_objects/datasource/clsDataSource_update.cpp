@@ -174,6 +174,8 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
             WriteRowInternal(ds);
             d.updateSectionCount = 0;
             result = GetCurrentRowOID(ds);
+            // Owned elements the edit made and the written row no longer names go.
+            ds.DeleteSelectedOwnerReference();
             if (!ds.FindRowOID(result, false) && HasFilterCriteria(d.recordset)) {
                 d.recordset->setFilter(com::Variant(int32_t(ado::adFilterNone)));
                 ds.FindRowOID(result, false);

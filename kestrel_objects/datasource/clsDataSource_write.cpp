@@ -54,7 +54,9 @@ void DSI::WriteRowInternal(DS &ds)
     auto &d = *ds.d;
     auto &ev = *d.events;
     const bool adding = ds.RowAdding();
-    modGlobal::ClearError();
+    // Handlers report through the saved error: this write reads its own,
+    // and a failure the caller kept is back in place when it ends.
+    kestrel::SavedErrorScope scope;
     const auto cn = ds.Connection();
     const auto table = d.table;
     const auto record = ds.Record();

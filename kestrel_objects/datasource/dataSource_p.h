@@ -160,6 +160,8 @@ public:
     bool dataCacheable = false, ignoreMultiUserAccess = false, multiUserPessimisticAccess = false;
     bool useSystemAccess = false, ignoreEmbeddedFilesCopy = false, useDirectSqlForUpdate = false;
     bool queryModeAsync = false, queryUniqueIndexRelateFields = false;
+    /// Aggregates read with the DBMS's locking read (the highest number taken).
+    bool lockingAggregates = false;
     Kestrel_LockMode multiUserDataLock = oloLockNone;
     std::map<QString, com::Variant> memoVars;
     datasource::RememberedQuestion question;

@@ -83,7 +83,19 @@ public:
     /// within the wait.
     QString send(const QString &command, int waitMilliseconds = 60000)
     {
+        post(command);
+        return answer(waitMilliseconds);
+    }
+    /// Sends a command without waiting for its answer.
+    void post(const QString &command)
+    {
         m_process.write((command + QLatin1Char('\n')).toUtf8());
+        m_process.waitForBytesWritten(10000);
+    }
+    /// The answer line to the command posted; "no answer" when none comes
+    /// within the wait.
+    QString answer(int waitMilliseconds = 60000)
+    {
         while (!m_process.canReadLine()) {
             if (!m_process.waitForReadyRead(waitMilliseconds)) return QStringLiteral("no answer");
         }

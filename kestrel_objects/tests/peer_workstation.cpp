@@ -67,6 +67,7 @@ int main(int argc, char **argv)
     auto articoli = db->Tables()->Item(com::Variant(QStringLiteral("Articoli")));
     auto cn = std::make_shared<clsConnection>();
 
+    int articlesMade = 0;
     std::string line;
     while (std::getline(std::cin, line)) {
         const QStringList words = QString::fromStdString(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -99,6 +100,30 @@ int main(int argc, char **argv)
                 if (!ds->RowFirst()) throw com::ComError(0, QStringLiteral("peer"), QStringLiteral("no such article"));
                 ds->setColValue(words[2], com::Variant(words[3]));
                 ds->UpdateRow();
+            } else if (command == QLatin1String("numbers") && words.size() >= 3) {
+                // "numbers <rows> <cancel every>": new articles, each with the next
+                // progressive number in Prezzo and the next code in Descrizione,
+                // taken while the row is new; every n-th row is cancelled instead
+                // of written. Answers the numbers written.
+                const int rows = arg.toInt();
+                const int cancelEvery = words[2].toInt();
+                const auto ds = articoli->GetDataSource(cn, QStringLiteral("1=0"));
+                QStringList written;
+                for (int i = 1; i <= rows; ++i) {
+                    ds->NewRow();
+                    const com::Variant number = ds->CalculateColNextProgressive(QStringLiteral("Prezzo"), 0, {});
+                    const QString code = ds->CalculateColNextCode(QStringLiteral("Descrizione"), {});
+                    ds->setColValue(QStringLiteral("Codice"), com::Variant(computer + QLatin1Char('-') + QString::number(++articlesMade)));
+                    ds->setColValue(QStringLiteral("Prezzo"), number);
+                    ds->setColValue(QStringLiteral("Descrizione"), com::Variant(code.isEmpty() ? QStringLiteral("1") : code));
+                    if (cancelEvery > 0 && i % cancelEvery == 0) {
+                        ds->CancelRow();
+                    } else {
+                        ds->UpdateRow();
+                        written << number.toString();
+                    }
+                }
+                reply += QLatin1Char(' ') + written.join(QLatin1Char(' '));
             } else if (command == QLatin1String("changed")) {
                 std::shared_ptr<clsDataSource> changeUser;
                 double signature = 0;

@@ -179,4 +179,40 @@ TEST_P(DataSourceEditing, AChildRowCountsAsEditedWhileItsParentRowIs)
     EXPECT_FALSE(services->RowEditing(false));
 }
 
+TEST_P(DataSourceEditing, RowOperationsLeaveAnErrorTheCallerSavedAsItWas)
+{
+    // A caller that keeps a failure to raise later may read and edit rows in
+    // between: none of that may wipe or replace what it kept.
+    const std::vector<std::pair<const char *, std::function<void(clsDataSource &)>>> operations = {
+        {"reading a value", [](clsDataSource &ds) { ds.ColValue(QStringLiteral("Codice")); }},
+        {"moving", [](clsDataSource &ds) { ds.RowNext(); }},
+        {"cancelling a new row",
+         [](clsDataSource &ds) {
+             ds.NewRow({{QStringLiteral("Codice"), Variant(QStringLiteral("N9"))}});
+             ds.CancelRow();
+         }},
+        {"cancelling an edit",
+         [](clsDataSource &ds) {
+             ds.setColValue(QStringLiteral("Sigla"), Variant(QStringLiteral("tmp")));
+             ds.CancelRow();
+         }},
+        {"writing an edit",
+         [](clsDataSource &ds) {
+             ds.setColValue(QStringLiteral("Pezzi"), Variant(int32_t(7)));
+             ds.UpdateRow();
+         }},
+    };
+    for (const auto &[what, operation] : operations) {
+        auto ds = cards();
+        ASSERT_TRUE(ds->RowFirst());
+        modGlobal::SetErrorInfo({int32_t(0x80040310), QStringLiteral("Chiamante"), QStringLiteral("errore precedente"), {}, 0});
+        operation(*ds);
+        EXPECT_TRUE(modGlobal::HasSavedError()) << what;
+        EXPECT_EQ(modGlobal::GetErrorInfo().Description, QStringLiteral("errore precedente")) << what;
+        modGlobal::ClearError();
+        EXPECT_FALSE(ds->RowChanging()) << what;
+    }
+    EXPECT_EQ(countCards(), 3);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DataSourceEditing, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

@@ -157,4 +157,53 @@ TEST_P(DataSourceUpdate, ACancelPutsTheValuesBackAndANewRowReturnsToTheRowBefore
     EXPECT_FALSE(ds->CancelRow()) << "nothing pending";
 }
 
+
+TEST_P(DataSourceUpdate, ANewRowOfAnInheritedTableMakesItsParentRowAndWritesItFirst)
+{
+    const auto count = [&](const char *table) {
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(table)).toLong();
+    };
+    const auto serviceRow = [&](const QString &code) -> clsDataSource::FieldValues {
+        return {{QStringLiteral("Codice"), Variant(code)},       {QStringLiteral("Descrizione"), Variant(QStringLiteral("Montaggio"))},
+                {QStringLiteral("Prezzo"), Variant(40.0)},       {QStringLiteral("Quantita"), Variant(int32_t(1))},
+                {QStringLiteral("Categoria"), Variant(int32_t(2))}, {QStringLiteral("Ore"), Variant(2.5)}};
+    };
+    const qlonglong articles = count("Articoli"), services = count("Servizi");
+    auto ds = source(servizi);
+
+    // The parent table's values go to the parent row the new row starts.
+    ds->NewRow(serviceRow(QStringLiteral("S900")));
+    auto parent = ds->GetParent(true);
+    ASSERT_TRUE(parent);
+    EXPECT_TRUE(parent->RowAdding());
+    EXPECT_EQ(ds->ColValue(QStringLiteral("Descrizione")).toString(), QStringLiteral("Montaggio"));
+    const Variant oid = ds->UpdateRow();
+
+    EXPECT_EQ(count("Articoli"), articles + 1);
+    EXPECT_EQ(count("Servizi"), services + 1);
+    const Variant parentOID = scalar(QStringLiteral("SELECT OID FROM Articoli WHERE Codice = 'S900'"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ") + servizi->ParentOIDColumnName()
+                     + QStringLiteral(" FROM Servizi WHERE OID = ") + oid.toString())
+                  .toLong(),
+              parentOID.toLong())
+        << "the child row points at the parent row written before it";
+    EXPECT_EQ(ds->ColValue(QStringLiteral("Ore")).toDouble(), 2.5);
+    EXPECT_FALSE(ds->RowAdding());
+
+    // A cancelled new row leaves neither table changed.
+    ds->NewRow(serviceRow(QStringLiteral("S901")));
+    EXPECT_TRUE(ds->CancelRow());
+    EXPECT_EQ(count("Articoli"), articles + 1);
+    EXPECT_EQ(count("Servizi"), services + 1);
+
+    // A duplicate key in the parent's part: 129, the row pending, nothing written.
+    ds->NewRow(serviceRow(QStringLiteral("A001")));
+    const auto [number, description] = failure([&] { ds->UpdateRow(); });
+    EXPECT_EQ(number, kErr + krxrUpdateDuplicateError) << description.toStdString();
+    EXPECT_TRUE(ds->RowAdding());
+    EXPECT_EQ(count("Articoli"), articles + 1);
+    EXPECT_EQ(count("Servizi"), services + 1);
+    EXPECT_TRUE(ds->CancelRow());
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DataSourceUpdate, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

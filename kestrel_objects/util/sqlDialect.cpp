@@ -110,6 +110,9 @@ constexpr SqlDialect kMSSQL = {
     .rowCountByStar = false,
     .textLength = "LEN({0})",
     .numericTextTest = "ISNUMERIC({0})<>0",
+    .lockingRead = nullptr,
+    .namedLock = nullptr,
+    .namedUnlock = nullptr,
 };
 
 // Jet has no 64-bit integer and stores every date and time as one date type;
@@ -192,6 +195,9 @@ constexpr SqlDialect kJet351 = {
     .rowCountByStar = false,
     .textLength = "Len({0})",
     .numericTextTest = "IsNumeric({0})<>0",
+    .lockingRead = nullptr,
+    .namedLock = nullptr,
+    .namedUnlock = nullptr,
 };
 
 // Jet 4 stores every text as Unicode, sized: a text over 255 characters is a memo.
@@ -296,6 +302,15 @@ constexpr SqlDialect kODBC = {
     .rowCountByStar = true,
     .textLength = "CHAR_LENGTH({0})",
     .numericTextTest = "{0} REGEXP ('^-*[0-9,.]+$')",
+    // A locking read gives the newest rows whatever the transaction read
+    // before. Past the last row it takes only a gap lock, which two
+    // workstations may hold together: both would read the same highest
+    // number. The named lock (one for the whole server: the database's name
+    // goes in it, hashed to the 64 characters a name may have) makes the
+    // second wait until the first one's transaction ends.
+    .lockingRead = " FOR UPDATE",
+    .namedLock = "SELECT GET_LOCK(SHA1(CONCAT(DATABASE(),'.',{name})),{seconds})",
+    .namedUnlock = "SELECT RELEASE_LOCK(SHA1(CONCAT(DATABASE(),'.',{name})))",
 };
 
 // Oracle keeps long text in LONG (VARCHAR2 up to 4000), numbers as NUMBER,
@@ -381,6 +396,9 @@ constexpr SqlDialect kOracle = {
     .rowCountByStar = false,
     .textLength = "LENGTH({0})",
     .numericTextTest = "REGEXP_LIKE({0}, '^-*[0-9,.]+$')",
+    .lockingRead = nullptr,
+    .namedLock = nullptr,
+    .namedUnlock = nullptr,
 };
 
 // SQLite, the embedded archive, takes the local-file branch of Jet. Its
@@ -480,6 +498,11 @@ constexpr SqlDialect kSQLite = {
     .rowCountByStar = false,
     .textLength = "length({0})",
     .numericTextTest = "({0} GLOB '*[0-9]*' AND NOT {0} GLOB '*[^0-9.,-]*')",
+    // The transaction takes the file's write lock before the highest number
+    // is read: no other workstation reads or writes a number until it ends.
+    .lockingRead = nullptr,
+    .namedLock = nullptr,
+    .namedUnlock = nullptr,
 };
 
 // Directory services, the indexing service, custom connections and unknown
@@ -556,6 +579,9 @@ constexpr SqlDialect kOther = {
     .rowCountByStar = false,
     .textLength = "Len({0})",
     .numericTextTest = "IsNumeric({0})<>0",
+    .lockingRead = nullptr,
+    .namedLock = nullptr,
+    .namedUnlock = nullptr,
 };
 
 // A custom connection's provider reads the SQL Server way of limiting rows.

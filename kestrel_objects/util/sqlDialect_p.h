@@ -177,6 +177,18 @@ struct SqlDialect {
     /// that such a text reads as a number (the progressive numbers' filter).
     const char *textLength;
     const char *numericTextTest;
+
+    // --- progressive numbers -------------------------------------------------
+    /// Appended to the read of the highest number taken inside a transaction,
+    /// so that the rows read stay as read until the transaction ends; null
+    /// where the engine's transaction holds the whole database's write lock.
+    const char *lockingRead;
+    /// A lock that the workstations taking numbers of one column take in
+    /// turn before reading the highest: {name} a text literal, {seconds} the
+    /// wait; it answers 1 when taken. Null where the locking read or the
+    /// database's write lock suffices. Released by namedUnlock.
+    const char *namedLock;
+    const char *namedUnlock;
 };
 
 /// The record of a kind; kinds without a dialect of their own share one.

@@ -506,6 +506,14 @@ bool Connection::InTransaction() const
     return d->isOpen() && d->run([](engine::Connection &e) { return e.inTransaction(); });
 }
 
+void Connection::TakeWriteLock()
+{
+    if (!d->isOpen()) return;
+    d->run([](engine::Connection &e) {
+        if (e.inTransaction()) e.takeWriteLock();
+    });
+}
+
 void Connection::Cancel()
 {
     if (engine::Connection *e = d->engineForInterrupt()) e->interrupt();

@@ -112,6 +112,11 @@ public:
     /// Whether the engine has a transaction open now. A failed CommitTrans
     /// may have ended it (a disk that filled up, a server that went away).
     bool InTransaction() const;
+    /// Makes the open transaction hold the database's write lock from now
+    /// to its end (SQLite: the file's lock, waiting as long as the busy
+    /// time-out); engines that lock row by row take nothing. Nothing happens
+    /// outside a transaction.
+    void TakeWriteLock();
     void Cancel();
     /// adSchemaTables, adSchemaColumns, adSchemaIndexes, adSchemaForeignKeys,
     /// with an array of restrictions in the original's column order.

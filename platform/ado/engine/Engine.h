@@ -169,6 +169,11 @@ public:
     virtual void commit() = 0;
     virtual void rollback() = 0;
     virtual bool inTransaction() const = 0;
+    /// Makes the open transaction hold the database's write lock from now
+    /// to its end, so that what it reads next cannot be changed by another
+    /// connection before it ends. Engines that lock row by row (the server
+    /// locks what a locking read reads) take nothing here.
+    virtual void takeWriteLock() {}
 
     /// Stops the statement running on this connection from another thread;
     /// the running call then throws kCanceled.

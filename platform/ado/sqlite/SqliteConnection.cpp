@@ -49,6 +49,36 @@ void SqliteConnection::rollback()
 
 bool SqliteConnection::inTransaction() const { return !sqlite3_get_autocommit(m_db); }
 
+void SqliteConnection::takeWriteLock()
+{
+    if (sqlite3_get_autocommit(m_db)) return;
+    switch (sqlite3_txn_state(m_db, nullptr)) {
+    case SQLITE_TXN_WRITE:
+        return;
+    case SQLITE_TXN_NONE:
+        // Nothing read or written yet: the same transaction begun again,
+        // taking the lock at once (waiting up to the busy time-out).
+        runSimple(QStringLiteral("COMMIT"));
+        try {
+            runSimple(QStringLiteral("BEGIN IMMEDIATE"));
+        } catch (const ComError &) {
+            // The caller's transaction stays open, without the lock.
+            runSimple(QStringLiteral("BEGIN"));
+            throw;
+        }
+        return;
+    default: {
+        // Rows already read: the lock comes with a first write, one that
+        // changes nothing. It fails rather than waits when another
+        // connection wrote since those rows were read.
+        auto version = query(QStringLiteral("PRAGMA main.user_version"), {});
+        const int32_t value = version->next() ? version->value(0).toLong() : 0;
+        version.reset();
+        runSimple(QStringLiteral("PRAGMA main.user_version = ") + QString::number(value));
+    }
+    }
+}
+
 void SqliteConnection::interrupt() { sqlite3_interrupt(m_db); }
 
 QString SqliteConnection::quoteIdentifier(const QString &name) const { return ado::sqlite::quoteName(name); }

@@ -113,6 +113,7 @@ public:
     void commit() override;
     void rollback() override;
     bool inTransaction() const override;
+    void takeWriteLock() override;
 
     void interrupt() override;
     void setCommandTimeout(int seconds) override;

@@ -161,6 +161,34 @@ TEST_F(SqliteEngine, AWriterHeldOffPastTheBusyTimeReportsADeadlock)
     cn->rollback();
 }
 
+TEST_F(SqliteEngine, TakingTheWriteLockKeepsOtherWritersOutUntilTheTransactionEnds)
+{
+    cn->execute(QStringLiteral("CREATE TABLE t (x INT)"));
+    cn->execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+    auto other = open(100);
+    // Taken before anything was read, and after rows were read.
+    for (const bool readFirst : {false, true}) {
+        SCOPED_TRACE(readFirst ? "rows read first" : "nothing read first");
+        cn->beginTransaction();
+        if (readFirst) EXPECT_EQ(scalar(QStringLiteral("SELECT max(x) FROM t")).toLong(), 1);
+
+        cn->takeWriteLock();
+        cn->takeWriteLock();  // a second time changes nothing
+
+        EXPECT_TRUE(cn->inTransaction());
+        EXPECT_EQ(errorOf([&] { other->execute(QStringLiteral("INSERT INTO t VALUES (2)")); }).number(),
+                  EngineErrors::kGeneric);
+        cn->execute(QStringLiteral("INSERT INTO t VALUES (3)"));
+        cn->rollback();
+        other->execute(QStringLiteral("INSERT INTO t VALUES (2)"));
+        other->execute(QStringLiteral("DELETE FROM t WHERE x = 2"));
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM t")).toLong(), 1) << "the rolled back rows went";
+    cn->takeWriteLock();
+    EXPECT_FALSE(cn->inTransaction()) << "outside a transaction nothing is taken";
+    other->execute(QStringLiteral("INSERT INTO t VALUES (4)"));
+}
+
 TEST_F(SqliteEngine, InterruptAndTimeoutStopALongQuery)
 {
     const QString slow = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "

@@ -194,6 +194,9 @@ TEST(DeferredCalls, RunOnceTheLoopIsFreeOneNameAtATime)
     call.queue(QStringLiteral("First"));
     call.queue(QStringLiteral("Second")); // replaces the pending name
     const bool ranAtOnce = !ran.isEmpty();
+    // A busy machine may take longer than any fixed wait: wait for the run,
+    // then a little more so that a second run would show.
+    QTest::qWaitFor([&] { return !ran.isEmpty(); }, 5000);
     QTest::qWait(20);
 
     EXPECT_FALSE(ranAtOnce);

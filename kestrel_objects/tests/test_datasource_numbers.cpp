@@ -1,0 +1,106 @@
+// Progressive numbers and codes between workstations: a number taken for a
+// row in edit is held until the row is written or cancelled, so two
+// workstations never write the same number and a cancelled row gives its
+// number back to the next one.
+
+#include "multiuser_fixture.h"
+
+#include <algorithm>
+
+using com::Variant;
+
+namespace {
+
+class DataSourceNumbers : public kotest::ShopInUse {
+protected:
+    std::unique_ptr<kotest::PeerWorkstation> loggedPeer(const QString &computer, const QString &user)
+    {
+        auto p = peer(computer, user);
+        EXPECT_EQ(p->send(QStringLiteral("login")), QStringLiteral("ok"));
+        return p;
+    }
+
+    /// The numbers of an answer "ok n1 n2 ...".
+    static std::vector<int> numbersOf(const QString &answer)
+    {
+        std::vector<int> numbers;
+        const QStringList words = answer.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (qsizetype i = 1; i < words.size(); ++i) numbers.push_back(words[i].toInt());
+        return numbers;
+    }
+
+    static std::vector<int> oneTo(int last)
+    {
+        std::vector<int> numbers;
+        for (int i = 1; i <= last; ++i) numbers.push_back(i);
+        return numbers;
+    }
+
+    std::vector<int> stored(const QString &column)
+    {
+        std::vector<int> numbers;
+        for (const QString &v : this->column(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM Articoli")))
+            numbers.push_back(int(v.toDouble()));
+        std::sort(numbers.begin(), numbers.end());
+        return numbers;
+    }
+};
+
+} // namespace
+
+TEST_P(DataSourceNumbers, TwoWorkstationsTakingNumbersAtOnceNeitherShareNorSkipOne)
+{
+    auto luigi = loggedPeer(QStringLiteral("BANCO"), QStringLiteral("luigi"));
+    auto anna = loggedPeer(QStringLiteral("CASSA2"), QStringLiteral("anna"));
+
+    // 25 rows each, every fifth cancelled after its number was taken.
+    luigi->post(QStringLiteral("numbers 25 5"));
+    anna->post(QStringLiteral("numbers 25 5"));
+    const QString byLuigi = luigi->answer(120000);
+    const QString byAnna = anna->answer(120000);
+
+    ASSERT_TRUE(byLuigi.startsWith(QStringLiteral("ok"))) << byLuigi.toStdString();
+    ASSERT_TRUE(byAnna.startsWith(QStringLiteral("ok"))) << byAnna.toStdString();
+    std::vector<int> written = numbersOf(byLuigi);
+    const std::vector<int> annas = numbersOf(byAnna);
+    EXPECT_EQ(written.size(), 20u);
+    EXPECT_EQ(annas.size(), 20u);
+    written.insert(written.end(), annas.begin(), annas.end());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, oneTo(40)) << "each number written once, none skipped by the cancels";
+    EXPECT_EQ(stored(QStringLiteral("Prezzo")), oneTo(40));
+    EXPECT_EQ(stored(QStringLiteral("Descrizione")), oneTo(40)) << "the codes too";
+    luigi->send(QStringLiteral("exit"));
+    anna->send(QStringLiteral("exit"));
+}
+
+TEST_P(DataSourceNumbers, ANumberIsHeldUntilItsRowIsWrittenAndACancelGivesItBack)
+{
+    auto luigi = loggedPeer(QStringLiteral("BANCO"), QStringLiteral("luigi"));
+    auto ds = articoli->GetDataSource(mario, QStringLiteral("1 = 0"));
+    EXPECT_EQ(ds->CalculateColNextProgressive(QStringLiteral("Prezzo"), 0, {}).toDouble(), 1);
+    EXPECT_FALSE(mario->TransStarted()) << "outside an edit the number is only read";
+
+    ds->NewRow();
+    ds->setColValue(QStringLiteral("Codice"), Variant(QStringLiteral("M1")));
+    ds->setColValue(QStringLiteral("Prezzo"), ds->CalculateColNextProgressive(QStringLiteral("Prezzo"), 0, {}));
+    EXPECT_EQ(ds->ColValue(QStringLiteral("Prezzo")).toDouble(), 1);
+    EXPECT_TRUE(ds->RowTransStarted());
+    luigi->post(QStringLiteral("numbers 1 0"));
+    EXPECT_EQ(luigi->answer(700), QStringLiteral("no answer")) << "luigi waits for mario's row";
+    ds->UpdateRow();
+    EXPECT_EQ(luigi->answer(), QStringLiteral("ok 2"));
+    EXPECT_FALSE(mario->TransStarted());
+
+    ds->NewRow();
+    EXPECT_EQ(ds->CalculateColNextProgressive(QStringLiteral("Prezzo"), 0, {}).toDouble(), 3);
+    luigi->post(QStringLiteral("numbers 1 0"));
+    EXPECT_EQ(luigi->answer(700), QStringLiteral("no answer"));
+    EXPECT_TRUE(ds->CancelRow());
+    EXPECT_EQ(luigi->answer(), QStringLiteral("ok 3")) << "the cancelled row's number is the next one's";
+    EXPECT_FALSE(mario->TransStarted());
+    EXPECT_EQ(stored(QStringLiteral("Prezzo")), oneTo(3));
+    luigi->send(QStringLiteral("exit"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DataSourceNumbers, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
