@@ -93,7 +93,7 @@ std::shared_ptr<clsDefColumn> aliasedColumn(clsDataSource &ds, const QString &na
     auto &cache = localCache(ds);
     const QString key = (name + QLatin1Char('|') + baseName).toUpper();
     if (const auto found = cache.find(key); found != cache.end()) return found->second;
-    auto column = defineLocal(ds, name, base->dataType(), base->DataSize(), base->GetFieldConversionForQuery(true),
+    auto column = defineLocal(ds, base->Name(), base->dataType(), base->DataSize(), base->GetFieldConversionForQuery(true),
                               base->DataFormat(true), base->UALevelForEdit(), base->UALevelForView(),
                               base->UALevelForAdd(), base->Required(), base->Info(), base->ConstSelections());
     const auto db = ds.Database();
