@@ -26,7 +26,6 @@
 #include "com/ComError.h"
 #include "com/Runtime.h"
 
-#include <QTime>
 
 #include <cmath>
 #include <vector>
@@ -37,7 +36,7 @@ double clsConnection::GetCurrentSignature()
 {
     // The clock's milliseconds: two changes of one user within the same
     // second still get different signatures.
-    const double fraction = QTime::currentTime().msecsSinceStartOfDay() / 86400000.0;
+    const double fraction = vb::MSecsSinceLocalMidnight() / 86400000.0;
     const double time = modOSWinUtil::TruncateDecimals(com::Variant(fraction), 11);
     if (!d->loginRow || d->loginRow->RowAdding()) return time;
     return clsDataSourceInternal::GetCurrentRowOID(*d->loginRow).toDouble() + time;

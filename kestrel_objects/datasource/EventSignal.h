@@ -55,6 +55,8 @@ public:
         }
         return false;
     }
+    /// No handler connected (owners that died included, until the next raise).
+    bool empty() const { return m_slots.empty(); }
     /// Handlers of owners still alive.
     int count() const
     {
@@ -67,6 +69,7 @@ public:
     /// called from the next raise on.
     void raise(Args... args) const
     {
+        if (m_slots.empty()) return;
         const std::vector<Slot> snapshot = m_slots;
         bool expired = false;
         for (const Slot &s : snapshot) {

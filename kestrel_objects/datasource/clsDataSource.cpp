@@ -61,7 +61,19 @@ bool datasource::recordDeleted(const ado::Recordset &rs)
 
 int datasource::editMode(const ado::Recordset &rs)
 {
-    return rs.BOF() || rs.EOF_() ? int(ado::adEditNone) : rs.EditMode();
+    if (rs.BOF() || rs.EOF_()) return ado::adEditNone;
+    const int mode = rs.EditMode();
+    if (mode == ado::adEditNone || mode == ado::adEditDelete || rs.LockType() != ado::adLockBatchOptimistic) return mode;
+    // A batch keeps the mode of its first change: this row may have none.
+    const int status = rs.Status();
+    if (status & ado::adRecNew) return ado::adEditAdd;
+    if (status & ado::adRecModified) return ado::adEditInProgress;
+    const auto &fields = rs.Fields();
+    for (int i = 0; i < fields->Count(); ++i) {
+        const auto &f = fields->Item(i);
+        if (!(f->Value() == f->OriginalValue())) return ado::adEditInProgress;
+    }
+    return ado::adEditNone;
 }
 
 void datasource::raiseClosedObject(const clsDataSource &ds)

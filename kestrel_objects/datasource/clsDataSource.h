@@ -591,6 +591,22 @@ public:
     /// NewRow and UpdateRow; on a failed write the row stays pending.
     com::Variant AddRow(const FieldValues &values);
     com::Variant AddRowEx(bool unbindAll, const FieldValues &values);
+    /// AddRow in the data source of the reference, which is returned on the row written.
+    std::shared_ptr<clsDataSource> AddReferenceRow(const QString &referenceName, const FieldValues &values);
+    /// The list an array of Variants holds: names at even positions, each
+    /// followed by its value; an unpaired last element, an array of another
+    /// element type or a value that is no array give no pair.
+    static FieldValues FieldValuesFromArray(const com::Variant &array);
+    /// SetValues with the list the array holds (FieldValuesFromArray).
+    void SetValueArray(const com::Variant &arrFlds);
+    /// The current row as an array of Variants, name and value by name and
+    /// value, in field order: system columns left out unless asked, and the
+    /// names of `excludeFields` (comma-separated, any letter case).
+    com::Variant GetValueArray(const QString &excludeFields = {}, bool excludeSystemFields = true);
+    /// Applies the list to the current row (starting its edit); the parent
+    /// tables' columns go to the parent row. A failure there is raised as a
+    /// cancel (124) or a setting error (114).
+    void SetValues(const FieldValues &values);
     /// Drops a pending add or edit (OnCancelRow).
     bool CancelRow();
     /// CancelRow when a row is being added or edited and nothing stands in the way.

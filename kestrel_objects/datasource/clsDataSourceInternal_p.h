@@ -227,6 +227,11 @@ public:
     /// Undoes what a failed update left: the lock, a row already inserted,
     /// the edit of a row already written; adds its own failure to `description`.
     static void RecoverFailedUpdate(DS &ds, QString &description, bool wasAdding, bool inAfterUpdate);
+    /// Makes room for a new row whose write met a duplicate key: the
+    /// container lets go of the element it owned, or the duplicates are
+    /// deleted once the user agrees. True when the write is to be tried
+    /// again; a failure of the container's step is added to `failure`.
+    static bool ResolveDuplicateKey(DS &ds, modGlobal::ErrorInfo &failure);
     /// The fields that key the current row for a custom connection's write:
     /// one index's columns, or every unique index's separated by ",,".
     static QString GetUpdateKeyFields(DS &ds);
@@ -248,9 +253,6 @@ public:
     static bool ColExistInternalEx(const DS &ds, const QString &name, bool onlyLoaded, bool testSegments,
                                    ado::FieldPtr &field, std::shared_ptr<clsDefColumn> &column,
                                    QString &foundSegments, const ado::RecordsetPtr &rs);
-    static bool ColExistCustomSegmentsInternal(const DS &ds, const QString &name, QString &foundSegments,
-                                               const ado::RecordsetPtr &rs, bool segmentsOnly,
-                                               std::shared_ptr<clsDefColumn> &column);
     /// One value of the column under the current selection; Null without rows.
     static com::Variant QueryColValue(DS &ds, const QString &name);
     static int16_t SetColStatus(DS &ds, const QString &name, int16_t bits, bool clear);
@@ -317,16 +319,31 @@ public:
     static bool CheckPessimisticRowRefresh(DS &ds);
     static void SetReferenceByRefOID(DS &ds, const QString &referenceName, const com::Variant &oid);
     // ---- embedded files (clsDataSource_files.cpp) ------------------------------------------
+    // (clsDataSource_fileStore.cpp)
     /// Takes the file a new value names into the column's folder (copied,
-    /// never moved) and returns the value to store; the row's old file and
-    /// the new one are listed for DeletePendingFiles. A path that climbs out
-    /// of the database's file folder raises 114.
+    /// never moved, under a name no other file there has) and returns the
+    /// value to store; the row's old file and the copies are listed for
+    /// DeletePendingFiles. A path that climbs out of the database's file
+    /// folder raises 114.
     static com::Variant ManageEmbeddedFile(DS &ds, const std::shared_ptr<clsDefColumn> &column,
                                            const com::Variant &current, const com::Variant &newValue);
     static void AddPendingFileDelete(DS &ds, const QString &absolutePath);
     /// Deletes the listed files that no file column of the current row names
     /// (all of them while a row is added or invalid), and empties the list.
     static void DeletePendingFiles(DS &ds);
+    /// The files an absolute path (a group value too) finds in the column
+    /// files' store; raises when the search itself fails.
+    static QStringList FindColumnFiles(DS &ds, const QString &absolutePath);
+    /// Whether the custom column `name` has all its segments in `recordset`
+    /// (null: the current record), the ones found listed in `foundSegments`;
+    /// a plain column answers whether it is a field itself, False when
+    /// `segmentsOnly`. `column` is taken when it is that name's, else found.
+    static bool ColExistCustomSegmentsInternal(DS &ds, const QString &name, QString &foundSegments,
+                                               const ado::RecordsetPtr &recordset, bool segmentsOnly,
+                                               std::shared_ptr<clsDefColumn> &column);
+    /// Asks once, lists the column's files for deletion (or deletes them at
+    /// once for a row that writes nothing more) and clears the value.
+    static void DeleteColumnFiles(DS &ds, const std::shared_ptr<clsDefColumn> &column);
     /// Points the reference at the row of its table whose code is `code`.
     static void SetReferenceByCode(DS &ds, const QString &referenceName, const QString &code);
 

@@ -75,7 +75,7 @@ bool DSI::CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, boo
     try {
         ev.setRowCanceling(true);
         if (!ev.DisableEvents()) RaiseOnCancelRow(ds);
-        const bool pending = record->EditMode() != ado::adEditNone && !datasource::recordDeleted(*record);
+        const bool pending = datasource::editMode(*record) != ado::adEditNone && !datasource::recordDeleted(*record);
         if (pending) wasAdding = ds.RowAdding();
         // A new row has nothing to put back: its record is dropped whole.
         if (pending && !wasAdding) {

@@ -22,31 +22,6 @@ bool hasField(const ado::RecordsetPtr &rs, const QString &name) { return rs && r
 
 } // namespace
 
-bool DSI::ColExistCustomSegmentsInternal(const DS &ds, const QString &name, QString &foundSegments,
-                                         const ado::RecordsetPtr &rs, bool segmentsOnly,
-                                         std::shared_ptr<clsDefColumn> &column)
-{
-    foundSegments.clear();
-    if (column && column->Name().compare(name, Qt::CaseInsensitive) != 0) column.reset();
-    if (!column) column = ds.ColField(name);
-    const ado::RecordsetPtr record = rs ? rs : const_cast<DS &>(ds).Record();
-    if (column->CustomField() && !column->CustomQuerySelectionField()) {
-        const QStringList segments = column->CustomSegmNames().split(QLatin1Char(','), Qt::SkipEmptyParts);
-        if (segments.isEmpty()) return false;
-        QStringList found;
-        for (const QString &segment : segments) {
-            if (!hasField(record, segment)) {
-                foundSegments = found.join(QLatin1Char(','));
-                return false;
-            }
-            found << segment;
-        }
-        foundSegments = found.join(QLatin1Char(','));
-        return true;
-    }
-    return !segmentsOnly && hasField(record, name);
-}
-
 namespace {
 
 using DSPtr = std::shared_ptr<clsDataSource>;
@@ -57,7 +32,8 @@ bool otherWays(const clsDataSource &ds, QString name, ado::FieldPtr &field, std:
                QString &foundSegments, const ado::RecordsetPtr &rs)
 {
     const auto &d = Access::d(ds);
-    if (DSI::ColExistCustomSegmentsInternal(ds, name, foundSegments, rs, false, column)) return true;
+    if (DSI::ColExistCustomSegmentsInternal(const_cast<clsDataSource &>(ds), name, foundSegments, rs, false, column))
+        return true;
     if (column && (column->QueryField() || column->CustomQuerySelectionField()) && !d.excludeAllSysField
         && !DSI::IsRecordAdding(ds))
         return true;
@@ -188,22 +164,6 @@ bool clsDataSource::ColExistOIDEx(bool onlyIfAlreadyLoaded, bool testSegmentsIfC
 {
     return existTest(*this, d->table->OIDColumnName(), onlyIfAlreadyLoaded, testSegmentsIfCustom, retCol,
                      retFoundSegments);
-}
-
-bool clsDataSource::ColExistCustomSegments(const QString &name, std::shared_ptr<clsDefColumn> *retCol,
-                                           QString *retFoundSegments) const
-{
-    std::shared_ptr<clsDefColumn> column;
-    QString segments;
-    bool exists = false;
-    try {
-        exists = DSI::ColExistCustomSegmentsInternal(*this, name, segments, nullptr, true, column);
-    } catch (const com::ComError &) {
-        exists = false;
-    }
-    if (retCol) *retCol = column;
-    if (retFoundSegments) *retFoundSegments = segments;
-    return exists;
 }
 
 bool clsDataSource::ColExistRecordset(const QString &name)

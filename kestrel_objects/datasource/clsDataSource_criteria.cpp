@@ -4,6 +4,7 @@
 // or for the Filter of the rows already read (always in Jet texts).
 
 #include "connection/clsConnection.h"
+#include "connection/modGlobal_catalog.h"
 #include "datasource/dataSource_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefReference.h"
@@ -42,6 +43,43 @@ com::Variant storedForm(const clsDefColumn &column, const com::Variant &value)
 
 } // namespace
 
+bool clsDataSource::ColExistCustomSegments(const QString &name, std::shared_ptr<clsDefColumn> &column,
+                                           QString &foundSegments)
+{
+    return DSI::ColExistCustomSegmentsInternal(*this, name, foundSegments, nullptr, true, column);
+}
+
+bool DSI::ColExistCustomSegmentsInternal(DS &ds, const QString &name, QString &foundSegments,
+                                         const ado::RecordsetPtr &recordset, bool segmentsOnly,
+                                         std::shared_ptr<clsDefColumn> &column)
+{
+    foundSegments.clear();
+    if (column && column->Name().compare(name, Qt::CaseInsensitive) != 0) column.reset();
+    ado::RecordsetPtr rows;
+    try {
+        if (!column) column = ds.ColField(name);
+        rows = recordset ? recordset : ds.Record();
+    } catch (const com::ComError &) {
+        return false;  // an unknown name is no segmented column
+    }
+    if (!column || !rows) return false;
+    ado::FieldPtr field;
+    if (!column->CustomField() || column->CustomQuerySelectionField())
+        return !segmentsOnly && modGlobal::ExistRecordsetField(rows, name, field);
+    const QStringList segments = column->CustomSegmNames().split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (segments.isEmpty()) return false;
+    QStringList found;
+    for (const QString &segment : segments) {
+        if (!modGlobal::ExistRecordsetField(rows, segment.trimmed(), field)) {
+            foundSegments = found.join(QLatin1Char(','));
+            return false;
+        }
+        found << segment.trimmed();
+    }
+    foundSegments = found.join(QLatin1Char(','));
+    return true;
+}
+
 QString clsDataSource::ColQueryString(const com::Variant &item, bool completeName, const com::Variant &customValue,
                                       Kestrel_MatchCriteria criteria, const com::Variant &valueTo,
                                       const QString &wildcard, bool forADOLocal) const
@@ -78,7 +116,9 @@ QString clsDataSource::ColQueryStringEx1(const com::Variant &item, bool complete
     if (forADOLocal && !(given && !column->CustomField() && table->ColExist(column->Name()))
         && !self.ColExistRecordset(column->Name())) {
         std::shared_ptr<clsDefReference> reference;
-        if (column->CustomField() && !column->CustomQuerySelectionField() && column->StringFieldType(false)) {
+        auto segmentedColumn = column;
+        QString segments;
+        if (DSI::ColExistCustomSegmentsInternal(self, column->Name(), segments, nullptr, true, segmentedColumn)) {
             segmented = true;
             complete = false;
         } else if (table->References()->ExistEx(itemName, reference) && !reference->MultipleReferences()) {

@@ -1,6 +1,7 @@
 // Files kept beside the database: an embedded-file column stores a file name
 // (at times a path) and the file lies in the connection's base folder, under
-// the declaring table's object name and the column's name.
+// the declaring table's object name and the column's name. How a file is
+// stored and deleted is in clsDataSource_fileStore.cpp.
 
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
@@ -9,8 +10,10 @@
 #include "datasource/dataSource_p.h"
 #include "definitions/clsDefColumn.h"
 #include "util/modGlobal_errors.h"
+#include "util/modGlobal_sql.h"
 #include "util/modOSWinUtil.h"
 
+#include "ado/Recordset.h"
 #include "com/ComError.h"
 
 #include <QDir>
@@ -70,133 +73,88 @@ QString clsDataSource::GetEmbeddedFilePathAbsolute(const QString &relativeFilePa
                                                      contextOf(columnContext));
 }
 
-// ------------------------------------------------------------------ storing files
+// ------------------------------------------------------------------ column files
 
 namespace {
 
-bool rooted(const QString &path)
+std::shared_ptr<clsDefColumn> columnOf(const clsDataSource &ds, const com::Variant &item)
 {
-    return path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1Char('\\')) || path.contains(QLatin1Char(':'));
+    return datasource::requireColumn(ds, clsDataSourceInternal::ItemName(const_cast<clsDataSource &>(ds), item));
 }
 
-QString cleaned(const QString &path) { return QDir::cleanPath(QDir::fromNativeSeparators(path)); }
-
-/// The path leaves the base folder (after resolving "." and ".."); without
-/// a base folder the path is relative and must not climb above it.
-bool climbsOut(const QString &path, const QString &folder)
-{
-    const QString resolved = cleaned(path);
-    if (folder.isEmpty())
-        return resolved == QLatin1String("..") || resolved.startsWith(QLatin1String("../")) || rooted(resolved);
-    return !resolved.startsWith(cleaned(folder) + QLatin1Char('/'));
-}
-
-/// The target misses the source's content: missing, or of another size or time.
-bool differs(const QFileInfo &source, const QFileInfo &target)
-{
-    if (!target.exists()) return source.exists();
-    if (!source.exists()) return false;
-    return source.size() != target.size() || source.lastModified() != target.lastModified();
-}
-
-[[noreturn]] void refusePath(const clsDataSource &ds, const clsDefColumn &column, const QString &path)
-{
-    const bool italian = ds.Database()->LocaleLanguage() == ollItalian;
-    modGlobal::RaiseLibraryError(ds.ObjectName() + QLatin1Char('.') + column.Name(), krxrSetDataError,
-                                 (italian ? QStringLiteral("Il percorso del file [%1] è fuori dalla cartella dei file "
-                                                           "del database")
-                                          : QStringLiteral("The file path [%1] lies outside the database's file "
-                                                           "folder"))
-                                     .arg(path));
-    Q_UNREACHABLE();
-}
+QString folderOf(const QString &path) { return QFileInfo(QDir::cleanPath(QDir::fromNativeSeparators(path))).path(); }
 
 } // namespace
 
-com::Variant DSI::ManageEmbeddedFile(DS &ds, const std::shared_ptr<clsDefColumn> &column, const com::Variant &current,
-                                     const com::Variant &newValue)
+void clsDataSource::setColValueFileName(const com::Variant &item, const QString &filePath)
 {
-    const QString currentText = nothing(current) ? QString() : datasource::rightTrimmed(current.toString());
-    const QString given = nothing(newValue) ? QString() : datasource::rightTrimmed(newValue.toString());
-    // A removal leaves the file to the end of the edit: kept by a cancel,
-    // deleted once the row is written without it.
-    if (given.isEmpty()) {
-        if (!currentText.isEmpty()) AddPendingFileDelete(ds, ds.GetEmbeddedFilePathAbsolute(currentText, column));
-        return column->Required() ? com::Variant(QString()) : com::Variant::null();
-    }
-    if (given == currentText) return current;
-
-    const bool withFolders = given.contains(QLatin1Char('/')) || given.contains(QLatin1Char('\\'));
-    const QString fileName = QFileInfo(QDir::fromNativeSeparators(given)).fileName();
-    const QString base = ds.Connection()->RelativeBaseFilePath(ds.DatabaseAppName().toString());
-    // A name or relative path must not climb out of the database's file folder.
-    if (fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String("..")
-        || (!rooted(given) && climbsOut(ds.GetEmbeddedFilePathAbsolute(given, withFolders ? nullptr : column), base)))
-        refusePath(ds, *column, given);
-
-    // The file to take: the path given, else the name in the column's folder
-    // or the base folder, else (a new name) the row's current file.
-    QString source = rooted(given) ? given : ds.GetEmbeddedFilePathAbsolute(given, withFolders ? nullptr : column);
-    if (!rooted(given) && !withFolders && !QFileInfo(source).isFile()) {
-        const QString inBase = ds.GetEmbeddedFilePathAbsolute(given, nullptr);
-        if (QFileInfo(inBase).isFile()) source = inBase;
-    }
-    if (!QFileInfo(source).isFile() && !currentText.isEmpty()) {
-        const QString old = ds.GetEmbeddedFilePathAbsolute(currentText, column);
-        if (QFileInfo(old).isFile()) source = old;
-    }
-
-    const QString target = ds.GetEmbeddedFilePathAbsolute(fileName, column);
-    const QFileInfo from(source), to(target);
-    if (from.isFile() && cleaned(source) != cleaned(target) && differs(from, to)) {
-        // Copied, never moved: the file the row had stays until the row is written.
-        if (!QDir().mkpath(to.absolutePath()) || (to.exists() && !QFile::remove(target))
-            || !QFile::copy(source, target))
-            modGlobal::RaiseLibraryError(ds.ObjectName() + QLatin1Char('.') + column->Name(), krxrSetDataError,
-                                         QStringLiteral("Copia di [%1] in [%2] non riuscita").arg(source, target));
-        QFile copied(target);
-        if (copied.open(QIODevice::ReadWrite))
-            copied.setFileTime(from.lastModified(), QFileDevice::FileModificationTime);
-    }
-    if (!currentText.isEmpty()) AddPendingFileDelete(ds, ds.GetEmbeddedFilePathAbsolute(currentText, column));
-    AddPendingFileDelete(ds, target);
-    return com::Variant(fileName);
+    const auto column = columnOf(*this, item);
+    // The file itself is taken in by the column write.
+    if (embedded(*column)) return setColValue(item, com::Variant(filePath));
+    const com::Variant value(column->dataType() == krxdTextURL ? filePath
+                                                              : GetEmbeddedFilePathRelative(filePath, nullptr));
+    if (!modGlobal::IsSameValue(ColValue(item), value)) setColValue(item, value);
 }
 
-void DSI::AddPendingFileDelete(DS &ds, const QString &absolutePath)
+bool clsDataSource::TestColFileExist(const com::Variant &item) const
 {
-    auto &pending = ds.d->pendingFileDeletes;
-    if (!pending.contains(absolutePath, Qt::CaseInsensitive)) pending << absolutePath;
+    if (ColValueStr(item).isEmpty()) return false;
+    const QString path = ColValueFileName(item);
+    if (path.isEmpty()) return false;
+    try {
+        return !DSI::FindColumnFiles(const_cast<clsDataSource &>(*this), path).isEmpty();
+    } catch (const com::ComError &) {
+        return true;  // the search failed: the file may well be there
+    }
 }
 
-void DSI::DeletePendingFiles(DS &ds)
+void clsDataSource::DeleteColEmbeddedFilePath(const com::Variant &item)
 {
-    auto &pending = ds.d->pendingFileDeletes;
-    if (pending.isEmpty()) return;
-    const auto columns = ds.Table()->Columns();
-    const bool rowThere = !ds.RowInvalid() && !ds.RowAdding() && !ds.DataClosed() && !ds.BOF() && !ds.EOF_();
-    while (!pending.isEmpty()) {
-        const QString entry = pending.first();
-        bool keep = false;
-        // A file a column of the row still names stays.
-        for (int i = 1; rowThere && !keep && i <= columns->Count(); ++i) {
-            const auto column = columns->Item(i);
-            if (!column || !column->FilePathFieldType() || !ds.ColExist(column->Name())) continue;
-            try {
-                keep = datasource::rightTrimmed(ds.ColValueFileName(com::Variant(column->Name())))
-                           .compare(datasource::rightTrimmed(entry), Qt::CaseInsensitive)
-                    == 0;
-            } catch (const com::ComError &) {
-                keep = true;  // unknown: the file is not put at risk
-            }
-        }
-        if (!keep && QFileInfo(entry).isFile() && !QFile::remove(entry)) {
-            const bool italian = ds.Database()->LocaleLanguage() == ollItalian;
-            modGlobal::RaiseLibraryError(ds.ObjectName(), krxrDeleteDataError,
-                                         (italian ? QStringLiteral("Eliminazione file [%1] non riuscita (%2)")
-                                                  : QStringLiteral("Deleting file [%1] failed (%2)"))
-                                             .arg(entry, QStringLiteral("permesso negato")));
-        }
-        pending.removeFirst();
+    const auto column = columnOf(*this, item);
+    if (embedded(*column)) DSI::DeleteColumnFiles(*this, column);
+}
+
+void clsDataSource::DeleteAllColEmbeddedFilePath()
+{
+    if (!d->open()) return;
+    const auto fields = d->recordset->Fields();
+    for (int i = 0; i < fields->Count(); ++i) {
+        const auto column = ColField(fields->Item(i)->Name());
+        if (column && embedded(*column)) DSI::DeleteColumnFiles(*this, column);
     }
+}
+
+QString clsDataSource::GetEmbeddedFieldFilePath(const com::Variant &item, const QString &fileName) const
+{
+    // The column's folder whatever its type.
+    return Connection()->GetEmbeddedFilePathAbsolute(DatabaseAppName().toString(),
+                                                     QFileInfo(QDir::fromNativeSeparators(fileName)).fileName(),
+                                                     columnOf(*this, item));
+}
+
+QString clsDataSource::GetAbsoluteFieldFilePath(const com::Variant &item, const QString &fileName) const
+{
+    return GetEmbeddedFilePathAbsolute(fileName, columnOf(*this, item));
+}
+
+QString clsDataSource::GetRelativeFieldFilePath(const com::Variant &item, const QString &fileName) const
+{
+    return GetEmbeddedFilePathRelative(fileName, columnOf(*this, item));
+}
+
+QString clsDataSource::GetConnectionAppID() const
+{
+    const QString appName = DatabaseAppName().toString();
+    const auto cn = Connection();
+    return cn ? cn->GetConnectionAppID(appName) : appName;
+}
+
+QString clsDataSource::RelativeBaseFilePath() const
+{
+    return Connection()->RelativeBaseFilePath(DatabaseAppName().toString());
+}
+
+void clsDataSource::setRelativeBaseFilePath(const QString &value)
+{
+    Connection()->setRelativeBaseFilePath(DatabaseAppName().toString(), value);
 }

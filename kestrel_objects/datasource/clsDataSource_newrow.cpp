@@ -137,8 +137,9 @@ bool DSI::SetMatchFieldsRow(DS &ds, const DS::FieldValues &values)
     const auto table = ds.d->table;
     bool changed = false;
     for (const auto &[name, given] : values) {
-        // Empty leaves the column as the table class or a default set it.
-        if (given.isEmpty() || given.isMissing()) continue;
+        // Empty leaves the column as the table class or a default set it;
+        // an object names no value of a column.
+        if (given.isEmpty() || given.isMissing() || given.isObject()) continue;
         com::Variant value = given;
         if (value.isString() && value.toString().left(4).compare(QStringLiteral("OID:"), Qt::CaseInsensitive) == 0)
             value = com::Variant(value.toString().mid(4));

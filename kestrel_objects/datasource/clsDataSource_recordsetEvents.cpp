@@ -322,7 +322,7 @@ void datasource::RecordsetSink::WillChangeField(int count, const std::vector<Fie
                 std::shared_ptr<clsDefColumn> column;
                 if (!d.table->Columns()->ExistEx(fields[size_t(i)]->Name(), false, column)) continue;
                 current = column->Name();
-                DSI::SetColStatus(*ds, current, 3, false);
+                DSI::SetColStatusOf(*ds, *column, 3, false);
                 // The first values given to a new row are no change of a value.
                 if (modOSWinUtil::IsNullOrEmpty(recordset.Fields()->Item(fields[size_t(i)]->Name())->Value())
                     && datasource::editMode(*ds->Record()) == adEditAdd)
@@ -368,7 +368,7 @@ void datasource::RecordsetSink::FieldChangeComplete(int count, const std::vector
                 std::shared_ptr<clsDefColumn> column;
                 if (!d.table->Columns()->ExistEx(fields[size_t(i)]->Name(), false, column)) continue;
                 current = column->Name();
-                DSI::SetColStatus(*ds, current, 3, true);
+                DSI::SetColStatusOf(*ds, *column, 3, true);
                 if (status == adStatusErrorsOccurred) ev.setColExceptionCanceling(true);
                 // Columns set back to Null by a cancel raise nothing.
                 if (!(ev.RowCanceling()

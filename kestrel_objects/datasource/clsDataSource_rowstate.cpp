@@ -55,7 +55,7 @@ bool DSI::IsRecordAdding(const DS &ds)
     if (ds.d->creatingRow || ds.d->events->RowCreating()) return true;
     const auto record = datasource::currentRecord(ds);
     // At a row the edit mode is the record's own.
-    return atRow(record) && record->EditMode() == ado::adEditAdd;
+    return atRow(record) && datasource::editMode(*record) == ado::adEditAdd;
 }
 
 bool DSI::IsRecordEditing(const DS &ds, bool ignoreParent)
@@ -63,7 +63,7 @@ bool DSI::IsRecordEditing(const DS &ds, bool ignoreParent)
     if (!ds.d->open()) return false;
     const auto record = datasource::currentRecord(ds);
     if (!atRow(record)) return false;
-    const int mode = record->EditMode();
+    const int mode = datasource::editMode(*record);
     if (mode == ado::adEditInProgress) return true;
     // A child row counts as edited while its parent row is added or edited.
     if (mode != ado::adEditNone || ignoreParent || !ds.d->parentDS) return false;
@@ -77,7 +77,7 @@ bool DSI::IsRecordChanging(const DS &ds, bool ignoreParent)
     if (ds.d->creatingRow || ds.d->events->RowCreating()) return true;
     const auto record = datasource::currentRecord(ds);
     if (!atRow(record)) return false;
-    const int mode = record->EditMode();
+    const int mode = datasource::editMode(*record);
     if (mode == ado::adEditAdd) return true;
     if (!ds.d->open()) return false;
     if (mode == ado::adEditInProgress) return true;

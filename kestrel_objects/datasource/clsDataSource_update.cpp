@@ -36,21 +36,6 @@ void tellProgram(clsDataSource &ds, Kestrel_ActionEvents action)
         notify->OnEvent(action, ds.shared_from_this(), ds.Table()->Description());
 }
 
-/// The criteria of the first unique index for the current row: the key a
-/// duplicate error names.
-QString duplicateKey(clsDataSource &ds)
-{
-    try {
-        const auto table = ds.Table();
-        const auto index = table->Indexes()->GetFirstUniqueIndex();
-        if (!index) return {};
-        return table->GetIndexQueryCriteria(index->Name(), false, ds.shared_from_this(), false, omcMatchEqual, false,
-                                            com::Variant::missing());
-    } catch (const com::ComError &) {
-        return {};
-    }
-}
-
 /// Autoincrement columns of a new row on a connection that does not number
 /// them: the highest value of the column plus 1.
 void numberAutoincrementColumns(clsDataSource &ds)
@@ -71,6 +56,19 @@ void numberAutoincrementColumns(clsDataSource &ds)
 }
 
 } // namespace
+
+QString datasource::duplicateKeyCriteria(clsDataSource &ds)
+{
+    try {
+        const auto table = ds.Table();
+        const auto index = table->Indexes()->GetFirstUniqueIndex();
+        if (!index) return {};
+        return table->GetIndexQueryCriteria(index->Name(), false, ds.shared_from_this(), false, omcMatchEqual, false,
+                                            com::Variant::missing());
+    } catch (const com::ComError &) {
+        return {};
+    }
+}
 
 com::Variant clsDataSource::UpdateRow(bool ignoreClassUpdateNotify)
 {
@@ -114,20 +112,23 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
     const bool changingWithParent = adding || ds.RowEditing(false, false);
     const bool changingOwn = adding || ds.RowEditing(true, false);
     bool afterUpdateRunning = false;
+    // An error of the duplicate resolution's question or deletions reaches
+    // the caller as it was raised.
+    bool passUnchanged = false;
 
     const auto fail = [&](const com::ComError &e) {
         auto failure = datasource::takeFailure(e);
         ev.setRowUpdating(false);
         RecoverFailedUpdate(ds, failure.Description, adding, afterUpdateRunning);
         d.question.rowOID = com::Variant::null();
+        if (passUnchanged) throw com::ComError(failure.Number, failure.Source, failure.Description);
         const QString source = d.table->PresentationName(false);
         if (datasource::cancelLikeNumber(failure.Number))
             modGlobal::RaiseLibraryError(source, krxrInternalCancelException, failure.Description, failure.Number);
-        if ((failure.Number == modGlobal::kErrorBase + krxrUpdateDataError || failure.Number == int32_t(0x80004005))
-            && failure.Description.contains(QStringLiteral("duplicat"), Qt::CaseInsensitive))
+        if (datasource::duplicateKeyFailure(failure))
             modGlobal::RaiseLibraryError(source, krxrUpdateDuplicateError,
-                                         failure.Description + QStringLiteral("\rCHIAVE: [") + duplicateKey(ds)
-                                             + QLatin1Char(']'),
+                                         failure.Description + QStringLiteral("\rCHIAVE: [")
+                                             + datasource::duplicateKeyCriteria(ds) + QLatin1Char(']'),
                                          failure.Number);
         modGlobal::RaiseLibraryError(source, krxrUpdateDataError, failure.Description, failure.Number);
     };
@@ -171,7 +172,22 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
         if (IsRecordChanging(ds, true) && changingOwn) {
             ds.EditRow();
             if (adding && !cn->AutoIncFieldSupported()) numberAutoincrementColumns(ds);
-            WriteRowInternal(ds);
+            // A duplicate key may be resolved, and the write tried again.
+            for (;;) {
+                try {
+                    WriteRowInternal(ds);
+                    break;
+                } catch (const com::ComError &e) {
+                    auto failure = datasource::takeFailure(e);
+                    bool retry = false;
+                    if (datasource::duplicateKeyFailure(failure)) {
+                        passUnchanged = true;
+                        retry = ResolveDuplicateKey(ds, failure);
+                        passUnchanged = false;
+                    }
+                    if (!retry) throw com::ComError(failure.Number, failure.Source, failure.Description);
+                }
+            }
             d.updateSectionCount = 0;
             result = GetCurrentRowOID(ds);
             // Owned elements the edit made and the written row no longer names go.

@@ -150,6 +150,8 @@ public:
     const clsDataSource::FieldValues *pendingFieldValues = nullptr;
     /// Absolute paths of files to delete once the edit ends, unless the row names them.
     QStringList pendingFileDeletes;
+    /// A file removal already asked about and listed: the value is only cleared.
+    bool fileRemovalSettled = false;
     com::Variant newRowPreviousOID;
     QString useIndexForCustomConnection;
     com::Variant rowOIDLocked;
@@ -191,6 +193,12 @@ modGlobal::ErrorInfo takeFailure(const com::ComError &caught);
 /// A refusal or a cancel (124, 126, 500 or the utility module's message
 /// error): an operation that meets one reports itself cancelled (124).
 bool cancelLikeNumber(int32_t number);
+/// A failed write that met a duplicate key (119 or the platform's
+/// unspecified failure, "duplicat" in the description).
+bool duplicateKeyFailure(const modGlobal::ErrorInfo &failure);
+/// The criteria of the first unique index for the current row: the key a
+/// duplicate names (empty when it cannot be built).
+QString duplicateKeyCriteria(clsDataSource &ds);
 
 /// The record of the current row without opening anything: a shared
 /// record, the temporary record or the recordset.
@@ -210,8 +218,10 @@ void eventFrame(Step &&step)
 
 /// The OID a recordset's ADO status marks as deleted (locally or in the database).
 bool recordDeleted(const ado::Recordset &rs);
-/// The recordset's edit mode, adEditNone at BOF or EOF (where the recordset
-/// itself has no current row to tell of and raises).
+/// The edit mode of the current row, adEditNone at BOF or EOF (where the
+/// recordset itself has no current row to tell of and raises). In batch
+/// mode, where the recordset's own mode tells of the whole batch until it is
+/// sent, the row's pending status and values say what the row is doing.
 int editMode(const ado::Recordset &rs);
 /// The field a name stands for: a field of that name in the rows read, else
 /// the column of the table chain, else a single reference's OID column.

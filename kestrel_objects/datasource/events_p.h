@@ -82,6 +82,7 @@ void traceNotification(clsDataSourceEvents &ev, const char *label, const QString
 template <class Signal, class... Args>
 void raiseEvent(const Signal &signal, const QString &name, Args &&...args)
 {
+    if (signal.empty()) return;
     kestrel::SavedErrorScope scope;
     signal.raise(std::forward<Args>(args)...);
     if (const com::ComError *failure = scope.error()) {

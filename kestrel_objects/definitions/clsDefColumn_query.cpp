@@ -105,7 +105,8 @@ QString clsDefColumn::DefinitionForQueryEx(bool forCompare, const QString &table
     else
         text = plainName();
     if (forADOLocal) return modGlobal::GetTimeFieldForFilter(text, d->dataTypeDB);
-    return modGlobal::GetTimeFieldForQuery(text, d->dataTypeDB, dbType);
+    return modGlobal::GetBooleanFieldForQuery(modGlobal::GetTimeFieldForQuery(text, d->dataTypeDB, dbType),
+                                              d->dataTypeDB, dbType);
 }
 
 QString clsDefColumn::CustomDefinition() const { return d->customDefinition; }

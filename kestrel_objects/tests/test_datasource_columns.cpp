@@ -151,7 +151,7 @@ TEST_P(DataSourceColumns, ExistenceCountsWhatTheDataHoldOrCanReach)
 
     std::shared_ptr<clsDefColumn> column;
     QString segments;
-    EXPECT_FALSE(bare->ColExistCustomSegments(QStringLiteral("Codice"), &column, &segments))
+    EXPECT_FALSE(bare->ColExistCustomSegments(QStringLiteral("Codice"), column, segments))
         << "a plain column has no segments";
     EXPECT_TRUE(bare->ColExistEx(QStringLiteral("Codice"), true, &column, &segments));
     EXPECT_EQ(column->Name(), QStringLiteral("Codice"));

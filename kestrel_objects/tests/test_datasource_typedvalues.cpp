@@ -301,6 +301,24 @@ TEST_P(TypedValues, CriteriaSelectTheRowsTheyDescribe)
     EXPECT_EQ(service->RowCount(), 1);
 }
 
+TEST_P(TypedValues, AYesNoCriterionFindsTheRowsHoweverTheirValueWasWritten)
+{
+    // L1's True was written by SQL, L2's and L3's values through the library.
+    for (const auto &[code, value] : {std::pair{"L2", true}, std::pair{"L3", false}}) {
+        auto ds = list(QLatin1String(code));
+        ds->setColValue(QStringLiteral("Attivo"), Variant(value));
+        ds->UpdateRow();
+    }
+    auto l1 = list(QStringLiteral("L1"));
+
+    const QString yes = l1->ColQueryString(QStringLiteral("Attivo"), true);
+    const QString no = l1->ColQueryString(QStringLiteral("Attivo"), true, Variant(false));
+
+    EXPECT_TRUE(yes.endsWith(QStringLiteral("=1"))) << yes.toStdString();
+    EXPECT_EQ(source(listini, yes)->RowCount(), 2) << yes.toStdString();
+    EXPECT_EQ(source(listini, no)->RowCount(), 1) << no.toStdString();
+}
+
 TEST_P(TypedValues, EmbeddedFilesChangeOnlyWhenTheRowIsWritten)
 {
     QTemporaryDir base, elsewhere;

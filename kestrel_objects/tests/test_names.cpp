@@ -1,4 +1,5 @@
 #include "util/modGlobal_names.h"
+#include "util/KeyedCollection.h"
 
 #include "TestSupport.h"
 
@@ -102,4 +103,26 @@ TEST(PhysicalNames, DefinitionClassNameIsTheRunTimeClass)
     const itfDefTable &definition = articoli;
 
     EXPECT_EQ(modGlobal::GetDefTableClassName(definition), QStringLiteral("Articoli"));
+}
+
+TEST(KeyedNames, KeysMatchWhateverTheirLetterCase)
+{
+    // Plain ASCII names are folded on the fly, the others through their
+    // folded copy: both roads must agree, also across them (the Kelvin sign
+    // folds to a plain k).
+    struct Case { const char *stored; const char *asked; bool found; };
+    const Case cases[] = {
+        {"Codice", "CODICE", true},       {"Codice", "codice", true},     {"Codice", "Codic", false},
+        {"Codice", "Codice_", false},     {"Quantità", "QUANTITÀ", true}, {"Quantità", "Quantita", false},
+        {"Kilo", "\u212Ailo", true},      {"ÉPOCA", "época", true},       {"OID_Città", "oid_cittÀ", true},
+        {"A_B", "a-b", false},            {"", "", true},
+    };
+    for (const Case &c : cases) {
+        kestrel::KeyedCollection<int> items;
+        items.Add(QStringLiteral("Altro"), std::make_shared<int>(1));
+        items.Add(QString::fromUtf8(c.stored), std::make_shared<int>(2));
+        const auto found = items.Find(QString::fromUtf8(c.asked));
+        EXPECT_EQ(found != nullptr && *found == 2, c.found) << c.stored << " / " << c.asked;
+        if (c.found) EXPECT_THROW(items.Add(QString::fromUtf8(c.asked), std::make_shared<int>(3)), com::ComError) << c.asked;
+    }
 }

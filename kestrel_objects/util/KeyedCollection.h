@@ -7,6 +7,8 @@
 // wrap them (a column lookup adds the table and the column name) keep their
 // number and text.
 
+#include "util/CaseFoldedKey.h"
+
 #include "com/ComError.h"
 
 #include <QHash>
@@ -30,7 +32,7 @@ public:
     /// runtime's duplicate-key error (457) and leaves the collection as it was.
     void Add(const QString &key, const Ptr &item)
     {
-        const QString folded = fold(key);
+        const CaseFoldedKey folded = fold(key);
         if (m_index.contains(folded)) com::raiseError(com::vbErrKeyExists);
         m_index.insert(folded, m_items.size());
         m_items.push_back(Entry{key, item});
@@ -102,7 +104,8 @@ private:
         QString key;
         Ptr item;
     };
-    static QString fold(const QString &key) { return key.toCaseFolded(); }
+    // The key as given: the index compares and hashes it folded, without a copy.
+    static CaseFoldedKey fold(const QString &key) { return CaseFoldedKey{key}; }
     void reindex()
     {
         m_index.clear();
@@ -110,7 +113,7 @@ private:
     }
 
     std::vector<Entry> m_items;
-    QHash<QString, size_t> m_index;
+    QHash<CaseFoldedKey, size_t> m_index;
 };
 
 } // namespace kestrel

@@ -162,6 +162,13 @@ QString GetTimeFieldForQuery(const QString &fieldExpression, Kestrel_DataType da
         .replace(QLatin1String("{expr}"), fieldExpression);
 }
 
+QString GetBooleanFieldForQuery(const QString &fieldExpression, Kestrel_DataType dataType, Kestrel_DatabaseType dbType)
+{
+    const char *pattern = kestrel::sqlDialect(dbType).booleanFieldForQuery;
+    if (dataType != krxdBoolean || !pattern) return fieldExpression;
+    return QString(QLatin1String(pattern)).replace(QLatin1String("{expr}"), fieldExpression);
+}
+
 QString GetTimeFieldForFilter(const QString &fieldExpression, Kestrel_DataType) { return fieldExpression; }
 
 QString FormatQueryParameter(const com::Variant &value, Kestrel_DataType dataType, Kestrel_DatabaseType dbType,

@@ -36,6 +36,9 @@ QString FormatBooleanForSQL(bool value, Kestrel_DatabaseType dbType);
 /// A Time column's expression wrapped to compare with the time literals;
 /// other types unchanged.
 QString GetTimeFieldForQuery(const QString &fieldExpression, Kestrel_DataType dataType, Kestrel_DatabaseType dbType);
+/// A Boolean column's expression made comparable with the DBMS's Boolean
+/// literals (FormatBooleanForSQL); any other type's as it is.
+QString GetBooleanFieldForQuery(const QString &fieldExpression, Kestrel_DataType dataType, Kestrel_DatabaseType dbType);
 /// The expression for a recordset filter: unchanged for every type.
 QString GetTimeFieldForFilter(const QString &fieldExpression, Kestrel_DataType dataType);
 /// The literal of a query parameter; with `useSQLANSI` dates and booleans

@@ -10,7 +10,6 @@
 #include <QDateTime>
 #include <QStringList>
 #include <QSysInfo>
-#include <QTime>
 
 #include <cmath>
 #include <limits>
@@ -130,7 +129,7 @@ float GetTimer()
         state.testClock += 0.1f;
         return state.testClock;
     }
-    return float(QTime::currentTime().msecsSinceStartOfDay()) / 1000.0f;
+    return float(vb::MSecsSinceLocalMidnight()) / 1000.0f;
 }
 
 com::Date GetLibraryNow()

@@ -73,6 +73,7 @@ constexpr SqlDialect kMSSQL = {
     .trueLiteral = "1",
     .falseLiteral = "0",
     .timeFieldForQuery = kTimeOnToday,
+    .booleanFieldForQuery = nullptr,
     .aliasKeyword = " AS ",
     .concatOperator = " + ",
     .nameOpen = "[",
@@ -157,6 +158,7 @@ constexpr SqlDialect kJet351 = {
     .trueLiteral = "True",
     .falseLiteral = "False",
     .timeFieldForQuery = "CDate(Format({expr},'Hh.Nn.Ss'))",
+    .booleanFieldForQuery = nullptr,
     .aliasKeyword = " AS ",
     .concatOperator = " & ",
     .nameOpen = "[",
@@ -261,6 +263,7 @@ constexpr SqlDialect kODBC = {
     .falseLiteral = "0",
     // MariaDB has no CONVERT styles; a TIME compares with the time literal as it is.
     .timeFieldForQuery = "TIME({expr})",
+    .booleanFieldForQuery = nullptr,
     .aliasKeyword = " AS ",
     .concatOperator = " || ",
     .nameOpen = "",
@@ -359,6 +362,7 @@ constexpr SqlDialect kOracle = {
     .trueLiteral = "1",
     .falseLiteral = "0",
     .timeFieldForQuery = "TO_DATE(TO_CHAR({expr},'HH24.MI.SS'),'HH24.MI.SS')",
+    .booleanFieldForQuery = nullptr,
     .aliasKeyword = " ",
     .concatOperator = " || ",
     .nameOpen = "",
@@ -451,10 +455,14 @@ constexpr SqlDialect kSQLite = {
     .dateLiteral = "'{Y}-{M}-{D} 00:00:00'",
     .timeLiteral = "'1899-12-30 {h}:{n}:{s}'",
     .dateTimeLiteral = "'{Y}-{M}-{D} {h}:{n}:{s}'",
-    // The data layer stores True as -1, as the program's values have it.
-    .trueLiteral = "-1",
+    // 1, as on every DBMS but Jet; the data layer stores True as -1, which
+    // compares as True through booleanFieldForQuery.
+    .trueLiteral = "1",
     .falseLiteral = "0",
     .timeFieldForQuery = "strftime('1899-12-30 %H:%M:%S',{expr})",
+    // Rows written through the cursor hold -1, rows written by SQL 1: a
+    // Boolean compares by whether it is 0.
+    .booleanFieldForQuery = "({expr}<>0)",
     .aliasKeyword = " AS ",
     .concatOperator = " || ",
     // Brackets, unlike double quotes, never turn an unknown name into a text.
@@ -545,6 +553,7 @@ constexpr SqlDialect kOther = {
     .trueLiteral = "1",
     .falseLiteral = "0",
     .timeFieldForQuery = kTimeOnToday,
+    .booleanFieldForQuery = nullptr,
     .aliasKeyword = " AS ",
     .concatOperator = " || ",
     .nameOpen = "",

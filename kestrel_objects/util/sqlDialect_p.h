@@ -93,6 +93,9 @@ struct SqlDialect {
     const char *falseLiteral;
     /// A Time column's expression {expr} made comparable with the time literal.
     const char *timeFieldForQuery;
+    /// A Boolean column's expression {expr} made comparable with the literals
+    /// above; null where the column compares as it is.
+    const char *booleanFieldForQuery;
     const char *aliasKeyword;
     const char *concatOperator;
     /// Name delimiters; empty when the dialect has none.

@@ -273,7 +273,7 @@ bool Recordset::Supports(int options) const
     case adDelete:
     case adUpdate: return updatable;
     case adUpdateBatch: return updatable;
-    case adResync: return connected && d->editMode == adEditNone;
+    case adResync: return connected && d->editMode == adEditNone && d->resyncAllowed();
     default: return false;
     }
 }
@@ -384,6 +384,8 @@ int Recordset::EditMode() const
     if (d->isBof() || d->isEof()) detail::raiseAdo(AdoErrors::kNoCurrentRecord, RecordsetCore::kSource);
     if (d->editMode == adEditNone && d->at == RecordsetCore::At::Row && d->cur && detail::RowStore::hidden(*d->cur))
         return adEditDelete;
+    // In batch mode the first change updated sets it for the whole batch.
+    if (d->batchEditMode != adEditNone) return d->batchEditMode;
     return d->editMode;
 }
 
@@ -500,7 +502,12 @@ void Recordset::Find(const QString &criteria, int skipRecords, int searchDirecti
     d->find(criteria, skipRecords, searchDirection, start);
 }
 
-Variant Recordset::Filter() const { return d->filter; }
+Variant Recordset::Filter() const
+{
+    // While WillChangeRecord handlers run, the rows shown are those the change affects.
+    if (d->tellingWillChangeRecord > 0) return int32_t(adFilterAffectedRecords);
+    return d->filter;
+}
 void Recordset::setFilter(const Variant &v) { d->setFilter(v); }
 QString Recordset::Sort() const { return d->sort; }
 void Recordset::setSort(const QString &v) { d->setSort(v); }

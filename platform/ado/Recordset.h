@@ -16,7 +16,11 @@
 // Events: derive from RecordsetEvents, keep the listener in a shared_ptr and
 // pass it to addEventListener (held weakly). Handlers may call back into the
 // recordset; setting the status argument to adStatusCancel in a Will event
-// makes the operation fail with 0x80040E4E.
+// makes the operation fail with 0x80040E4E. adStatusUnwantedEvent declines
+// an event with a reason for that reason only, one without (the field
+// events) altogether. The field and record events of a recordset are raised
+// in its clones too, each told of itself (and of its own current row's
+// fields); moves and whole-recordset changes are not.
 
 #include "AdoEnums.h"
 
@@ -232,7 +236,9 @@ public:
     /// adResyncUnderlyingValues refreshes only UnderlyingValue, keeping
     /// Value, OriginalValue and pending changes, and a later write finds the
     /// row by the underlying values. A row deleted elsewhere is marked a
-    /// conflict (adFilterConflictingRecords) and 0x80040E23 is raised.
+    /// conflict (adFilterConflictingRecords) and 0x80040E23 is raised. The
+    /// "Resync Command" property, with one ? per key column, reads the rows
+    /// only when "Unique Table" names their table.
     void Resync(int affectRecords = adAffectAll, int resyncValues = adResyncAllValues);
     /// A second recordset over the same rows with its own position, filter, sort and events.
     RecordsetPtr Clone(int lockType = adLockUnspecified);
@@ -240,7 +246,11 @@ public:
     /// array of bookmarks leaves every row in) with their pending changes:
     /// adPersistXML in the rowset XML format, adPersistADTG in our own
     /// binary format. A file that exists is not replaced (0x80030050).
+    /// Afterwards the recordset stands on its first row (a move, with its
+    /// events, that completes an edit in progress).
     void Save(const com::Variant &destination = com::Variant::missing(), int persistFormat = adPersistADTG);
+    /// adResync: a client recordset that is read-only cannot be
+    /// resynchronized (Resync raises 3251 there).
     bool Supports(int cursorOptions) const;
 
     // ---- settings
@@ -273,7 +283,10 @@ public:
     void setBookmark(const com::Variant &v);
     /// A value that is no bookmark of these rows raises 3001.
     int CompareBookmarks(const com::Variant &a, const com::Variant &b) const;
-    /// Raises 3021 at BOF or EOF.
+    /// Raises 3021 at BOF or EOF. In batch mode the first change updated
+    /// sets it (adEditInProgress or adEditAdd) until UpdateBatch or
+    /// CancelBatch: later Updates and edits do not change it. The row's own
+    /// pending change is in Status.
     int EditMode() const;
     /// RecordStatusEnum bits of the current row.
     int Status() const;
@@ -297,6 +310,8 @@ public:
     void Find(const QString &criteria, int skipRecords = 0, int searchDirection = adSearchForward,
               const com::Variant &start = com::Variant::missing());
     /// A criteria text, a FilterGroupEnum value, or an array of bookmarks.
+    /// While WillChangeRecord handlers run it reads adFilterAffectedRecords
+    /// and setting it raises 3219.
     com::Variant Filter() const;
     void setFilter(const com::Variant &v);
     /// "Field [ASC|DESC], ..."; empty for the natural order. Set before

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace ado::detail {
@@ -137,6 +138,7 @@ const PropertiesPtr &RecordsetCore::properties()
 
 RecordsetCore::~RecordsetCore()
 {
+    setStore(nullptr);
     if (connection) Access::core(*connection).detach(this);
     Access::detach(*fields);
 }
@@ -441,14 +443,21 @@ RowPtr RecordsetCore::rowOfBookmark(const Variant &bm)
 
 // The callers test for listeners first: building the call costs an
 // allocation that a recordset nobody listens to should not pay per row.
-bool RecordsetCore::fire(EventId id, const std::function<void(RecordsetEvents &, EventStatusEnum &)> &call)
+bool RecordsetCore::fire(EventId id, int reason, const std::function<void(RecordsetEvents &, EventStatusEnum &)> &call)
 {
     if (listeners.empty()) return true;
     bool canceled = false;
+    // An event with a reason is declined for that reason only: a sink that
+    // wants none of it declines it once for every reason.
+    const size_t slot = size_t(std::countr_zero(uint32_t(id)));
+    const uint32_t reasonBit = reason > 0 && reason < 32 ? uint32_t(1) << reason : 0;
+    const auto declined = [&](const Listener &l) {
+        return reasonBit ? (l.unwantedReasons[slot] & reasonBit) != 0 : (l.unwanted & id) != 0;
+    };
     // Handlers may add or remove listeners: walk a copy.
     const std::vector<Listener> copy = listeners;
     for (const Listener &l : copy) {
-        if (l.unwanted & id) continue;
+        if (declined(l)) continue;
         const std::shared_ptr<RecordsetEvents> sink = l.sink.lock();
         if (!sink) continue;
         EventStatusEnum status = adStatusOK;
@@ -456,7 +465,9 @@ bool RecordsetCore::fire(EventId id, const std::function<void(RecordsetEvents &,
         if (status == adStatusCancel) canceled = true;
         if (status == adStatusUnwantedEvent) {
             for (Listener &m : listeners) {
-                if (m.sink.lock() == sink) m.unwanted |= id;
+                if (m.sink.lock() != sink) continue;
+                if (reasonBit) m.unwantedReasons[slot] |= reasonBit;
+                else m.unwanted |= id;
             }
         }
     }
@@ -464,10 +475,49 @@ bool RecordsetCore::fire(EventId id, const std::function<void(RecordsetEvents &,
     return !canceled;
 }
 
+bool RecordsetCore::clonesListen() const
+{
+    for (const RecordsetCore *c : store->users) {
+        if (c != this && !c->listeners.empty()) return true;
+    }
+    return false;
+}
+
+bool RecordsetCore::fireShared(EventId id, int reason,
+                               const std::function<void(RecordsetCore &, RecordsetEvents &, EventStatusEnum &)> &call)
+{
+    const auto tell = [&](RecordsetCore &c) {
+        if (c.listeners.empty()) return true;
+        // While its handlers are told that rows will change, a recordset's
+        // Filter reads adFilterAffectedRecords and cannot be set.
+        const bool willChangeRecord = id == EvWillChangeRecord;
+        if (willChangeRecord) ++c.tellingWillChangeRecord;
+        bool go = true;
+        try {
+            go = c.fire(id, reason, [&](RecordsetEvents &l, EventStatusEnum &s) { call(c, l, s); });
+        } catch (...) {
+            if (willChangeRecord) --c.tellingWillChangeRecord;
+            throw;
+        }
+        if (willChangeRecord) --c.tellingWillChangeRecord;
+        return go;
+    };
+    bool go = tell(*this);
+    if (!store || store->users.size() < 2) return go;
+    // Handlers may close or open clones: walk a copy and skip those gone.
+    const std::shared_ptr<RowStore> rows = store;
+    const std::vector<RecordsetCore *> others = rows->users;
+    for (RecordsetCore *c : others) {
+        if (c == this || std::find(rows->users.begin(), rows->users.end(), c) == rows->users.end()) continue;
+        go = tell(*c) && go;
+    }
+    return go;
+}
+
 bool RecordsetCore::willMove(EventReasonEnum reason)
 {
     if (listeners.empty()) return true;
-    return fire(EvWillMove, [&](RecordsetEvents &l, EventStatusEnum &s) { l.WillMove(reason, s, owner); });
+    return fire(EvWillMove, reason, [&](RecordsetEvents &l, EventStatusEnum &s) { l.WillMove(reason, s, owner); });
 }
 
 void RecordsetCore::askMove(EventReasonEnum reason)
@@ -481,7 +531,7 @@ void RecordsetCore::askMove(EventReasonEnum reason)
 void RecordsetCore::moveComplete(EventReasonEnum reason, const ComError *error)
 {
     if (listeners.empty()) return;
-    fire(EvMoveComplete, [&](RecordsetEvents &l, EventStatusEnum &s) {
+    fire(EvMoveComplete, reason, [&](RecordsetEvents &l, EventStatusEnum &s) {
         if (error) s = adStatusErrorsOccurred;
         l.MoveComplete(reason, error, s, owner);
     });
@@ -489,9 +539,10 @@ void RecordsetCore::moveComplete(EventReasonEnum reason, const ComError *error)
 
 bool RecordsetCore::willChangeRecord(EventReasonEnum reason, int count)
 {
-    if (listeners.empty()) return true;
-    return fire(EvWillChangeRecord,
-                [&](RecordsetEvents &l, EventStatusEnum &s) { l.WillChangeRecord(reason, count, s, owner); });
+    if (!hasListeners()) return true;
+    return fireShared(EvWillChangeRecord, reason, [&](RecordsetCore &c, RecordsetEvents &l, EventStatusEnum &s) {
+        l.WillChangeRecord(reason, count, s, c.owner);
+    });
 }
 
 void RecordsetCore::askChangeRecord(EventReasonEnum reason, int count)
@@ -504,24 +555,24 @@ void RecordsetCore::askChangeRecord(EventReasonEnum reason, int count)
 
 void RecordsetCore::recordChangeComplete(EventReasonEnum reason, int count, const ComError *error)
 {
-    if (listeners.empty()) return;
-    fire(EvRecordChangeComplete, [&](RecordsetEvents &l, EventStatusEnum &s) {
+    if (!hasListeners()) return;
+    fireShared(EvRecordChangeComplete, reason, [&](RecordsetCore &c, RecordsetEvents &l, EventStatusEnum &s) {
         if (error) s = adStatusErrorsOccurred;
-        l.RecordChangeComplete(reason, count, error, s, owner);
+        l.RecordChangeComplete(reason, count, error, s, c.owner);
     });
 }
 
 bool RecordsetCore::willChangeRecordset(EventReasonEnum reason)
 {
     if (listeners.empty()) return true;
-    return fire(EvWillChangeRecordset,
+    return fire(EvWillChangeRecordset, reason,
                 [&](RecordsetEvents &l, EventStatusEnum &s) { l.WillChangeRecordset(reason, s, owner); });
 }
 
 void RecordsetCore::recordsetChangeComplete(EventReasonEnum reason, const ComError *error)
 {
     if (listeners.empty()) return;
-    fire(EvRecordsetChangeComplete, [&](RecordsetEvents &l, EventStatusEnum &s) {
+    fire(EvRecordsetChangeComplete, reason, [&](RecordsetEvents &l, EventStatusEnum &s) {
         if (error) s = adStatusErrorsOccurred;
         l.RecordsetChangeComplete(reason, error, s, owner);
     });
@@ -532,6 +583,8 @@ void RecordsetCore::recordsetChangeComplete(EventReasonEnum reason, const ComErr
 void RecordsetCore::setFilter(const Variant &v, Criteria::Limits limits)
 {
     checkOpen();
+    if (tellingWillChangeRecord > 0)
+        raise(AdoErrors::kIllegalOperation, QStringLiteral("Filter cannot be set while WillChangeRecord is handled"));
     Variant next;
     if (v.isNullish() || (v.isString() && v.rawString().trimmed().isEmpty())) {
         next = int32_t(adFilterNone);

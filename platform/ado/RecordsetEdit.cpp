@@ -376,6 +376,10 @@ void RecordsetCore::update(const Variant &fieldList, const Variant &values)
             row->flags |= Row::PendingUpdate;
         }
         row->values = RowValues(editValues);
+        // In batch mode EditMode keeps telling of the first change until
+        // the batch is sent or canceled.
+        if (lockType == adLockBatchOptimistic && batchEditMode == adEditNone)
+            batchEditMode = adding ? adEditAdd : adEditInProgress;
     }
     editMode = adEditNone;
     editRow.reset();
@@ -489,7 +493,10 @@ void RecordsetCore::updateBatch(int affect)
     for (const RowPtr &r : rowsInScope(affect)) {
         if (r->pending()) rows.push_back(r);
     }
-    if (rows.empty()) return;
+    if (rows.empty()) {
+        batchEditMode = adEditNone;
+        return;
+    }
     const int count = int(rows.size());
     askChangeRecord(adRsnUpdate, count);
     clearAffected();
@@ -521,6 +528,8 @@ void RecordsetCore::updateBatch(int affect)
         }
         r->flags |= Row::Affected;
     }
+    // Rows the batch could not send stay pending, and EditMode tells so.
+    if (!failure) batchEditMode = adEditNone;
     recordChangeComplete(adRsnUpdate, count, failure ? &*failure : nullptr);
     if (failure) throw *failure;
 }
@@ -533,6 +542,7 @@ void RecordsetCore::cancelBatch(int affect)
     if (lockType != adLockBatchOptimistic && affect != adAffectCurrent)
         raise(AdoErrors::kIllegalOperation, QStringLiteral("CancelBatch outside batch mode takes adAffectCurrent"));
     if (editMode != adEditNone) cancelUpdate();
+    batchEditMode = adEditNone;
     std::vector<RowPtr> rows;
     for (const RowPtr &r : rowsInScope(affect)) {
         if (r->pending()) rows.push_back(r);
@@ -584,6 +594,8 @@ void RecordsetCore::resync(int affect, int resyncValues)
     // sent again (the row is found by what the database now holds) or canceled.
     const bool underlyingOnly = resyncValues == adResyncUnderlyingValues;
     checkOpen();
+    if (!resyncAllowed())
+        raise(AdoErrors::kFeatureNotAvailable, QStringLiteral("a read-only client recordset cannot be resynchronized"));
     if (editMode != adEditNone) raise(AdoErrors::kIllegalOperation, QStringLiteral("an edit is in progress"));
     ConnectionCore *cn = connectionCore();
     if (!cn) raise(AdoErrors::kInvalidConnection);
@@ -594,10 +606,16 @@ void RecordsetCore::resync(int affect, int resyncValues)
     }
     if (rows.empty()) return;
     const WriteTarget &t = writeTarget();
+    // The command of "Resync Command" reads the rows of the table named in
+    // "Unique Table"; without that table the rows are read the usual way.
+    const QString command = uniqueTable.isEmpty() ? QString() : resyncCommand;
+    const int markers = countMarkers(command);
+    if (!command.isEmpty() && markers != int(t.keyFields.size()))
+        raise(AdoErrors::kInvalidArgument,
+              QStringLiteral("the resync command takes one parameter for each key column of \"%1\"").arg(t.table));
     const int count = int(rows.size());
     askChangeRecord(adRsnResynch, count);
     clearAffected();
-    const int markers = countMarkers(resyncCommand);
     int gone = 0;
     std::optional<ComError> failure;
     for (const RowPtr &r : rows) {
@@ -605,14 +623,12 @@ void RecordsetCore::resync(int affect, int resyncValues)
         std::vector<Variant> params;
         try {
             cn->run([&](engine::Connection &e) {
-                QString sql = resyncCommand;
+                QString sql = command;
                 if (sql.isEmpty()) {
                     sql = QStringLiteral("SELECT * FROM ") + qualifiedTable(e, t) + QStringLiteral(" WHERE ")
                         + whereClause(e, t, t.keyFields, orig, params);
-                } else if (markers > 0) {
+                } else {
                     for (int f : t.keyFields) params.push_back(orig[size_t(f)]);
-                    if (int(params.size()) != markers)
-                        raise(AdoErrors::kInvalidArgument, QStringLiteral("the resync command does not take the key"));
                 }
                 auto result = e.query(sql, params);
                 if (!result->next()) {

@@ -115,6 +115,14 @@ void RecordsetCore::setConnection(ConnectionPtr cn)
 
 // ------------------------------------------------------------------ install
 
+void RecordsetCore::setStore(std::shared_ptr<RowStore> rows)
+{
+    if (store == rows) return;
+    if (store) std::erase(store->users, this);
+    store = std::move(rows);
+    if (store) store->users.push_back(this);
+}
+
 void RecordsetCore::install(FieldList defs, std::vector<RowValues> rows)
 {
     // A Sort set before Open orders the rows from the start; one naming no
@@ -127,7 +135,8 @@ void RecordsetCore::install(FieldList defs, std::vector<RowValues> rows)
     s->rows.reserve(rows.size());
     for (auto &values : rows) s->append(std::move(values));
     s->version = 1;
-    store = std::move(s);
+    setStore(std::move(s));
+    batchEditMode = adEditNone;
     fieldStatus.assign(store->fields.size(), adFieldOK);
     target.reset();
     resetView();
@@ -343,7 +352,8 @@ void RecordsetCore::close()
         raise(AdoErrors::kIllegalOperation, QStringLiteral("an edit is in progress: call Update or CancelUpdate first"));
     askMove(adRsnClose);
     state = adStateClosed;
-    store.reset();
+    batchEditMode = adEditNone;
+    setStore(nullptr);
     resetView();
     target.reset();
     Access::rebuild(*fields);
@@ -363,8 +373,9 @@ void RecordsetCore::closeWithConnection()
     if (state == adStateClosed) return;
     state = adStateClosed;
     editMode = adEditNone;
+    batchEditMode = adEditNone;
     editRow.reset();
-    store.reset();
+    setStore(nullptr);
     resetView();
     target.reset();
     Access::rebuild(*fields);
@@ -378,7 +389,7 @@ RecordsetPtr RecordsetCore::clone(int lock)
     RecordsetPtr rs = Recordset::create();
     RecordsetCore &c = Access::core(*rs);
     c.state = adStateOpen;
-    c.store = store;
+    c.setStore(store);
     c.cursorType = cursorType;
     c.cursorLocation = cursorLocation;
     c.lockType = lock == adLockUnspecified ? lockType : lock;
@@ -503,21 +514,21 @@ void RecordsetCore::save(const Variant &destination, int format)
     const QByteArray data = format == adPersistXML ? saveXml() : saveBinary();
     if (destination.isObject()) {
         const com::DispatchPtr obj = destination.toObject();
-        if (auto stream = std::dynamic_pointer_cast<Stream>(obj)) {
-            stream->receivePersisted(data, format == adPersistXML);
-            return;
-        }
-        com::callMethod(obj, QStringLiteral("loadXML"), {Variant(QString::fromUtf8(data))});
-        return;
+        if (auto stream = std::dynamic_pointer_cast<Stream>(obj)) stream->receivePersisted(data, format == adPersistXML);
+        else com::callMethod(obj, QStringLiteral("loadXML"), {Variant(QString::fromUtf8(data))});
+    } else {
+        if (destination.isNullish() || destination.toString().isEmpty())
+            raise(AdoErrors::kInvalidArgument, QStringLiteral("no file was named"));
+        const QString path = destination.toString();
+        if (QFileInfo::exists(path))
+            throw ComError(AdoErrors::kFileExists, kSource, QStringLiteral("The file \"%1\" already exists.").arg(path));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size())
+            throw ComError(com::vbErrPathNotFound, kSource, QStringLiteral("The file \"%1\" cannot be written").arg(path));
     }
-    if (destination.isNullish() || destination.toString().isEmpty())
-        raise(AdoErrors::kInvalidArgument, QStringLiteral("no file was named"));
-    const QString path = destination.toString();
-    if (QFileInfo::exists(path))
-        throw ComError(AdoErrors::kFileExists, kSource, QStringLiteral("The file \"%1\" already exists.").arg(path));
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size())
-        throw ComError(com::vbErrPathNotFound, kSource, QStringLiteral("The file \"%1\" cannot be written").arg(path));
+    // The rows were written from the first one on, and the recordset is
+    // left standing on its first row, as any move gets there.
+    if (visibleCount() > 0) moveTo(adRsnMoveFirst, [&] { moveFirstQuiet(); });
 }
 
 } // namespace ado::detail

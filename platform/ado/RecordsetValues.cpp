@@ -188,15 +188,17 @@ void RecordsetCore::setFieldValue(int i, Variant &&value)
         currentRow();
         if (editMode == adEditNone) beginEdit();
     }
-    const std::vector<FieldPtr> changed{fields->Item(i)};
-    const bool go = fire(EvWillChangeField, [&](RecordsetEvents &l, EventStatusEnum &s) {
-        l.WillChangeField(1, changed, s, owner);
+    // Each recordset is told of its own field: a clone's is the field of
+    // the row the clone stands on.
+    const auto changed = [i](RecordsetCore &c) { return std::vector<FieldPtr>{c.fields->Item(i)}; };
+    const bool go = fireShared(EvWillChangeField, 0, [&](RecordsetCore &c, RecordsetEvents &l, EventStatusEnum &s) {
+        l.WillChangeField(1, changed(c), s, c.owner);
     });
     if (!go || editMode == adEditNone) {
         const ComError told = cancelledInEvent();
-        fire(EvFieldChangeComplete, [&](RecordsetEvents &l, EventStatusEnum &s) {
+        fireShared(EvFieldChangeComplete, 0, [&](RecordsetCore &c, RecordsetEvents &l, EventStatusEnum &s) {
             s = adStatusErrorsOccurred;
-            l.FieldChangeComplete(1, changed, &told, s, owner);
+            l.FieldChangeComplete(1, changed(c), &told, s, c.owner);
         });
         if (firstChange && editMode == adEditInProgress) {
             bool untouched = true;
@@ -211,8 +213,8 @@ void RecordsetCore::setFieldValue(int i, Variant &&value)
     }
     putValue(editValues[size_t(i)], std::move(value));
     editChanged[size_t(i)] = 1;
-    fire(EvFieldChangeComplete, [&](RecordsetEvents &l, EventStatusEnum &s) {
-        l.FieldChangeComplete(1, changed, nullptr, s, owner);
+    fireShared(EvFieldChangeComplete, 0, [&](RecordsetCore &c, RecordsetEvents &l, EventStatusEnum &s) {
+        l.FieldChangeComplete(1, changed(c), nullptr, s, c.owner);
     });
     if (firstChange) recordChangeComplete(adRsnFirstChange, 1, nullptr);
 }

@@ -16,6 +16,7 @@
 
 #include <QByteArray>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <optional>
@@ -51,7 +52,7 @@ public:
     int lockType = adLockReadOnly;
     int cursorLocation = adUseServer;
     int maxRecords = 0;
-    std::shared_ptr<RowStore> store;
+    std::shared_ptr<RowStore> store;      // set through setStore()
     std::vector<FieldDef> appended;       // Fields.Append before Open
     std::vector<com::Variant> appendedValues;
     std::vector<int32_t> fieldStatus;
@@ -90,7 +91,10 @@ public:
     size_t hint = 0;
 
     // ---- edit buffer
-    int editMode = adEditNone;
+    int editMode = adEditNone;            // the buffer's own state
+    /// What EditMode tells in batch mode once a first change was updated:
+    /// that change's mode, until UpdateBatch or CancelBatch.
+    int batchEditMode = adEditNone;
     RowPtr editRow;
     std::vector<com::Variant> editValues;
     std::vector<uint8_t> editChanged;
@@ -102,11 +106,18 @@ public:
     const PropertiesPtr &properties();
     struct Listener {
         std::weak_ptr<RecordsetEvents> sink;
-        uint32_t unwanted = 0;            // bit per event the sink declined
+        uint32_t unwanted = 0;            // bit per event without a reason the sink declined
+        /// Per event with a reason, a bit per reason the sink declined: it
+        /// goes on hearing of the event for other reasons.
+        std::array<uint32_t, 8> unwantedReasons{};
     };
     std::vector<Listener> listeners;
     std::shared_ptr<AsyncOpen> async;
     PropertiesPtr props;                  // see properties()
+
+    /// Puts the recordset over other rows (or none), leaving the users of
+    /// the rows it stood on.
+    void setStore(std::shared_ptr<RowStore> rows);
 
     // ---- basic checks
     /// Takes over the rows of a finished asynchronous opening.
@@ -162,9 +173,22 @@ public:
         EvWillMove = 64,
         EvMoveComplete = 128,
     };
-    bool hasListeners() const { return !listeners.empty(); }
+    /// Whether anyone hears of a change of these rows: this recordset's
+    /// listeners or those of a clone.
+    bool hasListeners() const
+    {
+        if (!listeners.empty()) return true;
+        return store && store->users.size() > 1 && clonesListen();
+    }
+    bool clonesListen() const;
     /// Calls every live listener; returns false when one asked to cancel.
-    bool fire(EventId id, const std::function<void(RecordsetEvents &, EventStatusEnum &)> &call);
+    /// `reason` is the event's reason, 0 for the field events that have none.
+    bool fire(EventId id, int reason, const std::function<void(RecordsetEvents &, EventStatusEnum &)> &call);
+    /// A field or record event: raised here, then in every clone over the
+    /// same rows, each told of itself. A cancel in any of them cancels.
+    bool fireShared(EventId id, int reason,
+                    const std::function<void(RecordsetCore &, RecordsetEvents &, EventStatusEnum &)> &call);
+    int tellingWillChangeRecord = 0;      // Filter reads adFilterAffectedRecords meanwhile
     bool willMove(EventReasonEnum reason);
     /// WillMove; when a listener cancels, MoveComplete with the cancel error
     /// and then the error itself.
@@ -199,6 +223,8 @@ public:
     void updateBatch(int affect);
     void cancelBatch(int affect);
     void resync(int affect, int resyncValues);
+    /// A client recordset is resynchronized only when it is not read-only.
+    bool resyncAllowed() const { return !(cursorLocation == adUseClient && lockType == adLockReadOnly); }
     void requery();
     bool writesThrough() const;
     const WriteTarget &writeTarget();

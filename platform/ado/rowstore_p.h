@@ -17,6 +17,8 @@
 
 namespace ado::detail {
 
+class RecordsetCore;
+
 struct FieldDef {
     QString name;
     int type = adVarWChar;
@@ -127,6 +129,10 @@ struct RowStore {
     };
     std::vector<InsertShape> insertShapes;
     size_t lastInsertShape = 0;
+    /// The open recordsets over these rows, the original and its clones,
+    /// in the order they came: the field and record events of one are
+    /// raised in the others too.
+    std::vector<RecordsetCore *> users;
 
     /// Forgets the index of names after the fields changed.
     void indexNames();

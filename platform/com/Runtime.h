@@ -91,6 +91,9 @@ Variant Date();
 Variant Time();
 /// Seconds since midnight.
 double Timer();
+/// Milliseconds since local midnight, as QTime::currentTime() gives them,
+/// for callers that ask many times a second (row signatures, timers).
+int MSecsSinceLocalMidnight();
 /// Months and days beyond their ranges carry over (month 14, day 0); years
 /// 0-29 are 2000-2029 and 30-99 are 1930-1999.
 Variant DateSerial(const Variant &year, const Variant &month, const Variant &day);

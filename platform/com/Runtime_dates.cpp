@@ -76,7 +76,24 @@ Variant Time()
 
 double Timer()
 {
-    return QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
+    return MSecsSinceLocalMidnight() / 1000.0;
+}
+
+int MSecsSinceLocalMidnight()
+{
+    // The local clock costs a reading of the time zone file per call; the
+    // zone's offset changes only on a whole second, so it is read again only
+    // when the clock enters another second.
+    constexpr qint64 kDay = 86400000;
+    thread_local qint64 offsetSecond = std::numeric_limits<qint64>::min();
+    thread_local qint64 offset = 0;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 second = now >= 0 ? now / 1000 : (now - 999) / 1000;
+    if (second != offsetSecond) {
+        offset = qint64(QDateTime::fromMSecsSinceEpoch(second * 1000, Qt::LocalTime).offsetFromUtc()) * 1000;
+        offsetSecond = second;
+    }
+    return int(((now + offset) % kDay + kDay) % kDay);
 }
 
 Variant DateSerial(const Variant &year, const Variant &month, const Variant &day)

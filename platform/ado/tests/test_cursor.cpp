@@ -296,7 +296,7 @@ TEST_F(Cursor, EditBufferHoldsNewValuesUntilUpdateAndOriginalValueTheOldOnes)
     EXPECT_EQ(clone->Fields()->Item(QStringLiteral("Price"))->Value().toDouble(), 20);
 
     rs->Update();
-    EXPECT_EQ(rs->EditMode(), adEditNone);
+    EXPECT_EQ(rs->EditMode(), adEditInProgress) << "in batch mode until the batch is sent or canceled";
     EXPECT_EQ(rs->Status(), adRecModified);
     EXPECT_EQ(price->OriginalValue().toDouble(), 20);
     EXPECT_EQ(clone->Fields()->Item(QStringLiteral("Price"))->Value().toDouble(), 22.75);
@@ -343,7 +343,7 @@ TEST_F(Cursor, AddNewShowsTheNewRowAtOnceAndCancelUpdateReturnsToThePreviousRow)
 
     rs->AddNew(Variant(com::SafeArray::fromList({Variant("Id"), Variant("Name")})),
                Variant(com::SafeArray::fromList({Variant(int32_t(7)), Variant("Eta")})));
-    EXPECT_EQ(rs->EditMode(), adEditNone);
+    EXPECT_EQ(rs->EditMode(), adEditAdd) << "in batch mode until the batch is sent or canceled";
     EXPECT_EQ(rs->Status(), adRecNew);
     EXPECT_EQ(names(*rs).last(), QStringLiteral("Eta"));
 }

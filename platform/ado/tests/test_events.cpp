@@ -240,7 +240,167 @@ TEST_P(Events, ListenersMayLeaveDeclineAnEventOrGoAway)
     rec.reset();  // the recordset holds its listeners weakly
     rs->MoveNext();
 
-    EXPECT_EQ(second->log, QStringList({"WillMove 13", "MoveComplete 13 ok", "MoveComplete 13 ok", "MoveComplete 12 ok"}));
+    // WillMove was declined for MoveNext only: MoveFirst still raises it.
+    EXPECT_EQ(second->log, QStringList({"WillMove 13", "MoveComplete 13 ok", "MoveComplete 13 ok", "WillMove 12",
+                                        "MoveComplete 12 ok"}));
+}
+
+TEST_P(Events, AnEventDeclinedForOneReasonIsStillRaisedForItsOtherReasons)
+{
+    struct Case {
+        const char *rule;
+        const char *decline;  // the log entry whose handler answers adStatusUnwantedEvent
+        std::function<void(Recordset &)> act;
+        QStringList told;
+    };
+    const std::vector<Case> cases = {
+        {"MoveComplete declined after MoveNext still tells of MoveFirst and MoveLast", "MoveComplete 13",
+         [](Recordset &r) {
+             r.MoveNext();
+             r.MoveNext();
+             r.MoveFirst();
+             r.MoveLast();
+         },
+         {"WillMove 13", "MoveComplete 13 ok", "WillMove 13", "WillMove 12", "MoveComplete 12 ok", "WillMove 15",
+          "MoveComplete 15 ok"}},
+        {"WillChangeRecord declined for a first change still tells of Update", "WillChangeRecord 11",
+         [](Recordset &r) {
+             r.Fields()->Item(QStringLiteral("Price"))->setValue(11);
+             r.Update();
+             r.Fields()->Item(QStringLiteral("Price"))->setValue(12);
+             r.Update();
+         },
+         {"WillChangeRecord 11", "WillChangeField Price", "FieldChangeComplete Price ok", "RecordChangeComplete 11 ok",
+          "WillChangeRecord 3", "RecordChangeComplete 3 ok", "WillChangeField Price", "FieldChangeComplete Price ok",
+          "RecordChangeComplete 11 ok", "WillChangeRecord 3", "RecordChangeComplete 3 ok"}},
+        {"a field event has no reason: declined once, it is not raised again for any field", "WillChangeField Price",
+         [](Recordset &r) {
+             r.Fields()->Item(QStringLiteral("Price"))->setValue(11);
+             r.Fields()->Item(QStringLiteral("Name"))->setValue(QStringLiteral("Alfa2"));
+         },
+         {"WillChangeRecord 11", "WillChangeField Price", "FieldChangeComplete Price ok", "RecordChangeComplete 11 ok",
+          "FieldChangeComplete Name ok"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rule);
+        auto r = fabricated({{1, QStringLiteral("Alfa"), 10}, {2, QStringLiteral("Beta"), 20}, {3, QStringLiteral("Gamma"), 30}},
+                            GetParam().lockType);
+        auto sink = std::make_shared<Recorder>();
+        sink->hook = [&](const QString &e, EventStatusEnum &s, Recordset &) {
+            if (e.startsWith(QLatin1String(c.decline))) s = adStatusUnwantedEvent;
+        };
+        r->addEventListener(sink);
+        c.act(*r);
+        EXPECT_EQ(sink->log, c.told);
+    }
+}
+
+TEST_P(Events, WhileWillChangeRecordIsHandledFilterReadsTheAffectedRecords)
+{
+    struct Case {
+        const char *rule;
+        std::function<void(Recordset &)> act;
+    };
+    const std::vector<Case> cases = {
+        {"the first change of a row", [](Recordset &r) { r.Fields()->Item(QStringLiteral("Price"))->setValue(11); }},
+        {"Update",
+         [](Recordset &r) {
+             r.Fields()->Item(QStringLiteral("Price"))->setValue(11);
+             r.Update();
+         }},
+        {"AddNew", [](Recordset &r) { r.AddNew(); }},
+        {"Delete", [](Recordset &r) { r.Delete(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rule);
+        auto r = fabricated({{1, QStringLiteral("Alfa"), 10}, {2, QStringLiteral("Beta"), 20}}, GetParam().lockType);
+        r->setFilter(QStringLiteral("Price > 5"));
+        auto sink = std::make_shared<Recorder>();
+        QList<Variant> filters;
+        QList<int32_t> refusals;
+        sink->hook = [&](const QString &e, EventStatusEnum &, Recordset &told) {
+            if (!e.startsWith(QLatin1String("WillChangeRecord"))) return;
+            filters << told.Filter();
+            refusals << errorOf([&] { told.setFilter(int32_t(adFilterNone)); }).number();
+        };
+        r->addEventListener(sink);
+        c.act(*r);
+        ASSERT_FALSE(filters.isEmpty());
+        for (const Variant &f : filters) EXPECT_EQ(f.toLong(), adFilterAffectedRecords);
+        for (int32_t n : refusals) EXPECT_EQ(hex(n), hex(AdoErrors::kIllegalOperation)) << "Filter cannot be set meanwhile";
+        EXPECT_EQ(r->Filter().toString(), QStringLiteral("Price > 5")) << "afterwards the filter is the one set";
+    }
+}
+
+TEST_P(Events, ClonesHearOfFieldAndRecordEventsButNotOfMoves)
+{
+    struct Case {
+        const char *rule;
+        std::function<void(Recordset &original, Recordset &clone)> act;
+        QStringList cloneTold;
+    };
+    const std::vector<Case> cases = {
+        {"a field change raises the field and record events in the clone",
+         [](Recordset &o, Recordset &) { o.Fields()->Item(QStringLiteral("Price"))->setValue(11); },
+         {"WillChangeRecord 11", "WillChangeField Price", "FieldChangeComplete Price ok", "RecordChangeComplete 11 ok"}},
+        {"Update, AddNew and Delete raise the record events in the clone",
+         [](Recordset &o, Recordset &) {
+             o.Fields()->Item(QStringLiteral("Price"))->setValue(11);
+             o.Update();
+             o.Delete();
+         },
+         {"WillChangeRecord 11", "WillChangeField Price", "FieldChangeComplete Price ok", "RecordChangeComplete 11 ok",
+          "WillChangeRecord 3", "RecordChangeComplete 3 ok", "WillChangeRecord 2", "RecordChangeComplete 2 ok"}},
+        {"moves of the original raise nothing in the clone",
+         [](Recordset &o, Recordset &) {
+             o.MoveNext();
+             o.MoveLast();
+             o.MoveFirst();
+         },
+         {}},
+        {"a change made through the clone is told to the clone itself once",
+         [](Recordset &, Recordset &k) { k.Fields()->Item(QStringLiteral("Name"))->setValue(QStringLiteral("G")); },
+         {"WillChangeRecord 11", "WillChangeField Name", "FieldChangeComplete Name ok", "RecordChangeComplete 11 ok"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rule);
+        auto o = fabricated({{1, QStringLiteral("Alfa"), 10}, {2, QStringLiteral("Beta"), 20}, {3, QStringLiteral("Gamma"), 30}},
+                            GetParam().lockType);
+        auto k = o->Clone();
+        k->MoveLast();
+        auto sink = std::make_shared<Recorder>();
+        QStringList seen;
+        sink->hook = [&](const QString &, EventStatusEnum &, Recordset &told) {
+            seen << (&told == k.get() ? QStringLiteral("clone") : QStringLiteral("other"));
+        };
+        k->addEventListener(sink);
+        c.act(*o, *k);
+        EXPECT_EQ(sink->log, c.cloneTold);
+        EXPECT_FALSE(seen.contains(QStringLiteral("other"))) << "the clone is told of itself";
+    }
+}
+
+TEST_P(Events, AClonesFieldEventsNameTheFieldsOfTheRowTheCloneStandsOnAndMayCancel)
+{
+    RecordsetPtr clone = rs->Clone();
+    clone->MoveLast();
+    auto sink = std::make_shared<Recorder>();
+    QList<double> prices;
+    sink->hook = [&](const QString &e, EventStatusEnum &s, Recordset &) {
+        if (e == QLatin1String("WillChangeField Price")) {
+            prices << clone->Fields()->Item(QStringLiteral("Price"))->Value().toDouble();
+            s = adStatusCancel;
+        }
+    };
+    clone->addEventListener(sink);
+    take();
+
+    EXPECT_EQ(errorOf([&] { field("Price")->setValue(99); }).number(), AdoErrors::kCanceled)
+        << "a clone's handler cancels the original's change";
+    EXPECT_EQ(field("Price")->Value().toDouble(), 10);
+    EXPECT_EQ(prices, QList<double>({30})) << "the clone's own current row";
+    EXPECT_EQ(take(), QStringList({"WillChangeRecord 11", "WillChangeField Price", "FieldChangeComplete Price err",
+                                   "RecordChangeComplete 11 err"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(LockTypes, Events,

@@ -9,6 +9,8 @@
 
 #include <QFile>
 
+#include <functional>
+
 using namespace ado;
 using namespace adotest;
 using com::Variant;
@@ -262,4 +264,61 @@ TEST_F(Persist, StreamsHoldTextInTheirCharacterSet)
     t->LoadFromFile(path);
     t->setType(adTypeBinary);
     EXPECT_EQ(t->Read(1).array().bytes(), QByteArray("\x80"));
+}
+
+TEST_F(Persist, SaveLeavesTheRecordsetOnItsFirstRow)
+{
+    struct Case {
+        const char *rule;
+        std::function<void(Recordset &)> before;
+        QString standsOn;  // the Name of the current row; empty: BOF and EOF
+    };
+    const std::vector<Case> cases = {
+        {"from the last row Save returns to the first", [](Recordset &r) { r.MoveLast(); }, QStringLiteral("Alfa")},
+        {"from EOF Save returns to the first row",
+         [](Recordset &r) {
+             r.MoveLast();
+             r.MoveNext();
+         },
+         QStringLiteral("Alfa")},
+        {"under a criteria filter the first row is the first the filter shows",
+         [](Recordset &r) {
+             r.setFilter(QStringLiteral("Price > 15"));
+             r.MoveLast();
+         },
+         QStringLiteral("Beta")},
+        {"with no row visible Save leaves BOF and EOF", [](Recordset &r) { r.setFilter(QStringLiteral("Price > 100")); },
+         QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rule);
+        rs = fabricated({{1, QStringLiteral("Alfa"), 10.5}, {2, QStringLiteral("Beta"), 20}, {3, QStringLiteral("Gamma"), 30.25}});
+        c.before(*rs);
+        auto stream = Stream::create();
+        stream->Open();
+        rs->Save(Variant(stream), adPersistXML);
+        if (c.standsOn.isEmpty()) {
+            EXPECT_TRUE(rs->BOF() && rs->EOF_());
+            continue;
+        }
+        ASSERT_FALSE(rs->BOF() || rs->EOF_());
+        EXPECT_EQ(rs->AbsolutePosition(), 1);
+        EXPECT_EQ(rs->Fields()->Item(QStringLiteral("Name"))->Value().toString(), c.standsOn);
+    }
+}
+
+TEST_F(Persist, AnEditInProgressIsSavedAndCompletedByTheMoveToTheFirstRow)
+{
+    rs->MoveLast();
+    rs->Fields()->Item(QStringLiteral("Name"))->setValue(QStringLiteral("Gamma2"));
+
+    const RecordsetPtr back = reopen(saved(adPersistADTG));
+
+    EXPECT_EQ(rs->AbsolutePosition(), 1);
+    rs->MoveLast();
+    EXPECT_EQ(rs->Fields()->Item(QStringLiteral("Name"))->Value().toString(), QStringLiteral("Gamma2"));
+    EXPECT_EQ(rs->Status(), adRecModified) << "the edit is now the row's pending change";
+    back->MoveLast();
+    EXPECT_EQ(back->Fields()->Item(QStringLiteral("Name"))->Value().toString(), QStringLiteral("Gamma2"));
+    EXPECT_EQ(back->Status(), adRecModified);
 }

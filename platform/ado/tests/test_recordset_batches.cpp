@@ -2,7 +2,8 @@
 // operation and of saving a filtered recordset: which rows each
 // AffectEnum value reaches, the arguments Delete and CancelBatch refuse,
 // the error a Complete event tells of after its Will event was canceled,
-// the reason CancelBatch gives, and the rows Save writes.
+// the reason CancelBatch gives, the rows Save writes, and what EditMode
+// tells in batch mode.
 
 #include "AdoTestSupport.h"
 
@@ -262,4 +263,83 @@ TEST(RecordsetBatches, SaveLeavesOutOnlyTheRowsACriteriaFilterHides)
             EXPECT_EQ(pendingNames(*back), QStringList({"Gamma*"})) << "the pending change travels";
         }
     }
+}
+
+TEST(RecordsetBatches, InBatchModeEditModeTellsOfTheFirstChangeUntilTheBatchEnds)
+{
+    struct Case {
+        const char *rule;
+        int lockType;
+        std::function<void(Recordset &)> act;
+        int editMode;
+    };
+    const auto edit = [](Recordset &rs, const char *name) {
+        rs.Fields()->Item(QStringLiteral("Name"))->setValue(QString::fromLatin1(name));
+    };
+    const auto add = [](Recordset &rs) {
+        rs.AddNew();
+        rs.Fields()->Item(QStringLiteral("Id"))->setValue(4);
+        rs.Update();
+    };
+    const std::vector<Case> cases = {
+        {"Update of a change leaves adEditInProgress", adLockBatchOptimistic,
+         [&](Recordset &rs) {
+             edit(rs, "uno");
+             rs.Update();
+         },
+         adEditInProgress},
+        {"Update of a new row leaves adEditAdd", adLockBatchOptimistic, add, adEditAdd},
+        {"a later change of another kind does not change it", adLockBatchOptimistic,
+         [&](Recordset &rs) {
+             add(rs);
+             rs.MoveFirst();
+             edit(rs, "uno");
+             rs.Update();
+         },
+         adEditAdd},
+        {"it stays on whatever row the recordset moves to", adLockBatchOptimistic,
+         [&](Recordset &rs) {
+             edit(rs, "uno");
+             rs.MoveLast();
+         },
+         adEditInProgress},
+        {"UpdateBatch sets it back to adEditNone", adLockBatchOptimistic,
+         [&](Recordset &rs) {
+             edit(rs, "uno");
+             rs.Update();
+             rs.UpdateBatch();
+         },
+         adEditNone},
+        {"CancelBatch sets it back to adEditNone", adLockBatchOptimistic,
+         [&](Recordset &rs) {
+             add(rs);
+             rs.CancelBatch();
+             rs.MoveFirst();
+         },
+         adEditNone},
+        {"a change canceled before any Update leaves adEditNone", adLockBatchOptimistic,
+         [&](Recordset &rs) {
+             edit(rs, "uno");
+             rs.CancelUpdate();
+         },
+         adEditNone},
+        {"outside batch mode Update sets it back to adEditNone", adLockOptimistic,
+         [&](Recordset &rs) {
+             edit(rs, "uno");
+             rs.Update();
+         },
+         adEditNone},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rule);
+        const RecordsetPtr rs = fabricated(kRows, c.lockType);
+        c.act(*rs);
+        EXPECT_EQ(rs->EditMode(), c.editMode);
+    }
+    // The row's own pending change is in Status, whatever EditMode tells.
+    const RecordsetPtr rs = fabricated(kRows);
+    add(*rs);
+    rs->MoveFirst();
+    EXPECT_EQ(rs->Status(), adRecUnmodified);
+    EXPECT_EQ(rs->EditMode(), adEditAdd);
 }

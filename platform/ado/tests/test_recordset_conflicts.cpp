@@ -117,4 +117,47 @@ TEST_P(Conflicts, ARowDeletedElsewhereShowsAmongTheConflictingRecords)
         << "a value that is no ResyncEnum value";
 }
 
+TEST_P(Conflicts, TheResyncCommandNeedsAUniqueTableAndReadOnlyClientRowsAreNotResynchronized)
+{
+    const QString byKey = QStringLiteral("SELECT OID, Codice, 'dal comando' AS Descrizione FROM Articoli WHERE OID = ?");
+    struct Case {
+        const char *rule;
+        bool uniqueTable;
+        QString command;
+        int lockType;
+        bool supported;
+        int32_t error;
+        const char *after;  // Descrizione of the row after the Resync
+    };
+    const std::vector<Case> cases = {
+        {"with Unique Table set the Resync Command reads the row, its ? taking the key", true, byKey,
+         adLockBatchOptimistic, true, 0, "dal comando"},
+        {"without Unique Table the Resync Command is left aside and the row is read from its table", false, byKey,
+         adLockBatchOptimistic, true, 0, "rilettura"},
+        {"a Resync Command without a parameter for each key column is refused", true,
+         QStringLiteral("SELECT OID, Codice, Descrizione FROM Articoli"), adLockBatchOptimistic, true,
+         AdoErrors::kInvalidArgument, "altrui"},
+        {"a read-only client recordset does not support Resync", false, QString(), adLockReadOnly, false,
+         AdoErrors::kFeatureNotAvailable, "altrui"},
+        {"an updatable client recordset supports Resync without any command", false, QString(), adLockOptimistic, true,
+         0, "rilettura"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rule);
+        other->Execute(QStringLiteral("UPDATE Articoli SET Descrizione = 'altrui' WHERE Codice = 'A'"));
+        auto r = Recordset::create();
+        r->setCursorLocation(adUseClient);
+        if (c.uniqueTable) r->Properties()->Item(QStringLiteral("Unique Table"))->setValue(QStringLiteral("Articoli"));
+        r->Open(QStringLiteral("SELECT OID, Codice, Descrizione FROM Articoli ORDER BY Codice"), Variant(cn), adOpenStatic,
+                c.lockType);
+        if (!c.command.isEmpty()) r->Properties()->Item(QStringLiteral("Resync Command"))->setValue(c.command);
+        other->Execute(QStringLiteral("UPDATE Articoli SET Descrizione = 'rilettura' WHERE Codice = 'A'"));
+
+        EXPECT_EQ(r->Supports(adResync), c.supported);
+        if (c.error) EXPECT_EQ(hex(errorOf([&] { r->Resync(adAffectCurrent); }).number()), hex(c.error));
+        else r->Resync(adAffectCurrent);
+        EXPECT_EQ(r->Fields()->Item(QStringLiteral("Descrizione"))->Value().toString(), QLatin1String(c.after));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Conflicts, ::testing::ValuesIn(allEngines()));

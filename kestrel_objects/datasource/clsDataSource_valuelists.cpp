@@ -1,0 +1,123 @@
+// Rows from name/value lists: several values of a row handed over in one
+// call. SetValues applies a list to the current row (the parent tables'
+// part through the parent row), SetValueArray takes it as an array of
+// Variants, GetValueArray gives the current row back as such an array, and
+// AddReferenceRow adds a row in a reference's data source. The list is read
+// in pairs, a name and its value; Empty leaves a column alone, Null empties
+// it, unknown names are the caller's own and are passed over.
+
+#include "database/itfNotifyEvent.h"
+#include "datasource/dataSource_p.h"
+#include "datasource/sinks_p.h"
+#include "definitions/clsDefColumn.h"
+#include "table/clsTable.h"
+#include "table/clsTableInternal_p.h"
+#include "util/modGlobal_errors.h"
+
+#include "ado/Recordset.h"
+#include "com/ComError.h"
+
+using DSI = clsDataSourceInternal;
+
+namespace {
+
+/// The list as the array the table's field tests read: name, value, ...
+com::Variant asArray(const clsDataSource::FieldValues &values)
+{
+    std::vector<com::Variant> flat;
+    flat.reserve(values.size() * 2);
+    for (const auto &[name, value] : values) {
+        flat.emplace_back(name);
+        flat.push_back(value);
+    }
+    return com::Variant(com::SafeArray::fromList(std::move(flat)));
+}
+
+/// The parent-table part of SetValues: the first ancestor whose columns or
+/// references the list names takes the whole list (and walks its own
+/// ancestors the same way).
+void setParentValues(clsDataSource &ds, const clsDataSource::FieldValues &values)
+{
+    const auto table = ds.Table();
+    const com::Variant list = asArray(values);
+    auto level = ds.shared_from_this();
+    for (int n = 1; n <= table->GetParentTableCount() && level; ++n) {
+        level = level->GetParent(true);
+        if (level && clsTableInternal::TestFieldsInTable(*table->GetParentTable(int16_t(n)), list, false)) {
+            level->SetValues(values);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+clsDataSource::FieldValues clsDataSource::FieldValuesFromArray(const com::Variant &array)
+{
+    FieldValues values;
+    // Only an array of Variants is a list; any other value or array is one
+    // element, which pairs with nothing.
+    if (!array.isArray() || array.array().elementType() != com::vbVariant) return values;
+    const com::SafeArray &list = array.array();
+    if (list.dims() != 1) return values;
+    for (int32_t i = list.lbound(); i + 1 <= list.ubound(); i += 2)
+        values.emplace_back(list.get(i).toString(), list.get(i + 1));
+    return values;
+}
+
+std::shared_ptr<clsDataSource> clsDataSource::AddReferenceRow(const QString &referenceName, const FieldValues &values)
+{
+    auto referenced = GetReference(referenceName);
+    referenced->AddRow(values);
+    return referenced;
+}
+
+void clsDataSource::SetValueArray(const com::Variant &arrFlds)
+{
+    // The recordset's handlers are connected afresh before the values arrive.
+    if (d->recordset) {
+        datasource::detachRecordset(*this);
+        datasource::attachRecordset(*this);
+    }
+    SetValues(FieldValuesFromArray(arrFlds));
+}
+
+com::Variant clsDataSource::GetValueArray(const QString &excludeFields, bool excludeSystemFields)
+{
+    // The names are compared whole: a blank after a comma is part of the name.
+    const QStringList excluded = excludeFields.isEmpty() ? QStringList() : excludeFields.split(QLatin1Char(','));
+    std::vector<com::Variant> pairs;
+    const auto rs = Recordset();
+    const auto fields = rs->Fields();
+    for (int i = 0; i < fields->Count(); ++i) {
+        const QString name = fields->Item(i)->Name();
+        const auto column = ColField(name);
+        if (!column) continue;
+        if (excludeSystemFields && column->SystemField()) continue;
+        if (excluded.contains(name, Qt::CaseInsensitive)) continue;
+        pairs.emplace_back(name);
+        pairs.push_back(ColValue(name));
+    }
+    return com::Variant(com::SafeArray::fromList(std::move(pairs)));
+}
+
+void clsDataSource::SetValues(const FieldValues &values)
+{
+    if (!RowEditing(false, false) && !RowAdding()) {
+        if (const auto notify = GlobalNotificationObject())
+            notify->OnEvent(krxeSetTableRow, shared_from_this(), d->table->Description());
+    }
+    if (d->table->HaveParent()) {
+        try {
+            setParentValues(*this, values);
+        } catch (const com::ComError &e) {
+            const auto failure = datasource::takeFailure(e);
+            modGlobal::RaiseLibraryError(d->table->PresentationName(false),
+                                         datasource::cancelLikeNumber(failure.Number) ? krxrInternalCancelException
+                                                                                      : krxrSetDataError,
+                                         failure.Description, failure.Number);
+        }
+    }
+    modGlobal::ClearError();
+    DSI::SetMatchFieldsRow(*this, values);
+}

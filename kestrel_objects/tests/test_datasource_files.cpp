@@ -1,0 +1,301 @@
+// Files kept beside the database for the rows of a table: picked files are
+// copied into the column's folder without touching a file another row
+// names, groups of files follow their group value, and whatever the row
+// stops naming goes only when the row is written; a cancel leaves the
+// folder exactly as it was.
+
+#include "datasource_fixture.h"
+
+#include "table/clsTableInternal_p.h"
+#include "util/modGlobal_errors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using com::Variant;
+
+namespace {
+
+constexpr int32_t kErr = int32_t(0x80040000);
+
+class tblPratiche final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override
+    {
+        identity.setTableName(QStringLiteral("Pratiche"));
+        identity.setDescription(QStringLiteral("Pratiche"));
+        identity.setVersion(1);
+    }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &) override
+    {
+        col.Add(QStringLiteral("Codice"), krxdText, 8);
+        const auto optional = [&](const char *name, Kestrel_DataType type, int16_t size) {
+            col.Add(QString::fromLatin1(name), type, size, {}, {}, krulUserMissingParam, krulUserMissingParam,
+                    krulUserMissingParam, false);
+        };
+        optional("Documento", krxdTextFileEmbedded, 80);
+        col.Add(QStringLiteral("Scansioni"), krxdImageFileEmbedded, 80);  // required
+        optional("Percorso", krxdTextFilePath, 120);
+        optional("Sito", krxdTextURL, 120);
+        inx.Add(QStringLiteral("Codice"), true);
+    }
+};
+
+/// P1 has the document a.txt and the scans doc*.tif (doc1, doc2); P2 has
+/// the document b.txt. Files live under a base folder of the test's own.
+class DataSourceFiles : public kotest::DataSourceArchive {
+protected:
+    void addTables() override { pratiche = clsDatabaseInternal::AddTable(*db, std::make_shared<tblPratiche>()); }
+    void SetUp() override
+    {
+        DataSourceArchive::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(base.isValid() && elsewhere.isValid());
+        cn->setForceRelativeBaseFilePath(base.path());
+        admin->execute(QStringLiteral("INSERT INTO Pratiche (Codice, Documento, Scansioni) VALUES "
+                                      "('P1', 'a.txt', 'doc*.tif'), ('P2', 'b.txt', '')"));
+        write(documents() + QStringLiteral("/a.txt"), "di P1");
+        write(documents() + QStringLiteral("/b.txt"), "di P2");
+        write(scans() + QStringLiteral("/doc1.tif"), "pagina 1");
+        write(scans() + QStringLiteral("/doc2.tif"), "pagina 2");
+    }
+
+    static void write(const QString &path, const QByteArray &text)
+    {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+        file.write(text);
+    }
+
+    QString documents() const { return base.path() + QStringLiteral("/Pratiche/Documento"); }
+    QString scans() const { return base.path() + QStringLiteral("/Pratiche/Scansioni"); }
+    QString picked(const char *name, const QByteArray &text)
+    {
+        const QString path = elsewhere.path() + QLatin1Char('/') + QLatin1String(name);
+        write(path, text);
+        return path;
+    }
+
+    /// The files of a folder with their contents, "name=content", by name.
+    static QStringList contents(const QString &folder)
+    {
+        QStringList files;
+        for (const QString &name : QDir(folder).entryList(QDir::Files, QDir::Name)) {
+            QFile file(folder + QLatin1Char('/') + name);
+            file.open(QIODevice::ReadOnly);
+            files << name + QLatin1Char('=') + QString::fromUtf8(file.readAll());
+        }
+        return files;
+    }
+
+    std::shared_ptr<clsDataSource> file(const QString &code)
+    {
+        auto ds = source(pratiche, QStringLiteral("Codice = '") + code + QLatin1Char('\''));
+        ds->setGlobalNotificationObject(notifications);
+        EXPECT_TRUE(ds->RowFirst()) << code.toStdString();
+        return ds;
+    }
+
+    QString stored(const char *column, const char *code)
+    {
+        const Variant v = scalar(QStringLiteral("SELECT %1 FROM Pratiche WHERE Codice = '%2'")
+                                     .arg(QLatin1String(column), QLatin1String(code)));
+        return v.isNull() ? QStringLiteral("<null>") : v.toString().trimmed();
+    }
+
+    QTemporaryDir base, elsewhere;
+    std::shared_ptr<clsTable> pratiche;
+};
+
+} // namespace
+
+TEST_P(DataSourceFiles, APickedFileNeverOverwritesAFileOfTheSameNameAndACancelLeavesTheFolderAsItWas)
+{
+    const QStringList before = contents(documents());
+    auto p1 = file(QStringLiteral("P1"));
+
+    // b.txt is P2's: P1's copy of another b.txt takes a name of its own.
+    p1->setColValue(QStringLiteral("Documento"), Variant(picked("b.txt", "nuovo testo")));
+    EXPECT_EQ(p1->ColValueStr(QStringLiteral("Documento")).trimmed(), QStringLiteral("b_1.txt"));
+    EXPECT_EQ(contents(documents()), QStringList({"a.txt=di P1", "b.txt=di P2", "b_1.txt=nuovo testo"}));
+    EXPECT_TRUE(p1->CancelRow());
+    EXPECT_EQ(contents(documents()), before) << "the cancel takes only what the edit brought";
+
+    // A new name for the row's file: copied under it, the old one kept until the write.
+    p1->setColValue(QStringLiteral("Documento"), Variant(QStringLiteral("c.txt")));
+    EXPECT_EQ(contents(documents()), QStringList({"a.txt=di P1", "b.txt=di P2", "c.txt=di P1"}));
+    EXPECT_TRUE(p1->CancelRow());
+    EXPECT_EQ(contents(documents()), before);
+    p1->setColValue(QStringLiteral("Documento"), Variant(QStringLiteral("c.txt")));
+    p1->UpdateRow();
+    EXPECT_EQ(contents(documents()), QStringList({"b.txt=di P2", "c.txt=di P1"}));
+    EXPECT_EQ(stored("Documento", "P1"), QStringLiteral("c.txt"));
+
+    // A file with the content already there is taken as it is: nothing copied, nothing listed.
+    QFile::remove(elsewhere.path() + QStringLiteral("/b.txt"));
+    ASSERT_TRUE(QFile::copy(documents() + QStringLiteral("/b.txt"), elsewhere.path() + QStringLiteral("/b.txt")));
+    QFile same(elsewhere.path() + QStringLiteral("/b.txt"));
+    same.open(QIODevice::ReadWrite);
+    same.setFileTime(QFileInfo(documents() + QStringLiteral("/b.txt")).lastModified(),
+                     QFileDevice::FileModificationTime);
+    same.close();
+    p1->setColValue(QStringLiteral("Documento"), Variant(elsewhere.path() + QStringLiteral("/b.txt")));
+    EXPECT_EQ(p1->ColValueStr(QStringLiteral("Documento")).trimmed(), QStringLiteral("b.txt"));
+    EXPECT_TRUE(p1->CancelRow());
+    EXPECT_EQ(contents(documents()), QStringList({"b.txt=di P2", "c.txt=di P1"})) << "P2's file stays";
+}
+
+TEST_P(DataSourceFiles, AGroupValueCopiesEachFileUnderTheNewGroupAndTheOldOnesGoWithTheWrite)
+{
+    auto p1 = file(QStringLiteral("P1"));
+    p1->setColValue(QStringLiteral("Scansioni"), Variant(QStringLiteral("scan*.tif")));
+    EXPECT_EQ(contents(scans()), QStringList({"doc1.tif=pagina 1", "doc2.tif=pagina 2", "scan1.tif=pagina 1",
+                                              "scan2.tif=pagina 2"}));
+    EXPECT_TRUE(p1->TestColFileExist(QStringLiteral("Scansioni")));
+    EXPECT_TRUE(p1->CancelRow());
+    EXPECT_EQ(contents(scans()), QStringList({"doc1.tif=pagina 1", "doc2.tif=pagina 2"}));
+
+    p1->setColValue(QStringLiteral("Scansioni"), Variant(QStringLiteral("scan*.tif")));
+    p1->UpdateRow();
+    EXPECT_EQ(contents(scans()), QStringList({"scan1.tif=pagina 1", "scan2.tif=pagina 2"}));
+    EXPECT_EQ(stored("Scansioni", "P1"), QStringLiteral("scan*.tif"));
+
+    // A group picked elsewhere is copied in; a member that would overwrite another file is refused.
+    auto p2 = file(QStringLiteral("P2"));
+    picked("fax1.tif", "fax 1");
+    picked("fax2.tif", "fax 2");
+    p2->setColValue(QStringLiteral("Scansioni"), Variant(elsewhere.path() + QStringLiteral("/fax*.tif")));
+    p2->UpdateRow();
+    EXPECT_EQ(contents(scans()), QStringList({"fax1.tif=fax 1", "fax2.tif=fax 2", "scan1.tif=pagina 1",
+                                              "scan2.tif=pagina 2"}));
+    picked("scan1.tif", "altro");
+    const auto [number, text] = kotest::failureOf([&] {
+        p2->setColValue(QStringLiteral("Scansioni"), Variant(elsewhere.path() + QStringLiteral("/scan*.tif")));
+    });
+    EXPECT_EQ(number, kErr + krxrSetDataError);
+    EXPECT_TRUE(text.contains(QStringLiteral("Pratiche.Scansioni"))) << text.toStdString();
+    EXPECT_EQ(contents(scans()), QStringList({"fax1.tif=fax 1", "fax2.tif=fax 2", "scan1.tif=pagina 1",
+                                              "scan2.tif=pagina 2"}));
+}
+
+TEST_P(DataSourceFiles, DeletingFilesAsksOnceAndTakesThemOnlyWithTheWrite)
+{
+    struct Case {
+        const char *what;
+        bool refuse, cancel;
+        QStringList scansAfter;
+    };
+    const Case cases[] = {
+        {"confirmed and written", false, false, {}},
+        {"confirmed and cancelled", false, true, {"doc1.tif=pagina 1", "doc2.tif=pagina 2"}},
+        {"refused and written", true, false, {"doc1.tif=pagina 1", "doc2.tif=pagina 2"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        write(scans() + QStringLiteral("/doc1.tif"), "pagina 1");
+        write(scans() + QStringLiteral("/doc2.tif"), "pagina 2");
+        admin->execute(QStringLiteral("UPDATE Pratiche SET Scansioni = 'doc*.tif' WHERE Codice = 'P1'"));
+        auto p1 = file(QStringLiteral("P1"));
+        notifications->questions.clear();
+        notifications->answers = {c.refuse};
+
+        p1->DeleteColEmbeddedFilePath(QStringLiteral("Scansioni"));
+
+        EXPECT_EQ(notifications->questions.size(), 1);
+        EXPECT_TRUE(notifications->questions.value(0).startsWith(QStringLiteral("Confermi l'eliminazione dei relativi files ?")));
+        EXPECT_EQ(p1->ColValue(QStringLiteral("Scansioni")).toString(), QString()) << "required: the empty text";
+        EXPECT_EQ(contents(scans()).size(), 2) << "nothing goes before the write";
+        if (c.cancel) p1->CancelRow();
+        else p1->UpdateRow();
+        EXPECT_EQ(contents(scans()), c.scansAfter);
+        EXPECT_EQ(stored("Scansioni", "P1"), c.cancel ? QStringLiteral("doc*.tif") : QString());
+    }
+
+    // A row deleted with its container writes nothing more: its files go at once, its value stays.
+    {
+        write(scans() + QStringLiteral("/doc1.tif"), "pagina 1");
+        admin->execute(QStringLiteral("UPDATE Pratiche SET Scansioni = 'doc*.tif' WHERE Codice = 'P1'"));
+        auto p1 = file(QStringLiteral("P1"));
+        Variant oid = p1->RowOID();
+        bool disable = false;
+        clsTableInternal::RaiseOnDeleteRowIgnoreContainer(*pratiche, p1, oid, disable);
+
+        p1->DeleteColEmbeddedFilePath(QStringLiteral("Scansioni"));
+
+        EXPECT_TRUE(contents(scans()).isEmpty());
+        EXPECT_EQ(p1->ColValue(QStringLiteral("Scansioni")).toString().trimmed(), QStringLiteral("doc*.tif"));
+        EXPECT_FALSE(p1->RowEditing());
+        disable = true;
+        clsTableInternal::RaiseOnDeleteRowIgnoreContainer(*pratiche, p1, oid, disable);
+    }
+
+    // Clearing a value asks for its file; every embedded column at once asks per column with files.
+    auto p1 = file(QStringLiteral("P1"));
+    notifications->questions.clear();
+    p1->setColValue(QStringLiteral("Documento"), Variant::null());
+    EXPECT_EQ(notifications->questions, QStringList(QStringLiteral("Confermi l'eliminazione del file: ")
+                                                    + documents() + QStringLiteral("/a.txt ?")));
+    EXPECT_TRUE(QFileInfo::exists(documents() + QStringLiteral("/a.txt")));
+    p1->UpdateRow();
+    EXPECT_FALSE(QFileInfo::exists(documents() + QStringLiteral("/a.txt")));
+    EXPECT_EQ(stored("Documento", "P1"), QStringLiteral("<null>"));
+
+    auto p2 = file(QStringLiteral("P2"));
+    notifications->questions.clear();
+    p2->DeleteAllColEmbeddedFilePath();
+    EXPECT_EQ(notifications->questions.size(), 1) << "only b.txt's column has files";
+    p2->UpdateRow();
+    EXPECT_FALSE(QFileInfo::exists(documents() + QStringLiteral("/b.txt")));
+}
+
+TEST_P(DataSourceFiles, PathsOfTheColumnsUnderTheBaseFolder)
+{
+    auto p1 = file(QStringLiteral("P1"));
+    const QString root = base.path();
+    struct Case {
+        QString got, expected;
+    };
+    const Case cases[] = {
+        {p1->GetAbsoluteFieldFilePath(QStringLiteral("Documento"), QStringLiteral("x.txt")), documents() + "/x.txt"},
+        {p1->GetAbsoluteFieldFilePath(QStringLiteral("Percorso"), QStringLiteral("x.txt")), root + "/x.txt"},
+        {p1->GetRelativeFieldFilePath(QStringLiteral("Documento"), documents() + "/x.txt"), "x.txt"},
+        {p1->GetRelativeFieldFilePath(QStringLiteral("Percorso"), root + "/sub/x.txt"), "sub/x.txt"},
+        {p1->GetEmbeddedFieldFilePath(QStringLiteral("Percorso"), QStringLiteral("/altrove/x.txt")),
+         root + "/Pratiche/Percorso/x.txt"},
+        {p1->RelativeBaseFilePath(), root},
+    };
+    for (const Case &c : cases) EXPECT_EQ(QDir::cleanPath(c.got), QDir::cleanPath(c.expected));
+    const QString appID = p1->GetConnectionAppID();
+    EXPECT_TRUE(appID.startsWith(p1->DatabaseAppName().toString() + QLatin1Char('|'))) << appID.toStdString();
+    EXPECT_GT(appID.size(), p1->DatabaseAppName().toString().size() + 1) << "the connection's identity follows";
+
+    // Values set by path: relative for a path column, as typed for a URL, the file taken in for an embedded one.
+    p1->setColValueFileName(QStringLiteral("Percorso"), root + QStringLiteral("/sub/x.txt"));
+    p1->setColValueFileName(QStringLiteral("Sito"), QStringLiteral("https://esempio.it/a"));
+    p1->setColValueFileName(QStringLiteral("Documento"), picked("nuovo.txt", "nuovo"));
+    p1->UpdateRow();
+    EXPECT_EQ(stored("Percorso", "P1"), QStringLiteral("sub/x.txt"));
+    EXPECT_EQ(stored("Sito", "P1"), QStringLiteral("https://esempio.it/a"));
+    EXPECT_EQ(stored("Documento", "P1"), QStringLiteral("nuovo.txt"));
+
+    // Whether the column's file is there.
+    EXPECT_TRUE(p1->TestColFileExist(QStringLiteral("Documento")));
+    QFile::remove(documents() + QStringLiteral("/nuovo.txt"));
+    EXPECT_FALSE(p1->TestColFileExist(QStringLiteral("Documento")));
+    EXPECT_FALSE(p1->TestColFileExist(QStringLiteral("Sito"))) << "a URL names no file here";
+    auto p2 = file(QStringLiteral("P2"));
+    EXPECT_FALSE(p2->TestColFileExist(QStringLiteral("Scansioni"))) << "no value";
+
+    // A picked file that is not there, for a row without a file to rename,
+    // would leave a path outside the folder: refused, naming the column.
+    const auto [number, text] = kotest::failureOf(
+        [&] { p2->setColValue(QStringLiteral("Scansioni"), Variant(elsewhere.path() + QStringLiteral("/manca.tif"))); });
+    EXPECT_EQ(number, kErr + krxrSetDataError);
+    EXPECT_TRUE(text.contains(QStringLiteral("Pratiche.Scansioni"))) << text.toStdString();
+    EXPECT_FALSE(p2->RowEditing());
+    EXPECT_EQ(stored("Scansioni", "P2"), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DataSourceFiles, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

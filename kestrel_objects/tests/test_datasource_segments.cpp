@@ -1,0 +1,95 @@
+// A custom column made of segments (a prefix and a number): whether the rows
+// read have all its segments, and a filter on the column built on them when
+// the rows lack the column itself.
+
+#include "datasource_fixture.h"
+
+#include "definitions/clsDefColumn.h"
+
+using com::Variant;
+
+namespace {
+
+class tblCodici final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override
+    {
+        identity.setTableName(QStringLiteral("Codici"));
+        identity.setDescription(QStringLiteral("Codici"));
+        identity.setVersion(1);
+    }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &) override
+    {
+        col.Add(QStringLiteral("Prefisso"), krxdText, 2);
+        col.Add(QStringLiteral("Numero"), krxdText, 3);
+        col.Add(QStringLiteral("Nota"), krxdText, 20);
+        col.Add(QStringLiteral("Codice"), krxdText, 0, QStringLiteral("Prefisso & Numero"));
+    }
+};
+
+class DataSourceSegments : public kotest::DataSourceArchive {
+protected:
+    void addTables() override { codici = clsDatabaseInternal::AddTable(*db, std::make_shared<tblCodici>()); }
+    void SetUp() override
+    {
+        DataSourceArchive::SetUp();
+        if (HasFatalFailure()) return;
+        admin->execute(QStringLiteral("INSERT INTO Codici (Prefisso, Numero, Nota) VALUES "
+                                      "('AB', '001', 'uno'), ('AB', '002', 'due'), ('CD', '001', 'tre')"));
+    }
+
+    /// The codes' data source reading only `fields` (all when empty), open.
+    std::shared_ptr<clsDataSource> reading(const QString &fields)
+    {
+        auto ds = source(codici);
+        if (!fields.isEmpty()) ds->setSelFields(fields + QLatin1Char(',') + codici->OIDColumnName());
+        EXPECT_TRUE(ds->RowFirst());
+        return ds;
+    }
+
+    std::shared_ptr<clsTable> codici;
+};
+
+} // namespace
+
+TEST_P(DataSourceSegments, ACustomColumnIsFoundByItsSegmentsInTheRowsRead)
+{
+    struct Case {
+        const char *fields, *name;
+        bool found;
+        const char *segments;
+    };
+    const Case cases[] = {
+        {"Prefisso,Numero", "Codice", true, "Prefisso,Numero"},
+        {"", "codice", true, "Prefisso,Numero"},
+        {"Prefisso,Nota", "Codice", false, "Prefisso"},
+        {"Numero", "Codice", false, ""},
+        {"", "Prefisso", false, ""},  // a plain column, even one read
+        {"", "Inesistente", false, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.fields) + " / " + c.name);
+        auto ds = reading(QLatin1String(c.fields));
+        std::shared_ptr<clsDefColumn> column;
+        QString segments = QStringLiteral("stale");
+
+        const bool found = ds->ColExistCustomSegments(QLatin1String(c.name), column, segments);
+
+        EXPECT_EQ(found, c.found);
+        EXPECT_EQ(segments, QLatin1String(c.segments));
+        if (c.found) EXPECT_EQ(column->Name(), QStringLiteral("Codice"));
+    }
+}
+
+TEST_P(DataSourceSegments, AFilterOnTheColumnOfRowsReadWithoutItComparesItsSegments)
+{
+    auto ds = reading(QStringLiteral("Prefisso,Numero,Nota"));
+    ASSERT_FALSE(ds->ColExistRecordset(QStringLiteral("Codice")));
+
+    ds->setFilter(ds->ColFilterString(QStringLiteral("Codice"), Variant(QStringLiteral("AB002"))));
+
+    EXPECT_EQ(ds->RowCount(), 1) << ds->Filter().toStdString();
+    EXPECT_EQ(ds->ColValue(QStringLiteral("Nota")).toString().trimmed(), QStringLiteral("due"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DataSourceSegments, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
