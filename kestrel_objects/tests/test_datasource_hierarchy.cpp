@@ -4,6 +4,7 @@
 
 #include "datasource_hierarchy_fixture.h"
 
+#include "database/clsItemCount.h"
 #include "util/modGlobal_errors.h"
 
 using com::Variant;
@@ -339,6 +340,56 @@ TEST_P(DataSourceHierarchy, DataSourcesOnOtherTablesCarryTheWorkingOptions)
     EXPECT_TRUE(same->SelParamChanged());
     clsDataSourceInternal::SetOnlyForAddingRecords(*same, false);
     EXPECT_FALSE(same->OnlyForAddingRecords());
+}
+
+// ------------------------------------------------------------------ integrity-collected data sources
+
+TEST_P(DataSourceHierarchy, CollectedDataSourcesFollowTheRowAndAreReleased)
+{
+    using DSI = clsDataSourceInternal;
+    auto service = onRow(servizi, 1);
+    auto interventions = source(interventi, interventi->ParentOIDColumnName() + QStringLiteral(" = 1"),
+                                interventi->OIDColumnName());
+    ASSERT_TRUE(interventions->RowFirst());
+    interventions->LinkParent(service);
+    const QString key = QStringLiteral("Interventi:") + interventions->RowOID().toString() + QLatin1Char(',');
+    DSI::SetManagedIntegrityObject(*service, key, interventions);
+    EXPECT_EQ(DSI::GetManagedIntegrityObject(*service, key), interventions);
+    EXPECT_FALSE(DSI::GetManagedIntegrityObject(*service, QStringLiteral("Interventi:99,")));
+
+    // The collected row's change is written when the row it follows is.
+    interventions->setColValue(QStringLiteral("Minuti"), Variant(int32_t(77)));
+    DSI::UpdateManagedIntegrityObjects(*service, false, false);
+    EXPECT_FALSE(interventions->RowEditing(true));
+    EXPECT_EQ(source(interventi, QStringLiteral("Minuti = 77"))->RowCount(true), 1);
+
+    // A cancel puts the collected row back.
+    interventions->setColValue(QStringLiteral("Minuti"), Variant(int32_t(78)));
+    DSI::UpdateManagedIntegrityObjects(*service, true, false);
+    EXPECT_EQ(interventions->ColValue(QStringLiteral("Minuti")).toLong(), 77);
+    EXPECT_EQ(DSI::GetLinkedParent(*interventions), service) << "kept until released";
+
+    // Releasing writes nothing, unlinks and forgets the collection.
+    interventions->setColValue(QStringLiteral("Minuti"), Variant(int32_t(79)));
+    DSI::UpdateManagedIntegrityObjects(*service, true, true);
+    EXPECT_FALSE(DSI::GetLinkedParent(*interventions));
+    EXPECT_FALSE(DSI::GetManagedIntegrityObject(*service, key));
+    EXPECT_EQ(source(interventi, QStringLiteral("Minuti = 79"))->RowCount(true), 0);
+    interventions->CancelRow();
+
+    DSI::SetManagedIntegrityObject(*service, key, interventions);
+    DSI::SetManagedIntegrityObject(*service, key, nullptr);
+    EXPECT_FALSE(DSI::GetManagedIntegrityObject(*service, key)) << "nothing only removes";
+
+    clsIntegrityInfo counts;
+    DSI::AddIntegrityInfoCount(counts, QStringLiteral("Interventi"), 2);
+    DSI::AddIntegrityInfoCount(counts, QStringLiteral("Interventi"), 3);
+    EXPECT_EQ(counts.Item(QStringLiteral("Interventi"))->Count(), 5);
+    DSI::SubIntegrityInfoCount(counts, QStringLiteral("Interventi"), 4);
+    EXPECT_EQ(counts.Item(QStringLiteral("Interventi"))->Count(), 1);
+    DSI::SubIntegrityInfoCount(counts, QStringLiteral("Interventi"), 1);
+    EXPECT_FALSE(counts.Exists(QStringLiteral("Interventi"))) << "below 2 the entry goes";
+    DSI::SubIntegrityInfoCount(counts, QStringLiteral("Nessuna"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataSourceHierarchy, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
