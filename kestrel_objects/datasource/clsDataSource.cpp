@@ -35,10 +35,9 @@ QString datasource::OIDList::keyOf(const com::Variant &oid) { return oid.isNulli
 
 void datasource::OIDList::add(const com::Variant &oid)
 {
-    const QString key = keyOf(oid);
-    if (m_keys.contains(key)) return;
-    m_keys.insert(key);
-    m_items.push_back(oid);
+    const qsizetype before = m_keys.size();
+    m_keys.insert(keyOf(oid));
+    if (m_keys.size() != before) m_items.push_back(oid);
 }
 
 void datasource::OIDList::remove(const QString &key)
@@ -64,15 +63,13 @@ int datasource::editMode(const ado::Recordset &rs)
     if (rs.BOF() || rs.EOF_()) return ado::adEditNone;
     const int mode = rs.EditMode();
     if (mode == ado::adEditNone || mode == ado::adEditDelete || rs.LockType() != ado::adLockBatchOptimistic) return mode;
-    // A batch keeps the mode of its first change: this row may have none.
+    // A batch keeps the mode of its first change: this row is being changed
+    // while its edit waits for Update or its change waits for the batch.
+    const int own = rs.RowEditMode();
+    if (own != ado::adEditNone) return own;
     const int status = rs.Status();
     if (status & ado::adRecNew) return ado::adEditAdd;
     if (status & ado::adRecModified) return ado::adEditInProgress;
-    const auto &fields = rs.Fields();
-    for (int i = 0; i < fields->Count(); ++i) {
-        const auto &f = fields->Item(i);
-        if (!(f->Value() == f->OriginalValue())) return ado::adEditInProgress;
-    }
     return ado::adEditNone;
 }
 
@@ -383,6 +380,7 @@ void DSI::CloseDataInternal(DS &ds, bool force, bool fromDestruction)
         CloseTemporaryRecord(ds, fromDestruction);
         UnshareRecord(ds, closeIt, com::Variant::missing(), fromDestruction);
         if (d.multiUserDataLock != oloLockManual && ds.ColExistOID() && LockedRowByThis(ds)) LockRow(ds, false);
+        ReleaseTableLockIfHeld(ds);
         if (!d.recordFixed && closeIt && d.open()) modGlobal::CloseRecordset(d.recordset);
         RaiseOnClose(ds);
     }
@@ -405,6 +403,7 @@ void DSI::ResetRowState(DS &ds, bool keepEventLevels)
                             modLibTools::vbOKOnly, {});
     if (d.events) EvI::setChangingColValueEventPending(*d.events, 0);
     d.updateSectionCount = 0;
+    d.linkChanges.clear();
     if (!keepEventLevels) EventLevelNotifyData(ds)->Reset();
     ds.RaiseConfirmationReset();
     ClearColumnsChanged(ds);

@@ -444,6 +444,45 @@ public:
     int16_t UpdateSectionEnd();
     com::Variant TransID() const;
 
+    // ---- row and table locks ------------------------------------------------------
+    // A missing OID stands for the current row. Locks are registered with the
+    // connection (other workstations see them in the locked-rows table).
+    /// Locks (True) or releases (False) a row; a failure comes back with
+    /// "Blocco dati fallito per l'OID [..], " (or its English form) in front.
+    void LockRow(bool lock, const com::Variant &oid = com::Variant::missing());
+    /// Locks the row unless this data source, its connection or (for the
+    /// current row) its owner container already holds it.
+    void LockRowIfNeeded(const com::Variant &oid = com::Variant::missing());
+    /// True when no other workstation holds the row (waiting or asking as
+    /// the connection does).
+    bool LockRowValidate(const com::Variant &oid = com::Variant::missing(), bool withoutTryExceptionOnFail = false);
+    bool LockedRowByThis(const com::Variant &oid = com::Variant::missing()) const;
+    bool LockedRowByOther(const com::Variant &oid = com::Variant::missing()) const;
+    bool LockedRowByConnection(const com::Variant &oid = com::Variant::missing()) const;
+    bool LockedRowByContainer() const;
+    bool LockedRow(const com::Variant &oid = com::Variant::missing(), bool includeCurrent = false) const;
+    bool IsLockedOID(const com::Variant &oid = com::Variant::missing(), bool includeCurrent = false) const;
+    /// Who holds the row, from where and since when (or that it is free);
+    /// an owner container's text follows on a line of its own.
+    QString LockRowInfo(const com::Variant &oid = com::Variant::missing());
+    /// True: released, or already locked (here or elsewhere, waited for up
+    /// to 5 s) with nothing done; False: a new table lock was taken. With
+    /// `unlockOnUpdateOrCancel` the next update, cancel, move or close lets it go.
+    bool LockTable(bool lock, bool unlockOnUpdateOrCancel = false, bool transactional = false,
+                   int16_t maxUnlockWaitSeconds = -1);
+    /// Whether the table is locked, by this connection or another
+    /// workstation (waited for up to the seconds given), with the holder.
+    bool LockedTable(int16_t maxUnlockWaitSeconds, QString &lockComputer, QString &lockUser, com::Date &lockDate,
+                     bool &lockedByThisRow);
+
+    // ---- reading the current row again ---------------------------------------------
+    /// Reads the current row again from the database (only when the data
+    /// need a refresh, with `onlyIfNeeded`); True when it was read again.
+    bool ResyncCurrentRow(bool onlyIfNeeded = false);
+    /// Embedded-file columns (comma-separated) whose files a copy of rows always copies.
+    QString ForceCopyFileFieldNames() const;
+    void setForceCopyFileFieldNames(const QString &value);
+
     // ---- lifetime: clones and closing ------------------------------------------
     /// The same definition, selection and switches, on a clone of the open
     /// rows (or its own query with `requery`).
@@ -607,6 +646,14 @@ public:
     /// tables' columns go to the parent row. A failure there is raised as a
     /// cancel (124) or a setting error (114).
     void SetValues(const FieldValues &values);
+    /// Sends rows to the provider of a custom connection (a pending row is
+    /// written first): the current row, the whole recordset, or only the
+    /// rows added and updated since the data were read, one at a time with
+    /// the progress object told of each (it stops them with a cancel, 500).
+    /// The progress object is the connection's default meanwhile unless it
+    /// has one.
+    void UpdateData(bool currentRow = false, bool onlyChanged = true,
+                    const std::shared_ptr<itfProgress> &progress = nullptr);
     /// Drops a pending add or edit (OnCancelRow).
     bool CancelRow();
     /// CancelRow when a row is being added or edited and nothing stands in the way.

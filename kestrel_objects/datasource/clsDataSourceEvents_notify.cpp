@@ -212,6 +212,12 @@ void Internal::NotifyOnUpdateField(Events &ev, clsDataSource &ds, QString &colum
 {
     honourCancel(ev, *ev.d, ds);
     if (ev.d->disableEvents) return;
+    if (ev.OnUpdateField.empty() && !modLibTools::IsTraceEnabled() && !tableClass(*ev.d, skipTable)
+        && linkedFieldsOf(ev.d->table, columnName).isEmpty()) {
+        // Nobody hears of the change (a row filled by a program): it is only counted.
+        ++ev.d->changeCount;
+        return;
+    }
     bool raised = false;
     RunningEntry running(ev.d->running, QStringLiteral("COL|") + columnName);
     try {

@@ -172,7 +172,8 @@ public:
     static bool IsEditingRow(DS &ds, const com::Variant &oid, DS *exclude, bool ignoreParent, bool testChildren);
     /// Takes the current row out of the rows read; True when it is gone.
     static bool RemoveDeletedRow(DS &ds);
-    static void ResyncUpdatedRow(DS &ds, const com::Variant &resyncKey);
+    /// True when the row was read again.
+    static bool ResyncUpdatedRow(DS &ds, const com::Variant &resyncKey);
 
     // ---- recordset events and row changes ----------------------------------------------
     static void MoveCompleteInternal(DS &ds, bool afterDelete);
@@ -187,25 +188,63 @@ public:
     static bool IsRecordEditing(const DS &ds, bool ignoreParent);
     static bool IsRecordChanging(const DS &ds, bool ignoreParent);
     static bool IsRecordInvalid(const DS &ds, const ado::RecordsetPtr &rs);
-    static void CloseTemporaryRecord(DS &ds, bool fromDestruction);
+    // ---- temporary and shared records (clsDataSource_records.cpp) ----------------------
+    /// True when a temporary record is open (or was just opened) for the row.
+    static bool OpenTemporaryRecordIfNeeded(DS &ds, bool newRow, bool filtered);
+    static ado::RecordsetPtr OpenTemporaryRecord(DS &ds, bool newRow);
+    /// What was done to the row there reaches the own rows, unless `noSync`.
+    static void CloseTemporaryRecord(DS &ds, bool noSync);
     static void UnshareRecord(DS &ds, bool markUpdated = false, const com::Variant &oid = com::Variant::missing(),
-                              bool fromDestruction = false);
-    static void UnshareRecordEx(DS &ds, bool markUpdated, const com::Variant &oid, bool release, bool skipSync);
+                              bool noSync = false);
+    /// With `permanent` False the own row is brought up to date and the sharing goes on.
+    static void UnshareRecordEx(DS &ds, bool markUpdated, const com::Variant &oid, bool permanent, bool noSync);
     static void ShareRecordWith(DS &ds, DS &other);
     static bool TryShareCurrentRecord(DS &ds);
     static bool SyncRowAfterUnshare(DS &ds, const ado::RecordsetPtr &record, const com::Variant &oid);
     static void ResetChangedRows(DS &ds);
     static void ForgetChangedRow(DS &ds, const com::Variant &oid);
-    static bool ResyncRecord(DS &ds, const ado::RecordsetPtr &rs);
-    static void SetResyncCommand(DS &ds, const ado::RecordsetPtr &rs);
+    // ---- reading a record again (clsDataSource_resync.cpp); a null recordset
+    // ---- stands for the data source's own
+    static QString BuildResyncCommand(DS &ds, const com::Variant &fields, bool simple, const com::Variant &keyValue,
+                                      const QString &extra);
+    static void SetResyncCommand(DS &ds, const ado::RecordsetPtr &rs,
+                                 const com::Variant &fields = com::Variant::missing(), bool simple = false,
+                                 const com::Variant &keyValue = com::Variant::missing(), const QString &extra = {});
+    /// True when the record was read again.
+    static bool ResyncRecord(DS &ds, const ado::RecordsetPtr &rs, const QString &extra = {},
+                             const com::Variant &oid = com::Variant::missing());
+    /// The same, False also when the row turned out deleted in the database.
+    static bool ResyncRecordKept(DS &ds, const ado::RecordsetPtr &rs);
+    static bool AutoResyncIfNeeded(DS &ds);
+    /// True when every differing value was copied; a blocking failure is saved.
+    static bool CopyRecordValues(DS &ds, const ado::RecordsetPtr &local, const ado::RecordsetPtr &source);
+    /// True when every value as first read is what the database holds; the
+    /// differences are reported a line each.
+    static bool CompareOriginalValues(DS &ds, const ado::RecordsetPtr &local, const ado::RecordsetPtr &database,
+                                      QString &report);
     /// The recordset's filter is a criteria text.
     static bool HasFilterCriteria(const ado::RecordsetPtr &rs);
+    // ---- row and table locks (clsDataSource_locks.cpp) ----------------------------------
     static bool LockedRowByThis(const DS &ds, const com::Variant &oid = com::Variant::missing());
     static bool LockedRowByConnection(const DS &ds, const com::Variant &oid = com::Variant::missing());
     static bool LockedRowByContainer(const DS &ds);
-    /// Locks (or unlocks) the current row through the connection.
+    static bool LockedRow(const DS &ds, const com::Variant &oid, bool includeCurrent);
+    static bool HasOwnerContainer(const DS &ds);
+    /// Locks (or releases) a row, the current one when the OID is missing;
+    /// a failure comes back with the lock's own words in front.
     static void LockRow(DS &ds, bool lock, const com::Variant &oid = com::Variant::missing());
+    static void LockRowTake(DS &ds, const com::Variant &oid);
+    static void LockRowRelease(DS &ds, const com::Variant &oid);
+    /// The DBMS's own lock of the current row, where the dialect has one.
+    static void LockRowNative(DS &ds);
+    /// Locks the row unless this data source, its connection or its owner
+    /// container already holds it.
+    static void LockRowIfNeededEx(DS &ds, const com::Variant &oid);
+    /// The lifecycle's lock of the current row: only under a row-lock mode,
+    /// with multi-user access heeded and a valid row.
     static void LockRowIfNeeded(DS &ds);
+    /// Lets go of a table lock taken until the next update or cancel.
+    static void ReleaseTableLockIfHeld(DS &ds);
     /// The cancel engine: True when something pending was cancelled, a
     /// lock released or the linked parent cancelled.
     static bool CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, bool notifyChild,
@@ -439,6 +478,54 @@ public:
     /// A row copy runs on the data source: a row written keeps the signature it brought.
     static void SetRowCopying(DS &ds, bool value);
     static void SetMultipleOperation(DS &ds, bool value);
+
+    // ---- reference elements (clsDataSource_refelements.cpp) ---------------------------------
+    /// How the reference element engine treats one element.
+    struct ReferenceElementOptions {
+        bool remove = false;                       ///< take the element away instead of setting it
+        bool skipBeforeUpdateNotify = false;
+        bool disableOwner = false;                 ///< an owned element replaced or removed is kept
+        bool forceDeleteRecord = false;            ///< the removed element's row goes even when not owned
+        bool handleErrors = false;                 ///< restore and raise; else the failure is only saved
+        bool sameValueIgnore = false;              ///< a single reference already on the element is left alone
+        bool skipDeleteOwnedIfReferenced = false;
+        bool deleteNotified = false;               ///< the owned row's OnDeleteRow was raised already
+    };
+    /// Sets or removes one element of a reference of the current row: the
+    /// link column of a single reference, a link row of a multiple one (held
+    /// in the reference's shared cache while the row is new), the deletion
+    /// of an owned row. `value` is an OID, "OID:" + OID, "REFOID:" + key
+    /// (removing), or Null, Empty and blanks for none; `element`, when
+    /// given, is a data source whose current row is the element. A row that
+    /// was not in edit is written before returning. True when something
+    /// changed. A failure restores the reference and raises 114 (124 for a
+    /// cancel) naming table and reference, or, without `handleErrors`, is
+    /// only saved.
+    static bool CancelReferenceInternal(DS &ds, const QString &referenceName, const com::Variant &value,
+                                        const DSPtr &element, const ReferenceElementOptions &options,
+                                        LevelPtr &level);
+    /// Sets the reference back to `value` while the row counts as cancelling;
+    /// a failure only shows as the saved error.
+    static void RestoreReferenceValue(DS &ds, const QString &referenceName, const com::Variant &value,
+                                      bool skipBeforeNotify, bool disableOwner, LevelPtr &level);
+    /// OnUpdateReference again for the referenced row, while cancelling;
+    /// failures are saved. The notification's answer.
+    static bool RenotifyReferenceUpdate(DS &ds, const QString &referenceName, DSPtr &referenced,
+                                        const com::Variant &value, LevelPtr &level);
+    /// Writes the link row of the current row to `referencedOID`; False when
+    /// it is there already (or the referenced rows carry the link).
+    static bool AddCrossReferenceElement(DS &ds, const std::shared_ptr<clsDefReference> &reference,
+                                         const com::Variant &referencedOID, bool noEdit);
+    /// The elements held in memory for the multiple references of a row just
+    /// written become its link rows; on a failure those written are taken
+    /// away again and the elements dropped with the row.
+    static void WritePendingElements(DS &ds);
+    /// Removes, one by one, the elements a reference's cache holds (an owned
+    /// element's row is deleted); a failure asks whether to go on.
+    static void CancelCachedElements(DS &ds, const std::shared_ptr<clsDefReference> &reference);
+    /// Undoes the link rows an edit of a stored row added or removed, newest first.
+    static void UndoLinkChanges(DS &ds);
+    static void ForgetLinkChanges(DS &ds);
 
     // ---- write statements ------------------------------------------------------------------
     /// Refuses a plain text value longer than the DBMS takes in one column.

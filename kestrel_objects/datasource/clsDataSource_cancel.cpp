@@ -77,6 +77,18 @@ bool DSI::CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, boo
         if (!ev.DisableEvents()) RaiseOnCancelRow(ds);
         const bool pending = datasource::editMode(*record) != ado::adEditNone && !datasource::recordDeleted(*record);
         if (pending) wasAdding = ds.RowAdding();
+        // References: the elements a new row held go, the link rows an
+        // edit wrote or deleted are put back.
+        if (pending && wasAdding) {
+            const auto references = table->References();
+            for (int i = 1; i <= references->Count(); ++i) {
+                const auto reference = references->Item(i);
+                if (reference->MultipleElements() && !reference->SystemReference())
+                    CancelCachedElements(ds, reference);
+            }
+        } else if (pending) {
+            UndoLinkChanges(ds);
+        }
         // A new row has nothing to put back: its record is dropped whole.
         if (pending && !wasAdding) {
             // Single references and columns are put back one by one, so
@@ -110,6 +122,7 @@ bool DSI::CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, boo
             LockRow(ds, false);
             changed = true;
         }
+        ReleaseTableLockIfHeld(ds);
         if (d.rowTransStarted) ds.RowTransEnd(false);
         ev.setRowCanceling(false);
         // Owned elements made during the edit and files brought in by it go;

@@ -34,16 +34,11 @@
 using DSI = clsDataSourceInternal;
 using EvI = clsDataSourceEventsInternal;
 using datasource::Access;
+using datasource::italian;
 
 namespace {
 
 bool nothing(const com::Variant &v) { return modOSWinUtil::IsNullOrEmpty(v) || v.isMissing(); }
-
-bool italian(const clsDataSource &ds)
-{
-    const auto database = ds.Database();
-    return !database || database->LocaleLanguage() == ollItalian;
-}
 
 /// Field types of numbers, Booleans, dates, GUIDs and binary data: an empty
 /// text is no value for them.
@@ -122,7 +117,18 @@ void clsDataSource::setColValue(const com::Variant &item, const com::Variant &va
     try {
         // A reference's link column is set as the reference is, its events
         // raised, unless every event is off.
-        SetColValueInternal(item, given, false);
+        const QString name = DSI::ItemName(*this, item);
+        const QString referenceName = d->table->SearchRefNameFromOIDField(name);
+        const auto &ev = *d->events;
+        if (!referenceName.isEmpty() && !(ev.DisableEvents() && ev.DisableDataTableEvents())
+            && name.compare(d->table->ParentOIDColumnName(), Qt::CaseInsensitive) != 0) {
+            DSI::ReferenceElementOptions options;
+            options.handleErrors = true;
+            DSI::LevelPtr level;
+            DSI::CancelReferenceInternal(*this, referenceName, given, nullptr, options, level);
+        } else {
+            SetColValueInternal(item, given, false);
+        }
     } catch (const com::ComError &e) {
         QString shown;
         try {
@@ -200,13 +206,10 @@ void clsDataSource::SetColValueInternal(const com::Variant &item, com::Variant &
 
 void DSI::SetReferenceByRefOID(DS &ds, const QString &referenceName, const com::Variant &oid)
 {
-    const auto table = ds.d->table;
-    std::shared_ptr<clsDefReference> reference;
-    table->SearchRefInTableChainEx(referenceName, reference);
-    const QString link = reference ? reference->UniqueContainerRefOIDColName(false)
-                                   : table->ReferenceOIDColumnName(referenceName);
-    com::Variant value = oid;
-    ds.SetColValueInternal(com::Variant(link), value, true);
+    ReferenceElementOptions options;
+    options.handleErrors = true;
+    LevelPtr level;
+    CancelReferenceInternal(ds, referenceName, oid, nullptr, options, level);
 }
 
 void DSI::SetReferenceByCode(DS &ds, const QString &referenceName, const QString &code)
@@ -242,6 +245,9 @@ void DSI::WriteColumn(DS &ds, const QString &name, const std::shared_ptr<clsDefC
     // Handlers report through the saved error: the write reads its own, and
     // a failure the caller kept is back in place when it ends.
     kestrel::SavedErrorScope scope;
+    // A row the own rows cannot take a write for is edited in a record of its own.
+    if (!d.temporaryRecordChecked && !ds.ReadOnly() && !d.useClonedData)
+        OpenTemporaryRecordIfNeeded(ds, ds.RowAdding(), false);
     for (;;) {
         try {
             if (d.pendingFieldValues && nothing(ds.ColValue(com::Variant(name)))) {
@@ -558,7 +564,7 @@ bool DSI::TryRefreshRecord(DS &ds)
     try {
         if (ds.d->externEditingRecord) DSI::UnshareRecordEx(ds, false, com::Variant::missing(), false, false);
         if (!ds.d->externEditingRecord) {
-            if (!DSI::ResyncRecord(ds, ds.Record())) return false;
+            if (!DSI::ResyncRecordKept(ds, ds.Record())) return false;
         }
         return true;
     } catch (const com::ComError &e) {

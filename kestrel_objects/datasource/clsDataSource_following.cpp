@@ -212,12 +212,18 @@ void ownAfterUpdateRow(clsDataSource &ds, clsDataSource &raiser, bool notifyCont
     QString name = reference->Name();
     bool deleting = false, inMemory = false;
     auto level = ownLevel(ds);
-    // Renewing an element of a multiple reference belongs to the row engine;
-    // the binding made while the row changed ends with the write.
+    // The container's element is renewed to this row (a new row becomes
+    // its element); the binding made while the row changed ends with the write.
+    bool renewed = false;
     if (!(reference->MultipleReferences() && !d.boundWhileChanging && !container->RowDeleting()
-          && !container->RowCanceling() && ds.RowChanged(false, false) && !ds.RowAdded()))
+          && !container->RowCanceling() && ds.RowChanged(false, false) && !ds.RowAdded())) {
+        DSI::ReferenceElementOptions options;
+        options.skipBeforeUpdateNotify = true;
+        renewed = DSI::CancelReferenceInternal(*container, name, com::Variant::missing(), ds.shared_from_this(),
+                                               options, level);
         d.boundWhileChanging = false;
-    if (!d.events->DisableContainerEvents()) {
+    }
+    if (!renewed && !d.events->DisableContainerEvents()) {
         DSPtr referenced = ds.shared_from_this();
         if (DSI::RaiseOnUpdateReference(*container, referenced, name, deleting, inMemory, level, false, true))
             container->UpdateRow(false);

@@ -92,6 +92,7 @@ std::shared_ptr<clsDataSource> clsDataSource::NewRow(const FieldValues &values)
     DSI::CloseTemporaryRecord(*this, false);
     DSI::UnshareRecord(*this, true);
     DSI::SetParentDataSource(*this, nullptr);
+    DSI::OpenTemporaryRecordIfNeeded(*this, true, true);
 
     CreatingWindow creating(*this);
     const auto record = Record();

@@ -154,7 +154,7 @@ bool patchChangedRows(clsDataSource &ds, const com::Variant &remembered, bool &r
                 rs->Find(byOID, 0, ado::adSearchForward);
             }
         }
-        if (!DSI::ResyncRecord(ds, rs)) {
+        if (!DSI::ResyncRecordKept(ds, rs)) {
             requery = true;
             break;
         }
@@ -307,7 +307,7 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
                     } else if (!remembered.isEmpty() && !rs->BOF() && !rs->EOF_() && !datasource::recordDeleted(*rs)) {
                         if (d.resyncMethod == 3) {
                             requery = true;
-                        } else if (!ResyncRecord(ds, rs)) {
+                        } else if (!ResyncRecordKept(ds, rs)) {
                             requery = true;
                             d.resyncMethod = 3;
                         }

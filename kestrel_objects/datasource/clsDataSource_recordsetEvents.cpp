@@ -23,6 +23,7 @@
 using DSI = clsDataSourceInternal;
 using EvI = clsDataSourceEventsInternal;
 using datasource::Access;
+using datasource::italian;
 using namespace ado;
 
 namespace {
@@ -49,12 +50,6 @@ void report(clsDataSource &ds, const com::ComError &e, EventStatusEnum &status, 
         }
     }
     status = adStatusCancel;
-}
-
-bool italian(const clsDataSource &ds)
-{
-    const auto database = ds.Database();
-    return !database || database->LocaleLanguage() == ollItalian;
 }
 
 } // namespace
@@ -156,6 +151,7 @@ void DSI::MoveCompleteInternal(DS &ds, bool afterDelete)
             keyed = true;
             if (d.multiUserDataLock != oloLockManual && !d.events->RowDeletingInternal() && LockedRowByThis(ds))
                 LockRow(ds, false);
+            ReleaseTableLockIfHeld(ds);
             if (!IsRecordInvalid(ds, ds.Record())) {
                 const com::Variant current = GetCurrentRowOID(ds);
                 if (!modGlobal::IsSameOID(current, d.previousRowOID)) {

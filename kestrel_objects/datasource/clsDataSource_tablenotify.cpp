@@ -323,15 +323,17 @@ bool DSI::RemoveDeletedRow(DS &ds)
     return removed;
 }
 
-void DSI::ResyncUpdatedRow(DS &ds, const com::Variant &)
+bool DSI::ResyncUpdatedRow(DS &ds, const com::Variant &)
 {
     auto &d = *ds.d;
     const auto record = ds.Record();
     const bool disabled = d.events->DisableEvents();
     d.events->setDisableEvents(true);
+    bool resynced = false;
     try {
         if (!ds.Connection()->CustomConnection()) {
-            if (!(record->Supports(ado::adResync) && ResyncRecord(ds, record))) {
+            resynced = record->Supports(ado::adResync) && ResyncRecordKept(ds, record);
+            if (!resynced) {
                 ds.SetRowUpdated(true);
                 d.rowUpdatedFlag = true;
             }
@@ -343,4 +345,5 @@ void DSI::ResyncUpdatedRow(DS &ds, const com::Variant &)
         throw;
     }
     d.events->setDisableEvents(disabled);
+    return resynced;
 }

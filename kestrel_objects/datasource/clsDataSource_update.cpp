@@ -190,6 +190,9 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
             }
             d.updateSectionCount = 0;
             result = GetCurrentRowOID(ds);
+            // The elements a new row held in memory become its link rows.
+            WritePendingElements(ds);
+            ForgetLinkChanges(ds);
             // Owned elements the edit made and the written row no longer names go.
             ds.DeleteSelectedOwnerReference();
             if (!ds.FindRowOID(result, false) && HasFilterCriteria(d.recordset)) {
@@ -219,6 +222,7 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
             clsConnectionInternal::SetTableDataChanged(*cn, *d.table);
         if (!ev.RowDeletingInternal() && d.multiUserDataLock == oloLockEditRow && LockedRowByThis(ds))
             LockRow(ds, false);
+        ReleaseTableLockIfHeld(ds);
         if (d.rowTransStarted) ds.RowTransEnd(false);
         ev.setRowUpdating(false);
 

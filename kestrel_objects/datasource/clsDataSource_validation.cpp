@@ -278,7 +278,12 @@ void DSI::CancelOwnedReferenceElements(DS &ds, const std::shared_ptr<clsDefRefer
 {
     const auto cache = GetSharedCache(ds, reference->Name(), false);
     if (!cache) return;
-    if (!reference->MultipleElements()) {
+    // Elements of a multiple reference are cancelled one by one (an owned one's row goes).
+    if (reference->MultipleElements()) {
+        CancelCachedElements(ds, reference);
+        return;
+    }
+    {
         const QString column = reference->UniqueContainerRefOIDColName(false);
         for (const auto &element : cache->items()) {
             if (!element) continue;

@@ -64,8 +64,13 @@ void DSI::WriteRowInternal(DS &ds)
     modGlobal::ErrorInfo failure;
     QString cursorError;
 
-    const auto adoConnection = clsConnectionInternal::GetADOConnectionInternal(*cn, d.useSystemAccess);
-    if (cn->IsCustom() || !adoConnection || adoConnection->ConnectionString().isEmpty()) {
+    // A custom connection has no data-layer connection to ask for: its rows
+    // are written to the recordset, which its provider receives later.
+    const bool custom = cn->IsCustom();
+    const auto adoConnection =
+        custom ? decltype(clsConnectionInternal::GetADOConnectionInternal(*cn, d.useSystemAccess))()
+               : clsConnectionInternal::GetADOConnectionInternal(*cn, d.useSystemAccess);
+    if (custom || !adoConnection || adoConnection->ConnectionString().isEmpty()) {
         try {
             record->UpdateBatch(kAffectAll);
         } catch (const com::ComError &e) {
@@ -141,7 +146,9 @@ void DSI::WriteRowInternal(DS &ds)
                     resync = !d.selFields.isEmpty() || d.completeInfo != oqoSimple;
                 if (resync) {
                     try {
-                        if (!ResyncRecord(ds, record)) {
+                        // A new row is read back by the key it was given.
+                        const com::Variant key = adding && !newOID.isEmpty() ? newOID : com::Variant::missing();
+                        if (!ResyncRecord(ds, record, QString(), key)) {
                             if (!newOID.isEmpty() && adding) ds.SetRowUpdated(true, newOID);
                             else ds.SetRowUpdated(true);
                             d.rowUpdatedFlag = true;

@@ -55,6 +55,14 @@ private:
 /// Column definitions no declaration provides, by upper-cased key.
 using ColumnCache = std::map<QString, std::shared_ptr<clsDefColumn>>;
 
+/// A link row of a multiple reference that an edit of a stored row wrote
+/// or deleted: a cancel of the edit undoes it.
+struct LinkChange {
+    QString referenceName;
+    com::Variant element;
+    bool added = false;
+};
+
 /// The question a data source remembers with its answer.
 struct RememberedQuestion {
     Kestrel_QueryMessageType type = oqmtGeneric;
@@ -115,6 +123,9 @@ public:
     QString pendingRequeryError;
     float lastAccessTimer = 0;
     int16_t resyncMethod = 0;
+    /// The resync command of the default request, once built.
+    QString defaultResyncCommand;
+    QString forceCopyFileFieldNames;
     com::Variant transID;
     bool needRefreshRunning = false;
 
@@ -140,6 +151,8 @@ public:
 
     // ---- editing
     ado::RecordsetPtr temporaryRecord;
+    /// The current row was looked at for a temporary record.
+    bool temporaryRecordChecked = false;
     ado::RecordsetPtr externEditingRecord;
     std::shared_ptr<clsDataSourceEvents> externEditingEvents;
     bool unsharingRecord = false;
@@ -156,6 +169,8 @@ public:
     QString useIndexForCustomConnection;
     com::Variant rowOIDLocked;
     int16_t updateSectionCount = 0;
+    /// Link rows written or deleted during the edit of the current row.
+    std::vector<datasource::LinkChange> linkChanges;
     QString remarkableFieldName;
 
     // ---- options
@@ -221,16 +236,21 @@ bool recordDeleted(const ado::Recordset &rs);
 /// The edit mode of the current row, adEditNone at BOF or EOF (where the
 /// recordset itself has no current row to tell of and raises). In batch
 /// mode, where the recordset's own mode tells of the whole batch until it is
-/// sent, the row's pending status and values say what the row is doing.
+/// sent, the row's own edit and pending status say what the row is doing.
 int editMode(const ado::Recordset &rs);
 /// The field a name stands for: a field of that name in the rows read, else
 /// the column of the table chain, else a single reference's OID column.
 QString columnOf(const clsDataSource &ds, const QString &name, const ado::RecordsetPtr &rows = nullptr);
 /// The column definition of a name; a name without one raises 105.
 std::shared_ptr<clsDefColumn> requireColumn(const clsDataSource &ds, const QString &name);
+/// The link rows of one element of a multiple reference of the current row.
+std::shared_ptr<clsDataSource> linkRowsOf(clsDataSource &ds, const std::shared_ptr<clsDefReference> &reference,
+                                          const com::Variant &element);
 /// The text without its trailing blanks.
 QString rightTrimmed(const QString &text);
 /// Raises the data source's error of a closed or never defined object.
 [[noreturn]] void raiseClosedObject(const clsDataSource &ds);
+/// The database speaks Italian (or there is no database to ask).
+bool italian(const clsDataSource &ds);
 
 } // namespace datasource

@@ -197,6 +197,13 @@ protected:
         login(*mario, QStringLiteral("mario"), QStringLiteral("CASSA1"));
     }
 
+    /// The price the archive holds for an article, read outside the library.
+    double price(const QString &code)
+    {
+        return scalar(QStringLiteral("SELECT Prezzo FROM Articoli WHERE Codice = '") + code + QLatin1Char('\''))
+            .toDouble();
+    }
+
     std::shared_ptr<clsTable> articoli;
     std::shared_ptr<clsConnection> mario;
 };

@@ -33,10 +33,13 @@ class PresetAnswers final : public itfNotifyEvent {
 public:
     int questions = 0;
     QString last;
-    void OnQueryMessage(KestrelObject &, Kestrel_QueryMessageType, const QString &text, bool &) override
+    /// Every question refused from now on ("refuse").
+    bool refuseAll = false;
+    void OnQueryMessage(KestrelObject &, Kestrel_QueryMessageType, const QString &text, bool &cancel) override
     {
         ++questions;
         last = text;
+        if (refuseAll) cancel = true;
     }
 };
 
@@ -139,6 +142,8 @@ int main(int argc, char **argv)
                         + ds->ColValue(QStringLiteral("ComputerName")).toString();
             } else if (command == QLatin1String("logout")) {
                 cn->UserLogout(false);
+            } else if (command == QLatin1String("refuse")) {
+                answers->refuseAll = true;
             } else if (command == QLatin1String("questions")) {
                 reply += QLatin1Char(' ') + QString::number(answers->questions) + QLatin1Char(' ') + oneLine(answers->last);
             } else if (command == QLatin1String("crash")) {

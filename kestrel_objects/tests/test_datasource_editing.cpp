@@ -10,6 +10,8 @@
 
 #include "ado/Recordset.h"
 
+#include <functional>
+
 using com::Variant;
 using kotest::CardArchive;
 
@@ -216,3 +218,77 @@ TEST_P(DataSourceEditing, RowOperationsLeaveAnErrorTheCallerSavedAsItWas)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataSourceEditing, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
+
+TEST(DataSourceEditState, InBatchModeTheCurrentRowsOwnStateIsReadNotTheBatchs)
+{
+    // Rows kept for a batch: the recordset's EditMode tells of the batch's
+    // first change until it is sent, whichever row is current.
+    struct Case {
+        const char *rule;
+        std::function<void(ado::Recordset &)> act;
+        int rowEditMode;
+    };
+    const auto setName = [](ado::Recordset &rs, const char *name) {
+        rs.Fields()->Item(QStringLiteral("Name"))->setValue(Variant(QString::fromLatin1(name)));
+    };
+    const std::vector<Case> cases = {
+        {"a row whose edit waits for Update is being edited, even one setting the value it had",
+         [&](ado::Recordset &rs) { setName(rs, "uno"); }, ado::adEditInProgress},
+        {"a row whose change went into the batch is still being edited",
+         [&](ado::Recordset &rs) {
+             setName(rs, "uno");
+             rs.Update();
+         },
+         ado::adEditInProgress},
+        {"a new row that went into the batch is still being added",
+         [&](ado::Recordset &rs) {
+             rs.AddNew();
+             setName(rs, "tre");
+             rs.Update();
+         },
+         ado::adEditAdd},
+        {"another row nobody touched is not being edited",
+         [&](ado::Recordset &rs) {
+             rs.AddNew();
+             setName(rs, "tre");
+             rs.Update();
+             rs.MoveFirst();
+         },
+         ado::adEditNone},
+        {"a row edited after an earlier change of the batch is being edited",
+         [&](ado::Recordset &rs) {
+             setName(rs, "uno");
+             rs.MoveNext();
+             setName(rs, "due bis");
+         },
+         ado::adEditInProgress},
+        {"after UpdateBatch no row is being edited",
+         [&](ado::Recordset &rs) {
+             setName(rs, "uno");
+             rs.Update();
+             rs.UpdateBatch();
+         },
+         ado::adEditNone},
+        {"at EOF there is no row to edit",
+         [&](ado::Recordset &rs) {
+             setName(rs, "uno");
+             rs.MoveLast();
+             rs.MoveNext();
+         },
+         ado::adEditNone},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rule);
+        auto rs = ado::Recordset::create();
+        rs->Fields()->Append(QStringLiteral("Name"), ado::adVarWChar, 20, ado::adFldMayBeNull);
+        rs->Open(Variant::missing(), Variant::missing(), ado::adOpenStatic, ado::adLockBatchOptimistic);
+        for (const char *name : {"uno", "due"}) {
+            rs->AddNew();
+            setName(*rs, name);
+        }
+        rs->UpdateBatch();
+        rs->MoveFirst();
+        c.act(*rs);
+        EXPECT_EQ(datasource::editMode(*rs), c.rowEditMode);
+    }
+}

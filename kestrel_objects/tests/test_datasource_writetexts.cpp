@@ -37,7 +37,8 @@ TEST_P(DataSourceWriteTexts, TheInsertOfANewRowWritesEveryOwnColumnAndRunsOnTheE
     ds->setColValue(QStringLiteral("Descrizione"), Variant(QStringLiteral("Nuovo articolo")));
     ds->setColValue(QStringLiteral("Prezzo"), Variant(12.5));
     ds->setColValue(QStringLiteral("Quantita"), Variant(int32_t(4)));
-    ds->setColValue(categoryColumn(), Variant(int32_t(2)));
+    // Stored as it is: set as a reference, its notifications would sign the row.
+    ds->setColValueDB(categoryColumn(), Variant(int32_t(2)));
 
     QString columns = QStringLiteral("untouched"), values = QStringLiteral("untouched");
     ado::CommandPtr cmd;

@@ -111,6 +111,8 @@ constexpr SqlDialect kMSSQL = {
     .rowCountByStar = false,
     .textLength = "LEN({0})",
     .numericTextTest = "ISNUMERIC({0})<>0",
+    .rowLockSuffix = nullptr,
+    .resyncByQuery = false,
     .lockingRead = nullptr,
     .namedLock = nullptr,
     .namedUnlock = nullptr,
@@ -197,6 +199,8 @@ constexpr SqlDialect kJet351 = {
     .rowCountByStar = false,
     .textLength = "Len({0})",
     .numericTextTest = "IsNumeric({0})<>0",
+    .rowLockSuffix = nullptr,
+    .resyncByQuery = false,
     .lockingRead = nullptr,
     .namedLock = nullptr,
     .namedUnlock = nullptr,
@@ -305,6 +309,8 @@ constexpr SqlDialect kODBC = {
     .rowCountByStar = true,
     .textLength = "CHAR_LENGTH({0})",
     .numericTextTest = "{0} REGEXP ('^-*[0-9,.]+$')",
+    .rowLockSuffix = nullptr,
+    .resyncByQuery = true,
     // A locking read gives the newest rows whatever the transaction read
     // before. Past the last row it takes only a gap lock, which two
     // workstations may hold together: both would read the same highest
@@ -400,6 +406,8 @@ constexpr SqlDialect kOracle = {
     .rowCountByStar = false,
     .textLength = "LENGTH({0})",
     .numericTextTest = "REGEXP_LIKE({0}, '^-*[0-9,.]+$')",
+    .rowLockSuffix = " FOR UPDATE",
+    .resyncByQuery = false,
     .lockingRead = nullptr,
     .namedLock = nullptr,
     .namedUnlock = nullptr,
@@ -506,6 +514,8 @@ constexpr SqlDialect kSQLite = {
     .rowCountByStar = false,
     .textLength = "length({0})",
     .numericTextTest = "({0} GLOB '*[0-9]*' AND NOT {0} GLOB '*[^0-9.,-]*')",
+    .rowLockSuffix = nullptr,
+    .resyncByQuery = false,
     // The transaction takes the file's write lock before the highest number
     // is read: no other workstation reads or writes a number until it ends.
     .lockingRead = nullptr,
@@ -588,6 +598,8 @@ constexpr SqlDialect kOther = {
     .rowCountByStar = false,
     .textLength = "Len({0})",
     .numericTextTest = "IsNumeric({0})<>0",
+    .rowLockSuffix = nullptr,
+    .resyncByQuery = false,
     .lockingRead = nullptr,
     .namedLock = nullptr,
     .namedUnlock = nullptr,

@@ -181,6 +181,14 @@ struct SqlDialect {
     const char *textLength;
     const char *numericTextTest;
 
+    // --- row locks -------------------------------------------------------------
+    /// The DBMS locks a row itself: a data source that locks the row reads it
+    /// again inside a transaction with this text after its SELECT. Null where
+    /// only the library's locked-rows table locks.
+    const char *rowLockSuffix;
+    /// A row is read again by a query of the library's own whose values are
+    /// copied into the record, never through the cursor's own re-read.
+    bool resyncByQuery;
     // --- progressive numbers -------------------------------------------------
     /// Appended to the read of the highest number taken inside a transaction,
     /// so that the rows read stay as read until the transaction ends; null

@@ -389,6 +389,12 @@ int Recordset::EditMode() const
     return d->editMode;
 }
 
+int Recordset::RowEditMode() const
+{
+    if (d->isBof() || d->isEof()) detail::raiseAdo(AdoErrors::kNoCurrentRecord, RecordsetCore::kSource);
+    return d->editMode;
+}
+
 int Recordset::Status() const
 {
     d->checkOpen();

@@ -288,6 +288,10 @@ public:
     /// CancelBatch: later Updates and edits do not change it. The row's own
     /// pending change is in Status.
     int EditMode() const;
+    /// The current row's own edit: adEditInProgress or adEditAdd while a
+    /// change of it waits for Update, adEditNone otherwise, whatever the
+    /// batch mode rule makes EditMode tell. Raises 3021 at BOF or EOF.
+    int RowEditMode() const;
     /// RecordStatusEnum bits of the current row.
     int Status() const;
 

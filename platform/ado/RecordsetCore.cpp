@@ -454,12 +454,10 @@ bool RecordsetCore::fire(EventId id, int reason, const std::function<void(Record
     const auto declined = [&](const Listener &l) {
         return reasonBit ? (l.unwantedReasons[slot] & reasonBit) != 0 : (l.unwanted & id) != 0;
     };
-    // Handlers may add or remove listeners: walk a copy.
-    const std::vector<Listener> copy = listeners;
-    for (const Listener &l : copy) {
-        if (declined(l)) continue;
+    const auto tell = [&](const Listener &l) {
+        if (declined(l)) return;
         const std::shared_ptr<RecordsetEvents> sink = l.sink.lock();
-        if (!sink) continue;
+        if (!sink) return;
         EventStatusEnum status = adStatusOK;
         call(*sink, status);
         if (status == adStatusCancel) canceled = true;
@@ -470,6 +468,15 @@ bool RecordsetCore::fire(EventId id, int reason, const std::function<void(Record
                 else m.unwanted |= id;
             }
         }
+    };
+    if (listeners.size() == 1) {
+        // The usual single listener (the owner of the recordset): handlers
+        // may add or remove listeners, so it is told from a copy of its entry.
+        tell(Listener(listeners.front()));
+    } else {
+        // Handlers may add or remove listeners: walk a copy.
+        const std::vector<Listener> copy = listeners;
+        for (const Listener &l : copy) tell(l);
     }
     std::erase_if(listeners, [](const Listener &l) { return l.sink.expired(); });
     return !canceled;

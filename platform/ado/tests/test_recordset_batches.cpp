@@ -336,10 +336,15 @@ TEST(RecordsetBatches, InBatchModeEditModeTellsOfTheFirstChangeUntilTheBatchEnds
         c.act(*rs);
         EXPECT_EQ(rs->EditMode(), c.editMode);
     }
-    // The row's own pending change is in Status, whatever EditMode tells.
+    // The row's own pending change is in Status and its own edit in
+    // RowEditMode, whatever EditMode tells.
     const RecordsetPtr rs = fabricated(kRows);
     add(*rs);
     rs->MoveFirst();
     EXPECT_EQ(rs->Status(), adRecUnmodified);
     EXPECT_EQ(rs->EditMode(), adEditAdd);
+    EXPECT_EQ(rs->RowEditMode(), adEditNone);
+    edit(*rs, "uno");
+    EXPECT_EQ(rs->EditMode(), adEditAdd);
+    EXPECT_EQ(rs->RowEditMode(), adEditInProgress);
 }

@@ -1,0 +1,228 @@
+// Where the current row lives while it is edited, when not in place: a
+// one-row temporary record selected again by the row's key (or an empty one
+// for a new row) when the data source's own rows are not fit for editing,
+// and the record of another data source already editing the same row, shared
+// so that both show the same pending values and raise the same events.
+
+#include "connection/clsConnection.h"
+#include "connection/modGlobal_recordset.h"
+#include "datasource/dataSource_p.h"
+#include "datasource/sinks_p.h"
+#include "table/clsTable.h"
+#include "table/clsTableInternal_p.h"
+#include "util/modGlobal_errors.h"
+#include "util/modGlobal_sql.h"
+
+#include "ado/Recordset.h"
+#include "com/ComError.h"
+
+using DSI = clsDataSourceInternal;
+using EvI = clsDataSourceEventsInternal;
+
+namespace {
+
+bool recordOpen(const ado::RecordsetPtr &rs) { return rs && (rs->State() & ado::adStateOpen); }
+bool atRow(const ado::RecordsetPtr &rs) { return recordOpen(rs) && !rs->BOF() && !rs->EOF_(); }
+
+/// The selection leaves columns out that a write needs.
+bool partialFields(const QString &selFields)
+{
+    const QString fields = selFields.trimmed();
+    return !fields.isEmpty() && !fields.startsWith(QStringLiteral("*,"));
+}
+
+/// The temporary record's changes are heard as those of the own rows are.
+void listenToTemporaryRecord(clsDataSource &ds, bool listen)
+{
+    auto &d = datasource::Access::d(ds);
+    if (!d.temporaryRecord) return;
+    if (!listen) {
+        if (d.recordsetSink) d.temporaryRecord->removeEventListener(d.recordsetSink.get());
+        return;
+    }
+    if (!d.recordsetSink) d.recordsetSink = std::make_shared<datasource::RecordsetSink>(ds.weak_from_this(), false);
+    d.temporaryRecord->addEventListener(d.recordsetSink);
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ the temporary record
+
+bool DSI::OpenTemporaryRecordIfNeeded(DS &ds, bool newRow, bool filtered)
+{
+    auto &d = *ds.d;
+    if (d.table->SystemTable() || d.externEditingRecord) return false;
+    if (d.temporaryRecord) return true;
+    if (d.temporaryRecordChecked && !newRow) return false;
+    d.temporaryRecordChecked = true;
+    if (ds.RowTransitionState(true) || ds.RowCanceling() || IsRecordChanging(ds, true)) return false;
+    if (!newRow && ds.RowInvalid()) return false;
+    const bool needed = (ds.ClonedData() > 0 && !d.useDirectSqlForUpdate) || d.excludeAllSysField
+                        || !d.selPassThroughQuery.isEmpty() || partialFields(d.selFields);
+    if (!needed) {
+        if (!HasFilterCriteria(ds.Recordset())) return false;
+        if (!filtered) {
+            // Asked again with the filter allowed, the row may still get one.
+            d.temporaryRecordChecked = false;
+            return false;
+        }
+    }
+    OpenTemporaryRecord(ds, newRow);
+    return true;
+}
+
+ado::RecordsetPtr DSI::OpenTemporaryRecord(DS &ds, bool newRow)
+{
+    auto &d = *ds.d;
+    if (!newRow && d.temporaryRecord) return d.temporaryRecord;
+    CloseTemporaryRecord(ds, false);
+    // The row is being looked at: reads made while it opens take the own rows.
+    d.temporaryRecordChecked = true;
+    if (!ds.ColExistOID()) return d.temporaryRecord;
+    const bool italian = datasource::italian(ds);
+    if (IsRecordChanging(ds, true))
+        modGlobal::RaiseLibraryError(&ds, krxrInvalidOperation,
+                                     italian ? QStringLiteral("Impossibile acquisire dati della riga durante la modifica")
+                                             : QStringLiteral("Impossible acquire data of the line during the modification"));
+    const bool emptyRecord = newRow || ds.RowInvalid();
+    const QString criteria =
+        emptyRecord ? ds.RowOIDQueryString(true, com::Variant::null(), omcMatchEqual) : ds.RowOIDQueryString(true);
+    com::Variant fields = com::Variant::missing();
+    if (d.selPassThroughQuery.isEmpty() && !d.selFields.isEmpty()) {
+        // The row's own columns all come along, a new row's too: a write needs them.
+        fields = com::Variant(d.selFields.trimmed().startsWith(QLatin1Char('*')) ? d.selFields
+                                                                              : QStringLiteral("*,") + d.selFields);
+    }
+    const QString query = ds.GetQueryString(fields, 0, true, true, true, 0, false, true, com::Variant(criteria));
+    d.temporaryRecord = OpenQueryRecordset(ds, query, nullptr, d.queryModeAsync);
+    listenToTemporaryRecord(ds, true);
+    if (!newRow && (d.temporaryRecord->BOF() || d.temporaryRecord->EOF_())) {
+        const QString oid = GetCurrentRowOID(ds).toString();
+        CloseTemporaryRecord(ds, true);
+        modGlobal::RaiseLibraryError(&ds, krxrInvalidOperation,
+                                     QStringLiteral("Attivazione del record temporaneo fallita, OID = [") + oid
+                                         + QLatin1Char(']'));
+    }
+    SetResyncCommand(ds, d.temporaryRecord, com::Variant(QString()), true);
+    return d.temporaryRecord;
+}
+
+void DSI::CloseTemporaryRecord(DS &ds, bool noSync)
+{
+    auto &d = *ds.d;
+    if (d.temporaryRecord) {
+        const auto record = d.temporaryRecord;
+        if (atRow(record) && datasource::editMode(*record) != ado::adEditNone)
+            modGlobal::RaiseLibraryError(&ds, krxrInvalidOperation,
+                                         QStringLiteral("Impossibile chiudere il record temporaneo durante "
+                                                        "un'operazione di aggiunta/modifica dati"));
+        listenToTemporaryRecord(ds, false);
+        d.temporaryRecord.reset();
+        if (recordOpen(record)) {
+            if (d.selPassThroughQuery.isEmpty() && !noSync && atRow(record)) {
+                // What was done to the row there reaches the data source's own rows.
+                if (datasource::recordDeleted(*record)) RemoveDeletedRow(ds);
+                else if (ds.RowChanged(false, false)) SyncRowAfterUnshare(ds, record, com::Variant::missing());
+            }
+            modGlobal::CloseRecordset(record);
+        }
+    }
+    d.temporaryRecordChecked = false;
+}
+
+// ------------------------------------------------------------------ the shared record
+
+bool DSI::TryShareCurrentRecord(DS &ds)
+{
+    auto &d = *ds.d;
+    if (d.externEditingRecord) {
+        if (ds.RowTransitionState(false) || ds.RowChanging(false, false)) return true;
+        UnshareRecord(ds, false, com::Variant::missing(), false);
+    }
+    const auto &ev = *d.events;
+    if (ds.RowTransitionState(true) || ev.RowCanceling() || ev.RowDeletingInternal() || IsRecordChanging(ds, true)
+        || ds.RowInvalid())
+        return false;
+    std::shared_ptr<clsDataSource> editor;
+    const auto self = ds.shared_from_this();
+    if (!d.table->QueryEditingDataSource(self, GetCurrentRowOID(ds), editor, self, false) || !editor) return false;
+    if (editor->RowDeleting()) return false;
+    ShareRecordWith(ds, *editor);
+    return true;
+}
+
+void DSI::ShareRecordWith(DS &ds, DS &other)
+{
+    auto &d = *ds.d;
+    const auto record = other.Record();
+    if (d.externEditingRecord == record) return;
+    if (atRow(d.externEditingRecord) && datasource::editMode(*d.externEditingRecord) != ado::adEditNone) {
+        const com::Variant otherOID = other.RowOID();
+        other.RaiseMessage(
+            QLatin1Char('[') + ds.ObjectName()
+            + QStringLiteral("] RECORD CONDIVISO GIA' IN MODIFICA DURANTE IL TENTATIVO DI UNA NUOVA CONDIVISIONE [OID=")
+            + (modGlobal::IsBlankValue(otherOID) ? QStringLiteral("{NULL}") : otherOID.toString())
+            + QStringLiteral("], RICHIEDERE VERIFICHE AL SUPPORTO TECNICO\r\rN.B.: questa situazione potrebbe essere "
+                             "causata da operazioni di modifica dati non correttamente completate, verificare le "
+                             "ultime aggiunte/modifice effettuate senza un aggiornamento (Update)"));
+    }
+    SetParentDataSource(ds, nullptr);
+    datasource::bindExtern(ds, other.Events(), record);
+    if (d.releaseRecordsetWithoutClose) other.setReleaseRecordsetWithoutClose(true);
+}
+
+void DSI::UnshareRecord(DS &ds, bool markUpdated, const com::Variant &oid, bool noSync)
+{
+    UnshareRecordEx(ds, markUpdated, oid, true, noSync);
+}
+
+void DSI::UnshareRecordEx(DS &ds, bool markUpdated, const com::Variant &oid, bool permanent, bool noSync)
+{
+    auto &d = *ds.d;
+    if (d.unsharingRecord || !d.externEditingRecord) return;
+    d.unsharingRecord = true;
+    const auto record = d.externEditingRecord;
+    const auto lenderEvents = d.externEditingEvents;
+    auto &own = *d.events;
+    const bool resyncing = own.ResyncInProgress();
+    bool lenderResyncing = false;
+    try {
+        SetParentDataSource(ds, nullptr);
+        CloseTemporaryRecord(ds, false);
+        if (lenderEvents && lenderEvents->RowDeletingInternal()) d.rowUpdatedFlag = true;
+        EvI::setResyncInProgress(own, true);
+        if (!permanent && lenderEvents) {
+            EvI::setResyncInProgress(*lenderEvents, true);
+            lenderResyncing = true;
+        }
+        datasource::bindExtern(ds, nullptr, nullptr);
+        if (markUpdated) d.rowUpdatedFlag = true;
+        else if (!noSync) SyncRowAfterUnshare(ds, record, oid);
+        if (!permanent) {
+            datasource::bindExtern(ds, lenderEvents, record);
+            if (lenderEvents) EvI::setResyncInProgress(*lenderEvents, false);
+            lenderResyncing = false;
+        }
+    } catch (...) {
+        EvI::setResyncInProgress(own, resyncing);
+        if (lenderResyncing) EvI::setResyncInProgress(*lenderEvents, false);
+        d.unsharingRecord = false;
+        throw;
+    }
+    EvI::setResyncInProgress(own, resyncing);
+    d.unsharingRecord = false;
+}
+
+bool DSI::SyncRowAfterUnshare(DS &ds, const ado::RecordsetPtr &record, const com::Variant &oid)
+{
+    if (ds.DataClosed() || !atRow(record) || record->RecordCount() <= 0 || ds.RowInvalid()) return false;
+    if (datasource::recordDeleted(*record)) {
+        RemoveDeletedRow(ds);
+        try {
+            return record->RecordCount() == 0;
+        } catch (const com::ComError &) {
+            return true;
+        }
+    }
+    return ResyncUpdatedRow(ds, oid);
+}

@@ -1,0 +1,210 @@
+// The link rows of multiple references and the recovery steps of the
+// reference element engine: a link row written for an element (now, or for
+// the elements a new row held in memory once the row is written), the
+// elements held for a new row cancelled one by one, the link rows an edit
+// of a stored row changed undone when the edit is cancelled, and a
+// reference set back to its old element while the row counts as cancelling.
+
+#include "connection/clsConnection.h"
+#include "database/clsItemCount.h"
+#include "datasource/dataSource_p.h"
+#include "definitions/clsDefReference.h"
+#include "definitions/clsDefReferences.h"
+#include "table/clsTable.h"
+#include "util/modGlobal_errors.h"
+#include "util/modGlobal_sql.h"
+
+#include "com/ComError.h"
+
+using DSI = clsDataSourceInternal;
+using datasource::Access;
+
+std::shared_ptr<clsDataSource> datasource::linkRowsOf(clsDataSource &ds,
+                                                      const std::shared_ptr<clsDefReference> &reference,
+                                                      const com::Variant &element)
+{
+    const auto cn = ds.Connection();
+    const QString where = reference->GetCrossReferenceQuerySelectionEx(DSI::GetCurrentRowOID(ds), element,
+                                                                        cn->ProviderType(), {}, {});
+    auto links = reference->CrossReferenceTable()->GetDataSource(cn, where);
+    links->setCompleteInfo(oqoSimple);
+    if (ds.Events()->DisableEvents()) links->Events()->setDisableEvents(true);
+    return links;
+}
+
+namespace {
+
+/// Removes the link rows of one element; True when there were any.
+bool deleteLinkRows(clsDataSource &ds, const std::shared_ptr<clsDefReference> &reference,
+                    const com::Variant &element)
+{
+    bool any = false;
+    for (;;) {
+        // A deleted row leaves the rows read: each pass reads them again.
+        const auto links = datasource::linkRowsOf(ds, reference, element);
+        if (links->DataEmpty() || !links->RowFirst()) return any;
+        links->DeleteRow();
+        any = true;
+    }
+}
+
+void clearPendingElements(clsDataSource &ds)
+{
+    const auto references = ds.Table()->References();
+    for (int i = 1; i <= references->Count(); ++i) {
+        const auto reference = references->Item(i);
+        if (!reference->MultipleElements()) continue;
+        if (const auto cache = DSI::GetSharedCache(ds, reference->Name(), false)) cache->Clear();
+    }
+}
+
+std::shared_ptr<clsDefReference> referenceOf(const clsDataSource &ds, const QString &name)
+{
+    std::shared_ptr<clsDefReference> reference;
+    ds.Table()->SearchRefInTableChainEx(name, reference);
+    return reference;
+}
+
+} // namespace
+
+bool DSI::AddCrossReferenceElement(DS &ds, const std::shared_ptr<clsDefReference> &reference,
+                                   const com::Variant &referencedOID, bool noEdit)
+{
+    if (reference->CrossReferenceTableIsVirtual()) return true;
+    const auto links = datasource::linkRowsOf(ds, reference, referencedOID);
+    if (!links->DataEmpty()) return false;
+    if (!noEdit && !ds.RowEditing(true, false)) ds.EditRow();
+    const auto cross = reference->CrossReferenceTable();
+    const QString container = cross->ContainerTableReference()->UniqueContainerRefOIDColName(false);
+    const QString referenced = cross->ReferencedTableReference()->UniqueContainerRefOIDColName(false);
+    try {
+        links->AddRow({{container, GetCurrentRowOID(ds)}, {referenced, referencedOID}});
+    } catch (const com::ComError &) {
+        // The refused link row is not left pending in the link rows.
+        kestrel::SavedErrorScope quiet;
+        quiet.run([&] { links->CancelRow(); });
+        throw;
+    }
+    return true;
+}
+
+void DSI::WritePendingElements(DS &ds)
+{
+    const auto references = ds.Table()->References();
+    std::vector<std::pair<std::shared_ptr<clsDefReference>, com::Variant>> written;
+    try {
+        for (int i = 1; i <= references->Count(); ++i) {
+            const auto reference = references->Item(i);
+            if (!reference->MultipleElements()) continue;
+            const auto cache = GetSharedCache(ds, reference->Name(), false);
+            if (!cache) continue;
+            for (int e = 1; e <= cache->Count(); ++e) {
+                const com::Variant element = *cache->Item(e);
+                if (AddCrossReferenceElement(ds, reference, element, true)) written.emplace_back(reference, element);
+            }
+        }
+    } catch (const com::ComError &) {
+        // A row with only some of its links would be half written; the row
+        // itself is taken away by the update engine, and its elements with it.
+        kestrel::SavedErrorScope quiet;
+        for (const auto &[reference, element] : written)
+            if (!reference->CrossReferenceTableIsVirtual()) quiet.run([&] { deleteLinkRows(ds, reference, element); });
+        clearPendingElements(ds);
+        throw;
+    }
+    clearPendingElements(ds);
+}
+
+void DSI::CancelCachedElements(DS &ds, const std::shared_ptr<clsDefReference> &reference)
+{
+    const auto cache = GetSharedCache(ds, reference->Name(), false);
+    if (!cache) return;
+    ReferenceElementOptions options;
+    options.remove = true;
+    options.handleErrors = true;
+    options.skipDeleteOwnedIfReferenced = true;
+    int i = 1;
+    while (i <= cache->Count()) {
+        const com::Variant element = *cache->Item(i);
+        try {
+            LevelPtr level;
+            CancelReferenceInternal(ds, reference->Name(), element, nullptr, options, level);
+            for (int at = 1; at <= cache->Count(); ++at) {
+                if (modGlobal::IsSameOID(*cache->Item(at), element)) {
+                    cache->Remove(at);
+                    break;
+                }
+            }
+            i = 1;
+        } catch (const com::ComError &) {
+            modGlobal::ClearError();
+            QString shown;
+            try {
+                shown = element.toString();
+            } catch (const com::ComError &) {
+            }
+            const QString question = QStringLiteral("Annullamento non riuscito per l'elemento [") + shown
+                                     + QStringLiteral("] della Reference [") + reference->CompleteObjectName()
+                                     + QStringLiteral("] dall'elemento Container [")
+                                     + ds.GetUniqueIndexesQueryCriteria(true, vybDefault)
+                                     + QStringLiteral("], CONTINUARE ?");
+            if (!ds.RaiseConfirmation(oqmtDataDelete, question, false, true)) break;
+            ++i;
+        }
+    }
+    cache->Clear();
+}
+
+void DSI::UndoLinkChanges(DS &ds)
+{
+    auto changes = std::move(ds.d->linkChanges);
+    ds.d->linkChanges.clear();
+    kestrel::SavedErrorScope scope;
+    for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
+        const auto reference = referenceOf(ds, it->referenceName);
+        if (!reference) continue;
+        if (it->added) scope.run([&] { deleteLinkRows(ds, reference, it->element); });
+        else scope.run([&] { AddCrossReferenceElement(ds, reference, it->element, true); });
+    }
+    scope.raiseIfFailed();
+}
+
+void DSI::ForgetLinkChanges(DS &ds) { ds.d->linkChanges.clear(); }
+
+// ------------------------------------------------------------------ recovery steps
+
+void DSI::RestoreReferenceValue(DS &ds, const QString &referenceName, const com::Variant &value,
+                                bool skipBeforeNotify, bool disableOwner, LevelPtr &level)
+{
+    auto &ev = *ds.d->events;
+    const bool canceling = ev.RowCanceling();
+    ev.setRowCanceling(true);
+    try {
+        ReferenceElementOptions options;
+        options.skipBeforeUpdateNotify = skipBeforeNotify;
+        options.disableOwner = disableOwner;
+        CancelReferenceInternal(ds, referenceName, value, nullptr, options, level);
+    } catch (const com::ComError &e) {
+        modGlobal::SaveError(e);
+    }
+    ev.setRowCanceling(canceling);
+}
+
+bool DSI::RenotifyReferenceUpdate(DS &ds, const QString &referenceName, DSPtr &referenced, const com::Variant &value,
+                                  LevelPtr &level)
+{
+    auto &ev = *ds.d->events;
+    const bool canceling = ev.RowCanceling();
+    ev.setRowCanceling(true);
+    bool result = false;
+    try {
+        if (!referenced) referenced = GetReferenceByRefOID(ds, referenceName, value);
+        QString name = referenceName;
+        bool deleting = false, inMemory = false;
+        result = RaiseOnUpdateReference(ds, referenced, name, deleting, inMemory, level, false, true);
+    } catch (const com::ComError &e) {
+        modGlobal::SaveError(e);
+    }
+    ev.setRowCanceling(canceling);
+    return result;
+}

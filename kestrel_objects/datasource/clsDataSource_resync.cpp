@@ -1,0 +1,294 @@
+// Reading the current record again: the command the cursor re-reads a row
+// with, the re-read itself (through the cursor, or by a query of our own
+// whose values are copied into the local record), the automatic re-read
+// under pessimistic multi-user access, and the comparison of the values read
+// with those the database holds now.
+
+#include "connection/clsConnection.h"
+#include "connection/modGlobal_recordset.h"
+#include "database/clsKestrel.h"
+#include "datasource/dataSource_p.h"
+#include "definitions/clsDefColumn.h"
+#include "definitions/clsDefColumns.h"
+#include "table/clsTable.h"
+#include "util/modGlobal_errors.h"
+#include "util/modGlobal_sql.h"
+#include "util/sqlDialect_p.h"
+
+#include "ado/Connection.h"
+#include "ado/Recordset.h"
+#include "com/ComError.h"
+
+using DSI = clsDataSourceInternal;
+using EvI = clsDataSourceEventsInternal;
+
+namespace {
+
+constexpr int32_t kFail = int32_t(0x80004005);
+constexpr int32_t kRowChanged = int32_t(0x80040E20);
+constexpr int32_t kErrorsOccurred = int32_t(0x80040E21);
+constexpr int32_t kRowDeleted = int32_t(0x80040E23);
+
+const QString kResyncCommand = QStringLiteral("Resync Command");
+
+bool recordOpen(const ado::RecordsetPtr &rs) { return rs && (rs->State() & ado::adStateOpen); }
+bool clientCursor(const ado::RecordsetPtr &rs) { return rs->CursorLocation() == ado::adUseClient; }
+
+QString resyncCommandOf(const ado::RecordsetPtr &rs)
+{
+    const auto prop = rs->Properties()->find(kResyncCommand);
+    return prop ? prop->Value().toString() : QString();
+}
+
+void setResyncCommandOf(const ado::RecordsetPtr &rs, const QString &command)
+{
+    if (const auto prop = rs->Properties()->find(kResyncCommand)) prop->setValue(com::Variant(command));
+}
+
+/// The process-wide flag of a value copy, cleared however the copy ends.
+class ValueCopyFlag {
+public:
+    ValueCopyFlag() { EvI::setGlobalResyncInProgress(true); }
+    ~ValueCopyFlag() { EvI::setGlobalResyncInProgress(false); }
+};
+
+QString printed(const com::Variant &value) { return value.isNullish() ? QString() : value.toString(); }
+
+} // namespace
+
+// ------------------------------------------------------------------ the resync command
+
+QString DSI::BuildResyncCommand(DS &ds, const com::Variant &fields, bool simple, const com::Variant &keyValue,
+                                const QString &extra)
+{
+    auto &d = *ds.d;
+    const auto cn = ds.Connection();
+    const Kestrel_DatabaseType dbType = cn->ProviderType();
+    const auto oidColumn = d.table->OIDColumn();
+    const QString key = keyValue.isMissing()
+                            ? oidColumn->DefinitionForQuery(true, QString(), true, dbType) + QStringLiteral("=?")
+                            : oidColumn->QueryStringEx(keyValue, true, omcMatchEqual, com::Variant::missing(),
+                                                       QStringLiteral("%"), false, dbType);
+    if (d.lastResyncCommand.isEmpty() || key != d.lastResyncKey) {
+        QString command = GetQueryStringInternal(
+            ds, fields, simple ? 0 : int32_t(d.completeInfo), true, true, true, 0, false, simple, com::Variant(key),
+            nullptr, vybFalse, dbType, ds.UserSchema(), vybDefault, vybDefault, vybDefault, vybDefault);
+        if (!extra.isEmpty()) command += QLatin1Char(' ') + extra;
+        d.lastResyncCommand = command;
+        d.lastResyncKey = key;
+    }
+    return d.lastResyncCommand;
+}
+
+void DSI::SetResyncCommand(DS &ds, const ado::RecordsetPtr &rsIn, const com::Variant &fields, bool simple,
+                           const com::Variant &keyValue, const QString &extra)
+{
+    auto &d = *ds.d;
+    const ado::RecordsetPtr rs = rsIn ? rsIn : d.recordset;
+    if (!rs) return;
+    const bool defaultRequest = fields.isMissing() && !simple && keyValue.isMissing() && extra.isEmpty();
+    if (!d.defaultResyncCommand.isEmpty() && (defaultRequest || !d.selPassThroughQuery.isEmpty())) {
+        if (clientCursor(rs)) setResyncCommandOf(rs, d.defaultResyncCommand);
+        return;
+    }
+    const QString command = BuildResyncCommand(
+        ds, d.selPassThroughQuery.isEmpty() ? fields : com::Variant(QString()), simple, keyValue, extra);
+    if (command.isEmpty()) return;
+    if (clientCursor(rs)) setResyncCommandOf(rs, command);
+    if (defaultRequest) d.defaultResyncCommand = command;
+}
+
+// ------------------------------------------------------------------ re-reading a record
+
+bool DSI::ResyncRecord(DS &ds, const ado::RecordsetPtr &rsIn, const QString &extra, const com::Variant &oid)
+{
+    auto &d = *ds.d;
+    const ado::RecordsetPtr rs = rsIn ? rsIn : d.recordset;
+    if (!recordOpen(rs) || rs->BOF() || rs->EOF_()) return false;
+    const auto cn = ds.Connection();
+    const auto &dialect = kestrel::sqlDialect(cn->ProviderType());
+    bool byQuery = d.resyncMethod == 2 || !rs->ActiveConnection() || d.table->Columns()->CustomFieldCount() > 0
+                   || !d.selFields.isEmpty() || !rs->Supports(ado::adResync) || dialect.resyncByQuery;
+    auto &ev = *d.events;
+    const bool resyncing = ev.ResyncInProgress();
+    EvI::setResyncInProgress(ev, true);
+    bool result = false;
+    std::optional<com::ComError> saved;
+    bool commandRestored = true;
+    QString keptCommand;
+    const bool customKey = !d.table->Columns()->CustomOIDColumnName().isEmpty();
+
+    if (!byQuery) {
+        if (customKey || !extra.isEmpty() || !oid.isMissing()) {
+            const com::Variant key = oid.isMissing() ? GetCurrentRowOID(ds) : oid;
+            if (!modGlobal::IsBlankValue(key)) {
+                if (clientCursor(rs)) {
+                    keptCommand = resyncCommandOf(rs);
+                    commandRestored = false;
+                }
+                SetResyncCommand(ds, rs, com::Variant::missing(), false, key, extra);
+            }
+        }
+        try {
+            rs->Resync(ado::adAffectCurrent, ado::adResyncAllValues);
+            result = true;
+            d.resyncMethod = 1;
+        } catch (const com::ComError &e) {
+            modGlobal::ClearError();
+            if (e.number() == kFail) byQuery = true;
+            else if (e.number() == kRowChanged || e.number() == kRowDeleted) result = true;
+            else if (e.number() != kErrorsOccurred) saved = e;
+        }
+        if (!commandRestored && (customKey || !extra.isEmpty())) {
+            setResyncCommandOf(rs, keptCommand);
+            commandRestored = true;
+        }
+    }
+
+    if (byQuery && !saved) {
+        const auto connection = rs->ActiveConnection();
+        std::optional<com::ComError> captured;
+        try {
+            rs->setActiveConnection(com::Variant::nothing());
+            const com::Variant key = oid.isMissing() ? GetCurrentRowOID(ds) : oid;
+            const QString query = BuildResyncCommand(ds, com::Variant::missing(), false, key, QString());
+            const auto read = OpenQueryRecordset(ds, query, nullptr, false);
+            if (read && !read->EOF_()) {
+                result = CopyRecordValues(ds, rs, read);
+                if (modGlobal::HasSavedError()) {
+                    const auto info = modGlobal::GetErrorInfo();
+                    modGlobal::ClearError();
+                    captured = com::ComError(info.Number, info.Source, info.Description);
+                } else if (result) {
+                    d.resyncMethod = 2;
+                }
+            }
+            modGlobal::CloseRecordset(read);
+        } catch (const com::ComError &e) {
+            captured = e;
+        }
+        try {
+            rs->setActiveConnection(connection ? com::Variant(connection) : com::Variant());
+            SetResyncCommand(ds, d.recordset);
+            modGlobal::SetRecordsetCursorOptions(rs, *cn, d.table->Name(), false);
+        } catch (const com::ComError &e) {
+            if (!captured) captured = e;
+        }
+        if (captured) saved = captured;
+    }
+    if (!commandRestored) setResyncCommandOf(rs, keptCommand);
+    EvI::setResyncInProgress(ev, resyncing);
+    d.currentRowOID = com::Variant();
+    if (saved) throw *saved;
+    return result;
+}
+
+bool DSI::ResyncRecordKept(DS &ds, const ado::RecordsetPtr &rs)
+{
+    if (!ResyncRecord(ds, rs)) return false;
+    const ado::RecordsetPtr record = rs ? rs : ds.d->recordset;
+    return !(record->BOF() || record->EOF_() || datasource::recordDeleted(*record));
+}
+
+bool DSI::CopyRecordValues(DS &ds, const ado::RecordsetPtr &localIn, const ado::RecordsetPtr &source)
+{
+    const ado::RecordsetPtr local = localIn ? localIn : ds.d->recordset;
+    ValueCopyFlag copying;
+    bool result = true;
+    bool blocked = false;
+    const auto fields = local->Fields();
+    const auto from = source->Fields();
+    for (int i = 0; i < fields->Count() && !blocked; ++i) {
+        const auto field = fields->Item(i);
+        const auto other = from->find(field->Name());
+        if (!other) continue;
+        const com::Variant value = other->Value();
+        if (modGlobal::IsSameValue(field->Value(), value)) continue;
+        try {
+            field->setValue(value);
+        } catch (const com::ComError &e) {
+            result = false;
+            if (modGlobal::IsSameValue(field->Value(), value)) continue;
+            // A value the database works out may stay behind; any other stops the copy.
+            const auto column = ds.ColField(field->Name());
+            const bool derived = column
+                                 && (column->CustomField() || column->QueryField() || column->ReadOnly()
+                                     || (field->Attributes() & ado::adFldRowID) || !(field->Attributes() & ado::adFldUpdatable));
+            if (derived) continue;
+            modGlobal::SaveError(e);
+            blocked = true;
+        }
+    }
+    if (!blocked) {
+        try {
+            local->UpdateBatch(ado::adAffectCurrent);
+        } catch (const com::ComError &e) {
+            modGlobal::SaveError(e);
+            result = false;
+        }
+    }
+    return result;
+}
+
+bool DSI::CompareOriginalValues(DS &ds, const ado::RecordsetPtr &localIn, const ado::RecordsetPtr &database,
+                                QString &report)
+{
+    const ado::RecordsetPtr local = localIn ? localIn : ds.d->recordset;
+    bool result = true;
+    const auto fields = local->Fields();
+    const auto stored = database->Fields();
+    for (int i = 0; i < fields->Count(); ++i) {
+        try {
+            const auto field = fields->Item(i);
+            const auto other = stored->find(field->Name());
+            if (!other) continue;
+            std::shared_ptr<clsDefColumn> column;
+            try {
+                column = ds.ColField(field->Name());
+            } catch (const com::ComError &) {
+                // A field without a column of its own is compared all the same.
+            }
+            if (column && column->CustomField()) continue;
+            const com::Variant original = field->OriginalValue();
+            const com::Variant now = other->Value();
+            if (modGlobal::IsSameValue(original, now)) continue;
+            result = false;
+            if (!report.isEmpty()) report += QLatin1Char('\r');
+            report += QLatin1Char('[') + field->Name() + QStringLiteral("], Original: ") + printed(original);
+            const com::Variant current = field->Value();
+            if (!current.isNullish() && !original.isNullish() && !modGlobal::IsSameValue(current, original))
+                report += QStringLiteral(", Current: ") + printed(current);
+            report += QStringLiteral(", Compare: ") + printed(now);
+        } catch (const com::ComError &) {
+            // A field that cannot be read is left out of the comparison.
+        }
+    }
+    modGlobal::ClearError();
+    return result;
+}
+
+// ------------------------------------------------------------------ when to re-read
+
+bool DSI::AutoResyncIfNeeded(DS &ds)
+{
+    auto &d = *ds.d;
+    const auto cn = ds.Connection();
+    if (cn->AccessType() != kratMultiUser || !d.ignoreMultiUserAccess || !cn->MultiUserDataAutoResync()) return false;
+    if (!ds.NeedRefresh() || !cn->MultiUserPessimisticAccess()) return false;
+    if (ResyncRecord(ds, ds.Record(), QString(), com::Variant::missing())) return true;
+    if (clsKestrel::EnableDebug())
+        ds.RaiseMessage(QStringLiteral("NOT SYNC: \r") + ds.ObjectName() + QLatin1Char('=') + ds.RowOID().toString());
+    return false;
+}
+
+bool clsDataSource::ResyncCurrentRow(bool onlyIfNeeded)
+{
+    if (DataClosed() || RowInvalid() || !ColExistOID()) return false;
+    if (onlyIfNeeded && !NeedRefresh()) return false;
+    if (DSI::ResyncRecord(*this, Record(), QString(), com::Variant::missing())) return true;
+    DSI::ForgetChangedRow(*this, DSI::GetCurrentRowOID(*this));
+    return false;
+}
+
+QString clsDataSource::ForceCopyFileFieldNames() const { return d->forceCopyFileFieldNames; }
+void clsDataSource::setForceCopyFileFieldNames(const QString &value) { d->forceCopyFileFieldNames = value; }

@@ -1,0 +1,140 @@
+// Where a row is edited when not in place: a selection of some fields edits
+// its row in a one-row record of the whole row (an empty one for a new row),
+// refused while the row is already in edit; two data sources on the same
+// row share the record of the one editing it and both see its values.
+
+#include "multiuser_fixture.h"
+
+#include "util/modGlobal_errors.h"
+
+#include "ado/Recordset.h"
+
+using com::Variant;
+using DSI = clsDataSourceInternal;
+
+namespace {
+
+class DataSourceRecords : public kotest::ShopInUse {
+protected:
+    void SetUp() override
+    {
+        ShopInUse::SetUp();
+        auto adder = articoli->GetDataSource(mario, QStringLiteral("1 = 0"));
+        for (const char *code : {"A1", "A2"})
+            adder->AddRow({{QStringLiteral("Codice"), Variant(QString::fromLatin1(code))},
+                           {QStringLiteral("Descrizione"), Variant(QStringLiteral("vite"))},
+                           {QStringLiteral("Prezzo"), Variant(1.0)}});
+    }
+    std::shared_ptr<clsDataSource> articles(const QString &fields = {})
+    {
+        DataSourceQuery query;
+        query.fields = fields;
+        query.where = QStringLiteral("Codice LIKE 'A%'");
+        query.orderBy = QStringLiteral("Codice");
+        auto ds = articoli->GetDataSource(mario, query);
+        EXPECT_TRUE(ds->RowFirst());
+        return ds;
+    }
+};
+
+} // namespace
+
+TEST_P(DataSourceRecords, ASelectionOfSomeFieldsEditsItsRowInARecordOfTheWholeRow)
+{
+    auto ds = articles(QStringLiteral("Codice"));
+    EXPECT_FALSE(ds->Recordset()->Fields()->find(QStringLiteral("Prezzo"))) << "the selection leaves it out";
+    ds->setColValue(QStringLiteral("Prezzo"), Variant(5.0));
+    EXPECT_NE(ds->Record(), ds->Recordset()) << "the row is edited in a record of its own";
+    EXPECT_TRUE(ds->Record()->Fields()->find(QStringLiteral("Descrizione")));
+    ds->UpdateRow();
+    EXPECT_EQ(price(QStringLiteral("A1")), 5.0);
+    EXPECT_EQ(ds->ColValue(QStringLiteral("Prezzo")).toDouble(), 5.0);
+    EXPECT_EQ(price(QStringLiteral("A2")), 1.0) << "only that row";
+
+    // Moving on, the record goes and the next row gets one of its own.
+    ASSERT_TRUE(ds->RowNext());
+    EXPECT_EQ(ds->Record(), ds->Recordset());
+    ds->setColValue(QStringLiteral("Prezzo"), Variant(6.0));
+    EXPECT_EQ(ds->ColValue(QStringLiteral("Codice")).toString(), QStringLiteral("A2"));
+    ds->CancelRow();
+    EXPECT_EQ(price(QStringLiteral("A2")), 1.0) << "a cancelled edit writes nothing";
+
+    // A new row starts in an empty record and is written whole.
+    ds->NewRow();
+    EXPECT_NE(ds->Record(), ds->Recordset());
+    ds->setColValue(QStringLiteral("Codice"), Variant(QStringLiteral("A3")));
+    ds->setColValue(QStringLiteral("Prezzo"), Variant(7.0));
+    ds->UpdateRow();
+    EXPECT_EQ(price(QStringLiteral("A3")), 7.0);
+
+    // A selection that begins with every field edits in place.
+    auto whole = articles(QStringLiteral("*, Codice"));
+    whole->setColValue(QStringLiteral("Prezzo"), Variant(8.0));
+    EXPECT_EQ(whole->Record(), whole->Recordset());
+    whole->UpdateRow();
+    EXPECT_EQ(price(QStringLiteral("A1")), 8.0);
+}
+
+TEST_P(DataSourceRecords, TheRecordIsNeitherTakenNorLeftWhileTheRowIsInEdit)
+{
+    auto partial = articles(QStringLiteral("Codice"));
+    partial->setColValue(QStringLiteral("Prezzo"), Variant(5.0));
+    const auto record = partial->Record();
+    try {
+        DSI::CloseTemporaryRecord(*partial, false);
+        ADD_FAILURE() << "a record in edit was closed";
+    } catch (const com::ComError &e) {
+        EXPECT_EQ(e.number(), modGlobal::kErrorBase + krxrInvalidOperation);
+        EXPECT_TRUE(e.description().contains(
+            QStringLiteral("Impossibile chiudere il record temporaneo durante un'operazione di aggiunta/modifica dati")))
+            << e.description().toStdString();
+    }
+    EXPECT_EQ(partial->Record(), record) << "it stays open";
+    partial->CancelRow();
+
+    auto inPlace = articles();
+    inPlace->setColValue(QStringLiteral("Prezzo"), Variant(5.0));
+    try {
+        DSI::OpenTemporaryRecord(*inPlace, false);
+        ADD_FAILURE() << "a row in edit was read again into a record";
+    } catch (const com::ComError &e) {
+        EXPECT_EQ(e.number(), modGlobal::kErrorBase + krxrInvalidOperation);
+        EXPECT_TRUE(e.description().contains(QStringLiteral("Impossibile acquisire dati della riga durante la modifica")))
+            << e.description().toStdString();
+    }
+    inPlace->CancelRow();
+
+    // Rows under a filter get a record only when a filter is allowed to ask for one.
+    auto filtered = articles();
+    filtered->setFilter(QStringLiteral("Codice = 'A2'"));
+    ASSERT_TRUE(filtered->RowFirst());
+    EXPECT_FALSE(DSI::OpenTemporaryRecordIfNeeded(*filtered, false, false));
+    EXPECT_EQ(filtered->Record(), filtered->Recordset());
+    EXPECT_TRUE(DSI::OpenTemporaryRecordIfNeeded(*filtered, false, true)) << "asked again with the filter allowed";
+    EXPECT_NE(filtered->Record(), filtered->Recordset());
+    EXPECT_EQ(filtered->ColValue(QStringLiteral("Codice")).toString(), QStringLiteral("A2"));
+}
+
+TEST_P(DataSourceRecords, TwoDataSourcesOnTheRowShareTheRecordOfTheOneEditingIt)
+{
+    auto editor = articles();
+    auto viewer = articles();
+    editor->setColValue(QStringLiteral("Prezzo"), Variant(3.0));
+    EXPECT_EQ(viewer->Record(), editor->Record()) << "the viewer took the editor's record";
+    EXPECT_EQ(viewer->ColValue(QStringLiteral("Prezzo")).toDouble(), 3.0) << "and sees the pending value";
+    EXPECT_TRUE(viewer->RowChanging());
+
+    editor->UpdateRow();
+    EXPECT_EQ(price(QStringLiteral("A1")), 3.0);
+    EXPECT_FALSE(viewer->RowChanging());
+    EXPECT_EQ(viewer->ColValue(QStringLiteral("Prezzo")).toDouble(), 3.0) << "the viewer's row is up to date";
+
+    // Moving away ends the sharing: the viewer reads its own rows again.
+    ASSERT_TRUE(viewer->RowNext());
+    EXPECT_EQ(viewer->Record(), viewer->Recordset());
+    EXPECT_EQ(viewer->ColValue(QStringLiteral("Codice")).toString(), QStringLiteral("A2"));
+    ASSERT_TRUE(viewer->RowFirst());
+    EXPECT_EQ(viewer->ColValue(QStringLiteral("Prezzo")).toDouble(), 3.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DataSourceRecords, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

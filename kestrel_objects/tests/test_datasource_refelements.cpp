@@ -1,0 +1,449 @@
+// Reference elements set and removed on the current row over a real archive:
+// the link rows of a multiple reference written at once on a stored row and
+// when a new row is written, put back by a cancel; single references written
+// at once outside an edit and left to the caller inside one or inside an
+// update section; owned rows; failed writes, missing rows and rows of the
+// wrong table that leave the references and the database as they were.
+
+#include "datasource_fixture.h"
+
+#include "database/clsItemCount.h"
+#include "datasource/clsDataSourceEventsInternal_p.h"
+#include "definitions/clsDefReference.h"
+
+using com::Variant;
+using DSI = clsDataSourceInternal;
+
+namespace {
+
+constexpr int32_t kErr = int32_t(0x80040000);
+
+class tblEtichette final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override
+    {
+        identity.setTableName(QStringLiteral("Etichette"));
+        identity.setDescription(QStringLiteral("Etichette"));
+        identity.setVersion(1);
+    }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &) override
+    {
+        col.Add(QStringLiteral("Codice"), krxdText, 10);
+        inx.Add(QStringLiteral("Codice"), true);
+    }
+};
+
+class tblAllegati final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override
+    {
+        identity.setTableName(QStringLiteral("Allegati"));
+        identity.setDescription(QStringLiteral("Allegati"));
+        identity.setVersion(1);
+    }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &) override
+    {
+        col.Add(QStringLiteral("Nome"), krxdText, 20);
+    }
+};
+
+/// The table class of the files: writes down the reference events, refuses
+/// the row on demand.
+class PraticheEvents final : public itfSetData {
+public:
+    QStringList log;
+    /// The refusal OnUpdateRow raises; none when empty.
+    QString refusal;
+    void OnUpdateRow(clsDataSource &) override
+    {
+        if (!refusal.isEmpty()) throw com::ComError(int32_t(0x80040301), QStringLiteral("Regole"), refusal);
+    }
+    void OnBeforeUpdateReference(clsDataSource &, std::shared_ptr<clsDataSource> &, QString &name, bool &deleting,
+                                 bool &inMemory) override
+    {
+        log << QStringLiteral("before %1%2%3").arg(name, deleting ? QStringLiteral(" delete") : QString(),
+                                                    inMemory ? QStringLiteral(" memory") : QString());
+    }
+    void OnUpdateReference(clsDataSource &, std::shared_ptr<clsDataSource> &referenced, QString &name, bool &deleting,
+                           bool &inMemory) override
+    {
+        QString element;
+        if (referenced && !referenced->DataEmpty() && !referenced->RowInvalid())
+            element = QLatin1Char(' ') + referenced->RowOID().toString();
+        log << QStringLiteral("update %1%2%3%4")
+                   .arg(name, element, deleting ? QStringLiteral(" delete") : QString(),
+                        inMemory ? QStringLiteral(" memory") : QString());
+    }
+};
+
+class tblPratiche final : public itfDefTable {
+public:
+    std::shared_ptr<itfSetData> setData;
+    void DefineIdentity(clsDefTableIdentity &identity) override
+    {
+        identity.setTableName(QStringLiteral("Pratiche"));
+        identity.setDescription(QStringLiteral("Pratiche"));
+        identity.setVersion(1);
+    }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &ref) override
+    {
+        col.Add(QStringLiteral("Codice"), krxdText, 10);
+        ref.Add(QStringLiteral("Etichette"), QStringLiteral("Etichette"), true, false);
+        ref.Add(QStringLiteral("Allegato"), QStringLiteral("Allegati"), false, true, {}, {}, krulUserMissingParam,
+                krulUserMissingParam, krulUserMissingParam, {}, vybDefault, 0);
+        ref.Add(QStringLiteral("Categoria"), QStringLiteral("Categorie"), false, false, {}, {}, krulUserMissingParam,
+                krulUserMissingParam, krulUserMissingParam, {}, vybDefault, 0);
+        inx.Add(QStringLiteral("Codice"), true);
+    }
+    void DefineDefaultData(std::shared_ptr<itfSetData> &object) override { object = setData; }
+};
+
+/// The archive with files (Pratiche) that carry labels (a multiple
+/// reference), an owned attachment and a category: P1 (category 1,
+/// attachment 1, labels 1 and 2) and P2 (category 2, nothing else).
+class ReferenceElements : public kotest::DataSourceArchive {
+protected:
+    void addTables() override
+    {
+        events = std::make_shared<PraticheEvents>();
+        auto cls = std::make_shared<tblPratiche>();
+        cls->setData = events;
+        etichette = clsDatabaseInternal::AddTable(*db, std::make_shared<tblEtichette>());
+        allegati = clsDatabaseInternal::AddTable(*db, std::make_shared<tblAllegati>());
+        pratiche = clsDatabaseInternal::AddTable(*db, cls);
+    }
+    void SetUp() override
+    {
+        DataSourceArchive::SetUp();
+        if (HasFatalFailure()) return;
+        for (int i = 1; i <= 4; ++i)
+            admin->execute(QStringLiteral("INSERT INTO Etichette (Codice) VALUES ('E%1')").arg(i));
+        for (int i = 1; i <= 3; ++i)
+            admin->execute(QStringLiteral("INSERT INTO Allegati (Nome) VALUES ('A%1')").arg(i));
+        admin->execute(QStringLiteral("INSERT INTO Pratiche (Codice, %1, %2) VALUES ('P1', 1, 1)")
+                           .arg(link(QStringLiteral("Categoria")), link(QStringLiteral("Allegato"))));
+        admin->execute(QStringLiteral("INSERT INTO Pratiche (Codice, %1) VALUES ('P2', 2)")
+                           .arg(link(QStringLiteral("Categoria"))));
+        const auto cross = labels()->CrossReferenceTable();
+        crossTable = cross->Name();
+        crossContainer = cross->ContainerTableReference()->UniqueContainerRefOIDColName(false);
+        crossElement = cross->ReferencedTableReference()->UniqueContainerRefOIDColName(false);
+        for (int e : {1, 2})
+            admin->execute(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (1, %4)")
+                               .arg(crossTable, crossContainer, crossElement)
+                               .arg(e));
+    }
+
+    QString link(const QString &reference) const { return pratiche->ReferenceOIDColumnName(reference); }
+    std::shared_ptr<clsDefReference> labels() const
+    {
+        return pratiche->References()->Item(QStringLiteral("Etichette"));
+    }
+
+    /// The file of that code, current in a data source of its own.
+    std::shared_ptr<clsDataSource> file(const QString &code)
+    {
+        auto ds = source(pratiche, QStringLiteral("Codice = '") + code + QLatin1Char('\''));
+        EXPECT_TRUE(ds->RowFirst()) << code.toStdString();
+        return ds;
+    }
+
+    /// The labels of a file as the database holds them, in order.
+    QStringList linksOf(const Variant &oid)
+    {
+        return column(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4 ORDER BY %1")
+                          .arg(crossElement, crossTable, crossContainer, oid.toString()));
+    }
+    int linkCount() { return scalar(QStringLiteral("SELECT COUNT(*) FROM ") + crossTable).toLong(); }
+    Variant storedLink(const QString &reference, const QString &code)
+    {
+        return scalar(QStringLiteral("SELECT %1 FROM Pratiche WHERE Codice = '%2'").arg(link(reference), code));
+    }
+    int rowsOf(const QString &table) { return scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLong(); }
+
+    /// The reference element engine as the library calls it.
+    bool element(clsDataSource &ds, const QString &reference, const Variant &value, bool remove = false,
+                 const std::shared_ptr<clsDataSource> &row = nullptr)
+    {
+        DSI::ReferenceElementOptions options;
+        options.remove = remove;
+        options.handleErrors = true;
+        DSI::LevelPtr level;
+        return DSI::CancelReferenceInternal(ds, reference, value, row, options, level);
+    }
+    int held(clsDataSource &ds, const QString &reference)
+    {
+        const auto cache = DSI::GetSharedCache(ds, reference, false);
+        return cache ? cache->Count() : 0;
+    }
+
+    std::shared_ptr<PraticheEvents> events;
+    std::shared_ptr<clsTable> etichette, allegati, pratiche;
+    QString crossTable, crossContainer, crossElement;
+};
+
+using kotest::failureOf;
+
+} // namespace
+
+TEST_P(ReferenceElements, LabelsOfAStoredFileAreWrittenAtOnceOncePerElement)
+{
+    auto p2 = file(QStringLiteral("P2"));
+    const Variant oid = p2->RowOID();
+    events->log.clear();
+    EXPECT_TRUE(element(*p2, QStringLiteral("Etichette"), Variant(int32_t(3))));
+    EXPECT_EQ(linksOf(oid), QStringList{QStringLiteral("3")});
+    EXPECT_FALSE(p2->RowEditing()) << "a row that was not in edit is written before the engine returns";
+    EXPECT_TRUE(events->log.contains(QStringLiteral("update Etichette 3"))) << events->log.join(QLatin1Char(',')).toStdString();
+
+    EXPECT_FALSE(element(*p2, QStringLiteral("Etichette"), Variant(int32_t(3)))) << "the element is there already";
+    EXPECT_TRUE(element(*p2, QStringLiteral("Etichette"), Variant(QStringLiteral("oid:4"))));
+    EXPECT_EQ(linksOf(oid), (QStringList{QStringLiteral("3"), QStringLiteral("4")}));
+
+    events->log.clear();
+    EXPECT_TRUE(element(*p2, QStringLiteral("Etichette"), Variant(int32_t(3)), true));
+    EXPECT_EQ(linksOf(oid), QStringList{QStringLiteral("4")});
+    EXPECT_TRUE(events->log.contains(QStringLiteral("before Etichette delete")))
+        << events->log.join(u',').toStdString();
+    EXPECT_FALSE(element(*p2, QStringLiteral("Etichette"), Variant(int32_t(3)), true)) << "nothing left to remove";
+    EXPECT_EQ(linksOf(Variant(int32_t(1))), (QStringList{QStringLiteral("1"), QStringLiteral("2")}))
+        << "another file's labels are untouched";
+}
+
+TEST_P(ReferenceElements, LabelsOfANewFileWaitInMemoryUntilItIsWritten)
+{
+    auto ds = source(pratiche);
+    ds->OpenData();
+    ds->NewRow({{QStringLiteral("Codice"), Variant(QStringLiteral("P9"))}});
+    events->log.clear();
+    EXPECT_TRUE(element(*ds, QStringLiteral("Etichette"), Variant(int32_t(1))));
+    EXPECT_TRUE(element(*ds, QStringLiteral("Etichette"), Variant(QStringLiteral("OID:3"))));
+    EXPECT_FALSE(element(*ds, QStringLiteral("Etichette"), Variant(int32_t(1)))) << "held already";
+    EXPECT_TRUE(element(*ds, QStringLiteral("Etichette"), Variant(int32_t(2))));
+    EXPECT_TRUE(element(*ds, QStringLiteral("Etichette"), Variant(int32_t(2)), true)) << "taken out of memory";
+    EXPECT_EQ(events->log.count(QStringLiteral("update Etichette 1 memory")), 1) << events->log.join(u',').toStdString();
+    EXPECT_EQ(held(*ds, QStringLiteral("Etichette")), 2);
+    EXPECT_TRUE(ds->RowAdding()) << "the new row is left to its caller";
+    EXPECT_EQ(linkCount(), 2) << "nothing is written before the row";
+
+    const Variant oid = ds->UpdateRow();
+    EXPECT_EQ(linksOf(oid), (QStringList{QStringLiteral("1"), QStringLiteral("3")}));
+    EXPECT_EQ(held(*ds, QStringLiteral("Etichette")), 0);
+}
+
+TEST_P(ReferenceElements, ACancelPutsTheLinkRowsBackExactly)
+{
+    // A stored file in edit: labels written and removed during the edit come back.
+    auto p1 = file(QStringLiteral("P1"));
+    const Variant oid = p1->RowOID();
+    p1->setColValue(QStringLiteral("Codice"), Variant(QStringLiteral("P1b")));
+    EXPECT_TRUE(element(*p1, QStringLiteral("Etichette"), Variant(int32_t(3))));
+    EXPECT_TRUE(element(*p1, QStringLiteral("Etichette"), Variant(int32_t(1)), true));
+    EXPECT_TRUE(p1->RowEditing()) << "inside the caller's edit the row is not written";
+    EXPECT_EQ(linksOf(oid), (QStringList{QStringLiteral("2"), QStringLiteral("3")}));
+    EXPECT_TRUE(p1->CancelRow());
+    EXPECT_EQ(linksOf(oid), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(p1->ColValue(QStringLiteral("Codice")).toString(), QStringLiteral("P1"));
+
+    // Written, the edit's labels stay.
+    p1->setColValue(QStringLiteral("Codice"), Variant(QStringLiteral("P1c")));
+    element(*p1, QStringLiteral("Etichette"), Variant(int32_t(4)));
+    p1->UpdateRow();
+    EXPECT_EQ(linksOf(oid), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4")}));
+
+    // A new file's labels held in memory go with it.
+    auto ds = source(pratiche);
+    ds->OpenData();
+    ds->NewRow({{QStringLiteral("Codice"), Variant(QStringLiteral("P8"))}});
+    element(*ds, QStringLiteral("Etichette"), Variant(int32_t(1)));
+    element(*ds, QStringLiteral("Etichette"), Variant(int32_t(2)));
+    EXPECT_TRUE(ds->CancelRow());
+    EXPECT_EQ(held(*ds, QStringLiteral("Etichette")), 0);
+    ds->NewRow({{QStringLiteral("Codice"), Variant(QStringLiteral("P7"))}});
+    EXPECT_TRUE(linksOf(ds->UpdateRow()).isEmpty()) << "no label of the cancelled row reaches the next one";
+    EXPECT_EQ(linkCount(), 3);
+}
+
+TEST_P(ReferenceElements, ASingleReferenceIsWrittenAtOnceOutsideAnEditOnlyWithNoUpdateSectionOpen)
+{
+    auto p2 = file(QStringLiteral("P2"));
+    events->log.clear();
+    p2->setColValue(QStringLiteral("Categoria"), Variant(int32_t(3)));
+    EXPECT_FALSE(p2->RowEditing());
+    EXPECT_EQ(storedLink(QStringLiteral("Categoria"), QStringLiteral("P2")).toLong(), 3);
+    EXPECT_EQ(events->log, (QStringList{QStringLiteral("before Categoria"), QStringLiteral("update Categoria 3")}));
+
+    // The link column itself is set as the reference is.
+    events->log.clear();
+    p2->setColValue(link(QStringLiteral("Categoria")), Variant(int32_t(4)));
+    EXPECT_EQ(storedLink(QStringLiteral("Categoria"), QStringLiteral("P2")).toLong(), 4);
+    EXPECT_TRUE(events->log.contains(QStringLiteral("update Categoria 4")));
+
+    // Inside the caller's edit the row waits for its update.
+    p2->setColValue(QStringLiteral("Codice"), Variant(QStringLiteral("P2b")));
+    p2->setColValue(QStringLiteral("Categoria"), Variant(int32_t(5)));
+    EXPECT_TRUE(p2->RowEditing());
+    EXPECT_EQ(storedLink(QStringLiteral("Categoria"), QStringLiteral("P2")).toLong(), 4);
+    p2->UpdateRow();
+    EXPECT_EQ(storedLink(QStringLiteral("Categoria"), QStringLiteral("P2b")).toLong(), 5);
+
+    // An update section keeps the row in edit for its caller.
+    p2->UpdateSectionStart();
+    p2->setColValue(QStringLiteral("Categoria"), Variant(int32_t(1)));
+    element(*p2, QStringLiteral("Etichette"), Variant(int32_t(2)));
+    EXPECT_TRUE(p2->RowEditing());
+    EXPECT_EQ(storedLink(QStringLiteral("Categoria"), QStringLiteral("P2b")).toLong(), 5);
+    p2->UpdateSectionEnd();
+    p2->UpdateRow();
+    EXPECT_EQ(storedLink(QStringLiteral("Categoria"), QStringLiteral("P2b")).toLong(), 1);
+    EXPECT_EQ(linksOf(p2->RowOID()), QStringList{QStringLiteral("2")});
+}
+
+TEST_P(ReferenceElements, OwnedAttachmentsGoWhenTheirFileNoLongerNamesThem)
+{
+    // Setting the same owned element again does nothing and tells no one.
+    auto p1 = file(QStringLiteral("P1"));
+    events->log.clear();
+    EXPECT_FALSE(element(*p1, QStringLiteral("Allegato"), Variant(int32_t(1))));
+    EXPECT_TRUE(events->log.isEmpty()) << events->log.join(u',').toStdString();
+    EXPECT_FALSE(p1->RowEditing());
+
+    // On a stored file the replaced attachment is held for the write.
+    p1->setColValue(QStringLiteral("Codice"), Variant(QStringLiteral("P1b")));
+    EXPECT_TRUE(element(*p1, QStringLiteral("Allegato"), Variant(int32_t(2))));
+    EXPECT_EQ(held(*p1, QStringLiteral("Allegato")), 1);
+    EXPECT_EQ(rowsOf(QStringLiteral("Allegati")), 3) << "not deleted before the write";
+    EXPECT_TRUE(p1->CancelRow());
+    EXPECT_EQ(p1->ColReferenceOID(QStringLiteral("Allegato")).toLong(), 1);
+    EXPECT_EQ(held(*p1, QStringLiteral("Allegato")), 0);
+    EXPECT_EQ(rowsOf(QStringLiteral("Allegati")), 3) << "cancelled, the file names its attachment again";
+
+    // Written, the file's former attachment goes.
+    p1->setColValue(QStringLiteral("Codice"), Variant(QStringLiteral("P1c")));
+    element(*p1, QStringLiteral("Allegato"), Variant(int32_t(2)));
+    p1->UpdateRow();
+    EXPECT_EQ(column(QStringLiteral("SELECT Nome FROM Allegati ORDER BY Nome")),
+              (QStringList{QStringLiteral("A2"), QStringLiteral("A3")}));
+    EXPECT_EQ(storedLink(QStringLiteral("Allegato"), QStringLiteral("P1c")).toLong(), 2);
+
+    // On a new file a removed attachment goes at once: nothing stored names it.
+    auto ds = source(pratiche);
+    ds->OpenData();
+    ds->NewRow({{QStringLiteral("Codice"), Variant(QStringLiteral("P9"))}, {QStringLiteral("Allegato"), Variant(int32_t(3))}});
+    EXPECT_EQ(ds->ColReferenceOID(QStringLiteral("Allegato")).toLong(), 3);
+    EXPECT_TRUE(element(*ds, QStringLiteral("Allegato"), Variant::null()));
+    EXPECT_TRUE(ds->ColReferenceOID(QStringLiteral("Allegato")).isNullish());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Allegati WHERE Nome = 'A3'")).toLong(), 0);
+    ds->CancelRow();
+}
+
+TEST_P(ReferenceElements, AFailedWriteLeavesTheReferencesAsTheyWere)
+{
+    // The table class refuses the file: the category goes back, unwritten.
+    auto p2 = file(QStringLiteral("P2"));
+    events->refusal = QStringLiteral("pratica rifiutata");
+    auto [number, description] = failureOf([&] { p2->setColValue(QStringLiteral("Categoria"), Variant(int32_t(4))); });
+    events->refusal.clear();
+    EXPECT_EQ(number, kErr + krxrSetDataError) << description.toStdString();
+    EXPECT_TRUE(description.contains(QStringLiteral("[Pratiche.Categoria]"))) << description.toStdString();
+    EXPECT_TRUE(description.contains(QStringLiteral("pratica rifiutata"))) << description.toStdString();
+    EXPECT_FALSE(p2->RowChanging());
+    EXPECT_EQ(p2->ColReferenceOID(QStringLiteral("Categoria")).toLong(), 2);
+    EXPECT_EQ(storedLink(QStringLiteral("Categoria"), QStringLiteral("P2")).toLong(), 2);
+
+    // A duplicate key: the held labels stay held and nothing is linked, until the row is mended.
+    auto ds = source(pratiche);
+    ds->OpenData();
+    ds->NewRow({{QStringLiteral("Codice"), Variant(QStringLiteral("P1"))}});
+    element(*ds, QStringLiteral("Etichette"), Variant(int32_t(2)));
+    std::tie(number, description) = failureOf([&] { ds->UpdateRow(); });
+    EXPECT_EQ(number, kErr + krxrUpdateDuplicateError) << description.toStdString();
+    EXPECT_EQ(linkCount(), 2);
+    EXPECT_EQ(held(*ds, QStringLiteral("Etichette")), 1);
+    ds->setColValue(QStringLiteral("Codice"), Variant(QStringLiteral("P5")));
+    EXPECT_EQ(linksOf(ds->UpdateRow()), QStringList{QStringLiteral("2")});
+}
+
+TEST_P(ReferenceElements, BadElementsAreRefusedWithNothingHalfWritten)
+{
+    auto p2 = file(QStringLiteral("P2"));
+    const Variant oid = p2->RowOID();
+    struct Case {
+        const char *what;
+        QString reference;
+        Variant value;
+        std::shared_ptr<clsDataSource> row;
+        QString detail;
+    };
+    auto category = source(categorie, QStringLiteral("Codice = 'C1'"));
+    category->RowFirst();
+    const Case cases[] = {
+        {"a category that names no row", QStringLiteral("Categoria"), Variant(int32_t(999)), nullptr,
+         QStringLiteral("Elemento [999] non trovato nella tabella [Categorie]")},
+        {"a label that names no row", QStringLiteral("Etichette"), Variant(int32_t(999)), nullptr,
+         QStringLiteral("Elemento [999] non trovato nella tabella [Etichette]")},
+        {"a row of another table", QStringLiteral("Etichette"), Variant(), category,
+         QStringLiteral("appartiene alla tabella [Categorie]")},
+        {"a reference the table lacks", QStringLiteral("Nessuna"), Variant(int32_t(1)), nullptr,
+         QStringLiteral("[Nessuna]")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto [number, description] = failureOf([&] { element(*p2, c.reference, c.value, false, c.row); });
+        EXPECT_EQ(number, kErr + krxrSetDataError) << description.toStdString();
+        EXPECT_TRUE(description.contains(QStringLiteral("[Pratiche.") + c.reference + QLatin1Char(']')))
+            << description.toStdString();
+        EXPECT_TRUE(description.contains(c.detail, Qt::CaseInsensitive)) << description.toStdString();
+        EXPECT_FALSE(p2->RowChanging());
+        EXPECT_EQ(p2->ColReferenceOID(QStringLiteral("Categoria")).toLong(), 2);
+        EXPECT_EQ(storedLink(QStringLiteral("Categoria"), QStringLiteral("P2")).toLong(), 2);
+        EXPECT_TRUE(linksOf(oid).isEmpty());
+    }
+
+    // A label that goes before the new file is written: the file is not
+    // stored, nor the label written before the missing one.
+    auto ds = source(pratiche);
+    ds->OpenData();
+    ds->NewRow({{QStringLiteral("Codice"), Variant(QStringLiteral("P6"))}});
+    EXPECT_EQ(failureOf([&] { element(*ds, QStringLiteral("Etichette"), Variant(int32_t(999))); }).first,
+              kErr + krxrSetDataError);
+    EXPECT_EQ(held(*ds, QStringLiteral("Etichette")), 0) << "a refused label is not held";
+    element(*ds, QStringLiteral("Etichette"), Variant(int32_t(1)));
+    element(*ds, QStringLiteral("Etichette"), Variant(int32_t(3)));
+    admin->execute(QStringLiteral("DELETE FROM Etichette WHERE Codice = 'E3'"));
+    const auto [number, description] = failureOf([&] { ds->UpdateRow(); });
+    EXPECT_EQ(number, kErr + krxrUpdateDataError) << description.toStdString();
+    EXPECT_EQ(rowsOf(QStringLiteral("Pratiche")), 2);
+    EXPECT_EQ(linkCount(), 2);
+    EXPECT_EQ(held(*ds, QStringLiteral("Etichette")), 0) << "nor kept for another row";
+}
+
+TEST_P(ReferenceElements, AConflictOnAnOwnedReferenceAsksWhetherToGiveItUp)
+{
+    auto p1 = file(QStringLiteral("P1"));
+    events->refusal = QStringLiteral("violazione di integrità referenziale");
+    // No: the attachment goes back and the failure is reported.
+    notifications->questions.clear();
+    notifications->answers = {true};
+    auto [number, description] = failureOf([&] { p1->setColValue(QStringLiteral("Allegato"), Variant(int32_t(2))); });
+    EXPECT_EQ(number, kErr + krxrSetDataError) << description.toStdString();
+    ASSERT_EQ(notifications->questions.size(), 1);
+    EXPECT_TRUE(notifications->questions[0].contains(QStringLiteral("Vuoi annullare il riferimento [")))
+        << notifications->questions[0].toStdString();
+    EXPECT_EQ(p1->ColReferenceOID(QStringLiteral("Allegato")).toLong(), 1) << description.toStdString();
+    EXPECT_FALSE(p1->RowChanging());
+
+    // Yes: the change is given up without an error.
+    notifications->questions.clear();
+    notifications->answers = {false};
+    std::tie(number, description) = failureOf([&] { p1->setColValue(QStringLiteral("Allegato"), Variant(int32_t(2))); });
+    events->refusal.clear();
+    EXPECT_EQ(number, 0) << description.toStdString();
+    EXPECT_EQ(notifications->questions.size(), 1);
+    EXPECT_EQ(storedLink(QStringLiteral("Allegato"), QStringLiteral("P1")).toLong(), 1);
+    EXPECT_EQ(p1->ColReferenceOID(QStringLiteral("Allegato")).toLong(), 1);
+    EXPECT_FALSE(p1->RowChanging());
+    EXPECT_EQ(rowsOf(QStringLiteral("Allegati")), 3) << "both attachments stay";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ReferenceElements, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
