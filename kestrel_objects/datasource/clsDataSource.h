@@ -653,6 +653,14 @@ public:
     /// tables' columns go to the parent row. A failure there is raised as a
     /// cancel (124) or a setting error (114).
     void SetValues(const FieldValues &values);
+    /// Sends rows to the provider of a custom connection (a pending row is
+    /// written first): the current row, the whole recordset, or only the
+    /// rows added and updated since the data were read, one at a time with
+    /// the progress object told of each (it stops them with a cancel, 500).
+    /// The progress object is the connection's default meanwhile unless it
+    /// has one.
+    void UpdateData(bool currentRow = false, bool onlyChanged = true,
+                    const std::shared_ptr<itfProgress> &progress = nullptr);
     /// Drops a pending add or edit (OnCancelRow).
     bool CancelRow();
     /// CancelRow when a row is being added or edited and nothing stands in the way.

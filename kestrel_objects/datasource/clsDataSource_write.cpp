@@ -64,8 +64,13 @@ void DSI::WriteRowInternal(DS &ds)
     modGlobal::ErrorInfo failure;
     QString cursorError;
 
-    const auto adoConnection = clsConnectionInternal::GetADOConnectionInternal(*cn, d.useSystemAccess);
-    if (cn->IsCustom() || !adoConnection || adoConnection->ConnectionString().isEmpty()) {
+    // A custom connection has no data-layer connection to ask for: its rows
+    // are written to the recordset, which its provider receives later.
+    const bool custom = cn->IsCustom();
+    const auto adoConnection =
+        custom ? decltype(clsConnectionInternal::GetADOConnectionInternal(*cn, d.useSystemAccess))()
+               : clsConnectionInternal::GetADOConnectionInternal(*cn, d.useSystemAccess);
+    if (custom || !adoConnection || adoConnection->ConnectionString().isEmpty()) {
         try {
             record->UpdateBatch(kAffectAll);
         } catch (const com::ComError &e) {

@@ -1,0 +1,74 @@
+// Rows sent to the provider behind a custom connection: the whole
+// recordset, the current row, or only the rows added and updated since the
+// data were read, one by one with the progress object told of each.
+
+#include "connection/clsConnection.h"
+#include "database/itfProgress.h"
+#include "datasource/dataSource_p.h"
+#include "table/clsTable.h"
+
+#include "com/ComError.h"
+
+using DSI = clsDataSourceInternal;
+
+namespace {
+
+/// The progress object stands as the connection's default while the rows
+/// are sent, unless the connection has one of its own.
+class DefaultProgressLoan {
+public:
+    DefaultProgressLoan(clsConnection &cn, const std::shared_ptr<itfProgress> &progress) : m_cn(cn)
+    {
+        if (m_cn.DefaultProgress()) return;
+        m_cn.setDefaultProgress(progress);
+        m_lent = true;
+    }
+    ~DefaultProgressLoan()
+    {
+        if (m_lent) m_cn.setDefaultProgress(nullptr);
+    }
+    DefaultProgressLoan(const DefaultProgressLoan &) = delete;
+    DefaultProgressLoan &operator=(const DefaultProgressLoan &) = delete;
+
+private:
+    clsConnection &m_cn;
+    bool m_lent = false;
+};
+
+} // namespace
+
+void clsDataSource::UpdateData(bool currentRow, bool onlyChanged, const std::shared_ptr<itfProgress> &progress)
+{
+    const auto cn = Connection();
+    DefaultProgressLoan loan(*cn, progress);
+    if (RowChanging(false, false)) UpdateRow(false);
+    const QString keys = DSI::GetUpdateKeyFields(*this);
+    const QString tableName = d->table->Name();
+    // The rows as they are held: reading them again would lose what was changed.
+    const auto held = d->open() ? d->recordset : Recordset();
+    if (currentRow) {
+        cn->CustomSetRecordset(held, keys, tableName, true);
+        return;
+    }
+    // Without records of changed rows the whole recordset goes.
+    if ((!d->addedRows && !d->updatedRows) || !onlyChanged) {
+        cn->CustomSetRecordset(held, keys, tableName, false);
+        return;
+    }
+    std::vector<com::Variant> rows;
+    if (d->updatedRows) rows = d->updatedRows->items();
+    if (d->addedRows) rows.insert(rows.end(), d->addedRows->items().begin(), d->addedRows->items().end());
+    const int32_t total = int32_t(rows.size());
+    if (progress) progress->OnStart(krxeSetTableRow, total);
+    auto clone = Clone(false);
+    int32_t sent = 0;
+    for (const auto &oid : rows) {
+        clone->setFilter(RowOIDQueryString(false, oid, omcMatchEqual));
+        cn->CustomSetRecordset(clone->Recordset(), keys, clone->Table()->Name(), false);
+        ++sent;
+        if (progress && !progress->OnProgress(krxeSetTableRow, total, sent, shared_from_this(), nullptr))
+            RaiseException(QStringLiteral("Operazione annullata."));
+    }
+    clone->CloseData(false);
+    if (progress) progress->OnEnd(krxeSetTableRow, total);
+}
