@@ -508,25 +508,18 @@ public:
     /// Binds to a container through a reference (null, null unbinds).
     void SetContainerReference(const std::shared_ptr<clsDefReference> &reference,
                                const std::shared_ptr<clsDataSource> &containerDS, bool containerForSelection = false);
-    /// Restricts the rows to the parents of the child table's rows that
-    /// meet the criteria; a null table clears it.
-    void SetChildFilter(const std::shared_ptr<clsTable> &childTable, const QString &where, const QString &having = {});
-    std::shared_ptr<clsTable> ChildFilterTable() const;
-    QString ChildFilterWhere() const;
-    QString ChildFilterHaving() const;
-    /// The data source of the parent table on the parent row of the current row.
-    std::shared_ptr<clsDataSource> GetParent(bool onlyCurrentRow = true);
     /// The rows of "Table.Reference" whose reference points at the current row.
     std::shared_ptr<clsDataSource> GetContainer(const QString &item);
     /// The row the reference of the current row points at.
     std::shared_ptr<clsDataSource> GetReference(const QString &referenceName);
-    /// A data source on another table (empty: the same) of the same connection.
-    std::shared_ptr<clsDataSource> GetDataSource(const QString &objectName, const DataSourceQuery &query);
-    /// The parent OID of the current row; Null without parent.
-    com::Variant ParentRowOID() const;
     bool ReferenceEmpty(const QString &referenceName) const;
     /// The OID is among the elements the reference of the current row selects.
     bool TestReferenceSelected(const QString &referenceName, const com::Variant &referencedOID) const;
+
+    // ---- hierarchy: parents, children, other tables (clsDataSource_hierarchyMembers.inc)
+#define KESTREL_DATASOURCE_CLASS_BODY
+#include "datasource/clsDataSource_hierarchyMembers.inc"
+#undef KESTREL_DATASOURCE_CLASS_BODY
 
     // ---- row state -------------------------------------------------------------
     // The operation flags live on the events object: data sources sharing one

@@ -269,7 +269,7 @@ void Internal::NotifyOnBeforeUpdateField(Events &ev, clsDataSource &ds, QString 
         raised = true;
         const auto table = ev.d->table;
         // A read-only column refuses the change before anyone hears of it.
-        if (const auto column = ds.ColField(columnName); column && column->ReadOnly() && !column->CustomField())
+        if (const auto column = clsDataSourceInternal::FindColField(ds, columnName); column && column->ReadOnly() && !column->CustomField())
             modGlobal::RaiseLibraryError(table ? table->ObjectName() : QString(), krxrInhibitedOperation,
                                          QStringLiteral("Il campo [") + columnName
                                              + QStringLiteral("] non e' abilitato alla modifica"));

@@ -278,6 +278,20 @@ public:
     // ---- column values ----------------------------------------------------------------------
     /// The field of a column in a recordset (null: the current Record).
     static ado::FieldPtr ColExistInternal(const DS &ds, const QString &name, const ado::RecordsetPtr &rs);
+    /// The column lookup behind ColField; with `noRecordset` a position, or a
+    /// name that only the recordset could resolve, raises instead of opening.
+    static std::shared_ptr<clsDefColumn> GetColFieldInternal(DS &ds, const com::Variant &item, QString &returnPath,
+                                                             bool noRecordset);
+    /// The column of the table chain a name stands for (a single reference's
+    /// name: its link column); null when none.
+    static std::shared_ptr<clsDefColumn> FindColField(const DS &ds, const QString &name);
+    /// The table of the chain that declares the reference; `name` may become
+    /// the reference a link column or query field stands for.
+    static std::shared_ptr<clsTable> FindReferenceTable(const DS &ds, QString &name, bool fail);
+    /// The existence engine (null `rs`: the current Record).
+    static bool ColExistInternalEx(const DS &ds, const QString &name, bool onlyLoaded, bool testSegments,
+                                   ado::FieldPtr &field, std::shared_ptr<clsDefColumn> &column,
+                                   QString &foundSegments, const ado::RecordsetPtr &rs);
     /// One value of the column under the current selection; Null without rows.
     static com::Variant QueryColValue(DS &ds, const QString &name);
     static int16_t SetColStatus(DS &ds, const QString &name, int16_t bits, bool clear);
@@ -423,9 +437,50 @@ public:
     static QString ColValueForQueryDB(const DS &ds, const QString &name);
 
     // ---- linked data sources ---------------------------------------------------------------
-    /// Links to a parent data source, following its events (null unlinks).
-    static void SetParentDataSource(DS &ds, const DSPtr &parent);
-    static DSPtr GetLinkedParent(const DS &ds);
+    /// Links to a parent data source, following its events (null unlinks);
+    /// unless skipped, the parent's current OID is written into the row.
+    static void SetParentDataSource(DS &ds, const DSPtr &parent, bool skipOIDCopy = false);
+    static DSPtr GetLinkedParent(const DS &ds) { return GetLinkedParent(ds, {}, false); }
+    /// The linked parent (empty name) or the data source of that table up
+    /// the chain; `verify` drops a link whose row is no longer the one
+    /// pointed to below it (null is then returned).
+    static DSPtr GetLinkedParent(const DS &ds, const QString &objectName, bool verify);
+    /// The parent OID in the current record, read or written directly.
+    static com::Variant GetParentOIDValue(const DS &ds);
+    static void SetParentOIDValue(DS &ds, const com::Variant &oid, bool markResync);
+    static bool ParentRecordEditing(const DS &ds, const QString &objectName);
+    static bool ParentRecordChanging(const DS &ds, const QString &objectName);
+    /// A parent up the chain is in change (with `checkUniqueFields`: with a
+    /// unique column not yet changed).
+    static bool ParentRecordChangingInChain(const DS &ds, const QString &objectName, bool checkUniqueFields);
+    /// The position of the first text equal to the name in any case; -1 when none.
+    static int16_t FindNameInArray(const std::vector<com::Variant> &list, const QString &name);
+    /// What a derived data source takes over: the confirmations switched on,
+    /// the multi-user access (the locking not on a system table).
+    static void PassConfirmationsAndAccess(DS &from, DS &to);
+    /// The five event switches of one events object copied to another's.
+    static void CopyEventSwitches(const DS &from, DS &to);
+    static DSPtr GetParentEx(DS &ds, bool onlyCurrentRow, Kestrel_OptionBoolean useCache,
+                             Kestrel_QueryOptions completeInfo, const QString &objectName, bool readOnly,
+                             bool disableOnSelect);
+    // Data sources on other tables and the data sources an integrity check collects.
+    /// Only for adding rows, without marking the selection changed.
+    static void SetOnlyForAddingRecords(DS &ds, bool value);
+    static DSPtr GetManagedIntegrityObject(DS &ds, const QString &key);
+    /// Replaces (or, with null, removes) the data source kept under the key.
+    static void SetManagedIntegrityObject(DS &ds, const QString &key, const DSPtr &collected);
+    static void AddIntegrityInfoCount(clsIntegrityInfo &counts, const QString &tableName, int32_t count);
+    static void SubIntegrityInfoCount(clsIntegrityInfo &counts, const QString &tableName, int32_t count);
+    /// Updates (or cancels) the collected data sources with the row; with
+    /// `release` unbinds and lets them go.
+    static void UpdateManagedIntegrityObjects(DS &ds, bool cancel, bool release);
+    static void setTestForRefreshNeeded(DS &ds, bool value);
+    /// Error 125 when the selected fields lack the OID column.
+    static void CheckOIDInSelection(const DS &ds);
+    static DSPtr GetChildInternal(DS &ds, const com::Variant &item, Kestrel_OptionBoolean useCache,
+                                  Kestrel_QueryOptions completeInfo, Kestrel_OptionBoolean bindParent,
+                                  const QString &where, const QString &addFieldSelection, bool readOnly,
+                                  const QString &orderBy, int32_t maxRows, bool disableOnSelect);
     /// A data source on the row a reference's key points at.
     static DSPtr GetReferenceByRefOID(DS &ds, const QString &referenceName, const com::Variant &oid);
     static std::shared_ptr<clsSharedCache> GetSharedCache(DS &ds, const QString &name, bool create);

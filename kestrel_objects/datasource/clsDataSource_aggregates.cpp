@@ -166,7 +166,7 @@ com::Variant clsDataSource::CalculateColValue(const QString &item, Kestrel_Query
         }
         QString expression = item, aliasText;
         bool ownColumn = false;
-        if (const auto column = ColField(field); column && ColExist(field)) {
+        if (const auto column = clsDataSourceInternal::FindColField(*this, field); column && ColExist(field)) {
             expression = column->DefinitionForQuery(false, {}, true, dbType);
             aliasText = modGlobal::GetAliasKeyword(dbType) + QLatin1String(functionName(func)) + field;
             ownColumn = table->Columns()->Exist(field, false);

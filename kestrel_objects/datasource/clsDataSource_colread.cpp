@@ -542,7 +542,7 @@ com::Variant DSI::GetColValueNullState(DS &ds, const com::Variant &item, const c
         if (nothing(value) || value.isMissing()) nullState = true;
     }
     if (nothing(value) || value.isMissing()) return value;
-    if (!column) column = ds.ColField(ItemName(ds, item));
+    if (!column) column = clsDataSourceInternal::FindColField(ds, ItemName(ds, item));
     // A segmented text whose segments are all blank is its empty template.
     if (column && column->CustomField() && !column->QueryField() && column->StringFieldType(false)) {
         const QString blank =

@@ -133,9 +133,9 @@ bool clsDataSource::FindRowColValue(const com::Variant &item, const com::Variant
     std::shared_ptr<clsDefColumn> column;
     if (item.isNumericType()) {
         const auto &fields = Recordset()->Fields();
-        column = ColField(fields->Item(item)->Name());
+        column = clsDataSourceInternal::FindColField(*this, fields->Item(item)->Name());
     } else {
-        column = ColField(item.toString());
+        column = clsDataSourceInternal::FindColField(*this, item.toString());
     }
     if (!column)
         modGlobal::RaiseLibraryError(this, krxrInvalidArgument,

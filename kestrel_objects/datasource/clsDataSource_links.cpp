@@ -28,25 +28,6 @@ void clsDataSource::SetContainerReference(const std::shared_ptr<clsDefReference>
     datasource::bindContainer(*this, reference, containerDS, containerForSelection, true);
 }
 
-void clsDataSource::SetChildFilter(const std::shared_ptr<clsTable> &childTable, const QString &where,
-                                   const QString &having)
-{
-    if (childTable && !childTable->HaveParent(d->table->ObjectName()))
-        modGlobal::RaiseLibraryError(this, krxrInvalidArgument,
-                                     QStringLiteral("La tabella [") + childTable->ObjectName()
-                                         + QStringLiteral("] non e' impostata come figlia della tabella [")
-                                         + d->table->ObjectName()
-                                         + QStringLiteral("] e non puo' essere impostata per il filtro dei dati"));
-    d->childFilterTable = childTable;
-    d->childFilterWhere = childTable ? where : QString();
-    d->childFilterHaving = childTable ? having : QString();
-    setSelParamChanged(true);
-}
-
-std::shared_ptr<clsTable> clsDataSource::ChildFilterTable() const { return d->childFilterTable; }
-QString clsDataSource::ChildFilterWhere() const { return d->childFilterWhere; }
-QString clsDataSource::ChildFilterHaving() const { return d->childFilterHaving; }
-
 void DSI::UnbindContainerAndChild(DS &ds)
 {
     auto &d = *ds.d;
@@ -56,56 +37,6 @@ void DSI::UnbindContainerAndChild(DS &ds)
     d.childFilterTable.reset();
     d.childFilterWhere.clear();
     d.childFilterHaving.clear();
-}
-
-// ------------------------------------------------------------------ the linked parent
-
-void DSI::SetParentDataSource(DS &ds, const DSPtr &parent)
-{
-    if (parent.get() == ds.d->parentDS.get()) return;
-    datasource::bindParent(ds, parent);
-}
-
-DSI::DSPtr DSI::GetLinkedParent(const DS &ds) { return ds.d->parentDS; }
-
-com::Variant clsDataSource::ParentRowOID() const
-{
-    const QString column = d->table->ParentOIDColumnName();
-    if (column.isEmpty() || RowInvalid()) return com::Variant::null();
-    const com::Variant v = ColValue(column);
-    return v.isEmpty() ? com::Variant::null() : v;
-}
-
-void datasource::setParentOIDValue(clsDataSource &ds, const com::Variant &oid)
-{
-    const QString column = ds.Table()->ParentOIDColumnName();
-    if (column.isEmpty() || modGlobal::IsSameOID(ds.ColValue(column), oid)) return;
-    ds.setColValue(column, oid);
-}
-
-std::shared_ptr<clsDataSource> clsDataSource::GetParent(bool onlyCurrentRow)
-{
-    if (!d->parentTable) return nullptr;
-    if (d->parentDS && !d->parentDS->DataClosed() && !d->parentDS->RowInvalid()
-        && modGlobal::IsSameValue(DSI::GetCurrentRowOID(*d->parentDS), ParentRowOID()))
-        return d->parentDS;
-    const auto cn = Connection();
-    // A new row without its parent row yet: the parent table's part of it
-    // starts as a new row of the parent, with the values the child was given.
-    const bool newParent = RowAdding() && modGlobal::IsBlankValue(ParentRowOID());
-    if (newParent && d->parentDS && !d->parentDS->DataClosed() && d->parentDS->RowAdding()) return d->parentDS;
-    const QString where = onlyCurrentRow || newParent
-        ? d->parentTable->OIDColumn()->QueryStringEx(ParentRowOID(), true, omcMatchEqual, com::Variant::missing(),
-                                                    QStringLiteral("%"), false, cn->ProviderType())
-        : QString();
-    auto parent = d->parentTable->GetDataSource(cn, where);
-    if (newParent) parent->NewRow(d->pendingFieldValues ? *d->pendingFieldValues : FieldValues{});
-    else if (!onlyCurrentRow) parent->MoveToRowOID(ParentRowOID());
-    DSI::SetParentDataSource(*this, parent);
-    DSI::RaiseOnSelectParent(*this, parent);
-    auto child = shared_from_this();
-    DSI::RaiseOnBindChild(*parent, child);
-    return parent;
 }
 
 // ------------------------------------------------------------------ containers and references
@@ -141,11 +72,6 @@ std::shared_ptr<clsDataSource> DSI::GetReferenceByRefOID(DS &ds, const QString &
     const QString where = reference->LinkedReferenceOID()->QueryStringEx(
         oid, true, omcMatchEqual, com::Variant::missing(), QStringLiteral("%"), false, cn->ProviderType());
     return referenced->GetDataSource(cn, where);
-}
-
-std::shared_ptr<clsDataSource> clsDataSource::GetDataSource(const QString &objectName, const DataSourceQuery &query)
-{
-    return Table(objectName)->GetDataSource(Connection(), query);
 }
 
 bool clsDataSource::ReferenceEmpty(const QString &referenceName) const

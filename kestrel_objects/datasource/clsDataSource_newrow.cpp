@@ -150,7 +150,14 @@ bool DSI::SetMatchFieldsRow(DS &ds, const DS::FieldValues &values)
             if (column->ReadOnly()) continue;
             if (modGlobal::IsSameValue(ds.ColValue(name), value)) continue;
         } else if (table->SearchRefInTableChainEx(name, reference) && reference) {
-            if (reference->MultipleElements()) continue;
+            if (reference->MultipleElements()) {
+                // An element of a list: held for a new row, linked at once to a stored one.
+                ReferenceElementOptions options;
+                options.handleErrors = true;
+                LevelPtr level;
+                changed |= CancelReferenceInternal(ds, reference->Name(), value, nullptr, options, level);
+                continue;
+            }
             if (modGlobal::IsSameOID(ds.ColReferenceOID(reference->Name()), value)) continue;
         } else if (!table->SearchColInTableChain(name, false)) {
             continue;  // a name of the caller's own

@@ -95,7 +95,7 @@ bool clsDataSource::ColValueIsNull(const com::Variant &item) const
     // The DBMS that keeps no empty texts: a required one being added is still missing.
     if (value.isString() && value.rawString().isEmpty()
         && kestrel::sqlDialect(Connection()->ProviderType()).emptyTextIsNull && RowAdding()) {
-        const auto column = ColField(DSI::ItemName(self, item));
+        const auto column = clsDataSourceInternal::FindColField(*this, DSI::ItemName(self, item));
         return column && column->Required();
     }
     return false;

@@ -32,7 +32,7 @@ using datasource::columnOf;
 
 std::shared_ptr<clsDefColumn> datasource::requireColumn(const clsDataSource &ds, const QString &name)
 {
-    auto column = ds.ColField(name);
+    auto column = DSI::FindColField(ds, name);
     if (!column)
         modGlobal::RaiseLibraryError(ds.ObjectName() + QLatin1Char('.') + name, krxrInvalidArgument,
                                      QStringLiteral("Colonna [") + name + QStringLiteral("] non trovata nella tabella"));
@@ -48,7 +48,7 @@ QString datasource::rightTrimmed(const QString &text)
 
 QString DSI::ColValueForQueryDB(const DS &ds, const QString &name)
 {
-    const auto column = ds.ColField(name);
+    const auto column = DSI::FindColField(ds, name);
     const com::Variant value = ds.ColValueDB(name);
     const Kestrel_DatabaseType dbType = ds.Connection()->ProviderType();
     return column ? column->FormatValueForQueryEx(value, dbType) : value.toString();
@@ -61,32 +61,9 @@ ado::FieldPtr DSI::ColExistInternal(const DS &ds, const QString &name, const ado
     return record->Fields()->find(columnOf(ds, name, record));
 }
 
-bool clsDataSource::ColExist(const QString &name) const
-{
-    if (!DataClosed()) {
-        // A field of that name is the column itself (see columnOf).
-        if (datasource::recordsetName(*this, name)) return true;
-        return d->recordset->Fields()->find(columnOf(*this, name, d->recordset)) != nullptr;
-    }
-    return d->table->ColField(columnOf(*this, name), false) != nullptr;
-}
-
-bool clsDataSource::ColExistOID() const { return ColExist(d->table->OIDColumnName()); }
-
-bool clsDataSource::ColExistRecordset(const QString &name)
-{
-    const auto rs = Recordset();
-    return rs && rs->Fields()->find(name) != nullptr;
-}
-
-std::shared_ptr<clsDefColumn> clsDataSource::ColField(const QString &name) const
-{
-    return d->table->ColField(columnOf(*this, name), false);
-}
-
 int16_t clsDataSource::ColStatus(const QString &name) const
 {
-    const auto column = ColField(name);
+    const auto column = DSI::FindColField(*this, name);
     if (!column) return 0;
     const size_t at = size_t(column->Progressive() - 1);
     return at < d->colStatus.size() ? d->colStatus[at] : int16_t(0);
@@ -94,7 +71,7 @@ int16_t clsDataSource::ColStatus(const QString &name) const
 
 int16_t DSI::SetColStatus(DS &ds, const QString &name, int16_t bits, bool clear)
 {
-    const auto column = ds.ColField(name);
+    const auto column = DSI::FindColField(ds, name);
     return column ? SetColStatusOf(ds, *column, bits, clear) : int16_t(0);
 }
 

@@ -77,6 +77,9 @@ struct FieldNameCache {
     }
 };
 
+/// Column definitions no declaration provides, by upper-cased key.
+using ColumnCache = std::map<QString, std::shared_ptr<clsDefColumn>>;
+
 /// A link row of a multiple reference that an edit of a stored row wrote
 /// or deleted: a cancel of the edit undoes it.
 struct LinkChange {
@@ -122,6 +125,8 @@ public:
     QString filter, filterFixed, sortOrder;
     QString lastQueryWhere, lastQuery, lastSummaryQuery, lastResyncCommand, lastResyncKey;
     std::shared_ptr<clsDefColumns> selFieldsColumns;
+    /// The local column cache; valid while selFieldsColumns is set.
+    datasource::ColumnCache localColumns;
 
     // ---- query options
     Kestrel_QueryOptions completeInfo = oqoSimple;

@@ -106,11 +106,16 @@ TEST_P(DataSourceEvents, ALinkedParentTellsItsChildAndLetsItGoWhenItMoves)
     childListener.tag = QStringLiteral("child");
     childListener.listen(*child->Events());
 
-    auto parent = child->GetParent(false);
+    // The parent rows of the selection, positioned on the child's parent and linked.
+    auto parent = child->GetParentSelection(vybDefault, oqoMissingParam, QStringLiteral("Prezzo IN (10, 20, 30)"),
+                                            false, {}, QStringLiteral("Prezzo"));
     ASSERT_TRUE(parent);
+    ASSERT_TRUE(parent->FindRowOID(child->ParentRowOID()));
+    child->LinkParent(parent);
     EXPECT_EQ(parent->ColValue(QStringLiteral("Codice")).toString(), QStringLiteral("A010"));
     EXPECT_EQ(clsDataSourceInternal::GetLinkedParent(*child), parent);
-    EXPECT_TRUE(log.endsWith(QStringLiteral("child:OnSelectParent"))) << log.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(log.mid(log.size() - 2), (QStringList{QStringLiteral("child:OnSelectParent"), QStringLiteral("table:OnMove")}))
+        << log.join(QLatin1Char(',')).toStdString();
     RecordingListener parentListener;
     parentListener.log = &log;
     parentListener.tag = QStringLiteral("parent");

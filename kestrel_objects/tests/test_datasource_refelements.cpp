@@ -229,6 +229,11 @@ TEST_P(ReferenceElements, LabelsOfANewFileWaitInMemoryUntilItIsWritten)
     const Variant oid = ds->UpdateRow();
     EXPECT_EQ(linksOf(oid), (QStringList{QStringLiteral("1"), QStringLiteral("3")}));
     EXPECT_EQ(held(*ds, QStringLiteral("Etichette")), 0);
+
+    // A label among a new row's values is held the same way.
+    ds->NewRow({{QStringLiteral("Codice"), Variant(QStringLiteral("P8"))}, {QStringLiteral("Etichette"), Variant(int32_t(4))}});
+    EXPECT_EQ(held(*ds, QStringLiteral("Etichette")), 1);
+    EXPECT_EQ(linksOf(ds->UpdateRow()), QStringList{QStringLiteral("4")});
 }
 
 TEST_P(ReferenceElements, ACancelPutsTheLinkRowsBackExactly)

@@ -87,8 +87,9 @@ TEST_P(DataSourceRows, EachQueryLevelReadsItsTablesAndReferences)
         ds->setCompleteInfo(c.level);
 
         ASSERT_TRUE(ds->RowFirst()) << c.level;
-        EXPECT_EQ(ds->ColExist(QStringLiteral("Codice")), c.parentColumns) << c.level;
-        EXPECT_EQ(ds->ColExist(QStringLiteral("Categoria")), c.referenceCodes) << c.level;
+        EXPECT_EQ(ds->ColExistRecordset(QStringLiteral("Codice")), c.parentColumns) << c.level;
+        EXPECT_EQ(ds->ColExistRecordset(articoli->ReferenceOIDColumnName(QStringLiteral("Categoria"))), c.referenceCodes)
+            << c.level;
         if (c.parentColumns) {
             EXPECT_EQ(ds->ColValue(QStringLiteral("Codice")).toString(), QStringLiteral("A030")) << c.level;
             EXPECT_EQ(ds->ColValue(QStringLiteral("Categoria")).toString(), QStringLiteral("C5")) << c.level;
@@ -107,8 +108,9 @@ TEST_P(DataSourceRows, AFieldListReadsItsFieldsWithTheSystemColumnsUnlessExclude
     ds->OpenData();
 
     EXPECT_TRUE(ds->ColExistOID()) << "the OID comes along to identify the rows";
-    EXPECT_TRUE(ds->ColExist(QStringLiteral("Prezzo")));
-    EXPECT_FALSE(ds->ColExist(QStringLiteral("Descrizione")));
+    EXPECT_TRUE(ds->ColExistRecordset(QStringLiteral("Prezzo")));
+    EXPECT_FALSE(ds->ColExistRecordset(QStringLiteral("Descrizione")));
+    EXPECT_FALSE(ds->ColExistRecordEx(QStringLiteral("Descrizione"), true, false)) << "only what is loaded counts";
 
     ds->setExcludeAllSysField(true);
     ds->Refresh(false, true);

@@ -360,9 +360,9 @@ TEST_P(RowValidation, OwnedElementsTheRowNoLongerNamesGoWhenTheEditEnds)
             ->Add(QString::number(office), std::make_shared<Variant>(int32_t(office)));
     };
 
-    // Inside an edit: a reference set outside one is written at once.
+    // Inside an edit (a column changed first): a reference set outside one is written at once.
     auto ds = supplier();
-    ds->EditRow();
+    ds->setColValue(QStringLiteral("Piva"), Variant(QStringLiteral("0002")));
     ds->setColValue(QStringLiteral("Sede"), Variant(int32_t(2)));
     record(*ds, 1);
     record(*ds, 2);
@@ -371,7 +371,7 @@ TEST_P(RowValidation, OwnedElementsTheRowNoLongerNamesGoWhenTheEditEnds)
         << "the office the written row names stays, the one it dropped goes";
     EXPECT_EQ(clsDataSourceInternal::GetSharedCache(*ds, QStringLiteral("Sede"), false)->Count(), 0);
 
-    ds->EditRow();
+    ds->setColValue(QStringLiteral("Piva"), Variant(QStringLiteral("0003")));
     ds->setColValue(QStringLiteral("Sede"), Variant(int32_t(3)));
     record(*ds, 3);
     EXPECT_TRUE(ds->CancelRow());

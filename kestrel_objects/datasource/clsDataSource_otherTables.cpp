@@ -1,0 +1,135 @@
+// Data sources on other tables of the database, with the working options of
+// the data source they come from, and the data sources a hierarchy-integrity
+// check collects: kept, counted, then updated, cancelled or released together
+// with the row whose change started the check.
+
+#include "database/clsItemCount.h"
+#include "database/clsTables.h"
+#include "datasource/dataSource_p.h"
+#include "datasource/sinks_p.h"
+#include "table/clsTable.h"
+
+#include "com/ComError.h"
+
+using DSI = clsDataSourceInternal;
+using EvI = clsDataSourceEventsInternal;
+
+std::shared_ptr<clsDataSource>
+clsDataSource::GetDataSource(const QString &objectName, Kestrel_QueryOptions completeInfo, bool shapeHierarchy,
+                             const QString &where, const QString &orderBy, const QString &groupBy, int32_t maxRows,
+                             const QString &selFields, Kestrel_OptionBoolean useCache,
+                             Kestrel_OptionBoolean excludeAllSysFields, const QString &shapeTableList,
+                             bool excludeMultipleReferenceCountFields, bool includeCurrencyConversionFields,
+                             const QString &having, const QString &includeContainerTableFields, bool readOnly,
+                             bool joinChildTableSupport, bool disableOnSelectEvent)
+{
+    const auto table = d->table->Tables()->Item(objectName.isEmpty() ? d->table->ObjectName() : objectName);
+    // What a virtual table leads to is only read.
+    if (d->table->VirtualTable()) readOnly = true;
+    auto ds = table->GetDataSource(Connection(), completeInfo, shapeHierarchy, where, orderBy, groupBy, maxRows,
+                                   selFields, useCache, excludeAllSysFields, shapeTableList,
+                                   excludeMultipleReferenceCountFields, includeCurrencyConversionFields, having,
+                                   includeContainerTableFields, readOnly, joinChildTableSupport, disableOnSelectEvent);
+    ds->setDisableAutoReferesh(DisableAutoReferesh());
+    ds->setIgnoreEmbeddedFilesCopy(IgnoreEmbeddedFilesCopy());
+    DSI::PassConfirmationsAndAccess(*this, *ds);
+    DSI::SetRowCopying(*ds, RowCopying());
+    return ds;
+}
+
+std::shared_ptr<clsDataSource> clsDataSource::GetDataSource(const QString &objectName, const DataSourceQuery &query)
+{
+    auto ds = GetDataSource(objectName, oqoSimple, false, query.where, query.orderBy, query.groupBy, query.maxRows,
+                            query.fields, vybDefault, vybDefault, {}, true, false, query.having, {}, query.readOnly);
+    ds->OpenData();
+    return ds;
+}
+
+void DSI::PassConfirmationsAndAccess(DS &from, DS &to)
+{
+    // A confirmation is only ever switched on, never back off.
+    if (from.ConfirmAllHierarchyModify()) to.setConfirmAllHierarchyModify(true);
+    if (from.ConfirmAllRequestMessage()) to.setConfirmAllRequestMessage(true);
+    if (from.ConfirmAllInformationMessage()) to.setConfirmAllInformationMessage(true);
+    to.setMultiUserPessimisticAccess(from.MultiUserPessimisticAccess());
+    // A system table keeps its own locking.
+    if (!to.Table()->SystemTable()) {
+        to.setMultiUserDataLock(from.MultiUserDataLock());
+        to.setIgnoreMultiUserAccess(from.IgnoreMultiUserAccess());
+    }
+}
+
+void DSI::SetOnlyForAddingRecords(DS &ds, bool value) { ds.d->onlyForAddingRecords = value; }
+
+// ------------------------------------------------------------------ integrity-collected data sources
+
+namespace {
+
+clsDataSourceEvents &eventsOf(clsDataSource &ds) { return *ds.Events(); }
+
+} // namespace
+
+DSI::DSPtr DSI::GetManagedIntegrityObject(DS &ds, const QString &key)
+{
+    const auto collected = EvI::DataIntegrityObjectManaged(eventsOf(ds));
+    return collected ? collected->Find(key) : nullptr;
+}
+
+void DSI::SetManagedIntegrityObject(DS &ds, const QString &key, const DSPtr &collected)
+{
+    auto &events = eventsOf(ds);
+    auto objects = EvI::DataIntegrityObjectManaged(events);
+    if (!objects) {
+        objects = std::make_shared<clsIntegrityObjects>();
+        EvI::setDataIntegrityObjectManaged(events, objects);
+    }
+    if (objects->Exists(key)) objects->Remove(key);
+    if (collected) objects->Add(key, collected);
+}
+
+void DSI::AddIntegrityInfoCount(clsIntegrityInfo &counts, const QString &tableName, int32_t count)
+{
+    if (const auto item = counts.Find(tableName)) {
+        item->AddCount(count);
+        return;
+    }
+    const auto item = std::make_shared<clsItemCount>();
+    item->StartCount(tableName, count);
+    counts.Add(tableName, item);
+}
+
+void DSI::SubIntegrityInfoCount(clsIntegrityInfo &counts, const QString &tableName, int32_t count)
+{
+    const auto item = counts.Find(tableName);
+    if (!item) return;
+    if (item->Count() < 2)
+        counts.Remove(tableName);
+    else
+        item->AddCount(-count);
+}
+
+void DSI::UpdateManagedIntegrityObjects(DS &ds, bool cancel, bool release)
+{
+    auto &d = *ds.d;
+    if (const auto collected = EvI::DataIntegrityObjectManaged(eventsOf(ds))) {
+        // A snapshot: updating a row may change the collection.
+        std::vector<DSPtr> items;
+        collected->forEach([&items](const DSPtr &item) { items.push_back(item); });
+        for (const auto &item : items) {
+            const bool linked = GetLinkedParent(*item).get() == &ds;
+            if (!item->DataClosed() && !item->RowInvalid()) {
+                if (!cancel)
+                    UpdateRowInternal(*item, linked, true, true, false, false);
+                else if (!release)
+                    CancelRowInternal(*item, linked, true, true, false);
+            }
+            if (!release) continue;
+            if (item->ContainerDataSource().get() == &ds) item->SetContainerReference(nullptr, nullptr, false);
+            if (linked) SetParentDataSource(*item, nullptr);
+        }
+    }
+    if (!release) return;
+    if (d.containerDS && d.containerBoundForIntegrity) ds.SetContainerReference(nullptr, nullptr, false);
+    d.containerBoundForIntegrity = false;
+    eventsOf(ds).ReleaseLinkedResources();
+}

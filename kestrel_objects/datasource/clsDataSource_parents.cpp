@@ -1,0 +1,433 @@
+// The linked parent and the chain of parents: linking a data source to a
+// data source of its parent table, walking and repairing the chain, the
+// parent OID of the current row, and the data sources of parent rows.
+
+#include "connection/clsConnection.h"
+#include "datasource/dataSource_p.h"
+#include "datasource/sinks_p.h"
+#include "definitions/clsDefColumn.h"
+#include "definitions/clsDefColumns.h"
+#include "table/clsTable.h"
+#include "table/clsTableInternal_p.h"
+#include "util/modGlobal_errors.h"
+#include "util/modGlobal_sql.h"
+#include "util/modLibTools.h"
+
+#include "ado/Recordset.h"
+#include "com/ComError.h"
+
+using DSI = clsDataSourceInternal;
+using EvI = clsDataSourceEventsInternal;
+using datasource::Access;
+
+namespace {
+
+using DSPtr = std::shared_ptr<clsDataSource>;
+
+constexpr int kFieldPendingChange = 0x40000; // adFieldPendingChange
+
+void raiseNoParent(const clsDataSource &ds, const QString &name, bool writing)
+{
+    QString detail = writing ? QStringLiteral("Impossibile impostare l'OID della tabella Parent")
+                             : QStringLiteral("Impossibile leggere l'OID della tabella Parent");
+    if (!writing && !name.isEmpty()) detail += QStringLiteral(" [") + name + QLatin1Char(']');
+    detail += QStringLiteral(" per la Tabella [") + ds.Table()->ObjectName() + QStringLiteral("], nessuna Parent impostata");
+    modGlobal::RaiseLibraryError(QStringLiteral("ParentRowOID"), krxrInvalidOperation, detail);
+}
+
+/// The ancestor name stands for the immediate parent.
+bool immediateParent(const clsDataSource &ds, const QString &tableObjectName)
+{
+    return tableObjectName.isEmpty() || tableObjectName == ds.Table()->ParentTableName();
+}
+
+/// Unlinks the first data source of the chain above `ds` whose own linked
+/// parent has not started a change of its data.
+void repairChain(clsDataSource &ds)
+{
+    for (auto at = DSI::GetLinkedParent(ds); at;) {
+        const auto next = DSI::GetLinkedParent(*at);
+        if (!next) return;
+        if (!next->RowChangingDataStarted(false)) {
+            DSI::SetParentDataSource(*at, nullptr);
+            return;
+        }
+        at = next;
+    }
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ linking
+
+com::Variant clsDataSource::LinkParent(const std::shared_ptr<clsDataSource> &parent)
+{
+    const auto refuse = [this](const QString &detail) {
+        modGlobal::RaiseLibraryError(this, krxrInvalidOperation, detail);
+    };
+    const QString parentName = parent->Table()->ObjectName();
+    if (d->table->ParentObjectName() != parentName)
+        refuse(QStringLiteral("Collegamento al DataSource Parent [") + parentName + QStringLiteral("] non valido"));
+    if (DSI::IsRecordChanging(*this, false) || DSI::IsRecordChanging(*parent, false))
+        refuse(QStringLiteral("Collegamento al DataSource Parent non valido se è in corso una modifica"));
+    if (!modGlobal::IsSameValue(DSI::GetParentOIDValue(*this), DSI::GetCurrentRowOID(*parent)))
+        refuse(QStringLiteral("Collegamento al DataSource Parent non corrispondente allo stesso OID"));
+    DSI::SetParentDataSource(*this, parent, false);
+    return {};
+}
+
+void DSI::SetParentDataSource(DS &ds, const DSPtr &parent, bool skipOIDCopy)
+{
+    auto &d = *ds.d;
+    // A data source standing on no valid row lets its old parent be.
+    const DSPtr old = ds.DataClosed() || !ds.RowInvalid() ? d.parentDS : nullptr;
+    if (parent.get() != d.parentDS.get()) datasource::bindParent(ds, parent);
+    if (old && old != parent && old->RowAdding() && ds.RowChanging(true, false)) old->CancelRow();
+    if (!parent) return;
+    if (!skipOIDCopy && d.open() && !ds.DataEmpty() && !parent->DataEmpty())
+        SetParentOIDValue(ds, GetCurrentRowOID(*parent), false);
+    if (!parent->HierarchyIntegrityDisabled() && EvI::HierarchyIntegrityStarted(*d.events)
+        && !EvI::HierarchyIntegrityStarted(*parent->d->events))
+        setHierarchyIntegrityInfoNotifyed(*parent, true);
+}
+
+void DSI::SetParentOIDValue(DS &ds, const com::Variant &oid, bool markResync)
+{
+    auto &events = *ds.d->events;
+    const bool resyncing = events.ResyncInProgress();
+    if (markResync) EvI::setResyncInProgress(events, true);
+    try {
+        if (!modGlobal::IsSameValue(GetParentOIDValue(ds), oid)) {
+            const auto column = ds.d->table->ParentOIDColumn();
+            if (column->CustomField()) {
+                com::Variant text(oid.toString());
+                ds.SetColValueInternal(column->Name(), text, false);
+            } else {
+                ds.Record()->Fields()->Item(column->Name())->setValue(oid);
+            }
+        }
+    } catch (const com::ComError &e) {
+        EvI::setResyncInProgress(events, resyncing);
+        modGlobal::SaveError(e);
+        modGlobal::RaiseSavedError();
+    }
+    EvI::setResyncInProgress(events, resyncing);
+}
+
+com::Variant DSI::GetParentOIDValue(const DS &ds)
+{
+    const auto column = ds.d->table->ParentOIDColumn();
+    auto &self = const_cast<DS &>(ds);
+    if (!column) return com::Variant::null();
+    if (ds.DataClosed()) self.RefreshIfNeeded();
+    if (ds.RowInvalid()) return com::Variant::null();
+    const QString name = column->Name();
+    try {
+        const auto record = self.Record();
+        if (!column->CustomField()) return record->Fields()->Item(name)->Value();
+        try {
+            return ds.ColValueDB(name);
+        } catch (const com::ComError &) {
+        }
+    } catch (const com::ComError &e) {
+        modGlobal::RaiseLibraryError(ds.d->table->ObjectName() + QLatin1Char('.') + name,
+                                     datasource::cancelLikeNumber(e.number()) ? krxrInternalCancelException
+                                                                              : krxrGetFieldValueError,
+                                     e.description(), e.number());
+    }
+    // The custom value could not be composed: the field of the same name, whose failure passes on as it is.
+    return self.Record()->Fields()->Item(name)->Value();
+}
+
+DSI::DSPtr DSI::GetLinkedParent(const DS &ds, const QString &objectName, bool verify)
+{
+    const DSPtr linked = ds.d->parentDS;
+    if (!linked || objectName.isEmpty()) return linked;
+    for (DSPtr at = linked; at;) {
+        if (at->d->table->ObjectName().compare(objectName, Qt::CaseInsensitive) == 0) return at;
+        const com::Variant pointedTo = verify ? GetParentOIDValue(*at) : com::Variant();
+        const DSPtr up = at->d->parentDS;
+        if (!up) return nullptr;
+        if (verify && !modGlobal::IsBlankValue(pointedTo) && !up->RowAdding()
+            && !modGlobal::IsSameValue(GetCurrentRowOID(*up), pointedTo)) {
+            repairChain(const_cast<DS &>(ds));
+            return nullptr;
+        }
+        at = up;
+    }
+    return nullptr;
+}
+
+// ------------------------------------------------------------------ the parent's state
+
+bool clsDataSource::ParentRowEditing(const QString &objectName) const
+{
+    const auto parent = DSI::GetLinkedParent(*this, objectName, false);
+    return parent && parent->RowEditing(false, false);
+}
+
+bool DSI::ParentRecordEditing(const DS &ds, const QString &objectName)
+{
+    const auto parent = GetLinkedParent(ds, objectName, false);
+    return parent && IsRecordEditing(*parent, false);
+}
+
+bool clsDataSource::ParentRowAdding(const QString &objectName) const
+{
+    if (ParentRowOIDIsNull(objectName)) return true;
+    const auto parent = DSI::GetLinkedParent(*this, objectName, false);
+    return parent && parent->RowAdding();
+}
+
+bool clsDataSource::ParentRowChanging(const QString &objectName) const
+{
+    if (ParentRowOIDIsNull(objectName)) return true;
+    const auto parent = DSI::GetLinkedParent(*this, objectName, false);
+    return parent && parent->RowChanging(false, false);
+}
+
+bool DSI::ParentRecordChanging(const DS &ds, const QString &objectName)
+{
+    if (ds.ParentRowOIDIsNull(objectName)) return true;
+    const auto parent = GetLinkedParent(ds, objectName, false);
+    return parent && IsRecordChanging(*parent, false);
+}
+
+bool clsDataSource::ParentRowClosed() const { return !d->parentDS || d->parentDS->DataClosed(); }
+
+bool DSI::ParentRecordChangingInChain(const DS &ds, const QString &objectName, bool checkUniqueFields)
+{
+    const auto parent = GetLinkedParent(ds, objectName, false);
+    if (!parent) return false;
+    if (!IsRecordChanging(*parent, true))
+        return parent->d->table->HaveParent() && ParentRecordChangingInChain(*parent, objectName, checkUniqueFields);
+    if (!checkUniqueFields) return true;
+    // A unique column not yet changed: the parent row may still be the one its values identify.
+    const auto record = parent->Record();
+    const auto columns = parent->d->table->Columns();
+    for (int i = 1; i <= columns->Count(); ++i) {
+        const auto column = columns->Item(i);
+        if (!column->IndexedField(true)) continue;
+        if (const auto field = record->Fields()->find(column->Name()); field && !(field->Status() & kFieldPendingChange))
+            return true;
+    }
+    return false;
+}
+
+// ------------------------------------------------------------------ the parent OID
+
+com::Variant clsDataSource::ParentRowOID(const QString &tableObjectName) const
+{
+    if (!d->parentTable) raiseNoParent(*this, tableObjectName, false);
+    const QString column = d->table->ParentOIDColumnName();
+    if (immediateParent(*this, tableObjectName)) {
+        if (DataClosed()) const_cast<clsDataSource &>(*this).RefreshIfNeeded();
+        if (RowInvalid()) return com::Variant::null();
+        const com::Variant value = ColValue(column);
+        return value.isEmpty() ? com::Variant::null() : value;
+    }
+    if (DataClosed()) const_cast<clsDataSource &>(*this).RefreshIfNeeded();
+    if (RowInvalid() || ColValueIsNull(column)) return com::Variant::null();
+    return const_cast<clsDataSource &>(*this).GetParent(true, vybDefault, oqoSimple, {}, ReadOnly())->ParentRowOID(
+        tableObjectName);
+}
+
+void clsDataSource::setParentRowOID(const QString &tableObjectName, const com::Variant &value)
+{
+    if (!d->parentTable) raiseNoParent(*this, tableObjectName, true);
+    if (immediateParent(*this, tableObjectName)) {
+        setColValue(d->table->ParentOIDColumnName(), value);
+        return;
+    }
+    GetParent(true, vybDefault, oqoSimple, {}, ReadOnly())->setParentRowOID(tableObjectName, value);
+}
+
+com::Variant clsDataSource::ParentRowOIDForQuery(const QString &tableObjectName, const com::Variant &parentOID)
+{
+    if (!d->parentTable) raiseNoParent(*this, {}, false);
+    if (immediateParent(*this, tableObjectName))
+        return FormattedColValue(d->table->ParentOIDColumnName(), false, true, parentOID, false, false);
+    return GetParent(true, vybDefault, oqoSimple, {}, ReadOnly())->ParentRowOIDForQuery(tableObjectName, parentOID);
+}
+
+bool clsDataSource::ParentRowOIDIsNull(const QString &tableObjectName) const
+{
+    return modGlobal::IsBlankValue(ParentRowOID(tableObjectName));
+}
+
+void datasource::setParentOIDValue(clsDataSource &ds, const com::Variant &oid)
+{
+    const QString column = ds.Table()->ParentOIDColumnName();
+    if (column.isEmpty() || modGlobal::IsSameOID(ds.ColValue(column), oid)) return;
+    ds.setColValue(column, oid);
+}
+
+std::shared_ptr<clsDataSource> clsDataSource::GetParentDataSource(int16_t parentIndex)
+{
+    const bool readOnly = ReadOnly();
+    DSPtr at = shared_from_this();
+    // A negative index climbs to the topmost ancestor.
+    for (int step = parentIndex; step != 0; --step) {
+        if (!at->d->parentTable) break;
+        at = at->GetParent(true, vybDefault, oqoSimple, {}, readOnly);
+    }
+    return at;
+}
+
+int16_t clsDataSource::GetParentDataSourceCount() const { return d->table->GetParentTableCount(); }
+
+int16_t DSI::FindNameInArray(const std::vector<com::Variant> &list, const QString &name)
+{
+    for (size_t i = 0; i < list.size(); ++i) {
+        const com::Variant &item = list[i];
+        if (item.isObject() || item.isNullish()) continue;
+        if (item.toString().compare(name, Qt::CaseInsensitive) == 0) return int16_t(i);
+    }
+    return -1;
+}
+
+// ------------------------------------------------------------------ parent data sources
+
+namespace {
+
+/// What a derived data source takes over of the one it came from.
+void passSettings(clsDataSource &from, clsDataSource &to)
+{
+    if (from.HierarchyIntegrityDisabled()) to.setHierarchyIntegrityDisabled(true);
+    to.setIgnoreEmbeddedFilesCopy(from.IgnoreEmbeddedFilesCopy());
+    DSI::CopyEventSwitches(from, to);
+    DSI::PassConfirmationsAndAccess(from, to);
+}
+
+/// A data source that shares the table's open data on the parent row, when
+/// no child of this table stands on it already.
+DSPtr sharedParent(clsDataSource &ds, const DSPtr &built)
+{
+    DSPtr returned;
+    clsTableInternal::RaiseOnQueryShareDataSource(*built->Table(), built, returned, false, false);
+    if (!returned) return built;
+    DSPtr child;
+    if (returned->GetChildConnected(ds.Table()->ObjectName(), DSI::GetCurrentRowOID(ds), child, ds.shared_from_this())
+        || returned->RowCount(false) != 1)
+        return built;
+    if (returned->RowInvalid()) returned->RowFirst();
+    Access::d(*returned).testForRefreshNeeded = true;
+    DSI::setRecordFixed(*returned, true);
+    return returned;
+}
+
+} // namespace
+
+void DSI::CopyEventSwitches(const DS &from, DS &to)
+{
+    const auto &source = *from.d->events;
+    auto &target = *to.d->events;
+    target.setDisableEvents(source.DisableEvents());
+    target.setDisableNewRowEvent(source.DisableNewRowEvent());
+    target.setDisableValidateRowEvent(source.DisableValidateRowEvent());
+    target.setDisableContainerEvents(source.DisableContainerEvents());
+    EvI::setDisableDataTableEvents(target, source.DisableDataTableEvents());
+}
+
+DSI::DSPtr DSI::GetParentEx(DS &ds, bool onlyCurrentRow, Kestrel_OptionBoolean useCache,
+                            Kestrel_QueryOptions completeInfo, const QString &objectName, bool readOnly,
+                            bool disableOnSelect)
+{
+    auto &d = *ds.d;
+    if (!d.parentTable) return nullptr;
+    const auto cn = ds.Connection();
+    if (completeInfo == oqoMissingParam && cn->UseSimpleInfoDataSource()) completeInfo = oqoSimple;
+    const QString parentName = d.table->ParentObjectName();
+    const bool immediate = objectName.isEmpty() || objectName.compare(parentName, Qt::CaseInsensitive) == 0;
+
+    if (onlyCurrentRow) {
+        // The current row is the one the data hold: closed data are read first.
+        if (ds.DataClosed()) ds.RefreshIfNeeded();
+        if (const auto linked = GetLinkedParent(ds, objectName, true);
+            linked && useCache != vybFalse && (linked->DataClosed() || !linked->RowInvalid())
+            && (completeInfo == oqoMissingParam || completeInfo == linked->CompleteInfo()
+                || linked->CompleteInfo() == oqoComplete)) {
+            if (!LockedRowByThis(*linked)) CheckPessimisticRowRefresh(*linked);
+            passSettings(ds, *linked);
+            return linked;
+        }
+    }
+    if (modLibTools::IsTraceEnabled())
+        modLibTools::TraceClass(&ds, QStringLiteral("GetParentEx: ") + ds.ObjectName() + QLatin1Char('>')
+                                         + (objectName.isEmpty() ? parentName : objectName));
+    Kestrel_QueryOptions level = completeInfo;
+    if (level == oqoMissingParam) level = d.parentDS ? d.parentDS->CompleteInfo() : oqoSimple;
+    const auto build = [&](const QString &where, bool noSelectEvent) {
+        return ds.GetDataSource(parentName, level, d.shapeHierarchy, where, {}, {}, 0, {}, useCache, vybDefault, {},
+                                d.excludeMultipleReferenceCountFields, d.includeCurrencyConversionFields, {}, {},
+                                readOnly, false, noSelectEvent);
+    };
+
+    DSPtr result;
+    if (onlyCurrentRow) {
+        if (const auto linked = d.parentDS) {
+            bool stale = linked->RowInvalid() || useCache == vybFalse;
+            if (!stale) {
+                const com::Variant pointedTo = GetParentOIDValue(ds);
+                stale = linked->BOF() || linked->EOF_()
+                    ? !(modGlobal::IsBlankValue(pointedTo) && linked->RowAdding())
+                    : !modGlobal::IsSameValue(GetCurrentRowOID(*linked), pointedTo);
+            }
+            if (stale) SetParentDataSource(ds, nullptr);
+        }
+        if (!d.parentDS) {
+            const bool rowInvalid = ds.RowInvalid();
+            const com::Variant pointedTo = rowInvalid ? com::Variant::null() : GetParentOIDValue(ds);
+            const bool noParent = !rowInvalid && modGlobal::IsBlankValue(pointedTo);
+            const com::Variant key = rowInvalid || noParent ? com::Variant::null() : pointedTo;
+            const QString where = d.parentTable->OIDColumn()->QueryStringEx(
+                key, true, omcMatchEqual, com::Variant::missing(), QStringLiteral("%"), false, cn->ProviderType());
+            DSPtr parent = build(where, false);
+            if (!rowInvalid && !noParent) {
+                CopyEventSwitches(ds, *parent);
+                if (useCache != vybFalse) parent = sharedParent(ds, parent);
+            }
+            parent->setDisableAutoReferesh(d.disableAutoRefresh);
+            SetParentDataSource(ds, parent, !rowInvalid);
+            if (noParent) parent->NewRow(d.pendingFieldValues ? *d.pendingFieldValues : DS::FieldValues{});
+        }
+        result = immediate ? d.parentDS
+                           : GetParentEx(*d.parentDS, true, useCache, completeInfo, objectName, readOnly,
+                                         disableOnSelect);
+    } else if (!immediate) {
+        // No parent linked: the parents of the selection answer for their own ancestors.
+        const auto parents = d.parentDS ? d.parentDS : GetParentEx(ds, false, useCache, completeInfo, {}, readOnly,
+                                                                  disableOnSelect);
+        result = GetParentEx(*parents, false, useCache, completeInfo, objectName, readOnly, disableOnSelect);
+    } else {
+        result = build({}, disableOnSelect);
+        result->SetChildFilter(d.table, ds.GetQueryWhere(false, com::Variant::missing()), d.selHaving);
+    }
+    auto self = ds.shared_from_this();
+    RaiseOnBindChild(*result, self);
+    passSettings(ds, *result);
+    return result;
+}
+
+std::shared_ptr<clsDataSource> clsDataSource::GetParent(bool onlyCurrentRow, Kestrel_OptionBoolean useCache,
+                                                        Kestrel_QueryOptions completeInfo, const QString &objectName,
+                                                        bool readOnly)
+{
+    return DSI::GetParentEx(*this, onlyCurrentRow, useCache, completeInfo, objectName, readOnly, false);
+}
+
+std::shared_ptr<clsDataSource> clsDataSource::GetParentSelection(Kestrel_OptionBoolean useCache,
+                                                                 Kestrel_QueryOptions completeInfo,
+                                                                 const QString &where, bool readOnly,
+                                                                 const QString &selFields, const QString &orderBy,
+                                                                 int32_t maxRows)
+{
+    if (completeInfo == oqoMissingParam)
+        completeInfo = Connection()->UseSimpleInfoDataSource() ? oqoSimple : d->completeInfo;
+    auto result = GetDataSource(d->parentTable->ObjectName(), completeInfo, d->shapeHierarchy, where, orderBy, {},
+                                maxRows, selFields, useCache, vybDefault, d->shapeTableList,
+                                d->excludeMultipleReferenceCountFields, d->includeCurrencyConversionFields, {}, {},
+                                readOnly, false, false);
+    if (!d->events->DisableEvents()) DSI::RaiseOnSelectParent(*this, result);
+    return result;
+}
