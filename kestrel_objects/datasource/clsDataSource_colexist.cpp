@@ -84,6 +84,15 @@ bool DSI::ColExistInternalEx(const DS &ds, const QString &name, bool onlyLoaded,
 {
     auto &self = const_cast<DS &>(ds);
     const auto &d = *ds.d;
+    // A walk asks the same names row after row: a declared column of the
+    // open recordset is answered from what its first read found.
+    if (!rs && d.recordset && datasource::currentRecord(ds) == d.recordset) {
+        if (const auto *entry = datasource::recordsetName(ds, name); entry && entry->field && entry->column) {
+            field = entry->field;
+            column = entry->column;
+            return true;
+        }
+    }
     try {
         ado::RecordsetPtr record = rs;
         if (!record) record = self.Record();
