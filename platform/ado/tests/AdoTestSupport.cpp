@@ -10,7 +10,7 @@ namespace adotest {
 using namespace ado;
 using com::Variant;
 
-RecordsetPtr fabricated(const std::vector<std::tuple<int, QString, double>> &rows, int lockType)
+RecordsetPtr fabricated(const Rows &rows, int lockType)
 {
     auto rs = Recordset::create();
     rs->Fields()->Append(QStringLiteral("Id"), adInteger, 4, adFldKeyColumn);

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <tuple>
 #include <vector>
 
 /// Failed comparisons of texts show the text.
@@ -36,10 +37,22 @@ inline com::ComError errorOf(const std::function<void()> &f)
 
 inline QString hex(int32_t n) { return QString::number(uint32_t(n), 16).toUpper(); }
 
+/// Rows of (id, name, price) for `fabricated`.
+using Rows = std::vector<std::tuple<int, QString, double>>;
+/// Three plain rows: Alfa 10, Beta 20, Gamma 30.
+inline const Rows kThreeRows = {
+    {1, QStringLiteral("Alfa"), 10}, {2, QStringLiteral("Beta"), 20}, {3, QStringLiteral("Gamma"), 30}};
+/// Five rows that try comparisons and criteria: a lower-case name, a Null
+/// name with a zero price, a name with a quote, prices with decimals.
+inline const Rows kFiveRows = {
+    {1, QStringLiteral("Alfa"), 10.5}, {2, QStringLiteral("beta"), 20}, {3, QStringLiteral("Gamma"), 30.25},
+    {4, QString(), 0},                 {5, QStringLiteral("O'Brien"), 15},
+};
+
 /// A recordset made here: Id (integer, key), Name (text 20), Price
 /// (currency), Day (date), Flag (Boolean), all but Id nullable, with the
 /// given rows of (id, name, price).
-ado::RecordsetPtr fabricated(const std::vector<std::tuple<int, QString, double>> &rows,
+ado::RecordsetPtr fabricated(const Rows &rows,
                              int lockType = ado::adLockBatchOptimistic);
 
 /// The Name field of every visible row, in order (the cursor ends at EOF).

@@ -12,14 +12,9 @@ using com::Variant;
 
 namespace {
 
-const std::vector<std::tuple<int, QString, double>> kRows = {
-    {1, QStringLiteral("Alfa"), 10.5},  {2, QStringLiteral("beta"), 20},     {3, QStringLiteral("Gamma"), 30.25},
-    {4, QString(), 0},                  {5, QStringLiteral("O'Brien"), 15},
-};
-
 class Cursor : public ::testing::Test {
 protected:
-    void SetUp() override { rs = fabricated(kRows); }
+    void SetUp() override { rs = fabricated(kFiveRows); }
     Variant value(const char *field) { return rs->Fields()->Item(QString::fromLatin1(field))->Value(); }
     RecordsetPtr rs;
 };

@@ -16,9 +16,6 @@ using com::Variant;
 
 namespace {
 
-const std::vector<std::tuple<int, QString, double>> kRows = {
-    {1, QStringLiteral("Alfa"), 10}, {2, QStringLiteral("Beta"), 20}, {3, QStringLiteral("Gamma"), 30}};
-
 void setName(Recordset &rs, int id, const QString &name)
 {
     rs.setFilter(int32_t(adFilterNone));
@@ -63,7 +60,7 @@ TEST(RecordsetBatches, AffectAllReachesTheRowsTheDocumentedRuleGives)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.rule);
-        const RecordsetPtr rs = fabricated(kRows);
+        const RecordsetPtr rs = fabricated(kThreeRows);
         setName(*rs, 1, QStringLiteral("Alfa*"));
         setName(*rs, 3, QStringLiteral("Gamma*"));
         rs->setFilter(c.filter);
@@ -108,7 +105,7 @@ TEST(RecordsetBatches, DeleteAndCancelBatchRefuseTheArgumentsTheReferenceRefuses
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.rule);
-        const RecordsetPtr rs = fabricated(kRows, c.lockType);
+        const RecordsetPtr rs = fabricated(kThreeRows, c.lockType);
         if (c.error) EXPECT_EQ(errorOf([&] { c.call(*rs); }).number(), c.error);
         else c.call(*rs);
         if (rs->EditMode() != adEditNone) rs->Update();
@@ -183,7 +180,7 @@ TEST(RecordsetBatches, ACanceledWillEventTellsItsCompleteEventOperationCancelled
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.rule);
-        const RecordsetPtr rs = fabricated(kRows);
+        const RecordsetPtr rs = fabricated(kThreeRows);
         auto sink = std::make_shared<Canceller>();
         sink->cancel = QString::fromLatin1(c.cancel);
         rs->addEventListener(sink);
@@ -219,7 +216,7 @@ TEST(RecordsetBatches, CancelBatchNamesWhatItUndoes)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.rule);
-        const RecordsetPtr rs = fabricated(kRows);
+        const RecordsetPtr rs = fabricated(kThreeRows);
         c.change(*rs);
         auto sink = std::make_shared<Canceller>();
         rs->addEventListener(sink);
@@ -250,7 +247,7 @@ TEST(RecordsetBatches, SaveLeavesOutOnlyTheRowsACriteriaFilterHides)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.rule);
-        const RecordsetPtr rs = fabricated(kRows);
+        const RecordsetPtr rs = fabricated(kThreeRows);
         setName(*rs, 3, QStringLiteral("Gamma*"));
         rs->setFilter(c.filter(*rs));
         for (int format : {int(adPersistXML), int(adPersistADTG)}) {
@@ -332,13 +329,13 @@ TEST(RecordsetBatches, InBatchModeEditModeTellsOfTheFirstChangeUntilTheBatchEnds
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.rule);
-        const RecordsetPtr rs = fabricated(kRows, c.lockType);
+        const RecordsetPtr rs = fabricated(kThreeRows, c.lockType);
         c.act(*rs);
         EXPECT_EQ(rs->EditMode(), c.editMode);
     }
     // The row's own pending change is in Status and its own edit in
     // RowEditMode, whatever EditMode tells.
-    const RecordsetPtr rs = fabricated(kRows);
+    const RecordsetPtr rs = fabricated(kThreeRows);
     add(*rs);
     rs->MoveFirst();
     EXPECT_EQ(rs->Status(), adRecUnmodified);

@@ -16,11 +16,7 @@ using com::Variant;
 
 namespace {
 
-// Id, Name, Price; Day is 2024-01-01 onwards in this order.
-const std::vector<std::tuple<int, QString, double>> kRows = {
-    {1, QStringLiteral("Alfa"), 10.5}, {2, QStringLiteral("beta"), 20}, {3, QStringLiteral("Gamma"), 30.25},
-    {4, QString(), 0},                 {5, QStringLiteral("O'Brien"), 15},
-};
+// The rows are kFiveRows; Day is 2024-01-01 onwards in their order.
 
 struct Case {
     const char *rule;
@@ -78,7 +74,7 @@ TEST(RecordsetCriteria, FilterFollowsTheDocumentedGroupingWildcardAndDelimiterRu
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.rule);
-        const RecordsetPtr rs = fabricated(kRows);
+        const RecordsetPtr rs = fabricated(kFiveRows);
         rs->setFilter(QStringLiteral("Price > 12"));
         if (c.refused) {
             EXPECT_EQ(errorOf([&] { scriptFilter(rs, c.criteria); }).number(), AdoErrors::kInvalidArgument);
@@ -103,7 +99,7 @@ TEST(RecordsetCriteria, FindFollowsTheSameWildcardAndDelimiterRules)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.rule);
-        const RecordsetPtr rs = fabricated(kRows);
+        const RecordsetPtr rs = fabricated(kFiveRows);
         if (c.refused) {
             EXPECT_EQ(errorOf([&] { scriptFind(rs, c.criteria); }).number(), AdoErrors::kInvalidArgument);
             EXPECT_EQ(rs->Fields()->Item(QStringLiteral("Id"))->Value().toLong(), 1) << "a refused Find does not move";
@@ -120,7 +116,7 @@ TEST(RecordsetCriteria, TheLibrarysOwnCallsMayGroupOrClausesUnderAnd)
     // The data source's "(fixed) AND (filter)" with a filter of OR clauses,
     // and the same text refused to a script.
     const char *combined = "(Price < 25) AND (Name = Null OR Price = 0 OR Id = 2)";
-    const RecordsetPtr rs = fabricated(kRows);
+    const RecordsetPtr rs = fabricated(kFiveRows);
     rs->setFilter(QString::fromUtf8(combined));
     EXPECT_EQ(names(*rs), QStringList({"beta", "<null>"}));
     EXPECT_EQ(errorOf([&] { scriptFilter(rs, combined); }).number(), AdoErrors::kInvalidArgument);

@@ -15,9 +15,6 @@ using com::Variant;
 
 namespace {
 
-const std::vector<std::tuple<int, QString, double>> kRows = {
-    {1, QStringLiteral("Alfa"), 10}, {2, QStringLiteral("Beta"), 20}, {3, QStringLiteral("Gamma"), 30}};
-
 using Step = std::function<void(Recordset &)>;
 
 void atBof(Recordset &rs)
@@ -85,7 +82,7 @@ TEST(RecordsetNavigation, MovesWithNoRowToReachRaiseNoCurrentRecord)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.rule);
-        const RecordsetPtr rs = fabricated(c.empty ? decltype(kRows){} : kRows);
+        const RecordsetPtr rs = fabricated(c.empty ? Rows{} : kThreeRows);
         c.place(*rs);
         if (c.error) {
             EXPECT_EQ(errorOf([&] { c.call(*rs); }).number(), c.error);
@@ -121,7 +118,7 @@ TEST(RecordsetNavigation, EditModeNeedsACurrentRow)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.rule);
-        const RecordsetPtr rs = fabricated(kRows);
+        const RecordsetPtr rs = fabricated(kThreeRows);
         c.place(*rs);
         if (c.error) EXPECT_EQ(errorOf([&] { rs->EditMode(); }).number(), c.error);
         else EXPECT_EQ(rs->EditMode(), c.mode);
@@ -130,7 +127,7 @@ TEST(RecordsetNavigation, EditModeNeedsACurrentRow)
 
 TEST(RecordsetNavigation, CompareBookmarksTakesOnlyBookmarksOfTheRows)
 {
-    const RecordsetPtr rs = fabricated(kRows);
+    const RecordsetPtr rs = fabricated(kThreeRows);
     const Variant first = rs->Bookmark();
     rs->MoveLast();
     const Variant last = rs->Bookmark();
@@ -285,7 +282,7 @@ TEST(RecordsetNavigation, AtStoredRowOnlyWhereAValueIsTheRowsStoredOne)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.rule);
-        const RecordsetPtr rs = fabricated(kRows);
+        const RecordsetPtr rs = fabricated(kThreeRows);
         c.place(*rs);
         ASSERT_EQ(rs->AtStoredRow(), c.stored);
         if (c.stored) {
