@@ -91,4 +91,23 @@ public:
     void createSharedTables(ado::Connection &cn);
 };
 
+/// A test on each engine, with a database of its own holding the shared
+/// tables and a connection to it.
+class SharedTablesTest : public ::testing::TestWithParam<EngineKind> {
+protected:
+    void SetUp() override
+    {
+        try {
+            db = EngineDatabase::create(GetParam());
+            cn = db->connect();
+            db->createSharedTables(*cn);
+        } catch (const std::exception &e) {
+            FAIL() << e.what();
+        }
+    }
+
+    std::unique_ptr<EngineDatabase> db;
+    ado::ConnectionPtr cn;
+};
+
 } // namespace adotest

@@ -21,19 +21,8 @@ namespace {
 
 constexpr int kBusy = adStateExecuting | adStateFetching;
 
-class OnEngine : public ::testing::TestWithParam<EngineKind> {
+class OnEngine : public SharedTablesTest {
 protected:
-    void SetUp() override
-    {
-        try {
-            db = EngineDatabase::create(GetParam());
-            cn = db->connect();
-            db->createSharedTables(*cn);
-        } catch (const std::exception &e) {
-            FAIL() << e.what();
-        }
-    }
-
     RecordsetPtr open(const QString &sql, int lock = adLockOptimistic, ConnectionPtr on = nullptr)
     {
         auto rs = Recordset::create();
@@ -55,9 +44,6 @@ protected:
         rs.Update();
     }
     Variant field(Recordset &rs, const char *name) { return rs.Fields()->Item(QString::fromLatin1(name))->Value(); }
-
-    std::unique_ptr<EngineDatabase> db;
-    ConnectionPtr cn;
 };
 
 } // namespace

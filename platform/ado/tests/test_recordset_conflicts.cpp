@@ -14,14 +14,13 @@ using com::Variant;
 
 namespace {
 
-class Conflicts : public ::testing::TestWithParam<EngineKind> {
+class Conflicts : public SharedTablesTest {
 protected:
     void SetUp() override
     {
+        SharedTablesTest::SetUp();
+        if (HasFatalFailure()) return;
         try {
-            db = EngineDatabase::create(GetParam());
-            cn = db->connect();
-            db->createSharedTables(*cn);
             for (const char *code : {"A", "B"})
                 cn->Execute(QStringLiteral("INSERT INTO Articoli (Codice, Descrizione) VALUES ('%1', 'letto %1')")
                                 .arg(QLatin1String(code)));
@@ -52,8 +51,7 @@ protected:
         return f->UnderlyingValue().toString();
     }
 
-    std::unique_ptr<EngineDatabase> db;
-    ConnectionPtr cn, other;
+    ConnectionPtr other;
     RecordsetPtr rs;
 };
 
