@@ -170,7 +170,9 @@ TEST_F(SqliteEngine, TakingTheWriteLockKeepsOtherWritersOutUntilTheTransactionEn
     for (const bool readFirst : {false, true}) {
         SCOPED_TRACE(readFirst ? "rows read first" : "nothing read first");
         cn->beginTransaction();
-        if (readFirst) EXPECT_EQ(scalar(QStringLiteral("SELECT max(x) FROM t")).toLong(), 1);
+        if (readFirst) {
+            EXPECT_EQ(scalar(QStringLiteral("SELECT max(x) FROM t")).toLong(), 1);
+        }
 
         cn->takeWriteLock();
         cn->takeWriteLock();  // a second time changes nothing
