@@ -134,17 +134,15 @@ Variant RecordsetCore::fieldValue(int i)
     return currentRow().values[size_t(i)];
 }
 
-Variant RecordsetCore::fieldOriginalValue(int i)
+const Row &RecordsetCore::valuesRow()
 {
-    const Row &r = editMode != adEditNone && editRow && cur == editRow ? *editRow : currentRow();
-    return r.originalValues()[size_t(i)];
+    // The row being edited is read as it is, without currentRow()'s checks.
+    return editMode != adEditNone && editRow && cur == editRow ? *editRow : currentRow();
 }
 
-Variant RecordsetCore::fieldUnderlyingValue(int i)
-{
-    const Row &r = editMode != adEditNone && editRow && cur == editRow ? *editRow : currentRow();
-    return r.underlyingValues()[size_t(i)];
-}
+Variant RecordsetCore::fieldOriginalValue(int i) { return valuesRow().originalValues()[size_t(i)]; }
+
+Variant RecordsetCore::fieldUnderlyingValue(int i) { return valuesRow().underlyingValues()[size_t(i)]; }
 
 void RecordsetCore::beginEdit()
 {

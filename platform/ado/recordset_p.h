@@ -210,6 +210,8 @@ public:
     int fieldCount() const { return store ? int(store->fields.size()) : int(appended.size()); }
     const FieldDef &fieldDef(int i) const;
     com::Variant fieldValue(int i);
+    /// The row whose original and underlying values a field tells of.
+    const Row &valuesRow();
     com::Variant fieldOriginalValue(int i);
     com::Variant fieldUnderlyingValue(int i);
     void setFieldValue(int i, com::Variant &&v);
