@@ -8,6 +8,7 @@
 #include "com/TextValues.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <bit>
@@ -512,17 +513,10 @@ bool RecordsetCore::fireShared(EventId id, int reason,
         if (c.listeners.empty()) return true;
         // While its handlers are told that rows will change, a recordset's
         // Filter reads adFilterAffectedRecords and cannot be set.
-        const bool willChangeRecord = id == EvWillChangeRecord;
-        if (willChangeRecord) ++c.tellingWillChangeRecord;
-        bool go = true;
-        try {
-            go = c.fire(id, reason, [&](RecordsetEvents &l, EventStatusEnum &s) { call(c, l, s); });
-        } catch (...) {
-            if (willChangeRecord) --c.tellingWillChangeRecord;
-            throw;
-        }
-        if (willChangeRecord) --c.tellingWillChangeRecord;
-        return go;
+        const int telling = id == EvWillChangeRecord ? 1 : 0;
+        c.tellingWillChangeRecord += telling;
+        const auto told = qScopeGuard([&] { c.tellingWillChangeRecord -= telling; });
+        return c.fire(id, reason, [&](RecordsetEvents &l, EventStatusEnum &s) { call(c, l, s); });
     };
     bool go = tell(*this);
     if (!store || store->users.size() < 2) return go;
