@@ -67,8 +67,7 @@ class Events : public ::testing::TestWithParam<LockCase> {
 protected:
     void SetUp() override
     {
-        rs = fabricated({{1, QStringLiteral("Alfa"), 10}, {2, QStringLiteral("Beta"), 20}, {3, QStringLiteral("Gamma"), 30}},
-                        GetParam().lockType);
+        rs = fabricated(kThreeRows, GetParam().lockType);
         rec = std::make_shared<Recorder>();
         rs->addEventListener(rec);
     }
@@ -283,8 +282,7 @@ TEST_P(Events, AnEventDeclinedForOneReasonIsStillRaisedForItsOtherReasons)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.rule);
-        auto r = fabricated({{1, QStringLiteral("Alfa"), 10}, {2, QStringLiteral("Beta"), 20}, {3, QStringLiteral("Gamma"), 30}},
-                            GetParam().lockType);
+        auto r = fabricated(kThreeRows, GetParam().lockType);
         auto sink = std::make_shared<Recorder>();
         sink->hook = [&](const QString &e, EventStatusEnum &s, Recordset &) {
             if (e.startsWith(QLatin1String(c.decline))) s = adStatusUnwantedEvent;
@@ -364,8 +362,7 @@ TEST_P(Events, ClonesHearOfFieldAndRecordEventsButNotOfMoves)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.rule);
-        auto o = fabricated({{1, QStringLiteral("Alfa"), 10}, {2, QStringLiteral("Beta"), 20}, {3, QStringLiteral("Gamma"), 30}},
-                            GetParam().lockType);
+        auto o = fabricated(kThreeRows, GetParam().lockType);
         auto k = o->Clone();
         k->MoveLast();
         auto sink = std::make_shared<Recorder>();
