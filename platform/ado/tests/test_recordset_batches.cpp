@@ -69,7 +69,7 @@ TEST(RecordsetBatches, AffectAllReachesTheRowsTheDocumentedRuleGives)
     }
 }
 
-TEST(RecordsetBatches, DeleteAndCancelBatchRefuseTheArgumentsTheReferenceRefuses)
+TEST(RecordsetBatches, DeleteAndCancelBatchRefuseTheAffectValuesOutsideTheirScope)
 {
     struct Case {
         const char *rule;
