@@ -1,7 +1,7 @@
 // The articles' archive of the data source benchmarks: a table of ten
 // columns of the common types, made by the library's structure check in a
-// fresh SQLite file, and the check of sqlite3's result codes their raw
-// baselines share.
+// fresh SQLite file, and what their raw sqlite3 baselines share: the check
+// of the result codes and the statement that adds an article.
 #pragma once
 
 #include "connection/clsConnection.h"
@@ -17,6 +17,7 @@
 #include "table/clsTable.h"
 
 #include "ado/engine/Engine.h"
+#include "com/Variant.h"
 
 #include <QTemporaryDir>
 
@@ -30,6 +31,25 @@ namespace benchdata {
 inline void check(int rc, sqlite3 *db)
 {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+/// The articles' columns, in the order of the table and of the parameters
+/// of prepareInsert's statement.
+inline const com::Variant kArticleColumns[10] = {
+    QStringLiteral("Codice"), QStringLiteral("Descrizione"), QStringLiteral("Quantita"), QStringLiteral("Prezzo"),
+    QStringLiteral("Data"),   QStringLiteral("Attivo"),      QStringLiteral("Peso"),     QStringLiteral("Scaffale"),
+    QStringLiteral("Note"),   QStringLiteral("Fornitore")};
+
+/// The statement that adds one article, its ten columns bound by position.
+inline sqlite3_stmt *prepareInsert(sqlite3 *h)
+{
+    sqlite3_stmt *s = nullptr;
+    check(sqlite3_prepare_v2(h,
+                             "INSERT INTO Articoli (Codice, Descrizione, Quantita, Prezzo, Data, Attivo, Peso, "
+                             "Scaffale, Note, Fornitore) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                             -1, &s, nullptr),
+          h);
+    return s;
 }
 
 /// Codice, Descrizione, Quantita, Prezzo, Data, Attivo, Peso, Scaffale, Note,

@@ -155,11 +155,6 @@ BENCHMARK(BM_DefineAndCompleteCheck)->Unit(benchmark::kMillisecond);
 
 constexpr int kAddedRows = 10000;
 
-const QString kColumnNames[10] = {QStringLiteral("Codice"),   QStringLiteral("Descrizione"), QStringLiteral("Quantita"),
-                                  QStringLiteral("Prezzo"),   QStringLiteral("Data"),        QStringLiteral("Attivo"),
-                                  QStringLiteral("Peso"),     QStringLiteral("Scaffale"),    QStringLiteral("Note"),
-                                  QStringLiteral("Fornitore")};
-
 /// The rows both sides add: the values of each row's ten columns.
 const std::vector<std::vector<com::Variant>> &rows()
 {
@@ -211,12 +206,7 @@ void bind(sqlite3_stmt *s, int i, const com::Variant &v)
 // pointed at them alone.
 [[gnu::noinline]] void insertRaw(sqlite3 *h)
 {
-    sqlite3_stmt *s = nullptr;
-    check(sqlite3_prepare_v2(h,
-                             "INSERT INTO Articoli (Codice, Descrizione, Quantita, Prezzo, Data, Attivo, Peso, "
-                             "Scaffale, Note, Fornitore) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                             -1, &s, nullptr),
-          h);
+    sqlite3_stmt *s = benchdata::prepareInsert(h);
     check(sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr), h);
     for (const auto &row : rows()) {
         for (int c = 0; c < 10; ++c) bind(s, c + 1, row[size_t(c)]);
@@ -232,7 +222,7 @@ void bind(sqlite3_stmt *s, int i, const com::Variant &v)
     cn.BeginTrans();
     for (const auto &row : rows()) {
         ds.NewRow();
-        for (int c = 0; c < 10; ++c) ds.setColValue(com::Variant(kColumnNames[c]), row[size_t(c)]);
+        for (int c = 0; c < 10; ++c) ds.setColValue(benchdata::kArticleColumns[c], row[size_t(c)]);
         ds.UpdateRow();
     }
     cn.CommitTrans();

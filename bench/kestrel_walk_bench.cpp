@@ -24,11 +24,6 @@ namespace {
 
 constexpr int kWalkRows = 100000;
 
-const com::Variant kWalkColumns[] = {QStringLiteral("Codice"),   QStringLiteral("Descrizione"), QStringLiteral("Quantita"),
-                                QStringLiteral("Prezzo"),   QStringLiteral("Data"),        QStringLiteral("Attivo"),
-                                QStringLiteral("Peso"),     QStringLiteral("Scaffale"),    QStringLiteral("Note"),
-                                QStringLiteral("Fornitore")};
-
 using benchdata::check;
 
 /// The archive of the walks: the table created by the structure check and
@@ -42,12 +37,7 @@ private:
     {
         sqlite3 *h = nullptr;
         check(sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr), h);
-        sqlite3_stmt *s = nullptr;
-        check(sqlite3_prepare_v2(h,
-                                 "INSERT INTO Articoli (Codice, Descrizione, Quantita, Prezzo, Data, Attivo, Peso, "
-                                 "Scaffale, Note, Fornitore) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                                 -1, &s, nullptr),
-              h);
+        sqlite3_stmt *s = benchdata::prepareInsert(h);
         check(sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr), h);
         for (int i = 0; i < kWalkRows; ++i) {
             const QByteArray code = QStringLiteral("ART%1").arg(i, 6, 10, QLatin1Char('0')).toUtf8();
@@ -113,7 +103,7 @@ double g_rawWalkBest = 0;  // CPU of the best pass of BM_RawSqliteWalk
     ds->OpenData();
     int64_t sum = 0;
     for (bool more = !ds->EOF_(); more; more = ds->RowNext()) {
-        for (const com::Variant &name : kWalkColumns) sum += ds->ColValue(name).isNull() ? 0 : 1;
+        for (const com::Variant &name : benchdata::kArticleColumns) sum += ds->ColValue(name).isNull() ? 0 : 1;
     }
     ds->CloseData();
     return sum;

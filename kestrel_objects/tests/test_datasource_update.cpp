@@ -17,9 +17,6 @@ namespace {
 
 constexpr int32_t kErr = int32_t(0x80040000);
 
-
-
-
 class DataSourceUpdate : public CardArchive {
 protected:
     std::shared_ptr<clsDataSource> cards() { return source(schede, {}, QStringLiteral("Codice")); }
@@ -30,16 +27,7 @@ protected:
     }
 };
 
-template <class Call>
-std::pair<int32_t, QString> failure(Call &&call)
-{
-    try {
-        call();
-    } catch (const com::ComError &e) {
-        return {e.number(), e.description()};
-    }
-    return {0, {}};
-}
+using kotest::failureOf;
 
 } // namespace
 
@@ -101,7 +89,7 @@ TEST_P(DataSourceUpdate, RefusedAndFailedWritesLeaveTheRowPendingAndTheDatabaseU
     auto ds = cards();
     // A duplicate of a unique key.
     ds->NewRow({{QStringLiteral("Codice"), Variant(QStringLiteral("S1"))}});
-    auto [number, description] = failure([&] { ds->UpdateRow(); });
+    auto [number, description] = failureOf([&] { ds->UpdateRow(); });
     EXPECT_EQ(number, kErr + krxrUpdateDuplicateError) << description.toStdString();
     EXPECT_TRUE(description.contains(QStringLiteral("CHIAVE: ["))) << description.toStdString();
     EXPECT_TRUE(description.startsWith(QStringLiteral("[Schede]"))) << description.toStdString();
@@ -116,7 +104,7 @@ TEST_P(DataSourceUpdate, RefusedAndFailedWritesLeaveTheRowPendingAndTheDatabaseU
     auto s1 = card(QStringLiteral("S1"));
     s1->setColValue(QStringLiteral("Pezzi"), Variant(int32_t(70)));
     cardEvents->refuseRow = true;
-    std::tie(number, description) = failure([&] { s1->UpdateRow(); });
+    std::tie(number, description) = failureOf([&] { s1->UpdateRow(); });
     cardEvents->refuseRow = false;
     EXPECT_EQ(number, kErr + krxrUpdateDataError) << description.toStdString();
     EXPECT_TRUE(description.contains(QStringLiteral("riga rifiutata"))) << description.toStdString();
@@ -126,7 +114,7 @@ TEST_P(DataSourceUpdate, RefusedAndFailedWritesLeaveTheRowPendingAndTheDatabaseU
 
     // A refusal raised as a cancel is reported as one.
     cardEvents->refuseRowAsCancel = true;
-    std::tie(number, description) = failure([&] { s1->UpdateRow(); });
+    std::tie(number, description) = failureOf([&] { s1->UpdateRow(); });
     cardEvents->refuseRowAsCancel = false;
     EXPECT_EQ(number, modGlobal::kCancelledErrorNumber) << description.toStdString();
     EXPECT_TRUE(s1->CancelRow());
@@ -198,7 +186,7 @@ TEST_P(DataSourceUpdate, ANewRowOfAnInheritedTableMakesItsParentRowAndWritesItFi
 
     // A duplicate key in the parent's part: 129, the row pending, nothing written.
     ds->NewRow(serviceRow(QStringLiteral("A001")));
-    const auto [number, description] = failure([&] { ds->UpdateRow(); });
+    const auto [number, description] = failureOf([&] { ds->UpdateRow(); });
     EXPECT_EQ(number, kErr + krxrUpdateDuplicateError) << description.toStdString();
     EXPECT_TRUE(ds->RowAdding());
     EXPECT_EQ(count("Articoli"), articles + 1);

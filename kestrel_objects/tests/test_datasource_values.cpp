@@ -18,17 +18,7 @@ constexpr int32_t kErr = int32_t(0x80040000);
 
 class DataSourceValues : public CardArchive {};
 
-/// The library error of a call: its number and description.
-template <class Call>
-std::pair<int32_t, QString> failure(Call &&call)
-{
-    try {
-        call();
-    } catch (const com::ComError &e) {
-        return {e.number(), e.description()};
-    }
-    return {0, {}};
-}
+using kotest::failureOf;
 
 } // namespace
 
@@ -82,7 +72,7 @@ TEST_P(DataSourceValues, PathsToNoRelatedTableAreRefusedWithTheirMessage)
         {QStringLiteral("Nessuno.Campo"), QStringLiteral("Percorso dati [Nessuno.Campo] non riconosciuto")},
     };
     for (const auto &c : cases) {
-        const auto [number, description] = failure([&] { ds->ColValue(c.path); });
+        const auto [number, description] = failureOf([&] { ds->ColValue(c.path); });
         EXPECT_EQ(number, kErr + krxrCustomError) << c.path.toStdString();
         EXPECT_TRUE(description.contains(c.message)) << description.toStdString();
     }
@@ -110,7 +100,7 @@ TEST_P(DataSourceValues, ADeclaredColumnOutsideTheSelectedFieldsIsAReadError)
     auto ds = source(schede, QStringLiteral("Codice = 'S1'"));
     ds->setSelFields(QStringLiteral("Codice, ") + schede->OIDColumnName());
     ASSERT_TRUE(ds->RowFirst());
-    const auto [number, description] = failure([&] { ds->ColValue(QStringLiteral("Importo")); });
+    const auto [number, description] = failureOf([&] { ds->ColValue(QStringLiteral("Importo")); });
     EXPECT_EQ(number, kErr + krxrGetFieldValueError);
     EXPECT_TRUE(description.startsWith(QStringLiteral("[Schede.Importo]"))) << description.toStdString();
 }
@@ -137,14 +127,14 @@ TEST_P(DataSourceValues, NamesReadAgainFollowTheEditTheMovesAndANewOpening)
     ASSERT_TRUE(ds->RowNext());
     EXPECT_TRUE(ds->ColValue(QStringLiteral("Sigla")).isNull());
     EXPECT_FALSE(ds->RowNext());
-    EXPECT_NE(failure([&] { ds->ColValue(QStringLiteral("Sigla")); }).first, 0) << "no row at EOF";
+    EXPECT_NE(failureOf([&] { ds->ColValue(QStringLiteral("Sigla")); }).first, 0) << "no row at EOF";
 
     // Opened again with other fields in another order.
     ds->setSelFields(QStringLiteral("Sigla, Codice, ") + schede->OIDColumnName());
     ASSERT_TRUE(ds->RowFirst());
     EXPECT_EQ(ds->ColValue(QStringLiteral("Codice")).toString(), QStringLiteral("S1"));
     EXPECT_EQ(ds->ColValue(QStringLiteral("Sigla")).toString(), QStringLiteral("AB"));
-    EXPECT_EQ(failure([&] { ds->ColValue(QStringLiteral("Importo")); }).first, kErr + krxrGetFieldValueError)
+    EXPECT_EQ(failureOf([&] { ds->ColValue(QStringLiteral("Importo")); }).first, kErr + krxrGetFieldValueError)
         << "a field the new opening lacks";
 }
 
@@ -257,7 +247,7 @@ TEST_P(DataSourceValues, BadWritesAreReportedWithTheColumnAndLeaveTheRowAsItWas)
     for (const auto &c : cases) {
         cardEvents->refuse = c.refuse;
         auto ds = card(QStringLiteral("S1"), c.readOnly);
-        const auto [number, description] = failure([&] { ds->setColValue(c.column, c.value); });
+        const auto [number, description] = failureOf([&] { ds->setColValue(c.column, c.value); });
         EXPECT_EQ(number, c.number) << c.what;
         EXPECT_TRUE(description.contains(c.text)) << c.what << ": " << description.toStdString();
         EXPECT_TRUE(description.startsWith(c.column + QLatin1Char('='))) << c.what << ": " << description.toStdString();
@@ -276,7 +266,7 @@ TEST_P(DataSourceValues, AFailedWriteInARowAlreadyEditedKeepsTheEditAndPutsTheOl
     auto ds = card(QStringLiteral("S1"));
     ds->setColValue(QStringLiteral("Pezzi"), Variant(int32_t(8)));
     cardEvents->refuse = QStringLiteral("Sigla");
-    const auto [number, description] = failure([&] { ds->setColValue(QStringLiteral("Sigla"), Variant(QStringLiteral("zz"))); });
+    const auto [number, description] = failureOf([&] { ds->setColValue(QStringLiteral("Sigla"), Variant(QStringLiteral("zz"))); });
     cardEvents->refuse.clear();
     EXPECT_EQ(number, kErr + krxrSetDataError);
     EXPECT_TRUE(ds->RowEditing()) << "the edit began before this write";

@@ -10,6 +10,7 @@
 #include "database/itfDefDatabase.h"
 #include "definitions/clsDefIndexes.h"
 #include "table/clsTable.h"
+#include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
 
 #include "TestSupport.h"
@@ -21,8 +22,6 @@
 using com::Variant;
 
 namespace {
-
-constexpr int32_t kMissingTable = int32_t(0x80040000 + krxrMissingTable);
 
 class Definition final : public itfDefDatabase {
 public:
@@ -89,7 +88,7 @@ TEST(TableDefinition, AChildDeclaredBeforeItsParentIsRefused)
 
     const com::ComError e = raisedError([&] { clsKestrel::DefineDatabase(d, QStringLiteral("Vendite")); });
 
-    EXPECT_EQ(e.number(), kMissingTable);
+    EXPECT_EQ(e.number(), modGlobal::kErrorBase + krxrMissingTable);
     EXPECT_TRUE(e.description().contains(QStringLiteral("Definire la Tabella [Soggetti] prima della Tabella [Clienti]")))
         << e.description().toStdString();
 }
