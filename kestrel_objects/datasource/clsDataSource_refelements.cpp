@@ -10,7 +10,6 @@
 // back as it was and ends in one library error naming table and reference.
 
 #include "connection/clsConnection.h"
-#include "database/clsDatabase.h"
 #include "database/clsItemCount.h"
 #include "datasource/dataSource_p.h"
 #include "datasource/events_p.h"
@@ -30,14 +29,9 @@ using DSI = clsDataSourceInternal;
 using EvI = clsDataSourceEventsInternal;
 using Options = DSI::ReferenceElementOptions;
 using datasource::Access;
+using datasource::italian;
 
 namespace {
-
-bool italian(const clsDataSource &ds)
-{
-    const auto database = ds.Database();
-    return !database || database->LocaleLanguage() == ollItalian;
-}
 
 /// The element a value names: Null for none, the key after "OID:", a
 /// numeric text as its number when the referenced key is a number.

@@ -30,12 +30,6 @@ using datasource::Access;
 
 namespace {
 
-bool italianDatabase(const clsDataSource &ds)
-{
-    const auto database = ds.Database();
-    return !database || database->LocaleLanguage() == ollItalian;
-}
-
 /// The linked parent data source `level` steps up the chain (0: the data
 /// source itself); null where the chain is not linked that far.
 std::shared_ptr<clsDataSource> linkedParentAt(clsDataSource &ds, int level)
@@ -89,7 +83,7 @@ Kestrel_ErrorCode DSI::ValidateRequiredValue(DS &ds, const QString &item, QStrin
         return krxrNone;
     }
     if (reference->MinRequired() == 0) return krxrNone;
-    const bool italian = italianDatabase(ds);
+    const bool italian = datasource::italian(ds);
     if (reference->MultipleElements()) {
         if (multipleElementCount(ds, *reference) >= reference->MinRequired()) return krxrNone;
         message = (italian ? QStringLiteral("Devi impostare almeno ") : QStringLiteral("You must set at least "))
