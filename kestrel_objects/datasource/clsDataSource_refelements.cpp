@@ -62,14 +62,6 @@ void tellProgram(clsDataSource &ds, Kestrel_ActionEvents action, const QString &
     if (const auto notify = ds.GlobalNotificationObject()) notify->OnEvent(action, ds.shared_from_this(), detail);
 }
 
-/// The position of an element in a reference's cache; 0 when absent.
-int findElement(const clsSharedCache &cache, const com::Variant &element)
-{
-    for (int i = 1; i <= cache.Count(); ++i)
-        if (modGlobal::IsSameOID(*cache.Item(i), element)) return i;
-    return 0;
-}
-
 void holdElement(clsSharedCache &cache, const com::Variant &element)
 {
     QString key = datasource::OIDList::keyOf(element);
@@ -209,7 +201,7 @@ bool setElement(clsDataSource &ds, const QString &name, Run &run, const Options 
 
     if (reference->MultipleElements() && ds.RowAdding()) {
         const auto cache = DSI::GetSharedCache(ds, refName, true);
-        if (findElement(*cache, element)) return false;
+        if (datasource::cachedElementAt(*cache, element)) return false;
         tellProgram(ds, krxeSetReferenceRow, ds.ObjectName() + QLatin1Char('.') + refName);
         holdElement(*cache, element);
         run.result = true;
@@ -369,7 +361,7 @@ bool removeElement(clsDataSource &ds, Run &run, Options o, DSI::LevelPtr &level)
         }
     } else if (reference->MultipleElements()) {
         const auto cache = DSI::GetSharedCache(ds, refName, false);
-        const int at = cache ? findElement(*cache, run.element) : 0;
+        const int at = cache ? datasource::cachedElementAt(*cache, run.element) : 0;
         if (at) {
             const bool notify = !silenced && !referenced->DataEmpty();
             kestrel::SavedErrorScope kept;
@@ -389,7 +381,7 @@ bool removeElement(clsDataSource &ds, Run &run, Options o, DSI::LevelPtr &level)
                 if (DSI::RaiseOnBeforeUpdateReference(ds, referenced, refName, deleting, inMemory, level, false, true))
                     change = true;
             }
-            cache->Remove(findElement(*cache, run.element));
+            cache->Remove(datasource::cachedElementAt(*cache, run.element));
             run.result = true;
         }
     } else {
@@ -426,7 +418,7 @@ bool removeElement(clsDataSource &ds, Run &run, Options o, DSI::LevelPtr &level)
                     run.result = true;
                 }
                 if (const auto cache = DSI::GetSharedCache(ds, refName, false))
-                    if (const int at = findElement(*cache, run.element)) cache->Remove(at);
+                    if (const int at = datasource::cachedElementAt(*cache, run.element)) cache->Remove(at);
             } else if (ds.RowDeleted()) {
                 if (!referenced->DataEmpty()) {
                     run.oldElement = run.element;
@@ -437,7 +429,7 @@ bool removeElement(clsDataSource &ds, Run &run, Options o, DSI::LevelPtr &level)
             } else if (!modGlobal::IsBlankValue(run.element)) {
                 // A stored row's owned element goes when the row is written.
                 const auto cache = DSI::GetSharedCache(ds, refName, true);
-                if (!findElement(*cache, run.element)) holdElement(*cache, run.element);
+                if (!datasource::cachedElementAt(*cache, run.element)) holdElement(*cache, run.element);
                 run.result = true;
             }
         } catch (...) {
