@@ -271,10 +271,8 @@ namespace {
 
 /// OnDeleteRow of an owned row that goes with the element; a row in edit
 /// is written or cancelled first. The failure is kept for the caller.
-void notifyOwnedDelete(clsDataSource &ds, const DSI::DSPtr &referenced, bool &deleteNotified,
-                       kestrel::SavedErrorScope &kept)
+void notifyOwnedDelete(const DSI::DSPtr &referenced, bool &deleteNotified, kestrel::SavedErrorScope &kept)
 {
-    (void)ds;
     if (!referenced || referenced->RowInvalid()) return;
     auto &events = *referenced->Events();
     if (!kept.run([&] { DSI::RaiseOnDeleteRow(*referenced); })) {
@@ -335,7 +333,7 @@ bool removeElement(clsDataSource &ds, Run &run, Options o, DSI::LevelPtr &level)
                 }
             });
             if (!kept.failed() && reference->ReferencedOwner() && !deleteNotified)
-                notifyOwnedDelete(ds, referenced, deleteNotified, kept);
+                notifyOwnedDelete(referenced, deleteNotified, kept);
             refEvents.setRowDeleting(rowDeleting);
             kept.raiseIfFailed();
             if (!virtualTable) {
@@ -374,7 +372,7 @@ bool removeElement(clsDataSource &ds, Run &run, Options o, DSI::LevelPtr &level)
                 });
             }
             if (!kept.failed() && reference->ReferencedOwner() && !deleteNotified)
-                notifyOwnedDelete(ds, referenced, deleteNotified, kept);
+                notifyOwnedDelete(referenced, deleteNotified, kept);
             kept.raiseIfFailed();
             if (notify) {
                 bool deleting = true, inMemory = true;
