@@ -369,7 +369,8 @@ public:
     static bool TryRefreshRecord(DS &ds);
     /// Re-reads a row locked here that another workstation changed; always False.
     static bool CheckPessimisticRowRefresh(DS &ds);
-    static void SetReferenceByRefOID(DS &ds, const QString &referenceName, const com::Variant &oid);
+    /// Sets a reference's element by its key through the reference engine; True when it changed.
+    static bool SetReferenceByRefOID(DS &ds, const QString &referenceName, const com::Variant &oid);
     // ---- embedded files (clsDataSource_files.cpp) ------------------------------------------
     // (clsDataSource_fileStore.cpp)
     /// Takes the file a new value names into the column's folder (copied,

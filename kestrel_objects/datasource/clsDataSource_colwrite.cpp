@@ -122,10 +122,7 @@ void clsDataSource::setColValue(const com::Variant &item, const com::Variant &va
         const auto &ev = *d->events;
         if (!referenceName.isEmpty() && !(ev.DisableEvents() && ev.DisableDataTableEvents())
             && name.compare(d->table->ParentOIDColumnName(), Qt::CaseInsensitive) != 0) {
-            DSI::ReferenceElementOptions options;
-            options.handleErrors = true;
-            DSI::LevelPtr level;
-            DSI::CancelReferenceInternal(*this, referenceName, given, nullptr, options, level);
+            DSI::SetReferenceByRefOID(*this, referenceName, given);
         } else {
             SetColValueInternal(item, given, false);
         }
@@ -204,12 +201,12 @@ void clsDataSource::SetColValueInternal(const com::Variant &item, com::Variant &
     current->setColValue(com::Variant(column), value);
 }
 
-void DSI::SetReferenceByRefOID(DS &ds, const QString &referenceName, const com::Variant &oid)
+bool DSI::SetReferenceByRefOID(DS &ds, const QString &referenceName, const com::Variant &oid)
 {
     ReferenceElementOptions options;
     options.handleErrors = true;
     LevelPtr level;
-    CancelReferenceInternal(ds, referenceName, oid, nullptr, options, level);
+    return CancelReferenceInternal(ds, referenceName, oid, nullptr, options, level);
 }
 
 void DSI::SetReferenceByCode(DS &ds, const QString &referenceName, const QString &code)

@@ -7,7 +7,6 @@
 
 #include "connection/clsConnection.h"
 #include "connection/clsConnectionInternal_p.h"
-#include "database/clsDatabase.h"
 #include "datasource/dataSource_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefIndexes.h"
@@ -56,10 +55,8 @@ bool releaseContainerElement(clsDataSource &ds, modGlobal::ErrorInfo &failure)
         DSI::CancelOwnedReferenceElements(*container, reference);
         return true;
     } catch (const com::ComError &e) {
-        const auto database = ds.Database();
-        const bool italian = !database || database->LocaleLanguage() == ollItalian;
         failure.Description += QStringLiteral("\r\r")
-                               + (italian ? QStringLiteral("TENTATIVO DI AGGIORNAMENTO RECORD PER SOSTITUZIONE REFERENCE:")
+                               + (datasource::italian(ds) ? QStringLiteral("TENTATIVO DI AGGIORNAMENTO RECORD PER SOSTITUZIONE REFERENCE:")
                                           : QStringLiteral("TRY TO UPDATE RECORD FOR REPLACE REFERENCE:"))
                                + QLatin1Char('\r') + datasource::takeFailure(e).Description;
         return false;

@@ -152,10 +152,7 @@ bool DSI::SetMatchFieldsRow(DS &ds, const DS::FieldValues &values)
         } else if (table->SearchRefInTableChainEx(name, reference) && reference) {
             if (reference->MultipleElements()) {
                 // An element of a list: held for a new row, linked at once to a stored one.
-                ReferenceElementOptions options;
-                options.handleErrors = true;
-                LevelPtr level;
-                changed |= CancelReferenceInternal(ds, reference->Name(), value, nullptr, options, level);
+                changed |= SetReferenceByRefOID(ds, reference->Name(), value);
                 continue;
             }
             if (modGlobal::IsSameOID(ds.ColReferenceOID(reference->Name()), value)) continue;

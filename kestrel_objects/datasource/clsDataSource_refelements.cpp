@@ -10,7 +10,6 @@
 // back as it was and ends in one library error naming table and reference.
 
 #include "connection/clsConnection.h"
-#include "database/clsDatabase.h"
 #include "database/clsItemCount.h"
 #include "datasource/dataSource_p.h"
 #include "datasource/events_p.h"
@@ -30,14 +29,9 @@ using DSI = clsDataSourceInternal;
 using EvI = clsDataSourceEventsInternal;
 using Options = DSI::ReferenceElementOptions;
 using datasource::Access;
+using datasource::italian;
 
 namespace {
-
-bool italian(const clsDataSource &ds)
-{
-    const auto database = ds.Database();
-    return !database || database->LocaleLanguage() == ollItalian;
-}
 
 /// The element a value names: Null for none, the key after "OID:", a
 /// numeric text as its number when the referenced key is a number.
@@ -66,14 +60,6 @@ bool containerEventsOff(const DSI::DSPtr &referenced)
 void tellProgram(clsDataSource &ds, Kestrel_ActionEvents action, const QString &detail)
 {
     if (const auto notify = ds.GlobalNotificationObject()) notify->OnEvent(action, ds.shared_from_this(), detail);
-}
-
-/// The position of an element in a reference's cache; 0 when absent.
-int findElement(const clsSharedCache &cache, const com::Variant &element)
-{
-    for (int i = 1; i <= cache.Count(); ++i)
-        if (modGlobal::IsSameOID(*cache.Item(i), element)) return i;
-    return 0;
 }
 
 void holdElement(clsSharedCache &cache, const com::Variant &element)
@@ -215,7 +201,7 @@ bool setElement(clsDataSource &ds, const QString &name, Run &run, const Options 
 
     if (reference->MultipleElements() && ds.RowAdding()) {
         const auto cache = DSI::GetSharedCache(ds, refName, true);
-        if (findElement(*cache, element)) return false;
+        if (datasource::cachedElementAt(*cache, element)) return false;
         tellProgram(ds, krxeSetReferenceRow, ds.ObjectName() + QLatin1Char('.') + refName);
         holdElement(*cache, element);
         run.result = true;
@@ -285,10 +271,8 @@ namespace {
 
 /// OnDeleteRow of an owned row that goes with the element; a row in edit
 /// is written or cancelled first. The failure is kept for the caller.
-void notifyOwnedDelete(clsDataSource &ds, const DSI::DSPtr &referenced, bool &deleteNotified,
-                       kestrel::SavedErrorScope &kept)
+void notifyOwnedDelete(const DSI::DSPtr &referenced, bool &deleteNotified, kestrel::SavedErrorScope &kept)
 {
-    (void)ds;
     if (!referenced || referenced->RowInvalid()) return;
     auto &events = *referenced->Events();
     if (!kept.run([&] { DSI::RaiseOnDeleteRow(*referenced); })) {
@@ -349,7 +333,7 @@ bool removeElement(clsDataSource &ds, Run &run, Options o, DSI::LevelPtr &level)
                 }
             });
             if (!kept.failed() && reference->ReferencedOwner() && !deleteNotified)
-                notifyOwnedDelete(ds, referenced, deleteNotified, kept);
+                notifyOwnedDelete(referenced, deleteNotified, kept);
             refEvents.setRowDeleting(rowDeleting);
             kept.raiseIfFailed();
             if (!virtualTable) {
@@ -375,7 +359,7 @@ bool removeElement(clsDataSource &ds, Run &run, Options o, DSI::LevelPtr &level)
         }
     } else if (reference->MultipleElements()) {
         const auto cache = DSI::GetSharedCache(ds, refName, false);
-        const int at = cache ? findElement(*cache, run.element) : 0;
+        const int at = cache ? datasource::cachedElementAt(*cache, run.element) : 0;
         if (at) {
             const bool notify = !silenced && !referenced->DataEmpty();
             kestrel::SavedErrorScope kept;
@@ -388,14 +372,14 @@ bool removeElement(clsDataSource &ds, Run &run, Options o, DSI::LevelPtr &level)
                 });
             }
             if (!kept.failed() && reference->ReferencedOwner() && !deleteNotified)
-                notifyOwnedDelete(ds, referenced, deleteNotified, kept);
+                notifyOwnedDelete(referenced, deleteNotified, kept);
             kept.raiseIfFailed();
             if (notify) {
                 bool deleting = true, inMemory = true;
                 if (DSI::RaiseOnBeforeUpdateReference(ds, referenced, refName, deleting, inMemory, level, false, true))
                     change = true;
             }
-            cache->Remove(findElement(*cache, run.element));
+            cache->Remove(datasource::cachedElementAt(*cache, run.element));
             run.result = true;
         }
     } else {
@@ -432,7 +416,7 @@ bool removeElement(clsDataSource &ds, Run &run, Options o, DSI::LevelPtr &level)
                     run.result = true;
                 }
                 if (const auto cache = DSI::GetSharedCache(ds, refName, false))
-                    if (const int at = findElement(*cache, run.element)) cache->Remove(at);
+                    if (const int at = datasource::cachedElementAt(*cache, run.element)) cache->Remove(at);
             } else if (ds.RowDeleted()) {
                 if (!referenced->DataEmpty()) {
                     run.oldElement = run.element;
@@ -443,7 +427,7 @@ bool removeElement(clsDataSource &ds, Run &run, Options o, DSI::LevelPtr &level)
             } else if (!modGlobal::IsBlankValue(run.element)) {
                 // A stored row's owned element goes when the row is written.
                 const auto cache = DSI::GetSharedCache(ds, refName, true);
-                if (!findElement(*cache, run.element)) holdElement(*cache, run.element);
+                if (!datasource::cachedElementAt(*cache, run.element)) holdElement(*cache, run.element);
                 run.result = true;
             }
         } catch (...) {

@@ -32,6 +32,13 @@ std::shared_ptr<clsDataSource> datasource::linkRowsOf(clsDataSource &ds,
     return links;
 }
 
+int datasource::cachedElementAt(const clsSharedCache &cache, const com::Variant &element)
+{
+    for (int i = 1; i <= cache.Count(); ++i)
+        if (modGlobal::IsSameOID(*cache.Item(i), element)) return i;
+    return 0;
+}
+
 namespace {
 
 /// Removes the link rows of one element; True when there were any.
@@ -129,12 +136,7 @@ void DSI::CancelCachedElements(DS &ds, const std::shared_ptr<clsDefReference> &r
         try {
             LevelPtr level;
             CancelReferenceInternal(ds, reference->Name(), element, nullptr, options, level);
-            for (int at = 1; at <= cache->Count(); ++at) {
-                if (modGlobal::IsSameOID(*cache->Item(at), element)) {
-                    cache->Remove(at);
-                    break;
-                }
-            }
+            if (const int at = datasource::cachedElementAt(*cache, element)) cache->Remove(at);
             i = 1;
         } catch (const com::ComError &) {
             modGlobal::ClearError();

@@ -30,12 +30,6 @@ using datasource::Access;
 
 namespace {
 
-bool italianDatabase(const clsDataSource &ds)
-{
-    const auto database = ds.Database();
-    return !database || database->LocaleLanguage() == ollItalian;
-}
-
 /// The linked parent data source `level` steps up the chain (0: the data
 /// source itself); null where the chain is not linked that far.
 std::shared_ptr<clsDataSource> linkedParentAt(clsDataSource &ds, int level)
@@ -89,7 +83,7 @@ Kestrel_ErrorCode DSI::ValidateRequiredValue(DS &ds, const QString &item, QStrin
         return krxrNone;
     }
     if (reference->MinRequired() == 0) return krxrNone;
-    const bool italian = italianDatabase(ds);
+    const bool italian = datasource::italian(ds);
     if (reference->MultipleElements()) {
         if (multipleElementCount(ds, *reference) >= reference->MinRequired()) return krxrNone;
         message = (italian ? QStringLiteral("Devi impostare almeno ") : QStringLiteral("You must set at least "))
@@ -283,26 +277,24 @@ void DSI::CancelOwnedReferenceElements(DS &ds, const std::shared_ptr<clsDefRefer
         CancelCachedElements(ds, reference);
         return;
     }
-    {
-        const QString column = reference->UniqueContainerRefOIDColName(false);
-        for (const auto &element : cache->items()) {
-            if (!element) continue;
-            // An element the row still names is kept; any other one was
-            // made for this row during the edit and is left over.
-            const bool orphaned = ds.RowInvalid() || modGlobal::IsBlankValue(ds.ColValue(column))
-                                  || !modGlobal::IsSameOID(ds.ColValue(column), *element);
-            if (!orphaned) continue;
-            const auto referenced = reference->ReferencedTable();
-            const auto cn = ds.Connection();
-            DataSourceQuery query;
-            query.where = referenced->OIDColumn()->QueryStringEx(*element, true, omcMatchEqual,
-                                                                com::Variant::missing(), QStringLiteral("%"), false,
-                                                                cn->ProviderType());
-            const auto owned = ds.GetDataSource(reference->ReferencedObjectName(), query);
-            owned->setExcludeExternalPathFields(true);
-            owned->Events()->setDisableEvents(ds.d->events->DisableEvents());
-            if (!owned->DataEmpty()) owned->DeleteRow();
+    const QString column = reference->UniqueContainerRefOIDColName(false);
+    const auto referenced = reference->ReferencedTable();
+    const auto cn = ds.Connection();
+    for (const auto &element : cache->items()) {
+        if (!element) continue;
+        // An element the row still names is kept; any other one was
+        // made for this row during the edit and is left over.
+        if (!ds.RowInvalid()) {
+            const com::Variant named = ds.ColValue(column);
+            if (!modGlobal::IsBlankValue(named) && modGlobal::IsSameOID(named, *element)) continue;
         }
+        DataSourceQuery query;
+        query.where = referenced->OIDColumn()->QueryStringEx(*element, true, omcMatchEqual, com::Variant::missing(),
+                                                            QStringLiteral("%"), false, cn->ProviderType());
+        const auto owned = ds.GetDataSource(reference->ReferencedObjectName(), query);
+        owned->setExcludeExternalPathFields(true);
+        owned->Events()->setDisableEvents(ds.d->events->DisableEvents());
+        if (!owned->DataEmpty()) owned->DeleteRow();
     }
     cache->Clear();
 }

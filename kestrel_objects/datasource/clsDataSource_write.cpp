@@ -67,9 +67,8 @@ void DSI::WriteRowInternal(DS &ds)
     // A custom connection has no data-layer connection to ask for: its rows
     // are written to the recordset, which its provider receives later.
     const bool custom = cn->IsCustom();
-    const auto adoConnection =
-        custom ? decltype(clsConnectionInternal::GetADOConnectionInternal(*cn, d.useSystemAccess))()
-               : clsConnectionInternal::GetADOConnectionInternal(*cn, d.useSystemAccess);
+    const ado::ConnectionPtr adoConnection =
+        custom ? nullptr : clsConnectionInternal::GetADOConnectionInternal(*cn, d.useSystemAccess);
     if (custom || !adoConnection || adoConnection->ConnectionString().isEmpty()) {
         try {
             record->UpdateBatch(kAffectAll);

@@ -285,5 +285,7 @@ QString rightTrimmed(const QString &text);
 [[noreturn]] void raiseClosedObject(const clsDataSource &ds);
 /// The database speaks Italian (or there is no database to ask).
 bool italian(const clsDataSource &ds);
+/// The position of an element in a reference's cache of elements; 0 when absent.
+int cachedElementAt(const clsSharedCache &cache, const com::Variant &element);
 
 } // namespace datasource
