@@ -114,7 +114,7 @@ void DSI::CheckOIDInSelection(const DS &ds)
 {
     if (ds.ColExistOID()) return;
     const auto &table = *ds.d->table;
-    const bool english = ds.Database()->LocaleLanguage() != ollItalian;
+    const bool english = !datasource::italian(ds);
     QString detail;
     if (table.OIDColumn()->CustomField()) {
         detail = english ? QStringLiteral("The operation requires at least of the Object ID (") + table.OIDColumnName()
