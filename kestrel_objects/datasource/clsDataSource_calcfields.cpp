@@ -106,9 +106,7 @@ void clsDataSource::SetSysParam(const QString &name, const QString &value, const
 
 void clsDataSource::DelSysParam(const QString &name) { Database()->DB_DelParam(*Connection(), name); }
 
-// ------------------------------------------------------------------ operation flags
-
-void DSI::setTestForRefreshNeeded(DS &ds, bool value) { ds.d->testForRefreshNeeded = value; }
+// ------------------------------------------------------------------ the OID in the selection
 
 void DSI::CheckOIDInSelection(const DS &ds)
 {
