@@ -475,7 +475,6 @@ public:
     /// Updates (or cancels) the collected data sources with the row; with
     /// `release` unbinds and lets them go.
     static void UpdateManagedIntegrityObjects(DS &ds, bool cancel, bool release);
-    static void setTestForRefreshNeeded(DS &ds, bool value);
     /// Error 125 when the selected fields lack the OID column.
     static void CheckOIDInSelection(const DS &ds);
     static DSPtr GetChildInternal(DS &ds, const com::Variant &item, Kestrel_OptionBoolean useCache,

@@ -106,15 +106,13 @@ void clsDataSource::SetSysParam(const QString &name, const QString &value, const
 
 void clsDataSource::DelSysParam(const QString &name) { Database()->DB_DelParam(*Connection(), name); }
 
-// ------------------------------------------------------------------ operation flags
-
-void DSI::setTestForRefreshNeeded(DS &ds, bool value) { ds.d->testForRefreshNeeded = value; }
+// ------------------------------------------------------------------ the OID in the selection
 
 void DSI::CheckOIDInSelection(const DS &ds)
 {
     if (ds.ColExistOID()) return;
     const auto &table = *ds.d->table;
-    const bool english = ds.Database()->LocaleLanguage() != ollItalian;
+    const bool english = !datasource::italian(ds);
     QString detail;
     if (table.OIDColumn()->CustomField()) {
         detail = english ? QStringLiteral("The operation requires at least of the Object ID (") + table.OIDColumnName()

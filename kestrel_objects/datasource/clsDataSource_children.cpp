@@ -29,12 +29,11 @@ QString withAllFields(const QString &fields)
     return fields.isEmpty() || fields.startsWith(QStringLiteral("*,")) ? fields : QStringLiteral("*,") + fields;
 }
 
-/// The settings a child data source takes from its parent's.
+/// The setting a child data source takes from its parent's beyond those
+/// every data source made by GetDataSource takes.
 void passToChild(clsDataSource &from, clsDataSource &to)
 {
     if (from.HierarchyIntegrityDisabled()) to.setHierarchyIntegrityDisabled(true);
-    DSI::PassConfirmationsAndAccess(from, to);
-    to.setDisableAutoReferesh(from.DisableAutoReferesh());
 }
 
 /// The child table an item names: a position among the direct children or
@@ -179,7 +178,6 @@ std::shared_ptr<clsDataSource> clsDataSource::GetChildSelectedRows(const com::Va
                                 withAllFields(addFieldSelection), useCache,
                                 d->excludeAllSysField ? vybTrue : vybFalse, d->shapeTableList, d->excludeAllSysField,
                                 d->includeCurrencyConversionFields, {}, {}, readOnly, joinChildTableSupport, false);
-    result->setDisableAutoReferesh(d->disableAutoRefresh);
     passToChild(*this, *result);
     return result;
 }

@@ -29,9 +29,6 @@ using datasource::Access;
 
 namespace {
 
-constexpr int kFieldUpdatable = 4;       // adFldUpdatable
-constexpr int kFieldUnknownUpdatable = 8; // adFldUnknownUpdatable
-
 Kestrel_LocaleLanguage languageOf(const clsDataSource &ds) { return ds.Database()->LocaleLanguage(); }
 
 /// The 0-based recordset field of a position item.
@@ -211,7 +208,7 @@ QString clsDataSource::ColNameBase(const com::Variant &item) const
     } else {
         field = fieldAt(self, item);
     }
-    if (!(field->Attributes() & (kFieldUpdatable | kFieldUnknownUpdatable))) return field->Name();
+    if (!(field->Attributes() & (ado::adFldUpdatable | ado::adFldUnknownUpdatable))) return field->Name();
     com::Variant base;
     if (!usableProperty(field, QStringLiteral("BASECOLUMNNAME"), base)) return field->Name();
     if (base.isNumericType()) return item.toString();

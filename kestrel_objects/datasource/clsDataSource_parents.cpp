@@ -24,8 +24,6 @@ namespace {
 
 using DSPtr = std::shared_ptr<clsDataSource>;
 
-constexpr int kFieldPendingChange = 0x40000; // adFieldPendingChange
-
 void raiseNoParent(const clsDataSource &ds, const QString &name, bool writing)
 {
     QString detail = writing ? QStringLiteral("Impossibile impostare l'OID della tabella Parent")
@@ -208,7 +206,7 @@ bool DSI::ParentRecordChangingInChain(const DS &ds, const QString &objectName, b
     for (int i = 1; i <= columns->Count(); ++i) {
         const auto column = columns->Item(i);
         if (!column->IndexedField(true)) continue;
-        if (const auto field = record->Fields()->find(column->Name()); field && !(field->Status() & kFieldPendingChange))
+        if (const auto field = record->Fields()->find(column->Name()); field && !(field->Status() & ado::adFieldPendingChange))
             return true;
     }
     return false;

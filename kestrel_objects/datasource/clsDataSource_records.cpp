@@ -23,8 +23,8 @@ using EvI = clsDataSourceEventsInternal;
 
 namespace {
 
-bool recordOpen(const ado::RecordsetPtr &rs) { return rs && (rs->State() & ado::adStateOpen); }
-bool atRow(const ado::RecordsetPtr &rs) { return recordOpen(rs) && !rs->BOF() && !rs->EOF_(); }
+using datasource::atRow;
+using datasource::recordOpen;
 
 /// The selection leaves columns out that a write needs.
 bool partialFields(const QString &selFields)

@@ -31,7 +31,7 @@ constexpr int32_t kRowDeleted = int32_t(0x80040E23);
 
 const QString kResyncCommand = QStringLiteral("Resync Command");
 
-bool recordOpen(const ado::RecordsetPtr &rs) { return rs && (rs->State() & ado::adStateOpen); }
+using datasource::recordOpen;
 bool clientCursor(const ado::RecordsetPtr &rs) { return rs->CursorLocation() == ado::adUseClient; }
 
 QString resyncCommandOf(const ado::RecordsetPtr &rs)

@@ -25,7 +25,6 @@ using datasource::Access;
 
 namespace {
 
-bool recordOpen(const ado::RecordsetPtr &rs) { return rs && (rs->State() & ado::adStateOpen); }
 using datasource::currentRecord;
 
 } // namespace

@@ -14,13 +14,12 @@
 using DSI = clsDataSourceInternal;
 using datasource::Access;
 
-namespace {
+using datasource::atRow;
+using datasource::recordOpen;
 
-bool recordOpen(const ado::RecordsetPtr &rs) { return rs && (rs->State() & ado::adStateOpen); }
+bool datasource::recordOpen(const ado::RecordsetPtr &rs) { return rs && (rs->State() & ado::adStateOpen); }
 
-bool atRow(const ado::RecordsetPtr &rs) { return recordOpen(rs) && !rs->BOF() && !rs->EOF_(); }
-
-} // namespace
+bool datasource::atRow(const ado::RecordsetPtr &rs) { return recordOpen(rs) && !rs->BOF() && !rs->EOF_(); }
 
 const ado::RecordsetPtr &datasource::currentRecord(const clsDataSource &ds)
 {

@@ -9,7 +9,6 @@
 #include "datasource/dataSource_p.h"
 #include "database/clsTables.h"
 #include "definitions/clsDefColumns.h"
-#include "definitions/clsDefReference.h"
 #include "table/clsTable.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
@@ -142,7 +141,7 @@ void DSI::TestRowEditedByOthers(DS &ds, bool testNeeded)
     auto &d = *ds.d;
     const auto table = d.table;
     const auto database = ds.Database();
-    const bool italian = !database || database->LocaleLanguage() == ollItalian;
+    const bool italian = datasource::italian(ds);
     if (d.excludeAllSysField
         && (!ds.ColExistOID()
             || (!(d.ignoreMultiUserAccess && !testNeeded) && !ds.ColExist(table->SignatureColumnName(false)))))
@@ -169,8 +168,7 @@ void DSI::TestRowEditedByOthers(DS &ds, bool testNeeded)
     const auto cn = ds.Connection();
     if (cn->AccessType() == kratMultiUser && !testNeeded) {
         if (LockedRowByConnection(ds)) return;
-        if (d.containerDS && d.containerReference && d.containerReference->ReferencedOwner()
-            && !d.containerDS->RowInvalid() && LockedRowByConnection(*d.containerDS))
+        if (HasOwnerContainer(ds) && !d.containerDS->RowInvalid() && LockedRowByConnection(*d.containerDS))
             return;
     }
     QString text;

@@ -264,6 +264,10 @@ void eventFrame(Step &&step)
     scope.raiseIfFailed();
 }
 
+/// The recordset is there and open.
+bool recordOpen(const ado::RecordsetPtr &rs);
+/// The recordset is open at a row (neither at BOF nor at EOF).
+bool atRow(const ado::RecordsetPtr &rs);
 /// The OID a recordset's ADO status marks as deleted (locally or in the database).
 bool recordDeleted(const ado::Recordset &rs);
 /// The edit mode of the current row, adEditNone at BOF or EOF (where the

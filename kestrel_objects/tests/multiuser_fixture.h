@@ -197,6 +197,16 @@ protected:
         login(*mario, QStringLiteral("mario"), QStringLiteral("CASSA1"));
     }
 
+    /// Adds an article through mario's connection (the description only when
+    /// given) and returns its OID.
+    com::Variant addArticle(const QString &code, const QString &description = {}, double price = 1.0)
+    {
+        clsDataSource::FieldValues values{{QStringLiteral("Codice"), com::Variant(code)}};
+        if (!description.isEmpty()) values.push_back({QStringLiteral("Descrizione"), com::Variant(description)});
+        values.push_back({QStringLiteral("Prezzo"), com::Variant(price)});
+        return articoli->GetDataSource(mario, QStringLiteral("1 = 0"))->AddRow(values);
+    }
+
     /// The price the archive holds for an article, read outside the library.
     double price(const QString &code)
     {

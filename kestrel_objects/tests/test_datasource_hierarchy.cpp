@@ -11,7 +11,7 @@ using com::Variant;
 
 namespace {
 
-constexpr int32_t kErr = int32_t(0x80040000);
+constexpr int32_t kErr = modGlobal::kErrorBase;
 
 class DataSourceHierarchy : public kotest::HierarchyArchive {};
 

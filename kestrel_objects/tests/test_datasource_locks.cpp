@@ -15,12 +15,6 @@ namespace {
 
 class DataSourceLocks : public kotest::ShopInUse {
 protected:
-    /// Adds an article and returns its OID.
-    Variant addArticle(const QString &code)
-    {
-        auto adder = articoli->GetDataSource(mario, QStringLiteral("1 = 0"));
-        return adder->AddRow({{QStringLiteral("Codice"), Variant(code)}, {QStringLiteral("Prezzo"), Variant(1.0)}});
-    }
     std::shared_ptr<clsDataSource> article(const QString &code)
     {
         auto ds = articoli->GetDataSource(mario, QStringLiteral("Codice = '") + code + QLatin1Char('\''));

@@ -18,10 +18,7 @@ class DataSourceMultiUser : public kotest::ShopInUse {};
 
 TEST_P(DataSourceMultiUser, AChangeMadeElsewhereIsReadAgainOrRefusedButNeverOverwritten)
 {
-    auto adder = articoli->GetDataSource(mario, QStringLiteral("1 = 0"));
-    adder->AddRow({{QStringLiteral("Codice"), Variant(QStringLiteral("A1"))},
-                   {QStringLiteral("Descrizione"), Variant(QStringLiteral("vite"))},
-                   {QStringLiteral("Prezzo"), Variant(1.0)}});
+    addArticle(QStringLiteral("A1"), QStringLiteral("vite"));
 
     // Mario reads the row without locking it, as an optimistic editor does.
     auto mine = std::make_shared<clsConnection>();

@@ -19,11 +19,7 @@ protected:
     void SetUp() override
     {
         ShopInUse::SetUp();
-        auto adder = articoli->GetDataSource(mario, QStringLiteral("1 = 0"));
-        for (const char *code : {"A1", "A2"})
-            adder->AddRow({{QStringLiteral("Codice"), Variant(QString::fromLatin1(code))},
-                           {QStringLiteral("Descrizione"), Variant(QStringLiteral("vite"))},
-                           {QStringLiteral("Prezzo"), Variant(1.0)}});
+        for (const char *code : {"A1", "A2"}) addArticle(QString::fromLatin1(code), QStringLiteral("vite"));
     }
     std::shared_ptr<clsDataSource> articles(const QString &fields = {})
     {

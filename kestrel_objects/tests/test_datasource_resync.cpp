@@ -18,10 +18,7 @@ protected:
     void SetUp() override
     {
         ShopInUse::SetUp();
-        auto adder = articoli->GetDataSource(mario, QStringLiteral("1 = 0"));
-        adder->AddRow({{QStringLiteral("Codice"), Variant(QStringLiteral("A1"))},
-                       {QStringLiteral("Descrizione"), Variant(QStringLiteral("vite"))},
-                       {QStringLiteral("Prezzo"), Variant(1.0)}});
+        addArticle(QStringLiteral("A1"), QStringLiteral("vite"));
     }
     std::shared_ptr<clsDataSource> article()
     {
