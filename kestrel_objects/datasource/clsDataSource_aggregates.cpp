@@ -240,7 +240,7 @@ com::Variant clsDataSource::CalculateColNextProgressive(const QString &item, int
     const auto column = datasource::requireColumn(*this, item);
     const auto cn = Connection();
     const auto &dialect = kestrel::sqlDialect(cn->ProviderType());
-    const bool italian = Database()->LocaleLanguage() == ollItalian;
+    const bool italian = datasource::italian(*this);
     QString criterion;
     if (column->StringFieldType(false) && stringLength > 0) {
         const QString name = column->CompleteObjectName();

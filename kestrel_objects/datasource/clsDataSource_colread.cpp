@@ -359,10 +359,8 @@ com::Variant DSI::GetColValueInternal(DS &ds, const com::Variant &item, bool ori
             }
             if (!found) {
                 if (pending.Number == kObjectVariableNotSet) {
-                    const auto database = ds.Database();
-                    const bool italian = !database || database->LocaleLanguage() == ollItalian;
-                    pending.Description = italian ? QStringLiteral("Campo non incluso nei dati")
-                                                  : QStringLiteral("Missing Field in resultset");
+                    pending.Description = datasource::italian(ds) ? QStringLiteral("Campo non incluso nei dati")
+                                                                  : QStringLiteral("Missing Field in resultset");
                 }
                 modGlobal::RaiseErrorInfo(pending);
             }

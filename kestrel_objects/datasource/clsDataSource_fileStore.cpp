@@ -8,7 +8,6 @@
 
 #include "connection/clsConnection.h"
 #include "connection/itfCustomConnection.h"
-#include "database/clsDatabase.h"
 #include "datasource/clsDataSourceEvents.h"
 #include "datasource/dataSource_p.h"
 #include "definitions/clsDefColumn.h"
@@ -69,7 +68,7 @@ QString columnSource(const clsDataSource &ds, const clsDefColumn &column)
                          const QString &english)
 {
     modGlobal::RaiseLibraryError(columnSource(ds, column), krxrSetDataError,
-                                 ds.Database()->LocaleLanguage() == ollItalian ? italian : english);
+                                 datasource::italian(ds) ? italian : english);
     Q_UNREACHABLE();
 }
 
@@ -423,7 +422,7 @@ void DSI::DeletePendingFiles(DS &ds)
                 store.remove(path);
             } catch (const com::ComError &e) {
                 // This entry and the later ones stay for the next flush.
-                const bool italian = ds.Database()->LocaleLanguage() == ollItalian;
+                const bool italian = datasource::italian(ds);
                 const QString shown = store.custom() ? store.relative(path) : path;
                 modGlobal::RaiseLibraryError(ds.ObjectName(), krxrDeleteDataError,
                                              (italian ? QStringLiteral("Eliminazione file [%1] non riuscita (%2)")
