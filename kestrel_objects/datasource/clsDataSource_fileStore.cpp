@@ -130,8 +130,10 @@ public:
             com::Variant time;
             QString name;
             m_custom->OnGetEmbeddedFileInfo(path, size, time, name);
-            if (name.isEmpty() || names.contains(name)) break;
-            names << nameOf(name);
+            // A provider may answer with a path: its repeat is found by the name kept.
+            const QString found = nameOf(name);
+            if (name.isEmpty() || names.contains(found)) break;
+            names << found;
             if (!isGroup(pattern)) break;
             path.clear();  // the next match
         }
