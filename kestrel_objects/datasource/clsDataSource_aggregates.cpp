@@ -259,24 +259,22 @@ com::Variant clsDataSource::CalculateColNextProgressive(const QString &item, int
         return {};
     }
     const double next = modOSWinUtil::ValInvariant(highest.toString()) + 1;
-    if (column->StringFieldType(false)) {
-        int length = stringLength;
-        if (length <= 0) {
-            if (!highest.isString() && highest.toDouble() == 0) {
-                RaiseException(italian
-                                   ? QStringLiteral("Progressivo non inizializzato, specificare il numero di caratteri "
-                                                    "per ottenere il primo")
-                                   : QStringLiteral("Progressive not initialized, specify the number of characters for "
-                                                    "get the first"));
-                length = 0;
-            } else {
-                length = int(highest.toString().size());
-            }
+    const bool text = column->StringFieldType(false);
+    int length = stringLength;
+    if (text && length <= 0) {
+        if (!highest.isString() && highest.toDouble() == 0) {
+            RaiseException(italian
+                               ? QStringLiteral("Progressivo non inizializzato, specificare il numero di caratteri "
+                                                "per ottenere il primo")
+                               : QStringLiteral("Progressive not initialized, specify the number of characters for "
+                                                "get the first"));
+            length = 0;
+        } else {
+            length = int(highest.toString().size());
         }
-        return com::Variant(QStringLiteral("%1").arg(qint64(next), length, 10, QLatin1Char('0')));
     }
-    if (stringLength > 0)
-        return com::Variant(QStringLiteral("%1").arg(qint64(next), stringLength, 10, QLatin1Char('0')));
+    // A text column, or a length asked for, gets the number zero-padded.
+    if (text || length > 0) return com::Variant(QStringLiteral("%1").arg(qint64(next), length, 10, QLatin1Char('0')));
     return com::Variant(next);
 }
 
