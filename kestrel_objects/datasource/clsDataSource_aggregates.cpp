@@ -30,8 +30,6 @@ using datasource::Access;
 
 namespace {
 
-bool nothing(const com::Variant &v) { return modOSWinUtil::IsNullOrEmpty(v) || v.isMissing(); }
-
 const char *functionName(Kestrel_QueryCalcFunction func)
 {
     switch (func) {
@@ -84,8 +82,8 @@ com::Variant aggregateInMemory(clsDataSource &ds, const QString &field, Kestrel_
             total = value;
             continue;
         }
-        if (nothing(value)) continue;
-        if (nothing(total)) total = com::Variant(int16_t(0));
+        if (modOSWinUtil::IsNullOrEmpty(value)) continue;
+        if (modOSWinUtil::IsNullOrEmpty(total)) total = com::Variant(int16_t(0));
         switch (func) {
         case krxcMax:
             if (com::compare(value, total) == com::CmpResult::Greater) total = value;
@@ -100,7 +98,7 @@ com::Variant aggregateInMemory(clsDataSource &ds, const QString &field, Kestrel_
     rows->Close();
     if (func == krxcAvg) {
         // No row kept divides zero by zero: the runtime's error reaches the caller.
-        return com::opDiv(nothing(total) ? com::Variant(int16_t(0)) : total, com::Variant(kept));
+        return com::opDiv(modOSWinUtil::IsNullOrEmpty(total) ? com::Variant(int16_t(0)) : total, com::Variant(kept));
     }
     return total;
 }
@@ -205,7 +203,7 @@ double clsDataSource::CalculateColValueNum(const QString &item, Kestrel_QueryCal
                                            bool formatted)
 {
     const com::Variant value = CalculateColValue(item, func, excludeCurrent, formatted);
-    if (nothing(value) || !modOSWinUtil::IsNumericValue(value)) return 0;
+    if (modOSWinUtil::IsNullOrEmpty(value) || !modOSWinUtil::IsNumericValue(value)) return 0;
     return value.toDouble();
 }
 
@@ -214,7 +212,7 @@ double clsDataSource::CalculateColValueStr(const QString &item, Kestrel_QueryCal
 {
     // A figure that is no number raises the runtime's type mismatch.
     const com::Variant value = CalculateColValue(item, func, excludeCurrent, formatted);
-    return com::Variant(nothing(value) ? QString() : value.toString()).toDouble();
+    return com::Variant(modOSWinUtil::IsNullOrEmpty(value) ? QString() : value.toString()).toDouble();
 }
 
 com::Variant clsDataSource::CalculateRowCount()
@@ -240,7 +238,7 @@ com::Variant clsDataSource::CalculateColNextProgressive(const QString &item, int
     const auto column = datasource::requireColumn(*this, item);
     const auto cn = Connection();
     const auto &dialect = kestrel::sqlDialect(cn->ProviderType());
-    const bool italian = Database()->LocaleLanguage() == ollItalian;
+    const bool italian = datasource::italian(*this);
     QString criterion;
     if (column->StringFieldType(false) && stringLength > 0) {
         const QString name = column->CompleteObjectName();
@@ -256,28 +254,27 @@ com::Variant clsDataSource::CalculateColNextProgressive(const QString &item, int
     if (!modOSWinUtil::IsNumericValue(highest)) {
         RaiseException((italian ? QStringLiteral("Impossibile determinare il progressivo successivo di < ")
                                 : QStringLiteral("Impossible determine the progressive following to < "))
-                       + (nothing(highest) ? QString() : highest.toString()) + QStringLiteral(" >"));
+                       + (modOSWinUtil::IsNullOrEmpty(highest) ? QString() : highest.toString())
+                       + QStringLiteral(" >"));
         return {};
     }
     const double next = modOSWinUtil::ValInvariant(highest.toString()) + 1;
-    if (column->StringFieldType(false)) {
-        int length = stringLength;
-        if (length <= 0) {
-            if (!highest.isString() && highest.toDouble() == 0) {
-                RaiseException(italian
-                                   ? QStringLiteral("Progressivo non inizializzato, specificare il numero di caratteri "
-                                                    "per ottenere il primo")
-                                   : QStringLiteral("Progressive not initialized, specify the number of characters for "
-                                                    "get the first"));
-                length = 0;
-            } else {
-                length = int(highest.toString().size());
-            }
+    const bool text = column->StringFieldType(false);
+    int length = stringLength;
+    if (text && length <= 0) {
+        if (!highest.isString() && highest.toDouble() == 0) {
+            RaiseException(italian
+                               ? QStringLiteral("Progressivo non inizializzato, specificare il numero di caratteri "
+                                                "per ottenere il primo")
+                               : QStringLiteral("Progressive not initialized, specify the number of characters for "
+                                                "get the first"));
+            length = 0;
+        } else {
+            length = int(highest.toString().size());
         }
-        return com::Variant(QStringLiteral("%1").arg(qint64(next), length, 10, QLatin1Char('0')));
     }
-    if (stringLength > 0)
-        return com::Variant(QStringLiteral("%1").arg(qint64(next), stringLength, 10, QLatin1Char('0')));
+    // A text column, or a length asked for, gets the number zero-padded.
+    if (text || length > 0) return com::Variant(QStringLiteral("%1").arg(qint64(next), length, 10, QLatin1Char('0')));
     return com::Variant(next);
 }
 
@@ -292,7 +289,7 @@ QString clsDataSource::CalculateColNextCode(const QString &item, const QString &
     const auto numericText = [](const QString &text) { return vb::IsNumeric(com::Variant(text)); };
     com::Variant highest = highestWhere(where);
     const auto ended = [](const com::Variant &v) {
-        return nothing(v) || v.toString() == QStringLiteral("0") || v.toString().isEmpty();
+        return modOSWinUtil::IsNullOrEmpty(v) || v.toString() == QStringLiteral("0") || v.toString().isEmpty();
     };
     if (ended(highest)) return {};
     // Text order is not numeric order (9 sorts after 10): the longest codes are searched.

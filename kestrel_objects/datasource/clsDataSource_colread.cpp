@@ -359,10 +359,8 @@ com::Variant DSI::GetColValueInternal(DS &ds, const com::Variant &item, bool ori
             }
             if (!found) {
                 if (pending.Number == kObjectVariableNotSet) {
-                    const auto database = ds.Database();
-                    const bool italian = !database || database->LocaleLanguage() == ollItalian;
-                    pending.Description = italian ? QStringLiteral("Campo non incluso nei dati")
-                                                  : QStringLiteral("Missing Field in resultset");
+                    pending.Description = datasource::italian(ds) ? QStringLiteral("Campo non incluso nei dati")
+                                                                  : QStringLiteral("Missing Field in resultset");
                 }
                 modGlobal::RaiseErrorInfo(pending);
             }
@@ -539,9 +537,9 @@ com::Variant DSI::GetColValueNullState(DS &ds, const com::Variant &item, const c
         value = GetColValueInternal(ds, item, false, false, stored, nullState, record, column);
     } else {
         value = customValue;
-        if (nothing(value) || value.isMissing()) nullState = true;
+        if (nothing(value)) nullState = true;
     }
-    if (nothing(value) || value.isMissing()) return value;
+    if (nothing(value)) return value;
     if (!column) column = clsDataSourceInternal::FindColField(ds, ItemName(ds, item));
     // A segmented text whose segments are all blank is its empty template.
     if (column && column->CustomField() && !column->QueryField() && column->StringFieldType(false)) {
@@ -571,7 +569,7 @@ com::Variant read(const clsDataSource &ds, const com::Variant &item, bool origin
 
 QString traceText(const com::Variant &value)
 {
-    if (nothing(value) || value.isMissing()) return QStringLiteral("={Null}  (");
+    if (nothing(value)) return QStringLiteral("={Null}  (");
     if (value.isString()) return QLatin1Char('=') + value.toString() + QStringLiteral("  (");
     try {
         return QLatin1Char('=') + value.toString() + QStringLiteral("  (");
@@ -621,7 +619,7 @@ com::Variant DSI::ToNumericValue(const com::Variant &value)
 {
     if (value.kind() == com::Variant::Kind::Boolean) return com::Variant(int16_t(value.rawBool() ? -1 : 0));
     // A numeric text stays a text: it is read in the user's locale when used.
-    if (nothing(value) || value.isMissing() || !modOSWinUtil::IsNumericValue(value)) return com::Variant(int16_t(0));
+    if (nothing(value) || !modOSWinUtil::IsNumericValue(value)) return com::Variant(int16_t(0));
     return value;
 }
 

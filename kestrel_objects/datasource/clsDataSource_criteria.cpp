@@ -21,8 +21,6 @@ using datasource::Access;
 
 namespace {
 
-bool nothing(const com::Variant &v) { return modOSWinUtil::IsNullOrEmpty(v) || v.isMissing(); }
-
 /// The column a name stands for and the data path in front of it ("" or
 /// ending with "."); a name without column raises 105.
 std::shared_ptr<clsDefColumn> criterionColumn(const clsDataSource &ds, const QString &name, QString &prefix)
@@ -133,8 +131,8 @@ QString clsDataSource::ColQueryStringEx1(const com::Variant &item, bool complete
 
     com::Variant value = given ? storedForm(*column, customValue) : ColValueDB(com::Variant(name));
     // Codes are stored padded with the table's filler: equality compares padded.
-    if (!useOriginalValue && (criteria == omcMatchEqual || criteria == omcMatchNotEqual) && !nothing(value)
-        && !table->TextFillerChar().isEmpty() && column->StringFieldTypeDB(false))
+    if (!useOriginalValue && (criteria == omcMatchEqual || criteria == omcMatchNotEqual)
+        && !modOSWinUtil::IsNullOrEmpty(value) && !table->TextFillerChar().isEmpty() && column->StringFieldTypeDB(false))
         value = column->FormatValueFilled(value, false, true);
     const com::Variant to = storedForm(*column, valueTo);
 

@@ -8,7 +8,6 @@
 
 #include "connection/clsConnection.h"
 #include "connection/itfCustomConnection.h"
-#include "database/clsDatabase.h"
 #include "datasource/clsDataSourceEvents.h"
 #include "datasource/dataSource_p.h"
 #include "definitions/clsDefColumn.h"
@@ -36,11 +35,15 @@ using datasource::Access;
 
 namespace {
 
-bool nothing(const com::Variant &v) { return modOSWinUtil::IsNullOrEmpty(v) || v.isMissing(); }
-
 bool rooted(const QString &path)
 {
     return path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1Char('\\')) || path.contains(QLatin1Char(':'));
+}
+
+/// A column value as a path: no trailing blanks, empty for none.
+QString valueText(const com::Variant &value)
+{
+    return modOSWinUtil::IsNullOrEmpty(value) ? QString() : datasource::rightTrimmed(value.toString());
 }
 
 bool isGroup(const QString &value) { return value.contains(QLatin1Char('*')) || value.contains(QLatin1Char('?')); }
@@ -69,7 +72,7 @@ QString columnSource(const clsDataSource &ds, const clsDefColumn &column)
                          const QString &english)
 {
     modGlobal::RaiseLibraryError(columnSource(ds, column), krxrSetDataError,
-                                 ds.Database()->LocaleLanguage() == ollItalian ? italian : english);
+                                 datasource::italian(ds) ? italian : english);
     Q_UNREACHABLE();
 }
 
@@ -127,8 +130,10 @@ public:
             com::Variant time;
             QString name;
             m_custom->OnGetEmbeddedFileInfo(path, size, time, name);
-            if (name.isEmpty() || names.contains(name)) break;
-            names << nameOf(name);
+            // A provider may answer with a path: its repeat is found by the name kept.
+            const QString found = nameOf(name);
+            if (name.isEmpty() || names.contains(found)) break;
+            names << found;
             if (!isGroup(pattern)) break;
             path.clear();  // the next match
         }
@@ -209,7 +214,7 @@ bool names(const QString &value, const QString &file)
 bool sameContent(const FileStore &store, const FileFacts &source, const FileFacts &target)
 {
     if (source.size != target.size) return false;
-    if (nothing(source.time) || nothing(target.time)) return !store.custom();
+    if (modOSWinUtil::IsNullOrEmpty(source.time) || modOSWinUtil::IsNullOrEmpty(target.time)) return !store.custom();
     const double from = source.time.toDate().serial, to = target.time.toDate().serial;
     // A provider's times may be cut to the second; a local copy keeps the source's exactly.
     return store.custom() ? from <= to + 1.0 / 86400 : from == to;
@@ -252,7 +257,7 @@ bool valueKept(clsDataSource &ds)
 {
     const auto &d = Access::d(ds);
     return ds.RowCanceling()
-        || (!nothing(d.ignoreContainerRowOID) && !ds.RowInvalid()
+        || (!modOSWinUtil::IsNullOrEmpty(d.ignoreContainerRowOID) && !ds.RowInvalid()
             && modGlobal::IsSameValue(d.ignoreContainerRowOID, DSI::GetCurrentRowOID(ds)));
 }
 
@@ -295,8 +300,8 @@ com::Variant removal(clsDataSource &ds, const std::shared_ptr<clsDefColumn> &col
 com::Variant DSI::ManageEmbeddedFile(DS &ds, const std::shared_ptr<clsDefColumn> &column, const com::Variant &current,
                                      const com::Variant &newValue)
 {
-    const QString currentText = nothing(current) ? QString() : datasource::rightTrimmed(current.toString());
-    const QString given = nothing(newValue) ? QString() : datasource::rightTrimmed(newValue.toString());
+    const QString currentText = valueText(current);
+    const QString given = valueText(newValue);
     if (given.isEmpty()) return removal(ds, column, current, currentText);
     if (given == currentText) return current;
 
@@ -423,7 +428,7 @@ void DSI::DeletePendingFiles(DS &ds)
                 store.remove(path);
             } catch (const com::ComError &e) {
                 // This entry and the later ones stay for the next flush.
-                const bool italian = ds.Database()->LocaleLanguage() == ollItalian;
+                const bool italian = datasource::italian(ds);
                 const QString shown = store.custom() ? store.relative(path) : path;
                 modGlobal::RaiseLibraryError(ds.ObjectName(), krxrDeleteDataError,
                                              (italian ? QStringLiteral("Eliminazione file [%1] non riuscita (%2)")

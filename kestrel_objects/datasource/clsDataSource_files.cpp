@@ -17,14 +17,11 @@
 #include "com/ComError.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 using DSI = clsDataSourceInternal;
 
 namespace {
-
-bool nothing(const com::Variant &v) { return modOSWinUtil::IsNullOrEmpty(v) || v.isMissing(); }
 
 bool embedded(const clsDefColumn &column)
 {
@@ -38,14 +35,18 @@ std::shared_ptr<clsDefColumn> contextOf(const std::shared_ptr<clsDefColumn> &col
     return column && embedded(*column) ? column : nullptr;
 }
 
+std::shared_ptr<clsDefColumn> columnOf(const clsDataSource &ds, const com::Variant &item)
+{
+    return datasource::requireColumn(ds, clsDataSourceInternal::ItemName(const_cast<clsDataSource &>(ds), item));
+}
+
 } // namespace
 
 QString clsDataSource::ColValueFileName(const com::Variant &item) const
 {
-    const auto column =
-        datasource::requireColumn(*this, clsDataSourceInternal::ItemName(const_cast<clsDataSource &>(*this), item));
+    const auto column = columnOf(*this, item);
     const com::Variant value = ColValue(item);
-    if (modOSWinUtil::IsNullOrEmpty(value) || value.isMissing()) return {};
+    if (modOSWinUtil::IsNullOrEmpty(value)) return {};
     const QString text = datasource::rightTrimmed(value.toString());
     if (text.isEmpty() || column->dataType() == krxdTextURL) return text;
     return GetEmbeddedFilePathAbsolute(text, contextOf(column));
@@ -54,7 +55,7 @@ QString clsDataSource::ColValueFileName(const com::Variant &item) const
 QString clsDataSource::ColValueFileNameRelative(const com::Variant &item) const
 {
     const com::Variant value = ColValue(item);
-    if (modOSWinUtil::IsNullOrEmpty(value) || value.isMissing()) return {};
+    if (modOSWinUtil::IsNullOrEmpty(value)) return {};
     return GetEmbeddedFilePathRelative(ColValueFileName(item), nullptr);
 }
 
@@ -74,17 +75,6 @@ QString clsDataSource::GetEmbeddedFilePathAbsolute(const QString &relativeFilePa
 }
 
 // ------------------------------------------------------------------ column files
-
-namespace {
-
-std::shared_ptr<clsDefColumn> columnOf(const clsDataSource &ds, const com::Variant &item)
-{
-    return datasource::requireColumn(ds, clsDataSourceInternal::ItemName(const_cast<clsDataSource &>(ds), item));
-}
-
-QString folderOf(const QString &path) { return QFileInfo(QDir::cleanPath(QDir::fromNativeSeparators(path))).path(); }
-
-} // namespace
 
 void clsDataSource::setColValueFileName(const com::Variant &item, const QString &filePath)
 {

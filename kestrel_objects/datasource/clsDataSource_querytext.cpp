@@ -3,7 +3,6 @@
 // the switches and limits) and the small texts it writes itself.
 
 #include "connection/clsConnection.h"
-#include "database/clsDatabaseInternal_p.h"
 #include "datasource/dataSource_p.h"
 #include "datasource/queryComposer_p.h"
 #include "definitions/clsDefColumn.h"

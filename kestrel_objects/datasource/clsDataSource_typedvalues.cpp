@@ -22,12 +22,10 @@ using DSI = clsDataSourceInternal;
 
 namespace {
 
-bool nothing(const com::Variant &v) { return modOSWinUtil::IsNullOrEmpty(v) || v.isMissing(); }
-
 /// The value as a date when it is one or reads as one; null otherwise.
 std::optional<com::Date> dateOf(const com::Variant &value)
 {
-    if (nothing(value)) return std::nullopt;
+    if (modOSWinUtil::IsNullOrEmpty(value)) return std::nullopt;
     if (value.kind() == com::Variant::Kind::Date) return value.rawDate();
     if (!vb::IsDate(value)) return std::nullopt;
     return value.toDate();
@@ -53,7 +51,7 @@ QString clsDataSource::ColValueStr(const com::Variant &item) const
     bool empty = false;
     const com::Variant value =
         DSI::GetColValueNullState(const_cast<clsDataSource &>(*this), item, com::Variant::missing(), empty);
-    if (empty || nothing(value)) return {};
+    if (empty || modOSWinUtil::IsNullOrEmpty(value)) return {};
     return value.toString();
 }
 
@@ -62,8 +60,8 @@ bool clsDataSource::ColValueBool(const com::Variant &item) const
     const com::Variant value = ColValue(item);
     // A number first, so that "0" is False and "2" True; then the words.
     if (value.kind() == com::Variant::Kind::Boolean) return value.rawBool();
-    if (!nothing(value) && modOSWinUtil::IsNumericValue(value)) return value.toDouble() != 0.0;
-    if (nothing(value)) return false;
+    if (modOSWinUtil::IsNullOrEmpty(value)) return false;
+    if (modOSWinUtil::IsNumericValue(value)) return value.toDouble() != 0.0;
     return modOSWinUtil::TextToBoolean(value.toString());
 }
 
@@ -91,7 +89,7 @@ bool clsDataSource::ColValueIsNull(const com::Variant &item) const
     auto &self = const_cast<clsDataSource &>(*this);
     bool empty = false;
     const com::Variant value = DSI::GetColValueNullState(self, item, com::Variant::missing(), empty);
-    if (empty || nothing(value)) return true;
+    if (empty || modOSWinUtil::IsNullOrEmpty(value)) return true;
     // The DBMS that keeps no empty texts: a required one being added is still missing.
     if (value.isString() && value.rawString().isEmpty()
         && kestrel::sqlDialect(Connection()->ProviderType()).emptyTextIsNull && RowAdding()) {
@@ -123,7 +121,7 @@ com::Variant clsDataSource::ColValueFilledEx(const com::Variant &item, bool only
 
 void DSI::SetColValueStr(DS &ds, const com::Variant &item, const com::Variant &value)
 {
-    ds.setColValue(item, com::Variant(nothing(value) ? QString() : value.toString()));
+    ds.setColValue(item, com::Variant(modOSWinUtil::IsNullOrEmpty(value) ? QString() : value.toString()));
 }
 
 void DSI::SetColValueBool(DS &ds, const com::Variant &item, const com::Variant &value)
@@ -132,7 +130,7 @@ void DSI::SetColValueBool(DS &ds, const com::Variant &item, const com::Variant &
         ds.setColValue(item, value);
         return;
     }
-    const QString text = nothing(value) ? QString() : value.toString();
+    const QString text = modOSWinUtil::IsNullOrEmpty(value) ? QString() : value.toString();
     ds.setColValue(item, com::Variant(modOSWinUtil::TextToBoolean(text)));
 }
 

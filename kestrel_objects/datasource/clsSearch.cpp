@@ -16,9 +16,28 @@
 
 #include "com/ComError.h"
 
+#include <optional>
+
 namespace {
 
-const QString kPrivateMarker = QStringLiteral("<*PRV*>");
+const QString &kPrivateMarker = clsSearchInternal::PrivateMarker;
+
+/// A value never set reads "" for a required text column, else Null.
+com::Variant setOrDefault(const clsSearch &search, const QString &fieldName, const com::Variant &value)
+{
+    if (!value.isEmpty()) return value;
+    const auto column = search.ColField(com::Variant(fieldName));
+    if (column && column->Required() && column->StringFieldType()) return com::Variant(QString());
+    return com::Variant::null();
+}
+
+/// The position of the criterion of a field; none when the search has none.
+std::optional<size_t> namedPosition(const std::vector<std::shared_ptr<clsSearchItem>> &items, const QString &name)
+{
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i]->FieldName().compare(name, Qt::CaseInsensitive) == 0) return i;
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -57,13 +76,7 @@ QString clsSearchItem::FieldName() const { return m_fieldName; }
 
 std::shared_ptr<clsSearch> clsSearchItem::Search() const { return m_search.lock(); }
 
-com::Variant clsSearchItem::Value() const
-{
-    if (!m_value.isEmpty()) return m_value;
-    const auto column = Search()->ColField(com::Variant(m_fieldName));
-    if (column && column->Required() && column->StringFieldType()) return com::Variant(QString());
-    return com::Variant::null();
-}
+com::Variant clsSearchItem::Value() const { return setOrDefault(*Search(), m_fieldName, m_value); }
 
 com::Variant clsSearchItem::typed(const com::Variant &value) const
 {
@@ -79,13 +92,7 @@ com::Variant clsSearchItem::typed(const com::Variant &value) const
 
 void clsSearchItem::setValue(const com::Variant &value) { m_value = typed(value); }
 
-com::Variant clsSearchItem::ValueTo() const
-{
-    if (!m_valueTo.isEmpty()) return m_valueTo;
-    const auto column = Search()->ColField(com::Variant(m_fieldName));
-    if (column && column->Required() && column->StringFieldType()) return com::Variant(QString());
-    return com::Variant::null();
-}
+com::Variant clsSearchItem::ValueTo() const { return setOrDefault(*Search(), m_fieldName, m_valueTo); }
 
 void clsSearchItem::setValueTo(const com::Variant &value) { m_valueTo = value.isMissing() ? value : typed(value); }
 
@@ -160,8 +167,8 @@ std::shared_ptr<clsSearchItem> clsSearch::Add(const QString &fieldName, const co
                                              + QStringLiteral("] non presente nei dati"));
         }
     }
-    for (const auto &item : m_items) {
-        if (item->m_fieldName.compare(fieldName, Qt::CaseInsensitive) != 0) continue;
+    if (const auto at = namedPosition(m_items, fieldName)) {
+        const auto &item = m_items[*at];
         item->setValue(value);
         item->setMatchCriteria(criteria);
         item->setValueTo(valueTo);
@@ -188,9 +195,7 @@ size_t positionOf(const std::vector<std::shared_ptr<clsSearchItem>> &items, cons
         if (position < 1 || size_t(position) > items.size()) com::raiseError(com::vbErrSubscript);
         return size_t(position - 1);
     }
-    const QString name = item.toString();
-    for (size_t i = 0; i < items.size(); ++i)
-        if (items[i]->FieldName().compare(name, Qt::CaseInsensitive) == 0) return i;
+    if (const auto at = namedPosition(items, item.toString())) return *at;
     com::raiseError(com::vbErrInvalidCall);
 }
 
@@ -217,12 +222,7 @@ void clsSearch::Clear()
 
 int32_t clsSearch::Count() const { return int32_t(m_items.size()); }
 
-bool clsSearch::Exist(const QString &fieldName) const
-{
-    for (const auto &item : m_items)
-        if (item->FieldName().compare(fieldName, Qt::CaseInsensitive) == 0) return true;
-    return false;
-}
+bool clsSearch::Exist(const QString &fieldName) const { return namedPosition(m_items, fieldName).has_value(); }
 
 std::shared_ptr<clsTable> clsSearch::Table() const { return m_table; }
 bool clsSearch::ForADOLocal() const { return m_forADOLocal; }

@@ -17,7 +17,7 @@
 
 namespace {
 
-const QString kPrivateMarker = QStringLiteral("<*PRV*>");
+const QString &kPrivateMarker = clsSearchInternal::PrivateMarker;
 const QString kDeletedMarker = QStringLiteral("<*-DeletedProfile-*>");
 
 /// A description as a caller gives it: no list separator, no private marker.

@@ -9,7 +9,6 @@
 #include "datasource/clsDataSource.h"
 #include "table/clsTable.h"
 #include "table/clsTableInternal_p.h"
-#include "table/tableQuery_p.h"
 
 #include "com/ComError.h"
 

@@ -71,6 +71,15 @@ public:
     }
     void OnGetEmbeddedFileInfo(const QString &path, int32_t &size, Variant &time, QString &name) override
     {
+        // A provider that names its files by their path and, asked for the
+        // next match of a group, starts the group again.
+        if (restartsGroups) {
+            const QString first = QStringLiteral("Fascicoli/Allegato/doc1.txt");
+            name = path.isEmpty() || path.contains(QLatin1Char('*')) ? first : QString();
+            size = 1;
+            time = Variant();
+            return;
+        }
         const QFileInfo file(remote(path));
         name = file.isFile() ? file.fileName() : QString();
         size = file.isFile() ? int32_t(file.size()) : 0;
@@ -83,6 +92,7 @@ public:
     }
 
     QStringList calls;
+    bool restartsGroups = false;
 
 private:
     QString m_store;
@@ -156,4 +166,12 @@ TEST_F(CustomConnectionFiles, TheProviderIsHandedEachCopyUnderANameNoOtherFileHa
     EXPECT_EQ(provider->calls, QStringList({QStringLiteral("del Fascicoli/Allegato/a_1.txt"),
                                             QStringLiteral("del Fascicoli/Allegato/b.txt")}));
     EXPECT_EQ(stored(QStringLiteral("a.txt")), QStringLiteral("di un altro fascicolo")) << "never listed";
+}
+
+TEST_F(CustomConnectionFiles, AGroupEndsWhenTheProviderNamesAFileAgainByItsPath)
+{
+    provider->restartsGroups = true;
+    const QString group = ds->GetEmbeddedFilePathAbsolute(QStringLiteral("doc*.txt"), column);
+
+    EXPECT_EQ(clsDataSourceInternal::FindColumnFiles(*ds, group), QStringList(QStringLiteral("doc1.txt")));
 }

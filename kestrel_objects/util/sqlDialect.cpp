@@ -303,9 +303,9 @@ constexpr SqlDialect kODBC = {
     .nestedJoins = false,
     .tableHint = "",
     .selectAllShortcut = true,
-    // ODBC drivers count the rows of a query faster than a column's values.
     .bareCriteriaForLocalFilter = false,
     .autoincKeyWritableByCopy = false,
+    // ODBC drivers count the rows of a query faster than a column's values.
     .rowCountByStar = true,
     .textLength = "CHAR_LENGTH({0})",
     .numericTextTest = "{0} REGEXP ('^-*[0-9,.]+$')",
