@@ -521,6 +521,16 @@ public:
 #include "datasource/clsDataSource_hierarchyMembers.inc"
 #undef KESTREL_DATASOURCE_CLASS_BODY
 
+    // ---- references (clsDataSource_referenceMembers.inc) -----------------------
+#define KESTREL_DATASOURCE_CLASS_BODY
+#include "datasource/clsDataSource_referenceMembers.inc"
+#undef KESTREL_DATASOURCE_CLASS_BODY
+
+    // ---- deletion and copy (clsDataSource_deleteCopyMembers.inc) ---------------
+#define KESTREL_DATASOURCE_CLASS_BODY
+#include "datasource/clsDataSource_deleteCopyMembers.inc"
+#undef KESTREL_DATASOURCE_CLASS_BODY
+
     // ---- row state -------------------------------------------------------------
     // The operation flags live on the events object: data sources sharing one
     // see the same state.
