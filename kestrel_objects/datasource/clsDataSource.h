@@ -531,6 +531,11 @@ public:
 #include "datasource/clsDataSource_deleteCopyMembers.inc"
 #undef KESTREL_DATASOURCE_CLASS_BODY
 
+    // ---- exports (clsDataSource_exportMembers.inc) -----------------------------
+#define KESTREL_DATASOURCE_CLASS_BODY
+#include "datasource/clsDataSource_exportMembers.inc"
+#undef KESTREL_DATASOURCE_CLASS_BODY
+
     // ---- row state -------------------------------------------------------------
     // The operation flags live on the events object: data sources sharing one
     // see the same state.

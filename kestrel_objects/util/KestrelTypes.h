@@ -138,6 +138,21 @@ namespace adodb = ado;
 /// The aggregate a data source computes over its selection.
 enum Kestrel_QueryCalcFunction : int32_t { krxcSum = 0, krxcAvg = 1, krxcMax = 2, krxcMin = 3 };
 
+/// The file formats of a data source's export.
+enum Kestrel_ExportDataFormat : int32_t {
+    krxxXml = 0,       // the recordset persisted as XML
+    krxxTxt = 1,       // tab-separated text, every field
+    krxxHtm = 2,       // an HTML page with one table
+    krxxMDBZento = 3,  // a database prepared by the library
+    krxxMDB = 4,       // a plain table of a local database
+    krxxADTG = 5,      // the recordset persisted in binary form
+    krxxTxtExt = 6,    // name-value lines per row, with the referenced lists
+    krxxHtmExt = 7,    // an HTML page with a table per row
+};
+
+/// The forms of a single row's export.
+enum Kestrel_ExportRowFormat : int32_t { krxyTxtExt = 0, krxyHtmExt = 1 };
+
 /// How a search compares a column with a value.
 enum Kestrel_MatchCriteria : int32_t {
     omcMatchEqual = 0,

@@ -84,8 +84,9 @@ QString GetTempFolder();
 void WriteTextFile(const QString &path, const com::Variant &text, bool append);
 /// Raises the runtime's error for a file that failed to open or to take a
 /// write: Path not found (76) when its folder is missing, Permission denied
-/// (70), else Path/File access error (75).
-[[noreturn]] void RaiseFileError(const QFileDevice &file);
+/// (70), Disk full (61) when `osError` (the errno of a failed write) says
+/// the disk or the file size limit is full, else Path/File access error (75).
+[[noreturn]] void RaiseFileError(const QFileDevice &file, int osError = 0);
 /// Whether the target must be refreshed from the source: it is missing while
 /// the source exists, the source is missing, or their sizes or modification
 /// times differ.

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+
 #include <dlfcn.h>
 
 namespace modOSWinUtil {
@@ -39,8 +41,9 @@ void writeAnsi(const QString &path, const QString &text, QIODevice::OpenMode mod
 
 } // namespace
 
-void RaiseFileError(const QFileDevice &file)
+void RaiseFileError(const QFileDevice &file, int osError)
 {
+    if (osError == ENOSPC || osError == EFBIG || osError == EDQUOT) com::raiseError(com::vbErrDiskFull);
     const QFileInfo info(file.fileName());
     if (!info.absoluteDir().exists()) com::raiseError(com::vbErrPathNotFound);
     if (file.error() == QFileDevice::PermissionsError) com::raiseError(com::vbErrPermissionDenied);

@@ -11,6 +11,7 @@
 
 #include <QRegularExpression>
 #include <QFile>
+#include <QSaveFile>
 #include <QFileInfo>
 
 #include <chrono>
@@ -522,8 +523,10 @@ void RecordsetCore::save(const Variant &destination, int format)
         const QString path = destination.toString();
         if (QFileInfo::exists(path))
             throw ComError(AdoErrors::kFileExists, kSource, QStringLiteral("The file \"%1\" already exists.").arg(path));
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size())
+        // Written beside and renamed into place: a full disk or a write
+        // error leaves no truncated file that would read as a smaller rowset.
+        QSaveFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
             throw ComError(com::vbErrPathNotFound, kSource, QStringLiteral("The file \"%1\" cannot be written").arg(path));
     }
     // The rows were written from the first one on, and the recordset is

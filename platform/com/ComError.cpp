@@ -73,6 +73,7 @@ constexpr ErrorText kErrorTexts[] = {
     {505, "Riferimento non valido o non qualificato", "Invalid or unqualified reference"},
     {506, "Classe non definita", "Class not defined"},
     {507, "Si è verificata un'eccezione", "An exception occurred"},
+    {521, "Impossibile aprire gli Appunti", "Can't open Clipboard"},
     {5008, "Assegnazione non valida", "Illegal assignment"},
     {5017, "Errore di sintassi nell'espressione regolare", "Syntax error in regular expression"},
     {5018, "Quantificatore imprevisto", "Unexpected quantifier"},

@@ -24,6 +24,7 @@ enum VbError : int32_t {
     vbErrFileNotFound = 53,
     vbErrFileAlreadyOpen = 55,
     vbErrFileExists = 58,
+    vbErrDiskFull = 61,
     vbErrInputPastEnd = 62,
     vbErrPermissionDenied = 70,
     vbErrPathNotFound = 76,
@@ -36,6 +37,7 @@ enum VbError : int32_t {
     vbErrWrongArgs = 450,        // Wrong number of arguments or invalid property assignment
     vbErrNotAnObject = 451,
     vbErrKeyExists = 457,
+    vbErrCantOpenClipboard = 521,
 };
 
 /// The language of the runtime's own error descriptions.

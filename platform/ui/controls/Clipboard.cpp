@@ -1,6 +1,7 @@
 #include "Clipboard.h"
 
 #include "com/ComError.h"
+#include "com/SystemClipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -70,6 +71,16 @@ QString Clipboard::GetHtml()
 {
     const QMimeData *data = QGuiApplication::clipboard()->mimeData();
     return data && data->hasHtml() ? data->html() : QString();
+}
+
+void Clipboard::InstallAsSystemClipboard()
+{
+    class QtClipboard final : public com::SystemClipboard {
+    public:
+        void clear() override { Clipboard::Clear(); }
+        void setText(const QString &text) override { QGuiApplication::clipboard()->setText(text); }
+    };
+    com::setSystemClipboard(std::make_shared<QtClipboard>());
 }
 
 } // namespace ui

@@ -31,6 +31,9 @@ public:
     /// for programs that do not read HTML.
     static void SetHtml(const QString &html, const QString &text);
     static QString GetHtml();
+    /// Makes this clipboard the one the libraries without a GUI write to
+    /// (com::systemClipboard); the program's start calls it once.
+    static void InstallAsSystemClipboard();
 };
 
 } // namespace ui

@@ -4,6 +4,8 @@
 #include "ui/controls/Desktop.h"
 #include "ui/controls/TrayIcon.h"
 
+#include "com/SystemClipboard.h"
+
 #include "ControlsTestSupport.h"
 
 #include <QDir>
@@ -35,6 +37,24 @@ TEST(ClipboardTest, FormsAddUpUntilClearEmptiesThemAll)
     EXPECT_EQ(ui::Clipboard::GetHtml(), "<table><tr><td>001</td></tr></table>");
     EXPECT_EQ(ui::Clipboard::GetText(), "001");
     EXPECT_EQ(errorNumberOf([] { ui::Clipboard::SetText("x", 2); }), com::vbErrInvalidCall);
+}
+
+// The libraries below the GUI write through the installed clipboard: text
+// they set replaces every form (an RTF left from before must not stay behind
+// as the richer form a word processor would paste); without a GUI the write
+// fails with the runtime's clipboard error.
+TEST(ClipboardTest, TheInstalledSystemClipboardIsQtsAndNoneMeansCantOpen)
+{
+    com::setSystemClipboard(nullptr);
+    EXPECT_EQ(errorNumberOf([] { com::systemClipboard().setText("x"); }), com::vbErrCantOpenClipboard);
+
+    ui::Clipboard::InstallAsSystemClipboard();
+    ui::Clipboard::SetText("{\\rtf1 old}", ui::vbCFRTF);
+    com::systemClipboard().clear();
+    com::systemClipboard().setText("Codice: 001\r\nPrezzo: 1,50 \u20ac\r\n");
+    EXPECT_EQ(ui::Clipboard::GetText(), "Codice: 001\r\nPrezzo: 1,50 \u20ac\r\n");
+    EXPECT_FALSE(ui::Clipboard::GetFormat(ui::vbCFRTF));
+    com::setSystemClipboard(nullptr);
 }
 
 TEST(DesktopTest, FilesMustExistAndAddressesNeedTheirScheme)

@@ -1,0 +1,213 @@
+// The export of a data source's selection to files: the recordset's own
+// persistence (XML, binary), tab-separated text, an HTML page with one table,
+// name-value blocks per row with the row's referenced lists, and an HTML page
+// with one table per row. The database formats run the library's row copy.
+
+#include "datasource/clsDataSource.h"
+
+#include "datasource/clsDataSourceInternal_p.h"
+#include "datasource/export_p.h"
+#include "definitions/clsDefColumn.h"
+#include "definitions/clsDefReference.h"
+#include "definitions/clsDefReferences.h"
+#include "table/clsTable.h"
+#include "util/modGlobal_runtime.h"
+#include "util/modOSWinUtil.h"
+
+#include "ado/AdoEnums.h"
+#include "ado/Recordset.h"
+#include "com/ComError.h"
+
+namespace {
+
+using DSI = clsDataSourceInternal;
+using namespace datasource::exporting;
+
+// The pieces of the two HTML pages; names and values go in unescaped, the
+// page's readers expect the values as the program shows them.
+const QString kPageHead1 = QStringLiteral("<HTML><HEAD>");
+const QString kPageHead2 = QStringLiteral("<LINK href=\"styles.css\" rel=\"stylesheet\" type=\"text/css\">");
+const QString kPageHead3 = QStringLiteral("</HEAD><BODY>");
+const QString kHeadingRow = QStringLiteral("<TR ALIGN=CENTER CLASS=\"HeadRows\">");
+const QString kHeadingCellOpen = QStringLiteral("<TD><b>");
+const QString kHeadingCellClose = QStringLiteral("</b></TD>");
+const QString kDataRow = QStringLiteral("<TR CLASS=\"DataRow\">");
+const QString kAltDataRow = QStringLiteral("<TR CLASS=\"AltDataRow\">");
+const QString kBooleanCellOpen = QStringLiteral("<TD ALIGN=CENTER CLASS=\"");
+const QString kRightCellOpen = QStringLiteral("<TD ALIGN=RIGHT CLASS=\"");
+const QString kCellOpen = QStringLiteral("<TD CLASS=\"");
+const QString kCellOpenEnd = QStringLiteral("\">");
+const QString kValueClose = QStringLiteral("&nbsp;</TD>");
+const QString kTotalsRow = QStringLiteral("<TR CLASS=\"TotRows\">");
+const QString kRightTotalOpen = QStringLiteral("<TD ALIGN=RIGHT>");
+const QString kTotalOpen = QStringLiteral("<TD>");
+const QString kBoldOpen = QStringLiteral("<B>");
+const QString kBoldClose = QStringLiteral("</B></TD>");
+const QString kBlank = QStringLiteral("&nbsp;");
+const QString kPageEndTable = QStringLiteral("</TABLE></BODY></HTML>");
+const QString kPageEndRows = QStringLiteral("</BODY></HTML>");
+
+const QString &rowClass(int32_t written) { return written % 2 == 1 ? kDataRow : kAltDataRow; }
+
+/// The page with one table: heading, a row per data row, and the totals.
+void writeHtmlTable(clsDataSource &ds, const QString &fileName, const std::shared_ptr<itfProgress> &progress,
+                    const QString &fieldsSequence)
+{
+    const std::vector<Column> columns = exportedColumns(ds, fieldsSequence);
+    TextFile out(fileName);
+    out.line(kPageHead1);
+    out.line(kPageHead2);
+    out.line(kPageHead3);
+    out.line(kTableOpen + ds.Table()->ObjectName() + kTableOpenEnd);
+    out.line(kHeadingRow);
+    for (const Column &column : columns) out.piece(kHeadingCellOpen + column.def->PresentationName() + kHeadingCellClose);
+    out.line(kRowEnd);
+    modGlobal::ProcessPendingMessages();
+
+    if (!ds.DataEmpty()) {
+        const int32_t total = walkRows(ds, progress, [&](int32_t written) {
+            out.line(rowClass(written));
+            for (const Column &column : columns) {
+                const QString &open = column.def->dataType() == krxdBoolean ? kBooleanCellOpen
+                    : column.def->AlignRightDefault()                       ? kRightCellOpen
+                                                                            : kCellOpen;
+                out.piece(open + column.def->Name() + kCellOpenEnd + ds.PresentationValue(column.item) + kValueClose);
+            }
+            out.line(kRowEnd);
+        });
+        const QStringList summable = summableColumns(ds);
+        if (ds.RowCount(false) > 1 && !summable.isEmpty()) {
+            out.line(kTotalsRow);
+            for (const Column &column : columns) {
+                const QString cell = summable.contains(column.def->Name().toUpper()) ? totalText(ds, *column.def) : kBlank;
+                out.piece((column.def->AlignRightDefault() ? kRightTotalOpen : kTotalOpen) + kBoldOpen + cell + kBoldClose);
+            }
+            out.line(kRowEnd);
+        }
+        endWalk(progress, total);
+    }
+    out.line(kPageEndTable);
+    out.commit();
+}
+
+/// Name-value lines per row, then the row's lists of referenced elements.
+void writeTextBlocks(clsDataSource &ds, const QString &fileName, const std::shared_ptr<itfProgress> &progress)
+{
+    const std::vector<Column> columns = exportedColumns(ds, {});
+    const auto table = ds.Table();
+    TextFile out(fileName);
+    if (!ds.DataEmpty()) {
+        const auto references = table->References();
+        const int32_t total = walkRows(ds, progress, [&](int32_t) {
+            for (const Column &column : columns)
+                out.line(column.def->PresentationName() + QStringLiteral(": ") + ds.PresentationValue(column.item));
+            out.line();
+            for (int16_t r = 1; r <= references->Count(); ++r) {
+                const auto reference = references->Item(r);
+                if (reference->SystemReference() || !reference->MultipleElements() || !reference->CanUserView())
+                    continue;
+                const auto elements = ds.GetReference(reference->Name());
+                if (elements->DataEmpty()) continue;
+                out.line(reference->PresentationName());
+                const QString code = reference->CodeColumnName();
+                const QString description = reference->DescriptionColumnName();
+                for (; !elements->EOF_(); elements->RowNext()) {
+                    if (!code.isEmpty()) out.piece(withoutTabs(elements->FormattedColValue(com::Variant(code))) + QLatin1Char('\t'));
+                    if (!description.isEmpty()) out.piece(withoutTabs(elements->FormattedColValue(com::Variant(description))));
+                    out.line();
+                }
+                out.line();
+            }
+            out.line();
+            modGlobal::ProcessPendingMessages();
+        });
+        endWalk(progress, total);
+    }
+    out.commit();
+}
+
+/// The page with a two-column table per row.
+void writeHtmlRows(clsDataSource &ds, const QString &fileName, const std::shared_ptr<itfProgress> &progress)
+{
+    const std::vector<Column> columns = exportedColumns(ds, {});
+    const QString objectName = ds.Table()->ObjectName();
+    TextFile out(fileName);
+    out.line(kPageHead1);
+    out.line(kPageHead2);
+    out.line(kPageHead3);
+    if (!ds.DataEmpty()) {
+        const int32_t total = walkRows(ds, progress, [&](int32_t written) {
+            out.line(kTableOpen + objectName + kOIDSeparator + DSI::GetCurrentRowOID(ds).toString() + kTableOpenEnd);
+            for (const Column &column : columns) {
+                out.line(rowClass(written));
+                out.piece(kCellOpen + column.def->Name() + kCellOpenEnd + column.def->PresentationName() + kNameClose);
+                const QString value = ds.PresentationValue(column.item);
+                out.piece(value.isEmpty() ? kEmptyFieldClose : value + kFieldClose);
+            }
+            out.line(kRecordEnd);
+        });
+        endWalk(progress, total);
+    }
+    out.line(kPageEndRows);
+    out.commit();
+}
+
+/// Every field of every row, tab-separated, as the recordset gives them.
+void writeTabText(clsDataSource &ds, const QString &fileName)
+{
+    TextFile out(fileName);
+    if (!ds.DataEmpty()) {
+        ds.RowFirst();
+        out.piece(ds.Recordset()->GetString(ado::adClipString, -1, QStringLiteral("\t"), QStringLiteral("\r\n"), {}));
+    }
+    out.commit();
+}
+
+} // namespace
+
+QString clsDataSource::PresentationValue(const com::Variant &item)
+{
+    const com::Variant value = ColValue(item);
+    if (value.isMissing() || value.isNull() || value.isEmpty()) return {};
+    if (value.isString()) return value.rawString();
+    return FormattedColValue(item, false, false, com::Variant::missing(), false, false);
+}
+
+void clsDataSource::ExportData(Kestrel_ExportDataFormat exportType, const QString &fileName,
+                               const std::shared_ptr<itfProgress> &progress, const QString &fieldsSequence)
+{
+    ExportDataEx(exportType, fileName, progress, fieldsSequence, true, true, com::Variant::missing(), true, false, {},
+                 true, nullptr);
+}
+
+void clsDataSource::ExportDataEx(Kestrel_ExportDataFormat exportType, const QString &fileName,
+                                 const std::shared_ptr<itfProgress> &progress, const QString &fieldsSequence,
+                                 bool replaceFile, bool overwriteRecord, const com::Variant &overwriteRelated,
+                                 bool speedBySignatureTest, bool basicCopy, const QString &forceCopyFileFieldNames,
+                                 bool disableAllEvents, const std::shared_ptr<itfDataConflict> &conflictManager)
+{
+    // A failure leaves the data source where it stopped and raises on
+    // unchanged; the file and the connection's progress are put right by
+    // their scopes.
+    const DefaultProgressScope progressScope(Connection(), progress);
+    if (replaceFile) removeExisting(fileName);
+
+    switch (exportType) {
+    case krxxXml:
+    case krxxADTG:
+        Recordset()->Save(com::Variant(fileName), exportType == krxxXml ? ado::adPersistXML : ado::adPersistADTG);
+        break;
+    case krxxTxt: writeTabText(*this, fileName); break;
+    case krxxHtm: writeHtmlTable(*this, fileName, progress, fieldsSequence); break;
+    case krxxTxtExt: writeTextBlocks(*this, fileName, progress); break;
+    case krxxHtmExt: writeHtmlRows(*this, fileName, progress); break;
+    case krxxMDBZento:
+    case krxxMDB:
+        // The database formats need the copy of selected rows, which is not
+        // built yet: refuse rather than report an export that wrote nothing.
+        (void)overwriteRecord, (void)overwriteRelated, (void)speedBySignatureTest, (void)basicCopy;
+        (void)forceCopyFileFieldNames, (void)disableAllEvents, (void)conflictManager;
+        com::raiseError(com::vbErrInvalidCall);
+    }
+    if (!DataEmpty()) RowFirst();
+}

@@ -1,0 +1,190 @@
+// The export of the current row: to the clipboard its columns as name-value
+// text or one HTML table; to a file, level by level up the inherited tables,
+// each level's columns followed by the rows its references point at.
+
+#include "datasource/clsDataSource.h"
+
+#include "datasource/clsDataSourceInternal_p.h"
+#include "datasource/export_p.h"
+#include "definitions/clsDefColumn.h"
+#include "definitions/clsDefColumns.h"
+#include "definitions/clsDefReference.h"
+#include "definitions/clsDefReferences.h"
+#include "table/clsTable.h"
+
+#include "com/SystemClipboard.h"
+
+#include <QFileInfo>
+
+namespace {
+
+using DSI = clsDataSourceInternal;
+using namespace datasource::exporting;
+
+const QString kRowOpen = QStringLiteral("<TR><TD>");
+const QString kSingleReferenceEnd = QStringLiteral("</TABLE>");
+const QString kElementRowOpen = QStringLiteral("<TR>");
+const QString kElementCellOpen = QStringLiteral("<TD>");
+const QString kElementCellClose = QStringLiteral("</TD>");
+const QString kNameSeparator = QStringLiteral(": ");
+const QString kCodeSeparator = QStringLiteral(" - ");
+
+QString formatted(clsDataSource &elements, const QString &column)
+{
+    return elements.FormattedColValue(com::Variant(column), false, false, com::Variant::missing(), false, false);
+}
+
+/// The text of a single reference's element: its code, then " - " and its
+/// description; the text form turns TABs into blanks.
+QString elementText(clsDataSource &elements, const clsDefReference &reference, bool tabsToBlanks)
+{
+    const auto clean = [&](const QString &text) { return tabsToBlanks ? withoutTabs(text) : text; };
+    QString text;
+    if (!reference.CodeColumnName().isEmpty()) text = clean(formatted(elements, reference.CodeColumnName()));
+    if (!reference.DescriptionColumnName().isEmpty()) {
+        if (!text.isEmpty()) text += kCodeSeparator;
+        text += clean(formatted(elements, reference.DescriptionColumnName()));
+    }
+    return text;
+}
+
+/// The clipboard's text: the data source's exported columns by position.
+QString clipboardText(clsDataSource &ds, Kestrel_ExportRowFormat exportType)
+{
+    const std::vector<Column> columns = exportedColumns(ds, {});
+    QString text;
+    if (exportType == krxyTxtExt) {
+        for (const Column &column : columns)
+            text += column.def->PresentationName() + QStringLiteral(": ") + ds.PresentationValue(column.item)
+                + QStringLiteral("\r\n");
+    } else if (exportType == krxyHtmExt && !ds.DataEmpty()) {
+        text = kTableOpen + ds.Table()->ObjectName() + kOIDSeparator + DSI::GetCurrentRowOID(ds).toString()
+            + kTableOpenEnd;
+        for (const Column &column : columns) {
+            const QString value = ds.PresentationValue(column.item);
+            text += kRowOpen + column.def->PresentationName() + kNameClose
+                + (value.isEmpty() ? kEmptyFieldClose : value + kFieldClose);
+        }
+        text += kRecordEnd;
+    }
+    return text;
+}
+
+/// The level's columns the file holds: those the user may see that are no
+/// system field, and the OID column at the data source's own level only.
+std::vector<std::shared_ptr<clsDefColumn>> levelColumns(const clsTable &level, const QString &oidName, bool ownLevel)
+{
+    std::vector<std::shared_ptr<clsDefColumn>> columns;
+    const auto all = level.Columns();
+    for (int16_t i = 1; i <= all->Count(); ++i) {
+        auto column = all->Item(i);
+        if ((column->CanUserView() && !column->SystemField()) || (ownLevel && column->Name() == oidName))
+            columns.push_back(std::move(column));
+    }
+    return columns;
+}
+
+/// Calls `write` for each of the level's references the file shows, with the
+/// data source of the rows it points at.
+template <class Write>
+void forEachShownReference(clsDataSource &ds, const clsTable &level, Write &&write)
+{
+    const auto references = level.References();
+    for (int16_t r = 1; r <= references->Count(); ++r) {
+        const auto reference = references->Item(r);
+        if (reference->SystemReference() || !reference->CanUserView()) continue;
+        const auto elements = ds.GetReference(reference->Name());
+        if (elements->DataEmpty()) continue;
+        write(*reference, *elements);
+    }
+}
+
+void writeTextLevel(clsDataSource &ds, TextFile &out, const clsTable &level, const QString &oidName, bool ownLevel)
+{
+    for (const auto &column : levelColumns(level, oidName, ownLevel))
+        out.line(column->PresentationName() + kNameSeparator + ds.PresentationValue(com::Variant(column->Name())));
+    out.line();
+    forEachShownReference(ds, level, [&](const clsDefReference &reference, clsDataSource &elements) {
+        if (!reference.MultipleElements()) {
+            out.line(reference.PresentationName() + kNameSeparator + elementText(elements, reference, true));
+            return;
+        }
+        out.line(reference.PresentationName());
+        for (; !elements.EOF_(); elements.RowNext()) {
+            if (!reference.CodeColumnName().isEmpty())
+                out.piece(withoutTabs(formatted(elements, reference.CodeColumnName())) + QLatin1Char('\t'));
+            if (!reference.DescriptionColumnName().isEmpty())
+                out.piece(withoutTabs(formatted(elements, reference.DescriptionColumnName())));
+            out.line();
+        }
+        out.line();
+    });
+}
+
+void writeHtmlLevel(clsDataSource &ds, TextFile &out, const clsTable &level, const QString &oidName, bool ownLevel)
+{
+    out.line(kTableOpen + ds.Table()->ObjectName() + kOIDSeparator + DSI::GetCurrentRowOID(ds).toString()
+             + kTableOpenEnd);
+    for (const auto &column : levelColumns(level, oidName, ownLevel)) {
+        out.piece(kRowOpen + column->PresentationName() + kNameClose);
+        const QString value = ds.PresentationValue(com::Variant(column->Name()));
+        out.piece(value.isEmpty() ? kEmptyFieldClose : value + kFieldClose);
+    }
+    out.line(kRecordEnd);
+    forEachShownReference(ds, level, [&](const clsDefReference &reference, clsDataSource &elements) {
+        out.line(kTableOpen + reference.Name() + kTableOpenEnd);
+        if (!reference.MultipleElements()) {
+            out.piece(kRowOpen + reference.PresentationName() + kNameClose);
+            const QString text = elementText(elements, reference, false);
+            out.piece(text.isEmpty() ? kEmptyFieldClose : text + kFieldClose);
+            out.line(kSingleReferenceEnd);
+            return;
+        }
+        out.line(kRowOpen + reference.PresentationName() + kFieldClose);
+        const auto cell = [&](const QString &column) {
+            out.piece(kElementCellOpen);
+            out.piece(formatted(elements, column));
+            out.line(kElementCellClose);
+        };
+        for (; !elements.EOF_(); elements.RowNext()) {
+            out.line(kElementRowOpen);
+            if (!reference.CodeColumnName().isEmpty()) cell(reference.CodeColumnName());
+            const QString multiple = reference.DescriptionMultipleColumnNames();
+            if (!multiple.isEmpty()) {
+                for (const QString &part : multiple.split(QLatin1Char(',')))
+                    if (!part.trimmed().isEmpty()) cell(part);
+            } else if (!reference.DescriptionColumnName().isEmpty()) {
+                cell(reference.DescriptionColumnName());
+            }
+            out.line(kRowEnd);
+        }
+        out.line(kRecordEnd);
+    });
+}
+
+} // namespace
+
+void clsDataSource::ExportRow(Kestrel_ExportRowFormat exportType, const QString &fileName, bool append)
+{
+    if (RowInvalid()) return;
+    if (!fileName.isEmpty() && !append) removeExisting(fileName);
+
+    if (fileName.isEmpty()) {
+        const QString text = clipboardText(*this, exportType);
+        com::SystemClipboard &clipboard = com::systemClipboard();
+        clipboard.clear();
+        clipboard.setText(text);
+        return;
+    }
+    if (exportType != krxyTxtExt && exportType != krxyHtmExt) return;
+
+    TextFile out(fileName, append ? TextFile::Mode::Append : TextFile::Mode::Replace);
+    const QString oidName = Table()->OIDColumnName();
+    bool ownLevel = true;
+    for (auto level = Table(); level; level = level->HaveParent() ? level->ParentTable() : nullptr) {
+        if (exportType == krxyTxtExt) writeTextLevel(*this, out, *level, oidName, ownLevel);
+        else writeHtmlLevel(*this, out, *level, oidName, ownLevel);
+        ownLevel = false;
+    }
+    out.commit();
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+// Library-private: what the exports of a data source share: the text file
+// they write, the columns they export, the walk over the selection with its
+// progress calls, and the totals of summable columns.
+
+#include "util/KestrelTypes.h"
+
+#include "com/Variant.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QFileDevice;
+class clsConnection;
+class clsDataSource;
+class clsDefColumn;
+class itfProgress;
+
+namespace datasource::exporting {
+
+/// A text file of an export in the ANSI code page: each write is a line
+/// (followed by CR LF) or a piece. A new file is written beside its target
+/// and renamed into place by commit(); an appended file that is never
+/// committed is cut back to the size it had, so a failed export leaves no
+/// partial output that reads as complete.
+class TextFile {
+public:
+    enum class Mode { Replace, Append };
+    explicit TextFile(const QString &path, Mode mode = Mode::Replace);
+    ~TextFile();
+    TextFile(const TextFile &) = delete;
+    TextFile &operator=(const TextFile &) = delete;
+
+    void line(const QString &text = {});
+    void piece(const QString &text);
+    void commit();
+
+private:
+    void flushBuffer();
+
+    std::unique_ptr<QFileDevice> file_;
+    QByteArray buffer_;
+    Mode mode_;
+    qint64 originalSize_ = 0;
+    bool existed_ = false;
+    bool committed_ = false;
+};
+
+/// Deletes the file at `path` when one (or a folder) is there; a failure
+/// raises the runtime's file error.
+void removeExisting(const QString &path);
+
+/// An exported column: the item it was chosen by (a name of the field list
+/// or a position from 1) and its definition.
+struct Column {
+    com::Variant item;
+    std::shared_ptr<clsDefColumn> def;
+};
+
+/// The table's OID column, or one the user may see that is no system field.
+bool isExported(const clsDefColumn &column, const QString &oidColumnName);
+/// The columns of the field list ("," between names, taken as they stand),
+/// or every column of the data source by position, that are exported.
+std::vector<Column> exportedColumns(clsDataSource &ds, const QString &fieldsSequence);
+
+/// Makes the export's progress object the connection's default while the
+/// export runs, when the connection has none.
+class DefaultProgressScope {
+public:
+    DefaultProgressScope(const std::shared_ptr<clsConnection> &connection, const std::shared_ptr<itfProgress> &progress);
+    ~DefaultProgressScope();
+    DefaultProgressScope(const DefaultProgressScope &) = delete;
+    DefaultProgressScope &operator=(const DefaultProgressScope &) = delete;
+
+private:
+    std::shared_ptr<clsConnection> connection_;
+    bool set_ = false;
+};
+
+/// Walks the rows of a data source that has rows from its first one, calling
+/// `writeRow` with the number of the row written (from 1), until the end or
+/// until the progress object answers anything but True. With a progress
+/// object the total is taken at the last row first and OnStart is called.
+/// Returns the total (0 without a progress object).
+int32_t walkRows(clsDataSource &ds, const std::shared_ptr<itfProgress> &progress,
+                 const std::function<void(int32_t written)> &writeRow);
+/// OnEnd of the walk, when a progress object is given.
+void endWalk(const std::shared_ptr<itfProgress> &progress, int32_t total);
+
+// The HTML pieces both the page exports and the row export write.
+inline const QString kTableOpen = QStringLiteral("<TABLE ID=\"");
+inline const QString kTableOpenEnd = QStringLiteral("\" BORDER=1>");
+inline const QString kOIDSeparator = QStringLiteral("_");
+inline const QString kNameClose = QStringLiteral("</TD><TD>");
+inline const QString kFieldClose = QStringLiteral("</TD></TR>");
+inline const QString kEmptyFieldClose = QStringLiteral("&nbsp;</TD></TR>");
+inline const QString kRecordEnd = QStringLiteral("</TABLE><BR>");
+inline const QString kRowEnd = QStringLiteral("</TR>");
+
+/// A text with every TAB turned into a blank.
+inline QString withoutTabs(QString text) { return text.replace(QLatin1Char('\t'), QLatin1Char(' ')); }
+
+/// The summable columns' names, upper-cased.
+QStringList summableColumns(clsDataSource &ds);
+/// The formatted sum of a column over the selection.
+QString totalText(clsDataSource &ds, const clsDefColumn &column);
+
+} // namespace datasource::exporting

@@ -1,0 +1,552 @@
+// Exports of a data source: the selection to files in every text format and
+// through the recordset's persistence, as delimited text, and the current
+// row to a file or the clipboard; progress, stops and failures that leave no
+// partial file behind.
+
+#include "datasource_fixture.h"
+
+#include "database/itfProgress.h"
+#include "definitions/clsDefColumn.h"
+
+#include "ado/AdoEnums.h"
+#include "ado/Recordset.h"
+#include "com/Runtime.h"
+#include "com/SystemClipboard.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <map>
+
+using com::Variant;
+
+namespace {
+
+namespace tables {
+
+// Items whose columns cover the kinds of value an export writes, one hidden
+// from the user, a single reference and a multiple one to the categories.
+class tblVoci final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override
+    {
+        identity.setTableName(QStringLiteral("Voci"));
+        identity.setDescription(QStringLiteral("Voci"));
+        identity.setVersion(1);
+    }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &ref) override
+    {
+        col.Add(QStringLiteral("Codice"), krxdText, 10);
+        const auto optional = [&](const char *name, Kestrel_DataType type, int16_t size = 0,
+                                  Kestrel_UserAccessLevel view = krulUserMissingParam) {
+            col.Add(QString::fromLatin1(name), type, size, {}, {}, krulUserMissingParam, view, krulUserMissingParam,
+                    false);
+        };
+        optional("Descrizione", krxdText, 60);
+        optional("Attivo", krxdBoolean);
+        optional("Giorno", krxdDate);
+        optional("Importo", krxdCurrency);
+        optional("Peso", krxdDouble);
+        optional("Quantita", krxdInteger);
+        optional("Riservato", krxdText, 10, krulUserAdmin);
+        ref.Add(QStringLiteral("Categoria"), QStringLiteral("Categorie"), false, false, QStringLiteral("Codice"),
+                QStringLiteral("Descrizione"));
+        ref.Add(QStringLiteral("Etichette"), QStringLiteral("Categorie"), true, false, QStringLiteral("Codice"),
+                QStringLiteral("Descrizione"));
+        inx.Add(QStringLiteral("Codice"), true);
+    }
+};
+
+} // namespace tables
+
+/// Writes down the progress calls; answers False at the row `stopAt`.
+class RecordingProgress final : public itfProgress {
+public:
+    QStringList calls;
+    int32_t stopAt = 0;
+    bool OnProgress(Kestrel_ActionEvents action, int32_t total, int32_t count, const std::shared_ptr<clsDataSource> &source,
+                    const std::shared_ptr<clsDataSource> &destination) override
+    {
+        calls << QStringLiteral("progress %1 %2/%3%4").arg(action).arg(count).arg(total).arg(source && !destination ? "" : " ?");
+        return count != stopAt;
+    }
+    void OnStart(Kestrel_ActionEvents action, int32_t total) override
+    {
+        calls << QStringLiteral("start %1 %2").arg(action).arg(total);
+    }
+    void OnEnd(Kestrel_ActionEvents action, int32_t total) override
+    {
+        calls << QStringLiteral("end %1 %2").arg(action).arg(total);
+    }
+};
+
+/// The clipboard of a process without a GUI, as the tests see it.
+class RecordingClipboard final : public com::SystemClipboard {
+public:
+    QStringList calls;
+    void clear() override { calls << QStringLiteral("clear"); }
+    void setText(const QString &text) override { calls << QStringLiteral("text ") + text; }
+};
+
+/// The fields of a delimited line read by the common spreadsheet rules: a
+/// quoted field ends at a lone quote, "" inside it is one quote.
+QStringList splitDelimited(const QString &line, QChar delimiter)
+{
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (quoted) {
+            if (c == QLatin1Char('"') && i + 1 < line.size() && line[i + 1] == QLatin1Char('"')) {
+                field += c;
+                ++i;
+            } else if (c == QLatin1Char('"')) {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == delimiter) {
+            fields << field;
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    fields << field;
+    return fields;
+}
+
+class DataSourceExport : public kotest::DataSourceArchive {
+protected:
+    void addTables() override { voci = clsDatabaseInternal::AddTable(*db, std::make_shared<tables::tblVoci>()); }
+
+    void SetUp() override
+    {
+        kotest::DataSourceArchive::SetUp();
+        if (HasFatalFailure()) return;
+        auto ds = source(voci);
+        ds->OpenData();
+        const Variant date = vb::DateSerial(Variant(2026), Variant(3), Variant(5));
+        const QString category = voci->ReferenceOIDColumnName(QStringLiteral("Categoria"));
+        ds->AddRow({{QStringLiteral("Codice"), Variant(QStringLiteral("V1"))},
+                    {QStringLiteral("Descrizione"), Variant(QStringLiteral("Caffè \"Arabica\" <100g> & più"))},
+                    {QStringLiteral("Attivo"), Variant(true)},
+                    {QStringLiteral("Giorno"), date},
+                    {QStringLiteral("Importo"), Variant(com::Currency::fromDouble(1234.5))},
+                    {QStringLiteral("Peso"), Variant(12.5)},
+                    {QStringLiteral("Quantita"), Variant(int32_t(3))},
+                    {QStringLiteral("Riservato"), Variant(QStringLiteral("segreto"))},
+                    {category, Variant(int32_t(1))}});
+        ds->AddRow({{QStringLiteral("Codice"), Variant(QStringLiteral("V2"))},
+                    {QStringLiteral("Descrizione"), Variant(QStringLiteral("Ωmega;tè"))},
+                    {QStringLiteral("Attivo"), Variant(false)},
+                    {QStringLiteral("Importo"), Variant(com::Currency::fromDouble(0.25))},
+                    {QStringLiteral("Quantita"), Variant(int32_t(4))},
+                    {category, Variant(int32_t(2))}});
+        // The first item is labelled with categories 1 and 2.
+        const auto cross = voci->References()->Item(QStringLiteral("Etichette"))->CrossReferenceTable();
+        const QString container = cross->ContainerTableReference()->UniqueContainerRefOIDColName(false);
+        const QString element = cross->ReferencedTableReference()->UniqueContainerRefOIDColName(false);
+        for (int e : {1, 2})
+            admin->execute(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (1, %4)")
+                               .arg(cross->Name(), container, element)
+                               .arg(e));
+    }
+
+    /// The items in code order, open.
+    std::shared_ptr<clsDataSource> items(const QString &where = {})
+    {
+        auto ds = source(voci, where, QStringLiteral("Codice"));
+        ds->OpenData();
+        return ds;
+    }
+
+    /// The name and shown text of the columns an export writes for the
+    /// current item, in the data source's own column order (the engines
+    /// place the OID column differently).
+    std::vector<std::pair<QString, QString>> shown(clsDataSource &ds, const QString &code)
+    {
+        const QString oid = voci->OIDColumnName();
+        const std::map<QString, std::map<QString, QString>> values = {
+            {QStringLiteral("V1"),
+             {{oid, "1"}, {"Codice", "V1"}, {"Descrizione", "Caffè \"Arabica\" <100g> & più"}, {"Attivo", "Yes"},
+              {"Giorno", "05/03/2026"}, {"Importo", "1.234,50"}, {"Peso", "12,5"}, {"Quantita", "3"}}},
+            {QStringLiteral("V2"),
+             {{oid, "2"}, {"Codice", "V2"}, {"Descrizione", "Ωmega;tè"}, {"Attivo", "No"}, {"Giorno", ""},
+              {"Importo", "0,25"}, {"Peso", ""}, {"Quantita", "4"}}},
+        };
+        std::vector<std::pair<QString, QString>> out;
+        for (int16_t i = 1; i <= ds.ColCount(); ++i) {
+            const QString name = ds.ColName(Variant(int32_t(i)));
+            const auto &row = values.at(code);
+            if (const auto it = row.find(name); it != row.end()) out.emplace_back(name, it->second);
+        }
+        EXPECT_EQ(out.size(), 8u);
+        return out;
+    }
+
+    QString path(const QString &name) const { return folder.filePath(name); }
+    /// The file's text read back from the ANSI code page.
+    QString text(const QString &name) const { return vb::fromAnsi(readFileBytes(path(name))); }
+    /// What the folder holds besides the archive.
+    QStringList exportFiles() const
+    {
+        QStringList names = QDir(folder.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+        names.removeIf([](const QString &n) { return n.startsWith(QStringLiteral("archivio.sqlite")); });
+        return names;
+    }
+
+    std::shared_ptr<clsTable> voci;
+};
+
+// The pieces of the pages, as a reader of them sees them.
+const QString kHead = QStringLiteral("<HTML><HEAD>\r\n<LINK href=\"styles.css\" rel=\"stylesheet\" type=\"text/css\">\r\n"
+                                     "</HEAD><BODY>\r\n");
+
+} // namespace
+
+TEST_P(DataSourceExport, TheHtmlTableHasHeadingRowsAlternatingAndTotals)
+{
+    auto ds = items();
+    const QString oid = ds->Table()->OIDColumnName();
+    ds->ExportData(krxxHtm, path("voci.htm"), nullptr, oid + QStringLiteral(",Codice,Descrizione,Attivo,Importo,Quantita,Riservato"));
+
+    const QString expected = kHead + QStringLiteral("<TABLE ID=\"Voci\" BORDER=1>\r\n<TR ALIGN=CENTER CLASS=\"HeadRows\">\r\n")
+        + QStringLiteral("<TD><b>%1</b></TD><TD><b>Codice</b></TD><TD><b>Descrizione</b></TD><TD><b>Attivo</b></TD>"
+                         "<TD><b>Importo</b></TD><TD><b>Quantita</b></TD></TR>\r\n")
+              .arg(ds->ColField(Variant(oid))->PresentationName())
+        + QStringLiteral("<TR CLASS=\"DataRow\">\r\n"
+                         "<TD ALIGN=RIGHT CLASS=\"%1\">1&nbsp;</TD><TD CLASS=\"Codice\">V1&nbsp;</TD>"
+                         "<TD CLASS=\"Descrizione\">Caffè \"Arabica\" <100g> & più&nbsp;</TD>"
+                         "<TD ALIGN=CENTER CLASS=\"Attivo\">Yes&nbsp;</TD><TD ALIGN=RIGHT CLASS=\"Importo\">1.234,50&nbsp;</TD>"
+                         "<TD ALIGN=RIGHT CLASS=\"Quantita\">3&nbsp;</TD></TR>\r\n"
+                         "<TR CLASS=\"AltDataRow\">\r\n"
+                         "<TD ALIGN=RIGHT CLASS=\"%1\">2&nbsp;</TD><TD CLASS=\"Codice\">V2&nbsp;</TD>"
+                         "<TD CLASS=\"Descrizione\">?mega;tè&nbsp;</TD>"
+                         "<TD ALIGN=CENTER CLASS=\"Attivo\">No&nbsp;</TD><TD ALIGN=RIGHT CLASS=\"Importo\">0,25&nbsp;</TD>"
+                         "<TD ALIGN=RIGHT CLASS=\"Quantita\">4&nbsp;</TD></TR>\r\n")
+              .arg(oid)
+        + QStringLiteral("<TR CLASS=\"TotRows\">\r\n<TD ALIGN=RIGHT><B>&nbsp;</B></TD><TD><B>&nbsp;</B></TD>"
+                         "<TD><B>&nbsp;</B></TD><TD><B>&nbsp;</B></TD><TD ALIGN=RIGHT><B>1.234,75</B></TD>"
+                         "<TD ALIGN=RIGHT><B>7</B></TD></TR>\r\n</TABLE></BODY></HTML>\r\n");
+    EXPECT_EQ(text("voci.htm"), expected);
+    EXPECT_EQ(ds->ColValue(Variant(QStringLiteral("Codice"))).toString(), "V1") << "the export ends on the first row";
+}
+
+TEST_P(DataSourceExport, TextBlocksAndPagePerRowWriteEveryShownColumnAndTheReferencedLists)
+{
+    auto ds = items();
+    // A field list is not theirs: both formats write every shown column.
+    ds->ExportDataEx(krxxTxtExt, path("voci.txt"), nullptr, QStringLiteral("Codice"), true);
+    ds->ExportDataEx(krxxHtmExt, path("voci.html"), nullptr, QStringLiteral("Codice"), true);
+
+    // Non-Latin letters have no place in the ANSI code page.
+    const auto ansi = [](QString s) { return s.replace(QStringLiteral("Ω"), QStringLiteral("?")); };
+    const auto block = [&](const QString &code) {
+        QString out;
+        for (const auto &[name, value] : shown(*ds, code)) out += name + QStringLiteral(": ") + ansi(value) + QStringLiteral("\r\n");
+        return out + QStringLiteral("\r\n");
+    };
+    EXPECT_EQ(text("voci.txt"), block("V1") + QStringLiteral("Etichette\r\nC1\tCategoria 1\r\nC2\tCategoria 2\r\n\r\n\r\n")
+                                    + block("V2") + QStringLiteral("\r\n"));
+
+    const auto table = [&](const QString &code, int n, const char *cls) {
+        QString out = QStringLiteral("<TABLE ID=\"Voci_%1\" BORDER=1>\r\n").arg(n);
+        for (const auto &[name, value] : shown(*ds, code))
+            out += QStringLiteral("<TR CLASS=\"%1\">\r\n<TD CLASS=\"%2\">%2</TD><TD>").arg(QLatin1String(cls), name)
+                + (value.isEmpty() ? QStringLiteral("&nbsp;</TD></TR>") : ansi(value) + QStringLiteral("</TD></TR>"));
+        return out + QStringLiteral("</TABLE><BR>\r\n");
+    };
+    EXPECT_EQ(text("voci.html"), kHead + table("V1", 1, "DataRow") + table("V2", 2, "AltDataRow") + QStringLiteral("</BODY></HTML>\r\n"));
+}
+
+TEST_P(DataSourceExport, TabTextHoldsEveryFieldOfTheRecordset)
+{
+    auto ds = items(QStringLiteral("Codice = 'V2'"));
+    ds->ExportData(krxxTxt, path("voci.tab"));
+    const QStringList fields = text("voci.tab").split(QLatin1Char('\t'));
+    ASSERT_EQ(fields.size(), ds->Recordset()->Fields()->Count()) << text("voci.tab").toStdString();
+    EXPECT_TRUE(fields.contains(QStringLiteral("V2")));
+    EXPECT_TRUE(fields.contains(QStringLiteral("?mega;tè"))) << "system fields and all, in the ANSI code page";
+    EXPECT_TRUE(text("voci.tab").endsWith(QStringLiteral("\r\n")));
+}
+
+TEST_P(DataSourceExport, AnEmptySelectionWritesTheFramesAndNoProgress)
+{
+    auto ds = items(QStringLiteral("Codice = 'nessuno'"));
+    auto progress = std::make_shared<RecordingProgress>();
+    for (auto format : {krxxTxt, krxxHtm, krxxTxtExt, krxxHtmExt})
+        ds->ExportDataEx(format, path(QStringLiteral("vuoto%1").arg(format)), progress, {}, true);
+    ds->ExportDataCSV(path("vuoto.csv"), QStringLiteral(";"), true, progress, QStringLiteral("Codice,Quantita"), true);
+
+    EXPECT_EQ(text("vuoto1"), QString());
+    EXPECT_TRUE(text("vuoto2").contains(QStringLiteral("<TD><b>Quantita</b></TD>")));
+    EXPECT_TRUE(text("vuoto2").endsWith(QStringLiteral("</TD></TR>\r\n</TABLE></BODY></HTML>\r\n"))) << "no data and no totals";
+    EXPECT_EQ(text("vuoto6"), QString());
+    EXPECT_EQ(text("vuoto7"), kHead + QStringLiteral("</BODY></HTML>\r\n"));
+    EXPECT_EQ(text("vuoto.csv"), QStringLiteral("Codice;Quantita;\r\n"));
+    EXPECT_TRUE(progress->calls.isEmpty()) << progress->calls.join(',').toStdString();
+}
+
+// The walk stops when the progress object says so; the totals still cover
+// the whole selection and the page is closed.
+TEST_P(DataSourceExport, AStoppedWalkKeepsTotalsAndClosesThePage)
+{
+    auto ds = source(articoli, {}, QStringLiteral("Codice"));
+    ds->OpenData();
+    auto progress = std::make_shared<RecordingProgress>();
+    progress->stopAt = 3;
+    ds->ExportDataEx(krxxHtm, path("articoli.htm"), progress, QStringLiteral("Codice,Quantita"), true);
+
+    EXPECT_EQ(progress->calls, QStringList({"start 1018 300", "progress 1018 1/300", "progress 1018 2/300",
+                                            "progress 1018 3/300", "end 1018 300"}));
+    const QString page = text("articoli.htm");
+    EXPECT_EQ(page.count(QStringLiteral("CLASS=\"Codice\"")), 2);
+    // Quantities are i % 7 for i = 1..300: 42 full weeks of 21, then 1..6.
+    EXPECT_TRUE(page.endsWith(QStringLiteral("<TR CLASS=\"TotRows\">\r\n<TD><B>&nbsp;</B></TD>"
+                                             "<TD ALIGN=RIGHT><B>903</B></TD></TR>\r\n</TABLE></BODY></HTML>\r\n")))
+        << page.right(200).toStdString();
+    EXPECT_EQ(cn->DefaultProgress(), nullptr) << "the connection's default progress was the export's only";
+}
+
+TEST_P(DataSourceExport, CsvQuotesTextsAndTurnsDecimalsAwayFromTheDelimiter)
+{
+    auto ds = items();
+    struct Case {
+        const char *delimiter;
+        QString v1, v2, totals;
+    };
+    // Codice, Descrizione, Giorno, Importo, Peso, Quantita; the totals are
+    // plain numbers like the rows' (their displayed form groups thousands).
+    const Case cases[] = {
+        {";", "\"V1\";\"Caffè \"\"Arabica\"\" <100g> & più\";\"05/03/2026\";1234.5;12.5;3;",
+         "\"V2\";\"?mega;tè\";\"\";0.25;;4;", ";;;1234.75;;7;"},
+        {".", "\"V1\".\"Caffè \"\"Arabica\"\" <100g> & più\".\"05/03/2026\".1234,5.12,5.3.",
+         "\"V2\".\"?mega;tè\".\"\".0,25..4.", "...1234,75..7."},
+        {",", "\"V1\",\"Caffè \"\"Arabica\"\" <100g> & più\",\"05/03/2026\",1234.5,12.5,3,",
+         "\"V2\",\"?mega;tè\",\"\",0.25,,4,", ",,,1234.75,,7,"},
+    };
+    for (const Case &c : cases) {
+        const QString delimiter = QString::fromUtf8(c.delimiter);
+        ds->ExportDataCSV(path("voci.csv"), delimiter, true, nullptr,
+                          QStringLiteral("Codice,Descrizione,Giorno,Importo,Peso,Quantita"), true);
+        const QStringList lines = text("voci.csv").split(QStringLiteral("\r\n"));
+        ASSERT_EQ(lines.size(), 5) << c.delimiter;
+        EXPECT_EQ(lines[0], QStringLiteral("Codice%1Descrizione%1Giorno%1Importo%1Peso%1Quantita%1").arg(delimiter));
+        EXPECT_EQ(lines[1], c.v1) << c.delimiter;
+        EXPECT_EQ(lines[2], c.v2) << c.delimiter;
+        EXPECT_EQ(lines[3], c.totals) << c.delimiter;
+        EXPECT_EQ(lines[4], QString());
+    }
+}
+
+// A spreadsheet reading the file by the quote-doubling rules gets back every
+// text as it was, separators, quotes and line breaks included.
+TEST_P(DataSourceExport, CsvTextsSurviveASpreadsheetReader)
+{
+    const QString awkward[] = {QStringLiteral("a;b"), QStringLiteral("\"tra virgolette\""), QStringLiteral("riga\r\nnuova"),
+                               QStringLiteral("però ß"), QStringLiteral("\"\";\"")};
+    auto ds = source(voci);
+    ds->OpenData();
+    int n = 0;
+    for (const QString &value : awkward)
+        ds->AddRow({{QStringLiteral("Codice"), Variant(QStringLiteral("W%1").arg(++n))},
+                    {QStringLiteral("Descrizione"), Variant(value)},
+                    {voci->ReferenceOIDColumnName(QStringLiteral("Categoria")), Variant(int32_t(1))}});
+    auto w = items(QStringLiteral("Codice LIKE 'W%'"));
+    w->ExportDataCSV(path("w.csv"), QStringLiteral(";"), false, nullptr, QStringLiteral("Codice,Descrizione"));
+
+    // Records split where a line break stands outside quotes.
+    const QString all = text("w.csv");
+    QStringList records;
+    QString record;
+    bool quoted = false;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (all[i] == QLatin1Char('"')) quoted = !quoted;
+        if (!quoted && all.mid(i, 2) == QStringLiteral("\r\n")) {
+            records << record;
+            record.clear();
+            ++i;
+            continue;
+        }
+        record += all[i];
+    }
+    ASSERT_EQ(records.size(), 5) << all.toStdString();
+    for (int i = 0; i < 5; ++i) {
+        const QStringList fields = splitDelimited(records[i], QLatin1Char(';'));
+        ASSERT_EQ(fields.size(), 3) << records[i].toStdString();
+        EXPECT_EQ(fields[0], QStringLiteral("W%1").arg(i + 1));
+        EXPECT_EQ(fields[1], awkward[i]);
+        EXPECT_EQ(fields[2], QString()) << "every field ends with the delimiter";
+    }
+}
+
+// The recordset's own persistence reads back with the same rows and types.
+TEST_P(DataSourceExport, XmlAndBinaryExportsReadBackAndNeverOverwrite)
+{
+    auto ds = source(articoli, QStringLiteral("Prezzo <= 120"), QStringLiteral("Codice"));
+    ds->OpenData();
+    for (auto format : {krxxXml, krxxADTG}) {
+        const QString file = path(QStringLiteral("articoli%1").arg(format));
+        ds->ExportData(format, file);
+        auto back = std::make_shared<ado::Recordset>();
+        back->Open(Variant(file));
+        ASSERT_EQ(back->RecordCount(), 120);
+        const auto original = ds->Recordset();
+        ASSERT_EQ(back->Fields()->Count(), original->Fields()->Count());
+        original->MoveFirst();
+        for (int i = 0; i < original->Fields()->Count(); ++i) {
+            EXPECT_EQ(back->Fields()->Item(i)->Type(), original->Fields()->Item(i)->Type()) << i;
+            const auto shown = [](const Variant &v) { return v.isNull() ? QStringLiteral("(Null)") : v.toString(); };
+            EXPECT_EQ(shown(back->Fields()->Item(i)->Value()), shown(original->Fields()->Item(i)->Value())) << i;
+        }
+        back->MoveLast();
+        EXPECT_EQ(back->Fields()->Item(QStringLiteral("Codice"))->Value().toString(), "A120");
+
+        const QByteArray before = readFileBytes(file);
+        const auto [number, description] = kotest::failureOf([&] {
+            ds->ExportDataEx(format, file, nullptr, {}, false);
+        });
+        EXPECT_EQ(number, ado::AdoErrors::kFileExists) << description.toStdString();
+        EXPECT_EQ(readFileBytes(file), before) << "an existing file is left as it was";
+    }
+}
+
+TEST_P(DataSourceExport, OtherFormatsOnlyDeleteTheFile)
+{
+    auto ds = items();
+    writeFileBytes(path("vecchio.htm"), "vecchio");
+    ds->ExportDataEx(Kestrel_ExportDataFormat(8), path("vecchio.htm"), nullptr, {}, true);
+    EXPECT_FALSE(QFile::exists(path("vecchio.htm")));
+    // Without replacing, the text formats write over an existing file.
+    writeFileBytes(path("vecchio.htm"), "vecchio");
+    ds->ExportDataEx(krxxHtmExt, path("vecchio.htm"), nullptr, {}, false);
+    EXPECT_TRUE(text("vecchio.htm").startsWith(kHead));
+}
+
+// Failures raise the runtime's file errors or the column's error and leave
+// no partial file in the target's place, nor temporary files beside it.
+TEST_P(DataSourceExport, FailuresLeaveNoPartialFile)
+{
+    auto ds = source(articoli, {}, QStringLiteral("Codice"));
+    ds->OpenData();
+    EXPECT_EQ(kotest::failureOf([&] { ds->ExportData(krxxHtm, path("manca/articoli.htm")); }).first,
+              com::vbErrPathNotFound);
+    QDir(folder.path()).mkdir(QStringLiteral("cartella"));
+    EXPECT_NE(kotest::failureOf([&] { ds->ExportData(krxxHtm, path("cartella")); }).first, 0);
+    EXPECT_TRUE(QFileInfo(path("cartella")).isDir()) << "a folder at the path stops the export before anything";
+    const auto unknown = kotest::failureOf([&] { ds->ExportData(krxxHtm, path("a.htm"), nullptr, QStringLiteral("Codice,Sconosciuta")); });
+    EXPECT_EQ(unknown.first, int32_t(0x80040000) + krxrInvalidArgument) << unknown.second.toStdString();
+    EXPECT_NE(unknown.second.indexOf(QStringLiteral("Sconosciuta")), -1) << unknown.second.toStdString();
+    EXPECT_FALSE(QFile::exists(path("a.htm")));
+
+    // A full disk: the process may not grow a file past 4 KB.
+    struct rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto keptSignal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    writeFileBytes(path("pieno.csv"), "precedente\r\n");
+    ds->ExportRow(krxyTxtExt, path("una.txt"));
+    const auto full = kotest::failureOf([&] { ds->ExportData(krxxHtm, path("pieno.htm")); });
+    const auto fullCsv = kotest::failureOf([&] { ds->ExportDataCSV(path("pieno.csv"), QStringLiteral(";"), true); });
+    ds->RowFirst();  // the CSV export left it past the last row
+    const auto fullRow = kotest::failureOf([&] {
+        for (int i = 0; i < 200; ++i) ds->ExportRow(krxyTxtExt, path("righe.txt"), true);
+    });
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, keptSignal);
+    EXPECT_EQ(full.first, com::vbErrDiskFull) << full.second.toStdString();
+    EXPECT_EQ(fullCsv.first, com::vbErrDiskFull) << fullCsv.second.toStdString();
+    EXPECT_EQ(fullRow.first, com::vbErrDiskFull) << fullRow.second.toStdString();
+    EXPECT_EQ(exportFiles(), QStringList({"cartella", "righe.txt", "una.txt"}))
+        << "no partial page, the replaced CSV gone, no temporary files";
+    const qint64 one = QFileInfo(path("una.txt")).size(), appended = QFileInfo(path("righe.txt")).size();
+    EXPECT_GT(appended, 0);
+    EXPECT_EQ(appended % one, 0) << "the appended file holds whole rows only";
+}
+
+// The current row to the clipboard: its shown columns by position, as
+// name-value lines or one HTML table on a single line.
+TEST_P(DataSourceExport, TheRowGoesToTheClipboardAsPlainText)
+{
+    auto clipboard = std::make_shared<RecordingClipboard>();
+    com::setSystemClipboard(clipboard);
+    auto ds = items(QStringLiteral("Codice = 'V2'"));
+    ds->ExportRow(krxyTxtExt);
+    ds->ExportRow(krxyHtmExt);
+    ds->ExportRow(Kestrel_ExportRowFormat(2));
+    ds->RowNext();
+    ds->ExportRow(krxyTxtExt);  // past the last row: nothing
+    com::setSystemClipboard(nullptr);
+
+    QString lines, table = QStringLiteral("<TABLE ID=\"Voci_2\" BORDER=1>");
+    for (const auto &[name, value] : shown(*ds, "V2")) {
+        lines += name + QStringLiteral(": ") + value + QStringLiteral("\r\n");
+        table += QStringLiteral("<TR><TD>") + name + QStringLiteral("</TD><TD>")
+            + (value.isEmpty() ? QStringLiteral("&nbsp;</TD></TR>") : value + QStringLiteral("</TD></TR>"));
+    }
+    table += QStringLiteral("</TABLE><BR>");
+    EXPECT_EQ(clipboard->calls, QStringList({"clear", "text " + lines, "clear", "text " + table, "clear", "text "}));
+}
+
+// The row to a file walks the inherited tables: the service's own columns
+// with the OID, then the article's, each level with its references.
+TEST_P(DataSourceExport, TheRowToAFileWalksTheInheritedTablesAndReferences)
+{
+    auto item = items(QStringLiteral("Codice = 'V1'"));
+    item->ExportRow(krxyTxtExt, path("voce.txt"));
+    item->ExportRow(krxyHtmExt, path("voce.htm"));
+    const QString oid = voci->OIDColumnName();
+    EXPECT_EQ(text("voce.txt"),
+              QStringLiteral("Codice: V1\r\nDescrizione: Caffè \"Arabica\" <100g> & più\r\nAttivo: Yes\r\n"
+                             "Giorno: 05/03/2026\r\nImporto: 1.234,50\r\nPeso: 12,5\r\nQuantita: 3\r\n%1: 1\r\n\r\n"
+                             "Categoria: C1 - Categoria 1\r\nEtichette\r\nC1\tCategoria 1\r\nC2\tCategoria 2\r\n\r\n")
+                  .arg(oid));
+    EXPECT_EQ(text("voce.htm"),
+              QStringLiteral("<TABLE ID=\"Voci_1\" BORDER=1>\r\n<TR><TD>Codice</TD><TD>V1</TD></TR>"
+                             "<TR><TD>Descrizione</TD><TD>Caffè \"Arabica\" <100g> & più</TD></TR>"
+                             "<TR><TD>Attivo</TD><TD>Yes</TD></TR><TR><TD>Giorno</TD><TD>05/03/2026</TD></TR>"
+                             "<TR><TD>Importo</TD><TD>1.234,50</TD></TR><TR><TD>Peso</TD><TD>12,5</TD></TR>"
+                             "<TR><TD>Quantita</TD><TD>3</TD></TR><TR><TD>%1</TD><TD>1</TD></TR></TABLE><BR>\r\n"
+                             "<TABLE ID=\"Categoria\" BORDER=1>\r\n<TR><TD>Categoria</TD><TD>C1 - Categoria 1</TD></TR></TABLE>\r\n"
+                             "<TABLE ID=\"Etichette\" BORDER=1>\r\n<TR><TD>Etichette</TD></TR>\r\n"
+                             "<TR>\r\n<TD>C1</TD>\r\n<TD>Categoria 1</TD>\r\n</TR>\r\n"
+                             "<TR>\r\n<TD>C2</TD>\r\n<TD>Categoria 2</TD>\r\n</TR>\r\n</TABLE><BR>\r\n")
+                  .arg(oid));
+
+    // The columns come in their table's order (the OID after the declared
+    // ones). A service: its own level (its columns and the OID), then the
+    // article's columns without a second OID, and the article's category
+    // (shown by its code); appended after what the file holds.
+    auto service = source(servizi, QStringLiteral("Ore = 3"));
+    service->OpenData();
+    writeFileBytes(path("servizio.txt"), "prima\r\n");
+    service->ExportRow(krxyTxtExt, path("servizio.txt"), true);
+    EXPECT_EQ(text("servizio.txt"),
+              QStringLiteral("prima\r\nOre: 3\r\n%1: %2\r\n\r\nCodice: A030\r\nDescrizione: Articolo 271\r\nPrezzo: 30\r\n"
+                             "Quantita: 2\r\n\r\nCategoria: C5\r\n")
+                  .arg(servizi->OIDColumnName(), service->ColValue(Variant(servizi->OIDColumnName())).toString()));
+
+    // Type 2 with a file deletes it and writes nothing.
+    item->ExportRow(Kestrel_ExportRowFormat(2), path("voce.htm"));
+    EXPECT_FALSE(QFile::exists(path("voce.htm")));
+}
+
+TEST_P(DataSourceExport, PresentationValueIsTheTextAsItStandsOrTheFormattedValue)
+{
+    auto ds = items(QStringLiteral("Codice = 'V2'"));
+    EXPECT_EQ(ds->PresentationValue(Variant(QStringLiteral("Descrizione"))), QStringLiteral("Ωmega;tè"));
+    EXPECT_EQ(ds->PresentationValue(Variant(QStringLiteral("Peso"))), QString()) << "Null";
+    EXPECT_EQ(ds->PresentationValue(Variant(QStringLiteral("Importo"))), QStringLiteral("0,25"));
+    EXPECT_EQ(ds->PresentationValue(Variant(int32_t(2))), QStringLiteral("V2")) << "by position";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DataSourceExport, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
