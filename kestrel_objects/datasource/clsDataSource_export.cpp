@@ -1,7 +1,7 @@
 // The export of a data source's selection to files: the recordset's own
 // persistence (XML, binary), tab-separated text, an HTML page with one table,
 // name-value blocks per row with the row's referenced lists, and an HTML page
-// with one table per row. The database formats run the library's row copy.
+// with one table per row. The database formats are in clsDataSource_exportdb.cpp.
 
 #include "datasource/clsDataSource.h"
 
@@ -202,12 +202,12 @@ void clsDataSource::ExportDataEx(Kestrel_ExportDataFormat exportType, const QStr
     case krxxTxtExt: writeTextBlocks(*this, fileName, progress); break;
     case krxxHtmExt: writeHtmlRows(*this, fileName, progress); break;
     case krxxMDBZento:
+        exportToLibraryDatabase(*this, fileName, progress, overwriteRecord, overwriteRelated, speedBySignatureTest,
+                                basicCopy, forceCopyFileFieldNames, disableAllEvents, conflictManager);
+        break;
     case krxxMDB:
-        // The database formats need the copy of selected rows, which is not
-        // built yet: refuse rather than report an export that wrote nothing.
-        (void)overwriteRecord, (void)overwriteRelated, (void)speedBySignatureTest, (void)basicCopy;
-        (void)forceCopyFileFieldNames, (void)disableAllEvents, (void)conflictManager;
-        com::raiseError(com::vbErrInvalidCall);
+        exportToPlainTable(*this, fileName, progress, fieldsSequence);
+        break;
     }
     if (!DataEmpty()) RowFirst();
 }

@@ -21,6 +21,7 @@ class QFileDevice;
 class clsConnection;
 class clsDataSource;
 class clsDefColumn;
+class itfDataConflict;
 class itfProgress;
 
 namespace datasource::exporting {
@@ -111,5 +112,17 @@ inline QString withoutTabs(QString text) { return text.replace(QLatin1Char('\t')
 QStringList summableColumns(clsDataSource &ds);
 /// The formatted sum of a column over the selection.
 QString totalText(clsDataSource &ds, const clsDefColumn &column);
+
+/// The selection into a database of the library in a local database file:
+/// its system tables, the table made from the declaration, the rows copied
+/// by the multi-row copy with the copy's options.
+void exportToLibraryDatabase(clsDataSource &ds, const QString &fileName, const std::shared_ptr<itfProgress> &progress,
+                             bool overwriteRecord, const com::Variant &overwriteRelated, bool speedBySignatureTest,
+                             bool basicCopy, const QString &forceCopyFileFieldNames, bool disableAllEvents,
+                             const std::shared_ptr<itfDataConflict> &conflictManager);
+/// The selection into a plain table of the exported columns of a local
+/// database file, made when missing, every row appended field by field.
+void exportToPlainTable(clsDataSource &ds, const QString &fileName, const std::shared_ptr<itfProgress> &progress,
+                        const QString &fieldsSequence);
 
 } // namespace datasource::exporting

@@ -9,6 +9,7 @@
 #include "definitions/clsDefColumn.h"
 
 #include "ado/AdoEnums.h"
+#include "ado/Connection.h"
 #include "ado/Recordset.h"
 #include "com/Runtime.h"
 #include "com/SystemClipboard.h"
@@ -547,6 +548,61 @@ TEST_P(DataSourceExport, PresentationValueIsTheTextAsItStandsOrTheFormattedValue
     EXPECT_EQ(ds->PresentationValue(Variant(QStringLiteral("Peso"))), QString()) << "Null";
     EXPECT_EQ(ds->PresentationValue(Variant(QStringLiteral("Importo"))), QStringLiteral("0,25"));
     EXPECT_EQ(ds->PresentationValue(Variant(int32_t(2))), QStringLiteral("V2")) << "by position";
+}
+
+// The local database formats write into an SQLite file whatever the source's
+// engine: a plain table of the exported columns, or a database of the
+// library with its system tables, filled by the multi-row copy.
+TEST_P(DataSourceExport, ThePlainTableTakesTheExportedColumnsAndTypedEmptyValues)
+{
+    auto ds = items();
+    const QString file = path("piano.sqlite");
+    ds->ExportDataEx(krxxMDB, file, nullptr, QStringLiteral("Codice,Descrizione,Attivo,Giorno,Peso"), true);
+    ds->ExportDataEx(krxxMDB, file, nullptr, QStringLiteral("Codice,Descrizione,Attivo,Giorno,Peso"), false);
+
+    auto cn = ado::Connection::create();
+    cn->Open(QStringLiteral("Provider=SQLite;Data Source=") + file);
+    auto rows = ado::Recordset::create();
+    rows->Open(Variant(QStringLiteral("SELECT * FROM Voci ORDER BY Codice")),
+               Variant(std::static_pointer_cast<com::IDispatchable>(cn)));
+    ASSERT_EQ(rows->Fields()->Count(), 5);
+    ASSERT_EQ(rows->RecordCount(), 4) << "a second export without replacing appends the rows again";
+    rows->MoveLast();
+    const auto field = [&](const char *name) { return rows->Fields()->Item(Variant(QString::fromLatin1(name)))->Value(); };
+    EXPECT_EQ(field("Codice").toString(), "V2");
+    EXPECT_EQ(field("Descrizione").toString(), QStringLiteral("Ωmega;tè")) << "the database holds any character";
+    EXPECT_EQ(field("Attivo").toBool(), false);
+    EXPECT_EQ(field("Peso").toDouble(), 0.0) << "a Null number becomes 0";
+    EXPECT_EQ(field("Giorno").toDouble(), 0.0) << "a Null date becomes day 0 (30 December 1899)";
+    rows->Close();
+    cn->Close();
+
+    // Replacing starts from a new file: only the columns of this field list.
+    ds->ExportDataEx(krxxMDB, file, nullptr, QStringLiteral("Codice,Quantita"), true);
+    cn->Open(QStringLiteral("Provider=SQLite;Data Source=") + file);
+    rows->Open(Variant(QStringLiteral("SELECT * FROM Voci")), Variant(std::static_pointer_cast<com::IDispatchable>(cn)));
+    EXPECT_EQ(rows->Fields()->Count(), 2);
+    EXPECT_EQ(rows->RecordCount(), 2);
+}
+
+TEST_P(DataSourceExport, TheLibraryDatabaseGetsSystemTablesTheTableAndTheRows)
+{
+    auto ds = items();
+    const QString file = path("copia.sqlite");
+    auto progress = std::make_shared<RecordingProgress>();
+    ds->ExportDataEx(krxxMDBZento, file, progress, QStringLiteral("Codice"), true);
+    EXPECT_EQ(progress->calls.first(), "start 1017 2") << "the copy reports its own progress";
+
+    auto target = std::make_shared<clsConnection>();
+    target->ConnectEx(QStringLiteral("Provider=SQLite;Data Source=") + file, {}, {}, {}, krxtSQLite);
+    EXPECT_EQ(db->DB_GetParam(*target, QStringLiteral("DBStructVersion"), {}, false), Variant(db->Version()).toString());
+    auto copied = voci->GetDataSource(target, oqoSimple, false, {}, QStringLiteral("Codice"));
+    ASSERT_EQ(copied->RowCount(true), 2) << "the field list is not the copy's: whole rows";
+    copied->RowFirst();
+    EXPECT_EQ(copied->ColValue(Variant(QStringLiteral("Descrizione"))).toString(), QStringLiteral("Caffè \"Arabica\" <100g> & più"));
+    EXPECT_EQ(copied->ColValue(Variant(QStringLiteral("Riservato"))).toString(), QStringLiteral("segreto"));
+    target->Disconnect(true);
+    EXPECT_EQ(ds->ColValue(Variant(QStringLiteral("Codice"))).toString(), "V1") << "the export ends on the first row";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataSourceExport, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
