@@ -199,9 +199,11 @@ void DSI::MoveCompleteInternal(DS &ds, bool afterDelete)
         }
         (void)afterDelete;
         // The row is shared with a data source already editing it; else, over
-        // filtered rows, it may get a temporary record of its own at once.
+        // filtered rows, it may get a temporary record of its own at once
+        // (not a clone of another's rows: it is read and sent, not edited).
         if (keyed && !ds.RowInvalid() && !ds.ReadOnly() && !d.events->RefreshInProgress()
-            && !TryShareCurrentRecord(ds) && !d.externEditingEvents && HasFilterCriteria(ds.Recordset()))
+            && !TryShareCurrentRecord(ds) && !d.externEditingEvents && !d.useClonedData
+            && HasFilterCriteria(ds.Recordset()))
             OpenTemporaryRecordIfNeeded(ds, false, false);
         if (moved) {
             if (d.raisingOnMove) {
