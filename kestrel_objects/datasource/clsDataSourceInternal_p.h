@@ -464,6 +464,19 @@ public:
     static DSPtr GetParentEx(DS &ds, bool onlyCurrentRow, Kestrel_OptionBoolean useCache,
                              Kestrel_QueryOptions completeInfo, const QString &objectName, bool readOnly,
                              bool disableOnSelect);
+    // Container binding.
+    /// GetContainer with the OnSelect switch; `found` receives the reference.
+    static DSPtr GetContainerEx(DS &ds, const com::Variant &item, Kestrel_OptionBoolean useCache,
+                                Kestrel_QueryOptions completeInfo, Kestrel_OptionDataLink link, int32_t maxRows,
+                                bool readOnly, const QString &where, bool disableOnSelect,
+                                std::shared_ptr<clsDefReference> *found = nullptr);
+    /// Binds (or, without reference or container, unbinds) and follows the
+    /// container's events; False when the binding is already that one.
+    static bool SetContainerReferenceInternal(DS &ds, const std::shared_ptr<clsDefReference> &reference,
+                                              const DSPtr &container, bool forSelection);
+    /// The binding was made by a hierarchy-integrity check.
+    static bool ContainerBoundForIntegrity(const DS &ds);
+    static void setContainerBoundForIntegrity(DS &ds, bool value);
     // Data sources on other tables and the data sources an integrity check collects.
     /// Only for adding rows, without marking the selection changed.
     static void SetOnlyForAddingRecords(DS &ds, bool value);
