@@ -163,8 +163,11 @@ void RowCopy::start()
         const auto sourceCn = m_source.Connection();
         const auto destinationCn = m_destination.Connection();
         if (!sourceCn->TransStarted()) {
+            // A begin inside an open transaction joins it: only a level of
+            // its own is closed again by this copy.
+            const int16_t levels = destinationCn->TransStartedCount();
             destinationCn->BeginTrans(false);
-            m_beganTransaction = destinationCn->TransStarted();
+            m_beganTransaction = destinationCn->TransStartedCount() > levels;
         }
         if (clsConnectionInternal::MultipleOperationCacheActive(*destinationCn)) {
             if (!clsConnectionInternal::MultipleOperationCacheConnection(*destinationCn))
@@ -268,8 +271,12 @@ void RowCopy::fail(const com::ComError &error)
 Variant RowCopy::run(Variant &oid)
 {
     m_result = Variant();
-    if (!oid.isMissing()) m_source.FindRowOID(oid, false);
-    else if (!m_source.RowInvalid()) oid = m_source.RowOID();
+    if (!oid.isMissing()) {
+        m_source.FindRowOID(oid, false);
+    } else {
+        m_source.DataEmpty();  // data not read yet have no current row
+        if (!m_source.RowInvalid()) oid = m_source.RowOID();
+    }
     if (m_source.RowInvalid()) {
         const QString shown = oid.isMissing() ? QString() : oid.toString();
         const bool it = italianOf(m_source);
@@ -368,8 +375,9 @@ bool clsDataSource::CopySelectedRows(clsDataSource &destination, bool overwriteR
     const auto destinationCn = destination.Connection();
     bool ownsTransaction = false;
     if (!sourceCn->TransStarted()) {
+        const int16_t levels = destinationCn->TransStartedCount();
         destinationCn->BeginTrans(false);
-        ownsTransaction = destinationCn->TransStarted();
+        ownsTransaction = destinationCn->TransStartedCount() > levels;
     }
     bool openedCache = false;
     bool setProgress = false;

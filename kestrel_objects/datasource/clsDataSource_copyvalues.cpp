@@ -24,6 +24,8 @@
 #include "ado/Recordset.h"
 #include "com/ComError.h"
 
+#include <optional>
+
 using com::Variant;
 using DSI = clsDataSourceInternal;
 
@@ -194,9 +196,15 @@ void RowCopy::save()
         m_destination.UpdateRow(false);
         return;
     }
-    kestrel::SavedErrorScope first;
-    if (first.run([&] { m_destination.UpdateRow(false); })) return;
-    const com::ComError failure = *first.error();
+    std::optional<com::ComError> firstFailure;
+    {
+        // Closed before anything else runs: the next write must not find
+        // this failure saved.
+        kestrel::SavedErrorScope first;
+        if (first.run([&] { m_destination.UpdateRow(false); })) return;
+        firstFailure = *first.error();
+    }
+    const com::ComError failure = *firstFailure;
 
     // The one destination row with the same keys takes the copy.
     bool moved = false;
