@@ -22,6 +22,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 using com::Variant;
 
@@ -54,6 +55,10 @@ public:
     {
         col.Add(QStringLiteral("Codice"), krxdText, 10);
         col.Add(QStringLiteral("Nome"), krxdText, 40);
+        col.Add(QStringLiteral("Scheda"), krxdTextFileEmbedded, 80, {}, {}, krulUserMissingParam, krulUserMissingParam,
+                krulUserMissingParam, false);
+        col.Add(QStringLiteral("Percorso"), krxdTextFilePath, 120, {}, {}, krulUserMissingParam, krulUserMissingParam,
+                krulUserMissingParam, false);
         ref.Add(QStringLiteral("Nazione"), QStringLiteral("Nazioni"), false, false, {}, {}, krulUserMissingParam,
                 krulUserMissingParam, krulUserMissingParam, {}, vybDefault, 0);
         ref.Add(QStringLiteral("Etichette"), QStringLiteral("Etichette"), true, false, {}, {}, krulUserMissingParam,
@@ -287,6 +292,159 @@ TEST_P(CopyRow, AFailureInTheMiddleOfAMultiRowCopyLeavesTheDestinationAsItWas)
     EXPECT_TRUE(single.description().contains(QStringLiteral("F2"))) << "the key names the row";
     EXPECT_EQ(contents(*destination, *db), before);
     EXPECT_FALSE(destination->TransStarted());
+}
+
+TEST_P(CopyRow, OneRowIsCopiedByItsOIDOrAsTheCurrentOneAndTheDestinationsSelectionStays)
+{
+    const auto clienti = table(QStringLiteral("Clienti"));
+    const auto from = clienti->GetDataSource(source, QStringLiteral("Codice='C2'"));
+    const auto to = clienti->GetDataSource(destination, QStringLiteral("Codice='ZZ'"));
+
+    Variant oid = Variant::missing();
+    const Variant copied = from->CopyRow(*to, true, Variant::missing(), nullptr, false, false, &oid);
+    EXPECT_EQ(oid.toString(), from->RowOID().toString()) << "the current row's OID is written back";
+    EXPECT_EQ(copied.toString(), scalar(QStringLiteral("SELECT OID FROM Clienti WHERE Codice='C2'")).toString());
+    EXPECT_EQ(to->SelWhere(), QStringLiteral("Codice='ZZ'")) << "the lookups' selections are undone";
+    EXPECT_EQ(to->DataCopied(), 1);
+    EXPECT_EQ(column(QStringLiteral("SELECT Sigla FROM Nazioni")), QStringList({"IT"})) << "the nation came along";
+
+    // A row the source does not hold: Yes goes on with nothing copied, No fails.
+    const auto all = clienti->GetDataSource(source, DataSourceQuery{});
+    Variant missing(int32_t(999));
+    {
+        kotest::BoxAnswers yes(6);
+        EXPECT_TRUE(all->CopyRow(*to, true, Variant::missing(), nullptr, false, false, &missing).isEmpty());
+        ASSERT_EQ(yes.asked.size(), 1);
+        EXPECT_TRUE(yes.asked[0].contains(QStringLiteral("Record da copiare non trovato, OID [999], origine [Clienti], "
+                                                          "destinazione [Clienti]")))
+            << yes.asked[0].toStdString();
+    }
+    {
+        kotest::BoxAnswers no(7);
+        const com::ComError e = raisedError([&] { all->CopyRow(*to, true, Variant::missing(), nullptr, false, false, &missing); });
+        EXPECT_EQ(e.number(), int32_t(0x80040078));
+        EXPECT_TRUE(e.description().startsWith(QStringLiteral("[clsDataSource]"))) << e.description().toStdString();
+    }
+    EXPECT_EQ(column(QStringLiteral("SELECT Codice FROM Clienti")), QStringList({"C2"}));
+}
+
+TEST_P(CopyRow, APartialCopyIsLeftToTheCallerAndInsideOneOperationARowIsCopiedOnce)
+{
+    const auto clienti = table(QStringLiteral("Clienti"));
+    const auto from = clienti->GetDataSource(source, QStringLiteral("Codice='C1'"));
+
+    // Leaving a column out, or writing into the current row, leaves the
+    // row to the caller: nothing is saved.
+    struct Case {
+        const char *name;
+        QString exclude;
+        bool currentRow;
+    };
+    for (const Case &c : {Case{"exclude", QStringLiteral(" no me "), false}, Case{"current row", {}, true}}) {
+        SCOPED_TRACE(c.name);
+        const auto target = clienti->GetDataSource(destination, DataSourceQuery{});
+        if (c.currentRow) target->NewRow();
+        from->CopyRow(*target, true, Variant::missing(), nullptr, false, false, nullptr, c.exclude, false, c.currentRow);
+        EXPECT_TRUE(target->RowAdding());
+        EXPECT_EQ(target->ColValueStr(QStringLiteral("Codice")), QStringLiteral("C1"));
+        EXPECT_EQ(target->ColValueStr(QStringLiteral("Nome")), c.currentRow ? QStringLiteral("Rossi") : QString())
+            << "\"no me\" names Nome, blanks aside";
+        target->CancelRow();
+    }
+    EXPECT_TRUE(column(QStringLiteral("SELECT Codice FROM Clienti")).isEmpty());
+
+    const auto to = clienti->GetDataSource(destination, DataSourceQuery{});
+    clsConnectionInternal::SetMultipleOperationCache(*destination, false, source);
+    const Variant first = from->CopyRow(*to);
+    admin->execute(QStringLiteral("UPDATE Clienti SET Nome='Cambiato'"));
+    const Variant second = from->CopyRow(*to);
+    clsConnectionInternal::SetMultipleOperationCache(*destination, true, nullptr);
+    EXPECT_EQ(second.toString(), first.toString());
+    EXPECT_EQ(column(QStringLiteral("SELECT Nome FROM Clienti")), QStringList({"Cambiato"})) << "the second copy touched nothing";
+}
+
+TEST_P(CopyRow, AnOverwriteRelatedValueChoosesWhichReferencedRowsAreWrittenAgain)
+{
+    const auto fatture = table(QStringLiteral("Fatture"));
+    const auto from = fatture->GetDataSource(source, QStringLiteral("Protocollo='F1'"));
+    const auto to = fatture->GetDataSource(destination, DataSourceQuery{});
+    from->CopyRow(*to);
+    struct Case {
+        const char *name;
+        Variant related;
+        bool overwritten;
+    };
+    const Case cases[] = {
+        {"not given", Variant::missing(), false},
+        {"False", Variant(false), false},
+        {"True", Variant(true), true},
+        {"empty text", Variant(QString()), true},
+        {"by name, any case", Variant(QStringLiteral("Nazione,cliente")), true},
+        {"by the referenced object", Variant(QStringLiteral("Clienti")), true},
+        {"never a part of a name", Variant(QStringLiteral("Client")), false},
+        {"owned only", Variant(QStringLiteral("@OnlyOwnerReferences@")), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Without a signature the row does not count as copied already.
+        admin->execute(QStringLiteral("UPDATE Clienti SET Nome='Vecchio', vy_Signature=NULL"));
+        to->FindRowOID(scalar(QStringLiteral("SELECT OID FROM Fatture")), true);
+        from->CopyReferenceEx(Variant(QStringLiteral("Cliente")), *to, c.related);
+        EXPECT_EQ(column(QStringLiteral("SELECT Nome FROM Clienti")),
+                  QStringList({c.overwritten ? QStringLiteral("Rossi") : QStringLiteral("Vecchio")}));
+    }
+}
+
+TEST_P(CopyRow, CopiedLinksReplaceTheDestinationsUnlessAskedToKeepThem)
+{
+    const auto clienti = table(QStringLiteral("Clienti"));
+    const auto from = clienti->GetDataSource(source, QStringLiteral("Codice='C1'"));
+    const auto to = clienti->GetDataSource(destination, DataSourceQuery{});
+    from->CopyRow(*to);
+    const QString cross = clienti->References()->Item(QStringLiteral("Etichette"))->CrossReferenceTableName();
+    const QString labels = QStringLiteral("SELECT e.Nome FROM %1 x JOIN Etichette e ON e.OID=x.OID_ReferencedTable ORDER BY e.Nome").arg(cross);
+    ASSERT_EQ(column(labels), QStringList({"E1", "E2"}));
+    // The destination's C1 carries E3 and has lost E2.
+    admin->execute(QStringLiteral("INSERT INTO Etichette (Nome) VALUES ('E3')"));
+    admin->execute(QStringLiteral("INSERT INTO %1 (OID_ContainerTable, OID_ReferencedTable) SELECT c.OID, e.OID FROM "
+                                  "Clienti c, Etichette e WHERE e.Nome='E3'").arg(cross));
+    admin->execute(QStringLiteral("DELETE FROM %1 WHERE OID_ReferencedTable IN (SELECT OID FROM Etichette WHERE Nome='E2')").arg(cross));
+
+    from->CopyReferenceEx(Variant(QStringLiteral("Etichette")), *to, Variant::missing(), false, false, false);
+    EXPECT_EQ(column(labels), QStringList({"E1", "E2", "E3"})) << "without the removal E3 stays";
+
+    from->CopyReference(Variant(QStringLiteral("Etichette")), *to);
+    EXPECT_EQ(column(labels), QStringList({"E1", "E2"}));
+    EXPECT_EQ(column(QStringLiteral("SELECT Nome FROM Etichette ORDER BY Nome")), QStringList({"E1", "E2", "E3"}))
+        << "a shared element loses its link, not its row";
+}
+
+TEST_P(CopyRow, AFileColumnBringsItsFileIntoTheDestinationsStoreAndAPathColumnOnlyItsPath)
+{
+    QTemporaryDir sourceFiles, destinationFiles;
+    ASSERT_TRUE(sourceFiles.isValid() && destinationFiles.isValid());
+    source->setForceRelativeBaseFilePath(sourceFiles.path());
+    destination->setForceRelativeBaseFilePath(destinationFiles.path());
+    ASSERT_TRUE(QDir().mkpath(sourceFiles.path() + QStringLiteral("/Clienti/Scheda")));
+    QFile card(sourceFiles.path() + QStringLiteral("/Clienti/Scheda/c1.txt"));
+    ASSERT_TRUE(card.open(QIODevice::WriteOnly));
+    card.write("scheda di C1");
+    card.close();
+    source->ExecuteQueryDirectSys(
+        QStringLiteral("UPDATE Clienti SET Scheda='c1.txt', Percorso='contratti/c1.pdf' WHERE Codice='C1'"));
+    const auto clienti = table(QStringLiteral("Clienti"));
+    const auto from = clienti->GetDataSource(source, QStringLiteral("Codice='C1'"));
+    const auto to = clienti->GetDataSource(destination, DataSourceQuery{});
+
+    from->CopyRow(*to);
+
+    QFile copied(destinationFiles.path() + QStringLiteral("/Clienti/Scheda/c1.txt"));
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly)) << "the file is in the destination's store";
+    EXPECT_EQ(copied.readAll(), QByteArray("scheda di C1"));
+    EXPECT_EQ(column(QStringLiteral("SELECT Scheda FROM Clienti")), QStringList({"c1.txt"}));
+    EXPECT_EQ(column(QStringLiteral("SELECT Percorso FROM Clienti")), QStringList({"contratti/c1.pdf"}));
+    EXPECT_FALSE(QDir(destinationFiles.path() + QStringLiteral("/contratti")).exists()) << "a path column copies no file";
+    EXPECT_TRUE(card.exists()) << "the source's file stays";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CopyRow, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
