@@ -73,6 +73,8 @@ public:
     void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &) override
     {
         col.Add(QStringLiteral("Numero"), krxdInteger);
+        col.Add(QStringLiteral("Oggetto"), krxdText, 40, {}, {}, krulUserMissingParam, krulUserMissingParam,
+                krulUserMissingParam, false);
         inx.Add(QStringLiteral("Numero"), true, QStringLiteral("DocumentoNumero"));
     }
 };
@@ -445,6 +447,78 @@ TEST_P(CopyRow, AFileColumnBringsItsFileIntoTheDestinationsStoreAndAPathColumnOn
     EXPECT_EQ(column(QStringLiteral("SELECT Percorso FROM Clienti")), QStringList({"contratti/c1.pdf"}));
     EXPECT_FALSE(QDir(destinationFiles.path() + QStringLiteral("/contratti")).exists()) << "a path column copies no file";
     EXPECT_TRUE(card.exists()) << "the source's file stays";
+}
+
+TEST_P(CopyRow, DuplicateDataFailsTheCopyUnlessTheConflictManagerSettlesIt)
+{
+    // The destination wants customers' names unique and has a Rossi.
+    admin->execute(QStringLiteral("INSERT INTO Clienti (Codice, Nome) VALUES ('Z1', 'Rossi')"));
+    admin->execute(QStringLiteral("CREATE UNIQUE INDEX NomeUnico ON Clienti (Nome)"));
+    const auto clienti = table(QStringLiteral("Clienti"));
+    struct Case {
+        const char *name;
+        bool handler;
+        bool answer;
+        bool fails;
+    };
+    for (const Case &c : {Case{"no manager", false, false, true}, Case{"refused", true, false, true},
+                          Case{"renamed", true, true, false}}) {
+        SCOPED_TRACE(c.name);
+        const auto notifications = std::make_shared<kotest::Notifications>();
+        const auto from = clienti->GetDataSource(source, QStringLiteral("Codice='C1'"));
+        from->setGlobalNotificationObject(notifications);
+        const auto to = clienti->GetDataSource(destination, DataSourceQuery{});
+        const auto rename = std::make_shared<Rename>();
+        rename->answer = c.answer;
+        const auto copy = [&] {
+            from->CopyRow(*to, true, Variant::missing(), nullptr, false, false, nullptr, {}, false, false, false,
+                          c.handler ? rename : nullptr);
+        };
+        if (c.fails) {
+            const com::ComError e = raisedError(copy);
+            EXPECT_EQ(e.number(), int32_t(0x80040078));
+            EXPECT_TRUE(e.description().contains(QStringLiteral("duplicat"), Qt::CaseInsensitive)) << e.description().toStdString();
+        } else {
+            copy();
+        }
+        EXPECT_EQ(rename->asked, c.handler ? QStringList({"C1 0"}) : QStringList());
+        EXPECT_EQ(notifications->actions().count(QStringLiteral("1025")), c.handler ? 1 : 0);
+        EXPECT_EQ(notifications->actions().count(QStringLiteral("1017")), 1)
+            << "the customer; the nation is read by a data source of its own";
+        EXPECT_EQ(column(QStringLiteral("SELECT Nome FROM Clienti ORDER BY Codice")),
+                  c.fails ? QStringList({"Rossi"}) : QStringList({"Rossi (C1)", "Rossi"}));
+        EXPECT_FALSE(destination->TransStarted());
+    }
+}
+
+TEST_P(CopyRow, AFoundParentRowIsWrittenAgainOnlyWhenTheOverwriteRelatedValueNamesIt)
+{
+    const auto fatture = table(QStringLiteral("Fatture"));
+    fatture->GetDataSource(source, QStringLiteral("Protocollo='F1'"))
+        ->CopyRow(*fatture->GetDataSource(destination, DataSourceQuery{}));
+    source->ExecuteQueryDirectSys(QStringLiteral("UPDATE Documenti SET Oggetto='Nuovo', vy_Signature=NULL"));
+    struct Case {
+        const char *name;
+        Variant related;
+        bool overwritten;
+    };
+    const Case cases[] = {
+        {"not given", Variant::missing(), false},
+        {"a true word", Variant(QStringLiteral("SI")), true},
+        {"a number", Variant(QStringLiteral("1")), true},
+        {"the parent table", Variant(QStringLiteral("Clienti,documenti")), true},
+        {"owned references only", Variant(QStringLiteral("@OnlyOwnerReferences@")), false},
+        {"another table", Variant(QStringLiteral("Clienti")), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        admin->execute(QStringLiteral("UPDATE Documenti SET Oggetto='Vecchio'"));
+        const auto from = fatture->GetDataSource(source, QStringLiteral("Protocollo='F1'"));
+        from->CopyRow(*fatture->GetDataSource(destination, DataSourceQuery{}), true, c.related);
+        EXPECT_EQ(column(QStringLiteral("SELECT Oggetto FROM Documenti")),
+                  QStringList({c.overwritten ? QStringLiteral("Nuovo") : QStringLiteral("Vecchio")}));
+        EXPECT_EQ(column(QStringLiteral("SELECT Protocollo FROM Fatture")), QStringList({"F1"})) << "nothing doubled";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CopyRow, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
