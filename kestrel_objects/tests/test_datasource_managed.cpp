@@ -2,7 +2,8 @@
 // hierarchy-integrity check collected hear the start of the change (and
 // enter their edit), hear its end and are written when their notification
 // asks for it; a container that is not editing its row first takes the
-// newest copy of it, read again from the database when it went stale.
+// newest copy of it, read again from the database when it went stale, before
+// it hears that its element starts changing.
 
 #include "datasource_fixture.h"
 
@@ -163,10 +164,10 @@ TEST_P(ManagedContainers, OnlyContainersOfAFollowingReferenceWithARowHearAndTheP
     EXPECT_FALSE(none->RowChanging());
 }
 
-TEST_P(ManagedContainers, AContainerWhoseRowWentStaleReadsItAgainWhenALineStartsChanging)
+TEST_P(ManagedContainers, AContainerWhoseRowWentStaleReadsItAgainWhenItsElementStartsChanging)
 {
     // A multi-user connection that ignores other workstations but re-reads
-    // rows it knows changed: the document's own write marks it so.
+    // rows it knows changed: the line's own write marks it so.
     auto multi = ScratchArchive::connect(kratMultiUser, vybFalse);
     multi->setMultiUserPessimisticAccess(true);
     multi->setMultiUserDataAutoResync(true);
@@ -178,20 +179,21 @@ TEST_P(ManagedContainers, AContainerWhoseRowWentStaleReadsItAgainWhenALineStarts
         EXPECT_TRUE(ds->RowFirst());
         return ds;
     };
-    auto document = on(documenti, QStringLiteral("Numero = 1"));
-    document->setColValue(QStringLiteral("Cliente"), Variant(QStringLiteral("Rossi")));
-    document->UpdateRow();
-    ASSERT_TRUE(document->NeedRefresh());
-    admin->execute(QStringLiteral("UPDATE Documenti SET Cliente = 'Bianchi' WHERE Numero = 1"));
-    EXPECT_EQ(document->ColValue(QStringLiteral("Cliente")).toString(), QStringLiteral("Rossi")) << "not read yet";
+    const QString articleLink = righe->ReferenceOIDColumnName(QStringLiteral("Articolo"));
+    auto container = on(righe, articleLink + QStringLiteral(" = 11"));
+    container->setColValue(QStringLiteral("Quantita"), Variant(int32_t(5)));
+    container->UpdateRow();
+    ASSERT_TRUE(container->NeedRefresh());
+    admin->execute(QStringLiteral("UPDATE Righe SET Quantita = 8 WHERE ") + articleLink + QStringLiteral(" = 11"));
+    EXPECT_EQ(container->ColValue(QStringLiteral("Quantita")).toLong(), 5) << "not read yet";
 
-    auto lines = on(righe, righe->ReferenceOIDColumnName(QStringLiteral("Documento")) + QStringLiteral(" = ")
-                               + document->RowOID().toString());
-    lines->SetContainerReference(righe->References()->Item(QStringLiteral("Documento")), document, false);
-    lines->setColValue(QStringLiteral("Quantita"), Variant(int32_t(9)));
-    EXPECT_EQ(document->ColValue(QStringLiteral("Cliente")).toString(), QStringLiteral("Bianchi"))
-        << "read again before it heard of the line";
-    lines->CancelRow();
+    // The line's article, bound to the line, starts a change.
+    auto article = on(articoli, QStringLiteral("Codice = 'A011'"));
+    article->SetContainerReference(articleReference(), container, false);
+    article->setColValue(QStringLiteral("Descrizione"), Variant(QStringLiteral("Altro")));
+    EXPECT_EQ(container->ColValue(QStringLiteral("Quantita")).toLong(), 8)
+        << "read again before it heard of the change";
+    article->CancelRow();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ManagedContainers, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
