@@ -249,6 +249,10 @@ public:
     /// lock released or the linked parent cancelled.
     static bool CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, bool notifyChild,
                                   bool parentCanceled);
+    /// Removes every row shown in one stroke of the recordset, without the
+    /// deletion engine: the library's own bookkeeping rows (locks, logins).
+    /// False on an empty data source.
+    static bool DeleteRecordsetRows(DS &ds);
     /// Drops the pending changes of the current record (and its parent's)
     /// without any event, before a delete.
     static void CancelPendingBatch(DS &ds);
