@@ -63,6 +63,8 @@ public:
                 krulUserMissingParam, krulUserMissingParam, {}, vybDefault, 0);
         ref.Add(QStringLiteral("Etichette"), QStringLiteral("Etichette"), true, false, {}, {}, krulUserMissingParam,
                 krulUserMissingParam, krulUserMissingParam, {}, vybDefault, 0);
+        ref.Add(QStringLiteral("Capogruppo"), QStringLiteral("Clienti"), false, false, {}, {}, krulUserMissingParam,
+                krulUserMissingParam, krulUserMissingParam, {}, vybDefault, 0);
         inx.Add(QStringLiteral("Codice"), true, QStringLiteral("ClienteCodice"));
     }
 };
@@ -133,6 +135,13 @@ public:
     }
     QStringList asked;
     bool answer = true;
+};
+
+/// One overwrite-related value and whether it writes a found row again.
+struct RelatedCase {
+    const char *name;
+    Variant related;
+    bool overwritten;
 };
 
 /// An SQLite archive with customers C1 (labels E1, E2) and C2, both of
@@ -371,12 +380,7 @@ TEST_P(CopyRow, AnOverwriteRelatedValueChoosesWhichReferencedRowsAreWrittenAgain
     const auto from = fatture->GetDataSource(source, QStringLiteral("Protocollo='F1'"));
     const auto to = fatture->GetDataSource(destination, DataSourceQuery{});
     from->CopyRow(*to);
-    struct Case {
-        const char *name;
-        Variant related;
-        bool overwritten;
-    };
-    const Case cases[] = {
+    const RelatedCase cases[] = {
         {"not given", Variant::missing(), false},
         {"False", Variant(false), false},
         {"True", Variant(true), true},
@@ -386,7 +390,7 @@ TEST_P(CopyRow, AnOverwriteRelatedValueChoosesWhichReferencedRowsAreWrittenAgain
         {"never a part of a name", Variant(QStringLiteral("Client")), false},
         {"owned only", Variant(QStringLiteral("@OnlyOwnerReferences@")), false},
     };
-    for (const Case &c : cases) {
+    for (const RelatedCase &c : cases) {
         SCOPED_TRACE(c.name);
         // Without a signature the row does not count as copied already.
         admin->execute(QStringLiteral("UPDATE Clienti SET Nome='Vecchio', vy_Signature=NULL"));
@@ -497,12 +501,7 @@ TEST_P(CopyRow, AFoundParentRowIsWrittenAgainOnlyWhenTheOverwriteRelatedValueNam
     fatture->GetDataSource(source, QStringLiteral("Protocollo='F1'"))
         ->CopyRow(*fatture->GetDataSource(destination, DataSourceQuery{}));
     source->ExecuteQueryDirectSys(QStringLiteral("UPDATE Documenti SET Oggetto='Nuovo', vy_Signature=NULL"));
-    struct Case {
-        const char *name;
-        Variant related;
-        bool overwritten;
-    };
-    const Case cases[] = {
+    const RelatedCase cases[] = {
         {"not given", Variant::missing(), false},
         {"a true word", Variant(QStringLiteral("SI")), true},
         {"a number", Variant(QStringLiteral("1")), true},
@@ -510,7 +509,7 @@ TEST_P(CopyRow, AFoundParentRowIsWrittenAgainOnlyWhenTheOverwriteRelatedValueNam
         {"owned references only", Variant(QStringLiteral("@OnlyOwnerReferences@")), false},
         {"another table", Variant(QStringLiteral("Clienti")), false},
     };
-    for (const Case &c : cases) {
+    for (const RelatedCase &c : cases) {
         SCOPED_TRACE(c.name);
         admin->execute(QStringLiteral("UPDATE Documenti SET Oggetto='Vecchio'"));
         const auto from = fatture->GetDataSource(source, QStringLiteral("Protocollo='F1'"));
@@ -519,6 +518,26 @@ TEST_P(CopyRow, AFoundParentRowIsWrittenAgainOnlyWhenTheOverwriteRelatedValueNam
                   QStringList({c.overwritten ? QStringLiteral("Nuovo") : QStringLiteral("Vecchio")}));
         EXPECT_EQ(column(QStringLiteral("SELECT Protocollo FROM Fatture")), QStringList({"F1"})) << "nothing doubled";
     }
+}
+
+TEST_P(CopyRow, AReferenceOfATableToItselfPointsAtTheCopiesOnceTheyAreWritten)
+{
+    // C1 heads its own group and C2's.
+    source->ExecuteQueryDirectSys(QStringLiteral("UPDATE Clienti SET OID_Capogruppo=(SELECT OID FROM Clienti c WHERE "
+                                                 "c.Codice='C1')"));
+    // The destination numbers its rows from elsewhere.
+    admin->execute(QStringLiteral("INSERT INTO Clienti (Codice, Nome) VALUES ('Z1', 'Verdi')"));
+    const auto clienti = table(QStringLiteral("Clienti"));
+    const auto from = clienti->GetDataSource(source, QStringLiteral("Codice<>'Z1'"));
+    const auto to = clienti->GetDataSource(destination, DataSourceQuery{});
+
+    EXPECT_TRUE(from->CopySelectedRows(*to));
+
+    const QString heads = kind() == krxtSQLite
+        ? QStringLiteral("SELECT c.Codice || ' ' || g.Codice FROM Clienti c JOIN Clienti g ON g.OID=c.OID_Capogruppo ORDER BY c.Codice")
+        : QStringLiteral("SELECT CONCAT(c.Codice, ' ', g.Codice) FROM Clienti c JOIN Clienti g ON g.OID=c.OID_Capogruppo ORDER BY c.Codice");
+    EXPECT_EQ(column(heads), QStringList({"C1 C1", "C2 C1"}));
+    EXPECT_EQ(column(QStringLiteral("SELECT Codice FROM Clienti ORDER BY Codice")), QStringList({"C1", "C2", "Z1"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CopyRow, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
