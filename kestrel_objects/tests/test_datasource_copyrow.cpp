@@ -81,6 +81,16 @@ public:
     }
 };
 
+/// The note an invoice owns: nothing but the key identifies it.
+class Note final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override { identity.setTableName(QStringLiteral("Note")); }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &) override
+    {
+        col.Add(QStringLiteral("Testo"), krxdText, 40);
+    }
+};
+
 /// Refuses to write an invoice of 999.
 class FattureRules final : public itfSetData {
 public:
@@ -105,6 +115,8 @@ public:
         col.Add(QStringLiteral("Imponibile"), krxdDouble);
         ref.Add(QStringLiteral("Cliente"), QStringLiteral("Clienti"), false, false, {}, {}, krulUserMissingParam,
                 krulUserMissingParam, krulUserMissingParam, {}, vybDefault, 0);
+        ref.Add(QStringLiteral("Nota"), QStringLiteral("Note"), false, true, {}, {}, krulUserMissingParam,
+                krulUserMissingParam, krulUserMissingParam, {}, vybDefault, 0);
         inx.Add(QStringLiteral("Protocollo"), true, QStringLiteral("FatturaProtocollo"));
     }
     void DefineDefaultData(std::shared_ptr<itfSetData> &object) override { object = std::make_shared<FattureRules>(); }
@@ -118,6 +130,7 @@ public:
         list.Add(std::make_shared<Etichette>());
         list.Add(std::make_shared<Clienti>());
         list.Add(std::make_shared<Documenti>());
+        list.Add(std::make_shared<Note>());
         list.Add(std::make_shared<Fatture>());
     }
 };
@@ -538,6 +551,34 @@ TEST_P(CopyRow, AReferenceOfATableToItselfPointsAtTheCopiesOnceTheyAreWritten)
         : QStringLiteral("SELECT CONCAT(c.Codice, ' ', g.Codice) FROM Clienti c JOIN Clienti g ON g.OID=c.OID_Capogruppo ORDER BY c.Codice");
     EXPECT_EQ(column(heads), QStringList({"C1 C1", "C2 C1"}));
     EXPECT_EQ(column(QStringLiteral("SELECT Codice FROM Clienti ORDER BY Codice")), QStringList({"C1", "C2", "Z1"}));
+}
+
+TEST_P(CopyRow, AnOwnedRowWithoutKeysIsCopiedNewAndTheOneItReplacesGoes)
+{
+    const auto fatture = table(QStringLiteral("Fatture"));
+    // Changes to the source go through its data sources, which read what
+    // they wrote.
+    const auto f1 = fatture->GetDataSource(source, QStringLiteral("Protocollo='F1'"));
+    const auto nota = f1->AddReferenceRow(QStringLiteral("Nota"), {{QStringLiteral("Testo"), Variant(QStringLiteral("Pagare entro il 10"))}});
+    f1->SetValues({{QStringLiteral("Nota"), nota->RowOID()}});
+    f1->UpdateRow();
+    const QString notes = QStringLiteral("SELECT n.Testo FROM Fatture f JOIN Note n ON n.OID=f.OID_Nota");
+
+    f1->CopyRow(*fatture->GetDataSource(destination, DataSourceQuery{}));
+    EXPECT_EQ(column(notes), QStringList({"Pagare entro il 10"}));
+
+    nota->setColValue(QStringLiteral("Testo"), Variant(QStringLiteral("Pagato")));
+    nota->UpdateRow();
+    f1->CopyRow(*fatture->GetDataSource(destination, DataSourceQuery{}), true, Variant(QStringLiteral("@OnlyOwnerReferences@")));
+    EXPECT_EQ(column(notes), QStringList({"Pagato"}));
+    EXPECT_EQ(column(QStringLiteral("SELECT Testo FROM Note")), QStringList({"Pagato"})) << "the replaced note is deleted";
+
+    // A source without its note takes the destination's away.
+    f1->SetValues({{QStringLiteral("Nota"), Variant::null()}});
+    f1->UpdateRow();
+    f1->CopyRow(*fatture->GetDataSource(destination, DataSourceQuery{}), true, Variant(true));
+    EXPECT_TRUE(column(notes).isEmpty());
+    EXPECT_TRUE(column(QStringLiteral("SELECT Testo FROM Note")).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CopyRow, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
