@@ -581,4 +581,29 @@ TEST_P(CopyRow, AnOwnedRowWithoutKeysIsCopiedNewAndTheOneItReplacesGoes)
     EXPECT_TRUE(column(QStringLiteral("SELECT Testo FROM Note")).isEmpty());
 }
 
+TEST_P(CopyRow, ABasicCopyRefusesKeysItCannotKeepAligned)
+{
+    // The destination's first customer has the OID of the source's C1.
+    admin->execute(QStringLiteral("INSERT INTO Clienti (Codice, Nome) VALUES ('Z1', 'Verdi')"));
+    const auto clienti = table(QStringLiteral("Clienti"));
+    const QString oidIndex = clienti->Indexes()->GetOIDIndexName();
+    struct Case {
+        const char *name;
+        QString index;
+        const char *text;
+    };
+    for (const Case &c : {Case{"another index", QStringLiteral("ClienteCodice"), "(OID disallineati)"},
+                          Case{"the OID index", oidIndex, "supportata solo per Microsoft Jet (MDB)"}}) {
+        SCOPED_TRACE(c.name);
+        const auto from = clienti->GetDataSource(source, QStringLiteral("Codice='C1'"));
+        ASSERT_EQ(from->RowOID().toString(), scalar(QStringLiteral("SELECT OID FROM Clienti")).toString());
+        const auto to = clienti->GetDataSource(destination, DataSourceQuery{});
+        QString index = c.index;
+        const com::ComError e = raisedError([&] { from->CopyRow(*to, true, Variant::missing(), &index, true); });
+        EXPECT_EQ(e.number(), int32_t(0x80040078));
+        EXPECT_TRUE(e.description().contains(QString::fromUtf8(c.text))) << e.description().toStdString();
+        EXPECT_EQ(column(QStringLiteral("SELECT Codice FROM Clienti")), QStringList({"Z1"}));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, CopyRow, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
