@@ -502,14 +502,6 @@ public:
     bool UseClonedData() const;
 
     // ---- linked data sources ---------------------------------------------------
-    std::shared_ptr<clsDefReference> ContainerReference() const;
-    std::shared_ptr<clsDataSource> ContainerDataSource() const;
-    bool ContainerForSelection() const;
-    /// Binds to a container through a reference (null, null unbinds).
-    void SetContainerReference(const std::shared_ptr<clsDefReference> &reference,
-                               const std::shared_ptr<clsDataSource> &containerDS, bool containerForSelection = false);
-    /// The rows of "Table.Reference" whose reference points at the current row.
-    std::shared_ptr<clsDataSource> GetContainer(const QString &item);
     /// The row the reference of the current row points at.
     std::shared_ptr<clsDataSource> GetReference(const QString &referenceName);
 

@@ -377,9 +377,11 @@ public:
     /// never moved, under a name no other file there has) and returns the
     /// value to store; the row's old file and the copies are listed for
     /// DeletePendingFiles. A path that climbs out of the database's file
-    /// folder raises 114.
+    /// folder raises 114. With `from`, an absolute path is a file of that
+    /// data source's store (another connection's provider, for a row copy).
     static com::Variant ManageEmbeddedFile(DS &ds, const std::shared_ptr<clsDefColumn> &column,
-                                           const com::Variant &current, const com::Variant &newValue);
+                                           const com::Variant &current, const com::Variant &newValue,
+                                           DS *from = nullptr);
     static void AddPendingFileDelete(DS &ds, const QString &absolutePath);
     /// Deletes the listed files that no file column of the current row names
     /// (all of them while a row is added or invalid), and empties the list.
@@ -464,6 +466,19 @@ public:
     static DSPtr GetParentEx(DS &ds, bool onlyCurrentRow, Kestrel_OptionBoolean useCache,
                              Kestrel_QueryOptions completeInfo, const QString &objectName, bool readOnly,
                              bool disableOnSelect);
+    // Container binding.
+    /// GetContainer with the OnSelect switch; `found` receives the reference.
+    static DSPtr GetContainerEx(DS &ds, const com::Variant &item, Kestrel_OptionBoolean useCache,
+                                Kestrel_QueryOptions completeInfo, Kestrel_OptionDataLink link, int32_t maxRows,
+                                bool readOnly, const QString &where, bool disableOnSelect,
+                                std::shared_ptr<clsDefReference> *found = nullptr);
+    /// Binds (or, without reference or container, unbinds) and follows the
+    /// container's events; False when the binding is already that one.
+    static bool SetContainerReferenceInternal(DS &ds, const std::shared_ptr<clsDefReference> &reference,
+                                              const DSPtr &container, bool forSelection);
+    /// The binding was made by a hierarchy-integrity check.
+    static bool ContainerBoundForIntegrity(const DS &ds);
+    static void setContainerBoundForIntegrity(DS &ds, bool value);
     // Data sources on other tables and the data sources an integrity check collects.
     /// Only for adding rows, without marking the selection changed.
     static void SetOnlyForAddingRecords(DS &ds, bool value);

@@ -22,10 +22,6 @@ void disconnectSinks(clsDataSource &ds);
 /// Hears the events of the recordset just installed (and of the temporary record).
 void attachRecordset(clsDataSource &ds);
 void detachRecordset(clsDataSource &ds);
-/// Binds the data source to a container through a reference (null and null
-/// unbind); `addCriteria` puts a selection-only binding's criterion into SelWhere.
-void bindContainer(clsDataSource &ds, const std::shared_ptr<clsDefReference> &reference,
-                   const std::shared_ptr<clsDataSource> &container, bool forSelection, bool addCriteria);
 /// Follows (or, with null, stops following) a linked parent's events.
 void bindParent(clsDataSource &ds, const std::shared_ptr<clsDataSource> &parent);
 /// Follows (or stops following) the events object and record of a lender.
