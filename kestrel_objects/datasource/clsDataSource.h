@@ -657,11 +657,6 @@ public:
     bool CancelRow();
     /// CancelRow when a row is being added or edited and nothing stands in the way.
     bool CancelRowIfNeeded(bool ignoreParent = false);
-    /// Deletes every row shown, first to last; False on an empty data source.
-    bool DeleteSelectedRows();
-    /// Deletes the row of that OID (the current one when missing); False
-    /// when the data source has no such row.
-    bool DeleteRow(const com::Variant &oid = com::Variant::missing());
 
     // ---- copying (clsDataSource_copy.cpp) ----------------------------------------
     /// Copies every row of the selection into the destination, one row copy

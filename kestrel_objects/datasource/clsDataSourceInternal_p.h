@@ -249,6 +249,10 @@ public:
     /// lock released or the linked parent cancelled.
     static bool CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, bool notifyChild,
                                   bool parentCanceled);
+    /// Removes every row shown in one stroke of the recordset, without the
+    /// deletion engine: the library's own bookkeeping rows (locks, logins).
+    /// False on an empty data source.
+    static bool DeleteRecordsetRows(DS &ds);
     /// Drops the pending changes of the current record (and its parent's)
     /// without any event, before a delete.
     static void CancelPendingBatch(DS &ds);
@@ -308,14 +312,16 @@ public:
                                             std::shared_ptr<clsDefColumn> &column);
     /// The resolver's answer for a declared column (not a custom one) of the
     /// own recordset's current stored row, found through the names already
-    /// read; false, with nothing done, for any other item or row.
+    /// read; false, with nothing done, for any other item or row. A caller
+    /// that needs only the value passes null `customValue` and `nullState`.
     static bool ReadStoredColumn(DS &ds, const com::Variant &item, bool dbForm, com::Variant &value,
-                                 com::Variant &customValue, bool &nullState, std::shared_ptr<clsDefColumn> *column);
+                                 com::Variant *customValue, bool *nullState, std::shared_ptr<clsDefColumn> *column);
     /// A declared column's value as read becomes the one presented: its
     /// custom format, an empty text for a required text stored as Null where
     /// the DBMS keeps no empty texts, a blank number as Null, a Boolean.
+    /// `customValue` and `nullState` may be null (not wanted).
     static void PresentColumnValue(DS &ds, const clsDefColumn &column, com::Variant &value, bool dbForm,
-                                   com::Variant &customValue, bool &nullState);
+                                   com::Variant *customValue, bool *nullState);
     /// Reports a failed read of a column with the data source and column
     /// names (a cancellation as such).
     static void RaiseReadFailure(DS &ds, const QString &name, const com::ComError &e);
