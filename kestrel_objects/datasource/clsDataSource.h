@@ -504,9 +504,6 @@ public:
     // ---- linked data sources ---------------------------------------------------
     /// The row the reference of the current row points at.
     std::shared_ptr<clsDataSource> GetReference(const QString &referenceName);
-    bool ReferenceEmpty(const QString &referenceName) const;
-    /// The OID is among the elements the reference of the current row selects.
-    bool TestReferenceSelected(const QString &referenceName, const com::Variant &referencedOID) const;
 
     // ---- hierarchy: parents, children, other tables (clsDataSource_hierarchyMembers.inc)
 #define KESTREL_DATASOURCE_CLASS_BODY

@@ -255,6 +255,10 @@ bool setElement(clsDataSource &ds, const QString &name, Run &run, const Options 
     }
     ds.SetColValueInternal(com::Variant(reference->UniqueContainerRefOIDColName(false)), stored, false);
     run.result = true;
+    // A link the database does not guard is known to point somewhere now.
+    if ((!reference->CustomContainerOIDName().isEmpty() || reference->DisableDBReferentialIntegrity())
+        && !modGlobal::IsBlankValue(stored))
+        DSI::ValidateReferenceEmptyCache(ds, reference, stored, 0);
 
     bool write = false;
     const bool nowEmpty = modGlobal::IsBlankValue(element);

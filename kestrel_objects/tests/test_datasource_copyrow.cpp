@@ -440,10 +440,9 @@ TEST_P(CopyRow, CopiedLinksReplaceTheDestinationsUnlessAskedToKeepThem)
 
 TEST_P(CopyRow, AFileColumnBringsItsFileIntoTheDestinationsStoreAndAPathColumnOnlyItsPath)
 {
-    QTemporaryDir sourceFiles, destinationFiles;
-    ASSERT_TRUE(sourceFiles.isValid() && destinationFiles.isValid());
+    QTemporaryDir sourceFiles;
+    ASSERT_TRUE(sourceFiles.isValid());
     source->setForceRelativeBaseFilePath(sourceFiles.path());
-    destination->setForceRelativeBaseFilePath(destinationFiles.path());
     ASSERT_TRUE(QDir().mkpath(sourceFiles.path() + QStringLiteral("/Clienti/Scheda")));
     QFile card(sourceFiles.path() + QStringLiteral("/Clienti/Scheda/c1.txt"));
     ASSERT_TRUE(card.open(QIODevice::WriteOnly));
@@ -452,18 +451,35 @@ TEST_P(CopyRow, AFileColumnBringsItsFileIntoTheDestinationsStoreAndAPathColumnOn
     source->ExecuteQueryDirectSys(
         QStringLiteral("UPDATE Clienti SET Scheda='c1.txt', Percorso='contratti/c1.pdf' WHERE Codice='C1'"));
     const auto clienti = table(QStringLiteral("Clienti"));
-    const auto from = clienti->GetDataSource(source, QStringLiteral("Codice='C1'"));
-    const auto to = clienti->GetDataSource(destination, DataSourceQuery{});
+    struct Case {
+        const char *name;
+        bool sourceIgnores;
+        bool destinationIgnores;
+    };
+    for (const Case &c : {Case{"files copied", false, false}, Case{"the source ignores files", true, false},
+                          Case{"the destination ignores files", false, true}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir destinationFiles;
+        ASSERT_TRUE(destinationFiles.isValid());
+        destination->setForceRelativeBaseFilePath(destinationFiles.path());
+        admin->execute(QStringLiteral("DELETE FROM %1").arg(clienti->References()->Item(QStringLiteral("Etichette"))->CrossReferenceTableName()));
+        admin->execute(QStringLiteral("DELETE FROM Clienti"));
+        const auto from = clienti->GetDataSource(source, QStringLiteral("Codice='C1'"));
+        const auto to = clienti->GetDataSource(destination, DataSourceQuery{});
+        from->setIgnoreEmbeddedFilesCopy(c.sourceIgnores);
+        to->setIgnoreEmbeddedFilesCopy(c.destinationIgnores);
 
-    from->CopyRow(*to);
+        from->CopyRow(*to);
 
-    QFile copied(destinationFiles.path() + QStringLiteral("/Clienti/Scheda/c1.txt"));
-    ASSERT_TRUE(copied.open(QIODevice::ReadOnly)) << "the file is in the destination's store";
-    EXPECT_EQ(copied.readAll(), QByteArray("scheda di C1"));
-    EXPECT_EQ(column(QStringLiteral("SELECT Scheda FROM Clienti")), QStringList({"c1.txt"}));
-    EXPECT_EQ(column(QStringLiteral("SELECT Percorso FROM Clienti")), QStringList({"contratti/c1.pdf"}));
-    EXPECT_FALSE(QDir(destinationFiles.path() + QStringLiteral("/contratti")).exists()) << "a path column copies no file";
-    EXPECT_TRUE(card.exists()) << "the source's file stays";
+        QFile copied(destinationFiles.path() + QStringLiteral("/Clienti/Scheda/c1.txt"));
+        const bool copies = !c.sourceIgnores && !c.destinationIgnores;
+        EXPECT_EQ(copied.open(QIODevice::ReadOnly), copies) << "the file is in the destination's store";
+        if (copies) EXPECT_EQ(copied.readAll(), QByteArray("scheda di C1"));
+        EXPECT_EQ(column(QStringLiteral("SELECT Scheda FROM Clienti")), QStringList({"c1.txt"}));
+        EXPECT_EQ(column(QStringLiteral("SELECT Percorso FROM Clienti")), QStringList({"contratti/c1.pdf"}));
+        EXPECT_FALSE(QDir(destinationFiles.path() + QStringLiteral("/contratti")).exists()) << "a path column copies no file";
+        EXPECT_TRUE(card.exists()) << "the source's file stays";
+    }
 }
 
 TEST_P(CopyRow, DuplicateDataFailsTheCopyUnlessTheConflictManagerSettlesIt)
@@ -579,6 +595,31 @@ TEST_P(CopyRow, AnOwnedRowWithoutKeysIsCopiedNewAndTheOneItReplacesGoes)
     f1->CopyRow(*fatture->GetDataSource(destination, DataSourceQuery{}), true, Variant(true));
     EXPECT_TRUE(column(notes).isEmpty());
     EXPECT_TRUE(column(QStringLiteral("SELECT Testo FROM Note")).isEmpty());
+}
+
+TEST_P(CopyRow, ABasicCopyRefusesKeysItCannotKeepAligned)
+{
+    // The destination's first customer has the OID of the source's C1.
+    admin->execute(QStringLiteral("INSERT INTO Clienti (Codice, Nome) VALUES ('Z1', 'Verdi')"));
+    const auto clienti = table(QStringLiteral("Clienti"));
+    const QString oidIndex = clienti->Indexes()->GetOIDIndexName();
+    struct Case {
+        const char *name;
+        QString index;
+        const char *text;
+    };
+    for (const Case &c : {Case{"another index", QStringLiteral("ClienteCodice"), "(OID disallineati)"},
+                          Case{"the OID index", oidIndex, "supportata solo per Microsoft Jet (MDB)"}}) {
+        SCOPED_TRACE(c.name);
+        const auto from = clienti->GetDataSource(source, QStringLiteral("Codice='C1'"));
+        ASSERT_EQ(from->RowOID().toString(), scalar(QStringLiteral("SELECT OID FROM Clienti")).toString());
+        const auto to = clienti->GetDataSource(destination, DataSourceQuery{});
+        QString index = c.index;
+        const com::ComError e = raisedError([&] { from->CopyRow(*to, true, Variant::missing(), &index, true); });
+        EXPECT_EQ(e.number(), int32_t(0x80040078));
+        EXPECT_TRUE(e.description().contains(QString::fromUtf8(c.text))) << e.description().toStdString();
+        EXPECT_EQ(column(QStringLiteral("SELECT Codice FROM Clienti")), QStringList({"Z1"}));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CopyRow, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
