@@ -190,6 +190,9 @@ public:
     com::Variant containerRowOID;
     bool boundWhileChanging = false, containerBoundForIntegrity = false;
     com::Variant ignoreContainerRowOID;
+    /// Whether unguarded references point to nothing, by reference and
+    /// value (lower-case key): "True"/"False" + "," + the value.
+    std::shared_ptr<QHash<QString, QString>> referenceEmptyCache;
     std::shared_ptr<clsTable> childFilterTable;
     QString childFilterWhere, childFilterHaving;
 
