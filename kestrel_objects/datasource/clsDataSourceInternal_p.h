@@ -256,6 +256,10 @@ public:
     /// lock released or the linked parent cancelled.
     static bool CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, bool notifyChild,
                                   bool parentCanceled);
+    /// Removes every row shown in one stroke of the recordset, without the
+    /// deletion engine: the library's own bookkeeping rows (locks, logins).
+    /// False on an empty data source.
+    static bool DeleteRecordsetRows(DS &ds);
     /// Drops the pending changes of the current record (and its parent's)
     /// without any event, before a delete.
     static void CancelPendingBatch(DS &ds);
@@ -511,6 +515,20 @@ public:
     /// A data source on the row a reference's key points at.
     static DSPtr GetReferenceByRefOID(DS &ds, const QString &referenceName, const com::Variant &oid);
     static std::shared_ptr<clsSharedCache> GetSharedCache(DS &ds, const QString &name, bool create);
+    /// The link rows of a multiple reference: of the current row, or of every
+    /// container row with `allContainers`.
+    static DSPtr GetCrossReferenceInternal(DS &ds, const com::Variant &item, const com::Variant &referencedOID,
+                                           int32_t maxRows, bool allContainers, bool readOnly);
+    /// Whether the reference of a stored link value points to nothing,
+    /// remembered per data source: `knownAnswer` -2 looks it up (or takes
+    /// the remembered answer), 0 records "not empty", any other "empty".
+    static bool ValidateReferenceEmptyCache(DS &ds, const std::shared_ptr<clsDefReference> &reference,
+                                            const com::Variant &oid, int16_t knownAnswer);
+    /// Forgets the remembered answers (each query of the data source).
+    static void DropReferenceEmptyCache(DS &ds);
+    /// A data source bound through an unguarded single reference has read a
+    /// row: its container's reference is known not to be empty.
+    static void RecordReferenceNotEmpty(DS &read);
     /// The container and child-filter criteria join the selection; both bindings are dropped.
     static void UnbindContainerAndChild(DS &ds);
     /// Points the reference of the current row at the current row of `element`.
@@ -563,6 +581,28 @@ public:
     /// Removes, one by one, the elements a reference's cache holds (an owned
     /// element's row is deleted); a failure asks whether to go on.
     static void CancelCachedElements(DS &ds, const std::shared_ptr<clsDefReference> &reference);
+    /// What SetReference is given: a value (a number, an array, Null, a
+    /// recordset or a text command), the rows of a data source, or rows of a
+    /// recordset picked by their bookmarks.
+    struct ReferenceData {
+        com::Variant value;
+        DSPtr rows;
+        ado::RecordsetPtr selectionRows;
+        std::vector<com::Variant> selectedBookmarks;
+    };
+    /// Hands each element the data names to the reference element engine
+    /// with the options (a parent table's reference goes to the parent row).
+    static void SetReferenceData(DS &ds, const QString &referenceName, const ReferenceData &data,
+                                 const ReferenceElementOptions &options);
+    /// The values NewRow was given, while its row is being built (else none).
+    static DS::FieldValues PendingNewRowFields(const DS &ds);
+    /// Removes the elements the data names; `forceDelete` deletes their rows
+    /// also where the reference does not own them.
+    static void RefDeleteEx(DS &ds, const QString &referenceName, const com::Variant &data,
+                            bool skipDeleteOwnedIfReferenced, bool forceDelete);
+    /// Removes every element of the reference.
+    static void ClearReference(DS &ds, const QString &referenceName, bool skipDeleteOwnedIfReferenced,
+                               bool forceDelete);
     /// Undoes the link rows an edit of a stored row added or removed, newest first.
     static void UndoLinkChanges(DS &ds);
     static void ForgetLinkChanges(DS &ds);
