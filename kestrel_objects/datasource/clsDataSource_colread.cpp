@@ -97,11 +97,17 @@ const datasource::FieldNameCache::Entry *datasource::recordsetName(const clsData
         cache.record = d.recordset.get();
         cache.table = d.table.get();
     }
-    // The name after the last one read, else any name read before.
+    // The name after the last one read, else the last one again (a move
+    // asks for the key more than once), else any name read before.
     size_t at = cache.next;
     if (at >= cache.entries.size() || cache.entries[at].name != name) {
-        const auto it = cache.positions.constFind(name);
-        at = it == cache.positions.constEnd() ? cache.entries.size() : size_t(*it);
+        const size_t last = cache.next ? cache.next - 1 : cache.entries.size() - 1;
+        if (last < cache.entries.size() && cache.entries[last].name == name) {
+            at = last;
+        } else {
+            const auto it = cache.positions.constFind(name);
+            at = it == cache.positions.constEnd() ? cache.entries.size() : size_t(*it);
+        }
     }
     if (at < cache.entries.size()) {
         if (cache.entries[at].field->attached()) {

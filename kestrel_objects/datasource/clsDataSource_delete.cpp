@@ -39,8 +39,8 @@ using datasource::DeleteOptions;
 using datasource::italian;
 
 namespace datasource {
-DSPtr containerRowsOf(clsDataSource &ds, const std::shared_ptr<clsDefReference> &reference, const QString &extra,
-                      int32_t maxRows, bool readOnly);
+DSPtr containerRowsOf(clsDataSource &ds, const std::shared_ptr<clsDefReference> &reference, int position,
+                      const QString &extra, int32_t maxRows, bool readOnly);
 DSPtr referencedRowsOf(clsDataSource &ds, const std::shared_ptr<clsDefReference> &reference, bool readOnly);
 } // namespace datasource
 
@@ -193,7 +193,7 @@ void settleContainers(clsDataSource &ds, const DeleteOptions &o, const com::Vari
         const auto containerTable = reference->ContainerTable();
         const bool temporary = containerTable->TemporaryData();
         if (!temporary && (!o.deleteContainer || containerTable->CrossReferenceTable())) continue;
-        const auto rows = datasource::containerRowsOf(ds, reference, {}, 0, false);
+        const auto rows = datasource::containerRowsOf(ds, reference, m, {}, 0, false);
         if (!rows || rows->DataEmpty()) continue;
         if (temporary || (!reference->MultipleElements() && reference->MinRequired() != 0)) {
             rows->DeleteSelectedRows(o.deleteChild, o.progress, false, o.deleteContainer, o.disableEvents, false,
