@@ -443,7 +443,7 @@ TEST_P(DataSourceExport, FailuresLeaveNoPartialFile)
     EXPECT_NE(kotest::failureOf([&] { ds->ExportData(krxxHtm, path("cartella")); }).first, 0);
     EXPECT_TRUE(QFileInfo(path("cartella")).isDir()) << "a folder at the path stops the export before anything";
     const auto unknown = kotest::failureOf([&] { ds->ExportData(krxxHtm, path("a.htm"), nullptr, QStringLiteral("Codice,Sconosciuta")); });
-    EXPECT_EQ(unknown.first, int32_t(0x80040000) + krxrInvalidArgument) << unknown.second.toStdString();
+    EXPECT_EQ(unknown.first, modGlobal::kErrorBase + krxrInvalidArgument) << unknown.second.toStdString();
     EXPECT_NE(unknown.second.indexOf(QStringLiteral("Sconosciuta")), -1) << unknown.second.toStdString();
     EXPECT_FALSE(QFile::exists(path("a.htm")));
 
