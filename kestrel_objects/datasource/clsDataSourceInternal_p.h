@@ -479,6 +479,26 @@ public:
     /// The binding was made by a hierarchy-integrity check.
     static bool ContainerBoundForIntegrity(const DS &ds);
     static void setContainerBoundForIntegrity(DS &ds, bool value);
+    // Setting the parent and the hierarchy-integrity check.
+    /// SetParent with the parent given as an OID or (when not null) a data source.
+    static void SetParentEx(DS &ds, const com::Variant &oid, const DSPtr &parentDS, const QString &parentName);
+    /// Moves the row under the parent of that OID or data source, notifying
+    /// the change; a row it put in edit is written, or cancelled on failure.
+    static void SetParentInternal(DS &ds, const com::Variant &oid, const DSPtr &source);
+    /// Collects the correlated rows of the current row and asks once; a
+    /// failure (a refusal among them) lets everything collected go again.
+    /// `collected` grows by the child rows this call collected itself.
+    static void StartDataHierarchyIntegrity(DS &ds, std::shared_ptr<clsIntegrityInfo> &counts, int16_t &collected);
+    /// The summary question, once per check.
+    static void NotifyHierarchyIntegrityInfo(DS &ds);
+    static void EndDataHierarchyIntegrity(DS &ds, bool updateData);
+    /// The recordset announced the first change of the row.
+    static void CheckHierarchyIntegrityOnChange(DS &ds);
+    /// A child's answer to its linked parent's OnGetHierarchyObjects.
+    static void ParentAsksHierarchyObjects(DS &ds, QString &tableOIDs, bool startIntegrity,
+                                           std::shared_ptr<clsIntegrityInfo> &counts);
+    /// The question asked when collecting looks long.
+    static QString HierarchyIntegrityTimeQuestion(double estimateSeconds, const QString &name);
     // Data sources on other tables and the data sources an integrity check collects.
     /// Only for adding rows, without marking the selection changed.
     static void SetOnlyForAddingRecords(DS &ds, bool value);

@@ -200,6 +200,8 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
                 ds.FindRowOID(result, false);
             }
             tellProgram(ds, adding ? krxeAddComplete : krxeUpdateComplete);
+            // The rows an integrity check collected follow the row written.
+            UpdateManagedIntegrityObjects(ds, false, false);
         } else {
             result = GetCurrentRowOID(ds);
         }

@@ -198,6 +198,8 @@ TEST_P(DataSourceHierarchy, BindingWhileTheParentRowChangesIsRefusedOnlyWhenAske
     EXPECT_TRUE(text.contains(QStringLiteral("Non puoi attivare la connessione (Parent/Child) con [")))
         << text.toStdString();
     service->CancelRow();
+    // The integrity check the edit started lets the interventions it linked go.
+    service->EndDataHierarchyIntegrity(false);
 
     // Once the row is at rest the default binds, since interventions keep indirect notices.
     const auto bound = service->GetChild(Variant(QStringLiteral("Interventi")));
