@@ -80,6 +80,8 @@ void collectChildren(clsDataSource &ds, std::shared_ptr<clsIntegrityInfo> &count
         const auto childTable = table->Child(com::Variant(int32_t(i)));
         if (!childTable || !childTable->MantainIndirectChangesNotification()) continue;
         auto children = ds.GetChild(com::Variant(int32_t(i)), vybDefault, oqoSimple, vybFalse, {}, {}, ds.ReadOnly());
+        // The scan starts on the first row read.
+        if (children->DataClosed()) children->OpenData();
         const com::Variant remembered = DSI::GetLinkedParent(*children).get() == &ds && !children->RowInvalid()
             ? DSI::GetCurrentRowOID(*children)
             : com::Variant::null();
@@ -140,10 +142,8 @@ void collectContainers(clsDataSource &ds, std::shared_ptr<clsIntegrityInfo> &cou
         const float start = modOSWinUtil::GetTimer();
         int32_t added = 0;
         bool asked = false;
-        if (ds.GlobalNotificationObject()) {
-            if (containers->DataClosed()) containers->OpenData();
-            tellRows(ds, *containers, QStringLiteral("Containers"), reference->CompleteObjectName());
-        }
+        if (containers->DataClosed()) containers->OpenData();
+        tellRows(ds, *containers, QStringLiteral("Containers"), reference->CompleteObjectName());
         while (!containers->EOF_()) {
             DSPtr element;
             const auto nowBound = ds.ContainerForSelection() ? nullptr : ds.ContainerDataSource();

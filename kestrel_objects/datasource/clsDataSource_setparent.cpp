@@ -224,7 +224,8 @@ void DSI::SetParentInternal(DS &ds, const com::Variant &oid, const DSPtr &source
             ds.RaiseException(source ? QStringLiteral("Errore in impostazione Parent non valida [") + parentObject
                                            + QStringLiteral("] per l'elemento [") + table->ObjectName()
                                            + QStringLiteral("], ") + detail
-                                     : QStringLiteral("Errore in impostazione Parent con OID ") + oid.toString()
+                                     : QStringLiteral("Errore in impostazione Parent con OID ")
+                                           + (oid.isNullish() ? QString() : oid.toString())
                                            + QStringLiteral(" [") + parentObject + QStringLiteral("] per l'elemento [")
                                            + table->ObjectName() + QStringLiteral("], ") + detail);
         } else {

@@ -49,6 +49,8 @@ TEST_P(DataSourceHierarchy, LinkingToAParentChecksItsTableItsStateAndItsRow)
     EXPECT_EQ(number, kErr + krxrInvalidOperation);
     EXPECT_TRUE(text.contains(QStringLiteral("non valido se è in corso una modifica"))) << text.toStdString();
     article->CancelRow();
+    // The integrity check the edit started lets the service rows it collected go.
+    article->EndDataHierarchyIntegrity(false);
 
     EXPECT_TRUE(service->ParentRowClosed()) << "no parent linked";
     service->LinkParent(article);
