@@ -84,6 +84,10 @@ struct WrittenNameCache {
     struct Entry {
         QString name;
         std::shared_ptr<clsDefColumn> column;
+        /// The field of the name in the record last written, while that
+        /// record lives and its fields stay attached.
+        std::weak_ptr<ado::Recordset> record;
+        ado::FieldPtr field;
     };
     const clsTable *table = nullptr;
     std::vector<Entry> entries;
