@@ -63,6 +63,10 @@ public:
                 krulUserMissingParam, krulUserMissingParam, {}, vybDefault, 0);
         ref.Add(QStringLiteral("Etichette"), QStringLiteral("Etichette"), true, false, {}, {}, krulUserMissingParam,
                 krulUserMissingParam, krulUserMissingParam, {}, vybDefault, 0);
+        ref.Add(QStringLiteral("Capogruppo"), QStringLiteral("Clienti"), false, false, {}, {}, krulUserMissingParam,
+                krulUserMissingParam, krulUserMissingParam, {}, vybDefault, 0);
+        ref.Add(QStringLiteral("Recapiti"), QStringLiteral("Recapiti"), true, true, {}, {}, krulUserMissingParam,
+                krulUserMissingParam, krulUserMissingParam, {}, vybDefault, 0);
         inx.Add(QStringLiteral("Codice"), true, QStringLiteral("ClienteCodice"));
     }
 };
@@ -76,6 +80,26 @@ public:
         col.Add(QStringLiteral("Oggetto"), krxdText, 40, {}, {}, krulUserMissingParam, krulUserMissingParam,
                 krulUserMissingParam, false);
         inx.Add(QStringLiteral("Numero"), true, QStringLiteral("DocumentoNumero"));
+    }
+};
+
+/// The note an invoice owns: nothing but the key identifies it.
+class Note final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override { identity.setTableName(QStringLiteral("Note")); }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &) override
+    {
+        col.Add(QStringLiteral("Testo"), krxdText, 40);
+    }
+};
+
+/// A customer's phone numbers, owned by the customer, identified by nothing but the key.
+class Recapiti final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override { identity.setTableName(QStringLiteral("Recapiti")); }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &) override
+    {
+        col.Add(QStringLiteral("Numero"), krxdText, 20);
     }
 };
 
@@ -103,6 +127,8 @@ public:
         col.Add(QStringLiteral("Imponibile"), krxdDouble);
         ref.Add(QStringLiteral("Cliente"), QStringLiteral("Clienti"), false, false, {}, {}, krulUserMissingParam,
                 krulUserMissingParam, krulUserMissingParam, {}, vybDefault, 0);
+        ref.Add(QStringLiteral("Nota"), QStringLiteral("Note"), false, true, {}, {}, krulUserMissingParam,
+                krulUserMissingParam, krulUserMissingParam, {}, vybDefault, 0);
         inx.Add(QStringLiteral("Protocollo"), true, QStringLiteral("FatturaProtocollo"));
     }
     void DefineDefaultData(std::shared_ptr<itfSetData> &object) override { object = std::make_shared<FattureRules>(); }
@@ -113,9 +139,11 @@ public:
     void Define(clsDefTables &list) override
     {
         list.Add(std::make_shared<Nazioni>());
+        list.Add(std::make_shared<Recapiti>());
         list.Add(std::make_shared<Etichette>());
         list.Add(std::make_shared<Clienti>());
         list.Add(std::make_shared<Documenti>());
+        list.Add(std::make_shared<Note>());
         list.Add(std::make_shared<Fatture>());
     }
 };
@@ -133,6 +161,13 @@ public:
     }
     QStringList asked;
     bool answer = true;
+};
+
+/// One overwrite-related value and whether it writes a found row again.
+struct RelatedCase {
+    const char *name;
+    Variant related;
+    bool overwritten;
 };
 
 /// An SQLite archive with customers C1 (labels E1, E2) and C2, both of
@@ -371,12 +406,7 @@ TEST_P(CopyRow, AnOverwriteRelatedValueChoosesWhichReferencedRowsAreWrittenAgain
     const auto from = fatture->GetDataSource(source, QStringLiteral("Protocollo='F1'"));
     const auto to = fatture->GetDataSource(destination, DataSourceQuery{});
     from->CopyRow(*to);
-    struct Case {
-        const char *name;
-        Variant related;
-        bool overwritten;
-    };
-    const Case cases[] = {
+    const RelatedCase cases[] = {
         {"not given", Variant::missing(), false},
         {"False", Variant(false), false},
         {"True", Variant(true), true},
@@ -386,7 +416,7 @@ TEST_P(CopyRow, AnOverwriteRelatedValueChoosesWhichReferencedRowsAreWrittenAgain
         {"never a part of a name", Variant(QStringLiteral("Client")), false},
         {"owned only", Variant(QStringLiteral("@OnlyOwnerReferences@")), false},
     };
-    for (const Case &c : cases) {
+    for (const RelatedCase &c : cases) {
         SCOPED_TRACE(c.name);
         // Without a signature the row does not count as copied already.
         admin->execute(QStringLiteral("UPDATE Clienti SET Nome='Vecchio', vy_Signature=NULL"));
@@ -423,10 +453,9 @@ TEST_P(CopyRow, CopiedLinksReplaceTheDestinationsUnlessAskedToKeepThem)
 
 TEST_P(CopyRow, AFileColumnBringsItsFileIntoTheDestinationsStoreAndAPathColumnOnlyItsPath)
 {
-    QTemporaryDir sourceFiles, destinationFiles;
-    ASSERT_TRUE(sourceFiles.isValid() && destinationFiles.isValid());
+    QTemporaryDir sourceFiles;
+    ASSERT_TRUE(sourceFiles.isValid());
     source->setForceRelativeBaseFilePath(sourceFiles.path());
-    destination->setForceRelativeBaseFilePath(destinationFiles.path());
     ASSERT_TRUE(QDir().mkpath(sourceFiles.path() + QStringLiteral("/Clienti/Scheda")));
     QFile card(sourceFiles.path() + QStringLiteral("/Clienti/Scheda/c1.txt"));
     ASSERT_TRUE(card.open(QIODevice::WriteOnly));
@@ -435,18 +464,35 @@ TEST_P(CopyRow, AFileColumnBringsItsFileIntoTheDestinationsStoreAndAPathColumnOn
     source->ExecuteQueryDirectSys(
         QStringLiteral("UPDATE Clienti SET Scheda='c1.txt', Percorso='contratti/c1.pdf' WHERE Codice='C1'"));
     const auto clienti = table(QStringLiteral("Clienti"));
-    const auto from = clienti->GetDataSource(source, QStringLiteral("Codice='C1'"));
-    const auto to = clienti->GetDataSource(destination, DataSourceQuery{});
+    struct Case {
+        const char *name;
+        bool sourceIgnores;
+        bool destinationIgnores;
+    };
+    for (const Case &c : {Case{"files copied", false, false}, Case{"the source ignores files", true, false},
+                          Case{"the destination ignores files", false, true}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir destinationFiles;
+        ASSERT_TRUE(destinationFiles.isValid());
+        destination->setForceRelativeBaseFilePath(destinationFiles.path());
+        admin->execute(QStringLiteral("DELETE FROM %1").arg(clienti->References()->Item(QStringLiteral("Etichette"))->CrossReferenceTableName()));
+        admin->execute(QStringLiteral("DELETE FROM Clienti"));
+        const auto from = clienti->GetDataSource(source, QStringLiteral("Codice='C1'"));
+        const auto to = clienti->GetDataSource(destination, DataSourceQuery{});
+        from->setIgnoreEmbeddedFilesCopy(c.sourceIgnores);
+        to->setIgnoreEmbeddedFilesCopy(c.destinationIgnores);
 
-    from->CopyRow(*to);
+        from->CopyRow(*to);
 
-    QFile copied(destinationFiles.path() + QStringLiteral("/Clienti/Scheda/c1.txt"));
-    ASSERT_TRUE(copied.open(QIODevice::ReadOnly)) << "the file is in the destination's store";
-    EXPECT_EQ(copied.readAll(), QByteArray("scheda di C1"));
-    EXPECT_EQ(column(QStringLiteral("SELECT Scheda FROM Clienti")), QStringList({"c1.txt"}));
-    EXPECT_EQ(column(QStringLiteral("SELECT Percorso FROM Clienti")), QStringList({"contratti/c1.pdf"}));
-    EXPECT_FALSE(QDir(destinationFiles.path() + QStringLiteral("/contratti")).exists()) << "a path column copies no file";
-    EXPECT_TRUE(card.exists()) << "the source's file stays";
+        QFile copied(destinationFiles.path() + QStringLiteral("/Clienti/Scheda/c1.txt"));
+        const bool copies = !c.sourceIgnores && !c.destinationIgnores;
+        EXPECT_EQ(copied.open(QIODevice::ReadOnly), copies) << "the file is in the destination's store";
+        if (copies) EXPECT_EQ(copied.readAll(), QByteArray("scheda di C1"));
+        EXPECT_EQ(column(QStringLiteral("SELECT Scheda FROM Clienti")), QStringList({"c1.txt"}));
+        EXPECT_EQ(column(QStringLiteral("SELECT Percorso FROM Clienti")), QStringList({"contratti/c1.pdf"}));
+        EXPECT_FALSE(QDir(destinationFiles.path() + QStringLiteral("/contratti")).exists()) << "a path column copies no file";
+        EXPECT_TRUE(card.exists()) << "the source's file stays";
+    }
 }
 
 TEST_P(CopyRow, DuplicateDataFailsTheCopyUnlessTheConflictManagerSettlesIt)
@@ -497,12 +543,7 @@ TEST_P(CopyRow, AFoundParentRowIsWrittenAgainOnlyWhenTheOverwriteRelatedValueNam
     fatture->GetDataSource(source, QStringLiteral("Protocollo='F1'"))
         ->CopyRow(*fatture->GetDataSource(destination, DataSourceQuery{}));
     source->ExecuteQueryDirectSys(QStringLiteral("UPDATE Documenti SET Oggetto='Nuovo', vy_Signature=NULL"));
-    struct Case {
-        const char *name;
-        Variant related;
-        bool overwritten;
-    };
-    const Case cases[] = {
+    const RelatedCase cases[] = {
         {"not given", Variant::missing(), false},
         {"a true word", Variant(QStringLiteral("SI")), true},
         {"a number", Variant(QStringLiteral("1")), true},
@@ -510,7 +551,7 @@ TEST_P(CopyRow, AFoundParentRowIsWrittenAgainOnlyWhenTheOverwriteRelatedValueNam
         {"owned references only", Variant(QStringLiteral("@OnlyOwnerReferences@")), false},
         {"another table", Variant(QStringLiteral("Clienti")), false},
     };
-    for (const Case &c : cases) {
+    for (const RelatedCase &c : cases) {
         SCOPED_TRACE(c.name);
         admin->execute(QStringLiteral("UPDATE Documenti SET Oggetto='Vecchio'"));
         const auto from = fatture->GetDataSource(source, QStringLiteral("Protocollo='F1'"));
@@ -518,6 +559,119 @@ TEST_P(CopyRow, AFoundParentRowIsWrittenAgainOnlyWhenTheOverwriteRelatedValueNam
         EXPECT_EQ(column(QStringLiteral("SELECT Oggetto FROM Documenti")),
                   QStringList({c.overwritten ? QStringLiteral("Nuovo") : QStringLiteral("Vecchio")}));
         EXPECT_EQ(column(QStringLiteral("SELECT Protocollo FROM Fatture")), QStringList({"F1"})) << "nothing doubled";
+    }
+}
+
+TEST_P(CopyRow, AReferenceOfATableToItselfPointsAtTheCopiesOnceTheyAreWritten)
+{
+    // C1 heads its own group and C2's.
+    source->ExecuteQueryDirectSys(QStringLiteral("UPDATE Clienti SET OID_Capogruppo=(SELECT OID FROM Clienti c WHERE "
+                                                 "c.Codice='C1')"));
+    // The destination numbers its rows from elsewhere.
+    admin->execute(QStringLiteral("INSERT INTO Clienti (Codice, Nome) VALUES ('Z1', 'Verdi')"));
+    const auto clienti = table(QStringLiteral("Clienti"));
+    const auto from = clienti->GetDataSource(source, QStringLiteral("Codice<>'Z1'"));
+    const auto to = clienti->GetDataSource(destination, DataSourceQuery{});
+
+    EXPECT_TRUE(from->CopySelectedRows(*to));
+
+    const QString heads = kind() == krxtSQLite
+        ? QStringLiteral("SELECT c.Codice || ' ' || g.Codice FROM Clienti c JOIN Clienti g ON g.OID=c.OID_Capogruppo ORDER BY c.Codice")
+        : QStringLiteral("SELECT CONCAT(c.Codice, ' ', g.Codice) FROM Clienti c JOIN Clienti g ON g.OID=c.OID_Capogruppo ORDER BY c.Codice");
+    EXPECT_EQ(column(heads), QStringList({"C1 C1", "C2 C1"}));
+    EXPECT_EQ(column(QStringLiteral("SELECT Codice FROM Clienti ORDER BY Codice")), QStringList({"C1", "C2", "Z1"}));
+}
+
+TEST_P(CopyRow, AnOwnedRowWithoutKeysIsCopiedNewAndTheOneItReplacesGoes)
+{
+    const auto fatture = table(QStringLiteral("Fatture"));
+    // Changes to the source go through its data sources, which read what
+    // they wrote.
+    const auto f1 = fatture->GetDataSource(source, QStringLiteral("Protocollo='F1'"));
+    const auto nota = f1->AddReferenceRow(QStringLiteral("Nota"), {{QStringLiteral("Testo"), Variant(QStringLiteral("Pagare entro il 10"))}});
+    f1->SetValues({{QStringLiteral("Nota"), nota->RowOID()}});
+    f1->UpdateRow();
+    const QString notes = QStringLiteral("SELECT n.Testo FROM Fatture f JOIN Note n ON n.OID=f.OID_Nota");
+
+    f1->CopyRow(*fatture->GetDataSource(destination, DataSourceQuery{}));
+    EXPECT_EQ(column(notes), QStringList({"Pagare entro il 10"}));
+
+    nota->setColValue(QStringLiteral("Testo"), Variant(QStringLiteral("Pagato")));
+    nota->UpdateRow();
+    f1->CopyRow(*fatture->GetDataSource(destination, DataSourceQuery{}), true, Variant(QStringLiteral("@OnlyOwnerReferences@")));
+    EXPECT_EQ(column(notes), QStringList({"Pagato"}));
+    EXPECT_EQ(column(QStringLiteral("SELECT Testo FROM Note")), QStringList({"Pagato"})) << "the replaced note is deleted";
+
+    // A source without its note takes the destination's away.
+    f1->SetValues({{QStringLiteral("Nota"), Variant::null()}});
+    f1->UpdateRow();
+    f1->CopyRow(*fatture->GetDataSource(destination, DataSourceQuery{}), true, Variant(true));
+    EXPECT_TRUE(column(notes).isEmpty());
+    EXPECT_TRUE(column(QStringLiteral("SELECT Testo FROM Note")).isEmpty());
+}
+
+TEST_P(CopyRow, ABasicCopyRefusesKeysItCannotKeepAligned)
+{
+    // The destination's first customer has the OID of the source's C1.
+    admin->execute(QStringLiteral("INSERT INTO Clienti (Codice, Nome) VALUES ('Z1', 'Verdi')"));
+    const auto clienti = table(QStringLiteral("Clienti"));
+    const QString oidIndex = clienti->Indexes()->GetOIDIndexName();
+    struct Case {
+        const char *name;
+        QString index;
+        const char *text;
+    };
+    for (const Case &c : {Case{"another index", QStringLiteral("ClienteCodice"), "(OID disallineati)"},
+                          Case{"the OID index", oidIndex, "supportata solo per Microsoft Jet (MDB)"}}) {
+        SCOPED_TRACE(c.name);
+        const auto from = clienti->GetDataSource(source, QStringLiteral("Codice='C1'"));
+        ASSERT_EQ(from->RowOID().toString(), scalar(QStringLiteral("SELECT OID FROM Clienti")).toString());
+        const auto to = clienti->GetDataSource(destination, DataSourceQuery{});
+        QString index = c.index;
+        const com::ComError e = raisedError([&] { from->CopyRow(*to, true, Variant::missing(), &index, true); });
+        EXPECT_EQ(e.number(), int32_t(0x80040078));
+        EXPECT_TRUE(e.description().contains(QString::fromUtf8(c.text))) << e.description().toStdString();
+        EXPECT_EQ(column(QStringLiteral("SELECT Codice FROM Clienti")), QStringList({"Z1"}));
+    }
+}
+
+TEST_P(CopyRow, OwnedElementsOfAListAreCopiedNewInPlaceOfTheDestinationsOwn)
+{
+    const auto clienti = table(QStringLiteral("Clienti"));
+    const auto c1 = clienti->GetDataSource(source, QStringLiteral("Codice='C1'"));
+    const auto recapiti = table(QStringLiteral("Recapiti"))->GetDataSource(source, DataSourceQuery{});
+    for (const char *numero : {"0461 111", "0461 222"}) {
+        const Variant oid = recapiti->AddRow({{QStringLiteral("Numero"), Variant(QString::fromLatin1(numero))}});
+        c1->SetValues({{QStringLiteral("Recapiti"), oid}});
+    }
+    const QString numbers = QStringLiteral("SELECT Numero FROM Recapiti ORDER BY Numero");
+
+    c1->CopyRow(*clienti->GetDataSource(destination, DataSourceQuery{}));
+    EXPECT_EQ(column(numbers), QStringList({"0461 111", "0461 222"}));
+    const QStringList firstKeys = column(QStringLiteral("SELECT OID FROM Recapiti"));
+
+    // Copied again over the existing customer: the owned numbers are made
+    // new and the old ones go, never doubled.
+    c1->CopyRow(*clienti->GetDataSource(destination, DataSourceQuery{}), true, Variant(QStringLiteral("@OnlyOwnerReferences@")));
+    EXPECT_EQ(column(numbers), QStringList({"0461 111", "0461 222"}));
+    const QString cross = clienti->References()->Item(QStringLiteral("Recapiti"))->CrossReferenceTableName();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(cross)).toLong(), 2);
+    for (const QString &key : column(QStringLiteral("SELECT OID FROM Recapiti")))
+        EXPECT_FALSE(firstKeys.contains(key)) << "rows made anew: " << key.toStdString();
+}
+
+TEST_P(CopyRow, WithRelateFieldsTheRowIsLookedUpBeforeItsParentAndFoundAgain)
+{
+    const auto fatture = table(QStringLiteral("Fatture"));
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        const auto from = fatture->GetDataSource(source, QStringLiteral("Protocollo='F3'"));
+        const auto to = fatture->GetDataSource(destination, DataSourceQuery{});
+        to->setQueryUniqueIndexRelateFields(true);
+        const Variant oid = from->CopyRow(*to, true, Variant(true));
+        EXPECT_EQ(oid.toString(), scalar(QStringLiteral("SELECT OID FROM Fatture")).toString());
+        EXPECT_EQ(contents(*destination, *db)[0], QStringLiteral("F3 3 C2 IT"));
+        EXPECT_EQ(contents(*destination, *db).mid(3), QStringList({"1", "0", "1", "0"})) << "nothing doubled";
     }
 }
 
