@@ -52,11 +52,11 @@ struct Access;
 /// What a data source reads of its table: the selected fields (all when
 /// empty) and the clauses of its SELECT, each without its keyword.
 struct DataSourceQuery {
-    QString fields;
-    QString where;
-    QString orderBy;
-    QString groupBy;
-    QString having;
+    QString fields{};
+    QString where{};
+    QString orderBy{};
+    QString groupBy{};
+    QString having{};
     int32_t maxRows = 0;
     bool readOnly = false;
 };

@@ -81,7 +81,8 @@ public:
     static bool RowsUpdatedElsewhere(const DS &ds);
     static bool RowsDeletedElsewhere(const DS &ds);
     static bool DataChangedElsewhere(const DS &ds);
-    [[noreturn]] static void RaisePositioningError(DS &ds);
+    /// Raises the positioning error; while a row cancel runs it returns quietly.
+    static void RaisePositioningError(DS &ds);
 
     // ---- row identity ------------------------------------------------------------
     /// The locked row's OID while one is locked, else the current row's
@@ -216,6 +217,12 @@ public:
     /// The same, False also when the row turned out deleted in the database.
     static bool ResyncRecordKept(DS &ds, const ado::RecordsetPtr &rs);
     static bool AutoResyncIfNeeded(DS &ds);
+    /// The reference notifications of a container row that follows a change
+    /// of `referenced`; True when the container row is to be written.
+    static bool NotifyBeforeUpdateReference(DS &ds, DSPtr &referenced, QString &referenceName, bool &deleting,
+                                            bool &inMemory);
+    static bool NotifyUpdateReference(DS &ds, DSPtr &referenced, QString &referenceName, bool &deleting,
+                                      bool &inMemory);
     /// True when every differing value was copied; a blocking failure is saved.
     static bool CopyRecordValues(DS &ds, const ado::RecordsetPtr &local, const ado::RecordsetPtr &source);
     /// True when every value as first read is what the database holds; the
@@ -260,6 +267,9 @@ public:
     /// nothing was to be written or an update already runs).
     static com::Variant UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, bool notifyChild,
                                           bool parentUpdated, bool ignoreClassNotification);
+    /// The integrity-collected container rows that follow indirect changes
+    /// hear of a change of this row (`referenced`: null for this one).
+    static void UpdateManagedContainers(DS &ds, bool &deleting, bool &inMemory, bool before, DSPtr referenced);
     /// The physical write of the pending row: the cursor, or an INSERT or
     /// UPDATE of its own; a new row's key is read back.
     static void WriteRowInternal(DS &ds);

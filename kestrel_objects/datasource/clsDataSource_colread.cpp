@@ -341,7 +341,21 @@ com::Variant DSI::GetColValueInternal(DS &ds, const com::Variant &item, bool ori
     try {
         if (table->Columns()->ExistEx(name, false, ownColumn)) {
             column = ownColumn;
-            if (ownColumn->CustomField() && (!found || inChange || (nothing(value) && ownColumn->Required()))
+            // A column the selection left out: the row's own temporary record
+            // (all its columns) may hold it.
+            bool temporaryTried = false;
+            if (ownRow && !found && !d.temporaryRecordChecked && !IsRecordChanging(ds, false) && ds.ColExistOID()
+                && (!ownColumn->CustomField() || ds.ColExistRecordEx(name, false, true))
+                && OpenTemporaryRecordIfNeeded(ds, false, false)) {
+                temporaryTried = true;
+                record = ds.Record();
+                if ((field = fieldOf(record, name))) {
+                    value = original ? field->OriginalValue() : field->Value();
+                    found = true;
+                }
+            }
+            if (ownColumn->CustomField()
+                && (!found || inChange || temporaryTried || (nothing(value) && ownColumn->Required()))
                 && (ownColumn->QueryField() || ownColumn->CustomQuerySelectionField()
                     || ownColumn->CustomCalculateField())) {
                 if (ownRow && IsRecordAdding(ds)) {

@@ -72,23 +72,36 @@ std::shared_ptr<clsDataSource> DSI::GetCrossReferenceInternal(DS &ds, const com:
 {
     const auto reference = ownReference(ds, item);
     // A single reference has no cross-reference table: that raises here.
-    const QString crossName = reference->CrossReferenceTableName();
-    QString fields;
-    Kestrel_OptionBoolean excludeSystem = vybDefault;
-    if (crossName.compare(reference->ReferencedTableName(), Qt::CaseInsensitive) == 0) {
-        // The referenced rows hold the link: only the two link columns are read.
-        fields = reference->CrossContainerReference()->UniqueContainerRefOIDColumn()->CompleteObjectName()
-                 + QLatin1Char(',')
-                 + reference->CrossReferencedReference()->UniqueContainerRefOIDColumn()->CompleteObjectName();
-        excludeSystem = vybTrue;
-    }
-    const com::Variant container = allContainers ? com::Variant() : GetCurrentRowOID(ds);
+    reference->CrossReferenceTableName();
+    const auto dbType = ds.Connection()->ProviderType();
     const com::Variant element =
         referencedOID.isMissing() || referencedOID.isEmpty() ? com::Variant() : referencedOID;
-    const QString where = reference->GetCrossReferenceQuerySelectionEx(container, element,
-                                                                        ds.Connection()->ProviderType(), {}, {});
-    return ds.GetDataSource(reference->CrossReferenceObjectName(), oqoSimple, false, where, {}, {}, maxRows, fields,
-                            vybDefault, excludeSystem, {}, true, false, {}, {}, readOnly, false, false);
+    if (reference->CrossReferenceTableIsVirtual()) {
+        // The referenced rows carry the link: they are read themselves, their
+        // link column and key, selected by the value the container row
+        // holds (not its OID).
+        const auto key = reference->ReferencedTable()->OIDColumn();
+        const auto link = reference->LinkedReferenceOID();
+        QString where;
+        if (!allContainers) {
+            const com::Variant value = ds.ColValue(com::Variant(reference->LinkedContainerOID()->Name(false)));
+            where = modOSWinUtil::IsNullOrEmpty(value)
+                        ? QStringLiteral("1 = 0")
+                        : link->QueryStringEx(value, true, omcMatchEqual, com::Variant::missing(), QStringLiteral("%"),
+                                              false, dbType);
+        }
+        if (!element.isEmpty())
+            where += (where.isEmpty() ? QString() : QStringLiteral(" AND "))
+                     + key->QueryStringEx(element, true, omcMatchEqual, com::Variant::missing(), QStringLiteral("%"),
+                                          false, dbType);
+        return ds.GetDataSource(reference->ReferencedObjectName(), oqoSimple, false, where, {}, {}, maxRows,
+                                link->CompleteObjectName() + QLatin1Char(',') + key->CompleteObjectName(), vybDefault,
+                                vybTrue, {}, true, false, {}, {}, readOnly, false, false);
+    }
+    const com::Variant container = allContainers ? com::Variant() : GetCurrentRowOID(ds);
+    const QString where = reference->GetCrossReferenceQuerySelectionEx(container, element, dbType, {}, {});
+    return ds.GetDataSource(reference->CrossReferenceObjectName(), oqoSimple, false, where, {}, {}, maxRows, {},
+                            vybDefault, vybDefault, {}, true, false, {}, {}, readOnly, false, false);
 }
 
 bool clsDataSource::TestReferenceSelected(const com::Variant &item, const com::Variant &referencedOID)

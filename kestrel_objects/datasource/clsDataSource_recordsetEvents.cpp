@@ -198,7 +198,13 @@ void DSI::MoveCompleteInternal(DS &ds, bool afterDelete)
             if (!d.events->RefreshInProgress()) ResetRowState(ds, false);
         }
         (void)afterDelete;
-        if (keyed && !ds.RowInvalid() && !ds.ReadOnly() && !d.events->RefreshInProgress()) TryShareCurrentRecord(ds);
+        // The row is shared with a data source already editing it; else, over
+        // filtered rows, it may get a temporary record of its own at once
+        // (not a clone of another's rows: it is read and sent, not edited).
+        if (keyed && !ds.RowInvalid() && !ds.ReadOnly() && !d.events->RefreshInProgress()
+            && !TryShareCurrentRecord(ds) && !d.externEditingEvents && !d.useClonedData
+            && HasFilterCriteria(ds.Recordset()))
+            OpenTemporaryRecordIfNeeded(ds, false, false);
         if (moved) {
             if (d.raisingOnMove) {
                 RaiseOnMove(ds);
@@ -490,6 +496,8 @@ void DSI::NotifyContainerRowChange(DS &ds, bool end)
     auto &ev = *d.events;
     const bool critical = EvI::DisableCriticalUpdateOwn(ev);
     try {
+        bool managedDeleting = false, managedInMemory = false;
+        if (end) UpdateManagedContainers(ds, managedDeleting, managedInMemory, false, nullptr);
         const auto container = d.containerDS;
         if (d.ignoreContainerRowOID.isEmpty() && container && !d.containerForSelection) {
             EvI::setDisableCriticalUpdate(ev, true);
@@ -510,9 +518,12 @@ void DSI::NotifyContainerRowChange(DS &ds, bool end)
                 bool inMemory = false;
                 auto level = EventLevelNotifyData(ds);
                 if (!end) {
+                    // The container takes the newest copy of its row: another
+                    // data source's edit, else a re-read when the row went stale.
                     if (!container->RowTransitionState(false) && !IsRecordChanging(*container, false)
-                        && ColExistInternal(*container, container->Table()->OIDColumnName(), nullptr))
-                        TryShareCurrentRecord(*container);
+                        && ColExistInternal(*container, container->Table()->OIDColumnName(), nullptr)
+                        && !TryShareCurrentRecord(*container))
+                        AutoResyncIfNeeded(*container);
                     if (!IsRecordAdding(ds)) {
                         bool deleting = level->blnDeleting;
                         write = RaiseOnBeforeUpdateReference(*container, referenced, name, deleting, inMemory, level,
@@ -533,6 +544,7 @@ void DSI::NotifyContainerRowChange(DS &ds, bool end)
             }
             EvI::setDisableCriticalUpdate(ev, critical);
         }
+        if (!end) UpdateManagedContainers(ds, managedDeleting, managedInMemory, true, nullptr);
     } catch (...) {
         EvI::setDisableCriticalUpdate(ev, critical);
         throw;

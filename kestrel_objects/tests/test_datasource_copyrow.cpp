@@ -65,6 +65,8 @@ public:
                 krulUserMissingParam, krulUserMissingParam, {}, vybDefault, 0);
         ref.Add(QStringLiteral("Capogruppo"), QStringLiteral("Clienti"), false, false, {}, {}, krulUserMissingParam,
                 krulUserMissingParam, krulUserMissingParam, {}, vybDefault, 0);
+        ref.Add(QStringLiteral("Recapiti"), QStringLiteral("Recapiti"), true, true, {}, {}, krulUserMissingParam,
+                krulUserMissingParam, krulUserMissingParam, {}, vybDefault, 0);
         inx.Add(QStringLiteral("Codice"), true, QStringLiteral("ClienteCodice"));
     }
 };
@@ -88,6 +90,16 @@ public:
     void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &) override
     {
         col.Add(QStringLiteral("Testo"), krxdText, 40);
+    }
+};
+
+/// A customer's phone numbers, owned by the customer, identified by nothing but the key.
+class Recapiti final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override { identity.setTableName(QStringLiteral("Recapiti")); }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &) override
+    {
+        col.Add(QStringLiteral("Numero"), krxdText, 20);
     }
 };
 
@@ -127,6 +139,7 @@ public:
     void Define(clsDefTables &list) override
     {
         list.Add(std::make_shared<Nazioni>());
+        list.Add(std::make_shared<Recapiti>());
         list.Add(std::make_shared<Etichette>());
         list.Add(std::make_shared<Clienti>());
         list.Add(std::make_shared<Documenti>());
@@ -619,6 +632,46 @@ TEST_P(CopyRow, ABasicCopyRefusesKeysItCannotKeepAligned)
         EXPECT_EQ(e.number(), int32_t(0x80040078));
         EXPECT_TRUE(e.description().contains(QString::fromUtf8(c.text))) << e.description().toStdString();
         EXPECT_EQ(column(QStringLiteral("SELECT Codice FROM Clienti")), QStringList({"Z1"}));
+    }
+}
+
+TEST_P(CopyRow, OwnedElementsOfAListAreCopiedNewInPlaceOfTheDestinationsOwn)
+{
+    const auto clienti = table(QStringLiteral("Clienti"));
+    const auto c1 = clienti->GetDataSource(source, QStringLiteral("Codice='C1'"));
+    const auto recapiti = table(QStringLiteral("Recapiti"))->GetDataSource(source, DataSourceQuery{});
+    for (const char *numero : {"0461 111", "0461 222"}) {
+        const Variant oid = recapiti->AddRow({{QStringLiteral("Numero"), Variant(QString::fromLatin1(numero))}});
+        c1->SetValues({{QStringLiteral("Recapiti"), oid}});
+    }
+    const QString numbers = QStringLiteral("SELECT Numero FROM Recapiti ORDER BY Numero");
+
+    c1->CopyRow(*clienti->GetDataSource(destination, DataSourceQuery{}));
+    EXPECT_EQ(column(numbers), QStringList({"0461 111", "0461 222"}));
+    const QStringList firstKeys = column(QStringLiteral("SELECT OID FROM Recapiti"));
+
+    // Copied again over the existing customer: the owned numbers are made
+    // new and the old ones go, never doubled.
+    c1->CopyRow(*clienti->GetDataSource(destination, DataSourceQuery{}), true, Variant(QStringLiteral("@OnlyOwnerReferences@")));
+    EXPECT_EQ(column(numbers), QStringList({"0461 111", "0461 222"}));
+    const QString cross = clienti->References()->Item(QStringLiteral("Recapiti"))->CrossReferenceTableName();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(cross)).toLong(), 2);
+    for (const QString &key : column(QStringLiteral("SELECT OID FROM Recapiti")))
+        EXPECT_FALSE(firstKeys.contains(key)) << "rows made anew: " << key.toStdString();
+}
+
+TEST_P(CopyRow, WithRelateFieldsTheRowIsLookedUpBeforeItsParentAndFoundAgain)
+{
+    const auto fatture = table(QStringLiteral("Fatture"));
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        const auto from = fatture->GetDataSource(source, QStringLiteral("Protocollo='F3'"));
+        const auto to = fatture->GetDataSource(destination, DataSourceQuery{});
+        to->setQueryUniqueIndexRelateFields(true);
+        const Variant oid = from->CopyRow(*to, true, Variant(true));
+        EXPECT_EQ(oid.toString(), scalar(QStringLiteral("SELECT OID FROM Fatture")).toString());
+        EXPECT_EQ(contents(*destination, *db)[0], QStringLiteral("F3 3 C2 IT"));
+        EXPECT_EQ(contents(*destination, *db).mid(3), QStringList({"1", "0", "1", "0"})) << "nothing doubled";
     }
 }
 
