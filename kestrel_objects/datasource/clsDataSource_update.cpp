@@ -200,8 +200,6 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
                 ds.FindRowOID(result, false);
             }
             tellProgram(ds, adding ? krxeAddComplete : krxeUpdateComplete);
-            // The rows an integrity check collected follow the row written.
-            UpdateManagedIntegrityObjects(ds, false, false);
         } else {
             result = GetCurrentRowOID(ds);
         }
@@ -240,6 +238,9 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
             QString origin = ds.ObjectName();
             RaiseOnStateChange(ds, true, origin);
         }
+        // The rows an integrity check collected follow the row written (those
+        // the end of its change wrote already have nothing pending).
+        if (changingOwn) UpdateManagedIntegrityObjects(ds, false, false);
     } catch (const com::ComError &e) {
         fail(e);
     }
