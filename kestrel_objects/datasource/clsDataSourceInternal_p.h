@@ -371,6 +371,10 @@ public:
     static bool CheckPessimisticRowRefresh(DS &ds);
     /// Sets a reference's element by its key through the reference engine; True when it changed.
     static bool SetReferenceByRefOID(DS &ds, const QString &referenceName, const com::Variant &oid);
+    // ---- memos (clsDataSource_memos.cpp) -----------------------------------------------------
+    /// Stores the memo here only: any entry under the key goes, the value
+    /// comes last.
+    static void MemoSetItem(DS &ds, const com::Variant &key, const com::Variant &value);
     // ---- custom segmented columns (clsDataSource_customfields.cpp) ---------------------------
     /// The definition evaluated against the current row: text, or in value
     /// mode the column's value (a lone numeric field as it is, a sum as a
