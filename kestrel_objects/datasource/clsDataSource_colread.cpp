@@ -7,6 +7,7 @@
 #include "database/clsDatabase.h"
 #include "datasource/dataSource_p.h"
 #include "definitions/clsDefColumn.h"
+#include "definitions/clsDefColumnInternal_p.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
@@ -96,11 +97,17 @@ const datasource::FieldNameCache::Entry *datasource::recordsetName(const clsData
         cache.record = d.recordset.get();
         cache.table = d.table.get();
     }
-    // The name after the last one read, else any name read before.
+    // The name after the last one read, else the last one again (a move
+    // asks for the key more than once), else any name read before.
     size_t at = cache.next;
     if (at >= cache.entries.size() || cache.entries[at].name != name) {
-        const auto it = cache.positions.constFind(name);
-        at = it == cache.positions.constEnd() ? cache.entries.size() : size_t(*it);
+        const size_t last = cache.next ? cache.next - 1 : cache.entries.size() - 1;
+        if (last < cache.entries.size() && cache.entries[last].name == name) {
+            at = last;
+        } else {
+            const auto it = cache.positions.constFind(name);
+            at = it == cache.positions.constEnd() ? cache.entries.size() : size_t(*it);
+        }
     }
     if (at < cache.entries.size()) {
         if (cache.entries[at].field->attached()) {
@@ -243,7 +250,7 @@ com::Variant DSI::GetColValueInternal(DS &ds, const com::Variant &item, bool ori
     auto &d = *ds.d;
     if (!record && !original) {
         com::Variant value;
-        if (ReadStoredColumn(ds, item, dbForm, value, customValue, nullState, &column)) {
+        if (ReadStoredColumn(ds, item, dbForm, value, &customValue, &nullState, &column)) {
             record = d.recordset;
             return value;
         }
@@ -334,11 +341,25 @@ com::Variant DSI::GetColValueInternal(DS &ds, const com::Variant &item, bool ori
     try {
         if (table->Columns()->ExistEx(name, false, ownColumn)) {
             column = ownColumn;
+            // A column the selection left out: the row's own temporary record
+            // (all its columns) may hold it.
+            bool temporaryTried = false;
+            if (ownRow && !found && !d.temporaryRecordChecked && !IsRecordChanging(ds, false) && ds.ColExistOID()
+                && (!ownColumn->CustomField() || ds.ColExistRecordEx(name, false, true))
+                && OpenTemporaryRecordIfNeeded(ds, false, false)) {
+                temporaryTried = true;
+                record = ds.Record();
+                if ((field = fieldOf(record, name))) {
+                    value = original ? field->OriginalValue() : field->Value();
+                    found = true;
+                }
+            }
             // A custom column is composed from its segments when the rows do
             // not hold it, or hold what may be stale.
             bool composed = false;
             if (ownColumn->CustomField() && !ownColumn->CustomQuerySelectionField()
-                && (!found || inChange || (nothing(value) && (ownColumn->Required() || ds.DataChanged(false))))) {
+                && (!found || inChange || temporaryTried
+                    || (nothing(value) && (ownColumn->Required() || ds.DataChanged(false))))) {
                 try {
                     value = ParseCustomFieldDefinition(ds, ownColumn->CustomDefinition(), false, original, true,
                                                        nullState, record);
@@ -348,7 +369,7 @@ com::Variant DSI::GetColValueInternal(DS &ds, const com::Variant &item, bool ori
                 }
             }
             if (ownColumn->CustomField() && !composed
-                && (!found || inChange || (nothing(value) && ownColumn->Required()))
+                && (!found || inChange || temporaryTried || (nothing(value) && ownColumn->Required()))
                 && (ownColumn->QueryField() || ownColumn->CustomQuerySelectionField()
                     || ownColumn->CustomCalculateField())) {
                 if (ownRow && IsRecordAdding(ds)) {
@@ -378,7 +399,7 @@ com::Variant DSI::GetColValueInternal(DS &ds, const com::Variant &item, bool ori
                 }
                 modGlobal::RaiseErrorInfo(pending);
             }
-            PresentColumnValue(ds, *ownColumn, value, dbForm, customValue, nullState);
+            PresentColumnValue(ds, *ownColumn, value, dbForm, &customValue, &nullState);
         } else {
             std::shared_ptr<clsDefReference> reference;
             if (table->References()->ExistEx(name, reference)) {
@@ -412,7 +433,7 @@ com::Variant DSI::GetColValueInternal(DS &ds, const com::Variant &item, bool ori
 }
 
 bool DSI::ReadStoredColumn(DS &ds, const com::Variant &item, bool dbForm, com::Variant &value,
-                           com::Variant &customValue, bool &nullState, std::shared_ptr<clsDefColumn> *column)
+                           com::Variant *customValue, bool *nullState, std::shared_ptr<clsDefColumn> *column)
 {
     // A declared column of the current row, read as stored: what the whole
     // resolver comes to for it, without its lookups.
@@ -433,24 +454,27 @@ bool DSI::ReadStoredColumn(DS &ds, const com::Variant &item, bool dbForm, com::V
     } catch (const com::ComError &e) {
         RaiseReadFailure(ds, name, e);
     }
-    if (nothing(customValue) || nothing(value)) nullState = true;
+    if (nullState && ((customValue && nothing(*customValue)) || nothing(value))) *nullState = true;
     return true;
 }
 
 void DSI::PresentColumnValue(DS &ds, const clsDefColumn &column, com::Variant &value, bool dbForm,
-                             com::Variant &customValue, bool &nullState)
+                             com::Variant *customValue, bool *nullState)
 {
     // The stored form becomes the presented one.
-    customValue = value;
-    if (!dbForm && !column.CustomDataFormatDB().isEmpty()) value = column.CustomFormatEncode(value);
+    if (customValue) *customValue = value;
+    if (!dbForm && clsDefColumnInternal::HasCustomDataFormatDB(column)) value = column.CustomFormatEncode(value);
     if (value.isNull() && column.Required() && kestrel::sqlDialect(ds.Connection()->ProviderType()).emptyTextIsNull
         && (column.StringFieldType(false) || column.DataTypeDB() == krxdBlob)) {
-        value = customValue = com::Variant(QString());
-        if (ds.RowAdding()) nullState = true;
+        value = com::Variant(QString());
+        if (customValue) *customValue = value;
+        if (ds.RowAdding() && nullState) *nullState = true;
     }
     if (value.isString() && column.NumericFieldType(false) && column.DataTypeDB() != krxdBoolean
-        && rightTrimmed(value.rawString()).isEmpty())
-        value = customValue = com::Variant::null();
+        && rightTrimmed(value.rawString()).isEmpty()) {
+        value = com::Variant::null();
+        if (customValue) *customValue = value;
+    }
     if (!dbForm && column.DataTypeDB() == krxdBoolean && !nothing(value)) {
         try {
             value = com::Variant(value.toBool());
@@ -572,10 +596,11 @@ namespace {
 com::Variant read(const clsDataSource &ds, const com::Variant &item, bool original, bool dbForm)
 {
     auto &self = const_cast<clsDataSource &>(ds);
+    com::Variant value;
+    // Only the value is wanted: the stored road makes no copy of it.
+    if (!original && DSI::ReadStoredColumn(self, item, dbForm, value, nullptr, nullptr, nullptr)) return value;
     com::Variant custom = com::Variant::missing();
     bool nullState = false;
-    com::Variant value;
-    if (!original && DSI::ReadStoredColumn(self, item, dbForm, value, custom, nullState, nullptr)) return value;
     ado::RecordsetPtr record;
     std::shared_ptr<clsDefColumn> column;
     return DSI::GetColValueInternal(self, item, original, dbForm, custom, nullState, record, column);

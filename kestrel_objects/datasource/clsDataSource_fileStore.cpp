@@ -9,6 +9,7 @@
 #include "connection/clsConnection.h"
 #include "connection/itfCustomConnection.h"
 #include "datasource/clsDataSourceEvents.h"
+#include "datasource/dataSourceDelete_p.h"
 #include "datasource/dataSource_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
@@ -27,6 +28,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <optional>
 
 #include <algorithm>
 
@@ -298,7 +301,7 @@ com::Variant removal(clsDataSource &ds, const std::shared_ptr<clsDefColumn> &col
 } // namespace
 
 com::Variant DSI::ManageEmbeddedFile(DS &ds, const std::shared_ptr<clsDefColumn> &column, const com::Variant &current,
-                                     const com::Variant &newValue)
+                                     const com::Variant &newValue, DS *fromDataSource)
 {
     const QString currentText = valueText(current);
     const QString given = valueText(newValue);
@@ -314,10 +317,14 @@ com::Variant DSI::ManageEmbeddedFile(DS &ds, const std::shared_ptr<clsDefColumn>
         refuseOutside(ds, *column, given);
 
     const FileStore own(ds, false), local(ds, true);
+    // A file of another data source's store: its provider hands it over.
+    const std::optional<FileStore> other =
+        fromDataSource ? std::optional<FileStore>(std::in_place, *fromDataSource, false) : std::nullopt;
+    const FileStore &picked = other ? *other : local;
     // The files to take: the path given (picked on this computer), else the
     // name in the column's folder or the base folder, else (a new name or a
     // new group) the row's current file or group, which is copied under it.
-    const FileStore *from = rooted(given) ? &local : &own;
+    const FileStore *from = rooted(given) ? &picked : &own;
     QString source = rooted(given) ? cleaned(given) : ds.GetEmbeddedFilePathAbsolute(given, withFolders ? nullptr : column);
     if (!rooted(given) && !withFolders && own.list(source).isEmpty()) {
         const QString inBase = ds.GetEmbeddedFilePathAbsolute(given, nullptr);
@@ -332,7 +339,7 @@ com::Variant DSI::ManageEmbeddedFile(DS &ds, const std::shared_ptr<clsDefColumn>
     }
     // A path picked outside the file folder whose file is not there cannot
     // be copied in: it would stay a name outside the folder.
-    if (from == &local && local.list(source).isEmpty()) refuseOutside(ds, *column, given);
+    if (from == &picked && picked.list(source).isEmpty()) refuseOutside(ds, *column, given);
 
     const QString targetFolder = folderOf(ds.GetEmbeddedFilePathAbsolute(QStringLiteral("x"), column));
     QString targetValue = fileName;
@@ -458,7 +465,13 @@ void DSI::DeleteColumnFiles(DS &ds, const std::shared_ptr<clsDefColumn> &column)
         // A row that goes with its container or back to its values by a
         // cancel writes nothing after this: its files go now.
         for (const QString &name : found) {
-            if (kept) store.remove(inFolder(folderOf(path), name));
+            if (kept) {
+                // Inside a deletion the files go once it has succeeded.
+                const QString file = inFolder(folderOf(path), name);
+                if (!datasource::deferFileRemoval(
+                        [self = ds.shared_from_this(), file] { FileStore(*self, false).remove(file); }))
+                    store.remove(file);
+            }
             else AddPendingFileDelete(ds, inFolder(folderOf(path), name));
         }
     }

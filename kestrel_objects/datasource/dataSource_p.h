@@ -77,6 +77,23 @@ struct FieldNameCache {
     }
 };
 
+/// The columns of the names values were written under. A program writes a
+/// row name after name, row after row, with the same texts: a name is known
+/// by where its text lies, which the entry keeps shared and so unchanged.
+struct WrittenNameCache {
+    struct Entry {
+        QString name;
+        std::shared_ptr<clsDefColumn> column;
+        /// The field of the name in the record last written, while that
+        /// record lives and its fields stay attached.
+        std::weak_ptr<ado::Recordset> record;
+        ado::FieldPtr field;
+    };
+    const clsTable *table = nullptr;
+    std::vector<Entry> entries;
+    size_t next = 0;
+};
+
 /// Column definitions no declaration provides, by upper-cased key.
 using ColumnCache = std::map<QString, std::shared_ptr<clsDefColumn>>;
 
@@ -144,6 +161,7 @@ public:
     bool rowChangeNotified = false, raisingOnMove = false;
     std::vector<int16_t> colStatus;
     mutable datasource::FieldNameCache fieldNames;
+    datasource::WrittenNameCache writtenNames;
     bool recordFixed = false, testForRefreshNeeded = false, disableAutoRefresh = false, disableAutoResync = false;
     bool forceServerCursor = false, releaseRecordsetWithoutClose = false;
     QString pendingRequeryError;
@@ -172,6 +190,9 @@ public:
     com::Variant containerRowOID;
     bool boundWhileChanging = false, containerBoundForIntegrity = false;
     com::Variant ignoreContainerRowOID;
+    /// Whether unguarded references point to nothing, by reference and
+    /// value (lower-case key): "True"/"False" + "," + the value.
+    std::shared_ptr<QHash<QString, QString>> referenceEmptyCache;
     std::shared_ptr<clsTable> childFilterTable;
     QString childFilterWhere, childFilterHaving;
 

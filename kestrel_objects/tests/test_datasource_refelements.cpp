@@ -450,4 +450,27 @@ TEST_P(ReferenceElements, AConflictOnAnOwnedReferenceAsksWhetherToGiveItUp)
     EXPECT_EQ(rowsOf(QStringLiteral("Allegati")), 3) << "both attachments stay";
 }
 
+TEST_P(ReferenceElements, ANewFilesLabelTakenOutMeanwhileByAHandlerIsNoFailure)
+{
+    auto ds = source(pratiche);
+    ds->OpenData();
+    ds->NewRow({{QStringLiteral("Codice"), Variant(QStringLiteral("P9"))}});
+    element(*ds, QStringLiteral("Etichette"), Variant(int32_t(1)));
+    element(*ds, QStringLiteral("Etichette"), Variant(int32_t(2)));
+    // A listener told of the removal takes the label out itself.
+    auto watcher = std::make_shared<int>(0);
+    bool taken = false;
+    ds->Events()->OnBeforeUpdateReference.connect(
+        watcher, [&](clsDataSource &row, std::shared_ptr<clsDataSource> &, QString &name, bool &deleting,
+                     bool &inMemory) {
+            if (taken || name != QStringLiteral("Etichette") || !deleting || !inMemory) return;
+            taken = true;
+            element(row, QStringLiteral("Etichette"), Variant(int32_t(2)), true);
+        });
+    EXPECT_TRUE(element(*ds, QStringLiteral("Etichette"), Variant(int32_t(2)), true));
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(held(*ds, QStringLiteral("Etichette")), 1) << "label 1 is still held";
+    EXPECT_EQ(linksOf(ds->UpdateRow()), QStringList{QStringLiteral("1")});
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ReferenceElements, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
