@@ -387,6 +387,21 @@ public:
     static bool CheckPessimisticRowRefresh(DS &ds);
     /// Sets a reference's element by its key through the reference engine; True when it changed.
     static bool SetReferenceByRefOID(DS &ds, const QString &referenceName, const com::Variant &oid);
+    // ---- memos (clsDataSource_memos.cpp) -----------------------------------------------------
+    /// Stores the memo here only: any entry under the key goes, the value
+    /// comes last.
+    static void MemoSetItem(DS &ds, const com::Variant &key, const com::Variant &value);
+    // ---- custom segmented columns (clsDataSource_customfields.cpp) ---------------------------
+    /// The definition evaluated against the current row: text, or in value
+    /// mode the column's value (a lone numeric field as it is, a sum as a
+    /// number). `requiredMissing` turns True for an empty required segment.
+    /// A bad definition raises 105.
+    static com::Variant ParseCustomFieldDefinition(DS &ds, const QString &definition, bool spaceEmptyValue,
+                                                   bool original, bool valueMode, bool &requiredMissing,
+                                                   ado::RecordsetPtr &record);
+    /// Writes the text into the column's segment columns, with the field
+    /// events, and asks when the column then reads otherwise; returns what it reads.
+    static QString SetCustomFieldValue(DS &ds, const std::shared_ptr<clsDefColumn> &column, const QString &requested);
     // ---- embedded files (clsDataSource_files.cpp) ------------------------------------------
     // (clsDataSource_fileStore.cpp)
     /// Takes the file a new value names into the column's folder (copied,

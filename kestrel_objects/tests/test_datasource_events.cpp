@@ -242,7 +242,7 @@ TEST_P(DataSourceEvents, TheTableClassFailingStopsTheEventAndAListenerFailingSto
     log.clear();
 
     const com::ComError update = raisedError([&] { ds->UpdateRow(); });
-    EXPECT_EQ(update.number(), int32_t(0x80040000) + krxrUpdateDataError);
+    EXPECT_EQ(update.number(), modGlobal::kErrorBase + krxrUpdateDataError);
     EXPECT_TRUE(update.description().endsWith(QStringLiteral("\r\rregola violata")))
         << "the table class's error comes back as the update's detail";
     EXPECT_EQ(log, QStringList{QStringLiteral("table:OnUpdateRow")}) << "the listeners hear nothing";
