@@ -41,6 +41,7 @@ class clsDatabase;
 class clsDataSourceEvents;
 class clsDefColumn;
 class clsDefReference;
+class clsItemCount;
 class clsSearch;
 class clsTable;
 class itfDataConflict;
@@ -52,11 +53,11 @@ struct Access;
 /// What a data source reads of its table: the selected fields (all when
 /// empty) and the clauses of its SELECT, each without its keyword.
 struct DataSourceQuery {
-    QString fields;
-    QString where;
-    QString orderBy;
-    QString groupBy;
-    QString having;
+    QString fields{};
+    QString where{};
+    QString orderBy{};
+    QString groupBy{};
+    QString having{};
     int32_t maxRows = 0;
     bool readOnly = false;
 };

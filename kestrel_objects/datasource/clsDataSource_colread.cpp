@@ -341,7 +341,35 @@ com::Variant DSI::GetColValueInternal(DS &ds, const com::Variant &item, bool ori
     try {
         if (table->Columns()->ExistEx(name, false, ownColumn)) {
             column = ownColumn;
-            if (ownColumn->CustomField() && (!found || inChange || (nothing(value) && ownColumn->Required()))
+            // A column the selection left out: the row's own temporary record
+            // (all its columns) may hold it.
+            bool temporaryTried = false;
+            if (ownRow && !found && !d.temporaryRecordChecked && !IsRecordChanging(ds, false) && ds.ColExistOID()
+                && (!ownColumn->CustomField() || ds.ColExistRecordEx(name, false, true))
+                && OpenTemporaryRecordIfNeeded(ds, false, false)) {
+                temporaryTried = true;
+                record = ds.Record();
+                if ((field = fieldOf(record, name))) {
+                    value = original ? field->OriginalValue() : field->Value();
+                    found = true;
+                }
+            }
+            // A custom column is composed from its segments when the rows do
+            // not hold it, or hold what may be stale.
+            bool composed = false;
+            if (ownColumn->CustomField() && !ownColumn->CustomQuerySelectionField()
+                && (!found || inChange || temporaryTried
+                    || (nothing(value) && (ownColumn->Required() || ds.DataChanged(false))))) {
+                try {
+                    value = ParseCustomFieldDefinition(ds, ownColumn->CustomDefinition(), false, original, true,
+                                                       nullState, record);
+                    found = composed = true;
+                } catch (const com::ComError &e) {
+                    pending.Description += QStringLiteral(" (") + e.description() + QLatin1Char(')');
+                }
+            }
+            if (ownColumn->CustomField() && !composed
+                && (!found || inChange || temporaryTried || (nothing(value) && ownColumn->Required()))
                 && (ownColumn->QueryField() || ownColumn->CustomQuerySelectionField()
                     || ownColumn->CustomCalculateField())) {
                 if (ownRow && IsRecordAdding(ds)) {

@@ -400,7 +400,8 @@ bool removeElement(clsDataSource &ds, Run &run, Options o, DSI::LevelPtr &level)
                 if (DSI::RaiseOnBeforeUpdateReference(ds, referenced, refName, deleting, inMemory, level, false, true))
                     change = true;
             }
-            cache->Remove(datasource::cachedElementAt(*cache, run.element));
+            // A handler may have taken the element out already.
+            if (const int held = datasource::cachedElementAt(*cache, run.element)) cache->Remove(held);
             run.result = true;
         }
     } else {

@@ -83,13 +83,11 @@ bool clsDataSource::EditRowEx(bool /*ignoreResyncOperations: the preparation is 
 {
     if (!Record() || RowInvalid()) return false;
     const bool result = !DSI::IsRecordChanging(*this, true) && prepareRowEdit(*this);
-    // A row enters its edit with a new signature, which its write stores.
-    // Without a signature column, or when the signature is the one the row
-    // holds already (written within the same tick), a value written back
-    // starts the edit. A row already in add or edit is only signed again.
-    RefreshRowSignature(false);
+    // A row enters its edit with a new signature, which its write stores;
+    // a row already in add or edit is only signed again.
     const auto record = Record();
-    if (record && datasource::editMode(*record) == ado::adEditNone) {
+    const bool wasIdle = datasource::editMode(*record) == ado::adEditNone;
+    const auto touch = [&] {
         const auto fields = record->Fields();
         const QString oidName = d->table->OIDColumnName();
         for (int i = 0; i < fields->Count(); ++i) {
@@ -98,6 +96,14 @@ bool clsDataSource::EditRowEx(bool /*ignoreResyncOperations: the preparation is 
             field->setValue(field->Value());
             break;
         }
-    }
+    };
+    if (wasIdle && (d->table->Columns()->DisableSignatureColumn()
+                    || !DSI::ColExistInternal(*this, d->table->SignatureColumnName(false), record)))
+        touch();
+    RefreshRowSignature(false);
+    // A signature equal to the stored one (signed again within the same
+    // instant as the last write, or kept by a copy) changes nothing: the row
+    // must still be in edit.
+    if (wasIdle && record == Record() && datasource::editMode(*record) == ado::adEditNone) touch();
     return result;
 }

@@ -14,8 +14,6 @@ using kotest::CardArchive;
 
 namespace {
 
-constexpr int32_t kErr = int32_t(0x80040000);
-
 class DataSourceValues : public CardArchive {};
 
 using kotest::failureOf;
@@ -73,7 +71,7 @@ TEST_P(DataSourceValues, PathsToNoRelatedTableAreRefusedWithTheirMessage)
     };
     for (const auto &c : cases) {
         const auto [number, description] = failureOf([&] { ds->ColValue(c.path); });
-        EXPECT_EQ(number, kErr + krxrCustomError) << c.path.toStdString();
+        EXPECT_EQ(number, modGlobal::kErrorBase + krxrCustomError) << c.path.toStdString();
         EXPECT_TRUE(description.contains(c.message)) << description.toStdString();
     }
 }
@@ -95,14 +93,43 @@ TEST_P(DataSourceValues, BooleansArePresentedAsTrueOrFalseAndReadStoredByTheDBFo
     s1->CancelRow();
 }
 
-TEST_P(DataSourceValues, ADeclaredColumnOutsideTheSelectedFieldsIsAReadError)
+TEST_P(DataSourceValues, ADeclaredColumnOutsideTheSelectedFieldsComesFromTheRowsTemporaryRecordWhenItHasAKey)
 {
-    auto ds = source(schede, QStringLiteral("Codice = 'S1'"));
-    ds->setSelFields(QStringLiteral("Codice, ") + schede->OIDColumnName());
-    ASSERT_TRUE(ds->RowFirst());
-    const auto [number, description] = failureOf([&] { ds->ColValue(QStringLiteral("Importo")); });
-    EXPECT_EQ(number, kErr + krxrGetFieldValueError);
-    EXPECT_TRUE(description.startsWith(QStringLiteral("[Schede.Importo]"))) << description.toStdString();
+    // With the key among the selected fields the row is selected again whole
+    // (its temporary record); without a key nothing can supply the column.
+    const QString oid = schede->OIDColumnName();
+    const struct {
+        QString fields;
+        bool excludeSystem;
+        bool readable;
+    } cases[] = {
+        {QStringLiteral("Codice, ") + oid, false, true},
+        {QStringLiteral("Codice, ") + oid, true, true},
+        {QStringLiteral("Codice"), true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fields.toStdString() + (c.excludeSystem ? " without system columns" : ""));
+        auto ds = source(schede, QStringLiteral("Codice = 'S1'"));
+        ds->setSelFields(c.fields);
+        ds->setExcludeAllSysField(c.excludeSystem);
+        ASSERT_TRUE(ds->RowFirst());
+        if (c.readable) {
+            EXPECT_DOUBLE_EQ(ds->ColValue(QStringLiteral("Importo")).toDouble(), 10.0);
+            EXPECT_NE(ds->Record(), ds->Recordset()) << "read from the row's temporary record";
+            EXPECT_EQ(ds->ColValue(QStringLiteral("Codice")).toString(), QStringLiteral("S1"));
+            if (!c.excludeSystem) {
+                // Written through the temporary record, the value reaches the table.
+                ds->setColValue(QStringLiteral("Pezzi"), Variant(int32_t(8)));
+                ds->UpdateRow();
+                EXPECT_EQ(stored(QStringLiteral("Pezzi"), QStringLiteral("S1")).toLong(), 8);
+                admin->execute(QStringLiteral("UPDATE Schede SET Pezzi = 7 WHERE Codice = 'S1'"));
+            }
+        } else {
+            const auto [number, description] = failureOf([&] { ds->ColValue(QStringLiteral("Importo")); });
+            EXPECT_EQ(number, modGlobal::kErrorBase + krxrGetFieldValueError);
+            EXPECT_TRUE(description.startsWith(QStringLiteral("[Schede.Importo]"))) << description.toStdString();
+        }
+    }
 }
 
 TEST_P(DataSourceValues, NamesReadAgainFollowTheEditTheMovesAndANewOpening)
@@ -129,12 +156,14 @@ TEST_P(DataSourceValues, NamesReadAgainFollowTheEditTheMovesAndANewOpening)
     EXPECT_FALSE(ds->RowNext());
     EXPECT_NE(failureOf([&] { ds->ColValue(QStringLiteral("Sigla")); }).first, 0) << "no row at EOF";
 
-    // Opened again with other fields in another order.
-    ds->setSelFields(QStringLiteral("Sigla, Codice, ") + schede->OIDColumnName());
+    // Opened again with other fields in another order, without the key (so
+    // no temporary record can bring a missing column in).
+    ds->setSelFields(QStringLiteral("Sigla, Codice"));
+    ds->setExcludeAllSysField(true);
     ASSERT_TRUE(ds->RowFirst());
     EXPECT_EQ(ds->ColValue(QStringLiteral("Codice")).toString(), QStringLiteral("S1"));
     EXPECT_EQ(ds->ColValue(QStringLiteral("Sigla")).toString(), QStringLiteral("AB"));
-    EXPECT_EQ(failureOf([&] { ds->ColValue(QStringLiteral("Importo")); }).first, kErr + krxrGetFieldValueError)
+    EXPECT_EQ(failureOf([&] { ds->ColValue(QStringLiteral("Importo")); }).first, modGlobal::kErrorBase + krxrGetFieldValueError)
         << "a field the new opening lacks";
 }
 
@@ -235,13 +264,13 @@ TEST_P(DataSourceValues, BadWritesAreReportedWithTheColumnAndLeaveTheRowAsItWas)
         int32_t number;
         QString text;
     } cases[] = {
-        {"read-only data", true, {}, QStringLiteral("Sigla"), Variant(QStringLiteral("zz")), kErr + krxrSetDataError,
+        {"read-only data", true, {}, QStringLiteral("Sigla"), Variant(QStringLiteral("zz")), modGlobal::kErrorBase + krxrSetDataError,
          QStringLiteral("La modifica dei dati non è ammessa (dati di sola lettura)")},
         {"refused by the table class", false, QStringLiteral("Sigla"), QStringLiteral("Sigla"),
-         Variant(QStringLiteral("zz")), kErr + krxrSetDataError, QStringLiteral("valore rifiutato")},
+         Variant(QStringLiteral("zz")), modGlobal::kErrorBase + krxrSetDataError, QStringLiteral("valore rifiutato")},
         {"too long", false, {}, QStringLiteral("Codice"), Variant(QStringLiteral("TROPPOLUNGO")),
-         kErr + krxrSetDataError, QStringLiteral("La dimensione del campo (5) non è sufficiente")},
-        {"no such column", false, {}, QStringLiteral("Inesistente"), Variant(int32_t(1)), kErr + krxrInvalidArgument,
+         modGlobal::kErrorBase + krxrSetDataError, QStringLiteral("La dimensione del campo (5) non è sufficiente")},
+        {"no such column", false, {}, QStringLiteral("Inesistente"), Variant(int32_t(1)), modGlobal::kErrorBase + krxrInvalidArgument,
          QStringLiteral("Campo [Inesistente] non definito nella tabella [Schede] o nelle tabelle Parent")},
     };
     for (const auto &c : cases) {
@@ -251,7 +280,7 @@ TEST_P(DataSourceValues, BadWritesAreReportedWithTheColumnAndLeaveTheRowAsItWas)
         EXPECT_EQ(number, c.number) << c.what;
         EXPECT_TRUE(description.contains(c.text)) << c.what << ": " << description.toStdString();
         EXPECT_TRUE(description.startsWith(c.column + QLatin1Char('='))) << c.what << ": " << description.toStdString();
-        if (c.number == kErr + krxrSetDataError)
+        if (c.number == modGlobal::kErrorBase + krxrSetDataError)
             EXPECT_TRUE(description.contains(QStringLiteral("[Schede.") + c.column + QLatin1Char(']'))) << c.what;
         EXPECT_FALSE(ds->RowEditing()) << c.what << ": the edit the write started is cancelled";
         EXPECT_EQ(ds->ColValue(QStringLiteral("Sigla")).toString(), QStringLiteral("AB")) << c.what;
@@ -268,7 +297,7 @@ TEST_P(DataSourceValues, AFailedWriteInARowAlreadyEditedKeepsTheEditAndPutsTheOl
     cardEvents->refuse = QStringLiteral("Sigla");
     const auto [number, description] = failureOf([&] { ds->setColValue(QStringLiteral("Sigla"), Variant(QStringLiteral("zz"))); });
     cardEvents->refuse.clear();
-    EXPECT_EQ(number, kErr + krxrSetDataError);
+    EXPECT_EQ(number, modGlobal::kErrorBase + krxrSetDataError);
     EXPECT_TRUE(ds->RowEditing()) << "the edit began before this write";
     EXPECT_EQ(ds->ColValue(QStringLiteral("Sigla")).toString(), QStringLiteral("AB"));
     EXPECT_EQ(ds->ColValue(QStringLiteral("Pezzi")).toLong(), 8);
