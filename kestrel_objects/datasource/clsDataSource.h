@@ -41,6 +41,7 @@ class clsDatabase;
 class clsDataSourceEvents;
 class clsDefColumn;
 class clsDefReference;
+class clsItemCount;
 class clsSearch;
 class clsTable;
 class itfDataConflict;
@@ -626,7 +627,7 @@ public:
     void UnbindAll();
 
     // ---- writing ---------------------------------------------------------------
-    /// Puts the current row into edit mode.
+    /// Puts the current row into edit mode: EditRowEx(false).
     void EditRow();
     /// Writes the pending row, stamped with the connection's signature, and
     /// reports the change of an application table; returns its OID.

@@ -56,10 +56,6 @@ QString crossElementColumn(const clsDefReference &reference)
 
 namespace datasource {
 
-/// The rows of the reference's container table whose reference holds the
-/// current row (the container rows), not bound to the row; null for a
-/// multiple reference whose elements carry the link themselves. `position`
-/// is the reference's among the table's container references.
 DSPtr containerRowsOf(clsDataSource &ds, const std::shared_ptr<clsDefReference> &reference, int position,
                       const QString &extra, int32_t maxRows, bool readOnly)
 {
@@ -79,6 +75,10 @@ DSPtr containerRowsOf(clsDataSource &ds, const std::shared_ptr<clsDefReference> 
     if (!extra.isEmpty()) where = QLatin1Char('(') + where + QStringLiteral(") AND (") + extra + QLatin1Char(')');
     return rowsOf(ds, container, where, maxRows, readOnly);
 }
+
+} // namespace datasource
+
+namespace {
 
 /// The rows a reference of the current row points at: its element, or the
 /// elements of a multiple reference.
@@ -104,10 +104,6 @@ DSPtr referencedRowsOf(clsDataSource &ds, const std::shared_ptr<clsDefReference>
     }
     return rowsOf(ds, referenced, where, 0, readOnly);
 }
-
-} // namespace datasource
-
-namespace {
 
 /// "La cancellazione non e' valida ..." naming the table whose rows refer.
 QString refusalText(const clsDataSource &ds, const clsTable &referring)
@@ -157,7 +153,7 @@ bool validateWalk(clsDataSource &ds, bool checkReferencing, bool requireNoChildr
             if (reference->SystemReference() || reference->DisableDBReferentialIntegrity()
                 || !reference->ReferencedOwner())
                 continue;
-            const auto owned = datasource::referencedRowsOf(ds, reference, true);
+            const auto owned = referencedRowsOf(ds, reference, true);
             for (bool more = owned->RowFirst(); more; more = owned->RowNext()) {
                 if (!datasource::validateDeleteIntegrity(*owned, false, false, checkOwned, quiet, nullptr, direct))
                     return false;

@@ -167,6 +167,8 @@ void DSI::MoveCompleteInternal(DS &ds, bool afterDelete)
             }
         }
         if (moved) {
+            // Another row: the check of the row left is over.
+            if (EvI::HierarchyIntegrityStarted(*d.events) && !d.externEditingRecord) EndDataHierarchyIntegrity(ds, false);
             if (!keyed) {
                 d.previousRowOID = com::Variant::null();
             } else {
@@ -234,6 +236,8 @@ void datasource::RecordsetSink::WillChangeRecord(EventReasonEnum reason, int, Ev
     const auto ds = m_ds.lock();
     if (!ds || m_shared || idle(*ds, true) || status != adStatusOK) return;
     auto &d = Access::d(*ds);
+    // A refused integrity question is the user's answer, not a failure to show.
+    bool integrityCheck = false;
     try {
         if ((reason == adRsnFirstChange || reason == adRsnAddNew) && d.multiUserDataLock == oloLockEditRow
             && d.containerDS && d.containerReference && d.containerReference->ReferencedOwner()
@@ -254,13 +258,19 @@ void datasource::RecordsetSink::WillChangeRecord(EventReasonEnum reason, int, Ev
             if (!d.events->RowDeletingInternal()) DSI::NotifyRowChange(*ds, false, origin, false);
             if (first && d.multiUserDataLock == oloLockEditRow) DSI::LockRowIfNeeded(*ds);
             datasource::testRowEditedByOthers(*ds);
-            if (!ds->RowChangeEventInProgress(false)) DSI::ClearColumnsChanged(*ds);
+            if (!ds->RowChangeEventInProgress(false)) {
+                DSI::ClearColumnsChanged(*ds);
+                integrityCheck = true;
+                DSI::CheckHierarchyIntegrityOnChange(*ds);
+                integrityCheck = false;
+            }
         } else if (reason == adRsnAddNew) {
             QString origin = ds->ObjectName();
             DSI::NotifyRowChange(*ds, false, origin, true);
         }
     } catch (const com::ComError &e) {
-        const bool tell = e.number() != modGlobal::kErrorBase + krxrDataChangedAfterRead && !d.events->RowCanceling();
+        const bool tell = e.number() != modGlobal::kErrorBase + krxrDataChangedAfterRead && !d.events->RowCanceling()
+            && !(integrityCheck && e.number() == modGlobal::kErrorBase + krxrInternalCancelException);
         if (DSI::LockedRowByThis(*ds)) {
             try {
                 DSI::LockRow(*ds, false);
@@ -308,8 +318,9 @@ void datasource::RecordsetSink::RecordChangeComplete(EventReasonEnum reason, int
 
 // ------------------------------------------------------------------ changes of columns
 
-bool datasource::RecordsetSink::columnOf(const clsDataSource &ds, const FieldPtr &field,
-                                         std::shared_ptr<clsDefColumn> &column)
+const datasource::RecordsetSink::FieldColumn *datasource::RecordsetSink::columnOf(const clsDataSource &ds,
+                                                                                 const FieldPtr &field,
+                                                                                 Recordset &recordset)
 {
     const auto &table = Access::d(ds).table;
     if (m_columnsTable != table.get() || m_fieldColumns.size() > 128) {
@@ -332,7 +343,8 @@ bool datasource::RecordsetSink::columnOf(const clsDataSource &ds, const FieldPtr
             }
         }
     }
-    if (at == m_fieldColumns.size()) m_fieldColumns.push_back({field, nullptr, -1});
+    if (at == m_fieldColumns.size())
+        m_fieldColumns.push_back({field, nullptr, -1, recordset.Fields()->find(field->Name()) == field});
     auto &entry = m_fieldColumns[at];
     // Columns are never taken away: one found stays; a name without one is
     // asked again once columns were added.
@@ -344,9 +356,7 @@ bool datasource::RecordsetSink::columnOf(const clsDataSource &ds, const FieldPtr
         }
     }
     m_nextField = at + 1;
-    if (!entry.column) return false;
-    column = entry.column;
-    return true;
+    return entry.column ? &entry : nullptr;
 }
 
 void datasource::RecordsetSink::WillChangeField(int count, const std::vector<FieldPtr> &fields,
@@ -362,13 +372,16 @@ void datasource::RecordsetSink::WillChangeField(int count, const std::vector<Fie
         if (status == adStatusOK || status == adStatusErrorsOccurred) {
             bool skip = false;
             for (int i = 0; i < count && i < int(fields.size()); ++i) {
-                std::shared_ptr<clsDefColumn> column;
-                if (!columnOf(*ds, fields[size_t(i)], column)) continue;
+                const FieldColumn *known = columnOf(*ds, fields[size_t(i)], recordset);
+                if (!known) continue;
+                const auto column = known->column;
+                const bool firstOfName = known->firstOfName;
                 current = column->Name();
                 DSI::SetColStatusOf(*ds, *column, 3, false);
                 // The first values given to a new row are no change of a value.
-                if (modOSWinUtil::IsNullOrEmpty(recordset.Fields()->Item(fields[size_t(i)]->Name())->Value())
-                    && datasource::editMode(*ds->Record()) == adEditAdd)
+                const FieldPtr &named =
+                    firstOfName ? fields[size_t(i)] : recordset.Fields()->Item(fields[size_t(i)]->Name());
+                if (modOSWinUtil::IsNullOrEmpty(named->Value()) && datasource::editMode(*ds->Record()) == adEditAdd)
                     skip = true;
                 if (!skip) {
                     const bool inProgress = ev.RowChangeEventInProgress();
@@ -408,8 +421,9 @@ void datasource::RecordsetSink::FieldChangeComplete(int count, const std::vector
     try {
         if (status == adStatusOK || status == adStatusErrorsOccurred) {
             for (int i = 0; i < count && i < int(fields.size()); ++i) {
-                std::shared_ptr<clsDefColumn> column;
-                if (!columnOf(*ds, fields[size_t(i)], column)) continue;
+                const FieldColumn *known = columnOf(*ds, fields[size_t(i)], recordset);
+                if (!known) continue;
+                const auto column = known->column;
                 current = column->Name();
                 DSI::SetColStatusOf(*ds, *column, 3, true);
                 if (status == adStatusErrorsOccurred) ev.setColExceptionCanceling(true);

@@ -660,4 +660,19 @@ TEST_P(CopyRow, OwnedElementsOfAListAreCopiedNewInPlaceOfTheDestinationsOwn)
         EXPECT_FALSE(firstKeys.contains(key)) << "rows made anew: " << key.toStdString();
 }
 
+TEST_P(CopyRow, WithRelateFieldsTheRowIsLookedUpBeforeItsParentAndFoundAgain)
+{
+    const auto fatture = table(QStringLiteral("Fatture"));
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        const auto from = fatture->GetDataSource(source, QStringLiteral("Protocollo='F3'"));
+        const auto to = fatture->GetDataSource(destination, DataSourceQuery{});
+        to->setQueryUniqueIndexRelateFields(true);
+        const Variant oid = from->CopyRow(*to, true, Variant(true));
+        EXPECT_EQ(oid.toString(), scalar(QStringLiteral("SELECT OID FROM Fatture")).toString());
+        EXPECT_EQ(contents(*destination, *db)[0], QStringLiteral("F3 3 C2 IT"));
+        EXPECT_EQ(contents(*destination, *db).mid(3), QStringList({"1", "0", "1", "0"})) << "nothing doubled";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, CopyRow, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
