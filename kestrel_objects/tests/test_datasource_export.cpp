@@ -547,7 +547,8 @@ TEST_P(DataSourceExport, PresentationValueIsTheTextAsItStandsOrTheFormattedValue
     EXPECT_EQ(ds->PresentationValue(Variant(QStringLiteral("Descrizione"))), QStringLiteral("Ωmega;tè"));
     EXPECT_EQ(ds->PresentationValue(Variant(QStringLiteral("Peso"))), QString()) << "Null";
     EXPECT_EQ(ds->PresentationValue(Variant(QStringLiteral("Importo"))), QStringLiteral("0,25"));
-    EXPECT_EQ(ds->PresentationValue(Variant(int32_t(2))), QStringLiteral("V2")) << "by position";
+    const int16_t position = ds->ColIndex(QStringLiteral("Codice"));
+    EXPECT_EQ(ds->PresentationValue(Variant(int32_t(position))), QStringLiteral("V2")) << "by position";
 }
 
 // The local database formats write into an SQLite file whatever the source's
