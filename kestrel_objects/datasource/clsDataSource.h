@@ -510,8 +510,6 @@ public:
                                const std::shared_ptr<clsDataSource> &containerDS, bool containerForSelection = false);
     /// The rows of "Table.Reference" whose reference points at the current row.
     std::shared_ptr<clsDataSource> GetContainer(const QString &item);
-    /// The row the reference of the current row points at.
-    std::shared_ptr<clsDataSource> GetReference(const QString &referenceName);
     bool ReferenceEmpty(const QString &referenceName) const;
     /// The OID is among the elements the reference of the current row selects.
     bool TestReferenceSelected(const QString &referenceName, const com::Variant &referencedOID) const;

@@ -53,11 +53,6 @@ std::shared_ptr<clsDataSource> clsDataSource::GetContainer(const QString &item)
     return container->GetDataSource(cn, where);
 }
 
-std::shared_ptr<clsDataSource> clsDataSource::GetReference(const QString &referenceName)
-{
-    return DSI::GetReferenceByRefOID(*this, referenceName, ColReferenceOID(referenceName));
-}
-
 std::shared_ptr<clsDataSource> DSI::GetReferenceByRefOID(DS &ds, const QString &referenceName,
                                                          const com::Variant &oid)
 {
