@@ -389,9 +389,11 @@ public:
     /// never moved, under a name no other file there has) and returns the
     /// value to store; the row's old file and the copies are listed for
     /// DeletePendingFiles. A path that climbs out of the database's file
-    /// folder raises 114.
+    /// folder raises 114. With `from`, an absolute path is a file of that
+    /// data source's store (another connection's provider, for a row copy).
     static com::Variant ManageEmbeddedFile(DS &ds, const std::shared_ptr<clsDefColumn> &column,
-                                           const com::Variant &current, const com::Variant &newValue);
+                                           const com::Variant &current, const com::Variant &newValue,
+                                           DS *from = nullptr);
     static void AddPendingFileDelete(DS &ds, const QString &absolutePath);
     /// Deletes the listed files that no file column of the current row names
     /// (all of them while a row is added or invalid), and empties the list.

@@ -1,19 +1,15 @@
-// The multi-row copy of a data source's selection into another data source,
-// possibly of another database, and the row copy it runs for each row: the
-// destination row is found by a unique index (references in the index
-// translated into destination keys through the copy map) or made new, the
-// like-named columns and the single references are written, and the save
-// meets duplicate data through the caller's conflict manager.
+// The row copy's entry and sequence: one row of a data source copied into
+// another data source, possibly of another database, with its parent chain,
+// the rows its references point at and the files of its file columns; and
+// the multi-row copy of a selection, which runs the row copy for each row
+// inside one transaction and one copy map.
 //
-// The row copy here covers what a table-by-table copy of two archives of
-// one definition needs: the rows single references and the parent link
-// point at are copied along (once per operation, through the copy map), and
-// the links of multiple references are rebuilt towards the copies of their
-// elements. Not built: the parent chain's own rules (a parent identified by
-// its child's values), the removal of destination links the source row
-// lacks, and embedded files.
+// A copy that is not part of a multi-row copy begins its own transaction on
+// the destination's connection (unless the source's connection has one open)
+// and opens the copy map when none is open, so a failure anywhere in the
+// recursion (a parent, a referenced row) undoes the whole copy.
 
-#include "datasource/clsDataSource.h"
+#include "datasource/dataSourceCopy_p.h"
 
 #include "connection/clsConnection.h"
 #include "connection/clsConnectionInternal_p.h"
@@ -22,491 +18,63 @@
 #include "database/itfProgress.h"
 #include "datasource/clsDataSourceEvents.h"
 #include "datasource/clsDataSourceInternal_p.h"
-#include "definitions/clsDefColumn.h"
-#include "definitions/clsDefColumns.h"
-#include "definitions/clsDefColumnsInternal_p.h"
-#include "definitions/clsDefIndexes.h"
-#include "definitions/clsDefIndexesInternal_p.h"
 #include "definitions/clsDefReference.h"
-#include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
 #include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
-#include "util/modGlobal_names.h"
 #include "util/modGlobal_sql.h"
-#include "util/sqlDialect_p.h"
+#include "util/modOSWinUtil.h"
 
-#include "ado/Recordset.h"
 #include "com/ComError.h"
 
 #include <QCoreApplication>
-#include <QStringList>
 
 using com::Variant;
+using DSI = clsDataSourceInternal;
+
+namespace datasource::copy {
+
+bool isEmptyValue(const Variant &value) { return value.isEmpty() || value.isMissing(); }
+
+bool blank(const Variant &value) { return value.isMissing() || modGlobal::IsBlankValue(value); }
+
+Variant normaliseOverwriteRelated(const Variant &given)
+{
+    if (given.isString()) return given;
+    if (given.varType() == com::vbBoolean && given.toBool()) return Variant(QString());
+    return Variant();
+}
+
+bool listNames(const QString &list, const QString &name)
+{
+    QString items = list;
+    items.remove(QLatin1Char(' '));
+    QString item = name;
+    item.remove(QLatin1Char(' '));
+    if (items.isEmpty() || item.isEmpty()) return false;
+    return (QLatin1Char(',') + items + QLatin1Char(','))
+        .contains(QLatin1Char(',') + item + QLatin1Char(','), Qt::CaseInsensitive);
+}
+
+bool referenceOverwrite(const Variant &overwriteRelated, const clsDefReference &reference)
+{
+    if (!overwriteRelated.isString()) return false;
+    const QString text = overwriteRelated.toString();
+    if (text.isEmpty()) return true;
+    if (text == QLatin1String("@OnlyOwnerReferences@")) return reference.ReferencedOwner();
+    // Blanks are part of the names here.
+    const QString list = QLatin1Char(',') + text.toUpper() + QLatin1Char(',');
+    return list.contains(QLatin1Char(',') + reference.Name().toUpper() + QLatin1Char(','))
+        || list.contains(QLatin1Char(',') + reference.ReferencedObjectName().toUpper() + QLatin1Char(','));
+}
+
+bool italianOf(const clsDataSource &ds)
+{
+    const auto database = ds.Database();
+    return !database || database->LocaleLanguage() == ollItalian;
+}
 
 namespace {
-
-bool absent(const Variant &v) { return v.isMissing() || v.isNullish(); }
-
-/// The table's columns in declaration order.
-std::vector<std::shared_ptr<clsDefColumn>> columnsOf(const clsTable &table)
-{
-    const auto &collection = clsDefColumnsInternal::GetCollection(*table.Columns());
-    std::vector<std::shared_ptr<clsDefColumn>> columns;
-    for (int i = 1; i <= collection.Count(); ++i) columns.push_back(collection.Item(i));
-    return columns;
-}
-
-QString chooseIndex(const clsTable &table, bool basicCopy);
-
-struct RowCopy {
-    clsDataSource &source;
-    clsDataSource &destination;
-    bool overwrite;
-    QString indexName;
-    bool basic;
-    bool disableEvents;
-    std::shared_ptr<itfDataConflict> conflicts;
-    bool signatureTest;
-    Variant overwriteRelated;
-
-    clsTable &sourceTable() const { return *source.Table(); }
-    clsTable &destinationTable() const { return *destination.Table(); }
-    clsConnection &destinationConnection() const { return *destination.Connection(); }
-
-    bool fieldOf(const clsDataSource &ds, const QString &name) const
-    {
-        const auto rs = clsDataSourceInternal::GetRecordsetNoRefresh(ds);
-        return rs && rs->Fields()->find(name) != nullptr;
-    }
-
-    /// The destination key of the row a source link points at: its copy when
-    /// the copy map has one, else the same key.
-    Variant destinationKey(const clsDefReference &reference, const Variant &sourceKey) const
-    {
-        if (absent(sourceKey)) return sourceKey;
-        const auto referenced = reference.ReferencedTable();
-        if (!referenced || referenced->SystemTable()) return sourceKey;
-        const Variant copied =
-            clsConnectionInternal::MultipleOperationCacheGet(destinationConnection(), *referenced, sourceKey, nullptr);
-        return copied.isEmpty() ? sourceKey : copied;
-    }
-
-    /// The value a destination index entry is matched against.
-    Variant entryValue(const clsDefIndex &index, int position) const
-    {
-        const auto column = index.ColItem(position);
-        if (index.IsReference(position)) {
-            const auto reference = index.RefItem(position);
-            return destinationKey(*reference, source.ColValue(column->Name()));
-        }
-        return source.ColValue(column->Name());
-    }
-
-    QString indexCriteria(const clsDefIndex &index) const
-    {
-        QStringList parts;
-        for (int i = 1; i <= index.ColCount(); ++i) {
-            const auto column = index.ColItem(i);
-            if (!column || !fieldOf(source, column->Name())) return {};
-            parts << column->QueryString(entryValue(index, i), false, omcMatchEqual, Variant::missing(),
-                                         QStringLiteral("%"), true);
-        }
-        return parts.join(QStringLiteral(" AND "));
-    }
-
-    /// Every plain column both rows have: the match of a table without a
-    /// usable unique index.
-    QString fieldsCriteria() const
-    {
-        QStringList parts;
-        for (const auto &column : columnsOf(destinationTable())) {
-            if (column->SystemField() || column->CustomField() || column->QueryField()) continue;
-            if (!fieldOf(source, column->Name())) continue;
-            parts << column->QueryString(source.ColValue(column->Name()), false, omcMatchEqual, Variant::missing(),
-                                         QStringLiteral("%"), true);
-        }
-        return parts.join(QStringLiteral(" AND "));
-    }
-
-    static bool startsWithAutoincrement(const clsDefIndex &index)
-    {
-        const auto first = index.ColItem(1);
-        return first && first->Autoincrement();
-    }
-
-    /// Places the destination on the row that stands for the source row;
-    /// False when there is none.
-    bool findDestination() const
-    {
-        const auto indexes = destinationTable().Indexes();
-        if (indexes->Count() == 0) return false;
-        bool byFields = indexes->UniqueIndexCount() == 0;
-        if (!byFields && indexName.isEmpty() && indexes->UniqueIndexCount() == 1) {
-            const auto first = indexes->GetFirstUniqueIndex();
-            byFields = first && startsWithAutoincrement(*first);
-        }
-        QString criteria;
-        if (!byFields) {
-            if (!indexName.isEmpty() && indexes->Exist(indexName)) {
-                criteria = indexCriteria(*indexes->Item(indexName));
-            } else {
-                QStringList alternatives;
-                for (int i = 1; i <= indexes->Count(); ++i) {
-                    const auto index = indexes->Item(i);
-                    if (!index->Unique() || startsWithAutoincrement(*index)) continue;
-                    const QString one = indexCriteria(*index);
-                    if (!one.isEmpty()) alternatives << QLatin1Char('(') + one + QLatin1Char(')');
-                }
-                criteria = alternatives.join(QStringLiteral(" OR "));
-            }
-            byFields = criteria.isEmpty();
-        }
-        if (byFields) criteria = fieldsCriteria();
-        if (criteria.isEmpty()) return false;
-        const bool found = destination.FindRow(criteria);
-        const bool byOID = indexName.compare(indexes->GetOIDIndexName(), Qt::CaseInsensitive) == 0;
-        if (found && basic && byOID && !modGlobal::IsSameValue(source.RowOID(), destination.RowOID()))
-            alignmentFailure(QStringLiteral("(OID differenti)"), QStringLiteral("(different OID)"));
-        if (!found && basic && !indexName.isEmpty() && !byOID && destination.FindRowOID(source.RowOID()))
-            alignmentFailure(QStringLiteral("(OID disallineati)"), QStringLiteral("(unaligned OID)"));
-        return found;
-    }
-
-    [[noreturn]] void alignmentFailure(const QString &italian, const QString &english) const
-    {
-        const auto database = destination.Database();
-        const bool it = !database || database->LocaleLanguage() == ollItalian;
-        modGlobal::RaiseLibraryError(&destination, krxrCustomError,
-                                     it ? QStringLiteral("I dati nella destinazione non possono essere allineati "
-                                                         "usando questa modalita' base ")
-                                              + italian
-                                        : QStringLiteral("The data in the destination could not be lined up using "
-                                                         "this basic modality ")
-                                              + english);
-    }
-
-    /// Both rows carry signatures and they agree: the row is copied already.
-    bool signaturesMatch() const
-    {
-        if (!signatureTest || destination.RowChanging()) return false;
-        if (sourceTable().Columns()->DisableSignatureColumn() || destinationTable().Columns()->DisableSignatureColumn())
-            return false;
-        const auto sourceDb = source.Database();
-        const auto destinationDb = destination.Database();
-        if (!sourceDb || !destinationDb || sourceDb->Version() <= 1.5 || destinationDb->Version() <= 1.5) return false;
-        const QString signature = clsDefColumns::SignatureColumnName();
-        if (!fieldOf(source, signature) || !fieldOf(destination, signature)) return false;
-        const Variant a = source.ColValue(signature);
-        const Variant b = destination.ColValue(signature);
-        if (absent(a) || absent(b)) return false;
-        int16_t decimals = -1;
-        return modGlobal::IsSameNumber(a.toDouble(), b.toDouble(), decimals);
-    }
-
-    void writeColumns(bool addingAtEntry) const
-    {
-        clsConnection &cn = destinationConnection();
-        const QString signature = clsDefColumns::SignatureColumnName();
-        const auto oidIndex = destinationTable().Indexes()->GetOIDIndex();
-        for (const auto &column : columnsOf(destinationTable())) {
-            const QString name = column->Name();
-            if (!fieldOf(source, name) || !fieldOf(destination, name)) continue;
-            if (column->SystemField()) {
-                if (column->Autoincrement()) {
-                    if (addingAtEntry) continue;
-                    if (cn.AutoIncFieldSupported()) {
-                        const bool byOID = oidIndex && indexName.compare(oidIndex->Name(), Qt::CaseInsensitive) == 0
-                            && oidIndex->ColItem(1) == column;
-                        if (!byOID) continue;
-                        if (!kestrel::sqlDialect(cn.ProviderType()).autoincKeyWritableByCopy) {
-                            modGlobal::RaiseLibraryError(&destination, krxrCustomError,
-                                                         QStringLiteral("La sovrascrittura dell'OID autoincrementante "
-                                                                        "attraverso il relativo indice (OID) univoco è "
-                                                                        "supportata solo per Microsoft Jet (MDB)"));
-                        }
-                    }
-                } else if (name.compare(signature, Qt::CaseInsensitive) == 0) {
-                    const Variant value = source.ColValue(name);
-                    const Variant current = destination.ColValue(name);
-                    int16_t decimals = -1;
-                    if (!absent(value)
-                        && (absent(current) || !modGlobal::IsSameNumber(value.toDouble(), current.toDouble(), decimals)))
-                        destination.setColValue(name, value);
-                    continue;
-                } else {
-                    continue;
-                }
-            }
-            if (column->CustomField() || column->QueryField()) continue;
-            Variant value = source.ColValue(name);
-            if (absent(value) && !column->Required()) continue;
-            const Variant current = destination.ColValue(name);
-            if (!absent(current) && modGlobal::IsSameValue(current, value)) continue;
-            if (absent(value)) {
-                value = column->StringFieldType() ? Variant(QString())
-                    : column->dataType() == krxdBoolean ? Variant(false)
-                                                        : Variant(int32_t(0));
-            }
-            destination.setColValue(name, value);
-        }
-    }
-
-    /// The copy of the row a single reference of the source row points at:
-    /// from the copy map, else copied now (a found row is not rewritten
-    /// unless the overwrite-related value names the reference); Null when
-    /// the source row points at nothing that exists. A reference of the
-    /// table to itself keeps the key when the row is not copied yet.
-    Variant referencedCopy(const clsDefReference &reference, const Variant &sourceKey) const
-    {
-        const auto referenced = reference.ReferencedTable();
-        if (!referenced || referenced->SystemTable()) return sourceKey;
-        const Variant copied =
-            clsConnectionInternal::MultipleOperationCacheGet(destinationConnection(), *referenced, sourceKey, nullptr);
-        if (!copied.isEmpty()) return copied;
-        if (referenced.get() == &sourceTable()) return sourceKey;
-        const auto from = referenced->GetDataSource(
-            source.Connection(), DataSourceQuery{.where = referenced->OIDColumn()->QueryStringEx(
-                                                     sourceKey, false, omcMatchEqual, Variant::missing(),
-                                                     QStringLiteral("%"), false, source.Connection()->ProviderType())});
-        if (from->DataEmpty()) return Variant::null();
-        const auto to = referenced->GetDataSource(destination.Connection(), DataSourceQuery{});
-        const RowCopy nested{*from, *to, overwritesRelated(reference), chooseIndex(*referenced, basic), basic,
-                             disableEvents, conflicts, signatureTest, overwriteRelated};
-        return nested.run();
-    }
-
-    /// Whether a related row found in the destination is rewritten: a True
-    /// or empty-text value rewrites all, "@OnlyOwnerReferences@" the owned
-    /// ones, another text the references or tables it lists.
-    bool overwritesRelated(const clsDefReference &reference) const
-    {
-        if (overwriteRelated.isMissing() || overwriteRelated.isNullish()) return false;
-        if (!overwriteRelated.isString()) return overwriteRelated.varType() == com::vbBoolean && overwriteRelated.toBool();
-        const QString text = overwriteRelated.toString();
-        if (text.isEmpty()) return true;
-        if (text == QLatin1String("@OnlyOwnerReferences@")) return reference.ReferencedOwner();
-        const QString list = QLatin1Char(',') + text.toUpper() + QLatin1Char(',');
-        return list.contains(QLatin1Char(',') + reference.Name().toUpper() + QLatin1Char(','))
-            || list.contains(QLatin1Char(',') + reference.ReferencedObjectName().toUpper() + QLatin1Char(','));
-    }
-
-    /// The single references of the row: a source link to nothing clears
-    /// the destination's (unless the reference requires an element), any
-    /// other points at the copy of the row it points at.
-    void writeReferences() const
-    {
-        clsTable &table = destinationTable();
-        const bool adding = destination.RowAdding();
-        const auto references = table.References();
-        for (int i = 1; i <= references->Count(); ++i) {
-            const auto reference = references->Item(i);
-            if (reference->MultipleElements()) continue;
-            // The link to the parent row is copied as a reference is.
-            const bool parentLink = table.ParentTable() && reference->Name() == table.ParentReferenceName();
-            if (reference->SystemReference() && !table.SystemTable() && !parentLink) continue;
-            if (!reference->ReferencedOwner() && !overwritesRelated(*reference) && !adding) continue;
-            const QString link = table.ReferenceOIDColumnName(reference->Name());
-            if (!fieldOf(source, link) || !fieldOf(destination, link)) continue;
-            const Variant sourceKey = source.ColValue(link);
-            const Variant key = absent(sourceKey) ? (reference->MinRequired() == 0 ? Variant::null() : sourceKey)
-                                                  : referencedCopy(*reference, sourceKey);
-            if (!modGlobal::IsSameValue(destination.ColValue(link), key)) destination.setColValue(link, key);
-        }
-    }
-
-    /// The criterion "column = value" on a column of the table, for the
-    /// DBMS of the connection.
-    static QString equals(const clsTable &table, const QString &column, const Variant &value, const clsConnection &cn)
-    {
-        return table.Columns()->Item(column)->QueryStringEx(value, false, omcMatchEqual, Variant::missing(),
-                                                            QStringLiteral("%"), false, cn.ProviderType());
-    }
-
-    /// The links of the multiple references, once the destination row has
-    /// its key: each link of the source row gets one in the destination,
-    /// to the copy of the element it points at (copied now when the copy map
-    /// has none; a basic copy without overwrite-related value keeps the key).
-    /// A link the destination has already is kept, never doubled.
-    void writeLinks() const
-    {
-        const Variant sourceOID = source.RowOID();
-        const Variant destinationOID = destination.RowOID();
-        if (absent(sourceOID) || absent(destinationOID)) return;
-        const QString container = modGlobal::GetRefOIDColumnName(QStringLiteral("ContainerTable"));
-        const QString element = modGlobal::GetRefOIDColumnName(QStringLiteral("ReferencedTable"));
-        const auto references = destinationTable().References();
-        for (int i = 1; i <= references->Count(); ++i) {
-            const auto reference = references->Item(i);
-            if (!reference->MultipleElements() || reference->SystemReference()) continue;
-            const auto cross = reference->CrossReferenceTable();
-            if (!cross || cross->VirtualTable()) continue;
-            const auto links = cross->GetDataSource(
-                source.Connection(), DataSourceQuery{.where = equals(*cross, container, sourceOID, *source.Connection())});
-            if (links->DataEmpty()) continue;
-            const auto present = cross->GetDataSource(
-                destination.Connection(),
-                DataSourceQuery{.where = equals(*cross, container, destinationOID, destinationConnection())});
-            for (bool more = links->RowFirst(); more; more = links->RowNext()) {
-                const Variant key = links->ColValue(element);
-                const Variant copy =
-                    overwriteRelated.isEmpty() && basic ? key : absent(key) ? key : referencedCopy(*reference, key);
-                if (absent(copy)) continue;
-                if (present->FindRow(equals(*cross, element, copy, destinationConnection()), false, false)) continue;
-                present->AddRow({{container, destinationOID}, {element, copy}});
-            }
-        }
-    }
-
-    /// Required columns still Null get 0 or the empty text.
-    void requiredDefaults() const
-    {
-        for (const auto &column : columnsOf(destinationTable())) {
-            if (column->CustomField() || !column->Required()) continue;
-            if (column->SystemField() && !column->SystemFieldCustom()) continue;
-            if (!fieldOf(destination, column->Name()) || !destination.ColValueIsNull(column->Name())) continue;
-            if (column->NumericFieldType()) destination.setColValue(column->Name(), Variant(int32_t(0)));
-            else if (column->TextFieldType()) destination.setColValue(column->Name(), Variant(QString()));
-        }
-    }
-
-    void write() const { destination.UpdateRow(false); }
-
-    static bool duplicateData(const com::ComError &e)
-    {
-        const int32_t number = e.number();
-        if (number == int32_t(0x80040000 + krxrUpdateDuplicateError)) return true;
-        const bool update = number == int32_t(0x80040000 + krxrUpdateDataError) || number == int32_t(0x80004005);
-        return update && e.description().toLower().contains(QLatin1String("duplicat"));
-    }
-
-    /// The one destination row that holds the unique values of the row
-    /// whose save failed: the destination moves onto it.
-    bool moveToTheSameRow() const
-    {
-        const auto indexes = destinationTable().Indexes();
-        QStringList alternatives;
-        for (int i = 1; i <= indexes->Count(); ++i) {
-            const auto index = indexes->Item(i);
-            if (!index->Unique() || startsWithAutoincrement(*index)) continue;
-            QStringList parts;
-            for (int c = 1; c <= index->ColCount(); ++c) {
-                const auto column = index->ColItem(c);
-                parts << column->QueryStringEx(destination.ColValue(column->Name()), false, omcMatchEqual,
-                                               Variant::missing(), QStringLiteral("%"), false,
-                                               destinationConnection().ProviderType());
-            }
-            alternatives << QLatin1Char('(') + parts.join(QStringLiteral(" AND ")) + QLatin1Char(')');
-        }
-        if (alternatives.isEmpty()) return false;
-        const auto same = destinationTable().GetDataSource(destination.Connection(),
-                                                           DataSourceQuery{.where = alternatives.join(QStringLiteral(" OR "))});
-        if (same->RowCount() != 1) return false;
-        const Variant oid = same->RowOID();
-        destination.CancelRow();
-        return destination.FindRowOID(oid);
-    }
-
-    /// Saves the row; with a conflict manager, duplicate data is resolved by
-    /// the one existing row or by the manager.
-    void save() const
-    {
-        if (!conflicts) {
-            write();
-            return;
-        }
-        kestrel::SavedErrorScope first;
-        if (first.run([&] { write(); })) return;
-        const com::ComError failure = *first.error();
-        bool moved = false;
-        kestrel::SavedErrorScope().run([&] { moved = moveToTheSameRow(); });
-        if (moved) return;
-        if (!duplicateData(failure)) throw failure;
-        const bool resolved = conflicts->OnConflict(source, destination, octDuplicate);
-        if (!resolved || destination.RowOID().isNullish()) throw failure;
-        if (destination.RowChanging()) write();
-    }
-
-    /// Copies the source's current row; the destination row's key. Both
-    /// data sources are copying meanwhile; with events disabled the
-    /// destination raises none.
-    Variant run() const
-    {
-        const bool sourceCopying = source.RowCopying();
-        const auto events = destination.Events();
-        const bool eventsWere = events->DisableEvents();
-        const bool containerEventsWere = events->DisableContainerEvents();
-        clsDataSourceInternal::SetRowCopying(source, true);
-        clsDataSourceInternal::SetRowCopying(destination, true);
-        if (disableEvents) events->setDisableEvents(true);
-        const auto restore = [&] {
-            clsDataSourceInternal::SetRowCopying(destination, false);
-            clsDataSourceInternal::SetRowCopying(source, sourceCopying);
-            if (disableEvents) {
-                events->setDisableEvents(eventsWere);
-                events->setDisableContainerEvents(containerEventsWere);
-            }
-        };
-        try {
-            const Variant oid = copyRow();
-            restore();
-            return oid;
-        } catch (...) {
-            restore();
-            throw;
-        }
-    }
-
-    Variant copyRow() const
-    {
-        const Variant sourceOID = source.RowOID();
-        clsConnection &cn = destinationConnection();
-        clsTable &table = destinationTable();
-        if (!table.SystemTable()) {
-            const Variant copied = clsConnectionInternal::MultipleOperationCacheGet(cn, table, sourceOID, nullptr);
-            if (!copied.isEmpty()) return copied;
-        }
-        const bool addingAtEntry = destination.RowAdding();
-        bool write = true;
-        if (!addingAtEntry) {
-            if (findDestination()) {
-                write = overwrite && !signaturesMatch();
-            } else {
-                destination.NewRow();
-            }
-        }
-        if (write) {
-            writeColumns(addingAtEntry);
-            writeReferences();
-            requiredDefaults();
-            if (destination.RowChanging()) save();
-            writeLinks();
-        }
-        const Variant destinationOID = destination.RowOID();
-        if (!table.SystemTable() && !absent(destinationOID) && !absent(sourceOID))
-            clsConnectionInternal::MultipleOperationCacheAdd(cn, table, sourceOID, destinationOID, nullptr);
-        return destinationOID;
-    }
-};
-
-/// The matching index a copy chooses when none is given: the OID index of
-/// a basic copy, else the first unique index of a table with only one; none
-/// when its first column is numbered by the DBMS.
-QString chooseIndex(const clsTable &table, bool basicCopy)
-{
-    const auto indexes = table.Indexes();
-    if (indexes->Count() == 0) return {};
-    if (basicCopy) {
-        const QString name = indexes->GetOIDIndexName();
-        if (!indexes->Exist(name)) return {};
-        const auto first = indexes->Item(name)->ColItem(1);
-        return first && !first->Autoincrement() ? indexes->Item(name)->Name() : QString();
-    }
-    if (indexes->UniqueIndexCount() != 1) return {};
-    const auto unique = indexes->GetFirstUniqueIndex();
-    const auto first = unique ? unique->ColItem(1) : nullptr;
-    return first && !first->Autoincrement() ? unique->Name() : QString();
-}
 
 QString presentation(const clsTable &table)
 {
@@ -516,24 +84,310 @@ QString presentation(const clsTable &table)
 
 } // namespace
 
+RowCopy::RowCopy(clsDataSource &source, clsDataSource &destination, Options options)
+    : m_source(source), m_destination(destination), m_options(std::move(options))
+{
+    m_options.overwriteRelated = normaliseOverwriteRelated(m_options.overwriteRelated);
+}
+
+bool RowCopy::multiple() const { return m_source.MultipleOperation(); }
+
+Variant RowCopy::cacheGet(clsTable &table, const Variant &sourceOID) const
+{
+    return clsConnectionInternal::MultipleOperationCacheGet(*m_destination.Connection(), table, sourceOID, nullptr);
+}
+
+bool RowCopy::excluded(const QString &name) const
+{
+    if (listNames(m_options.excludeFields, name)) return true;
+    const QString only = m_options.onlyFields;
+    return !only.trimmed().isEmpty() && !listNames(only, name);
+}
+
+// ------------------------------------------------------------------ pairs
+
+void RowCopy::setPair(const QString &name, const Variant &value)
+{
+    for (auto &[pairName, pairValue] : m_pairs) {
+        if (pairName == name) {
+            pairValue = value;
+            return;
+        }
+    }
+    m_pairs.emplace_back(name, value);
+}
+
+bool RowCopy::hasPair(const QString &name) const
+{
+    return std::any_of(m_pairs.begin(), m_pairs.end(), [&](const auto &pair) { return pair.first == name; });
+}
+
+Variant RowCopy::pairValue(const QString &name) const
+{
+    for (const auto &[pairName, value] : m_pairs)
+        if (pairName == name) return value;
+    return Variant();
+}
+
+Variant RowCopy::pairArray() const
+{
+    std::vector<Variant> items;
+    for (const auto &[name, value] : m_pairs) {
+        items.push_back(name.isEmpty() ? Variant() : Variant(name));
+        items.push_back(value);
+    }
+    return Variant(com::SafeArray::fromList(items));
+}
+
+clsDataSource::FieldValues RowCopy::newRowPairs(bool disableParentIdentify) const
+{
+    clsDataSource::FieldValues values;
+    for (const auto &pair : m_pairs)
+        if (!pair.first.isEmpty() && pair.first != QLatin1String("@ExcludeDataSourceFields@")) values.push_back(pair);
+    if (disableParentIdentify) values.emplace_back(QStringLiteral("@DisableParentIdentify@"), Variant(true));
+    return values;
+}
+
+// ------------------------------------------------------------------ sequence
+
+void RowCopy::start()
+{
+    m_sourceCopying = m_source.RowCopying();
+    if (!multiple()) {
+        m_selWhere = m_destination.SelWhere();
+        m_selWhereFixed = m_destination.SelWhereFixed();
+    }
+    DSI::SetRowCopying(m_destination, true);
+    DSI::SetRowCopying(m_source, true);
+    if (!multiple() && !m_options.useCurrentDestinationRow) {
+        const auto sourceCn = m_source.Connection();
+        const auto destinationCn = m_destination.Connection();
+        if (!sourceCn->TransStarted()) {
+            // A begin inside an open transaction joins it: only a level of
+            // its own is closed again by this copy.
+            const int16_t levels = destinationCn->TransStartedCount();
+            destinationCn->BeginTrans(false);
+            m_beganTransaction = destinationCn->TransStartedCount() > levels;
+        }
+        if (clsConnectionInternal::MultipleOperationCacheActive(*destinationCn)) {
+            if (!clsConnectionInternal::MultipleOperationCacheConnection(*destinationCn))
+                clsConnectionInternal::setMultipleOperationCacheConnection(*destinationCn, sourceCn);
+        } else {
+            clsConnectionInternal::SetMultipleOperationCache(*destinationCn, false, sourceCn);
+            m_openedCache = true;
+        }
+    }
+    m_pairs.clear();
+    m_pairs.emplace_back(QString(), Variant());
+    if (m_options.disableEvents) {
+        const auto events = m_destination.Events();
+        m_eventsWere = events->DisableEvents();
+        m_containerEventsWere = events->DisableContainerEvents();
+        events->setDisableEvents(true);
+    }
+}
+
+void RowCopy::restoreCopying()
+{
+    DSI::SetRowCopying(m_destination, false);
+    DSI::SetRowCopying(m_source, m_sourceCopying);
+}
+
+void RowCopy::cacheAdd()
+{
+    clsTable &table = *m_destination.Table();
+    m_result = DSI::GetCurrentRowOID(m_destination);
+    if (table.SystemTable() || m_options.useCurrentDestinationRow) return;
+    const Variant sourceOID = DSI::GetCurrentRowOID(m_source);
+    if (blank(m_result) || blank(sourceOID)) return;
+    clsConnectionInternal::MultipleOperationCacheAdd(*m_destination.Connection(), table, sourceOID, m_result, nullptr);
+}
+
+void RowCopy::complete()
+{
+    const auto destinationCn = m_destination.Connection();
+    if (m_beganTransaction) destinationCn->CommitTrans(false);
+    m_beganTransaction = false;
+    if (m_openedCache) clsConnectionInternal::SetMultipleOperationCache(*destinationCn, true, nullptr);
+    m_openedCache = false;
+    restoreCopying();
+    if (!multiple()) {
+        DSI::StoreSelWhere(m_destination, m_selWhere);
+        DSI::StoreSelWhereFixed(m_destination, m_selWhereFixed);
+        // A later refresh must not load the whole table.
+        if (m_destination.GetQueryWhere(false).isEmpty()) DSI::SetOnlyForAddingRecords(m_destination, true);
+        DSI::AddDataCopied(m_destination, 1);
+    }
+    if (m_options.disableEvents) {
+        const auto events = m_destination.Events();
+        events->setDisableEvents(m_eventsWere);
+        events->setDisableContainerEvents(m_containerEventsWere);
+    }
+}
+
+QString RowCopy::keyText() const
+{
+    QString key;
+    kestrel::SavedErrorScope().run([&] {
+        const auto source = m_source.RowInvalid() ? nullptr : m_source.shared_from_this();
+        key = m_destination.Table()->GetUniqueIndexesQueryCriteriaEx1(
+            true, source, false, false, omcMatchEqual, m_destination.QueryUniqueIndexRelateFields(), false,
+            m_source.Connection()->ProviderType(), pairArray());
+    });
+    return key;
+}
+
+void RowCopy::fail(const com::ComError &error)
+{
+    kestrel::SavedErrorScope().run([&] { restoreCopying(); });
+    if (!multiple()) {
+        kestrel::SavedErrorScope().run([&] {
+            if (m_destination.RowChanging()) m_destination.CancelRow();
+        });
+        kestrel::SavedErrorScope().run([&] {
+            m_destination.setSelWhere(m_selWhere);
+            m_destination.setSelWhereFixed(m_selWhereFixed);
+        });
+    }
+    if (multiple()) throw error;
+    const auto destinationCn = m_destination.Connection();
+    if (m_beganTransaction) kestrel::SavedErrorScope().run([&] { destinationCn->RollbackTrans(false); });
+    if (m_openedCache)
+        kestrel::SavedErrorScope().run(
+            [&] { clsConnectionInternal::SetMultipleOperationCache(*destinationCn, true, nullptr); });
+    if (m_options.disableEvents) {
+        const auto events = m_destination.Events();
+        events->setDisableEvents(m_eventsWere);
+        events->setDisableContainerEvents(m_containerEventsWere);
+    }
+    modGlobal::RaiseLibraryError(presentation(*m_source.Table()), krxrCopyDataError,
+                                 error.description() + QStringLiteral("\r\rDESTINAZIONE: [")
+                                     + presentation(*m_destination.Table()) + QStringLiteral("]\rCHIAVE: [")
+                                     + keyText() + QLatin1Char(']'),
+                                 error.number());
+    Q_UNREACHABLE();
+}
+
+Variant RowCopy::run(Variant &oid)
+{
+    m_result = Variant();
+    if (!oid.isMissing()) {
+        m_source.FindRowOID(oid, false);
+    } else {
+        m_source.DataEmpty();  // data not read yet have no current row
+        if (!m_source.RowInvalid()) oid = m_source.RowOID();
+    }
+    if (m_source.RowInvalid()) {
+        const QString shown = oid.isMissing() ? QString() : oid.toString();
+        const bool it = italianOf(m_source);
+        const QString detail = it
+            ? QStringLiteral("Record da copiare non trovato") + (oid.isMissing() ? QString() : QStringLiteral(", OID [") + shown + QLatin1Char(']'))
+                + QStringLiteral(", origine [") + m_source.Table()->ObjectName() + QStringLiteral("], destinazione [")
+                + m_destination.Table()->ObjectName() + QLatin1Char(']')
+            : QStringLiteral("Record to copy not found") + (oid.isMissing() ? QString() : QStringLiteral(", OID [") + shown + QLatin1Char(']'))
+                + QStringLiteral(", origin [") + presentation(*m_source.Table()) + QStringLiteral("], destination [")
+                + presentation(*m_destination.Table()) + QLatin1Char(']');
+        modGlobal::RaiseLibraryError(&m_source, krxrCopyDataError, detail, 0, true);
+        return Variant();
+    }
+    clsTable &table = *m_destination.Table();
+    if (!table.SystemTable() && !m_options.useCurrentDestinationRow) {
+        const Variant copied = cacheGet(table, oid);
+        if (!isEmptyValue(copied)) return copied;
+    }
+    try {
+        start();
+        chooseIndex();
+        presetParent();
+        sameDatabaseContainerRule();
+        m_settled = earlyLookup();
+        parentChain();
+        if (!m_settled) findOrCreate();
+
+        linkParent();
+        announce();
+        signatureTest();
+        if (m_write) writeColumns();
+        referencesMainPass();
+        finalParentIdentification();
+        initialValues();
+        if (fullCopy()) save();
+        cacheAdd();
+        deferredReferences();
+        selfReferences();
+        complete();
+        return m_result;
+    } catch (const com::ComError &e) {
+        fail(e);
+    }
+}
+
+} // namespace datasource::copy
+
+using namespace datasource::copy;
+
+Variant clsDataSource::CopyRowEx(clsDataSource &destination, bool overwriteElement, const Variant &overwriteRelated,
+                                 QString *useIndexName, bool basicCopy, bool disableEvents, Variant *oid,
+                                 const QString &excludeFields, bool ignoreParent, bool useCurrentDestinationRow,
+                                 bool disableAllParentIdentify,
+                                 const std::shared_ptr<itfDataConflict> &conflictManager, bool speedBySignatureTest,
+                                 const QString &onlyFields)
+{
+    Options options;
+    options.overwriteElement = overwriteElement;
+    options.overwriteRelated = overwriteRelated;
+    options.useIndexName = useIndexName ? *useIndexName : QString();
+    options.basic = basicCopy;
+    options.disableEvents = disableEvents;
+    options.excludeFields = excludeFields;
+    options.ignoreParent = ignoreParent;
+    options.useCurrentDestinationRow = useCurrentDestinationRow;
+    options.disableAllParentIdentify = disableAllParentIdentify;
+    options.conflicts = conflictManager;
+    options.speedBySignature = speedBySignatureTest;
+    options.onlyFields = onlyFields;
+    RowCopy copy(*this, destination, std::move(options));
+    Variant given = oid ? *oid : Variant::missing();
+    const Variant result = copy.run(given);
+    if (oid) *oid = given;
+    if (useIndexName) *useIndexName = copy.m_options.useIndexName;
+    return result;
+}
+
+Variant clsDataSource::CopyRow(clsDataSource &destination, bool overwriteElement, const Variant &overwriteRelated,
+                               QString *useIndexName, bool basicCopy, bool disableEvents, Variant *oid,
+                               const QString &excludeFields, bool ignoreParent, bool useCurrentDestinationRow,
+                               bool disableAllParentIdentify, const std::shared_ptr<itfDataConflict> &conflictManager,
+                               bool speedBySignatureTest)
+{
+    return CopyRowEx(destination, overwriteElement, overwriteRelated, useIndexName, basicCopy, disableEvents, oid,
+                     excludeFields, ignoreParent, useCurrentDestinationRow, disableAllParentIdentify, conflictManager,
+                     speedBySignatureTest, QString());
+}
+
 bool clsDataSource::CopySelectedRows(clsDataSource &destination, bool overwriteRecord, const Variant &overwriteRelated,
                                      QString *useIndexName, bool basicCopy, const std::shared_ptr<itfProgress> &progress,
                                      bool disableAllEvents, const std::shared_ptr<itfDataConflict> &conflictManager,
-                                     const QString &, bool speedBySignatureTest)
+                                     const QString &forceCopyFileFieldNames, bool speedBySignatureTest)
 {
     if (DataEmpty()) return true;
     const auto sourceCn = Connection();
     const auto destinationCn = destination.Connection();
     bool ownsTransaction = false;
     if (!sourceCn->TransStarted()) {
+        const int16_t levels = destinationCn->TransStartedCount();
         destinationCn->BeginTrans(false);
-        ownsTransaction = destinationCn->TransStarted();
+        ownsTransaction = destinationCn->TransStartedCount() > levels;
     }
     bool openedCache = false;
     bool setProgress = false;
     bool completed = true;
+    const bool wasMultiple = MultipleOperation();
+    const QString forcedWere = ForceCopyFileFieldNames();
+    const QString selWhere = destination.SelWhere();
+    const QString selWhereFixed = destination.SelWhereFixed();
     try {
-        if (!(overwriteRelated.isEmpty() && basicCopy)) {
+        if (!(isEmptyValue(overwriteRelated) && basicCopy)) {
             if (clsConnectionInternal::MultipleOperationCacheActive(*destinationCn)) {
                 if (!clsConnectionInternal::MultipleOperationCacheConnection(*destinationCn))
                     clsConnectionInternal::setMultipleOperationCacheConnection(*destinationCn, sourceCn);
@@ -546,15 +400,11 @@ bool clsDataSource::CopySelectedRows(clsDataSource &destination, bool overwriteR
             sourceCn->setDefaultProgress(progress);
             setProgress = true;
         }
+        if (!forceCopyFileFieldNames.isEmpty()) setForceCopyFileFieldNames(forceCopyFileFieldNames);
         QString chosen = useIndexName ? *useIndexName : QString();
-        if (chosen.isEmpty()) {
-            chosen = chooseIndex(*destination.Table(), basicCopy);
-            if (useIndexName) *useIndexName = chosen;
-        }
-        RowCopy copy{*this, destination, overwriteRecord, chosen, basicCopy, disableAllEvents, conflictManager,
-                     speedBySignatureTest, overwriteRelated};
-        // The row copies leave per-row work to this run meanwhile.
-        clsDataSourceInternal::SetMultipleOperation(destination, true);
+        // The row copies leave the transaction, the copy map and the
+        // destination's selection to this run.
+        DSI::SetMultipleOperation(*this, true);
         const auto source = shared_from_this();
         const auto target = destination.shared_from_this();
         if (progress) progress->OnStart(krxeCopyTableRow, RowCount(true));
@@ -574,17 +424,24 @@ bool clsDataSource::CopySelectedRows(clsDataSource &destination, bool overwriteR
                 completed = false;
                 break;
             }
-            copy.run();
+            Variant oid = Variant::missing();
+            CopyRowEx(destination, overwriteRecord, overwriteRelated, &chosen, basicCopy, disableAllEvents, &oid, {},
+                      false, false, false, conflictManager, speedBySignatureTest);
             RowNext();
         }
-        clsDataSourceInternal::SetMultipleOperation(destination, false);
+        DSI::SetMultipleOperation(*this, wasMultiple);
+        if (useIndexName) *useIndexName = chosen;
+        setForceCopyFileFieldNames(forcedWere);
+        DSI::StoreSelWhere(destination, selWhere);
+        DSI::StoreSelWhereFixed(destination, selWhereFixed);
         if (progress && completed) progress->OnEnd(krxeCopyTableRow, RowCount(false));
         if (ownsTransaction) destinationCn->CommitTrans(false);
         if (openedCache) clsConnectionInternal::SetMultipleOperationCache(*destinationCn, true, nullptr);
         if (setProgress) sourceCn->setDefaultProgress(nullptr);
         return completed;
     } catch (const com::ComError &e) {
-        clsDataSourceInternal::SetMultipleOperation(destination, false);
+        DSI::SetMultipleOperation(*this, wasMultiple);
+        kestrel::SavedErrorScope().run([&] { setForceCopyFileFieldNames(forcedWere); });
         kestrel::SavedErrorScope().run([&] {
             if (destination.RowChanging()) destination.CancelRow();
         });
@@ -593,6 +450,10 @@ bool clsDataSource::CopySelectedRows(clsDataSource &destination, bool overwriteR
             kestrel::SavedErrorScope().run(
                 [&] { clsConnectionInternal::SetMultipleOperationCache(*destinationCn, true, nullptr); });
         if (setProgress) kestrel::SavedErrorScope().run([&] { sourceCn->setDefaultProgress(nullptr); });
+        kestrel::SavedErrorScope().run([&] {
+            destination.setSelWhere(selWhere);
+            destination.setSelWhereFixed(selWhereFixed);
+        });
         modGlobal::RaiseLibraryError(presentation(*Table()), krxrCopyDataError,
                                      e.description() + QStringLiteral("\r\rDESTINAZIONE: [")
                                          + presentation(*destination.Table()) + QLatin1Char(']'),

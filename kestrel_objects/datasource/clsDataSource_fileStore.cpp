@@ -28,6 +28,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <optional>
+
 #include <algorithm>
 
 using DSI = clsDataSourceInternal;
@@ -298,7 +300,7 @@ com::Variant removal(clsDataSource &ds, const std::shared_ptr<clsDefColumn> &col
 } // namespace
 
 com::Variant DSI::ManageEmbeddedFile(DS &ds, const std::shared_ptr<clsDefColumn> &column, const com::Variant &current,
-                                     const com::Variant &newValue)
+                                     const com::Variant &newValue, DS *fromDataSource)
 {
     const QString currentText = valueText(current);
     const QString given = valueText(newValue);
@@ -314,10 +316,14 @@ com::Variant DSI::ManageEmbeddedFile(DS &ds, const std::shared_ptr<clsDefColumn>
         refuseOutside(ds, *column, given);
 
     const FileStore own(ds, false), local(ds, true);
+    // A file of another data source's store: its provider hands it over.
+    const std::optional<FileStore> other =
+        fromDataSource ? std::optional<FileStore>(std::in_place, *fromDataSource, false) : std::nullopt;
+    const FileStore &picked = other ? *other : local;
     // The files to take: the path given (picked on this computer), else the
     // name in the column's folder or the base folder, else (a new name or a
     // new group) the row's current file or group, which is copied under it.
-    const FileStore *from = rooted(given) ? &local : &own;
+    const FileStore *from = rooted(given) ? &picked : &own;
     QString source = rooted(given) ? cleaned(given) : ds.GetEmbeddedFilePathAbsolute(given, withFolders ? nullptr : column);
     if (!rooted(given) && !withFolders && own.list(source).isEmpty()) {
         const QString inBase = ds.GetEmbeddedFilePathAbsolute(given, nullptr);
@@ -332,7 +338,7 @@ com::Variant DSI::ManageEmbeddedFile(DS &ds, const std::shared_ptr<clsDefColumn>
     }
     // A path picked outside the file folder whose file is not there cannot
     // be copied in: it would stay a name outside the folder.
-    if (from == &local && local.list(source).isEmpty()) refuseOutside(ds, *column, given);
+    if (from == &picked && picked.list(source).isEmpty()) refuseOutside(ds, *column, given);
 
     const QString targetFolder = folderOf(ds.GetEmbeddedFilePathAbsolute(QStringLiteral("x"), column));
     QString targetValue = fileName;

@@ -207,6 +207,7 @@ QString clsTable::GetFieldsQueryCriteria(const QString &p_strFieldsNames, bool p
                         noDataSource || p_bExcludeEmptyFieldValues, p_bReturnEmptyCriteriaIfInvalid, p_MatchCriteria,
                         p_blnUseExtendedRelateIfPresent, p_blnForADOLocal, p_DBType, pairs);
                     if (!parentCriteria.isEmpty()) {
+                        if (!result.isEmpty()) result += QStringLiteral(" AND");
                         result += QStringLiteral(" (") + parentCriteria + QLatin1Char(')');
                         continue;
                     }
@@ -224,6 +225,7 @@ QString clsTable::GetFieldsQueryCriteria(const QString &p_strFieldsNames, bool p
                         com::Variant(own->Name()), own->Name(), p_bUseCompleteName,
                         excludedField ? nullptr : p_objDataSource, p_bExcludeEmptyFieldValues, p_DBType, pairs);
                     if (!byIndex.isEmpty()) {
+                        if (!result.isEmpty()) result += QStringLiteral(" AND ");
                         result += QLatin1Char('(') + byIndex + QLatin1Char(')');
                         continue;
                     }

@@ -1,0 +1,327 @@
+// References follow a copied row: for one reference, the destination row is
+// pointed at the destination's copies of the rows the source row points at
+// (copied now, or found in the copy map of the running operation), owned
+// elements are copied with it, the links of a multiple reference are rebuilt
+// and, on an existing row, the elements the source row lacks are removed.
+// The row copy visits the destination table's references with it: single
+// ones before the save, multiple ones before or after it, and references of
+// the table to itself last, once the row has its key.
+
+#include "datasource/dataSourceCopy_p.h"
+
+#include "connection/clsConnection.h"
+#include "connection/clsConnectionInternal_p.h"
+#include "datasource/clsDataSourceEvents.h"
+#include "datasource/clsDataSourceInternal_p.h"
+#include "definitions/clsDefColumn.h"
+#include "definitions/clsDefColumns.h"
+#include "definitions/clsDefIndexes.h"
+#include "definitions/clsDefReference.h"
+#include "definitions/clsDefReferences.h"
+#include "table/clsTable.h"
+#include "util/SavedErrorScope.h"
+#include "util/modGlobal_errors.h"
+#include "util/modGlobal_sql.h"
+#include "util/modLibTools.h"
+
+#include "com/ComError.h"
+
+using com::Variant;
+using DSI = clsDataSourceInternal;
+using namespace datasource::copy;
+
+namespace {
+
+/// Sets (or, with `remove`, takes away) one element of a reference of the
+/// destination's current row through the reference element engine.
+void setElement(clsDataSource &ds, const QString &name, const Variant &value, const DSPtr &element = nullptr,
+                bool remove = false, bool forceDelete = false, bool skipDeleteOwnedIfReferenced = false)
+{
+    DSI::ReferenceElementOptions options;
+    options.remove = remove;
+    options.forceDeleteRecord = forceDelete;
+    options.skipDeleteOwnedIfReferenced = skipDeleteOwnedIfReferenced;
+    options.handleErrors = true;
+    DSI::LevelPtr level;
+    DSI::CancelReferenceInternal(ds, name, value, element, options, level);
+}
+
+/// The link rows of a multiple reference of the row `oid` on a connection.
+DSPtr linksOf(clsDataSource &ds, const clsDefReference &reference, const Variant &oid)
+{
+    const auto cross = reference.CrossReferenceTable();
+    const auto cn = ds.Connection();
+    return cross->GetDataSource(cn, DataSourceQuery{.where = reference.CrossContainerOID()->QueryStringEx(
+                                                        oid, false, omcMatchEqual, Variant::missing(),
+                                                        QStringLiteral("%"), false, cn->ProviderType())});
+}
+
+/// The keys of the elements a multiple reference of the current row holds.
+QList<Variant> elementsOf(clsDataSource &ds, const clsDefReference &reference)
+{
+    QList<Variant> keys;
+    const Variant oid = DSI::GetCurrentRowOID(ds);
+    if (blank(oid) || reference.CrossReferenceTableIsVirtual()) return keys;
+    const auto links = linksOf(ds, reference, oid);
+    const QString element = reference.CrossReferencedOID()->Name();
+    for (bool more = links->RowFirst(); more; more = links->RowNext()) keys << links->ColValue(element);
+    return keys;
+}
+
+bool autoincrementKeyOnly(const clsTable &table)
+{
+    const auto indexes = table.Indexes();
+    const auto oidColumn = table.OIDColumn();
+    return indexes->GetFirstUniqueIndex() == indexes->GetOIDIndex() && oidColumn && oidColumn->Autoincrement()
+        && !oidColumn->CustomField();
+}
+
+} // namespace
+
+void clsDataSource::CopyReferenceEx(const Variant &refItem, clsDataSource &destination, const Variant &overwriteRelated,
+                                    bool basicCopy, bool disableEvents, bool applyDeleted, bool ignoreDeleteFails,
+                                    const std::shared_ptr<itfDataConflict> &conflictManager)
+{
+    clsDataSource &source = *this;
+    const auto hub = destination.Events();
+    const bool containerEventsWere = hub->DisableContainerEvents();
+    const Variant related = normaliseOverwriteRelated(overwriteRelated);
+    try {
+        const auto target = destination.Table()->ref(refItem);
+        if (!target)
+            modGlobal::RaiseLibraryError(&destination, krxrInvalidArgument,
+                                         QStringLiteral("Reference [") + refItem.toString()
+                                             + QStringLiteral("] non trovata nella tabella"));
+        const QString name = target->Name();
+        if (!source.IsColTypeReference(Variant(name))) {
+            if (source.Table()->Columns()->Exist(name)) setElement(destination, name, source.ColValue(name));
+            return;
+        }
+        std::shared_ptr<clsDefReference> own;
+        source.Table()->SearchRefInTableChainEx(name, own);
+        const bool sameConnection = source.Connection() == destination.Connection();
+        if (own->ReferencedOwner() && !containerEventsWere) hub->setDisableContainerEvents(true);
+
+        bool removal = applyDeleted && !destination.RowAdding();
+        bool asNewRows = false;
+        const auto referenced = target->ReferencedTable();
+        if (!basicCopy && target->ReferencedOwner() && referenced && autoincrementKeyOnly(*referenced)) {
+            // Owned elements that no key identifies: always new rows.
+            asNewRows = true;
+            removal = false;
+            if (target->MultipleElements()) {
+                kestrel::SavedErrorScope all;
+                const bool removed = all.run([&] {
+                    for (const Variant &key : elementsOf(destination, *target))
+                        setElement(destination, name, key, nullptr, true, false, ignoreDeleteFails);
+                });
+                if (!removed) removal = true;
+            }
+        }
+
+        const auto copyElement = [&](clsDataSource &element, bool overwrite) {
+            const auto to = destination.GetDataSource(target->ReferencedObjectName(), oqoSimple, false, {}, {}, {}, 0,
+                                                      {}, vybDefault, vybDefault, {}, true, false, {}, {}, false, false,
+                                                      disableEvents);
+            to->SetContainerReference(target, destination.shared_from_this(), true);
+            DSI::CopyDefinitionFrom(*to, destination, false, true, true, true, true);
+            if (asNewRows) to->NewRow();
+            Options options;
+            options.overwriteElement = overwrite;
+            options.overwriteRelated = related;
+            options.basic = basicCopy;
+            options.disableEvents = disableEvents;
+            options.conflicts = conflictManager;
+            options.speedBySignature = true;
+            RowCopy copy(element, *to, std::move(options));
+            Variant oid = Variant::missing();
+            return copy.run(oid);
+        };
+        const auto cached = [&](const Variant &key) {
+            Variant copied = referenced && !referenced->SystemTable()
+                ? clsConnectionInternal::MultipleOperationCacheGet(*destination.Connection(), *referenced, key, nullptr)
+                : Variant();
+            if (isEmptyValue(copied) && sameConnection && !own->ReferencedOwner()) copied = key;
+            return copied;
+        };
+
+        if (own->MultipleElements()) {
+            const bool overwrite = referenceOverwrite(related, *target);
+            QList<Variant> recorded;
+            if (own->ReferencedOwner() && overwrite && !destination.Connection()->IsCustom()) {
+                for (const Variant &key : elementsOf(source, *own)) {
+                    const auto element = DSI::GetReferenceByRefOID(source, name, key);
+                    if (element->DataEmpty()) continue;
+                    const Variant copy = copyElement(*element, overwrite);
+                    recorded << copy;
+                    setElement(destination, name, copy);
+                }
+            } else {
+                for (const Variant &key : elementsOf(source, *own)) {
+                    Variant copy = key;
+                    if (!(isEmptyValue(related) && basicCopy)) {
+                        copy = blank(key) ? key : cached(key);
+                        if (isEmptyValue(copy)) {
+                            const auto element = DSI::GetReferenceByRefOID(source, name, key);
+                            copy = element->DataEmpty() ? Variant::null() : copyElement(*element, overwrite);
+                        }
+                    }
+                    if (blank(copy)) continue;
+                    setElement(destination, name, copy);
+                    recorded << copy;
+                }
+            }
+            const QList<Variant> present = removal ? elementsOf(destination, *target) : QList<Variant>();
+            if (present.size() > recorded.size()) {
+                for (const Variant &key : present) {
+                    const bool kept = std::any_of(recorded.begin(), recorded.end(),
+                                                  [&](const Variant &r) { return modGlobal::IsSameOID(r, key); });
+                    if (kept) continue;
+                    if (!ignoreDeleteFails) {
+                        setElement(destination, name, key, nullptr, true);
+                        continue;
+                    }
+                    kestrel::SavedErrorScope one;
+                    if (!one.run([&] { setElement(destination, name, key, nullptr, true); }) && modLibTools::IsTraceEnabled())
+                        modLibTools::TraceClass(&destination, QStringLiteral("Elemento Reference [") + target->CompleteName()
+                                                                  + QStringLiteral("] con OID [") + key.toString()
+                                                                  + QStringLiteral("] non eliminato, errore: ")
+                                                                  + one.error()->description());
+                }
+            }
+        } else {
+            const Variant key = source.ColReferenceOID(name);
+            Variant copy = key;
+            if (!blank(key) && !(isEmptyValue(related) && basicCopy)) {
+                copy = target->ReferencedOwner() ? Variant() : cached(key);
+                if (isEmptyValue(copy)) {
+                    const auto element = DSI::GetReferenceByRefOID(source, name, key);
+                    copy = element->DataEmpty() ? Variant::null()
+                                                : copyElement(*element, referenceOverwrite(related, *target));
+                }
+            }
+            if (!blank(copy) || (!target->DisableDBReferentialIntegrity() && target->MinRequired() != 0)) {
+                if (target->MultipleElements()) {
+                    setElement(destination, name, copy);
+                } else if (!modGlobal::IsSameValue(copy, destination.ColReferenceOID(name))) {
+                    if (hub->DisableEvents() && hub->DisableDataTableEvents())
+                        destination.setColValue(target->LinkedContainerOID()->Name(), copy);
+                    else
+                        setElement(destination, name, copy);
+                }
+            }
+        }
+        hub->setDisableContainerEvents(containerEventsWere);
+    } catch (const com::ComError &e) {
+        hub->setDisableContainerEvents(containerEventsWere);
+        throw modGlobal::ErrorWithDescription(
+            e, QStringLiteral("COPY REFERENCE [") + refItem.toString() + QStringLiteral("], ") + e.description());
+    }
+}
+
+void clsDataSource::CopyReference(const Variant &refItem, clsDataSource &destination, const Variant &overwriteRelated,
+                                  bool basicCopy, bool disableEvents,
+                                  const std::shared_ptr<itfDataConflict> &conflictManager)
+{
+    CopyReferenceEx(refItem, destination, overwriteRelated, basicCopy, disableEvents, true, true, conflictManager);
+}
+
+// ------------------------------------------------------------------ during a row copy
+
+namespace datasource::copy {
+
+bool RowCopy::skipReference(const clsDefReference &reference, bool single, bool applyOwnerRule) const
+{
+    clsTable &table = *m_destination.Table();
+    if (reference.SystemReference() && !table.SystemTable()) return true;
+    if (excluded(reference.Name())) return true;
+    if (single) {
+        const auto link = reference.LinkedContainerOID();
+        if (link && link->CustomField() && !m_options.excludeFields.isEmpty()) {
+            QString segments = link->CustomSegmNames();
+            segments.remove(QLatin1Char(' '));
+            QString list = m_options.excludeFields;
+            list.remove(QLatin1Char(' '));
+            if ((QLatin1Char(',') + list + QLatin1Char(','))
+                    .contains(QLatin1Char(',') + segments + QLatin1Char(','), Qt::CaseInsensitive))
+                return true;
+        }
+    }
+    // An existing row keeps its references to shared rows.
+    return applyOwnerRule && !reference.ReferencedOwner()
+        && !referenceOverwrite(m_options.overwriteRelated, reference) && !m_destination.RowAdding();
+}
+
+void RowCopy::copyReference(const QString &name)
+{
+    clsTable &table = *m_destination.Table();
+    const bool byOIDIndex =
+        m_options.useIndexName.compare(table.Indexes()->GetOIDIndexName(), Qt::CaseInsensitive) == 0;
+    m_source.CopyReference(Variant(name), m_destination, m_options.overwriteRelated, m_options.basic && byOIDIndex,
+                           m_options.disableEvents, m_options.conflicts);
+}
+
+void RowCopy::referencesMainPass()
+{
+    if (!m_destination.RowChanging() && m_signatureMatch) return;
+    if (isEmptyValue(m_options.overwriteRelated) && !m_write) return;
+    m_deferred = !m_destination.RowAdding() && m_options.basic && m_options.disableEvents;
+    clsTable &table = *m_destination.Table();
+    const QString sourceTable = m_source.Table()->Name();
+    const auto references = table.References();
+    for (int i = 1; i <= references->Count(); ++i) {
+        const auto reference = references->Item(i);
+        if (reference->MultipleElements() || skipReference(*reference, true, true)) continue;
+        const QString name = reference->Name();
+        const bool empty = reference->MinRequired() == 0 && m_source.Table()->SearchRefInTableChain(name)
+            && m_source.ReferenceEmpty(name);
+        if (empty) {
+            if (!blank(m_destination.ColReferenceOID(name))) {
+                const bool owner = reference->ReferencedOwner();
+                setElement(m_destination, name, Variant::null(), nullptr, false, owner, owner);
+            }
+        } else if (hasPair(name)) {
+            const Variant value = pairValue(name);
+            QString key = value.toString();
+            if (key.left(4).compare(QStringLiteral("OID:"), Qt::CaseInsensitive) == 0) key = key.mid(4);
+            if (!modGlobal::IsSameOID(m_destination.ColReferenceOID(name), Variant(key)))
+                setElement(m_destination, name, value);
+        } else if (reference->ReferencedTableName() != sourceTable) {
+            copyReference(name);
+        } else {
+            m_selfReferences << name;
+        }
+    }
+    if (m_deferred) return;
+    for (int i = 1; i <= references->Count(); ++i) {
+        const auto reference = references->Item(i);
+        if (!reference->MultipleElements() || skipReference(*reference, false, true)) continue;
+        if (reference->CrossReferenceTableIsVirtual()) continue;
+        if (reference->ReferencedTableName() != sourceTable) copyReference(reference->Name());
+        else m_selfReferences << reference->Name();
+    }
+}
+
+void RowCopy::deferredReferences()
+{
+    if (!m_deferred || m_signatureMatch) return;
+    const Variant &related = m_options.overwriteRelated;
+    if (isEmptyValue(related) && !m_write) return;
+    const auto references = m_destination.Table()->References();
+    for (int i = 1; i <= references->Count(); ++i) {
+        const auto reference = references->Item(i);
+        if (!reference->MultipleElements() || skipReference(*reference, false, false)) continue;
+        if (reference->CrossReferenceTableIsVirtual()) continue;
+        if (!isEmptyValue(related) && !related.toString().isEmpty() && !m_write
+            && !referenceOverwrite(related, *reference))
+            continue;
+        copyReference(reference->Name());
+    }
+}
+
+void RowCopy::selfReferences()
+{
+    for (const QString &name : m_selfReferences) copyReference(name);
+}
+
+} // namespace datasource::copy

@@ -1,0 +1,227 @@
+// Writing a copied row: the announcement, the signature test that spares a
+// row copied already, the column values (files of file columns brought from
+// the source's file store into the destination's), the initial values of a
+// new row, and the save, where duplicate data is settled by the one existing
+// row that holds the same keys or by the caller's conflict manager.
+
+#include "datasource/dataSourceCopy_p.h"
+
+#include "connection/clsConnection.h"
+#include "database/clsDatabase.h"
+#include "database/itfDataConflict.h"
+#include "datasource/clsDataSourceInternal_p.h"
+#include "definitions/clsDefColumn.h"
+#include "definitions/clsDefColumns.h"
+#include "definitions/clsDefColumnsInternal_p.h"
+#include "definitions/clsDefIndexes.h"
+#include "table/clsTable.h"
+#include "util/SavedErrorScope.h"
+#include "database/itfNotifyEvent.h"
+#include "util/modGlobal_errors.h"
+#include "util/modGlobal_sql.h"
+#include "util/sqlDialect_p.h"
+
+#include "ado/Recordset.h"
+#include "com/ComError.h"
+
+#include <optional>
+
+using com::Variant;
+using DSI = clsDataSourceInternal;
+
+namespace datasource::copy {
+
+namespace {
+
+bool absent(const Variant &v) { return v.isMissing() || v.isNullish(); }
+
+bool hasField(const clsDataSource &ds, const QString &name)
+{
+    const auto rs = DSI::GetRecordsetNoRefresh(ds);
+    return rs && rs->Fields()->find(name) != nullptr;
+}
+
+std::vector<std::shared_ptr<clsDefColumn>> columnsOf(const clsTable &table)
+{
+    const auto &collection = clsDefColumnsInternal::GetCollection(*table.Columns());
+    std::vector<std::shared_ptr<clsDefColumn>> columns;
+    for (int i = 1; i <= collection.Count(); ++i) columns.push_back(collection.Item(i));
+    return columns;
+}
+
+bool sameNumber(const Variant &a, const Variant &b)
+{
+    int16_t decimals = -1;
+    return modGlobal::IsSameNumber(a.toDouble(), b.toDouble(), decimals);
+}
+
+void tell(clsDataSource &source, Kestrel_ActionEvents action)
+{
+    if (const auto notify = source.GlobalNotificationObject())
+        notify->OnEvent(action, source.shared_from_this(), source.Table()->Description());
+}
+
+/// The save met a row with the same unique data.
+bool duplicateData(const com::ComError &e)
+{
+    const int32_t number = e.number();
+    if (number == int32_t(modGlobal::kErrorBase + krxrUpdateDuplicateError)) return true;
+    const bool update = number == int32_t(modGlobal::kErrorBase + krxrUpdateDataError) || number == int32_t(0x80004005);
+    return update && e.description().toLower().contains(QLatin1String("duplicat"));
+}
+
+} // namespace
+
+void RowCopy::announce() { tell(m_source, krxeCopyTableRow); }
+
+void RowCopy::signatureTest()
+{
+    if (!m_options.speedBySignature) return;
+    clsTable &sourceTable = *m_source.Table();
+    clsTable &destinationTable = *m_destination.Table();
+    if (sourceTable.Columns()->DisableSignatureColumn() || destinationTable.Columns()->DisableSignatureColumn()) return;
+    if (m_destination.RowAdding() || m_destination.RowEditing()) return;
+    const auto sourceDb = m_source.Database();
+    const auto destinationDb = m_destination.Database();
+    if (!sourceDb || !destinationDb || sourceDb->Version() <= 1.5 || destinationDb->Version() <= 1.5) return;
+    const QString signature = clsDefColumns::SignatureColumnName();
+    if (!hasField(m_source, signature) || !hasField(m_destination, signature)) return;
+    const Variant a = m_source.ColValue(signature);
+    const Variant b = m_destination.ColValue(signature);
+    if (absent(a) || absent(b) || !sameNumber(a, b)) return;
+    // The row is copied already: nothing of it is written.
+    m_signatureMatch = true;
+    m_write = false;
+}
+
+void RowCopy::copyFile(const std::shared_ptr<clsDefColumn> &column, const Variant &)
+{
+    const QString name = column->Name();
+    const QString path = m_source.ColValueFileName(name);
+    if (!m_destination.RowChanging()) m_destination.EditRow();
+    const Variant stored = DSI::ManageEmbeddedFile(m_destination, column, m_destination.ColValue(name),
+                                                   Variant(path), &m_source);
+    m_destination.setColValue(name, stored);
+}
+
+void RowCopy::writeColumns()
+{
+    clsConnection &cn = *m_destination.Connection();
+    clsTable &table = *m_destination.Table();
+    const QString signature = clsDefColumns::SignatureColumnName();
+    const auto oidIndex = table.Indexes()->GetOIDIndex();
+    const bool byOIDIndex =
+        oidIndex && m_options.useIndexName.compare(oidIndex->Name(), Qt::CaseInsensitive) == 0;
+    const QString forced = QLatin1Char(',') + m_source.ForceCopyFileFieldNames() + QLatin1Char(',');
+    for (const auto &column : columnsOf(table)) {
+        const QString name = column->Name();
+        if (column->SystemField()) {
+            if (column->Autoincrement()) {
+                if (m_options.useCurrentDestinationRow || m_addingAtEntry) continue;
+                if (cn.AutoIncFieldSupported()) {
+                    if (!byOIDIndex || oidIndex->ColItem(1) != column) continue;
+                    if (!kestrel::sqlDialect(cn.ProviderType()).autoincKeyWritableByCopy)
+                        m_destination.RaiseException(QStringLiteral(
+                            "La sovrascrittura dell'OID autoincrementante attraverso il relativo indice (OID) "
+                            "univoco è supportata solo per Microsoft Jet (MDB)"));
+                }
+            } else if (name.compare(signature, Qt::CaseInsensitive) == 0) {
+                if (!hasField(m_source, name) || !hasField(m_destination, name)) continue;
+                const Variant value = m_source.ColValue(name);
+                const Variant current = m_destination.ColValue(name);
+                if (!absent(value) && (absent(current) || !sameNumber(value, current)))
+                    m_destination.setColValue(name, value);
+                continue;
+            } else {
+                continue;
+            }
+        }
+        if (excluded(name)) continue;
+        if (column->CustomField() || column->QueryField()) continue;
+        if (!hasField(m_source, name) || !hasField(m_destination, name)) continue;
+        Variant value = m_source.ColValue(name);
+        if (absent(value) && !column->Required()) continue;
+        const Variant current = m_destination.ColValue(name);
+        if (!absent(current) && modGlobal::IsSameValue(current, value)) continue;
+        const bool wasAbsent = absent(value);
+        if (wasAbsent) {
+            value = column->StringFieldType() ? Variant(QString())
+                : column->dataType() == krxdBoolean ? Variant(false)
+                                                    : Variant(int32_t(0));
+        }
+        if (!column->FilePathFieldType() || m_source.IgnoreEmbeddedFilesCopy()) {
+            m_destination.setColValue(name, value);
+        } else if (forced.contains(QLatin1Char(',') + name + QLatin1Char(','))) {
+            copyFile(column, value);
+        } else if (wasAbsent || m_destination.IgnoreEmbeddedFilesCopy()
+                   || (column->dataType() != krxdTextFileEmbedded && column->dataType() != krxdImageFileEmbedded)) {
+            // Path columns keep pointing at the same relative path.
+            m_destination.setColValue(name, wasAbsent ? value : Variant(m_source.ColValueFileNameRelative(name)));
+        } else {
+            copyFile(column, value);
+        }
+    }
+}
+
+void RowCopy::initialValues()
+{
+    clsTable &table = *m_destination.Table();
+    if (!m_destination.RowAdding() || (table.SystemTable() && !table.VirtualTable())) return;
+    if (absent(table.InitialNumericFieldsValue()) && absent(table.InitialTextFieldsValue())) return;
+    DSI::InitializeEmptyColValues(m_destination);
+}
+
+void RowCopy::requiredDefaults()
+{
+    for (const auto &column : columnsOf(*m_destination.Table())) {
+        if (column->CustomField() || !column->Required()) continue;
+        if (column->SystemField() && !column->SystemFieldCustom()) continue;
+        if (!hasField(m_destination, column->Name()) || !m_destination.ColValueIsNull(column->Name())) continue;
+        if (column->NumericFieldType()) m_destination.setColValue(column->Name(), Variant(int32_t(0)));
+        else if (column->TextFieldType()) m_destination.setColValue(column->Name(), Variant(QString()));
+    }
+}
+
+bool RowCopy::fullCopy() const
+{
+    return m_options.excludeFields.trimmed().isEmpty() && m_options.onlyFields.trimmed().isEmpty()
+        && !m_options.ignoreParent && !m_options.useCurrentDestinationRow;
+}
+
+void RowCopy::save()
+{
+    if (!m_destination.RowChanging()) return;
+    requiredDefaults();
+    if (!m_options.conflicts) {
+        m_destination.UpdateRow(false);
+        return;
+    }
+    std::optional<com::ComError> firstFailure;
+    {
+        // Closed before anything else runs: the next write must not find
+        // this failure saved.
+        kestrel::SavedErrorScope first;
+        if (first.run([&] { m_destination.UpdateRow(false); })) return;
+        firstFailure = *first.error();
+    }
+    const com::ComError failure = *firstFailure;
+
+    // The one destination row with the same keys takes the copy.
+    bool moved = false;
+    kestrel::SavedErrorScope().run([&] {
+        const auto same = m_destination.GetSameIndexDataSource({}, 0, false);
+        if (!same || same->RowCount(false) != 1) return;
+        const Variant oid = same->RowOID();
+        m_destination.CancelRow();
+        moved = m_destination.FindRowOID(oid, true);
+    });
+    if (moved) return;
+    if (!duplicateData(failure)) throw failure;
+
+    tell(m_source, krxeCopyConflict);
+    const bool resolved = m_options.conflicts->OnConflict(m_source, m_destination, octDuplicate);
+    if (!resolved || m_destination.RowInvalid()) throw failure;
+    if (m_destination.RowChanging()) m_destination.UpdateRow(false);
+}
+
+} // namespace datasource::copy

@@ -1,0 +1,142 @@
+#pragma once
+
+// The state one row copy keeps while it runs, and its steps, spread over
+// clsDataSource_copy*.cpp by concern: the entry and the sequence, the
+// destination row and the parent chain, the column values and the save, the
+// references. Library-internal: no public header includes it.
+
+#include "datasource/clsDataSource.h"
+
+#include "com/ComError.h"
+#include "com/Variant.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class clsDefReference;
+class clsTable;
+class clsConnection;
+class itfDataConflict;
+
+namespace datasource::copy {
+
+using DSPtr = std::shared_ptr<clsDataSource>;
+
+/// What the caller of a row copy asked for.
+struct Options {
+    bool overwriteElement = true;
+    com::Variant overwriteRelated;  ///< normalised: Empty, "" (all), "@OnlyOwnerReferences@" or a list
+    QString useIndexName;
+    bool basic = false;
+    bool disableEvents = false;
+    QString excludeFields;
+    bool ignoreParent = false;
+    bool useCurrentDestinationRow = false;
+    bool disableAllParentIdentify = false;
+    std::shared_ptr<itfDataConflict> conflicts;
+    bool speedBySignature = false;
+    QString onlyFields;
+};
+
+/// The overwrite-related value in one of its four forms: Empty (nothing),
+/// the empty text (every related row), "@OnlyOwnerReferences@" or a list.
+com::Variant normaliseOverwriteRelated(const com::Variant &given);
+bool isEmptyValue(const com::Variant &value);
+/// Missing, Null, Empty or blank text.
+bool blank(const com::Variant &value);
+/// Whether a comma list names `name`: blanks removed from both, any case,
+/// whole items only.
+bool listNames(const QString &list, const QString &name);
+/// Whether a related row found through the reference is overwritten.
+bool referenceOverwrite(const com::Variant &overwriteRelated, const clsDefReference &reference);
+/// The texts of the library in the database's language: Italian or English.
+bool italianOf(const clsDataSource &ds);
+
+/// One call of the row copy; recursive copies have their own.
+class RowCopy {
+public:
+    RowCopy(clsDataSource &source, clsDataSource &destination, Options options);
+
+    /// The whole sequence; the destination row's OID (Empty when nothing
+    /// was copied). `oid` as the caller gave it (written back when missing).
+    com::Variant run(com::Variant &oid);
+
+private:
+    // entry and sequence (clsDataSource_copy.cpp)
+    void start();
+    void complete();
+    [[noreturn]] void fail(const com::ComError &error);
+    void restoreCopying();
+    bool multiple() const;
+    com::Variant cacheGet(clsTable &table, const com::Variant &sourceOID) const;
+    void cacheAdd();
+    QString keyText() const;
+    com::Variant pairArray() const;
+    void setPair(const QString &name, const com::Variant &value);
+    bool hasPair(const QString &name) const;
+    com::Variant pairValue(const QString &name) const;
+    clsDataSource::FieldValues newRowPairs(bool disableParentIdentify) const;
+    bool excluded(const QString &name) const;
+
+    // destination row and parent chain (clsDataSource_copydest.cpp)
+    void chooseIndex();
+    void presetParent();
+    void sameDatabaseContainerRule();
+    bool earlyLookup();
+    void parentChain();
+    void findOrCreate();
+    void collectKeyReferences();
+    void newDestinationRow();
+    QString matchCriteria(bool emptyOnInvalid);
+    bool search(const QString &criteria);
+    void linkParent();
+    void finalParentIdentification();
+    bool parentOverwrite() const;
+    DSPtr parentTableDataSource(bool disableOnSelect) const;
+
+    // column values, signatures, files and the save (clsDataSource_copyvalues.cpp)
+    void announce();
+    void signatureTest();
+    void writeColumns();
+    void copyFile(const std::shared_ptr<clsDefColumn> &column, const com::Variant &value);
+    void initialValues();
+    void requiredDefaults();
+    bool fullCopy() const;
+    void save();
+
+    // references (clsDataSource_copyrefs.cpp)
+    void referencesMainPass();
+    void deferredReferences();
+    void selfReferences();
+    bool skipReference(const clsDefReference &reference, bool single, bool applyOwnerRule) const;
+    void copyReference(const QString &name);
+
+    friend class ::clsDataSource;  // CopyRowEx reads the index the copy chose
+
+    clsDataSource &m_source;
+    clsDataSource &m_destination;
+    Options m_options;
+
+    clsDataSource::FieldValues m_pairs;
+    com::Variant m_parentDestinationOID;
+    DSPtr m_pendingParent;
+    bool m_write = false;
+    bool m_addingAtEntry = false;
+    bool m_signatureMatch = false;
+    bool m_deferred = false;
+    bool m_matchByFields = false;
+    bool m_settled = false;
+    QStringList m_selfReferences;
+    QStringList m_keyReferences;
+
+    bool m_sourceCopying = false;
+    QString m_selWhere, m_selWhereFixed;
+    bool m_eventsWere = false, m_containerEventsWere = false;
+    bool m_beganTransaction = false;
+    bool m_openedCache = false;
+    com::Variant m_result;
+};
+
+} // namespace datasource::copy

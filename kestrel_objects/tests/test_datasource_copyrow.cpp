@@ -1,0 +1,292 @@
+// Copying rows between an SQLite archive and an archive of each engine: the
+// parent rows and the referenced rows travel once each, the links of a
+// multiple reference are rebuilt, duplicate data goes to the conflict
+// manager, and a failure in the middle of a copy leaves the destination as
+// it was.
+
+#include "database_fixture.h"
+
+#include "connection/clsConnectionInternal_p.h"
+#include "database/clsDefTables.h"
+#include "database/clsKestrel.h"
+#include "database/clsTables.h"
+#include "database/itfDataConflict.h"
+#include "database/itfDefDatabase.h"
+#include "datasource/clsDataSource.h"
+#include "definitions/clsDefColumns.h"
+#include "definitions/clsDefIndexes.h"
+#include "definitions/clsDefReference.h"
+#include "definitions/clsDefReferences.h"
+#include "definitions/clsDefTableIdentity.h"
+#include "table/clsTable.h"
+
+#include <QDir>
+#include <QFile>
+
+using com::Variant;
+
+namespace {
+
+class Nazioni final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override { identity.setTableName(QStringLiteral("Nazioni")); }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &) override
+    {
+        col.Add(QStringLiteral("Sigla"), krxdText, 2);
+        inx.Add(QStringLiteral("Sigla"), true, QStringLiteral("NazioneSigla"));
+    }
+};
+
+class Etichette final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override { identity.setTableName(QStringLiteral("Etichette")); }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &) override
+    {
+        col.Add(QStringLiteral("Nome"), krxdText, 20);
+        inx.Add(QStringLiteral("Nome"), true, QStringLiteral("EtichettaNome"));
+    }
+};
+
+class Clienti final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override { identity.setTableName(QStringLiteral("Clienti")); }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &ref) override
+    {
+        col.Add(QStringLiteral("Codice"), krxdText, 10);
+        col.Add(QStringLiteral("Nome"), krxdText, 40);
+        ref.Add(QStringLiteral("Nazione"), QStringLiteral("Nazioni"), false, false, {}, {}, krulUserMissingParam,
+                krulUserMissingParam, krulUserMissingParam, {}, vybDefault, 0);
+        ref.Add(QStringLiteral("Etichette"), QStringLiteral("Etichette"), true, false, {}, {}, krulUserMissingParam,
+                krulUserMissingParam, krulUserMissingParam, {}, vybDefault, 0);
+        inx.Add(QStringLiteral("Codice"), true, QStringLiteral("ClienteCodice"));
+    }
+};
+
+class Documenti final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override { identity.setTableName(QStringLiteral("Documenti")); }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &) override
+    {
+        col.Add(QStringLiteral("Numero"), krxdInteger);
+        inx.Add(QStringLiteral("Numero"), true, QStringLiteral("DocumentoNumero"));
+    }
+};
+
+/// Refuses to write an invoice of 999.
+class FattureRules final : public itfSetData {
+public:
+    void OnUpdateRow(clsDataSource &ds) override
+    {
+        if (ds.ColValue(QStringLiteral("Imponibile")).toDouble() == 999)
+            throw com::ComError(int32_t(0x80040301), QStringLiteral("Regole"), QStringLiteral("Importo rifiutato"));
+    }
+};
+
+/// Invoices inherit from documents and point at a customer.
+class Fatture final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override
+    {
+        identity.setTableName(QStringLiteral("Fatture"));
+        identity.setParentObjectName(QStringLiteral("Documenti"));
+    }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &ref) override
+    {
+        col.Add(QStringLiteral("Protocollo"), krxdText, 10);
+        col.Add(QStringLiteral("Imponibile"), krxdDouble);
+        ref.Add(QStringLiteral("Cliente"), QStringLiteral("Clienti"), false, false, {}, {}, krulUserMissingParam,
+                krulUserMissingParam, krulUserMissingParam, {}, vybDefault, 0);
+        inx.Add(QStringLiteral("Protocollo"), true, QStringLiteral("FatturaProtocollo"));
+    }
+    void DefineDefaultData(std::shared_ptr<itfSetData> &object) override { object = std::make_shared<FattureRules>(); }
+};
+
+class Archivio final : public itfDefDatabase {
+public:
+    void Define(clsDefTables &list) override
+    {
+        list.Add(std::make_shared<Nazioni>());
+        list.Add(std::make_shared<Etichette>());
+        list.Add(std::make_shared<Clienti>());
+        list.Add(std::make_shared<Documenti>());
+        list.Add(std::make_shared<Fatture>());
+    }
+};
+
+/// Settles a duplicate by giving the destination row a name of its own.
+class Rename final : public itfDataConflict {
+public:
+    bool OnConflict(clsDataSource &source, clsDataSource &destination, Kestrel_DataConflictType type) override
+    {
+        asked << source.ColValueStr(QStringLiteral("Codice")) + QLatin1Char(' ') + QString::number(type);
+        destination.setColValue(QStringLiteral("Nome"),
+                                Variant(destination.ColValueStr(QStringLiteral("Nome")) + QStringLiteral(" (")
+                                        + destination.ColValueStr(QStringLiteral("Codice")) + QLatin1Char(')')));
+        return answer;
+    }
+    QStringList asked;
+    bool answer = true;
+};
+
+/// An SQLite archive with customers C1 (labels E1, E2) and C2, both of
+/// nation IT, and three invoices: F1 and F2 of C1, F3 of C2.
+class CopyRow : public kotest::EmptyArchive {
+protected:
+    void SetUp() override
+    {
+        EmptyArchive::SetUp();
+        source = std::make_shared<clsConnection>();
+        source->ConnectEx(kotest::newSqliteFile(folder.filePath(QStringLiteral("origine.sqlite"))), {}, {}, {}, krxtSQLite);
+        db = clsKestrel::DefineDatabase(std::make_shared<Archivio>(), QStringLiteral("Archivio"));
+        db->DB_CheckUpdate(*source);
+        const Variant it = table(QStringLiteral("Nazioni"))->GetDataSource(source, DataSourceQuery{})->AddRow(
+            {{QStringLiteral("Sigla"), Variant(QStringLiteral("IT"))}});
+        const auto etichette = table(QStringLiteral("Etichette"))->GetDataSource(source, DataSourceQuery{});
+        const Variant e1 = etichette->AddRow({{QStringLiteral("Nome"), Variant(QStringLiteral("E1"))}});
+        const Variant e2 = etichette->AddRow({{QStringLiteral("Nome"), Variant(QStringLiteral("E2"))}});
+        const auto clienti = table(QStringLiteral("Clienti"))->GetDataSource(source, DataSourceQuery{});
+        const Variant c1 = clienti->AddRow({{QStringLiteral("Codice"), Variant(QStringLiteral("C1"))},
+                                            {QStringLiteral("Nome"), Variant(QStringLiteral("Rossi"))},
+                                            {QStringLiteral("Nazione"), it},
+                                            {QStringLiteral("Etichette"), e1},
+                                            {QStringLiteral("Etichette"), e2}});
+        const Variant c2 = clienti->AddRow({{QStringLiteral("Codice"), Variant(QStringLiteral("C2"))},
+                                            {QStringLiteral("Nome"), Variant(QStringLiteral("Bianchi"))},
+                                            {QStringLiteral("Nazione"), it}});
+        const auto fatture = table(QStringLiteral("Fatture"))->GetDataSource(source, DataSourceQuery{});
+        const auto documenti = table(QStringLiteral("Documenti"))->GetDataSource(source, DataSourceQuery{});
+        const Variant customers[] = {c1, c1, c2};
+        for (int i = 0; i < 3; ++i) {
+            const Variant doc = documenti->AddRow({{QStringLiteral("Numero"), Variant(int32_t(i + 1))}});
+            fatture->AddRow({{QStringLiteral("Protocollo"), Variant(QStringLiteral("F%1").arg(i + 1))},
+                             {QStringLiteral("Imponibile"), Variant(100.0 * (i + 1))},
+                             {QStringLiteral("Cliente"), customers[i]},
+                             {table(QStringLiteral("Fatture"))->ParentReferenceName(), doc}});
+        }
+        destination = connect();
+        db->DB_CheckUpdate(*destination);
+    }
+
+    std::shared_ptr<clsTable> table(const QString &name) const { return db->Tables()->Item(Variant(name)); }
+
+    /// What an archive holds, one text per table, ordered: every invoice
+    /// with its document, customer and nation, every customer with its
+    /// labels, and the number of rows of each table.
+    static QStringList contents(clsConnection &cn, clsDatabase &db)
+    {
+        const auto cross = db.Tables()
+                               ->Item(Variant(QStringLiteral("Clienti")))
+                               ->References()
+                               ->Item(QStringLiteral("Etichette"))
+                               ->CrossReferenceTableName();
+        const bool sqlite = cn.ProviderType() == krxtSQLite;
+        const auto concat = [&](const QString &a, const QString &b) {
+            return sqlite ? a + QStringLiteral(" || ' ' || ") + b : QStringLiteral("CONCAT(%1, ' ', %2)").arg(a, b);
+        };
+        const auto rows = [&](const QString &sql) {
+            QStringList list;
+            const auto rs = cn.ExecuteQueryDirectSys(sql);
+            while (rs && !rs->EOF_()) {
+                list << rs->Fields()->Item(0)->Value().toString();
+                rs->MoveNext();
+            }
+            return list.join(QLatin1Char(','));
+        };
+        return {
+            rows(QStringLiteral("SELECT %1 FROM Fatture f JOIN Documenti d ON d.OID=f.OID_vyParent_Documenti JOIN Clienti "
+                                "c ON c.OID=f.OID_Cliente JOIN Nazioni n ON n.OID=c.OID_Nazione ORDER BY f.Protocollo")
+                     .arg(concat(QStringLiteral("f.Protocollo"),
+                                 concat(QStringLiteral("d.Numero"), concat(QStringLiteral("c.Codice"), QStringLiteral("n.Sigla")))))),
+            rows(QStringLiteral("SELECT %1 FROM %2 x JOIN Clienti c ON c.OID=x.OID_ContainerTable JOIN Etichette e ON "
+                                "e.OID=x.OID_ReferencedTable ORDER BY c.Codice, e.Nome")
+                     .arg(concat(QStringLiteral("c.Codice"), QStringLiteral("e.Nome")), cross)),
+            rows(QStringLiteral("SELECT %1 FROM Clienti ORDER BY Codice").arg(concat(QStringLiteral("Codice"), QStringLiteral("Nome")))),
+            rows(QStringLiteral("SELECT COUNT(*) FROM Nazioni")),
+            rows(QStringLiteral("SELECT COUNT(*) FROM Etichette")),
+            rows(QStringLiteral("SELECT COUNT(*) FROM Documenti")),
+            rows(QStringLiteral("SELECT COUNT(*) FROM %1").arg(cross)),
+        };
+    }
+
+    std::shared_ptr<clsConnection> source;
+    std::shared_ptr<clsConnection> destination;
+    std::shared_ptr<clsDatabase> db;
+};
+
+} // namespace
+
+TEST_P(CopyRow, InvoicesTravelThereAndBackWithTheirParentsAndReferencedRowsOnceEach)
+{
+    // The destination numbers its rows from elsewhere, wants customers'
+    // names unique and has a customer named as the source's C1.
+    admin->execute(QStringLiteral("INSERT INTO Nazioni (Sigla) VALUES ('FR')"));
+    admin->execute(QStringLiteral("INSERT INTO Clienti (Codice, Nome) VALUES ('Z1', 'Rossi')"));
+    admin->execute(QStringLiteral("CREATE UNIQUE INDEX NomeUnico ON Clienti (Nome)"));
+    const auto rename = std::make_shared<Rename>();
+    const auto fatture = table(QStringLiteral("Fatture"));
+
+    const auto from = fatture->GetDataSource(source, DataSourceQuery{});
+    const auto to = fatture->GetDataSource(destination, DataSourceQuery{});
+    EXPECT_TRUE(from->CopySelectedRows(*to, true, Variant(true), nullptr, false, nullptr, true, rename));
+
+    EXPECT_EQ(rename->asked, QStringList({"C1 0"})) << "C1 is copied once, and its name is Z1's";
+    const QStringList there = contents(*destination, *db);
+    EXPECT_EQ(there[0], QStringLiteral("F1 1 C1 IT,F2 2 C1 IT,F3 3 C2 IT"));
+    EXPECT_EQ(there[1], QStringLiteral("C1 E1,C1 E2"));
+    EXPECT_EQ(there[2], QStringLiteral("C1 Rossi (C1),C2 Bianchi,Z1 Rossi"));
+    EXPECT_EQ(there.mid(3), QStringList({"2", "2", "3", "2"})) << "FR and IT; each label, document and link once";
+    EXPECT_FALSE(clsConnectionInternal::MultipleOperationCacheActive(*destination));
+    EXPECT_FALSE(destination->TransStarted());
+
+    // And back into an empty SQLite archive.
+    const auto back = std::make_shared<clsConnection>();
+    back->ConnectEx(kotest::newSqliteFile(folder.filePath(QStringLiteral("ritorno.sqlite"))), {}, {}, {}, krxtSQLite);
+    db->DB_CheckUpdate(*back);
+    const auto again = fatture->GetDataSource(destination, DataSourceQuery{});
+    const auto home = fatture->GetDataSource(back, DataSourceQuery{});
+    EXPECT_TRUE(again->CopySelectedRows(*home, true, Variant::missing(), nullptr, false, nullptr, true, rename));
+    const QStringList returned = contents(*back, *db);
+    EXPECT_EQ(returned.mid(0, 2), there.mid(0, 2));
+    EXPECT_EQ(returned[2], QStringLiteral("C1 Rossi (C1),C2 Bianchi")) << "only the customers the invoices point at";
+    EXPECT_EQ(returned.mid(3), QStringList({"1", "2", "3", "2"}));
+    EXPECT_EQ(rename->asked.size(), 1) << "no conflict on the way back";
+
+    // A second copy finds every row and doubles nothing.
+    const auto twice = fatture->GetDataSource(destination, DataSourceQuery{});
+    EXPECT_TRUE(twice->CopySelectedRows(*home, true, Variant(true), nullptr, false, nullptr, true, rename));
+    EXPECT_EQ(contents(*back, *db), returned);
+}
+
+TEST_P(CopyRow, AFailureInTheMiddleOfAMultiRowCopyLeavesTheDestinationAsItWas)
+{
+    source->ExecuteQueryDirectSys(QStringLiteral("UPDATE Fatture SET Imponibile=999 WHERE Protocollo='F2'"));
+    admin->execute(QStringLiteral("INSERT INTO Clienti (Codice, Nome) VALUES ('Z1', 'Verdi')"));
+    const QStringList before = contents(*destination, *db);
+    const auto fatture = table(QStringLiteral("Fatture"));
+    const auto from = fatture->GetDataSource(source, DataSourceQuery{});
+    const auto to = fatture->GetDataSource(destination, DataSourceQuery{});
+
+    // The table class hears of the rows: the copy's events are on.
+    const com::ComError e = raisedError([&] {
+        from->CopySelectedRows(*to, true, Variant(true), nullptr, false, nullptr, false);
+    });
+
+    EXPECT_EQ(e.number(), int32_t(0x80040078)) << e.description().toStdString();
+    EXPECT_TRUE(e.description().contains(QStringLiteral("Importo rifiutato"))) << e.description().toStdString();
+    EXPECT_EQ(contents(*destination, *db), before) << "F1, its document, customer, nation and labels are gone again";
+    EXPECT_EQ(column(QStringLiteral("SELECT Codice FROM Clienti")), QStringList({"Z1"}));
+    EXPECT_FALSE(destination->TransStarted());
+    EXPECT_FALSE(clsConnectionInternal::MultipleOperationCacheActive(*destination));
+
+    // One row alone: its own transaction, the key in the report.
+    const auto one = fatture->GetDataSource(source, QStringLiteral("Protocollo='F2'"));
+    const com::ComError single = raisedError([&] { one->CopyRow(*to, true, Variant(true)); });
+    EXPECT_EQ(single.number(), int32_t(0x80040078));
+    EXPECT_TRUE(single.description().contains(QStringLiteral("DESTINAZIONE: [")) && single.description().contains(QStringLiteral("CHIAVE: [")))
+        << single.description().toStdString();
+    EXPECT_TRUE(single.description().contains(QStringLiteral("F2"))) << "the key names the row";
+    EXPECT_EQ(contents(*destination, *db), before);
+    EXPECT_FALSE(destination->TransStarted());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CopyRow, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
