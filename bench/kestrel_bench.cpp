@@ -15,8 +15,9 @@
 // data source, as the program does: NewRow, ColValue for each column and
 // UpdateRow, in one transaction. BM_RawSqliteInsert inserts the same rows
 // into the same table of a twin archive with one prepared sqlite3 statement
-// in one transaction; it runs first and the data source reports its time as
-// a ratio of it ("x_raw"), CPU time of the working thread on both sides.
+// in one transaction; the data source runs that insert beside each of its
+// own passes and reports its best time as a ratio of the best raw one
+// ("x_raw"), CPU time of the working thread on both sides.
 // Target: at most 2.
 
 #include "connection/clsConnection.h"
@@ -228,30 +229,28 @@ void bind(sqlite3_stmt *s, int i, const com::Variant &v)
     cn.CommitTrans();
 }
 
-double rawSeconds = 0;
+/// One raw insert of the rows into a fresh twin archive: the thread's CPU seconds.
+double timeRawInsert()
+{
+    ShopArchive shop;
+    sqlite3 *h = nullptr;
+    // The engine's own opening: no mutex, WAL, NORMAL sync, keys on.
+    check(sqlite3_open_v2(shop.path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr),
+          h);
+    check(sqlite3_exec(h, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON", nullptr,
+                       nullptr, nullptr),
+          h);
+    const double start = benchratio::threadSeconds();
+    insertRaw(h);
+    const double seconds = benchratio::threadSeconds() - start;
+    sqlite3_close_v2(h);
+    return seconds;
+}
 
 void BM_RawSqliteInsert(benchmark::State &state)
 {
     rows();
-    double best = 0;
-    for (auto _ : state) {
-        ShopArchive shop;
-        sqlite3 *h = nullptr;
-        // The engine's own opening: no mutex, WAL, NORMAL sync, keys on.
-        check(sqlite3_open_v2(shop.path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                              nullptr),
-              h);
-        check(sqlite3_exec(h, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON", nullptr,
-                           nullptr, nullptr),
-              h);
-        const double start = benchratio::threadSeconds();
-        insertRaw(h);
-        const double seconds = benchratio::threadSeconds() - start;
-        state.SetIterationTime(seconds);
-        if (best == 0 || seconds < best) best = seconds;
-        sqlite3_close_v2(h);
-    }
-    rawSeconds = best;
+    for (auto _ : state) state.SetIterationTime(timeRawInsert());
     state.SetItemsProcessed(state.iterations() * kAddedRows);
 }
 BENCHMARK(BM_RawSqliteInsert)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
@@ -259,8 +258,12 @@ BENCHMARK(BM_RawSqliteInsert)->Unit(benchmark::kMillisecond)->UseManualTime()->I
 void BM_DataSourceAddRows(benchmark::State &state)
 {
     rows();
-    double best = 0;
+    double best = 0, rawBest = 0;
     for (auto _ : state) {
+        // The raw insert runs beside each pass, so that both see the same
+        // load of a shared machine.
+        const double raw = timeRawInsert();
+        if (rawBest == 0 || raw < rawBest) rawBest = raw;
         ShopArchive shop;
         auto ds = shop.table->GetDataSource(shop.connection, QStringLiteral("1 = 0"));
         ds->setOnlyForAddingRecords(true);
@@ -271,10 +274,10 @@ void BM_DataSourceAddRows(benchmark::State &state)
         if (best == 0 || seconds < best) best = seconds;
         if (ds->RowCount(true) != kAddedRows) state.SkipWithError("the rows were not all added");
     }
-    benchratio::reportRatio(state, best, rawSeconds, "x_raw");
+    benchratio::reportRatio(state, best, rawBest, "x_raw");
     state.SetItemsProcessed(state.iterations() * kAddedRows);
 }
-BENCHMARK(BM_DataSourceAddRows)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_DataSourceAddRows)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 } // namespace
 

@@ -4,9 +4,10 @@
 // sorted by a text column, and reads every column of every row through
 // ColValue by name; BM_RawSqliteWalk runs the same query through the sqlite3
 // C API and reads the same values into the same kinds of value (text as
-// QString, numbers and dates as numbers). The data source's time is
-// reported as a ratio of the raw one (ratio_to_raw), the best pass of each
-// in CPU time of the reading thread. Target: at most 2.
+// QString, numbers and dates as numbers). The data source runs the raw walk
+// beside each of its own passes and reports its time as a ratio of the raw
+// one (ratio_to_raw), the best pass of each in CPU time of the reading
+// thread. Target: at most 2.
 
 #include "ArticlesArchive.h"
 #include "BenchRatio.h"
@@ -71,8 +72,6 @@ WalkArchive &walkArchive()
     return a;
 }
 
-double g_rawWalkBest = 0;  // CPU of the best pass of BM_RawSqliteWalk
-
 [[gnu::noinline]] int64_t walkRaw(sqlite3 *h)
 {
     sqlite3_stmt *s = nullptr;
@@ -109,35 +108,49 @@ double g_rawWalkBest = 0;  // CPU of the best pass of BM_RawSqliteWalk
     return sum;
 }
 
-void BM_RawSqliteWalk(benchmark::State &state)
+/// The raw walk on a connection of its own: the thread's CPU seconds.
+double timeRawWalk(sqlite3 *h)
 {
-    WalkArchive &a = walkArchive();
+    const double start = benchratio::threadSeconds();
+    benchmark::DoNotOptimize(walkRaw(h));
+    return benchratio::threadSeconds() - start;
+}
+
+sqlite3 *openRaw(const WalkArchive &a)
+{
     sqlite3 *h = nullptr;
     check(sqlite3_open_v2(a.path.toUtf8().constData(), &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr), h);
-    double best = 1e9;
-    for (auto _ : state) {
-        const double start = benchratio::threadSeconds();
-        benchmark::DoNotOptimize(walkRaw(h));
-        best = std::min(best, benchratio::threadSeconds() - start);
-    }
+    return h;
+}
+
+void BM_RawSqliteWalk(benchmark::State &state)
+{
+    sqlite3 *h = openRaw(walkArchive());
+    for (auto _ : state) state.SetIterationTime(timeRawWalk(h));
     sqlite3_close_v2(h);
-    g_rawWalkBest = best;
     state.SetItemsProcessed(state.iterations() * kWalkRows);
 }
-BENCHMARK(BM_RawSqliteWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawSqliteWalk)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 void BM_DataSourceOpenWalk(benchmark::State &state)
 {
     WalkArchive &a = walkArchive();
-    double best = 1e9;
+    sqlite3 *h = openRaw(a);
+    double best = 1e9, rawBest = 1e9;
     for (auto _ : state) {
+        // The raw walk runs beside each pass, so that both see the same
+        // load of a shared machine.
+        rawBest = std::min(rawBest, timeRawWalk(h));
         const double start = benchratio::threadSeconds();
         benchmark::DoNotOptimize(walkDataSource(*a.table, a.connection));
-        best = std::min(best, benchratio::threadSeconds() - start);
+        const double seconds = benchratio::threadSeconds() - start;
+        state.SetIterationTime(seconds);
+        best = std::min(best, seconds);
     }
+    sqlite3_close_v2(h);
     state.SetItemsProcessed(state.iterations() * kWalkRows);
-    benchratio::reportRatio(state, best, g_rawWalkBest, "ratio_to_raw");
+    benchratio::reportRatio(state, best, rawBest, "ratio_to_raw");
 }
-BENCHMARK(BM_DataSourceOpenWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DataSourceOpenWalk)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 } // namespace

@@ -98,7 +98,7 @@ void clsConnection::LockOID(std::shared_ptr<clsTable> &p_objTable, const com::Va
         const auto locks = Internal::ownLockSource(*this, *p_objTable);
         if (d->multiUserDataLockMethod != mlmDBMSNative && locks) {
             locks->setFilter(lockFilter(*locks, GetTableOID(*p_objTable), p_vntOID));
-            if (!locks->DataEmpty()) locks->DeleteSelectedRows();
+            if (!locks->DataEmpty()) clsDataSourceInternal::DeleteRecordsetRows(*locks);
             locks->setFilter({});
         }
         d->heldLocks->remove(key);
@@ -364,7 +364,7 @@ void clsConnectionInternal::ReleaseTransactionLocks(clsConnection &cn, bool reco
                                                omcMatchGreaterOrEqual, com::Variant::missing(), QStringLiteral("%"),
                                                true));
         if (recordDataChanges) ResetTransactionDataChanges(cn, *locks);
-        locks->DeleteSelectedRows();
+        clsDataSourceInternal::DeleteRecordsetRows(*locks);
         locks->setFilter({});
     }
     auto &items = d->heldLocks->items();

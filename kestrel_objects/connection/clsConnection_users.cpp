@@ -119,7 +119,7 @@ void clsConnection::UserLogoutOther(const std::shared_ptr<clsDatabase> &p_objDat
         ds->UpdateRow(false);
         Internal::DeleteUserLockRows(*ds);
     }
-    if (p_bDeleteData) ds->DeleteSelectedRows();
+    if (p_bDeleteData) clsDataSourceInternal::DeleteRecordsetRows(*ds);
     ds->CloseData(true);
 }
 
@@ -209,12 +209,12 @@ void clsConnectionInternal::RegisterUserLogin(clsConnection &cn, std::shared_ptr
     // Locks that an earlier login of this row left behind (a workstation that
     // stopped without logging out) are not locks of anyone any more.
     d->ownLocks = row->GetContainer(clsDatabase::GetSysTableName_LockedRows() + QStringLiteral(".LoggedUser"));
-    if (!d->ownLocks->DataEmpty()) d->ownLocks->DeleteSelectedRows();
+    if (!d->ownLocks->DataEmpty()) clsDataSourceInternal::DeleteRecordsetRows(*d->ownLocks);
     const auto customLocks = table->Tables()->Item(clsDatabase::GetSysTableName_LockedCustomRows());
     if (customLocks->DB_Exist(*row->Connection())) {
         d->ownCustomLocks =
             row->GetContainer(clsDatabase::GetSysTableName_LockedCustomRows() + QStringLiteral(".LoggedUser"));
-        if (!d->ownCustomLocks->DataEmpty()) d->ownCustomLocks->DeleteSelectedRows();
+        if (!d->ownCustomLocks->DataEmpty()) clsDataSourceInternal::DeleteRecordsetRows(*d->ownCustomLocks);
     }
 }
 
@@ -238,7 +238,7 @@ void clsConnectionInternal::ReleaseUserResources(clsConnection &cn, const std::s
                     DeleteUserLockRows(*row);
                     // A row that cannot go is told about, not raised.
                     kestrel::SavedErrorScope deleting;
-                    if (!deleting.run([&] { row->DeleteSelectedRows(); }))
+                    if (!deleting.run([&] { clsDataSourceInternal::DeleteRecordsetRows(*row); }))
                         row->RaiseMessage(deleting.error()->description());
                 } else {
                     row->setColValue(QStringLiteral("Logged"), com::Variant(false));
@@ -263,7 +263,7 @@ void clsConnectionInternal::ReleaseUserLocks(clsConnection &cn, const std::share
             // Read again: another workstation may have logged this user out
             // and deleted these rows meanwhile.
             (*source)->Refresh(false, true);
-            (*source)->DeleteSelectedRows();
+            clsDataSourceInternal::DeleteRecordsetRows(**source);
         }
         source->reset();
     }
@@ -272,10 +272,10 @@ void clsConnectionInternal::ReleaseUserLocks(clsConnection &cn, const std::share
 
 void clsConnectionInternal::DeleteUserLockRows(clsDataSource &loginRow)
 {
-    loginRow.GetContainer(clsDatabase::GetSysTableName_LockedRows() + QStringLiteral(".LoggedUser"))
-        ->DeleteSelectedRows();
+    clsDataSourceInternal::DeleteRecordsetRows(
+        *loginRow.GetContainer(clsDatabase::GetSysTableName_LockedRows() + QStringLiteral(".LoggedUser")));
     const auto customLocks = loginRow.Table(clsDatabase::GetSysTableName_LockedCustomRows());
     if (customLocks->DB_Exist(*loginRow.Connection()))
-        loginRow.GetContainer(clsDatabase::GetSysTableName_LockedCustomRows() + QStringLiteral(".LoggedUser"))
-            ->DeleteSelectedRows();
+        clsDataSourceInternal::DeleteRecordsetRows(
+            *loginRow.GetContainer(clsDatabase::GetSysTableName_LockedCustomRows() + QStringLiteral(".LoggedUser")));
 }

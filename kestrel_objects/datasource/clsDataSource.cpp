@@ -200,7 +200,7 @@ void DSI::CopyDefinitionFrom(DS &ds, DS &source, bool definition, bool integrity
         Define(ds, s.table, s.connection, s.completeInfo, s.excludeAllSysField, s.shapeHierarchy, s.shapeTableList,
                s.excludeMultipleReferenceCountFields, s.includeCurrencyConversionFields,
                s.includeContainerTableFields, false);
-        datasource::bindContainer(ds, s.containerReference, s.containerDS, s.containerForSelection, false);
+        SetContainerReferenceInternal(ds, s.containerReference, s.containerDS, s.containerForSelection);
         ds.setSelWhereFixed(s.selWhereFixed);
         ds.setSelWhere(s.selWhere);
         ds.setSelOrderBy(s.selOrderBy);

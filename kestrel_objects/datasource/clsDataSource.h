@@ -502,14 +502,6 @@ public:
     bool UseClonedData() const;
 
     // ---- linked data sources ---------------------------------------------------
-    std::shared_ptr<clsDefReference> ContainerReference() const;
-    std::shared_ptr<clsDataSource> ContainerDataSource() const;
-    bool ContainerForSelection() const;
-    /// Binds to a container through a reference (null, null unbinds).
-    void SetContainerReference(const std::shared_ptr<clsDefReference> &reference,
-                               const std::shared_ptr<clsDataSource> &containerDS, bool containerForSelection = false);
-    /// The rows of "Table.Reference" whose reference points at the current row.
-    std::shared_ptr<clsDataSource> GetContainer(const QString &item);
     bool ReferenceEmpty(const QString &referenceName) const;
     /// The OID is among the elements the reference of the current row selects.
     bool TestReferenceSelected(const QString &referenceName, const com::Variant &referencedOID) const;
@@ -666,11 +658,6 @@ public:
     bool CancelRow();
     /// CancelRow when a row is being added or edited and nothing stands in the way.
     bool CancelRowIfNeeded(bool ignoreParent = false);
-    /// Deletes every row shown, first to last; False on an empty data source.
-    bool DeleteSelectedRows();
-    /// Deletes the row of that OID (the current one when missing); False
-    /// when the data source has no such row.
-    bool DeleteRow(const com::Variant &oid = com::Variant::missing());
 
     // ---- copying (clsDataSource_copy.cpp) ----------------------------------------
     /// Copies every row of the selection into the destination, one row copy

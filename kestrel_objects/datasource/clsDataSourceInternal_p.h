@@ -249,6 +249,10 @@ public:
     /// lock released or the linked parent cancelled.
     static bool CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, bool notifyChild,
                                   bool parentCanceled);
+    /// Removes every row shown in one stroke of the recordset, without the
+    /// deletion engine: the library's own bookkeeping rows (locks, logins).
+    /// False on an empty data source.
+    static bool DeleteRecordsetRows(DS &ds);
     /// Drops the pending changes of the current record (and its parent's)
     /// without any event, before a delete.
     static void CancelPendingBatch(DS &ds);
@@ -320,14 +324,16 @@ public:
                                             std::shared_ptr<clsDefColumn> &column);
     /// The resolver's answer for a declared column (not a custom one) of the
     /// own recordset's current stored row, found through the names already
-    /// read; false, with nothing done, for any other item or row.
+    /// read; false, with nothing done, for any other item or row. A caller
+    /// that needs only the value passes null `customValue` and `nullState`.
     static bool ReadStoredColumn(DS &ds, const com::Variant &item, bool dbForm, com::Variant &value,
-                                 com::Variant &customValue, bool &nullState, std::shared_ptr<clsDefColumn> *column);
+                                 com::Variant *customValue, bool *nullState, std::shared_ptr<clsDefColumn> *column);
     /// A declared column's value as read becomes the one presented: its
     /// custom format, an empty text for a required text stored as Null where
     /// the DBMS keeps no empty texts, a blank number as Null, a Boolean.
+    /// `customValue` and `nullState` may be null (not wanted).
     static void PresentColumnValue(DS &ds, const clsDefColumn &column, com::Variant &value, bool dbForm,
-                                   com::Variant &customValue, bool &nullState);
+                                   com::Variant *customValue, bool *nullState);
     /// Reports a failed read of a column with the data source and column
     /// names (a cancellation as such).
     static void RaiseReadFailure(DS &ds, const QString &name, const com::ComError &e);
@@ -480,6 +486,19 @@ public:
     static DSPtr GetParentEx(DS &ds, bool onlyCurrentRow, Kestrel_OptionBoolean useCache,
                              Kestrel_QueryOptions completeInfo, const QString &objectName, bool readOnly,
                              bool disableOnSelect);
+    // Container binding.
+    /// GetContainer with the OnSelect switch; `found` receives the reference.
+    static DSPtr GetContainerEx(DS &ds, const com::Variant &item, Kestrel_OptionBoolean useCache,
+                                Kestrel_QueryOptions completeInfo, Kestrel_OptionDataLink link, int32_t maxRows,
+                                bool readOnly, const QString &where, bool disableOnSelect,
+                                std::shared_ptr<clsDefReference> *found = nullptr);
+    /// Binds (or, without reference or container, unbinds) and follows the
+    /// container's events; False when the binding is already that one.
+    static bool SetContainerReferenceInternal(DS &ds, const std::shared_ptr<clsDefReference> &reference,
+                                              const DSPtr &container, bool forSelection);
+    /// The binding was made by a hierarchy-integrity check.
+    static bool ContainerBoundForIntegrity(const DS &ds);
+    static void setContainerBoundForIntegrity(DS &ds, bool value);
     // Data sources on other tables and the data sources an integrity check collects.
     /// Only for adding rows, without marking the selection changed.
     static void SetOnlyForAddingRecords(DS &ds, bool value);

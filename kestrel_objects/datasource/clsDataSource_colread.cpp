@@ -7,6 +7,7 @@
 #include "database/clsDatabase.h"
 #include "datasource/dataSource_p.h"
 #include "definitions/clsDefColumn.h"
+#include "definitions/clsDefColumnInternal_p.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
@@ -245,7 +246,7 @@ com::Variant DSI::GetColValueInternal(DS &ds, const com::Variant &item, bool ori
     auto &d = *ds.d;
     if (!record && !original) {
         com::Variant value;
-        if (ReadStoredColumn(ds, item, dbForm, value, customValue, nullState, &column)) {
+        if (ReadStoredColumn(ds, item, dbForm, value, &customValue, &nullState, &column)) {
             record = d.recordset;
             return value;
         }
@@ -366,7 +367,7 @@ com::Variant DSI::GetColValueInternal(DS &ds, const com::Variant &item, bool ori
                 }
                 modGlobal::RaiseErrorInfo(pending);
             }
-            PresentColumnValue(ds, *ownColumn, value, dbForm, customValue, nullState);
+            PresentColumnValue(ds, *ownColumn, value, dbForm, &customValue, &nullState);
         } else {
             std::shared_ptr<clsDefReference> reference;
             if (table->References()->ExistEx(name, reference)) {
@@ -400,7 +401,7 @@ com::Variant DSI::GetColValueInternal(DS &ds, const com::Variant &item, bool ori
 }
 
 bool DSI::ReadStoredColumn(DS &ds, const com::Variant &item, bool dbForm, com::Variant &value,
-                           com::Variant &customValue, bool &nullState, std::shared_ptr<clsDefColumn> *column)
+                           com::Variant *customValue, bool *nullState, std::shared_ptr<clsDefColumn> *column)
 {
     // A declared column of the current row, read as stored: what the whole
     // resolver comes to for it, without its lookups.
@@ -421,24 +422,27 @@ bool DSI::ReadStoredColumn(DS &ds, const com::Variant &item, bool dbForm, com::V
     } catch (const com::ComError &e) {
         RaiseReadFailure(ds, name, e);
     }
-    if (nothing(customValue) || nothing(value)) nullState = true;
+    if (nullState && ((customValue && nothing(*customValue)) || nothing(value))) *nullState = true;
     return true;
 }
 
 void DSI::PresentColumnValue(DS &ds, const clsDefColumn &column, com::Variant &value, bool dbForm,
-                             com::Variant &customValue, bool &nullState)
+                             com::Variant *customValue, bool *nullState)
 {
     // The stored form becomes the presented one.
-    customValue = value;
-    if (!dbForm && !column.CustomDataFormatDB().isEmpty()) value = column.CustomFormatEncode(value);
+    if (customValue) *customValue = value;
+    if (!dbForm && clsDefColumnInternal::HasCustomDataFormatDB(column)) value = column.CustomFormatEncode(value);
     if (value.isNull() && column.Required() && kestrel::sqlDialect(ds.Connection()->ProviderType()).emptyTextIsNull
         && (column.StringFieldType(false) || column.DataTypeDB() == krxdBlob)) {
-        value = customValue = com::Variant(QString());
-        if (ds.RowAdding()) nullState = true;
+        value = com::Variant(QString());
+        if (customValue) *customValue = value;
+        if (ds.RowAdding() && nullState) *nullState = true;
     }
     if (value.isString() && column.NumericFieldType(false) && column.DataTypeDB() != krxdBoolean
-        && rightTrimmed(value.rawString()).isEmpty())
-        value = customValue = com::Variant::null();
+        && rightTrimmed(value.rawString()).isEmpty()) {
+        value = com::Variant::null();
+        if (customValue) *customValue = value;
+    }
     if (!dbForm && column.DataTypeDB() == krxdBoolean && !nothing(value)) {
         try {
             value = com::Variant(value.toBool());
@@ -560,10 +564,11 @@ namespace {
 com::Variant read(const clsDataSource &ds, const com::Variant &item, bool original, bool dbForm)
 {
     auto &self = const_cast<clsDataSource &>(ds);
+    com::Variant value;
+    // Only the value is wanted: the stored road makes no copy of it.
+    if (!original && DSI::ReadStoredColumn(self, item, dbForm, value, nullptr, nullptr, nullptr)) return value;
     com::Variant custom = com::Variant::missing();
     bool nullState = false;
-    com::Variant value;
-    if (!original && DSI::ReadStoredColumn(self, item, dbForm, value, custom, nullState, nullptr)) return value;
     ado::RecordsetPtr record;
     std::shared_ptr<clsDefColumn> column;
     return DSI::GetColValueInternal(self, item, original, dbForm, custom, nullState, record, column);

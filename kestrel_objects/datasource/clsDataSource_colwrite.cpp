@@ -29,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <algorithm>
 #include <cmath>
 
 using DSI = clsDataSourceInternal;
@@ -89,6 +90,33 @@ bool keyField(const clsTable &table, const QString &name)
            || name.compare(table.OIDColumnName(), Qt::CaseInsensitive) == 0
            || (!table.ParentOIDColumnName().isEmpty()
                && name.compare(table.ParentOIDColumnName(), Qt::CaseInsensitive) == 0);
+}
+
+/// The table's column of a name a value is written under, as
+/// clsDefColumns::ExistEx finds it; a name written before is known at once.
+bool writtenColumn(clsDataSource &ds, const QString &name, std::shared_ptr<clsDefColumn> &column)
+{
+    auto &cache = Access::d(ds).writtenNames;
+    const auto &table = Access::d(ds).table;
+    if (cache.table != table.get() || cache.entries.size() > 64) {
+        cache.entries.clear();
+        cache.next = 0;
+        cache.table = table.get();
+    }
+    const auto same = [&](const datasource::WrittenNameCache::Entry &e) {
+        return e.name.constData() == name.constData() && e.name.size() == name.size();
+    };
+    size_t at = cache.next < cache.entries.size() && same(cache.entries[cache.next]) ? cache.next : cache.entries.size();
+    if (at == cache.entries.size()) at = size_t(std::find_if(cache.entries.begin(), cache.entries.end(), same) - cache.entries.begin());
+    if (at == cache.entries.size()) {
+        // Columns are never taken away: a column found stays the name's.
+        if (!table->Columns()->ExistEx(name, false, column)) return false;
+        cache.entries.push_back({name, column});
+    } else {
+        column = cache.entries[at].column;
+    }
+    cache.next = at + 1;
+    return true;
 }
 
 [[noreturn]] void raiseInhibited(const clsDataSource &ds, const std::shared_ptr<clsDefColumn> &column,
@@ -158,7 +186,7 @@ void clsDataSource::SetColValueInternal(const com::Variant &item, com::Variant &
     const auto table = d->table;
     if (!name.contains(QLatin1Char('.'))) {
         std::shared_ptr<clsDefColumn> column;
-        if (table->Columns()->ExistEx(name, false, column) || keyField(*table, name)) {
+        if (writtenColumn(*this, name, column) || keyField(*table, name)) {
             DSI::WriteColumn(*this, name, column, value, disableCustomDBEncode);
             return;
         }

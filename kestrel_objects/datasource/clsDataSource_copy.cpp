@@ -271,13 +271,15 @@ void RowCopy::fail(const com::ComError &error)
 Variant RowCopy::run(Variant &oid)
 {
     m_result = Variant();
+    bool found = true;
     if (!oid.isMissing()) {
-        m_source.FindRowOID(oid, false);
+        found = m_source.FindRowOID(oid, false);
     } else {
         m_source.DataEmpty();  // data not read yet have no current row
         if (!m_source.RowInvalid()) oid = m_source.RowOID();
     }
-    if (m_source.RowInvalid()) {
+    // A row the source does not hold is not copied, whatever row it stays on.
+    if (!found || m_source.RowInvalid()) {
         const QString shown = oid.isMissing() ? QString() : oid.toString();
         const bool it = italianOf(m_source);
         const QString detail = it

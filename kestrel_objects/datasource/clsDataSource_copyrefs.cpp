@@ -51,9 +51,10 @@ DSPtr linksOf(clsDataSource &ds, const clsDefReference &reference, const Variant
 {
     const auto cross = reference.CrossReferenceTable();
     const auto cn = ds.Connection();
-    return cross->GetDataSource(cn, DataSourceQuery{.where = reference.CrossContainerOID()->QueryStringEx(
-                                                        oid, false, omcMatchEqual, Variant::missing(),
-                                                        QStringLiteral("%"), false, cn->ProviderType())});
+    DataSourceQuery query;
+    query.where = reference.CrossContainerOID()->QueryStringEx(oid, false, omcMatchEqual, Variant::missing(),
+                                                               QStringLiteral("%"), false, cn->ProviderType());
+    return cross->GetDataSource(cn, query);
 }
 
 /// The keys of the elements a multiple reference of the current row holds.

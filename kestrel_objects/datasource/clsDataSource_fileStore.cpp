@@ -9,6 +9,7 @@
 #include "connection/clsConnection.h"
 #include "connection/itfCustomConnection.h"
 #include "datasource/clsDataSourceEvents.h"
+#include "datasource/dataSourceDelete_p.h"
 #include "datasource/dataSource_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
@@ -464,7 +465,13 @@ void DSI::DeleteColumnFiles(DS &ds, const std::shared_ptr<clsDefColumn> &column)
         // A row that goes with its container or back to its values by a
         // cancel writes nothing after this: its files go now.
         for (const QString &name : found) {
-            if (kept) store.remove(inFolder(folderOf(path), name));
+            if (kept) {
+                // Inside a deletion the files go once it has succeeded.
+                const QString file = inFolder(folderOf(path), name);
+                if (!datasource::deferFileRemoval(
+                        [self = ds.shared_from_this(), file] { FileStore(*self, false).remove(file); }))
+                    store.remove(file);
+            }
             else AddPendingFileDelete(ds, inFolder(folderOf(path), name));
         }
     }

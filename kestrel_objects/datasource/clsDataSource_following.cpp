@@ -387,13 +387,15 @@ void datasource::ConnectionSink::OnQuerying(bool &p_blnCancel)
 
 // ------------------------------------------------------------------ wiring
 
-void datasource::bindContainer(clsDataSource &ds, const std::shared_ptr<clsDefReference> &reference,
-                               const std::shared_ptr<clsDataSource> &container, bool forSelection, bool addCriteria)
+bool DSI::SetContainerReferenceInternal(DS &ds, const std::shared_ptr<clsDefReference> &reference,
+                                        const DSPtr &container, bool forSelection)
 {
     auto &d = Access::d(ds);
-    if (d.containerEvents) d.containerEvents->OnMove.disconnect(&ds);
+    if (d.containerDS == container && d.containerForSelection == forSelection && d.containerReference == reference)
+        return false;
     if (d.containerEvents) {
         auto &ev = *d.containerEvents;
+        ev.OnMove.disconnect(&ds);
         ev.OnExAfterUpdateRow.disconnect(&ds);
         ev.OnCancelRow.disconnect(&ds);
         ev.OnClose.disconnect(&ds);
@@ -402,38 +404,35 @@ void datasource::bindContainer(clsDataSource &ds, const std::shared_ptr<clsDefRe
     }
     d.containerEvents.reset();
     d.containerReference = reference;
-    d.containerDS = container;
-    d.containerForSelection = forSelection;
     d.containerRowOID = com::Variant::null();
-    d.boundWhileChanging = false;
     if (!reference || !container) {
-        d.containerReference.reset();
+        // Unbound: the for-selection switch keeps its value.
         d.containerDS.reset();
-        d.containerForSelection = false;
-        return;
+    } else {
+        if (!container->DataClosed() && !container->RowInvalid() && container->ColExistOID())
+            d.containerRowOID = DSI::GetCurrentRowOID(*container);
+        d.containerForSelection = forSelection;
+        d.containerDS = container;
+        const auto self = ds.shared_from_this();
+        d.containerEvents = container->Events();
+        auto &ev = *d.containerEvents;
+        follow(ev.OnExAfterUpdateRow, self, [](clsDataSource &me, clsDataSource &c, bool, bool, bool) {
+            containerAfterUpdateRow(me, c);
+        });
+        follow(ev.OnCancelRow, self, [](clsDataSource &me, clsDataSource &c) { containerCancelRow(me, c); });
+        follow(ev.OnClose, self, [](clsDataSource &me, clsDataSource &) { containerClose(me); });
+        follow(ev.OnMove, self, [](clsDataSource &me, clsDataSource &c) { containerMove(me, c); });
+        follow(ev.OnUnbindRequest, self, [](clsDataSource &me, clsDataSource &) { DSI::UnbindContainerAndChild(me); });
+        follow(ev.OnUpdateField, self,
+               [](clsDataSource &me, clsDataSource &c, QString &column) { containerUpdateField(me, c, column); });
     }
-    const auto self = ds.shared_from_this();
-    d.containerEvents = container->Events();
-    auto &ev = *d.containerEvents;
-    follow(ev.OnExAfterUpdateRow, self, [](clsDataSource &me, clsDataSource &c, bool, bool, bool) {
-        containerAfterUpdateRow(me, c);
-    });
-    follow(ev.OnCancelRow, self, [](clsDataSource &me, clsDataSource &c) { containerCancelRow(me, c); });
-    follow(ev.OnClose, self, [](clsDataSource &me, clsDataSource &) { containerClose(me); });
-    follow(ev.OnMove, self, [](clsDataSource &me, clsDataSource &c) { containerMove(me, c); });
-    follow(ev.OnUnbindRequest, self, [](clsDataSource &me, clsDataSource &) { DSI::UnbindContainerAndChild(me); });
-    follow(ev.OnUpdateField, self,
-           [](clsDataSource &me, clsDataSource &c, QString &column) { containerUpdateField(me, c, column); });
-    if (!container->DataClosed() && !container->RowInvalid() && container->ColExistOID())
-        d.containerRowOID = DSI::GetCurrentRowOID(*container);
-    d.boundWhileChanging = DSI::IsRecordChanging(ds, true);
-    if (addCriteria && forSelection) {
-        // A binding that only restricts the selection puts its criterion there.
-        d.containerForSelection = false;
-        const QString criterion = ds.GetQueryWhereContainer(ds.Connection()->ProviderType(), ds.UserSchema());
-        d.containerForSelection = true;
-        if (!criterion.isEmpty()) ds.SelWhereAnd(criterion);
+    d.containerBoundForIntegrity = false;
+    d.boundWhileChanging = d.containerDS && !ds.DataClosed() && !ds.RowInvalid() && DSI::IsRecordChanging(ds, true);
+    for (auto *level : {&d.refEventLevelNotifyData, &d.referenceEventNotifyData}) {
+        if (!*level) *level = std::make_shared<clsEventLevelNotifyData>();
+        (*level)->Reset();
     }
+    return true;
 }
 
 void datasource::bindParent(clsDataSource &ds, const std::shared_ptr<clsDataSource> &parent)

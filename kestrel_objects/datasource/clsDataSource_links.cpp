@@ -1,6 +1,5 @@
-// Linked data sources: the container a data source is bound to, the child
-// filter, the linked parent, and the data sources of parent, container and
-// referenced rows.
+// Linked data sources: letting go of the container and the child filter, and
+// the data sources of referenced rows.
 
 #include "connection/clsConnection.h"
 #include "datasource/dataSource_p.h"
@@ -18,40 +17,18 @@ using DSI = clsDataSourceInternal;
 using EvI = clsDataSourceEventsInternal;
 using datasource::Access;
 
-std::shared_ptr<clsDefReference> clsDataSource::ContainerReference() const { return d->containerReference; }
-std::shared_ptr<clsDataSource> clsDataSource::ContainerDataSource() const { return d->containerDS; }
-bool clsDataSource::ContainerForSelection() const { return d->containerForSelection; }
-
-void clsDataSource::SetContainerReference(const std::shared_ptr<clsDefReference> &reference,
-                                          const std::shared_ptr<clsDataSource> &containerDS, bool containerForSelection)
-{
-    datasource::bindContainer(*this, reference, containerDS, containerForSelection, true);
-}
-
 void DSI::UnbindContainerAndChild(DS &ds)
 {
     auto &d = *ds.d;
     const QString criteria = ds.GetQueryWhere(false, com::Variant::missing());
     StoreSelWhere(ds, criteria);
-    datasource::bindContainer(ds, nullptr, nullptr, false, false);
+    SetContainerReferenceInternal(ds, nullptr, nullptr, false);
     d.childFilterTable.reset();
     d.childFilterWhere.clear();
     d.childFilterHaving.clear();
 }
 
-// ------------------------------------------------------------------ containers and references
-
-std::shared_ptr<clsDataSource> clsDataSource::GetContainer(const QString &item)
-{
-    const qsizetype dot = item.lastIndexOf(QLatin1Char('.'));
-    const auto container = Table(item.left(dot));
-    const auto reference = container->References()->Item(item.mid(dot + 1));
-    const auto cn = Connection();
-    const QString where = reference->UniqueContainerRefOIDColumn()->QueryStringEx(
-        DSI::GetCurrentRowOID(*this), true, omcMatchEqual, com::Variant::missing(), QStringLiteral("%"), false,
-        cn->ProviderType());
-    return container->GetDataSource(cn, where);
-}
+// ------------------------------------------------------------------ references
 
 std::shared_ptr<clsDataSource> DSI::GetReferenceByRefOID(DS &ds, const QString &referenceName,
                                                          const com::Variant &oid)

@@ -86,10 +86,11 @@ bool DSI::LockedRowByThis(const DS &ds, const com::Variant &oid)
 {
     const auto &d = *ds.d;
     if (d.table->SystemTable()) return false;
-    com::Variant key;
-    if (!currentOrGiven(ds, oid, key)) return false;
+    // Every move asks this: with no row locked, the row's key is not needed.
     const com::Variant locked = EvI::LockedRowOID(*d.events);
     if (locked.isEmpty()) return false;
+    com::Variant key;
+    if (!currentOrGiven(ds, oid, key)) return false;
     return modGlobal::IsSameValue(locked, key);
 }
 

@@ -156,6 +156,9 @@ bool DSI::TryShareCurrentRecord(DS &ds)
         if (ds.RowTransitionState(false) || ds.RowChanging(false, false)) return true;
         UnshareRecord(ds, false, com::Variant::missing(), false);
     }
+    // Only this data source listening to the table: none other edits the
+    // row. Asked first: every move comes here.
+    if (!otherTableListeners(ds)) return false;
     const auto &ev = *d.events;
     if (ds.RowTransitionState(true) || ev.RowCanceling() || ev.RowDeletingInternal() || IsRecordChanging(ds, true)
         || ds.RowInvalid())
@@ -163,8 +166,6 @@ bool DSI::TryShareCurrentRecord(DS &ds)
     std::shared_ptr<clsDataSource> editor;
     const auto self = ds.shared_from_this();
     const com::Variant oid = GetCurrentRowOID(ds);
-    // Only this data source listening to the table: none other edits the row.
-    if (!otherTableListeners(ds)) return false;
     if (!d.table->QueryEditingDataSource(self, oid, editor, self, false) || !editor) return false;
     if (editor->RowDeleting()) return false;
     ShareRecordWith(ds, *editor);

@@ -302,6 +302,47 @@ void datasource::RecordsetSink::RecordChangeComplete(EventReasonEnum reason, int
 
 // ------------------------------------------------------------------ changes of columns
 
+bool datasource::RecordsetSink::columnOf(const clsDataSource &ds, const FieldPtr &field,
+                                         std::shared_ptr<clsDefColumn> &column)
+{
+    const auto &table = Access::d(ds).table;
+    if (m_columnsTable != table.get() || m_fieldColumns.size() > 128) {
+        m_fieldColumns.clear();
+        m_nextField = 0;
+        m_columnsTable = table.get();
+    }
+    // The fields of a row are written in the same order row after row.
+    size_t at = m_nextField < m_fieldColumns.size() && m_fieldColumns[m_nextField].field == field
+                    ? m_nextField
+                    : m_fieldColumns.size();
+    if (at == m_fieldColumns.size()) {
+        // The fields of a recordset closed or opened again are let go.
+        std::erase_if(m_fieldColumns, [](const FieldColumn &e) { return !e.field->attached(); });
+        at = m_fieldColumns.size();
+        for (size_t i = 0; i < m_fieldColumns.size(); ++i) {
+            if (m_fieldColumns[i].field == field) {
+                at = i;
+                break;
+            }
+        }
+    }
+    if (at == m_fieldColumns.size()) m_fieldColumns.push_back({field, nullptr, -1});
+    auto &entry = m_fieldColumns[at];
+    // Columns are never taken away: one found stays; a name without one is
+    // asked again once columns were added.
+    if (!entry.column) {
+        const auto columns = table->Columns();
+        if (entry.columnsCount != columns->Count()) {
+            entry.columnsCount = columns->Count();
+            if (!columns->ExistEx(field->Name(), false, entry.column)) entry.column.reset();
+        }
+    }
+    m_nextField = at + 1;
+    if (!entry.column) return false;
+    column = entry.column;
+    return true;
+}
+
 void datasource::RecordsetSink::WillChangeField(int count, const std::vector<FieldPtr> &fields,
                                                 EventStatusEnum &status, Recordset &recordset)
 {
@@ -316,7 +357,7 @@ void datasource::RecordsetSink::WillChangeField(int count, const std::vector<Fie
             bool skip = false;
             for (int i = 0; i < count && i < int(fields.size()); ++i) {
                 std::shared_ptr<clsDefColumn> column;
-                if (!d.table->Columns()->ExistEx(fields[size_t(i)]->Name(), false, column)) continue;
+                if (!columnOf(*ds, fields[size_t(i)], column)) continue;
                 current = column->Name();
                 DSI::SetColStatusOf(*ds, *column, 3, false);
                 // The first values given to a new row are no change of a value.
@@ -362,7 +403,7 @@ void datasource::RecordsetSink::FieldChangeComplete(int count, const std::vector
         if (status == adStatusOK || status == adStatusErrorsOccurred) {
             for (int i = 0; i < count && i < int(fields.size()); ++i) {
                 std::shared_ptr<clsDefColumn> column;
-                if (!d.table->Columns()->ExistEx(fields[size_t(i)]->Name(), false, column)) continue;
+                if (!columnOf(*ds, fields[size_t(i)], column)) continue;
                 current = column->Name();
                 DSI::SetColStatusOf(*ds, *column, 3, true);
                 if (status == adStatusErrorsOccurred) ev.setColExceptionCanceling(true);

@@ -11,6 +11,7 @@
 
 #include "connection/clsConnection.h"
 #include "database/clsItemCount.h"
+#include "datasource/dataSourceDelete_p.h"
 #include "datasource/dataSource_p.h"
 #include "datasource/events_p.h"
 #include "definitions/clsDefColumn.h"
@@ -287,6 +288,17 @@ void notifyOwnedDelete(const DSI::DSPtr &referenced, bool &deleteNotified, kestr
     }
 }
 
+/// The owned row goes with its element, through the deletion engine.
+void deleteOwnedRow(clsDataSource &ds, clsDataSource &owned, const Options &o, bool deleteNotified)
+{
+    datasource::DeleteOptions options;
+    options.validateIntegrity = false;
+    options.deleteContainer = o.forceDeleteRecord;
+    options.disableEvents = ds.Events()->DisableEvents();
+    options.skipIfReferenced = o.skipDeleteOwnedIfReferenced;
+    datasource::deleteRowInternal(owned, options, deleteNotified);
+}
+
 bool removeElement(clsDataSource &ds, Run &run, Options o, DSI::LevelPtr &level)
 {
     const auto &reference = run.reference;
@@ -315,6 +327,10 @@ bool removeElement(clsDataSource &ds, Run &run, Options o, DSI::LevelPtr &level)
     bool change = false;
 
     if (reference->MultipleElements() && !ds.RowAdding()) {
+        // The row about to lose its link may be locked by another workstation.
+        if (Access::d(ds).multiUserDataLock == oloLockEditRow && !referenced->RowInvalid()
+            && !DSI::LockedRowByConnection(*referenced) && !DSI::LockedRowByContainer(*referenced))
+            referenced->LockRowValidate(DSI::GetCurrentRowOID(*referenced), false);
         const bool virtualTable = reference->CrossReferenceTableIsVirtual();
         // Each pass takes the first link row left: a deleted row leaves the
         // rows read, so the next pass reads them again.
@@ -337,7 +353,8 @@ bool removeElement(clsDataSource &ds, Run &run, Options o, DSI::LevelPtr &level)
             refEvents.setRowDeleting(rowDeleting);
             kept.raiseIfFailed();
             if (!virtualTable) {
-                walker->DeleteRow();
+                walker->DeleteRow(com::Variant::missing(), true, nullptr, false, false, ds.Events()->DisableEvents(),
+                                  false, false);
                 Access::d(ds).linkChanges.push_back({refName, run.element, false});
                 run.result = true;
             }
@@ -391,7 +408,7 @@ bool removeElement(clsDataSource &ds, Run &run, Options o, DSI::LevelPtr &level)
         if (owned && ds.RowAdding()) {
             run.oldElement = run.element;
             run.oldRead = true;
-            if (!referenced->DataEmpty()) referenced->DeleteRow();
+            if (!referenced->DataEmpty()) deleteOwnedRow(ds, *referenced, o, deleteNotified);
             run.result = true;
             o.forceDeleteRecord = false;
             o.disableOwner = true;
@@ -412,7 +429,7 @@ bool removeElement(clsDataSource &ds, Run &run, Options o, DSI::LevelPtr &level)
                 if (!referenced->DataEmpty()) {
                     run.oldElement = run.element;
                     run.oldRead = true;
-                    referenced->DeleteRow();
+                    deleteOwnedRow(ds, *referenced, o, deleteNotified);
                     run.result = true;
                 }
                 if (const auto cache = DSI::GetSharedCache(ds, refName, false))
@@ -421,7 +438,7 @@ bool removeElement(clsDataSource &ds, Run &run, Options o, DSI::LevelPtr &level)
                 if (!referenced->DataEmpty()) {
                     run.oldElement = run.element;
                     run.oldRead = true;
-                    referenced->DeleteRow();
+                    deleteOwnedRow(ds, *referenced, o, deleteNotified);
                     run.result = true;
                 }
             } else if (!modGlobal::IsBlankValue(run.element)) {

@@ -5,7 +5,6 @@
 
 #include "connection/clsConnection.h"
 #include "datasource/dataSource_p.h"
-#include "datasource/sinks_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefReference.h"
@@ -275,7 +274,7 @@ std::shared_ptr<clsDataSource> clsDataSource::GetReferenceSelection(const QStrin
     result->setDisableAutoReferesh(d->disableAutoRefresh);
     takeEventSwitches(*this, *result);
     // Bound for selection only: the list keeps its own criteria.
-    datasource::bindContainer(*result, reference, shared_from_this(), true, false);
+    result->SetContainerReference(reference, shared_from_this(), true);
     takeWorkingOptions(*this, *result);
     if (!d->events->DisableEvents()) {
         QString name = reference->Name();

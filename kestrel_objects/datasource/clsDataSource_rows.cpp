@@ -1,6 +1,6 @@
 // Row operations the navigation and the events rely on: re-reading a row,
 // row locks, the sharing of the record of a row another data source edits,
-// putting a row into edit, and deleting rows.
+// putting a row into edit, and the plain removal of the rows shown.
 
 #include "connection/clsConnection.h"
 #include "connection/clsConnectionInternal_p.h"
@@ -60,12 +60,12 @@ void clsDataSource::EditRow()
     RefreshRowSignature(false);
 }
 
-bool clsDataSource::DeleteSelectedRows()
+bool DSI::DeleteRecordsetRows(DS &ds)
 {
-    if (DataEmpty()) return false;
-    CancelRowIfNeeded(false);
-    const auto rs = Recordset();
-    auto &ev = *d->events;
+    if (ds.DataEmpty()) return false;
+    ds.CancelRowIfNeeded(false);
+    const auto rs = ds.Recordset();
+    auto &ev = *ds.d->events;
     ev.setRowDeleting(true);
     try {
         datasource::eventFrame([&] { rs->Delete(ado::adAffectGroup); });
@@ -74,37 +74,7 @@ bool clsDataSource::DeleteSelectedRows()
         throw;
     }
     ev.setRowDeleting(false);
-    if (!d->table->SystemTable()) clsConnectionInternal::SetTableDataChanged(*Connection(), *d->table);
-    d->rowDeletedFlag = true;
-    return true;
-}
-
-bool clsDataSource::DeleteRow(const com::Variant &oid)
-{
-    if (!oid.isMissing() && !FindRowOID(oid, false)) return false;
-    if (RowInvalid()) return false;
-    const com::Variant key = DSI::GetCurrentRowOID(*this);
-    const auto self = shared_from_this();
-    auto &ev = *d->events;
-    DSI::RaiseOnDeleteRow(*this);
-    com::Variant rowOID = key;
-    clsTableInternal::RaiseOnDeleteRowIgnoreContainer(*d->table, self, rowOID, false);
-    ev.setRowDeleting(true);
-    try {
-        const auto rs = Recordset();
-        datasource::eventFrame([&] { rs->Delete(ado::adAffectCurrent); });
-    } catch (...) {
-        ev.setRowDeleting(false);
-        throw;
-    }
-    ev.setRowDeleting(false);
-    if (!d->table->SystemTable()) clsConnectionInternal::SetTableDataChanged(*Connection(), *d->table);
-    SetRowAdded(false, key);
-    SetRowUpdated(false, key);
-    rowOID = key;
-    clsTableInternal::RaiseOnRowDeleted(*d->table, self, rowOID);
-    datasource::raiseTableRowChangeNotify(*this, key, true);
-    rowOID = key;
-    clsTableInternal::RaiseOnDeleteRowIgnoreContainer(*d->table, self, rowOID, true);
+    if (!ds.d->table->SystemTable()) clsConnectionInternal::SetTableDataChanged(*ds.Connection(), *ds.d->table);
+    ds.d->rowDeletedFlag = true;
     return true;
 }

@@ -77,6 +77,19 @@ struct FieldNameCache {
     }
 };
 
+/// The columns of the names values were written under. A program writes a
+/// row name after name, row after row, with the same texts: a name is known
+/// by where its text lies, which the entry keeps shared and so unchanged.
+struct WrittenNameCache {
+    struct Entry {
+        QString name;
+        std::shared_ptr<clsDefColumn> column;
+    };
+    const clsTable *table = nullptr;
+    std::vector<Entry> entries;
+    size_t next = 0;
+};
+
 /// Column definitions no declaration provides, by upper-cased key.
 using ColumnCache = std::map<QString, std::shared_ptr<clsDefColumn>>;
 
@@ -144,6 +157,7 @@ public:
     bool rowChangeNotified = false, raisingOnMove = false;
     std::vector<int16_t> colStatus;
     mutable datasource::FieldNameCache fieldNames;
+    datasource::WrittenNameCache writtenNames;
     bool recordFixed = false, testForRefreshNeeded = false, disableAutoRefresh = false, disableAutoResync = false;
     bool forceServerCursor = false, releaseRecordsetWithoutClose = false;
     QString pendingRequeryError;

@@ -10,6 +10,7 @@
 #include "ado/Recordset.h"
 
 #include <memory>
+#include <vector>
 
 class clsDataSource;
 class clsDefReference;
@@ -22,10 +23,6 @@ void disconnectSinks(clsDataSource &ds);
 /// Hears the events of the recordset just installed (and of the temporary record).
 void attachRecordset(clsDataSource &ds);
 void detachRecordset(clsDataSource &ds);
-/// Binds the data source to a container through a reference (null and null
-/// unbind); `addCriteria` puts a selection-only binding's criterion into SelWhere.
-void bindContainer(clsDataSource &ds, const std::shared_ptr<clsDefReference> &reference,
-                   const std::shared_ptr<clsDataSource> &container, bool forSelection, bool addCriteria);
 /// Follows (or, with null, stops following) a linked parent's events.
 void bindParent(clsDataSource &ds, const std::shared_ptr<clsDataSource> &parent);
 /// Follows (or stops following) the events object and record of a lender.
@@ -101,8 +98,21 @@ public:
                                  ado::EventStatusEnum &adStatus, ado::Recordset &pRecordset) override;
 
 private:
+    /// The table's column of a field heard of (false when the table has no
+    /// column of its name): every value written raises two events about
+    /// its field, so each field is looked up once.
+    bool columnOf(const clsDataSource &ds, const ado::FieldPtr &field, std::shared_ptr<clsDefColumn> &column);
+
     std::weak_ptr<clsDataSource> m_ds;
     bool m_shared;
+    struct FieldColumn {
+        ado::FieldPtr field;
+        std::shared_ptr<clsDefColumn> column;  // null: no column of the field's name
+        int columnsCount;                      // the table's columns when that was found
+    };
+    std::vector<FieldColumn> m_fieldColumns;
+    const clsTable *m_columnsTable = nullptr;
+    size_t m_nextField = 0;
 };
 
 } // namespace datasource

@@ -5,6 +5,7 @@
 
 #include "database/clsDatabase.h"
 #include "database/itfDefCurrency.h"
+#include "definitions/clsDefColumnInternal_p.h"
 #include "definitions/clsDefColumn_p.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefColumnsInternal_p.h"
@@ -213,6 +214,10 @@ QString clsDefColumn::DataFormatDB() const { return d->dataType == d->dataTypeDB
 QString clsDefColumn::CustomDataFormat() const { return d->customDataFormat; }
 void clsDefColumn::setCustomDataFormat(const QString &format) { d->customDataFormat = format; }
 QString clsDefColumn::CustomDataFormatDB() const { return d->customDataFormatDB; }
+bool clsDefColumnInternal::HasCustomDataFormatDB(const clsDefColumn &column)
+{
+    return !column.d->customDataFormatDB.isEmpty();
+}
 
 void clsDefColumn::setCustomDataFormatDB(const QString &format)
 {

@@ -94,4 +94,8 @@ public:
     {
         return column.AddCustomLinkedFieldName(name);
     }
+    /// Whether the column is stored in a custom format (CustomDataFormatDB
+    /// not empty), asked without copying the format: every read of a value
+    /// asks it.
+    static bool HasCustomDataFormatDB(const clsDefColumn &column);
 };

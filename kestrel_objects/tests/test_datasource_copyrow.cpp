@@ -22,6 +22,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 using com::Variant;
 
@@ -54,9 +55,15 @@ public:
     {
         col.Add(QStringLiteral("Codice"), krxdText, 10);
         col.Add(QStringLiteral("Nome"), krxdText, 40);
+        col.Add(QStringLiteral("Scheda"), krxdTextFileEmbedded, 80, {}, {}, krulUserMissingParam, krulUserMissingParam,
+                krulUserMissingParam, false);
+        col.Add(QStringLiteral("Percorso"), krxdTextFilePath, 120, {}, {}, krulUserMissingParam, krulUserMissingParam,
+                krulUserMissingParam, false);
         ref.Add(QStringLiteral("Nazione"), QStringLiteral("Nazioni"), false, false, {}, {}, krulUserMissingParam,
                 krulUserMissingParam, krulUserMissingParam, {}, vybDefault, 0);
         ref.Add(QStringLiteral("Etichette"), QStringLiteral("Etichette"), true, false, {}, {}, krulUserMissingParam,
+                krulUserMissingParam, krulUserMissingParam, {}, vybDefault, 0);
+        ref.Add(QStringLiteral("Capogruppo"), QStringLiteral("Clienti"), false, false, {}, {}, krulUserMissingParam,
                 krulUserMissingParam, krulUserMissingParam, {}, vybDefault, 0);
         inx.Add(QStringLiteral("Codice"), true, QStringLiteral("ClienteCodice"));
     }
@@ -68,7 +75,19 @@ public:
     void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &) override
     {
         col.Add(QStringLiteral("Numero"), krxdInteger);
+        col.Add(QStringLiteral("Oggetto"), krxdText, 40, {}, {}, krulUserMissingParam, krulUserMissingParam,
+                krulUserMissingParam, false);
         inx.Add(QStringLiteral("Numero"), true, QStringLiteral("DocumentoNumero"));
+    }
+};
+
+/// The note an invoice owns: nothing but the key identifies it.
+class Note final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override { identity.setTableName(QStringLiteral("Note")); }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &) override
+    {
+        col.Add(QStringLiteral("Testo"), krxdText, 40);
     }
 };
 
@@ -96,6 +115,8 @@ public:
         col.Add(QStringLiteral("Imponibile"), krxdDouble);
         ref.Add(QStringLiteral("Cliente"), QStringLiteral("Clienti"), false, false, {}, {}, krulUserMissingParam,
                 krulUserMissingParam, krulUserMissingParam, {}, vybDefault, 0);
+        ref.Add(QStringLiteral("Nota"), QStringLiteral("Note"), false, true, {}, {}, krulUserMissingParam,
+                krulUserMissingParam, krulUserMissingParam, {}, vybDefault, 0);
         inx.Add(QStringLiteral("Protocollo"), true, QStringLiteral("FatturaProtocollo"));
     }
     void DefineDefaultData(std::shared_ptr<itfSetData> &object) override { object = std::make_shared<FattureRules>(); }
@@ -109,6 +130,7 @@ public:
         list.Add(std::make_shared<Etichette>());
         list.Add(std::make_shared<Clienti>());
         list.Add(std::make_shared<Documenti>());
+        list.Add(std::make_shared<Note>());
         list.Add(std::make_shared<Fatture>());
     }
 };
@@ -126,6 +148,13 @@ public:
     }
     QStringList asked;
     bool answer = true;
+};
+
+/// One overwrite-related value and whether it writes a found row again.
+struct RelatedCase {
+    const char *name;
+    Variant related;
+    bool overwritten;
 };
 
 /// An SQLite archive with customers C1 (labels E1, E2) and C2, both of
@@ -287,6 +316,269 @@ TEST_P(CopyRow, AFailureInTheMiddleOfAMultiRowCopyLeavesTheDestinationAsItWas)
     EXPECT_TRUE(single.description().contains(QStringLiteral("F2"))) << "the key names the row";
     EXPECT_EQ(contents(*destination, *db), before);
     EXPECT_FALSE(destination->TransStarted());
+}
+
+TEST_P(CopyRow, OneRowIsCopiedByItsOIDOrAsTheCurrentOneAndTheDestinationsSelectionStays)
+{
+    const auto clienti = table(QStringLiteral("Clienti"));
+    const auto from = clienti->GetDataSource(source, QStringLiteral("Codice='C2'"));
+    const auto to = clienti->GetDataSource(destination, QStringLiteral("Codice='ZZ'"));
+
+    Variant oid = Variant::missing();
+    const Variant copied = from->CopyRow(*to, true, Variant::missing(), nullptr, false, false, &oid);
+    EXPECT_EQ(oid.toString(), from->RowOID().toString()) << "the current row's OID is written back";
+    EXPECT_EQ(copied.toString(), scalar(QStringLiteral("SELECT OID FROM Clienti WHERE Codice='C2'")).toString());
+    EXPECT_EQ(to->SelWhere(), QStringLiteral("Codice='ZZ'")) << "the lookups' selections are undone";
+    EXPECT_EQ(to->DataCopied(), 1);
+    EXPECT_EQ(column(QStringLiteral("SELECT Sigla FROM Nazioni")), QStringList({"IT"})) << "the nation came along";
+
+    // A row the source does not hold: Yes goes on with nothing copied, No fails.
+    const auto all = clienti->GetDataSource(source, DataSourceQuery{});
+    Variant missing(int32_t(999));
+    {
+        kotest::BoxAnswers yes(6);
+        EXPECT_TRUE(all->CopyRow(*to, true, Variant::missing(), nullptr, false, false, &missing).isEmpty());
+        ASSERT_EQ(yes.asked.size(), 1);
+        EXPECT_TRUE(yes.asked[0].contains(QStringLiteral("Record da copiare non trovato, OID [999], origine [Clienti], "
+                                                          "destinazione [Clienti]")))
+            << yes.asked[0].toStdString();
+    }
+    {
+        kotest::BoxAnswers no(7);
+        const com::ComError e = raisedError([&] { all->CopyRow(*to, true, Variant::missing(), nullptr, false, false, &missing); });
+        EXPECT_EQ(e.number(), int32_t(0x80040078));
+        EXPECT_TRUE(e.description().startsWith(QStringLiteral("[clsDataSource]"))) << e.description().toStdString();
+    }
+    EXPECT_EQ(column(QStringLiteral("SELECT Codice FROM Clienti")), QStringList({"C2"}));
+}
+
+TEST_P(CopyRow, APartialCopyIsLeftToTheCallerAndInsideOneOperationARowIsCopiedOnce)
+{
+    const auto clienti = table(QStringLiteral("Clienti"));
+    const auto from = clienti->GetDataSource(source, QStringLiteral("Codice='C1'"));
+
+    // Leaving a column out, or writing into the current row, leaves the
+    // row to the caller: nothing is saved.
+    struct Case {
+        const char *name;
+        QString exclude;
+        bool currentRow;
+    };
+    for (const Case &c : {Case{"exclude", QStringLiteral(" no me "), false}, Case{"current row", {}, true}}) {
+        SCOPED_TRACE(c.name);
+        const auto target = clienti->GetDataSource(destination, DataSourceQuery{});
+        if (c.currentRow) target->NewRow();
+        from->CopyRow(*target, true, Variant::missing(), nullptr, false, false, nullptr, c.exclude, false, c.currentRow);
+        EXPECT_TRUE(target->RowAdding());
+        EXPECT_EQ(target->ColValueStr(QStringLiteral("Codice")), QStringLiteral("C1"));
+        EXPECT_EQ(target->ColValueStr(QStringLiteral("Nome")), c.currentRow ? QStringLiteral("Rossi") : QString())
+            << "\"no me\" names Nome, blanks aside";
+        target->CancelRow();
+    }
+    EXPECT_TRUE(column(QStringLiteral("SELECT Codice FROM Clienti")).isEmpty());
+
+    const auto to = clienti->GetDataSource(destination, DataSourceQuery{});
+    clsConnectionInternal::SetMultipleOperationCache(*destination, false, source);
+    const Variant first = from->CopyRow(*to);
+    admin->execute(QStringLiteral("UPDATE Clienti SET Nome='Cambiato'"));
+    const Variant second = from->CopyRow(*to);
+    clsConnectionInternal::SetMultipleOperationCache(*destination, true, nullptr);
+    EXPECT_EQ(second.toString(), first.toString());
+    EXPECT_EQ(column(QStringLiteral("SELECT Nome FROM Clienti")), QStringList({"Cambiato"})) << "the second copy touched nothing";
+}
+
+TEST_P(CopyRow, AnOverwriteRelatedValueChoosesWhichReferencedRowsAreWrittenAgain)
+{
+    const auto fatture = table(QStringLiteral("Fatture"));
+    const auto from = fatture->GetDataSource(source, QStringLiteral("Protocollo='F1'"));
+    const auto to = fatture->GetDataSource(destination, DataSourceQuery{});
+    from->CopyRow(*to);
+    const RelatedCase cases[] = {
+        {"not given", Variant::missing(), false},
+        {"False", Variant(false), false},
+        {"True", Variant(true), true},
+        {"empty text", Variant(QString()), true},
+        {"by name, any case", Variant(QStringLiteral("Nazione,cliente")), true},
+        {"by the referenced object", Variant(QStringLiteral("Clienti")), true},
+        {"never a part of a name", Variant(QStringLiteral("Client")), false},
+        {"owned only", Variant(QStringLiteral("@OnlyOwnerReferences@")), false},
+    };
+    for (const RelatedCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Without a signature the row does not count as copied already.
+        admin->execute(QStringLiteral("UPDATE Clienti SET Nome='Vecchio', vy_Signature=NULL"));
+        to->FindRowOID(scalar(QStringLiteral("SELECT OID FROM Fatture")), true);
+        from->CopyReferenceEx(Variant(QStringLiteral("Cliente")), *to, c.related);
+        EXPECT_EQ(column(QStringLiteral("SELECT Nome FROM Clienti")),
+                  QStringList({c.overwritten ? QStringLiteral("Rossi") : QStringLiteral("Vecchio")}));
+    }
+}
+
+TEST_P(CopyRow, CopiedLinksReplaceTheDestinationsUnlessAskedToKeepThem)
+{
+    const auto clienti = table(QStringLiteral("Clienti"));
+    const auto from = clienti->GetDataSource(source, QStringLiteral("Codice='C1'"));
+    const auto to = clienti->GetDataSource(destination, DataSourceQuery{});
+    from->CopyRow(*to);
+    const QString cross = clienti->References()->Item(QStringLiteral("Etichette"))->CrossReferenceTableName();
+    const QString labels = QStringLiteral("SELECT e.Nome FROM %1 x JOIN Etichette e ON e.OID=x.OID_ReferencedTable ORDER BY e.Nome").arg(cross);
+    ASSERT_EQ(column(labels), QStringList({"E1", "E2"}));
+    // The destination's C1 carries E3 and has lost E2.
+    admin->execute(QStringLiteral("INSERT INTO Etichette (Nome) VALUES ('E3')"));
+    admin->execute(QStringLiteral("INSERT INTO %1 (OID_ContainerTable, OID_ReferencedTable) SELECT c.OID, e.OID FROM "
+                                  "Clienti c, Etichette e WHERE e.Nome='E3'").arg(cross));
+    admin->execute(QStringLiteral("DELETE FROM %1 WHERE OID_ReferencedTable IN (SELECT OID FROM Etichette WHERE Nome='E2')").arg(cross));
+
+    from->CopyReferenceEx(Variant(QStringLiteral("Etichette")), *to, Variant::missing(), false, false, false);
+    EXPECT_EQ(column(labels), QStringList({"E1", "E2", "E3"})) << "without the removal E3 stays";
+
+    from->CopyReference(Variant(QStringLiteral("Etichette")), *to);
+    EXPECT_EQ(column(labels), QStringList({"E1", "E2"}));
+    EXPECT_EQ(column(QStringLiteral("SELECT Nome FROM Etichette ORDER BY Nome")), QStringList({"E1", "E2", "E3"}))
+        << "a shared element loses its link, not its row";
+}
+
+TEST_P(CopyRow, AFileColumnBringsItsFileIntoTheDestinationsStoreAndAPathColumnOnlyItsPath)
+{
+    QTemporaryDir sourceFiles, destinationFiles;
+    ASSERT_TRUE(sourceFiles.isValid() && destinationFiles.isValid());
+    source->setForceRelativeBaseFilePath(sourceFiles.path());
+    destination->setForceRelativeBaseFilePath(destinationFiles.path());
+    ASSERT_TRUE(QDir().mkpath(sourceFiles.path() + QStringLiteral("/Clienti/Scheda")));
+    QFile card(sourceFiles.path() + QStringLiteral("/Clienti/Scheda/c1.txt"));
+    ASSERT_TRUE(card.open(QIODevice::WriteOnly));
+    card.write("scheda di C1");
+    card.close();
+    source->ExecuteQueryDirectSys(
+        QStringLiteral("UPDATE Clienti SET Scheda='c1.txt', Percorso='contratti/c1.pdf' WHERE Codice='C1'"));
+    const auto clienti = table(QStringLiteral("Clienti"));
+    const auto from = clienti->GetDataSource(source, QStringLiteral("Codice='C1'"));
+    const auto to = clienti->GetDataSource(destination, DataSourceQuery{});
+
+    from->CopyRow(*to);
+
+    QFile copied(destinationFiles.path() + QStringLiteral("/Clienti/Scheda/c1.txt"));
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly)) << "the file is in the destination's store";
+    EXPECT_EQ(copied.readAll(), QByteArray("scheda di C1"));
+    EXPECT_EQ(column(QStringLiteral("SELECT Scheda FROM Clienti")), QStringList({"c1.txt"}));
+    EXPECT_EQ(column(QStringLiteral("SELECT Percorso FROM Clienti")), QStringList({"contratti/c1.pdf"}));
+    EXPECT_FALSE(QDir(destinationFiles.path() + QStringLiteral("/contratti")).exists()) << "a path column copies no file";
+    EXPECT_TRUE(card.exists()) << "the source's file stays";
+}
+
+TEST_P(CopyRow, DuplicateDataFailsTheCopyUnlessTheConflictManagerSettlesIt)
+{
+    // The destination wants customers' names unique and has a Rossi.
+    admin->execute(QStringLiteral("INSERT INTO Clienti (Codice, Nome) VALUES ('Z1', 'Rossi')"));
+    admin->execute(QStringLiteral("CREATE UNIQUE INDEX NomeUnico ON Clienti (Nome)"));
+    const auto clienti = table(QStringLiteral("Clienti"));
+    struct Case {
+        const char *name;
+        bool handler;
+        bool answer;
+        bool fails;
+    };
+    for (const Case &c : {Case{"no manager", false, false, true}, Case{"refused", true, false, true},
+                          Case{"renamed", true, true, false}}) {
+        SCOPED_TRACE(c.name);
+        const auto notifications = std::make_shared<kotest::Notifications>();
+        const auto from = clienti->GetDataSource(source, QStringLiteral("Codice='C1'"));
+        from->setGlobalNotificationObject(notifications);
+        const auto to = clienti->GetDataSource(destination, DataSourceQuery{});
+        const auto rename = std::make_shared<Rename>();
+        rename->answer = c.answer;
+        const auto copy = [&] {
+            from->CopyRow(*to, true, Variant::missing(), nullptr, false, false, nullptr, {}, false, false, false,
+                          c.handler ? rename : nullptr);
+        };
+        if (c.fails) {
+            const com::ComError e = raisedError(copy);
+            EXPECT_EQ(e.number(), int32_t(0x80040078));
+            EXPECT_TRUE(e.description().contains(QStringLiteral("duplicat"), Qt::CaseInsensitive)) << e.description().toStdString();
+        } else {
+            copy();
+        }
+        EXPECT_EQ(rename->asked, c.handler ? QStringList({"C1 0"}) : QStringList());
+        EXPECT_EQ(notifications->actions().count(QStringLiteral("1025")), c.handler ? 1 : 0);
+        EXPECT_EQ(notifications->actions().count(QStringLiteral("1017")), 1)
+            << "the customer; the nation is read by a data source of its own";
+        EXPECT_EQ(column(QStringLiteral("SELECT Nome FROM Clienti ORDER BY Codice")),
+                  c.fails ? QStringList({"Rossi"}) : QStringList({"Rossi (C1)", "Rossi"}));
+        EXPECT_FALSE(destination->TransStarted());
+    }
+}
+
+TEST_P(CopyRow, AFoundParentRowIsWrittenAgainOnlyWhenTheOverwriteRelatedValueNamesIt)
+{
+    const auto fatture = table(QStringLiteral("Fatture"));
+    fatture->GetDataSource(source, QStringLiteral("Protocollo='F1'"))
+        ->CopyRow(*fatture->GetDataSource(destination, DataSourceQuery{}));
+    source->ExecuteQueryDirectSys(QStringLiteral("UPDATE Documenti SET Oggetto='Nuovo', vy_Signature=NULL"));
+    const RelatedCase cases[] = {
+        {"not given", Variant::missing(), false},
+        {"a true word", Variant(QStringLiteral("SI")), true},
+        {"a number", Variant(QStringLiteral("1")), true},
+        {"the parent table", Variant(QStringLiteral("Clienti,documenti")), true},
+        {"owned references only", Variant(QStringLiteral("@OnlyOwnerReferences@")), false},
+        {"another table", Variant(QStringLiteral("Clienti")), false},
+    };
+    for (const RelatedCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        admin->execute(QStringLiteral("UPDATE Documenti SET Oggetto='Vecchio'"));
+        const auto from = fatture->GetDataSource(source, QStringLiteral("Protocollo='F1'"));
+        from->CopyRow(*fatture->GetDataSource(destination, DataSourceQuery{}), true, c.related);
+        EXPECT_EQ(column(QStringLiteral("SELECT Oggetto FROM Documenti")),
+                  QStringList({c.overwritten ? QStringLiteral("Nuovo") : QStringLiteral("Vecchio")}));
+        EXPECT_EQ(column(QStringLiteral("SELECT Protocollo FROM Fatture")), QStringList({"F1"})) << "nothing doubled";
+    }
+}
+
+TEST_P(CopyRow, AReferenceOfATableToItselfPointsAtTheCopiesOnceTheyAreWritten)
+{
+    // C1 heads its own group and C2's.
+    source->ExecuteQueryDirectSys(QStringLiteral("UPDATE Clienti SET OID_Capogruppo=(SELECT OID FROM Clienti c WHERE "
+                                                 "c.Codice='C1')"));
+    // The destination numbers its rows from elsewhere.
+    admin->execute(QStringLiteral("INSERT INTO Clienti (Codice, Nome) VALUES ('Z1', 'Verdi')"));
+    const auto clienti = table(QStringLiteral("Clienti"));
+    const auto from = clienti->GetDataSource(source, QStringLiteral("Codice<>'Z1'"));
+    const auto to = clienti->GetDataSource(destination, DataSourceQuery{});
+
+    EXPECT_TRUE(from->CopySelectedRows(*to));
+
+    const QString heads = kind() == krxtSQLite
+        ? QStringLiteral("SELECT c.Codice || ' ' || g.Codice FROM Clienti c JOIN Clienti g ON g.OID=c.OID_Capogruppo ORDER BY c.Codice")
+        : QStringLiteral("SELECT CONCAT(c.Codice, ' ', g.Codice) FROM Clienti c JOIN Clienti g ON g.OID=c.OID_Capogruppo ORDER BY c.Codice");
+    EXPECT_EQ(column(heads), QStringList({"C1 C1", "C2 C1"}));
+    EXPECT_EQ(column(QStringLiteral("SELECT Codice FROM Clienti ORDER BY Codice")), QStringList({"C1", "C2", "Z1"}));
+}
+
+TEST_P(CopyRow, AnOwnedRowWithoutKeysIsCopiedNewAndTheOneItReplacesGoes)
+{
+    const auto fatture = table(QStringLiteral("Fatture"));
+    // Changes to the source go through its data sources, which read what
+    // they wrote.
+    const auto f1 = fatture->GetDataSource(source, QStringLiteral("Protocollo='F1'"));
+    const auto nota = f1->AddReferenceRow(QStringLiteral("Nota"), {{QStringLiteral("Testo"), Variant(QStringLiteral("Pagare entro il 10"))}});
+    f1->SetValues({{QStringLiteral("Nota"), nota->RowOID()}});
+    f1->UpdateRow();
+    const QString notes = QStringLiteral("SELECT n.Testo FROM Fatture f JOIN Note n ON n.OID=f.OID_Nota");
+
+    f1->CopyRow(*fatture->GetDataSource(destination, DataSourceQuery{}));
+    EXPECT_EQ(column(notes), QStringList({"Pagare entro il 10"}));
+
+    nota->setColValue(QStringLiteral("Testo"), Variant(QStringLiteral("Pagato")));
+    nota->UpdateRow();
+    f1->CopyRow(*fatture->GetDataSource(destination, DataSourceQuery{}), true, Variant(QStringLiteral("@OnlyOwnerReferences@")));
+    EXPECT_EQ(column(notes), QStringList({"Pagato"}));
+    EXPECT_EQ(column(QStringLiteral("SELECT Testo FROM Note")), QStringList({"Pagato"})) << "the replaced note is deleted";
+
+    // A source without its note takes the destination's away.
+    f1->SetValues({{QStringLiteral("Nota"), Variant::null()}});
+    f1->UpdateRow();
+    f1->CopyRow(*fatture->GetDataSource(destination, DataSourceQuery{}), true, Variant(true));
+    EXPECT_TRUE(column(notes).isEmpty());
+    EXPECT_TRUE(column(QStringLiteral("SELECT Testo FROM Note")).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CopyRow, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

@@ -175,3 +175,30 @@ TEST_F(CustomConnectionFiles, AGroupEndsWhenTheProviderNamesAFileAgainByItsPath)
 
     EXPECT_EQ(clsDataSourceInternal::FindColumnFiles(*ds, group), QStringList(QStringLiteral("doc1.txt")));
 }
+
+TEST_F(CustomConnectionFiles, ARowCopyFetchesAFileOfTheProviderIntoAnotherConnectionsFolder)
+{
+    write(store.path() + QStringLiteral("/Fascicoli/Allegato/a.txt"), "remoto");
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const auto other = std::make_shared<clsConnection>();
+    other->setForceRelativeBaseFilePath(elsewhere.path());
+    const auto destination = clsDataSourceInternal::New();
+    clsDataSourceInternal::Define(*destination, table, other);
+
+    const Variant stored = clsDataSourceInternal::ManageEmbeddedFile(
+        *destination, column, Variant(), Variant(ds->GetEmbeddedFilePathAbsolute(QStringLiteral("a.txt"), column)),
+        ds.get());
+
+    EXPECT_EQ(stored.toString(), QStringLiteral("a.txt"));
+    QFile fetched(elsewhere.path() + QStringLiteral("/Fascicoli/Allegato/a.txt"));
+    ASSERT_TRUE(fetched.open(QIODevice::ReadOnly)) << "the file is in the other connection's folder";
+    EXPECT_EQ(fetched.readAll(), QByteArray("remoto"));
+    EXPECT_EQ(provider->calls, QStringList({"get Fascicoli/Allegato/a.txt"})) << "fetched once, nothing set or deleted";
+
+    // Without the source the path names no file of this computer.
+    QFile::remove(fetched.fileName());
+    EXPECT_THROW(clsDataSourceInternal::ManageEmbeddedFile(*destination, column, Variant(),
+                                                           Variant(ds->GetEmbeddedFilePathAbsolute(QStringLiteral("a.txt"), column))),
+                 com::ComError);
+}

@@ -182,6 +182,13 @@ TEST_P(ReferenceSources, ADataPathIsWalkedToItsLastReferenceAndGivesNothingWhenI
     EXPECT_EQ(oids(category), QStringList{QString::number((article - 1) % 5 + 1)});
     EXPECT_EQ(lines->SelFields(), before) << "the starting data source reads what it read";
     EXPECT_FALSE(lines->GetReference(QStringLiteral("Articolo.Codice"))) << "a path ending on a column";
+
+    // Through a container: the documents whose lines refer to the article.
+    auto a023 = onArticle(QStringLiteral("A023"));
+    const auto documents = a023->GetReference(QStringLiteral("Righe.Documento"));
+    ASSERT_TRUE(documents);
+    EXPECT_EQ(documents->ObjectName(), documenti->ObjectName());
+    EXPECT_EQ(oids(documents), QStringList{QStringLiteral("2")}) << "article 23 is on a line of document 2";
 }
 
 TEST_P(ReferenceSources, OrderAndFieldsFollowTheInformationLevelAndTheReferencesDisplayColumns)

@@ -385,6 +385,40 @@ TEST_F(LibraryErrors, ScopeLeavesTheErrorSavedOutsideAsItWas)
     EXPECT_EQ(modGlobal::GetErrorInfo().Number, 7);
 }
 
+TEST_F(LibraryErrors, ScopeGivesBackExactlyTheSavedAndPendingErrorsFoundWhenItOpened)
+{
+    // Whatever was outside (nothing, a saved error, a pending one, both),
+    // the failures left inside never outlive the scope.
+    struct Case {
+        const char *name;
+        bool saved;
+        bool pending;
+    };
+    for (const Case &c : {Case{"nothing outside", false, false}, Case{"saved outside", true, false},
+                          Case{"pending outside", false, true}, Case{"both outside", true, true}}) {
+        SCOPED_TRACE(c.name);
+        modGlobal::ClearError();
+        com::Err().clear();
+        if (c.saved) {
+            modGlobal::SaveError(ComError(7, "VBA", "Memoria esaurita"));
+            com::Err().clear();  // saving leaves the error pending too
+        }
+        if (c.pending) com::Err().set(ComError(11, "VBA", "Divisione per zero"));
+        {
+            kestrel::SavedErrorScope scope;
+            EXPECT_FALSE(scope.failed());
+            EXPECT_FALSE(com::Err().isSet()) << "the scope starts with nothing pending";
+            modGlobal::SaveError(ComError(5, "VBA", "Chiamata non valida"));
+            com::Err().set(ComError(13, "VBA", "Tipo non corrispondente"));
+        }
+        EXPECT_EQ(com::Err().number, c.pending ? 11 : 0);
+        EXPECT_EQ(com::Err().description, c.pending ? QStringLiteral("Divisione per zero") : QString());
+        com::Err().clear();  // else reading the saved error would save the pending one
+        EXPECT_EQ(modGlobal::HasSavedError(), c.saved);
+        if (c.saved) EXPECT_EQ(modGlobal::GetErrorInfo().Number, 7);
+    }
+}
+
 TEST_F(LibraryErrors, AnEventTellsEveryListenerAndRaisesTheFirstFailureAfterwards)
 {
     struct Listener final : ConnectionEventsListener {

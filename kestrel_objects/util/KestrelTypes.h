@@ -180,3 +180,12 @@ enum Kestrel_OptionBoolean : int32_t {
     vybTrue = -1,
     vybFalse = 0,
 };
+
+/// How a data source built on the container rows is bound to the data
+/// source that asked for it.
+enum Kestrel_OptionDataLink : int32_t {
+    vylDefault = -2,
+    vylLink = -1,
+    vylUnlink = 0,
+    vylLinkOnlyAvailableData = 1,
+};

@@ -4,35 +4,51 @@
 
 namespace kestrel {
 
-SavedErrorScope::SavedErrorScope()
-    : m_outerSaved(std::exchange(libraryState().savedError, std::nullopt)),
-      m_outerPending(std::exchange(com::Err(), com::ErrObject{}))
+namespace {
+
+bool blank(const com::ErrObject &e)
 {
+    return e.number == 0 && e.source.isNull() && e.description.isNull() && e.helpFile.isNull() && e.helpContext == 0
+           && e.nativeError == 0 && e.sql.isNull();
+}
+
+} // namespace
+
+// Scopes open around every move and every write of a value, nearly always
+// with nothing saved or pending: then nothing is moved aside or back.
+SavedErrorScope::SavedErrorScope() : m_state(libraryState()), m_pending(com::Err())
+{
+    if (m_state.savedError) {
+        m_outerSaved = std::move(m_state.savedError);
+        m_state.savedError.reset();
+    }
+    if (!blank(m_pending)) m_outerPending = std::exchange(m_pending, com::ErrObject{});
 }
 
 SavedErrorScope::~SavedErrorScope()
 {
-    libraryState().savedError = std::move(m_outerSaved);
-    com::Err() = std::move(m_outerPending);
+    if (m_outerSaved || m_state.savedError) m_state.savedError = std::move(m_outerSaved);
+    if (blank(m_outerPending)) m_pending.clear();
+    else m_pending = std::move(m_outerPending);
 }
 
 void SavedErrorScope::keep(const com::ComError &e)
 {
-    auto &saved = libraryState().savedError;
+    auto &saved = m_state.savedError;
     if (!saved) saved = e;
 }
 
-bool SavedErrorScope::failed() const { return libraryState().savedError.has_value(); }
+bool SavedErrorScope::failed() const { return m_state.savedError.has_value(); }
 
 const com::ComError *SavedErrorScope::error() const
 {
-    const auto &saved = libraryState().savedError;
+    const auto &saved = m_state.savedError;
     return saved ? &*saved : nullptr;
 }
 
 void SavedErrorScope::raiseIfFailed()
 {
-    auto &saved = libraryState().savedError;
+    auto &saved = m_state.savedError;
     if (!saved) return;
     const com::ComError e = std::move(*saved);
     saved.reset();

@@ -24,6 +24,8 @@
 
 namespace kestrel {
 
+struct LibraryState;
+
 class SavedErrorScope final {
 public:
     SavedErrorScope();
@@ -55,6 +57,9 @@ public:
     void raiseIfFailed();
 
 private:
+    // The thread's state and pending error, looked up once.
+    LibraryState &m_state;
+    com::ErrObject &m_pending;
     std::optional<com::ComError> m_outerSaved;
     com::ErrObject m_outerPending;
 };

@@ -85,6 +85,9 @@ constexpr ErrorText kErrorTexts[] = {
 std::atomic<int> g_language{int(ErrorLanguage::Italian)};
 
 thread_local ErrObject t_err;
+// The pending error is asked for at every read and write of a value: reached
+// through a plain pointer, without the guard and dynamic lookup of t_err.
+__attribute__((tls_model("initial-exec"))) thread_local ErrObject *t_errAt = nullptr;
 
 } // namespace
 
@@ -176,7 +179,13 @@ void ErrObject::raise(int32_t n, const QString &src, const QString &desc) const
     throw ComError(n, src, desc.isEmpty() ? errorText(n) : desc);
 }
 
-ErrObject &Err() { return t_err; }
+ErrObject &Err()
+{
+    if (t_errAt) [[likely]]
+        return *t_errAt;
+    t_errAt = &t_err;
+    return t_err;
+}
 
 void PrintTo(const ComError &e, std::ostream *os)
 {

@@ -1,0 +1,613 @@
+// The deletion engine: the only way rows leave the database through the
+// library. A row is checked (referring rows, child rows, owned rows), its
+// child rows go first, rows of temporary tables that point at it go with it,
+// its owned elements and the links of its multiple references are emptied,
+// its embedded files are removed, the row itself is deleted (through the
+// recordset, or by statement), and a parent row left without child rows goes
+// last. All of it runs in one transaction of the connection: a failure
+// anywhere rolls the whole cascade back, and the files wait for its success.
+
+#include "connection/clsConnection.h"
+#include "connection/clsConnectionInternal_p.h"
+#include "connection/modGlobal_recordset.h"
+#include "database/itfProgress.h"
+#include "datasource/dataSourceDelete_p.h"
+#include "datasource/dataSource_p.h"
+#include "datasource/sinks_p.h"
+#include "definitions/clsDefColumn.h"
+#include "definitions/clsDefColumns.h"
+#include "definitions/clsDefIndexes.h"
+#include "definitions/clsDefReference.h"
+#include "definitions/clsDefReferences.h"
+#include "table/clsTable.h"
+#include "table/clsTableInternal_p.h"
+#include "util/modGlobal_errors.h"
+#include "util/modGlobal_sql.h"
+#include "util/modLibTools.h"
+#include "util/SavedErrorScope.h"
+
+#include "ado/Recordset.h"
+#include "com/ComError.h"
+
+#include <vector>
+
+using DSI = clsDataSourceInternal;
+using EvI = clsDataSourceEventsInternal;
+using DSPtr = std::shared_ptr<clsDataSource>;
+using datasource::Access;
+using datasource::DeleteOptions;
+using datasource::italian;
+
+namespace datasource {
+DSPtr containerRowsOf(clsDataSource &ds, const std::shared_ptr<clsDefReference> &reference, const QString &extra,
+                      int32_t maxRows, bool readOnly);
+DSPtr referencedRowsOf(clsDataSource &ds, const std::shared_ptr<clsDefReference> &reference, bool readOnly);
+} // namespace datasource
+
+// ------------------------------------------------------------------ files removed after success
+
+namespace {
+
+/// The file removals of the deletions running on this thread.
+struct FileRemovals {
+    int depth = 0;
+    std::vector<std::function<void()>> pending;
+};
+
+FileRemovals &fileRemovals()
+{
+    thread_local FileRemovals removals;
+    return removals;
+}
+
+/// One deletion's share of the removals: dropped when it fails, carried out
+/// when the outermost deletion ends well.
+class FileRemovalScope final {
+public:
+    FileRemovalScope() : m_mark(fileRemovals().pending.size()) { ++fileRemovals().depth; }
+    ~FileRemovalScope()
+    {
+        auto &removals = fileRemovals();
+        if (!m_succeeded) removals.pending.resize(m_mark);
+        if (--removals.depth > 0) return;
+        auto due = std::move(removals.pending);
+        removals.pending.clear();
+        // A file that cannot go now stays behind; the rows are gone already.
+        for (const auto &removal : due) {
+            try {
+                removal();
+            } catch (const com::ComError &) {
+            }
+        }
+    }
+    FileRemovalScope(const FileRemovalScope &) = delete;
+    FileRemovalScope &operator=(const FileRemovalScope &) = delete;
+    void succeeded() { m_succeeded = true; }
+
+private:
+    size_t m_mark;
+    bool m_succeeded = false;
+};
+
+} // namespace
+
+bool datasource::deferFileRemoval(std::function<void()> removal)
+{
+    auto &removals = fileRemovals();
+    if (removals.depth == 0) return false;
+    removals.pending.push_back(std::move(removal));
+    return true;
+}
+
+// ------------------------------------------------------------------ helpers
+
+namespace {
+
+void tellProgram(clsDataSource &ds, Kestrel_ActionEvents action, const QString &detail)
+{
+    if (const auto notify = ds.GlobalNotificationObject()) notify->OnEvent(action, ds.shared_from_this(), detail);
+}
+
+/// The connection's default progress object is the one given while the
+/// deletion runs, when it has none.
+class ProgressScope final {
+public:
+    ProgressScope() = default;
+    void take(clsConnection &cn, const std::shared_ptr<itfProgress> &progress)
+    {
+        if (m_cn || cn.DefaultProgress()) return;
+        cn.setDefaultProgress(progress);
+        m_cn = &cn;
+    }
+    void reset()
+    {
+        if (m_cn) m_cn->setDefaultProgress(nullptr);
+        m_cn = nullptr;
+    }
+    ~ProgressScope() { reset(); }
+    ProgressScope(const ProgressScope &) = delete;
+    ProgressScope &operator=(const ProgressScope &) = delete;
+
+private:
+    clsConnection *m_cn = nullptr;
+};
+
+/// "La modifica dei dati non è ammessa" for read-only or cloned data.
+[[noreturn]] void refuseReadOnly(clsDataSource &ds)
+{
+    const bool it = italian(ds);
+    QString detail = it ? QStringLiteral("La modifica dei dati non è ammessa")
+                        : QStringLiteral("The modification of the data has not admitted");
+    if (ds.ReadOnly()) detail += it ? QStringLiteral(" (dati di sola lettura)") : QStringLiteral(" (read only data)");
+    else detail += it ? QStringLiteral(" (dati clonati)") : QStringLiteral(" (cloned data)");
+    modGlobal::RaiseLibraryError(ds.Table()->ObjectName(), krxrInhibitedOperation, detail);
+    throw com::ComError(modGlobal::kErrorBase + krxrInhibitedOperation, {}, detail);
+}
+
+/// Removes one element of a reference of the current row through the
+/// reference element engine, which reports its own failures.
+void removeElement(clsDataSource &ds, const QString &name, const com::Variant &element,
+                   DSI::ReferenceElementOptions options)
+{
+    options.remove = true;
+    options.handleErrors = true;
+    DSI::LevelPtr level;
+    DSI::CancelReferenceInternal(ds, name, element, nullptr, options, level);
+}
+
+/// Removes every element of a reference of the current row through the
+/// reference element engine (owned rows go with their elements).
+void emptyReference(clsDataSource &ds, const std::shared_ptr<clsDefReference> &reference, bool forceDelete,
+                    bool skipOwnedIfReferenced)
+{
+    const QString name = reference->Name();
+    std::vector<com::Variant> elements;
+    if (!reference->MultipleElements()) {
+        const com::Variant element = ds.ColReferenceOID(name);
+        if (!modGlobal::IsBlankValue(element)) elements.push_back(element);
+    } else if (ds.RowAdding()) {
+        if (const auto cache = DSI::GetSharedCache(ds, name, false))
+            for (int i = 1; i <= cache->Count(); ++i) elements.push_back(*cache->Item(i));
+    } else if (!reference->CrossReferenceTableIsVirtual() || reference->ReferencedOwner()) {
+        const auto rows = datasource::referencedRowsOf(ds, reference, true);
+        for (bool more = rows->RowFirst(); more; more = rows->RowNext())
+            elements.push_back(DSI::GetCurrentRowOID(*rows));
+    }
+    DSI::ReferenceElementOptions options;
+    options.forceDeleteRecord = forceDelete;
+    options.skipDeleteOwnedIfReferenced = skipOwnedIfReferenced;
+    for (const auto &element : elements) removeElement(ds, name, element, options);
+}
+
+/// The rows of other tables that point at the row: those of temporary
+/// tables go with it; with `deleteContainer` the others let go of it, or go
+/// too when their single reference needs an element.
+void settleContainers(clsDataSource &ds, const DeleteOptions &o, const com::Variant &oid)
+{
+    const auto table = ds.Table();
+    for (int m = 1; m <= table->ContainerCount(); ++m) {
+        const auto reference = table->ContainerReferenced(com::Variant(int32_t(m)));
+        // The links of child rows and of cross-reference rows are the
+        // library's own: the child rows and the link rows are settled apart.
+        if (!reference || reference->SystemReference()) continue;
+        const auto containerTable = reference->ContainerTable();
+        const bool temporary = containerTable->TemporaryData();
+        if (!temporary && (!o.deleteContainer || containerTable->CrossReferenceTable())) continue;
+        const auto rows = datasource::containerRowsOf(ds, reference, {}, 0, false);
+        if (!rows || rows->DataEmpty()) continue;
+        if (temporary || (!reference->MultipleElements() && reference->MinRequired() != 0)) {
+            rows->DeleteSelectedRows(o.deleteChild, o.progress, false, o.deleteContainer, o.disableEvents, false,
+                                     false);
+            continue;
+        }
+        // Every referring row lets go, not only the first one.
+        DSI::ReferenceElementOptions options;
+        options.disableOwner = true;
+        options.sameValueIgnore = true;
+        for (bool more = rows->RowFirst(); more; more = rows->RowNext())
+            removeElement(*rows, reference->Name(), oid, options);
+    }
+}
+
+/// The child rows go first, each leaving its parent alone; False when one
+/// could not go.
+bool deleteChildRows(clsDataSource &ds, const DeleteOptions &o)
+{
+    const auto table = ds.Table();
+    for (int i = 1; i <= table->ChildCount(); ++i) {
+        const auto child = table->Child(com::Variant(int32_t(i)));
+        if (!child || child->CrossReferenceTable()) continue;
+        const auto rows = DSI::GetChildInternal(ds, com::Variant(int32_t(i)), vybDefault, oqoSimple, vybDefault, {},
+                                                {}, false, {}, 0, false);
+        if (rows->DataEmpty()) continue;
+        if (!rows->DeleteSelectedRows(o.deleteChild, nullptr, false, o.deleteContainer, o.disableEvents,
+                                      o.skipIfReferenced, true))
+            return false;
+    }
+    return true;
+}
+
+/// The multiple references (with real link rows, or owning their elements)
+/// are emptied first, then the single references that own their element.
+void emptyReferences(clsDataSource &ds, const DeleteOptions &o)
+{
+    const auto references = ds.Table()->References();
+    for (const bool multiple : {true, false}) {
+        for (int i = 1; i <= references->Count(); ++i) {
+            const auto reference = references->Item(i);
+            if (reference->SystemReference() || reference->MultipleElements() != multiple) continue;
+            const bool empties = multiple
+                ? (!reference->CrossReferenceTableIsVirtual() || reference->ReferencedOwner())
+                : reference->ReferencedOwner();
+            if (empties) emptyReference(ds, reference, o.deleteContainer, o.skipIfReferenced);
+        }
+    }
+}
+
+/// The delete by statement; the rows read forget the row without a second one.
+void deleteBySql(clsDataSource &ds, const com::Variant &oid)
+{
+    auto &d = Access::d(ds);
+    const auto cn = ds.Connection();
+    const QString sql = QStringLiteral("DELETE FROM ") + d.table->GetSchemaQualifiedName(ds.UserSchema())
+                        + QStringLiteral(" WHERE ") + ds.RowOIDQueryString(false, oid);
+    clsConnectionInternal::ExecuteQueryDirectInternal(*cn, sql, d.useSystemAccess);
+    if (!ds.DataClosed() && !ds.RowInvalid() && modGlobal::IsSameOID(DSI::GetCurrentRowOID(ds), oid)
+        && !ds.RowDeleted())
+        DSI::RemoveDeletedRow(ds);
+}
+
+/// The physical delete of the current row: through the recordset, or by
+/// statement where the recordset cannot or the provider refused.
+void deletePhysically(clsDataSource &ds, const com::Variant &oid)
+{
+    auto &d = Access::d(ds);
+    const auto record = ds.Record();
+    const bool useSql = d.useDirectSqlForUpdate || !record->Supports(ado::adDelete)
+                        || (ds.Connection()->ProviderType() == krxtOracle && DSI::HasFilterCriteria(record));
+    if (useSql) {
+        deleteBySql(ds, oid);
+        return;
+    }
+    if (modLibTools::IsTraceEnabled())
+        modLibTools::TraceClass(&ds, QStringLiteral("DELETE ROW ") + d.table->ObjectName());
+    try {
+        datasource::eventFrame([&] { record->Delete(ado::adAffectCurrent); });
+    } catch (const com::ComError &e) {
+        const auto failure = datasource::takeFailure(e);
+        const auto number = uint32_t(failure.Number);
+        if (number != 0x80004005u && number != 0x80040E38u)
+            throw com::ComError(failure.Number, failure.Source, failure.Description);
+        deleteBySql(ds, oid);
+    }
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ the engine
+
+bool datasource::deleteRowInternal(clsDataSource &ds, const DeleteOptions &o, bool onDeleteRowRaised)
+{
+    auto &d = Access::d(ds);
+    auto &ev = *d.events;
+    const auto table = d.table;
+    if (ds.ReadOnly() || ds.UseClonedData()) refuseReadOnly(ds);
+    if (ds.RowDeletingInternal()) return false;
+
+    const auto self = ds.shared_from_this();
+    const auto cn = ds.Connection();
+    FileRemovalScope files;
+    ProgressScope progress;
+    com::Variant oid;
+    bool transStarted = false, disableSet = false, oldDisable = false, ignoring = false;
+    ev.setRowDeleting(true);
+    try {
+        if (o.skipIfReferenced) {
+            tellProgram(ds, krxeDeleteTableRowValidation, table->Description());
+            if (!validateDeleteIntegrity(ds, !o.deleteContainer, !o.deleteChild, o.validateIntegrity, true, nullptr,
+                                         true)) {
+                tellProgram(ds, krxeDeleteTableRow,
+                            (italian(ds) ? QStringLiteral("L'elemento [%1] di %2 non viene eliminato perchè risulta "
+                                                          "referenziato")
+                                         : QStringLiteral("The element [%1] of %2 doesn't come eliminated because it "
+                                                          "result referenced"))
+                                .arg(DSI::GetCurrentRowOID(ds).toString(), table->PresentationName(false)));
+                ev.setRowDeleting(false);
+                files.succeeded();
+                return false;
+            }
+        }
+        if (ds.RowDeleted()) {
+            ev.setRowDeleting(false);
+            files.succeeded();
+            return true;
+        }
+        if (o.progress) progress.take(*cn, o.progress);
+        oid = DSI::GetCurrentRowOID(ds);
+
+        if (!o.disableEvents && !onDeleteRowRaised) {
+            const auto container = ds.ContainerDataSource();
+            DSI::RaiseOnDeleteRow(ds);
+            const auto rebound = ds.ContainerDataSource();
+            const auto reference = ds.ContainerReference();
+            if (rebound && rebound != container && reference && !ds.ContainerForSelection()
+                && reference->ReferencedOwner() && !o.skipIfReferenced) {
+                ev.setRowDeleting(false);
+                progress.reset();
+                const bool removed = removeRowFromContainer(ds, o.deleteContainer, true);
+                if (removed) files.succeeded();
+                if (removed) return true;
+                ev.setRowDeleting(true);
+            }
+        }
+        const bool noTemporary = !d.temporaryRecord;
+        if (noTemporary && !oid.isEmpty()) datasource::raiseTableRowChangeNotify(ds, oid, false);
+
+        if (o.validateIntegrity && !o.skipIfReferenced) {
+            tellProgram(ds, krxeDeleteTableRowValidation, table->Description());
+            validateDeleteIntegrity(ds, !o.deleteContainer, !o.deleteChild, o.validateIntegrity, false, nullptr, true);
+        }
+        if (!d.multipleOperation && !cn->TransStarted()) {
+            cn->BeginTrans(false);
+            transStarted = cn->TransStarted();
+        }
+        if (d.multiUserDataLock == oloLockEditRow) {
+            const auto container = ds.ContainerDataSource();
+            const auto reference = ds.ContainerReference();
+            if (!(container && reference && reference->ReferencedOwner() && DSI::LockedRowByConnection(*container)))
+                DSI::LockRowIfNeeded(ds);
+        }
+        if (DSI::IsRecordChanging(ds, false)) {
+            ev.setRowDeletingInternal(false);
+            ds.UpdateRow(false);
+            ev.setRowDeletingInternal(true);
+        }
+        tellProgram(ds, krxeDeleteTableRow, table->Description());
+
+        DSPtr parent;
+        if (!o.leaveParent && testParentRowOrphaned(ds, o.validateIntegrity, self))
+            parent = DSI::GetParentEx(ds, true, vybDefault, oqoSimple, {}, false, false);
+        if (o.disableEvents) {
+            oldDisable = ev.DisableEvents();
+            ev.setDisableEvents(true);
+            disableSet = true;
+        }
+        com::Variant key = oid;
+        bool off = false;
+        clsTableInternal::RaiseOnDeleteRowIgnoreContainer(*table, self, key, off);
+        ignoring = true;
+
+        settleContainers(ds, o, oid);
+        const bool childrenGone = !o.deleteChild || deleteChildRows(ds, o);
+        bool deleted = false;
+        if (childrenGone) {
+            emptyReferences(ds, o);
+            if (ds.RowAdding()) {
+                ev.setRowDeletingInternal(false);
+                ds.CancelRow();
+            } else {
+                if (!ds.DataClosed() && ds.Record() && datasource::editMode(*ds.Record()) != ado::adEditNone)
+                    DSI::CancelPendingBatch(ds);
+                if (!ds.RowInvalid()) {
+                    if (cn->IsCustom()) {
+                        const auto clone = ds.Clone(false);
+                        const auto rs = clone->Recordset();
+                        rs->setFilter(com::Variant(ds.GetUniqueIndexesQueryCriteriaEx(false, false, false,
+                                                                                      omcMatchEqual, false, true)));
+                        const auto index = table->Indexes()->GetFirstUniqueIndex();
+                        cn->CustomDelRecordset(rs, index ? index->GetFields() : table->OIDColumnName(),
+                                               table->Name());
+                    } else if (table->Columns()->HaveEmbeddedFileCols()) {
+                        ds.DeleteAllColEmbeddedFilePath();
+                    }
+                    if (!ds.RowInvalid()) deletePhysically(ds, oid);
+                    DSI::setRecordFixed(ds, false);
+                }
+                DSI::ForgetChangedRow(ds, oid);
+                if (!oid.isNullish()) {
+                    ds.SetRowAdded(false, oid);
+                    ds.SetRowUpdated(false, oid);
+                }
+                if (d.temporaryRecord) DSI::CloseTemporaryRecord(ds, true);
+                if (d.externEditingRecord) DSI::UnshareRecord(ds);
+                key = oid;
+                clsTableInternal::RaiseOnRowDeleted(*table, self, key);
+                deleted = true;
+            }
+            ds.DeleteSelectedOwnerReference();
+            if (!d.ignoreMultiUserAccess && !table->SystemTable())
+                clsConnectionInternal::SetTableDataChanged(*cn, *table);
+            if (parent && !parent->DataEmpty() && !parent->RowInvalid())
+                parent->DeleteRow(com::Variant::missing(), o.deleteChild, o.progress, false, o.deleteContainer,
+                                  o.disableEvents, true, false);
+        }
+        if (noTemporary && !oid.isEmpty()) datasource::raiseTableRowChangeNotify(ds, oid, true);
+        if (disableSet) ev.setDisableEvents(oldDisable);
+        disableSet = false;
+        ev.setRowDeleting(false);
+        if (d.multiUserDataLock != oloLockManual && DSI::LockedRowByThis(ds, oid)) DSI::LockRow(ds, false, oid);
+        if (transStarted) cn->CommitTrans(false);
+        transStarted = false;
+        if (!d.multipleOperation) tellProgram(ds, krxeDeleteComplete, table->Description());
+        if (childrenGone) {
+            key = oid;
+            bool on = true;
+            clsTableInternal::RaiseOnDeleteRowIgnoreContainer(*table, self, key, on);
+            QString origin = table->ObjectName();
+            DSI::RaiseOnStateChange(ds, true, origin);
+            clsConnectionInternal::AddTransUpdate(*cn);
+        }
+        ignoring = false;
+        progress.reset();
+        if (deleted) {
+            key = oid;
+            DSI::RaiseOnExAfterDeleteRow(ds, key, false, false);
+            d.rowDeletedFlag = true;
+        }
+        DSI::ReleaseTableLockIfHeld(ds);
+        files.succeeded();
+        return childrenGone;
+    } catch (const com::ComError &e) {
+        auto failure = datasource::takeFailure(e);
+        kestrel::SavedErrorScope cleanup;
+        if (ignoring && d.ignoreContainerRowOID.isNullish() == false
+            && modGlobal::IsSameValue(d.ignoreContainerRowOID, oid))
+            d.ignoreContainerRowOID = com::Variant();
+        progress.reset();
+        if (disableSet) ev.setDisableEvents(oldDisable);
+        ev.setRowDeleting(false);
+        if (!ds.DataClosed() && !ds.RowInvalid() && DSI::IsRecordChanging(ds, false)) {
+            kestrel::SavedErrorScope cancel;
+            if (!cancel.run([&] { ds.CancelRow(); }) && cancel.error())
+                failure.Description += QStringLiteral("\r\r")
+                                       + (italian(ds) ? QStringLiteral("TENTATIVO DI RIPRISTINO DATI:")
+                                                      : QStringLiteral("TRY TO RESTORE DATA:"))
+                                       + QLatin1Char('\r') + cancel.error()->description();
+        }
+        d.pendingRequeryError.clear();
+        // The rows read may show what the rollback put back: they are read again.
+        ds.setSelParamChanged(true);
+        if (d.multiUserDataLock != oloLockManual)
+            cleanup.run([&] {
+                if (DSI::LockedRowByThis(ds, oid)) DSI::LockRow(ds, false, oid);
+            });
+        if (transStarted) cleanup.run([&] { cn->RollbackTrans(false); });
+        modGlobal::RaiseLibraryError(table->PresentationName(false), krxrDeleteDataError, failure.Description,
+                                     failure.Number);
+        throw;
+    }
+}
+
+bool datasource::removeRowFromContainer(clsDataSource &ds, bool forceDelete, bool onDeleteRowRaised)
+{
+    if (ds.RowAdding()) return false;
+    const auto container = ds.ContainerDataSource();
+    const auto reference = ds.ContainerReference();
+    if (!container || !reference || container->DataClosed() || container->RowInvalid()) return false;
+    DSI::ReferenceElementOptions options;
+    options.remove = true;
+    options.forceDeleteRecord = forceDelete;
+    options.deleteNotified = onDeleteRowRaised;
+    options.handleErrors = true;
+    auto level = DSI::EventLevelNotifyData(ds);
+    const bool removed = DSI::CancelReferenceInternal(*container, reference->Name(), com::Variant::missing(),
+                                                      ds.shared_from_this(), options, level);
+    return removed || reference->ReferencedOwner();
+}
+
+// ------------------------------------------------------------------ public entries
+
+bool clsDataSource::DeleteRow(const com::Variant &oid, bool deleteChild, const std::shared_ptr<itfProgress> &progress,
+                              bool validateIntegrity, bool deleteContainer, bool disableEvents, bool skipIfReferenced,
+                              bool leaveParent)
+{
+    if (RowDeletingInternal()) return false;
+    int phase = 0;
+    ProgressScope progressScope;
+    try {
+        const auto cn = Connection();
+        if (progress) progressScope.take(*cn, progress);
+        phase = 1;
+        bool found = true;
+        if (oid.isMissing()) {
+            if (!RowInvalid() && RowDeleted()) return false;
+        } else {
+            // A miss may leave the cursor where it was: that row is not the one asked for.
+            found = FindRowOID(oid, false);
+        }
+        phase = 2;
+        if (!found || RowInvalid()) {
+            if (oid.isMissing()) return false;
+            const bool it = italian(*this);
+            modGlobal::RaiseLibraryError(d->table->PresentationName(false), krxrDeleteDataError,
+                                         (it ? QStringLiteral("Record da eliminare non trovato")
+                                             : QStringLiteral("Record to eliminate not found"))
+                                             + QStringLiteral(", OID [") + oid.toString() + QLatin1Char(']'));
+        }
+        phase = 4;
+        if (RowAdding()) {
+            phase = 5;
+            CancelRow();
+            return true;
+        }
+        if (DSI::IsRecordEditing(*this, true)) {
+            phase = 6;
+            CancelRow();
+        }
+        phase = 7;
+        if (d->containerDS && !d->containerForSelection) {
+            if (skipIfReferenced) return false;
+            phase = 8;
+            if (datasource::removeRowFromContainer(*this, deleteContainer, false)) return true;
+        }
+        phase = 9;
+        DeleteOptions options{deleteChild, progress, validateIntegrity, deleteContainer, disableEvents,
+                              skipIfReferenced, leaveParent};
+        const bool result = datasource::deleteRowInternal(*this, options, false);
+        phase = 10;
+        return result;
+    } catch (const com::ComError &e) {
+        auto failure = datasource::takeFailure(e);
+        if (failure.Description.contains(QStringLiteral("With"), Qt::CaseInsensitive))
+            failure.Description += QStringLiteral("\r(DeleteRow Phase: ") + QString::number(phase) + QLatin1Char(')');
+        progressScope.reset();
+        throw com::ComError(failure.Number, failure.Source, failure.Description);
+    }
+}
+
+bool clsDataSource::DeleteSelectedRows(bool deleteChild, const std::shared_ptr<itfProgress> &progress,
+                                       bool validateIntegrity, bool deleteContainer, bool disableAllEvents,
+                                       bool skipReferencedRows, bool leaveParent)
+{
+    if (DataEmpty()) return true;
+    const auto cn = Connection();
+    auto &ev = *d->events;
+    FileRemovalScope files;
+    ProgressScope progressScope;
+    const bool wasMultiple = d->multipleOperation;
+    const bool oldDisable = ev.DisableEvents();
+    bool transStarted = false;
+    bool result = true;
+    try {
+        d->multipleOperation = true;
+        if (progress) progressScope.take(*cn, progress);
+        if (disableAllEvents) ev.setDisableEvents(true);
+        if (!cn->TransStarted()) {
+            cn->BeginTrans(false);
+            transStarted = cn->TransStarted();
+        }
+        CancelRowIfNeeded(false);
+        const int32_t total = RowCount();
+        int32_t count = 0;
+        for (bool more = RowFirst(); more && !EOF_();) {
+            DeleteRow(com::Variant::missing(), deleteChild, progress, validateIntegrity, deleteContainer,
+                      disableAllEvents, skipReferencedRows, leaveParent);
+            ++count;
+            if (progress && !progress->OnProgress(krxeDeleteTableRow, total, count, shared_from_this(), nullptr)) {
+                result = false;
+                break;
+            }
+            // The last row deleted leaves nothing to move to.
+            const auto rs = DSI::GetRecordsetNoRefresh(*this);
+            if (!rs || rs->RecordCount() == 0) break;
+            more = RowNext();
+        }
+        ev.setDisableEvents(oldDisable);
+        tellProgram(*this, krxeDeleteComplete, d->table->Description());
+        if (transStarted) cn->CommitTrans(false);
+        transStarted = false;
+        d->multipleOperation = wasMultiple;
+    } catch (const com::ComError &e) {
+        const auto failure = datasource::takeFailure(e);
+        kestrel::SavedErrorScope cleanup;
+        ev.setDisableEvents(oldDisable);
+        if (transStarted) cleanup.run([&] { cn->RollbackTrans(false); });
+        d->multipleOperation = wasMultiple;
+        progressScope.reset();
+        modGlobal::RaiseLibraryError(d->table->PresentationName(false), krxrDeleteDataError, failure.Description,
+                                     failure.Number);
+        throw;
+    }
+    files.succeeded();
+    return result;
+}
