@@ -31,10 +31,13 @@ QString counted(const char *word, int16_t count)
     return QString::fromLatin1(word) + QLatin1Char('(') + QString::number(count) + QStringLiteral("): ");
 }
 
-/// A named-lock statement of the dialect for the lock `name`.
-QString namedLockStatement(const char *pattern, const QString &name, Kestrel_DatabaseType dbType)
+/// A named-lock statement of the dialect for the lock `name`, waiting at most
+/// `seconds`. The wait goes in first: a name is never read for place-holders.
+QString namedLockStatement(const char *pattern, const QString &name, Kestrel_DatabaseType dbType, int seconds = 0)
 {
-    return QString::fromLatin1(pattern).replace(QLatin1String("{name}"), modGlobal::QuoteSQLText(name, dbType));
+    return QString::fromLatin1(pattern)
+        .replace(QLatin1String("{seconds}"), QString::number(seconds))
+        .replace(QLatin1String("{name}"), modGlobal::QuoteSQLText(name, dbType));
 }
 
 } // namespace
@@ -142,8 +145,7 @@ void clsConnectionInternal::TakeNumberLock(clsConnection &cn, const QString &nam
     const auto &dialect = kestrel::sqlDialect(d->providerType);
     if (!dialect.namedLock || d->numberLocks.contains(name, Qt::CaseInsensitive)) return;
     const int seconds = cn.CommandTimeout() > 0 ? cn.CommandTimeout() : 30;
-    const QString statement = namedLockStatement(dialect.namedLock, name, d->providerType)
-                                  .replace(QLatin1String("{seconds}"), QString::number(seconds));
+    const QString statement = namedLockStatement(dialect.namedLock, name, d->providerType, seconds);
     const auto rs = d->adoMain->Execute(statement);
     const com::Variant taken = rs && !rs->EOF_() ? rs->Fields()->Item(0)->Value() : com::Variant::null();
     if (rs) rs->Close();

@@ -52,11 +52,11 @@ struct Access;
 /// What a data source reads of its table: the selected fields (all when
 /// empty) and the clauses of its SELECT, each without its keyword.
 struct DataSourceQuery {
-    QString fields;
-    QString where;
-    QString orderBy;
-    QString groupBy;
-    QString having;
+    QString fields{};
+    QString where{};
+    QString orderBy{};
+    QString groupBy{};
+    QString having{};
     int32_t maxRows = 0;
     bool readOnly = false;
 };
@@ -502,9 +502,6 @@ public:
     bool UseClonedData() const;
 
     // ---- linked data sources ---------------------------------------------------
-    bool ReferenceEmpty(const QString &referenceName) const;
-    /// The OID is among the elements the reference of the current row selects.
-    bool TestReferenceSelected(const QString &referenceName, const com::Variant &referencedOID) const;
 
     // ---- hierarchy: parents, children, other tables (clsDataSource_hierarchyMembers.inc)
 #define KESTREL_DATASOURCE_CLASS_BODY

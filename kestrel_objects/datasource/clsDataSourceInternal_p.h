@@ -81,7 +81,8 @@ public:
     static bool RowsUpdatedElsewhere(const DS &ds);
     static bool RowsDeletedElsewhere(const DS &ds);
     static bool DataChangedElsewhere(const DS &ds);
-    [[noreturn]] static void RaisePositioningError(DS &ds);
+    /// Raises the positioning error; while a row cancel runs it returns quietly.
+    static void RaisePositioningError(DS &ds);
 
     // ---- row identity ------------------------------------------------------------
     /// The locked row's OID while one is locked, else the current row's
@@ -216,6 +217,12 @@ public:
     /// The same, False also when the row turned out deleted in the database.
     static bool ResyncRecordKept(DS &ds, const ado::RecordsetPtr &rs);
     static bool AutoResyncIfNeeded(DS &ds);
+    /// The reference notifications of a container row that follows a change
+    /// of `referenced`; True when the container row is to be written.
+    static bool NotifyBeforeUpdateReference(DS &ds, DSPtr &referenced, QString &referenceName, bool &deleting,
+                                            bool &inMemory);
+    static bool NotifyUpdateReference(DS &ds, DSPtr &referenced, QString &referenceName, bool &deleting,
+                                      bool &inMemory);
     /// True when every differing value was copied; a blocking failure is saved.
     static bool CopyRecordValues(DS &ds, const ado::RecordsetPtr &local, const ado::RecordsetPtr &source);
     /// True when every value as first read is what the database holds; the
@@ -260,6 +267,9 @@ public:
     /// nothing was to be written or an update already runs).
     static com::Variant UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, bool notifyChild,
                                           bool parentUpdated, bool ignoreClassNotification);
+    /// The integrity-collected container rows that follow indirect changes
+    /// hear of a change of this row (`referenced`: null for this one).
+    static void UpdateManagedContainers(DS &ds, bool &deleting, bool &inMemory, bool before, DSPtr referenced);
     /// The physical write of the pending row: the cursor, or an INSERT or
     /// UPDATE of its own; a new row's key is read back.
     static void WriteRowInternal(DS &ds);
@@ -519,6 +529,20 @@ public:
     /// A data source on the row a reference's key points at.
     static DSPtr GetReferenceByRefOID(DS &ds, const QString &referenceName, const com::Variant &oid);
     static std::shared_ptr<clsSharedCache> GetSharedCache(DS &ds, const QString &name, bool create);
+    /// The link rows of a multiple reference: of the current row, or of every
+    /// container row with `allContainers`.
+    static DSPtr GetCrossReferenceInternal(DS &ds, const com::Variant &item, const com::Variant &referencedOID,
+                                           int32_t maxRows, bool allContainers, bool readOnly);
+    /// Whether the reference of a stored link value points to nothing,
+    /// remembered per data source: `knownAnswer` -2 looks it up (or takes
+    /// the remembered answer), 0 records "not empty", any other "empty".
+    static bool ValidateReferenceEmptyCache(DS &ds, const std::shared_ptr<clsDefReference> &reference,
+                                            const com::Variant &oid, int16_t knownAnswer);
+    /// Forgets the remembered answers (each query of the data source).
+    static void DropReferenceEmptyCache(DS &ds);
+    /// A data source bound through an unguarded single reference has read a
+    /// row: its container's reference is known not to be empty.
+    static void RecordReferenceNotEmpty(DS &read);
     /// The container and child-filter criteria join the selection; both bindings are dropped.
     static void UnbindContainerAndChild(DS &ds);
     /// Points the reference of the current row at the current row of `element`.
@@ -571,6 +595,28 @@ public:
     /// Removes, one by one, the elements a reference's cache holds (an owned
     /// element's row is deleted); a failure asks whether to go on.
     static void CancelCachedElements(DS &ds, const std::shared_ptr<clsDefReference> &reference);
+    /// What SetReference is given: a value (a number, an array, Null, a
+    /// recordset or a text command), the rows of a data source, or rows of a
+    /// recordset picked by their bookmarks.
+    struct ReferenceData {
+        com::Variant value;
+        DSPtr rows;
+        ado::RecordsetPtr selectionRows;
+        std::vector<com::Variant> selectedBookmarks;
+    };
+    /// Hands each element the data names to the reference element engine
+    /// with the options (a parent table's reference goes to the parent row).
+    static void SetReferenceData(DS &ds, const QString &referenceName, const ReferenceData &data,
+                                 const ReferenceElementOptions &options);
+    /// The values NewRow was given, while its row is being built (else none).
+    static DS::FieldValues PendingNewRowFields(const DS &ds);
+    /// Removes the elements the data names; `forceDelete` deletes their rows
+    /// also where the reference does not own them.
+    static void RefDeleteEx(DS &ds, const QString &referenceName, const com::Variant &data,
+                            bool skipDeleteOwnedIfReferenced, bool forceDelete);
+    /// Removes every element of the reference.
+    static void ClearReference(DS &ds, const QString &referenceName, bool skipDeleteOwnedIfReferenced,
+                               bool forceDelete);
     /// Undoes the link rows an edit of a stored row added or removed, newest first.
     static void UndoLinkChanges(DS &ds);
     static void ForgetLinkChanges(DS &ds);

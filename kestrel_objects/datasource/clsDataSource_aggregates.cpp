@@ -107,7 +107,7 @@ com::Variant aggregateInMemory(clsDataSource &ds, const QString &field, Kestrel_
 /// a transaction that holds the numbers, read with the DBMS's locking read.
 std::shared_ptr<clsDataSource> highestSource(clsDataSource &ds, const QString &where, bool holding)
 {
-    auto others = ds.Table()->GetDataSource(ds.Connection(), DataSourceQuery{.fields = {}, .where = where});
+    auto others = ds.Table()->GetDataSource(ds.Connection(), DataSourceQuery{.where = where});
     Access::d(*others).lockingAggregates = holding;
     return others;
 }

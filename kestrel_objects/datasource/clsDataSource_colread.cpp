@@ -97,11 +97,17 @@ const datasource::FieldNameCache::Entry *datasource::recordsetName(const clsData
         cache.record = d.recordset.get();
         cache.table = d.table.get();
     }
-    // The name after the last one read, else any name read before.
+    // The name after the last one read, else the last one again (a move
+    // asks for the key more than once), else any name read before.
     size_t at = cache.next;
     if (at >= cache.entries.size() || cache.entries[at].name != name) {
-        const auto it = cache.positions.constFind(name);
-        at = it == cache.positions.constEnd() ? cache.entries.size() : size_t(*it);
+        const size_t last = cache.next ? cache.next - 1 : cache.entries.size() - 1;
+        if (last < cache.entries.size() && cache.entries[last].name == name) {
+            at = last;
+        } else {
+            const auto it = cache.positions.constFind(name);
+            at = it == cache.positions.constEnd() ? cache.entries.size() : size_t(*it);
+        }
     }
     if (at < cache.entries.size()) {
         if (cache.entries[at].field->attached()) {
@@ -337,7 +343,21 @@ com::Variant DSI::GetColValueInternal(DS &ds, const com::Variant &item, bool ori
     try {
         if (table->Columns()->ExistEx(name, false, ownColumn)) {
             column = ownColumn;
-            if (ownColumn->CustomField() && (!found || inChange || (nothing(value) && ownColumn->Required()))
+            // A column the selection left out: the row's own temporary record
+            // (all its columns) may hold it.
+            bool temporaryTried = false;
+            if (ownRow && !found && !d.temporaryRecordChecked && !IsRecordChanging(ds, false) && ds.ColExistOID()
+                && (!ownColumn->CustomField() || ds.ColExistRecordEx(name, false, true))
+                && OpenTemporaryRecordIfNeeded(ds, false, false)) {
+                temporaryTried = true;
+                record = ds.Record();
+                if ((field = fieldOf(record, name))) {
+                    value = original ? field->OriginalValue() : field->Value();
+                    found = true;
+                }
+            }
+            if (ownColumn->CustomField()
+                && (!found || inChange || temporaryTried || (nothing(value) && ownColumn->Required()))
                 && (ownColumn->QueryField() || ownColumn->CustomQuerySelectionField()
                     || ownColumn->CustomCalculateField())) {
                 if (ownRow && IsRecordAdding(ds)) {

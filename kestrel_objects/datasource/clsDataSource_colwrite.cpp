@@ -119,6 +119,24 @@ bool writtenColumn(clsDataSource &ds, const QString &name, std::shared_ptr<clsDe
     return true;
 }
 
+/// The record's field of a name (as Fields::Item finds it); the field of the
+/// name writtenColumn looked up last is kept for the next row.
+ado::FieldPtr recordField(clsDataSource &ds, const ado::RecordsetPtr &record, const QString &name)
+{
+    auto &cache = Access::d(ds).writtenNames;
+    if (cache.next == 0 || cache.next > cache.entries.size()) return record->Fields()->Item(name);
+    auto &entry = cache.entries[cache.next - 1];
+    if (entry.name.constData() != name.constData() || entry.name.size() != name.size())
+        return record->Fields()->Item(name);
+    const bool sameRecord = !entry.record.owner_before(record) && !record.owner_before(entry.record)
+                            && !entry.record.expired();
+    if (!sameRecord || !entry.field || !entry.field->attached()) {
+        entry.field = record->Fields()->Item(name);
+        entry.record = record;
+    }
+    return entry.field;
+}
+
 [[noreturn]] void raiseInhibited(const clsDataSource &ds, const std::shared_ptr<clsDefColumn> &column,
                                  const QString &name)
 {
@@ -302,7 +320,7 @@ void DSI::WriteColumn(DS &ds, const QString &name, const std::shared_ptr<clsDefC
                 if (oldValue.isEmpty()) oldValue = ds.ColValue(com::Variant(name));
             } else {
                 const auto record = ds.Record();
-                field = record->Fields()->Item(name);
+                field = recordField(ds, record, name);
                 if (oldValue.isEmpty()) {
                     oldValue = field->Value();
                     // Empty stands for "not read": a field that holds nothing reads as Null.

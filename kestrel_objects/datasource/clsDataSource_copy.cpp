@@ -460,5 +460,6 @@ bool clsDataSource::CopySelectedRows(clsDataSource &destination, bool overwriteR
                                      e.description() + QStringLiteral("\r\rDESTINAZIONE: [")
                                          + presentation(*destination.Table()) + QLatin1Char(']'),
                                      e.number());
+        Q_UNREACHABLE();
     }
 }

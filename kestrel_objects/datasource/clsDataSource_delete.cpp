@@ -38,12 +38,6 @@ using datasource::Access;
 using datasource::DeleteOptions;
 using datasource::italian;
 
-namespace datasource {
-DSPtr containerRowsOf(clsDataSource &ds, const std::shared_ptr<clsDefReference> &reference, const QString &extra,
-                      int32_t maxRows, bool readOnly);
-DSPtr referencedRowsOf(clsDataSource &ds, const std::shared_ptr<clsDefReference> &reference, bool readOnly);
-} // namespace datasource
-
 // ------------------------------------------------------------------ files removed after success
 
 namespace {
@@ -144,41 +138,6 @@ private:
     throw com::ComError(modGlobal::kErrorBase + krxrInhibitedOperation, {}, detail);
 }
 
-/// Removes one element of a reference of the current row through the
-/// reference element engine, which reports its own failures.
-void removeElement(clsDataSource &ds, const QString &name, const com::Variant &element,
-                   DSI::ReferenceElementOptions options)
-{
-    options.remove = true;
-    options.handleErrors = true;
-    DSI::LevelPtr level;
-    DSI::CancelReferenceInternal(ds, name, element, nullptr, options, level);
-}
-
-/// Removes every element of a reference of the current row through the
-/// reference element engine (owned rows go with their elements).
-void emptyReference(clsDataSource &ds, const std::shared_ptr<clsDefReference> &reference, bool forceDelete,
-                    bool skipOwnedIfReferenced)
-{
-    const QString name = reference->Name();
-    std::vector<com::Variant> elements;
-    if (!reference->MultipleElements()) {
-        const com::Variant element = ds.ColReferenceOID(name);
-        if (!modGlobal::IsBlankValue(element)) elements.push_back(element);
-    } else if (ds.RowAdding()) {
-        if (const auto cache = DSI::GetSharedCache(ds, name, false))
-            for (int i = 1; i <= cache->Count(); ++i) elements.push_back(*cache->Item(i));
-    } else if (!reference->CrossReferenceTableIsVirtual() || reference->ReferencedOwner()) {
-        const auto rows = datasource::referencedRowsOf(ds, reference, true);
-        for (bool more = rows->RowFirst(); more; more = rows->RowNext())
-            elements.push_back(DSI::GetCurrentRowOID(*rows));
-    }
-    DSI::ReferenceElementOptions options;
-    options.forceDeleteRecord = forceDelete;
-    options.skipDeleteOwnedIfReferenced = skipOwnedIfReferenced;
-    for (const auto &element : elements) removeElement(ds, name, element, options);
-}
-
 /// The rows of other tables that point at the row: those of temporary
 /// tables go with it; with `deleteContainer` the others let go of it, or go
 /// too when their single reference needs an element.
@@ -193,7 +152,7 @@ void settleContainers(clsDataSource &ds, const DeleteOptions &o, const com::Vari
         const auto containerTable = reference->ContainerTable();
         const bool temporary = containerTable->TemporaryData();
         if (!temporary && (!o.deleteContainer || containerTable->CrossReferenceTable())) continue;
-        const auto rows = datasource::containerRowsOf(ds, reference, {}, 0, false);
+        const auto rows = datasource::containerRowsOf(ds, reference, m, {}, 0, false);
         if (!rows || rows->DataEmpty()) continue;
         if (temporary || (!reference->MultipleElements() && reference->MinRequired() != 0)) {
             rows->DeleteSelectedRows(o.deleteChild, o.progress, false, o.deleteContainer, o.disableEvents, false,
@@ -201,11 +160,8 @@ void settleContainers(clsDataSource &ds, const DeleteOptions &o, const com::Vari
             continue;
         }
         // Every referring row lets go, not only the first one.
-        DSI::ReferenceElementOptions options;
-        options.disableOwner = true;
-        options.sameValueIgnore = true;
         for (bool more = rows->RowFirst(); more; more = rows->RowNext())
-            removeElement(*rows, reference->Name(), oid, options);
+            rows->SetReference(reference->Name(), oid, true, true, true, false, false);
     }
 }
 
@@ -239,7 +195,7 @@ void emptyReferences(clsDataSource &ds, const DeleteOptions &o)
             const bool empties = multiple
                 ? (!reference->CrossReferenceTableIsVirtual() || reference->ReferencedOwner())
                 : reference->ReferencedOwner();
-            if (empties) emptyReference(ds, reference, o.deleteContainer, o.skipIfReferenced);
+            if (empties) DSI::ClearReference(ds, reference->Name(), o.skipIfReferenced, o.deleteContainer);
         }
     }
 }

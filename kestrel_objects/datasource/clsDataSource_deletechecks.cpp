@@ -56,32 +56,29 @@ QString crossElementColumn(const clsDefReference &reference)
 
 namespace datasource {
 
-/// The rows of the reference's container table whose reference holds the
-/// current row (the container rows); null for a multiple reference whose
-/// elements carry the link themselves.
-DSPtr containerRowsOf(clsDataSource &ds, const std::shared_ptr<clsDefReference> &reference, const QString &extra,
-                      int32_t maxRows, bool readOnly)
+DSPtr containerRowsOf(clsDataSource &ds, const std::shared_ptr<clsDefReference> &reference, int position,
+                      const QString &extra, int32_t maxRows, bool readOnly)
 {
+    if (!reference->MultipleElements())
+        return DSI::GetContainerEx(ds, com::Variant(int32_t(position)), vybDefault, oqoSimple, vylUnlink, maxRows,
+                                   readOnly, extra, true);
+    if (reference->CrossReferenceTableIsVirtual()) return nullptr;
     const auto cn = ds.Connection();
     const auto container = reference->ContainerTable();
-    const com::Variant key = keyFor(ds, reference);
-    QString where;
-    if (!reference->MultipleElements()) {
-        where = reference->UniqueContainerRefOIDColumn()->QueryStringEx(
-            key, true, omcMatchEqual, com::Variant::missing(), QStringLiteral("%"), false, cn->ProviderType());
-    } else if (reference->CrossReferenceTableIsVirtual()) {
-        return nullptr;
-    } else {
-        const auto cross = reference->CrossReferenceTable();
-        where = container->OIDColumn()->CompleteName() + QStringLiteral(" IN (SELECT ")
-                + crossContainerColumn(*reference) + QStringLiteral(" FROM ") + cross->Name()
-                + QStringLiteral(" WHERE ")
-                + reference->GetCrossReferenceQuerySelectionEx(com::Variant(), key, cn->ProviderType(), {}, {})
-                + QLatin1Char(')');
-    }
+    const auto cross = reference->CrossReferenceTable();
+    QString where = container->OIDColumn()->CompleteName() + QStringLiteral(" IN (SELECT ")
+                    + crossContainerColumn(*reference) + QStringLiteral(" FROM ") + cross->Name()
+                    + QStringLiteral(" WHERE ")
+                    + reference->GetCrossReferenceQuerySelectionEx(com::Variant(), keyFor(ds, reference),
+                                                                   cn->ProviderType(), {}, {})
+                    + QLatin1Char(')');
     if (!extra.isEmpty()) where = QLatin1Char('(') + where + QStringLiteral(") AND (") + extra + QLatin1Char(')');
     return rowsOf(ds, container, where, maxRows, readOnly);
 }
+
+} // namespace datasource
+
+namespace {
 
 /// The rows a reference of the current row points at: its element, or the
 /// elements of a multiple reference.
@@ -107,10 +104,6 @@ DSPtr referencedRowsOf(clsDataSource &ds, const std::shared_ptr<clsDefReference>
     }
     return rowsOf(ds, referenced, where, 0, readOnly);
 }
-
-} // namespace datasource
-
-namespace {
 
 /// "La cancellazione non e' valida ..." naming the table whose rows refer.
 QString refusalText(const clsDataSource &ds, const clsTable &referring)
@@ -160,7 +153,7 @@ bool validateWalk(clsDataSource &ds, bool checkReferencing, bool requireNoChildr
             if (reference->SystemReference() || reference->DisableDBReferentialIntegrity()
                 || !reference->ReferencedOwner())
                 continue;
-            const auto owned = datasource::referencedRowsOf(ds, reference, true);
+            const auto owned = referencedRowsOf(ds, reference, true);
             for (bool more = owned->RowFirst(); more; more = owned->RowNext()) {
                 if (!datasource::validateDeleteIntegrity(*owned, false, false, checkOwned, quiet, nullptr, direct))
                     return false;
@@ -196,7 +189,7 @@ bool validateWalk(clsDataSource &ds, bool checkReferencing, bool requireNoChildr
                 removeLinks(ds, reference, holder);
                 if (!holder) continue;
             } else {
-                const auto containers = datasource::containerRowsOf(ds, reference, exclusion, 1, true);
+                const auto containers = datasource::containerRowsOf(ds, reference, m, exclusion, 1, true);
                 if (containers && !containers->DataEmpty()) holder = containers;
                 if (!holder) continue;
             }

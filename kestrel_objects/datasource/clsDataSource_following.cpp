@@ -154,6 +154,13 @@ void containerUpdateField(clsDataSource &ds, clsDataSource &container, const QSt
 
 std::shared_ptr<clsEventLevelNotifyData> ownLevel(clsDataSource &ds) { return DSI::EventLevelNotifyData(ds); }
 
+/// The integrity-collected container rows hear that the raiser's row ended its change.
+void followManagedContainers(clsDataSource &ds, clsDataSource &raiser)
+{
+    bool deleting = false, inMemory = false;
+    DSI::UpdateManagedContainers(ds, deleting, inMemory, false, raiser.shared_from_this());
+}
+
 void ownAfterCancelRow(clsDataSource &ds, clsDataSource &raiser, bool notifyContainer)
 {
     if (idle() || !notifyContainer) return;
@@ -174,7 +181,7 @@ void ownAfterCancelRow(clsDataSource &ds, clsDataSource &raiser, bool notifyCont
     }
     if (!d.externEditingRecord && ds.ColExistOID())
         datasource::raiseTableRowChangeNotify(ds, DSI::GetCurrentRowOID(ds), true);
-    (void)raiser;
+    followManagedContainers(ds, raiser);
     if (container) {
         if (!d.events->DisableContainerEvents()
             && container->TestReferenceSelected(d.containerReference->Name(), DSI::GetCurrentRowOID(ds))) {
@@ -206,6 +213,7 @@ void ownAfterUpdateRow(clsDataSource &ds, clsDataSource &raiser, bool notifyCont
         }
     }
     if (!notifyContainer || raiser.Events()->RowDelByContainer()) return;
+    followManagedContainers(ds, raiser);
     const DSPtr container = d.containerForSelection ? nullptr : d.containerDS;
     if (!container || container->RowInvalid()) return;
     const auto &reference = d.containerReference;

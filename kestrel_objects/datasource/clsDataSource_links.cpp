@@ -46,26 +46,6 @@ std::shared_ptr<clsDataSource> DSI::GetReferenceByRefOID(DS &ds, const QString &
     return referenced->GetDataSource(cn, where);
 }
 
-bool clsDataSource::ReferenceEmpty(const QString &referenceName) const
-{
-    std::shared_ptr<clsDefReference> reference;
-    d->table->SearchRefInTableChainEx(referenceName, reference);
-    if (reference && reference->MultipleElements()) return false;
-    return modGlobal::IsBlankValue(ColReferenceOID(referenceName));
-}
-
-bool clsDataSource::TestReferenceSelected(const QString &referenceName, const com::Variant &referencedOID) const
-{
-    std::shared_ptr<clsDefReference> reference;
-    d->table->SearchRefInTableChainEx(referenceName, reference);
-    if (!reference) return false;
-    if (!reference->MultipleElements()) return modGlobal::IsSameOID(ColReferenceOID(referenceName), referencedOID);
-    const auto cross = reference->CrossReferenceTable();
-    if (!cross) return false;
-    const QString where = reference->GetCrossReferenceQuerySelection(DSI::GetCurrentRowOID(*this), referencedOID);
-    return !cross->GetDataSource(Connection(), where, {}, 1, true)->DataEmpty();
-}
-
 void DSI::SetReference(DS &ds, const QString &referenceName, const DS &element)
 {
     ds.setColValue(ds.d->table->ReferenceOIDColumnName(referenceName), GetCurrentRowOID(element));

@@ -133,38 +133,6 @@ void clsDataSource::UnbindAll() { DSI::RaiseOnUnbindRequest(*this); }
 
 com::Variant DSI::NewRowPreviousOID(const DS &ds) { return ds.d->newRowPreviousOID; }
 
-bool DSI::SetMatchFieldsRow(DS &ds, const DS::FieldValues &values)
-{
-    const auto table = ds.d->table;
-    bool changed = false;
-    for (const auto &[name, given] : values) {
-        // Empty leaves the column as the table class or a default set it;
-        // an object names no value of a column.
-        if (given.isEmpty() || given.isMissing() || given.isObject()) continue;
-        com::Variant value = given;
-        if (value.isString() && value.toString().left(4).compare(QStringLiteral("OID:"), Qt::CaseInsensitive) == 0)
-            value = com::Variant(value.toString().mid(4));
-        std::shared_ptr<clsDefColumn> column;
-        std::shared_ptr<clsDefReference> reference;
-        if (table->Columns()->ExistEx(name, false, column)) {
-            if (column->ReadOnly()) continue;
-            if (modGlobal::IsSameValue(ds.ColValue(name), value)) continue;
-        } else if (table->SearchRefInTableChainEx(name, reference) && reference) {
-            if (reference->MultipleElements()) {
-                // An element of a list: held for a new row, linked at once to a stored one.
-                changed |= SetReferenceByRefOID(ds, reference->Name(), value);
-                continue;
-            }
-            if (modGlobal::IsSameOID(ds.ColReferenceOID(reference->Name()), value)) continue;
-        } else if (!table->SearchColInTableChain(name, false)) {
-            continue;  // a name of the caller's own
-        }
-        ds.setColValue(com::Variant(name), value);
-        changed = true;
-    }
-    return changed;
-}
-
 // ------------------------------------------------------------------ copies
 
 std::shared_ptr<clsDataSource> clsDataSource::CopyNewRowEx(bool unbindAll, const QString &excludeFieldNames,

@@ -394,6 +394,10 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
     }
 
     d.events->setRefreshInProgress(refreshing);
+    if (newData) {
+        DropReferenceEmptyCache(ds);
+        if (d.open() && recordsetHasRows(*d.recordset)) RecordReferenceNotEmpty(ds);
+    }
     if (newData || !currentRow) RaiseOnRefreshRecordset(ds);
     if (ds.ColExistOID()) TryShareCurrentRecord(ds);
     if (!d.useClonedData && d.dataCacheable && d.open()

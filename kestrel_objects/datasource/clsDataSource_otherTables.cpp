@@ -1,12 +1,15 @@
 // Data sources on other tables of the database, with the working options of
 // the data source they come from, and the data sources a hierarchy-integrity
 // check collects: kept, counted, then updated, cancelled or released together
-// with the row whose change started the check.
+// with the row whose change started the check; the container rows among them
+// hear of that row's change.
 
 #include "database/clsItemCount.h"
 #include "database/clsTables.h"
+#include "database/itfNotifyEvent.h"
 #include "datasource/dataSource_p.h"
 #include "datasource/sinks_p.h"
+#include "definitions/clsDefReference.h"
 #include "table/clsTable.h"
 
 #include "com/ComError.h"
@@ -102,7 +105,9 @@ void DSI::SubIntegrityInfoCount(clsIntegrityInfo &counts, const QString &tableNa
 {
     const auto item = counts.Find(tableName);
     if (!item) return;
-    if (item->Count() < 2)
+    // A count taken down to nothing (or past it) leaves no entry behind: no
+    // table is shown with zero or fewer elements found.
+    if (item->Count() < 2 || item->Count() <= count)
         counts.Remove(tableName);
     else
         item->AddCount(-count);
@@ -132,4 +137,44 @@ void DSI::UpdateManagedIntegrityObjects(DS &ds, bool cancel, bool release)
     if (d.containerDS && d.containerBoundForIntegrity) ds.SetContainerReference(nullptr, nullptr, false);
     d.containerBoundForIntegrity = false;
     eventsOf(ds).ReleaseLinkedResources();
+}
+
+void DSI::UpdateManagedContainers(DS &ds, bool &deleting, bool &inMemory, bool before, DSPtr referenced)
+{
+    auto &events = eventsOf(ds);
+    if (events.DisableContainerEvents()) return;
+    auto collected = EvI::DataIntegrityObjectManaged(events);
+    if (!collected) return;
+    if (!referenced) referenced = ds.shared_from_this();
+    if (const auto notify = ds.GlobalNotificationObject(); notify && collected->Count() > 1)
+        notify->OnEvent(deleting ? krxeDeleteReferenceRow : krxeSetReferenceRow, ds.shared_from_this(),
+                        QString::number(collected->Count()) + QStringLiteral(" Containers"));
+    const auto table = ds.d->table;
+    for (int i = 1; i <= table->ContainerCount(); ++i) {
+        // A container row written below may end the check and its collection.
+        collected = EvI::DataIntegrityObjectManaged(events);
+        if (!collected) break;
+        const auto reference = table->ContainerReferenced(com::Variant(int32_t(i)));
+        if (!reference || !reference->MantainIndirectChangesNotification()) continue;
+        const QString containerTable = reference->ContainerObjectName();
+        std::vector<DSPtr> items;
+        collected->forEach([&](const DSPtr &item) {
+            if (item && item->Table()->ObjectName() == containerTable) items.push_back(item);
+        });
+        for (const auto &item : items) {
+            if (item->RowInvalid()) continue;
+            QString name = reference->Name();
+            bool write = false;
+            if (before) {
+                // The container row takes the newest copy of its row first.
+                if (!item->RowTransitionState(false) && !item->RowChanging(false, false)
+                    && item->ColExistRecord(item->Table()->OIDColumnName()))
+                    TryShareCurrentRecord(*item);
+                write = NotifyBeforeUpdateReference(*item, referenced, name, deleting, inMemory);
+            } else {
+                write = NotifyUpdateReference(*item, referenced, name, deleting, inMemory);
+            }
+            if (write) item->UpdateRow(false);
+        }
+    }
 }

@@ -198,7 +198,13 @@ void DSI::MoveCompleteInternal(DS &ds, bool afterDelete)
             if (!d.events->RefreshInProgress()) ResetRowState(ds, false);
         }
         (void)afterDelete;
-        if (keyed && !ds.RowInvalid() && !ds.ReadOnly() && !d.events->RefreshInProgress()) TryShareCurrentRecord(ds);
+        // The row is shared with a data source already editing it; else, over
+        // filtered rows, it may get a temporary record of its own at once
+        // (not a clone of another's rows: it is read and sent, not edited).
+        if (keyed && !ds.RowInvalid() && !ds.ReadOnly() && !d.events->RefreshInProgress()
+            && !TryShareCurrentRecord(ds) && !d.externEditingEvents && !d.useClonedData
+            && HasFilterCriteria(ds.Recordset()))
+            OpenTemporaryRecordIfNeeded(ds, false, false);
         if (moved) {
             if (d.raisingOnMove) {
                 RaiseOnMove(ds);
@@ -302,8 +308,9 @@ void datasource::RecordsetSink::RecordChangeComplete(EventReasonEnum reason, int
 
 // ------------------------------------------------------------------ changes of columns
 
-bool datasource::RecordsetSink::columnOf(const clsDataSource &ds, const FieldPtr &field,
-                                         std::shared_ptr<clsDefColumn> &column)
+const datasource::RecordsetSink::FieldColumn *datasource::RecordsetSink::columnOf(const clsDataSource &ds,
+                                                                                 const FieldPtr &field,
+                                                                                 Recordset &recordset)
 {
     const auto &table = Access::d(ds).table;
     if (m_columnsTable != table.get() || m_fieldColumns.size() > 128) {
@@ -326,7 +333,8 @@ bool datasource::RecordsetSink::columnOf(const clsDataSource &ds, const FieldPtr
             }
         }
     }
-    if (at == m_fieldColumns.size()) m_fieldColumns.push_back({field, nullptr, -1});
+    if (at == m_fieldColumns.size())
+        m_fieldColumns.push_back({field, nullptr, -1, recordset.Fields()->find(field->Name()) == field});
     auto &entry = m_fieldColumns[at];
     // Columns are never taken away: one found stays; a name without one is
     // asked again once columns were added.
@@ -338,9 +346,7 @@ bool datasource::RecordsetSink::columnOf(const clsDataSource &ds, const FieldPtr
         }
     }
     m_nextField = at + 1;
-    if (!entry.column) return false;
-    column = entry.column;
-    return true;
+    return entry.column ? &entry : nullptr;
 }
 
 void datasource::RecordsetSink::WillChangeField(int count, const std::vector<FieldPtr> &fields,
@@ -356,13 +362,16 @@ void datasource::RecordsetSink::WillChangeField(int count, const std::vector<Fie
         if (status == adStatusOK || status == adStatusErrorsOccurred) {
             bool skip = false;
             for (int i = 0; i < count && i < int(fields.size()); ++i) {
-                std::shared_ptr<clsDefColumn> column;
-                if (!columnOf(*ds, fields[size_t(i)], column)) continue;
+                const FieldColumn *known = columnOf(*ds, fields[size_t(i)], recordset);
+                if (!known) continue;
+                const auto column = known->column;
+                const bool firstOfName = known->firstOfName;
                 current = column->Name();
                 DSI::SetColStatusOf(*ds, *column, 3, false);
                 // The first values given to a new row are no change of a value.
-                if (modOSWinUtil::IsNullOrEmpty(recordset.Fields()->Item(fields[size_t(i)]->Name())->Value())
-                    && datasource::editMode(*ds->Record()) == adEditAdd)
+                const FieldPtr &named =
+                    firstOfName ? fields[size_t(i)] : recordset.Fields()->Item(fields[size_t(i)]->Name());
+                if (modOSWinUtil::IsNullOrEmpty(named->Value()) && datasource::editMode(*ds->Record()) == adEditAdd)
                     skip = true;
                 if (!skip) {
                     const bool inProgress = ev.RowChangeEventInProgress();
@@ -402,8 +411,9 @@ void datasource::RecordsetSink::FieldChangeComplete(int count, const std::vector
     try {
         if (status == adStatusOK || status == adStatusErrorsOccurred) {
             for (int i = 0; i < count && i < int(fields.size()); ++i) {
-                std::shared_ptr<clsDefColumn> column;
-                if (!columnOf(*ds, fields[size_t(i)], column)) continue;
+                const FieldColumn *known = columnOf(*ds, fields[size_t(i)], recordset);
+                if (!known) continue;
+                const auto column = known->column;
                 current = column->Name();
                 DSI::SetColStatusOf(*ds, *column, 3, true);
                 if (status == adStatusErrorsOccurred) ev.setColExceptionCanceling(true);
@@ -486,6 +496,8 @@ void DSI::NotifyContainerRowChange(DS &ds, bool end)
     auto &ev = *d.events;
     const bool critical = EvI::DisableCriticalUpdateOwn(ev);
     try {
+        bool managedDeleting = false, managedInMemory = false;
+        if (end) UpdateManagedContainers(ds, managedDeleting, managedInMemory, false, nullptr);
         const auto container = d.containerDS;
         if (d.ignoreContainerRowOID.isEmpty() && container && !d.containerForSelection) {
             EvI::setDisableCriticalUpdate(ev, true);
@@ -506,9 +518,12 @@ void DSI::NotifyContainerRowChange(DS &ds, bool end)
                 bool inMemory = false;
                 auto level = EventLevelNotifyData(ds);
                 if (!end) {
+                    // The container takes the newest copy of its row: another
+                    // data source's edit, else a re-read when the row went stale.
                     if (!container->RowTransitionState(false) && !IsRecordChanging(*container, false)
-                        && ColExistInternal(*container, container->Table()->OIDColumnName(), nullptr))
-                        TryShareCurrentRecord(*container);
+                        && ColExistInternal(*container, container->Table()->OIDColumnName(), nullptr)
+                        && !TryShareCurrentRecord(*container))
+                        AutoResyncIfNeeded(*container);
                     if (!IsRecordAdding(ds)) {
                         bool deleting = level->blnDeleting;
                         write = RaiseOnBeforeUpdateReference(*container, referenced, name, deleting, inMemory, level,
@@ -529,6 +544,7 @@ void DSI::NotifyContainerRowChange(DS &ds, bool end)
             }
             EvI::setDisableCriticalUpdate(ev, critical);
         }
+        if (!end) UpdateManagedContainers(ds, managedDeleting, managedInMemory, true, nullptr);
     } catch (...) {
         EvI::setDisableCriticalUpdate(ev, critical);
         throw;

@@ -255,6 +255,10 @@ bool setElement(clsDataSource &ds, const QString &name, Run &run, const Options 
     }
     ds.SetColValueInternal(com::Variant(reference->UniqueContainerRefOIDColName(false)), stored, false);
     run.result = true;
+    // A link the database does not guard is known to point somewhere now.
+    if ((!reference->CustomContainerOIDName().isEmpty() || reference->DisableDBReferentialIntegrity())
+        && !modGlobal::IsBlankValue(stored))
+        DSI::ValidateReferenceEmptyCache(ds, reference, stored, 0);
 
     bool write = false;
     const bool nowEmpty = modGlobal::IsBlankValue(element);
@@ -396,7 +400,8 @@ bool removeElement(clsDataSource &ds, Run &run, Options o, DSI::LevelPtr &level)
                 if (DSI::RaiseOnBeforeUpdateReference(ds, referenced, refName, deleting, inMemory, level, false, true))
                     change = true;
             }
-            cache->Remove(datasource::cachedElementAt(*cache, run.element));
+            // A handler may have taken the element out already.
+            if (const int held = datasource::cachedElementAt(*cache, run.element)) cache->Remove(held);
             run.result = true;
         }
     } else {

@@ -292,3 +292,18 @@ bool clsDataSource::ResyncCurrentRow(bool onlyIfNeeded)
 
 QString clsDataSource::ForceCopyFileFieldNames() const { return d->forceCopyFileFieldNames; }
 void clsDataSource::setForceCopyFileFieldNames(const QString &value) { d->forceCopyFileFieldNames = value; }
+
+// ------------------------------------------------------------------ a container row told of a change
+
+bool DSI::NotifyBeforeUpdateReference(DS &ds, DSPtr &referenced, QString &referenceName, bool &deleting,
+                                      bool &inMemory)
+{
+    auto level = EventLevelNotifyData(ds);
+    return RaiseOnBeforeUpdateReference(ds, referenced, referenceName, deleting, inMemory, level, false, true);
+}
+
+bool DSI::NotifyUpdateReference(DS &ds, DSPtr &referenced, QString &referenceName, bool &deleting, bool &inMemory)
+{
+    auto level = EventLevelNotifyData(ds);
+    return RaiseOnUpdateReference(ds, referenced, referenceName, deleting, inMemory, level, false, true);
+}

@@ -45,9 +45,8 @@ void clsDataSource::EditRow()
     if (!record || RowInvalid()) return;
     // A row enters its edit with a new signature, which its write stores;
     // a row already in add or edit is only signed again.
-    if (datasource::editMode(*record) == ado::adEditNone && (d->table->Columns()->DisableSignatureColumn()
-                                                  || !DSI::ColExistInternal(*this, d->table->SignatureColumnName(false),
-                                                                            record))) {
+    const bool wasIdle = datasource::editMode(*record) == ado::adEditNone;
+    const auto touch = [&] {
         const auto fields = record->Fields();
         const QString oidName = d->table->OIDColumnName();
         for (int i = 0; i < fields->Count(); ++i) {
@@ -56,8 +55,15 @@ void clsDataSource::EditRow()
             field->setValue(field->Value());
             break;
         }
-    }
+    };
+    if (wasIdle && (d->table->Columns()->DisableSignatureColumn()
+                    || !DSI::ColExistInternal(*this, d->table->SignatureColumnName(false), record)))
+        touch();
     RefreshRowSignature(false);
+    // A signature equal to the stored one (signed again within the same
+    // instant as the last write, or kept by a copy) changes nothing: the row
+    // must still be in edit.
+    if (wasIdle && record == Record() && datasource::editMode(*record) == ado::adEditNone) touch();
 }
 
 bool DSI::DeleteRecordsetRows(DS &ds)

@@ -55,17 +55,6 @@ std::shared_ptr<clsSearch> clsSearchInternal::Define(const std::shared_ptr<clsTa
     return search;
 }
 
-std::shared_ptr<clsSearch> clsTable::NewSearch(bool p_blnForADOLocal,
-                                               const std::shared_ptr<clsDataSource> &p_objUseDataSourceFields)
-{
-    return clsSearchInternal::Define(shared_from_this(), p_blnForADOLocal, p_objUseDataSourceFields, krxtUnknown);
-}
-
-std::shared_ptr<clsSearch> clsTable::NewSearchEx(Kestrel_DatabaseType p_DBType)
-{
-    return clsSearchInternal::Define(shared_from_this(), false, nullptr, p_DBType);
-}
-
 std::shared_ptr<clsSearch> clsDataSource::NewSearch() { return Table()->NewSearchEx(Connection()->ProviderType()); }
 
 std::shared_ptr<clsSearch> clsDataSource::NewFilter() { return Table()->NewSearch(true, ThisDS()); }

@@ -9,7 +9,9 @@
 #include <functional>
 #include <memory>
 
+class QString;
 class clsDataSource;
+class clsDefReference;
 class itfProgress;
 
 namespace datasource {
@@ -49,6 +51,13 @@ bool validateDeleteIntegrity(clsDataSource &ds, bool checkReferencing, bool requ
 /// any child table) and, with `validate`, may go itself: it is to be deleted
 /// with the row. Only for tables that keep indirect change notices.
 bool testParentRowOrphaned(clsDataSource &ds, bool validate, const std::shared_ptr<clsDataSource> &origin);
+
+/// The rows of the container table of a reference to this table (the one
+/// at `position` among the table's container references) whose reference
+/// holds the current row, unbound, with the extra criterion; null for a
+/// multiple reference whose elements carry the link themselves.
+std::shared_ptr<clsDataSource> containerRowsOf(clsDataSource &ds, const std::shared_ptr<clsDefReference> &reference,
+                                               int position, const QString &extra, int32_t maxRows, bool readOnly);
 
 /// While a deletion cascade runs, a file removal waits for its end: it
 /// happens once the outermost deletion succeeded and is dropped when it

@@ -84,6 +84,10 @@ struct WrittenNameCache {
     struct Entry {
         QString name;
         std::shared_ptr<clsDefColumn> column;
+        /// The field of the name in the record last written, while that
+        /// record lives and its fields stay attached.
+        std::weak_ptr<ado::Recordset> record;
+        ado::FieldPtr field;
     };
     const clsTable *table = nullptr;
     std::vector<Entry> entries;
@@ -186,6 +190,9 @@ public:
     com::Variant containerRowOID;
     bool boundWhileChanging = false, containerBoundForIntegrity = false;
     com::Variant ignoreContainerRowOID;
+    /// Whether unguarded references point to nothing, by reference and
+    /// value (lower-case key): "True"/"False" + "," + the value.
+    std::shared_ptr<QHash<QString, QString>> referenceEmptyCache;
     std::shared_ptr<clsTable> childFilterTable;
     QString childFilterWhere, childFilterHaving;
 

@@ -98,18 +98,19 @@ public:
                                  ado::EventStatusEnum &adStatus, ado::Recordset &pRecordset) override;
 
 private:
-    /// The table's column of a field heard of (false when the table has no
-    /// column of its name): every value written raises two events about
-    /// its field, so each field is looked up once.
-    bool columnOf(const clsDataSource &ds, const ado::FieldPtr &field, std::shared_ptr<clsDefColumn> &column);
-
-    std::weak_ptr<clsDataSource> m_ds;
-    bool m_shared;
     struct FieldColumn {
         ado::FieldPtr field;
         std::shared_ptr<clsDefColumn> column;  // null: no column of the field's name
         int columnsCount;                      // the table's columns when that was found
+        bool firstOfName;                      // the field its recordset finds by its name
     };
+    /// What is known of a field heard of, in its recordset: every value
+    /// written raises two events about its field, so each field is looked
+    /// up once. Null when the table has no column of the field's name.
+    const FieldColumn *columnOf(const clsDataSource &ds, const ado::FieldPtr &field, ado::Recordset &recordset);
+
+    std::weak_ptr<clsDataSource> m_ds;
+    bool m_shared;
     std::vector<FieldColumn> m_fieldColumns;
     const clsTable *m_columnsTable = nullptr;
     size_t m_nextField = 0;

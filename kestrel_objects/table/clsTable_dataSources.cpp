@@ -1,6 +1,6 @@
 // The data sources a table hands out: bound to the table and a connection,
 // with their options and selection, announced to the table class and to
-// their listeners.
+// their listeners; and its searches.
 
 #include "table/clsTable.h"
 
@@ -8,6 +8,7 @@
 #include "datasource/clsDataSourceEvents.h"
 #include "datasource/clsDataSourceEventsInternal_p.h"
 #include "datasource/clsDataSourceInternal_p.h"
+#include "datasource/clsSearchInternal_p.h"
 #include "util/modLibTools.h"
 
 std::shared_ptr<clsDataSource>
@@ -57,4 +58,15 @@ std::shared_ptr<clsDataSource> clsTable::GetDataSource(const std::shared_ptr<cls
                                   {}, query.readOnly);
     ds->OpenData();
     return ds;
+}
+
+std::shared_ptr<clsSearch> clsTable::NewSearch(bool p_blnForADOLocal,
+                                               const std::shared_ptr<clsDataSource> &p_objUseDataSourceFields)
+{
+    return clsSearchInternal::Define(shared_from_this(), p_blnForADOLocal, p_objUseDataSourceFields, krxtUnknown);
+}
+
+std::shared_ptr<clsSearch> clsTable::NewSearchEx(Kestrel_DatabaseType p_DBType)
+{
+    return clsSearchInternal::Define(shared_from_this(), false, nullptr, p_DBType);
 }

@@ -1,21 +1,21 @@
 #pragma once
 
-// An archive with references of every kind on one table: files (Pratiche)
-// carry labels (a multiple reference through a cross-reference table), an
-// owned attachment and an optional category; the table class writes down
-// the reference events and refuses a row on demand.
+// The archive of the reference tests: labels, attachments and files whose
+// references are of every kind (a list with code and description, an owned
+// attachment, a main label, the labels of the file's group that carry the
+// group themselves, a free label the database does not guard), and urgent
+// files that extend files.
 
 #include "datasource_fixture.h"
 
 #include "database/clsItemCount.h"
-#include "datasource/clsDataSourceEventsInternal_p.h"
 #include "definitions/clsDefReference.h"
 
 namespace kotest {
 namespace refarchive {
 
 using com::Variant;
-using DSI = clsDataSourceInternal;
+
 
 class tblEtichette final : public itfDefTable {
 public:
@@ -28,6 +28,9 @@ public:
     void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &) override
     {
         col.Add(QStringLiteral("Codice"), krxdText, 10);
+        col.Add(QStringLiteral("Descrizione"), krxdText, 40);
+        col.Add(QStringLiteral("Gruppo"), krxdText, 10, {}, {}, krulUserMissingParam, krulUserMissingParam,
+                krulUserMissingParam, false);
         inx.Add(QStringLiteral("Codice"), true);
     }
 };
@@ -46,35 +49,10 @@ public:
     }
 };
 
-/// The table class of the files: writes down the reference events, refuses
-/// the row on demand.
-class PraticheEvents final : public itfSetData {
-public:
-    QStringList log;
-    /// The refusal OnUpdateRow raises; none when empty.
-    QString refusal;
-    void OnUpdateRow(clsDataSource &) override
-    {
-        if (!refusal.isEmpty()) throw com::ComError(int32_t(0x80040301), QStringLiteral("Regole"), refusal);
-    }
-    void OnBeforeUpdateReference(clsDataSource &, std::shared_ptr<clsDataSource> &, QString &name, bool &deleting,
-                                 bool &inMemory) override
-    {
-        log << QStringLiteral("before %1%2%3").arg(name, deleting ? QStringLiteral(" delete") : QString(),
-                                                    inMemory ? QStringLiteral(" memory") : QString());
-    }
-    void OnUpdateReference(clsDataSource &, std::shared_ptr<clsDataSource> &referenced, QString &name, bool &deleting,
-                           bool &inMemory) override
-    {
-        QString element;
-        if (referenced && !referenced->DataEmpty() && !referenced->RowInvalid())
-            element = QLatin1Char(' ') + referenced->RowOID().toString();
-        log << QStringLiteral("update %1%2%3%4")
-                   .arg(name, element, deleting ? QStringLiteral(" delete") : QString(),
-                        inMemory ? QStringLiteral(" memory") : QString());
-    }
-};
-
+/// Files: labels (a multiple reference with code and description), an
+/// owned attachment, a main label, the labels of the file's group (the
+/// labels carry the group themselves) and a free label the database does
+/// not guard.
 class tblPratiche final : public itfDefTable {
 public:
     std::shared_ptr<itfSetData> setData;
@@ -87,50 +65,93 @@ public:
     void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &ref) override
     {
         col.Add(QStringLiteral("Codice"), krxdText, 10);
-        ref.Add(QStringLiteral("Etichette"), QStringLiteral("Etichette"), true, false);
+        col.Add(QStringLiteral("Gruppo"), krxdText, 10, {}, {}, krulUserMissingParam, krulUserMissingParam,
+                krulUserMissingParam, false);
+        col.Add(QStringLiteral("CodLibera"), krxdInteger, 0, {}, {}, krulUserMissingParam, krulUserMissingParam,
+                krulUserMissingParam, false);
+        const QString code = QStringLiteral("Codice"), description = QStringLiteral("Descrizione");
+        ref.Add(QStringLiteral("Etichette"), QStringLiteral("Etichette"), true, false, code, description);
         ref.Add(QStringLiteral("Allegato"), QStringLiteral("Allegati"), false, true, {}, {}, krulUserMissingParam,
                 krulUserMissingParam, krulUserMissingParam, {}, vybDefault, 0);
-        ref.Add(QStringLiteral("Categoria"), QStringLiteral("Categorie"), false, false, {}, {}, krulUserMissingParam,
-                krulUserMissingParam, krulUserMissingParam, {}, vybDefault, 0);
+        ref.Add(QStringLiteral("Principale"), QStringLiteral("Etichette"), false, false, code, description,
+                krulUserMissingParam, krulUserMissingParam, krulUserMissingParam, {}, vybDefault, 0);
+        ref.Add(QStringLiteral("Raggruppate"), QStringLiteral("Etichette"), true, false, code, description)
+            ->SetCustomDefinition(QStringLiteral("Gruppo"), QStringLiteral("Gruppo"), QStringLiteral("Etichette"));
+        ref.Add(QStringLiteral("Libera"), QStringLiteral("Etichette"), false, false, code, description,
+                krulUserMissingParam, krulUserMissingParam, krulUserMissingParam, {}, vybDefault, 0)
+            ->SetCustomDefinition(QStringLiteral("CodLibera"), {}, {}, vybTrue);
         inx.Add(QStringLiteral("Codice"), true);
     }
     void DefineDefaultData(std::shared_ptr<itfSetData> &object) override { object = setData; }
 };
 
-/// The archive with files (Pratiche) that carry labels (a multiple
-/// reference), an owned attachment and a category: P1 (category 1,
-/// attachment 1, labels 1 and 2) and P2 (category 2, nothing else).
-class ReferenceArchive : public DataSourceArchive {
+/// Urgent files extend files: the references are the parent row's.
+class tblUrgenti final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override
+    {
+        identity.setTableName(QStringLiteral("Urgenti"));
+        identity.setDescription(QStringLiteral("Pratiche urgenti"));
+        identity.setParentTableName(QStringLiteral("Pratiche"));
+        identity.setVersion(1);
+    }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &) override
+    {
+        col.Add(QStringLiteral("Giorni"), krxdInteger);
+    }
+};
+
+/// The table class of the files: sets the main label on every new file.
+class PraticheEvents final : public itfSetData {
+public:
+    Variant mainOnNewRow;
+    void OnNewRow(clsDataSource &ds) override
+    {
+        if (!mainOnNewRow.isEmpty()) ds.SetReference(QStringLiteral("Principale"), mainOnNewRow);
+    }
+};
+
+/// Labels E1..E5 ("Rossa", "Verde", "Blu", "Gialla", "Nera"; E1 and E2 in
+/// group G1, E3 in G2); files P1 (group G1, labels 1 and 2, attachment 1,
+/// main label 1) and P2 (nothing); U1, an urgent file extending P2.
+} // namespace refarchive
+
+class ReferencesArchive : public DataSourceArchive {
 protected:
+    using Variant = com::Variant;
+    using DSI = clsDataSourceInternal;
+
     void addTables() override
     {
-        events = std::make_shared<PraticheEvents>();
-        auto cls = std::make_shared<tblPratiche>();
+        events = std::make_shared<refarchive::PraticheEvents>();
+        auto cls = std::make_shared<refarchive::tblPratiche>();
         cls->setData = events;
-        etichette = clsDatabaseInternal::AddTable(*db, std::make_shared<tblEtichette>());
-        allegati = clsDatabaseInternal::AddTable(*db, std::make_shared<tblAllegati>());
+        etichette = clsDatabaseInternal::AddTable(*db, std::make_shared<refarchive::tblEtichette>());
+        allegati = clsDatabaseInternal::AddTable(*db, std::make_shared<refarchive::tblAllegati>());
         pratiche = clsDatabaseInternal::AddTable(*db, cls);
+        urgenti = clsDatabaseInternal::AddTable(*db, std::make_shared<refarchive::tblUrgenti>());
     }
     void SetUp() override
     {
         DataSourceArchive::SetUp();
         if (HasFatalFailure()) return;
-        for (int i = 1; i <= 4; ++i)
-            admin->execute(QStringLiteral("INSERT INTO Etichette (Codice) VALUES ('E%1')").arg(i));
+        const char *names[] = {"Rossa", "Verde", "Blu", "Gialla", "Nera"};
+        const char *groups[] = {"'G1'", "'G1'", "'G2'", "NULL", "NULL"};
+        for (int i = 1; i <= 5; ++i)
+            admin->execute(QStringLiteral("INSERT INTO Etichette (Codice, Descrizione, Gruppo) VALUES ('E%1', '%2', %3)")
+                               .arg(i)
+                               .arg(QLatin1String(names[i - 1]), QLatin1String(groups[i - 1])));
         for (int i = 1; i <= 3; ++i)
             admin->execute(QStringLiteral("INSERT INTO Allegati (Nome) VALUES ('A%1')").arg(i));
-        admin->execute(QStringLiteral("INSERT INTO Pratiche (Codice, %1, %2) VALUES ('P1', 1, 1)")
-                           .arg(link(QStringLiteral("Categoria")), link(QStringLiteral("Allegato"))));
-        admin->execute(QStringLiteral("INSERT INTO Pratiche (Codice, %1) VALUES ('P2', 2)")
-                           .arg(link(QStringLiteral("Categoria"))));
+        admin->execute(QStringLiteral("INSERT INTO Pratiche (Codice, Gruppo, %1, %2) VALUES ('P1', 'G1', 1, 1)")
+                           .arg(link(QStringLiteral("Allegato")), link(QStringLiteral("Principale"))));
+        admin->execute(QStringLiteral("INSERT INTO Pratiche (Codice) VALUES ('P2')"));
+        admin->execute(QStringLiteral("INSERT INTO Urgenti (%1, Giorni) VALUES (2, 5)").arg(urgenti->ParentOIDColumnName()));
         const auto cross = labels()->CrossReferenceTable();
         crossTable = cross->Name();
         crossContainer = cross->ContainerTableReference()->UniqueContainerRefOIDColName(false);
         crossElement = cross->ReferencedTableReference()->UniqueContainerRefOIDColName(false);
-        for (int e : {1, 2})
-            admin->execute(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (1, %4)")
-                               .arg(crossTable, crossContainer, crossElement)
-                               .arg(e));
+        setLinks(1, {1, 2});
     }
 
     QString link(const QString &reference) const { return pratiche->ReferenceOIDColumnName(reference); }
@@ -143,46 +164,50 @@ protected:
     std::shared_ptr<clsDataSource> file(const QString &code)
     {
         auto ds = source(pratiche, QStringLiteral("Codice = '") + code + QLatin1Char('\''));
+        // The rows the archive's statements change are read afresh, not
+        // shared with a data source kept from before.
+        ds->setDataCacheable(false);
         EXPECT_TRUE(ds->RowFirst()) << code.toStdString();
         return ds;
     }
-
-    /// The labels of a file as the database holds them, in order.
-    QStringList linksOf(const Variant &oid)
+    /// The labels a file's link rows name, as the database holds them.
+    QStringList linksOf(int file)
     {
         return column(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4 ORDER BY %1")
-                          .arg(crossElement, crossTable, crossContainer, oid.toString()));
+                          .arg(crossElement, crossTable, crossContainer)
+                          .arg(file));
     }
-    int linkCount() { return scalar(QStringLiteral("SELECT COUNT(*) FROM ") + crossTable).toLong(); }
+    void setLinks(int file, std::initializer_list<int> elements)
+    {
+        admin->execute(QStringLiteral("DELETE FROM %1 WHERE %2 = %3").arg(crossTable, crossContainer).arg(file));
+        for (int e : elements)
+            admin->execute(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (%4, %5)")
+                               .arg(crossTable, crossContainer, crossElement)
+                               .arg(file)
+                               .arg(e));
+    }
     Variant storedLink(const QString &reference, const QString &code)
     {
         return scalar(QStringLiteral("SELECT %1 FROM Pratiche WHERE Codice = '%2'").arg(link(reference), code));
     }
     int rowsOf(const QString &table) { return scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLong(); }
-
-    /// The reference element engine as the library calls it.
-    bool element(clsDataSource &ds, const QString &reference, const Variant &value, bool remove = false,
-                 const std::shared_ptr<clsDataSource> &row = nullptr)
-    {
-        DSI::ReferenceElementOptions options;
-        options.remove = remove;
-        options.handleErrors = true;
-        DSI::LevelPtr level;
-        return DSI::CancelReferenceInternal(ds, reference, value, row, options, level);
-    }
     int held(clsDataSource &ds, const QString &reference)
     {
         const auto cache = DSI::GetSharedCache(ds, reference, false);
         return cache ? cache->Count() : 0;
     }
 
-    std::shared_ptr<PraticheEvents> events;
-    std::shared_ptr<clsTable> etichette, allegati, pratiche;
+    static QStringList list(std::initializer_list<int> elements)
+    {
+        QStringList out;
+        for (int e : elements) out << QString::number(e);
+        return out;
+    }
+    static Variant array(std::vector<Variant> values) { return Variant(com::SafeArray::fromList(std::move(values))); }
+
+    std::shared_ptr<refarchive::PraticheEvents> events;
+    std::shared_ptr<clsTable> etichette, allegati, pratiche, urgenti;
     QString crossTable, crossContainer, crossElement;
 };
-
-} // namespace refarchive
-
-using refarchive::ReferenceArchive;
 
 } // namespace kotest

@@ -65,6 +65,8 @@ public:
                 krulUserMissingParam, krulUserMissingParam, {}, vybDefault, 0);
         ref.Add(QStringLiteral("Capogruppo"), QStringLiteral("Clienti"), false, false, {}, {}, krulUserMissingParam,
                 krulUserMissingParam, krulUserMissingParam, {}, vybDefault, 0);
+        ref.Add(QStringLiteral("Recapiti"), QStringLiteral("Recapiti"), true, true, {}, {}, krulUserMissingParam,
+                krulUserMissingParam, krulUserMissingParam, {}, vybDefault, 0);
         inx.Add(QStringLiteral("Codice"), true, QStringLiteral("ClienteCodice"));
     }
 };
@@ -88,6 +90,16 @@ public:
     void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &) override
     {
         col.Add(QStringLiteral("Testo"), krxdText, 40);
+    }
+};
+
+/// A customer's phone numbers, owned by the customer, identified by nothing but the key.
+class Recapiti final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override { identity.setTableName(QStringLiteral("Recapiti")); }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &) override
+    {
+        col.Add(QStringLiteral("Numero"), krxdText, 20);
     }
 };
 
@@ -127,6 +139,7 @@ public:
     void Define(clsDefTables &list) override
     {
         list.Add(std::make_shared<Nazioni>());
+        list.Add(std::make_shared<Recapiti>());
         list.Add(std::make_shared<Etichette>());
         list.Add(std::make_shared<Clienti>());
         list.Add(std::make_shared<Documenti>());
@@ -440,10 +453,9 @@ TEST_P(CopyRow, CopiedLinksReplaceTheDestinationsUnlessAskedToKeepThem)
 
 TEST_P(CopyRow, AFileColumnBringsItsFileIntoTheDestinationsStoreAndAPathColumnOnlyItsPath)
 {
-    QTemporaryDir sourceFiles, destinationFiles;
-    ASSERT_TRUE(sourceFiles.isValid() && destinationFiles.isValid());
+    QTemporaryDir sourceFiles;
+    ASSERT_TRUE(sourceFiles.isValid());
     source->setForceRelativeBaseFilePath(sourceFiles.path());
-    destination->setForceRelativeBaseFilePath(destinationFiles.path());
     ASSERT_TRUE(QDir().mkpath(sourceFiles.path() + QStringLiteral("/Clienti/Scheda")));
     QFile card(sourceFiles.path() + QStringLiteral("/Clienti/Scheda/c1.txt"));
     ASSERT_TRUE(card.open(QIODevice::WriteOnly));
@@ -452,18 +464,35 @@ TEST_P(CopyRow, AFileColumnBringsItsFileIntoTheDestinationsStoreAndAPathColumnOn
     source->ExecuteQueryDirectSys(
         QStringLiteral("UPDATE Clienti SET Scheda='c1.txt', Percorso='contratti/c1.pdf' WHERE Codice='C1'"));
     const auto clienti = table(QStringLiteral("Clienti"));
-    const auto from = clienti->GetDataSource(source, QStringLiteral("Codice='C1'"));
-    const auto to = clienti->GetDataSource(destination, DataSourceQuery{});
+    struct Case {
+        const char *name;
+        bool sourceIgnores;
+        bool destinationIgnores;
+    };
+    for (const Case &c : {Case{"files copied", false, false}, Case{"the source ignores files", true, false},
+                          Case{"the destination ignores files", false, true}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir destinationFiles;
+        ASSERT_TRUE(destinationFiles.isValid());
+        destination->setForceRelativeBaseFilePath(destinationFiles.path());
+        admin->execute(QStringLiteral("DELETE FROM %1").arg(clienti->References()->Item(QStringLiteral("Etichette"))->CrossReferenceTableName()));
+        admin->execute(QStringLiteral("DELETE FROM Clienti"));
+        const auto from = clienti->GetDataSource(source, QStringLiteral("Codice='C1'"));
+        const auto to = clienti->GetDataSource(destination, DataSourceQuery{});
+        from->setIgnoreEmbeddedFilesCopy(c.sourceIgnores);
+        to->setIgnoreEmbeddedFilesCopy(c.destinationIgnores);
 
-    from->CopyRow(*to);
+        from->CopyRow(*to);
 
-    QFile copied(destinationFiles.path() + QStringLiteral("/Clienti/Scheda/c1.txt"));
-    ASSERT_TRUE(copied.open(QIODevice::ReadOnly)) << "the file is in the destination's store";
-    EXPECT_EQ(copied.readAll(), QByteArray("scheda di C1"));
-    EXPECT_EQ(column(QStringLiteral("SELECT Scheda FROM Clienti")), QStringList({"c1.txt"}));
-    EXPECT_EQ(column(QStringLiteral("SELECT Percorso FROM Clienti")), QStringList({"contratti/c1.pdf"}));
-    EXPECT_FALSE(QDir(destinationFiles.path() + QStringLiteral("/contratti")).exists()) << "a path column copies no file";
-    EXPECT_TRUE(card.exists()) << "the source's file stays";
+        QFile copied(destinationFiles.path() + QStringLiteral("/Clienti/Scheda/c1.txt"));
+        const bool copies = !c.sourceIgnores && !c.destinationIgnores;
+        EXPECT_EQ(copied.open(QIODevice::ReadOnly), copies) << "the file is in the destination's store";
+        if (copies) EXPECT_EQ(copied.readAll(), QByteArray("scheda di C1"));
+        EXPECT_EQ(column(QStringLiteral("SELECT Scheda FROM Clienti")), QStringList({"c1.txt"}));
+        EXPECT_EQ(column(QStringLiteral("SELECT Percorso FROM Clienti")), QStringList({"contratti/c1.pdf"}));
+        EXPECT_FALSE(QDir(destinationFiles.path() + QStringLiteral("/contratti")).exists()) << "a path column copies no file";
+        EXPECT_TRUE(card.exists()) << "the source's file stays";
+    }
 }
 
 TEST_P(CopyRow, DuplicateDataFailsTheCopyUnlessTheConflictManagerSettlesIt)
@@ -579,6 +608,71 @@ TEST_P(CopyRow, AnOwnedRowWithoutKeysIsCopiedNewAndTheOneItReplacesGoes)
     f1->CopyRow(*fatture->GetDataSource(destination, DataSourceQuery{}), true, Variant(true));
     EXPECT_TRUE(column(notes).isEmpty());
     EXPECT_TRUE(column(QStringLiteral("SELECT Testo FROM Note")).isEmpty());
+}
+
+TEST_P(CopyRow, ABasicCopyRefusesKeysItCannotKeepAligned)
+{
+    // The destination's first customer has the OID of the source's C1.
+    admin->execute(QStringLiteral("INSERT INTO Clienti (Codice, Nome) VALUES ('Z1', 'Verdi')"));
+    const auto clienti = table(QStringLiteral("Clienti"));
+    const QString oidIndex = clienti->Indexes()->GetOIDIndexName();
+    struct Case {
+        const char *name;
+        QString index;
+        const char *text;
+    };
+    for (const Case &c : {Case{"another index", QStringLiteral("ClienteCodice"), "(OID disallineati)"},
+                          Case{"the OID index", oidIndex, "supportata solo per Microsoft Jet (MDB)"}}) {
+        SCOPED_TRACE(c.name);
+        const auto from = clienti->GetDataSource(source, QStringLiteral("Codice='C1'"));
+        ASSERT_EQ(from->RowOID().toString(), scalar(QStringLiteral("SELECT OID FROM Clienti")).toString());
+        const auto to = clienti->GetDataSource(destination, DataSourceQuery{});
+        QString index = c.index;
+        const com::ComError e = raisedError([&] { from->CopyRow(*to, true, Variant::missing(), &index, true); });
+        EXPECT_EQ(e.number(), int32_t(0x80040078));
+        EXPECT_TRUE(e.description().contains(QString::fromUtf8(c.text))) << e.description().toStdString();
+        EXPECT_EQ(column(QStringLiteral("SELECT Codice FROM Clienti")), QStringList({"Z1"}));
+    }
+}
+
+TEST_P(CopyRow, OwnedElementsOfAListAreCopiedNewInPlaceOfTheDestinationsOwn)
+{
+    const auto clienti = table(QStringLiteral("Clienti"));
+    const auto c1 = clienti->GetDataSource(source, QStringLiteral("Codice='C1'"));
+    const auto recapiti = table(QStringLiteral("Recapiti"))->GetDataSource(source, DataSourceQuery{});
+    for (const char *numero : {"0461 111", "0461 222"}) {
+        const Variant oid = recapiti->AddRow({{QStringLiteral("Numero"), Variant(QString::fromLatin1(numero))}});
+        c1->SetValues({{QStringLiteral("Recapiti"), oid}});
+    }
+    const QString numbers = QStringLiteral("SELECT Numero FROM Recapiti ORDER BY Numero");
+
+    c1->CopyRow(*clienti->GetDataSource(destination, DataSourceQuery{}));
+    EXPECT_EQ(column(numbers), QStringList({"0461 111", "0461 222"}));
+    const QStringList firstKeys = column(QStringLiteral("SELECT OID FROM Recapiti"));
+
+    // Copied again over the existing customer: the owned numbers are made
+    // new and the old ones go, never doubled.
+    c1->CopyRow(*clienti->GetDataSource(destination, DataSourceQuery{}), true, Variant(QStringLiteral("@OnlyOwnerReferences@")));
+    EXPECT_EQ(column(numbers), QStringList({"0461 111", "0461 222"}));
+    const QString cross = clienti->References()->Item(QStringLiteral("Recapiti"))->CrossReferenceTableName();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(cross)).toLong(), 2);
+    for (const QString &key : column(QStringLiteral("SELECT OID FROM Recapiti")))
+        EXPECT_FALSE(firstKeys.contains(key)) << "rows made anew: " << key.toStdString();
+}
+
+TEST_P(CopyRow, WithRelateFieldsTheRowIsLookedUpBeforeItsParentAndFoundAgain)
+{
+    const auto fatture = table(QStringLiteral("Fatture"));
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        const auto from = fatture->GetDataSource(source, QStringLiteral("Protocollo='F3'"));
+        const auto to = fatture->GetDataSource(destination, DataSourceQuery{});
+        to->setQueryUniqueIndexRelateFields(true);
+        const Variant oid = from->CopyRow(*to, true, Variant(true));
+        EXPECT_EQ(oid.toString(), scalar(QStringLiteral("SELECT OID FROM Fatture")).toString());
+        EXPECT_EQ(contents(*destination, *db)[0], QStringLiteral("F3 3 C2 IT"));
+        EXPECT_EQ(contents(*destination, *db).mid(3), QStringList({"1", "0", "1", "0"})) << "nothing doubled";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CopyRow, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

@@ -390,6 +390,12 @@ TEST_P(DataSourceHierarchy, CollectedDataSourcesFollowTheRowAndAreReleased)
     DSI::SubIntegrityInfoCount(counts, QStringLiteral("Interventi"), 1);
     EXPECT_FALSE(counts.Exists(QStringLiteral("Interventi"))) << "below 2 the entry goes";
     DSI::SubIntegrityInfoCount(counts, QStringLiteral("Nessuna"), 1);
+    // Taken down to nothing or past it, no table is left with zero or fewer elements.
+    for (const int taken : {3, 5}) {
+        DSI::AddIntegrityInfoCount(counts, QStringLiteral("Interventi"), 3);
+        DSI::SubIntegrityInfoCount(counts, QStringLiteral("Interventi"), taken);
+        EXPECT_FALSE(counts.Exists(QStringLiteral("Interventi"))) << taken;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataSourceHierarchy, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

@@ -111,6 +111,58 @@ TEST_P(DataSourceRecords, TheRecordIsNeitherTakenNorLeftWhileTheRowIsInEdit)
     EXPECT_EQ(filtered->ColValue(QStringLiteral("Codice")).toString(), QStringLiteral("A2"));
 }
 
+TEST_P(DataSourceRecords, OverFilteredRowsASelectionOfSomeFieldsGetsItsRecordOnTheMove)
+{
+    // Under a criteria filter the move itself opens the row's record, so the
+    // row is read whole while the filter still shows it.
+    auto ds = articles(QStringLiteral("Codice"));
+    ds->setFilter(QStringLiteral("Codice LIKE 'A%'"));
+    ASSERT_TRUE(ds->RowFirst());
+    ASSERT_TRUE(ds->RowNext());
+    EXPECT_NE(ds->Record(), ds->Recordset()) << "opened by the move, nothing read yet";
+    EXPECT_EQ(ds->Record()->Fields()->Item(QStringLiteral("Codice"))->Value().toString(), QStringLiteral("A2"));
+    ASSERT_TRUE(ds->RowFirst());
+    EXPECT_NE(ds->Record(), ds->Recordset());
+    EXPECT_EQ(ds->Record()->Fields()->Item(QStringLiteral("Codice"))->Value().toString(), QStringLiteral("A1"))
+        << "the row moved to has its own record";
+
+    // Without a filter the move leaves the row in place until a column needs it.
+    auto plain = articles(QStringLiteral("Codice"));
+    ASSERT_TRUE(plain->RowNext());
+    EXPECT_EQ(plain->Record(), plain->Recordset());
+    // And a whole selection under a filter needs none.
+    auto whole = articles();
+    whole->setFilter(QStringLiteral("Codice = 'A2'"));
+    ASSERT_TRUE(whole->RowFirst());
+    EXPECT_EQ(whole->Record(), whole->Recordset());
+}
+
+TEST_P(DataSourceRecords, EditRowPutsTheRowInEditEvenWhenItsSignatureStaysTheSame)
+{
+    // A copied row keeps the signature it brought: signing it again changes
+    // no value, and the row must still enter its edit.
+    auto ds = articles();
+    const QString signatureColumn = articoli->SignatureColumnName(false);
+    const Variant signature = ds->ColValue(signatureColumn);
+    ASSERT_FALSE(signature.isNullish()) << "the row was written signed";
+    DSI::SetRowCopying(*ds, true);
+    ds->EditRow();
+    EXPECT_TRUE(ds->RowEditing());
+    EXPECT_TRUE(modGlobal::IsSameValue(ds->ColValue(signatureColumn), signature)) << "the brought signature is kept";
+    ds->CancelRow();
+    DSI::SetRowCopying(*ds, false);
+
+    // Right after its own write (possibly within the same instant) the row
+    // enters its edit again at once.
+    for (int i = 0; i < 20; ++i) {
+        ds->setColValue(QStringLiteral("Prezzo"), Variant(double(i)));
+        ds->UpdateRow();
+        ds->EditRow();
+        ASSERT_TRUE(ds->RowEditing()) << i;
+        ds->CancelRow();
+    }
+}
+
 TEST_P(DataSourceRecords, TwoDataSourcesOnTheRowShareTheRecordOfTheOneEditingIt)
 {
     auto editor = articles();

@@ -3,7 +3,7 @@
 // holds a column), values read by query, and the status word each column
 // carries while the row is written.
 
-#include "datasource_references_fixture.h"
+#include "datasource_refelements_fixture.h"
 
 #include "definitions/clsDefColumn.h"
 
@@ -16,7 +16,7 @@ namespace {
 
 constexpr int32_t kErr = modGlobal::kErrorBase;
 
-class ReferenceColumns : public kotest::ReferenceArchive {
+class ReferenceColumns : public kotest::ElementsArchive {
 protected:
     /// An article's service, current in a data source of its own.
     std::shared_ptr<clsDataSource> service(int articleOID)

@@ -5,7 +5,7 @@
 // update section; owned rows; failed writes, missing rows and rows of the
 // wrong table that leave the references and the database as they were.
 
-#include "datasource_references_fixture.h"
+#include "datasource_refelements_fixture.h"
 
 using com::Variant;
 using DSI = clsDataSourceInternal;
@@ -14,7 +14,7 @@ namespace {
 
 constexpr int32_t kErr = int32_t(0x80040000);
 
-using ReferenceElements = kotest::ReferenceArchive;
+using ReferenceElements = kotest::ElementsArchive;
 
 using kotest::failureOf;
 
@@ -283,6 +283,29 @@ TEST_P(ReferenceElements, AConflictOnAnOwnedReferenceAsksWhetherToGiveItUp)
     EXPECT_EQ(p1->ColReferenceOID(QStringLiteral("Allegato")).toLong(), 1);
     EXPECT_FALSE(p1->RowChanging());
     EXPECT_EQ(rowsOf(QStringLiteral("Allegati")), 3) << "both attachments stay";
+}
+
+TEST_P(ReferenceElements, ANewFilesLabelTakenOutMeanwhileByAHandlerIsNoFailure)
+{
+    auto ds = source(pratiche);
+    ds->OpenData();
+    ds->NewRow({{QStringLiteral("Codice"), Variant(QStringLiteral("P9"))}});
+    element(*ds, QStringLiteral("Etichette"), Variant(int32_t(1)));
+    element(*ds, QStringLiteral("Etichette"), Variant(int32_t(2)));
+    // A listener told of the removal takes the label out itself.
+    auto watcher = std::make_shared<int>(0);
+    bool taken = false;
+    ds->Events()->OnBeforeUpdateReference.connect(
+        watcher, [&](clsDataSource &row, std::shared_ptr<clsDataSource> &, QString &name, bool &deleting,
+                     bool &inMemory) {
+            if (taken || name != QStringLiteral("Etichette") || !deleting || !inMemory) return;
+            taken = true;
+            element(row, QStringLiteral("Etichette"), Variant(int32_t(2)), true);
+        });
+    EXPECT_TRUE(element(*ds, QStringLiteral("Etichette"), Variant(int32_t(2)), true));
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(held(*ds, QStringLiteral("Etichette")), 1) << "label 1 is still held";
+    EXPECT_EQ(linksOf(ds->UpdateRow()), QStringList{QStringLiteral("1")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReferenceElements, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

@@ -4,7 +4,7 @@
 // from, the elements of a whole selection, their default order, and the
 // initial values a new row receives.
 
-#include "datasource_references_fixture.h"
+#include "datasource_refelements_fixture.h"
 
 #include "definitions/clsDefColumn.h"
 
@@ -61,11 +61,11 @@ public:
     }
 };
 
-class ReferenceSources : public kotest::ReferenceArchive {
+class ReferenceSources : public kotest::ElementsArchive {
 protected:
     void addTables() override
     {
-        ReferenceArchive::addTables();
+        ElementsArchive::addTables();
         listini = clsDatabaseInternal::AddTable(*db, std::make_shared<tblListini>());
         ordini = clsDatabaseInternal::AddTable(*db, std::make_shared<tblOrdini>());
     }

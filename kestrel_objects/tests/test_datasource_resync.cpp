@@ -87,9 +87,16 @@ TEST_P(DataSourceResync, ARowNotKnownToBeStaleIsLeftAsItIsWhenOnlyIfNeededIsAske
     EXPECT_TRUE(ds->ResyncCurrentRow(false));
     EXPECT_EQ(ds->ColValue(QStringLiteral("Descrizione")).toString(), QStringLiteral("chiodo"));
 
-    // The command the cursor re-reads with selects the row by its key.
-    EXPECT_TRUE(ds->LastResyncKey().endsWith(QStringLiteral("=?")) || ds->LastResyncKey().contains(QStringLiteral("=")))
-        << ds->LastResyncKey().toStdString();
+    // The command the row is read again with selects it by its key: a
+    // parameter for the cursor's own re-read, the row's key where a query
+    // of its own reads it (ODBC).
+    QString key = ds->LastResyncKey();
+    for (const char quote : {' ', '[', ']', '`', '"'}) key.remove(QLatin1Char(quote));
+    EXPECT_TRUE(key.contains(articoli->OIDColumnName() + QLatin1Char('='), Qt::CaseInsensitive)) << key.toStdString();
+    if (kind() == krxtSQLite)
+        EXPECT_TRUE(key.endsWith(QStringLiteral("=?"))) << key.toStdString();
+    else
+        EXPECT_TRUE(key.endsWith(QLatin1Char('=') + ds->RowOID().toString())) << key.toStdString();
     EXPECT_TRUE(ds->LastResyncCommand().contains(QStringLiteral("SELECT"))) << ds->LastResyncCommand().toStdString();
 
     // A row deleted elsewhere is no failure and is not written back.

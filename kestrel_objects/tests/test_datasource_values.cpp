@@ -95,14 +95,43 @@ TEST_P(DataSourceValues, BooleansArePresentedAsTrueOrFalseAndReadStoredByTheDBFo
     s1->CancelRow();
 }
 
-TEST_P(DataSourceValues, ADeclaredColumnOutsideTheSelectedFieldsIsAReadError)
+TEST_P(DataSourceValues, ADeclaredColumnOutsideTheSelectedFieldsComesFromTheRowsTemporaryRecordWhenItHasAKey)
 {
-    auto ds = source(schede, QStringLiteral("Codice = 'S1'"));
-    ds->setSelFields(QStringLiteral("Codice, ") + schede->OIDColumnName());
-    ASSERT_TRUE(ds->RowFirst());
-    const auto [number, description] = failureOf([&] { ds->ColValue(QStringLiteral("Importo")); });
-    EXPECT_EQ(number, kErr + krxrGetFieldValueError);
-    EXPECT_TRUE(description.startsWith(QStringLiteral("[Schede.Importo]"))) << description.toStdString();
+    // With the key among the selected fields the row is selected again whole
+    // (its temporary record); without a key nothing can supply the column.
+    const QString oid = schede->OIDColumnName();
+    const struct {
+        QString fields;
+        bool excludeSystem;
+        bool readable;
+    } cases[] = {
+        {QStringLiteral("Codice, ") + oid, false, true},
+        {QStringLiteral("Codice, ") + oid, true, true},
+        {QStringLiteral("Codice"), true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fields.toStdString() + (c.excludeSystem ? " without system columns" : ""));
+        auto ds = source(schede, QStringLiteral("Codice = 'S1'"));
+        ds->setSelFields(c.fields);
+        ds->setExcludeAllSysField(c.excludeSystem);
+        ASSERT_TRUE(ds->RowFirst());
+        if (c.readable) {
+            EXPECT_DOUBLE_EQ(ds->ColValue(QStringLiteral("Importo")).toDouble(), 10.0);
+            EXPECT_NE(ds->Record(), ds->Recordset()) << "read from the row's temporary record";
+            EXPECT_EQ(ds->ColValue(QStringLiteral("Codice")).toString(), QStringLiteral("S1"));
+            if (!c.excludeSystem) {
+                // Written through the temporary record, the value reaches the table.
+                ds->setColValue(QStringLiteral("Pezzi"), Variant(int32_t(8)));
+                ds->UpdateRow();
+                EXPECT_EQ(stored(QStringLiteral("Pezzi"), QStringLiteral("S1")).toLong(), 8);
+                admin->execute(QStringLiteral("UPDATE Schede SET Pezzi = 7 WHERE Codice = 'S1'"));
+            }
+        } else {
+            const auto [number, description] = failureOf([&] { ds->ColValue(QStringLiteral("Importo")); });
+            EXPECT_EQ(number, kErr + krxrGetFieldValueError);
+            EXPECT_TRUE(description.startsWith(QStringLiteral("[Schede.Importo]"))) << description.toStdString();
+        }
+    }
 }
 
 TEST_P(DataSourceValues, NamesReadAgainFollowTheEditTheMovesAndANewOpening)
@@ -129,8 +158,10 @@ TEST_P(DataSourceValues, NamesReadAgainFollowTheEditTheMovesAndANewOpening)
     EXPECT_FALSE(ds->RowNext());
     EXPECT_NE(failureOf([&] { ds->ColValue(QStringLiteral("Sigla")); }).first, 0) << "no row at EOF";
 
-    // Opened again with other fields in another order.
-    ds->setSelFields(QStringLiteral("Sigla, Codice, ") + schede->OIDColumnName());
+    // Opened again with other fields in another order, without the key (so
+    // no temporary record can bring a missing column in).
+    ds->setSelFields(QStringLiteral("Sigla, Codice"));
+    ds->setExcludeAllSysField(true);
     ASSERT_TRUE(ds->RowFirst());
     EXPECT_EQ(ds->ColValue(QStringLiteral("Codice")).toString(), QStringLiteral("S1"));
     EXPECT_EQ(ds->ColValue(QStringLiteral("Sigla")).toString(), QStringLiteral("AB"));

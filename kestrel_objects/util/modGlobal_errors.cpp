@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+#include <cstdlib>
+
 namespace modGlobal {
 
 namespace {
@@ -17,6 +19,14 @@ constexpr char16_t kCrCr[] = u"\r\r";
 int32_t numberOfCode(Kestrel_ErrorCode code) { return kErrorBase + int32_t(code); }
 
 } // namespace
+
+void RaiseLibraryError(const kestrel::ErrorSource &source, Kestrel_ErrorCode code, const QString &detail,
+                       int32_t wrappedNumber)
+{
+    RaiseLibraryError(source, code, detail, wrappedNumber, false);
+    // Not reached: without the question the error is always raised.
+    std::abort();
+}
 
 void RaiseLibraryError(const kestrel::ErrorSource &source, Kestrel_ErrorCode code, const QString &detail,
                        int32_t wrappedNumber, bool askToContinue)

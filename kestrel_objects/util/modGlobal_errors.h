@@ -38,10 +38,13 @@ struct ErrorInfo {
 /// Raises the library error of `code` as a com::ComError: number 80040000 hex
 /// + code (or `wrappedNumber` when it is 8004007C or 80047FF3 hex), source
 /// "KestrelObjects", description "[source] - Italian text" followed by the
-/// detail. With `askToContinue` the user is asked first ("Continuare ?") and
-/// the call returns normally when the answer is Yes.
-void RaiseLibraryError(const kestrel::ErrorSource &source, Kestrel_ErrorCode code, const QString &detail = {},
-                       int32_t wrappedNumber = 0, bool askToContinue = false);
+/// detail.
+[[noreturn]] void RaiseLibraryError(const kestrel::ErrorSource &source, Kestrel_ErrorCode code,
+                                    const QString &detail = {}, int32_t wrappedNumber = 0);
+/// The same; with `askToContinue` the user is asked first ("Continuare ?")
+/// and the call returns normally when the answer is Yes.
+void RaiseLibraryError(const kestrel::ErrorSource &source, Kestrel_ErrorCode code, const QString &detail,
+                       int32_t wrappedNumber, bool askToContinue);
 
 /// The text of an error or action code in a language; a code without an entry
 /// (111, or any value outside the table) raises the runtime's resource error.

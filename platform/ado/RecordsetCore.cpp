@@ -333,29 +333,14 @@ void RecordsetCore::sortRows(std::vector<RowPtr> &rows) const
 
 // ------------------------------------------------------------------ position
 
-bool RecordsetCore::atVisibleRow() const
+bool RecordsetCore::isBofCounted()
 {
-    return at == At::Row && state == adStateOpen && !async && store && cur
-           && !(cur->flags & (Row::Removed | Row::Deleted | Row::DBDeleted));
-}
-
-bool RecordsetCore::atLiveRow() const
-{
-    // A row of the store's own order that is neither removed nor hidden is
-    // counted among the visible ones: neither BOF nor EOF, without counting.
-    return view.identity && atVisibleRow();
-}
-
-bool RecordsetCore::isBof()
-{
-    if (atLiveRow()) return false;
     checkOpen();
     return at == At::Bof || visibleCount() == 0;
 }
 
-bool RecordsetCore::isEof()
+bool RecordsetCore::isEofCounted()
 {
-    if (atLiveRow()) return false;
     checkOpen();
     return at == At::Eof || visibleCount() == 0;
 }
@@ -470,6 +455,8 @@ bool RecordsetCore::fire(EventId id, int reason, const std::function<void(Record
     const auto declined = [&](const Listener &l) {
         return reasonBit ? (l.unwantedReasons[slot] & reasonBit) != 0 : (l.unwanted & id) != 0;
     };
+    // The entry is read only before the call: handlers may add or remove
+    // listeners, the sink it names is kept alive meanwhile.
     const auto tell = [&](const Listener &l) {
         if (declined(l)) return;
         const std::shared_ptr<RecordsetEvents> sink = l.sink.lock();
@@ -486,9 +473,8 @@ bool RecordsetCore::fire(EventId id, int reason, const std::function<void(Record
         }
     };
     if (listeners.size() == 1) {
-        // The usual single listener (the owner of the recordset): handlers
-        // may add or remove listeners, so it is told from a copy of its entry.
-        tell(Listener(listeners.front()));
+        // The usual single listener (the owner of the recordset).
+        tell(listeners.front());
     } else {
         // Handlers may add or remove listeners: walk a copy.
         const std::vector<Listener> copy = listeners;

@@ -185,8 +185,14 @@ void RecordsetCore::setFieldValue(int i, Variant &&value)
         if (editMode == adEditNone) beginEdit();
     }
     // Each recordset is told of its own field: a clone's is the field of
-    // the row the clone stands on.
-    const auto changed = [i](RecordsetCore &c) { return std::vector<FieldPtr>{c.fields->Item(i)}; };
+    // the row the clone stands on. The own list is made once for both events.
+    std::vector<FieldPtr> own, clone;
+    const auto changed = [&](RecordsetCore &c) -> const std::vector<FieldPtr> & {
+        auto &list = &c == this ? own : clone;
+        const FieldPtr &field = c.fields->Item(i);
+        if (list.empty() || list.front() != field) list.assign(1, field);
+        return list;
+    };
     const bool go = fireShared(EvWillChangeField, 0, [&](RecordsetCore &c, RecordsetEvents &l, EventStatusEnum &s) {
         l.WillChangeField(1, changed(c), s, c.owner);
     });

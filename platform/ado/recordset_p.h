@@ -148,12 +148,23 @@ public:
     void resetView();                     // after the rows were replaced
 
     // ---- position
+    // Asked at every read of a value and every test of BOF or EOF: defined
+    // here so that every caller has them inline.
     /// Open, settled, at a row neither removed nor hidden.
-    bool atVisibleRow() const;
-    /// The same in an unfiltered, unsorted view.
-    bool atLiveRow() const;
-    bool isBof();
-    bool isEof();
+    bool atVisibleRow() const
+    {
+        return at == At::Row && state == adStateOpen && !async && store && cur
+               && !(cur->flags & (Row::Removed | Row::Deleted | Row::DBDeleted));
+    }
+    /// The same in an unfiltered, unsorted view: a row of the store's own
+    /// order that is neither removed nor hidden is counted among the visible
+    /// ones, neither BOF nor EOF, without counting.
+    bool atLiveRow() const { return view.identity && atVisibleRow(); }
+    bool isBof() { return !atLiveRow() && isBofCounted(); }
+    bool isEof() { return !atLiveRow() && isEofCounted(); }
+    /// BOF and EOF away from a live row.
+    bool isBofCounted();
+    bool isEofCounted();
     /// Whether no row is visible (BOF and EOF both true); raises when closed.
     bool visibleEmpty()
     {

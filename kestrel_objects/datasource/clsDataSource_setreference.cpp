@@ -1,0 +1,475 @@
+// Setting references: whatever names the elements of a reference of the
+// current row (an OID, a list of them, a data source, a recordset, rows
+// picked in a grid, Null, or a text command naming rows by OID, reference
+// OID, code or description) becomes a sequence of single elements, each
+// handed to the reference element engine, which writes and restores.
+
+#include "connection/clsConnection.h"
+#include "datasource/dataSource_p.h"
+#include "definitions/clsDefColumn.h"
+#include "definitions/clsDefColumns.h"
+#include "definitions/clsDefReference.h"
+#include "definitions/clsDefReferences.h"
+#include "table/clsTable.h"
+#include "util/modGlobal_errors.h"
+#include "util/modGlobal_sql.h"
+#include "util/modOSWinUtil.h"
+
+#include "ado/Recordset.h"
+#include "com/ComError.h"
+
+using DSI = clsDataSourceInternal;
+using Options = DSI::ReferenceElementOptions;
+using datasource::italian;
+
+namespace {
+
+/// One element to the engine: restored on failure, raised as the library's error.
+void toEngine(clsDataSource &ds, const QString &name, const com::Variant &value, const DSI::DSPtr &element,
+              Options o, bool remove)
+{
+    o.remove = remove;
+    o.handleErrors = true;
+    DSI::LevelPtr level;
+    DSI::CancelReferenceInternal(ds, name, value, element, o, level);
+}
+
+/// The items of a list: the text between commas, blanks trimmed on the right.
+QStringList itemsOf(const QString &list)
+{
+    QStringList items = list.split(QLatin1Char(','));
+    for (auto &item : items) {
+        while (!item.isEmpty() && item.back().isSpace()) item.chop(1);
+    }
+    return items;
+}
+
+/// A data source on the referenced rows whose column equals the value
+/// (opened: empty when none does).
+DSI::DSPtr referencedWhere(clsDataSource &ds, const clsDefReference &reference, const clsDefColumn &column,
+                           const com::Variant &value)
+{
+    const auto cn = ds.Connection();
+    const QString where = column.QueryStringEx(value, true, omcMatchEqual, com::Variant::missing(),
+                                               QStringLiteral("%"), false, cn->ProviderType());
+    return ds.GetDataSource(reference.ReferencedObjectName(), oqoSimple, false, where);
+}
+
+std::shared_ptr<clsDefColumn> codeColumnOf(const clsDefReference &reference)
+{
+    return reference.CodeColumnName().isEmpty() ? nullptr : reference.CodeColumn();
+}
+
+/// The referenced row whose code is the item; null when none is.
+DSI::DSPtr findByCode(clsDataSource &ds, const clsDefReference &reference, const QString &code)
+{
+    const auto column = codeColumnOf(reference);
+    if (!column) return nullptr;
+    auto rows = referencedWhere(ds, reference, *column, com::Variant(code));
+    if (rows->DataEmpty()) return nullptr;
+    rows->RowFirst();
+    return rows;
+}
+
+/// The first referenced row whose code or description is the text; null when none is.
+DSI::DSPtr findByCodeOrDescription(clsDataSource &ds, const clsDefReference &reference, const QString &text)
+{
+    const auto cn = ds.Connection();
+    QString criteria;
+    for (const auto &column : {codeColumnOf(reference),
+                               reference.DescriptionColumnName().isEmpty() ? nullptr : reference.DescriptionColumn()}) {
+        if (!column) continue;
+        if (!criteria.isEmpty()) criteria += QStringLiteral(" OR ");
+        criteria += column->QueryStringEx(com::Variant(text), true, omcMatchEqual, com::Variant::missing(),
+                                          QStringLiteral("%"), false, cn->ProviderType());
+    }
+    if (criteria.isEmpty()) return nullptr;
+    auto rows = ds.GetDataSource(reference.ReferencedObjectName(), oqoSimple, false, criteria);
+    if (rows->DataEmpty()) return nullptr;
+    rows->RowFirst();
+    return rows;
+}
+
+/// The elements the reference of the current row holds now, in order.
+std::vector<com::Variant> currentElements(clsDataSource &ds, const clsDefReference &reference)
+{
+    std::vector<com::Variant> elements;
+    const QString name = reference.Name();
+    if (!reference.MultipleElements()) {
+        if (!ds.ReferenceEmpty(com::Variant(name))) elements.push_back(ds.ColReferenceOID(name));
+        return elements;
+    }
+    if (ds.RowAdding()) {
+        if (const auto cache = DSI::GetSharedCache(ds, name, false))
+            for (int i = 1; i <= cache->Count(); ++i) elements.push_back(*cache->Item(i));
+        return elements;
+    }
+    if (reference.CrossReferenceTableIsVirtual()) {
+        // The referenced rows carry the container's value themselves.
+        const com::Variant value = ds.ColValue(com::Variant(reference.LinkedContainerOID()->Name(false)));
+        if (modOSWinUtil::IsNullOrEmpty(value)) return elements;
+        const auto rows = referencedWhere(ds, reference, *reference.LinkedReferenceOID(), value);
+        for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext())
+            elements.push_back(DSI::GetCurrentRowOID(*rows));
+        return elements;
+    }
+    const auto links = ds.GetCrossReference(com::Variant(name), com::Variant::missing(), 0);
+    const QString column = reference.CrossReferencedReference()->UniqueContainerRefOIDColName(false);
+    for (bool more = !links->DataEmpty() && links->RowFirst(); more; more = links->RowNext())
+        elements.push_back(links->ColValue(com::Variant(column)));
+    return elements;
+}
+
+/// Every element of a list must name a row before any is set: a list is
+/// set whole or not at all where the database guards the link.
+void checkListNamesRows(clsDataSource &ds, const clsDefReference &reference, const QStringList &items)
+{
+    if (reference.DisableDBReferentialIntegrity() || !reference.CustomReferencedOIDName().isEmpty()) return;
+    const auto key = reference.ReferencedTable()->OIDColumn();
+    for (const QString &item : items) {
+        if (item.trimmed().isEmpty()) continue;
+        bool found = false;
+        bool number = true;
+        const qlonglong asNumber = item.trimmed().toLongLong(&number);
+        if (!key->NumericFieldType() || number) {
+            const com::Variant value = key->NumericFieldType() ? com::Variant(double(asNumber)) : com::Variant(item);
+            found = !referencedWhere(ds, reference, *key, value)->DataEmpty();
+        }
+        if (found) continue;
+        modGlobal::RaiseLibraryError(ds.ObjectName() + QLatin1Char('.') + reference.Name(), krxrSetDataError,
+                                     (italian(ds) ? QStringLiteral("Elemento [%1] non trovato nella tabella [%2]")
+                                                  : QStringLiteral("Element [%1] not found in the table [%2]"))
+                                         .arg(item, reference.ReferencedObjectName()));
+    }
+}
+
+/// The rows of a data source, each handed to the engine; the data source
+/// is moved as it is walked and left where the walk ends.
+void setFromRows(clsDataSource &ds, const clsDefReference &reference, const DSI::DSPtr &rows, const Options &o,
+                 bool remove)
+{
+    if (rows->DataEmpty()) return;
+    const bool multiple = reference.MultipleElements();
+    if ((multiple || rows->RowInvalid()) && !rows->RecordFixed()) {
+        if (rows->RowInvalid() || rows->RowCount(false) > 1) rows->RowFirst();
+    }
+    bool restarted = false;
+    // A walk that restarts after each element would never end: it restarts
+    // at most once per row it started with.
+    int restartsLeft = rows->RowCount(false);
+    while (!rows->EOF_()) {
+        toEngine(ds, reference.Name(), com::Variant(), rows, o, remove);
+        if (rows->RowDeleted() || rows->EOF_()) {
+            if (rows->DataEmpty() || restartsLeft-- <= 0) break;
+            rows->RowFirst();
+            restarted = true;
+        } else {
+            if (!multiple || rows->RecordFixed() || rows->RowCount(false) == 1) break;
+            rows->RowNext();
+        }
+    }
+    if (restarted) rows->Refresh(false, false, false);
+    else if (multiple && !rows->DataEmpty() && rows->RowCount(false) > 1) rows->RowFirst();
+}
+
+/// Null: clears a single reference, or with `remove` takes every element away.
+void clearOrRemoveAll(clsDataSource &ds, const clsDefReference &reference, const Options &o, bool remove)
+{
+    const QString name = reference.Name();
+    if (!remove) {
+        toEngine(ds, name, com::Variant::null(), nullptr, o, false);
+        return;
+    }
+    // A multiple reference whose referenced rows carry the link is emptied
+    // only when it owns them: taking the link away is deleting the row.
+    if (reference.MultipleElements() && !ds.RowAdding() && reference.CrossReferenceTableIsVirtual()
+        && !reference.ReferencedOwner())
+        return;
+    for (const auto &element : currentElements(ds, reference)) toEngine(ds, name, element, nullptr, o, true);
+}
+
+/// "REMOVEALLANDADD...": the elements not in the list go, those of the
+/// list are added. `keyOf` gives what the list names an element by.
+template <class KeyOf>
+void keepOnly(clsDataSource &ds, const clsDefReference &reference, const QStringList &items, const Options &o,
+              KeyOf &&keyOf)
+{
+    QStringList kept;
+    for (const QString &item : items) kept << item.trimmed();
+    const QString within = QLatin1Char(',') + kept.join(QLatin1Char(',')) + QLatin1Char(',');
+    for (const auto &element : currentElements(ds, reference)) {
+        const QString key = keyOf(element);
+        if (!within.contains(QLatin1Char(',') + key + QLatin1Char(','))) toEngine(ds, reference.Name(), element,
+                                                                                  nullptr, o, true);
+    }
+}
+
+void runCommand(clsDataSource &ds, const std::shared_ptr<clsDefReference> &self, const QString &text,
+                const Options &o, bool remove)
+{
+    const clsDefReference &reference = *self;
+    const QString name = reference.Name();
+    const QString upper = text.toUpper();
+    const auto startsWith = [&](const char *prefix) { return upper.startsWith(QLatin1String(prefix)); };
+
+    if (startsWith("REMOVEOID:")) {
+        for (const QString &item : itemsOf(text.mid(10)))
+            if (!item.trimmed().isEmpty()) toEngine(ds, name, com::Variant(item), nullptr, o, true);
+        return;
+    }
+    if (startsWith("REMOVECODE:")) {
+        for (const QString &item : itemsOf(text.mid(11)))
+            if (const auto row = findByCode(ds, reference, item)) toEngine(ds, name, com::Variant(), row, o, true);
+        return;
+    }
+    if (startsWith("REMOVEALLANDADDOID:")) {
+        const QString list = text.mid(19);
+        const QStringList items = itemsOf(list);
+        checkListNamesRows(ds, reference, items);
+        keepOnly(ds, reference, items, o, [](const com::Variant &element) { return element.toString(); });
+        for (const QString &item : items)
+            if (!item.trimmed().isEmpty()) toEngine(ds, name, com::Variant(item), nullptr, o, false);
+        return;
+    }
+    if (startsWith("REMOVEALLANDADDCODE:")) {
+        const auto code = codeColumnOf(reference);
+        if (!code) return;
+        const QString list = text.mid(20);
+        keepOnly(ds, reference, itemsOf(list), o, [&](const com::Variant &element) {
+            const auto row = referencedWhere(ds, reference, *reference.ReferencedTable()->OIDColumn(), element);
+            return row->DataEmpty() ? QString() : row->ColValueStr(com::Variant(code->Name()));
+        });
+        if (list.isEmpty()) return;
+        for (const QString &item : itemsOf(list))
+            if (const auto row = findByCode(ds, reference, item)) toEngine(ds, name, com::Variant(), row, o, false);
+        return;
+    }
+    const bool byRefOID = startsWith("REFOID:");
+    if (startsWith("OID:") || byRefOID || !reference.CustomContainerOIDName().isEmpty()
+        || !reference.CustomReferencedOIDName().isEmpty()) {
+        const QString list = byRefOID ? text.mid(7) : startsWith("OID:") ? text.mid(4) : text;
+        QStringList items = itemsOf(list);
+        // A blank element in a list names nothing: it would clear or unlink.
+        if (items.size() > 1 || reference.MultipleElements())
+            items.erase(std::remove_if(items.begin(), items.end(),
+                                       [](const QString &item) { return item.trimmed().isEmpty(); }),
+                        items.end());
+        if (!remove && !byRefOID) checkListNamesRows(ds, reference, items);
+        for (const QString &item : items) {
+            if (byRefOID && !reference.CustomReferencedOIDName().isEmpty()) {
+                auto rows = ds.GetDataSource(reference.ReferencedObjectName(), oqoSimple);
+                if (rows->FindRowOIDByReference(self, com::Variant(item), true))
+                    toEngine(ds, name, com::Variant(), rows, o, remove);
+                continue;
+            }
+            toEngine(ds, name, com::Variant(item), nullptr, o, remove);
+        }
+        return;
+    }
+    if (startsWith("CODE:") && codeColumnOf(reference)) {
+        bool found = false;
+        for (const QString &item : itemsOf(text.mid(5))) {
+            if (const auto row = findByCode(ds, reference, item)) {
+                toEngine(ds, name, com::Variant(), row, o, remove);
+                found = true;
+            }
+        }
+        if (found) return;
+    }
+    if (const auto row = findByCodeOrDescription(ds, reference, text)) toEngine(ds, name, com::Variant(), row, o, remove);
+}
+
+bool isNumberKind(com::Variant::Kind kind)
+{
+    using K = com::Variant::Kind;
+    return kind == K::Integer || kind == K::Long || kind == K::Single || kind == K::Double;
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ the entry
+
+void DSI::SetReferenceData(DS &ds, const QString &referenceName, const ReferenceData &data,
+                           const ReferenceElementOptions &options)
+{
+    const auto table = ds.d->table;
+    const auto reference = table->References()->SearchInTableChain(referenceName);
+    if (!reference)
+        modGlobal::RaiseLibraryError(&ds, krxrInvalidArgument,
+                                     QStringLiteral("Reference [") + referenceName + QStringLiteral("] non trovata nella ")
+                                         + QStringLiteral("tabella [") + table->ObjectName()
+                                         + QStringLiteral("] o nelle tabelle Parent"));
+    if (reference->ContainerObjectName() != table->ObjectName()) {
+        const auto parent = ds.GetParent(true, vybDefault, oqoSimple, {}, false);
+        if (parent->DataClosed()) parent->OpenData();
+        SetReferenceData(*parent, referenceName, data, options);
+        return;
+    }
+    const bool remove = options.remove;
+    ReferenceData given = data;
+    // A value NewRow was given for the reference wins over one its
+    // handlers set while the reference is still empty.
+    if (ds.d->pendingFieldValues && !reference->MultipleElements()
+        && modGlobal::IsBlankValue(ds.ColReferenceOID(reference->Name()))) {
+        for (const auto &[listed, value] : *ds.d->pendingFieldValues) {
+            if (listed != reference->Name()) continue;
+            if (!value.isEmpty() && !value.isMissing()) given = ReferenceData{value};
+            break;
+        }
+    }
+
+    if (given.rows) {
+        setFromRows(ds, *reference, given.rows, options, remove);
+        return;
+    }
+    if (given.selectionRows) {
+        // Rows picked in a grid: each bookmark names a row of its recordset.
+        const QString key = table->OIDColumnName();
+        for (const auto &bookmark : given.selectedBookmarks) {
+            given.selectionRows->setBookmark(bookmark);
+            toEngine(ds, reference->Name(), given.selectionRows->Fields()->Item(com::Variant(key))->Value(), nullptr,
+                     options, remove);
+        }
+        return;
+    }
+    const com::Variant &value = given.value;
+    using K = com::Variant::Kind;
+    switch (value.kind()) {
+    case K::Empty:
+    case K::Null:
+    case K::Missing:
+        clearOrRemoveAll(ds, *reference, options, remove);
+        return;
+    case K::Array:
+        for (const auto &element : value.rawArray()->values())
+            toEngine(ds, reference->Name(), element, nullptr, options, remove);
+        return;
+    case K::Object: {
+        if (!value.rawObject()) {
+            clearOrRemoveAll(ds, *reference, options, remove);
+            return;
+        }
+        if (const auto rs = std::dynamic_pointer_cast<ado::Recordset>(value.rawObject())) {
+            toEngine(ds, reference->Name(), rs->Fields()->Item(com::Variant(table->OIDColumnName()))->Value(),
+                     nullptr, options, remove);
+            return;
+        }
+        break;
+    }
+    default:
+        if (isNumberKind(value.kind())) {
+            toEngine(ds, reference->Name(), value, nullptr, options, remove);
+            return;
+        }
+        break;
+    }
+    runCommand(ds, reference, value.toString(), options, remove);
+}
+
+clsDataSource::FieldValues DSI::PendingNewRowFields(const DS &ds)
+{
+    return ds.d->pendingFieldValues ? *ds.d->pendingFieldValues : DS::FieldValues{};
+}
+
+// ------------------------------------------------------------------ public forms
+
+namespace {
+
+Options optionsOf(bool remove, bool disableOwner, bool sameValueIgnore, bool forceDeleteRecord,
+                  bool skipDeleteOwnedIfReferenced)
+{
+    Options o;
+    o.remove = remove;
+    o.disableOwner = disableOwner;
+    o.sameValueIgnore = sameValueIgnore;
+    o.forceDeleteRecord = forceDeleteRecord;
+    o.skipDeleteOwnedIfReferenced = skipDeleteOwnedIfReferenced;
+    return o;
+}
+
+/// Blank values pass unchanged; any other gets the prefix.
+com::Variant prefixed(const char *prefix, const com::Variant &value)
+{
+    if (modGlobal::IsBlankValue(value)) return value;
+    return com::Variant(QLatin1String(prefix) + value.toString());
+}
+
+} // namespace
+
+void clsDataSource::SetReference(const QString &referenceName, const com::Variant &data, bool remove,
+                                 bool disableOwner, bool sameValueIgnore, bool forceDeleteRecord,
+                                 bool skipDeleteOwnedIfReferenced)
+{
+    DSI::SetReferenceData(*this, referenceName, {data},
+                          optionsOf(remove, disableOwner, sameValueIgnore, forceDeleteRecord,
+                                    skipDeleteOwnedIfReferenced));
+}
+
+void clsDataSource::SetReference(const QString &referenceName, const std::shared_ptr<clsDataSource> &rows,
+                                 bool remove, bool disableOwner, bool sameValueIgnore, bool forceDeleteRecord,
+                                 bool skipDeleteOwnedIfReferenced)
+{
+    DSI::ReferenceData data;
+    data.rows = rows;
+    if (!rows) data.value = com::Variant::null();
+    DSI::SetReferenceData(*this, referenceName, data,
+                          optionsOf(remove, disableOwner, sameValueIgnore, forceDeleteRecord,
+                                    skipDeleteOwnedIfReferenced));
+}
+
+void clsDataSource::SetReferenceFromSelection(const QString &referenceName, const ado::RecordsetPtr &rows,
+                                              const std::vector<com::Variant> &selectedBookmarks, bool remove,
+                                              bool disableOwner, bool sameValueIgnore, bool forceDeleteRecord,
+                                              bool skipDeleteOwnedIfReferenced)
+{
+    DSI::ReferenceData data;
+    data.selectionRows = rows;
+    data.selectedBookmarks = selectedBookmarks;
+    DSI::SetReferenceData(*this, referenceName, data,
+                          optionsOf(remove, disableOwner, sameValueIgnore, forceDeleteRecord,
+                                    skipDeleteOwnedIfReferenced));
+}
+
+void clsDataSource::SetReferenceByRowOID(const QString &referenceName, const com::Variant &oid, bool remove,
+                                         bool disableOwner, bool sameValueIgnore, bool forceDeleteRecord,
+                                         bool skipDeleteOwnedIfReferenced)
+{
+    SetReference(referenceName, prefixed("OID:", oid), remove, disableOwner, sameValueIgnore, forceDeleteRecord,
+                 skipDeleteOwnedIfReferenced);
+}
+
+void clsDataSource::SetReferenceByRefOID(const QString &referenceName, const com::Variant &refOID, bool remove,
+                                         bool disableOwner, bool sameValueIgnore, bool forceDeleteRecord,
+                                         bool skipDeleteOwnedIfReferenced)
+{
+    SetReference(referenceName, prefixed("RefOID:", refOID), remove, disableOwner, sameValueIgnore,
+                 forceDeleteRecord, skipDeleteOwnedIfReferenced);
+}
+
+void clsDataSource::RefAdd(const QString &referenceName, const com::Variant &data)
+{
+    SetReference(referenceName, data);
+}
+
+void clsDataSource::RefDelete(const QString &referenceName, const com::Variant &data,
+                              bool skipDeleteOwnedIfReferenced)
+{
+    DSI::RefDeleteEx(*this, referenceName, data, skipDeleteOwnedIfReferenced, false);
+}
+
+void clsDataSource::RefDeleteAll(const QString &referenceName, bool skipDeleteOwnedIfReferenced)
+{
+    DSI::ClearReference(*this, referenceName, skipDeleteOwnedIfReferenced, false);
+}
+
+void DSI::RefDeleteEx(DS &ds, const QString &referenceName, const com::Variant &data,
+                      bool skipDeleteOwnedIfReferenced, bool forceDelete)
+{
+    ds.SetReference(referenceName, data, true, false, false, forceDelete, skipDeleteOwnedIfReferenced);
+}
+
+void DSI::ClearReference(DS &ds, const QString &referenceName, bool skipDeleteOwnedIfReferenced, bool forceDelete)
+{
+    ds.SetReference(referenceName, com::Variant::null(), true, false, false, forceDelete,
+                    skipDeleteOwnedIfReferenced);
+}
