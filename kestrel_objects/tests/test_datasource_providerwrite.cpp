@@ -68,6 +68,19 @@ public:
         calls << table + QLatin1Char(' ') + indexFields + QLatin1Char(' ') + codes.join(QLatin1Char(','));
     }
 
+    /// Deletes the rows it is handed (filtered to the ones meant) by their code.
+    void OnDelRecordset(const ado::RecordsetPtr &rows, const QString &indexFields, const QString &table) override
+    {
+        QStringList codes;
+        for (rows->MoveFirst(); !rows->EOF_(); rows->MoveNext()) {
+            const QString code = rows->Fields()->Item(QStringLiteral("Codice"))->Value().toString();
+            codes << code;
+            m_database.execute(QStringLiteral("DELETE FROM Categorie WHERE Codice = '%1'").arg(code));
+        }
+        calls << QStringLiteral("delete ") + table + QLatin1Char(' ') + indexFields + QLatin1Char(' ')
+                     + codes.join(QLatin1Char(','));
+    }
+
     QStringList calls;
 
 private:
@@ -189,6 +202,25 @@ TEST_P(ProviderWrite, AProgressThatStopsEndsTheSendingWithACancel)
     EXPECT_EQ(stored(QStringLiteral("C2")), QStringLiteral("Ferramenta")) << "the row sent stays sent";
     EXPECT_EQ(stored(QStringLiteral("C4")), QStringLiteral("Categoria 4"));
     EXPECT_FALSE(custom->DefaultProgress());
+}
+
+TEST_P(ProviderWrite, ADeletedRowIsHandedToTheProviderAloneAndLeavesTheRowsRead)
+{
+    admin->execute(QStringLiteral("INSERT INTO Categorie (Codice, Descrizione) VALUES ('C6', 'Da togliere')"));
+    auto ds = categories();
+    ASSERT_TRUE(ds->FindRowColValue(QStringLiteral("Codice"), Variant(QStringLiteral("C6"))));
+    const int32_t before = ds->RowCount(false);
+
+    // The provider answers every query with the whole table: the checks of
+    // rows that refer to it would find them all, so they are not asked for.
+    EXPECT_TRUE(ds->DeleteRow(Variant::missing(), true, nullptr, false));
+
+    ASSERT_EQ(service->calls.size(), 1) << service->calls.join(QLatin1Char(';')).toStdString();
+    EXPECT_TRUE(service->calls[0].startsWith(QStringLiteral("delete Categorie "))) << service->calls[0].toStdString();
+    EXPECT_TRUE(service->calls[0].endsWith(QStringLiteral(" C6"))) << "only the row deleted";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Categorie WHERE Codice = 'C6'")).toLong(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Categorie")).toLong(), 5);
+    EXPECT_EQ(ds->RowCount(false), before - 1) << "the rows read no longer show it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ProviderWrite, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
