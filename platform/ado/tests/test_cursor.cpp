@@ -374,7 +374,7 @@ TEST_F(Cursor, ValuesAreConvertedToTheFieldTypeOrRefusedWithoutChange)
         EXPECT_NE(r.field->Status(), adFieldOK);
     }
     name->setValue(QString(20, QLatin1Char('y')));
-    EXPECT_EQ(name->Status(), adFieldOK);
+    EXPECT_EQ(name->Status(), adFieldOK | adFieldPendingChange) << "converted, and pending in the edit";
 }
 
 TEST_F(Cursor, GetStringWritesRowsFromTheCurrentOneToTheEnd)
