@@ -334,6 +334,11 @@ void closingWarning(clsDataSource &ds, const QString &title, const QString &midd
 void DSI::CloseDataInternal(DS &ds, bool force, bool fromDestruction)
 {
     auto &d = *ds.d;
+    // What an integrity check collected goes with the data.
+    if (!fromDestruction && d.events
+        && (EvI::HierarchyIntegrityStarted(*d.events) || EvI::DataIntegrityObjectManaged(*d.events)
+            || d.containerBoundForIntegrity))
+        UpdateManagedIntegrityObjects(ds, true, true);
     bool wasClone = false, wasReferenceHolder = false;
     if (d.recordset) {
         if (d.clonedDataCounter && d.clonedDataCounter->Count() >= 1) {

@@ -41,6 +41,7 @@ class clsDatabase;
 class clsDataSourceEvents;
 class clsDefColumn;
 class clsDefReference;
+class clsItemCount;
 class clsSearch;
 class clsTable;
 class itfDataConflict;

@@ -399,6 +399,21 @@ public:
     static bool CheckPessimisticRowRefresh(DS &ds);
     /// Sets a reference's element by its key through the reference engine; True when it changed.
     static bool SetReferenceByRefOID(DS &ds, const QString &referenceName, const com::Variant &oid);
+    // ---- memos (clsDataSource_memos.cpp) -----------------------------------------------------
+    /// Stores the memo here only: any entry under the key goes, the value
+    /// comes last.
+    static void MemoSetItem(DS &ds, const com::Variant &key, const com::Variant &value);
+    // ---- custom segmented columns (clsDataSource_customfields.cpp) ---------------------------
+    /// The definition evaluated against the current row: text, or in value
+    /// mode the column's value (a lone numeric field as it is, a sum as a
+    /// number). `requiredMissing` turns True for an empty required segment.
+    /// A bad definition raises 105.
+    static com::Variant ParseCustomFieldDefinition(DS &ds, const QString &definition, bool spaceEmptyValue,
+                                                   bool original, bool valueMode, bool &requiredMissing,
+                                                   ado::RecordsetPtr &record);
+    /// Writes the text into the column's segment columns, with the field
+    /// events, and asks when the column then reads otherwise; returns what it reads.
+    static QString SetCustomFieldValue(DS &ds, const std::shared_ptr<clsDefColumn> &column, const QString &requested);
     // ---- embedded files (clsDataSource_files.cpp) ------------------------------------------
     // (clsDataSource_fileStore.cpp)
     /// Takes the file a new value names into the column's folder (copied,
@@ -509,6 +524,26 @@ public:
     /// The binding was made by a hierarchy-integrity check.
     static bool ContainerBoundForIntegrity(const DS &ds);
     static void setContainerBoundForIntegrity(DS &ds, bool value);
+    // Setting the parent and the hierarchy-integrity check.
+    /// SetParent with the parent given as an OID or (when not null) a data source.
+    static void SetParentEx(DS &ds, const com::Variant &oid, const DSPtr &parentDS, const QString &parentName);
+    /// Moves the row under the parent of that OID or data source, notifying
+    /// the change; a row it put in edit is written, or cancelled on failure.
+    static void SetParentInternal(DS &ds, const com::Variant &oid, const DSPtr &source);
+    /// Collects the correlated rows of the current row and asks once; a
+    /// failure (a refusal among them) lets everything collected go again.
+    /// `collected` grows by the child rows this call collected itself.
+    static void StartDataHierarchyIntegrity(DS &ds, std::shared_ptr<clsIntegrityInfo> &counts, int16_t &collected);
+    /// The summary question, once per check.
+    static void NotifyHierarchyIntegrityInfo(DS &ds);
+    static void EndDataHierarchyIntegrity(DS &ds, bool updateData);
+    /// The recordset announced the first change of the row.
+    static void CheckHierarchyIntegrityOnChange(DS &ds);
+    /// A child's answer to its linked parent's OnGetHierarchyObjects.
+    static void ParentAsksHierarchyObjects(DS &ds, QString &tableOIDs, bool startIntegrity,
+                                           std::shared_ptr<clsIntegrityInfo> &counts);
+    /// The question asked when collecting looks long.
+    static QString HierarchyIntegrityTimeQuestion(double estimateSeconds, const QString &name);
     // Data sources on other tables and the data sources an integrity check collects.
     /// Only for adding rows, without marking the selection changed.
     static void SetOnlyForAddingRecords(DS &ds, bool value);

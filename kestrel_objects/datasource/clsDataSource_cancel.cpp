@@ -129,6 +129,8 @@ bool DSI::CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, boo
         // the row's own were never touched.
         ds.DeleteSelectedOwnerReference();
         DeletePendingFiles(ds);
+        // The rows an integrity check collected follow the row cancelled.
+        UpdateManagedIntegrityObjects(ds, true, false);
 
         const bool canceled = changed || parentCanceled;
         if (wasAdding) {

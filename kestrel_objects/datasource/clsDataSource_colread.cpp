@@ -356,7 +356,21 @@ com::Variant DSI::GetColValueInternal(DS &ds, const com::Variant &item, bool ori
                     found = true;
                 }
             }
-            if (ownColumn->CustomField()
+            // A custom column is composed from its segments when the rows do
+            // not hold it, or hold what may be stale.
+            bool composed = false;
+            if (ownColumn->CustomField() && !ownColumn->CustomQuerySelectionField()
+                && (!found || inChange || temporaryTried
+                    || (nothing(value) && (ownColumn->Required() || ds.DataChanged(false))))) {
+                try {
+                    value = ParseCustomFieldDefinition(ds, ownColumn->CustomDefinition(), false, original, true,
+                                                       nullState, record);
+                    found = composed = true;
+                } catch (const com::ComError &e) {
+                    pending.Description += QStringLiteral(" (") + e.description() + QLatin1Char(')');
+                }
+            }
+            if (ownColumn->CustomField() && !composed
                 && (!found || inChange || temporaryTried || (nothing(value) && ownColumn->Required()))
                 && (ownColumn->QueryField() || ownColumn->CustomQuerySelectionField()
                     || ownColumn->CustomCalculateField())) {

@@ -439,10 +439,7 @@ void DSI::FailWrite(DS &ds, const QString &name, const std::shared_ptr<clsDefCol
 void DSI::WriteCustomColumn(DS &ds, const std::shared_ptr<clsDefColumn> &column, const com::Variant &oldValue,
                             const com::Variant &newValue, bool disableCustomDBEncode)
 {
-    const auto write = [&](const QString &text) {
-        clsTableInternal::EvaluateCustomFieldValue(*ds.d->table, column->CustomDefinition(), com::Variant(text), false,
-                                                   true, nullptr, nullptr, &ds);
-    };
+    const auto write = [&](const QString &text) { SetCustomFieldValue(ds, column, text); };
     if (nothing(newValue)) {
         if (column->NumericFieldType(false)) {
             if (!nothing(oldValue)) write(QString());

@@ -534,6 +534,10 @@ void datasource::bindParent(clsDataSource &ds, const std::shared_ptr<clsDataSour
     follow(ev.OnTestChildConnected, self, [](clsDataSource &me, QString &child, com::Variant &oid, DSPtr &ret, DSPtr &ignore) {
         parentTestChild(me, child, oid, ret, ignore, false);
     });
+    follow(ev.OnGetHierarchyObjects, self,
+           [](clsDataSource &me, clsDataSource &, QString &oids, bool start, std::shared_ptr<clsIntegrityInfo> &counts) {
+               DSI::ParentAsksHierarchyObjects(me, oids, start, counts);
+           });
     follow(ev.OnTestChildEditing, self, [](clsDataSource &me, QString &child, com::Variant &oid, DSPtr &ret, DSPtr &ignore) {
         parentTestChild(me, child, oid, ret, ignore, true);
     });

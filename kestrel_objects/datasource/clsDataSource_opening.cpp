@@ -446,7 +446,10 @@ void DSI::RequeryData(DS &ds, bool &newData, bool &rebuilt, bool onlyForAdding)
     auto &d = *ds.d;
     bool newQuery = ds.DataClosed() || d.onlyForAddingRecords;
     if (!newQuery) {
-        if (d.containerDS && d.containerBoundForIntegrity) ds.SetContainerReference(nullptr, nullptr, false);
+        // The rows read again are no longer those an integrity check looked at.
+        if (!onlyForAdding && EvI::HierarchyIntegrityStarted(*d.events) && !d.externEditingRecord)
+            EndDataHierarchyIntegrity(ds, false);
+        if (d.containerBoundForIntegrity) UpdateManagedIntegrityObjects(ds, true, true);
         newQuery = !d.recordset->ActiveCommand();
     }
     if (newQuery) {

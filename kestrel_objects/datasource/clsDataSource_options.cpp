@@ -124,7 +124,12 @@ void DSI::CheckRecordFixed(const DS &ds)
 }
 
 bool clsDataSource::HierarchyIntegrityDisabled() const { return EvI::HierarchyIntegrityDisabled(*d->events); }
-void clsDataSource::setHierarchyIntegrityDisabled(bool value) { EvI::setHierarchyIntegrityDisabled(*d->events, value); }
+void clsDataSource::setHierarchyIntegrityDisabled(bool value)
+{
+    EvI::setHierarchyIntegrityDisabled(*d->events, value);
+    // Switched off: what a check collected is written and let go.
+    if (HierarchyIntegrityDisabled()) DSI::UpdateManagedIntegrityObjects(*this, false, true);
+}
 
 // ------------------------------------------------------------------ user rights
 

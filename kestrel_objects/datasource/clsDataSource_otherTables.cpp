@@ -122,7 +122,8 @@ void DSI::UpdateManagedIntegrityObjects(DS &ds, bool cancel, bool release)
         collected->forEach([&items](const DSPtr &item) { items.push_back(item); });
         for (const auto &item : items) {
             const bool linked = GetLinkedParent(*item).get() == &ds;
-            if (!item->DataClosed() && !item->RowInvalid()) {
+            // A row with nothing pending has nothing to write or put back.
+            if (!item->DataClosed() && !item->RowInvalid() && IsRecordChanging(*item, true)) {
                 if (!cancel)
                     UpdateRowInternal(*item, linked, true, true, false, false);
                 else if (!release)

@@ -167,6 +167,8 @@ void DSI::MoveCompleteInternal(DS &ds, bool afterDelete)
             }
         }
         if (moved) {
+            // Another row: the check of the row left is over.
+            if (EvI::HierarchyIntegrityStarted(*d.events) && !d.externEditingRecord) EndDataHierarchyIntegrity(ds, false);
             if (!keyed) {
                 d.previousRowOID = com::Variant::null();
             } else {
@@ -234,6 +236,8 @@ void datasource::RecordsetSink::WillChangeRecord(EventReasonEnum reason, int, Ev
     const auto ds = m_ds.lock();
     if (!ds || m_shared || idle(*ds, true) || status != adStatusOK) return;
     auto &d = Access::d(*ds);
+    // A refused integrity question is the user's answer, not a failure to show.
+    bool integrityCheck = false;
     try {
         if ((reason == adRsnFirstChange || reason == adRsnAddNew) && d.multiUserDataLock == oloLockEditRow
             && d.containerDS && d.containerReference && d.containerReference->ReferencedOwner()
@@ -254,13 +258,19 @@ void datasource::RecordsetSink::WillChangeRecord(EventReasonEnum reason, int, Ev
             if (!d.events->RowDeletingInternal()) DSI::NotifyRowChange(*ds, false, origin, false);
             if (first && d.multiUserDataLock == oloLockEditRow) DSI::LockRowIfNeeded(*ds);
             datasource::testRowEditedByOthers(*ds);
-            if (!ds->RowChangeEventInProgress(false)) DSI::ClearColumnsChanged(*ds);
+            if (!ds->RowChangeEventInProgress(false)) {
+                DSI::ClearColumnsChanged(*ds);
+                integrityCheck = true;
+                DSI::CheckHierarchyIntegrityOnChange(*ds);
+                integrityCheck = false;
+            }
         } else if (reason == adRsnAddNew) {
             QString origin = ds->ObjectName();
             DSI::NotifyRowChange(*ds, false, origin, true);
         }
     } catch (const com::ComError &e) {
-        const bool tell = e.number() != modGlobal::kErrorBase + krxrDataChangedAfterRead && !d.events->RowCanceling();
+        const bool tell = e.number() != modGlobal::kErrorBase + krxrDataChangedAfterRead && !d.events->RowCanceling()
+            && !(integrityCheck && e.number() == modGlobal::kErrorBase + krxrInternalCancelException);
         if (DSI::LockedRowByThis(*ds)) {
             try {
                 DSI::LockRow(*ds, false);

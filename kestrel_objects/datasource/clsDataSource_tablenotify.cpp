@@ -276,7 +276,7 @@ void datasource::TableSink::OnNotifyEventChangeValue(const std::shared_ptr<clsDa
         if (!sameConnection(raiser, *ds) || ds->DataClosed() || ds->RowInvalid() || !ds->ColExistOID()) return;
         if (!modGlobal::IsSameValue(oid, ds->RowOID(false))) return;
         if (type == cetMemoVar) {
-            Access::d(*ds).memoVars[key] = value;
+            DSI::MemoSetItem(*ds, com::Variant(key), value);
         } else if (type == cetLockFunction) {
             if (modOSWinUtil::TextToBoolean(value.isNullish() ? QString() : value.toString()))
                 ds->LockFunctionStart(key);

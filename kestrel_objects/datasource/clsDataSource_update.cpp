@@ -238,6 +238,9 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
             QString origin = ds.ObjectName();
             RaiseOnStateChange(ds, true, origin);
         }
+        // The rows an integrity check collected follow the row written (those
+        // the end of its change wrote already have nothing pending).
+        if (changingOwn) UpdateManagedIntegrityObjects(ds, false, false);
     } catch (const com::ComError &e) {
         fail(e);
     }

@@ -58,8 +58,9 @@ int16_t clsSearch::GetDescriptionProfileID(const QString &description, bool isPr
     const QString sought = isPrivate ? kPrivateMarker + description : description;
     int16_t firstDeleted = -1;
     int16_t id = 0;
+    const auto list = modOSWinUtil::ReadIniSection(ConfigurationFile(), listSection());
     for (;; ++id) {
-        const QString stored = readProfileDescription(id);
+        const QString stored = list.value(key("ProfileDescription", id));
         if (stored == kDeletedMarker) {
             if (firstDeleted < 0) firstDeleted = id;
         } else if (stored.compare(sought, Qt::CaseInsensitive) == 0) {
@@ -132,11 +133,11 @@ bool clsSearch::LoadProfile(const QString &description, bool isPrivate)
     if (!exists) m_description = QString::number(id);
     m_savedDescription = m_description;
 
-    const QString section = profileSection(id);
+    const auto profile = modOSWinUtil::ReadIniSection(file, profileSection(id));
     QStringList read;
     Kestrel_MatchCriteria criteria = omcMatchEqual;
     for (int i = 0;; ++i) {
-        const QString name = modOSWinUtil::ReadIniString(file, section, key("Field_", i));
+        const QString name = profile.value(key("Field_", i));
         if (name.isEmpty()) break;
         std::shared_ptr<clsDefColumn> column;
         if (!m_dataSource || m_dataSource->DataClosed()) m_table->ColExistEx(name, column);
@@ -144,20 +145,20 @@ bool clsSearch::LoadProfile(const QString &description, bool isPrivate)
         if (column) {
             const Kestrel_DataType type = column->dataType();
             const com::Variant value =
-                modGlobal::GetTypeValueFromStr(modOSWinUtil::ReadIniString(file, section, key("Value_", i)), type);
-            const QString match = modOSWinUtil::ReadIniString(file, section, key("Match_", i));
+                modGlobal::GetTypeValueFromStr(profile.value(key("Value_", i)), type);
+            const QString match = profile.value(key("Match_", i));
             bool numeric = false;
             const int kind = match.trimmed().toInt(&numeric);
             // A kind that cannot be read keeps the one read before it.
             if (numeric) criteria = Kestrel_MatchCriteria(kind);
             const com::Variant valueTo =
-                modGlobal::GetTypeValueFromStr(modOSWinUtil::ReadIniString(file, section, key("To_", i)), type);
+                modGlobal::GetTypeValueFromStr(profile.value(key("To_", i)), type);
             Add(name, value, criteria, valueTo);
         }
         read << name;
     }
-    m_neededNames = modOSWinUtil::ReadIniString(file, section, QStringLiteral("NeededFieldNames"));
-    m_extWhere = modOSWinUtil::ReadIniString(file, section, QStringLiteral("ExtendedWhere"));
+    m_neededNames = profile.value(QStringLiteral("NeededFieldNames"));
+    m_extWhere = profile.value(QStringLiteral("ExtendedWhere"));
     if (!exists) return false;
     std::erase_if(m_items, [&](const std::shared_ptr<clsSearchItem> &item) {
         return !read.contains(item->FieldName(), Qt::CaseInsensitive);

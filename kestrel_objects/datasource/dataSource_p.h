@@ -227,7 +227,8 @@ public:
     /// Aggregates read with the DBMS's locking read (the highest number taken).
     bool lockingAggregates = false;
     Kestrel_LockMode multiUserDataLock = oloLockNone;
-    std::map<QString, com::Variant> memoVars;
+    /// The memos in the order they were stored; keys compare in any case.
+    std::vector<std::pair<QString, com::Variant>> memos;
     datasource::RememberedQuestion question;
 
     // ---- sinks

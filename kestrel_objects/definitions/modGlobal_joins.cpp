@@ -129,6 +129,7 @@ public:
             if (c.exhausted()) break;
             if (m_ref && r.exhausted()) break;
         }
+        if (m_noMatch) writeNoMatchCriterion();
         return TranslateSQLFunctions(m_criterion, m_dbType);
     }
 
@@ -228,6 +229,10 @@ private:
                     }
                 }
             }
+            if (container && side.kind == Kind::Field && side.column && m_firstField.isEmpty()) {
+                m_firstFieldLiteral = neutralLiteral(*side.column);
+                if (!m_firstFieldLiteral.isEmpty()) m_firstField = side.text;
+            }
             if (side.start == 0) side.start = 1;
             side.definition = side.rest;
             return;
@@ -287,7 +292,8 @@ private:
             m_criterion += c.text + QStringLiteral(" IS NULL");
             break;
         case Kind::Constant:
-            m_criterion += (isNumericText(c.text) ? c.text : QuoteSQLText(c.text, m_dbType)) + QStringLiteral(" IS NULL");
+            // A literal is never Null: it leaves the criterion as it is.
+            if (m_criterion.endsWith(QStringLiteral(" AND "))) m_criterion.chop(5);
             break;
         default: {
             QString name = c.text;
@@ -302,6 +308,45 @@ private:
         }
         }
         c.pending = false;
+    }
+
+    /// A criterion no row meets, on a text or numeric field of the
+    /// container's definition: the local filter takes only "field op value"
+    /// clauses, and reads "IS NULL" in a form of its own.
+    void writeNoMatchCriterion()
+    {
+        QString field = m_firstField;
+        QString literal = m_firstFieldLiteral;
+        if (field.isEmpty()) {
+            const auto columns = m_cont.Columns();
+            const auto table = columns ? columns->Table() : nullptr;
+            QString rest = startingDefinition(m_cont, m_completeName);
+            while (table && field.isEmpty() && !rest.isEmpty()) {
+                CustomSegment seg;
+                if (!ParseCustomFieldSegmentEx(*table, rest, seg)) break;
+                if (seg.column) {
+                    literal = neutralLiteral(*seg.column);
+                    if (!literal.isEmpty())
+                        field = m_completeName ? seg.column->CompleteName() : seg.column->Name();
+                }
+                rest = seg.rest;
+            }
+        }
+        if (!m_criterion.isEmpty()) m_criterion += QStringLiteral(" AND ");
+        if (field.isEmpty()) {
+            m_criterion += QStringLiteral("1=0");
+            return;
+        }
+        m_criterion += QLatin1Char('(') + field + QLatin1Char('=') + literal + QStringLiteral(" AND ") + field
+            + QStringLiteral("<>") + literal + QLatin1Char(')');
+    }
+
+    /// A value of the column's kind for a comparison ("" for other kinds).
+    static QString neutralLiteral(const clsDefColumn &column)
+    {
+        if (column.NumericFieldTypeDB(false)) return QStringLiteral("0");
+        if (column.StringFieldTypeDB(false)) return QStringLiteral("''");
+        return {};
     }
 
     QString pieceExpression(const Side &side, int32_t piece) const
@@ -408,7 +453,11 @@ private:
             if (contKind == Kind::Constant) {
                 const QString piece = c.text.left(contPiece);
                 c.numeric = isNumericText(piece);
-                appendConstant(c, piece, c.numeric && (refKind == Kind::Constant || r.numericColumn()));
+                // Two constants compare as numbers only when both are numbers.
+                const bool refNumeric = refKind == Kind::Constant
+                    ? isNumericText(refPiece > 0 ? r.text.left(refPiece) : r.text)
+                    : r.numericColumn();
+                appendConstant(c, piece, c.numeric && refNumeric);
             } else {
                 appendFieldPiece(c, contPiece, r.rest.isEmpty() && c.start <= 1 && refPiece <= contPiece);
             }
@@ -441,7 +490,7 @@ private:
             if (refKind == Kind::Constant) {
                 const QString piece = r.text.left(refPiece);
                 r.numeric = isNumericText(piece);
-                appendConstant(r, piece, r.numeric && (contKind == Kind::Constant || c.numericColumn()));
+                appendConstant(r, piece, r.numeric && (contKind == Kind::Constant ? c.numeric : c.numericColumn()));
             } else {
                 appendFieldPiece(r, refPiece, c.rest.isEmpty() && r.start <= 1 && refPiece >= contPiece);
             }
@@ -466,7 +515,16 @@ private:
 
     void write(Kind contKind, Kind refKind, int32_t contStart, int32_t refStart)
     {
-        if (contKind == Kind::Constant && refKind == Kind::Constant && c.raw == r.raw) return;
+        if (contKind == Kind::Constant && refKind == Kind::Constant) {
+            if (c.raw == r.raw) return;
+            // A literal of the definition that the value does not repeat:
+            // no row can match. The local filter cannot compare two
+            // literals: a clause on a field says it there.
+            if (m_localFilter) {
+                m_noMatch = true;
+                return;
+            }
+        }
         if (!m_criterion.isEmpty()) m_criterion += QStringLiteral(" AND ");
         if (contKind == Kind::Expression || refKind == Kind::Expression
             || (c.numeric && r.numeric && !c.joined && !r.joined)) {
@@ -510,6 +568,9 @@ private:
     Side r;
     QString m_operator;
     QString m_criterion;
+    bool m_noMatch = false;
+    QString m_firstField;  ///< the first text or numeric field of the container's definition, as in criteria
+    QString m_firstFieldLiteral;
 };
 
 /// The values of a list criterion, each as a literal of the column's type.

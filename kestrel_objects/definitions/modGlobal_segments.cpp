@@ -19,8 +19,8 @@ namespace modGlobal {
 
 namespace {
 
-/// A start or length argument: a number, or an expression of the script
-/// language, to the nearest whole number.
+/// A start or length argument: a number, or an arithmetic expression, to
+/// the nearest whole number (0 when it reads as neither).
 int32_t segmentNumber(const QString &argument)
 {
     const QString text = argument.trimmed();
@@ -30,7 +30,7 @@ int32_t segmentNumber(const QString &argument)
         value = com::Variant(text).toDouble();
     } else {
         QString ignored;
-        value = modOSWinUtil::EvalExpression(text, ignored);
+        EvalCustomArithmetic(text, value, ignored);
     }
     return int32_t(std::nearbyint(value));
 }

@@ -39,6 +39,9 @@ bool ParseCustomFieldSegmentEx(const clsTable &table, const QString &text, Custo
 /// The same without column and path; on failure `rest` holds the reason.
 bool ParseCustomFieldSegment(const clsTable &table, const QString &text, QString &field, int32_t &start,
                              int32_t &length, QString &rest, QString &op);
+/// The arithmetic of a definition (numbers with a point, + - * /, signs,
+/// parentheses); False, with the Italian reason, for anything else.
+bool EvalCustomArithmetic(const QString &expression, double &value, QString &error);
 /// The length a whole field stands for: its database size, or by type.
 int32_t GetCustomFieldSize(const clsDefColumn &column);
 

@@ -14,6 +14,7 @@
 
 #include "ado/Catalog.h"
 #include "ado/Connection.h"
+#include "util/modGlobal_errors.h"
 
 #include <QStringList>
 
@@ -149,7 +150,7 @@ TEST_P(CatalogOnEngine, IndexesAreFoundByNameOrByTheirColumns)
     EXPECT_TRUE(modGlobal::ExistSchemaIndex(*cn, QStringLiteral("Righe"), QStringLiteral("manca"), QStringLiteral("ix_Solo_A"), found));
     EXPECT_EQ(found, QStringLiteral("ix_Solo_A"));
     EXPECT_EQ(raisedError([&] { modGlobal::ExistCatalogIndex(*cn, QStringLiteral("Manca"), QStringLiteral("x"), {}, found, unique); }).number(),
-              int32_t(0x80040000 + krxrMissingTable));
+              modGlobal::kErrorBase + krxrMissingTable);
 
     // A defined index of A and B is covered by an index on B and A, or on A,
     // B and C, but not by one on A alone; the first in the table's order wins.

@@ -262,6 +262,23 @@ TEST_F(UserFolders, IniFilesFollowThePrivateProfileRules)
                                               QStringLiteral("B"), QStringLiteral("c")));
 }
 
+TEST_F(UserFolders, AWholeSectionReadsEveryKeyAsTheSingleKeyReaderDoes)
+{
+    const QString path = home.filePath(QStringLiteral("section.ini"));
+    writeFileBytes(path, "[Altro]\nNome=altrove\n; commento\n[Generale]\n  Nome = \"  Bottega  \" \nVuoto=\n"
+                         "NOME=seconda\nriga senza uguale\n;Nascosta=1\nCitt\xE0=Forl\xEC\n[generale]\nTardi=1\n");
+    const auto section = modOSWinUtil::ReadIniSection(path, QStringLiteral("GENERALE"));
+    for (const char *key : {"nome", "Vuoto", "Manca", "Nascosta", "Tardi", "Città", " Nome "}) {
+        const QString k = QString::fromUtf8(key);
+        EXPECT_EQ(section.value(k, QStringLiteral("d")),
+                  modOSWinUtil::ReadIniString(path, QStringLiteral("GENERALE"), k, QStringLiteral("d")))
+            << key;
+    }
+    EXPECT_EQ(section.value(QStringLiteral("Città")), QStringLiteral("Forlì"));
+    EXPECT_TRUE(modOSWinUtil::ReadIniSection(path, QStringLiteral("Manca")).isEmpty());
+    EXPECT_TRUE(modOSWinUtil::ReadIniSection(home.filePath(QStringLiteral("none.ini")), QStringLiteral("A")).isEmpty());
+}
+
 TEST_F(UserFolders, IniTextThatWouldMakeOtherLinesIsRefusedAndValuesReadBackWhole)
 {
     const QString path = home.filePath(QStringLiteral("hostile.ini"));

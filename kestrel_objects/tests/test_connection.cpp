@@ -422,7 +422,7 @@ TEST(ConnectionOptions, JetLoginWithoutADatabaseFileAsksBeforeGoingOn)
 
     const ComError e = raisedError([&] { clsConnectionInternal::AddSecurityToConnectionString(krxtMSJet, again, QString(), QStringLiteral("admin")); });
 
-    EXPECT_EQ(e.number(), int32_t(0x80040000 + krxrInvalidArgument));
+    EXPECT_EQ(e.number(), modGlobal::kErrorBase + krxrInvalidArgument);
 }
 
 TEST(ConnectionOptions, ConnectingDerivesTheOptions)
@@ -523,9 +523,9 @@ TEST(ConnectionOptions, ReconnectingANeverConnectedConnectionIsRefused)
 
     const ComError e = raisedError([&] { cn.Reconnect(); });
 
-    EXPECT_EQ(e.number(), int32_t(0x80040000 + krxrInvalidOperation));
+    EXPECT_EQ(e.number(), modGlobal::kErrorBase + krxrInvalidOperation);
     EXPECT_TRUE(e.description().contains(QStringLiteral("Riconnessione non valida")));
-    EXPECT_EQ(raisedError([&] { cn.ADOConnection(); }).number(), int32_t(0x80040000 + krxrInvalidOperation));
+    EXPECT_EQ(raisedError([&] { cn.ADOConnection(); }).number(), modGlobal::kErrorBase + krxrInvalidOperation);
     EXPECT_TRUE(raisedError([&] { cn.ADOConnectionSys(); }).description().contains(QStringLiteral("Connessione di sistema chiusa")));
 }
 

@@ -46,7 +46,7 @@ struct QueryLog : ConnectionEventsListener {
         completed << table + QLatin1Char('|') + query;
         EXPECT_GE(seconds, 0.0f);
         if (failOnComplete)
-            modGlobal::SaveError(ComError(int32_t(0x80040000 + krxrReadDataError), QStringLiteral("Ascoltatore"),
+            modGlobal::SaveError(ComError(modGlobal::kErrorBase + krxrReadDataError, QStringLiteral("Ascoltatore"),
                                           QStringLiteral("lettura rifiutata")));
     }
 };
@@ -241,7 +241,7 @@ TEST_P(QueriesOnEngine, ListenerFailureReachesTheCallerAndTheCountIsReset)
 
     const ComError e = raisedError([&] { cn->GetRecordset(QStringLiteral("SELECT * FROM Articoli")); });
 
-    EXPECT_EQ(e.number(), int32_t(0x80040000 + krxrReadDataError));
+    EXPECT_EQ(e.number(), modGlobal::kErrorBase + krxrReadDataError);
     EXPECT_TRUE(e.description().startsWith(QStringLiteral("lettura rifiutata, QUERY ERROR [")));
     EXPECT_FALSE(cn->QueryingGlobalCount());
     EXPECT_FALSE(cn->Querying());

@@ -10,8 +10,6 @@ using com::Variant;
 
 namespace {
 
-constexpr int32_t kErr = int32_t(0x80040000);
-
 class DataSourceAggregates : public kotest::DataSourceArchive {
 protected:
     /// The documents' customers, in document order; the others empty.
@@ -77,7 +75,7 @@ TEST_P(DataSourceAggregates, NextProgressiveNumbers)
     EXPECT_EQ(ds->CalculateColNextProgressive(QStringLiteral("Cliente"), 3, {}).toString(), QStringLiteral("124"));
     const auto [number, text] = kotest::failureOf(
         [&] { ds->CalculateColNextProgressive(QStringLiteral("Cliente"), 0, QStringLiteral("Numero > 100")); });
-    EXPECT_EQ(number, kErr + krxrCustomError);
+    EXPECT_EQ(number, modGlobal::kErrorBase + krxrCustomError);
     EXPECT_TRUE(text.contains(QStringLiteral("Progressivo non inizializzato"))) << text.toStdString();
 }
 

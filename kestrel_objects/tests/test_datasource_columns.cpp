@@ -12,8 +12,6 @@ using com::Variant;
 
 namespace {
 
-constexpr int32_t kErr = modGlobal::kErrorBase;
-
 class DataSourceColumns : public kotest::DataSourceArchive {};
 
 using kotest::failureOf;
@@ -92,23 +90,23 @@ TEST_P(DataSourceColumns, WhatCannotBeResolvedIsRefusedWithItsName)
 {
     auto ds = source(articoli, QStringLiteral("Prezzo = 7"));
     const auto [number, text] = failureOf([&] { ds->ColField(Variant(QStringLiteral("Nessuna"))); });
-    EXPECT_EQ(number, kErr + krxrInvalidArgument);
+    EXPECT_EQ(number, modGlobal::kErrorBase + krxrInvalidArgument);
     EXPECT_TRUE(text.contains(QStringLiteral("Articoli.Nessuna"))) << text.toStdString();
 
     auto closed = source(articoli, QStringLiteral("Prezzo = 7"));
     QString path;
     const auto [number2, text2] = failureOf(
         [&] { clsDataSourceInternal::GetColFieldInternal(*closed, Variant(int32_t(1)), path, true); });
-    EXPECT_EQ(number2, kErr + krxrInvalidArgument);
+    EXPECT_EQ(number2, modGlobal::kErrorBase + krxrInvalidArgument);
     EXPECT_TRUE(text2.contains(QStringLiteral("Invalid numeric field id (1)"))) << text2.toStdString();
     EXPECT_TRUE(closed->DataClosed()) << "nothing was read";
 
     const auto [number3, text3] = failureOf([&] { ds->ColField(Variant(int32_t(99))); });
-    EXPECT_EQ(number3, kErr + krxrInvalidArgument) << text3.toStdString();
+    EXPECT_EQ(number3, modGlobal::kErrorBase + krxrInvalidArgument) << text3.toStdString();
 
     QString name = QStringLiteral("Nessuna");
     const auto [number4, text4] = failureOf([&] { clsDataSourceInternal::FindReferenceTable(*ds, name, true); });
-    EXPECT_EQ(number4, kErr + krxrInvalidArgument);
+    EXPECT_EQ(number4, modGlobal::kErrorBase + krxrInvalidArgument);
     EXPECT_TRUE(text4.contains(QStringLiteral("Reference [Nessuna] non trovata nella tabella o nelle Parent")));
     QString link = articoli->ReferenceOIDColumnName(QStringLiteral("Categoria"));
     EXPECT_EQ(clsDataSourceInternal::FindReferenceTable(*ds, link, true), articoli);
@@ -221,7 +219,7 @@ TEST_P(DataSourceColumns, ParametersAndTheOIDCheck)
     bare->setSelFields(QStringLiteral("Codice"));
     bare->OpenData();
     const auto [number, text] = failureOf([&] { clsDataSourceInternal::CheckOIDInSelection(*bare); });
-    EXPECT_EQ(number, kErr + krxrInsufficientData);
+    EXPECT_EQ(number, modGlobal::kErrorBase + krxrInsufficientData);
     EXPECT_TRUE(text.contains(QStringLiteral("L'operazione necessita almeno dell'Object ID (OID) nei campi di selezione")))
         << text.toStdString();
 }

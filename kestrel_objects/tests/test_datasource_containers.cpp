@@ -11,8 +11,6 @@ using com::Variant;
 
 namespace {
 
-constexpr int32_t kErr = modGlobal::kErrorBase;
-
 class DataSourceContainers : public kotest::ContainerArchive {};
 
 using kotest::failureOf;
@@ -40,7 +38,7 @@ TEST_P(DataSourceContainers, TheContainerRowsOfTheCurrentRowAreOpened)
     EXPECT_TRUE(onRow(articoli, 30)->GetContainer(Variant(QStringLiteral("Righe.Articolo")))->DataEmpty());
 
     const auto [number, text] = failureOf([&] { article->GetContainer(Variant(QStringLiteral("Righe.Documento"))); });
-    EXPECT_EQ(number, kErr + krxrInvalidArgument);
+    EXPECT_EQ(number, modGlobal::kErrorBase + krxrInvalidArgument);
     EXPECT_TRUE(text.contains(QStringLiteral("Container/Reference [Righe.Documento] non trovato nelle associazioni "
                                              "della tabella [Articoli] o nelle Parent")))
         << text.toStdString();
@@ -125,7 +123,7 @@ TEST_P(DataSourceContainers, BindingChecksTheTableAndClosesDataOfAnotherContaine
     contract2->OpenData();
 
     const auto [number, text] = failureOf([&] { article->SetContainerReference(reference, contract2); });
-    EXPECT_EQ(number, kErr + krxrInvalidArgument);
+    EXPECT_EQ(number, modGlobal::kErrorBase + krxrInvalidArgument);
     EXPECT_TRUE(text.contains(QStringLiteral("[ContainerReference]"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("La Reference [Servizio] della tabella [Contratti] non referenzia la "
                                              "tabella [Articoli] e non puo' essere impostata per il collegamento")))

@@ -20,8 +20,6 @@ using kotest::failureOf;
 
 namespace {
 
-constexpr int32_t kErr = modGlobal::kErrorBase;
-
 /// A table class that refuses, in OnDeleteRow, the row whose `column`
 /// holds `refuse` (nothing refused while it is empty).
 class Refusing final : public itfSetData {
@@ -302,7 +300,7 @@ TEST_P(RowDeletion, ReferringRowsBlockUnlessTheyAreToldToLetGo)
     // S1 refers to P2: refused as a cancel naming the reminders, nothing touched.
     auto p2 = file(QStringLiteral("P2"));
     const auto refused = failureOf([&] { p2->DeleteRow(); });
-    EXPECT_EQ(refused.first, kErr + krxrInternalCancelException);
+    EXPECT_EQ(refused.first, modGlobal::kErrorBase + krxrInternalCancelException);
     EXPECT_TRUE(refused.second.contains(QStringLiteral("alcuni dati della tabella [") + solleciti->PresentationName(false)
                                         + QStringLiteral("] vi fanno riferimento")))
         << refused.second.toStdString();
@@ -321,7 +319,7 @@ TEST_P(RowDeletion, ReferringRowsBlockUnlessTheyAreToldToLetGo)
     // Child rows kept by the caller block with a delete error naming the phases.
     auto p1 = file(QStringLiteral("P1"));
     const auto withChildren = failureOf([&] { p1->DeleteRow(Variant::missing(), false); });
-    EXPECT_EQ(withChildren.first, kErr + krxrDeleteDataError);
+    EXPECT_EQ(withChildren.first, modGlobal::kErrorBase + krxrDeleteDataError);
     EXPECT_TRUE(withChildren.second.contains(QStringLiteral("[") + fasi->PresentationName(false) + QLatin1Char(']')))
         << withChildren.second.toStdString();
     EXPECT_EQ(snapshot(), before);
@@ -358,7 +356,7 @@ TEST_P(RowDeletion, AFailureAnywhereInTheCascadeLeavesEverythingAsItWas)
         auto p1 = file(QStringLiteral("P1"));
         const auto failure = failureOf([&] { p1->DeleteRow(); });
         c.rules->refuse.clear();
-        EXPECT_EQ(failure.first, kErr + krxrDeleteDataError) << c.what;
+        EXPECT_EQ(failure.first, modGlobal::kErrorBase + krxrDeleteDataError) << c.what;
         EXPECT_TRUE(failure.second.contains(QStringLiteral("Non si elimina ") + c.refuse))
             << c.what << ": " << failure.second.toStdString();
         EXPECT_EQ(snapshot(), before) << c.what;
@@ -401,7 +399,7 @@ TEST_P(RowDeletion, RowsThatAreNotThereNewRowsAndADeleteAlreadyRunning)
     auto ds = source(pratiche);
     ds->OpenData();
     const auto missing = failureOf([&] { ds->DeleteRow(Variant(int32_t(999))); });
-    EXPECT_EQ(missing.first, kErr + krxrDeleteDataError);
+    EXPECT_EQ(missing.first, modGlobal::kErrorBase + krxrDeleteDataError);
     EXPECT_TRUE(missing.second.contains(QStringLiteral("Record da eliminare non trovato, OID [999]")))
         << missing.second.toStdString();
 
@@ -427,7 +425,7 @@ TEST_P(RowDeletion, RowsThatAreNotThereNewRowsAndADeleteAlreadyRunning)
     // Read-only data refuse before anything happens.
     auto readOnly = source(pratiche, QStringLiteral("Codice = 'P2'"), {}, true);
     ASSERT_TRUE(readOnly->RowFirst());
-    EXPECT_EQ(failureOf([&] { readOnly->DeleteRow(); }).first, kErr + krxrInhibitedOperation);
+    EXPECT_EQ(failureOf([&] { readOnly->DeleteRow(); }).first, modGlobal::kErrorBase + krxrInhibitedOperation);
 }
 
 TEST_P(RowDeletion, ARowBoundToItsOwnerIsTakenOutOfTheOwnersReference)

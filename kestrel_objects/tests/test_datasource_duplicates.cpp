@@ -13,8 +13,6 @@ using kotest::DataSourceArchive;
 
 namespace {
 
-constexpr int32_t kErr = int32_t(0x80040000);
-
 class tblRecapiti final : public itfDefTable {
 public:
     void DefineIdentity(clsDefTableIdentity &identity) override
@@ -128,7 +126,7 @@ TEST_P(DuplicateKeys, RefusedOrUnboundTheRowStaysPendingWithTheKeyNamed)
 
         const auto [number, description] = kotest::failureOf([&] { ds->UpdateRow(); });
 
-        EXPECT_EQ(number, kErr + krxrUpdateDuplicateError) << description.toStdString();
+        EXPECT_EQ(number, modGlobal::kErrorBase + krxrUpdateDuplicateError) << description.toStdString();
         EXPECT_TRUE(description.contains(QStringLiteral("\rCHIAVE: ["))) << description.toStdString();
         EXPECT_EQ(notifications->questions.size(), bound ? 1 : 0);
         EXPECT_TRUE(ds->RowAdding());

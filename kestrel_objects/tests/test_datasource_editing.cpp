@@ -17,8 +17,6 @@ using kotest::CardArchive;
 
 namespace {
 
-constexpr int32_t kErr = int32_t(0x80040000);
-
 class DataSourceEditing : public CardArchive {
 protected:
     std::shared_ptr<clsDataSource> cards() { return source(schede, {}, QStringLiteral("Codice")); }
@@ -120,7 +118,7 @@ TEST_P(DataSourceEditing, NewRowsOnDataThatCannotChangeAndFailingHandlersAreRepo
         readOnly->NewRow();
         ADD_FAILURE() << "a read-only data source took a new row";
     } catch (const com::ComError &e) {
-        EXPECT_EQ(e.number(), kErr + krxrInhibitedOperation);
+        EXPECT_EQ(e.number(), modGlobal::kErrorBase + krxrInhibitedOperation);
         EXPECT_TRUE(e.description().endsWith(QStringLiteral(" (dati di sola lettura)"))) << e.description().toStdString();
     }
     EXPECT_TRUE(cardEvents->log.isEmpty()) << "refused before any event";

@@ -79,6 +79,7 @@ TEST_P(DataSourceEvents, EachOperationTellsItsEventsInTheirOrder)
           QStringLiteral("OnStateChange end")}},
         {"change a value", [&] { ds->setColValue(QStringLiteral("Prezzo"), Variant(1.5)); },
          {QStringLiteral("OnExChangeRowNotifyChild start"), QStringLiteral("OnExChangeRowNotifyContainer start"),
+          QStringLiteral("OnGetHierarchyObjects"),
           QStringLiteral("table:OnBeforeUpdateField Prezzo"), QStringLiteral("OnBeforeUpdateField Prezzo"),
           QStringLiteral("OnUpdateField Prezzo"), QStringLiteral("table:OnUpdateField Prezzo"),
           QStringLiteral("OnStateChange start")}},
@@ -128,6 +129,11 @@ TEST_P(DataSourceEvents, ALinkedParentTellsItsChildAndLetsItGoWhenItMoves)
                        QStringLiteral("child:OnExChangeRowNotifyContainer start"),
                        QStringLiteral("parent:OnExChangeRowNotifyChild start"),
                        QStringLiteral("parent:OnExChangeRowNotifyContainer start"),
+                       // The parent's integrity check asks its linked child,
+                       // which starts its own and looks at its child rows.
+                       QStringLiteral("child:OnGetHierarchyObjects"),
+                       QStringLiteral("parent:OnGetHierarchyObjects"),
+                       QStringLiteral("child:OnTestChildEditing"),
                        QStringLiteral("table:OnBeforeUpdateField Prezzo"),
                        QStringLiteral("child:OnBeforeUpdateField Prezzo"),
                        QStringLiteral("parent:OnBeforeUpdateField Prezzo"),
@@ -236,7 +242,7 @@ TEST_P(DataSourceEvents, TheTableClassFailingStopsTheEventAndAListenerFailingSto
     log.clear();
 
     const com::ComError update = raisedError([&] { ds->UpdateRow(); });
-    EXPECT_EQ(update.number(), int32_t(0x80040000) + krxrUpdateDataError);
+    EXPECT_EQ(update.number(), modGlobal::kErrorBase + krxrUpdateDataError);
     EXPECT_TRUE(update.description().endsWith(QStringLiteral("\r\rregola violata")))
         << "the table class's error comes back as the update's detail";
     EXPECT_EQ(log, QStringList{QStringLiteral("table:OnUpdateRow")}) << "the listeners hear nothing";

@@ -17,8 +17,6 @@ using com::Variant;
 
 namespace {
 
-constexpr int32_t kErr = int32_t(0x80040000);
-
 class tblPratiche final : public itfDefTable {
 public:
     void DefineIdentity(clsDefTableIdentity &identity) override
@@ -174,7 +172,7 @@ TEST_P(DataSourceFiles, AGroupValueCopiesEachFileUnderTheNewGroupAndTheOldOnesGo
     const auto [number, text] = kotest::failureOf([&] {
         p2->setColValue(QStringLiteral("Scansioni"), Variant(elsewhere.path() + QStringLiteral("/scan*.tif")));
     });
-    EXPECT_EQ(number, kErr + krxrSetDataError);
+    EXPECT_EQ(number, modGlobal::kErrorBase + krxrSetDataError);
     EXPECT_TRUE(text.contains(QStringLiteral("Pratiche.Scansioni"))) << text.toStdString();
     EXPECT_EQ(contents(scans()), QStringList({"fax1.tif=fax 1", "fax2.tif=fax 2", "scan1.tif=pagina 1",
                                               "scan2.tif=pagina 2"}));
@@ -292,7 +290,7 @@ TEST_P(DataSourceFiles, PathsOfTheColumnsUnderTheBaseFolder)
     // would leave a path outside the folder: refused, naming the column.
     const auto [number, text] = kotest::failureOf(
         [&] { p2->setColValue(QStringLiteral("Scansioni"), Variant(elsewhere.path() + QStringLiteral("/manca.tif"))); });
-    EXPECT_EQ(number, kErr + krxrSetDataError);
+    EXPECT_EQ(number, modGlobal::kErrorBase + krxrSetDataError);
     EXPECT_TRUE(text.contains(QStringLiteral("Pratiche.Scansioni"))) << text.toStdString();
     EXPECT_FALSE(p2->RowEditing());
     EXPECT_EQ(stored("Scansioni", "P2"), QString());

@@ -11,8 +11,6 @@ using com::Variant;
 
 namespace {
 
-constexpr int32_t kErr = modGlobal::kErrorBase;
-
 class DataSourceHierarchy : public kotest::HierarchyArchive {};
 
 using kotest::failureOf;
@@ -39,16 +37,18 @@ TEST_P(DataSourceHierarchy, LinkingToAParentChecksItsTableItsStateAndItsRow)
     };
     for (const Case &c : refused) {
         const auto [number, text] = failureOf([&] { service->LinkParent(c.parent); });
-        EXPECT_EQ(number, kErr + krxrInvalidOperation) << c.what;
+        EXPECT_EQ(number, modGlobal::kErrorBase + krxrInvalidOperation) << c.what;
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.detail))) << c.what << ": " << text.toStdString();
         EXPECT_FALSE(clsDataSourceInternal::GetLinkedParent(*service)) << c.what;
     }
 
     article->EditRow();
     const auto [number, text] = failureOf([&] { service->LinkParent(article); });
-    EXPECT_EQ(number, kErr + krxrInvalidOperation);
+    EXPECT_EQ(number, modGlobal::kErrorBase + krxrInvalidOperation);
     EXPECT_TRUE(text.contains(QStringLiteral("non valido se è in corso una modifica"))) << text.toStdString();
     article->CancelRow();
+    // The integrity check the edit started lets the service rows it collected go.
+    article->EndDataHierarchyIntegrity(false);
 
     EXPECT_TRUE(service->ParentRowClosed()) << "no parent linked";
     service->LinkParent(article);
@@ -90,11 +90,11 @@ TEST_P(DataSourceHierarchy, TheParentChainAnswersByAncestorName)
 
     auto article = onRow(articoli, 20);
     const auto [number, text] = failureOf([&] { article->ParentRowOID(); });
-    EXPECT_EQ(number, kErr + krxrInvalidOperation);
+    EXPECT_EQ(number, modGlobal::kErrorBase + krxrInvalidOperation);
     EXPECT_TRUE(text.contains(QStringLiteral("Impossibile leggere l'OID della tabella Parent per la Tabella [Articoli], "
                                              "nessuna Parent impostata")))
         << text.toStdString();
-    EXPECT_EQ(failureOf([&] { article->setParentRowOID({}, Variant(int32_t(1))); }).first, kErr + krxrInvalidOperation);
+    EXPECT_EQ(failureOf([&] { article->setParentRowOID({}, Variant(int32_t(1))); }).first, modGlobal::kErrorBase + krxrInvalidOperation);
 
     const std::vector<Variant> names{Variant(int32_t(3)), Variant::null(), Variant(QStringLiteral("CODICE"))};
     EXPECT_EQ(clsDataSourceInternal::FindNameInArray(names, QStringLiteral("codice")), 2);
@@ -174,11 +174,11 @@ TEST_P(DataSourceHierarchy, WithoutAChildTableTheOneThatHasRowsIsTaken)
 
     auto both = onRow(articoli, 20);
     const auto [number, text] = failureOf([&] { both->GetChild(); });
-    EXPECT_EQ(number, kErr + krxrInvalidArgument);
+    EXPECT_EQ(number, modGlobal::kErrorBase + krxrInvalidArgument);
     EXPECT_TRUE(text.contains(QStringLiteral("sono multipli e di tipo differente"))) << text.toStdString();
 
     const auto [number2, text2] = failureOf([&] { both->GetChild(Variant(QStringLiteral("Categorie"))); });
-    EXPECT_EQ(number2, kErr + krxrInvalidArgument);
+    EXPECT_EQ(number2, modGlobal::kErrorBase + krxrInvalidArgument);
     EXPECT_TRUE(text2.contains(
         QStringLiteral("La tabella Child [Categorie] non è stata identificata tra quelle che ereditano da [Articoli]")))
         << text2.toStdString();
@@ -194,10 +194,12 @@ TEST_P(DataSourceHierarchy, BindingWhileTheParentRowChangesIsRefusedOnlyWhenAske
 
     const auto [number, text] = failureOf(
         [&] { service->GetChild(Variant(QStringLiteral("Interventi")), vybDefault, oqoMissingParam, vybTrue); });
-    EXPECT_EQ(number, kErr + krxrInvalidOperation);
+    EXPECT_EQ(number, modGlobal::kErrorBase + krxrInvalidOperation);
     EXPECT_TRUE(text.contains(QStringLiteral("Non puoi attivare la connessione (Parent/Child) con [")))
         << text.toStdString();
     service->CancelRow();
+    // The integrity check the edit started lets the interventions it linked go.
+    service->EndDataHierarchyIntegrity(false);
 
     // Once the row is at rest the default binds, since interventions keep indirect notices.
     const auto bound = service->GetChild(Variant(QStringLiteral("Interventi")));
@@ -238,7 +240,7 @@ TEST_P(DataSourceHierarchy, TheChildrenOfASelectionAndTheRowsThatHaveChildren)
     EXPECT_EQ(values(withServices, QStringLiteral("Prezzo")).size(), kArticles) << "the next query reads them all";
 
     const auto [number, text] = failureOf([&] { withServices->SetChildFilter(interventi, {}); });
-    EXPECT_EQ(number, kErr + krxrInvalidArgument);
+    EXPECT_EQ(number, modGlobal::kErrorBase + krxrInvalidArgument);
     EXPECT_TRUE(text.contains(QStringLiteral("[SetChildFilter]"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("non e' impostata come figlia della tabella [Articoli]")))
         << text.toStdString();

@@ -197,7 +197,7 @@ TEST_P(ProviderWrite, AProgressThatStopsEndsTheSendingWithACancel)
 
     const auto [number, description] = kotest::failureOf([&] { ds->UpdateData(false, true, progress); });
 
-    EXPECT_EQ(number, int32_t(0x80040000) + krxrCustomError);
+    EXPECT_EQ(number, modGlobal::kErrorBase + krxrCustomError);
     EXPECT_EQ(description, QStringLiteral("Operazione annullata."));
     EXPECT_EQ(stored(QStringLiteral("C2")), QStringLiteral("Ferramenta")) << "the row sent stays sent";
     EXPECT_EQ(stored(QStringLiteral("C4")), QStringLiteral("Categoria 4"));

@@ -7,12 +7,12 @@
 
 #include "datasource_refelements_fixture.h"
 
+#include "util/modGlobal_errors.h"
+
 using com::Variant;
 using DSI = clsDataSourceInternal;
 
 namespace {
-
-constexpr int32_t kErr = int32_t(0x80040000);
 
 using ReferenceElements = kotest::ElementsArchive;
 
@@ -183,7 +183,7 @@ TEST_P(ReferenceElements, AFailedWriteLeavesTheReferencesAsTheyWere)
     events->refusal = QStringLiteral("pratica rifiutata");
     auto [number, description] = failureOf([&] { p2->setColValue(QStringLiteral("Categoria"), Variant(int32_t(4))); });
     events->refusal.clear();
-    EXPECT_EQ(number, kErr + krxrSetDataError) << description.toStdString();
+    EXPECT_EQ(number, modGlobal::kErrorBase + krxrSetDataError) << description.toStdString();
     EXPECT_TRUE(description.contains(QStringLiteral("[Pratiche.Categoria]"))) << description.toStdString();
     EXPECT_TRUE(description.contains(QStringLiteral("pratica rifiutata"))) << description.toStdString();
     EXPECT_FALSE(p2->RowChanging());
@@ -196,7 +196,7 @@ TEST_P(ReferenceElements, AFailedWriteLeavesTheReferencesAsTheyWere)
     ds->NewRow({{QStringLiteral("Codice"), Variant(QStringLiteral("P1"))}});
     element(*ds, QStringLiteral("Etichette"), Variant(int32_t(2)));
     std::tie(number, description) = failureOf([&] { ds->UpdateRow(); });
-    EXPECT_EQ(number, kErr + krxrUpdateDuplicateError) << description.toStdString();
+    EXPECT_EQ(number, modGlobal::kErrorBase + krxrUpdateDuplicateError) << description.toStdString();
     EXPECT_EQ(linkCount(), 2);
     EXPECT_EQ(held(*ds, QStringLiteral("Etichette")), 1);
     ds->setColValue(QStringLiteral("Codice"), Variant(QStringLiteral("P5")));
@@ -229,7 +229,7 @@ TEST_P(ReferenceElements, BadElementsAreRefusedWithNothingHalfWritten)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         auto [number, description] = failureOf([&] { element(*p2, c.reference, c.value, false, c.row); });
-        EXPECT_EQ(number, kErr + krxrSetDataError) << description.toStdString();
+        EXPECT_EQ(number, modGlobal::kErrorBase + krxrSetDataError) << description.toStdString();
         EXPECT_TRUE(description.contains(QStringLiteral("[Pratiche.") + c.reference + QLatin1Char(']')))
             << description.toStdString();
         EXPECT_TRUE(description.contains(c.detail, Qt::CaseInsensitive)) << description.toStdString();
@@ -245,13 +245,13 @@ TEST_P(ReferenceElements, BadElementsAreRefusedWithNothingHalfWritten)
     ds->OpenData();
     ds->NewRow({{QStringLiteral("Codice"), Variant(QStringLiteral("P6"))}});
     EXPECT_EQ(failureOf([&] { element(*ds, QStringLiteral("Etichette"), Variant(int32_t(999))); }).first,
-              kErr + krxrSetDataError);
+              modGlobal::kErrorBase + krxrSetDataError);
     EXPECT_EQ(held(*ds, QStringLiteral("Etichette")), 0) << "a refused label is not held";
     element(*ds, QStringLiteral("Etichette"), Variant(int32_t(1)));
     element(*ds, QStringLiteral("Etichette"), Variant(int32_t(3)));
     admin->execute(QStringLiteral("DELETE FROM Etichette WHERE Codice = 'E3'"));
     const auto [number, description] = failureOf([&] { ds->UpdateRow(); });
-    EXPECT_EQ(number, kErr + krxrUpdateDataError) << description.toStdString();
+    EXPECT_EQ(number, modGlobal::kErrorBase + krxrUpdateDataError) << description.toStdString();
     EXPECT_EQ(rowsOf(QStringLiteral("Pratiche")), 2);
     EXPECT_EQ(linkCount(), 2);
     EXPECT_EQ(held(*ds, QStringLiteral("Etichette")), 0) << "nor kept for another row";
@@ -265,7 +265,7 @@ TEST_P(ReferenceElements, AConflictOnAnOwnedReferenceAsksWhetherToGiveItUp)
     notifications->questions.clear();
     notifications->answers = {true};
     auto [number, description] = failureOf([&] { p1->setColValue(QStringLiteral("Allegato"), Variant(int32_t(2))); });
-    EXPECT_EQ(number, kErr + krxrSetDataError) << description.toStdString();
+    EXPECT_EQ(number, modGlobal::kErrorBase + krxrSetDataError) << description.toStdString();
     ASSERT_EQ(notifications->questions.size(), 1);
     EXPECT_TRUE(notifications->questions[0].contains(QStringLiteral("Vuoi annullare il riferimento [")))
         << notifications->questions[0].toStdString();

@@ -24,6 +24,7 @@ public:
         col.Add(QStringLiteral("Numero"), krxdText, 3);
         col.Add(QStringLiteral("Nota"), krxdText, 20);
         col.Add(QStringLiteral("Codice"), krxdText, 0, QStringLiteral("Prefisso & Numero"));
+        col.Add(QStringLiteral("Sigla"), krxdText, 0, QStringLiteral("Prefisso & '-' & Numero"));
     }
 };
 
@@ -90,6 +91,43 @@ TEST_P(DataSourceSegments, AFilterOnTheColumnOfRowsReadWithoutItComparesItsSegme
 
     EXPECT_EQ(ds->RowCount(), 1) << ds->Filter().toStdString();
     EXPECT_EQ(ds->ColValue(QStringLiteral("Nota")).toString().trimmed(), QStringLiteral("due"));
+}
+
+TEST_P(DataSourceSegments, ACriterionOnSegmentsJoinedByATextLiteralMatchesTheComposedValue)
+{
+    // Sigla is "Prefisso & '-' & Numero"; the rows are AB-001, AB-002, CD-001.
+    // The rows read compare the value as the start of the composed code,
+    // the database compares it whole.
+    struct Case {
+        const char *value;
+        int rowsRead, rowsQueried;
+    };
+    const Case cases[] = {
+        {"CD-001", 1, 1},
+        {"AB-", 2, 0},     // the value ends within the literal: the prefix decides
+        {"AB-00", 2, 2},   // a short last segment is the start of its field
+        {"CD001", 0, 0},   // the literal is not repeated: no row, and no broken criterion
+        {"CD+001", 0, 0},
+        {"XY-001", 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        const Variant value{QString::fromLatin1(c.value)};
+        auto local = reading(QStringLiteral("Prefisso,Numero,Nota"));
+        ASSERT_FALSE(local->ColExistRecordset(QStringLiteral("Sigla")));
+
+        local->setFilter(local->ColFilterString(QStringLiteral("Sigla"), value));
+        EXPECT_EQ(local->RowCount(), c.rowsRead) << local->Filter().toStdString();
+
+        const QString where = local->ColQueryString(QStringLiteral("Sigla"), true, value);
+        EXPECT_EQ(source(codici, where)->RowCount(true), c.rowsQueried) << where.toStdString();
+    }
+    // A Null value asks for empty segments; the literal is never Null.
+    auto local = reading(QStringLiteral("Prefisso,Numero,Nota"));
+    const QString none = local->ColFilterString(QStringLiteral("Sigla"), Variant::null());
+    EXPECT_FALSE(none.contains(QLatin1Char('-'))) << none.toStdString();
+    local->setFilter(none);
+    EXPECT_EQ(local->RowCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataSourceSegments, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

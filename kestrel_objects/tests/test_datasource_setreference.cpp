@@ -13,8 +13,6 @@ using kotest::failureOf;
 
 namespace {
 
-constexpr int32_t kErr = modGlobal::kErrorBase;
-
 class SettingReferences : public kotest::ReferencesArchive {};
 
 } // namespace
@@ -45,7 +43,7 @@ TEST_P(SettingReferences, CrossReferenceRowsOfTheCurrentRowAndOfOneElement)
 
     // A single reference has no link rows.
     const auto [number, description] = failureOf([&] { p1->GetCrossReference(Variant(QStringLiteral("Principale"))); });
-    EXPECT_EQ(number, kErr + krxrRefWithoutCrossReferenceTable) << description.toStdString();
+    EXPECT_EQ(number, modGlobal::kErrorBase + krxrRefWithoutCrossReferenceTable) << description.toStdString();
 }
 
 TEST_P(SettingReferences, AnElementIsAmongTheReferencesElements)
@@ -111,7 +109,7 @@ TEST_P(SettingReferences, EmptinessOfEachKindOfReference)
     ds->CancelRow();
 
     const auto [number, description] = failureOf([&] { p1->ReferenceEmpty(Variant(QStringLiteral("Nessuna"))); });
-    EXPECT_EQ(number, kErr + krxrInvalidArgument);
+    EXPECT_EQ(number, modGlobal::kErrorBase + krxrInvalidArgument);
     EXPECT_TRUE(description.contains(
         QStringLiteral("Reference [Nessuna] non trovata nella tabella [Pratiche] o nelle tabelle Parent")))
         << description.toStdString();
@@ -190,7 +188,7 @@ TEST_P(SettingReferences, ElementsFoundByCodeOrDescriptionInABoundDataSource)
     loose->OpenData();
     for (auto find : {&clsDataSource::RefFindRow, &clsDataSource::RefFindRowCode, &clsDataSource::RefFindRowDescription}) {
         const auto [number, description] = failureOf([&] { ((*loose).*find)(Variant(QStringLiteral("E1")), false); });
-        EXPECT_EQ(number, kErr + krxrInvalidOperation);
+        EXPECT_EQ(number, modGlobal::kErrorBase + krxrInvalidOperation);
         EXPECT_TRUE(description.contains(QStringLiteral("averla prima impostata nel DataSource della tabella [Etichette]")))
             << description.toStdString();
     }
@@ -301,7 +299,7 @@ TEST_P(SettingReferences, BadElementTextsChangeNothing)
         SCOPED_TRACE(c.what);
         const auto [number, description] =
             failureOf([&] { p2->SetReference(QString::fromLatin1(c.reference), Variant(c.text)); });
-        EXPECT_EQ(number, kErr + c.code) << description.toStdString();
+        EXPECT_EQ(number, modGlobal::kErrorBase + c.code) << description.toStdString();
         EXPECT_TRUE(description.contains(c.detail)) << description.toStdString();
         EXPECT_EQ(linksOf(2), list({1}));
         EXPECT_TRUE(storedLink(QStringLiteral("Principale"), QStringLiteral("P2")).isNullish());

@@ -17,8 +17,6 @@ using com::Variant;
 
 namespace {
 
-constexpr int32_t kErr = int32_t(0x80040000);
-
 class tblListini final : public itfDefTable {
 public:
     void DefineIdentity(clsDefTableIdentity &identity) override
@@ -243,7 +241,7 @@ TEST_P(TypedValues, PositionsNameTheFieldAndConversionsKeepPlainValues)
     EXPECT_EQ(l1->ConvertedColValue(QStringLiteral("Prezzo"), true).toDouble(), 1234.5)
         << "no conversion currency: unchanged";
     const auto unknown = kotest::failureOf([&] { l1->FormattedColValue(QStringLiteral("Inesistente")); });
-    EXPECT_EQ(unknown.first, kErr + krxrInvalidArgument);
+    EXPECT_EQ(unknown.first, modGlobal::kErrorBase + krxrInvalidArgument);
 }
 
 TEST_P(TypedValues, AnEmbeddedFileShowsItsPathUnderTheBaseFolder)
@@ -357,7 +355,7 @@ TEST_P(TypedValues, EmbeddedFilesChangeOnlyWhenTheRowIsWritten)
     for (const char *outside : {"../../fuori.txt", "../Altro/b.txt", ".."}) {
         const auto [number, text] =
             kotest::failureOf([&] { l1->setColValue(QStringLiteral("Allegato"), Variant(QLatin1String(outside))); });
-        EXPECT_EQ(number, kErr + krxrSetDataError) << outside;
+        EXPECT_EQ(number, modGlobal::kErrorBase + krxrSetDataError) << outside;
         EXPECT_TRUE(text.contains(QLatin1String(outside))) << text.toStdString();
         EXPECT_FALSE(l1->RowEditing()) << outside << ": the edit the write began is cancelled";
     }

@@ -15,8 +15,6 @@ using kotest::CardArchive;
 
 namespace {
 
-constexpr int32_t kErr = int32_t(0x80040000);
-
 class DataSourceUpdate : public CardArchive {
 protected:
     std::shared_ptr<clsDataSource> cards() { return source(schede, {}, QStringLiteral("Codice")); }
@@ -90,7 +88,7 @@ TEST_P(DataSourceUpdate, RefusedAndFailedWritesLeaveTheRowPendingAndTheDatabaseU
     // A duplicate of a unique key.
     ds->NewRow({{QStringLiteral("Codice"), Variant(QStringLiteral("S1"))}});
     auto [number, description] = failureOf([&] { ds->UpdateRow(); });
-    EXPECT_EQ(number, kErr + krxrUpdateDuplicateError) << description.toStdString();
+    EXPECT_EQ(number, modGlobal::kErrorBase + krxrUpdateDuplicateError) << description.toStdString();
     EXPECT_TRUE(description.contains(QStringLiteral("CHIAVE: ["))) << description.toStdString();
     EXPECT_TRUE(description.startsWith(QStringLiteral("[Schede]"))) << description.toStdString();
     EXPECT_TRUE(ds->RowAdding()) << "the row stays for the caller to mend or cancel";
@@ -106,7 +104,7 @@ TEST_P(DataSourceUpdate, RefusedAndFailedWritesLeaveTheRowPendingAndTheDatabaseU
     cardEvents->refuseRow = true;
     std::tie(number, description) = failureOf([&] { s1->UpdateRow(); });
     cardEvents->refuseRow = false;
-    EXPECT_EQ(number, kErr + krxrUpdateDataError) << description.toStdString();
+    EXPECT_EQ(number, modGlobal::kErrorBase + krxrUpdateDataError) << description.toStdString();
     EXPECT_TRUE(description.contains(QStringLiteral("riga rifiutata"))) << description.toStdString();
     EXPECT_TRUE(s1->RowEditing());
     EXPECT_EQ(s1->ColValue(QStringLiteral("Pezzi")).toLong(), 70);
@@ -187,7 +185,7 @@ TEST_P(DataSourceUpdate, ANewRowOfAnInheritedTableMakesItsParentRowAndWritesItFi
     // A duplicate key in the parent's part: 129, the row pending, nothing written.
     ds->NewRow(serviceRow(QStringLiteral("A001")));
     const auto [number, description] = failureOf([&] { ds->UpdateRow(); });
-    EXPECT_EQ(number, kErr + krxrUpdateDuplicateError) << description.toStdString();
+    EXPECT_EQ(number, modGlobal::kErrorBase + krxrUpdateDuplicateError) << description.toStdString();
     EXPECT_TRUE(ds->RowAdding());
     EXPECT_EQ(count("Articoli"), articles + 1);
     EXPECT_EQ(count("Servizi"), services + 1);

@@ -12,8 +12,6 @@ using kotest::CardArchive;
 
 namespace {
 
-constexpr int32_t kErr = int32_t(0x80040000);
-
 Variant arrayOf(std::vector<Variant> items) { return Variant(com::SafeArray::fromList(std::move(items))); }
 
 /// The names of a list, in order.
@@ -172,7 +170,7 @@ TEST_P(ValueLists, BadValuesAreRefusedWithTheirColumnAndChangeNothing)
         auto ds = card(QStringLiteral("S1"));
         const auto [number, description] =
             kotest::failureOf([&] { ds->SetValues({{QStringLiteral("Sigla"), Variant(QStringLiteral("zz"))}, {c.column, c.value}}); });
-        EXPECT_EQ(number, kErr + krxrSetDataError) << c.what << ": " << description.toStdString();
+        EXPECT_EQ(number, modGlobal::kErrorBase + krxrSetDataError) << c.what << ": " << description.toStdString();
         EXPECT_TRUE(description.contains(QStringLiteral("[Schede.") + c.column + QLatin1Char(']')))
             << c.what << ": " << description.toStdString();
         EXPECT_TRUE(description.contains(c.text)) << c.what << ": " << description.toStdString();

@@ -14,8 +14,6 @@ using kotest::CardArchive;
 
 namespace {
 
-constexpr int32_t kErr = int32_t(0x80040000);
-
 class DataSourceValues : public CardArchive {};
 
 using kotest::failureOf;
@@ -73,7 +71,7 @@ TEST_P(DataSourceValues, PathsToNoRelatedTableAreRefusedWithTheirMessage)
     };
     for (const auto &c : cases) {
         const auto [number, description] = failureOf([&] { ds->ColValue(c.path); });
-        EXPECT_EQ(number, kErr + krxrCustomError) << c.path.toStdString();
+        EXPECT_EQ(number, modGlobal::kErrorBase + krxrCustomError) << c.path.toStdString();
         EXPECT_TRUE(description.contains(c.message)) << description.toStdString();
     }
 }
@@ -128,7 +126,7 @@ TEST_P(DataSourceValues, ADeclaredColumnOutsideTheSelectedFieldsComesFromTheRows
             }
         } else {
             const auto [number, description] = failureOf([&] { ds->ColValue(QStringLiteral("Importo")); });
-            EXPECT_EQ(number, kErr + krxrGetFieldValueError);
+            EXPECT_EQ(number, modGlobal::kErrorBase + krxrGetFieldValueError);
             EXPECT_TRUE(description.startsWith(QStringLiteral("[Schede.Importo]"))) << description.toStdString();
         }
     }
@@ -165,7 +163,7 @@ TEST_P(DataSourceValues, NamesReadAgainFollowTheEditTheMovesAndANewOpening)
     ASSERT_TRUE(ds->RowFirst());
     EXPECT_EQ(ds->ColValue(QStringLiteral("Codice")).toString(), QStringLiteral("S1"));
     EXPECT_EQ(ds->ColValue(QStringLiteral("Sigla")).toString(), QStringLiteral("AB"));
-    EXPECT_EQ(failureOf([&] { ds->ColValue(QStringLiteral("Importo")); }).first, kErr + krxrGetFieldValueError)
+    EXPECT_EQ(failureOf([&] { ds->ColValue(QStringLiteral("Importo")); }).first, modGlobal::kErrorBase + krxrGetFieldValueError)
         << "a field the new opening lacks";
 }
 
@@ -266,13 +264,13 @@ TEST_P(DataSourceValues, BadWritesAreReportedWithTheColumnAndLeaveTheRowAsItWas)
         int32_t number;
         QString text;
     } cases[] = {
-        {"read-only data", true, {}, QStringLiteral("Sigla"), Variant(QStringLiteral("zz")), kErr + krxrSetDataError,
+        {"read-only data", true, {}, QStringLiteral("Sigla"), Variant(QStringLiteral("zz")), modGlobal::kErrorBase + krxrSetDataError,
          QStringLiteral("La modifica dei dati non è ammessa (dati di sola lettura)")},
         {"refused by the table class", false, QStringLiteral("Sigla"), QStringLiteral("Sigla"),
-         Variant(QStringLiteral("zz")), kErr + krxrSetDataError, QStringLiteral("valore rifiutato")},
+         Variant(QStringLiteral("zz")), modGlobal::kErrorBase + krxrSetDataError, QStringLiteral("valore rifiutato")},
         {"too long", false, {}, QStringLiteral("Codice"), Variant(QStringLiteral("TROPPOLUNGO")),
-         kErr + krxrSetDataError, QStringLiteral("La dimensione del campo (5) non è sufficiente")},
-        {"no such column", false, {}, QStringLiteral("Inesistente"), Variant(int32_t(1)), kErr + krxrInvalidArgument,
+         modGlobal::kErrorBase + krxrSetDataError, QStringLiteral("La dimensione del campo (5) non è sufficiente")},
+        {"no such column", false, {}, QStringLiteral("Inesistente"), Variant(int32_t(1)), modGlobal::kErrorBase + krxrInvalidArgument,
          QStringLiteral("Campo [Inesistente] non definito nella tabella [Schede] o nelle tabelle Parent")},
     };
     for (const auto &c : cases) {
@@ -282,7 +280,7 @@ TEST_P(DataSourceValues, BadWritesAreReportedWithTheColumnAndLeaveTheRowAsItWas)
         EXPECT_EQ(number, c.number) << c.what;
         EXPECT_TRUE(description.contains(c.text)) << c.what << ": " << description.toStdString();
         EXPECT_TRUE(description.startsWith(c.column + QLatin1Char('='))) << c.what << ": " << description.toStdString();
-        if (c.number == kErr + krxrSetDataError)
+        if (c.number == modGlobal::kErrorBase + krxrSetDataError)
             EXPECT_TRUE(description.contains(QStringLiteral("[Schede.") + c.column + QLatin1Char(']'))) << c.what;
         EXPECT_FALSE(ds->RowEditing()) << c.what << ": the edit the write started is cancelled";
         EXPECT_EQ(ds->ColValue(QStringLiteral("Sigla")).toString(), QStringLiteral("AB")) << c.what;
@@ -299,7 +297,7 @@ TEST_P(DataSourceValues, AFailedWriteInARowAlreadyEditedKeepsTheEditAndPutsTheOl
     cardEvents->refuse = QStringLiteral("Sigla");
     const auto [number, description] = failureOf([&] { ds->setColValue(QStringLiteral("Sigla"), Variant(QStringLiteral("zz"))); });
     cardEvents->refuse.clear();
-    EXPECT_EQ(number, kErr + krxrSetDataError);
+    EXPECT_EQ(number, modGlobal::kErrorBase + krxrSetDataError);
     EXPECT_TRUE(ds->RowEditing()) << "the edit began before this write";
     EXPECT_EQ(ds->ColValue(QStringLiteral("Sigla")).toString(), QStringLiteral("AB"));
     EXPECT_EQ(ds->ColValue(QStringLiteral("Pezzi")).toLong(), 8);

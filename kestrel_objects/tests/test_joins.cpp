@@ -35,6 +35,7 @@ std::shared_ptr<clsTable> makeClienti()
     cols->Add(QStringLiteral("CodiceCliente"), krxdText, 0, QStringLiteral("Zona & Numero"));
     cols->Add(QStringLiteral("CodiceProgressivo"), krxdText, 0, QStringLiteral("Zona & Progressivo"));
     cols->Add(QStringLiteral("CodiceItalia"), krxdText, 0, QStringLiteral("'IT' & Numero"));
+    cols->Add(QStringLiteral("CodiceZona"), krxdText, 0, QStringLiteral("Zona & '-' & Numero"));
     return table;
 }
 
@@ -101,6 +102,17 @@ TEST_F(Joins, SegmentedColumnAgainstAValuePerDbms)
     }
 }
 
+TEST_F(Joins, AConstantTheValueDoesNotRepeatIsComparedAsTextByTheDbms)
+{
+    // A digit of the value facing a text literal: compared as a number,
+    // '-'=0 would hold on MySQL, which reads the text as 0.
+    for (const Kestrel_DatabaseType db : {krxtODBC, krxtSQLite}) {
+        const QString criterion = match(*clienti("CodiceZona"), Variant("AB023"), db, true, false);
+        EXPECT_TRUE(criterion.contains(QStringLiteral("'-'='0'"))) << criterion.toStdString();
+        EXPECT_EQ(match(*clienti("CodiceZona"), Variant("AB-123"), db, true, false).count(QLatin1Char('-')), 0);
+    }
+}
+
 TEST_F(Joins, ValueCases)
 {
     struct Case {
@@ -120,7 +132,10 @@ TEST_F(Joins, ValueCases)
         {"CodiceSeg", Variant("AB1"), true, false, "Codice LIKE 'AB%' AND MID(Codice,3,3) LIKE '1%'"},
         // Equal constants face each other: no criterion for them.
         {"CodiceItalia", Variant("IT123"), false, false, "Numero='123'"},
-        {"CodiceItalia", Variant("FR123"), false, false, "'IT'='FR' AND Numero='123'"},
+        // A constant the value does not repeat matches no row; the local
+        // filter takes only field clauses, so a field says it.
+        {"CodiceItalia", Variant("FR123"), false, false, "Numero='123' AND (Numero='' AND Numero<>'')"},
+        {"CodiceZona", Variant::null(), false, false, "Zona='' AND Numero=''"},
         // Numbers are never cut and compare with "=".
         {"CodiceProgressivo", Variant("AB7"), false, true, "Clienti.[Zona]='AB' AND Clienti.[Progressivo]=7"},
         // Complete names qualify every piece.

@@ -135,7 +135,7 @@ TEST_P(ComposedQueries, APathThatNamesNothingIsRefusedWithThePath)
         compose(QStringLiteral("Documenti"), {}, oqoSimple, QStringLiteral("Cliente.Citta.Provincia = 'RM'"));
     });
 
-    EXPECT_EQ(e.number(), int32_t(0x80040000 + krxrInvalidArgument));
+    EXPECT_EQ(e.number(), modGlobal::kErrorBase + krxrInvalidArgument);
     EXPECT_TRUE(e.description().contains(QStringLiteral("[Cliente.Citta.Provincia]"))) << e.description().toStdString();
     EXPECT_TRUE(modGlobal::GetErrorTrail().startsWith(QStringLiteral("[Cliente.Citta.Provincia] in [Documenti], ")))
         << modGlobal::GetErrorTrail().toStdString();

@@ -9,6 +9,7 @@
 #include "definitions/clsDefReferences.h"
 
 #include "com/Variant.h"
+#include "util/modGlobal_errors.h"
 
 using namespace querytest;
 
@@ -62,7 +63,7 @@ TEST(TableFieldCriteria, TextsByMatchKindAndEmptyValues)
         articoli->GetFieldsQueryCriteria(QStringLiteral("Codice, Prezzo"), false, nullptr, false, false, omcMatchEqual,
                                          false, false, krxtMSSQL, pairs({}));
     });
-    EXPECT_EQ(e.number(), int32_t(0x80040000 + krxrInvalidArgument));
+    EXPECT_EQ(e.number(), modGlobal::kErrorBase + krxrInvalidArgument);
     EXPECT_TRUE(e.description().contains(QStringLiteral("[ Prezzo]"))) << e.description().toStdString();
 }
 
@@ -125,7 +126,7 @@ TEST_P(TableCriteriaOnEngine, UniqueIndexesIdentifyTheRow)
         nazioni->GetIndexQueryCriteriaEx1(QStringLiteral("Nessuno"), false, nullptr, false, false, omcMatchEqual, false,
                                           false, kind, pairs({}));
     });
-    EXPECT_EQ(e.number(), int32_t(0x80040000 + krxrInvalidArgument));
+    EXPECT_EQ(e.number(), modGlobal::kErrorBase + krxrInvalidArgument);
     EXPECT_TRUE(e.description().endsWith(
         QStringLiteral("L'indice [Nessuno] non e' stato trovato nella tabella [Nazioni] o nelle Parent")));
 }

@@ -12,6 +12,7 @@
 #include "table/clsTableInternal_p.h"
 
 #include "TestSupport.h"
+#include "util/modGlobal_errors.h"
 
 #include <gtest/gtest.h>
 
@@ -104,7 +105,7 @@ TEST_F(DataPaths, AColumnMustEndThePath)
 {
     const com::ComError e = raisedError([&] { step(*table("Nazioni"), QStringLiteral("Descrizione.Altro")); });
 
-    EXPECT_EQ(e.number(), int32_t(0x80040000 + krxrInvalidArgument));
+    EXPECT_EQ(e.number(), modGlobal::kErrorBase + krxrInvalidArgument);
     EXPECT_TRUE(e.description().endsWith(
         QStringLiteral("Percorso dati [Descrizione.Altro] non valido,il campo [Descrizione] che identifica una colonna "
                        "effettiva [Nazioni.Descrizione] deve essere l'ultimo elemento del percorso")))

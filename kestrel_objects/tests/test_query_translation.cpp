@@ -9,6 +9,7 @@
 #include "com/ComError.h"
 
 #include "TestSupport.h"
+#include "util/modGlobal_errors.h"
 
 #include <QStringList>
 
@@ -271,7 +272,7 @@ TEST(QueryTranslation, QueryValueIsRefusedInWhere)
 
     const com::ComError e = raisedError([&] { translate(table, QStringLiteral("Qta > _QueryValue(SUM(Importo))"), krxtMSSQL); });
 
-    EXPECT_EQ(e.number(), int32_t(0x80040000 + krxrInvalidOperation));
+    EXPECT_EQ(e.number(), modGlobal::kErrorBase + krxrInvalidOperation);
     EXPECT_TRUE(e.description().startsWith(QStringLiteral("[Documenti]")));
     EXPECT_TRUE(e.description().endsWith(QStringLiteral("Nel criterio WHERE è possibile usare solo la funzione _QueryValueCur()")));
 }

@@ -5,6 +5,7 @@
 
 #include "datasource/clsDataSource.h"
 #include "table/clsTableInternal_p.h"
+#include "util/modGlobal_errors.h"
 
 using namespace querytest;
 
@@ -41,7 +42,7 @@ TEST(CustomFieldValues, SplittingComposingAndTheEmptyTemplate)
               QStringLiteral("AB-1234"));
 
     const com::ComError e = raisedError([&] { evaluate(*articoli, QStringLiteral("Manca & '-'"), com::Variant(), false); });
-    EXPECT_EQ(e.number(), int32_t(0x80040000 + krxrInvalidArgument));
+    EXPECT_EQ(e.number(), modGlobal::kErrorBase + krxrInvalidArgument);
     EXPECT_TRUE(e.description().contains(QStringLiteral("Errore di identificazione Campo personalizzato [Manca & '-']")))
         << e.description().toStdString();
 }

@@ -13,7 +13,7 @@ using kotest::DataSourceArchive;
 
 namespace {
 
-constexpr int32_t kInvalidOperation = int32_t(0x80040000 + krxrInvalidOperation);
+constexpr int32_t kInvalidOperation = modGlobal::kErrorBase + krxrInvalidOperation;
 
 /// Answers the table's questions with its data source while none answered
 /// yet; fails on a deleted row when told to, by throwing or by saving.

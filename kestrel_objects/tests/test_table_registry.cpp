@@ -12,13 +12,14 @@
 #include "database/itfDefDatabase.h"
 #include "table/clsTable.h"
 #include "table/clsTableInternal_p.h"
+#include "util/modGlobal_errors.h"
 
 using com::Variant;
 using kotest::declaredTable;
 
 namespace {
 
-constexpr int32_t kInvalidArgument = int32_t(0x80040000 + krxrInvalidArgument);
+constexpr int32_t kInvalidArgument = modGlobal::kErrorBase + krxrInvalidArgument;
 
 /// Subjects and companies, and customers that are children of one of them
 /// and refer to a zone.

@@ -61,6 +61,21 @@ public:
         return std::nullopt;
     }
 
+    /// The keys of the section by case-folded name with their values; the
+    /// first line of a key wins, as the lookup of a single key finds it.
+    QHash<QString, QString> entries(qsizetype header) const
+    {
+        QHash<QString, QString> out;
+        const qsizetype end = sectionEnd(header);
+        for (qsizetype i = header + 1; i < end; ++i) {
+            QString lineKey, value;
+            if (!splitKey(m_lines.at(i), lineKey, &value)) continue;
+            const QString folded = lineKey.toCaseFolded();
+            if (!out.contains(folded)) out.insert(folded, value.left(kMaxValueLength));
+        }
+        return out;
+    }
+
     QString value(qsizetype line) const
     {
         QString lineKey, value;
@@ -152,6 +167,20 @@ QString ReadIniString(const QString &file, const QString &section, const QString
     const auto line = ini.key(*header, key);
     if (!line) return defaultValue.left(kMaxValueLength);
     return ini.value(*line).left(kMaxValueLength);
+}
+
+QString IniSection::value(const QString &key, const QString &defaultValue) const
+{
+    const auto it = m_values.constFind(key.trimmed().toCaseFolded());
+    return it == m_values.constEnd() ? defaultValue.left(kMaxValueLength) : *it;
+}
+
+IniSection ReadIniSection(const QString &file, const QString &section)
+{
+    IniSection read;
+    IniLines ini(file);
+    if (const auto header = ini.section(section)) read.m_values = ini.entries(*header);
+    return read;
 }
 
 bool WriteIniString(const QString &file, const QString &section, const QString &key, const QString &value)

@@ -5,9 +5,27 @@
 // missing key or file, values trimmed and freed of enclosing quotes, an empty
 // key name deleting a whole section. Files are text in the ANSI code page.
 
+#include <QHash>
 #include <QString>
 
 namespace modOSWinUtil {
+
+/// The keys of one section, read in a single pass over the file: each
+/// key's value as ReadIniString gives it.
+class IniSection {
+public:
+    /// The key's value (any case), at most 32767 characters; `defaultValue`
+    /// when the section lacks it.
+    QString value(const QString &key, const QString &defaultValue = {}) const;
+    bool isEmpty() const { return m_values.isEmpty(); }
+
+private:
+    friend IniSection ReadIniSection(const QString &file, const QString &section);
+    QHash<QString, QString> m_values;  ///< by case-folded key; the first line of a key wins
+};
+
+/// The section of the file (empty when the file or section is missing).
+IniSection ReadIniSection(const QString &file, const QString &section);
 
 /// The value of the key in the section of the file, at most 32767
 /// characters; `defaultValue` when the file, section or key is missing.

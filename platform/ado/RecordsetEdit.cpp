@@ -418,14 +418,25 @@ std::vector<RowPtr> RecordsetCore::rowsInScope(int affect)
     std::vector<RowPtr> out;
     if (affect == adAffectCurrent) {
         if (at == At::Row && cur && !cur->has(Row::Removed)) out.push_back(cur);
-    } else if (affect == adAffectGroup || filter.isString()) {
-        // adAffectAll under a criteria filter affects the rows it shows;
-        // under a filter group or bookmarks, or none, every row.
+    } else if (affect == adAffectGroup) {
         const size_t n = viewSize();
         for (size_t i = 0; i < n; ++i) out.push_back(rowAt(i));
     } else {
-        out = store->rows;
+        out = rowsOfFilterScope(false);
     }
+    return out;
+}
+
+std::vector<RowPtr> RecordsetCore::rowsOfFilterScope(bool unfilteredAsShown, bool *shown)
+{
+    const bool unfiltered = !filter.isString() && !filter.isArray() && filter.toLong() == adFilterNone;
+    const bool asShown = filter.isString() || (unfilteredAsShown && unfiltered);
+    if (shown) *shown = asShown;
+    if (!asShown) return store->rows;
+    std::vector<RowPtr> out;
+    const size_t n = viewSize();
+    out.reserve(n);
+    for (size_t i = 0; i < n; ++i) out.push_back(rowAt(i));
     return out;
 }
 

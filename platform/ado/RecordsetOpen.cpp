@@ -464,15 +464,9 @@ std::vector<RowImage> imagesOf(RecordsetCore &c)
 {
     // A criteria filter limits the rows saved; a filter group or an array
     // of bookmarks does not: every row goes, in the order of Sort.
-    std::vector<RowPtr> rows;
-    if (c.filter.isString() || (!c.filter.isArray() && c.filter.toLong() == adFilterNone)) {
-        const size_t n = c.viewSize();
-        rows.reserve(n);
-        for (size_t i = 0; i < n; ++i) rows.push_back(c.rowAt(i));
-    } else {
-        rows = c.store->rows;
-        c.sortRows(rows);
-    }
+    bool shown = false;
+    std::vector<RowPtr> rows = c.rowsOfFilterScope(true, &shown);
+    if (!shown) c.sortRows(rows);
     std::vector<RowImage> out;
     for (const RowPtr &r : rows) {
         if (r->has(Row::Removed)) continue;

@@ -257,6 +257,11 @@ public:
     void sendUpdate(Row &row, const std::vector<com::Variant> &newValues, const std::vector<uint8_t> &changed);
     void sendDelete(Row &row);
     std::vector<RowPtr> rowsInScope(int affect);
+    /// The rows an operation on every row reaches: under a criteria filter
+    /// the rows it shows, under a filter group or bookmarks every row of the
+    /// store; with no filter, the rows shown when `unfilteredAsShown`, else
+    /// the store's. `shown` tells whether the rows shown were given.
+    std::vector<RowPtr> rowsOfFilterScope(bool unfilteredAsShown, bool *shown = nullptr);
     void clearAffected();
 
     // ---- opening

@@ -1,0 +1,360 @@
+// Setting the parent of a row: moving the current row under another parent
+// row, given by its OID or by a data source standing on it, with the field
+// and reference notifications around the change; and finding the parent row
+// by the unique values that name/value pairs (or the current rows) give.
+
+#include "connection/clsConnection.h"
+#include "database/clsTables.h"
+#include "datasource/dataSource_p.h"
+#include "datasource/sinks_p.h"
+#include "definitions/clsDefIndexes.h"
+#include "table/clsTable.h"
+#include "table/clsTableInternal_p.h"
+#include "table/tableCriteria_p.h"
+#include "util/modGlobal_errors.h"
+#include "util/modGlobal_sql.h"
+
+#include "ado/Recordset.h"
+#include "com/ComError.h"
+
+using DSI = clsDataSourceInternal;
+using EvI = clsDataSourceEventsInternal;
+using datasource::Access;
+
+namespace {
+
+using DSPtr = std::shared_ptr<clsDataSource>;
+
+/// The value of the parent link held by the current record.
+com::Variant recordParentLink(clsDataSource &ds)
+{
+    return ds.Record()->Fields()->Item(ds.Table()->ParentOIDColumnName())->Value();
+}
+
+/// The events switches DisableEvents sets together, kept to be put back.
+struct EventSwitches {
+    bool events, container;
+};
+
+EventSwitches disableEvents(clsDataSource &ds)
+{
+    auto &ev = *ds.Events();
+    const EventSwitches kept{ev.DisableEvents(), ev.DisableContainerEvents()};
+    ev.setDisableEvents(true);
+    return kept;
+}
+
+void restoreEvents(clsDataSource &ds, const EventSwitches &kept)
+{
+    auto &ev = *ds.Events();
+    ev.setDisableEvents(kept.events);
+    ev.setDisableContainerEvents(kept.container);
+}
+
+/// The pair list (the inner one of a list forwarded whole) and the value a name has there.
+bool pairValue(const com::Variant &pairs, const QString &name, com::Variant &value)
+{
+    const com::Variant list = kestrel::criteria::normalizePairs(pairs);
+    const int16_t at = modGlobal::FindFieldValuePair(name, list);
+    if (at < 0) return false;
+    value = list.array().get(at + 1);
+    return true;
+}
+
+/// The explicit parent link of a table among the pairs: its parent
+/// reference, else its parent-link column; a blank value counts as none.
+bool explicitLink(const clsTable &table, const com::Variant &pairs, com::Variant &value)
+{
+    if (!pairValue(pairs, table.ParentReferenceName(), value) && !pairValue(pairs, table.ParentOIDColumnName(), value))
+        return false;
+    return !modGlobal::IsBlankValue(value);
+}
+
+/// "@DisableParentIdentify@" switches the identification off for the parent table.
+bool identificationOff(const clsTable &table, const com::Variant &pairs)
+{
+    com::Variant value;
+    if (!pairValue(pairs, QStringLiteral("@DisableParentIdentify@"), value) || value.isNullish()) return false;
+    if (value.varType() == com::vbBoolean) return value.toBool();
+    const QString text = value.toString().trimmed();
+    for (const char *word : {"ALL", "YES", "SI", "TRUE"})
+        if (text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0) return true;
+    for (const QString &name : text.split(QLatin1Char(',')))
+        if (name.trimmed().compare(table.ParentTableName(), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ setting the parent
+
+void clsDataSource::SetParent(const com::Variant &parentOID, const QString &parentName)
+{
+    DSI::SetParentEx(*this, parentOID, nullptr, parentName);
+}
+
+void clsDataSource::SetParent(const std::shared_ptr<clsDataSource> &parent, const QString &parentName)
+{
+    DSI::SetParentEx(*this, com::Variant::missing(), parent, parentName);
+}
+
+void DSI::SetParentEx(DS &ds, const com::Variant &oid, const DSPtr &parentDS, const QString &parentName)
+{
+    auto &d = *ds.d;
+    const auto table = d.table;
+    if (!table->HaveParent(parentName))
+        modGlobal::RaiseLibraryError(&ds, krxrInvalidArgument,
+                                     QStringLiteral("Tabella Parent ")
+                                         + (parentName.isEmpty() ? QString() : QLatin1Char('[') + parentName + QStringLiteral("] "))
+                                         + QStringLiteral("non trovata, Tabella [") + table->ObjectName() + QLatin1Char(']'));
+    // A table higher up: the level whose parent table bears the name sets it.
+    if (!parentName.isEmpty() && parentName != table->ParentTableName()) {
+        const auto parent = ds.GetParent(true, vybDefault, oqoSimple, {}, false);
+        SetParentEx(*parent, oid, parentDS, parentName);
+        return;
+    }
+    const QString linkColumn = table->ParentOIDColumnName();
+    bool wasNotEditing = true;
+    com::Variant oldOID;
+    try {
+        wasNotEditing = !ds.RowEditing(false, false);
+        oldOID = ds.ColValue(linkColumn);
+        if (parentDS) {
+            if (parentDS == d.parentDS)
+                SetParentDataSource(ds, parentDS);
+            else
+                SetParentInternal(ds, com::Variant::missing(), parentDS);
+            return;
+        }
+        const com::Variant held = recordParentLink(ds);
+        if (modGlobal::IsSameOID(held, oid)) {
+            if (modGlobal::IsBlankValue(held) || !d.parentDS || ds.RowChanging(true, false)) return;
+            if (d.parentDS->RowEditing(false, false)) {
+                d.parentDS->CancelRow();
+                QString parentTable = table->ParentObjectName();
+                RaiseOnSetParent(ds, parentTable);
+            }
+            return;
+        }
+        const com::Variant value = oid.isMissing() || modGlobal::IsBlankValue(oid) ? com::Variant::null() : oid;
+        const auto linked = d.parentDS;
+        const bool direct = linked && d.parentEvents == linked->Events() && !linked->DataEmpty()
+            && modGlobal::IsSameOID(GetCurrentRowOID(*linked), value);
+        if (direct && linked->RowChanging(false, false)) linked->CancelRow();
+        modGlobal::ClearError();
+        if (direct) {
+            // The linked parent stands on the row already: only the link is written.
+            ds.Record()->Fields()->Item(linkColumn)->setValue(value);
+            SetParentDataSource(ds, nullptr);
+        } else {
+            SetParentInternal(ds, value, nullptr);
+        }
+    } catch (const com::ComError &e) {
+        const modGlobal::ErrorInfo failure = datasource::takeFailure(e);
+        if (!modGlobal::IsBlankValue(oldOID) && !modGlobal::IsSameOID(recordParentLink(ds), oldOID))
+            SetParentEx(ds, oldOID, nullptr, parentName);
+        if ((modGlobal::IsBlankValue(oldOID) || wasNotEditing) && d.events->ChangingColValueEventPending() == 0
+            && !ds.RowAdding())
+            ds.CancelRow();
+        modGlobal::RaiseLibraryError(table->ObjectName() + QStringLiteral(".Parent"),
+                                     datasource::cancelLikeNumber(failure.Number) ? krxrInternalCancelException
+                                                                                  : krxrSetDataError,
+                                     failure.Description, failure.Number);
+    }
+}
+
+void DSI::SetParentInternal(DS &ds, const com::Variant &oid, const DSPtr &source)
+{
+    auto &d = *ds.d;
+    const auto table = d.table;
+    if (const auto collected = EvI::DataIntegrityObjectManaged(*d.events)) {
+        std::vector<DSPtr> items;
+        collected->forEach([&items](const DSPtr &item) { items.push_back(item); });
+        for (const auto &item : items) {
+            if (item->DataClosed() || item->RowInvalid()) continue;
+            if (GetLinkedParent(*item)) SetParentDataSource(*item, nullptr);
+            item->RefreshIfNeeded();
+        }
+    }
+    const bool wasEditing = IsRecordEditing(ds, false);
+    const com::Variant oldOID = GetParentOIDValue(ds);
+    const QString parentObject = table->ParentObjectName();
+
+    DSPtr newParent = source;
+    if (newParent) {
+        // Only a row of the parent table can be the parent: a row of any
+        // other table (the row itself, one of its children) is refused.
+        if (newParent->Table()->ObjectName() != parentObject)
+            modGlobal::RaiseLibraryError(&ds, krxrInvalidOperation,
+                                         QStringLiteral("Collegamento al DataSource Parent [")
+                                             + newParent->Table()->ObjectName() + QStringLiteral("] non valido"));
+    } else {
+        newParent = ds.GetDataSource(parentObject, oqoSimple);
+        newParent->setSelWhere(newParent->RowOIDQueryString(true, oid));
+    }
+    if (newParent->DataClosed()) newParent->RefreshIfNeeded();
+
+    DSPtr oldParent = d.parentDS;
+    if (!oldParent && !modGlobal::IsBlankValue(oldOID)) oldParent = GetParentEx(ds, true, vybDefault, oqoSimple, {}, false, false);
+    const bool oldWasEditing = oldParent && oldParent->RowEditing(false, false);
+
+    if (oldParent != newParent && !wasEditing) ds.EditRow();
+    QString linkColumn = table->ParentOIDColumnName();
+    QString referenceName = table->ParentReferenceName();
+    const bool notifyField = !modGlobal::IsBlankValue(oldOID);
+    if (notifyField) RaiseOnBeforeUpdateField(ds, linkColumn);
+    bool write = false, writeOld = false;
+    LevelPtr level;
+    if (oldParent) {
+        bool deleting = false, inMemory = false;
+        DSPtr target = newParent;
+        write = RaiseOnBeforeUpdateReference(ds, target, referenceName, deleting, inMemory, level, false, false);
+        writeOld = !oldWasEditing && oldParent->RowEditing(false, false);
+    }
+
+    bool switched = false;
+    EventSwitches kept{};
+    try {
+        datasource::bindParent(ds, nullptr);
+        d.parentDS.reset();
+        bool newChanging = false;
+        if (newParent->RowInvalid()) {
+            const QString detail = ds.RowInvalid() ? QStringLiteral("[record non valido]")
+                                                   : QStringLiteral("CHIAVE: ") + ds.GetUniqueIndexesQueryCriteria(false);
+            ds.RaiseException(source ? QStringLiteral("Errore in impostazione Parent non valida [") + parentObject
+                                           + QStringLiteral("] per l'elemento [") + table->ObjectName()
+                                           + QStringLiteral("], ") + detail
+                                     : QStringLiteral("Errore in impostazione Parent con OID ")
+                                           + (oid.isNullish() ? QString() : oid.toString())
+                                           + QStringLiteral(" [") + parentObject + QStringLiteral("] per l'elemento [")
+                                           + table->ObjectName() + QStringLiteral("], ") + detail);
+        } else {
+            kept = disableEvents(ds);
+            switched = true;
+            newChanging = newParent->RowChanging(false, false);
+            SetParentDataSource(ds, newParent);
+            restoreEvents(ds, kept);
+            switched = false;
+        }
+        {
+            bool deleting = false, inMemory = false;
+            DSPtr previous = oldParent;
+            if (RaiseOnUpdateReference(ds, previous, referenceName, deleting, inMemory, level, false, false))
+                write = true;
+        }
+        if (notifyField) RaiseOnUpdateField(ds, linkColumn);
+        const bool cancelOldNew = oldParent && !writeOld && oldParent->RowAdding() && ds.RowChanging(true, false);
+        if ((IsRecordEditing(ds, false) && !wasEditing) || (write && !oldWasEditing && !newChanging))
+            ds.UpdateRow(false);
+        if (writeOld)
+            oldParent->UpdateRow(false);
+        else if (cancelOldNew)
+            oldParent->CancelRow();
+        QString parentTable = parentObject;
+        RaiseOnSetParent(ds, parentTable);
+        if (modGlobal::HasSavedError()) modGlobal::RaiseSavedError();
+    } catch (const com::ComError &e) {
+        modGlobal::ErrorInfo failure = datasource::takeFailure(e);
+        if (IsRecordEditing(ds, false) && !wasEditing) {
+            try {
+                ds.CancelRow();
+            } catch (const com::ComError &cancel) {
+                failure.Description += QStringLiteral("\r\rTENTATIVO DI ANNULLAMENTO IMPOSTAZIONE DATI:\r")
+                    + cancel.description();
+            }
+        }
+        if (switched) restoreEvents(ds, kept);
+        modGlobal::RaiseErrorInfo(failure);
+    }
+}
+
+// ------------------------------------------------------------------ the parent by unique values
+
+bool clsDataSource::SetUniqueParentIdentify(bool useCurrentRecordValues, bool onlyImmediateParent,
+                                            const com::Variant &fields)
+{
+    const auto table = d->table;
+    if (!table->HaveParent()) return false;
+    const bool off = identificationOff(*table, fields);
+    com::Variant link;
+    bool hasLink = explicitLink(*table, fields, link);
+    bool result = false;
+    bool linkApplied = false;
+    const auto apply = [&](const com::Variant &value) {
+        if (!modGlobal::IsSameValue(value, ParentRowOID())) SetParent(value);
+        result = linkApplied = true;
+    };
+
+    // Values of an ancestor's columns: the ancestor's own parent is identified first.
+    if (!onlyImmediateParent && table->ParentTable() && table->ParentTable()->HaveParent()) {
+        for (auto level = table; level && level->HaveParent(); level = level->ParentTable()) {
+            const auto parentTable = level->ParentTable();
+            if (!clsTableInternal::TestFieldsInTable(*parentTable, fields, false)
+                && !(useCurrentRecordValues
+                     && DSI::ParentRecordChangingInChain(*this, level->ParentTableName(), true)))
+                continue;
+            hasLink = explicitLink(*level, fields, link);
+            if (hasLink) apply(link);
+            const auto ancestor = GetParent(true, vybDefault, oqoSimple, level->ParentTableName(), false);
+            ancestor->SetUniqueParentIdentify(useCurrentRecordValues, onlyImmediateParent,
+                                              com::Variant(com::SafeArray::fromList({fields})));
+            break;
+        }
+    }
+    if (hasLink) {
+        if (!linkApplied) apply(link);
+        return result;
+    }
+    if (off) return result;
+    if (!clsTableInternal::TestFieldsInTable(*table->ParentTable(), fields, true)) {
+        if (clsTableInternal::TestFieldsInTable(*table->ParentTable(), fields, false)) return result;
+        if (useCurrentRecordValues && !DSI::ParentRecordChangingInChain(*this, {}, true)) return result;
+    }
+    const auto found = GetUniqueParent(useCurrentRecordValues, fields);
+    if (!found) return result;
+    const com::Variant foundOID = DSI::GetCurrentRowOID(*found);
+    if (!modGlobal::IsSameValue(foundOID, recordParentLink(*this))) {
+        SetParent(foundOID);
+        result = true;
+    }
+    return result;
+}
+
+bool clsDataSource::SetUniqueParentIdentifyFinal() { return SetUniqueParentIdentify(true, false); }
+
+std::shared_ptr<clsDataSource> clsDataSource::GetUniqueParent(bool useCurrentRecordValues, const com::Variant &fields)
+{
+    const auto parentTable = d->table->ParentTable();
+    if (!parentTable) return nullptr;
+    com::Variant sort;
+    bool lastWins = pairValue(fields, QStringLiteral("_MatchMinOf"), sort);
+    if (!lastWins) pairValue(fields, QStringLiteral("_MatchMaxOf"), sort);
+    const QString tieBreak = sort.isNullish() ? QString() : sort.toString();
+    const com::Variant pairs = com::Variant(com::SafeArray::fromList({kestrel::criteria::normalizePairs(fields)}));
+    DSPtr current;
+    bool currentTaken = false;
+    const auto indexes = parentTable->Indexes();
+    for (int i = 1; i <= indexes->Count(); ++i) {
+        const auto index = indexes->Item(i);
+        if (!index->Unique()) continue;
+        if (tieBreak.isEmpty() && useCurrentRecordValues && !currentTaken) {
+            current = GetParent(true, vybDefault, oqoMissingParam, {}, false);
+            currentTaken = true;
+        }
+        const QString criteria = parentTable->GetIndexQueryCriteriaEx(
+            index->Name(), true, tieBreak.isEmpty() ? current : nullptr, false, tieBreak.isEmpty(), omcMatchEqual,
+            QueryUniqueIndexRelateFields(), false, pairs);
+        if (criteria.isEmpty()) continue;
+        auto found = GetDataSource(d->table->ParentTableName(), d->completeInfo, d->shapeHierarchy, criteria, {}, {}, 0,
+                                   {}, vybDefault, ExcludeAllSysField() ? vybTrue : vybFalse, d->shapeTableList,
+                                   d->excludeMultipleReferenceCountFields, d->includeCurrencyConversionFields, {}, {},
+                                   ReadOnly());
+        if (found->EOF_()) continue;
+        if (found->RowCount(false) <= 1 || tieBreak.isEmpty()) return found;
+        found->setSortOrder(tieBreak);
+        if (lastWins) found->RowLast();
+        else found->RowFirst();
+        return found;
+    }
+    return nullptr;
+}

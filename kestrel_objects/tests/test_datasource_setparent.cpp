@@ -1,0 +1,197 @@
+// Setting the parent of a row on each engine: by OID, by a data source, up
+// the chain by name and by the unique values of the parent table, and the
+// bad parents refused with nothing written.
+
+#include "datasource_container_fixture.h"
+
+#include "util/modGlobal_errors.h"
+
+#include <functional>
+
+using com::Variant;
+
+namespace {
+
+constexpr int32_t kErr = modGlobal::kErrorBase;
+
+class DataSourceSetParent : public kotest::ContainerArchive {
+protected:
+    /// The parent OID a row holds in the database, read outside the library.
+    long storedParent(const std::shared_ptr<clsTable> &table, int oid)
+    {
+        return scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4")
+                          .arg(table->ParentOIDColumnName(), table->Name(), table->OIDColumnName())
+                          .arg(oid))
+            .toLong();
+    }
+
+    /// An array of Variants holding name/value pairs.
+    static Variant pairs(std::initializer_list<Variant> items)
+    {
+        return Variant(com::SafeArray::fromList(std::vector<Variant>(items)));
+    }
+};
+
+using kotest::failureOf;
+using DSI = clsDataSourceInternal;
+
+} // namespace
+
+TEST_P(DataSourceSetParent, ARowMovesUnderAnotherParentByOIDOrDataSource)
+{
+    auto service = onRow(servizi, 3); // article 30
+    service->setConfirmAllHierarchyModify(true);
+    int told = 0;
+    QString toldTable;
+    const auto listener = std::make_shared<int>(0);
+    service->Events()->OnSetParent.connect(listener, [&](clsDataSource &, QString &table) {
+        ++told;
+        toldTable = table;
+    });
+    service->SetParent(Variant(int32_t(40)));
+    EXPECT_FALSE(service->RowEditing(true)) << "a row at rest is written";
+    EXPECT_EQ(storedParent(servizi, 3), 40);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(toldTable, QStringLiteral("Articoli"));
+    const auto linked = DSI::GetLinkedParent(*service);
+    ASSERT_TRUE(linked);
+    EXPECT_EQ(linked->RowOID().toLong(), 40);
+
+    auto article = onRow(articoli, 50);
+    service->SetParent(article);
+    EXPECT_EQ(DSI::GetLinkedParent(*service), article);
+    EXPECT_EQ(storedParent(servizi, 3), 50);
+
+    // A row in edit stays in edit: the new parent is written with it.
+    service->setColValue(QStringLiteral("Ore"), Variant(9.0));
+    service->SetParent(Variant(int32_t(60)));
+    EXPECT_TRUE(service->RowEditing(true));
+    EXPECT_EQ(storedParent(servizi, 3), 50);
+    service->UpdateRow();
+    EXPECT_EQ(storedParent(servizi, 3), 60);
+
+    // The OID the row holds already, with no edit around: nothing happens.
+    told = 0;
+    service->SetParent(Variant(int32_t(60)));
+    EXPECT_EQ(told, 0);
+    EXPECT_FALSE(service->RowEditing(true));
+}
+
+TEST_P(DataSourceSetParent, ANamedAncestorIsSetByTheLevelBelowIt)
+{
+    auto intervention = onRow(interventi, 3); // service 2, article 20
+    intervention->setConfirmAllHierarchyModify(true);
+    intervention->SetParent(Variant(int32_t(70)), QStringLiteral("Articoli"));
+    EXPECT_EQ(storedParent(servizi, 2), 70) << "the service moved";
+    EXPECT_EQ(storedParent(interventi, 3), 2) << "the intervention kept its service";
+    EXPECT_EQ(intervention->ParentRowOID(QStringLiteral("Articoli")).toLong(), 70);
+}
+
+TEST_P(DataSourceSetParent, BadParentsAreRefusedWithNothingWritten)
+{
+    auto service = onRow(servizi, 1); // article 10
+    auto category = onRow(categorie, 1);
+    auto ownIntervention = onRow(interventi, 1); // a child row of the service: a parent would close a cycle
+    auto article = onRow(articoli, 1);
+    struct Case {
+        const char *what;
+        std::function<void()> call;
+        int32_t number;
+        const char *detail;
+    };
+    const Case cases[] = {
+        {"an OID of no row", [&] { service->SetParent(Variant(int32_t(9999))); }, kErr + krxrInternalCancelException,
+         "Errore in impostazione Parent con OID 9999 [Articoli] per l'elemento [Servizi], CHIAVE: "},
+        {"no parent at all", [&] { service->SetParent(Variant::null()); }, kErr + krxrInternalCancelException,
+         "Errore in impostazione Parent con OID  [Articoli] per l'elemento [Servizi]"},
+        {"a row of another table", [&] { service->SetParent(category); }, kErr + krxrSetDataError,
+         "Collegamento al DataSource Parent [Categorie] non valido"},
+        {"its own child row", [&] { service->SetParent(ownIntervention); }, kErr + krxrSetDataError,
+         "Collegamento al DataSource Parent [Interventi] non valido"},
+        {"a table that is no parent", [&] { service->SetParent(Variant(int32_t(1)), QStringLiteral("Categorie")); },
+         kErr + krxrInvalidArgument, "Tabella Parent [Categorie] non trovata, Tabella [Servizi]"},
+        {"a table without parents", [&] { article->SetParent(Variant(int32_t(1))); }, kErr + krxrInvalidArgument,
+         "Tabella Parent non trovata, Tabella [Articoli]"},
+    };
+    for (const Case &c : cases) {
+        const auto [number, text] = failureOf(c.call);
+        EXPECT_EQ(number, c.number) << c.what << ": " << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.detail))) << c.what << ": " << text.toStdString();
+        EXPECT_FALSE(service->RowEditing(true)) << c.what;
+        EXPECT_EQ(service->ColValue(servizi->ParentOIDColumnName()).toLong(), 10) << c.what;
+        EXPECT_EQ(storedParent(servizi, 1), 10) << c.what;
+    }
+}
+
+TEST_P(DataSourceSetParent, TheParentIsFoundByTheUniqueValuesOfItsTable)
+{
+    const QString link = servizi->ParentReferenceName();
+    struct Case {
+        const char *what;
+        Variant pairs;
+        bool result;
+        long parent;
+    };
+    const Case cases[] = {
+        {"a unique code", pairs({Variant(QStringLiteral("Codice")), Variant(QStringLiteral("A030"))}), true, 30},
+        {"the explicit link wins",
+         pairs({Variant(link), Variant(int32_t(40)), Variant(QStringLiteral("Codice")), Variant(QStringLiteral("A030"))}),
+         true, 40},
+        {"a blank link counts as none",
+         pairs({Variant(link), Variant(QString()), Variant(QStringLiteral("Codice")), Variant(QStringLiteral("A050"))}),
+         true, 50},
+        {"switched off, the link still applies",
+         pairs({Variant(QStringLiteral("@DisableParentIdentify@")), Variant(QStringLiteral("si")), Variant(link),
+                Variant(int32_t(60)), Variant(QStringLiteral("Codice")), Variant(QStringLiteral("A030"))}),
+         true, 60},
+        {"switched off for the parent table by name",
+         pairs({Variant(QStringLiteral("@DisableParentIdentify@")), Variant(QStringLiteral("Ordini,articoli")),
+                Variant(QStringLiteral("Codice")), Variant(QStringLiteral("A030"))}),
+         false, 10},
+        {"the present parent's values", pairs({Variant(QStringLiteral("Codice")), Variant(QStringLiteral("A010"))}),
+         false, 10},
+        {"a code of no row", pairs({Variant(QStringLiteral("Codice")), Variant(QStringLiteral("Z999"))}), false, 10},
+        {"forwarded whole as the only item",
+         Variant(com::SafeArray::fromList(
+             {pairs({Variant(QStringLiteral("Codice")), Variant(QStringLiteral("A070"))})})),
+         true, 70},
+    };
+    for (const Case &c : cases) {
+        auto service = onRow(servizi, 1); // article 10
+        service->setConfirmAllHierarchyModify(true);
+        EXPECT_EQ(service->SetUniqueParentIdentify(false, true, c.pairs), c.result) << c.what;
+        EXPECT_EQ(storedParent(servizi, 1), c.parent) << c.what;
+        if (c.parent != 10) service->SetParent(Variant(int32_t(10)));
+    }
+    EXPECT_FALSE(onRow(articoli, 10)->SetUniqueParentIdentify(false, true,
+                                                              pairs({Variant(QStringLiteral("Codice")),
+                                                                     Variant(QStringLiteral("A030"))})))
+        << "a table without parent";
+}
+
+TEST_P(DataSourceSetParent, ANewParentRepeatingAnExistingKeyGivesWayToIt)
+{
+    auto services = source(servizi, servizi->OIDColumnName() + QStringLiteral(" = 0"));
+    services->setConfirmAllHierarchyModify(true);
+    services->NewRow();
+    const auto parent = services->GetParent();
+    ASSERT_TRUE(parent->RowAdding()) << "a row without parent gets a new parent row";
+    parent->setColValue(QStringLiteral("Codice"), Variant(QStringLiteral("A030")));
+    EXPECT_TRUE(services->SetUniqueParentIdentifyFinal());
+    EXPECT_EQ(services->ColValue(servizi->ParentOIDColumnName()).toLong(), 30);
+    EXPECT_FALSE(parent->RowAdding()) << "the parent row that was new is dropped";
+    services->setColValue(QStringLiteral("Ore"), Variant(42.0));
+    const Variant oid = services->UpdateRow();
+    EXPECT_EQ(storedParent(servizi, int(oid.toLong())), 30);
+    EXPECT_EQ(articlesWhere(QStringLiteral("Codice = 'A030'")), 1) << "no second article with the code";
+
+    const auto found = services->GetUniqueParent(false, Variant(com::SafeArray::fromList(
+                                                            {Variant(QStringLiteral("Codice")), Variant(QStringLiteral("A120"))})));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->RowOID().toLong(), 120);
+    EXPECT_FALSE(services->GetUniqueParent(false, Variant(com::SafeArray::fromList(
+                                                      {Variant(QStringLiteral("Prezzo")), Variant(3.0)}))))
+        << "no unique index is complete";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DataSourceSetParent, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
