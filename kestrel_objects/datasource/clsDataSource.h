@@ -620,7 +620,7 @@ public:
     void UnbindAll();
 
     // ---- writing ---------------------------------------------------------------
-    /// Puts the current row into edit mode.
+    /// Puts the current row into edit mode: EditRowEx(false).
     void EditRow();
     /// Writes the pending row, stamped with the connection's signature, and
     /// reports the change of an application table; returns its OID.

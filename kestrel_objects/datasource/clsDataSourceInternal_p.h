@@ -422,9 +422,11 @@ public:
     /// DeletePendingFiles. A path that climbs out of the database's file
     /// folder raises 114. With `from`, an absolute path is a file of that
     /// data source's store (another connection's provider, for a row copy).
+    /// With `keepName` a single file given for a row that names one already
+    /// replaces that file's content and the value stays as it is.
     static com::Variant ManageEmbeddedFile(DS &ds, const std::shared_ptr<clsDefColumn> &column,
                                            const com::Variant &current, const com::Variant &newValue,
-                                           DS *from = nullptr);
+                                           DS *from = nullptr, bool keepName = false);
     static void AddPendingFileDelete(DS &ds, const QString &absolutePath);
     /// Deletes the listed files that no file column of the current row names
     /// (all of them while a row is added or invalid), and empties the list.

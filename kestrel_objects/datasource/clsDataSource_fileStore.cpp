@@ -301,12 +301,13 @@ com::Variant removal(clsDataSource &ds, const std::shared_ptr<clsDefColumn> &col
 } // namespace
 
 com::Variant DSI::ManageEmbeddedFile(DS &ds, const std::shared_ptr<clsDefColumn> &column, const com::Variant &current,
-                                     const com::Variant &newValue, DS *fromDataSource)
+                                     const com::Variant &newValue, DS *fromDataSource, bool keepName)
 {
     const QString currentText = valueText(current);
     const QString given = valueText(newValue);
     if (given.isEmpty()) return removal(ds, column, current, currentText);
     if (given == currentText) return current;
+    const bool keep = keepName && !currentText.isEmpty() && !isGroup(currentText) && !isGroup(given);
 
     const bool withFolders = given.contains(QLatin1Char('/')) || given.contains(QLatin1Char('\\'));
     const QString fileName = nameOf(given);
@@ -330,7 +331,7 @@ com::Variant DSI::ManageEmbeddedFile(DS &ds, const std::shared_ptr<clsDefColumn>
         const QString inBase = ds.GetEmbeddedFilePathAbsolute(given, nullptr);
         if (!own.list(inBase).isEmpty()) source = inBase;
     }
-    if ((isGroup(given) || from->list(source).isEmpty()) && !currentText.isEmpty()) {
+    if (!keep && (isGroup(given) || from->list(source).isEmpty()) && !currentText.isEmpty()) {
         const QString old = ds.GetEmbeddedFilePathAbsolute(currentText, column);
         if (!own.list(old).isEmpty()) {
             source = old;
@@ -364,18 +365,22 @@ com::Variant DSI::ManageEmbeddedFile(DS &ds, const std::shared_ptr<clsDefColumn>
             }
         } else {
             const FileFacts sourceFile = from->facts(source);
-            QString targetPath = inFolder(targetFolder, fileName);
+            QString targetPath =
+                keep ? ds.GetEmbeddedFilePathAbsolute(currentText, column) : inFolder(targetFolder, fileName);
+            if (keep) targetValue = currentText;
             if (sourceFile.exists && cleaned(source) != cleaned(targetPath)) {
                 const FileFacts target = own.facts(targetPath);
+                const bool same = target.exists && sameContent(own, sourceFile, target);
                 // A file of that name may be another row's: the copy takes a name of its own.
-                if (target.exists && !sameContent(own, sourceFile, target)) {
+                if (!keep && target.exists && !same) {
                     targetValue = freeName(own, targetFolder, fileName);
                     targetPath = inFolder(targetFolder, targetValue);
                 }
-                if (!own.facts(targetPath).exists) {
-                    copyEvent(ds, nameOf(source) + QStringLiteral(" in ") + targetFolder);
+                if (keep ? !same : !own.facts(targetPath).exists) {
+                    copyEvent(ds, nameOf(source) + QStringLiteral(" in ") + folderOf(targetPath));
                     own.copyFrom(*from, source, targetPath);
-                    copied << targetPath;
+                    // The row's own file, replaced: neither a cancel nor a failure takes it.
+                    if (!keep) copied << targetPath;
                 }
             }
         }

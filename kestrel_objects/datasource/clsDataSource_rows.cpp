@@ -39,32 +39,7 @@ void datasource::testRowEditedByOthers(clsDataSource &ds)
 
 // ------------------------------------------------------------------ writing
 
-void clsDataSource::EditRow()
-{
-    const auto record = Record();
-    if (!record || RowInvalid()) return;
-    // A row enters its edit with a new signature, which its write stores;
-    // a row already in add or edit is only signed again.
-    const bool wasIdle = datasource::editMode(*record) == ado::adEditNone;
-    const auto touch = [&] {
-        const auto fields = record->Fields();
-        const QString oidName = d->table->OIDColumnName();
-        for (int i = 0; i < fields->Count(); ++i) {
-            const auto field = fields->Item(i);
-            if (field->Name().compare(oidName, Qt::CaseInsensitive) == 0) continue;
-            field->setValue(field->Value());
-            break;
-        }
-    };
-    if (wasIdle && (d->table->Columns()->DisableSignatureColumn()
-                    || !DSI::ColExistInternal(*this, d->table->SignatureColumnName(false), record)))
-        touch();
-    RefreshRowSignature(false);
-    // A signature equal to the stored one (signed again within the same
-    // instant as the last write, or kept by a copy) changes nothing: the row
-    // must still be in edit.
-    if (wasIdle && record == Record() && datasource::editMode(*record) == ado::adEditNone) touch();
-}
+void clsDataSource::EditRow() { EditRowEx(false); }
 
 bool DSI::DeleteRecordsetRows(DS &ds)
 {

@@ -28,6 +28,9 @@
 #include "TestSupport.h"
 #include "test_connection_fixture.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -146,6 +149,27 @@ public:
 };
 
 } // namespace dsarchive
+
+/// Writes a file with the text given, making its folder.
+inline void writeFile(const QString &path, const QByteArray &text)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(text);
+}
+
+/// The files of a folder with their contents, "name=content", by name.
+inline QStringList folderContents(const QString &folder)
+{
+    QStringList files;
+    for (const QString &name : QDir(folder).entryList(QDir::Files, QDir::Name)) {
+        QFile file(folder + QLatin1Char('/') + name);
+        file.open(QIODevice::ReadOnly);
+        files << name + QLatin1Char('=') + QString::fromUtf8(file.readAll());
+    }
+    return files;
+}
 
 /// The library error a call raises: its number and description (0 and
 /// empty when it raises none).

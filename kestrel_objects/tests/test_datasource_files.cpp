@@ -53,18 +53,10 @@ protected:
         cn->setForceRelativeBaseFilePath(base.path());
         admin->execute(QStringLiteral("INSERT INTO Pratiche (Codice, Documento, Scansioni) VALUES "
                                       "('P1', 'a.txt', 'doc*.tif'), ('P2', 'b.txt', '')"));
-        write(documents() + QStringLiteral("/a.txt"), "di P1");
-        write(documents() + QStringLiteral("/b.txt"), "di P2");
-        write(scans() + QStringLiteral("/doc1.tif"), "pagina 1");
-        write(scans() + QStringLiteral("/doc2.tif"), "pagina 2");
-    }
-
-    static void write(const QString &path, const QByteArray &text)
-    {
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-        file.write(text);
+        kotest::writeFile(documents() + QStringLiteral("/a.txt"), "di P1");
+        kotest::writeFile(documents() + QStringLiteral("/b.txt"), "di P2");
+        kotest::writeFile(scans() + QStringLiteral("/doc1.tif"), "pagina 1");
+        kotest::writeFile(scans() + QStringLiteral("/doc2.tif"), "pagina 2");
     }
 
     QString documents() const { return base.path() + QStringLiteral("/Pratiche/Documento"); }
@@ -72,20 +64,8 @@ protected:
     QString picked(const char *name, const QByteArray &text)
     {
         const QString path = elsewhere.path() + QLatin1Char('/') + QLatin1String(name);
-        write(path, text);
+        kotest::writeFile(path, text);
         return path;
-    }
-
-    /// The files of a folder with their contents, "name=content", by name.
-    static QStringList contents(const QString &folder)
-    {
-        QStringList files;
-        for (const QString &name : QDir(folder).entryList(QDir::Files, QDir::Name)) {
-            QFile file(folder + QLatin1Char('/') + name);
-            file.open(QIODevice::ReadOnly);
-            files << name + QLatin1Char('=') + QString::fromUtf8(file.readAll());
-        }
-        return files;
     }
 
     std::shared_ptr<clsDataSource> file(const QString &code)
@@ -111,24 +91,24 @@ protected:
 
 TEST_P(DataSourceFiles, APickedFileNeverOverwritesAFileOfTheSameNameAndACancelLeavesTheFolderAsItWas)
 {
-    const QStringList before = contents(documents());
+    const QStringList before = kotest::folderContents(documents());
     auto p1 = file(QStringLiteral("P1"));
 
     // b.txt is P2's: P1's copy of another b.txt takes a name of its own.
     p1->setColValue(QStringLiteral("Documento"), Variant(picked("b.txt", "nuovo testo")));
     EXPECT_EQ(p1->ColValueStr(QStringLiteral("Documento")).trimmed(), QStringLiteral("b_1.txt"));
-    EXPECT_EQ(contents(documents()), QStringList({"a.txt=di P1", "b.txt=di P2", "b_1.txt=nuovo testo"}));
+    EXPECT_EQ(kotest::folderContents(documents()), QStringList({"a.txt=di P1", "b.txt=di P2", "b_1.txt=nuovo testo"}));
     EXPECT_TRUE(p1->CancelRow());
-    EXPECT_EQ(contents(documents()), before) << "the cancel takes only what the edit brought";
+    EXPECT_EQ(kotest::folderContents(documents()), before) << "the cancel takes only what the edit brought";
 
     // A new name for the row's file: copied under it, the old one kept until the write.
     p1->setColValue(QStringLiteral("Documento"), Variant(QStringLiteral("c.txt")));
-    EXPECT_EQ(contents(documents()), QStringList({"a.txt=di P1", "b.txt=di P2", "c.txt=di P1"}));
+    EXPECT_EQ(kotest::folderContents(documents()), QStringList({"a.txt=di P1", "b.txt=di P2", "c.txt=di P1"}));
     EXPECT_TRUE(p1->CancelRow());
-    EXPECT_EQ(contents(documents()), before);
+    EXPECT_EQ(kotest::folderContents(documents()), before);
     p1->setColValue(QStringLiteral("Documento"), Variant(QStringLiteral("c.txt")));
     p1->UpdateRow();
-    EXPECT_EQ(contents(documents()), QStringList({"b.txt=di P2", "c.txt=di P1"}));
+    EXPECT_EQ(kotest::folderContents(documents()), QStringList({"b.txt=di P2", "c.txt=di P1"}));
     EXPECT_EQ(stored("Documento", "P1"), QStringLiteral("c.txt"));
 
     // A file with the content already there is taken as it is: nothing copied, nothing listed.
@@ -142,22 +122,22 @@ TEST_P(DataSourceFiles, APickedFileNeverOverwritesAFileOfTheSameNameAndACancelLe
     p1->setColValue(QStringLiteral("Documento"), Variant(elsewhere.path() + QStringLiteral("/b.txt")));
     EXPECT_EQ(p1->ColValueStr(QStringLiteral("Documento")).trimmed(), QStringLiteral("b.txt"));
     EXPECT_TRUE(p1->CancelRow());
-    EXPECT_EQ(contents(documents()), QStringList({"b.txt=di P2", "c.txt=di P1"})) << "P2's file stays";
+    EXPECT_EQ(kotest::folderContents(documents()), QStringList({"b.txt=di P2", "c.txt=di P1"})) << "P2's file stays";
 }
 
 TEST_P(DataSourceFiles, AGroupValueCopiesEachFileUnderTheNewGroupAndTheOldOnesGoWithTheWrite)
 {
     auto p1 = file(QStringLiteral("P1"));
     p1->setColValue(QStringLiteral("Scansioni"), Variant(QStringLiteral("scan*.tif")));
-    EXPECT_EQ(contents(scans()), QStringList({"doc1.tif=pagina 1", "doc2.tif=pagina 2", "scan1.tif=pagina 1",
-                                              "scan2.tif=pagina 2"}));
+    EXPECT_EQ(kotest::folderContents(scans()),
+              QStringList({"doc1.tif=pagina 1", "doc2.tif=pagina 2", "scan1.tif=pagina 1", "scan2.tif=pagina 2"}));
     EXPECT_TRUE(p1->TestColFileExist(QStringLiteral("Scansioni")));
     EXPECT_TRUE(p1->CancelRow());
-    EXPECT_EQ(contents(scans()), QStringList({"doc1.tif=pagina 1", "doc2.tif=pagina 2"}));
+    EXPECT_EQ(kotest::folderContents(scans()), QStringList({"doc1.tif=pagina 1", "doc2.tif=pagina 2"}));
 
     p1->setColValue(QStringLiteral("Scansioni"), Variant(QStringLiteral("scan*.tif")));
     p1->UpdateRow();
-    EXPECT_EQ(contents(scans()), QStringList({"scan1.tif=pagina 1", "scan2.tif=pagina 2"}));
+    EXPECT_EQ(kotest::folderContents(scans()), QStringList({"scan1.tif=pagina 1", "scan2.tif=pagina 2"}));
     EXPECT_EQ(stored("Scansioni", "P1"), QStringLiteral("scan*.tif"));
 
     // A group picked elsewhere is copied in; a member that would overwrite another file is refused.
@@ -166,16 +146,16 @@ TEST_P(DataSourceFiles, AGroupValueCopiesEachFileUnderTheNewGroupAndTheOldOnesGo
     picked("fax2.tif", "fax 2");
     p2->setColValue(QStringLiteral("Scansioni"), Variant(elsewhere.path() + QStringLiteral("/fax*.tif")));
     p2->UpdateRow();
-    EXPECT_EQ(contents(scans()), QStringList({"fax1.tif=fax 1", "fax2.tif=fax 2", "scan1.tif=pagina 1",
-                                              "scan2.tif=pagina 2"}));
+    EXPECT_EQ(kotest::folderContents(scans()),
+              QStringList({"fax1.tif=fax 1", "fax2.tif=fax 2", "scan1.tif=pagina 1", "scan2.tif=pagina 2"}));
     picked("scan1.tif", "altro");
     const auto [number, text] = kotest::failureOf([&] {
         p2->setColValue(QStringLiteral("Scansioni"), Variant(elsewhere.path() + QStringLiteral("/scan*.tif")));
     });
     EXPECT_EQ(number, modGlobal::kErrorBase + krxrSetDataError);
     EXPECT_TRUE(text.contains(QStringLiteral("Pratiche.Scansioni"))) << text.toStdString();
-    EXPECT_EQ(contents(scans()), QStringList({"fax1.tif=fax 1", "fax2.tif=fax 2", "scan1.tif=pagina 1",
-                                              "scan2.tif=pagina 2"}));
+    EXPECT_EQ(kotest::folderContents(scans()),
+              QStringList({"fax1.tif=fax 1", "fax2.tif=fax 2", "scan1.tif=pagina 1", "scan2.tif=pagina 2"}));
 }
 
 TEST_P(DataSourceFiles, DeletingFilesAsksOnceAndTakesThemOnlyWithTheWrite)
@@ -192,8 +172,8 @@ TEST_P(DataSourceFiles, DeletingFilesAsksOnceAndTakesThemOnlyWithTheWrite)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        write(scans() + QStringLiteral("/doc1.tif"), "pagina 1");
-        write(scans() + QStringLiteral("/doc2.tif"), "pagina 2");
+        kotest::writeFile(scans() + QStringLiteral("/doc1.tif"), "pagina 1");
+        kotest::writeFile(scans() + QStringLiteral("/doc2.tif"), "pagina 2");
         admin->execute(QStringLiteral("UPDATE Pratiche SET Scansioni = 'doc*.tif' WHERE Codice = 'P1'"));
         auto p1 = file(QStringLiteral("P1"));
         notifications->questions.clear();
@@ -204,16 +184,16 @@ TEST_P(DataSourceFiles, DeletingFilesAsksOnceAndTakesThemOnlyWithTheWrite)
         EXPECT_EQ(notifications->questions.size(), 1);
         EXPECT_TRUE(notifications->questions.value(0).startsWith(QStringLiteral("Confermi l'eliminazione dei relativi files ?")));
         EXPECT_EQ(p1->ColValue(QStringLiteral("Scansioni")).toString(), QString()) << "required: the empty text";
-        EXPECT_EQ(contents(scans()).size(), 2) << "nothing goes before the write";
+        EXPECT_EQ(kotest::folderContents(scans()).size(), 2) << "nothing goes before the write";
         if (c.cancel) p1->CancelRow();
         else p1->UpdateRow();
-        EXPECT_EQ(contents(scans()), c.scansAfter);
+        EXPECT_EQ(kotest::folderContents(scans()), c.scansAfter);
         EXPECT_EQ(stored("Scansioni", "P1"), c.cancel ? QStringLiteral("doc*.tif") : QString());
     }
 
     // A row deleted with its container writes nothing more: its files go at once, its value stays.
     {
-        write(scans() + QStringLiteral("/doc1.tif"), "pagina 1");
+        kotest::writeFile(scans() + QStringLiteral("/doc1.tif"), "pagina 1");
         admin->execute(QStringLiteral("UPDATE Pratiche SET Scansioni = 'doc*.tif' WHERE Codice = 'P1'"));
         auto p1 = file(QStringLiteral("P1"));
         Variant oid = p1->RowOID();
@@ -222,7 +202,7 @@ TEST_P(DataSourceFiles, DeletingFilesAsksOnceAndTakesThemOnlyWithTheWrite)
 
         p1->DeleteColEmbeddedFilePath(QStringLiteral("Scansioni"));
 
-        EXPECT_TRUE(contents(scans()).isEmpty());
+        EXPECT_TRUE(kotest::folderContents(scans()).isEmpty());
         EXPECT_EQ(p1->ColValue(QStringLiteral("Scansioni")).toString().trimmed(), QStringLiteral("doc*.tif"));
         EXPECT_FALSE(p1->RowEditing());
         disable = true;

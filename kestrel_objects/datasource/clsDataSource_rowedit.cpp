@@ -1,0 +1,109 @@
+// One row's values taken into another data source's current row, a file
+// stored into an embedded-file column of the current row, and the start of
+// a row's edit: the record shared with a data source editing the same row,
+// or read again when the multi-user settings ask for it, then the row
+// signed, which puts it into edit.
+
+#include "connection/clsConnection.h"
+#include "datasource/dataSource_p.h"
+#include "definitions/clsDefColumn.h"
+#include "definitions/clsDefColumns.h"
+#include "table/clsTable.h"
+
+#include "ado/Recordset.h"
+
+using com::Variant;
+using DSI = clsDataSourceInternal;
+using datasource::Access;
+
+namespace {
+
+/// Readies the row for its edit: the record another data source of the
+/// table edits for the same row is shared, else the row is read again when
+/// the automatic resynchronisation asks for it. True unless the row was in
+/// change already and neither happened.
+bool prepareRowEdit(clsDataSource &ds)
+{
+    bool refreshed = false;
+    if (ds.ColExistOID()) {
+        refreshed = DSI::TryShareCurrentRecord(ds);
+        if (!refreshed) refreshed = DSI::AutoResyncIfNeeded(ds);
+    }
+    return !DSI::IsRecordChanging(ds, true) || refreshed;
+}
+
+/// A path that names no root (a name or a relative path) belongs to the
+/// source connection's file folder when one is given.
+QString fromSourceConnection(const clsDataSource &ds, const QString &path, const clsConnection *source)
+{
+    const bool rooted = path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1Char('\\'))
+                        || path.contains(QLatin1Char(':'));
+    if (!source || rooted || path.isEmpty()) return path;
+    const QString base = source->RelativeBaseFilePath(ds.DatabaseAppName().toString());
+    return base.isEmpty() ? path : base + QLatin1Char('/') + path;
+}
+
+} // namespace
+
+bool clsDataSource::CopyValues(clsDataSource &destination, const QString &excludeFields, bool ignoreParent,
+                               bool basicCopy, const Variant &overwriteRelated, bool disableEvents,
+                               bool disableAllParentIdentify)
+{
+    return CopyValuesEx(destination, QString(), excludeFields, ignoreParent, basicCopy, overwriteRelated,
+                        disableEvents, disableAllParentIdentify);
+}
+
+bool clsDataSource::CopyValuesEx(clsDataSource &destination, const QString &onlyFields, const QString &excludeFields,
+                                 bool ignoreParent, bool basicCopy, const Variant &overwriteRelated,
+                                 bool disableEvents, bool disableAllParentIdentify)
+{
+    if (destination.RowInvalid()) return false;
+    const bool wasChanging = DSI::IsRecordChanging(destination, false);
+    if (!wasChanging) destination.EditRow();
+    QString indexName;
+    CopyRowEx(destination, false, overwriteRelated, &indexName, basicCopy, disableEvents, nullptr, excludeFields,
+              ignoreParent, true, disableAllParentIdentify, nullptr, true, onlyFields);
+    // The edit this copy started and left to the caller.
+    return !wasChanging && DSI::IsRecordChanging(destination, false);
+}
+
+QString clsDataSource::CopyColEmbeddedFile(const Variant &item, const QString &filePath,
+                                           const std::shared_ptr<clsConnection> &sourceConnection)
+{
+    const auto column = ColField(item);
+    const QString name = column->Name();
+    const Variant current = ColValue(Variant(name));
+    const Variant stored = DSI::ManageEmbeddedFile(
+        *this, column, current, Variant(fromSourceConnection(*this, filePath, sourceConnection.get())), nullptr, true);
+    setColValue(Variant(name), stored);
+    return ColValue(item).toString();
+}
+
+bool clsDataSource::EditRowEx(bool /*ignoreResyncOperations: the preparation is the same either way*/)
+{
+    if (!Record() || RowInvalid()) return false;
+    const bool result = !DSI::IsRecordChanging(*this, true) && prepareRowEdit(*this);
+    // A row enters its edit with a new signature, which its write stores;
+    // a row already in add or edit is only signed again.
+    const auto record = Record();
+    const bool wasIdle = datasource::editMode(*record) == ado::adEditNone;
+    const auto touch = [&] {
+        const auto fields = record->Fields();
+        const QString oidName = d->table->OIDColumnName();
+        for (int i = 0; i < fields->Count(); ++i) {
+            const auto field = fields->Item(i);
+            if (field->Name().compare(oidName, Qt::CaseInsensitive) == 0) continue;
+            field->setValue(field->Value());
+            break;
+        }
+    };
+    if (wasIdle && (d->table->Columns()->DisableSignatureColumn()
+                    || !DSI::ColExistInternal(*this, d->table->SignatureColumnName(false), record)))
+        touch();
+    RefreshRowSignature(false);
+    // A signature equal to the stored one (signed again within the same
+    // instant as the last write, or kept by a copy) changes nothing: the row
+    // must still be in edit.
+    if (wasIdle && record == Record() && datasource::editMode(*record) == ado::adEditNone) touch();
+    return result;
+}
