@@ -143,7 +143,7 @@ void DSI::Define(DS &ds, const std::shared_ptr<clsTable> &table, const std::shar
     if (connection->CustomConnection() && indexes && indexes->UniqueIndexCount() > 0) {
         if (const auto first = indexes->GetFirstUniqueIndex()) d.queryUniqueIndexRelateFields = first->HaveReference();
     }
-    d.colStatus.assign(size_t(table->Columns()->ProgressiveCount()) + 1, 0);
+    d.colStatus.assign(size_t(std::max<int16_t>(table->Columns()->ProgressiveCount(), 0)), 0);
     d.defined = true;
     datasource::connectSinks(ds);
 

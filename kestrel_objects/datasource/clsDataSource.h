@@ -503,8 +503,6 @@ public:
     bool UseClonedData() const;
 
     // ---- linked data sources ---------------------------------------------------
-    /// The row the reference of the current row points at.
-    std::shared_ptr<clsDataSource> GetReference(const QString &referenceName);
 
     // ---- hierarchy: parents, children, other tables (clsDataSource_hierarchyMembers.inc)
 #define KESTREL_DATASOURCE_CLASS_BODY

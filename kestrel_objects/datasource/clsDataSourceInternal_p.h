@@ -308,9 +308,21 @@ public:
                                    QString &foundSegments, const ado::RecordsetPtr &rs);
     /// One value of the column under the current selection; Null without rows.
     static com::Variant QueryColValue(DS &ds, const QString &name);
-    static int16_t SetColStatus(DS &ds, const QString &name, int16_t bits, bool clear);
+    /// Sets (or clears) status bits of a column (item as ColStatus); the new
+    /// word, 0 when the column has none. Ending a write (clearing bits 1 or
+    /// 2 of a word holding them) marks the column changed (bit 4).
+    static int16_t SetColStatus(DS &ds, const com::Variant &item, int32_t bits, bool clear);
     /// The same for a column in hand; bits 0 reads the status.
     static int16_t SetColStatusOf(DS &ds, const clsDefColumn &column, int16_t bits, bool clear);
+    /// Replaces the whole status word of a column.
+    static void AssignColStatus(DS &ds, const com::Variant &item, int16_t word);
+    /// ColReferenceOID; `byDefinition` reads the stored link through
+    /// GetColValueByDef, so that closed data are queried instead of opened.
+    static com::Variant GetColReferenceOIDInternal(DS &ds, const com::Variant &item, bool formatted,
+                                                   const com::Variant &refOID, bool byDefinition);
+    /// The column's value of the current row: by query while the data are closed.
+    static com::Variant GetColValueByDef(DS &ds, const clsDefColumn &column);
+    static com::Variant QueryColValueByDef(DS &ds, const clsDefColumn &column);
     /// The field name of an item: a 1-based position of the recordset's
     /// fields (a number or numeric text), else the item's text.
     static QString ItemName(DS &ds, const com::Variant &item);
@@ -440,8 +452,10 @@ public:
     /// references (an OID), columns of parent tables; Empty values and
     /// unknown names are skipped. True when something was set.
     static bool SetMatchFieldsRow(DS &ds, const DS::FieldValues &values);
-    /// The table's initial text and number values into the empty columns.
-    static void InitializeEmptyColValues(DS &ds);
+    /// The column a reference's data source is ordered by when the caller
+    /// gives none: its description (else code) column, provided a chain of
+    /// mandatory references leads to a plain column; empty otherwise.
+    static QString GetReferenceDefaultOrderBy(const clsDefReference &reference);
     /// The row current before the pending new row began.
     static com::Variant NewRowPreviousOID(const DS &ds);
 

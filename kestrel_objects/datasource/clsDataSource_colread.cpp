@@ -232,6 +232,8 @@ com::Variant DSI::ColValuePath(DS &ds, const QString &path, bool original, bool 
 {
     QString name;
     const auto current = WalkDataPath(ds, path, false, name);
+    // The node reached reads its row, narrowed to what the walk needs.
+    if (current->DataClosed()) current->RefreshIfNeeded();
     if (current->RowInvalid()) {
         customValue = com::Variant();
         nullState = true;

@@ -168,7 +168,7 @@ void RowCopy::initialValues()
     clsTable &table = *m_destination.Table();
     if (!m_destination.RowAdding() || (table.SystemTable() && !table.VirtualTable())) return;
     if (absent(table.InitialNumericFieldsValue()) && absent(table.InitialTextFieldsValue())) return;
-    DSI::InitializeEmptyColValues(m_destination);
+    m_destination.InitializeEmptyColValues();
 }
 
 void RowCopy::requiredDefaults()

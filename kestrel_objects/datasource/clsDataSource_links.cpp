@@ -30,11 +30,6 @@ void DSI::UnbindContainerAndChild(DS &ds)
 
 // ------------------------------------------------------------------ references
 
-std::shared_ptr<clsDataSource> clsDataSource::GetReference(const QString &referenceName)
-{
-    return DSI::GetReferenceByRefOID(*this, referenceName, ColReferenceOID(referenceName));
-}
-
 std::shared_ptr<clsDataSource> DSI::GetReferenceByRefOID(DS &ds, const QString &referenceName,
                                                          const com::Variant &oid)
 {

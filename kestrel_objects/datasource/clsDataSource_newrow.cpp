@@ -111,7 +111,7 @@ std::shared_ptr<clsDataSource> clsDataSource::NewRow(const FieldValues &values)
     const auto table = d->table;
     if (!RowCopying() && (!table->SystemTable() || table->VirtualTable())
         && (!nothing(table->InitialTextFieldsValue()) || !nothing(table->InitialNumericFieldsValue())))
-        DSI::InitializeEmptyColValues(*this);
+        InitializeEmptyColValues();
     creating.close();
 
     bool end = false;
@@ -132,24 +132,6 @@ std::shared_ptr<clsDataSource> clsDataSource::NewReferenceRow(const QString &ref
 void clsDataSource::UnbindAll() { DSI::RaiseOnUnbindRequest(*this); }
 
 com::Variant DSI::NewRowPreviousOID(const DS &ds) { return ds.d->newRowPreviousOID; }
-
-void DSI::InitializeEmptyColValues(DS &ds)
-{
-    const auto table = ds.d->table;
-    const auto columns = table->Columns();
-    const com::Variant text = table->InitialTextFieldsValue();
-    const com::Variant number = table->InitialNumericFieldsValue();
-    const auto record = ds.Record();
-    for (int i = 1; i <= columns->Count(); ++i) {
-        const auto column = columns->Item(i);
-        if (column->CustomField() || (column->SystemField() && !column->SystemFieldCustom()) || column->ReadOnly())
-            continue;
-        const auto field = record->Fields()->find(column->Name());
-        if (!field || !nothing(field->Value())) continue;
-        if (column->NumericFieldType(false) && !nothing(number)) ds.setColValue(column->Name(), number);
-        else if (column->StringFieldType(false) && !nothing(text)) ds.setColValue(column->Name(), text);
-    }
-}
 
 // ------------------------------------------------------------------ copies
 

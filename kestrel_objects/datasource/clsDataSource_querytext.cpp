@@ -309,6 +309,8 @@ QString DSI::ComposeContainerWhere(DS &ds, Kestrel_DatabaseType dbType, const QS
         if (!nested.isEmpty()) return nested;
     }
 
+    // A container not yet read finds its row first: the elements are its row's.
+    if (container.DataClosed()) container.DataEmpty();
     const auto cache = GetSharedCache(container, reference->Name(), true);
     const std::vector<std::shared_ptr<com::Variant>> keys = cache->items();
     QString joinFrom, joinWhere;

@@ -61,35 +61,6 @@ ado::FieldPtr DSI::ColExistInternal(const DS &ds, const QString &name, const ado
     return record->Fields()->find(columnOf(ds, name, record));
 }
 
-int16_t clsDataSource::ColStatus(const QString &name) const
-{
-    const auto column = DSI::FindColField(*this, name);
-    if (!column) return 0;
-    const size_t at = size_t(column->Progressive() - 1);
-    return at < d->colStatus.size() ? d->colStatus[at] : int16_t(0);
-}
-
-int16_t DSI::SetColStatus(DS &ds, const QString &name, int16_t bits, bool clear)
-{
-    const auto column = DSI::FindColField(ds, name);
-    return column ? SetColStatusOf(ds, *column, bits, clear) : int16_t(0);
-}
-
-int16_t DSI::SetColStatusOf(DS &ds, const clsDefColumn &column, int16_t bits, bool clear)
-{
-    const size_t at = size_t(column.Progressive() - 1);
-    auto &status = ds.d->colStatus;
-    if (at >= status.size()) return 0;
-    if (clear) {
-        // A column whose value was being set has been changed once it is set.
-        if ((bits & 3) && (status[at] & 3)) status[at] |= 4;
-        status[at] &= ~bits;
-    } else {
-        status[at] |= bits;
-    }
-    return status[at];
-}
-
 com::Variant DSI::QueryColValue(DS &ds, const QString &name)
 {
     const QString query = ds.GetQueryString(com::Variant(name), -1, false, false, true, 1, ds.d->onlyForAddingRecords,
@@ -99,9 +70,4 @@ com::Variant DSI::QueryColValue(DS &ds, const QString &name)
     if (!rs->BOF() && !rs->EOF_()) value = rs->Fields()->Item(0)->Value();
     rs->Close();
     return value;
-}
-
-com::Variant clsDataSource::ColReferenceOID(const QString &referenceName) const
-{
-    return ColValue(d->table->ReferenceOIDColumnName(referenceName));
 }

@@ -76,9 +76,13 @@ TEST_P(DataSourceEditing, InitialValuesFillWhatStaysEmptyButNotACopy)
     schede->SetInitialTextFieldsValue(Variant(QStringLiteral("-")));
     auto ds = cards();
     ds->NewRow({{QStringLiteral("Codice"), Variant(QStringLiteral("N2"))}});
-    EXPECT_EQ(ds->ColValue(QStringLiteral("Importo")).toDouble(), 0.0);
-    EXPECT_EQ(ds->ColValue(QStringLiteral("Sigla")).toString(), QStringLiteral("-"));
+    // Only required, custom or database-formatted columns take them.
+    EXPECT_TRUE(ds->ColValue(QStringLiteral("Importo")).isNull()) << "an optional column";
+    EXPECT_TRUE(ds->ColValue(QStringLiteral("Sigla")).isNull()) << "an optional column";
     EXPECT_EQ(ds->ColValue(QStringLiteral("Codice")).toString(), QStringLiteral("N2"));
+    ds->CancelRow();
+    ds->NewRow();
+    EXPECT_EQ(ds->ColValue(QStringLiteral("Codice")).toString(), QStringLiteral("-")) << "the required code";
     ds->CancelRow();
 
     auto s3 = card(QStringLiteral("S3"));

@@ -69,7 +69,9 @@ Variant Field::UnderlyingValue() const { return live(m_core).fieldUnderlyingValu
 int Field::Status() const
 {
     const RecordsetCore &c = live(m_core);
-    return size_t(m_index) < c.fieldStatus.size() ? c.fieldStatus[size_t(m_index)] : int(adFieldOK);
+    int status = size_t(m_index) < c.fieldStatus.size() ? c.fieldStatus[size_t(m_index)] : int(adFieldOK);
+    if (c.fieldPendingChange(m_index)) status |= adFieldPendingChange;
+    return status;
 }
 
 PropertiesPtr Field::Properties() const

@@ -149,6 +149,8 @@ public:
     /// The value as the database has it (before the pending changes).
     com::Variant OriginalValue() const;
     com::Variant UnderlyingValue() const;
+    /// The last conversion's FieldStatusEnum, with adFieldPendingChange
+    /// while the current row's edit buffer holds a value written to the field.
     int Status() const;
     /// BASECOLUMNNAME, BASETABLENAME, BASESCHEMANAME, KEYCOLUMN, ISAUTOINCREMENT.
     PropertiesPtr Properties() const;

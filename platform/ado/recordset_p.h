@@ -225,6 +225,12 @@ public:
     const Row &valuesRow();
     com::Variant fieldOriginalValue(int i);
     com::Variant fieldUnderlyingValue(int i);
+    /// The edit buffer of the current row holds a value written to the field.
+    bool fieldPendingChange(int i) const
+    {
+        return editMode != adEditNone && editRow && cur == editRow && size_t(i) < editChanged.size()
+            && editChanged[size_t(i)] != 0;
+    }
     void setFieldValue(int i, com::Variant &&v);
     /// Converts the value for the field in place; on refusal `status` is
     /// not adFieldOK and `reason` tells why.

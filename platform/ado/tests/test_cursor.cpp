@@ -374,7 +374,7 @@ TEST_F(Cursor, ValuesAreConvertedToTheFieldTypeOrRefusedWithoutChange)
         EXPECT_NE(r.field->Status(), adFieldOK);
     }
     name->setValue(QString(20, QLatin1Char('y')));
-    EXPECT_EQ(name->Status(), adFieldOK);
+    EXPECT_EQ(name->Status(), adFieldOK | adFieldPendingChange) << "converted, and pending in the edit";
 }
 
 TEST_F(Cursor, GetStringWritesRowsFromTheCurrentOneToTheEnd)
@@ -391,4 +391,34 @@ TEST_F(Cursor, GetStringWritesRowsFromTheCurrentOneToTheEnd)
     EXPECT_EQ(rs2->GetString(adClipString, -1, QStringLiteral("\t"), QStringLiteral("\r\n"), QStringLiteral("-")),
               QStringLiteral("1\tuno\r\n2\t-\r\n"));
     EXPECT_TRUE(rs2->EOF_());
+}
+
+TEST_F(Cursor, FieldStatusTellsAPendingChangeOnlyWhileTheEditBufferHoldsIt)
+{
+    const auto field = [this](const char *name) { return rs->Fields()->Item(QString::fromLatin1(name)); };
+    const auto pending = [&](const char *name) { return (field(name)->Status() & adFieldPendingChange) != 0; };
+    rs->MoveNext();
+    EXPECT_FALSE(pending("Price"));
+
+    field("Price")->setValue(20);  // the same value still counts as written
+    EXPECT_TRUE(pending("Price"));
+    EXPECT_FALSE(pending("Name")) << "only the field written";
+    auto clone = rs->Clone();
+    clone->MoveNext();
+    EXPECT_FALSE((clone->Fields()->Item(QStringLiteral("Price"))->Status() & adFieldPendingChange))
+        << "a clone on the same row has no edit of its own";
+
+    rs->Update();
+    EXPECT_FALSE(pending("Price")) << "the change is the row's now";
+
+    field("Name")->setValue(QStringLiteral("Beta"));
+    rs->CancelUpdate();
+    EXPECT_FALSE(pending("Name"));
+
+    rs->AddNew();
+    field("Name")->setValue(QStringLiteral("Delta"));
+    EXPECT_TRUE(pending("Name"));
+    EXPECT_FALSE(pending("Price"));
+    rs->MovePrevious();
+    EXPECT_FALSE(pending("Name")) << "another row has no pending change";
 }
