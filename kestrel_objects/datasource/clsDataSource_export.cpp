@@ -9,7 +9,6 @@
 #include "datasource/export_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefReference.h"
-#include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
 #include "util/modGlobal_runtime.h"
 #include "util/modOSWinUtil.h"
@@ -97,27 +96,13 @@ void writeTextBlocks(clsDataSource &ds, const QString &fileName, const std::shar
     const auto table = ds.Table();
     TextFile out(fileName);
     if (!ds.DataEmpty()) {
-        const auto references = table->References();
         const int32_t total = walkRows(ds, progress, [&](int32_t) {
             for (const Column &column : columns)
                 out.line(column.def->PresentationName() + QStringLiteral(": ") + ds.PresentationValue(column.item));
             out.line();
-            for (int16_t r = 1; r <= references->Count(); ++r) {
-                const auto reference = references->Item(r);
-                if (reference->SystemReference() || !reference->MultipleElements() || !reference->CanUserView())
-                    continue;
-                const auto elements = ds.GetReference(reference->Name());
-                if (elements->DataEmpty()) continue;
-                out.line(reference->PresentationName());
-                const QString code = reference->CodeColumnName();
-                const QString description = reference->DescriptionColumnName();
-                for (; !elements->EOF_(); elements->RowNext()) {
-                    if (!code.isEmpty()) out.piece(withoutTabs(elements->FormattedColValue(com::Variant(code))) + QLatin1Char('\t'));
-                    if (!description.isEmpty()) out.piece(withoutTabs(elements->FormattedColValue(com::Variant(description))));
-                    out.line();
-                }
-                out.line();
-            }
+            forEachShownReference(ds, *table, true, [&](const clsDefReference &reference, clsDataSource &elements) {
+                writeElementLines(out, reference, elements);
+            });
             out.line();
             modGlobal::ProcessPendingMessages();
         });
@@ -168,7 +153,7 @@ void writeTabText(clsDataSource &ds, const QString &fileName)
 QString clsDataSource::PresentationValue(const com::Variant &item)
 {
     const com::Variant value = ColValue(item);
-    if (value.isMissing() || value.isNull() || value.isEmpty()) return {};
+    if (modOSWinUtil::IsNullOrEmpty(value)) return {};
     if (value.isString()) return value.rawString();
     return FormattedColValue(item, false, false, com::Variant::missing(), false, false);
 }

@@ -8,6 +8,7 @@
 
 #include "datasource/export_p.h"
 #include "definitions/clsDefColumn.h"
+#include "util/modOSWinUtil.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ void clsDataSource::ExportDataCSV(const QString &fileName, const QString &csvDel
                 QString total;
                 if (summable.contains(column.def->Name().toUpper())) {
                     const com::Variant sum = CalculateColValue(column.def->Name(), krxcSum, false, false);
-                    if (!sum.isNull() && !sum.isEmpty()) total = decimalAwayFrom(sum.toString(), csvDelimiter);
+                    if (!modOSWinUtil::IsNullOrEmpty(sum)) total = decimalAwayFrom(sum.toString(), csvDelimiter);
                 }
                 out.piece(total + csvDelimiter);
             }

@@ -14,6 +14,7 @@
 #include "table/clsTable.h"
 #include "util/modGlobal_connstring.h"
 #include "util/modGlobal_types.h"
+#include "util/modOSWinUtil.h"
 
 #include "ado/AdoEnums.h"
 #include "ado/Catalog.h"
@@ -129,8 +130,8 @@ void exportToPlainTable(clsDataSource &ds, const QString &fileName, const std::s
             for (const Column &column : columns) {
                 const QString name = column.def->Name();
                 const com::Variant value = source->Fields()->Item(com::Variant(name))->Value();
-                const bool none = value.isMissing() || value.isNull() || value.isEmpty();
-                rows->Fields()->Item(com::Variant(name))->setValue(none ? emptyValueOf(*column.def) : value);
+                rows->Fields()->Item(com::Variant(name))
+                    ->setValue(modOSWinUtil::IsNullOrEmpty(value) ? emptyValueOf(*column.def) : value);
             }
             rows->Update();
         });

@@ -9,7 +9,6 @@
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefReference.h"
-#include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
 
 #include "com/SystemClipboard.h"
@@ -31,7 +30,7 @@ const QString kCodeSeparator = QStringLiteral(" - ");
 
 QString formatted(clsDataSource &elements, const QString &column)
 {
-    return elements.FormattedColValue(com::Variant(column), false, false, com::Variant::missing(), false, false);
+    return elements.FormattedColValue(com::Variant(column));
 }
 
 /// The text of a single reference's element: its code, then " - " and its
@@ -84,40 +83,17 @@ std::vector<std::shared_ptr<clsDefColumn>> levelColumns(const clsTable &level, c
     return columns;
 }
 
-/// Calls `write` for each of the level's references the file shows, with the
-/// data source of the rows it points at.
-template <class Write>
-void forEachShownReference(clsDataSource &ds, const clsTable &level, Write &&write)
-{
-    const auto references = level.References();
-    for (int16_t r = 1; r <= references->Count(); ++r) {
-        const auto reference = references->Item(r);
-        if (reference->SystemReference() || !reference->CanUserView()) continue;
-        const auto elements = ds.GetReference(reference->Name());
-        if (elements->DataEmpty()) continue;
-        write(*reference, *elements);
-    }
-}
-
 void writeTextLevel(clsDataSource &ds, TextFile &out, const clsTable &level, const QString &oidName, bool ownLevel)
 {
     for (const auto &column : levelColumns(level, oidName, ownLevel))
         out.line(column->PresentationName() + kNameSeparator + ds.PresentationValue(com::Variant(column->Name())));
     out.line();
-    forEachShownReference(ds, level, [&](const clsDefReference &reference, clsDataSource &elements) {
+    forEachShownReference(ds, level, false, [&](const clsDefReference &reference, clsDataSource &elements) {
         if (!reference.MultipleElements()) {
             out.line(reference.PresentationName() + kNameSeparator + elementText(elements, reference, true));
             return;
         }
-        out.line(reference.PresentationName());
-        for (; !elements.EOF_(); elements.RowNext()) {
-            if (!reference.CodeColumnName().isEmpty())
-                out.piece(withoutTabs(formatted(elements, reference.CodeColumnName())) + QLatin1Char('\t'));
-            if (!reference.DescriptionColumnName().isEmpty())
-                out.piece(withoutTabs(formatted(elements, reference.DescriptionColumnName())));
-            out.line();
-        }
-        out.line();
+        writeElementLines(out, reference, elements);
     });
 }
 
@@ -131,7 +107,7 @@ void writeHtmlLevel(clsDataSource &ds, TextFile &out, const clsTable &level, con
         out.piece(value.isEmpty() ? kEmptyFieldClose : value + kFieldClose);
     }
     out.line(kRecordEnd);
-    forEachShownReference(ds, level, [&](const clsDefReference &reference, clsDataSource &elements) {
+    forEachShownReference(ds, level, false, [&](const clsDefReference &reference, clsDataSource &elements) {
         out.line(kTableOpen + reference.Name() + kTableOpenEnd);
         if (!reference.MultipleElements()) {
             out.piece(kRowOpen + reference.PresentationName() + kNameClose);

@@ -7,6 +7,8 @@
 #include "database/itfProgress.h"
 #include "datasource/clsDataSource.h"
 #include "definitions/clsDefColumn.h"
+#include "definitions/clsDefReference.h"
+#include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
 #include "util/modOSWinUtil.h"
 
@@ -154,6 +156,33 @@ int32_t walkRows(clsDataSource &ds, const std::shared_ptr<itfProgress> &progress
 void endWalk(const std::shared_ptr<itfProgress> &progress, int32_t total)
 {
     if (progress) progress->OnEnd(krxeExportTableRow, total);
+}
+
+void forEachShownReference(clsDataSource &ds, const clsTable &table, bool multipleOnly,
+                           const std::function<void(const clsDefReference &, clsDataSource &elements)> &write)
+{
+    const auto references = table.References();
+    for (int16_t r = 1; r <= references->Count(); ++r) {
+        const auto reference = references->Item(r);
+        if (reference->SystemReference() || !reference->CanUserView()) continue;
+        if (multipleOnly && !reference->MultipleElements()) continue;
+        const auto elements = ds.GetReference(reference->Name());
+        if (elements->DataEmpty()) continue;
+        write(*reference, *elements);
+    }
+}
+
+void writeElementLines(TextFile &out, const clsDefReference &reference, clsDataSource &elements)
+{
+    const QString code = reference.CodeColumnName();
+    const QString description = reference.DescriptionColumnName();
+    out.line(reference.PresentationName());
+    for (; !elements.EOF_(); elements.RowNext()) {
+        if (!code.isEmpty()) out.piece(withoutTabs(elements.FormattedColValue(com::Variant(code))) + QLatin1Char('\t'));
+        if (!description.isEmpty()) out.piece(withoutTabs(elements.FormattedColValue(com::Variant(description))));
+        out.line();
+    }
+    out.line();
 }
 
 QStringList summableColumns(clsDataSource &ds)

@@ -21,6 +21,8 @@ class QFileDevice;
 class clsConnection;
 class clsDataSource;
 class clsDefColumn;
+class clsDefReference;
+class clsTable;
 class itfDataConflict;
 class itfProgress;
 
@@ -107,6 +109,17 @@ inline const QString kRowEnd = QStringLiteral("</TR>");
 
 /// A text with every TAB turned into a blank.
 inline QString withoutTabs(QString text) { return text.replace(QLatin1Char('\t'), QLatin1Char(' ')); }
+
+/// Calls `write` for each reference of `table` an export shows (no system
+/// reference, one the user may see) whose rows for the current row of `ds`
+/// are not empty, with the data source of those rows; `multipleOnly` leaves
+/// single references out before their rows are asked for.
+void forEachShownReference(clsDataSource &ds, const clsTable &table, bool multipleOnly,
+                           const std::function<void(const clsDefReference &, clsDataSource &elements)> &write);
+/// A multiple reference in the text exports: its name, a line per element
+/// from the current one (code, TAB, description; TABs inside turned into
+/// blanks), then an empty line.
+void writeElementLines(TextFile &out, const clsDefReference &reference, clsDataSource &elements);
 
 /// The summable columns' names, upper-cased.
 QStringList summableColumns(clsDataSource &ds);
