@@ -5,11 +5,9 @@
 // owned attachment and an optional category; the table class writes down
 // the reference events and refuses a row on demand.
 
-#include "datasource_fixture.h"
+#include "datasource_files_archive.h"
 
-#include "database/clsItemCount.h"
 #include "datasource/clsDataSourceEventsInternal_p.h"
-#include "definitions/clsDefReference.h"
 
 namespace kotest {
 namespace elementsarchive {
@@ -29,20 +27,6 @@ public:
     {
         col.Add(QStringLiteral("Codice"), krxdText, 10);
         inx.Add(QStringLiteral("Codice"), true);
-    }
-};
-
-class tblAllegati final : public itfDefTable {
-public:
-    void DefineIdentity(clsDefTableIdentity &identity) override
-    {
-        identity.setTableName(QStringLiteral("Allegati"));
-        identity.setDescription(QStringLiteral("Allegati"));
-        identity.setVersion(1);
-    }
-    void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &) override
-    {
-        col.Add(QStringLiteral("Nome"), krxdText, 20);
     }
 };
 
@@ -100,7 +84,7 @@ public:
 /// The archive with files (Pratiche) that carry labels (a multiple
 /// reference), an owned attachment and a category: P1 (category 1,
 /// attachment 1, labels 1 and 2) and P2 (category 2, nothing else).
-class ElementsArchive : public DataSourceArchive {
+class ElementsArchive : public FilesArchive {
 protected:
     void addTables() override
     {
@@ -108,7 +92,7 @@ protected:
         auto cls = std::make_shared<tblPratiche>();
         cls->setData = events;
         etichette = clsDatabaseInternal::AddTable(*db, std::make_shared<tblEtichette>());
-        allegati = clsDatabaseInternal::AddTable(*db, std::make_shared<tblAllegati>());
+        allegati = clsDatabaseInternal::AddTable(*db, std::make_shared<filesarchive::tblAllegati>());
         pratiche = clsDatabaseInternal::AddTable(*db, cls);
     }
     void SetUp() override
@@ -117,26 +101,16 @@ protected:
         if (HasFatalFailure()) return;
         for (int i = 1; i <= 4; ++i)
             admin->execute(QStringLiteral("INSERT INTO Etichette (Codice) VALUES ('E%1')").arg(i));
-        for (int i = 1; i <= 3; ++i)
-            admin->execute(QStringLiteral("INSERT INTO Allegati (Nome) VALUES ('A%1')").arg(i));
+        addAttachments();
         admin->execute(QStringLiteral("INSERT INTO Pratiche (Codice, %1, %2) VALUES ('P1', 1, 1)")
                            .arg(link(QStringLiteral("Categoria")), link(QStringLiteral("Allegato"))));
         admin->execute(QStringLiteral("INSERT INTO Pratiche (Codice, %1) VALUES ('P2', 2)")
                            .arg(link(QStringLiteral("Categoria"))));
-        const auto cross = labels()->CrossReferenceTable();
-        crossTable = cross->Name();
-        crossContainer = cross->ContainerTableReference()->UniqueContainerRefOIDColName(false);
-        crossElement = cross->ReferencedTableReference()->UniqueContainerRefOIDColName(false);
+        readCrossTable();
         for (int e : {1, 2})
             admin->execute(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (1, %4)")
                                .arg(crossTable, crossContainer, crossElement)
                                .arg(e));
-    }
-
-    QString link(const QString &reference) const { return pratiche->ReferenceOIDColumnName(reference); }
-    std::shared_ptr<clsDefReference> labels() const
-    {
-        return pratiche->References()->Item(QStringLiteral("Etichette"));
     }
 
     /// The file of that code, current in a data source of its own.
@@ -154,11 +128,6 @@ protected:
                           .arg(crossElement, crossTable, crossContainer, oid.toString()));
     }
     int linkCount() { return scalar(QStringLiteral("SELECT COUNT(*) FROM ") + crossTable).toLong(); }
-    Variant storedLink(const QString &reference, const QString &code)
-    {
-        return scalar(QStringLiteral("SELECT %1 FROM Pratiche WHERE Codice = '%2'").arg(link(reference), code));
-    }
-    int rowsOf(const QString &table) { return scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLong(); }
 
     /// The reference element engine as the library calls it.
     bool element(clsDataSource &ds, const QString &reference, const Variant &value, bool remove = false,
@@ -170,15 +139,8 @@ protected:
         DSI::LevelPtr level;
         return DSI::CancelReferenceInternal(ds, reference, value, row, options, level);
     }
-    int held(clsDataSource &ds, const QString &reference)
-    {
-        const auto cache = DSI::GetSharedCache(ds, reference, false);
-        return cache ? cache->Count() : 0;
-    }
 
     std::shared_ptr<PraticheEvents> events;
-    std::shared_ptr<clsTable> etichette, allegati, pratiche;
-    QString crossTable, crossContainer, crossElement;
 };
 
 } // namespace elementsarchive

@@ -6,10 +6,7 @@
 // group themselves, a free label the database does not guard), and urgent
 // files that extend files.
 
-#include "datasource_fixture.h"
-
-#include "database/clsItemCount.h"
-#include "definitions/clsDefReference.h"
+#include "datasource_files_archive.h"
 
 namespace kotest {
 namespace refarchive {
@@ -32,20 +29,6 @@ public:
         col.Add(QStringLiteral("Gruppo"), krxdText, 10, {}, {}, krulUserMissingParam, krulUserMissingParam,
                 krulUserMissingParam, false);
         inx.Add(QStringLiteral("Codice"), true);
-    }
-};
-
-class tblAllegati final : public itfDefTable {
-public:
-    void DefineIdentity(clsDefTableIdentity &identity) override
-    {
-        identity.setTableName(QStringLiteral("Allegati"));
-        identity.setDescription(QStringLiteral("Allegati"));
-        identity.setVersion(1);
-    }
-    void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &) override
-    {
-        col.Add(QStringLiteral("Nome"), krxdText, 20);
     }
 };
 
@@ -116,7 +99,7 @@ public:
 /// main label 1) and P2 (nothing); U1, an urgent file extending P2.
 } // namespace refarchive
 
-class ReferencesArchive : public DataSourceArchive {
+class ReferencesArchive : public FilesArchive {
 protected:
     using Variant = com::Variant;
     using DSI = clsDataSourceInternal;
@@ -127,7 +110,7 @@ protected:
         auto cls = std::make_shared<refarchive::tblPratiche>();
         cls->setData = events;
         etichette = clsDatabaseInternal::AddTable(*db, std::make_shared<refarchive::tblEtichette>());
-        allegati = clsDatabaseInternal::AddTable(*db, std::make_shared<refarchive::tblAllegati>());
+        allegati = clsDatabaseInternal::AddTable(*db, std::make_shared<filesarchive::tblAllegati>());
         pratiche = clsDatabaseInternal::AddTable(*db, cls);
         urgenti = clsDatabaseInternal::AddTable(*db, std::make_shared<refarchive::tblUrgenti>());
     }
@@ -141,23 +124,13 @@ protected:
             admin->execute(QStringLiteral("INSERT INTO Etichette (Codice, Descrizione, Gruppo) VALUES ('E%1', '%2', %3)")
                                .arg(i)
                                .arg(QLatin1String(names[i - 1]), QLatin1String(groups[i - 1])));
-        for (int i = 1; i <= 3; ++i)
-            admin->execute(QStringLiteral("INSERT INTO Allegati (Nome) VALUES ('A%1')").arg(i));
+        addAttachments();
         admin->execute(QStringLiteral("INSERT INTO Pratiche (Codice, Gruppo, %1, %2) VALUES ('P1', 'G1', 1, 1)")
                            .arg(link(QStringLiteral("Allegato")), link(QStringLiteral("Principale"))));
         admin->execute(QStringLiteral("INSERT INTO Pratiche (Codice) VALUES ('P2')"));
         admin->execute(QStringLiteral("INSERT INTO Urgenti (%1, Giorni) VALUES (2, 5)").arg(urgenti->ParentOIDColumnName()));
-        const auto cross = labels()->CrossReferenceTable();
-        crossTable = cross->Name();
-        crossContainer = cross->ContainerTableReference()->UniqueContainerRefOIDColName(false);
-        crossElement = cross->ReferencedTableReference()->UniqueContainerRefOIDColName(false);
+        readCrossTable();
         setLinks(1, {1, 2});
-    }
-
-    QString link(const QString &reference) const { return pratiche->ReferenceOIDColumnName(reference); }
-    std::shared_ptr<clsDefReference> labels() const
-    {
-        return pratiche->References()->Item(QStringLiteral("Etichette"));
     }
 
     /// The file of that code, current in a data source of its own.
@@ -186,16 +159,6 @@ protected:
                                .arg(file)
                                .arg(e));
     }
-    Variant storedLink(const QString &reference, const QString &code)
-    {
-        return scalar(QStringLiteral("SELECT %1 FROM Pratiche WHERE Codice = '%2'").arg(link(reference), code));
-    }
-    int rowsOf(const QString &table) { return scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLong(); }
-    int held(clsDataSource &ds, const QString &reference)
-    {
-        const auto cache = DSI::GetSharedCache(ds, reference, false);
-        return cache ? cache->Count() : 0;
-    }
 
     static QStringList list(std::initializer_list<int> elements)
     {
@@ -206,8 +169,7 @@ protected:
     static Variant array(std::vector<Variant> values) { return Variant(com::SafeArray::fromList(std::move(values))); }
 
     std::shared_ptr<refarchive::PraticheEvents> events;
-    std::shared_ptr<clsTable> etichette, allegati, pratiche, urgenti;
-    QString crossTable, crossContainer, crossElement;
+    std::shared_ptr<clsTable> urgenti;
 };
 
 } // namespace kotest
