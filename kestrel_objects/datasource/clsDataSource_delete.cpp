@@ -231,8 +231,7 @@ void deletePhysically(clsDataSource &ds, const com::Variant &oid)
         datasource::eventFrame([&] { record->Delete(ado::adAffectCurrent); });
     } catch (const com::ComError &e) {
         const auto failure = datasource::takeFailure(e);
-        const auto number = uint32_t(failure.Number);
-        if (number != 0x80004005u && number != 0x80040E38u)
+        if (failure.Number != ado::AdoErrors::kGeneric && failure.Number != ado::AdoErrors::kRowGone)
             throw com::ComError(failure.Number, failure.Source, failure.Description);
         deleteBySql(ds, oid);
     }
