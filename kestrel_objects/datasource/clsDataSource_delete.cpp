@@ -129,13 +129,8 @@ private:
 /// "La modifica dei dati non è ammessa" for read-only or cloned data.
 [[noreturn]] void refuseReadOnly(clsDataSource &ds)
 {
-    const bool it = italian(ds);
-    QString detail = it ? QStringLiteral("La modifica dei dati non è ammessa")
-                        : QStringLiteral("The modification of the data has not admitted");
-    if (ds.ReadOnly()) detail += it ? QStringLiteral(" (dati di sola lettura)") : QStringLiteral(" (read only data)");
-    else detail += it ? QStringLiteral(" (dati clonati)") : QStringLiteral(" (cloned data)");
-    modGlobal::RaiseLibraryError(ds.Table()->ObjectName(), krxrInhibitedOperation, detail);
-    throw com::ComError(modGlobal::kErrorBase + krxrInhibitedOperation, {}, detail);
+    modGlobal::RaiseLibraryError(ds.Table()->ObjectName(), krxrInhibitedOperation,
+                                 datasource::inhibitedChangeDetail(ds, ds.ReadOnly()));
 }
 
 /// The rows of other tables that point at the row: those of temporary

@@ -30,15 +30,8 @@ bool nothing(const com::Variant &v) { return modOSWinUtil::IsNullOrEmpty(v) || v
 /// Refuses any change of read-only or cloned data (123).
 void refuseChange(const clsDataSource &ds, bool readOnly)
 {
-    const auto database = ds.Database();
-    const bool italian = !database || database->LocaleLanguage() == ollItalian;
     modGlobal::RaiseLibraryError(ds.Table()->PresentationName(false), krxrInhibitedOperation,
-                                 italian ? QStringLiteral("La modifica dei dati non è ammessa")
-                                               + (readOnly ? QStringLiteral(" (dati di sola lettura)")
-                                                           : QStringLiteral(" (dati clonati)"))
-                                         : QStringLiteral("The modification of the data has not admitted")
-                                               + (readOnly ? QStringLiteral(" (read only data)")
-                                                           : QStringLiteral(" (cloned data)")));
+                                 datasource::inhibitedChangeDetail(ds, readOnly));
 }
 
 void tellProgram(clsDataSource &ds, Kestrel_ActionEvents action)

@@ -247,8 +247,7 @@ void datasource::RecordsetSink::WillChangeRecord(EventReasonEnum reason, int, Ev
         if (reason == adRsnFirstChange) {
             if (ds->ReadOnly())
                 modGlobal::RaiseLibraryError(ds->ObjectName(), krxrInhibitedOperation,
-                                             italian(*ds) ? QStringLiteral("La modifica dei dati non è ammessa (dati di sola lettura)")
-                                                          : QStringLiteral("The modification of the data has not admitted (read only data)"));
+                                             datasource::inhibitedChangeDetail(*ds, true));
             bool first = false;
             if (!ds->RowChangeEventInProgress(false)) {
                 d.testForRefreshNeeded = false;
