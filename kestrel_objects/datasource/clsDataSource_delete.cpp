@@ -37,6 +37,7 @@ using DSPtr = std::shared_ptr<clsDataSource>;
 using datasource::Access;
 using datasource::DeleteOptions;
 using datasource::italian;
+using datasource::tellProgram;
 
 // ------------------------------------------------------------------ files removed after success
 
@@ -96,11 +97,6 @@ bool datasource::deferFileRemoval(std::function<void()> removal)
 // ------------------------------------------------------------------ helpers
 
 namespace {
-
-void tellProgram(clsDataSource &ds, Kestrel_ActionEvents action, const QString &detail)
-{
-    if (const auto notify = ds.GlobalNotificationObject()) notify->OnEvent(action, ds.shared_from_this(), detail);
-}
 
 /// The connection's default progress object is the one given while the
 /// deletion runs, when it has none.

@@ -34,12 +34,6 @@ void refuseChange(const clsDataSource &ds, bool readOnly)
                                  datasource::inhibitedChangeDetail(ds, readOnly));
 }
 
-void tellProgram(clsDataSource &ds, Kestrel_ActionEvents action)
-{
-    if (const auto notify = ds.GlobalNotificationObject())
-        notify->OnEvent(action, ds.shared_from_this(), ds.Table()->Description());
-}
-
 /// Puts back the creating state however NewRow ends.
 class CreatingWindow {
 public:
@@ -74,7 +68,7 @@ std::shared_ptr<clsDataSource> clsDataSource::NewRow(const FieldValues &values)
     if (d->useClonedData || ReadOnly()) refuseChange(*this, ReadOnly());
     CancelRowIfNeeded(false);
     d->newRowPreviousOID = DataClosed() || RowInvalid() ? com::Variant() : DSI::GetCurrentRowOID(*this);
-    tellProgram(*this, krxeAddTableRow);
+    datasource::tellProgram(*this, krxeAddTableRow, d->table->Description());
     if (DataClosed()) {
         Refresh(false, false, true);
     } else if (RowChanging(false, false)) {
