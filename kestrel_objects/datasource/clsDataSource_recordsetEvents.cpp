@@ -240,7 +240,7 @@ void datasource::RecordsetSink::WillChangeRecord(EventReasonEnum reason, int, Ev
     bool integrityCheck = false;
     try {
         if ((reason == adRsnFirstChange || reason == adRsnAddNew) && d.multiUserDataLock == oloLockEditRow
-            && d.containerDS && d.containerReference && d.containerReference->ReferencedOwner()
+            && DSI::HasOwnerContainer(*ds)
             && !d.containerDS->RowAdding() && !d.containerDS->RowInvalid()
             && !DSI::LockedRowByConnection(*d.containerDS))
             DSI::LockRowIfNeeded(*d.containerDS);
