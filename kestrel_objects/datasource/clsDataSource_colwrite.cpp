@@ -35,7 +35,6 @@
 using DSI = clsDataSourceInternal;
 using EvI = clsDataSourceEventsInternal;
 using datasource::Access;
-using datasource::italian;
 
 namespace {
 
@@ -140,14 +139,8 @@ ado::FieldPtr recordField(clsDataSource &ds, const ado::RecordsetPtr &record, co
 [[noreturn]] void raiseInhibited(const clsDataSource &ds, const std::shared_ptr<clsDefColumn> &column,
                                  const QString &name)
 {
-    const bool readOnly = ds.ReadOnly();
-    const QString detail = italian(ds)
-        ? QStringLiteral("La modifica dei dati non è ammessa")
-              + (readOnly ? QStringLiteral(" (dati di sola lettura)") : QStringLiteral(" (dati clonati)"))
-        : QStringLiteral("The modification of the data has not admitted")
-              + (readOnly ? QStringLiteral(" (read only data)") : QStringLiteral(" (cloned data)"));
     modGlobal::RaiseLibraryError(column ? column->CompleteObjectName() : ds.ObjectName() + QLatin1Char('.') + name,
-                                 krxrInhibitedOperation, detail);
+                                 krxrInhibitedOperation, datasource::inhibitedChangeDetail(ds, ds.ReadOnly()));
     Q_UNREACHABLE();
 }
 

@@ -37,6 +37,7 @@ using DSPtr = std::shared_ptr<clsDataSource>;
 using datasource::Access;
 using datasource::DeleteOptions;
 using datasource::italian;
+using datasource::tellProgram;
 
 // ------------------------------------------------------------------ files removed after success
 
@@ -97,11 +98,6 @@ bool datasource::deferFileRemoval(std::function<void()> removal)
 
 namespace {
 
-void tellProgram(clsDataSource &ds, Kestrel_ActionEvents action, const QString &detail)
-{
-    if (const auto notify = ds.GlobalNotificationObject()) notify->OnEvent(action, ds.shared_from_this(), detail);
-}
-
 /// The connection's default progress object is the one given while the
 /// deletion runs, when it has none.
 class ProgressScope final {
@@ -129,13 +125,8 @@ private:
 /// "La modifica dei dati non è ammessa" for read-only or cloned data.
 [[noreturn]] void refuseReadOnly(clsDataSource &ds)
 {
-    const bool it = italian(ds);
-    QString detail = it ? QStringLiteral("La modifica dei dati non è ammessa")
-                        : QStringLiteral("The modification of the data has not admitted");
-    if (ds.ReadOnly()) detail += it ? QStringLiteral(" (dati di sola lettura)") : QStringLiteral(" (read only data)");
-    else detail += it ? QStringLiteral(" (dati clonati)") : QStringLiteral(" (cloned data)");
-    modGlobal::RaiseLibraryError(ds.Table()->ObjectName(), krxrInhibitedOperation, detail);
-    throw com::ComError(modGlobal::kErrorBase + krxrInhibitedOperation, {}, detail);
+    modGlobal::RaiseLibraryError(ds.Table()->ObjectName(), krxrInhibitedOperation,
+                                 datasource::inhibitedChangeDetail(ds, ds.ReadOnly()));
 }
 
 /// The rows of other tables that point at the row: those of temporary
@@ -231,8 +222,7 @@ void deletePhysically(clsDataSource &ds, const com::Variant &oid)
         datasource::eventFrame([&] { record->Delete(ado::adAffectCurrent); });
     } catch (const com::ComError &e) {
         const auto failure = datasource::takeFailure(e);
-        const auto number = uint32_t(failure.Number);
-        if (number != 0x80004005u && number != 0x80040E38u)
+        if (failure.Number != ado::AdoErrors::kGeneric && failure.Number != ado::AdoErrors::kRowGone)
             throw com::ComError(failure.Number, failure.Source, failure.Description);
         deleteBySql(ds, oid);
     }

@@ -344,6 +344,10 @@ void DSI::setHierarchyIntegrityInfoNotifyed(DS &ds, bool value)
 }
 
 std::shared_ptr<itfNotifyEvent> clsDataSource::GlobalNotificationObject() const { return d->globalNotification; }
+void datasource::tellProgram(clsDataSource &ds, Kestrel_ActionEvents action, const QString &detail)
+{
+    if (const auto notify = ds.GlobalNotificationObject()) notify->OnEvent(action, ds.shared_from_this(), detail);
+}
 void clsDataSource::setGlobalNotificationObject(const std::shared_ptr<itfNotifyEvent> &value)
 {
     d->globalNotification = value;

@@ -80,6 +80,14 @@ bool datasource::italian(const clsDataSource &ds)
     return !database || database->LocaleLanguage() == ollItalian;
 }
 
+QString datasource::inhibitedChangeDetail(const clsDataSource &ds, bool readOnly)
+{
+    return italian(ds) ? QStringLiteral("La modifica dei dati non è ammessa")
+                             + (readOnly ? QStringLiteral(" (dati di sola lettura)") : QStringLiteral(" (dati clonati)"))
+                       : QStringLiteral("The modification of the data has not admitted")
+                             + (readOnly ? QStringLiteral(" (read only data)") : QStringLiteral(" (cloned data)"));
+}
+
 // ------------------------------------------------------------------ lock tests
 
 bool DSI::LockedRowByThis(const DS &ds, const com::Variant &oid)

@@ -30,21 +30,8 @@ bool nothing(const com::Variant &v) { return modOSWinUtil::IsNullOrEmpty(v) || v
 /// Refuses any change of read-only or cloned data (123).
 void refuseChange(const clsDataSource &ds, bool readOnly)
 {
-    const auto database = ds.Database();
-    const bool italian = !database || database->LocaleLanguage() == ollItalian;
     modGlobal::RaiseLibraryError(ds.Table()->PresentationName(false), krxrInhibitedOperation,
-                                 italian ? QStringLiteral("La modifica dei dati non è ammessa")
-                                               + (readOnly ? QStringLiteral(" (dati di sola lettura)")
-                                                           : QStringLiteral(" (dati clonati)"))
-                                         : QStringLiteral("The modification of the data has not admitted")
-                                               + (readOnly ? QStringLiteral(" (read only data)")
-                                                           : QStringLiteral(" (cloned data)")));
-}
-
-void tellProgram(clsDataSource &ds, Kestrel_ActionEvents action)
-{
-    if (const auto notify = ds.GlobalNotificationObject())
-        notify->OnEvent(action, ds.shared_from_this(), ds.Table()->Description());
+                                 datasource::inhibitedChangeDetail(ds, readOnly));
 }
 
 /// Puts back the creating state however NewRow ends.
@@ -81,7 +68,7 @@ std::shared_ptr<clsDataSource> clsDataSource::NewRow(const FieldValues &values)
     if (d->useClonedData || ReadOnly()) refuseChange(*this, ReadOnly());
     CancelRowIfNeeded(false);
     d->newRowPreviousOID = DataClosed() || RowInvalid() ? com::Variant() : DSI::GetCurrentRowOID(*this);
-    tellProgram(*this, krxeAddTableRow);
+    datasource::tellProgram(*this, krxeAddTableRow, d->table->Description());
     if (DataClosed()) {
         Refresh(false, false, true);
     } else if (RowChanging(false, false)) {

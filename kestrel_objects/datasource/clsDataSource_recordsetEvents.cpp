@@ -240,15 +240,14 @@ void datasource::RecordsetSink::WillChangeRecord(EventReasonEnum reason, int, Ev
     bool integrityCheck = false;
     try {
         if ((reason == adRsnFirstChange || reason == adRsnAddNew) && d.multiUserDataLock == oloLockEditRow
-            && d.containerDS && d.containerReference && d.containerReference->ReferencedOwner()
+            && DSI::HasOwnerContainer(*ds)
             && !d.containerDS->RowAdding() && !d.containerDS->RowInvalid()
             && !DSI::LockedRowByConnection(*d.containerDS))
             DSI::LockRowIfNeeded(*d.containerDS);
         if (reason == adRsnFirstChange) {
             if (ds->ReadOnly())
                 modGlobal::RaiseLibraryError(ds->ObjectName(), krxrInhibitedOperation,
-                                             italian(*ds) ? QStringLiteral("La modifica dei dati non è ammessa (dati di sola lettura)")
-                                                          : QStringLiteral("The modification of the data has not admitted (read only data)"));
+                                             datasource::inhibitedChangeDetail(*ds, true));
             bool first = false;
             if (!ds->RowChangeEventInProgress(false)) {
                 d.testForRefreshNeeded = false;

@@ -31,6 +31,7 @@ using EvI = clsDataSourceEventsInternal;
 using Options = DSI::ReferenceElementOptions;
 using datasource::Access;
 using datasource::italian;
+using datasource::tellProgram;
 
 namespace {
 
@@ -56,11 +57,6 @@ com::Variant elementOf(const com::Variant &value, bool numericKey)
 bool containerEventsOff(const DSI::DSPtr &referenced)
 {
     return referenced && referenced->Events()->DisableContainerEvents();
-}
-
-void tellProgram(clsDataSource &ds, Kestrel_ActionEvents action, const QString &detail)
-{
-    if (const auto notify = ds.GlobalNotificationObject()) notify->OnEvent(action, ds.shared_from_this(), detail);
 }
 
 void holdElement(clsSharedCache &cache, const com::Variant &element)

@@ -24,10 +24,8 @@ using EvI = clsDataSourceEventsInternal;
 
 namespace {
 
-constexpr int32_t kFail = int32_t(0x80004005);
+using ado::AdoErrors::kRowDeleted;
 constexpr int32_t kRowChanged = int32_t(0x80040E20);
-constexpr int32_t kErrorsOccurred = int32_t(0x80040E21);
-constexpr int32_t kRowDeleted = int32_t(0x80040E23);
 
 const QString kResyncCommand = QStringLiteral("Resync Command");
 
@@ -135,9 +133,9 @@ bool DSI::ResyncRecord(DS &ds, const ado::RecordsetPtr &rsIn, const QString &ext
             d.resyncMethod = 1;
         } catch (const com::ComError &e) {
             modGlobal::ClearError();
-            if (e.number() == kFail) byQuery = true;
+            if (e.number() == ado::AdoErrors::kGeneric) byQuery = true;
             else if (e.number() == kRowChanged || e.number() == kRowDeleted) result = true;
-            else if (e.number() != kErrorsOccurred) saved = e;
+            else if (e.number() != ado::AdoErrors::kMultipleStep) saved = e;
         }
         if (!commandRestored && (customKey || !extra.isEmpty())) {
             setResyncCommandOf(rs, keptCommand);

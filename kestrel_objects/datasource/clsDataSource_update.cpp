@@ -30,12 +30,6 @@ using DSI = clsDataSourceInternal;
 
 namespace {
 
-void tellProgram(clsDataSource &ds, Kestrel_ActionEvents action)
-{
-    if (const auto notify = ds.GlobalNotificationObject())
-        notify->OnEvent(action, ds.shared_from_this(), ds.Table()->Description());
-}
-
 /// Autoincrement columns of a new row on a connection that does not number
 /// them: the highest value of the column plus 1.
 void numberAutoincrementColumns(clsDataSource &ds)
@@ -199,7 +193,7 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
                 d.recordset->setFilter(com::Variant(int32_t(ado::adFilterNone)));
                 ds.FindRowOID(result, false);
             }
-            tellProgram(ds, adding ? krxeAddComplete : krxeUpdateComplete);
+            datasource::tellProgram(ds, adding ? krxeAddComplete : krxeUpdateComplete, ds.Table()->Description());
         } else {
             result = GetCurrentRowOID(ds);
         }

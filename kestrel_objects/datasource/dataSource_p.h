@@ -311,6 +311,11 @@ QString rightTrimmed(const QString &text);
 [[noreturn]] void raiseClosedObject(const clsDataSource &ds);
 /// The database speaks Italian (or there is no database to ask).
 bool italian(const clsDataSource &ds);
+/// Tells the program's notification object, if any, what the data source does.
+void tellProgram(clsDataSource &ds, Kestrel_ActionEvents action, const QString &detail);
+/// "La modifica dei dati non è ammessa (dati di sola lettura)", or "(dati
+/// clonati)" for a clone, in the database's language.
+QString inhibitedChangeDetail(const clsDataSource &ds, bool readOnly);
 /// The position of an element in a reference's cache of elements; 0 when absent.
 int cachedElementAt(const clsSharedCache &cache, const com::Variant &element);
 
