@@ -76,6 +76,32 @@ bool italianOf(const clsDataSource &ds)
 
 namespace {
 
+/// Begins a transaction on the destination's connection unless the source's
+/// connection has one open. True when the begin opened a level of its own:
+/// a begin inside an open transaction joins it, and only a level of its own
+/// is closed again by the copy.
+bool beginOwnTransaction(clsConnection &source, clsConnection &destination)
+{
+    if (source.TransStarted()) return false;
+    const int16_t levels = destination.TransStartedCount();
+    destination.BeginTrans(false);
+    return destination.TransStartedCount() > levels;
+}
+
+/// Joins the copy map open on the destination's connection (naming the
+/// source's connection when it names none yet), else opens one. True when
+/// opened here, for the copy to close it again.
+bool openCopyMap(clsConnection &destination, const std::shared_ptr<clsConnection> &source)
+{
+    if (clsConnectionInternal::MultipleOperationCacheActive(destination)) {
+        if (!clsConnectionInternal::MultipleOperationCacheConnection(destination))
+            clsConnectionInternal::setMultipleOperationCacheConnection(destination, source);
+        return false;
+    }
+    clsConnectionInternal::SetMultipleOperationCache(destination, false, source);
+    return true;
+}
+
 QString presentation(const clsTable &table)
 {
     const auto database = table.Database();
@@ -162,20 +188,8 @@ void RowCopy::start()
     if (!multiple() && !m_options.useCurrentDestinationRow) {
         const auto sourceCn = m_source.Connection();
         const auto destinationCn = m_destination.Connection();
-        if (!sourceCn->TransStarted()) {
-            // A begin inside an open transaction joins it: only a level of
-            // its own is closed again by this copy.
-            const int16_t levels = destinationCn->TransStartedCount();
-            destinationCn->BeginTrans(false);
-            m_beganTransaction = destinationCn->TransStartedCount() > levels;
-        }
-        if (clsConnectionInternal::MultipleOperationCacheActive(*destinationCn)) {
-            if (!clsConnectionInternal::MultipleOperationCacheConnection(*destinationCn))
-                clsConnectionInternal::setMultipleOperationCacheConnection(*destinationCn, sourceCn);
-        } else {
-            clsConnectionInternal::SetMultipleOperationCache(*destinationCn, false, sourceCn);
-            m_openedCache = true;
-        }
+        m_beganTransaction = beginOwnTransaction(*sourceCn, *destinationCn);
+        m_openedCache = openCopyMap(*destinationCn, sourceCn);
     }
     m_pairs.clear();
     m_pairs.emplace_back(QString(), Variant());
@@ -375,12 +389,7 @@ bool clsDataSource::CopySelectedRows(clsDataSource &destination, bool overwriteR
     if (DataEmpty()) return true;
     const auto sourceCn = Connection();
     const auto destinationCn = destination.Connection();
-    bool ownsTransaction = false;
-    if (!sourceCn->TransStarted()) {
-        const int16_t levels = destinationCn->TransStartedCount();
-        destinationCn->BeginTrans(false);
-        ownsTransaction = destinationCn->TransStartedCount() > levels;
-    }
+    const bool ownsTransaction = datasource::copy::beginOwnTransaction(*sourceCn, *destinationCn);
     bool openedCache = false;
     bool setProgress = false;
     bool completed = true;
@@ -389,15 +398,8 @@ bool clsDataSource::CopySelectedRows(clsDataSource &destination, bool overwriteR
     const QString selWhere = destination.SelWhere();
     const QString selWhereFixed = destination.SelWhereFixed();
     try {
-        if (!(isEmptyValue(overwriteRelated) && basicCopy)) {
-            if (clsConnectionInternal::MultipleOperationCacheActive(*destinationCn)) {
-                if (!clsConnectionInternal::MultipleOperationCacheConnection(*destinationCn))
-                    clsConnectionInternal::setMultipleOperationCacheConnection(*destinationCn, sourceCn);
-            } else {
-                clsConnectionInternal::SetMultipleOperationCache(*destinationCn, false, sourceCn);
-                openedCache = true;
-            }
-        }
+        if (!(isEmptyValue(overwriteRelated) && basicCopy))
+            openedCache = datasource::copy::openCopyMap(*destinationCn, sourceCn);
         if (!sourceCn->DefaultProgress()) {
             sourceCn->setDefaultProgress(progress);
             setProgress = true;

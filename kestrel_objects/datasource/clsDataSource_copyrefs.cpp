@@ -238,15 +238,7 @@ bool RowCopy::skipReference(const clsDefReference &reference, bool single, bool 
     if (excluded(reference.Name())) return true;
     if (single) {
         const auto link = reference.LinkedContainerOID();
-        if (link && link->CustomField() && !m_options.excludeFields.isEmpty()) {
-            QString segments = link->CustomSegmNames();
-            segments.remove(QLatin1Char(' '));
-            QString list = m_options.excludeFields;
-            list.remove(QLatin1Char(' '));
-            if ((QLatin1Char(',') + list + QLatin1Char(','))
-                    .contains(QLatin1Char(',') + segments + QLatin1Char(','), Qt::CaseInsensitive))
-                return true;
-        }
+        if (link && link->CustomField() && listNames(m_options.excludeFields, link->CustomSegmNames())) return true;
     }
     // An existing row keeps its references to shared rows.
     return applyOwnerRule && !reference.ReferencedOwner()

@@ -94,7 +94,7 @@ void RowCopy::signatureTest()
     m_write = false;
 }
 
-void RowCopy::copyFile(const std::shared_ptr<clsDefColumn> &column, const Variant &)
+void RowCopy::copyFile(const std::shared_ptr<clsDefColumn> &column)
 {
     const QString name = column->Name();
     const QString path = m_source.ColValueFileName(name);
@@ -152,13 +152,13 @@ void RowCopy::writeColumns()
         if (!column->FilePathFieldType() || m_source.IgnoreEmbeddedFilesCopy()) {
             m_destination.setColValue(name, value);
         } else if (forced.contains(QLatin1Char(',') + name + QLatin1Char(','))) {
-            copyFile(column, value);
+            copyFile(column);
         } else if (wasAbsent || m_destination.IgnoreEmbeddedFilesCopy()
                    || (column->dataType() != krxdTextFileEmbedded && column->dataType() != krxdImageFileEmbedded)) {
             // Path columns keep pointing at the same relative path.
             m_destination.setColValue(name, wasAbsent ? value : Variant(m_source.ColValueFileNameRelative(name)));
         } else {
-            copyFile(column, value);
+            copyFile(column);
         }
     }
 }

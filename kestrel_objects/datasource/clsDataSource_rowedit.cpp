@@ -9,6 +9,7 @@
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "table/clsTable.h"
+#include "util/modGlobal_config.h"
 
 #include "ado/Recordset.h"
 
@@ -36,11 +37,9 @@ bool prepareRowEdit(clsDataSource &ds)
 /// source connection's file folder when one is given.
 QString fromSourceConnection(const clsDataSource &ds, const QString &path, const clsConnection *source)
 {
-    const bool rooted = path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1Char('\\'))
-                        || path.contains(QLatin1Char(':'));
-    if (!source || rooted || path.isEmpty()) return path;
-    const QString base = source->RelativeBaseFilePath(ds.DatabaseAppName().toString());
-    return base.isEmpty() ? path : base + QLatin1Char('/') + path;
+    if (!source || path.isEmpty()) return path;
+    return modGlobal::GetAbsoluteFilePathBase(source->RelativeBaseFilePath(ds.DatabaseAppName().toString()), path,
+                                              QString());
 }
 
 } // namespace

@@ -100,7 +100,7 @@ private:
     void announce();
     void signatureTest();
     void writeColumns();
-    void copyFile(const std::shared_ptr<clsDefColumn> &column, const com::Variant &value);
+    void copyFile(const std::shared_ptr<clsDefColumn> &column);
     void initialValues();
     void requiredDefaults();
     bool fullCopy() const;
