@@ -20,12 +20,6 @@ namespace {
 
 bool hasField(const ado::RecordsetPtr &rs, const QString &name) { return rs && rs->Fields()->find(name) != nullptr; }
 
-} // namespace
-
-namespace {
-
-using DSPtr = std::shared_ptr<clsDataSource>;
-
 /// The steps of the test once the name is not a field of the recordset, with
 /// ExcludeAllSysField or only-if-loaded set and the segments to be tested.
 bool otherWays(const clsDataSource &ds, QString name, ado::FieldPtr &field, std::shared_ptr<clsDefColumn> &column,
@@ -175,8 +169,4 @@ bool clsDataSource::ColExistOIDEx(bool onlyIfAlreadyLoaded, bool testSegmentsIfC
                      retFoundSegments);
 }
 
-bool clsDataSource::ColExistRecordset(const QString &name)
-{
-    const auto rs = Recordset();
-    return rs && rs->Fields()->find(name) != nullptr;
-}
+bool clsDataSource::ColExistRecordset(const QString &name) { return hasField(Recordset(), name); }

@@ -223,7 +223,7 @@ bool sameContent(const FileStore &store, const FileFacts &source, const FileFact
     return store.custom() ? from <= to + 1.0 / 86400 : from == to;
 }
 
-/// A name of the folder that no file has: the name itself, else name_1, name_2...
+/// A name of the folder that no file has, for a name already taken: name_1, name_2...
 QString freeName(const FileStore &store, const QString &folder, const QString &name)
 {
     const QFileInfo parts(name);

@@ -64,6 +64,14 @@ QString otherTypeLiteral(const com::Variant &value, Kestrel_DatabaseType dbType)
 
 double truncateTo(double x, int decimals) { return modOSWinUtil::TruncateDecimals(com::Variant(x), int16_t(decimals)); }
 
+/// The dialect's pattern with {expr} standing for the expression; the
+/// expression as it is where the dialect has no pattern.
+QString wrapped(const char *pattern, const QString &fieldExpression)
+{
+    if (!pattern) return fieldExpression;
+    return QString(QLatin1String(pattern)).replace(QLatin1String("{expr}"), fieldExpression);
+}
+
 } // namespace
 
 QString FormatValueForQuery(const com::Variant &value, Kestrel_DataType dataType, Kestrel_DatabaseType dbType,
@@ -158,15 +166,13 @@ QString FormatBooleanForSQL(bool value, Kestrel_DatabaseType dbType)
 QString GetTimeFieldForQuery(const QString &fieldExpression, Kestrel_DataType dataType, Kestrel_DatabaseType dbType)
 {
     if (dataType != krxdTime) return fieldExpression;
-    return QString(QLatin1String(kestrel::sqlDialect(dbType).timeFieldForQuery))
-        .replace(QLatin1String("{expr}"), fieldExpression);
+    return wrapped(kestrel::sqlDialect(dbType).timeFieldForQuery, fieldExpression);
 }
 
 QString GetBooleanFieldForQuery(const QString &fieldExpression, Kestrel_DataType dataType, Kestrel_DatabaseType dbType)
 {
-    const char *pattern = kestrel::sqlDialect(dbType).booleanFieldForQuery;
-    if (dataType != krxdBoolean || !pattern) return fieldExpression;
-    return QString(QLatin1String(pattern)).replace(QLatin1String("{expr}"), fieldExpression);
+    if (dataType != krxdBoolean) return fieldExpression;
+    return wrapped(kestrel::sqlDialect(dbType).booleanFieldForQuery, fieldExpression);
 }
 
 QString GetTimeFieldForFilter(const QString &fieldExpression, Kestrel_DataType) { return fieldExpression; }
