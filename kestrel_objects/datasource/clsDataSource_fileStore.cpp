@@ -14,7 +14,6 @@
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "table/clsTable.h"
-#include "database/itfNotifyEvent.h"
 #include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
@@ -271,12 +270,6 @@ com::Variant clearedValue(clsDataSource &ds, const clsDefColumn &column, const c
     return column.Required() ? com::Variant(QString()) : com::Variant::null();
 }
 
-void copyEvent(clsDataSource &ds, const QString &detail)
-{
-    if (const auto notify = ds.GlobalNotificationObject())
-        notify->OnEvent(krxeCopyEmbeddedFile, ds.shared_from_this(), detail);
-}
-
 com::Variant removal(clsDataSource &ds, const std::shared_ptr<clsDefColumn> &column, const com::Variant &current,
                      const QString &currentText)
 {
@@ -359,7 +352,7 @@ com::Variant DSI::ManageEmbeddedFile(DS &ds, const std::shared_ptr<clsDefColumn>
                            QStringLiteral("Il file [%1] esiste già con un contenuto diverso").arg(targetPath),
                            QStringLiteral("The file [%1] already exists with other content").arg(targetPath));
                 }
-                copyEvent(ds, found + QStringLiteral(" in ") + targetFolder);
+                datasource::tellProgram(ds, krxeCopyEmbeddedFile, found + QStringLiteral(" in ") + targetFolder);
                 own.copyFrom(*from, sourcePath, targetPath);
                 copied << targetPath;
             }
@@ -377,7 +370,7 @@ com::Variant DSI::ManageEmbeddedFile(DS &ds, const std::shared_ptr<clsDefColumn>
                     targetPath = inFolder(targetFolder, targetValue);
                 }
                 if (keep ? !same : !own.facts(targetPath).exists) {
-                    copyEvent(ds, nameOf(source) + QStringLiteral(" in ") + folderOf(targetPath));
+                    datasource::tellProgram(ds, krxeCopyEmbeddedFile, nameOf(source) + QStringLiteral(" in ") + folderOf(targetPath));
                     own.copyFrom(*from, source, targetPath);
                     // The row's own file, replaced: neither a cancel nor a failure takes it.
                     if (!keep) copied << targetPath;
