@@ -209,6 +209,34 @@ TEST_P(DataSourceCustomFields, WritingACustomColumnFillsItsSegmentsAndTellsTheFi
     EXPECT_EQ(stored(QStringLiteral("Numero")), QStringLiteral("123"));
 }
 
+TEST_P(DataSourceCustomFields, AFailedSegmentWriteStillEndsTheCustomColumnsWrite)
+{
+    auto ds = onRow();
+    tableClass->failIn = QStringLiteral("OnBeforeUpdateField Numero");
+    log.clear();
+
+    const auto [number, description] =
+        kotest::failureOf([&] { ds->setColValue(QStringLiteral("Sigla"), Variant(QStringLiteral("CD-123"))); });
+
+    EXPECT_NE(number, 0);
+    EXPECT_TRUE(description.contains(QStringLiteral("regola violata"))) << description.toStdString();
+    // Every start of the column's write has its end, the failed one told
+    // before the row's changes are undone; its writing mark is gone.
+    const QString trail = log.join(QLatin1Char('|'));
+    const QString before = QStringLiteral("table:OnBeforeUpdateField Sigla"), after = QStringLiteral("table:OnUpdateField Sigla");
+    EXPECT_EQ(log.count(after), log.count(before)) << trail.toStdString();
+    EXPECT_LT(log.indexOf(after), log.indexOf(QStringLiteral("table:OnMove"))) << trail.toStdString();
+    EXPECT_EQ(ds->ColStatus(QStringLiteral("Sigla")) & 1, 0);
+
+    // So the next write of the column runs as a write of its own.
+    tableClass->failIn.clear();
+    log.clear();
+    ds->setColValue(QStringLiteral("Sigla"), Variant(QStringLiteral("CD-123")));
+    EXPECT_TRUE(log.contains(QStringLiteral("table:OnBeforeUpdateField Sigla"))) << log.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(ds->ColValue(QStringLiteral("Numero")).toString(), QStringLiteral("123"));
+    EXPECT_EQ(ds->ColStatus(QStringLiteral("Sigla")) & 1, 0);
+}
+
 TEST_P(DataSourceCustomFields, AValueTheColumnCannotHoldIsQuestioned)
 {
     // The same text in another case and with trailing blanks asks nothing.
