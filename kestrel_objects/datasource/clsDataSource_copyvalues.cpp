@@ -10,13 +10,13 @@
 #include "database/clsDatabase.h"
 #include "database/itfDataConflict.h"
 #include "datasource/clsDataSourceInternal_p.h"
+#include "datasource/dataSource_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefColumnsInternal_p.h"
 #include "definitions/clsDefIndexes.h"
 #include "table/clsTable.h"
 #include "util/SavedErrorScope.h"
-#include "database/itfNotifyEvent.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/sqlDialect_p.h"
@@ -63,12 +63,6 @@ bool sameNumber(const Variant &a, const Variant &b)
     return modGlobal::IsSameNumber(a.toDouble(), b.toDouble(), decimals);
 }
 
-void tell(clsDataSource &source, Kestrel_ActionEvents action)
-{
-    if (const auto notify = source.GlobalNotificationObject())
-        notify->OnEvent(action, source.shared_from_this(), source.Table()->Description());
-}
-
 /// The save met a row with the same unique data.
 bool duplicateData(const com::ComError &e)
 {
@@ -80,7 +74,7 @@ bool duplicateData(const com::ComError &e)
 
 } // namespace
 
-void RowCopy::announce() { tell(m_source, krxeCopyTableRow); }
+void RowCopy::announce() { tellProgram(m_source, krxeCopyTableRow, m_source.Table()->Description()); }
 
 void RowCopy::signatureTest()
 {
@@ -228,7 +222,7 @@ void RowCopy::save()
     if (moved) return;
     if (!duplicateData(failure)) throw failure;
 
-    tell(m_source, krxeCopyConflict);
+    tellProgram(m_source, krxeCopyConflict, m_source.Table()->Description());
     const bool resolved = m_options.conflicts->OnConflict(m_source, m_destination, octDuplicate);
     if (!resolved || m_destination.RowInvalid()) throw failure;
     if (m_destination.RowChanging()) m_destination.UpdateRow(false);
