@@ -274,6 +274,26 @@ TEST_P(CopyRules, WithParentIdentificationOffEveryParentLevelGetsANewRow)
     }
 }
 
+TEST_P(CopyRules, IntoTheCurrentRowWithParentIdentificationAndEventsOffTheRowMovesUnderANewParent)
+{
+    const auto groups = open("Gruppi", destination);
+    const Variant old = groups->AddRow({{QStringLiteral("Nome"), Variant(QStringLiteral("Vecchio"))}});
+    const auto parentLink = table(QStringLiteral("Articoli"))->ParentReferenceName();
+    open("Articoli", destination)->AddRow({{QStringLiteral("Codice"), Variant(QStringLiteral("A1"))}, {parentLink, old}});
+    const Variant group = open("Gruppi", source)->AddRow({{QStringLiteral("Nome"), Variant(QStringLiteral("Ferramenta"))}});
+    open("Articoli", source)->AddRow({{QStringLiteral("Codice"), Variant(QStringLiteral("A1"))}, {parentLink, group}});
+
+    const auto to = open("Articoli", destination);
+    open("Articoli", source)->CopyRow(*to, true, Variant::missing(), nullptr, false, true, nullptr, {}, false, true, true);
+    // Into the current row the copy saves nothing of its own: the caller
+    // writes what it left in edit.
+    if (to->RowChanging()) to->UpdateRow();
+
+    EXPECT_EQ(column(QStringLiteral("SELECT Nome FROM Gruppi ORDER BY OID")), QStringList({"Vecchio", "Ferramenta"}));
+    EXPECT_EQ(column(QStringLiteral("SELECT g.Nome FROM Articoli a JOIN Gruppi g ON g.OID=a.OID_vyParent_Gruppi")),
+              QStringList({"Ferramenta"}));
+}
+
 TEST_P(CopyRules, RequiredColumnsTheSourceLacksAreSavedEmptyAndAPlainColumnFillsAReference)
 {
     open("Contatti", source)->AddRow({{QStringLiteral("Codice"), Variant(QStringLiteral("K1"))},
