@@ -107,7 +107,7 @@ void DSI::Define(DS &ds, const std::shared_ptr<clsTable> &table, const std::shar
 
     d.table = table;
     d.parentTable = table->ParentTable();
-    d.connection = connection;
+    d.connection.set(connection, clsConnectionInternal::LifeToken(*connection));
     d.connEvents = connection->Events();
     d.completeInfo = completeInfo;
     d.excludeMultipleReferenceCountFields = excludeMultipleReferenceCountFields;
@@ -168,6 +168,8 @@ std::shared_ptr<clsTable> clsDataSource::Table(const QString &objectName) const
 }
 
 QString clsDataSource::ObjectName() const { return d->table ? d->table->ObjectName() : QString(); }
+
+void DSI::SetHeldByConnection(DS &ds, bool held) { ds.d->connection.heldByConnection(held); }
 
 std::shared_ptr<clsConnection> clsDataSource::Connection() const
 {
@@ -434,6 +436,15 @@ clsDataSource::~clsDataSource()
             modGlobal::SaveError(e);
         }
         datasource::disconnectSinks(*this);
+    }
+    // The rows a check collected are held by this data source alone (they
+    // do not own it back): they go with it, whoever still follows its events.
+    if (d->events) {
+        try {
+            d->events->ReleaseLinkedResources();
+        } catch (const com::ComError &e) {
+            modGlobal::SaveError(e);
+        }
     }
     if (tracing)
         modLibTools::TraceClass(this, QLatin1Char('[') + QString::number(modOSWinUtil::GetTimer() - started)
