@@ -160,10 +160,11 @@ void clsDefReference::CompleteDefinition()
             if (!d->customContainerOIDName.isEmpty()) {
                 relation->setColumnName(d->customContainerOIDName);
                 const auto column = table->Columns()->Item(d->customContainerOIDName);
-                // A link on the container's own key (the referenced row shares
-                // its OID) leaves the key as it is: marked as a custom column,
-                // new rows would have it filled like a column of the program's.
-                if (column != table->OIDColumn()) {
+                // A link on one of the library's own columns (the container's
+                // OID: the referenced row shares its key) leaves it as it is:
+                // marked as a custom column, new rows would have it filled like
+                // a column of the program's.
+                if (!column->SystemField() || column->SystemFieldCustom()) {
                     clsDefColumnInternal::SetSystemField(*column, true);
                     clsDefColumnInternal::SetSystemFieldCustom(*column, true);
                 }
