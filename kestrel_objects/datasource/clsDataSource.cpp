@@ -177,7 +177,7 @@ void DSI::Define(DS &ds, const std::shared_ptr<clsTable> &table, const std::shar
 
     d.table = table;
     d.parentTable = table->ParentTable();
-    d.connection = connection;
+    d.connection.set(connection, clsConnectionInternal::LifeToken(*connection));
     d.connEvents = connection->Events();
     d.completeInfo = completeInfo;
     d.excludeMultipleReferenceCountFields = excludeMultipleReferenceCountFields;
@@ -239,6 +239,8 @@ std::shared_ptr<clsTable> clsDataSource::Table(const QString &objectName) const
 
 QString clsDataSource::ObjectName() const { return d->table ? d->table->ObjectName() : QString(); }
 
+void DSI::SetHeldByConnection(DS &ds, bool held) { ds.d->connection.heldByConnection(held); }
+
 std::shared_ptr<clsConnection> clsDataSource::Connection() const
 {
     if (!d->connection)
@@ -299,15 +301,7 @@ void DSI::CopyDefinitionFrom(DS &ds, DS &source, bool definition, bool integrity
             ds.setIgnoreMultiUserAccess(s.ignoreMultiUserAccess);
         }
     }
-    if (eventSwitches) {
-        auto &own = *ds.d->events;
-        const auto &from = *s.events;
-        own.setDisableEvents(from.DisableEvents());
-        own.setDisableNewRowEvent(from.DisableNewRowEvent());
-        own.setDisableValidateRowEvent(from.DisableValidateRowEvent());
-        own.setDisableContainerEvents(from.DisableContainerEvents());
-        EvI::setDisableDataTableEvents(own, from.DisableDataTableEvents());
-    }
+    if (eventSwitches) CopyEventSwitches(source, ds);
     if (embeddedFiles) ds.setIgnoreEmbeddedFilesCopy(s.ignoreEmbeddedFilesCopy);
 }
 
@@ -364,13 +358,7 @@ std::shared_ptr<clsDataSource> clsDataSource::CloneCurrent(const com::Variant &s
     clone->SetSelection(RowOIDQueryString(true), {}, {}, 0,
                         substFieldSelection.isMissing() ? d->selFields : substFieldSelection.toString(), {},
                         d->joinChildTableSupport, {});
-    auto &own = *clone->Events();
-    const auto &from = *d->events;
-    own.setDisableEvents(from.DisableEvents());
-    own.setDisableNewRowEvent(from.DisableNewRowEvent());
-    own.setDisableValidateRowEvent(from.DisableValidateRowEvent());
-    own.setDisableContainerEvents(from.DisableContainerEvents());
-    EvI::setDisableDataTableEvents(own, from.DisableDataTableEvents());
+    DSI::CopyEventSwitches(*this, *clone);
     copyCloneSwitches(*clone, *this);
     return clone;
 }
@@ -504,6 +492,15 @@ clsDataSource::~clsDataSource()
             modGlobal::SaveError(e);
         }
         datasource::disconnectSinks(*this);
+    }
+    // The rows a check collected are held by this data source alone (they
+    // do not own it back): they go with it, whoever still follows its events.
+    if (d->events) {
+        try {
+            d->events->ReleaseLinkedResources();
+        } catch (const com::ComError &e) {
+            modGlobal::SaveError(e);
+        }
     }
     if (tracing)
         modLibTools::TraceClass(this, QLatin1Char('[') + QString::number(modOSWinUtil::GetTimer() - started)

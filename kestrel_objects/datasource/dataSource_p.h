@@ -21,6 +21,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class clsConnectionEvents;
@@ -35,6 +36,78 @@ class TableEventsListener;
 namespace datasource {
 class RecordsetSink;
 class ConnectionSink;
+
+/// The linked parent of a data source. It is owned, except when the parent
+/// owns this data source itself (a row its hierarchy check collected): owning
+/// it back would keep both alive for ever.
+class ParentLink {
+public:
+    using Ptr = std::shared_ptr<clsDataSource>;
+    ParentLink &operator=(const Ptr &parent)
+    {
+        m_owned = parent;
+        m_notOwned.reset();
+        return *this;
+    }
+    /// Keeps the same parent without owning it.
+    void letParentOwnThis()
+    {
+        if (m_owned) m_notOwned = std::exchange(m_owned, nullptr);
+    }
+    void reset() { *this = nullptr; }
+    Ptr lock() const { return m_owned ? m_owned : m_notOwned.lock(); }
+    operator Ptr() const { return lock(); }
+    clsDataSource *get() const { return lock().get(); }
+    /// The returned pointer keeps the parent alive for the whole expression.
+    Ptr operator->() const { return lock(); }
+    explicit operator bool() const { return m_owned || !m_notOwned.expired(); }
+
+private:
+    Ptr m_owned;
+    std::weak_ptr<clsDataSource> m_notOwned;
+};
+
+/// A data source's connection. Owned, except while the connection holds the
+/// data source itself (in its cache, as its login or lock rows): owning it
+/// back then would keep both alive once the program let them go. The
+/// connection's life token tells whether it still stands while it ends.
+class ConnectionLink {
+public:
+    using Ptr = std::shared_ptr<clsConnection>;
+    void set(const Ptr &cn, const std::shared_ptr<const void> &lifeToken)
+    {
+        m_weak = cn;
+        m_raw = cn.get();
+        m_token = lifeToken;
+        m_owned = m_heldBy > 0 ? nullptr : cn;
+    }
+    /// The connection starts (or stops) holding this data source.
+    void heldByConnection(bool held)
+    {
+        m_heldBy += held ? 1 : -1;
+        if (m_heldBy > 0) m_owned.reset();
+        else if (!m_owned) m_owned = m_weak.lock();
+    }
+    Ptr lock() const
+    {
+        if (m_owned) return m_owned;
+        if (auto cn = m_weak.lock()) return cn;
+        // The connection is ending and lets its data sources go: it can still
+        // be reached, without owning it, until it is gone.
+        return m_raw && !m_token.expired() ? Ptr(Ptr(), m_raw) : nullptr;
+    }
+    operator Ptr() const { return lock(); }
+    clsConnection *get() const { return lock().get(); }
+    Ptr operator->() const { return lock(); }
+    explicit operator bool() const { return bool(lock()); }
+
+private:
+    Ptr m_owned;
+    std::weak_ptr<clsConnection> m_weak;
+    clsConnection *m_raw = nullptr;
+    std::weak_ptr<const void> m_token;
+    int m_heldBy = 0;
+};
 
 /// OIDs of rows added or updated, in the order noted, keyed by their text.
 /// A key that is the plain text of a whole number (the usual OID) is kept
@@ -89,9 +162,10 @@ struct WrittenNameCache {
         QString name;
         std::shared_ptr<clsDefColumn> column;
         /// The field of the name in the record last written, while that
-        /// record lives and its fields stay attached.
-        std::weak_ptr<ado::Recordset> record;
-        ado::FieldPtr field;
+        /// record lives and its fields stay attached (both initialised, so
+        /// that `{name, column}` leaves nothing out).
+        std::weak_ptr<ado::Recordset> record{};
+        ado::FieldPtr field{};
     };
     const clsTable *table = nullptr;
     std::vector<Entry> entries;
@@ -126,7 +200,7 @@ public:
     // ---- binding
     std::shared_ptr<clsTable> table;
     std::shared_ptr<clsTable> parentTable;
-    std::shared_ptr<clsConnection> connection;
+    datasource::ConnectionLink connection;
     std::shared_ptr<clsConnectionEvents> connEvents;
     bool readOnly = false;
     bool defined = false;
@@ -185,7 +259,7 @@ public:
     int32_t dataCopied = 0;
 
     // ---- links
-    std::shared_ptr<clsDataSource> parentDS;
+    datasource::ParentLink parentDS;
     std::shared_ptr<clsDataSourceEvents> parentEvents;
     std::shared_ptr<clsDefReference> containerReference;
     std::shared_ptr<clsDataSource> containerDS;
