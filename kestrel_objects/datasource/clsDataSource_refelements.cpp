@@ -357,6 +357,9 @@ bool removeElement(clsDataSource &ds, Run &run, Options o, DSI::LevelPtr &level)
                                   false, false);
                 Access::d(ds).linkChanges.push_back({refName, run.element, false});
                 run.result = true;
+            } else if (!owned && datasource::unlinkElementRow(ds, reference, run.element)) {
+                // An owned element row goes below; any other lets go of the link it carries.
+                run.result = true;
             }
             if (!silenced) {
                 refEvents.setRowDeleting(true);
