@@ -163,8 +163,7 @@ bool setElement(clsDataSource &ds, const QString &name, Run &run, const Options 
     // The link to the parent row is the row's parent.
     if (table->HaveParent() && table->ParentReferenceName().compare(name, Qt::CaseInsensitive) == 0) {
         if (!modGlobal::IsSameOID(ds.ParentRowOID(), element)) {
-            com::Variant parent = element;
-            ds.SetColValueInternal(com::Variant(table->ParentOIDColumnName()), parent, false);
+            ds.SetParent(element);
             run.result = true;
         }
         return run.result;

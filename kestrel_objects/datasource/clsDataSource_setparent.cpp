@@ -67,6 +67,9 @@ bool explicitLink(const clsTable &table, const com::Variant &pairs, com::Variant
 {
     if (!pairValue(pairs, table.ParentReferenceName(), value) && !pairValue(pairs, table.ParentOIDColumnName(), value))
         return false;
+    // A link may be written as an element text, "OID:" and the OID, as the row copy writes it.
+    if (value.isString() && value.toString().left(4).compare(QStringLiteral("OID:"), Qt::CaseInsensitive) == 0)
+        value = com::Variant(value.toString().mid(4));
     return !modGlobal::IsBlankValue(value);
 }
 
