@@ -112,7 +112,7 @@ void RowCopy::writeColumns()
     const auto oidIndex = table.Indexes()->GetOIDIndex();
     const bool byOIDIndex =
         oidIndex && m_options.useIndexName.compare(oidIndex->Name(), Qt::CaseInsensitive) == 0;
-    const QString forced = QLatin1Char(',') + m_source.ForceCopyFileFieldNames() + QLatin1Char(',');
+    const kestrel::NameList forced(m_source.ForceCopyFileFieldNames());
     for (const auto &column : columnsOf(table)) {
         const QString name = column->Name();
         if (column->SystemField()) {
@@ -151,7 +151,7 @@ void RowCopy::writeColumns()
         }
         if (!column->FilePathFieldType() || m_source.IgnoreEmbeddedFilesCopy()) {
             m_destination.setColValue(name, value);
-        } else if (forced.contains(QLatin1Char(',') + name + QLatin1Char(','))) {
+        } else if (forced.names(name)) {
             copyFile(column);
         } else if (wasAbsent || m_destination.IgnoreEmbeddedFilesCopy()
                    || (column->dataType() != krxdTextFileEmbedded && column->dataType() != krxdImageFileEmbedded)) {
