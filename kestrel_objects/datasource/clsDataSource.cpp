@@ -229,15 +229,7 @@ void DSI::CopyDefinitionFrom(DS &ds, DS &source, bool definition, bool integrity
             ds.setIgnoreMultiUserAccess(s.ignoreMultiUserAccess);
         }
     }
-    if (eventSwitches) {
-        auto &own = *ds.d->events;
-        const auto &from = *s.events;
-        own.setDisableEvents(from.DisableEvents());
-        own.setDisableNewRowEvent(from.DisableNewRowEvent());
-        own.setDisableValidateRowEvent(from.DisableValidateRowEvent());
-        own.setDisableContainerEvents(from.DisableContainerEvents());
-        EvI::setDisableDataTableEvents(own, from.DisableDataTableEvents());
-    }
+    if (eventSwitches) CopyEventSwitches(source, ds);
     if (embeddedFiles) ds.setIgnoreEmbeddedFilesCopy(s.ignoreEmbeddedFilesCopy);
 }
 
@@ -294,13 +286,7 @@ std::shared_ptr<clsDataSource> clsDataSource::CloneCurrent(const com::Variant &s
     clone->SetSelection(RowOIDQueryString(true), {}, {}, 0,
                         substFieldSelection.isMissing() ? d->selFields : substFieldSelection.toString(), {},
                         d->joinChildTableSupport, {});
-    auto &own = *clone->Events();
-    const auto &from = *d->events;
-    own.setDisableEvents(from.DisableEvents());
-    own.setDisableNewRowEvent(from.DisableNewRowEvent());
-    own.setDisableValidateRowEvent(from.DisableValidateRowEvent());
-    own.setDisableContainerEvents(from.DisableContainerEvents());
-    EvI::setDisableDataTableEvents(own, from.DisableDataTableEvents());
+    DSI::CopyEventSwitches(*this, *clone);
     copyCloneSwitches(*clone, *this);
     return clone;
 }
