@@ -15,6 +15,7 @@
 
 #include <memory>
 
+class clsDefIndex;
 class clsDefReference;
 class clsTable;
 class clsConnection;
@@ -53,6 +54,16 @@ bool listNames(const QString &list, const QString &name);
 bool referenceOverwrite(const com::Variant &overwriteRelated, const clsDefReference &reference);
 /// The texts of the library in the database's language: Italian or English.
 bool italianOf(const clsDataSource &ds);
+/// Whether the index's first column is auto-increment (no key to match by).
+bool startsWithAutoincrement(const clsDefIndex &index);
+/// Begins a transaction on the destination's connection unless the source's
+/// connection has one open. True when the begin opened a level of its own.
+bool beginOwnTransaction(clsConnection &source, clsConnection &destination);
+/// Joins the copy map open on the destination's connection, else opens one.
+/// True when opened here, for the copy to close it again.
+bool openCopyMap(clsConnection &destination, const std::shared_ptr<clsConnection> &source);
+/// The table's long presentation name in its database's language.
+QString presentation(const clsTable &table);
 
 /// One call of the row copy; recursive copies have their own.
 class RowCopy {

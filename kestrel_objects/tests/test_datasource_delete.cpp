@@ -455,7 +455,7 @@ public:
     bool OnProgress(Kestrel_ActionEvents action, int32_t, int32_t count, const std::shared_ptr<clsDataSource> &,
                     const std::shared_ptr<clsDataSource> &) override
     {
-        return action == krxeDeleteTableRow && count < m_rows;
+        return action == krxeDeleteTableRow && count <= m_rows;
     }
 
 private:
