@@ -637,9 +637,10 @@ public:
     /// recordset picked by their bookmarks.
     struct ReferenceData {
         com::Variant value;
-        DSPtr rows;
-        ado::RecordsetPtr selectionRows;
-        std::vector<com::Variant> selectedBookmarks;
+        // Initialised, so that `{value}` leaves nothing out.
+        DSPtr rows{};
+        ado::RecordsetPtr selectionRows{};
+        std::vector<com::Variant> selectedBookmarks{};
     };
     /// Hands each element the data names to the reference element engine
     /// with the options (a parent table's reference goes to the parent row).

@@ -69,6 +69,16 @@ bool italianOf(const clsDataSource &ds)
     return !database || database->LocaleLanguage() == ollItalian;
 }
 
+DSPtr dataSourceOn(clsDataSource &destination, const QString &objectName, bool disableOnSelect,
+                   const std::shared_ptr<clsDefReference> &boundThrough)
+{
+    const auto ds = destination.GetDataSource(objectName, oqoSimple, false, {}, {}, {}, 0, {}, vybDefault, vybDefault,
+                                              {}, true, false, {}, {}, false, false, disableOnSelect);
+    if (boundThrough) ds->SetContainerReference(boundThrough, destination.shared_from_this(), true);
+    DSI::CopyDefinitionFrom(*ds, destination, false, true, true, true, true);
+    return ds;
+}
+
 /// Begins a transaction on the destination's connection unless the source's
 /// connection has one open. True when the begin opened a level of its own:
 /// a begin inside an open transaction joins it, and only a level of its own

@@ -102,15 +102,6 @@ bool RowCopy::parentOverwrite() const
     return names(table.ParentTableName()) || names(table.ParentObjectName());
 }
 
-DSPtr RowCopy::parentTableDataSource(bool disableOnSelect) const
-{
-    const auto parent = m_destination.GetDataSource(
-        m_destination.Table()->ParentObjectName(), oqoSimple, false, {}, {}, {}, 0, {}, vybDefault, vybDefault, {},
-        true, false, {}, {}, false, false, disableOnSelect);
-    DSI::CopyDefinitionFrom(*parent, m_destination, false, true, true, true, true);
-    return parent;
-}
-
 void RowCopy::parentChain()
 {
     clsTable &destinationTable = *m_destination.Table();
@@ -126,7 +117,7 @@ void RowCopy::parentChain()
         if (m_options.useCurrentDestinationRow) {
             parent = m_destination.GetParent(true, vybDefault, oqoMissingParam, {}, false);
         } else {
-            parent = parentTableDataSource(m_options.disableEvents);
+            parent = dataSourceOn(m_destination, destinationTable.ParentObjectName(), m_options.disableEvents);
             parent->NewRow();
         }
         Options options = m_options;
@@ -146,7 +137,7 @@ void RowCopy::parentChain()
         } else {
             if (m_options.disableAllParentIdentify && m_options.disableEvents) {
                 if (m_options.useCurrentDestinationRow && !blank(DSI::GetParentOIDValue(m_destination)))
-                    m_destination.setColValue(destinationTable.ParentOIDColumnName(), Variant::null());
+                    m_destination.SetParent(Variant::null());
                 m_parentDestinationOID = Variant();
             } else if (sourceTable.ParentTable() && sourceTable.ParentTable()->SystemTable()) {
                 m_parentDestinationOID = Variant();
@@ -159,14 +150,14 @@ void RowCopy::parentChain()
                 if (m_options.disableAllParentIdentify) {
                     parent = DSI::GetLinkedParent(m_destination);
                     if (!parent || !parent->RowAdding()) {
-                        parent = parentTableDataSource(m_options.disableEvents);
+                        parent = dataSourceOn(m_destination, destinationTable.ParentObjectName(), m_options.disableEvents);
                         parent->NewRow({{QStringLiteral("@DisableParentIdentify@"), Variant(true)}});
                     }
                     parentCurrentRow = true;
                 } else if (m_options.useCurrentDestinationRow) {
                     parent = m_destination.GetParent(true, vybDefault, oqoMissingParam, {}, false);
                 } else {
-                    parent = parentTableDataSource(m_options.disableEvents);
+                    parent = dataSourceOn(m_destination, destinationTable.ParentObjectName(), m_options.disableEvents);
                 }
                 const auto sourceParentDS = m_source.GetParent(true, vybDefault, oqoSimple, {}, true);
                 if (sourceParentDS->ForceCopyFileFieldNames().isEmpty() && !m_source.ForceCopyFileFieldNames().isEmpty())
@@ -187,23 +178,25 @@ void RowCopy::parentChain()
 
 void RowCopy::linkParent()
 {
-    clsTable &table = *m_destination.Table();
-    if (!table.HaveParent()) return;
+    if (!m_destination.Table()->HaveParent()) return;
     if (!m_pendingParent) {
         if (isEmptyValue(m_parentDestinationOID)) return;
         if (!modGlobal::IsSameValue(m_parentDestinationOID, DSI::GetParentOIDValue(m_destination)))
-            m_destination.setColValue(table.ParentOIDColumnName(), m_parentDestinationOID);
+            DSI::SetParentInternal(m_destination, m_parentDestinationOID, nullptr);
     } else if (m_pendingParent != DSI::GetLinkedParent(m_destination)) {
         // The parent row is still pending: the write stores it first.
-        DSI::SetParentDataSource(m_destination, m_pendingParent);
+        DSI::SetParentInternal(m_destination, Variant::missing(), m_pendingParent);
+        if (const auto linked = DSI::GetLinkedParent(m_destination)) m_pendingParent = linked;
     }
 }
 
 void RowCopy::finalParentIdentification()
 {
-    // An existing parent with the same unique values taking the new one's
-    // place needs the identification by unique values, which the parent
-    // link does not offer yet: the new parent row stays.
+    // A new parent row whose unique values an existing row has already
+    // gives its place to that row.
+    if (!blank(m_parentDestinationOID) || m_options.disableAllParentIdentify) return;
+    const auto linked = DSI::GetLinkedParent(m_destination);
+    if (linked && linked->RowAdding()) m_destination.SetUniqueParentIdentifyFinal();
 }
 
 // ------------------------------------------------------------------ destination row
@@ -313,10 +306,7 @@ void RowCopy::collectKeyReferences()
             if (rows->DataEmpty()) {
                 value = Variant::null();
             } else {
-                const auto to = m_destination.GetDataSource(reference->ReferencedObjectName(), oqoSimple, false, {}, {},
-                                                            {}, 0, {}, vybDefault, vybDefault, {}, true, false, {}, {},
-                                                            false, false, m_options.disableEvents);
-                DSI::CopyDefinitionFrom(*to, m_destination, false, true, true, true, true);
+                const auto to = dataSourceOn(m_destination, reference->ReferencedObjectName(), m_options.disableEvents);
                 Options options = m_options;
                 options.overwriteElement = referenceOverwrite(m_options.overwriteRelated, *reference);
                 options.useIndexName.clear();

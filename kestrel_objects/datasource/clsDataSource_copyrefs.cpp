@@ -34,16 +34,13 @@ namespace {
 
 /// Sets (or, with `remove`, takes away) one element of a reference of the
 /// destination's current row through the reference element engine.
-void setElement(clsDataSource &ds, const QString &name, const Variant &value, const DSPtr &element = nullptr,
-                bool remove = false, bool forceDelete = false, bool skipDeleteOwnedIfReferenced = false)
+void setElement(clsDataSource &ds, const QString &name, const Variant &value, bool remove = false)
 {
     DSI::ReferenceElementOptions options;
     options.remove = remove;
-    options.forceDeleteRecord = forceDelete;
-    options.skipDeleteOwnedIfReferenced = skipDeleteOwnedIfReferenced;
     options.handleErrors = true;
     DSI::LevelPtr level;
-    DSI::CancelReferenceInternal(ds, name, value, element, options, level);
+    DSI::CancelReferenceInternal(ds, name, value, nullptr, options, level);
 }
 
 /// The link rows of a multiple reference of the row `oid` on a connection.
@@ -95,13 +92,16 @@ void clsDataSource::CopyReferenceEx(const Variant &refItem, clsDataSource &desti
                                              + QStringLiteral("] non trovata nella tabella"));
         const QString name = target->Name();
         if (!source.IsColTypeReference(Variant(name))) {
-            if (source.Table()->Columns()->Exist(name)) setElement(destination, name, source.ColValue(name));
+            if (source.Table()->Columns()->Exist(name)) destination.SetReference(name, source.ColValue(name));
             return;
         }
         std::shared_ptr<clsDefReference> own;
         source.Table()->SearchRefInTableChainEx(name, own);
         const bool sameConnection = source.Connection() == destination.Connection();
-        if (own->ReferencedOwner() && !containerEventsWere) hub->setDisableContainerEvents(true);
+        // Owned elements are copied quietly; the reference's update events
+        // are raised once, at the end.
+        const bool silenced = own->ReferencedOwner() && !containerEventsWere;
+        if (silenced) hub->setDisableContainerEvents(true);
 
         bool removal = applyDeleted && !destination.RowAdding();
         bool asNewRows = false;
@@ -110,22 +110,13 @@ void clsDataSource::CopyReferenceEx(const Variant &refItem, clsDataSource &desti
             // Owned elements that no key identifies: always new rows.
             asNewRows = true;
             removal = false;
-            if (target->MultipleElements()) {
-                kestrel::SavedErrorScope all;
-                const bool removed = all.run([&] {
-                    for (const Variant &key : elementsOf(destination, *target))
-                        setElement(destination, name, key, nullptr, true, false, ignoreDeleteFails);
-                });
-                if (!removed) removal = true;
-            }
+            if (target->MultipleElements()
+                && !kestrel::SavedErrorScope().run([&] { destination.RefDeleteAll(name, ignoreDeleteFails); }))
+                removal = true;
         }
 
         const auto copyElement = [&](clsDataSource &element, bool overwrite) {
-            const auto to = destination.GetDataSource(target->ReferencedObjectName(), oqoSimple, false, {}, {}, {}, 0,
-                                                      {}, vybDefault, vybDefault, {}, true, false, {}, {}, false, false,
-                                                      disableEvents);
-            to->SetContainerReference(target, destination.shared_from_this(), true);
-            DSI::CopyDefinitionFrom(*to, destination, false, true, true, true, true);
+            const auto to = dataSourceOn(destination, target->ReferencedObjectName(), disableEvents, target);
             if (asNewRows) to->NewRow();
             Options options;
             options.overwriteElement = overwrite;
@@ -179,11 +170,11 @@ void clsDataSource::CopyReferenceEx(const Variant &refItem, clsDataSource &desti
                                                   [&](const Variant &r) { return modGlobal::IsSameOID(r, key); });
                     if (kept) continue;
                     if (!ignoreDeleteFails) {
-                        setElement(destination, name, key, nullptr, true);
+                        setElement(destination, name, key, true);
                         continue;
                     }
                     kestrel::SavedErrorScope one;
-                    if (!one.run([&] { setElement(destination, name, key, nullptr, true); }) && modLibTools::IsTraceEnabled())
+                    if (!one.run([&] { setElement(destination, name, key, true); }) && modLibTools::IsTraceEnabled())
                         modLibTools::TraceClass(&destination, QStringLiteral("Elemento Reference [") + target->CompleteName()
                                                                   + QStringLiteral("] con OID [") + key.toString()
                                                                   + QStringLiteral("] non eliminato, errore: ")
@@ -205,14 +196,17 @@ void clsDataSource::CopyReferenceEx(const Variant &refItem, clsDataSource &desti
                 if (target->MultipleElements()) {
                     setElement(destination, name, copy);
                 } else if (!modGlobal::IsSameValue(copy, destination.ColReferenceOID(name))) {
-                    if (hub->DisableEvents() && hub->DisableDataTableEvents())
-                        destination.setColValue(target->LinkedContainerOID()->Name(), copy);
+                    if (hub->DisableEvents() && hub->DisableDataTableEvents()) {
+                        Variant link = copy;
+                        destination.SetColValueInternal(Variant(target->LinkedContainerOID()->Name()), link, false);
+                    }
                     else
                         setElement(destination, name, copy);
                 }
             }
         }
         hub->setDisableContainerEvents(containerEventsWere);
+        if (silenced) destination.RebuildReferenceEvent(own->Name());
     } catch (const com::ComError &e) {
         hub->setDisableContainerEvents(containerEventsWere);
         throw modGlobal::ErrorWithDescription(
@@ -271,7 +265,7 @@ void RowCopy::referencesMainPass()
         if (empty) {
             if (!blank(m_destination.ColReferenceOID(name))) {
                 const bool owner = reference->ReferencedOwner();
-                setElement(m_destination, name, Variant::null(), nullptr, false, owner, owner);
+                m_destination.SetReference(name, Variant::null(), false, false, false, owner, owner);
             }
         } else if (hasPair(name)) {
             const Variant value = pairValue(name);

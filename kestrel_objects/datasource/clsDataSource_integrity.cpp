@@ -42,12 +42,12 @@ QString elementKey(const clsDataSource &ds)
 /// Tells the program how many correlated rows are about to be looked at.
 void tellRows(clsDataSource &ds, clsDataSource &rows, const QString &kind, const QString &name)
 {
-    const auto notify = ds.GlobalNotificationObject();
-    if (!notify) return;
+    // Counting may read every row: only for a program that listens.
+    if (!ds.GlobalNotificationObject()) return;
     const int32_t count = rows.RowCount(false);
     if (count > 1)
-        notify->OnEvent(krxeSetTableRow, ds.shared_from_this(),
-                        QString::number(count) + QLatin1Char(' ') + kind + QStringLiteral(" (") + name + QLatin1Char(')'));
+        datasource::tellProgram(ds, krxeSetTableRow,
+                                QString::number(count) + QLatin1Char(' ') + kind + QStringLiteral(" (") + name + QLatin1Char(')'));
 }
 
 /// After five seconds, when less than 30% of the rows was collected, asks

@@ -66,7 +66,8 @@ void holdElement(clsSharedCache &cache, const com::Variant &element)
     cache.Add(key, std::make_shared<com::Variant>(element));
 }
 
-/// The data source on the row an element names, events off like `ds`'s.
+/// The data source on the row an element names, events and container events
+/// off like `ds`'s.
 DSI::DSPtr openElement(clsDataSource &ds, const std::shared_ptr<clsDefReference> &reference,
                        const com::Variant &element)
 {
@@ -76,6 +77,8 @@ DSI::DSPtr openElement(clsDataSource &ds, const std::shared_ptr<clsDefReference>
                                                             QStringLiteral("%"), false, cn->ProviderType());
     auto referenced = table->GetDataSource(cn, where);
     if (ds.Events()->DisableEvents()) referenced->Events()->setDisableEvents(true);
+    // A row whose container events are off hears nothing of its elements.
+    if (ds.Events()->DisableContainerEvents()) referenced->Events()->setDisableContainerEvents(true);
     return referenced;
 }
 

@@ -6,7 +6,6 @@
 // in pairs, a name and its value; Empty leaves a column alone, Null empties
 // it, unknown names are the caller's own and are passed over.
 
-#include "database/itfNotifyEvent.h"
 #include "datasource/dataSource_p.h"
 #include "datasource/sinks_p.h"
 #include "definitions/clsDefColumn.h"
@@ -103,10 +102,7 @@ com::Variant clsDataSource::GetValueArray(const QString &excludeFields, bool exc
 
 void clsDataSource::SetValues(const FieldValues &values)
 {
-    if (!RowEditing(false, false) && !RowAdding()) {
-        if (const auto notify = GlobalNotificationObject())
-            notify->OnEvent(krxeSetTableRow, shared_from_this(), d->table->Description());
-    }
+    if (!RowEditing(false, false) && !RowAdding()) datasource::tellProgram(*this, krxeSetTableRow, d->table->Description());
     if (d->table->HaveParent()) {
         try {
             setParentValues(*this, values);

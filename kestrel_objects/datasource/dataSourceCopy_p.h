@@ -64,6 +64,13 @@ bool beginOwnTransaction(clsConnection &source, clsConnection &destination);
 bool openCopyMap(clsConnection &destination, const std::shared_ptr<clsConnection> &source);
 /// The table's long presentation name in its database's language.
 QString presentation(const clsTable &table);
+/// A data source opened through `destination` on another table of its
+/// database (simple information, nothing selected yet), with the
+/// destination's integrity, event, multi-user and file options, for rows the
+/// copy brings along (parents, referenced rows). With `boundThrough` it is
+/// first bound, for selection only, to the destination through that reference.
+DSPtr dataSourceOn(clsDataSource &destination, const QString &objectName, bool disableOnSelect,
+                   const std::shared_ptr<clsDefReference> &boundThrough = nullptr);
 
 /// One call of the row copy; recursive copies have their own.
 class RowCopy {
@@ -105,7 +112,6 @@ private:
     void linkParent();
     void finalParentIdentification();
     bool parentOverwrite() const;
-    DSPtr parentTableDataSource(bool disableOnSelect) const;
 
     // column values, signatures, files and the save (clsDataSource_copyvalues.cpp)
     void announce();

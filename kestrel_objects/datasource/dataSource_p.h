@@ -85,9 +85,10 @@ struct WrittenNameCache {
         QString name;
         std::shared_ptr<clsDefColumn> column;
         /// The field of the name in the record last written, while that
-        /// record lives and its fields stay attached.
-        std::weak_ptr<ado::Recordset> record;
-        ado::FieldPtr field;
+        /// record lives and its fields stay attached (both initialised, so
+        /// that `{name, column}` leaves nothing out).
+        std::weak_ptr<ado::Recordset> record{};
+        ado::FieldPtr field{};
     };
     const clsTable *table = nullptr;
     std::vector<Entry> entries;

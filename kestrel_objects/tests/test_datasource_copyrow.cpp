@@ -487,7 +487,9 @@ TEST_P(CopyRow, AFileColumnBringsItsFileIntoTheDestinationsStoreAndAPathColumnOn
         QFile copied(destinationFiles.path() + QStringLiteral("/Clienti/Scheda/c1.txt"));
         const bool copies = !c.sourceIgnores && !c.destinationIgnores;
         EXPECT_EQ(copied.open(QIODevice::ReadOnly), copies) << "the file is in the destination's store";
-        if (copies) EXPECT_EQ(copied.readAll(), QByteArray("scheda di C1"));
+        if (copies) {
+            EXPECT_EQ(copied.readAll(), QByteArray("scheda di C1"));
+        }
         EXPECT_EQ(column(QStringLiteral("SELECT Scheda FROM Clienti")), QStringList({"c1.txt"}));
         EXPECT_EQ(column(QStringLiteral("SELECT Percorso FROM Clienti")), QStringList({"contratti/c1.pdf"}));
         EXPECT_FALSE(QDir(destinationFiles.path() + QStringLiteral("/contratti")).exists()) << "a path column copies no file";

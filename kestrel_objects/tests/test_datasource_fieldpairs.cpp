@@ -62,7 +62,9 @@ TEST_P(FieldPairs, EachPairWritesOnlyWhatChanges)
         auto p2 = file(QStringLiteral("P2"));
         EXPECT_EQ(p2->SetMatchFieldsRow(c.pairs), c.changed);
         if (p2->RowChanging()) p2->UpdateRow();
-        if (!c.column.isEmpty()) EXPECT_EQ(stored(c.column, QStringLiteral("P2")).toString(), c.after);
+        if (!c.column.isEmpty()) {
+            EXPECT_EQ(stored(c.column, QStringLiteral("P2")).toString(), c.after);
+        }
     }
     EXPECT_EQ(linksOf(2), list({4}));
 }

@@ -54,7 +54,9 @@ TEST_P(DataSourceUpdate, NewAndEditedRowsAreWrittenByTheCursorAndByStatementsAli
         EXPECT_EQ(ds->ColValue(QStringLiteral("Importo")).toDouble(), 4.5);
         const Variant signature = storedByOID(QStringLiteral("vy_Signature"), oid);
         EXPECT_FALSE(signature.isNullish()) << "the row is signed";
-        if (!signature.isNullish()) EXPECT_NE(signature.toDouble(), 0.0);
+        if (!signature.isNullish()) {
+            EXPECT_NE(signature.toDouble(), 0.0);
+        }
     }
     EXPECT_EQ(countCards(), 5);
 }

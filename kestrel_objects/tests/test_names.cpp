@@ -123,6 +123,8 @@ TEST(KeyedNames, KeysMatchWhateverTheirLetterCase)
         items.Add(QString::fromUtf8(c.stored), std::make_shared<int>(2));
         const auto found = items.Find(QString::fromUtf8(c.asked));
         EXPECT_EQ(found != nullptr && *found == 2, c.found) << c.stored << " / " << c.asked;
-        if (c.found) EXPECT_THROW(items.Add(QString::fromUtf8(c.asked), std::make_shared<int>(3)), com::ComError) << c.asked;
+        if (c.found) {
+            EXPECT_THROW(items.Add(QString::fromUtf8(c.asked), std::make_shared<int>(3)), com::ComError) << c.asked;
+        }
     }
 }
