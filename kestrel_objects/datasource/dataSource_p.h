@@ -110,11 +110,14 @@ private:
 };
 
 /// OIDs of rows added or updated, in the order noted, keyed by their text.
+/// A key that is the plain text of a whole number (the usual OID) is kept
+/// as that number: a batch of added rows notes one per row, and making and
+/// hashing its text would cost more than the rest of the bookkeeping.
 class OIDList {
 public:
     int Count() const { return int(m_items.size()); }
     bool isEmpty() const { return m_items.empty(); }
-    bool contains(const QString &key) const { return m_keys.contains(key); }
+    bool contains(const QString &key) const;
     void add(const com::Variant &oid);
     void remove(const QString &key);
     const std::vector<com::Variant> &items() const { return m_items; }
@@ -123,7 +126,8 @@ public:
 
 private:
     std::vector<com::Variant> m_items;
-    QSet<QString> m_keys;
+    QSet<qint64> m_numbers;  // keys that are the plain text of a whole number
+    QSet<QString> m_keys;    // every other key
 };
 
 /// What names stand for in the own recordset, found once while that
