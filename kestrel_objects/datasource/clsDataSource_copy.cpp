@@ -108,7 +108,10 @@ QString presentation(const clsTable &table)
 } // namespace
 
 RowCopy::RowCopy(clsDataSource &source, clsDataSource &destination, Options options)
-    : m_source(source), m_destination(destination), m_options(std::move(options))
+    : m_source(source), m_destination(destination), m_options(std::move(options)),
+      m_exclude(m_options.excludeFields, kestrel::ListBlanks::Everywhere),
+      m_only(m_options.onlyFields, kestrel::ListBlanks::Everywhere),
+      m_onlyGiven(!m_options.onlyFields.trimmed().isEmpty())
 {
     m_options.overwriteRelated = normaliseOverwriteRelated(m_options.overwriteRelated);
 }
@@ -122,9 +125,7 @@ Variant RowCopy::cacheGet(clsTable &table, const Variant &sourceOID) const
 
 bool RowCopy::excluded(const QString &name) const
 {
-    if (listNames(m_options.excludeFields, name)) return true;
-    const QString only = m_options.onlyFields;
-    return !only.trimmed().isEmpty() && !listNames(only, name);
+    return m_exclude.names(name) || (m_onlyGiven && !m_only.names(name));
 }
 
 // ------------------------------------------------------------------ pairs

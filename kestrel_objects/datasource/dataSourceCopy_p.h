@@ -128,6 +128,9 @@ private:
     clsDataSource &m_source;
     clsDataSource &m_destination;
     Options m_options;
+    // The column lists, read once: every column of every row asks them.
+    kestrel::NameList m_exclude, m_only;
+    bool m_onlyGiven;
 
     clsDataSource::FieldValues m_pairs;
     com::Variant m_parentDestinationOID;
