@@ -40,27 +40,14 @@ Variant normaliseOverwriteRelated(const Variant &given)
     return Variant();
 }
 
-bool listNames(const QString &list, const QString &name)
-{
-    QString items = list;
-    items.remove(QLatin1Char(' '));
-    QString item = name;
-    item.remove(QLatin1Char(' '));
-    if (items.isEmpty() || item.isEmpty()) return false;
-    return (QLatin1Char(',') + items + QLatin1Char(','))
-        .contains(QLatin1Char(',') + item + QLatin1Char(','), Qt::CaseInsensitive);
-}
-
 bool referenceOverwrite(const Variant &overwriteRelated, const clsDefReference &reference)
 {
     if (!overwriteRelated.isString()) return false;
     const QString text = overwriteRelated.toString();
     if (text.isEmpty()) return true;
     if (text == QLatin1String("@OnlyOwnerReferences@")) return reference.ReferencedOwner();
-    // Blanks are part of the names here.
-    const QString list = QLatin1Char(',') + text.toUpper() + QLatin1Char(',');
-    return list.contains(QLatin1Char(',') + reference.Name().toUpper() + QLatin1Char(','))
-        || list.contains(QLatin1Char(',') + reference.ReferencedObjectName().toUpper() + QLatin1Char(','));
+    const kestrel::NameList list(text);
+    return list.names(reference.Name()) || list.names(reference.ReferencedObjectName());
 }
 
 bool italianOf(const clsDataSource &ds)
@@ -112,7 +99,10 @@ QString presentation(const clsTable &table)
 }
 
 RowCopy::RowCopy(clsDataSource &source, clsDataSource &destination, Options options)
-    : m_source(source), m_destination(destination), m_options(std::move(options))
+    : m_source(source), m_destination(destination), m_options(std::move(options)),
+      m_exclude(m_options.excludeFields, kestrel::ListBlanks::Everywhere),
+      m_only(m_options.onlyFields, kestrel::ListBlanks::Everywhere),
+      m_onlyGiven(!m_options.onlyFields.trimmed().isEmpty())
 {
     m_options.overwriteRelated = normaliseOverwriteRelated(m_options.overwriteRelated);
 }
@@ -126,9 +116,7 @@ Variant RowCopy::cacheGet(clsTable &table, const Variant &sourceOID) const
 
 bool RowCopy::excluded(const QString &name) const
 {
-    if (listNames(m_options.excludeFields, name)) return true;
-    const QString only = m_options.onlyFields;
-    return !only.trimmed().isEmpty() && !listNames(only, name);
+    return m_exclude.names(name) || (m_onlyGiven && !m_only.names(name));
 }
 
 // ------------------------------------------------------------------ pairs

@@ -13,6 +13,7 @@
 #include "table/tableCriteria_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
+#include "util/nameList_p.h"
 
 #include "ado/Recordset.h"
 #include "com/ComError.h"
@@ -79,9 +80,7 @@ bool identificationOff(const clsTable &table, const com::Variant &pairs)
     const QString text = value.toString().trimmed();
     for (const char *word : {"ALL", "YES", "SI", "TRUE"})
         if (text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0) return true;
-    for (const QString &name : text.split(QLatin1Char(',')))
-        if (name.trimmed().compare(table.ParentTableName(), Qt::CaseInsensitive) == 0) return true;
-    return false;
+    return kestrel::listNames(text, table.ParentTableName());
 }
 
 } // namespace
