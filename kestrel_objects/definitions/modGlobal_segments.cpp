@@ -314,10 +314,14 @@ QString TranslateSQLFunctions(const QString &text, Kestrel_DatabaseType dbType)
 
 bool TranslateSQLFunctionAt(QString &text, int32_t &position, Kestrel_DatabaseType dbType)
 {
+    if (position < 1) return false;
+    // Every character of every query is tried against every token: the
+    // comparison must not allocate.
+    const QStringView here = QStringView(text).mid(position - 1);
     for (const TokenRow &row : kTokens) {
-        const QString token = QLatin1String(row.token);
-        int32_t tokenLength = 0;
-        if (!MatchTokenAt(text, token, position, tokenLength)) continue;
+        const QLatin1String token(row.token);
+        if (!here.startsWith(token, Qt::CaseInsensitive)) continue;
+        const int32_t tokenLength = int32_t(token.size());
 
         const Translation &translation = translationFor(row, dbType);
         const qsizetype at = position - 1;
@@ -370,7 +374,7 @@ bool MatchTokenAt(const QString &text, const QString &token, int32_t position, i
 {
     tokenLength = int32_t(token.size());
     if (position < 1) return false;
-    return text.mid(position - 1, token.size()).toUpper() == token;
+    return QStringView(text).mid(position - 1).startsWith(token, Qt::CaseInsensitive);
 }
 
 } // namespace modGlobal
