@@ -298,6 +298,10 @@ void DSI::WriteColumn(DS &ds, const QString &name, const std::shared_ptr<clsDefC
     // A row the own rows cannot take a write for is edited in a record of its own.
     if (!d.temporaryRecordChecked && !ds.ReadOnly() && !d.useClonedData)
         OpenTemporaryRecordIfNeeded(ds, ds.RowAdding(), false);
+    // The link to the parent row is the row's parent: it is set as the parent
+    // is, with that road's events and checks, outside this write's recovery.
+    const bool parentLink = !table->ParentOIDColumnName().isEmpty()
+                            && name.compare(table->ParentOIDColumnName(), Qt::CaseInsensitive) == 0;
     for (;;) {
         try {
             if (d.pendingFieldValues && nothing(ds.ColValue(com::Variant(name)))) {
@@ -312,6 +316,7 @@ void DSI::WriteColumn(DS &ds, const QString &name, const std::shared_ptr<clsDefC
                 }
             }
             if (ds.ReadOnly() || d.useClonedData) raiseInhibited(ds, column, name);
+            if (parentLink) break;
             if (column) SetColStatusOf(ds, *column, 1, false);
             modGlobal::ClearError();
             if (column && (column->CustomCalculateField() || column->CustomQuerySelectionField()))
@@ -403,6 +408,7 @@ void DSI::WriteColumn(DS &ds, const QString &name, const std::shared_ptr<clsDefC
             FailWrite(ds, name, column, field, oldValue, newValue, value, wasNotEditing, number, description);
         }
     }
+    ds.SetParent(value);
 }
 
 void DSI::FailWrite(DS &ds, const QString &name, const std::shared_ptr<clsDefColumn> &column,

@@ -8,6 +8,7 @@
 // the table to itself last, once the row has its key.
 
 #include "datasource/dataSourceCopy_p.h"
+#include "datasource/dataSourceRefs_p.h"
 
 #include "connection/clsConnection.h"
 #include "connection/clsConnectionInternal_p.h"
@@ -251,7 +252,7 @@ bool RowCopy::skipReference(const clsDefReference &reference, bool single, bool 
     if (excluded(reference.Name())) return true;
     if (single) {
         const auto link = reference.LinkedContainerOID();
-        if (link && link->CustomField() && listNames(m_options.excludeFields, link->CustomSegmNames())) return true;
+        if (link && link->CustomField() && m_exclude.names(link->CustomSegmNames())) return true;
     }
     // An existing row keeps its references to shared rows.
     return applyOwnerRule && !reference.ReferencedOwner()
@@ -288,9 +289,8 @@ void RowCopy::referencesMainPass()
             }
         } else if (hasPair(name)) {
             const Variant value = pairValue(name);
-            QString key = value.toString();
-            if (key.left(4).compare(QStringLiteral("OID:"), Qt::CaseInsensitive) == 0) key = key.mid(4);
-            if (!modGlobal::IsSameOID(m_destination.ColReferenceOID(name), Variant(key)))
+            const Variant key(datasource::withoutOIDPrefix(value).toString());
+            if (!modGlobal::IsSameOID(m_destination.ColReferenceOID(name), key))
                 setElement(m_destination, name, value);
         } else if (reference->ReferencedTableName() != sourceTable) {
             copyReference(name);
