@@ -112,6 +112,9 @@ public:
 
     // ---- caches ----------------------------------------------------------------------------
 
+    /// Expires once the connection has ended.
+    static std::shared_ptr<const void> LifeToken(const clsConnection &cn);
+
     /// With a key and a data source: adds it to a slot of the name (client
     /// cursors only). With a key alone: removes the name's slots. With an
     /// empty key: removes the data source from the first slot holding it.

@@ -256,7 +256,7 @@ void clsConnectionInternal::ReleaseUserResources(clsConnection &cn, const std::s
 void clsConnectionInternal::ReleaseUserLocks(clsConnection &cn, const std::shared_ptr<clsDatabase> &p_objDatabase)
 {
     auto &d = cn.d;
-    for (std::shared_ptr<clsDataSource> *source : {&d->ownLocks, &d->ownCustomLocks}) {
+    for (auto *source : {&d->ownLocks, &d->ownCustomLocks}) {
         if (!*source) continue;
         if (cn.Connected()) {
             if (p_objDatabase) clsDataSourceInternal::RebindTable(**source, p_objDatabase);

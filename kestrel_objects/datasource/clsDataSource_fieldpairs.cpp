@@ -5,6 +5,7 @@
 // becomes its element or is bound to it.
 
 #include "connection/clsConnection.h"
+#include "datasource/dataSourceRefs_p.h"
 #include "datasource/dataSource_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
@@ -20,6 +21,7 @@
 
 using DSI = clsDataSourceInternal;
 using EvI = clsDataSourceEventsInternal;
+using datasource::withoutOIDPrefix;
 
 namespace {
 
@@ -37,13 +39,6 @@ bool plainValue(const com::Variant &given, com::Variant &value)
         return true;
     }
     return false;
-}
-
-com::Variant withoutOIDPrefix(const com::Variant &value)
-{
-    if (value.isString() && value.toString().left(4).compare(QStringLiteral("OID:"), Qt::CaseInsensitive) == 0)
-        return com::Variant(value.toString().mid(4));
-    return value;
 }
 
 com::Variant pairArray(const clsDataSource::FieldValues &pairs)
