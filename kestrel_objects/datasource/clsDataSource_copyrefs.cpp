@@ -252,7 +252,7 @@ bool RowCopy::skipReference(const clsDefReference &reference, bool single, bool 
     if (excluded(reference.Name())) return true;
     if (single) {
         const auto link = reference.LinkedContainerOID();
-        if (link && link->CustomField() && listNames(m_options.excludeFields, link->CustomSegmNames())) return true;
+        if (link && link->CustomField() && m_exclude.names(link->CustomSegmNames())) return true;
     }
     // An existing row keeps its references to shared rows.
     return applyOwnerRule && !reference.ReferencedOwner()
