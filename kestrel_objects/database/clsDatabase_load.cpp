@@ -11,6 +11,7 @@
 #include "database/clsTablesInternal_p.h"
 #include "database/database_p.h"
 #include "database/itfNotifyEvent.h"
+#include "util/blankTrim_p.h"
 #include "util/modGlobal_errors.h"
 
 #include "ado/Connection.h"
@@ -21,18 +22,6 @@
 using com::Variant;
 
 namespace {
-
-QString trimEnd(QString text)
-{
-    while (text.endsWith(QLatin1Char(' '))) text.chop(1);
-    return text;
-}
-
-QString fieldText(const ado::RecordsetPtr &rs, const char *name)
-{
-    const Variant value = rs->Fields()->Item(QString::fromLatin1(name))->Value();
-    return value.isNullish() ? QString() : value.toString();
-}
 
 ado::RecordsetPtr tablesRowset(const clsConnection &connection, const Variant &schema, const Variant &table)
 {
@@ -61,13 +50,13 @@ void registryLoad(clsDatabase &db, clsConnection &connection, const QString &tab
         QStringLiteral("SELECT * FROM ") + connection.GetCompleteName(registry), nullptr, {}, nullptr, vybFalse);
     // The rows are read before any table loads: loading reads the registry too.
     QStringList entries;
-    for (; !rs->EOF_(); rs->MoveNext()) entries << trimEnd(fieldText(rs, "Name"));
+    for (; !rs->EOF_(); rs->MoveNext()) entries << kestrel::trimRightBlanks(modGlobal::FieldText(rs, "Name"));
     modGlobal::CloseRecordset(rs);
     const QString wanted = QLatin1Char(',') + tableList.toUpper() + QLatin1Char(',');
     for (const QString &entry : entries) {
         const qsizetype colon = entry.indexOf(QLatin1Char(':'));
-        const QString objectName = trimEnd(colon < 0 ? entry : entry.left(colon));
-        const QString tableName = trimEnd(colon < 0 ? entry : entry.mid(colon + 1));
+        const QString objectName = kestrel::trimRightBlanks(colon < 0 ? entry : entry.left(colon));
+        const QString tableName = kestrel::trimRightBlanks(colon < 0 ? entry : entry.mid(colon + 1));
         if (!tableList.isEmpty() && !wanted.contains(QLatin1Char(',') + objectName.toUpper() + QLatin1Char(',')))
             continue;
         const bool exists = physicalTableExists(connection, tableName, alternativeSchema)
@@ -99,12 +88,12 @@ void nativeLoad(clsDatabase &db, clsConnection &connection, const QString &table
         // The rows are read before any table loads: loading opens rowsets of its own.
         QStringList names;
         for (; !rs->EOF_(); rs->MoveNext()) {
-            const QString rowSchema = fieldText(rs, "TABLE_SCHEMA");
+            const QString rowSchema = modGlobal::FieldText(rs, "TABLE_SCHEMA");
             const bool ours = rowSchema.toUpper() == owner.toUpper() || (rowSchema.isEmpty() && userSchema.isEmpty());
             if (!ours) continue;
-            if (!loadSystemTables && fieldText(rs, "TABLE_TYPE").contains(QLatin1String("SYSTEM"), Qt::CaseInsensitive))
+            if (!loadSystemTables && modGlobal::FieldText(rs, "TABLE_TYPE").contains(QLatin1String("SYSTEM"), Qt::CaseInsensitive))
                 continue;
-            names << fieldText(rs, "TABLE_NAME");
+            names << modGlobal::FieldText(rs, "TABLE_NAME");
         }
         modGlobal::CloseRecordset(rs);
         for (const QString &name : names) clsTablesInternal::LoadTableFromDB(*tables, connection, name, true);
@@ -112,7 +101,7 @@ void nativeLoad(clsDatabase &db, clsConnection &connection, const QString &table
     }
     for (const QString &item : tableList.split(QLatin1Char(','))) {
         const ado::RecordsetPtr rs = tablesRowset(connection, schema, Variant(item));
-        const QString name = rs->EOF_() ? QString() : fieldText(rs, "TABLE_NAME");
+        const QString name = rs->EOF_() ? QString() : modGlobal::FieldText(rs, "TABLE_NAME");
         modGlobal::CloseRecordset(rs);
         if (!name.isEmpty()) clsTablesInternal::LoadTableFromDB(*tables, connection, name, true);
     }

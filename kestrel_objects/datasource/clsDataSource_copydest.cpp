@@ -136,8 +136,9 @@ void RowCopy::parentChain()
             m_parentDestinationOID = sourceParent;
         } else {
             if (m_options.disableAllParentIdentify && m_options.disableEvents) {
-                if (m_options.useCurrentDestinationRow && !blank(DSI::GetParentOIDValue(m_destination)))
-                    m_destination.SetParent(Variant::null());
+                // The current row keeps its old parent until the linking
+                // below moves it under the new one: a Null parent is no row
+                // a link could be moved to, and would fail the copy.
                 m_parentDestinationOID = Variant();
             } else if (sourceTable.ParentTable() && sourceTable.ParentTable()->SystemTable()) {
                 m_parentDestinationOID = Variant();

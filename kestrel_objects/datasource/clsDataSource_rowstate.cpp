@@ -72,7 +72,7 @@ bool DSI::IsRecordEditing(const DS &ds, bool ignoreParent)
     if (mode == ado::adEditInProgress) return true;
     // A child row counts as edited while its parent row is added or edited.
     if (mode != ado::adEditNone || ignoreParent || !ds.d->parentDS) return false;
-    return ds.d->parentDS->RowAdding() || IsRecordEditing(*ds.d->parentDS, false);
+    return ds.d->parentDS->RowAdding() || IsRecordEditing(*ds.d->parentDS.lock(), false);
 }
 
 bool DSI::IsRecordChanging(const DS &ds, bool ignoreParent)
@@ -89,7 +89,7 @@ bool DSI::IsRecordChanging(const DS &ds, bool ignoreParent)
     if (!ds.d->open()) return false;
     if (mode == ado::adEditInProgress) return true;
     if (mode != ado::adEditNone || ignoreParent || !ds.d->parentDS) return false;
-    return ds.d->parentDS->RowAdding() || IsRecordEditing(*ds.d->parentDS, false);
+    return ds.d->parentDS->RowAdding() || IsRecordEditing(*ds.d->parentDS.lock(), false);
 }
 
 bool clsDataSource::RowAdding() const { return !DataClosed() && DSI::IsRecordAdding(*this); }

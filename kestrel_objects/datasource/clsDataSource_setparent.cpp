@@ -123,7 +123,7 @@ void DSI::SetParentEx(DS &ds, const com::Variant &oid, const DSPtr &parentDS, co
         wasNotEditing = !ds.RowEditing(false, false);
         oldOID = ds.ColValue(linkColumn);
         if (parentDS) {
-            if (parentDS == d.parentDS)
+            if (parentDS.get() == d.parentDS.get())
                 SetParentDataSource(ds, parentDS);
             else
                 SetParentInternal(ds, com::Variant::missing(), parentDS);
@@ -140,7 +140,7 @@ void DSI::SetParentEx(DS &ds, const com::Variant &oid, const DSPtr &parentDS, co
             return;
         }
         const com::Variant value = oid.isMissing() || modGlobal::IsBlankValue(oid) ? com::Variant::null() : oid;
-        const auto linked = d.parentDS;
+        const auto linked = d.parentDS.lock();
         const bool direct = linked && d.parentEvents == linked->Events() && !linked->DataEmpty()
             && modGlobal::IsSameOID(GetCurrentRowOID(*linked), value);
         if (direct && linked->RowChanging(false, false)) linked->CancelRow();

@@ -179,8 +179,14 @@ void clsDefReference::CompleteDefinition()
             if (!d->customContainerOIDName.isEmpty()) {
                 relation->setColumnName(d->customContainerOIDName);
                 const auto column = table->Columns()->Item(d->customContainerOIDName);
-                clsDefColumnInternal::SetSystemField(*column, true);
-                clsDefColumnInternal::SetSystemFieldCustom(*column, true);
+                // A link on one of the library's own columns (the container's
+                // OID: the referenced row shares its key) leaves it as it is:
+                // marked as a custom column, new rows would have it filled like
+                // a column of the program's.
+                if (!column->SystemField() || column->SystemFieldCustom()) {
+                    clsDefColumnInternal::SetSystemField(*column, true);
+                    clsDefColumnInternal::SetSystemFieldCustom(*column, true);
+                }
             }
             if (!d->customReferencedOIDName.isEmpty()) relation->setRelatedColumnName(d->customReferencedOIDName);
             clsDefRelationInternal::SetMasterReference(*relation, shared_from_this());
