@@ -45,27 +45,14 @@ Variant normaliseOverwriteRelated(const Variant &given)
     return Variant();
 }
 
-bool listNames(const QString &list, const QString &name)
-{
-    QString items = list;
-    items.remove(QLatin1Char(' '));
-    QString item = name;
-    item.remove(QLatin1Char(' '));
-    if (items.isEmpty() || item.isEmpty()) return false;
-    return (QLatin1Char(',') + items + QLatin1Char(','))
-        .contains(QLatin1Char(',') + item + QLatin1Char(','), Qt::CaseInsensitive);
-}
-
 bool referenceOverwrite(const Variant &overwriteRelated, const clsDefReference &reference)
 {
     if (!overwriteRelated.isString()) return false;
     const QString text = overwriteRelated.toString();
     if (text.isEmpty()) return true;
     if (text == QLatin1String("@OnlyOwnerReferences@")) return reference.ReferencedOwner();
-    // Blanks are part of the names here.
-    const QString list = QLatin1Char(',') + text.toUpper() + QLatin1Char(',');
-    return list.contains(QLatin1Char(',') + reference.Name().toUpper() + QLatin1Char(','))
-        || list.contains(QLatin1Char(',') + reference.ReferencedObjectName().toUpper() + QLatin1Char(','));
+    const kestrel::NameList list(text);
+    return list.names(reference.Name()) || list.names(reference.ReferencedObjectName());
 }
 
 bool italianOf(const clsDataSource &ds)

@@ -95,11 +95,8 @@ bool RowCopy::parentOverwrite() const
     if (text == QLatin1String("@OnlyOwnerReferences@")) return false;
     if (modOSWinUtil::TextToBoolean(text)) return true;
     clsTable &table = *m_destination.Table();
-    const QString list = QLatin1Char(',') + text.toUpper() + QLatin1Char(',');
-    const auto names = [&](const QString &name) {
-        return !name.isEmpty() && list.contains(QLatin1Char(',') + name.toUpper() + QLatin1Char(','));
-    };
-    return names(table.ParentTableName()) || names(table.ParentObjectName());
+    const kestrel::NameList list(text);
+    return list.names(table.ParentTableName()) || list.names(table.ParentObjectName());
 }
 
 void RowCopy::parentChain()

@@ -8,6 +8,7 @@
 // the table to itself last, once the row has its key.
 
 #include "datasource/dataSourceCopy_p.h"
+#include "datasource/dataSourceRefs_p.h"
 
 #include "connection/clsConnection.h"
 #include "connection/clsConnectionInternal_p.h"
@@ -288,9 +289,8 @@ void RowCopy::referencesMainPass()
             }
         } else if (hasPair(name)) {
             const Variant value = pairValue(name);
-            QString key = value.toString();
-            if (key.left(4).compare(QStringLiteral("OID:"), Qt::CaseInsensitive) == 0) key = key.mid(4);
-            if (!modGlobal::IsSameOID(m_destination.ColReferenceOID(name), Variant(key)))
+            const Variant key(datasource::withoutOIDPrefix(value).toString());
+            if (!modGlobal::IsSameOID(m_destination.ColReferenceOID(name), key))
                 setElement(m_destination, name, value);
         } else if (reference->ReferencedTableName() != sourceTable) {
             copyReference(name);

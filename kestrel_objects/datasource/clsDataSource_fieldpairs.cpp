@@ -6,6 +6,7 @@
 
 #include "connection/clsConnection.h"
 #include "datasource/dataSourceParentIdentify_p.h"
+#include "datasource/dataSourceRefs_p.h"
 #include "datasource/dataSource_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
@@ -21,6 +22,7 @@
 
 using DSI = clsDataSourceInternal;
 using EvI = clsDataSourceEventsInternal;
+using datasource::withoutOIDPrefix;
 
 namespace {
 
@@ -38,13 +40,6 @@ bool plainValue(const com::Variant &given, com::Variant &value)
         return true;
     }
     return false;
-}
-
-com::Variant withoutOIDPrefix(const com::Variant &value)
-{
-    if (value.isString() && value.toString().left(4).compare(QStringLiteral("OID:"), Qt::CaseInsensitive) == 0)
-        return com::Variant(value.toString().mid(4));
-    return value;
 }
 
 /// This row added to the container row's reference, or taken out of it.

@@ -12,6 +12,7 @@
 #include "definitions/modGlobal_criteria.h"
 #include "table/clsTable.h"
 #include "util/modGlobal_sql.h"
+#include "util/nameList_p.h"
 #include "util/sqlDialect_p.h"
 
 #include "com/ComError.h"
@@ -123,8 +124,7 @@ QString DSI::GetQueryStringInternal(DS &ds, const com::Variant &selFields, int32
             if (keyNames.isEmpty() && column) keyNames = column->Name();
             for (const QString &raw : keyNames.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
                 const QString name = raw.trimmed();
-                const QString list = QLatin1Char(',') + fields + QLatin1Char(',');
-                if (list.contains(QLatin1Char(',') + name + QLatin1Char(','), Qt::CaseInsensitive)) continue;
+                if (kestrel::listNames(fields, name)) continue;
                 if (!fields.endsWith(QLatin1Char(','))) fields += QLatin1Char(',');
                 fields += name;
             }

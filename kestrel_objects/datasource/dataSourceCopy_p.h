@@ -6,6 +6,7 @@
 // references. Library-internal: no public header includes it.
 
 #include "datasource/clsDataSource.h"
+#include "util/nameList_p.h"
 
 #include "com/ComError.h"
 #include "com/Variant.h"
@@ -46,9 +47,12 @@ com::Variant normaliseOverwriteRelated(const com::Variant &given);
 bool isEmptyValue(const com::Variant &value);
 /// Missing, Null, Empty or blank text.
 bool blank(const com::Variant &value);
-/// Whether a comma list names `name`: blanks removed from both, any case,
-/// whole items only.
-bool listNames(const QString &list, const QString &name);
+/// Whether a list of columns and references names `name`: any case,
+/// whole items, every blank ignored (also inside a name).
+inline bool listNames(const QString &list, const QString &name)
+{
+    return kestrel::listNames(list, name, kestrel::ListBlanks::Everywhere);
+}
 /// Whether a related row found through the reference is overwritten.
 bool referenceOverwrite(const com::Variant &overwriteRelated, const clsDefReference &reference);
 /// The texts of the library in the database's language: Italian or English.
