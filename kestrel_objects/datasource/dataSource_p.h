@@ -97,11 +97,15 @@ public:
         return m_raw && !m_token.expired() ? Ptr(Ptr(), m_raw) : nullptr;
     }
     operator Ptr() const { return lock(); }
-    clsConnection *get() const { return lock().get(); }
+    /// What lock() would give, without taking a share of it: the data
+    /// source asks this at every step of a row's road.
+    clsConnection *get() const { return reachable() ? m_raw : nullptr; }
     Ptr operator->() const { return lock(); }
-    explicit operator bool() const { return bool(lock()); }
+    explicit operator bool() const { return reachable(); }
 
 private:
+    bool reachable() const { return m_owned || !m_weak.expired() || (m_raw && !m_token.expired()); }
+
     Ptr m_owned;
     std::weak_ptr<clsConnection> m_weak;
     clsConnection *m_raw = nullptr;
