@@ -13,6 +13,7 @@
 #include "database/itfNotifyEvent.h"
 #include "util/blankTrim_p.h"
 #include "util/modGlobal_errors.h"
+#include "util/nameList_p.h"
 
 #include "ado/Connection.h"
 #include "ado/Recordset.h"
@@ -52,12 +53,12 @@ void registryLoad(clsDatabase &db, clsConnection &connection, const QString &tab
     QStringList entries;
     for (; !rs->EOF_(); rs->MoveNext()) entries << kestrel::trimRightBlanks(modGlobal::FieldText(rs, "Name"));
     modGlobal::CloseRecordset(rs);
-    const QString wanted = QLatin1Char(',') + tableList.toUpper() + QLatin1Char(',');
+    const kestrel::NameList wanted(tableList);
     for (const QString &entry : entries) {
         const qsizetype colon = entry.indexOf(QLatin1Char(':'));
         const QString objectName = kestrel::trimRightBlanks(colon < 0 ? entry : entry.left(colon));
         const QString tableName = kestrel::trimRightBlanks(colon < 0 ? entry : entry.mid(colon + 1));
-        if (!tableList.isEmpty() && !wanted.contains(QLatin1Char(',') + objectName.toUpper() + QLatin1Char(',')))
+        if (!tableList.isEmpty() && !wanted.names(objectName))
             continue;
         const bool exists = physicalTableExists(connection, tableName, alternativeSchema)
             || (objectName != tableName && physicalTableExists(connection, objectName, alternativeSchema));
@@ -114,8 +115,7 @@ void clsDatabaseInternal::LoadSchema(clsDatabase &db, clsConnection &connection,
                                      const QString &alternativeSchema)
 {
     db.d->state = krxsLoading;
-    if (db.EventNotificationObject())
-        db.EventNotificationObject()->OnEvent(krxeLoadDatabaseSchema, db.shared_from_this(), connection.ConnectionString());
+    db.notifyEvent(krxeLoadDatabaseSchema, connection.ConnectionString());
     if (db.Tables()->Count() > 0) {
         modGlobal::RaiseLibraryError(&db, krxrInvalidOperation,
                                      QStringLiteral("Non puoi leggere la struttura del database in uno gia' inizializzato"));
@@ -152,5 +152,5 @@ void clsDatabaseInternal::LoadSchema(clsDatabase &db, clsConnection &connection,
         nativeLoad(db, connection, tableList, loadSystemTables == vybTrue);
 
     db.d->state = krxsReady;
-    if (db.EventNotificationObject()) db.EventNotificationObject()->OnEvent(krxeDatabaseReady, db.shared_from_this(), {});
+    db.notifyEvent(krxeDatabaseReady, {});
 }

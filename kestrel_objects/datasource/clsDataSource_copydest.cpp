@@ -26,13 +26,13 @@ using DSI = clsDataSourceInternal;
 
 namespace datasource::copy {
 
-namespace {
-
 bool startsWithAutoincrement(const clsDefIndex &index)
 {
     const auto first = index.ColItem(1);
     return first && first->Autoincrement();
 }
+
+namespace {
 
 bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
@@ -95,11 +95,8 @@ bool RowCopy::parentOverwrite() const
     if (text == QLatin1String("@OnlyOwnerReferences@")) return false;
     if (modOSWinUtil::TextToBoolean(text)) return true;
     clsTable &table = *m_destination.Table();
-    const QString list = QLatin1Char(',') + text.toUpper() + QLatin1Char(',');
-    const auto names = [&](const QString &name) {
-        return !name.isEmpty() && list.contains(QLatin1Char(',') + name.toUpper() + QLatin1Char(','));
-    };
-    return names(table.ParentTableName()) || names(table.ParentObjectName());
+    const kestrel::NameList list(text);
+    return list.names(table.ParentTableName()) || list.names(table.ParentObjectName());
 }
 
 void RowCopy::parentChain()
@@ -136,8 +133,9 @@ void RowCopy::parentChain()
             m_parentDestinationOID = sourceParent;
         } else {
             if (m_options.disableAllParentIdentify && m_options.disableEvents) {
-                if (m_options.useCurrentDestinationRow && !blank(DSI::GetParentOIDValue(m_destination)))
-                    m_destination.SetParent(Variant::null());
+                // The current row keeps its old parent until the linking
+                // below moves it under the new one: a Null parent is no row
+                // a link could be moved to, and would fail the copy.
                 m_parentDestinationOID = Variant();
             } else if (sourceTable.ParentTable() && sourceTable.ParentTable()->SystemTable()) {
                 m_parentDestinationOID = Variant();

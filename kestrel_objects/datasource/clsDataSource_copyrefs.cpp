@@ -8,6 +8,7 @@
 // the table to itself last, once the row has its key.
 
 #include "datasource/dataSourceCopy_p.h"
+#include "datasource/dataSourceRefs_p.h"
 
 #include "connection/clsConnection.h"
 #include "connection/clsConnectionInternal_p.h"
@@ -54,15 +55,23 @@ DSPtr linksOf(clsDataSource &ds, const clsDefReference &reference, const Variant
     return cross->GetDataSource(cn, query);
 }
 
+/// Calls `visit` with the link rows of a multiple reference of the current
+/// row, standing on each in turn, and the key of the element it names.
+template <class Visit>
+void forEachLink(clsDataSource &ds, const clsDefReference &reference, Visit &&visit)
+{
+    const Variant oid = DSI::GetCurrentRowOID(ds);
+    if (blank(oid) || reference.CrossReferenceTableIsVirtual()) return;
+    const auto links = linksOf(ds, reference, oid);
+    const QString element = reference.CrossReferencedOID()->Name();
+    for (bool more = links->RowFirst(); more; more = links->RowNext()) visit(*links, links->ColValue(element));
+}
+
 /// The keys of the elements a multiple reference of the current row holds.
 QList<Variant> elementsOf(clsDataSource &ds, const clsDefReference &reference)
 {
     QList<Variant> keys;
-    const Variant oid = DSI::GetCurrentRowOID(ds);
-    if (blank(oid) || reference.CrossReferenceTableIsVirtual()) return keys;
-    const auto links = linksOf(ds, reference, oid);
-    const QString element = reference.CrossReferencedOID()->Name();
-    for (bool more = links->RowFirst(); more; more = links->RowNext()) keys << links->ColValue(element);
+    forEachLink(ds, reference, [&](clsDataSource &, const Variant &key) { keys << key; });
     return keys;
 }
 
@@ -149,7 +158,11 @@ void clsDataSource::CopyReferenceEx(const Variant &refItem, clsDataSource &desti
                     setElement(destination, name, copy);
                 }
             } else {
-                for (const Variant &key : elementsOf(source, *own)) {
+                // A basic copy with events off into a stored row copies the
+                // link rows themselves, their keys kept aligned.
+                const bool copyLinkRows = !destination.RowAdding() && basicCopy && disableEvents;
+                DSPtr linkRows;
+                forEachLink(source, *own, [&](clsDataSource &link, const Variant &key) {
                     Variant copy = key;
                     if (!(isEmptyValue(related) && basicCopy)) {
                         copy = blank(key) ? key : cached(key);
@@ -158,10 +171,17 @@ void clsDataSource::CopyReferenceEx(const Variant &refItem, clsDataSource &desti
                             copy = element->DataEmpty() ? Variant::null() : copyElement(*element, overwrite);
                         }
                     }
-                    if (blank(copy)) continue;
-                    setElement(destination, name, copy);
+                    if (blank(copy)) return;
+                    if (copyLinkRows) {
+                        if (!linkRows) linkRows = destination.GetDataSource(target->CrossReferenceObjectName(), oqoSimple);
+                        link.CopyRow(*linkRows, true, Variant::missing(), nullptr, true, true, nullptr, {}, false, false,
+                                     false, conflictManager, true);
+                        copy = linkRows->ColValue(target->CrossReferencedOID()->Name());
+                    } else {
+                        setElement(destination, name, copy);
+                    }
                     recorded << copy;
-                }
+                });
             }
             const QList<Variant> present = removal ? elementsOf(destination, *target) : QList<Variant>();
             if (present.size() > recorded.size()) {
@@ -232,7 +252,7 @@ bool RowCopy::skipReference(const clsDefReference &reference, bool single, bool 
     if (excluded(reference.Name())) return true;
     if (single) {
         const auto link = reference.LinkedContainerOID();
-        if (link && link->CustomField() && listNames(m_options.excludeFields, link->CustomSegmNames())) return true;
+        if (link && link->CustomField() && m_exclude.names(link->CustomSegmNames())) return true;
     }
     // An existing row keeps its references to shared rows.
     return applyOwnerRule && !reference.ReferencedOwner()
@@ -269,9 +289,8 @@ void RowCopy::referencesMainPass()
             }
         } else if (hasPair(name)) {
             const Variant value = pairValue(name);
-            QString key = value.toString();
-            if (key.left(4).compare(QStringLiteral("OID:"), Qt::CaseInsensitive) == 0) key = key.mid(4);
-            if (!modGlobal::IsSameOID(m_destination.ColReferenceOID(name), Variant(key)))
+            const Variant key(datasource::withoutOIDPrefix(value).toString());
+            if (!modGlobal::IsSameOID(m_destination.ColReferenceOID(name), key))
                 setElement(m_destination, name, value);
         } else if (reference->ReferencedTableName() != sourceTable) {
             copyReference(name);

@@ -114,7 +114,7 @@ void RowCopy::writeColumns()
     const auto oidIndex = table.Indexes()->GetOIDIndex();
     const bool byOIDIndex =
         oidIndex && m_options.useIndexName.compare(oidIndex->Name(), Qt::CaseInsensitive) == 0;
-    const QString forced = QLatin1Char(',') + m_source.ForceCopyFileFieldNames() + QLatin1Char(',');
+    const kestrel::NameList forced(m_source.ForceCopyFileFieldNames());
     const FieldsOf sourceFields(m_source), destinationFields(m_destination);
     forEachColumn(table, [&](const std::shared_ptr<clsDefColumn> &column) {
         const QString name = column->Name();
@@ -154,7 +154,7 @@ void RowCopy::writeColumns()
         }
         if (!column->FilePathFieldType() || m_source.IgnoreEmbeddedFilesCopy()) {
             m_destination.setColValue(name, value);
-        } else if (forced.contains(QLatin1Char(',') + name + QLatin1Char(','))) {
+        } else if (forced.names(name)) {
             copyFile(column);
         } else if (wasAbsent || m_destination.IgnoreEmbeddedFilesCopy()
                    || (column->dataType() != krxdTextFileEmbedded && column->dataType() != krxdImageFileEmbedded)) {

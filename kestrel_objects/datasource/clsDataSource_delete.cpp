@@ -506,39 +506,61 @@ bool clsDataSource::DeleteSelectedRows(bool deleteChild, const std::shared_ptr<i
                                        bool skipReferencedRows, bool leaveParent)
 {
     if (DataEmpty()) return true;
+    if (modLibTools::IsTraceEnabled())
+        modLibTools::TraceClass(this, QStringLiteral("DeleteSelectedRows: ") + ObjectName());
     const auto cn = Connection();
     auto &ev = *d->events;
     FileRemovalScope files;
     ProgressScope progressScope;
     const bool wasMultiple = d->multipleOperation;
-    const bool oldDisable = ev.DisableEvents();
+    const bool eventsOff = ev.DisableEvents(), containerEventsOff = ev.DisableContainerEvents(),
+               validateEventOff = ev.DisableValidateRowEvent();
+    const auto restoreEvents = [&] {
+        if (!disableAllEvents) return;
+        ev.setDisableEvents(eventsOff);
+        ev.setDisableContainerEvents(containerEventsOff);
+        ev.setDisableValidateRowEvent(validateEventOff);
+    };
     bool transStarted = false;
     bool result = true;
     try {
+        // The row deletes leave the transaction and the completion notice
+        // to this run.
         d->multipleOperation = true;
         if (progress) progressScope.take(*cn, progress);
-        if (disableAllEvents) ev.setDisableEvents(true);
+        if (disableAllEvents) {
+            ev.setDisableEvents(true);
+            ev.setDisableContainerEvents(true);
+            ev.setDisableValidateRowEvent(true);
+        }
+        // Only a transaction begun here is ended here: a caller's open one
+        // stays the caller's to commit or roll back.
         if (!cn->TransStarted()) {
             cn->BeginTrans(false);
             transStarted = cn->TransStarted();
         }
+        // A row in change is cancelled before the walk moves away from it.
         CancelRowIfNeeded(false);
-        const int32_t total = RowCount();
-        int32_t count = 0;
-        for (bool more = RowFirst(); more && !EOF_();) {
-            DeleteRow(com::Variant::missing(), deleteChild, progress, validateIntegrity, deleteContainer,
-                      disableAllEvents, skipReferencedRows, leaveParent);
-            ++count;
-            if (progress && !progress->OnProgress(krxeDeleteTableRow, total, count, shared_from_this(), nullptr)) {
+        const auto self = shared_from_this();
+        if (progress) {
+            RowLast();  // the whole selection fetched, so the count is complete
+            progress->OnStart(krxeDeleteTableRow, RowCount(false));
+        }
+        int32_t counter = 0;
+        RowFirst();
+        do {
+            if (progress && !progress->OnProgress(krxeDeleteTableRow, RowCount(false), ++counter, self, nullptr)) {
                 result = false;
                 break;
             }
+            DeleteRow(com::Variant::missing(), deleteChild, progress, validateIntegrity, deleteContainer,
+                      disableAllEvents, skipReferencedRows, leaveParent);
             // The last row deleted leaves nothing to move to.
-            const auto rs = DSI::GetRecordsetNoRefresh(*this);
-            if (!rs || rs->RecordCount() == 0) break;
-            more = RowNext();
-        }
-        ev.setDisableEvents(oldDisable);
+            if (RowCount(false) == 0) break;
+            RowNext();
+        } while (!EOF_());
+        if (progress && result && EOF_()) progress->OnEnd(krxeDeleteTableRow, RowCount(false));
+        restoreEvents();
         tellProgram(*this, krxeDeleteComplete, d->table->Description());
         if (transStarted) cn->CommitTrans(false);
         transStarted = false;
@@ -546,10 +568,10 @@ bool clsDataSource::DeleteSelectedRows(bool deleteChild, const std::shared_ptr<i
     } catch (const com::ComError &e) {
         const auto failure = datasource::takeFailure(e);
         kestrel::SavedErrorScope cleanup;
-        ev.setDisableEvents(oldDisable);
+        progressScope.reset();
+        restoreEvents();
         if (transStarted) cleanup.run([&] { cn->RollbackTrans(false); });
         d->multipleOperation = wasMultiple;
-        progressScope.reset();
         modGlobal::RaiseLibraryError(d->table->PresentationName(false), krxrDeleteDataError, failure.Description,
                                      failure.Number);
         throw;

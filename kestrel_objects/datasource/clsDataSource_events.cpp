@@ -14,6 +14,7 @@
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modLibTools.h"
+#include "util/nameList_p.h"
 
 #include "com/ComError.h"
 
@@ -265,15 +266,14 @@ void clsDataSource::RebuildReferenceEvents(Kestrel_OptionBoolean owner, Kestrel_
                                            const QString &referenceNames)
 {
     replayOnRow(*this, [&] {
-        const QString names = referenceNames.isEmpty() ? QString()
-                                                       : QLatin1Char(',') + referenceNames.toUpper() + QLatin1Char(',');
+        const kestrel::NameList names(referenceNames);
         const auto table = Table();
         QStringList chosen;
         for (int16_t i = 1, count = table->RefCount(); i <= count; ++i) {
             const auto reference = table->ref(com::Variant(int32_t(i)));
             if (!reference) continue;
             bool choose = !names.isEmpty()
-                ? names.contains(QLatin1Char(',') + reference->Name().toUpper() + QLatin1Char(','))
+                ? names.names(reference->Name())
                 : reference->ReferencedOwner() && owner == vybDefault && reference->MultipleElements()
                     && multiple == vybDefault;
             choose = choose && chosenByFilter(owner, reference->ReferencedOwner())

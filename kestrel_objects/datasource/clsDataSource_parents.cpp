@@ -83,8 +83,12 @@ void DSI::SetParentDataSource(DS &ds, const DSPtr &parent, bool skipOIDCopy, boo
     if (parentOwnsThis) d.parentDS.letParentOwnThis();
     if (old && old != parent && old->RowAdding() && ds.RowChanging(true, false)) old->CancelRow();
     if (!parent) return;
-    if (!skipOIDCopy && d.open() && !ds.DataEmpty() && !parent->DataEmpty())
-        SetParentOIDValue(ds, GetCurrentRowOID(*parent), false);
+    if (!skipOIDCopy && d.open() && !ds.DataEmpty() && !parent->DataEmpty()) {
+        // A parent row still being added has no key yet: the row's write
+        // stores the parent first and takes its key then.
+        const com::Variant oid = GetCurrentRowOID(*parent);
+        if (!parent->RowAdding() || !modGlobal::IsBlankValue(oid)) SetParentOIDValue(ds, oid, false);
+    }
     if (!parent->HierarchyIntegrityDisabled() && EvI::HierarchyIntegrityStarted(*d.events)
         && !EvI::HierarchyIntegrityStarted(*parent->d->events))
         setHierarchyIntegrityInfoNotifyed(*parent, true);

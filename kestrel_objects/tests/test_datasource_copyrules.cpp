@@ -24,7 +24,7 @@ using com::Variant;
 
 namespace {
 
-/// What the customers' table class hears of references, in order.
+/// What the table classes of customers and orders hear of references, in order.
 QStringList g_heard;
 /// The reference whose update notification the table class refuses.
 QString g_refused;
@@ -36,6 +36,22 @@ public:
     {
         col.Add(QStringLiteral("Sigla"), krxdText, 2);
         inx.Add(QStringLiteral("Sigla"), true, QStringLiteral("NazioneSigla"));
+    }
+};
+
+/// Records the reference notifications; refuses the update of `g_refused`.
+class ReferenceRecorder final : public itfSetData {
+public:
+    void OnBeforeUpdateReference(clsDataSource &, std::shared_ptr<clsDataSource> &, QString &name, bool &,
+                                 bool &) override
+    {
+        g_heard << QStringLiteral("before ") + name;
+    }
+    void OnUpdateReference(clsDataSource &, std::shared_ptr<clsDataSource> &, QString &name, bool &, bool &) override
+    {
+        g_heard << QStringLiteral("update ") + name;
+        if (name == g_refused)
+            throw com::ComError(int32_t(0x80040301), QStringLiteral("Regole"), QStringLiteral("Totale non ricalcolato"));
     }
 };
 
@@ -72,6 +88,7 @@ public:
         optionalReference(ref, "Righe", "Righe", true, false);
         inx.Add(QStringLiteral("Numero"), true, m_name + QStringLiteral("Numero"));
     }
+    void DefineDefaultData(std::shared_ptr<itfSetData> &object) override { object = std::make_shared<ReferenceRecorder>(); }
 
 private:
     QString m_name;
@@ -102,6 +119,34 @@ public:
     }
 };
 
+/// Chapters, numbered once each and with a note of their own, and the
+/// sections that inherit from them.
+class Capitoli final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override { identity.setTableName(QStringLiteral("Capitoli")); }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &ref) override
+    {
+        col.Add(QStringLiteral("Numero"), krxdInteger);
+        optionalReference(ref, "Commento", "Note", false, false);
+        inx.Add(QStringLiteral("Numero"), true, QStringLiteral("CapitoloNumero"));
+    }
+    void DefineDefaultData(std::shared_ptr<itfSetData> &object) override { object = std::make_shared<ReferenceRecorder>(); }
+};
+
+class Paragrafi final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override
+    {
+        identity.setTableName(QStringLiteral("Paragrafi"));
+        identity.setParentObjectName(QStringLiteral("Capitoli"));
+    }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &) override
+    {
+        col.Add(QStringLiteral("Titolo"), krxdText, 20);
+        inx.Add(QStringLiteral("Titolo"), true, QStringLiteral("ParagrafoTitolo"));
+    }
+};
+
 /// Contacts name their nation by its code, in a plain column.
 class Contatti final : public itfDefTable {
 public:
@@ -113,22 +158,6 @@ public:
         col.Add(QStringLiteral("Nazione"), krxdText, 2, {}, {}, krulUserMissingParam, krulUserMissingParam,
                 krulUserMissingParam, false);
         inx.Add(QStringLiteral("Codice"), true, QStringLiteral("ContattoCodice"));
-    }
-};
-
-/// Records the reference notifications; refuses the update of `g_refused`.
-class ClientiRules final : public itfSetData {
-public:
-    void OnBeforeUpdateReference(clsDataSource &, std::shared_ptr<clsDataSource> &, QString &name, bool &,
-                                 bool &) override
-    {
-        g_heard << QStringLiteral("before ") + name;
-    }
-    void OnUpdateReference(clsDataSource &, std::shared_ptr<clsDataSource> &, QString &name, bool &, bool &) override
-    {
-        g_heard << QStringLiteral("update ") + name;
-        if (name == g_refused)
-            throw com::ComError(int32_t(0x80040301), QStringLiteral("Regole"), QStringLiteral("Totale non ricalcolato"));
     }
 };
 
@@ -156,7 +185,7 @@ public:
         optionalReference(ref, "Recapiti", "Note", true, true);
         inx.Add(QStringLiteral("Codice"), true, QStringLiteral("ClienteCodice"));
     }
-    void DefineDefaultData(std::shared_ptr<itfSetData> &object) override { object = std::make_shared<ClientiRules>(); }
+    void DefineDefaultData(std::shared_ptr<itfSetData> &object) override { object = std::make_shared<ReferenceRecorder>(); }
 
 private:
     bool m_byCode;
@@ -174,6 +203,8 @@ public:
         list.Add(std::make_shared<Contenitore>("Preventivi"));
         list.Add(std::make_shared<Gruppi>());
         list.Add(std::make_shared<Articoli>());
+        list.Add(std::make_shared<Capitoli>());
+        list.Add(std::make_shared<Paragrafi>());
         list.Add(std::make_shared<Contatti>());
         list.Add(std::make_shared<Clienti>(m_byCode));
     }
@@ -246,6 +277,39 @@ TEST_P(CopyRules, ARowCopiedIntoAnotherContainerOfItsOwnDatabaseBecomesANewRow)
     }
 }
 
+TEST_P(CopyRules, ABasicCopyWithEventsOffCopiesTheLinkRowsThemselves)
+{
+    // The lines have the same keys in both archives; the destination's
+    // order lists a line the source's does not.
+    for (const auto &cn : {source, destination}) {
+        const auto righe = open("Righe", cn);
+        for (const char *text : {"Viti", "Bulloni"}) righe->AddRow({{QStringLiteral("Testo"), Variant(QString::fromLatin1(text))}});
+    }
+    const Variant dadi = open("Righe", destination)->AddRow({{QStringLiteral("Testo"), Variant(QStringLiteral("Dadi"))}});
+    open("Ordini", source)->AddRow({{QStringLiteral("Numero"), Variant(int32_t(1))},
+                                    {QStringLiteral("Righe"), Variant(int32_t(1))},
+                                    {QStringLiteral("Righe"), Variant(int32_t(2))}});
+    const QString cross = table(QStringLiteral("Ordini"))->References()->Item(QStringLiteral("Righe"))->CrossReferenceTableName();
+    const QString lines = QStringLiteral("SELECT r.Testo FROM %1 x JOIN Righe r ON r.OID=x.OID_ReferencedTable ORDER BY r.Testo").arg(cross);
+    struct Case {
+        const char *name;
+        bool eventsOff;
+        int heard;
+    };
+    for (const Case &c : {Case{"events on: through the order's reference", false, 2}, Case{"events off: the link rows", true, 0}}) {
+        SCOPED_TRACE(c.name);
+        admin->execute(QStringLiteral("DELETE FROM %1").arg(cross));
+        admin->execute(QStringLiteral("DELETE FROM Ordini"));
+        open("Ordini", destination)->AddRow({{QStringLiteral("Numero"), Variant(int32_t(1))}, {QStringLiteral("Righe"), dadi}});
+        g_heard.clear();
+        const auto to = open("Ordini", destination);
+        open("Ordini", source)->CopyReferenceEx(Variant(QStringLiteral("Righe")), *to, Variant::missing(), true, c.eventsOff);
+        EXPECT_EQ(column(lines), QStringList({"Bulloni", "Viti"})) << "the line the source lacks is taken away";
+        EXPECT_EQ(g_heard.filter(QStringLiteral("update Righe")).size(), c.heard)
+            << "the order hears of the lines added through it: " << g_heard.join(QLatin1Char('|')).toStdString();
+    }
+}
+
 TEST_P(CopyRules, WithParentIdentificationOffEveryParentLevelGetsANewRow)
 {
     // The destination has the group already.
@@ -272,6 +336,45 @@ TEST_P(CopyRules, WithParentIdentificationOffEveryParentLevelGetsANewRow)
         EXPECT_EQ(scalar(QStringLiteral("SELECT OID_vyParent_Gruppi FROM Articoli")).toString(),
                   scalar(QStringLiteral("SELECT MAX(OID) FROM Gruppi")).toString());
     }
+}
+
+TEST_P(CopyRules, IntoTheCurrentRowWithParentIdentificationAndEventsOffTheRowMovesUnderANewParent)
+{
+    const auto groups = open("Gruppi", destination);
+    const Variant old = groups->AddRow({{QStringLiteral("Nome"), Variant(QStringLiteral("Vecchio"))}});
+    const auto parentLink = table(QStringLiteral("Articoli"))->ParentReferenceName();
+    open("Articoli", destination)->AddRow({{QStringLiteral("Codice"), Variant(QStringLiteral("A1"))}, {parentLink, old}});
+    const Variant group = open("Gruppi", source)->AddRow({{QStringLiteral("Nome"), Variant(QStringLiteral("Ferramenta"))}});
+    open("Articoli", source)->AddRow({{QStringLiteral("Codice"), Variant(QStringLiteral("A1"))}, {parentLink, group}});
+
+    const auto to = open("Articoli", destination);
+    open("Articoli", source)->CopyRow(*to, true, Variant::missing(), nullptr, false, true, nullptr, {}, false, true, true);
+    // Into the current row the copy saves nothing of its own: the caller
+    // writes what it left in edit.
+    if (to->RowChanging()) to->UpdateRow();
+
+    EXPECT_EQ(column(QStringLiteral("SELECT Nome FROM Gruppi ORDER BY OID")), QStringList({"Vecchio", "Ferramenta"}));
+    EXPECT_EQ(column(QStringLiteral("SELECT g.Nome FROM Articoli a JOIN Gruppi g ON g.OID=a.OID_vyParent_Gruppi")),
+              QStringList({"Ferramenta"}));
+}
+
+TEST_P(CopyRules, IntoANewRowWhoseNewParentRepeatsAnExistingOneTheRowJoinsTheExistingParent)
+{
+    open("Capitoli", destination)->AddRow({{QStringLiteral("Numero"), Variant(int32_t(1))}});
+    const Variant chapter = open("Capitoli", source)->AddRow({{QStringLiteral("Numero"), Variant(int32_t(1))}});
+    open("Paragrafi", source)->AddRow({{QStringLiteral("Titolo"), Variant(QStringLiteral("Premessa"))},
+                                       {table(QStringLiteral("Paragrafi"))->ParentReferenceName(), chapter}});
+
+    // A form's new section: its chapter is new too, until the copy gives
+    // it the number of a chapter the destination has.
+    const auto to = open("Paragrafi", destination);
+    to->NewRow();
+    open("Paragrafi", source)->CopyRow(*to, true, Variant::missing(), nullptr, false, false, nullptr, {}, false, true);
+    if (to->RowChanging()) to->UpdateRow();
+
+    EXPECT_EQ(column(QStringLiteral("SELECT Numero FROM Capitoli")), QStringList({"1"}));
+    EXPECT_EQ(column(QStringLiteral("SELECT p.Titolo FROM Paragrafi p JOIN Capitoli c ON c.OID=p.OID_vyParent_Capitoli")),
+              QStringList({"Premessa"}));
 }
 
 TEST_P(CopyRules, RequiredColumnsTheSourceLacksAreSavedEmptyAndAPlainColumnFillsAReference)
@@ -395,10 +498,20 @@ TEST_P(CopyRules, ReplayingAReferencesEventsWritesTheRowOrAsksWhenAHandlerFails)
         }
         EXPECT_EQ(g_heard, c.heard);
         EXPECT_EQ(size_t(notifications->questions.size()), c.answers.size());
-        if (!notifications->questions.isEmpty())
+        if (!notifications->questions.isEmpty()) {
             EXPECT_TRUE(notifications->questions.first().contains(QStringLiteral("Ricompilazione della Reference [Nota]")));
+        }
         EXPECT_FALSE(ds->RowChanging()) << "the row is left as it was found";
     }
+
+    // A reference a parent table declares is heard on the parent's row.
+    const Variant chapter = open("Capitoli", destination)->AddRow({{QStringLiteral("Numero"), Variant(int32_t(1))}});
+    open("Paragrafi", destination)->AddRow({{QStringLiteral("Titolo"), Variant(QStringLiteral("Premessa"))},
+                                            {table(QStringLiteral("Paragrafi"))->ParentReferenceName(), chapter}});
+    g_refused.clear();
+    g_heard.clear();
+    open("Paragrafi", destination)->RebuildReferenceEvent(QStringLiteral("Commento"));
+    EXPECT_EQ(g_heard, QStringList({"before Commento", "update Commento"}));
 
     // Several references: the names choose, else the filters.
     struct Pick {
@@ -413,7 +526,6 @@ TEST_P(CopyRules, ReplayingAReferencesEventsWritesTheRowOrAsksWhenAHandlerFails)
         {"no names, defaults: owned lists only", vybDefault, vybDefault, "", {"before Recapiti", "update Recapiti"}},
         {"no names and a filter", vybTrue, vybTrue, "", {}},
     };
-    g_refused.clear();
     for (const Pick &p : picks) {
         SCOPED_TRACE(p.name);
         g_heard.clear();

@@ -455,7 +455,7 @@ public:
     bool OnProgress(Kestrel_ActionEvents action, int32_t, int32_t count, const std::shared_ptr<clsDataSource> &,
                     const std::shared_ptr<clsDataSource> &) override
     {
-        return action == krxeDeleteTableRow && count < m_rows;
+        return action == krxeDeleteTableRow && count <= m_rows;
     }
 
 private:
@@ -478,6 +478,77 @@ TEST_P(RowDeletion, SelectedRowsGoOneByOneUntilTheProgressObjectStopsThem)
     EXPECT_TRUE(source(pratiche)->DeleteSelectedRows(true, nullptr, true, true));
     EXPECT_TRUE(values(pratiche, "Codice").isEmpty());
     EXPECT_TRUE(source(pratiche)->DeleteSelectedRows()) << "nothing to delete is no failure";
+}
+
+/// Records the calls of a deletion of selected rows and the data source's
+/// event switches at the first row.
+class Recorder final : public itfProgress {
+public:
+    QStringList calls;
+    QStringList switches;
+    void OnStart(Kestrel_ActionEvents action, int32_t total) override
+    {
+        calls << QStringLiteral("start %1 %2").arg(action).arg(total);
+    }
+    bool OnProgress(Kestrel_ActionEvents action, int32_t total, int32_t count, const std::shared_ptr<clsDataSource> &ds,
+                    const std::shared_ptr<clsDataSource> &destination) override
+    {
+        calls << QStringLiteral("progress %1 %2/%3").arg(action).arg(count).arg(total);
+        if (switches.isEmpty()) {
+            const auto ev = ds->Events();
+            switches << QString::number(ev->DisableEvents()) << QString::number(ev->DisableContainerEvents())
+                     << QString::number(ev->DisableValidateRowEvent()) << QString::number(destination == nullptr);
+        }
+        return true;
+    }
+    void OnEnd(Kestrel_ActionEvents action, int32_t total) override
+    {
+        calls << QStringLiteral("end %1 %2").arg(action).arg(total);
+    }
+};
+
+TEST_P(RowDeletion, TheFirstSelectedRowThatCannotGoUndoesTheRowsDeletedBeforeIt)
+{
+    admin->execute(QStringLiteral("DELETE FROM Rinnovi"));  // P3 may go now, P2 keeps its reminder
+    const QStringList before = snapshot();
+    auto files = source(pratiche, {}, QStringLiteral("Codice"));
+    files->setGlobalNotificationObject(actions);
+    auto progress = std::make_shared<Recorder>();
+
+    const auto [number, text] = failureOf([&] { files->DeleteSelectedRows(true, progress, true, false, true); });
+    EXPECT_EQ(number, modGlobal::kErrorBase + krxrInternalCancelException) << "a blocked row keeps its number";
+    EXPECT_TRUE(text.startsWith(QStringLiteral("[Pratiche]"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("[Solleciti] vi fanno riferimento"))) << text.toStdString();
+    EXPECT_EQ(snapshot(), before) << "P1 with its phases, attachment, links, note and document is back";
+    // P1's note (a temporary table) goes through the same progress object;
+    // the total is counted again at each row.
+    const QStringList firstRow{QStringLiteral("start 1014 3"), QStringLiteral("progress 1014 1/3"),
+                               QStringLiteral("start 1014 1"), QStringLiteral("progress 1014 1/1"),
+                               QStringLiteral("end 1014 0")};
+    EXPECT_EQ(progress->calls, firstRow + QStringList{QStringLiteral("progress 1014 2/2")})
+        << "no row is tried after the failing one";
+    EXPECT_EQ(progress->switches, (QStringList{"1", "1", "1", "1"})) << "every event switch off meanwhile, no destination";
+    const auto ev = files->Events();
+    EXPECT_FALSE(ev->DisableEvents() || ev->DisableContainerEvents() || ev->DisableValidateRowEvent());
+    EXPECT_FALSE(actions->heard.join(QLatin1Char(',')).contains(QStringLiteral("1020"))) << "no completion notice";
+    EXPECT_FALSE(cn->TransStarted());
+    EXPECT_FALSE(files->MultipleOperation());
+
+    // Passing over the referenced row: P1 and P3 go, P2 stays with the
+    // change begun on it cancelled, not written.
+    files = source(pratiche, {}, QStringLiteral("Codice"));
+    files->setGlobalNotificationObject(actions);
+    ASSERT_TRUE(files->FindRowColValue(Variant(QStringLiteral("Codice")), Variant(QStringLiteral("P2"))));
+    files->setColValue(QStringLiteral("Codice"), Variant(QStringLiteral("PX")));
+    actions->heard.clear();
+    progress = std::make_shared<Recorder>();
+    EXPECT_TRUE(files->DeleteSelectedRows(true, progress, true, false, false, true));
+    EXPECT_EQ(values(pratiche, "Codice"), QStringList{QStringLiteral("P2")});
+    EXPECT_EQ(progress->calls, firstRow + QStringList({QStringLiteral("progress 1014 2/2"), QStringLiteral("progress 1014 3/2"),
+                                                       QStringLiteral("end 1014 1")}));
+    EXPECT_EQ(progress->switches, (QStringList{"0", "0", "0", "1"}));
+    EXPECT_EQ(actions->heard.filter(QStringLiteral("1020 ")), QStringList{QStringLiteral("1020 Pratiche")})
+        << "one completion notice for the whole selection";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RowDeletion, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
