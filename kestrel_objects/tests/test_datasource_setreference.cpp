@@ -73,15 +73,7 @@ TEST_P(SettingReferences, CrossReferenceRowsOfTheCurrentRowAndOfOneElement)
     EXPECT_TRUE(p1->GetCrossReference(Variant(QStringLiteral("Etichette")), Variant(int32_t(3)))->DataEmpty());
     EXPECT_TRUE(file(QStringLiteral("P2"))->GetCrossReference(Variant(QStringLiteral("Etichette")))->DataEmpty());
 
-    // The labels of the file's group carry the group themselves.
-    auto grouped = p1->GetCrossReference(Variant(QStringLiteral("Raggruppate")));
-    EXPECT_EQ(grouped->RowCount(true), 2);
-    for (bool more = grouped->RowFirst(); more; more = grouped->RowNext())
-        EXPECT_EQ(grouped->ColValue(Variant(QStringLiteral("Gruppo"))).toString(), QStringLiteral("G1"));
-    EXPECT_EQ(p1->GetCrossReference(Variant(QStringLiteral("Raggruppate")), Variant(int32_t(2)))->RowCount(true), 1);
-    EXPECT_TRUE(p1->GetCrossReference(Variant(QStringLiteral("Raggruppate")), Variant(int32_t(3)))->DataEmpty());
-    EXPECT_TRUE(file(QStringLiteral("P2"))->GetCrossReference(Variant(QStringLiteral("Raggruppate")))->DataEmpty())
-        << "a file without group has none";
+    // The labels of a group, which carry the link themselves: test_datasource_virtualrefs.cpp.
 
     // A single reference has no link rows.
     const auto [number, description] = failureOf([&] { p1->GetCrossReference(Variant(QStringLiteral("Principale"))); });
