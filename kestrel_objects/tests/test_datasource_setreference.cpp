@@ -501,4 +501,19 @@ TEST_P(SettingReferences, AParentTablesReferenceIsSetOnTheParentRow)
     EXPECT_EQ(linksOf(2), list({1, 4}));
 }
 
+TEST_P(SettingReferences, ANewRowDroppedWithElementsInMemoryLetsThemGo)
+{
+    // Dropping it cancels the row, telling the program of each element that
+    // goes; a data source that is ending tells nothing instead of failing.
+    {
+        auto ds = source(pratiche);
+        ds->OpenData();
+        ds->NewRow({{QStringLiteral("Codice"), Variant(QStringLiteral("P9"))}});
+        ds->SetReference(QStringLiteral("Etichette"), Variant(QStringLiteral("OID:3,4")));
+        ASSERT_EQ(held(*ds, QStringLiteral("Etichette")), 2);
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Pratiche WHERE Codice = 'P9'")).toLong(), 0);
+    EXPECT_EQ(linksOf(1), list({1, 2}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SettingReferences, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
