@@ -300,8 +300,8 @@ void DSI::WriteColumn(DS &ds, const QString &name, const std::shared_ptr<clsDefC
         OpenTemporaryRecordIfNeeded(ds, ds.RowAdding(), false);
     // The link to the parent row is the row's parent: it is set as the parent
     // is, with that road's events and checks, outside this write's recovery.
-    const bool parentLink = !table->ParentOIDColumnName().isEmpty()
-                            && name.compare(table->ParentOIDColumnName(), Qt::CaseInsensitive) == 0;
+    const QString parentColumn = table->ParentOIDColumnName();
+    const bool parentLink = !parentColumn.isEmpty() && name.compare(parentColumn, Qt::CaseInsensitive) == 0;
     for (;;) {
         try {
             if (d.pendingFieldValues && nothing(ds.ColValue(com::Variant(name)))) {
