@@ -42,6 +42,14 @@ clsConnection::~clsConnection()
     } catch (...) {
         // A destructor has nobody to report to.
     }
+    // The data sources held here go while the connection can still be reached.
+    try {
+        ReleaseCache();
+        for (auto *held : {&d->loginRow, &d->ownLocks, &d->ownCustomLocks, &d->lockLookup, &d->dataChangesSource})
+            held->reset();
+    } catch (...) {
+    }
+    d->lifeToken.reset();
     try {
         if (modLibTools::IsTraceEnabled()) modLibTools::TraceClass(this, {}, true);
     } catch (...) {

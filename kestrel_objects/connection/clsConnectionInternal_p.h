@@ -19,6 +19,8 @@
 
 #include "connection/clsConnection.h"
 
+#include <QStringList>
+
 class clsDefReference;
 
 class clsConnectionInternal final {
@@ -110,6 +112,9 @@ public:
 
     // ---- caches ----------------------------------------------------------------------------
 
+    /// Expires once the connection has ended.
+    static std::shared_ptr<const void> LifeToken(const clsConnection &cn);
+
     /// With a key and a data source: adds it to a slot of the name (client
     /// cursors only). With a key alone: removes the name's slots. With an
     /// empty key: removes the data source from the first slot holding it.
@@ -155,6 +160,10 @@ private:
                                                             const QString &where);
     static QString loggedUserCriterion(const clsConnection &cn, const clsTable &table, const QString &column,
                                        const QString &value);
+    /// The criteria given, with the user's and the computer's names when
+    /// not empty, joined by AND.
+    static QString loggedUsersWhere(const clsConnection &cn, const clsTable &table, QStringList criteria,
+                                    const QString &user, const QString &computer);
     static void forgetLoginRow(clsConnection &cn);
     static std::shared_ptr<clsDataSource> ownLockSource(const clsConnection &cn, const clsTable &table);
     static QString lockKey(clsConnection &cn, clsTable &table, const com::Variant &oid);

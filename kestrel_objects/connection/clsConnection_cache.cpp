@@ -19,9 +19,26 @@
 
 using kestrel::connection::CacheEntry;
 
+void kestrel::connection::HeldDataSource::tell(bool held) const
+{
+    if (m_ds) clsDataSourceInternal::SetHeldByConnection(*m_ds, held);
+}
+
+std::shared_ptr<const void> clsConnectionInternal::LifeToken(const clsConnection &cn) { return cn.d->lifeToken; }
+
 // ------------------------------------------------------------------ data-source cache
 
 using Internal = clsConnectionInternal;
+
+namespace {
+
+/// Takes out the entries of data sources that are gone.
+void forgetGone(std::optional<kestrel::connection::KeyedList<CacheEntry>> &cache)
+{
+    if (cache) std::erase_if(cache->items(), [](const auto &item) { return item.second.gone(); });
+}
+
+} // namespace
 
 int16_t clsConnectionInternal::TableCacheSlots(const clsConnection &cn)
 {
@@ -45,6 +62,7 @@ void clsConnectionInternal::CacheDataSource(clsConnection &cn, const QString &ke
         if (rs && rs->CursorLocation() != ado::adUseClient) return;
     }
     if (!d->dataSourceCache) d->dataSourceCache.emplace();
+    forgetGone(d->dataSourceCache);
     auto &cache = *d->dataSourceCache;
     const int16_t slotCount = TableCacheSlots(cn);
 
@@ -53,7 +71,7 @@ void clsConnectionInternal::CacheDataSource(clsConnection &cn, const QString &ke
             const QString name = ds->Table()->ObjectName();
             for (int16_t slot = 0; slot < slotCount; ++slot) {
                 const QString slotKey = CacheSlotKey(name, slot);
-                if (const CacheEntry *entry = cache.find(slotKey); entry && entry->dataSource == ds) {
+                if (const CacheEntry *entry = cache.find(slotKey); entry && entry->dataSource.lock() == ds) {
                     RemoveCacheEntry(cn, com::Variant(slotKey));
                     break;
                 }
@@ -68,18 +86,19 @@ void clsConnectionInternal::CacheDataSource(clsConnection &cn, const QString &ke
         int16_t slot = 0;
         if (!modOSWinUtil::IsNumericValue(com::Variant(key)) && cache.find(CacheSlotKey(key, 0))) {
             if (slotCount >= 2) {
-                if (const CacheEntry *entry = cache.find(CacheSlotKey(key, 1)); entry && entry->dataSource == ds)
+                if (const CacheEntry *entry = cache.find(CacheSlotKey(key, 1)); entry && entry->dataSource.lock() == ds)
                     return;
                 slot = 1;
             }
         }
-        cache.replace(CacheSlotKey(key, slotCount), CacheEntry{nullptr, slot});
-        cache.replace(CacheSlotKey(key, slot), CacheEntry{ds, 0});
+        cache.replace(CacheSlotKey(key, slotCount), CacheEntry{{}, slot, true});
+        cache.replace(CacheSlotKey(key, slot), CacheEntry{ds, 0, false});
     }
 }
 
 int32_t clsConnectionInternal::CachedDataSourceCount(const clsConnection &cn)
 {
+    forgetGone(cn.d->dataSourceCache);
     return cn.d->dataSourceCache ? cn.d->dataSourceCache->size() : 0;
 }
 
@@ -88,7 +107,7 @@ std::shared_ptr<clsDataSource> clsConnectionInternal::CachedDataSource(const cls
     const auto &d = cn.d;
     if (!d->dataSourceCache) return nullptr;
     const CacheEntry *entry = d->dataSourceCache->find(key);
-    return entry ? entry->dataSource : nullptr;
+    return entry ? entry->dataSource.lock() : nullptr;
 }
 
 com::Variant clsConnectionInternal::CacheCounter(const clsConnection &cn, const QString &name)
@@ -96,7 +115,7 @@ com::Variant clsConnectionInternal::CacheCounter(const clsConnection &cn, const 
     const auto &d = cn.d;
     if (!d->dataSourceCache) return {};
     const CacheEntry *entry = d->dataSourceCache->find(CacheSlotKey(name, TableCacheSlots(cn)));
-    return entry && !entry->dataSource ? com::Variant(entry->counter) : com::Variant();
+    return entry && entry->counterEntry ? com::Variant(entry->counter) : com::Variant();
 }
 
 void clsConnectionInternal::RemoveCacheEntry(clsConnection &cn, const com::Variant &keyOrPosition)
@@ -127,7 +146,7 @@ bool clsConnection::TestCachedDataSource(const std::shared_ptr<clsDataSource> &o
     const QString name = objDS->Table()->ObjectName();
     for (int16_t slot = 0; slot < Internal::TableCacheSlots(*this); ++slot) {
         const CacheEntry *entry = d->dataSourceCache->find(Internal::CacheSlotKey(name, slot));
-        if (entry && entry->dataSource == objDS) return true;
+        if (entry && entry->dataSource.lock() == objDS) return true;
     }
     return false;
 }
@@ -138,8 +157,9 @@ bool clsConnection::TestCachedRecordset(const std::shared_ptr<clsDataSource> &ob
     const QString name = objDS->Table()->ObjectName();
     for (int16_t slot = 0; slot < Internal::TableCacheSlots(*this); ++slot) {
         const CacheEntry *entry = d->dataSourceCache->find(Internal::CacheSlotKey(name, slot));
-        if (!entry || !entry->dataSource || entry->dataSource->DataClosed()) continue;
-        if (clsDataSourceInternal::GetRecordsetNoRefresh(*entry->dataSource)
+        const auto cached = entry ? entry->dataSource.lock() : nullptr;
+        if (!cached || cached->DataClosed()) continue;
+        if (clsDataSourceInternal::GetRecordsetNoRefresh(*cached)
             == clsDataSourceInternal::GetRecordsetNoRefresh(*objDS))
             return true;
     }

@@ -48,6 +48,14 @@ QString clsConnectionInternal::loggedUserCriterion(const clsConnection &cn, cons
                                                         cn.d->providerType);
 }
 
+QString clsConnectionInternal::loggedUsersWhere(const clsConnection &cn, const clsTable &table, QStringList criteria,
+                                                const QString &user, const QString &computer)
+{
+    if (!user.isEmpty()) criteria.append(loggedUserCriterion(cn, table, QStringLiteral("UserName"), user));
+    if (!computer.isEmpty()) criteria.append(loggedUserCriterion(cn, table, QStringLiteral("ComputerName"), computer));
+    return criteria.join(QStringLiteral(" AND "));
+}
+
 std::shared_ptr<clsDataSource> clsConnectionInternal::loggedUsersSource(clsConnection &cn,
                                                                         const std::shared_ptr<clsDatabase> &database,
                                                                         const QString &where)
@@ -107,12 +115,8 @@ void clsConnection::UserLogoutOther(const std::shared_ptr<clsDatabase> &p_objDat
                                     const QString &p_sComputerName, bool p_bDeleteData)
 {
     const auto table = loggedUsersTable(p_objDatabase);
-    QStringList criteria;
-    if (!p_sUserName.isEmpty())
-        criteria.append(Internal::loggedUserCriterion(*this, *table, QStringLiteral("UserName"), p_sUserName));
-    if (!p_sComputerName.isEmpty())
-        criteria.append(Internal::loggedUserCriterion(*this, *table, QStringLiteral("ComputerName"), p_sComputerName));
-    const auto ds = table->GetDataSource(shared_from_this(), criteria.join(QStringLiteral(" AND ")));
+    const auto ds =
+        table->GetDataSource(shared_from_this(), Internal::loggedUsersWhere(*this, *table, {}, p_sUserName, p_sComputerName));
     for (bool more = ds->RowFirst(); more; more = ds->RowNext()) {
         ds->setColValue(QStringLiteral("EndLoggedLast"), vb::Now());
         ds->setColValue(QStringLiteral("Logged"), com::Variant(false));
@@ -127,12 +131,8 @@ bool clsConnection::UserLogged(const std::shared_ptr<clsDatabase> &p_objDatabase
                                const QString &p_sComputerName)
 {
     const auto table = loggedUsersTable(p_objDatabase);
-    QStringList criteria{QStringLiteral("Logged")};
-    if (!p_sUserName.isEmpty())
-        criteria.append(Internal::loggedUserCriterion(*this, *table, QStringLiteral("UserName"), p_sUserName));
-    if (!p_sComputerName.isEmpty())
-        criteria.append(Internal::loggedUserCriterion(*this, *table, QStringLiteral("ComputerName"), p_sComputerName));
-    const auto ds = table->GetDataSource(shared_from_this(), criteria.join(QStringLiteral(" AND ")));
+    const auto ds = table->GetDataSource(
+        shared_from_this(), Internal::loggedUsersWhere(*this, *table, {QStringLiteral("Logged")}, p_sUserName, p_sComputerName));
     const bool logged = !ds->DataEmpty();
     ds->CloseData(true);
     return logged;
@@ -256,7 +256,7 @@ void clsConnectionInternal::ReleaseUserResources(clsConnection &cn, const std::s
 void clsConnectionInternal::ReleaseUserLocks(clsConnection &cn, const std::shared_ptr<clsDatabase> &p_objDatabase)
 {
     auto &d = cn.d;
-    for (std::shared_ptr<clsDataSource> *source : {&d->ownLocks, &d->ownCustomLocks}) {
+    for (auto *source : {&d->ownLocks, &d->ownCustomLocks}) {
         if (!*source) continue;
         if (cn.Connected()) {
             if (p_objDatabase) clsDataSourceInternal::RebindTable(**source, p_objDatabase);

@@ -7,6 +7,7 @@
 #include "ado/AdoEnums.h"
 #include "com/Variant.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -61,11 +62,71 @@ private:
     std::vector<std::pair<QString, T>> m_items;
 };
 
+/// Keys without regard to case, looked up by hash: for a collection that
+/// grows with the rows of an operation and is asked once per row.
+template <class T>
+class KeyedMap {
+public:
+    T *find(const QString &key)
+    {
+        const auto it = m_items.find(key.toCaseFolded());
+        return it == m_items.end() ? nullptr : &it.value();
+    }
+    /// False when the key is present already.
+    bool add(const QString &key, T value)
+    {
+        const QString folded = key.toCaseFolded();
+        if (m_items.contains(folded)) return false;
+        m_items.insert(folded, std::move(value));
+        return true;
+    }
+
+private:
+    QHash<QString, T> m_items;
+};
+
+/// A data source the connection holds (cached, its login row, its lock
+/// rows). While held, the data source does not own the connection back, so
+/// the two go once the program lets go of both.
+class HeldDataSource {
+public:
+    using Ptr = std::shared_ptr<clsDataSource>;
+    HeldDataSource() = default;
+    HeldDataSource(std::nullptr_t) {}
+    HeldDataSource(Ptr ds) : m_ds(std::move(ds)) { tell(true); }
+    HeldDataSource(const HeldDataSource &other) : HeldDataSource(other.m_ds) {}
+    HeldDataSource(HeldDataSource &&other) noexcept : m_ds(std::move(other.m_ds)) {}
+    HeldDataSource &operator=(HeldDataSource other) noexcept
+    {
+        std::swap(m_ds, other.m_ds);
+        return *this;
+    }
+    ~HeldDataSource() { tell(false); }
+    void reset() { *this = nullptr; }
+    const Ptr &ptr() const { return m_ds; }
+    operator const Ptr &() const { return m_ds; }
+    clsDataSource *get() const { return m_ds.get(); }
+    clsDataSource *operator->() const { return m_ds.get(); }
+    clsDataSource &operator*() const { return *m_ds; }
+    explicit operator bool() const { return bool(m_ds); }
+    friend bool operator==(const HeldDataSource &held, const Ptr &ds) { return held.m_ds == ds; }
+
+private:
+    void tell(bool held) const;
+    Ptr m_ds;
+};
+
 /// An entry of the data-source cache: a data source, or the slot that the
-/// last add of a name filled.
+/// last add of a name filled. The cache does not own its data sources: each
+/// owns its connection, so that it can always be used, and a cache owning
+/// them back would keep both alive once the program let them go. A data
+/// source is cached while it lives.
 struct CacheEntry {
-    std::shared_ptr<clsDataSource> dataSource;
+    std::weak_ptr<clsDataSource> dataSource;
     int16_t counter = 0;
+    bool counterEntry = false;
+    /// A data-source entry whose data source is gone.
+    bool gone() const { return !counterEntry && dataSource.expired(); }
 };
 
 } // namespace kestrel::connection
@@ -132,22 +193,26 @@ public:
     QStringList numberLocks;
 
     // Logged user and locks.
-    std::shared_ptr<clsDataSource> loginRow;
-    std::shared_ptr<clsDataSource> ownLocks;        // vy_LockedRows
-    std::shared_ptr<clsDataSource> ownCustomLocks;  // vy_LockedCustomRows
-    std::shared_ptr<clsDataSource> lockLookup;
+    kestrel::connection::HeldDataSource loginRow;
+    kestrel::connection::HeldDataSource ownLocks;        // vy_LockedRows
+    kestrel::connection::HeldDataSource ownCustomLocks;  // vy_LockedCustomRows
+    kestrel::connection::HeldDataSource lockLookup;
     com::DispatchPtr daoEngine;
     /// Lock key (table OID "*" row OID) -> when the lock was taken.
     std::optional<kestrel::connection::KeyedList<com::Variant>> heldLocks;
 
     // Data changes and table OIDs.
     std::optional<kestrel::connection::KeyedList<double>> dataChanges;
-    std::shared_ptr<clsDataSource> dataChangesSource;
+    kestrel::connection::HeldDataSource dataChangesSource;
     kestrel::connection::KeyedList<com::Variant> tableOIDs;
+
+    /// Alive while the connection stands: the data sources it lets go as it
+    /// ends can still reach it until then.
+    std::shared_ptr<const void> lifeToken = std::make_shared<char>();
 
     // Caches.
     std::optional<kestrel::connection::KeyedList<kestrel::connection::CacheEntry>> dataSourceCache;
-    std::optional<kestrel::connection::KeyedList<com::Variant>> multipleOperationCache;
+    std::optional<kestrel::connection::KeyedMap<com::Variant>> multipleOperationCache;
     // The other side of a copy between connections; not owned, so two
     // partners never keep each other alive.
     std::weak_ptr<clsConnection> multipleOperationPartner;

@@ -53,6 +53,12 @@ bool CloseRecordset(const ado::RecordsetPtr &rs)
     return detached && closed;
 }
 
+QString FieldText(const ado::RecordsetPtr &rs, const char *name)
+{
+    const com::Variant value = rs->Fields()->Item(QString::fromLatin1(name))->Value();
+    return value.isNullish() ? QString() : value.toString();
+}
+
 void SetRecordsetCursorOptions(const ado::RecordsetPtr &rs, const clsConnection &connection,
                                const QString &primaryTableName, bool forceServerCursor)
 {

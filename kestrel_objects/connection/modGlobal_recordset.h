@@ -45,6 +45,8 @@ ado::RecordsetPtr NewADORecordset();
 /// Detaches and closes; False when there is no recordset or a step failed.
 /// Never raises; the pending error is cleared.
 bool CloseRecordset(const ado::RecordsetPtr &rs);
+/// The text of a field of the current row; empty for Null or Empty.
+QString FieldText(const ado::RecordsetPtr &rs, const char *name);
 /// Writes the current row, retrying once after a concurrency or
 /// multiple-step failure; over ODBC a second failure on an existing row
 /// carries a hint about the MySQL driver option.

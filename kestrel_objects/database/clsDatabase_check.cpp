@@ -19,6 +19,7 @@
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
 #include "util/modGlobal_sql.h"
+#include "util/nameList_p.h"
 #include "util/SavedErrorScope.h"
 
 #include "com/ComError.h"
@@ -303,9 +304,8 @@ void clsDatabase::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaul
         if (p_blnCompleteCheck || system)
             DB_CheckUpdateSysTables(p_objConn, p_blnCompleteCheck, p_blnDeleteInvalidRecords, p_blnIgnoreMultiUserLogged);
 
-        const QString only = p_strOnlyTables.isEmpty() ? QString() : QLatin1Char(',') + p_strOnlyTables.toUpper() + QLatin1Char(',');
-        const QString exclude =
-            p_strExcludeTables.isEmpty() ? QString() : QLatin1Char(',') + p_strExcludeTables.toUpper() + QLatin1Char(',');
+        const kestrel::NameList only(p_strOnlyTables);
+        const kestrel::NameList exclude(p_strExcludeTables);
         const auto &tables = clsTablesInternal::GetCollection(*d->tables);
         const int32_t total = int32_t(tables.size());
         if (p_objProgress) p_objProgress->OnStart(krxeCheckUpdateTable, total);
@@ -322,10 +322,10 @@ void clsDatabase::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaul
             } else if (only.isEmpty() && exclude.isEmpty()) {
                 include = true;
             } else {
-                const QString byName = QLatin1Char(',') + table->Name().toUpper() + QLatin1Char(',');
-                const QString byObject = QLatin1Char(',') + table->ObjectName().toUpper() + QLatin1Char(',');
-                include = !exclude.contains(byName) && !exclude.contains(byObject)
-                    && (only.isEmpty() || only.contains(byName) || only.contains(byObject));
+                const auto listed = [&](const kestrel::NameList &list) {
+                    return list.names(table->Name()) || list.names(table->ObjectName());
+                };
+                include = !listed(exclude) && (only.isEmpty() || listed(only));
             }
             QString checked;
             if (table->DB_CheckUpdateEx(p_objConn, p_blnSetDefaultData && (p_blnCompleteCheck || include),

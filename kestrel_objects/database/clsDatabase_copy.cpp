@@ -12,6 +12,7 @@
 #include "table/clsTable.h"
 #include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
+#include "util/nameList_p.h"
 
 #include "com/ComError.h"
 
@@ -20,9 +21,8 @@ namespace {
 /// The comma list names the table by its physical or its object name.
 bool listed(const QString &list, const clsTable &table)
 {
-    const QString padded = QLatin1Char(',') + list + QLatin1Char(',');
-    return padded.contains(QLatin1Char(',') + table.Name() + QLatin1Char(','), Qt::CaseInsensitive)
-        || padded.contains(QLatin1Char(',') + table.ObjectName() + QLatin1Char(','), Qt::CaseInsensitive);
+    const kestrel::NameList names(list);
+    return names.names(table.Name()) || names.names(table.ObjectName());
 }
 
 } // namespace

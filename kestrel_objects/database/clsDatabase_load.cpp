@@ -11,7 +11,9 @@
 #include "database/clsTablesInternal_p.h"
 #include "database/database_p.h"
 #include "database/itfNotifyEvent.h"
+#include "util/blankTrim_p.h"
 #include "util/modGlobal_errors.h"
+#include "util/nameList_p.h"
 
 #include "ado/Connection.h"
 #include "ado/Recordset.h"
@@ -21,18 +23,6 @@
 using com::Variant;
 
 namespace {
-
-QString trimEnd(QString text)
-{
-    while (text.endsWith(QLatin1Char(' '))) text.chop(1);
-    return text;
-}
-
-QString fieldText(const ado::RecordsetPtr &rs, const char *name)
-{
-    const Variant value = rs->Fields()->Item(QString::fromLatin1(name))->Value();
-    return value.isNullish() ? QString() : value.toString();
-}
 
 ado::RecordsetPtr tablesRowset(const clsConnection &connection, const Variant &schema, const Variant &table)
 {
@@ -61,14 +51,14 @@ void registryLoad(clsDatabase &db, clsConnection &connection, const QString &tab
         QStringLiteral("SELECT * FROM ") + connection.GetCompleteName(registry), nullptr, {}, nullptr, vybFalse);
     // The rows are read before any table loads: loading reads the registry too.
     QStringList entries;
-    for (; !rs->EOF_(); rs->MoveNext()) entries << trimEnd(fieldText(rs, "Name"));
+    for (; !rs->EOF_(); rs->MoveNext()) entries << kestrel::trimRightBlanks(modGlobal::FieldText(rs, "Name"));
     modGlobal::CloseRecordset(rs);
-    const QString wanted = QLatin1Char(',') + tableList.toUpper() + QLatin1Char(',');
+    const kestrel::NameList wanted(tableList);
     for (const QString &entry : entries) {
         const qsizetype colon = entry.indexOf(QLatin1Char(':'));
-        const QString objectName = trimEnd(colon < 0 ? entry : entry.left(colon));
-        const QString tableName = trimEnd(colon < 0 ? entry : entry.mid(colon + 1));
-        if (!tableList.isEmpty() && !wanted.contains(QLatin1Char(',') + objectName.toUpper() + QLatin1Char(',')))
+        const QString objectName = kestrel::trimRightBlanks(colon < 0 ? entry : entry.left(colon));
+        const QString tableName = kestrel::trimRightBlanks(colon < 0 ? entry : entry.mid(colon + 1));
+        if (!tableList.isEmpty() && !wanted.names(objectName))
             continue;
         const bool exists = physicalTableExists(connection, tableName, alternativeSchema)
             || (objectName != tableName && physicalTableExists(connection, objectName, alternativeSchema));
@@ -99,12 +89,12 @@ void nativeLoad(clsDatabase &db, clsConnection &connection, const QString &table
         // The rows are read before any table loads: loading opens rowsets of its own.
         QStringList names;
         for (; !rs->EOF_(); rs->MoveNext()) {
-            const QString rowSchema = fieldText(rs, "TABLE_SCHEMA");
+            const QString rowSchema = modGlobal::FieldText(rs, "TABLE_SCHEMA");
             const bool ours = rowSchema.toUpper() == owner.toUpper() || (rowSchema.isEmpty() && userSchema.isEmpty());
             if (!ours) continue;
-            if (!loadSystemTables && fieldText(rs, "TABLE_TYPE").contains(QLatin1String("SYSTEM"), Qt::CaseInsensitive))
+            if (!loadSystemTables && modGlobal::FieldText(rs, "TABLE_TYPE").contains(QLatin1String("SYSTEM"), Qt::CaseInsensitive))
                 continue;
-            names << fieldText(rs, "TABLE_NAME");
+            names << modGlobal::FieldText(rs, "TABLE_NAME");
         }
         modGlobal::CloseRecordset(rs);
         for (const QString &name : names) clsTablesInternal::LoadTableFromDB(*tables, connection, name, true);
@@ -112,7 +102,7 @@ void nativeLoad(clsDatabase &db, clsConnection &connection, const QString &table
     }
     for (const QString &item : tableList.split(QLatin1Char(','))) {
         const ado::RecordsetPtr rs = tablesRowset(connection, schema, Variant(item));
-        const QString name = rs->EOF_() ? QString() : fieldText(rs, "TABLE_NAME");
+        const QString name = rs->EOF_() ? QString() : modGlobal::FieldText(rs, "TABLE_NAME");
         modGlobal::CloseRecordset(rs);
         if (!name.isEmpty()) clsTablesInternal::LoadTableFromDB(*tables, connection, name, true);
     }
@@ -125,8 +115,7 @@ void clsDatabaseInternal::LoadSchema(clsDatabase &db, clsConnection &connection,
                                      const QString &alternativeSchema)
 {
     db.d->state = krxsLoading;
-    if (db.EventNotificationObject())
-        db.EventNotificationObject()->OnEvent(krxeLoadDatabaseSchema, db.shared_from_this(), connection.ConnectionString());
+    db.notifyEvent(krxeLoadDatabaseSchema, connection.ConnectionString());
     if (db.Tables()->Count() > 0) {
         modGlobal::RaiseLibraryError(&db, krxrInvalidOperation,
                                      QStringLiteral("Non puoi leggere la struttura del database in uno gia' inizializzato"));
@@ -163,5 +152,5 @@ void clsDatabaseInternal::LoadSchema(clsDatabase &db, clsConnection &connection,
         nativeLoad(db, connection, tableList, loadSystemTables == vybTrue);
 
     db.d->state = krxsReady;
-    if (db.EventNotificationObject()) db.EventNotificationObject()->OnEvent(krxeDatabaseReady, db.shared_from_this(), {});
+    db.notifyEvent(krxeDatabaseReady, {});
 }

@@ -34,7 +34,8 @@ public:
     void connect(const std::shared_ptr<Owner> &owner, Handler handler)
     {
         m_slots.push_back(Slot{std::weak_ptr<const void>(std::shared_ptr<const void>(owner, owner.get())),
-                               static_cast<const void *>(owner.get()), std::move(handler)});
+                               static_cast<const void *>(owner.get()),
+                               std::make_shared<const Handler>(std::move(handler))});
     }
     /// A member function of the owner as the handler.
     template <class Owner>
@@ -70,19 +71,28 @@ public:
     void raise(Args... args) const
     {
         if (m_slots.empty()) return;
-        const std::vector<Slot> snapshot = m_slots;
         bool expired = false;
-        for (const Slot &s : snapshot) {
+        // Handlers may connect or disconnect: they are called from a copy of
+        // the list, and a handler is kept alive while it runs. The usual
+        // single handler is copied alone.
+        const auto call = [&](const Slot &s) {
             const auto alive = s.owner.lock();
             if (!alive) {
                 expired = true;
-                continue;
+                return;
             }
             try {
-                s.handler(args...);
+                (*s.handler)(args...);
             } catch (const com::ComError &e) {
                 saveHandlerFailure(e);
             }
+        };
+        if (m_slots.size() == 1) {
+            const Slot only = m_slots.front();
+            call(only);
+        } else {
+            const std::vector<Slot> snapshot = m_slots;
+            for (const Slot &s : snapshot) call(s);
         }
         if (expired) std::erase_if(m_slots, [](const Slot &s) { return s.owner.expired(); });
     }
@@ -91,7 +101,7 @@ private:
     struct Slot {
         std::weak_ptr<const void> owner;
         const void *key;
-        Handler handler;
+        std::shared_ptr<const Handler> handler;  // shared: copying the list copies no handler
     };
     mutable std::vector<Slot> m_slots;
 };

@@ -26,6 +26,8 @@
 #include "ado/Recordset.h"
 #include "com/ComError.h"
 
+#include <cmath>
+
 using DSI = clsDataSourceInternal;
 using EvI = clsDataSourceEventsInternal;
 
@@ -33,16 +35,84 @@ using EvI = clsDataSourceEventsInternal;
 
 QString datasource::OIDList::keyOf(const com::Variant &oid) { return oid.isNullish() ? QString() : oid.toString(); }
 
+namespace {
+
+/// Whole numbers below this have no exponent in their text.
+constexpr double kPlainWhole = 1e15;
+
+/// The number a key is the plain text of ("0", "42", "-7"; not "+7", "007",
+/// "-0" or a text of 16 digits or more, which stay texts).
+bool plainWhole(const QString &key, qint64 &number)
+{
+    const qsizetype sign = key.startsWith(QLatin1Char('-')) ? 1 : 0;
+    const qsizetype digits = key.size() - sign;
+    if (digits < 1 || digits > 15) return false;
+    if (key.at(sign) == QLatin1Char('0') && (digits > 1 || sign)) return false;
+    qint64 n = 0;
+    for (qsizetype i = sign; i < key.size(); ++i) {
+        const char16_t c = key.at(i).unicode();
+        if (c < u'0' || c > u'9') return false;
+        n = n * 10 + (c - u'0');
+    }
+    number = sign ? -n : n;
+    return true;
+}
+
+/// The number whose plain text an OID's text is, found without making the text.
+bool plainWhole(const com::Variant &oid, qint64 &number)
+{
+    switch (oid.kind()) {
+    case com::Variant::Kind::Integer:
+    case com::Variant::Kind::Long:
+    case com::Variant::Kind::Byte:
+        number = oid.toLong();
+        return true;
+    case com::Variant::Kind::Double: {
+        const double v = oid.rawDouble();
+        if (!(std::abs(v) < kPlainWhole) || v != std::trunc(v)) return false;
+        number = qint64(v);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool datasource::OIDList::contains(const QString &key) const
+{
+    qint64 number;
+    return plainWhole(key, number) ? m_numbers.contains(number) : m_keys.contains(key);
+}
+
 void datasource::OIDList::add(const com::Variant &oid)
 {
-    const qsizetype before = m_keys.size();
-    m_keys.insert(keyOf(oid));
-    if (m_keys.size() != before) m_items.push_back(oid);
+    qint64 number;
+    bool added;
+    if (plainWhole(oid, number)) {
+        const qsizetype before = m_numbers.size();
+        m_numbers.insert(number);
+        added = m_numbers.size() != before;
+    } else {
+        const QString key = keyOf(oid);
+        if (plainWhole(key, number)) {
+            const qsizetype before = m_numbers.size();
+            m_numbers.insert(number);
+            added = m_numbers.size() != before;
+        } else {
+            const qsizetype before = m_keys.size();
+            m_keys.insert(key);
+            added = m_keys.size() != before;
+        }
+    }
+    if (added) m_items.push_back(oid);
 }
 
 void datasource::OIDList::remove(const QString &key)
 {
-    if (!m_keys.remove(key)) return;
+    qint64 number;
+    if (!(plainWhole(key, number) ? m_numbers.remove(number) : m_keys.remove(key))) return;
     for (auto it = m_items.begin(); it != m_items.end(); ++it) {
         if (keyOf(*it) == key) {
             m_items.erase(it);
@@ -107,7 +177,7 @@ void DSI::Define(DS &ds, const std::shared_ptr<clsTable> &table, const std::shar
 
     d.table = table;
     d.parentTable = table->ParentTable();
-    d.connection = connection;
+    d.connection.set(connection, clsConnectionInternal::LifeToken(*connection));
     d.connEvents = connection->Events();
     d.completeInfo = completeInfo;
     d.excludeMultipleReferenceCountFields = excludeMultipleReferenceCountFields;
@@ -169,6 +239,8 @@ std::shared_ptr<clsTable> clsDataSource::Table(const QString &objectName) const
 
 QString clsDataSource::ObjectName() const { return d->table ? d->table->ObjectName() : QString(); }
 
+void DSI::SetHeldByConnection(DS &ds, bool held) { ds.d->connection.heldByConnection(held); }
+
 std::shared_ptr<clsConnection> clsDataSource::Connection() const
 {
     if (!d->connection)
@@ -229,15 +301,7 @@ void DSI::CopyDefinitionFrom(DS &ds, DS &source, bool definition, bool integrity
             ds.setIgnoreMultiUserAccess(s.ignoreMultiUserAccess);
         }
     }
-    if (eventSwitches) {
-        auto &own = *ds.d->events;
-        const auto &from = *s.events;
-        own.setDisableEvents(from.DisableEvents());
-        own.setDisableNewRowEvent(from.DisableNewRowEvent());
-        own.setDisableValidateRowEvent(from.DisableValidateRowEvent());
-        own.setDisableContainerEvents(from.DisableContainerEvents());
-        EvI::setDisableDataTableEvents(own, from.DisableDataTableEvents());
-    }
+    if (eventSwitches) CopyEventSwitches(source, ds);
     if (embeddedFiles) ds.setIgnoreEmbeddedFilesCopy(s.ignoreEmbeddedFilesCopy);
 }
 
@@ -294,13 +358,7 @@ std::shared_ptr<clsDataSource> clsDataSource::CloneCurrent(const com::Variant &s
     clone->SetSelection(RowOIDQueryString(true), {}, {}, 0,
                         substFieldSelection.isMissing() ? d->selFields : substFieldSelection.toString(), {},
                         d->joinChildTableSupport, {});
-    auto &own = *clone->Events();
-    const auto &from = *d->events;
-    own.setDisableEvents(from.DisableEvents());
-    own.setDisableNewRowEvent(from.DisableNewRowEvent());
-    own.setDisableValidateRowEvent(from.DisableValidateRowEvent());
-    own.setDisableContainerEvents(from.DisableContainerEvents());
-    EvI::setDisableDataTableEvents(own, from.DisableDataTableEvents());
+    DSI::CopyEventSwitches(*this, *clone);
     copyCloneSwitches(*clone, *this);
     return clone;
 }
@@ -434,6 +492,15 @@ clsDataSource::~clsDataSource()
             modGlobal::SaveError(e);
         }
         datasource::disconnectSinks(*this);
+    }
+    // The rows a check collected are held by this data source alone (they
+    // do not own it back): they go with it, whoever still follows its events.
+    if (d->events) {
+        try {
+            d->events->ReleaseLinkedResources();
+        } catch (const com::ComError &e) {
+            modGlobal::SaveError(e);
+        }
     }
     if (tracing)
         modLibTools::TraceClass(this, QLatin1Char('[') + QString::number(modOSWinUtil::GetTimer() - started)

@@ -488,8 +488,13 @@ public:
 
     // ---- linked data sources ---------------------------------------------------------------
     /// Links to a parent data source, following its events (null unlinks);
-    /// unless skipped, the parent's current OID is written into the row.
-    static void SetParentDataSource(DS &ds, const DSPtr &parent, bool skipOIDCopy = false);
+    /// unless skipped, the parent's current OID is written into the row. A
+    /// parent that holds this data source itself is linked without being owned.
+    /// The connection starts (or stops) holding the data source: meanwhile the
+    /// data source does not own its connection.
+    static void SetHeldByConnection(DS &ds, bool held);
+    static void SetParentDataSource(DS &ds, const DSPtr &parent, bool skipOIDCopy = false,
+                                    bool parentOwnsThis = false);
     static DSPtr GetLinkedParent(const DS &ds) { return GetLinkedParent(ds, {}, false); }
     /// The linked parent (empty name) or the data source of that table up
     /// the chain; `verify` drops a link whose row is no longer the one
@@ -637,9 +642,10 @@ public:
     /// recordset picked by their bookmarks.
     struct ReferenceData {
         com::Variant value;
-        DSPtr rows;
-        ado::RecordsetPtr selectionRows;
-        std::vector<com::Variant> selectedBookmarks;
+        // Initialised, so that `{value}` leaves nothing out.
+        DSPtr rows{};
+        ado::RecordsetPtr selectionRows{};
+        std::vector<com::Variant> selectedBookmarks{};
     };
     /// Hands each element the data names to the reference element engine
     /// with the options (a parent table's reference goes to the parent row).

@@ -26,13 +26,13 @@ using DSI = clsDataSourceInternal;
 
 namespace datasource::copy {
 
-namespace {
-
 bool startsWithAutoincrement(const clsDefIndex &index)
 {
     const auto first = index.ColItem(1);
     return first && first->Autoincrement();
 }
+
+namespace {
 
 bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
@@ -95,20 +95,8 @@ bool RowCopy::parentOverwrite() const
     if (text == QLatin1String("@OnlyOwnerReferences@")) return false;
     if (modOSWinUtil::TextToBoolean(text)) return true;
     clsTable &table = *m_destination.Table();
-    const QString list = QLatin1Char(',') + text.toUpper() + QLatin1Char(',');
-    const auto names = [&](const QString &name) {
-        return !name.isEmpty() && list.contains(QLatin1Char(',') + name.toUpper() + QLatin1Char(','));
-    };
-    return names(table.ParentTableName()) || names(table.ParentObjectName());
-}
-
-DSPtr RowCopy::parentTableDataSource(bool disableOnSelect) const
-{
-    const auto parent = m_destination.GetDataSource(
-        m_destination.Table()->ParentObjectName(), oqoSimple, false, {}, {}, {}, 0, {}, vybDefault, vybDefault, {},
-        true, false, {}, {}, false, false, disableOnSelect);
-    DSI::CopyDefinitionFrom(*parent, m_destination, false, true, true, true, true);
-    return parent;
+    const kestrel::NameList list(text);
+    return list.names(table.ParentTableName()) || list.names(table.ParentObjectName());
 }
 
 void RowCopy::parentChain()
@@ -126,7 +114,7 @@ void RowCopy::parentChain()
         if (m_options.useCurrentDestinationRow) {
             parent = m_destination.GetParent(true, vybDefault, oqoMissingParam, {}, false);
         } else {
-            parent = parentTableDataSource(m_options.disableEvents);
+            parent = dataSourceOn(m_destination, destinationTable.ParentObjectName(), m_options.disableEvents);
             parent->NewRow();
         }
         Options options = m_options;
@@ -145,8 +133,9 @@ void RowCopy::parentChain()
             m_parentDestinationOID = sourceParent;
         } else {
             if (m_options.disableAllParentIdentify && m_options.disableEvents) {
-                if (m_options.useCurrentDestinationRow && !blank(DSI::GetParentOIDValue(m_destination)))
-                    m_destination.setColValue(destinationTable.ParentOIDColumnName(), Variant::null());
+                // The current row keeps its old parent until the linking
+                // below moves it under the new one: a Null parent is no row
+                // a link could be moved to, and would fail the copy.
                 m_parentDestinationOID = Variant();
             } else if (sourceTable.ParentTable() && sourceTable.ParentTable()->SystemTable()) {
                 m_parentDestinationOID = Variant();
@@ -159,14 +148,14 @@ void RowCopy::parentChain()
                 if (m_options.disableAllParentIdentify) {
                     parent = DSI::GetLinkedParent(m_destination);
                     if (!parent || !parent->RowAdding()) {
-                        parent = parentTableDataSource(m_options.disableEvents);
+                        parent = dataSourceOn(m_destination, destinationTable.ParentObjectName(), m_options.disableEvents);
                         parent->NewRow({{QStringLiteral("@DisableParentIdentify@"), Variant(true)}});
                     }
                     parentCurrentRow = true;
                 } else if (m_options.useCurrentDestinationRow) {
                     parent = m_destination.GetParent(true, vybDefault, oqoMissingParam, {}, false);
                 } else {
-                    parent = parentTableDataSource(m_options.disableEvents);
+                    parent = dataSourceOn(m_destination, destinationTable.ParentObjectName(), m_options.disableEvents);
                 }
                 const auto sourceParentDS = m_source.GetParent(true, vybDefault, oqoSimple, {}, true);
                 if (sourceParentDS->ForceCopyFileFieldNames().isEmpty() && !m_source.ForceCopyFileFieldNames().isEmpty())
@@ -187,23 +176,25 @@ void RowCopy::parentChain()
 
 void RowCopy::linkParent()
 {
-    clsTable &table = *m_destination.Table();
-    if (!table.HaveParent()) return;
+    if (!m_destination.Table()->HaveParent()) return;
     if (!m_pendingParent) {
         if (isEmptyValue(m_parentDestinationOID)) return;
         if (!modGlobal::IsSameValue(m_parentDestinationOID, DSI::GetParentOIDValue(m_destination)))
-            m_destination.setColValue(table.ParentOIDColumnName(), m_parentDestinationOID);
+            DSI::SetParentInternal(m_destination, m_parentDestinationOID, nullptr);
     } else if (m_pendingParent != DSI::GetLinkedParent(m_destination)) {
         // The parent row is still pending: the write stores it first.
-        DSI::SetParentDataSource(m_destination, m_pendingParent);
+        DSI::SetParentInternal(m_destination, Variant::missing(), m_pendingParent);
+        if (const auto linked = DSI::GetLinkedParent(m_destination)) m_pendingParent = linked;
     }
 }
 
 void RowCopy::finalParentIdentification()
 {
-    // An existing parent with the same unique values taking the new one's
-    // place needs the identification by unique values, which the parent
-    // link does not offer yet: the new parent row stays.
+    // A new parent row whose unique values an existing row has already
+    // gives its place to that row.
+    if (!blank(m_parentDestinationOID) || m_options.disableAllParentIdentify) return;
+    const auto linked = DSI::GetLinkedParent(m_destination);
+    if (linked && linked->RowAdding()) m_destination.SetUniqueParentIdentifyFinal();
 }
 
 // ------------------------------------------------------------------ destination row
@@ -313,10 +304,7 @@ void RowCopy::collectKeyReferences()
             if (rows->DataEmpty()) {
                 value = Variant::null();
             } else {
-                const auto to = m_destination.GetDataSource(reference->ReferencedObjectName(), oqoSimple, false, {}, {},
-                                                            {}, 0, {}, vybDefault, vybDefault, {}, true, false, {}, {},
-                                                            false, false, m_options.disableEvents);
-                DSI::CopyDefinitionFrom(*to, m_destination, false, true, true, true, true);
+                const auto to = dataSourceOn(m_destination, reference->ReferencedObjectName(), m_options.disableEvents);
                 Options options = m_options;
                 options.overwriteElement = referenceOverwrite(m_options.overwriteRelated, *reference);
                 options.useIndexName.clear();

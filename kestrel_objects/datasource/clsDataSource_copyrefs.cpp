@@ -8,6 +8,7 @@
 // the table to itself last, once the row has its key.
 
 #include "datasource/dataSourceCopy_p.h"
+#include "datasource/dataSourceRefs_p.h"
 
 #include "connection/clsConnection.h"
 #include "connection/clsConnectionInternal_p.h"
@@ -34,16 +35,13 @@ namespace {
 
 /// Sets (or, with `remove`, takes away) one element of a reference of the
 /// destination's current row through the reference element engine.
-void setElement(clsDataSource &ds, const QString &name, const Variant &value, const DSPtr &element = nullptr,
-                bool remove = false, bool forceDelete = false, bool skipDeleteOwnedIfReferenced = false)
+void setElement(clsDataSource &ds, const QString &name, const Variant &value, bool remove = false)
 {
     DSI::ReferenceElementOptions options;
     options.remove = remove;
-    options.forceDeleteRecord = forceDelete;
-    options.skipDeleteOwnedIfReferenced = skipDeleteOwnedIfReferenced;
     options.handleErrors = true;
     DSI::LevelPtr level;
-    DSI::CancelReferenceInternal(ds, name, value, element, options, level);
+    DSI::CancelReferenceInternal(ds, name, value, nullptr, options, level);
 }
 
 /// The link rows of a multiple reference of the row `oid` on a connection.
@@ -57,15 +55,26 @@ DSPtr linksOf(clsDataSource &ds, const clsDefReference &reference, const Variant
     return cross->GetDataSource(cn, query);
 }
 
+/// Calls `visit` with the link rows of a multiple reference of the current
+/// row, standing on each in turn, and the key of the element it names.
+template <class Visit>
+void forEachLink(clsDataSource &ds, const clsDefReference &reference, Visit &&visit)
+{
+    const Variant oid = DSI::GetCurrentRowOID(ds);
+    if (blank(oid)) return;
+    // Referenced rows that carry the link are the link rows of the rows whose value they hold.
+    const auto links = reference.CrossReferenceTableIsVirtual()
+        ? ds.GetCrossReference(Variant(reference.Name()), Variant::missing(), 0)
+        : linksOf(ds, reference, oid);
+    const QString element = reference.CrossReferencedOID()->Name();
+    for (bool more = links->RowFirst(); more; more = links->RowNext()) visit(*links, links->ColValue(element));
+}
+
 /// The keys of the elements a multiple reference of the current row holds.
 QList<Variant> elementsOf(clsDataSource &ds, const clsDefReference &reference)
 {
     QList<Variant> keys;
-    const Variant oid = DSI::GetCurrentRowOID(ds);
-    if (blank(oid) || reference.CrossReferenceTableIsVirtual()) return keys;
-    const auto links = linksOf(ds, reference, oid);
-    const QString element = reference.CrossReferencedOID()->Name();
-    for (bool more = links->RowFirst(); more; more = links->RowNext()) keys << links->ColValue(element);
+    forEachLink(ds, reference, [&](clsDataSource &, const Variant &key) { keys << key; });
     return keys;
 }
 
@@ -95,13 +104,25 @@ void clsDataSource::CopyReferenceEx(const Variant &refItem, clsDataSource &desti
                                              + QStringLiteral("] non trovata nella tabella"));
         const QString name = target->Name();
         if (!source.IsColTypeReference(Variant(name))) {
-            if (source.Table()->Columns()->Exist(name)) setElement(destination, name, source.ColValue(name));
+            if (source.Table()->Columns()->Exist(name)) destination.SetReference(name, source.ColValue(name));
             return;
         }
         std::shared_ptr<clsDefReference> own;
         source.Table()->SearchRefInTableChainEx(name, own);
         const bool sameConnection = source.Connection() == destination.Connection();
-        if (own->ReferencedOwner() && !containerEventsWere) hub->setDisableContainerEvents(true);
+        // Shared rows that carry the link themselves: in the same database the
+        // destination row's elements are the rows its own value selects, and
+        // linking the source's would take them from the source row.
+        const bool carriedLink = own->MultipleElements() && own->CrossReferenceTableIsVirtual();
+        if (carriedLink && !own->ReferencedOwner() && sameConnection) return;
+        // Such a row is named by its own key, any other by the key its links hold.
+        const auto sourceElement = [&](const Variant &key) {
+            return carriedLink ? source.GetReferenceByRowOID(name, {}, key) : DSI::GetReferenceByRefOID(source, name, key);
+        };
+        // Owned elements are copied quietly; the reference's update events
+        // are raised once, at the end.
+        const bool silenced = own->ReferencedOwner() && !containerEventsWere;
+        if (silenced) hub->setDisableContainerEvents(true);
 
         bool removal = applyDeleted && !destination.RowAdding();
         bool asNewRows = false;
@@ -110,22 +131,13 @@ void clsDataSource::CopyReferenceEx(const Variant &refItem, clsDataSource &desti
             // Owned elements that no key identifies: always new rows.
             asNewRows = true;
             removal = false;
-            if (target->MultipleElements()) {
-                kestrel::SavedErrorScope all;
-                const bool removed = all.run([&] {
-                    for (const Variant &key : elementsOf(destination, *target))
-                        setElement(destination, name, key, nullptr, true, false, ignoreDeleteFails);
-                });
-                if (!removed) removal = true;
-            }
+            if (target->MultipleElements()
+                && !kestrel::SavedErrorScope().run([&] { destination.RefDeleteAll(name, ignoreDeleteFails); }))
+                removal = true;
         }
 
         const auto copyElement = [&](clsDataSource &element, bool overwrite) {
-            const auto to = destination.GetDataSource(target->ReferencedObjectName(), oqoSimple, false, {}, {}, {}, 0,
-                                                      {}, vybDefault, vybDefault, {}, true, false, {}, {}, false, false,
-                                                      disableEvents);
-            to->SetContainerReference(target, destination.shared_from_this(), true);
-            DSI::CopyDefinitionFrom(*to, destination, false, true, true, true, true);
+            const auto to = dataSourceOn(destination, target->ReferencedObjectName(), disableEvents, target);
             if (asNewRows) to->NewRow();
             Options options;
             options.overwriteElement = overwrite;
@@ -151,26 +163,37 @@ void clsDataSource::CopyReferenceEx(const Variant &refItem, clsDataSource &desti
             QList<Variant> recorded;
             if (own->ReferencedOwner() && overwrite && !destination.Connection()->IsCustom()) {
                 for (const Variant &key : elementsOf(source, *own)) {
-                    const auto element = DSI::GetReferenceByRefOID(source, name, key);
+                    const auto element = sourceElement(key);
                     if (element->DataEmpty()) continue;
                     const Variant copy = copyElement(*element, overwrite);
                     recorded << copy;
                     setElement(destination, name, copy);
                 }
             } else {
-                for (const Variant &key : elementsOf(source, *own)) {
+                // A basic copy with events off into a stored row copies the
+                // link rows themselves, their keys kept aligned.
+                const bool copyLinkRows = !destination.RowAdding() && basicCopy && disableEvents && !carriedLink;
+                DSPtr linkRows;
+                forEachLink(source, *own, [&](clsDataSource &link, const Variant &key) {
                     Variant copy = key;
                     if (!(isEmptyValue(related) && basicCopy)) {
                         copy = blank(key) ? key : cached(key);
                         if (isEmptyValue(copy)) {
-                            const auto element = DSI::GetReferenceByRefOID(source, name, key);
+                            const auto element = sourceElement(key);
                             copy = element->DataEmpty() ? Variant::null() : copyElement(*element, overwrite);
                         }
                     }
-                    if (blank(copy)) continue;
-                    setElement(destination, name, copy);
+                    if (blank(copy)) return;
+                    if (copyLinkRows) {
+                        if (!linkRows) linkRows = destination.GetDataSource(target->CrossReferenceObjectName(), oqoSimple);
+                        link.CopyRow(*linkRows, true, Variant::missing(), nullptr, true, true, nullptr, {}, false, false,
+                                     false, conflictManager, true);
+                        copy = linkRows->ColValue(target->CrossReferencedOID()->Name());
+                    } else {
+                        setElement(destination, name, copy);
+                    }
                     recorded << copy;
-                }
+                });
             }
             const QList<Variant> present = removal ? elementsOf(destination, *target) : QList<Variant>();
             if (present.size() > recorded.size()) {
@@ -179,11 +202,11 @@ void clsDataSource::CopyReferenceEx(const Variant &refItem, clsDataSource &desti
                                                   [&](const Variant &r) { return modGlobal::IsSameOID(r, key); });
                     if (kept) continue;
                     if (!ignoreDeleteFails) {
-                        setElement(destination, name, key, nullptr, true);
+                        setElement(destination, name, key, true);
                         continue;
                     }
                     kestrel::SavedErrorScope one;
-                    if (!one.run([&] { setElement(destination, name, key, nullptr, true); }) && modLibTools::IsTraceEnabled())
+                    if (!one.run([&] { setElement(destination, name, key, true); }) && modLibTools::IsTraceEnabled())
                         modLibTools::TraceClass(&destination, QStringLiteral("Elemento Reference [") + target->CompleteName()
                                                                   + QStringLiteral("] con OID [") + key.toString()
                                                                   + QStringLiteral("] non eliminato, errore: ")
@@ -205,14 +228,17 @@ void clsDataSource::CopyReferenceEx(const Variant &refItem, clsDataSource &desti
                 if (target->MultipleElements()) {
                     setElement(destination, name, copy);
                 } else if (!modGlobal::IsSameValue(copy, destination.ColReferenceOID(name))) {
-                    if (hub->DisableEvents() && hub->DisableDataTableEvents())
-                        destination.setColValue(target->LinkedContainerOID()->Name(), copy);
+                    if (hub->DisableEvents() && hub->DisableDataTableEvents()) {
+                        Variant link = copy;
+                        destination.SetColValueInternal(Variant(target->LinkedContainerOID()->Name()), link, false);
+                    }
                     else
                         setElement(destination, name, copy);
                 }
             }
         }
         hub->setDisableContainerEvents(containerEventsWere);
+        if (silenced) destination.RebuildReferenceEvent(own->Name());
     } catch (const com::ComError &e) {
         hub->setDisableContainerEvents(containerEventsWere);
         throw modGlobal::ErrorWithDescription(
@@ -238,7 +264,7 @@ bool RowCopy::skipReference(const clsDefReference &reference, bool single, bool 
     if (excluded(reference.Name())) return true;
     if (single) {
         const auto link = reference.LinkedContainerOID();
-        if (link && link->CustomField() && listNames(m_options.excludeFields, link->CustomSegmNames())) return true;
+        if (link && link->CustomField() && m_exclude.names(link->CustomSegmNames())) return true;
     }
     // An existing row keeps its references to shared rows.
     return applyOwnerRule && !reference.ReferencedOwner()
@@ -271,13 +297,12 @@ void RowCopy::referencesMainPass()
         if (empty) {
             if (!blank(m_destination.ColReferenceOID(name))) {
                 const bool owner = reference->ReferencedOwner();
-                setElement(m_destination, name, Variant::null(), nullptr, false, owner, owner);
+                m_destination.SetReference(name, Variant::null(), false, false, false, owner, owner);
             }
         } else if (hasPair(name)) {
             const Variant value = pairValue(name);
-            QString key = value.toString();
-            if (key.left(4).compare(QStringLiteral("OID:"), Qt::CaseInsensitive) == 0) key = key.mid(4);
-            if (!modGlobal::IsSameOID(m_destination.ColReferenceOID(name), Variant(key)))
+            const Variant key(datasource::withoutOIDPrefix(value).toString());
+            if (!modGlobal::IsSameOID(m_destination.ColReferenceOID(name), key))
                 setElement(m_destination, name, value);
         } else if (reference->ReferencedTableName() != sourceTable) {
             copyReference(name);
@@ -289,7 +314,6 @@ void RowCopy::referencesMainPass()
     for (int i = 1; i <= references->Count(); ++i) {
         const auto reference = references->Item(i);
         if (!reference->MultipleElements() || skipReference(*reference, false, true)) continue;
-        if (reference->CrossReferenceTableIsVirtual()) continue;
         if (reference->ReferencedTableName() != sourceTable) copyReference(reference->Name());
         else m_selfReferences << reference->Name();
     }
@@ -304,7 +328,6 @@ void RowCopy::deferredReferences()
     for (int i = 1; i <= references->Count(); ++i) {
         const auto reference = references->Item(i);
         if (!reference->MultipleElements() || skipReference(*reference, false, false)) continue;
-        if (reference->CrossReferenceTableIsVirtual()) continue;
         if (!isEmptyValue(related) && !related.toString().isEmpty() && !m_write
             && !referenceOverwrite(related, *reference))
             continue;

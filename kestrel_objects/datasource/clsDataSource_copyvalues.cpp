@@ -10,13 +10,13 @@
 #include "database/clsDatabase.h"
 #include "database/itfDataConflict.h"
 #include "datasource/clsDataSourceInternal_p.h"
+#include "datasource/dataSource_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefColumnsInternal_p.h"
 #include "definitions/clsDefIndexes.h"
 #include "table/clsTable.h"
 #include "util/SavedErrorScope.h"
-#include "database/itfNotifyEvent.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/sqlDialect_p.h"
@@ -35,30 +35,32 @@ namespace {
 
 bool absent(const Variant &v) { return v.isMissing() || v.isNullish(); }
 
-bool hasField(const clsDataSource &ds, const QString &name)
-{
-    const auto rs = DSI::GetRecordsetNoRefresh(ds);
-    return rs && rs->Fields()->find(name) != nullptr;
-}
+/// The fields of a data source's recordset, looked up once per pass over
+/// the columns; none while the data are not open.
+class FieldsOf {
+public:
+    explicit FieldsOf(const clsDataSource &ds)
+    {
+        if (const auto rs = DSI::GetRecordsetNoRefresh(ds)) m_fields = rs->Fields();
+    }
+    bool has(const QString &name) const { return m_fields && m_fields->find(name) != nullptr; }
 
-std::vector<std::shared_ptr<clsDefColumn>> columnsOf(const clsTable &table)
+private:
+    ado::FieldsPtr m_fields;
+};
+
+/// Calls `visit` with each column the table declares, in declaration order.
+template <class Visit>
+void forEachColumn(const clsTable &table, Visit &&visit)
 {
     const auto &collection = clsDefColumnsInternal::GetCollection(*table.Columns());
-    std::vector<std::shared_ptr<clsDefColumn>> columns;
-    for (int i = 1; i <= collection.Count(); ++i) columns.push_back(collection.Item(i));
-    return columns;
+    for (int i = 1, count = collection.Count(); i <= count; ++i) visit(collection.Item(i));
 }
 
 bool sameNumber(const Variant &a, const Variant &b)
 {
     int16_t decimals = -1;
     return modGlobal::IsSameNumber(a.toDouble(), b.toDouble(), decimals);
-}
-
-void tell(clsDataSource &source, Kestrel_ActionEvents action)
-{
-    if (const auto notify = source.GlobalNotificationObject())
-        notify->OnEvent(action, source.shared_from_this(), source.Table()->Description());
 }
 
 /// The save met a row with the same unique data.
@@ -72,7 +74,7 @@ bool duplicateData(const com::ComError &e)
 
 } // namespace
 
-void RowCopy::announce() { tell(m_source, krxeCopyTableRow); }
+void RowCopy::announce() { tellProgram(m_source, krxeCopyTableRow, m_source.Table()->Description()); }
 
 void RowCopy::signatureTest()
 {
@@ -85,7 +87,7 @@ void RowCopy::signatureTest()
     const auto destinationDb = m_destination.Database();
     if (!sourceDb || !destinationDb || sourceDb->Version() <= 1.5 || destinationDb->Version() <= 1.5) return;
     const QString signature = clsDefColumns::SignatureColumnName();
-    if (!hasField(m_source, signature) || !hasField(m_destination, signature)) return;
+    if (!FieldsOf(m_source).has(signature) || !FieldsOf(m_destination).has(signature)) return;
     const Variant a = m_source.ColValue(signature);
     const Variant b = m_destination.ColValue(signature);
     if (absent(a) || absent(b) || !sameNumber(a, b)) return;
@@ -112,37 +114,38 @@ void RowCopy::writeColumns()
     const auto oidIndex = table.Indexes()->GetOIDIndex();
     const bool byOIDIndex =
         oidIndex && m_options.useIndexName.compare(oidIndex->Name(), Qt::CaseInsensitive) == 0;
-    const QString forced = QLatin1Char(',') + m_source.ForceCopyFileFieldNames() + QLatin1Char(',');
-    for (const auto &column : columnsOf(table)) {
+    const kestrel::NameList forced(m_source.ForceCopyFileFieldNames());
+    const FieldsOf sourceFields(m_source), destinationFields(m_destination);
+    forEachColumn(table, [&](const std::shared_ptr<clsDefColumn> &column) {
         const QString name = column->Name();
         if (column->SystemField()) {
             if (column->Autoincrement()) {
-                if (m_options.useCurrentDestinationRow || m_addingAtEntry) continue;
+                if (m_options.useCurrentDestinationRow || m_addingAtEntry) return;
                 if (cn.AutoIncFieldSupported()) {
-                    if (!byOIDIndex || oidIndex->ColItem(1) != column) continue;
+                    if (!byOIDIndex || oidIndex->ColItem(1) != column) return;
                     if (!kestrel::sqlDialect(cn.ProviderType()).autoincKeyWritableByCopy)
                         m_destination.RaiseException(QStringLiteral(
                             "La sovrascrittura dell'OID autoincrementante attraverso il relativo indice (OID) "
                             "univoco è supportata solo per Microsoft Jet (MDB)"));
                 }
             } else if (name.compare(signature, Qt::CaseInsensitive) == 0) {
-                if (!hasField(m_source, name) || !hasField(m_destination, name)) continue;
+                if (!sourceFields.has(name) || !destinationFields.has(name)) return;
                 const Variant value = m_source.ColValue(name);
                 const Variant current = m_destination.ColValue(name);
                 if (!absent(value) && (absent(current) || !sameNumber(value, current)))
                     m_destination.setColValue(name, value);
-                continue;
+                return;
             } else {
-                continue;
+                return;
             }
         }
-        if (excluded(name)) continue;
-        if (column->CustomField() || column->QueryField()) continue;
-        if (!hasField(m_source, name) || !hasField(m_destination, name)) continue;
+        if (excluded(name)) return;
+        if (column->CustomField() || column->QueryField()) return;
+        if (!sourceFields.has(name) || !destinationFields.has(name)) return;
         Variant value = m_source.ColValue(name);
-        if (absent(value) && !column->Required()) continue;
+        if (absent(value) && !column->Required()) return;
         const Variant current = m_destination.ColValue(name);
-        if (!absent(current) && modGlobal::IsSameValue(current, value)) continue;
+        if (!absent(current) && modGlobal::IsSameValue(current, value)) return;
         const bool wasAbsent = absent(value);
         if (wasAbsent) {
             value = column->StringFieldType() ? Variant(QString())
@@ -151,7 +154,7 @@ void RowCopy::writeColumns()
         }
         if (!column->FilePathFieldType() || m_source.IgnoreEmbeddedFilesCopy()) {
             m_destination.setColValue(name, value);
-        } else if (forced.contains(QLatin1Char(',') + name + QLatin1Char(','))) {
+        } else if (forced.names(name)) {
             copyFile(column);
         } else if (wasAbsent || m_destination.IgnoreEmbeddedFilesCopy()
                    || (column->dataType() != krxdTextFileEmbedded && column->dataType() != krxdImageFileEmbedded)) {
@@ -160,7 +163,7 @@ void RowCopy::writeColumns()
         } else {
             copyFile(column);
         }
-    }
+    });
 }
 
 void RowCopy::initialValues()
@@ -173,13 +176,14 @@ void RowCopy::initialValues()
 
 void RowCopy::requiredDefaults()
 {
-    for (const auto &column : columnsOf(*m_destination.Table())) {
-        if (column->CustomField() || !column->Required()) continue;
-        if (column->SystemField() && !column->SystemFieldCustom()) continue;
-        if (!hasField(m_destination, column->Name()) || !m_destination.ColValueIsNull(column->Name())) continue;
+    const FieldsOf fields(m_destination);
+    forEachColumn(*m_destination.Table(), [&](const std::shared_ptr<clsDefColumn> &column) {
+        if (column->CustomField() || !column->Required()) return;
+        if (column->SystemField() && !column->SystemFieldCustom()) return;
+        if (!fields.has(column->Name()) || !m_destination.ColValueIsNull(column->Name())) return;
         if (column->NumericFieldType()) m_destination.setColValue(column->Name(), Variant(int32_t(0)));
         else if (column->TextFieldType()) m_destination.setColValue(column->Name(), Variant(QString()));
-    }
+    });
 }
 
 bool RowCopy::fullCopy() const
@@ -218,7 +222,7 @@ void RowCopy::save()
     if (moved) return;
     if (!duplicateData(failure)) throw failure;
 
-    tell(m_source, krxeCopyConflict);
+    tellProgram(m_source, krxeCopyConflict, m_source.Table()->Description());
     const bool resolved = m_options.conflicts->OnConflict(m_source, m_destination, octDuplicate);
     if (!resolved || m_destination.RowInvalid()) throw failure;
     if (m_destination.RowChanging()) m_destination.UpdateRow(false);

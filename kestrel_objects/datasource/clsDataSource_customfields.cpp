@@ -52,6 +52,51 @@ struct NestingGuard {
     NestingGuard &operator=(const NestingGuard &) = delete;
 };
 
+/// The end of a custom column's write: the writing mark taken off (when
+/// this write set it) and the field's handlers told. A write that fails ends
+/// too, as it unwinds, without letting a second failure hide the first.
+class WriteEnd {
+public:
+    WriteEnd(clsDataSource &ds, const clsDefColumn &column, bool markedHere) : m_ds(ds), m_column(column), m_marked(markedHere) {}
+    ~WriteEnd()
+    {
+        if (m_done) return;
+        try {
+            unmark();
+        } catch (const com::ComError &) {
+        }
+        try {
+            tell();
+        } catch (const com::ComError &) {
+        }
+    }
+    WriteEnd(const WriteEnd &) = delete;
+    WriteEnd &operator=(const WriteEnd &) = delete;
+
+    void finish()
+    {
+        m_done = true;
+        unmark();
+        tell();
+    }
+
+private:
+    void unmark()
+    {
+        if (m_marked) DSI::SetColStatusOf(m_ds, m_column, 1, true);
+    }
+    void tell()
+    {
+        QString name = m_column.Name();
+        DSI::RaiseOnUpdateField(m_ds, name);
+    }
+
+    clsDataSource &m_ds;
+    const clsDefColumn &m_column;
+    bool m_marked;
+    bool m_done = false;
+};
+
 } // namespace
 
 com::Variant DSI::ParseCustomFieldDefinition(DS &ds, const QString &definition, bool spaceEmptyValue, bool original,
@@ -166,24 +211,9 @@ QString DSI::SetCustomFieldValue(DS &ds, const std::shared_ptr<clsDefColumn> &co
     QString name = column->Name();
     RaiseOnBeforeUpdateField(ds, name);
 
-    QString yielded;
-    try {
-        yielded = ds.SetValueByDefinition(column->CustomDefinition(), requested, true);
-    } catch (const com::ComError &) {
-        try {
-            if (markedHere) SetColStatusOf(ds, *column, 1, true);
-        } catch (const com::ComError &) {
-        }
-        try {
-            QString again = column->Name();
-            RaiseOnUpdateField(ds, again);
-        } catch (const com::ComError &) {
-        }
-        throw;
-    }
-    if (markedHere) SetColStatusOf(ds, *column, 1, true);
-    name = column->Name();
-    RaiseOnUpdateField(ds, name);
+    WriteEnd end(ds, *column, markedHere);
+    const QString yielded = ds.SetValueByDefinition(column->CustomDefinition(), requested, true);
+    end.finish();
 
     const QString asked = kestrel::trimRightBlanks(requested);
     if (!asked.isEmpty() && asked.compare(kestrel::trimRightBlanks(yielded), Qt::CaseInsensitive) != 0) {

@@ -10,9 +10,11 @@
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
+#include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modLibTools.h"
+#include "util/nameList_p.h"
 
 #include "com/ComError.h"
 
@@ -195,6 +197,94 @@ void DSI::RaiseOnGetHierarchyObjects(DS &ds, QString &tableOIDs, bool startInteg
     EvI::NotifyOnGetHierarchyObjects(*ds.d->events, ds, tableOIDs, startIntegrity, integrityInfo);
 }
 
+// ------------------------------------------------------------------ replaying reference events
+
+namespace {
+
+/// The before-update (or, with `after`, the update) notification of one
+/// reference of the current row, as a change of the whole reference.
+void notifyReference(clsDataSource &ds, QString name, bool after)
+{
+    DSI::DSPtr none;
+    DSI::LevelPtr level;
+    bool deleting = false, inMemory = false;
+    if (after)
+        DSI::RaiseOnUpdateReference(ds, none, name, deleting, inMemory, level, false, false);
+    else
+        DSI::RaiseOnBeforeUpdateReference(ds, none, name, deleting, inMemory, level, false, false);
+}
+
+/// Runs the replay; a row it put in edit is written, or cancelled when the
+/// replay fails. A row already in edit is left to its owner either way.
+template <class Replay>
+void replayOnRow(clsDataSource &ds, Replay &&replay)
+{
+    const bool wasChanging = ds.RowChanging(false, false);
+    try {
+        replay();
+        if (!wasChanging && ds.RowChanging(false, false)) ds.UpdateRow(false);
+    } catch (const com::ComError &e) {
+        const modGlobal::ErrorInfo failure = datasource::takeFailure(e);
+        if (!wasChanging && ds.RowChanging(false, false)) ds.CancelRow();
+        modGlobal::RaiseErrorInfo(failure);
+    }
+}
+
+bool chosenByFilter(Kestrel_OptionBoolean filter, bool value)
+{
+    return filter == vybDefault || (filter != vybFalse) == value;
+}
+
+} // namespace
+
+void clsDataSource::RebuildReferenceEvent(const QString &referenceName)
+{
+    replayOnRow(*this, [&] {
+        // The level whose table declares the reference hears it.
+        DSI::DSPtr owner = shared_from_this();
+        while (!owner->Table()->References()->Exist(referenceName)) {
+            if (!owner->Table()->HaveParent()) return;
+            owner = owner->GetParent(true, vybDefault, oqoMissingParam, {}, false);
+        }
+        kestrel::SavedErrorScope notifications;
+        notifications.run([&] {
+            notifyReference(*owner, referenceName, false);
+            notifyReference(*owner, referenceName, true);
+        });
+        if (!notifications.failed()) return;
+        RaiseConfirmation(oqmtDataUpdate,
+                          QStringLiteral("Ricompilazione della Reference [") + referenceName
+                              + QStringLiteral("] non riuscito oppure non supportato (negli eventi "
+                                               "OnBeforeUpdateReference{Nothing}/OnUpdateReference{[AllReferences]}) "
+                                               "per l'elemento [")
+                              + ObjectName() + QStringLiteral("], ignorare ?"),
+                          false, false);
+    });
+}
+
+void clsDataSource::RebuildReferenceEvents(Kestrel_OptionBoolean owner, Kestrel_OptionBoolean multiple,
+                                           const QString &referenceNames)
+{
+    replayOnRow(*this, [&] {
+        const kestrel::NameList names(referenceNames);
+        const auto table = Table();
+        QStringList chosen;
+        for (int16_t i = 1, count = table->RefCount(); i <= count; ++i) {
+            const auto reference = table->ref(com::Variant(int32_t(i)));
+            if (!reference) continue;
+            bool choose = !names.isEmpty()
+                ? names.names(reference->Name())
+                : reference->ReferencedOwner() && owner == vybDefault && reference->MultipleElements()
+                    && multiple == vybDefault;
+            choose = choose && chosenByFilter(owner, reference->ReferencedOwner())
+                && chosenByFilter(multiple, reference->MultipleElements());
+            if (choose) chosen << reference->Name();
+        }
+        for (const QString &name : chosen) notifyReference(*this, name, false);
+        for (const QString &name : chosen) notifyReference(*this, name, true);
+    });
+}
+
 // ------------------------------------------------------------------ messages and questions
 
 namespace {
@@ -346,7 +436,11 @@ void DSI::setHierarchyIntegrityInfoNotifyed(DS &ds, bool value)
 std::shared_ptr<itfNotifyEvent> clsDataSource::GlobalNotificationObject() const { return d->globalNotification; }
 void datasource::tellProgram(clsDataSource &ds, Kestrel_ActionEvents action, const QString &detail)
 {
-    if (const auto notify = ds.GlobalNotificationObject()) notify->OnEvent(action, ds.shared_from_this(), detail);
+    const auto notify = ds.GlobalNotificationObject();
+    if (!notify) return;
+    // A data source that is being destroyed (its pending row cancelled on
+    // the way) can no longer be handed out: it tells nobody.
+    if (const auto self = ds.weak_from_this().lock()) notify->OnEvent(action, self, detail);
 }
 void clsDataSource::setGlobalNotificationObject(const std::shared_ptr<itfNotifyEvent> &value)
 {

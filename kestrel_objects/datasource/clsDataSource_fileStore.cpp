@@ -14,8 +14,8 @@
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "table/clsTable.h"
-#include "database/itfNotifyEvent.h"
 #include "util/SavedErrorScope.h"
+#include "util/modGlobal_config.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modOSWinUtil.h"
@@ -38,11 +38,6 @@ using datasource::Access;
 
 namespace {
 
-bool rooted(const QString &path)
-{
-    return path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1Char('\\')) || path.contains(QLatin1Char(':'));
-}
-
 /// A column value as a path: no trailing blanks, empty for none.
 QString valueText(const com::Variant &value)
 {
@@ -62,7 +57,7 @@ bool climbsOut(const QString &path, const QString &folder)
 {
     const QString resolved = cleaned(path);
     if (folder.isEmpty())
-        return resolved == QLatin1String("..") || resolved.startsWith(QLatin1String("../")) || rooted(resolved);
+        return resolved == QLatin1String("..") || resolved.startsWith(QLatin1String("../")) || modGlobal::IsRootedPath(resolved);
     return !resolved.startsWith(cleaned(folder) + QLatin1Char('/'));
 }
 
@@ -271,12 +266,6 @@ com::Variant clearedValue(clsDataSource &ds, const clsDefColumn &column, const c
     return column.Required() ? com::Variant(QString()) : com::Variant::null();
 }
 
-void copyEvent(clsDataSource &ds, const QString &detail)
-{
-    if (const auto notify = ds.GlobalNotificationObject())
-        notify->OnEvent(krxeCopyEmbeddedFile, ds.shared_from_this(), detail);
-}
-
 com::Variant removal(clsDataSource &ds, const std::shared_ptr<clsDefColumn> &column, const com::Variant &current,
                      const QString &currentText)
 {
@@ -310,11 +299,12 @@ com::Variant DSI::ManageEmbeddedFile(DS &ds, const std::shared_ptr<clsDefColumn>
     const bool keep = keepName && !currentText.isEmpty() && !isGroup(currentText) && !isGroup(given);
 
     const bool withFolders = given.contains(QLatin1Char('/')) || given.contains(QLatin1Char('\\'));
+    const bool rooted = modGlobal::IsRootedPath(given);
     const QString fileName = nameOf(given);
     const QString base = ds.Connection()->RelativeBaseFilePath(ds.DatabaseAppName().toString());
     // A name or relative path must not climb out of the database's file folder.
     if (fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String("..")
-        || (!rooted(given) && climbsOut(ds.GetEmbeddedFilePathAbsolute(given, withFolders ? nullptr : column), base)))
+        || (!rooted && climbsOut(ds.GetEmbeddedFilePathAbsolute(given, withFolders ? nullptr : column), base)))
         refuseOutside(ds, *column, given);
 
     const FileStore own(ds, false), local(ds, true);
@@ -325,9 +315,9 @@ com::Variant DSI::ManageEmbeddedFile(DS &ds, const std::shared_ptr<clsDefColumn>
     // The files to take: the path given (picked on this computer), else the
     // name in the column's folder or the base folder, else (a new name or a
     // new group) the row's current file or group, which is copied under it.
-    const FileStore *from = rooted(given) ? &picked : &own;
-    QString source = rooted(given) ? cleaned(given) : ds.GetEmbeddedFilePathAbsolute(given, withFolders ? nullptr : column);
-    if (!rooted(given) && !withFolders && own.list(source).isEmpty()) {
+    const FileStore *from = rooted ? &picked : &own;
+    QString source = rooted ? cleaned(given) : ds.GetEmbeddedFilePathAbsolute(given, withFolders ? nullptr : column);
+    if (!rooted && !withFolders && own.list(source).isEmpty()) {
         const QString inBase = ds.GetEmbeddedFilePathAbsolute(given, nullptr);
         if (!own.list(inBase).isEmpty()) source = inBase;
     }
@@ -359,7 +349,7 @@ com::Variant DSI::ManageEmbeddedFile(DS &ds, const std::shared_ptr<clsDefColumn>
                            QStringLiteral("Il file [%1] esiste già con un contenuto diverso").arg(targetPath),
                            QStringLiteral("The file [%1] already exists with other content").arg(targetPath));
                 }
-                copyEvent(ds, found + QStringLiteral(" in ") + targetFolder);
+                datasource::tellProgram(ds, krxeCopyEmbeddedFile, found + QStringLiteral(" in ") + targetFolder);
                 own.copyFrom(*from, sourcePath, targetPath);
                 copied << targetPath;
             }
@@ -377,7 +367,7 @@ com::Variant DSI::ManageEmbeddedFile(DS &ds, const std::shared_ptr<clsDefColumn>
                     targetPath = inFolder(targetFolder, targetValue);
                 }
                 if (keep ? !same : !own.facts(targetPath).exists) {
-                    copyEvent(ds, nameOf(source) + QStringLiteral(" in ") + folderOf(targetPath));
+                    datasource::tellProgram(ds, krxeCopyEmbeddedFile, nameOf(source) + QStringLiteral(" in ") + folderOf(targetPath));
                     own.copyFrom(*from, source, targetPath);
                     // The row's own file, replaced: neither a cancel nor a failure takes it.
                     if (!keep) copied << targetPath;

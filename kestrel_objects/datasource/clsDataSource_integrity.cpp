@@ -17,6 +17,8 @@
 
 #include "com/ComError.h"
 
+#include <QSet>
+
 #include <cmath>
 
 using DSI = clsDataSourceInternal;
@@ -39,15 +41,24 @@ QString elementKey(const clsDataSource &ds)
     return ds.ObjectName() + QLatin1Char(':') + DSI::GetCurrentRowOID(ds).toString() + QLatin1Char(',');
 }
 
+/// The keys of a list of rows ("Table:OID," each) as whole items: a table
+/// whose name ends with another's is not taken for it.
+QSet<QString> elementKeys(const QString &list)
+{
+    QSet<QString> keys;
+    for (const QString &item : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) keys.insert(item + QLatin1Char(','));
+    return keys;
+}
+
 /// Tells the program how many correlated rows are about to be looked at.
 void tellRows(clsDataSource &ds, clsDataSource &rows, const QString &kind, const QString &name)
 {
-    const auto notify = ds.GlobalNotificationObject();
-    if (!notify) return;
+    // Counting may read every row: only for a program that listens.
+    if (!ds.GlobalNotificationObject()) return;
     const int32_t count = rows.RowCount(false);
     if (count > 1)
-        notify->OnEvent(krxeSetTableRow, ds.shared_from_this(),
-                        QString::number(count) + QLatin1Char(' ') + kind + QStringLiteral(" (") + name + QLatin1Char(')'));
+        datasource::tellProgram(ds, krxeSetTableRow,
+                                QString::number(count) + QLatin1Char(' ') + kind + QStringLiteral(" (") + name + QLatin1Char(')'));
 }
 
 /// After five seconds, when less than 30% of the rows was collected, asks
@@ -73,7 +84,7 @@ DSPtr oneRow(clsDataSource &from, clsDataSource &rows, bool readOnly)
 
 /// Collects the rows of the child tables whose changes follow the row.
 void collectChildren(clsDataSource &ds, std::shared_ptr<clsIntegrityInfo> &counts, int16_t &collected,
-                     const QString &heldByLinked)
+                     const QSet<QString> &heldByLinked)
 {
     const auto table = ds.Table();
     for (int16_t i = 1; i <= table->ChildCount(); ++i) {
@@ -102,7 +113,7 @@ void collectChildren(clsDataSource &ds, std::shared_ptr<clsIntegrityInfo> &count
                     DSI::setHierarchyIntegrityInfoNotifyed(*element, true);
                     int16_t unused = 0;
                     DSI::StartDataHierarchyIntegrity(*element, counts, unused);
-                    DSI::SetParentDataSource(*element, ds.shared_from_this());
+                    DSI::SetParentDataSource(*element, ds.shared_from_this(), false, true);
                 }
             }
             children->RowNext();
@@ -201,7 +212,7 @@ void DSI::StartDataHierarchyIntegrity(DS &ds, std::shared_ptr<clsIntegrityInfo> 
         // The rows the linked children stand on are theirs already.
         QString heldByLinked;
         RaiseOnGetHierarchyObjects(ds, heldByLinked, true, counts);
-        collectChildren(ds, counts, collected, heldByLinked);
+        collectChildren(ds, counts, collected, elementKeys(heldByLinked));
         const auto container = ds.ContainerDataSource();
         if (container && !ds.ContainerForSelection() && !checkRuns(*container)) {
             setHierarchyIntegrityInfoNotifyed(*container, true);

@@ -6,7 +6,6 @@
 
 #include "database/clsItemCount.h"
 #include "database/clsTables.h"
-#include "database/itfNotifyEvent.h"
 #include "datasource/dataSource_p.h"
 #include "datasource/sinks_p.h"
 #include "definitions/clsDefReference.h"
@@ -147,9 +146,9 @@ void DSI::UpdateManagedContainers(DS &ds, bool &deleting, bool &inMemory, bool b
     auto collected = EvI::DataIntegrityObjectManaged(events);
     if (!collected) return;
     if (!referenced) referenced = ds.shared_from_this();
-    if (const auto notify = ds.GlobalNotificationObject(); notify && collected->Count() > 1)
-        notify->OnEvent(deleting ? krxeDeleteReferenceRow : krxeSetReferenceRow, ds.shared_from_this(),
-                        QString::number(collected->Count()) + QStringLiteral(" Containers"));
+    if (collected->Count() > 1)
+        datasource::tellProgram(ds, deleting ? krxeDeleteReferenceRow : krxeSetReferenceRow,
+                                QString::number(collected->Count()) + QStringLiteral(" Containers"));
     const auto table = ds.d->table;
     for (int i = 1; i <= table->ContainerCount(); ++i) {
         // A container row written below may end the check and its collection.

@@ -74,16 +74,21 @@ com::Variant clsDataSource::LinkParent(const std::shared_ptr<clsDataSource> &par
     return {};
 }
 
-void DSI::SetParentDataSource(DS &ds, const DSPtr &parent, bool skipOIDCopy)
+void DSI::SetParentDataSource(DS &ds, const DSPtr &parent, bool skipOIDCopy, bool parentOwnsThis)
 {
     auto &d = *ds.d;
     // A data source standing on no valid row lets its old parent be.
-    const DSPtr old = ds.DataClosed() || !ds.RowInvalid() ? d.parentDS : nullptr;
+    const DSPtr old = ds.DataClosed() || !ds.RowInvalid() ? d.parentDS.lock() : nullptr;
     if (parent.get() != d.parentDS.get()) datasource::bindParent(ds, parent);
+    if (parentOwnsThis) d.parentDS.letParentOwnThis();
     if (old && old != parent && old->RowAdding() && ds.RowChanging(true, false)) old->CancelRow();
     if (!parent) return;
-    if (!skipOIDCopy && d.open() && !ds.DataEmpty() && !parent->DataEmpty())
-        SetParentOIDValue(ds, GetCurrentRowOID(*parent), false);
+    if (!skipOIDCopy && d.open() && !ds.DataEmpty() && !parent->DataEmpty()) {
+        // A parent row still being added has no key yet: the row's write
+        // stores the parent first and takes its key then.
+        const com::Variant oid = GetCurrentRowOID(*parent);
+        if (!parent->RowAdding() || !modGlobal::IsBlankValue(oid)) SetParentOIDValue(ds, oid, false);
+    }
     if (!parent->HierarchyIntegrityDisabled() && EvI::HierarchyIntegrityStarted(*d.events)
         && !EvI::HierarchyIntegrityStarted(*parent->d->events))
         setHierarchyIntegrityInfoNotifyed(*parent, true);
@@ -363,7 +368,7 @@ DSI::DSPtr DSI::GetParentEx(DS &ds, bool onlyCurrentRow, Kestrel_OptionBoolean u
 
     DSPtr result;
     if (onlyCurrentRow) {
-        if (const auto linked = d.parentDS) {
+        if (const auto linked = d.parentDS.lock()) {
             bool stale = linked->RowInvalid() || useCache == vybFalse;
             if (!stale) {
                 const com::Variant pointedTo = GetParentOIDValue(ds);
@@ -389,12 +394,12 @@ DSI::DSPtr DSI::GetParentEx(DS &ds, bool onlyCurrentRow, Kestrel_OptionBoolean u
             SetParentDataSource(ds, parent, !rowInvalid);
             if (noParent) parent->NewRow(d.pendingFieldValues ? *d.pendingFieldValues : DS::FieldValues{});
         }
-        result = immediate ? d.parentDS
-                           : GetParentEx(*d.parentDS, true, useCache, completeInfo, objectName, readOnly,
+        result = immediate ? d.parentDS.lock()
+                           : GetParentEx(*d.parentDS.lock(), true, useCache, completeInfo, objectName, readOnly,
                                          disableOnSelect);
     } else if (!immediate) {
         // No parent linked: the parents of the selection answer for their own ancestors.
-        const auto parents = d.parentDS ? d.parentDS : GetParentEx(ds, false, useCache, completeInfo, {}, readOnly,
+        const auto parents = d.parentDS ? d.parentDS.lock() : GetParentEx(ds, false, useCache, completeInfo, {}, readOnly,
                                                                   disableOnSelect);
         result = GetParentEx(*parents, false, useCache, completeInfo, objectName, readOnly, disableOnSelect);
     } else {

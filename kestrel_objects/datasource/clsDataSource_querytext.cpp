@@ -12,6 +12,7 @@
 #include "definitions/modGlobal_criteria.h"
 #include "table/clsTable.h"
 #include "util/modGlobal_sql.h"
+#include "util/nameList_p.h"
 #include "util/sqlDialect_p.h"
 
 #include "com/ComError.h"
@@ -123,8 +124,7 @@ QString DSI::GetQueryStringInternal(DS &ds, const com::Variant &selFields, int32
             if (keyNames.isEmpty() && column) keyNames = column->Name();
             for (const QString &raw : keyNames.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
                 const QString name = raw.trimmed();
-                const QString list = QLatin1Char(',') + fields + QLatin1Char(',');
-                if (list.contains(QLatin1Char(',') + name + QLatin1Char(','), Qt::CaseInsensitive)) continue;
+                if (kestrel::listNames(fields, name)) continue;
                 if (!fields.endsWith(QLatin1Char(','))) fields += QLatin1Char(',');
                 fields += name;
             }
@@ -341,11 +341,13 @@ QString DSI::ComposeContainerWhere(DS &ds, Kestrel_DatabaseType dbType, const QS
         if (!reference->CustomCrossRefTableName().isEmpty() || (keys.empty() && !container.RowAdding())) {
             com::Variant value = com::Variant::null();
             if (!container.RowInvalid()) value = container.ColValue(reference->LinkedContainerOID()->Name());
+            const auto cross = reference->CrossReferenceTable();
+            // Referenced rows that carry no link belong to no container row.
+            if (value.isNull() && cross && cross->VirtualTable()) return QStringLiteral("1 = 0");
             if (value.isNull())
                 return reference->LinkedReferenceOID()->QueryStringEx1(value, true, omcMatchEqual,
                                                                       com::Variant::missing(), QStringLiteral("%"),
                                                                       false, dbType, prefix, com::Variant::missing());
-            const auto cross = reference->CrossReferenceTable();
             if (cross && cross->VirtualTable())
                 return criterion(*reference->LinkedContainerOID(), value, prefix + reference->ProgressiveContainerID());
             const auto crossContainer = reference->CrossContainerReference();

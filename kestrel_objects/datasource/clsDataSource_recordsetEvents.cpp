@@ -172,8 +172,8 @@ void DSI::MoveCompleteInternal(DS &ds, bool afterDelete)
             if (!keyed) {
                 d.previousRowOID = com::Variant::null();
             } else {
-                if (d.parentDS) {
-                    const auto &parent = *d.parentDS;
+                if (const auto linked = d.parentDS.lock()) {
+                    const auto &parent = *linked;
                     if (parent.DataClosed() || parent.RowInvalid() || ds.RowInvalid()
                         || !modGlobal::IsSameValue(ds.ParentRowOID(), GetCurrentRowOID(parent)))
                         SetParentDataSource(ds, nullptr);

@@ -12,6 +12,7 @@
 #include "connection/clsConnection.h"
 #include "database/clsItemCount.h"
 #include "datasource/dataSourceDelete_p.h"
+#include "datasource/dataSourceRefs_p.h"
 #include "datasource/dataSource_p.h"
 #include "datasource/events_p.h"
 #include "definitions/clsDefColumn.h"
@@ -41,8 +42,7 @@ com::Variant elementOf(const com::Variant &value, bool numericKey)
 {
     if (value.isNullish() || value.isNothing()) return com::Variant::null();
     if (!value.isString()) return value;
-    QString text = value.toString();
-    if (text.left(4).compare(QStringLiteral("OID:"), Qt::CaseInsensitive) == 0) text = text.mid(4);
+    const QString text = datasource::withoutOIDPrefix(value).toString();
     if (text.trimmed().isEmpty()) return com::Variant::null();
     if (numericKey) {
         bool ok = false;
@@ -66,7 +66,8 @@ void holdElement(clsSharedCache &cache, const com::Variant &element)
     cache.Add(key, std::make_shared<com::Variant>(element));
 }
 
-/// The data source on the row an element names, events off like `ds`'s.
+/// The data source on the row an element names, events and container events
+/// off like `ds`'s.
 DSI::DSPtr openElement(clsDataSource &ds, const std::shared_ptr<clsDefReference> &reference,
                        const com::Variant &element)
 {
@@ -76,6 +77,8 @@ DSI::DSPtr openElement(clsDataSource &ds, const std::shared_ptr<clsDefReference>
                                                             QStringLiteral("%"), false, cn->ProviderType());
     auto referenced = table->GetDataSource(cn, where);
     if (ds.Events()->DisableEvents()) referenced->Events()->setDisableEvents(true);
+    // A row whose container events are off hears nothing of its elements.
+    if (ds.Events()->DisableContainerEvents()) referenced->Events()->setDisableContainerEvents(true);
     return referenced;
 }
 
@@ -160,8 +163,7 @@ bool setElement(clsDataSource &ds, const QString &name, Run &run, const Options 
     // The link to the parent row is the row's parent.
     if (table->HaveParent() && table->ParentReferenceName().compare(name, Qt::CaseInsensitive) == 0) {
         if (!modGlobal::IsSameOID(ds.ParentRowOID(), element)) {
-            com::Variant parent = element;
-            ds.SetColValueInternal(com::Variant(table->ParentOIDColumnName()), parent, false);
+            ds.SetParent(element);
             run.result = true;
         }
         return run.result;
@@ -305,10 +307,10 @@ bool removeElement(clsDataSource &ds, Run &run, Options o, DSI::LevelPtr &level)
     QString refName = reference->Name();
     tellProgram(ds, krxeDeleteReferenceRow, reference->CompleteObjectName());
 
-    if (run.element.isString() && !reference->CustomReferencedOIDName().isEmpty()
-        && run.element.toString().left(7).compare(QStringLiteral("REFOID:"), Qt::CaseInsensitive) == 0) {
-        const QString key = run.element.toString().mid(7);
-        run.referenced = DSI::GetReferenceByRefOID(ds, refName, com::Variant(key));
+    const auto byKey = run.element.isString() ? datasource::splitElementText(run.element.rawString())
+                                              : datasource::ElementText{};
+    if (byKey.prefix == datasource::ElementPrefix::RefOID && !reference->CustomReferencedOIDName().isEmpty()) {
+        run.referenced = DSI::GetReferenceByRefOID(ds, refName, com::Variant(byKey.rest));
         run.element = run.referenced->RowInvalid() ? com::Variant::null() : DSI::GetCurrentRowOID(*run.referenced);
     }
     if (!run.referenced) run.referenced = openElement(ds, reference, run.element);
@@ -356,6 +358,9 @@ bool removeElement(clsDataSource &ds, Run &run, Options o, DSI::LevelPtr &level)
                 walker->DeleteRow(com::Variant::missing(), true, nullptr, false, false, ds.Events()->DisableEvents(),
                                   false, false);
                 Access::d(ds).linkChanges.push_back({refName, run.element, false});
+                run.result = true;
+            } else if (!owned && datasource::unlinkElementRow(ds, reference, run.element)) {
+                // An owned element row goes below; any other lets go of the link it carries.
                 run.result = true;
             }
             if (!silenced) {

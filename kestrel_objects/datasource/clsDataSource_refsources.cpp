@@ -4,6 +4,7 @@
 // new row.
 
 #include "connection/clsConnection.h"
+#include "datasource/dataSourceRefs_p.h"
 #include "datasource/dataSource_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
@@ -90,13 +91,9 @@ QString elementCriterion(clsDataSource &ds, const clsDefReference &reference, co
     auto column = reference.ReferencedTable()->OIDColumn();
     com::Variant value = oid;
     if (oid.isString()) {
-        const QString text = oid.rawString();
-        if (text.left(7).compare(QStringLiteral("REFOID:"), Qt::CaseInsensitive) == 0) {
-            value = com::Variant(text.mid(7));
-            column = reference.LinkedReferenceOID();
-        } else if (text.left(4).compare(QStringLiteral("OID:"), Qt::CaseInsensitive) == 0) {
-            value = com::Variant(text.mid(4));
-        }
+        const auto element = datasource::splitElementText(oid.rawString());
+        if (element.prefix != datasource::ElementPrefix::None) value = com::Variant(element.rest);
+        if (element.prefix == datasource::ElementPrefix::RefOID) column = reference.LinkedReferenceOID();
     }
     return column->QueryStringEx(value, true, omcMatchEqual, com::Variant::missing(), QStringLiteral("%"), false,
                                  ds.Connection()->ProviderType());

@@ -48,8 +48,14 @@ bool DSI::IsRecordInvalid(const DS &ds, const ado::RecordsetPtr &rs)
 
 bool clsDataSource::RowInvalid() const
 {
-    // Closed data whose probe found a first row have that row to come.
-    if (DataClosed()) return d->currentRowOID.isEmpty() || d->currentRowOID.isNull();
+    if (DataClosed()) {
+        // Closed data are asked whether they hold a row (a probe, or the
+        // reading itself): its first row is the one to come.
+        const auto cn = d->connection.lock();
+        if (!cn || cn->State() == krcsClosed) return true;
+        const bool empty = const_cast<clsDataSource *>(this)->DataEmpty();
+        if (empty || DataClosed()) return empty;
+    }
     return DSI::IsRecordInvalid(*this, datasource::currentRecord(*this));
 }
 
@@ -72,7 +78,7 @@ bool DSI::IsRecordEditing(const DS &ds, bool ignoreParent)
     if (mode == ado::adEditInProgress) return true;
     // A child row counts as edited while its parent row is added or edited.
     if (mode != ado::adEditNone || ignoreParent || !ds.d->parentDS) return false;
-    return ds.d->parentDS->RowAdding() || IsRecordEditing(*ds.d->parentDS, false);
+    return ds.d->parentDS->RowAdding() || IsRecordEditing(*ds.d->parentDS.lock(), false);
 }
 
 bool DSI::IsRecordChanging(const DS &ds, bool ignoreParent)
@@ -89,7 +95,7 @@ bool DSI::IsRecordChanging(const DS &ds, bool ignoreParent)
     if (!ds.d->open()) return false;
     if (mode == ado::adEditInProgress) return true;
     if (mode != ado::adEditNone || ignoreParent || !ds.d->parentDS) return false;
-    return ds.d->parentDS->RowAdding() || IsRecordEditing(*ds.d->parentDS, false);
+    return ds.d->parentDS->RowAdding() || IsRecordEditing(*ds.d->parentDS.lock(), false);
 }
 
 bool clsDataSource::RowAdding() const { return !DataClosed() && DSI::IsRecordAdding(*this); }

@@ -5,6 +5,7 @@
 
 #include "connection/clsConnection.h"
 #include "database/clsTables.h"
+#include "datasource/dataSourceRefs_p.h"
 #include "datasource/dataSource_p.h"
 #include "datasource/sinks_p.h"
 #include "definitions/clsDefIndexes.h"
@@ -13,6 +14,7 @@
 #include "table/tableCriteria_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
+#include "util/nameList_p.h"
 
 #include "ado/Recordset.h"
 #include "com/ComError.h"
@@ -67,6 +69,8 @@ bool explicitLink(const clsTable &table, const com::Variant &pairs, com::Variant
 {
     if (!pairValue(pairs, table.ParentReferenceName(), value) && !pairValue(pairs, table.ParentOIDColumnName(), value))
         return false;
+    // A link may be written as an element text, "OID:" and the OID, as the row copy writes it.
+    value = datasource::withoutOIDPrefix(value);
     return !modGlobal::IsBlankValue(value);
 }
 
@@ -79,9 +83,7 @@ bool identificationOff(const clsTable &table, const com::Variant &pairs)
     const QString text = value.toString().trimmed();
     for (const char *word : {"ALL", "YES", "SI", "TRUE"})
         if (text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0) return true;
-    for (const QString &name : text.split(QLatin1Char(',')))
-        if (name.trimmed().compare(table.ParentTableName(), Qt::CaseInsensitive) == 0) return true;
-    return false;
+    return kestrel::listNames(text, table.ParentTableName());
 }
 
 } // namespace
@@ -120,7 +122,7 @@ void DSI::SetParentEx(DS &ds, const com::Variant &oid, const DSPtr &parentDS, co
         wasNotEditing = !ds.RowEditing(false, false);
         oldOID = ds.ColValue(linkColumn);
         if (parentDS) {
-            if (parentDS == d.parentDS)
+            if (parentDS.get() == d.parentDS.get())
                 SetParentDataSource(ds, parentDS);
             else
                 SetParentInternal(ds, com::Variant::missing(), parentDS);
@@ -137,7 +139,7 @@ void DSI::SetParentEx(DS &ds, const com::Variant &oid, const DSPtr &parentDS, co
             return;
         }
         const com::Variant value = oid.isMissing() || modGlobal::IsBlankValue(oid) ? com::Variant::null() : oid;
-        const auto linked = d.parentDS;
+        const auto linked = d.parentDS.lock();
         const bool direct = linked && d.parentEvents == linked->Events() && !linked->DataEmpty()
             && modGlobal::IsSameOID(GetCurrentRowOID(*linked), value);
         if (direct && linked->RowChanging(false, false)) linked->CancelRow();

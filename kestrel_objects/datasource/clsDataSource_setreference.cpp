@@ -5,6 +5,7 @@
 // handed to the reference element engine, which writes and restores.
 
 #include "connection/clsConnection.h"
+#include "datasource/dataSourceRefs_p.h"
 #include "datasource/dataSource_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
@@ -14,6 +15,7 @@
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modOSWinUtil.h"
+#include "util/nameList_p.h"
 
 #include "ado/Recordset.h"
 #include "com/ComError.h"
@@ -60,34 +62,43 @@ std::shared_ptr<clsDefColumn> codeColumnOf(const clsDefReference &reference)
     return reference.CodeColumnName().isEmpty() ? nullptr : reference.CodeColumn();
 }
 
-/// The referenced row whose code is the item; null when none is.
-DSI::DSPtr findByCode(clsDataSource &ds, const clsDefReference &reference, const QString &code)
+/// The rows an element can be chosen among, as the OnSelectReference
+/// handlers leave them. Each search below replaces the selection's WHERE, so
+/// a restriction a handler put there moves into the fixed part first and
+/// holds under every search.
+DSI::DSPtr choosableRows(clsDataSource &ds, const clsDefReference &reference)
 {
-    const auto column = codeColumnOf(reference);
-    if (!column) return nullptr;
-    auto rows = referencedWhere(ds, reference, *column, com::Variant(code));
-    if (rows->DataEmpty()) return nullptr;
-    rows->RowFirst();
+    auto rows = ds.GetReferenceSelection(reference.Name(), {}, vybDefault, {}, 0, oqoSimple, false);
+    if (const QString where = rows->SelWhere(); !where.isEmpty()) {
+        rows->SelWhereFixedAnd(where);
+        rows->setSelWhere({});
+    }
     return rows;
 }
 
-/// The first referenced row whose code or description is the text; null when none is.
+/// Each item found by its code among the choosable rows goes to `found`,
+/// the rows standing on it; whether any was.
+template <class Found>
+bool eachByCode(clsDataSource &ds, const clsDefReference &reference, const QStringList &items, Found &&found)
+{
+    if (!codeColumnOf(reference)) return false;
+    const auto rows = choosableRows(ds, reference);
+    bool any = false;
+    for (const QString &item : items) {
+        if (!rows->RefFindRowCode(com::Variant(item), true)) continue;
+        found(rows);
+        any = true;
+    }
+    return any;
+}
+
+/// The first choosable row whose code or description is the text; null
+/// when none is, or the reference shows neither column.
 DSI::DSPtr findByCodeOrDescription(clsDataSource &ds, const clsDefReference &reference, const QString &text)
 {
-    const auto cn = ds.Connection();
-    QString criteria;
-    for (const auto &column : {codeColumnOf(reference),
-                               reference.DescriptionColumnName().isEmpty() ? nullptr : reference.DescriptionColumn()}) {
-        if (!column) continue;
-        if (!criteria.isEmpty()) criteria += QStringLiteral(" OR ");
-        criteria += column->QueryStringEx(com::Variant(text), true, omcMatchEqual, com::Variant::missing(),
-                                          QStringLiteral("%"), false, cn->ProviderType());
-    }
-    if (criteria.isEmpty()) return nullptr;
-    auto rows = ds.GetDataSource(reference.ReferencedObjectName(), oqoSimple, false, criteria);
-    if (rows->DataEmpty()) return nullptr;
-    rows->RowFirst();
-    return rows;
+    if (!codeColumnOf(reference) && reference.DescriptionColumnName().isEmpty()) return nullptr;
+    auto rows = choosableRows(ds, reference);
+    return rows->RefFindRow(com::Variant(text), true) ? rows : nullptr;
 }
 
 /// The elements the reference of the current row holds now, in order.
@@ -180,27 +191,18 @@ void clearOrRemoveAll(clsDataSource &ds, const clsDefReference &reference, const
         toEngine(ds, name, com::Variant::null(), nullptr, o, false);
         return;
     }
-    // A multiple reference whose referenced rows carry the link is emptied
-    // only when it owns them: taking the link away is deleting the row.
-    if (reference.MultipleElements() && !ds.RowAdding() && reference.CrossReferenceTableIsVirtual()
-        && !reference.ReferencedOwner())
-        return;
     for (const auto &element : currentElements(ds, reference)) toEngine(ds, name, element, nullptr, o, true);
 }
 
 /// "REMOVEALLANDADD...": the elements not in the list go, those of the
 /// list are added. `keyOf` gives what the list names an element by.
 template <class KeyOf>
-void keepOnly(clsDataSource &ds, const clsDefReference &reference, const QStringList &items, const Options &o,
+void keepOnly(clsDataSource &ds, const clsDefReference &reference, const QString &list, const Options &o,
               KeyOf &&keyOf)
 {
-    QStringList kept;
-    for (const QString &item : items) kept << item.trimmed();
-    const QString within = QLatin1Char(',') + kept.join(QLatin1Char(',')) + QLatin1Char(',');
+    const kestrel::NameList kept(list);
     for (const auto &element : currentElements(ds, reference)) {
-        const QString key = keyOf(element);
-        if (!within.contains(QLatin1Char(',') + key + QLatin1Char(','))) toEngine(ds, reference.Name(), element,
-                                                                                  nullptr, o, true);
+        if (!kept.names(keyOf(element))) toEngine(ds, reference.Name(), element, nullptr, o, true);
     }
 }
 
@@ -217,16 +219,18 @@ void runCommand(clsDataSource &ds, const std::shared_ptr<clsDefReference> &self,
             if (!item.trimmed().isEmpty()) toEngine(ds, name, com::Variant(item), nullptr, o, true);
         return;
     }
+    const auto toEngineFrom = [&](bool removing) {
+        return [&ds, &name, &o, removing](const DSI::DSPtr &rows) { toEngine(ds, name, com::Variant(), rows, o, removing); };
+    };
     if (startsWith("REMOVECODE:")) {
-        for (const QString &item : itemsOf(text.mid(11)))
-            if (const auto row = findByCode(ds, reference, item)) toEngine(ds, name, com::Variant(), row, o, true);
+        eachByCode(ds, reference, itemsOf(text.mid(11)), toEngineFrom(true));
         return;
     }
     if (startsWith("REMOVEALLANDADDOID:")) {
         const QString list = text.mid(19);
         const QStringList items = itemsOf(list);
         checkListNamesRows(ds, reference, items);
-        keepOnly(ds, reference, items, o, [](const com::Variant &element) { return element.toString(); });
+        keepOnly(ds, reference, list, o, [](const com::Variant &element) { return element.toString(); });
         for (const QString &item : items)
             if (!item.trimmed().isEmpty()) toEngine(ds, name, com::Variant(item), nullptr, o, false);
         return;
@@ -235,20 +239,18 @@ void runCommand(clsDataSource &ds, const std::shared_ptr<clsDefReference> &self,
         const auto code = codeColumnOf(reference);
         if (!code) return;
         const QString list = text.mid(20);
-        keepOnly(ds, reference, itemsOf(list), o, [&](const com::Variant &element) {
+        keepOnly(ds, reference, list, o, [&](const com::Variant &element) {
             const auto row = referencedWhere(ds, reference, *reference.ReferencedTable()->OIDColumn(), element);
             return row->DataEmpty() ? QString() : row->ColValueStr(com::Variant(code->Name()));
         });
-        if (list.isEmpty()) return;
-        for (const QString &item : itemsOf(list))
-            if (const auto row = findByCode(ds, reference, item)) toEngine(ds, name, com::Variant(), row, o, false);
+        if (!list.isEmpty()) eachByCode(ds, reference, itemsOf(list), toEngineFrom(false));
         return;
     }
-    const bool byRefOID = startsWith("REFOID:");
-    if (startsWith("OID:") || byRefOID || !reference.CustomContainerOIDName().isEmpty()
+    const auto element = datasource::splitElementText(text);
+    const bool byRefOID = element.prefix == datasource::ElementPrefix::RefOID;
+    if (element.prefix != datasource::ElementPrefix::None || !reference.CustomContainerOIDName().isEmpty()
         || !reference.CustomReferencedOIDName().isEmpty()) {
-        const QString list = byRefOID ? text.mid(7) : startsWith("OID:") ? text.mid(4) : text;
-        QStringList items = itemsOf(list);
+        QStringList items = itemsOf(element.rest);
         // A blank element in a list names nothing: it would clear or unlink.
         if (items.size() > 1 || reference.MultipleElements())
             items.erase(std::remove_if(items.begin(), items.end(),
@@ -266,16 +268,7 @@ void runCommand(clsDataSource &ds, const std::shared_ptr<clsDefReference> &self,
         }
         return;
     }
-    if (startsWith("CODE:") && codeColumnOf(reference)) {
-        bool found = false;
-        for (const QString &item : itemsOf(text.mid(5))) {
-            if (const auto row = findByCode(ds, reference, item)) {
-                toEngine(ds, name, com::Variant(), row, o, remove);
-                found = true;
-            }
-        }
-        if (found) return;
-    }
+    if (startsWith("CODE:") && eachByCode(ds, reference, itemsOf(text.mid(5)), toEngineFrom(remove))) return;
     if (const auto row = findByCodeOrDescription(ds, reference, text)) toEngine(ds, name, com::Variant(), row, o, remove);
 }
 

@@ -131,7 +131,7 @@ bool DSI::CanShareDataWith(DS &ds, DS &other, bool includeChanging)
     if (ds.DataClosed() || !d.dataCacheable || !n.dataCacheable) return false;
     if ((IsRecordChanging(ds, false) && !includeChanging) || d.events->RowCanceling()) return false;
     if (d.dataQuerying || d.rowCopying || d.dataCopied > 0) return false;
-    if (d.connection != n.connection) return false;
+    if (d.connection.get() != n.connection.get()) return false;
     if (d.onlyForAddingRecords && !n.onlyForAddingRecords) return false;
     if (ds.ReadOnly() && !other.ReadOnly()) return false;
     if (n.completeInfo != d.completeInfo && d.completeInfo != oqoComplete) return false;
@@ -154,8 +154,9 @@ bool DSI::CanShareDataWith(DS &ds, DS &other, bool includeChanging)
 
 void clsDataSource::ReleaseCache(bool includeRelateTable)
 {
-    if (!d->connection) return;
-    auto &cn = *d->connection;
+    const auto connection = d->connection.lock();
+    if (!connection) return;
+    auto &cn = *connection;
     clsConnectionInternal::CacheDataSource(cn, {}, shared_from_this());
     if (d->parentDS) d->parentDS->ReleaseCache(false);
     if (includeRelateTable) {
@@ -186,20 +187,9 @@ void datasource::takeSharedData(clsDataSource &ds)
         const int32_t cached = clsConnectionInternal::CachedDataSourceCount(*cn);
         clsConnectionInternal::CacheDataSource(*cn, {}, candidate);
         // The count stays one higher while the candidate is let go, so that
-        // a candidate ending now leaves the rows open for the taking.
+        // a candidate ending now leaves the rows open.
         shared.refCounter->AddCount(1);
-        const bool lastHolder = candidate.use_count() == 1;
-        bool unchanged = true;
-        if (lastHolder) {
-            if (!d.ignoreMultiUserAccess) {
-                std::shared_ptr<clsDataSource> changeUser;
-                double signature = 0;
-                com::Variant when;
-                unchanged = !clsConnectionInternal::CheckTableDataChanges(*cn, *d.table, changeUser, true, false,
-                                                                           signature, when);
-            }
-            Access::d(*candidate).releaseRecordsetWithoutClose = true;
-        }
+        const std::weak_ptr<clsDataSource> released = candidate;
         candidate.reset();
         shared.refCounter->AddCount(-1);
         if (shared.refCounter->Count() != 0 && ds.ReadOnly()) {
@@ -207,18 +197,9 @@ void datasource::takeSharedData(clsDataSource &ds)
             d.lastAccessTimer = timer;
             return;
         }
-        if (lastHolder && shared.refCounter->Count() == 0) {
-            // Nobody else holds the rows the cache kept: they are taken over
-            // when the table did not change since they were read.
-            if (unchanged) {
-                auto takeOver = shared;
-                takeOver.releaseRecordsetWithoutClose = false;
-                DSI::ShareDataByReference(ds, takeOver);
-                d.lastAccessTimer = timer;
-                return;
-            }
-            modGlobal::CloseRecordset(shared.recordset);
-        }
+        // Rows nobody holds any longer are not taken over: they may predate
+        // statements sent around the data sources. The query reads them again.
+        if (released.expired() && shared.refCounter->Count() == 0) modGlobal::CloseRecordset(shared.recordset);
         if (clsConnectionInternal::CachedDataSourceCount(*cn) == cached) return;
     }
 }

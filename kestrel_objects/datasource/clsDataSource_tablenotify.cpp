@@ -49,7 +49,7 @@ using DSPtr = std::shared_ptr<clsDataSource>;
 
 bool sameConnection(const DSPtr &raiser, const clsDataSource &ds)
 {
-    return raiser && Access::d(*raiser).connection == Access::d(ds).connection;
+    return raiser && Access::d(*raiser).connection.get() == Access::d(ds).connection.get();
 }
 
 /// The raiser's events object is this data source's own or its lender's.

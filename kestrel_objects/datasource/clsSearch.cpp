@@ -13,6 +13,7 @@
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modOSWinUtil.h"
+#include "util/nameList_p.h"
 
 #include "com/ComError.h"
 
@@ -278,9 +279,7 @@ QString clsSearch::GetSelectedNames() const
     QString list = m_neededNames;
     for (const auto &item : m_items) {
         const QString name = item->FieldName();
-        if ((QLatin1Char(',') + list + QLatin1Char(',')).contains(QLatin1Char(',') + name + QLatin1Char(','),
-                                                                  Qt::CaseInsensitive))
-            continue;
+        if (kestrel::listNames(list, name)) continue;
         if (!list.isEmpty()) list += QLatin1Char(',');
         list += name;
     }

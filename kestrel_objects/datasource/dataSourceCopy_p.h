@@ -6,6 +6,7 @@
 // references. Library-internal: no public header includes it.
 
 #include "datasource/clsDataSource.h"
+#include "util/nameList_p.h"
 
 #include "com/ComError.h"
 #include "com/Variant.h"
@@ -15,6 +16,7 @@
 
 #include <memory>
 
+class clsDefIndex;
 class clsDefReference;
 class clsTable;
 class clsConnection;
@@ -46,13 +48,33 @@ com::Variant normaliseOverwriteRelated(const com::Variant &given);
 bool isEmptyValue(const com::Variant &value);
 /// Missing, Null, Empty or blank text.
 bool blank(const com::Variant &value);
-/// Whether a comma list names `name`: blanks removed from both, any case,
-/// whole items only.
-bool listNames(const QString &list, const QString &name);
+/// Whether a list of columns and references names `name`: any case,
+/// whole items, every blank ignored (also inside a name).
+inline bool listNames(const QString &list, const QString &name)
+{
+    return kestrel::listNames(list, name, kestrel::ListBlanks::Everywhere);
+}
 /// Whether a related row found through the reference is overwritten.
 bool referenceOverwrite(const com::Variant &overwriteRelated, const clsDefReference &reference);
 /// The texts of the library in the database's language: Italian or English.
 bool italianOf(const clsDataSource &ds);
+/// Whether the index's first column is auto-increment (no key to match by).
+bool startsWithAutoincrement(const clsDefIndex &index);
+/// Begins a transaction on the destination's connection unless the source's
+/// connection has one open. True when the begin opened a level of its own.
+bool beginOwnTransaction(clsConnection &source, clsConnection &destination);
+/// Joins the copy map open on the destination's connection, else opens one.
+/// True when opened here, for the copy to close it again.
+bool openCopyMap(clsConnection &destination, const std::shared_ptr<clsConnection> &source);
+/// The table's long presentation name in its database's language.
+QString presentation(const clsTable &table);
+/// A data source opened through `destination` on another table of its
+/// database (simple information, nothing selected yet), with the
+/// destination's integrity, event, multi-user and file options, for rows the
+/// copy brings along (parents, referenced rows). With `boundThrough` it is
+/// first bound, for selection only, to the destination through that reference.
+DSPtr dataSourceOn(clsDataSource &destination, const QString &objectName, bool disableOnSelect,
+                   const std::shared_ptr<clsDefReference> &boundThrough = nullptr);
 
 /// One call of the row copy; recursive copies have their own.
 class RowCopy {
@@ -94,7 +116,6 @@ private:
     void linkParent();
     void finalParentIdentification();
     bool parentOverwrite() const;
-    DSPtr parentTableDataSource(bool disableOnSelect) const;
 
     // column values, signatures, files and the save (clsDataSource_copyvalues.cpp)
     void announce();
@@ -118,6 +139,9 @@ private:
     clsDataSource &m_source;
     clsDataSource &m_destination;
     Options m_options;
+    // The column lists, read once: every column of every row asks them.
+    kestrel::NameList m_exclude, m_only;
+    bool m_onlyGiven;
 
     clsDataSource::FieldValues m_pairs;
     com::Variant m_parentDestinationOID;

@@ -21,6 +21,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class clsConnectionEvents;
@@ -36,12 +37,91 @@ namespace datasource {
 class RecordsetSink;
 class ConnectionSink;
 
+/// The linked parent of a data source. It is owned, except when the parent
+/// owns this data source itself (a row its hierarchy check collected): owning
+/// it back would keep both alive for ever.
+class ParentLink {
+public:
+    using Ptr = std::shared_ptr<clsDataSource>;
+    ParentLink &operator=(const Ptr &parent)
+    {
+        m_owned = parent;
+        m_notOwned.reset();
+        return *this;
+    }
+    /// Keeps the same parent without owning it.
+    void letParentOwnThis()
+    {
+        if (m_owned) m_notOwned = std::exchange(m_owned, nullptr);
+    }
+    void reset() { *this = nullptr; }
+    Ptr lock() const { return m_owned ? m_owned : m_notOwned.lock(); }
+    operator Ptr() const { return lock(); }
+    clsDataSource *get() const { return lock().get(); }
+    /// The returned pointer keeps the parent alive for the whole expression.
+    Ptr operator->() const { return lock(); }
+    explicit operator bool() const { return m_owned || !m_notOwned.expired(); }
+
+private:
+    Ptr m_owned;
+    std::weak_ptr<clsDataSource> m_notOwned;
+};
+
+/// A data source's connection. Owned, except while the connection holds the
+/// data source itself (in its cache, as its login or lock rows): owning it
+/// back then would keep both alive once the program let them go. The
+/// connection's life token tells whether it still stands while it ends.
+class ConnectionLink {
+public:
+    using Ptr = std::shared_ptr<clsConnection>;
+    void set(const Ptr &cn, const std::shared_ptr<const void> &lifeToken)
+    {
+        m_weak = cn;
+        m_raw = cn.get();
+        m_token = lifeToken;
+        m_owned = m_heldBy > 0 ? nullptr : cn;
+    }
+    /// The connection starts (or stops) holding this data source.
+    void heldByConnection(bool held)
+    {
+        m_heldBy += held ? 1 : -1;
+        if (m_heldBy > 0) m_owned.reset();
+        else if (!m_owned) m_owned = m_weak.lock();
+    }
+    Ptr lock() const
+    {
+        if (m_owned) return m_owned;
+        if (auto cn = m_weak.lock()) return cn;
+        // The connection is ending and lets its data sources go: it can still
+        // be reached, without owning it, until it is gone.
+        return m_raw && !m_token.expired() ? Ptr(Ptr(), m_raw) : nullptr;
+    }
+    operator Ptr() const { return lock(); }
+    /// What lock() would give, without taking a share of it: the data
+    /// source asks this at every step of a row's road.
+    clsConnection *get() const { return reachable() ? m_raw : nullptr; }
+    Ptr operator->() const { return lock(); }
+    explicit operator bool() const { return reachable(); }
+
+private:
+    bool reachable() const { return m_owned || !m_weak.expired() || (m_raw && !m_token.expired()); }
+
+    Ptr m_owned;
+    std::weak_ptr<clsConnection> m_weak;
+    clsConnection *m_raw = nullptr;
+    std::weak_ptr<const void> m_token;
+    int m_heldBy = 0;
+};
+
 /// OIDs of rows added or updated, in the order noted, keyed by their text.
+/// A key that is the plain text of a whole number (the usual OID) is kept
+/// as that number: a batch of added rows notes one per row, and making and
+/// hashing its text would cost more than the rest of the bookkeeping.
 class OIDList {
 public:
     int Count() const { return int(m_items.size()); }
     bool isEmpty() const { return m_items.empty(); }
-    bool contains(const QString &key) const { return m_keys.contains(key); }
+    bool contains(const QString &key) const;
     void add(const com::Variant &oid);
     void remove(const QString &key);
     const std::vector<com::Variant> &items() const { return m_items; }
@@ -50,7 +130,8 @@ public:
 
 private:
     std::vector<com::Variant> m_items;
-    QSet<QString> m_keys;
+    QSet<qint64> m_numbers;  // keys that are the plain text of a whole number
+    QSet<QString> m_keys;    // every other key
 };
 
 /// What names stand for in the own recordset, found once while that
@@ -85,9 +166,10 @@ struct WrittenNameCache {
         QString name;
         std::shared_ptr<clsDefColumn> column;
         /// The field of the name in the record last written, while that
-        /// record lives and its fields stay attached.
-        std::weak_ptr<ado::Recordset> record;
-        ado::FieldPtr field;
+        /// record lives and its fields stay attached (both initialised, so
+        /// that `{name, column}` leaves nothing out).
+        std::weak_ptr<ado::Recordset> record{};
+        ado::FieldPtr field{};
     };
     const clsTable *table = nullptr;
     std::vector<Entry> entries;
@@ -103,6 +185,10 @@ struct LinkChange {
     QString referenceName;
     com::Variant element;
     bool added = false;
+    /// What the element row of a reference whose referenced rows carry the
+    /// link held before the change (initialised, so that a change written
+    /// without it leaves nothing out).
+    com::Variant previousLink{};
 };
 
 /// The question a data source remembers with its answer.
@@ -122,7 +208,7 @@ public:
     // ---- binding
     std::shared_ptr<clsTable> table;
     std::shared_ptr<clsTable> parentTable;
-    std::shared_ptr<clsConnection> connection;
+    datasource::ConnectionLink connection;
     std::shared_ptr<clsConnectionEvents> connEvents;
     bool readOnly = false;
     bool defined = false;
@@ -181,7 +267,7 @@ public:
     int32_t dataCopied = 0;
 
     // ---- links
-    std::shared_ptr<clsDataSource> parentDS;
+    datasource::ParentLink parentDS;
     std::shared_ptr<clsDataSourceEvents> parentEvents;
     std::shared_ptr<clsDefReference> containerReference;
     std::shared_ptr<clsDataSource> containerDS;
@@ -305,6 +391,11 @@ std::shared_ptr<clsDefColumn> requireColumn(const clsDataSource &ds, const QStri
 /// The link rows of one element of a multiple reference of the current row.
 std::shared_ptr<clsDataSource> linkRowsOf(clsDataSource &ds, const std::shared_ptr<clsDefReference> &reference,
                                           const com::Variant &element);
+/// Takes an element of a reference whose referenced rows carry the link
+/// out of the current row's elements: the element row's link is emptied when
+/// it holds the row's value. True when it did.
+bool unlinkElementRow(clsDataSource &ds, const std::shared_ptr<clsDefReference> &reference,
+                      const com::Variant &element);
 /// The text without its trailing blanks.
 QString rightTrimmed(const QString &text);
 /// Raises the data source's error of a closed or never defined object.

@@ -18,6 +18,7 @@
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
 #include "util/modGlobal_types.h"
+#include "util/nameList_p.h"
 
 #include <QStringList>
 
@@ -120,9 +121,7 @@ void clsDefReference::ApplyDefinition()
         // (",*" describes by the expanded fields alone).
         QStringList expanded = entries.mid(0, star);
         const auto eligible = [&](const QString &name) {
-            if ((QLatin1Char(',') + expanded.join(QLatin1Char(',')) + QLatin1Char(','))
-                    .contains(QLatin1Char(',') + name + QLatin1Char(','), Qt::CaseInsensitive))
-                return false;
+            if (kestrel::listNames(expanded.join(QLatin1Char(',')), name)) return false;
             if (name.compare(d->codeColumnName, Qt::CaseInsensitive) == 0) return false;
             if (name.compare(first, Qt::CaseInsensitive) == 0) return false;
             return !excluded.contains(name, Qt::CaseInsensitive);

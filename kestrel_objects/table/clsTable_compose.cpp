@@ -20,6 +20,7 @@
 #include "util/modGlobal_sql.h"
 #include "util/modLibTools.h"
 #include "util/modOSWinUtil.h"
+#include "util/nameList_p.h"
 #include "util/sqlDialect_p.h"
 
 #include <set>
@@ -65,11 +66,8 @@ QString shapeCommand(const Composition &c, const QString &select)
             const auto reference = references->Item(i);
             if (!reference->MultipleElements() || reference->SystemReference()) continue;
             if (!shapeList.isEmpty()) {
-                const QString list = QLatin1Char(',') + shapeList + QLatin1Char(',');
-                if (!list.contains(QLatin1Char(',') + reference->Name() + QLatin1Char(','), Qt::CaseInsensitive)
-                    && !list.contains(QLatin1Char(',') + reference->ReferencedTableName() + QLatin1Char(','),
-                                      Qt::CaseInsensitive))
-                    continue;
+                const kestrel::NameList list(shapeList);
+                if (!list.names(reference->Name()) && !list.names(reference->ReferencedTableName())) continue;
             }
             const auto referenced = reference->ReferencedTable();
             // A chapter that leads back to a table being composed would nest without end.

@@ -19,6 +19,7 @@
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modOSWinUtil.h"
+#include "util/nameList_p.h"
 
 #include "com/ComError.h"
 #include "com/Runtime.h"
@@ -105,11 +106,10 @@ QString clsTable::GetFieldsQueryCriteria(const QString &p_strFieldsNames, bool p
                                          const com::Variant &p_vntFields) const
 {
     const com::Variant pairs = normalizePairs(p_vntFields);
-    QString excluded;
+    kestrel::NameList excluded;
     {
         com::Variant list;
-        if (pairValue(pairs, QStringLiteral("@ExcludeDataSourceFields@"), list))
-            excluded = QLatin1Char(',') + list.toString().toUpper() + QLatin1Char(',');
+        if (pairValue(pairs, QStringLiteral("@ExcludeDataSourceFields@"), list)) excluded = kestrel::NameList(list.toString());
     }
     const QString fieldNames =
         p_strFieldsNames.isEmpty() ? GetAllFieldNamesForQuery(false, false, true, false) : p_strFieldsNames;
@@ -135,7 +135,7 @@ QString clsTable::GetFieldsQueryCriteria(const QString &p_strFieldsNames, bool p
         std::shared_ptr<clsDefColumn> searchColumn;
         com::Variant value = com::Variant::missing();
         bool fromPairs = pairValue(pairs, column->Name(), value);
-        const bool excludedField = excluded.contains(QLatin1Char(',') + column->Name().toUpper() + QLatin1Char(','));
+        const bool excludedField = excluded.names(column->Name());
         if (fromPairs && reference) {
             const ReferenceSearch search = searchOnReference(*reference, value);
             searchColumn = search.column;

@@ -24,6 +24,7 @@
 #include "definitions/clsDefReferences.h"
 #include "definitions/clsDefReferencesInternal_p.h"
 #include "util/SavedErrorScope.h"
+#include "util/blankTrim_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
 #include "util/modGlobal_sql.h"
@@ -40,22 +41,10 @@ using com::Variant;
 
 namespace {
 
-QString trimEnd(QString text)
-{
-    while (text.endsWith(QLatin1Char(' '))) text.chop(1);
-    return text;
-}
-
 QString objectNameOf(const QString &registryName)
 {
     const qsizetype colon = registryName.indexOf(QLatin1Char(':'));
     return colon < 0 ? registryName : registryName.left(colon);
-}
-
-QString fieldText(const ado::RecordsetPtr &rs, const char *name)
-{
-    const Variant value = rs->Fields()->Item(QString::fromLatin1(name))->Value();
-    return value.isNullish() ? QString() : value.toString();
 }
 
 ado::RecordsetPtr openRowset(const clsConnection &connection, int schema, const std::vector<Variant> &restrictions)
@@ -120,7 +109,7 @@ struct Loader {
         const auto columns = catalogTable->Columns();
         for (int i = 0; i < columns->Count(); ++i) {
             const ado::ColumnPtr column = columns->Item(Variant(int32_t(i)));
-            const QString name = trimEnd(column->Name());
+            const QString name = kestrel::trimRightBlanks(column->Name());
             noteSignature(name);
             if (table.Columns()->Exist(name)) continue;
             const auto defined = addColumn(name, column->Type(), Variant(int32_t(column->DefinedSize())));
@@ -137,12 +126,12 @@ struct Loader {
         const ado::RecordsetPtr rs = openRowset(connection, ado::adSchemaColumns,
                                                 {Variant(), restriction(connection.UserSchema()), Variant(table.Name()), Variant()});
         for (; !rs->EOF_(); rs->MoveNext()) {
-            const QString name = trimEnd(fieldText(rs, "COLUMN_NAME"));
+            const QString name = kestrel::trimRightBlanks(modGlobal::FieldText(rs, "COLUMN_NAME"));
             noteSignature(name);
             const auto defined = addColumn(name, int32_t(rs->Fields()->Item(QStringLiteral("DATA_TYPE"))->Value().toLong()),
                                            rs->Fields()->Item(QStringLiteral("CHARACTER_MAXIMUM_LENGTH"))->Value());
             if (name == QLatin1String("OID")) clsDefColumnInternal::SetAutoincrement(*defined, true);
-            if (modOSWinUtil::TextToBoolean(fieldText(rs, "IS_NULLABLE"))) clsDefColumnInternal::SetRequired(*defined, false);
+            if (modOSWinUtil::TextToBoolean(modGlobal::FieldText(rs, "IS_NULLABLE"))) clsDefColumnInternal::SetRequired(*defined, false);
         }
         modGlobal::CloseRecordset(rs);
     }
@@ -154,9 +143,9 @@ struct Loader {
             const ado::IndexPtr index = indexes->Item(Variant(int32_t(i)));
             const auto columns = index->Columns();
             if (columns->Count() == 0) continue;
-            const auto defined = table.Indexes()->Add(trimEnd(columns->Item(Variant(int32_t(0)))->Name()),
-                                                      index->Unique() || index->PrimaryKey(), trimEnd(index->Name()));
-            for (int c = 1; c < columns->Count(); ++c) defined->AddCol(trimEnd(columns->Item(Variant(int32_t(c)))->Name()));
+            const auto defined = table.Indexes()->Add(kestrel::trimRightBlanks(columns->Item(Variant(int32_t(0)))->Name()),
+                                                      index->Unique() || index->PrimaryKey(), kestrel::trimRightBlanks(index->Name()));
+            for (int c = 1; c < columns->Count(); ++c) defined->AddCol(kestrel::trimRightBlanks(columns->Item(Variant(int32_t(c)))->Name()));
             consider(defined, index->PrimaryKey());
         }
     }
@@ -192,15 +181,15 @@ struct Loader {
         bool skipping = false;
         std::shared_ptr<clsDefIndex> building;
         for (; !rs->EOF_(); rs->MoveNext()) {
-            const QString name = trimEnd(fieldText(rs, "INDEX_NAME"));
+            const QString name = kestrel::trimRightBlanks(modGlobal::FieldText(rs, "INDEX_NAME"));
             if (name.isEmpty()) continue;
-            const QString column = trimEnd(fieldText(rs, "COLUMN_NAME"));
+            const QString column = kestrel::trimRightBlanks(modGlobal::FieldText(rs, "COLUMN_NAME"));
             if (name.compare(current, Qt::CaseInsensitive) != 0) {
                 current = name;
                 skipping = table.Indexes()->Exist(name);
                 if (skipping) continue;
-                building = table.Indexes()->Add(column, modOSWinUtil::TextToBoolean(fieldText(rs, "UNIQUE")), name);
-                consider(building, modOSWinUtil::TextToBoolean(fieldText(rs, "PRIMARY_KEY")));
+                building = table.Indexes()->Add(column, modOSWinUtil::TextToBoolean(modGlobal::FieldText(rs, "UNIQUE")), name);
+                consider(building, modOSWinUtil::TextToBoolean(modGlobal::FieldText(rs, "PRIMARY_KEY")));
             } else if (!skipping) {
                 building->AddCol(column);
             }
@@ -247,7 +236,7 @@ struct Loader {
         ado::FieldPtr minRequiredField;
         const bool haveMinRequired = modGlobal::ExistRecordsetField(rs, QStringLiteral("MinRequired"), minRequiredField);
         for (; !rs->EOF_(); rs->MoveNext()) {
-            const QString name = trimEnd(fieldText(rs, "ReferenceName"));
+            const QString name = kestrel::trimRightBlanks(modGlobal::FieldText(rs, "ReferenceName"));
             if (name.startsWith(QLatin1String("vyParent_"))) continue;
             const bool multiple = rs->Fields()->Item(QStringLiteral("MultipleReferences"))->Value().toBool();
             if (!skipReferenceCheck && !referencePhysicallyExists(name, multiple)) continue;
@@ -261,7 +250,7 @@ struct Loader {
                 minRequired = int16_t(rs->Fields()->Item(QStringLiteral("MinRequired"))->Value().toLong());
             table.References()->Add(name, referenced, multiple,
                                     rs->Fields()->Item(QStringLiteral("ReferencedOwner"))->Value().toBool(),
-                                    trimEnd(fieldText(rs, "CodeColumnName")), trimEnd(fieldText(rs, "DescriptionColumnName")),
+                                    kestrel::trimRightBlanks(modGlobal::FieldText(rs, "CodeColumnName")), kestrel::trimRightBlanks(modGlobal::FieldText(rs, "DescriptionColumnName")),
                                     krulUserMissingParam, krulUserMissingParam, krulUserMissingParam, {}, vybDefault,
                                     minRequired, {});
         }
@@ -279,20 +268,20 @@ struct Loader {
             QStringLiteral("Relations Structure Loading: "));
         if (!rs) return;
         for (; !rs->EOF_(); rs->MoveNext()) {
-            const QString primaryTable = fieldText(rs, "PK_TABLE_NAME");
+            const QString primaryTable = modGlobal::FieldText(rs, "PK_TABLE_NAME");
             if (!tables->Exist(primaryTable)) clsTablesInternal::LoadTableFromDB(*tables, connection, primaryTable, true);
-            const QString key = fieldText(rs, "FK_NAME");
+            const QString key = modGlobal::FieldText(rs, "FK_NAME");
             QString name = key;
             const qsizetype at = key.indexOf(table.Name(), 0, Qt::CaseInsensitive);
             if (at >= 0 && key.size() - (at + table.Name().size()) >= 2) {
                 name = key.mid(at + table.Name().size());
                 if (name.startsWith(QLatin1Char('_'))) name.remove(0, 1);
             }
-            const QString primaryColumn = fieldText(rs, "PK_COLUMN_NAME");
+            const QString primaryColumn = modGlobal::FieldText(rs, "PK_COLUMN_NAME");
             const auto reference = table.References()->Add(name, primaryTable, false, false, primaryColumn, {},
                                                            krulUserMissingParam, krulUserMissingParam,
                                                            krulUserMissingParam, {}, vybDefault, 0, {});
-            reference->SetCustomDefinition(fieldText(rs, "FK_COLUMN_NAME"), primaryColumn, {}, vybDefault);
+            reference->SetCustomDefinition(modGlobal::FieldText(rs, "FK_COLUMN_NAME"), primaryColumn, {}, vybDefault);
         }
         modGlobal::CloseRecordset(rs);
     }
@@ -333,8 +322,8 @@ void clsTableInternal::DB_LoadStructure(clsTable &table, clsConnection &connecti
                                         const Variant &after)
 {
     SetTables(table, tables);
-    if (const auto database = table.Database(); database && database->EventNotificationObject())
-        database->EventNotificationObject()->OnEvent(krxeLoadTableSchema, table.shared_from_this(), name);
+    if (const auto notify = clsDatabaseInternal::ProgramOf(table.Database()))
+        notify->OnEvent(krxeLoadTableSchema, table.shared_from_this(), name);
 
     if (nativeStructure) {
         table.SetName(name);
@@ -346,11 +335,11 @@ void clsTableInternal::DB_LoadStructure(clsTable &table, clsConnection &connecti
             modGlobal::RaiseLibraryError(&table, krxrMissingTableMainProperties,
                                          QStringLiteral("Caricamento tabella [") + name + QStringLiteral("] non riuscito"));
         }
-        const QString registryName = likeMatch ? trimEnd(fieldText(rs, "Name")) : name;
+        const QString registryName = likeMatch ? kestrel::trimRightBlanks(modGlobal::FieldText(rs, "Name")) : name;
         const qsizetype colon = registryName.indexOf(QLatin1Char(':'));
         SetObjectName(table, colon < 0 ? registryName : registryName.left(colon));
         table.SetName(colon < 0 ? registryName : registryName.mid(colon + 1));
-        SetDescription(table, trimEnd(fieldText(rs, "Description")));
+        SetDescription(table, kestrel::trimRightBlanks(modGlobal::FieldText(rs, "Description")));
         SetVersion(table, rs->Fields()->Item(QStringLiteral("Version"))->Value().toDouble());
         SetRegistryOID(table, rs->Fields()->Item(QStringLiteral("OID"))->Value());
         modGlobal::CloseRecordset(rs);
@@ -369,7 +358,7 @@ void clsTableInternal::DB_LoadStructure(clsTable &table, clsConnection &connecti
                 *tables, connection,
                 rs->Fields()->Item(modGlobal::GetRefOIDColumnName(QStringLiteral("ParentTable")))->Value());
             table.SetParentObjectName(objectNameOf(parent));
-            SetInheritanceDescription(table, trimEnd(fieldText(rs, "ChildDescription")));
+            SetInheritanceDescription(table, kestrel::trimRightBlanks(modGlobal::FieldText(rs, "ChildDescription")));
         }
         modGlobal::CloseRecordset(rs);
     }

@@ -24,6 +24,8 @@ class clsTable;
 
 namespace kestrel::tablecheck {
 
+// Every member after the two references has an initialiser of its own, so
+// that `Context c{table, connection}` leaves none out.
 struct Context {
     clsTable &table;
     clsConnection &connection;
@@ -33,22 +35,22 @@ struct Context {
     /// statements only; otherwise through a catalog on the system connection.
     bool directSql = false;
     /// The table's own schema where the DBMS has schemas; empty otherwise.
-    QString tableSchema;
-    ado::CatalogPtr catalog;
+    QString tableSchema{};
+    ado::CatalogPtr catalog{};
     /// Catalog mode: the physical table, or a new one not yet appended.
-    ado::TablePtr physical;
+    ado::TablePtr physical{};
     bool isNew = false;
     bool isSynonym = false;
     bool complete = false;
     double oldVersion = 0;
     /// Direct SQL mode: the definitions of the columns to create or add.
-    QStringList columnDefinitions;
+    QStringList columnDefinitions{};
     /// Direct SQL mode, new table: the index statements to run after CREATE TABLE.
-    QStringList indexStatements;
-    QStringList addedColumns;
+    QStringList indexStatements{};
+    QStringList addedColumns{};
     /// Positions of the relations over columns this pass added to a table
     /// that already held rows: their keys wait for the columns' values.
-    QList<int> deferredRelations;
+    QList<int> deferredRelations{};
     /// Long columns met so far, where the DBMS keeps one per table.
     int longColumns = 0;
 

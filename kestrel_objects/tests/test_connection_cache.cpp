@@ -35,6 +35,18 @@ protected:
         return ds;
     }
 
+    /// An open data source of one row on the connection given, which puts
+    /// itself into that connection's cache.
+    std::shared_ptr<clsDataSource> cachedSource(const std::shared_ptr<clsConnection> &connection)
+    {
+        auto ds = clsDataSourceInternal::New();
+        clsDataSourceInternal::Define(*ds, articoli, connection, oqoSimple);
+        ds->setDataCacheable(true);
+        ds->SetSelection(articoli->OIDColumnName() + QStringLiteral(" = 1"), {});
+        ds->OpenData();
+        return ds;
+    }
+
     std::shared_ptr<clsTable> articoli;
     std::shared_ptr<clsConnection> cn;
 };
@@ -126,11 +138,12 @@ TEST_P(ConnectionCache, OnlyClientCursorsAreCached)
 
 TEST_P(ConnectionCache, SingleUserAccessAndTheTransactionSettingReleaseTheCache)
 {
-    Internal::CacheDataSource(*cn, QStringLiteral("Articoli"), source());
+    const auto first = source(), second = source();
+    Internal::CacheDataSource(*cn, QStringLiteral("Articoli"), first);
     cn->setUseTransaction(false);
     EXPECT_EQ(Internal::CachedDataSourceCount(*cn), 0);
 
-    Internal::CacheDataSource(*cn, QStringLiteral("Articoli"), source());
+    Internal::CacheDataSource(*cn, QStringLiteral("Articoli"), second);
     cn->setAccessType(kratMultiUser);
     EXPECT_EQ(Internal::CachedDataSourceCount(*cn), 2);
     cn->setAccessType(kratSingleUser);
@@ -183,6 +196,55 @@ TEST_P(ConnectionCache, TheOutermostRollbackEndsTheCopyACommitDoesNot)
     cn->MultipleOperationCacheStart();
     cn->Disconnect(false);
     EXPECT_FALSE(cn->MultipleOperationCacheStarted()) << "disconnecting resets the caches";
+}
+
+TEST_P(ConnectionCache, AConnectionAndTheDataSourcesItHoldsGoOnceTheProgramLetsGoOfThem)
+{
+    struct Case {
+        const char *name;
+        bool login;
+        bool connectionFirst;
+    };
+    for (const Case &c : {Case{"data source first", false, false}, Case{"connection first", false, true},
+                          Case{"logged in", true, false}}) {
+        SCOPED_TRACE(c.name);
+        std::weak_ptr<clsConnection> connectionGone;
+        std::weak_ptr<clsDataSource> sourceGone;
+        {
+            auto own = workstation(oloLockEditRow, vybFalse);
+            if (c.login) login(*own, QStringLiteral("mario"), QStringLiteral("PC1"));
+            auto ds = cachedSource(own);
+            ASSERT_TRUE(own->TestCachedDataSource(ds));
+            connectionGone = own;
+            sourceGone = ds;
+            if (c.connectionFirst) {
+                own.reset();
+                ds.reset();
+            }
+        }
+        EXPECT_TRUE(sourceGone.expired());
+        EXPECT_TRUE(connectionGone.expired());
+    }
+}
+
+TEST_P(ConnectionCache, ACachedDataSourceKeepsItsConnectionAndLeavesTheCacheWhenGone)
+{
+    auto own = workstation(oloLockEditRow, vybFalse);
+    auto ds = cachedSource(own);
+    ASSERT_TRUE(own->TestCachedDataSource(ds));
+    const int32_t rows = ds->RowCount(true);
+    const std::weak_ptr<clsConnection> connection = own;
+    own.reset();
+    ASSERT_FALSE(connection.expired()) << "owned by the data source the program keeps";
+    ds->Refresh(false, true);
+    EXPECT_EQ(ds->RowCount(true), rows);
+    EXPECT_TRUE(connection.lock()->TestCachedDataSource(ds)) << "cached again by the new reading";
+
+    // Gone from the program, gone from the cache: only the counter entry stays.
+    own = connection.lock();
+    ds.reset();
+    EXPECT_EQ(Internal::CachedDataSource(*own, QStringLiteral("Articoli")), nullptr);
+    EXPECT_EQ(Internal::CachedDataSourceCount(*own), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ConnectionCache, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

@@ -337,8 +337,8 @@ TEST_P(DatabaseLifecycle, LoadingFromTheConnectionAloneRebuildsTheSameDefinition
     const auto loaded = clsKestrel::LoadDatabase(*other, events);
 
     ASSERT_EQ(objectNames(*loaded), objectNames(*defined));
-    for (const QString &name : {"tblCategorie", "Fornitori", "tblArticoli", "tblDocumenti", "tblFatture",
-                                "vy_xr_tblArticoliFornitori", "vy_References"}) {
+    for (const QString name : {"tblCategorie", "Fornitori", "tblArticoli", "tblDocumenti", "tblFatture",
+                               "vy_xr_tblArticoliFornitori", "vy_References"}) {
         const auto table = loaded->Tables()->Item(Variant(name));
         EXPECT_EQ(describe(*table), describe(*defined->Tables()->Item(Variant(name)))) << name.toStdString();
     }
@@ -355,7 +355,9 @@ TEST_P(DatabaseLifecycle, LoadingFromTheConnectionAloneRebuildsTheSameDefinition
     EXPECT_FALSE(loaded->Tables()->MissingStructTableInfo());
     EXPECT_EQ(events->actions().first(), QStringLiteral("1004"));
     EXPECT_EQ(events->actions().last(), QStringLiteral("1011"));
-    if (kind() == krxtSQLite) EXPECT_EQ(loaded->AppName().toString(), QStringLiteral("archivio"));
+    if (kind() == krxtSQLite) {
+        EXPECT_EQ(loaded->AppName().toString(), QStringLiteral("archivio"));
+    }
 }
 
 TEST_P(DatabaseLifecycle, ATableListLoadsTheNamedTablesAndWhatTheyLeadTo)

@@ -412,6 +412,7 @@ TEST_P(CopyRow, AnOverwriteRelatedValueChoosesWhichReferencedRowsAreWrittenAgain
         {"True", Variant(true), true},
         {"empty text", Variant(QString()), true},
         {"by name, any case", Variant(QStringLiteral("Nazione,cliente")), true},
+        {"blanks around a name", Variant(QStringLiteral("Nazione, Cliente ")), true},
         {"by the referenced object", Variant(QStringLiteral("Clienti")), true},
         {"never a part of a name", Variant(QStringLiteral("Client")), false},
         {"owned only", Variant(QStringLiteral("@OnlyOwnerReferences@")), false},
@@ -468,9 +469,11 @@ TEST_P(CopyRow, AFileColumnBringsItsFileIntoTheDestinationsStoreAndAPathColumnOn
         const char *name;
         bool sourceIgnores;
         bool destinationIgnores;
+        const char *forced = "";  // the columns whose files are always copied
     };
     for (const Case &c : {Case{"files copied", false, false}, Case{"the source ignores files", true, false},
-                          Case{"the destination ignores files", false, true}}) {
+                          Case{"the destination ignores files", false, true},
+                          Case{"a forced column, named in another case", false, true, "Nome, SCHEDA "}}) {
         SCOPED_TRACE(c.name);
         QTemporaryDir destinationFiles;
         ASSERT_TRUE(destinationFiles.isValid());
@@ -481,13 +484,16 @@ TEST_P(CopyRow, AFileColumnBringsItsFileIntoTheDestinationsStoreAndAPathColumnOn
         const auto to = clienti->GetDataSource(destination, DataSourceQuery{});
         from->setIgnoreEmbeddedFilesCopy(c.sourceIgnores);
         to->setIgnoreEmbeddedFilesCopy(c.destinationIgnores);
+        from->setForceCopyFileFieldNames(QString::fromLatin1(c.forced));
 
         from->CopyRow(*to);
 
         QFile copied(destinationFiles.path() + QStringLiteral("/Clienti/Scheda/c1.txt"));
-        const bool copies = !c.sourceIgnores && !c.destinationIgnores;
+        const bool copies = !c.sourceIgnores && (!c.destinationIgnores || *c.forced);
         EXPECT_EQ(copied.open(QIODevice::ReadOnly), copies) << "the file is in the destination's store";
-        if (copies) EXPECT_EQ(copied.readAll(), QByteArray("scheda di C1"));
+        if (copies) {
+            EXPECT_EQ(copied.readAll(), QByteArray("scheda di C1"));
+        }
         EXPECT_EQ(column(QStringLiteral("SELECT Scheda FROM Clienti")), QStringList({"c1.txt"}));
         EXPECT_EQ(column(QStringLiteral("SELECT Percorso FROM Clienti")), QStringList({"contratti/c1.pdf"}));
         EXPECT_FALSE(QDir(destinationFiles.path() + QStringLiteral("/contratti")).exists()) << "a path column copies no file";
@@ -548,6 +554,7 @@ TEST_P(CopyRow, AFoundParentRowIsWrittenAgainOnlyWhenTheOverwriteRelatedValueNam
         {"a true word", Variant(QStringLiteral("SI")), true},
         {"a number", Variant(QStringLiteral("1")), true},
         {"the parent table", Variant(QStringLiteral("Clienti,documenti")), true},
+        {"blanks around the parent table", Variant(QStringLiteral("Clienti, Documenti")), true},
         {"owned references only", Variant(QStringLiteral("@OnlyOwnerReferences@")), false},
         {"another table", Variant(QStringLiteral("Clienti")), false},
     };

@@ -9,6 +9,9 @@
 #include "datasource/clsDataSourceInternal_p.h"
 #include "definitions/clsDefColumn.h"
 
+#include "com/TextValues.h"
+#include "com/UserLocale.h"
+
 using com::Variant;
 using kotest::RecordingTableClass;
 
@@ -35,6 +38,9 @@ public:
         col.Add(QStringLiteral("Data"), krxdDate);
         col.Add(QStringLiteral("Sigla"), krxdText, 0, QStringLiteral("Prefisso & '-' & Numero"));
         col.Add(QStringLiteral("Importo"), krxdDouble, 0, QStringLiteral("Pezzi * Prezzo"));
+        col.Add(QStringLiteral("Costo"), krxdDouble, 10, {}, QStringLiteral("DB:/100"));
+        col.Add(QStringLiteral("Sconto"), krxdDouble, 0, {}, QStringLiteral("DB:000(00)"));
+        col.Add(QStringLiteral("Scadenza"), krxdDate, 0, {}, QStringLiteral("DB:YYYYMMDD"));
     }
     void DefineDefaultData(std::shared_ptr<itfSetData> &object) override { object = setData; }
 };
@@ -53,9 +59,9 @@ protected:
     {
         DataSourceArchive::SetUp();
         if (HasFatalFailure()) return;
-        admin->execute(QStringLiteral("INSERT INTO Codici (Prefisso, Numero, Nome, Nota, Pezzi, Prezzo, Data) VALUES "
-                                      "('AB', '007', 'Caffè', 'lunga', 42, 2.5, ")
-                       + dateLiteral() + QStringLiteral(")"));
+        admin->execute(QStringLiteral("INSERT INTO Codici (Prefisso, Numero, Nome, Nota, Pezzi, Prezzo, Data, Costo, "
+                                      "Sconto, Scadenza) VALUES ('AB', '007', 'Caffè', 'lunga', 42, 2.5, ")
+                       + dateLiteral() + QStringLiteral(", 250, '00000', '20240131')"));
     }
     QString dateLiteral() const
     {
@@ -209,6 +215,34 @@ TEST_P(DataSourceCustomFields, WritingACustomColumnFillsItsSegmentsAndTellsTheFi
     EXPECT_EQ(stored(QStringLiteral("Numero")), QStringLiteral("123"));
 }
 
+TEST_P(DataSourceCustomFields, AFailedSegmentWriteStillEndsTheCustomColumnsWrite)
+{
+    auto ds = onRow();
+    tableClass->failIn = QStringLiteral("OnBeforeUpdateField Numero");
+    log.clear();
+
+    const auto [number, description] =
+        kotest::failureOf([&] { ds->setColValue(QStringLiteral("Sigla"), Variant(QStringLiteral("CD-123"))); });
+
+    EXPECT_NE(number, 0);
+    EXPECT_TRUE(description.contains(QStringLiteral("regola violata"))) << description.toStdString();
+    // Every start of the column's write has its end, the failed one told
+    // before the row's changes are undone; its writing mark is gone.
+    const QString trail = log.join(QLatin1Char('|'));
+    const QString before = QStringLiteral("table:OnBeforeUpdateField Sigla"), after = QStringLiteral("table:OnUpdateField Sigla");
+    EXPECT_EQ(log.count(after), log.count(before)) << trail.toStdString();
+    EXPECT_LT(log.indexOf(after), log.indexOf(QStringLiteral("table:OnMove"))) << trail.toStdString();
+    EXPECT_EQ(ds->ColStatus(QStringLiteral("Sigla")) & 1, 0);
+
+    // So the next write of the column runs as a write of its own.
+    tableClass->failIn.clear();
+    log.clear();
+    ds->setColValue(QStringLiteral("Sigla"), Variant(QStringLiteral("CD-123")));
+    EXPECT_TRUE(log.contains(QStringLiteral("table:OnBeforeUpdateField Sigla"))) << log.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(ds->ColValue(QStringLiteral("Numero")).toString(), QStringLiteral("123"));
+    EXPECT_EQ(ds->ColStatus(QStringLiteral("Sigla")) & 1, 0);
+}
+
 TEST_P(DataSourceCustomFields, AValueTheColumnCannotHoldIsQuestioned)
 {
     // The same text in another case and with trailing blanks asks nothing.
@@ -237,12 +271,33 @@ TEST_P(DataSourceCustomFields, AValueTheColumnCannotHoldIsQuestioned)
     EXPECT_EQ(stored(QStringLiteral("Prefisso")) + stored(QStringLiteral("Numero")), QStringLiteral("EF987"));
 }
 
+struct FormatCase {
+    const char *column;
+    const char *formatted;  // as an Italian user types it
+    Variant logical;        // what the column reads afterwards
+    const char *stored;     // what the database holds
+};
+
 TEST_P(DataSourceCustomFields, AFormattedValueIsWrittenInItsStoredForm)
 {
+    const com::ScopedUserLocale italian{QLocale(QLocale::Italian, QLocale::Italy)};
+    const FormatCase cases[] = {
+        {"Costo", "12,34", Variant(12.34), "1234"},
+        {"Sconto", "12,5", Variant(12.5), "01250"},
+        {"Scadenza", "07/03/2024", Variant(com::makeDate(2024, 3, 7)), "20240307"},
+        // A column without a storage format takes the text as it is.
+        {"Numero", "042", Variant(QStringLiteral("042")), "042"},
+    };
     auto ds = onRow();
-    EXPECT_EQ(ds->SetValueByFormat(Variant(QStringLiteral("Numero")), QStringLiteral("042")), QString());
-    EXPECT_EQ(ds->ColValue(QStringLiteral("Numero")).toString(), QStringLiteral("042"));
-    ds->CancelRow();
+
+    for (const auto &c : cases) {
+        const QString column = QString::fromUtf8(c.column);
+        EXPECT_EQ(ds->SetValueByFormat(Variant(column), QString::fromUtf8(c.formatted)), QString()) << c.column;
+        EXPECT_EQ(ds->ColValue(Variant(column)), c.logical) << c.column;
+    }
+    ds->UpdateRow();
+
+    for (const auto &c : cases) EXPECT_EQ(stored(QString::fromUtf8(c.column)), QString::fromUtf8(c.stored)) << c.column;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataSourceCustomFields, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

@@ -136,6 +136,54 @@ TEST_P(DataSourceEditing, NewRowsOnDataThatCannotChangeAndFailingHandlersAreRepo
     EXPECT_EQ(countCards(), 3);
 }
 
+TEST(DataSourceOIDList, AnOIDIsFoundAndRemovedByItsTextWhateverKindItWasNotedAs)
+{
+    // Whole numbers are kept as numbers, every other key as its text: the
+    // two must meet on the text an OID of any kind shows.
+    struct Case {
+        Variant noted;
+        QString found;   // the key that names it
+        QString missed;  // a near key that must not
+    };
+    const Case cases[] = {
+        {Variant(int32_t(42)), QStringLiteral("42"), QStringLiteral("042")},
+        {Variant(int16_t(-7)), QStringLiteral("-7"), QStringLiteral("+7")},
+        {Variant(42.0), QStringLiteral("42"), QStringLiteral("42.0")},
+        {Variant(-0.0), QStringLiteral("0"), QStringLiteral("-0")},
+        {Variant(0.5), Variant(0.5).toString(), QStringLiteral("0")},
+        {Variant(123456789012345.0), QStringLiteral("123456789012345"), QStringLiteral("123456789012344")},
+        {Variant(1e15), Variant(1e15).toString(), QStringLiteral("1000000000000000")},
+        {Variant(QStringLiteral("77")), QStringLiteral("77"), QStringLiteral("077")},
+        {Variant(QStringLiteral("0077")), QStringLiteral("0077"), QStringLiteral("77")},
+        {Variant(QStringLiteral("1234567890123456")), QStringLiteral("1234567890123456"), QStringLiteral("1234567890123457")},
+        {Variant(QStringLiteral("{ab-12}")), QStringLiteral("{ab-12}"), QStringLiteral("{AB-12}")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.found.toStdString());
+        datasource::OIDList list;
+        list.add(c.noted);
+        EXPECT_TRUE(list.contains(c.found));
+        EXPECT_FALSE(list.contains(c.missed));
+        list.remove(c.missed);
+        EXPECT_EQ(list.Count(), 1) << "a near key removed nothing";
+        list.remove(c.found);
+        EXPECT_FALSE(list.contains(c.found));
+        EXPECT_TRUE(list.isEmpty());
+    }
+
+    // One item per key, however the OID came: a number, its text, a Double.
+    datasource::OIDList list;
+    list.add(Variant(int32_t(5)));
+    list.add(Variant(QStringLiteral("5")));
+    list.add(Variant(5.0));
+    list.add(Variant(QStringLiteral("05")));
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.items()[0].kind(), Variant::Kind::Long) << "the first noted is kept";
+    list.remove(QStringLiteral("5"));
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.items()[0].toString(), QStringLiteral("05"));
+}
+
 TEST_P(DataSourceEditing, TheRecordsOfRowsAddedAndUpdatedKeepOneItemPerOID)
 {
     auto ds = card(QStringLiteral("S1"));

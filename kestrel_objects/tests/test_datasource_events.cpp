@@ -5,6 +5,7 @@
 #include "datasource_fixture.h"
 #include "datasource_recorder.h"
 
+#include "datasource/EventSignal.h"
 #include "datasource/clsDataSourceEventsInternal_p.h"
 #include "util/modGlobal_errors.h"
 
@@ -41,6 +42,36 @@ protected:
 };
 
 } // namespace
+
+TEST(EventSignal, HandlersThatChangeTheListWhileCalledAreSafeAndSeenFromTheNextRaise)
+{
+    // With one handler and with several: a handler that disconnects itself
+    // still runs to its end, one connected meanwhile waits for the next
+    // raise, and the handler of an owner gone is dropped.
+    for (const bool alone : {true, false}) {
+        SCOPED_TRACE(alone ? "one handler" : "three handlers");
+        kestrel::EventSignal<int> signal;
+        QStringList calls;
+        auto self = std::make_shared<int>(0), late = std::make_shared<int>(0), other = std::make_shared<int>(0);
+        auto gone = std::make_shared<int>(0);
+        if (!alone) signal.connect(gone, [&](int n) { calls << QStringLiteral("gone %1").arg(n); });
+        const auto text = std::make_shared<QString>(QStringLiteral("self"));
+        signal.connect(self, [&, text](int n) {
+            signal.disconnect(self.get());
+            signal.connect(late, [&](int m) { calls << QStringLiteral("late %1").arg(m); });
+            calls << QStringLiteral("%1 %2").arg(*text).arg(n);  // its captures are alive after the disconnect
+        });
+        if (!alone) signal.connect(other, [&](int n) { calls << QStringLiteral("other %1").arg(n); });
+        gone.reset();
+        signal.raise(1);
+        signal.raise(2);
+        const QStringList expected = alone ? QStringList{QStringLiteral("self 1"), QStringLiteral("late 2")}
+                                           : QStringList{QStringLiteral("self 1"), QStringLiteral("other 1"),
+                                                         QStringLiteral("other 2"), QStringLiteral("late 2")};
+        EXPECT_EQ(calls, expected);
+        EXPECT_EQ(signal.count(), alone ? 1 : 2);
+    }
+}
 
 TEST_P(DataSourceEvents, EachOperationTellsItsEventsInTheirOrder)
 {
@@ -115,7 +146,8 @@ TEST_P(DataSourceEvents, ALinkedParentTellsItsChildAndLetsItGoWhenItMoves)
     child->LinkParent(parent);
     EXPECT_EQ(parent->ColValue(QStringLiteral("Codice")).toString(), QStringLiteral("A010"));
     EXPECT_EQ(clsDataSourceInternal::GetLinkedParent(*child), parent);
-    EXPECT_EQ(log.mid(log.size() - 2), (QStringList{QStringLiteral("child:OnSelectParent"), QStringLiteral("table:OnMove")}))
+    // The parent's first row to come is the one wanted: it is not moved to.
+    EXPECT_EQ(log.mid(log.size() - 2), (QStringList{QStringLiteral("table:OnSelect"), QStringLiteral("child:OnSelectParent")}))
         << log.join(QLatin1Char(',')).toStdString();
     RecordingListener parentListener;
     parentListener.log = &log;

@@ -62,9 +62,38 @@ TEST_P(FieldPairs, EachPairWritesOnlyWhatChanges)
         auto p2 = file(QStringLiteral("P2"));
         EXPECT_EQ(p2->SetMatchFieldsRow(c.pairs), c.changed);
         if (p2->RowChanging()) p2->UpdateRow();
-        if (!c.column.isEmpty()) EXPECT_EQ(stored(c.column, QStringLiteral("P2")).toString(), c.after);
+        if (!c.column.isEmpty()) {
+            EXPECT_EQ(stored(c.column, QStringLiteral("P2")).toString(), c.after);
+        }
     }
     EXPECT_EQ(linksOf(2), list({4}));
+}
+
+TEST_P(FieldPairs, NamesTheTableDoesNotKnowChangeNothingAndTheOthersApply)
+{
+    // Names the table does not know are the caller's own: they are passed
+    // over, the pairs around them still apply and the row stays sound.
+    auto p2 = file(QStringLiteral("P2"));
+    EXPECT_TRUE(p2->SetMatchFieldsRow({{QStringLiteral("Ignota"), Variant(int32_t(5))},
+                                       {QStringLiteral("Gruppo"), Variant(QStringLiteral("G5"))},
+                                       {QStringLiteral("gruppo_"), Variant(QStringLiteral("X"))},
+                                       {QStringLiteral("Principale"), Variant(int32_t(3))},
+                                       {QStringLiteral("Sconosciuta.Principale.Codice"), Variant(QStringLiteral("P1"))}}));
+    EXPECT_FALSE(p2->RowInvalid());
+    if (p2->RowChanging()) p2->UpdateRow();
+    EXPECT_EQ(stored(QStringLiteral("Gruppo"), QStringLiteral("P2")).toString(), QStringLiteral("G5"));
+    EXPECT_EQ(stored(link(QStringLiteral("Principale")), QStringLiteral("P2")).toLong(), 3);
+    EXPECT_EQ(stored(QStringLiteral("Gruppo"), QStringLiteral("P1")).toString(), QStringLiteral("G1"));
+    EXPECT_EQ(rowsOf(QStringLiteral("Pratiche")), 2);
+
+    // A new row given one is written with the others.
+    auto ds = source(pratiche);
+    ds->OpenData();
+    ds->NewRow({{QStringLiteral("Codice"), Variant(QStringLiteral("P9"))}, {QStringLiteral("Ignota"), Variant(int32_t(5))}});
+    EXPECT_FALSE(ds->RowInvalid());
+    ds->UpdateRow();
+    EXPECT_EQ(rowsOf(QStringLiteral("Pratiche")), 3);
+    EXPECT_TRUE(stored(QStringLiteral("Gruppo"), QStringLiteral("P9")).isNullish());
 }
 
 TEST_P(FieldPairs, ContainerPairsFindOrMakeTheContainerRow)

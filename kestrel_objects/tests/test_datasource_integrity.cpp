@@ -148,4 +148,107 @@ TEST_P(DataSourceIntegrity, TheTimeQuestionTellsSecondsOrMinutes)
             << c.seconds;
 }
 
+TEST_P(DataSourceIntegrity, AServiceLetGoDuringItsCheckGoesWithWhatItCollectedAndItsConnection)
+{
+    std::weak_ptr<clsConnection> connectionGone;
+    std::weak_ptr<clsDataSource> serviceGone, interventionGone, contractGone;
+    {
+        const auto own = connect();
+        auto service = DSI::New();
+        DSI::Define(*service, servizi, own, oqoSimple, false, false, {}, true, false, {}, false);
+        service->setDataCacheable(true);
+        service->SetSelection(servizi->OIDColumnName() + QStringLiteral(" = 1"), {});
+        service->setConfirmAllHierarchyModify(true);
+        service->setColValue(QStringLiteral("Ore"), Variant(5.0));
+        ASSERT_EQ(service->DataIntegrityObjectManagedCount(), 2);
+        const auto intervention = service->DataIntegrityObjectManaged(1);
+        ASSERT_EQ(DSI::GetLinkedParent(*intervention), service) << "a collected row still reaches its parent";
+        ASSERT_TRUE(service->ContainerDataSource());
+        serviceGone = service;
+        interventionGone = intervention;
+        contractGone = service->ContainerDataSource();
+        connectionGone = own;
+    }
+    EXPECT_TRUE(serviceGone.expired());
+    EXPECT_TRUE(interventionGone.expired());
+    EXPECT_TRUE(contractGone.expired());
+    EXPECT_TRUE(connectionGone.expired());
+}
+
+TEST_P(DataSourceIntegrity, ACollectedChildOutlivingItsParentLetsGoOfIt)
+{
+    std::weak_ptr<clsDataSource> serviceGone;
+    std::shared_ptr<clsDataSource> intervention;
+    {
+        auto service = onRow(servizi, 2);
+        service->setConfirmAllHierarchyModify(true);
+        service->setColValue(QStringLiteral("Ore"), Variant(5.0));
+        intervention = service->DataIntegrityObjectManaged(1);
+        serviceGone = service;
+    }
+    EXPECT_TRUE(serviceGone.expired()) << "the child the program kept does not own its parent";
+    EXPECT_FALSE(DSI::GetLinkedParent(*intervention));
+    EXPECT_EQ(intervention->ColValue(QStringLiteral("Minuti")).toLong(), 21) << "still usable on its own";
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DataSourceIntegrity, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
+
+namespace {
+
+/// A second child table of the services whose name ends with the first's.
+class tblXInterventi final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override
+    {
+        identity.setTableName(QStringLiteral("XInterventi"));
+        identity.setDescription(QStringLiteral("Altri interventi"));
+        identity.setParentTableName(QStringLiteral("Servizi"));
+        identity.setMantainIndirectChangesNotification(true);
+        identity.setVersion(1);
+    }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &) override
+    {
+        col.Add(QStringLiteral("Minuti"), krxdInteger);
+    }
+};
+
+class DataSourceIntegrityNames : public kotest::ContainerArchive {
+protected:
+    void addTables() override
+    {
+        ContainerArchive::addTables();
+        xinterventi = clsDatabaseInternal::AddTable(*db, std::make_shared<tblXInterventi>());
+    }
+    std::shared_ptr<clsTable> xinterventi;
+};
+
+} // namespace
+
+TEST_P(DataSourceIntegrityNames, ARowHeldByALinkedChildOfATableNamedLikeAnotherKeepsTheOthersRowsCollected)
+{
+    admin->execute(QStringLiteral("INSERT INTO XInterventi (%1, Minuti) VALUES (1, 7)").arg(xinterventi->ParentOIDColumnName()));
+    auto service = onRow(servizi, 1);
+    service->setConfirmAllHierarchyModify(true);
+    auto other = source(xinterventi, xinterventi->ParentOIDColumnName() + QStringLiteral(" = 1"));
+    ASSERT_TRUE(other->RowFirst());
+    auto interventions = source(interventi, interventi->ParentOIDColumnName() + QStringLiteral(" = 1"));
+    ASSERT_TRUE(interventions->RowFirst());
+    ASSERT_EQ(other->RowOID().toLong(), interventions->RowOID().toLong()) << "the same OID in both tables";
+    other->LinkParent(service);
+
+    service->setColValue(QStringLiteral("Ore"), Variant(5.0));
+    QStringList collected;
+    for (int i = 1; i <= service->DataIntegrityObjectManagedCount(); ++i) {
+        const auto item = service->DataIntegrityObjectManaged(i);
+        collected << item->ObjectName() + QLatin1Char(':') + item->RowOID().toString();
+    }
+    collected.sort();
+    const QString first = interventions->RowOID().toString();
+    interventions->RowNext();
+    EXPECT_EQ(collected, (QStringList{QStringLiteral("Interventi:") + first,
+                                      QStringLiteral("Interventi:") + interventions->RowOID().toString()}))
+        << "only the linked child's own row is left out";
+    service->CancelRow();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DataSourceIntegrityNames, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

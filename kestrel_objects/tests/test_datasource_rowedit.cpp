@@ -137,6 +137,64 @@ TEST_P(DataSourceRowValues, EditRowStartsTheEditOnceAndSignsTheRowEveryTime)
     EXPECT_FALSE(empty->RowChanging());
 }
 
+TEST_P(DataSourceRowValues, EditRowSharesTheRecordOfADataSourceWhoseChildEditsTheRow)
+{
+    // A form on article A010 edits its service row; another data source on
+    // the same article hears nothing of it until it starts its own edit.
+    // Neither reads the rows the connection keeps, which would hold one
+    // record for both anyway.
+    const auto ownRows = [&] {
+        auto ds = source(articoli, QStringLiteral("Codice = 'A010'"));
+        ds->setDataCacheable(false);
+        ds->OpenData();
+        return ds;
+    };
+    auto form = ownRows();
+    auto service = form->GetChild(Variant(QStringLiteral("Servizi")), vybDefault, oqoMissingParam, vybTrue);
+    ASSERT_TRUE(service->RowFirst());
+    service->setColValue(QStringLiteral("Ore"), Variant(9.0));
+    auto ds = ownRows();
+    ASSERT_FALSE(ds->RowChanging());
+    ASSERT_FALSE(form->RowChanging());
+
+    EXPECT_TRUE(ds->EditRowEx());
+
+    // One record for both (whichever takes the other's): what one writes the other reads.
+    ds->setColValue(QStringLiteral("Descrizione"), Variant(QStringLiteral("Intervento")));
+    EXPECT_EQ(form->ColValue(QStringLiteral("Descrizione")).toString(), QStringLiteral("Intervento"));
+    EXPECT_TRUE(form->RowChanging());
+    ds->UpdateRow();
+    EXPECT_FALSE(form->RowChanging()) << "written once, for both";
+    EXPECT_EQ(stored(QStringLiteral("A010")).value(1), QStringLiteral("Intervento"));
+    service->CancelRow();
+}
+
+TEST_P(DataSourceRowValues, EditRowReadsAgainARowItsOwnWriteLeftStale)
+{
+    // A multi-user connection that ignores other workstations but re-reads
+    // the rows it wrote before it edits them again.
+    auto multi = ScratchArchive::connect(kratMultiUser, vybFalse);
+    multi->setMultiUserPessimisticAccess(true);
+    multi->setMultiUserDataAutoResync(true);
+    auto ds = clsDataSourceInternal::New();
+    clsDataSourceInternal::Define(*ds, articoli, multi, oqoSimple, false, false, {}, true, false, {}, false);
+    ds->setIgnoreMultiUserAccess(true);
+    ds->SetSelection(QStringLiteral("Codice = 'A005'"));
+    ASSERT_TRUE(ds->RowFirst());
+    ds->setColValue(QStringLiteral("Quantita"), Variant(int32_t(50)));
+    ds->UpdateRow();
+    ASSERT_TRUE(ds->NeedRefresh());
+    admin->execute(QStringLiteral("UPDATE Articoli SET Descrizione = 'Cambiato' WHERE Codice = 'A005'"));
+
+    EXPECT_TRUE(ds->EditRowEx());
+
+    EXPECT_EQ(ds->ColValue(QStringLiteral("Descrizione")).toString(), QStringLiteral("Cambiato")) << "read again";
+    EXPECT_TRUE(ds->RowChanging());
+    ds->setColValue(QStringLiteral("Prezzo"), Variant(7.0));
+    ds->UpdateRow();
+    EXPECT_EQ(stored(QStringLiteral("A005")), QStringList({"A005", "Cambiato", "7", "50"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DataSourceRowValues, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
 
 namespace {

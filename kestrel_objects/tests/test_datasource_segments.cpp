@@ -78,7 +78,9 @@ TEST_P(DataSourceSegments, ACustomColumnIsFoundByItsSegmentsInTheRowsRead)
 
         EXPECT_EQ(found, c.found);
         EXPECT_EQ(segments, QLatin1String(c.segments));
-        if (c.found) EXPECT_EQ(column->Name(), QStringLiteral("Codice"));
+        if (c.found) {
+            EXPECT_EQ(column->Name(), QStringLiteral("Codice"));
+        }
     }
 }
 

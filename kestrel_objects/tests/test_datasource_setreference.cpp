@@ -7,6 +7,8 @@
 
 #include "datasource_references_fixture.h"
 
+#include "datasource/dataSourceRefs_p.h"
+
 using com::Variant;
 using DSI = clsDataSourceInternal;
 using kotest::failureOf;
@@ -16,6 +18,46 @@ namespace {
 class SettingReferences : public kotest::ReferencesArchive {};
 
 } // namespace
+
+// ------------------------------------------------------------------ element texts
+
+TEST(ElementTexts, OIDAndReferenceOIDPrefixes)
+{
+    using datasource::ElementPrefix;
+    struct Case {
+        const char *text;
+        ElementPrefix prefix;
+        const char *rest;
+    };
+    const Case cases[] = {
+        {"OID:12", ElementPrefix::OID, "12"},
+        {"oid:12", ElementPrefix::OID, "12"},
+        {"Oid:3,4", ElementPrefix::OID, "3,4"},
+        {"OID: 12", ElementPrefix::OID, " 12"},  // what follows is kept as it is
+        {"OID:", ElementPrefix::OID, ""},
+        {"REFOID:12", ElementPrefix::RefOID, "12"},
+        {"RefOID:A-7", ElementPrefix::RefOID, "A-7"},
+        {"refoid:", ElementPrefix::RefOID, ""},
+        {" OID:12", ElementPrefix::None, " OID:12"},  // a blank before is no prefix
+        {"12", ElementPrefix::None, "12"},
+        {"OID12", ElementPrefix::None, "OID12"},
+        {"OIDX:12", ElementPrefix::None, "OIDX:12"},
+        {"REMOVEOID:12", ElementPrefix::None, "REMOVEOID:12"},
+        {"REF:12", ElementPrefix::None, "REF:12"},
+        {"", ElementPrefix::None, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto element = datasource::splitElementText(QString::fromLatin1(c.text));
+        EXPECT_EQ(element.prefix, c.prefix);
+        EXPECT_EQ(element.rest, QString::fromLatin1(c.rest));
+    }
+    // Only a text loses its "OID:"; a reference OID and other values stay.
+    EXPECT_EQ(datasource::withoutOIDPrefix(Variant(QStringLiteral("oid:7"))).toString(), QStringLiteral("7"));
+    EXPECT_EQ(datasource::withoutOIDPrefix(Variant(QStringLiteral("RefOID:7"))).toString(), QStringLiteral("RefOID:7"));
+    EXPECT_EQ(datasource::withoutOIDPrefix(Variant(int32_t(7))).kind(), com::Variant::Kind::Long);
+    EXPECT_TRUE(datasource::withoutOIDPrefix(Variant::null()).isNull());
+}
 
 // ------------------------------------------------------------------ cross references and tests
 
@@ -31,15 +73,7 @@ TEST_P(SettingReferences, CrossReferenceRowsOfTheCurrentRowAndOfOneElement)
     EXPECT_TRUE(p1->GetCrossReference(Variant(QStringLiteral("Etichette")), Variant(int32_t(3)))->DataEmpty());
     EXPECT_TRUE(file(QStringLiteral("P2"))->GetCrossReference(Variant(QStringLiteral("Etichette")))->DataEmpty());
 
-    // The labels of the file's group carry the group themselves.
-    auto grouped = p1->GetCrossReference(Variant(QStringLiteral("Raggruppate")));
-    EXPECT_EQ(grouped->RowCount(true), 2);
-    for (bool more = grouped->RowFirst(); more; more = grouped->RowNext())
-        EXPECT_EQ(grouped->ColValue(Variant(QStringLiteral("Gruppo"))).toString(), QStringLiteral("G1"));
-    EXPECT_EQ(p1->GetCrossReference(Variant(QStringLiteral("Raggruppate")), Variant(int32_t(2)))->RowCount(true), 1);
-    EXPECT_TRUE(p1->GetCrossReference(Variant(QStringLiteral("Raggruppate")), Variant(int32_t(3)))->DataEmpty());
-    EXPECT_TRUE(file(QStringLiteral("P2"))->GetCrossReference(Variant(QStringLiteral("Raggruppate")))->DataEmpty())
-        << "a file without group has none";
+    // The labels of a group, which carry the link themselves: test_datasource_virtualrefs.cpp.
 
     // A single reference has no link rows.
     const auto [number, description] = failureOf([&] { p1->GetCrossReference(Variant(QStringLiteral("Principale"))); });
@@ -307,6 +341,55 @@ TEST_P(SettingReferences, BadElementTextsChangeNothing)
     }
 }
 
+TEST_P(SettingReferences, AHandlersRestrictionHoldsUnderSearchesByCodeAndDescription)
+{
+    // The program offers only the labels of group G1 (E1 "Rossa", E2
+    // "Verde") to choose from: the others are out of reach of any search by
+    // code or description, whether the handler narrows the selection's WHERE
+    // or its fixed part. A text that finds nothing changes nothing.
+    struct Case {
+        const char *what;
+        const char *reference;
+        std::initializer_list<int> before;
+        const char *text;
+        QStringList after;  // the list's links, or the single link ("" for none)
+    };
+    const Case cases[] = {
+        {"a code out of reach", "Etichette", {}, "CODE:E3", list({})},
+        {"codes in and out of reach", "Etichette", {}, "CODE:E3,E1", list({1})},
+        {"a plain code out of reach", "Etichette", {}, "E4", list({})},
+        {"a description out of reach", "Etichette", {}, "Blu", list({})},
+        {"a description in reach", "Etichette", {}, "Verde", list({2})},
+        {"replacing by codes adds only those in reach", "Etichette", {2}, "REMOVEALLANDADDCODE:E1,E3", list({1})},
+        {"a single link stays on a code out of reach", "Principale", {}, "CODE:E5", list({1})},
+        {"a single link from a code in reach", "Principale", {}, "CODE:E2", list({2})},
+    };
+    for (const bool fixed : {false, true}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (fixed ? " (fixed part)" : " (WHERE)"));
+            setLinks(2, c.before);
+            admin->execute(QStringLiteral("UPDATE Pratiche SET %1 = 1 WHERE Codice = 'P2'").arg(link(QStringLiteral("Principale"))));
+            auto p2 = file(QStringLiteral("P2"));
+            const auto owner = std::make_shared<int>(0);
+            int asked = 0;
+            p2->Events()->OnSelectReference.connect(
+                owner, [&](clsDataSource &, std::shared_ptr<clsDataSource> &rows, QString &) {
+                    ++asked;
+                    if (fixed) rows->SelWhereFixedAnd(QStringLiteral("Gruppo = 'G1'"));
+                    else rows->setSelWhere(QStringLiteral("Gruppo = 'G1'"));
+                });
+            p2->SetReference(QString::fromLatin1(c.reference), Variant(QString::fromLatin1(c.text)));
+            EXPECT_GT(asked, 0) << "the handler was asked for the rows to choose among";
+            if (QLatin1String(c.reference) == QLatin1String("Etichette")) {
+                EXPECT_EQ(linksOf(2), c.after);
+            } else {
+                EXPECT_EQ(storedLink(QStringLiteral("Principale"), QStringLiteral("P2")).toString(), c.after.join(QString()));
+            }
+            EXPECT_FALSE(p2->RowChanging());
+        }
+    }
+}
+
 TEST_P(SettingReferences, RowsOfADataSourceAsElements)
 {
     // Single: the current row, not the first.
@@ -416,6 +499,21 @@ TEST_P(SettingReferences, AParentTablesReferenceIsSetOnTheParentRow)
     EXPECT_EQ(storedLink(QStringLiteral("Principale"), QStringLiteral("P2")).toLong(), 3);
     u1->SetReference(QStringLiteral("Etichette"), Variant(QStringLiteral("OID:1,4")));
     EXPECT_EQ(linksOf(2), list({1, 4}));
+}
+
+TEST_P(SettingReferences, ANewRowDroppedWithElementsInMemoryLetsThemGo)
+{
+    // Dropping it cancels the row, telling the program of each element that
+    // goes; a data source that is ending tells nothing instead of failing.
+    {
+        auto ds = source(pratiche);
+        ds->OpenData();
+        ds->NewRow({{QStringLiteral("Codice"), Variant(QStringLiteral("P9"))}});
+        ds->SetReference(QStringLiteral("Etichette"), Variant(QStringLiteral("OID:3,4")));
+        ASSERT_EQ(held(*ds, QStringLiteral("Etichette")), 2);
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Pratiche WHERE Codice = 'P9'")).toLong(), 0);
+    EXPECT_EQ(linksOf(1), list({1, 2}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SettingReferences, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

@@ -280,8 +280,9 @@ TEST_P(DataSourceValues, BadWritesAreReportedWithTheColumnAndLeaveTheRowAsItWas)
         EXPECT_EQ(number, c.number) << c.what;
         EXPECT_TRUE(description.contains(c.text)) << c.what << ": " << description.toStdString();
         EXPECT_TRUE(description.startsWith(c.column + QLatin1Char('='))) << c.what << ": " << description.toStdString();
-        if (c.number == modGlobal::kErrorBase + krxrSetDataError)
+        if (c.number == modGlobal::kErrorBase + krxrSetDataError) {
             EXPECT_TRUE(description.contains(QStringLiteral("[Schede.") + c.column + QLatin1Char(']'))) << c.what;
+        }
         EXPECT_FALSE(ds->RowEditing()) << c.what << ": the edit the write started is cancelled";
         EXPECT_EQ(ds->ColValue(QStringLiteral("Sigla")).toString(), QStringLiteral("AB")) << c.what;
         EXPECT_EQ(ds->ColValue(QStringLiteral("Codice")).toString(), QStringLiteral("S1")) << c.what;

@@ -225,8 +225,9 @@ TEST(ConstantSelections, ListsRangesAndPredefinedNames)
     for (const RangeCase c : {RangeCase{0, false}, RangeCase{1, true}, RangeCase{31, true}, RangeCase{32, false}}) {
         message.clear();
         EXPECT_EQ(day->ValidateConstSelectionValue(Variant(int16_t(c.value)), message), c.valid) << c.value;
-        if (!c.valid)
+        if (!c.valid) {
             EXPECT_EQ(message, QStringLiteral("Specificare un valore per [Giorno] compreso tra [[1] ] e [[31] ]"));
+        }
     }
     EXPECT_TRUE(day->ValidateConstSelectionValue(Variant(), message)) << "an empty value of an optional column";
 

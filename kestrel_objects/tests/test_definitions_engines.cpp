@@ -127,8 +127,9 @@ TEST_P(ColumnsOnEngine, EveryDataTypeBecomesItsPhysicalColumn)
         const auto found = physical(QStringLiteral("Tipi"), column->Name());
         ASSERT_NE(found, nullptr) << column->Name().toStdString();
         EXPECT_EQ(bool(found->Attributes() & ado::adColNullable), !column->Required()) << column->Name().toStdString();
-        if (column->TextFieldTypeDB(true) && column->DataSizeDB() > 0)
+        if (column->TextFieldTypeDB(true) && column->DataSizeDB() > 0) {
             EXPECT_EQ(found->DefinedSize(), column->DataSizeDB()) << column->Name().toStdString();
+        }
     }
     EXPECT_EQ(columns->Item(QStringLiteral("C2"))->DataSizeDB(), 0) << "a path column keeps no size of its own";
     EXPECT_EQ(physical(QStringLiteral("Tipi"), QStringLiteral("Scadenza"))->DefinedSize(), 8);

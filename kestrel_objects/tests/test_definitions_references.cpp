@@ -420,3 +420,30 @@ TEST(ReferenceAccess, RightsMessagesCaptionsAndCustomLinks)
     EXPECT_TRUE(later.description().endsWith(QStringLiteral(
         "Aggiungere la Tabella di raccordo [tblDopo] prima della Tabella [tblOrdini] nella definizione del database")));
 }
+
+TEST(ReferenceAccess, ALinkOnTheContainersOwnKeyLeavesTheKeyASystemColumn)
+{
+    struct Case {
+        const char *container;
+        const char *linkColumn;
+        bool linkMarkedCustom;
+    };
+    for (const Case &c : {Case{"", "OID", false}, Case{"CodCliente", "CodCliente", true}}) {
+        SCOPED_TRACE(c.container);
+        const auto db = salesDatabase();
+        const QString container = QString::fromUtf8(c.container);
+        const auto cards = clsDatabaseInternal::AddTable(
+            *db, tableClass("Schede", [container](clsDefColumns &col, clsDefIndexes &, clsDefReferences &ref) {
+                col.Add(QStringLiteral("CodCliente"), krxdText, 10);
+                ref.Add(QStringLiteral("Cliente"), QStringLiteral("tblClienti"))
+                    ->SetCustomDefinition(container, QStringLiteral("Codice"));
+            }));
+        const auto relation = cards->Relations()->Item(QStringLiteral("Cliente"));
+        ASSERT_TRUE(relation);
+        EXPECT_EQ(relation->ColumnName(), QString::fromUtf8(c.linkColumn));
+        const auto key = cards->OIDColumn();
+        EXPECT_TRUE(key->SystemField());
+        EXPECT_FALSE(key->SystemFieldCustom()) << "the table's key stays the library's own";
+        EXPECT_EQ(cards->Columns()->Item(QString::fromUtf8(c.linkColumn))->SystemFieldCustom(), c.linkMarkedCustom);
+    }
+}

@@ -415,7 +415,9 @@ TEST_F(LibraryErrors, ScopeGivesBackExactlyTheSavedAndPendingErrorsFoundWhenItOp
         EXPECT_EQ(com::Err().description, c.pending ? QStringLiteral("Divisione per zero") : QString());
         com::Err().clear();  // else reading the saved error would save the pending one
         EXPECT_EQ(modGlobal::HasSavedError(), c.saved);
-        if (c.saved) EXPECT_EQ(modGlobal::GetErrorInfo().Number, 7);
+        if (c.saved) {
+            EXPECT_EQ(modGlobal::GetErrorInfo().Number, 7);
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "util/modGlobal_names.h"
 #include "util/KeyedCollection.h"
+#include "util/nameList_p.h"
 
 #include "TestSupport.h"
 
@@ -123,6 +124,40 @@ TEST(KeyedNames, KeysMatchWhateverTheirLetterCase)
         items.Add(QString::fromUtf8(c.stored), std::make_shared<int>(2));
         const auto found = items.Find(QString::fromUtf8(c.asked));
         EXPECT_EQ(found != nullptr && *found == 2, c.found) << c.stored << " / " << c.asked;
-        if (c.found) EXPECT_THROW(items.Add(QString::fromUtf8(c.asked), std::make_shared<int>(3)), com::ComError) << c.asked;
+        if (c.found) {
+            EXPECT_THROW(items.Add(QString::fromUtf8(c.asked), std::make_shared<int>(3)), com::ComError) << c.asked;
+        }
     }
+}
+
+TEST(NameLists, WholeItemsWhateverTheCaseAndTheBlanksAround)
+{
+    struct Case { const char *list; const char *name; bool named; };
+    const Case cases[] = {
+        {"Clienti,Fornitori", "Fornitori", true},
+        {"Clienti, Fornitori ", "fornitori", true},       // blanks around an item, another case
+        {" CLIENTI ,Fornitori", "Clienti", true},
+        {"Clienti,Fornitori", " Clienti ", true},          // blanks around the name
+        {"Clienti,Fornitori", "Client", false},            // never part of a name
+        {"XClienti,Fornitori", "Clienti", false},
+        {"Clienti,Fornitori", "Clienti,Fornitori", true},  // a list as one item: its items in a row
+        {"Clienti, Fornitori,Agenti", "clienti,fornitori", true},
+        {"Fornitori,Clienti", "Clienti,Fornitori", false},
+        {"Clienti,,Fornitori", "", false},                 // a blank name is never named
+        {"Clienti,,Fornitori", " ", false},
+        {"", "Clienti", false},
+        {"Città", "CITTÀ", true},
+        {"Nome Cliente", "Nome Cliente", true},            // blanks inside a name belong to it
+        {"Nome Cliente", "NomeCliente", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.list) + " / " + c.name);
+        EXPECT_EQ(kestrel::listNames(QString::fromUtf8(c.list), QString::fromUtf8(c.name)), c.named);
+    }
+    // A list that ignores every blank finds a name with blanks inside.
+    EXPECT_TRUE(kestrel::listNames(QStringLiteral("Codice, no me"), QStringLiteral("Nome"), kestrel::ListBlanks::Everywhere));
+    EXPECT_TRUE(kestrel::listNames(QStringLiteral("Codice,Nome"), QStringLiteral(" N ome"), kestrel::ListBlanks::Everywhere));
+    EXPECT_FALSE(kestrel::listNames(QStringLiteral("Codice,Nome"), QStringLiteral("Nom"), kestrel::ListBlanks::Everywhere));
+    EXPECT_TRUE(kestrel::NameList(QStringLiteral(" , ,")).isEmpty());
+    EXPECT_FALSE(kestrel::NameList(QStringLiteral(" ,A,")).isEmpty());
 }

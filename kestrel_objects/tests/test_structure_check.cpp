@@ -122,9 +122,9 @@ TEST_P(StructureCheck, AFirstCheckCreatesEveryTableAndWritesTheStructureMarks)
 
     db->DB_CheckUpdate(*cn);
 
-    for (const QString &t : {"vy_Parameters", "vy_MainProperties", "vy_LoggedUsers", "vy_LockedRows",
-                             "vy_LockedCustomRows", "vy_DataChanges", "vy_References", "vy_Inheritances", "Articoli",
-                             "Clienti"})
+    for (const QString t : {"vy_Parameters", "vy_MainProperties", "vy_LoggedUsers", "vy_LockedRows",
+                            "vy_LockedCustomRows", "vy_DataChanges", "vy_References", "vy_Inheritances", "Articoli",
+                            "Clienti"})
         EXPECT_TRUE(tableExists(t)) << t.toStdString();
     QStringList columns = columnsOf(QStringLiteral("Articoli"));
     columns.sort();
@@ -288,7 +288,7 @@ TEST_P(StructureCheck, DeletingTheDatabaseDropsEveryTableLastFirst)
 
     db->DB_Delete(*cn);
 
-    for (const QString &t : {"Articoli", "vy_Parameters", "vy_MainProperties", "vy_References"})
+    for (const QString t : {"Articoli", "vy_Parameters", "vy_MainProperties", "vy_References"})
         EXPECT_FALSE(tableExists(t)) << t.toStdString();
     EXPECT_EQ(notify->actions(), QStringList({"1012", "1011"}));
     EXPECT_EQ(db->Tables()->Count(), 10) << "the definitions stay";

@@ -138,7 +138,9 @@ TEST_P(NewColumns, ARequiredReferenceWithoutAValueIsRefused)
         << e.description().toStdString();
     EXPECT_EQ(column(QStringLiteral("SELECT Codice FROM Listini")), QStringList{QStringLiteral("L1")});
     // Through the catalog the column added for it goes again.
-    if (kind() == krxtSQLite) EXPECT_FALSE(hasColumn(QStringLiteral("OID_Valuta")));
+    if (kind() == krxtSQLite) {
+        EXPECT_FALSE(hasColumn(QStringLiteral("OID_Valuta")));
+    }
 }
 
 TEST_P(NewColumns, ARequiredReferenceWithAValueLinksTheRowsThatWereThere)

@@ -75,9 +75,10 @@ TEST_P(TableVersions, AStoredVersionIsComparedToSixDecimals)
         const bool checked = shelvesTable(db)->DB_CheckUpdate(*connect());
 
         EXPECT_EQ(notes->questions.size(), c.asked ? 1 : 0) << c.stored;
-        if (c.asked)
+        if (c.asked) {
             EXPECT_TRUE(notes->questions[0].startsWith(QStringLiteral("%1 Tabella [").arg(krxrInvalidTableVersion)))
                 << notes->questions[0].toStdString();
+        }
         // Confirmed or not asked: nothing to do, nothing written.
         EXPECT_FALSE(checked) << c.stored;
         EXPECT_DOUBLE_EQ(storedVersion(), c.stored);

@@ -220,6 +220,11 @@ QString GetRelativeFilePathBase(const QString &basePath, const QString &absolute
     return rest;
 }
 
+bool IsRootedPath(const QString &path)
+{
+    return path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1Char('\\')) || path.contains(QLatin1Char(':'));
+}
+
 QString GetAbsoluteFilePathBase(const QString &basePath, const QString &relativePath, const QString &subDir)
 {
     QString base = basePath;
@@ -227,9 +232,7 @@ QString GetAbsoluteFilePathBase(const QString &basePath, const QString &relative
         base = (base.isEmpty() ? QString() : base + QLatin1Char('/')) + subDir;
     if (base.isEmpty()) return relativePath;
     if (relativePath.isEmpty()) return base + QLatin1Char('/');
-    if (relativePath.startsWith(QLatin1Char('\\')) || relativePath.startsWith(QLatin1Char('/'))
-        || relativePath.contains(QLatin1Char(':')))
-        return relativePath;
+    if (IsRootedPath(relativePath)) return relativePath;
     return base + QLatin1Char('/') + relativePath;
 }
 

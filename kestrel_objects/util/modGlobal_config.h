@@ -40,8 +40,11 @@ void SetRelativeBaseFilePath(const QString &identifier, const QString &folder);
 /// `absolutePath` without `basePath` (a plain prefix, any case) and the
 /// separators after it, then without `subDir`.
 QString GetRelativeFilePathBase(const QString &basePath, const QString &absolutePath, const QString &subDir);
-/// `relativePath` under `basePath` and `subDir`; a rooted path ("/", "\" or
-/// one holding ":") comes back unchanged.
+/// The path starts at a root of its own ("/", "\" or one holding ":", as a
+/// drive letter or a URL does), so no base folder goes before it.
+bool IsRootedPath(const QString &path);
+/// `relativePath` under `basePath` and `subDir`; a rooted path comes back
+/// unchanged.
 QString GetAbsoluteFilePathBase(const QString &basePath, const QString &relativePath, const QString &subDir);
 
 /// The folder of the application logs.

@@ -442,9 +442,9 @@ RowPtr RecordsetCore::rowOfBookmark(const Variant &bm)
 
 // ------------------------------------------------------------------ events
 
-// The callers test for listeners first: building the call costs an
-// allocation that a recordset nobody listens to should not pay per row.
-bool RecordsetCore::fire(EventId id, int reason, const std::function<void(RecordsetEvents &, EventStatusEnum &)> &call)
+// The callers test for listeners first: a recordset nobody listens to
+// pays nothing per row.
+bool RecordsetCore::fire(EventId id, int reason, CallRef<void(RecordsetEvents &, EventStatusEnum &)> call)
 {
     if (listeners.empty()) return true;
     bool canceled = false;
@@ -493,7 +493,7 @@ bool RecordsetCore::clonesListen() const
 }
 
 bool RecordsetCore::fireShared(EventId id, int reason,
-                               const std::function<void(RecordsetCore &, RecordsetEvents &, EventStatusEnum &)> &call)
+                               CallRef<void(RecordsetCore &, RecordsetEvents &, EventStatusEnum &)> call)
 {
     const auto tell = [&](RecordsetCore &c) {
         if (c.listeners.empty()) return true;

@@ -20,8 +20,31 @@
 #include <atomic>
 #include <functional>
 #include <optional>
+#include <type_traits>
 
 namespace ado::detail {
+
+/// A call handed down for the length of one call: no copy of the callable
+/// and no allocation, as an event raised for every value written needs.
+template <class Signature>
+class CallRef;
+template <class R, class... Args>
+class CallRef<R(Args...)> {
+public:
+    template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, CallRef>>>
+    CallRef(F &&f) noexcept
+        : m_callable(const_cast<void *>(static_cast<const void *>(std::addressof(f)))),
+          m_call([](void *callable, Args... args) -> R {
+              return (*static_cast<std::remove_reference_t<F> *>(callable))(std::forward<Args>(args)...);
+          })
+    {
+    }
+    R operator()(Args... args) const { return m_call(m_callable, std::forward<Args>(args)...); }
+
+private:
+    void *m_callable;
+    R (*m_call)(void *, Args...);
+};
 
 class ConnectionCore;
 struct AsyncOpen;
@@ -98,6 +121,11 @@ public:
     RowPtr editRow;
     std::vector<com::Variant> editValues;
     std::vector<uint8_t> editChanged;
+    /// The list of the one field a value is written to, told to the field
+    /// events: kept from value to value (emptied after each), and left to a
+    /// list of its own by a write a handler makes meanwhile.
+    std::vector<FieldPtr> changedField;
+    bool changedFieldInUse = false;
     RowPtr addReturnRow;
     At addReturnAt = At::Bof;
 
@@ -198,11 +226,10 @@ public:
     bool clonesListen() const;
     /// Calls every live listener; returns false when one asked to cancel.
     /// `reason` is the event's reason, 0 for the field events that have none.
-    bool fire(EventId id, int reason, const std::function<void(RecordsetEvents &, EventStatusEnum &)> &call);
+    bool fire(EventId id, int reason, CallRef<void(RecordsetEvents &, EventStatusEnum &)> call);
     /// A field or record event: raised here, then in every clone over the
     /// same rows, each told of itself. A cancel in any of them cancels.
-    bool fireShared(EventId id, int reason,
-                    const std::function<void(RecordsetCore &, RecordsetEvents &, EventStatusEnum &)> &call);
+    bool fireShared(EventId id, int reason, CallRef<void(RecordsetCore &, RecordsetEvents &, EventStatusEnum &)> call);
     int tellingWillChangeRecord = 0;      // Filter reads adFilterAffectedRecords meanwhile
     bool willMove(EventReasonEnum reason);
     /// WillMove; when a listener cancels, MoveComplete with the cancel error

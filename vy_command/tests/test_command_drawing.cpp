@@ -125,15 +125,18 @@ TEST_F(CommandDrawing, EveryLookInEveryStateFollowsTheDrawingRules)
                                     : s == State::Pressed ? QColor(255, 224, 192)
                                     : s == State::Disabled ? ui::colorFromOle(ui::vbGrayText)
                                                            : QColor(255, 255, 255);
-            if (s != State::Disabled) EXPECT_EQ(button->captionColor(), expected) << where;
+            if (s != State::Disabled) {
+                EXPECT_EQ(button->captionColor(), expected) << where;
+            }
             EXPECT_TRUE(hasColour(img, cap, expected)) << where;
             // Pressed: the On picture and a caption half a point smaller.
             if (s == State::Pressed) {
                 EXPECT_EQ(button->captionFont().pointSizeF(), 8.5) << where;
-                if (look.type != ictCustom)
+                if (look.type != ictCustom) {
                     EXPECT_EQ(button->currentPicture()->image(),
                               commandResources().load(QLatin1String(presetBitmaps(look.type)->onName))->image())
                         << where;
+                }
             } else {
                 EXPECT_EQ(button->captionFont().pointSizeF(), 9.0) << where;
             }

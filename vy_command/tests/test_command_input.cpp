@@ -119,7 +119,9 @@ TEST_F(CommandInput, AltWithTheAccessCharacterClicksAndOtherKeysGoToTheHost)
                       keys.contains(QStringLiteral("KeyUp(88,4)")),
                   c.up != nullptr)
             << keys.join(QLatin1Char(' ')).toStdString();
-        if (c.up) EXPECT_TRUE(keys.contains(QString::fromLatin1(c.up))) << c.up;
+        if (c.up) {
+            EXPECT_TRUE(keys.contains(QString::fromLatin1(c.up))) << c.up;
+        }
     }
 
     button->setCaption(QString());
@@ -225,7 +227,7 @@ TEST_F(CommandInput, AHandlerThatMovesTheFocusAwayLeavesTheButtonAtRest)
     dialog.resize(100, 100);
     QObject::connect(button, &ctlVyCommand::Click, button, [&] {
         dialog.Show();
-        QTest::qWaitForWindowActive(&dialog);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
     });
     button->setFocus(Qt::TabFocusReason);
     QTest::keyPress(button, Qt::Key_Space);

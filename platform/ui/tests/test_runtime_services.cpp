@@ -52,7 +52,9 @@ TEST(LayoutArithmetic, InnerAndOuterSizesDifferByTheFrame)
 {
     for (const auto &c : kFrames) {
         EXPECT_EQ(innerSize(c.outer, c.frame), c.inner);
-        if (!c.inner.isEmpty()) EXPECT_EQ(outerSize(c.inner, c.frame), c.outer);
+        if (!c.inner.isEmpty()) {
+            EXPECT_EQ(outerSize(c.inner, c.frame), c.outer);
+        }
     }
 }
 
@@ -196,7 +198,7 @@ TEST(DeferredCalls, RunOnceTheLoopIsFreeOneNameAtATime)
     const bool ranAtOnce = !ran.isEmpty();
     // A busy machine may take longer than any fixed wait: wait for the run,
     // then a little more so that a second run would show.
-    QTest::qWaitFor([&] { return !ran.isEmpty(); }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ran.isEmpty(); }, 5000));
     QTest::qWait(20);
 
     EXPECT_FALSE(ranAtOnce);
@@ -222,7 +224,7 @@ TEST(DeferredCalls, ANameQueuedDuringARunWaitsForItsEnd)
     call.queue(QStringLiteral("Step"));
     // A busy machine may take longer than any fixed wait: wait for the third
     // run, then a little more so that a fourth would show.
-    QTest::qWaitFor([&] { return ran.size() >= 3; }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ran.size() >= 3; }, 5000));
     QTest::qWait(20);
 
     EXPECT_EQ(ran, QStringList({"Step+", "Step+", "Step+"}));
