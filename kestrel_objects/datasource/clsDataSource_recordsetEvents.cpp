@@ -327,10 +327,13 @@ const datasource::RecordsetSink::FieldColumn *datasource::RecordsetSink::columnO
         m_nextField = 0;
         m_columnsTable = table.get();
     }
-    // The fields of a row are written in the same order row after row.
-    size_t at = m_nextField < m_fieldColumns.size() && m_fieldColumns[m_nextField].field == field
-                    ? m_nextField
-                    : m_fieldColumns.size();
+    // The fields of a row are written in the same order row after row, and
+    // both events of a value ask for its field in turn.
+    size_t at = m_fieldColumns.size();
+    if (m_nextField < m_fieldColumns.size() && m_fieldColumns[m_nextField].field == field)
+        at = m_nextField;
+    else if (m_nextField > 0 && m_nextField <= m_fieldColumns.size() && m_fieldColumns[m_nextField - 1].field == field)
+        at = m_nextField - 1;
     if (at == m_fieldColumns.size()) {
         // The fields of a recordset closed or opened again are let go.
         std::erase_if(m_fieldColumns, [](const FieldColumn &e) { return !e.field->attached(); });
