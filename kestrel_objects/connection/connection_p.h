@@ -7,6 +7,7 @@
 #include "ado/AdoEnums.h"
 #include "com/Variant.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -59,6 +60,29 @@ public:
 
 private:
     std::vector<std::pair<QString, T>> m_items;
+};
+
+/// Keys without regard to case, looked up by hash: for a collection that
+/// grows with the rows of an operation and is asked once per row.
+template <class T>
+class KeyedMap {
+public:
+    T *find(const QString &key)
+    {
+        const auto it = m_items.find(key.toCaseFolded());
+        return it == m_items.end() ? nullptr : &it.value();
+    }
+    /// False when the key is present already.
+    bool add(const QString &key, T value)
+    {
+        const QString folded = key.toCaseFolded();
+        if (m_items.contains(folded)) return false;
+        m_items.insert(folded, std::move(value));
+        return true;
+    }
+
+private:
+    QHash<QString, T> m_items;
 };
 
 /// A data source the connection holds (cached, its login row, its lock
@@ -188,7 +212,7 @@ public:
 
     // Caches.
     std::optional<kestrel::connection::KeyedList<kestrel::connection::CacheEntry>> dataSourceCache;
-    std::optional<kestrel::connection::KeyedList<com::Variant>> multipleOperationCache;
+    std::optional<kestrel::connection::KeyedMap<com::Variant>> multipleOperationCache;
     // The other side of a copy between connections; not owned, so two
     // partners never keep each other alive.
     std::weak_ptr<clsConnection> multipleOperationPartner;

@@ -1,8 +1,6 @@
 // The row copy's entry and sequence: one row of a data source copied into
 // another data source, possibly of another database, with its parent chain,
-// the rows its references point at and the files of its file columns; and
-// the multi-row copy of a selection, which runs the row copy for each row
-// inside one transaction and one copy map.
+// the rows its references point at and the files of its file columns.
 //
 // A copy that is not part of a multi-row copy begins its own transaction on
 // the destination's connection (unless the source's connection has one open)
@@ -15,7 +13,6 @@
 #include "connection/clsConnectionInternal_p.h"
 #include "database/clsDatabase.h"
 #include "database/itfDataConflict.h"
-#include "database/itfProgress.h"
 #include "datasource/clsDataSourceEvents.h"
 #include "datasource/clsDataSourceInternal_p.h"
 #include "definitions/clsDefReference.h"
@@ -26,8 +23,6 @@
 #include "util/modOSWinUtil.h"
 
 #include "com/ComError.h"
-
-#include <QCoreApplication>
 
 using com::Variant;
 using DSI = clsDataSourceInternal;
@@ -71,8 +66,6 @@ DSPtr dataSourceOn(clsDataSource &destination, const QString &objectName, bool d
     return ds;
 }
 
-namespace {
-
 /// Begins a transaction on the destination's connection unless the source's
 /// connection has one open. True when the begin opened a level of its own:
 /// a begin inside an open transaction joins it, and only a level of its own
@@ -105,10 +98,11 @@ QString presentation(const clsTable &table)
     return table.PresentationNameByLanguage(database ? database->LocaleLanguage() : ollDefault, false);
 }
 
-} // namespace
-
 RowCopy::RowCopy(clsDataSource &source, clsDataSource &destination, Options options)
-    : m_source(source), m_destination(destination), m_options(std::move(options))
+    : m_source(source), m_destination(destination), m_options(std::move(options)),
+      m_exclude(m_options.excludeFields, kestrel::ListBlanks::Everywhere),
+      m_only(m_options.onlyFields, kestrel::ListBlanks::Everywhere),
+      m_onlyGiven(!m_options.onlyFields.trimmed().isEmpty())
 {
     m_options.overwriteRelated = normaliseOverwriteRelated(m_options.overwriteRelated);
 }
@@ -122,9 +116,7 @@ Variant RowCopy::cacheGet(clsTable &table, const Variant &sourceOID) const
 
 bool RowCopy::excluded(const QString &name) const
 {
-    if (listNames(m_options.excludeFields, name)) return true;
-    const QString only = m_options.onlyFields;
-    return !only.trimmed().isEmpty() && !listNames(only, name);
+    return m_exclude.names(name) || (m_onlyGiven && !m_only.names(name));
 }
 
 // ------------------------------------------------------------------ pairs
@@ -376,89 +368,4 @@ Variant clsDataSource::CopyRow(clsDataSource &destination, bool overwriteElement
     return CopyRowEx(destination, overwriteElement, overwriteRelated, useIndexName, basicCopy, disableEvents, oid,
                      excludeFields, ignoreParent, useCurrentDestinationRow, disableAllParentIdentify, conflictManager,
                      speedBySignatureTest, QString());
-}
-
-bool clsDataSource::CopySelectedRows(clsDataSource &destination, bool overwriteRecord, const Variant &overwriteRelated,
-                                     QString *useIndexName, bool basicCopy, const std::shared_ptr<itfProgress> &progress,
-                                     bool disableAllEvents, const std::shared_ptr<itfDataConflict> &conflictManager,
-                                     const QString &forceCopyFileFieldNames, bool speedBySignatureTest)
-{
-    if (DataEmpty()) return true;
-    const auto sourceCn = Connection();
-    const auto destinationCn = destination.Connection();
-    const bool ownsTransaction = datasource::copy::beginOwnTransaction(*sourceCn, *destinationCn);
-    bool openedCache = false;
-    bool setProgress = false;
-    bool completed = true;
-    const bool wasMultiple = MultipleOperation();
-    const QString forcedWere = ForceCopyFileFieldNames();
-    const QString selWhere = destination.SelWhere();
-    const QString selWhereFixed = destination.SelWhereFixed();
-    try {
-        if (!(isEmptyValue(overwriteRelated) && basicCopy))
-            openedCache = datasource::copy::openCopyMap(*destinationCn, sourceCn);
-        if (!sourceCn->DefaultProgress()) {
-            sourceCn->setDefaultProgress(progress);
-            setProgress = true;
-        }
-        if (!forceCopyFileFieldNames.isEmpty()) setForceCopyFileFieldNames(forceCopyFileFieldNames);
-        QString chosen = useIndexName ? *useIndexName : QString();
-        // The row copies leave the transaction, the copy map and the
-        // destination's selection to this run.
-        DSI::SetMultipleOperation(*this, true);
-        const auto source = shared_from_this();
-        const auto target = destination.shared_from_this();
-        if (progress) progress->OnStart(krxeCopyTableRow, RowCount(true));
-        RowFirst();
-        int32_t counter = 0;
-        while (!EOF_()) {
-            ++counter;
-            if (!progress) {
-                if (const auto fallback = sourceCn->DefaultProgress()) {
-                    if (QCoreApplication::instance()) QCoreApplication::processEvents();
-                    if (fallback->OnStopped()) {
-                        completed = false;
-                        break;
-                    }
-                }
-            } else if (!progress->OnProgress(krxeCopyTableRow, RowCount(false), counter, source, target)) {
-                completed = false;
-                break;
-            }
-            Variant oid = Variant::missing();
-            CopyRowEx(destination, overwriteRecord, overwriteRelated, &chosen, basicCopy, disableAllEvents, &oid, {},
-                      false, false, false, conflictManager, speedBySignatureTest);
-            RowNext();
-        }
-        DSI::SetMultipleOperation(*this, wasMultiple);
-        if (useIndexName) *useIndexName = chosen;
-        setForceCopyFileFieldNames(forcedWere);
-        DSI::StoreSelWhere(destination, selWhere);
-        DSI::StoreSelWhereFixed(destination, selWhereFixed);
-        if (progress && completed) progress->OnEnd(krxeCopyTableRow, RowCount(false));
-        if (ownsTransaction) destinationCn->CommitTrans(false);
-        if (openedCache) clsConnectionInternal::SetMultipleOperationCache(*destinationCn, true, nullptr);
-        if (setProgress) sourceCn->setDefaultProgress(nullptr);
-        return completed;
-    } catch (const com::ComError &e) {
-        DSI::SetMultipleOperation(*this, wasMultiple);
-        kestrel::SavedErrorScope().run([&] { setForceCopyFileFieldNames(forcedWere); });
-        kestrel::SavedErrorScope().run([&] {
-            if (destination.RowChanging()) destination.CancelRow();
-        });
-        if (ownsTransaction) kestrel::SavedErrorScope().run([&] { destinationCn->RollbackTrans(false); });
-        if (openedCache)
-            kestrel::SavedErrorScope().run(
-                [&] { clsConnectionInternal::SetMultipleOperationCache(*destinationCn, true, nullptr); });
-        if (setProgress) kestrel::SavedErrorScope().run([&] { sourceCn->setDefaultProgress(nullptr); });
-        kestrel::SavedErrorScope().run([&] {
-            destination.setSelWhere(selWhere);
-            destination.setSelWhereFixed(selWhereFixed);
-        });
-        modGlobal::RaiseLibraryError(presentation(*Table()), krxrCopyDataError,
-                                     e.description() + QStringLiteral("\r\rDESTINAZIONE: [")
-                                         + presentation(*destination.Table()) + QLatin1Char(']'),
-                                     e.number());
-        Q_UNREACHABLE();
-    }
 }

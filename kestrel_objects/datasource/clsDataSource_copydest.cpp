@@ -26,13 +26,13 @@ using DSI = clsDataSourceInternal;
 
 namespace datasource::copy {
 
-namespace {
-
 bool startsWithAutoincrement(const clsDefIndex &index)
 {
     const auto first = index.ColItem(1);
     return first && first->Autoincrement();
 }
+
+namespace {
 
 bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 

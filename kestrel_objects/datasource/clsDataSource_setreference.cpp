@@ -204,11 +204,6 @@ void clearOrRemoveAll(clsDataSource &ds, const clsDefReference &reference, const
         toEngine(ds, name, com::Variant::null(), nullptr, o, false);
         return;
     }
-    // A multiple reference whose referenced rows carry the link is emptied
-    // only when it owns them: taking the link away is deleting the row.
-    if (reference.MultipleElements() && !ds.RowAdding() && reference.CrossReferenceTableIsVirtual()
-        && !reference.ReferencedOwner())
-        return;
     for (const auto &element : currentElements(ds, reference)) toEngine(ds, name, element, nullptr, o, true);
 }
 

@@ -16,6 +16,7 @@
 
 #include <memory>
 
+class clsDefIndex;
 class clsDefReference;
 class clsTable;
 class clsConnection;
@@ -57,6 +58,16 @@ inline bool listNames(const QString &list, const QString &name)
 bool referenceOverwrite(const com::Variant &overwriteRelated, const clsDefReference &reference);
 /// The texts of the library in the database's language: Italian or English.
 bool italianOf(const clsDataSource &ds);
+/// Whether the index's first column is auto-increment (no key to match by).
+bool startsWithAutoincrement(const clsDefIndex &index);
+/// Begins a transaction on the destination's connection unless the source's
+/// connection has one open. True when the begin opened a level of its own.
+bool beginOwnTransaction(clsConnection &source, clsConnection &destination);
+/// Joins the copy map open on the destination's connection, else opens one.
+/// True when opened here, for the copy to close it again.
+bool openCopyMap(clsConnection &destination, const std::shared_ptr<clsConnection> &source);
+/// The table's long presentation name in its database's language.
+QString presentation(const clsTable &table);
 /// A data source opened through `destination` on another table of its
 /// database (simple information, nothing selected yet), with the
 /// destination's integrity, event, multi-user and file options, for rows the
@@ -128,6 +139,9 @@ private:
     clsDataSource &m_source;
     clsDataSource &m_destination;
     Options m_options;
+    // The column lists, read once: every column of every row asks them.
+    kestrel::NameList m_exclude, m_only;
+    bool m_onlyGiven;
 
     clsDataSource::FieldValues m_pairs;
     com::Variant m_parentDestinationOID;

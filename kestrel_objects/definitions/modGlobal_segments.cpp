@@ -1,6 +1,6 @@
 #include "definitions/modGlobal_segments.h"
 
-#include "definitions/clsDefColumn.h"
+#include "definitions/clsDefColumnInternal_p.h"
 #include "table/clsTable.h"
 #include "util/blankTrim_p.h"
 #include "util/modGlobal_errors.h"
@@ -213,7 +213,8 @@ bool ParseCustomFieldSegment(const clsTable &table, const QString &text, QString
 }
 
 QString GetCustomFieldExpression(const QString &definition, const clsTable &table, Kestrel_DatabaseType dbType,
-                                 bool forCompare, const QString &tablePrefix, bool completeName)
+                                 bool forCompare, const QString &tablePrefix, bool completeName,
+                                 const clsDefColumn *self)
 {
     QString rest = NormalizeCustomDefinition(definition);
     int count = 0;
@@ -235,7 +236,7 @@ QString GetCustomFieldExpression(const QString &definition, const clsTable &tabl
             const bool segmentForCompare = single && (segment.column->DataFormat().isEmpty() || forCompare);
             const QString text = GetCustomSegmentExpression(*segment.column, dbType, segment.start, segment.length,
                                                             segmentForCompare, pathPrefix, completeName,
-                                                            segment.field);
+                                                            segment.field, self);
             if (text.isEmpty()) {
                 RaiseLibraryError(table.ObjectName(), krxrInvalidArgument,
                                   QStringLiteral("La definizione personalizzata del Campo [") + rest
@@ -252,11 +253,16 @@ QString GetCustomFieldExpression(const QString &definition, const clsTable &tabl
 
 QString GetCustomSegmentExpression(const clsDefColumn &column, Kestrel_DatabaseType dbType, int32_t start,
                                    int32_t length, bool forCompare, const QString &pathPrefix, bool completeName,
-                                   const QString &fieldText)
+                                   const QString &fieldText, const clsDefColumn *self)
 {
+    const auto columnText = [&] {
+        if (&column == self)
+            return clsDefColumnInternal::StoredDefinitionForQuery(column, forCompare, pathPrefix, completeName, dbType);
+        return column.DefinitionForQuery(forCompare, pathPrefix, completeName, dbType);
+    };
     if (start <= 0 || length <= 0) {
         if (column.NumericFieldTypeDB(false)) {
-            QString text = column.DefinitionForQuery(forCompare, pathPrefix, completeName, dbType);
+            QString text = columnText();
             const Kestrel_DataType type = column.DataTypeDB();
             if (type != krxdDate && type != krxdTime && type != krxdDateTime && !forCompare) {
                 int32_t digits = length;
@@ -269,8 +275,7 @@ QString GetCustomSegmentExpression(const clsDefColumn &column, Kestrel_DatabaseT
         return completeName ? column.CompleteName() : column.Name();
     }
     if (column.StringFieldTypeDB(false))
-        return GetSubstringExpression(column.DefinitionForQuery(forCompare, pathPrefix, completeName, dbType), dbType,
-                                      start, length);
+        return GetSubstringExpression(columnText(), dbType, start, length);
     return {};
 }
 
@@ -309,10 +314,14 @@ QString TranslateSQLFunctions(const QString &text, Kestrel_DatabaseType dbType)
 
 bool TranslateSQLFunctionAt(QString &text, int32_t &position, Kestrel_DatabaseType dbType)
 {
+    if (position < 1) return false;
+    // Every character of every query is tried against every token: the
+    // comparison must not allocate.
+    const QStringView here = QStringView(text).mid(position - 1);
     for (const TokenRow &row : kTokens) {
-        const QString token = QLatin1String(row.token);
-        int32_t tokenLength = 0;
-        if (!MatchTokenAt(text, token, position, tokenLength)) continue;
+        const QLatin1String token(row.token);
+        if (!here.startsWith(token, Qt::CaseInsensitive)) continue;
+        const int32_t tokenLength = int32_t(token.size());
 
         const Translation &translation = translationFor(row, dbType);
         const qsizetype at = position - 1;
@@ -365,7 +374,7 @@ bool MatchTokenAt(const QString &text, const QString &token, int32_t position, i
 {
     tokenLength = int32_t(token.size());
     if (position < 1) return false;
-    return text.mid(position - 1, token.size()).toUpper() == token;
+    return QStringView(text).mid(position - 1).startsWith(token, Qt::CaseInsensitive);
 }
 
 } // namespace modGlobal

@@ -119,6 +119,34 @@ public:
     }
 };
 
+/// Chapters, numbered once each and with a note of their own, and the
+/// sections that inherit from them.
+class Capitoli final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override { identity.setTableName(QStringLiteral("Capitoli")); }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &ref) override
+    {
+        col.Add(QStringLiteral("Numero"), krxdInteger);
+        optionalReference(ref, "Commento", "Note", false, false);
+        inx.Add(QStringLiteral("Numero"), true, QStringLiteral("CapitoloNumero"));
+    }
+    void DefineDefaultData(std::shared_ptr<itfSetData> &object) override { object = std::make_shared<ReferenceRecorder>(); }
+};
+
+class Paragrafi final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override
+    {
+        identity.setTableName(QStringLiteral("Paragrafi"));
+        identity.setParentObjectName(QStringLiteral("Capitoli"));
+    }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &) override
+    {
+        col.Add(QStringLiteral("Titolo"), krxdText, 20);
+        inx.Add(QStringLiteral("Titolo"), true, QStringLiteral("ParagrafoTitolo"));
+    }
+};
+
 /// Contacts name their nation by its code, in a plain column.
 class Contatti final : public itfDefTable {
 public:
@@ -175,6 +203,8 @@ public:
         list.Add(std::make_shared<Contenitore>("Preventivi"));
         list.Add(std::make_shared<Gruppi>());
         list.Add(std::make_shared<Articoli>());
+        list.Add(std::make_shared<Capitoli>());
+        list.Add(std::make_shared<Paragrafi>());
         list.Add(std::make_shared<Contatti>());
         list.Add(std::make_shared<Clienti>(m_byCode));
     }
@@ -328,6 +358,25 @@ TEST_P(CopyRules, IntoTheCurrentRowWithParentIdentificationAndEventsOffTheRowMov
               QStringList({"Ferramenta"}));
 }
 
+TEST_P(CopyRules, IntoANewRowWhoseNewParentRepeatsAnExistingOneTheRowJoinsTheExistingParent)
+{
+    open("Capitoli", destination)->AddRow({{QStringLiteral("Numero"), Variant(int32_t(1))}});
+    const Variant chapter = open("Capitoli", source)->AddRow({{QStringLiteral("Numero"), Variant(int32_t(1))}});
+    open("Paragrafi", source)->AddRow({{QStringLiteral("Titolo"), Variant(QStringLiteral("Premessa"))},
+                                       {table(QStringLiteral("Paragrafi"))->ParentReferenceName(), chapter}});
+
+    // A form's new section: its chapter is new too, until the copy gives
+    // it the number of a chapter the destination has.
+    const auto to = open("Paragrafi", destination);
+    to->NewRow();
+    open("Paragrafi", source)->CopyRow(*to, true, Variant::missing(), nullptr, false, false, nullptr, {}, false, true);
+    if (to->RowChanging()) to->UpdateRow();
+
+    EXPECT_EQ(column(QStringLiteral("SELECT Numero FROM Capitoli")), QStringList({"1"}));
+    EXPECT_EQ(column(QStringLiteral("SELECT p.Titolo FROM Paragrafi p JOIN Capitoli c ON c.OID=p.OID_vyParent_Capitoli")),
+              QStringList({"Premessa"}));
+}
+
 TEST_P(CopyRules, RequiredColumnsTheSourceLacksAreSavedEmptyAndAPlainColumnFillsAReference)
 {
     open("Contatti", source)->AddRow({{QStringLiteral("Codice"), Variant(QStringLiteral("K1"))},
@@ -449,10 +498,20 @@ TEST_P(CopyRules, ReplayingAReferencesEventsWritesTheRowOrAsksWhenAHandlerFails)
         }
         EXPECT_EQ(g_heard, c.heard);
         EXPECT_EQ(size_t(notifications->questions.size()), c.answers.size());
-        if (!notifications->questions.isEmpty())
+        if (!notifications->questions.isEmpty()) {
             EXPECT_TRUE(notifications->questions.first().contains(QStringLiteral("Ricompilazione della Reference [Nota]")));
+        }
         EXPECT_FALSE(ds->RowChanging()) << "the row is left as it was found";
     }
+
+    // A reference a parent table declares is heard on the parent's row.
+    const Variant chapter = open("Capitoli", destination)->AddRow({{QStringLiteral("Numero"), Variant(int32_t(1))}});
+    open("Paragrafi", destination)->AddRow({{QStringLiteral("Titolo"), Variant(QStringLiteral("Premessa"))},
+                                            {table(QStringLiteral("Paragrafi"))->ParentReferenceName(), chapter}});
+    g_refused.clear();
+    g_heard.clear();
+    open("Paragrafi", destination)->RebuildReferenceEvent(QStringLiteral("Commento"));
+    EXPECT_EQ(g_heard, QStringList({"before Commento", "update Commento"}));
 
     // Several references: the names choose, else the filters.
     struct Pick {
@@ -467,7 +526,6 @@ TEST_P(CopyRules, ReplayingAReferencesEventsWritesTheRowOrAsksWhenAHandlerFails)
         {"no names, defaults: owned lists only", vybDefault, vybDefault, "", {"before Recapiti", "update Recapiti"}},
         {"no names and a filter", vybTrue, vybTrue, "", {}},
     };
-    g_refused.clear();
     for (const Pick &p : picks) {
         SCOPED_TRACE(p.name);
         g_heard.clear();

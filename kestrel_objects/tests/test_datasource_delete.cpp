@@ -10,8 +10,12 @@
 #include "database/itfProgress.h"
 #include "definitions/clsDefReference.h"
 #include "util/modGlobal_errors.h"
+#include "util/modLibTools.h"
+
+#include "ado/Recordset.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -455,7 +459,7 @@ public:
     bool OnProgress(Kestrel_ActionEvents action, int32_t, int32_t count, const std::shared_ptr<clsDataSource> &,
                     const std::shared_ptr<clsDataSource> &) override
     {
-        return action == krxeDeleteTableRow && count < m_rows;
+        return action == krxeDeleteTableRow && count <= m_rows;
     }
 
 private:
@@ -478,6 +482,128 @@ TEST_P(RowDeletion, SelectedRowsGoOneByOneUntilTheProgressObjectStopsThem)
     EXPECT_TRUE(source(pratiche)->DeleteSelectedRows(true, nullptr, true, true));
     EXPECT_TRUE(values(pratiche, "Codice").isEmpty());
     EXPECT_TRUE(source(pratiche)->DeleteSelectedRows()) << "nothing to delete is no failure";
+}
+
+/// Records the calls of a deletion of selected rows and the data source's
+/// event switches at the first row.
+class Recorder final : public itfProgress {
+public:
+    QStringList calls;
+    QStringList switches;
+    void OnStart(Kestrel_ActionEvents action, int32_t total) override
+    {
+        calls << QStringLiteral("start %1 %2").arg(action).arg(total);
+    }
+    bool OnProgress(Kestrel_ActionEvents action, int32_t total, int32_t count, const std::shared_ptr<clsDataSource> &ds,
+                    const std::shared_ptr<clsDataSource> &destination) override
+    {
+        calls << QStringLiteral("progress %1 %2/%3").arg(action).arg(count).arg(total);
+        if (switches.isEmpty()) {
+            const auto ev = ds->Events();
+            switches << QString::number(ev->DisableEvents()) << QString::number(ev->DisableContainerEvents())
+                     << QString::number(ev->DisableValidateRowEvent()) << QString::number(destination == nullptr);
+        }
+        return true;
+    }
+    void OnEnd(Kestrel_ActionEvents action, int32_t total) override
+    {
+        calls << QStringLiteral("end %1 %2").arg(action).arg(total);
+    }
+};
+
+TEST_P(RowDeletion, TheFirstSelectedRowThatCannotGoUndoesTheRowsDeletedBeforeIt)
+{
+    admin->execute(QStringLiteral("DELETE FROM Rinnovi"));  // P3 may go now, P2 keeps its reminder
+    const QStringList before = snapshot();
+    auto files = source(pratiche, {}, QStringLiteral("Codice"));
+    files->setGlobalNotificationObject(actions);
+    auto progress = std::make_shared<Recorder>();
+
+    const auto [number, text] = failureOf([&] { files->DeleteSelectedRows(true, progress, true, false, true); });
+    EXPECT_EQ(number, modGlobal::kErrorBase + krxrInternalCancelException) << "a blocked row keeps its number";
+    EXPECT_TRUE(text.startsWith(QStringLiteral("[Pratiche]"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("[Solleciti] vi fanno riferimento"))) << text.toStdString();
+    EXPECT_EQ(snapshot(), before) << "P1 with its phases, attachment, links, note and document is back";
+    // P1's note (a temporary table) goes through the same progress object;
+    // the total is counted again at each row.
+    const QStringList firstRow{QStringLiteral("start 1014 3"), QStringLiteral("progress 1014 1/3"),
+                               QStringLiteral("start 1014 1"), QStringLiteral("progress 1014 1/1"),
+                               QStringLiteral("end 1014 0")};
+    EXPECT_EQ(progress->calls, firstRow + QStringList{QStringLiteral("progress 1014 2/2")})
+        << "no row is tried after the failing one";
+    EXPECT_EQ(progress->switches, (QStringList{"1", "1", "1", "1"})) << "every event switch off meanwhile, no destination";
+    const auto ev = files->Events();
+    EXPECT_FALSE(ev->DisableEvents() || ev->DisableContainerEvents() || ev->DisableValidateRowEvent());
+    EXPECT_FALSE(actions->heard.join(QLatin1Char(',')).contains(QStringLiteral("1020"))) << "no completion notice";
+    EXPECT_FALSE(cn->TransStarted());
+    EXPECT_FALSE(files->MultipleOperation());
+
+    // Passing over the referenced row: P1 and P3 go, P2 stays with the
+    // change begun on it cancelled, not written.
+    files = source(pratiche, {}, QStringLiteral("Codice"));
+    files->setGlobalNotificationObject(actions);
+    ASSERT_TRUE(files->FindRowColValue(Variant(QStringLiteral("Codice")), Variant(QStringLiteral("P2"))));
+    files->setColValue(QStringLiteral("Codice"), Variant(QStringLiteral("PX")));
+    actions->heard.clear();
+    progress = std::make_shared<Recorder>();
+    EXPECT_TRUE(files->DeleteSelectedRows(true, progress, true, false, false, true));
+    EXPECT_EQ(values(pratiche, "Codice"), QStringList{QStringLiteral("P2")});
+    EXPECT_EQ(progress->calls, firstRow + QStringList({QStringLiteral("progress 1014 2/2"), QStringLiteral("progress 1014 3/2"),
+                                                       QStringLiteral("end 1014 1")}));
+    EXPECT_EQ(progress->switches, (QStringList{"0", "0", "0", "1"}));
+    EXPECT_EQ(actions->heard.filter(QStringLiteral("1020 ")), QStringList{QStringLiteral("1020 Pratiche")})
+        << "one completion notice for the whole selection";
+}
+
+/// Complains once, after the recordset deleted its row, as a provider may
+/// that failed on the way back; `first` runs before the complaint.
+class Complaint final : public ado::RecordsetEvents {
+public:
+    std::function<void()> first;
+    int told = 0;
+    void RecordChangeComplete(ado::EventReasonEnum reason, int, const com::ComError *, ado::EventStatusEnum &,
+                              ado::Recordset &) override
+    {
+        if (reason != ado::adRsnDelete || told++ > 0) return;
+        if (first) first();
+        throw com::ComError(int32_t(0x80040E21), QStringLiteral("Provider"), QStringLiteral("Errori in più passaggi"));
+    }
+};
+
+TEST_P(RowDeletion, ARowShownDeletedByAFailedDeleteIsReadAgainAndDeletedWhenStillThere)
+{
+    // The recordset stays on a deleted row while other rows follow it.
+    auto labels = source(etichette, {}, QStringLiteral("Codice DESC"));
+    if (labels->UseDirectSqlForUpdate()) GTEST_SKIP() << "this engine's rows are deleted by statement";
+    ASSERT_TRUE(labels->RowFirst());
+    const QString oid = labels->RowOID().toString();
+    auto complaint = std::make_shared<Complaint>();
+    labels->Record()->addEventListener(complaint);
+    // The row is put back as if the delete had not reached the database.
+    complaint->first = [&] {
+        cn->ExecuteQueryDirect(QStringLiteral("INSERT INTO Etichette (OID, Codice) VALUES (%1, 'E3')").arg(oid));
+    };
+    const QString trace = base.filePath(QStringLiteral("traccia.txt"));
+    modLibTools::SetTraceFile(trace);
+    {
+        const auto untrace = qScopeGuard([] { modLibTools::SetTraceFile({}); });
+        EXPECT_TRUE(labels->DeleteRow());
+    }
+    EXPECT_EQ(complaint->told, 1);
+    EXPECT_EQ(values(etichette, "Codice"), (QStringList{QStringLiteral("E1"), QStringLiteral("E2")}));
+    const QString traced = QString::fromUtf8(readFileBytes(trace));
+    EXPECT_TRUE(traced.contains(QStringLiteral("DeleteRow: ")) && traced.count(QStringLiteral("DELETE ROW Etichette")) == 2)
+        << traced.toStdString();
+
+    // Gone from the database as well: the failure stands and nothing is deleted.
+    const QStringList before = snapshot();
+    labels = source(etichette, {}, QStringLiteral("Codice DESC"));
+    ASSERT_TRUE(labels->RowFirst());
+    labels->Record()->addEventListener(complaint = std::make_shared<Complaint>());
+    const auto [number, text] = failureOf([&] { labels->DeleteRow(); });
+    EXPECT_EQ(number, modGlobal::kErrorBase + krxrDeleteDataError);
+    EXPECT_TRUE(text.contains(QStringLiteral("Errori in più passaggi"))) << text.toStdString();
+    EXPECT_EQ(snapshot(), before) << "E2 and its links are back";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RowDeletion, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

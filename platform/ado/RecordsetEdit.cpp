@@ -442,7 +442,8 @@ std::vector<RowPtr> RecordsetCore::rowsOfFilterScope(bool unfilteredAsShown, boo
 
 void RecordsetCore::clearAffected()
 {
-    for (const RowPtr &r : store->rows) r->flags &= uint16_t(~Row::Affected);
+    for (const RowPtr &r : store->affected) r->flags &= uint16_t(~Row::Affected);
+    store->affected.clear();
 }
 
 void RecordsetCore::deleteRows(int affect)
@@ -481,7 +482,7 @@ void RecordsetCore::deleteRows(int affect)
                 r->flags |= Row::PendingDelete;
             }
             store->setFlag(*r, Row::Deleted, true);
-            r->flags |= Row::Affected;
+            store->markAffected(r);
         } catch (const ComError &e) {
             if (!failure) failure = e;
             if (affect == adAffectCurrent) break;
@@ -537,7 +538,7 @@ void RecordsetCore::updateBatch(int affect)
             r->flags |= Row::Conflict;
             if (!failure) failure = e;
         }
-        r->flags |= Row::Affected;
+        store->markAffected(r);
     }
     // Rows the batch could not send stay pending, and EditMode tells so.
     if (!failure) batchEditMode = adEditNone;
@@ -580,7 +581,7 @@ void RecordsetCore::cancelBatch(int affect)
         }
         r->flags &= uint16_t(~(Row::PendingUpdate | Row::PendingDelete | Row::Conflict));
         store->setFlag(*r, Row::Deleted, false);
-        r->flags |= Row::Affected;
+        store->markAffected(r);
     }
     if (at == At::Row && cur && cur->has(Row::Removed)) {
         // The current row was a new one that is gone: stand on what follows.
@@ -681,7 +682,7 @@ void RecordsetCore::resync(int affect, int resyncValues)
         } catch (const ComError &e) {
             if (!failure) failure = e;
         }
-        r->flags |= Row::Affected;
+        store->markAffected(r);
     }
     if (!failure && gone > 0) {
         failure = ComError(AdoErrors::kRowDeleted, kSource,

@@ -9,11 +9,11 @@
 
 #include "com/Dispatch.h"
 
-#include <QRegularExpression>
 #include <QFile>
 #include <QSaveFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -211,7 +211,9 @@ void RecordsetCore::open(const Variant &src, const Variant &activeConnection, in
     }
     if (!connectionCore()) raise(AdoErrors::kInvalidConnection);
     const bool asTable = options != adOptionUnspecified && (options & (adCmdTable | adCmdTableDirect));
-    const bool bareName = !text.contains(QRegularExpression(QStringLiteral("\\s"))) || (text.startsWith(QLatin1Char('[')) && text.endsWith(QLatin1Char(']')));
+    // Every query opened passes here: no pattern is compiled for it.
+    const bool blank = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+    const bool bareName = !blank || (text.startsWith(QLatin1Char('[')) && text.endsWith(QLatin1Char(']')));
     QString sql = text;
     if (asTable || (bareName && !startsWithWord(text, QLatin1String("SELECT")))) {
         QString name = text;

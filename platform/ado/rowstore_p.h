@@ -117,6 +117,15 @@ struct RowStore {
     uint64_t version = 0;         // grows when rows are added or removed
     size_t hiddenCount = 0;       // rows flagged Deleted or DBDeleted
     uint64_t hiddenEpoch = 0;     // grows when a row is hidden or shown again
+    /// The rows flagged Affected: a batch operation clears the flags of the
+    /// last one without walking every row.
+    std::vector<RowPtr> affected;
+    void markAffected(const RowPtr &row)
+    {
+        if (row->has(Row::Affected)) return;
+        row->flags |= Row::Affected;
+        affected.push_back(row);
+    }
     /// INSERT statements by the columns they assign; the last one used is
     /// kept apart, as rows added one after another assign the same columns.
     struct InsertShape {

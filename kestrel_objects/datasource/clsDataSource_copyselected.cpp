@@ -1,0 +1,221 @@
+// The multi-row copy: every row of the selection copied by the row copy
+// into another data source, all of them inside one transaction of the
+// destination's connection and one copy map, so that a row several copied
+// rows point at is copied once and a failure at any row undoes them all.
+// The destination is set up for bulk work meanwhile (no automatic refresh,
+// simple queries, no pessimistic locking, events off on request) and put
+// back as it was afterwards, on both paths.
+
+#include "datasource/dataSourceCopy_p.h"
+
+#include "connection/clsConnection.h"
+#include "connection/clsConnectionInternal_p.h"
+#include "database/itfProgress.h"
+#include "datasource/clsDataSourceEvents.h"
+#include "datasource/clsDataSourceInternal_p.h"
+#include "definitions/clsDefIndexes.h"
+#include "table/clsTable.h"
+#include "util/SavedErrorScope.h"
+#include "util/modGlobal_errors.h"
+#include "util/modLibTools.h"
+
+#include "com/ComError.h"
+
+#include <QCoreApplication>
+
+using com::Variant;
+using DSI = clsDataSourceInternal;
+
+namespace {
+
+/// The destination's settings the copy switches for bulk work, as they
+/// were before it.
+struct DestinationSettings {
+    explicit DestinationSettings(clsDataSource &ds, bool events)
+        : ds(ds), events(events), selWhere(ds.SelWhere()), selWhereFixed(ds.SelWhereFixed()),
+          autoRefreshOff(ds.DisableAutoReferesh()), completeInfo(ds.CompleteInfo()),
+          pessimistic(ds.MultiUserPessimisticAccess())
+    {
+        const auto ev = ds.Events();
+        eventsOff = ev->DisableEvents();
+        containerEventsOff = ev->DisableContainerEvents();
+        newRowEventOff = ev->DisableNewRowEvent();
+    }
+
+    void switchForBulk() const
+    {
+        if (events) {
+            const auto ev = ds.Events();
+            ev->setDisableEvents(true);
+            ev->setDisableContainerEvents(true);
+            ev->setDisableNewRowEvent(true);
+        }
+        ds.setDisableAutoReferesh(true);
+        ds.setCompleteInfo(oqoSimple);
+        ds.setMultiUserPessimisticAccess(false);
+    }
+
+    void restoreEvents() const
+    {
+        if (!events) return;
+        const auto ev = ds.Events();
+        ev->setDisableEvents(eventsOff);
+        ev->setDisableContainerEvents(containerEventsOff);
+        ev->setDisableNewRowEvent(newRowEventOff);
+    }
+
+    void restoreQuerying() const
+    {
+        ds.setDisableAutoReferesh(autoRefreshOff);
+        ds.setCompleteInfo(completeInfo);
+    }
+
+    clsDataSource &ds;
+    const bool events;
+    const QString selWhere, selWhereFixed;
+    const bool autoRefreshOff;
+    const Kestrel_QueryOptions completeInfo;
+    const bool pessimistic;
+    bool eventsOff = false, containerEventsOff = false, newRowEventOff = false;
+};
+
+/// The destination index that matches copied rows, when the caller named
+/// none: the OID index for a basic copy (unless the OID is auto-increment),
+/// the custom provider's key index, else the only unique index when it has
+/// a key of its own.
+QString matchingIndex(clsDataSource &destination, bool basicCopy)
+{
+    const auto indexes = destination.Table()->Indexes();
+    if (indexes->Count() == 0) return {};
+    if (basicCopy) {
+        if (!indexes->Exist(indexes->GetOIDIndexName())) return {};
+        const auto oidIndex = indexes->GetOIDIndex();
+        return oidIndex && !datasource::copy::startsWithAutoincrement(*oidIndex) ? oidIndex->Name() : QString();
+    }
+    if (destination.Connection()->IsCustom()) return destination.UseIndexForCustomConnection();
+    if (indexes->UniqueIndexCount() != 1) return {};
+    const auto first = indexes->GetFirstUniqueIndex();
+    return first && !datasource::copy::startsWithAutoincrement(*first) ? first->Name() : QString();
+}
+
+} // namespace
+
+bool clsDataSource::CopySelectedRows(clsDataSource &destination, bool overwriteRecord, const Variant &overwriteRelated,
+                                     QString *useIndexName, bool basicCopy, const std::shared_ptr<itfProgress> &progress,
+                                     bool disableAllEvents, const std::shared_ptr<itfDataConflict> &conflictManager,
+                                     const QString &forceCopyFileFieldNames, bool speedBySignatureTest)
+{
+    // The row copy reads the file columns to force from its source.
+    const QString forcedWere = ForceCopyFileFieldNames();
+    if (DataEmpty()) return true;
+    if (modLibTools::IsTraceEnabled())
+        modLibTools::TraceClass(this, QStringLiteral("CopySelectedRows: ") + ObjectName() + QLatin1Char('>')
+                                          + destination.ObjectName());
+    const auto sourceCn = Connection();
+    const auto destinationCn = destination.Connection();
+    // The row copies leave the transaction, the copy map, the destination's
+    // selection and its copied-row count to this run.
+    DSI::SetMultipleOperation(*this, true);
+    DSI::SetMultipleOperation(destination, true);
+    bool ownsTransaction = false;
+    try {
+        ownsTransaction = datasource::copy::beginOwnTransaction(*sourceCn, *destinationCn);
+    } catch (const com::ComError &) {
+        DSI::SetMultipleOperation(*this, false);
+        DSI::SetMultipleOperation(destination, false);
+        throw;
+    }
+
+    const DestinationSettings settings(destination, disableAllEvents);
+    bool openedCache = false;
+    bool setProgress = false;
+    bool completed = true;
+    try {
+        // An omitted value (missing) still uses the map.
+        if (!(overwriteRelated.isEmpty() && basicCopy))
+            openedCache = datasource::copy::openCopyMap(*destinationCn, sourceCn);
+        if (!forceCopyFileFieldNames.isEmpty()) setForceCopyFileFieldNames(forceCopyFileFieldNames);
+        if (!sourceCn->DefaultProgress()) {
+            sourceCn->setDefaultProgress(progress);
+            setProgress = true;
+        }
+        settings.switchForBulk();
+
+        QString chosen = useIndexName ? *useIndexName : QString();
+        if (chosen.isEmpty()) chosen = matchingIndex(destination, basicCopy);
+        if (useIndexName) *useIndexName = chosen;
+        // Rows written through a custom provider are keyed by the same index.
+        if (destinationCn->IsCustom() && destination.UseIndexForCustomConnection() != chosen)
+            DSI::setUseIndexForCustomConnection(destination, chosen);
+
+        const auto source = shared_from_this();
+        const auto target = destination.shared_from_this();
+        if (progress) progress->OnStart(krxeCopyTableRow, RowCount(true));
+        RowFirst();
+        int32_t counter = 0;
+        while (!EOF_()) {
+            ++counter;
+            if (!progress) {
+                if (const auto fallback = sourceCn->DefaultProgress()) {
+                    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+                    if (fallback->OnStopped()) {
+                        completed = false;
+                        break;
+                    }
+                }
+            } else if (!progress->OnProgress(krxeCopyTableRow, RowCount(false), counter, source, target)) {
+                completed = false;
+                break;
+            }
+            Variant oid = Variant::missing();
+            CopyRowEx(destination, overwriteRecord, overwriteRelated, &chosen, basicCopy, disableAllEvents, &oid, {},
+                      false, false, false, conflictManager, speedBySignatureTest);
+            if (useIndexName) *useIndexName = chosen;
+            RowNext();
+        }
+        if (progress && completed) progress->OnEnd(krxeCopyTableRow, RowCount(false));
+
+        settings.restoreEvents();
+        settings.restoreQuerying();
+        DSI::StoreSelWhere(destination, settings.selWhere);
+        DSI::StoreSelWhereFixed(destination, settings.selWhereFixed);
+        // A later refresh must not load the whole table.
+        if (destination.GetQueryWhere(false).isEmpty()) DSI::SetOnlyForAddingRecords(destination, true);
+        DSI::AddDataCopied(destination, counter);
+        // A stop keeps the rows copied before it.
+        if (ownsTransaction) destinationCn->CommitTrans(false);
+        DSI::SetMultipleOperation(*this, false);
+        destination.setMultiUserPessimisticAccess(settings.pessimistic);
+        DSI::SetMultipleOperation(destination, false);
+        if (openedCache) clsConnectionInternal::SetMultipleOperationCache(*destinationCn, true, nullptr);
+        if (setProgress) sourceCn->setDefaultProgress(nullptr);
+        setForceCopyFileFieldNames(forcedWere);
+        return completed;
+    } catch (const com::ComError &e) {
+        // Every step of the way back is tried, whatever the others do.
+        const auto tryTo = [](auto &&step) { kestrel::SavedErrorScope().run(step); };
+        DSI::SetMultipleOperation(*this, false);
+        DSI::SetMultipleOperation(destination, false);
+        destination.setMultiUserPessimisticAccess(settings.pessimistic);
+        // A destination row left half-written by the failing copy goes.
+        tryTo([&] {
+            if (destination.RowChanging()) destination.CancelRow();
+        });
+        if (ownsTransaction) tryTo([&] { destinationCn->RollbackTrans(false); });
+        if (openedCache)
+            tryTo([&] { clsConnectionInternal::SetMultipleOperationCache(*destinationCn, true, nullptr); });
+        tryTo([&] { settings.restoreEvents(); });
+        tryTo([&] {
+            settings.restoreQuerying();
+            destination.setSelWhere(settings.selWhere);
+            destination.setSelWhereFixed(settings.selWhereFixed);
+        });
+        tryTo([&] { setForceCopyFileFieldNames(forcedWere); });
+        if (setProgress) tryTo([&] { sourceCn->setDefaultProgress(nullptr); });
+        modGlobal::RaiseLibraryError(datasource::copy::presentation(*Table()), krxrCopyDataError,
+                                     e.description() + QStringLiteral("\r\rDESTINAZIONE: [")
+                                         + datasource::copy::presentation(*destination.Table()) + QLatin1Char(']'),
+                                     e.number());
+        Q_UNREACHABLE();
+    }
+}

@@ -1,0 +1,464 @@
+// Copying and deleting a whole selection: articles of an SQLite archive
+// copied into an archive of each engine, with the categories they point at
+// brought once each, and deleted there with their variants. Each runs in one
+// transaction, tells a progress object of every row and can be stopped or
+// cancelled midway; a stop keeps whole rows only, a cancellation or a
+// failure leaves both archives exactly as they were.
+
+#include "database_fixture.h"
+
+#include "connection/clsConnectionInternal_p.h"
+#include "database/clsDefTables.h"
+#include "database/clsKestrel.h"
+#include "database/clsTables.h"
+#include "database/itfDefDatabase.h"
+#include "database/itfProgress.h"
+#include "datasource/clsDataSource.h"
+#include "datasource/clsDataSourceEvents.h"
+#include "definitions/clsDefColumns.h"
+#include "definitions/clsDefIndexes.h"
+#include "definitions/clsDefReferences.h"
+#include "definitions/clsDefTableIdentity.h"
+#include "table/clsTable.h"
+#include "util/modGlobal_errors.h"
+
+#include <functional>
+
+using com::Variant;
+
+namespace {
+
+class Categorie final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override { identity.setTableName(QStringLiteral("Categorie")); }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &) override
+    {
+        col.Add(QStringLiteral("Codice"), krxdText, 10);
+        col.Add(QStringLiteral("Nome"), krxdText, 40);
+        inx.Add(QStringLiteral("Codice"), true, QStringLiteral("CategoriaCodice"));
+    }
+};
+
+/// Refuses to write an article priced 999.
+class ArticoliRules final : public itfSetData {
+public:
+    void OnUpdateRow(clsDataSource &ds) override
+    {
+        if (ds.ColValue(QStringLiteral("Prezzo")).toDouble() == 999)
+            throw com::ComError(int32_t(0x80040301), QStringLiteral("Regole"), QStringLiteral("Prezzo rifiutato"));
+    }
+};
+
+class Articoli final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override
+    {
+        identity.setTableName(QStringLiteral("Articoli"));
+        identity.setDescription(QStringLiteral("Articoli di magazzino"));
+    }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &ref) override
+    {
+        col.Add(QStringLiteral("Codice"), krxdText, 10);
+        col.Add(QStringLiteral("Descrizione"), krxdText, 40);
+        col.Add(QStringLiteral("Prezzo"), krxdDouble);
+        ref.Add(QStringLiteral("Categoria"), QStringLiteral("Categorie"), false, false, {}, {}, krulUserMissingParam,
+                krulUserMissingParam, krulUserMissingParam, {}, vybDefault, 0);
+        inx.Add(QStringLiteral("Codice"), true, QStringLiteral("ArticoloCodice"));
+    }
+    void DefineDefaultData(std::shared_ptr<itfSetData> &object) override { object = std::make_shared<ArticoliRules>(); }
+};
+
+/// The variants of an article: its child rows.
+class Varianti final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override
+    {
+        identity.setTableName(QStringLiteral("Varianti"));
+        identity.setParentTableName(QStringLiteral("Articoli"));
+    }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &) override
+    {
+        col.Add(QStringLiteral("Nome"), krxdText, 20);
+    }
+};
+
+class Magazzino final : public itfDefDatabase {
+public:
+    void Define(clsDefTables &list) override
+    {
+        list.Add(std::make_shared<Categorie>());
+        list.Add(std::make_shared<Articoli>());
+        list.Add(std::make_shared<Varianti>());
+    }
+};
+
+/// Records what a multi-row operation tells it; `onProgress` decides
+/// whether the walk goes on (and may raise).
+class Progress final : public itfProgress {
+public:
+    std::function<bool(int32_t count)> onProgress = [](int32_t) { return true; };
+    QStringList starts, ends;
+    int32_t calls = 0;
+    bool inOrder = true;
+    std::shared_ptr<clsDataSource> source, destination;
+
+    void OnStart(Kestrel_ActionEvents action, int32_t total) override
+    {
+        starts << QStringLiteral("%1 %2").arg(action).arg(total);
+    }
+    bool OnProgress(Kestrel_ActionEvents, int32_t, int32_t count, const std::shared_ptr<clsDataSource> &from,
+                    const std::shared_ptr<clsDataSource> &to) override
+    {
+        inOrder = inOrder && count == ++calls;
+        source = from;
+        destination = to;
+        return onProgress(count);
+    }
+    void OnEnd(Kestrel_ActionEvents action, int32_t total) override
+    {
+        ends << QStringLiteral("%1 %2").arg(action).arg(total);
+    }
+};
+
+/// Answers OnStopped as told: the connection's default progress object.
+class StopButton final : public itfProgress {
+public:
+    bool pressed = false;
+    int asked = 0;
+    bool OnStopped() override
+    {
+        ++asked;
+        return pressed;
+    }
+};
+
+const int32_t kCancelled = modGlobal::kErrorBase + krxrInternalCancelException;
+
+/// The error a cancelled progress window raises.
+[[noreturn]] void cancel()
+{
+    throw com::ComError(kCancelled, QStringLiteral("Avanzamento"), QStringLiteral("Operazione annullata dall'utente"));
+}
+
+/// An SQLite archive of articles A00001... in ten categories, every tenth
+/// article with a variant, and an archive of each engine with the same
+/// tables, empty; both connections use transactions.
+class SelectedRows : public kotest::EmptyArchive {
+protected:
+    void SetUp() override
+    {
+        EmptyArchive::SetUp();
+        origin = std::make_shared<clsConnection>();
+        origin->ConnectEx(kotest::newSqliteFile(folder.filePath(QStringLiteral("origine.sqlite"))), {}, {}, {},
+                          krxtSQLite, nullptr, 0, kratSingleUser, vybTrue);
+        db = clsKestrel::DefineDatabase(std::make_shared<Magazzino>(), QStringLiteral("Magazzino"));
+        db->DB_CheckUpdate(*origin);
+        target = connect(kratSingleUser, vybTrue);
+        db->DB_CheckUpdate(*target);
+    }
+
+    std::shared_ptr<clsTable> table(const char *name) const
+    {
+        return db->Tables()->Item(Variant(QString::fromLatin1(name)));
+    }
+
+    /// Fills the origin with `count` articles, written outside the data
+    /// sources; `refused` is priced 999.
+    void fill(int count, int refused = 0)
+    {
+        const auto articoli = table("Articoli");
+        const QString category = articoli->ReferenceOIDColumnName(QStringLiteral("Categoria"));
+        const QString parent = table("Varianti")->ParentOIDColumnName();
+        origin->BeginTrans();
+        for (int c = 1; c <= 10; ++c)
+            origin->ExecuteQueryDirectSys(
+                QStringLiteral("INSERT INTO Categorie (OID, Codice, Nome) VALUES (%1, 'C%1', 'Categoria %1')").arg(c));
+        for (int first = 1; first <= count; first += 500) {
+            QStringList articles, variants;
+            for (int i = first; i < first + 500 && i <= count; ++i) {
+                articles << QStringLiteral("(%1, 'A%2', 'Articolo %1', %3, %4)")
+                                .arg(i)
+                                .arg(i, 5, 10, QLatin1Char('0'))
+                                .arg(i == refused ? 999 : i % 100)
+                                .arg(i % 10 + 1);
+                if (i % 10 == 0) variants << QStringLiteral("(%1, 'Variante %1')").arg(i);
+            }
+            origin->ExecuteQueryDirectSys(
+                QStringLiteral("INSERT INTO Articoli (OID, Codice, Descrizione, Prezzo, %1) VALUES ").arg(category)
+                + articles.join(QLatin1Char(',')));
+            if (!variants.isEmpty())
+                origin->ExecuteQueryDirectSys(QStringLiteral("INSERT INTO Varianti (%1, Nome) VALUES ").arg(parent)
+                                              + variants.join(QLatin1Char(',')));
+        }
+        origin->CommitTrans();
+    }
+
+    /// What an archive holds: every article with its category's code, every
+    /// category and every variant with its article's code, ordered.
+    QStringList contents(clsConnection &cn) const
+    {
+        const auto articoli = table("Articoli");
+        const auto texts = [&](const QString &sql) {
+            QStringList list;
+            const auto rs = cn.ExecuteQueryDirectSys(sql);
+            while (rs && !rs->EOF_()) {
+                QStringList row;
+                for (int i = 0; i < rs->Fields()->Count(); ++i) row << rs->Fields()->Item(i)->Value().toString();
+                list << row.join(QLatin1Char('|'));
+                rs->MoveNext();
+            }
+            return list;
+        };
+        return texts(QStringLiteral("SELECT a.Codice, a.Descrizione, a.Prezzo, c.Codice FROM Articoli a LEFT JOIN "
+                                    "Categorie c ON c.OID = a.%1 ORDER BY a.Codice")
+                         .arg(articoli->ReferenceOIDColumnName(QStringLiteral("Categoria"))))
+            + texts(QStringLiteral("SELECT Codice, Nome FROM Categorie ORDER BY Codice"))
+            + texts(QStringLiteral("SELECT a.Codice, v.Nome FROM Varianti v JOIN Articoli a ON a.OID = v.%1 ORDER BY "
+                                   "a.Codice")
+                        .arg(table("Varianti")->ParentOIDColumnName()));
+    }
+
+    int32_t count(clsConnection &cn, const QString &tableName) const
+    {
+        const auto rs = cn.ExecuteQueryDirectSys(QStringLiteral("SELECT COUNT(*) FROM ") + tableName);
+        return rs->Fields()->Item(0)->Value().toLong();
+    }
+
+    std::shared_ptr<clsDataSource> articles(const std::shared_ptr<clsConnection> &cn, const QString &where = {})
+    {
+        return table("Articoli")->GetDataSource(cn, DataSourceQuery{.where = where, .orderBy = QStringLiteral("Codice")});
+    }
+
+    std::shared_ptr<clsConnection> origin, target;
+    std::shared_ptr<clsDatabase> db;
+};
+
+} // namespace
+
+TEST_P(SelectedRows, ASelectionIsCopiedAndDeletedInOneTransactionAndACancellationUndoesIt)
+{
+    // Ten thousand rows on SQLite; a thousand show the same on the server.
+    const int n = GetParam().kind == krxtSQLite ? 10000 : 1000;
+    fill(n);
+    const QStringList originBefore = contents(*origin);
+    const auto from = articles(origin);
+    const auto to = articles(target, QStringLiteral("1 = 0"));
+
+    // Cancelled halfway: nothing of the copy is left anywhere.
+    auto progress = std::make_shared<Progress>();
+    progress->onProgress = [&](int32_t row) {
+        if (row == n / 2) cancel();
+        return true;
+    };
+    const com::ComError cancelled = raisedError([&] { from->CopySelectedRows(*to, true, Variant::missing(), nullptr, false, progress); });
+    EXPECT_EQ(cancelled.number(), kCancelled) << cancelled.description().toStdString();
+    EXPECT_TRUE(cancelled.description().endsWith(QStringLiteral("\r\rDESTINAZIONE: [Articoli]")))
+        << cancelled.description().toStdString();
+    EXPECT_TRUE(contents(*target).isEmpty());
+    EXPECT_EQ(contents(*origin), originBefore);
+    EXPECT_FALSE(target->TransStarted());
+    EXPECT_FALSE(to->MultipleOperation());
+    EXPECT_FALSE(from->MultipleOperation());
+
+    // The whole selection: one transaction, nothing visible outside it
+    // before the end, every row told once and in order.
+    progress = std::make_shared<Progress>();
+    int32_t seenOutside = -1, levels = -1;
+    progress->onProgress = [&](int32_t row) {
+        if (row == n / 2) {
+            seenOutside = scalar(QStringLiteral("SELECT COUNT(*) FROM Articoli")).toLong();
+            levels = target->TransStartedCount();
+        }
+        return true;
+    };
+    QString index;
+    EXPECT_TRUE(from->CopySelectedRows(*to, true, Variant::missing(), &index, false, progress));
+    EXPECT_EQ(seenOutside, 0) << "no row is committed before the end";
+    EXPECT_EQ(levels, 1);
+    EXPECT_EQ(progress->starts, QStringList{QStringLiteral("1017 %1").arg(n)});
+    EXPECT_EQ(progress->ends, QStringList{QStringLiteral("1017 %1").arg(n)});
+    EXPECT_EQ(progress->calls, n);
+    EXPECT_TRUE(progress->inOrder);
+    EXPECT_EQ(progress->source, from);
+    EXPECT_EQ(progress->destination, to);
+    EXPECT_EQ(index, QStringLiteral("ArticoloCodice")) << "the only unique index matches the rows";
+    EXPECT_FALSE(target->TransStarted());
+    EXPECT_EQ(contents(*target), originBefore.mid(0, n + 10)) << "every article with its category, each category once";
+    EXPECT_EQ(to->DataCopied(), n);
+
+    // Every tenth copy gets a variant, which goes with it.
+    admin->execute(QStringLiteral("INSERT INTO Varianti (%1, Nome) SELECT OID, Codice FROM Articoli")
+                       .arg(table("Varianti")->ParentOIDColumnName())
+                   + QStringLiteral(" WHERE Codice LIKE '%0'"));
+    ASSERT_EQ(count(*target, QStringLiteral("Varianti")), n / 10);
+
+    // Deleting them all, cancelled halfway: every article and variant is back.
+    const auto copies = articles(target);
+    const QStringList beforeDelete = contents(*target);
+    progress = std::make_shared<Progress>();
+    progress->onProgress = [&](int32_t row) {
+        if (row == n / 2) cancel();
+        return true;
+    };
+    const com::ComError failure = raisedError([&] { copies->DeleteSelectedRows(true, progress); });
+    EXPECT_EQ(failure.number(), kCancelled) << failure.description().toStdString();
+    EXPECT_EQ(contents(*target), beforeDelete);
+    EXPECT_FALSE(target->TransStarted());
+    EXPECT_FALSE(copies->MultipleOperation());
+
+    // And whole: one transaction, the articles with their variants.
+    progress = std::make_shared<Progress>();
+    seenOutside = -1;
+    progress->onProgress = [&](int32_t row) {
+        if (row == n / 2) seenOutside = scalar(QStringLiteral("SELECT COUNT(*) FROM Articoli")).toLong();
+        return true;
+    };
+    const auto remaining = articles(target);
+    EXPECT_TRUE(remaining->DeleteSelectedRows(true, progress));
+    EXPECT_EQ(seenOutside, n);
+    EXPECT_EQ(progress->starts, QStringList{QStringLiteral("1014 %1").arg(n)});
+    EXPECT_EQ(progress->calls, n);
+    EXPECT_TRUE(progress->inOrder);
+    EXPECT_EQ(progress->ends.size(), 1);
+    EXPECT_EQ(count(*target, QStringLiteral("Articoli")), 0);
+    EXPECT_EQ(count(*target, QStringLiteral("Varianti")), 0);
+    EXPECT_EQ(count(*target, QStringLiteral("Categorie")), 10) << "the categories are only pointed at";
+    EXPECT_FALSE(target->TransStarted());
+    EXPECT_EQ(contents(*origin), originBefore);
+}
+
+TEST_P(SelectedRows, AStopKeepsTheWholeRowsCopiedOrDeletedBeforeIt)
+{
+    fill(30);
+    const auto from = articles(origin);
+    const auto to = articles(target, QStringLiteral("1 = 0"));
+    auto progress = std::make_shared<Progress>();
+    progress->onProgress = [](int32_t row) { return row != 11; };
+    EXPECT_FALSE(from->CopySelectedRows(*to, true, Variant::missing(), nullptr, false, progress));
+    EXPECT_TRUE(progress->ends.isEmpty());
+    EXPECT_EQ(contents(*target).mid(0, 10), contents(*origin).mid(0, 10)) << "ten whole articles, committed";
+    EXPECT_EQ(count(*target, QStringLiteral("Articoli")), 10);
+    EXPECT_FALSE(target->TransStarted());
+    EXPECT_EQ(to->DataCopied(), 11) << "the count includes the row the stop was asked at";
+    EXPECT_EQ(from->ColValueStr(QStringLiteral("Codice")), QStringLiteral("A00011")) << "the source stays where it stopped";
+
+    // Without a progress object the connection's stop button is asked.
+    const auto button = std::make_shared<StopButton>();
+    button->pressed = true;
+    origin->setDefaultProgress(button);
+    EXPECT_FALSE(articles(origin)->CopySelectedRows(*articles(target)));
+    EXPECT_EQ(button->asked, 1);
+    EXPECT_EQ(count(*target, QStringLiteral("Articoli")), 10) << "stopped before the first row";
+    origin->setDefaultProgress(nullptr);
+
+    // A deletion stopped at the fourth row keeps three deleted.
+    progress = std::make_shared<Progress>();
+    progress->onProgress = [](int32_t row) { return row != 4; };
+    EXPECT_FALSE(articles(target)->DeleteSelectedRows(true, progress));
+    EXPECT_EQ(count(*target, QStringLiteral("Articoli")), 7);
+    EXPECT_TRUE(progress->ends.isEmpty());
+    EXPECT_FALSE(target->TransStarted());
+}
+
+TEST_P(SelectedRows, AFailingRowUndoesTheCopyAndPutsTheDestinationBackAsItWas)
+{
+    fill(5, 3);
+    const auto from = articles(origin);
+    const auto to = articles(target, QStringLiteral("Prezzo > 0"));
+    to->SelWhereFixedAnd(QStringLiteral("Codice <> ''"));
+    to->setForceCopyFileFieldNames(QStringLiteral("Scheda"));
+    to->setMultiUserPessimisticAccess(true);
+    to->setCompleteInfo(oqoComplete);
+    const auto settings = [](clsDataSource &ds) {
+        const auto ev = ds.Events();
+        return QStringList{ds.SelWhere(), ds.SelWhereFixed(), ds.ForceCopyFileFieldNames(),
+                           QString::number(ds.MultiUserPessimisticAccess()), QString::number(ds.CompleteInfo()),
+                           QString::number(ds.DisableAutoReferesh()), QString::number(ev->DisableEvents()),
+                           QString::number(ev->DisableContainerEvents()), QString::number(ev->DisableNewRowEvent())};
+    };
+    const QStringList before = settings(*to);
+
+    // Meanwhile the destination works in bulk: simple queries, no
+    // refresh, no pessimistic locks, no events.
+    auto progress = std::make_shared<Progress>();
+    QStringList during;
+    progress->onProgress = [&](int32_t) {
+        if (during.isEmpty()) during = settings(*to).mid(3);
+        return true;
+    };
+    // The table class hears of the rows: the copy's events are asked on.
+    const com::ComError e = raisedError(
+        [&] { from->CopySelectedRows(*to, true, Variant::missing(), nullptr, false, progress, false); });
+    EXPECT_EQ(e.number(), modGlobal::kErrorBase + krxrCopyDataError);
+    EXPECT_TRUE(e.description().contains(QStringLiteral("Prezzo rifiutato"))) << e.description().toStdString();
+    EXPECT_TRUE(e.description().endsWith(QStringLiteral("\r\rDESTINAZIONE: [Articoli]")));
+    EXPECT_EQ(progress->calls, 3) << "no row is tried after the failing one";
+    EXPECT_TRUE(contents(*target).isEmpty()) << "the first two articles and their categories are gone again";
+    EXPECT_EQ(during, (QStringList{"0", "0", "1", "0", "0", "0"}));
+    EXPECT_EQ(settings(*to), before);
+    EXPECT_FALSE(target->TransStarted());
+    EXPECT_FALSE(clsConnectionInternal::MultipleOperationCacheActive(*target));
+    EXPECT_EQ(to->DataCopied(), 0);
+
+    // Events asked off (the table class hears nothing, so refuses nothing):
+    // the three switches are off meanwhile, back after.
+    during.clear();
+    EXPECT_TRUE(from->CopySelectedRows(*to, true, Variant::missing(), nullptr, false, progress));
+    EXPECT_EQ(during.mid(3), (QStringList{"1", "1", "1"}));
+    EXPECT_EQ(settings(*to), before);
+    EXPECT_EQ(count(*target, QStringLiteral("Articoli")), 5);
+}
+
+TEST_P(SelectedRows, TheCopyMapIsOpenedUnlessAnEmptyBasicCopyNeedsNone)
+{
+    fill(3);
+    struct Case {
+        const char *name;
+        Variant related;
+        bool basic;
+        bool openBefore;
+        bool openDuring;
+    };
+    const Case cases[] = {
+        {"omitted", Variant::missing(), false, false, true},
+        {"omitted, basic", Variant::missing(), true, false, true},
+        {"Empty", Variant(), false, false, true},
+        {"Empty, basic", Variant(), true, false, false},
+        {"already open", Variant::missing(), false, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.openBefore) clsConnectionInternal::SetMultipleOperationCache(*target, false, nullptr);
+        auto progress = std::make_shared<Progress>();
+        bool during = false;
+        progress->onProgress = [&](int32_t) {
+            during = clsConnectionInternal::MultipleOperationCacheActive(*target);
+            return true;
+        };
+        EXPECT_TRUE(articles(origin)->CopySelectedRows(*articles(target), true, c.related, nullptr, c.basic, progress));
+        EXPECT_EQ(during, c.openDuring);
+        EXPECT_EQ(clsConnectionInternal::MultipleOperationCacheActive(*target), c.openBefore)
+            << "a map opened by the caller stays open";
+        clsConnectionInternal::SetMultipleOperationCache(*target, true, nullptr);
+    }
+}
+
+TEST_P(SelectedRows, AnEmptySelectionTouchesNothingAndAFullCopyOnlyAddsAfterwards)
+{
+    fill(3);
+    const auto to = articles(target);
+    auto progress = std::make_shared<Progress>();
+    EXPECT_TRUE(articles(origin, QStringLiteral("1 = 0"))->CopySelectedRows(*to, true, Variant::missing(), nullptr,
+                                                                          false, progress));
+    EXPECT_TRUE(articles(target, QStringLiteral("1 = 0"))->DeleteSelectedRows(true, progress));
+    EXPECT_TRUE(progress->starts.isEmpty());
+    EXPECT_EQ(progress->calls, 0);
+    EXPECT_FALSE(to->OnlyForAddingRecords());
+    EXPECT_FALSE(target->TransStarted());
+
+    EXPECT_TRUE(articles(origin)->CopySelectedRows(*to));
+    EXPECT_TRUE(to->OnlyForAddingRecords()) << "a later refresh of the destination must not load the whole table";
+    EXPECT_EQ(count(*target, QStringLiteral("Articoli")), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SelectedRows, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
