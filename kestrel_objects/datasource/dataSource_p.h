@@ -186,8 +186,9 @@ struct LinkChange {
     com::Variant element;
     bool added = false;
     /// What the element row of a reference whose referenced rows carry the
-    /// link held before the change.
-    com::Variant previousLink;
+    /// link held before the change (initialised, so that a change written
+    /// without it leaves nothing out).
+    com::Variant previousLink{};
 };
 
 /// The question a data source remembers with its answer.

@@ -6,8 +6,11 @@
 
 #include "datasource_references_fixture.h"
 
+#include "connection/clsConnection.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
+
+#include <QTemporaryDir>
 
 using com::Variant;
 using kotest::failureOf;
@@ -174,6 +177,46 @@ TEST_P(GroupedLabels, ANewRowLinksItsElementsWhenWrittenAndACancelGivesThemBack)
     p1->CancelRow();
     EXPECT_EQ(labelsOf(QStringLiteral("G1")), QStringList({QStringLiteral("E1"), QStringLiteral("E2")}));
     EXPECT_EQ(labelsOf(QStringLiteral("G2")), QStringList({QStringLiteral("E3")}));
+}
+
+// ------------------------------------------------------------------ copying
+
+TEST_P(GroupedLabels, ACopyIntoAnotherArchiveBringsTheLabelsItsGroupCarries)
+{
+    // An SQLite archive with file P7 of group G7: labels E7 and E8 carry G7, E9 no group.
+    QTemporaryDir folder;
+    const auto from = std::make_shared<clsConnection>();
+    from->ConnectEx(kotest::newSqliteFile(folder.filePath(QStringLiteral("origine.sqlite"))), {}, {}, {}, krxtSQLite);
+    db->DB_CheckUpdate(*from);
+    const auto labels = etichette->GetDataSource(from, DataSourceQuery{});
+    for (const char *code : {"E7", "E8", "E9"})
+        labels->AddRow({{QStringLiteral("Codice"), Variant(QString::fromLatin1(code))},
+                        {QStringLiteral("Descrizione"), Variant(QString::fromLatin1(code))},
+                        {QStringLiteral("Gruppo"), code[1] == '9' ? Variant::null() : Variant(QStringLiteral("G7"))}});
+    const auto files = pratiche->GetDataSource(from, DataSourceQuery{});
+    files->AddRow({{QStringLiteral("Codice"), Variant(QStringLiteral("P7"))},
+                   {QStringLiteral("Gruppo"), Variant(QStringLiteral("G7"))}});
+    ASSERT_TRUE(files->RowFirst());
+
+    const auto to = pratiche->GetDataSource(cn, DataSourceQuery{});
+    files->CopyRow(*to, true, Variant(true));
+    EXPECT_EQ(labelsOf(QStringLiteral("G7")), QStringList({QStringLiteral("E7"), QStringLiteral("E8")}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Etichette WHERE Codice = 'E9'")).toLong(), 0)
+        << "a label of no group is no element";
+    EXPECT_EQ(codesOf(*file(QStringLiteral("P7"))->GetReference(QStringLiteral("Raggruppate"), QStringLiteral("Codice"))),
+              QStringList({QStringLiteral("E7"), QStringLiteral("E8")}));
+
+    // Within one archive a copy shares the labels its own group selects: the
+    // source's labels stay where they are.
+    auto p1 = file(QStringLiteral("P1"));
+    const auto copies = pratiche->GetDataSource(cn, DataSourceQuery{});
+    copies->NewRow({{QStringLiteral("Codice"), Variant(QStringLiteral("P8"))},
+                    {QStringLiteral("Gruppo"), Variant(QStringLiteral("G8"))}});
+    p1->CopyRow(*copies, true, Variant(true), nullptr, false, false, nullptr, QStringLiteral("Codice,Gruppo"), false,
+                true);
+    copies->UpdateRow(); // a copy into the current row leaves the writing to the caller
+    EXPECT_EQ(labelsOf(QStringLiteral("G1")), QStringList({QStringLiteral("E1"), QStringLiteral("E2")}));
+    EXPECT_TRUE(labelsOf(QStringLiteral("G8")).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, GroupedLabels, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
