@@ -172,12 +172,7 @@ void DSI::MoveCompleteInternal(DS &ds, bool afterDelete)
             if (!keyed) {
                 d.previousRowOID = com::Variant::null();
             } else {
-                if (const auto linked = d.parentDS.lock()) {
-                    const auto &parent = *linked;
-                    if (parent.DataClosed() || parent.RowInvalid() || ds.RowInvalid()
-                        || !modGlobal::IsSameValue(ds.ParentRowOID(), GetCurrentRowOID(parent)))
-                        SetParentDataSource(ds, nullptr);
-                }
+                if (d.parentDS && !StandsUnderLinkedParent(ds)) SetParentDataSource(ds, nullptr);
                 if (d.containerDS && !ds.RowInvalid() && !d.containerForSelection && !ds.RowAdding()) {
                     if (!d.containerReference) {
                         ds.SetContainerReference(nullptr, nullptr, false);
@@ -254,6 +249,9 @@ void datasource::RecordsetSink::WillChangeRecord(EventReasonEnum reason, int, Ev
                 first = true;
             }
             QString origin = ds->ObjectName();
+            // Told first, a collected copy of a linked child's row would draw
+            // the child away from its parent.
+            if (EvI::HierarchyIntegrityStarted(*d.events)) DSI::LetGoRowsOfLinkedChildren(*ds);
             if (!d.events->RowDeletingInternal()) DSI::NotifyRowChange(*ds, false, origin, false);
             if (first && d.multiUserDataLock == oloLockEditRow) DSI::LockRowIfNeeded(*ds);
             datasource::testRowEditedByOthers(*ds);
