@@ -57,4 +57,10 @@ public:
                                        com::Variant &p_vntDefault,
                                        const std::shared_ptr<clsConnection> &p_objConnection,
                                        bool &p_blnDefaultChanged);
+
+    /// The database's notification object; none without a database.
+    static std::shared_ptr<itfNotifyEvent> ProgramOf(const std::shared_ptr<clsDatabase> &db)
+    {
+        return db ? db->EventNotificationObject() : nullptr;
+    }
 };

@@ -115,8 +115,7 @@ void clsDatabaseInternal::LoadSchema(clsDatabase &db, clsConnection &connection,
                                      const QString &alternativeSchema)
 {
     db.d->state = krxsLoading;
-    if (db.EventNotificationObject())
-        db.EventNotificationObject()->OnEvent(krxeLoadDatabaseSchema, db.shared_from_this(), connection.ConnectionString());
+    db.notifyEvent(krxeLoadDatabaseSchema, connection.ConnectionString());
     if (db.Tables()->Count() > 0) {
         modGlobal::RaiseLibraryError(&db, krxrInvalidOperation,
                                      QStringLiteral("Non puoi leggere la struttura del database in uno gia' inizializzato"));
@@ -153,5 +152,5 @@ void clsDatabaseInternal::LoadSchema(clsDatabase &db, clsConnection &connection,
         nativeLoad(db, connection, tableList, loadSystemTables == vybTrue);
 
     db.d->state = krxsReady;
-    if (db.EventNotificationObject()) db.EventNotificationObject()->OnEvent(krxeDatabaseReady, db.shared_from_this(), {});
+    db.notifyEvent(krxeDatabaseReady, {});
 }

@@ -4,6 +4,7 @@
 #include "connection/modGlobal_catalog.h"
 #include "connection/modGlobal_recordset.h"
 #include "database/clsDatabase.h"
+#include "database/clsDatabaseInternal_p.h"
 #include "database/defaultValues_p.h"
 #include "database/itfNotifyEvent.h"
 #include "definitions/clsDefColumns.h"
@@ -169,8 +170,8 @@ void clsTablesInternal::AddTable(clsTables &tables, const std::shared_ptr<clsTab
     auto &d = tables.d;
     tables.remove(table->ObjectName());
     try {
-        if (const auto database = tables.Database(); database && database->EventNotificationObject())
-            database->EventNotificationObject()->OnEvent(krxeAddSchemaTable, tables.shared_from_this(), table->Description());
+        if (const auto notify = clsDatabaseInternal::ProgramOf(tables.Database()))
+            notify->OnEvent(krxeAddSchemaTable, tables.shared_from_this(), table->Description());
         clsTableInternal::CompleteUALevels(*table);
         auto position = d->tables.end();
         if (!before.isMissing() && !before.isNullish()) {
@@ -211,9 +212,8 @@ std::shared_ptr<clsTable> clsTablesInternal::AddTableDefinition(clsTables &table
     if (objectName.isEmpty()) objectName = identity.TableName();
     if (objectName.isEmpty()) objectName = tableName;
 
-    const auto database = tables.Database();
-    if (database && database->EventNotificationObject())
-        database->EventNotificationObject()->OnEvent(krxeBuildTableSchema, tables.shared_from_this(), objectName);
+    if (const auto notify = clsDatabaseInternal::ProgramOf(tables.Database()))
+        notify->OnEvent(krxeBuildTableSchema, tables.shared_from_this(), objectName);
     if (const int i = tables.indexOf(com::Variant(objectName)); i >= 0) return tables.d->tables[size_t(i)];
 
     auto table = clsTableInternal::Create();

@@ -146,6 +146,12 @@ ado::FieldPtr recordField(clsDataSource &ds, const ado::RecordsetPtr &record, co
 
 } // namespace
 
+namespace {
+/// Writes the value under a resolved name: a column of the table or of a
+/// parent table, a reference, a reference's query field or a data path.
+void writeNamed(clsDataSource &ds, const QString &name, com::Variant &value, bool disableCustomDBEncode);
+} // namespace
+
 // ------------------------------------------------------------------ the public setters
 
 void clsDataSource::setColValue(const com::Variant &item, const com::Variant &value)
@@ -163,7 +169,7 @@ void clsDataSource::setColValue(const com::Variant &item, const com::Variant &va
             && name.compare(d->table->ParentOIDColumnName(), Qt::CaseInsensitive) != 0) {
             DSI::SetReferenceByRefOID(*this, referenceName, given);
         } else {
-            SetColValueInternal(item, given, false);
+            writeNamed(*this, name, given, false);
         }
     } catch (const com::ComError &e) {
         QString shown;
@@ -193,22 +199,28 @@ void DSI::setColValueDB(DS &ds, const QString &name, const com::Variant &value)
 
 void clsDataSource::SetColValueInternal(const com::Variant &item, com::Variant &value, bool disableCustomDBEncode)
 {
-    const QString name = DSI::ItemName(*this, item);
-    const auto table = d->table;
+    writeNamed(*this, DSI::ItemName(*this, item), value, disableCustomDBEncode);
+}
+
+namespace {
+
+void writeNamed(clsDataSource &ds, const QString &name, com::Variant &value, bool disableCustomDBEncode)
+{
+    const auto table = Access::d(ds).table;
     if (!name.contains(QLatin1Char('.'))) {
         std::shared_ptr<clsDefColumn> column;
-        if (writtenColumn(*this, name, column) || keyField(*table, name)) {
-            DSI::WriteColumn(*this, name, column, value, disableCustomDBEncode);
+        if (writtenColumn(ds, name, column) || keyField(*table, name)) {
+            DSI::WriteColumn(ds, name, column, value, disableCustomDBEncode);
             return;
         }
         const auto owner = table->SearchColInTableChain(name, false);
         if (owner && owner != table) {
-            GetParent(true)->SetColValueInternal(com::Variant(name), value, disableCustomDBEncode);
+            ds.GetParent(true)->SetColValueInternal(com::Variant(name), value, disableCustomDBEncode);
             return;
         }
         std::shared_ptr<clsDefReference> reference;
         if (table->SearchRefInTableChainEx(name, reference) && reference) {
-            DSI::SetReferenceByRefOID(*this, reference->Name(), value);
+            DSI::SetReferenceByRefOID(ds, reference->Name(), value);
             return;
         }
         const QString referenceName = table->SearchRefNameFromQueryField(name);
@@ -217,28 +229,30 @@ void clsDataSource::SetColValueInternal(const com::Variant &item, com::Variant &
             if (queried && queried->IsCodeQueryField(name)) {
                 // A code without its prefix is a code all the same.
                 const QString code = value.toString();
-                DSI::SetReferenceByCode(*this, queried->Name(),
+                DSI::SetReferenceByCode(ds, queried->Name(),
                                         code.left(5).toUpper() == QStringLiteral("CODE:")
                                             ? code.mid(5)
                                             : code);
                 return;
             }
             if (queried && queried->IsDescriptionQueryField(name)) {
-                DSI::SetReferenceByRefOID(*this, queried->Name(), value);
+                DSI::SetReferenceByRefOID(ds, queried->Name(), value);
                 return;
             }
         }
-        modGlobal::RaiseLibraryError(ObjectName(), krxrInvalidArgument,
+        modGlobal::RaiseLibraryError(ds.ObjectName(), krxrInvalidArgument,
                                      QStringLiteral("Campo [") + name + QStringLiteral("] non definito nella ")
-                                         + QStringLiteral("tabella [") + ObjectName()
+                                         + QStringLiteral("tabella [") + ds.ObjectName()
                                          + QStringLiteral("] o nelle tabelle Parent"));
     }
 
     // A data path: the data source reached starts its own edit.
     QString column;
-    const auto current = DSI::WalkDataPath(*this, name, true, column);
+    const auto current = DSI::WalkDataPath(ds, name, true, column);
     current->setColValue(com::Variant(column), value);
 }
+
+} // namespace
 
 bool DSI::SetReferenceByRefOID(DS &ds, const QString &referenceName, const com::Variant &oid)
 {
@@ -284,6 +298,10 @@ void DSI::WriteColumn(DS &ds, const QString &name, const std::shared_ptr<clsDefC
     // A row the own rows cannot take a write for is edited in a record of its own.
     if (!d.temporaryRecordChecked && !ds.ReadOnly() && !d.useClonedData)
         OpenTemporaryRecordIfNeeded(ds, ds.RowAdding(), false);
+    // The link to the parent row is the row's parent: it is set as the parent
+    // is, with that road's events and checks, outside this write's recovery.
+    const bool parentLink = !table->ParentOIDColumnName().isEmpty()
+                            && name.compare(table->ParentOIDColumnName(), Qt::CaseInsensitive) == 0;
     for (;;) {
         try {
             if (d.pendingFieldValues && nothing(ds.ColValue(com::Variant(name)))) {
@@ -298,6 +316,7 @@ void DSI::WriteColumn(DS &ds, const QString &name, const std::shared_ptr<clsDefC
                 }
             }
             if (ds.ReadOnly() || d.useClonedData) raiseInhibited(ds, column, name);
+            if (parentLink) break;
             if (column) SetColStatusOf(ds, *column, 1, false);
             modGlobal::ClearError();
             if (column && (column->CustomCalculateField() || column->CustomQuerySelectionField()))
@@ -389,6 +408,7 @@ void DSI::WriteColumn(DS &ds, const QString &name, const std::shared_ptr<clsDefC
             FailWrite(ds, name, column, field, oldValue, newValue, value, wasNotEditing, number, description);
         }
     }
+    ds.SetParent(value);
 }
 
 void DSI::FailWrite(DS &ds, const QString &name, const std::shared_ptr<clsDefColumn> &column,

@@ -61,8 +61,11 @@ template <class Visit>
 void forEachLink(clsDataSource &ds, const clsDefReference &reference, Visit &&visit)
 {
     const Variant oid = DSI::GetCurrentRowOID(ds);
-    if (blank(oid) || reference.CrossReferenceTableIsVirtual()) return;
-    const auto links = linksOf(ds, reference, oid);
+    if (blank(oid)) return;
+    // Referenced rows that carry the link are the link rows of the rows whose value they hold.
+    const auto links = reference.CrossReferenceTableIsVirtual()
+        ? ds.GetCrossReference(Variant(reference.Name()), Variant::missing(), 0)
+        : linksOf(ds, reference, oid);
     const QString element = reference.CrossReferencedOID()->Name();
     for (bool more = links->RowFirst(); more; more = links->RowNext()) visit(*links, links->ColValue(element));
 }
@@ -107,6 +110,15 @@ void clsDataSource::CopyReferenceEx(const Variant &refItem, clsDataSource &desti
         std::shared_ptr<clsDefReference> own;
         source.Table()->SearchRefInTableChainEx(name, own);
         const bool sameConnection = source.Connection() == destination.Connection();
+        // Shared rows that carry the link themselves: in the same database the
+        // destination row's elements are the rows its own value selects, and
+        // linking the source's would take them from the source row.
+        const bool carriedLink = own->MultipleElements() && own->CrossReferenceTableIsVirtual();
+        if (carriedLink && !own->ReferencedOwner() && sameConnection) return;
+        // Such a row is named by its own key, any other by the key its links hold.
+        const auto sourceElement = [&](const Variant &key) {
+            return carriedLink ? source.GetReferenceByRowOID(name, {}, key) : DSI::GetReferenceByRefOID(source, name, key);
+        };
         // Owned elements are copied quietly; the reference's update events
         // are raised once, at the end.
         const bool silenced = own->ReferencedOwner() && !containerEventsWere;
@@ -151,7 +163,7 @@ void clsDataSource::CopyReferenceEx(const Variant &refItem, clsDataSource &desti
             QList<Variant> recorded;
             if (own->ReferencedOwner() && overwrite && !destination.Connection()->IsCustom()) {
                 for (const Variant &key : elementsOf(source, *own)) {
-                    const auto element = DSI::GetReferenceByRefOID(source, name, key);
+                    const auto element = sourceElement(key);
                     if (element->DataEmpty()) continue;
                     const Variant copy = copyElement(*element, overwrite);
                     recorded << copy;
@@ -160,14 +172,14 @@ void clsDataSource::CopyReferenceEx(const Variant &refItem, clsDataSource &desti
             } else {
                 // A basic copy with events off into a stored row copies the
                 // link rows themselves, their keys kept aligned.
-                const bool copyLinkRows = !destination.RowAdding() && basicCopy && disableEvents;
+                const bool copyLinkRows = !destination.RowAdding() && basicCopy && disableEvents && !carriedLink;
                 DSPtr linkRows;
                 forEachLink(source, *own, [&](clsDataSource &link, const Variant &key) {
                     Variant copy = key;
                     if (!(isEmptyValue(related) && basicCopy)) {
                         copy = blank(key) ? key : cached(key);
                         if (isEmptyValue(copy)) {
-                            const auto element = DSI::GetReferenceByRefOID(source, name, key);
+                            const auto element = sourceElement(key);
                             copy = element->DataEmpty() ? Variant::null() : copyElement(*element, overwrite);
                         }
                     }
@@ -302,7 +314,6 @@ void RowCopy::referencesMainPass()
     for (int i = 1; i <= references->Count(); ++i) {
         const auto reference = references->Item(i);
         if (!reference->MultipleElements() || skipReference(*reference, false, true)) continue;
-        if (reference->CrossReferenceTableIsVirtual()) continue;
         if (reference->ReferencedTableName() != sourceTable) copyReference(reference->Name());
         else m_selfReferences << reference->Name();
     }
@@ -317,7 +328,6 @@ void RowCopy::deferredReferences()
     for (int i = 1; i <= references->Count(); ++i) {
         const auto reference = references->Item(i);
         if (!reference->MultipleElements() || skipReference(*reference, false, false)) continue;
-        if (reference->CrossReferenceTableIsVirtual()) continue;
         if (!isEmptyValue(related) && !related.toString().isEmpty() && !m_write
             && !referenceOverwrite(related, *reference))
             continue;

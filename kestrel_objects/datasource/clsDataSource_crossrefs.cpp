@@ -77,26 +77,26 @@ std::shared_ptr<clsDataSource> DSI::GetCrossReferenceInternal(DS &ds, const com:
     const com::Variant element =
         referencedOID.isMissing() || referencedOID.isEmpty() ? com::Variant() : referencedOID;
     if (reference->CrossReferenceTableIsVirtual()) {
-        // The referenced rows carry the link: they are read themselves, their
-        // link column and key, selected by the value the container row
-        // holds (not its OID).
-        const auto key = reference->ReferencedTable()->OIDColumn();
-        const auto link = reference->LinkedReferenceOID();
+        // The referenced rows carry the link themselves: the link rows are
+        // theirs, read through the virtual table by its two links, selected
+        // by the value the container row holds (not its OID, which they do
+        // not carry).
+        const auto cross = reference->CrossReferenceTable();
+        const auto containerLink = reference->CrossContainerOID();
+        const auto referencedLink = reference->CrossReferencedOID();
         QString where;
         if (!allContainers) {
             const com::Variant value = ds.ColValue(com::Variant(reference->LinkedContainerOID()->Name(false)));
-            where = modOSWinUtil::IsNullOrEmpty(value)
-                        ? QStringLiteral("1 = 0")
-                        : link->QueryStringEx(value, true, omcMatchEqual, com::Variant::missing(), QStringLiteral("%"),
-                                              false, dbType);
+            where = modOSWinUtil::IsNullOrEmpty(value) ? QStringLiteral("1 = 0")
+                                                       : columnCriterion(ds, *containerLink, value, true);
         }
         if (!element.isEmpty())
             where += (where.isEmpty() ? QString() : QStringLiteral(" AND "))
-                     + key->QueryStringEx(element, true, omcMatchEqual, com::Variant::missing(), QStringLiteral("%"),
-                                          false, dbType);
-        return ds.GetDataSource(reference->ReferencedObjectName(), oqoSimple, false, where, {}, {}, maxRows,
-                                link->CompleteObjectName() + QLatin1Char(',') + key->CompleteObjectName(), vybDefault,
-                                vybTrue, {}, true, false, {}, {}, readOnly, false, false);
+                     + columnCriterion(ds, *referencedLink, element, true);
+        return ds.GetDataSource(cross->ObjectName(), oqoSimple, false, where, {}, {}, maxRows,
+                                containerLink->CompleteObjectName() + QLatin1Char(',')
+                                    + referencedLink->CompleteObjectName(),
+                                vybDefault, vybTrue, {}, true, false, {}, {}, readOnly, false, false);
     }
     const com::Variant container = allContainers ? com::Variant() : GetCurrentRowOID(ds);
     const QString where = reference->GetCrossReferenceQuerySelectionEx(container, element, dbType, {}, {});

@@ -24,6 +24,7 @@
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modLibTools.h"
+#include "util/sqlDialect_p.h"
 #include "util/SavedErrorScope.h"
 
 #include "ado/Recordset.h"
@@ -204,14 +205,49 @@ void deleteBySql(clsDataSource &ds, const com::Variant &oid)
         DSI::RemoveDeletedRow(ds);
 }
 
+/// The recordset shows the row deleted although its delete failed: the row
+/// is read again by itself and, when the database still has it, deleted
+/// through that reading, and the record is read again (a failure there is
+/// kept for the next move, which refuses until the data are read again).
+/// Without the row the failure stands.
+void deleteReread(clsDataSource &ds, const com::Variant &oid, const modGlobal::ErrorInfo &failure)
+{
+    auto &d = Access::d(ds);
+    const auto cn = ds.Connection();
+    const auto type = cn->ProviderType();
+    const auto column = d.table->OIDColumn();
+    const QString sql = QStringLiteral("SELECT ") + column->DefinitionForQuery(false, {}, false, type)
+                        + QLatin1String(kestrel::sqlDialect(type).aliasKeyword) + column->Name()
+                        + QStringLiteral(" FROM ") + d.table->NameForQuery({}, type, ds.UserSchema())
+                        + QStringLiteral(" WHERE ") + ds.RowOIDQueryString(false, oid);
+    const auto raiseSaved = [&] { throw com::ComError(failure.Number, failure.Source, failure.Description); };
+    const auto again = clsConnectionInternal::GetRecordsetInternal(*cn, sql, ds.Database(), d.table->Name(), nullptr,
+                                                                   vybFalse, d.useSystemAccess, false);
+    if (!again || again->EOF_()) raiseSaved();
+    try {
+        again->Delete(ado::adAffectCurrent);
+    } catch (const com::ComError &) {
+        raiseSaved();
+    }
+    if (modLibTools::IsTraceEnabled())
+        modLibTools::TraceClass(&ds, QStringLiteral("DELETE ROW ") + d.table->ObjectName());
+    try {
+        DSI::ResyncRecord(ds, nullptr);
+    } catch (const com::ComError &e) {
+        d.pendingRequeryError = datasource::takeFailure(e).Description;
+    }
+}
+
 /// The physical delete of the current row: through the recordset, or by
 /// statement where the recordset cannot or the provider refused.
 void deletePhysically(clsDataSource &ds, const com::Variant &oid)
 {
     auto &d = Access::d(ds);
     const auto record = ds.Record();
-    const bool useSql = d.useDirectSqlForUpdate || !record->Supports(ado::adDelete)
-                        || (ds.Connection()->ProviderType() == krxtOracle && DSI::HasFilterCriteria(record));
+    const bool useSql =
+        d.useDirectSqlForUpdate || !record->Supports(ado::adDelete)
+        || (kestrel::sqlDialect(ds.Connection()->ProviderType()).filteredRecordDeletesBySql
+            && DSI::HasFilterCriteria(record));
     if (useSql) {
         deleteBySql(ds, oid);
         return;
@@ -222,9 +258,15 @@ void deletePhysically(clsDataSource &ds, const com::Variant &oid)
         datasource::eventFrame([&] { record->Delete(ado::adAffectCurrent); });
     } catch (const com::ComError &e) {
         const auto failure = datasource::takeFailure(e);
-        if (failure.Number != ado::AdoErrors::kGeneric && failure.Number != ado::AdoErrors::kRowGone)
-            throw com::ComError(failure.Number, failure.Source, failure.Description);
-        deleteBySql(ds, oid);
+        if (failure.Number == ado::AdoErrors::kGeneric || failure.Number == ado::AdoErrors::kRowGone) {
+            deleteBySql(ds, oid);
+            return;
+        }
+        if (ds.RowDeleted()) {
+            deleteReread(ds, oid, failure);
+            return;
+        }
+        throw com::ComError(failure.Number, failure.Source, failure.Description);
     }
 }
 
@@ -248,6 +290,13 @@ bool datasource::deleteRowInternal(clsDataSource &ds, const DeleteOptions &o, bo
     bool transStarted = false, disableSet = false, oldDisable = false, ignoring = false;
     ev.setRowDeleting(true);
     try {
+        // The referential checks already remove the links of multiple
+        // references to the row: they run inside the delete's transaction,
+        // so that a row kept, or a delete that fails, keeps its links.
+        if (!d.multipleOperation && !cn->TransStarted()) {
+            cn->BeginTrans(false);
+            transStarted = cn->TransStarted();
+        }
         if (o.skipIfReferenced) {
             tellProgram(ds, krxeDeleteTableRowValidation, table->Description());
             if (!validateDeleteIntegrity(ds, !o.deleteContainer, !o.deleteChild, o.validateIntegrity, true, nullptr,
@@ -259,12 +308,14 @@ bool datasource::deleteRowInternal(clsDataSource &ds, const DeleteOptions &o, bo
                                                           "result referenced"))
                                 .arg(DSI::GetCurrentRowOID(ds).toString(), table->PresentationName(false)));
                 ev.setRowDeleting(false);
+                if (transStarted) cn->RollbackTrans(false);
                 files.succeeded();
                 return false;
             }
         }
         if (ds.RowDeleted()) {
             ev.setRowDeleting(false);
+            if (transStarted) cn->CommitTrans(false);
             files.succeeded();
             return true;
         }
@@ -281,8 +332,11 @@ bool datasource::deleteRowInternal(clsDataSource &ds, const DeleteOptions &o, bo
                 ev.setRowDeleting(false);
                 progress.reset();
                 const bool removed = removeRowFromContainer(ds, o.deleteContainer, true);
-                if (removed) files.succeeded();
-                if (removed) return true;
+                if (removed) {
+                    if (transStarted) cn->CommitTrans(false);
+                    files.succeeded();
+                    return true;
+                }
                 ev.setRowDeleting(true);
             }
         }
@@ -292,10 +346,6 @@ bool datasource::deleteRowInternal(clsDataSource &ds, const DeleteOptions &o, bo
         if (o.validateIntegrity && !o.skipIfReferenced) {
             tellProgram(ds, krxeDeleteTableRowValidation, table->Description());
             validateDeleteIntegrity(ds, !o.deleteContainer, !o.deleteChild, o.validateIntegrity, false, nullptr, true);
-        }
-        if (!d.multipleOperation && !cn->TransStarted()) {
-            cn->BeginTrans(false);
-            transStarted = cn->TransStarted();
         }
         if (d.multiUserDataLock == oloLockEditRow) {
             const auto container = ds.ContainerDataSource();
@@ -448,6 +498,7 @@ bool clsDataSource::DeleteRow(const com::Variant &oid, bool deleteChild, const s
                               bool leaveParent)
 {
     if (RowDeletingInternal()) return false;
+    if (modLibTools::IsTraceEnabled()) modLibTools::TraceClass(this, QStringLiteral("DeleteRow: ") + ObjectName());
     int phase = 0;
     ProgressScope progressScope;
     try {

@@ -436,7 +436,11 @@ void DSI::setHierarchyIntegrityInfoNotifyed(DS &ds, bool value)
 std::shared_ptr<itfNotifyEvent> clsDataSource::GlobalNotificationObject() const { return d->globalNotification; }
 void datasource::tellProgram(clsDataSource &ds, Kestrel_ActionEvents action, const QString &detail)
 {
-    if (const auto notify = ds.GlobalNotificationObject()) notify->OnEvent(action, ds.shared_from_this(), detail);
+    const auto notify = ds.GlobalNotificationObject();
+    if (!notify) return;
+    // A data source that is being destroyed (its pending row cancelled on
+    // the way) can no longer be handed out: it tells nobody.
+    if (const auto self = ds.weak_from_this().lock()) notify->OnEvent(action, self, detail);
 }
 void clsDataSource::setGlobalNotificationObject(const std::shared_ptr<itfNotifyEvent> &value)
 {

@@ -5,6 +5,7 @@
 // becomes its element or is bound to it.
 
 #include "connection/clsConnection.h"
+#include "datasource/dataSourceParentIdentify_p.h"
 #include "datasource/dataSourceRefs_p.h"
 #include "datasource/dataSource_p.h"
 #include "definitions/clsDefColumn.h"
@@ -39,16 +40,6 @@ bool plainValue(const com::Variant &given, com::Variant &value)
         return true;
     }
     return false;
-}
-
-com::Variant pairArray(const clsDataSource::FieldValues &pairs)
-{
-    std::vector<com::Variant> flat;
-    for (const auto &[name, value] : pairs) {
-        flat.emplace_back(name);
-        flat.push_back(value);
-    }
-    return com::Variant(com::SafeArray::fromList(std::move(flat)));
 }
 
 /// This row added to the container row's reference, or taken out of it.
@@ -113,7 +104,7 @@ void processContainer(clsDataSource &ds, const QString &containerName, const cls
     if (!reference) return;
     const auto cn = ds.Connection();
     const QString criteria = reference->ContainerTable()->GetUniqueIndexesQueryCriteriaEx1(
-        true, nullptr, false, true, omcMatchEqual, false, false, cn->ProviderType(), pairArray(pairs));
+        true, nullptr, false, true, omcMatchEqual, false, false, cn->ProviderType(), datasource::pairArray(pairs));
     auto container = ds.GetDataSource(reference->ContainerObjectName(), oqoSimple, false, criteria);
     const auto &own = *ds.Events();
     auto &theirs = *container->Events();

@@ -268,7 +268,9 @@ bool clsDataSource::DataClosed() const { return DataClosedEx(false); }
 bool clsDataSource::DataClosedEx(bool ignoreConnectionState) const
 {
     if (!d->open()) return true;
-    if (!d->connection || ignoreConnectionState || d->connection->State() != krcsClosed) return false;
+    // Reading the state takes no share of the connection: asked at every step.
+    const clsConnection *cn = d->connection.get();
+    if (!cn || ignoreConnectionState || cn->State() != krcsClosed) return false;
     return !DSI::IsRecordChanging(*this, true);
 }
 

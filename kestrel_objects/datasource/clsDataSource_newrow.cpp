@@ -6,6 +6,7 @@
 
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
+#include "datasource/dataSourceParentIdentify_p.h"
 #include "datasource/dataSource_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
@@ -86,6 +87,7 @@ std::shared_ptr<clsDataSource> clsDataSource::NewRow(const FieldValues &values)
     datasource::eventFrame([&] { record->AddNew(); });
     if (RowInvalid()) datasource::eventFrame([&] { record->AddNew(); });
     if (!values.empty()) d->pendingFieldValues = &values;
+    const auto parentIdentification = datasource::identifyNewRowParent(*this, values);
 
     DSI::RaiseOnNewRow(*this);
     d->pendingFieldValues = nullptr;
@@ -94,7 +96,8 @@ std::shared_ptr<clsDataSource> clsDataSource::NewRow(const FieldValues &values)
         QString name = d->containerReference->Name();
         DSI::RaiseOnNewReference(*d->containerDS, self, name);
     }
-    DSI::SetMatchFieldsRow(*this, values);
+    const bool changed = DSI::SetMatchFieldsRow(*this, values);
+    datasource::identifyNewRowParentAgain(*this, values, parentIdentification, changed);
     const auto table = d->table;
     if (!RowCopying() && (!table->SystemTable() || table->VirtualTable())
         && (!nothing(table->InitialTextFieldsValue()) || !nothing(table->InitialNumericFieldsValue())))

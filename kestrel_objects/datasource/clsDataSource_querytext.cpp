@@ -341,11 +341,13 @@ QString DSI::ComposeContainerWhere(DS &ds, Kestrel_DatabaseType dbType, const QS
         if (!reference->CustomCrossRefTableName().isEmpty() || (keys.empty() && !container.RowAdding())) {
             com::Variant value = com::Variant::null();
             if (!container.RowInvalid()) value = container.ColValue(reference->LinkedContainerOID()->Name());
+            const auto cross = reference->CrossReferenceTable();
+            // Referenced rows that carry no link belong to no container row.
+            if (value.isNull() && cross && cross->VirtualTable()) return QStringLiteral("1 = 0");
             if (value.isNull())
                 return reference->LinkedReferenceOID()->QueryStringEx1(value, true, omcMatchEqual,
                                                                       com::Variant::missing(), QStringLiteral("%"),
                                                                       false, dbType, prefix, com::Variant::missing());
-            const auto cross = reference->CrossReferenceTable();
             if (cross && cross->VirtualTable())
                 return criterion(*reference->LinkedContainerOID(), value, prefix + reference->ProgressiveContainerID());
             const auto crossContainer = reference->CrossContainerReference();

@@ -163,8 +163,7 @@ bool setElement(clsDataSource &ds, const QString &name, Run &run, const Options 
     // The link to the parent row is the row's parent.
     if (table->HaveParent() && table->ParentReferenceName().compare(name, Qt::CaseInsensitive) == 0) {
         if (!modGlobal::IsSameOID(ds.ParentRowOID(), element)) {
-            com::Variant parent = element;
-            ds.SetColValueInternal(com::Variant(table->ParentOIDColumnName()), parent, false);
+            ds.SetParent(element);
             run.result = true;
         }
         return run.result;
@@ -359,6 +358,9 @@ bool removeElement(clsDataSource &ds, Run &run, Options o, DSI::LevelPtr &level)
                 walker->DeleteRow(com::Variant::missing(), true, nullptr, false, false, ds.Events()->DisableEvents(),
                                   false, false);
                 Access::d(ds).linkChanges.push_back({refName, run.element, false});
+                run.result = true;
+            } else if (!owned && datasource::unlinkElementRow(ds, reference, run.element)) {
+                // An owned element row goes below; any other lets go of the link it carries.
                 run.result = true;
             }
             if (!silenced) {

@@ -8,11 +8,13 @@
 #include "connection/clsConnection.h"
 #include "database/clsItemCount.h"
 #include "datasource/dataSource_p.h"
+#include "definitions/clsDefColumn.h"
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
+#include "util/modOSWinUtil.h"
 
 #include "com/ComError.h"
 
@@ -65,6 +67,53 @@ void clearPendingElements(clsDataSource &ds)
     }
 }
 
+/// The element row of a reference whose referenced rows carry the link.
+std::shared_ptr<clsDataSource> elementRow(clsDataSource &ds, const clsDefReference &reference,
+                                          const com::Variant &element)
+{
+    const auto cn = ds.Connection();
+    const auto table = reference.ReferencedTable();
+    auto row = table->GetDataSource(cn, table->OIDColumn()->QueryStringEx(element, true, omcMatchEqual,
+                                                                          com::Variant::missing(),
+                                                                          QStringLiteral("%"), false,
+                                                                          cn->ProviderType()));
+    row->setCompleteInfo(oqoSimple);
+    if (ds.Events()->DisableEvents()) row->Events()->setDisableEvents(true);
+    return row;
+}
+
+/// Writes the link an element row carries. False when the row carries that
+/// value already, is no row, or (with `onlyFrom`) carries another value than
+/// that; `previous` gets what it carried.
+bool writeElementLink(clsDataSource &ds, const clsDefReference &reference, const com::Variant &element,
+                      const com::Variant &value, com::Variant &previous, const com::Variant *onlyFrom = nullptr)
+{
+    const auto row = elementRow(ds, reference, element);
+    if (row->DataEmpty() || !row->RowFirst()) return false;
+    const com::Variant link(reference.LinkedReferenceOID()->Name(false));
+    previous = row->ColValue(link);
+    if (modGlobal::IsSameValue(previous, value)) return false;
+    if (onlyFrom && !modGlobal::IsSameValue(previous, *onlyFrom)) return false;
+    row->setColValue(link, value);
+    row->UpdateRow();
+    return true;
+}
+
+/// Puts back what a change of a link row, or of an element row carrying
+/// the link, took away.
+void undoLinkChange(clsDataSource &ds, const std::shared_ptr<clsDefReference> &reference,
+                    const datasource::LinkChange &change)
+{
+    if (reference->CrossReferenceTableIsVirtual()) {
+        com::Variant ignored;
+        writeElementLink(ds, *reference, change.element, change.previousLink, ignored);
+    } else if (change.added) {
+        deleteLinkRows(ds, reference, change.element);
+    } else {
+        DSI::AddCrossReferenceElement(ds, reference, change.element, true);
+    }
+}
+
 std::shared_ptr<clsDefReference> referenceOf(const clsDataSource &ds, const QString &name)
 {
     std::shared_ptr<clsDefReference> reference;
@@ -74,10 +123,39 @@ std::shared_ptr<clsDefReference> referenceOf(const clsDataSource &ds, const QStr
 
 } // namespace
 
+bool datasource::unlinkElementRow(clsDataSource &ds, const std::shared_ptr<clsDefReference> &reference,
+                                  const com::Variant &element)
+{
+    const com::Variant value = ds.ColValue(com::Variant(reference->LinkedContainerOID()->Name(false)));
+    if (modOSWinUtil::IsNullOrEmpty(value)) return false;
+    // Only the row's own elements let go: another row's element stays linked.
+    LinkChange change{reference->Name(), element, false, {}};
+    if (!writeElementLink(ds, *reference, element, com::Variant::null(), change.previousLink, &value)) return false;
+    Access::d(ds).linkChanges.push_back(change);
+    return true;
+}
+
 bool DSI::AddCrossReferenceElement(DS &ds, const std::shared_ptr<clsDefReference> &reference,
                                    const com::Variant &referencedOID, bool noEdit)
 {
-    if (reference->CrossReferenceTableIsVirtual()) return true;
+    if (reference->CrossReferenceTableIsVirtual()) {
+        // The element row carries the link: it takes the value the
+        // container row holds for its elements.
+        const QString column = reference->LinkedContainerOID()->Name(false);
+        const com::Variant value = ds.ColValue(com::Variant(column));
+        if (modOSWinUtil::IsNullOrEmpty(value)) {
+            modGlobal::RaiseLibraryError(&ds, krxrInvalidArgument,
+                                         QStringLiteral("Impossibile collegare l'elemento [") + referencedOID.toString()
+                                             + QStringLiteral("] alla Reference [") + reference->CompleteObjectName()
+                                             + QStringLiteral("]: il campo [") + column
+                                             + QStringLiteral("] della riga non ha valore"));
+        }
+        if (!noEdit && !ds.RowEditing(true, false)) ds.EditRow();
+        datasource::LinkChange change{reference->Name(), referencedOID, true, {}};
+        if (!writeElementLink(ds, *reference, referencedOID, value, change.previousLink)) return false;
+        ds.d->linkChanges.push_back(change);
+        return true;
+    }
     const auto links = datasource::linkRowsOf(ds, reference, referencedOID);
     if (!links->DataEmpty()) return false;
     if (!noEdit && !ds.RowEditing(true, false)) ds.EditRow();
@@ -98,6 +176,7 @@ bool DSI::AddCrossReferenceElement(DS &ds, const std::shared_ptr<clsDefReference
 void DSI::WritePendingElements(DS &ds)
 {
     const auto references = ds.Table()->References();
+    const size_t changesBefore = ds.d->linkChanges.size();
     std::vector<std::pair<std::shared_ptr<clsDefReference>, com::Variant>> written;
     try {
         for (int i = 1; i <= references->Count(); ++i) {
@@ -116,6 +195,14 @@ void DSI::WritePendingElements(DS &ds)
         kestrel::SavedErrorScope quiet;
         for (const auto &[reference, element] : written)
             if (!reference->CrossReferenceTableIsVirtual()) quiet.run([&] { deleteLinkRows(ds, reference, element); });
+        // Element rows that took the link are given back what they held.
+        auto &changes = ds.d->linkChanges;
+        for (size_t i = changes.size(); i > changesBefore; --i) {
+            const auto &change = changes[i - 1];
+            if (const auto reference = referenceOf(ds, change.referenceName))
+                quiet.run([&] { undoLinkChange(ds, reference, change); });
+        }
+        changes.resize(changesBefore);
         clearPendingElements(ds);
         throw;
     }
@@ -164,9 +251,7 @@ void DSI::UndoLinkChanges(DS &ds)
     kestrel::SavedErrorScope scope;
     for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
         const auto reference = referenceOf(ds, it->referenceName);
-        if (!reference) continue;
-        if (it->added) scope.run([&] { deleteLinkRows(ds, reference, it->element); });
-        else scope.run([&] { AddCrossReferenceElement(ds, reference, it->element, true); });
+        if (reference) scope.run([&] { undoLinkChange(ds, reference, *it); });
     }
     scope.raiseIfFailed();
 }

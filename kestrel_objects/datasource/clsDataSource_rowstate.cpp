@@ -48,8 +48,14 @@ bool DSI::IsRecordInvalid(const DS &ds, const ado::RecordsetPtr &rs)
 
 bool clsDataSource::RowInvalid() const
 {
-    // Closed data whose probe found a first row have that row to come.
-    if (DataClosed()) return d->currentRowOID.isEmpty() || d->currentRowOID.isNull();
+    if (DataClosed()) {
+        // Closed data are asked whether they hold a row (a probe, or the
+        // reading itself): its first row is the one to come.
+        const auto cn = d->connection.lock();
+        if (!cn || cn->State() == krcsClosed) return true;
+        const bool empty = const_cast<clsDataSource *>(this)->DataEmpty();
+        if (empty || DataClosed()) return empty;
+    }
     return DSI::IsRecordInvalid(*this, datasource::currentRecord(*this));
 }
 

@@ -5,6 +5,7 @@
 
 #include "connection/clsConnection.h"
 #include "database/clsTables.h"
+#include "datasource/dataSourceRefs_p.h"
 #include "datasource/dataSource_p.h"
 #include "datasource/sinks_p.h"
 #include "definitions/clsDefIndexes.h"
@@ -68,6 +69,8 @@ bool explicitLink(const clsTable &table, const com::Variant &pairs, com::Variant
 {
     if (!pairValue(pairs, table.ParentReferenceName(), value) && !pairValue(pairs, table.ParentOIDColumnName(), value))
         return false;
+    // A link may be written as an element text, "OID:" and the OID, as the row copy writes it.
+    value = datasource::withoutOIDPrefix(value);
     return !modGlobal::IsBlankValue(value);
 }
 

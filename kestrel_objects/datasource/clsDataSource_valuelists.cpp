@@ -6,11 +6,11 @@
 // in pairs, a name and its value; Empty leaves a column alone, Null empties
 // it, unknown names are the caller's own and are passed over.
 
+#include "datasource/dataSourceParentIdentify_p.h"
 #include "datasource/dataSource_p.h"
 #include "datasource/sinks_p.h"
 #include "definitions/clsDefColumn.h"
 #include "table/clsTable.h"
-#include "table/clsTableInternal_p.h"
 #include "util/modGlobal_errors.h"
 
 #include "ado/Recordset.h"
@@ -18,38 +18,6 @@
 
 using DSI = clsDataSourceInternal;
 
-namespace {
-
-/// The list as the array the table's field tests read: name, value, ...
-com::Variant asArray(const clsDataSource::FieldValues &values)
-{
-    std::vector<com::Variant> flat;
-    flat.reserve(values.size() * 2);
-    for (const auto &[name, value] : values) {
-        flat.emplace_back(name);
-        flat.push_back(value);
-    }
-    return com::Variant(com::SafeArray::fromList(std::move(flat)));
-}
-
-/// The parent-table part of SetValues: the first ancestor whose columns or
-/// references the list names takes the whole list (and walks its own
-/// ancestors the same way).
-void setParentValues(clsDataSource &ds, const clsDataSource::FieldValues &values)
-{
-    const auto table = ds.Table();
-    const com::Variant list = asArray(values);
-    auto level = ds.shared_from_this();
-    for (int n = 1; n <= table->GetParentTableCount() && level; ++n) {
-        level = level->GetParent(true);
-        if (level && clsTableInternal::TestFieldsInTable(*table->GetParentTable(int16_t(n)), list, false)) {
-            level->SetValues(values);
-            return;
-        }
-    }
-}
-
-} // namespace
 
 clsDataSource::FieldValues clsDataSource::FieldValuesFromArray(const com::Variant &array)
 {
@@ -103,17 +71,8 @@ com::Variant clsDataSource::GetValueArray(const QString &excludeFields, bool exc
 void clsDataSource::SetValues(const FieldValues &values)
 {
     if (!RowEditing(false, false) && !RowAdding()) datasource::tellProgram(*this, krxeSetTableRow, d->table->Description());
-    if (d->table->HaveParent()) {
-        try {
-            setParentValues(*this, values);
-        } catch (const com::ComError &e) {
-            const auto failure = datasource::takeFailure(e);
-            modGlobal::RaiseLibraryError(d->table->PresentationName(false),
-                                         datasource::cancelLikeNumber(failure.Number) ? krxrInternalCancelException
-                                                                                      : krxrSetDataError,
-                                         failure.Description, failure.Number);
-        }
-    }
+    datasource::identifyParentAndSetAncestorValues(*this, values);
     modGlobal::ClearError();
-    DSI::SetMatchFieldsRow(*this, values);
+    const bool changed = DSI::SetMatchFieldsRow(*this, values);
+    datasource::identifyParentAfterValues(*this, values, changed);
 }

@@ -97,11 +97,15 @@ public:
         return m_raw && !m_token.expired() ? Ptr(Ptr(), m_raw) : nullptr;
     }
     operator Ptr() const { return lock(); }
-    clsConnection *get() const { return lock().get(); }
+    /// What lock() would give, without taking a share of it: the data
+    /// source asks this at every step of a row's road.
+    clsConnection *get() const { return reachable() ? m_raw : nullptr; }
     Ptr operator->() const { return lock(); }
-    explicit operator bool() const { return bool(lock()); }
+    explicit operator bool() const { return reachable(); }
 
 private:
+    bool reachable() const { return m_owned || !m_weak.expired() || (m_raw && !m_token.expired()); }
+
     Ptr m_owned;
     std::weak_ptr<clsConnection> m_weak;
     clsConnection *m_raw = nullptr;
@@ -181,6 +185,10 @@ struct LinkChange {
     QString referenceName;
     com::Variant element;
     bool added = false;
+    /// What the element row of a reference whose referenced rows carry the
+    /// link held before the change (initialised, so that a change written
+    /// without it leaves nothing out).
+    com::Variant previousLink{};
 };
 
 /// The question a data source remembers with its answer.
@@ -383,6 +391,11 @@ std::shared_ptr<clsDefColumn> requireColumn(const clsDataSource &ds, const QStri
 /// The link rows of one element of a multiple reference of the current row.
 std::shared_ptr<clsDataSource> linkRowsOf(clsDataSource &ds, const std::shared_ptr<clsDefReference> &reference,
                                           const com::Variant &element);
+/// Takes an element of a reference whose referenced rows carry the link
+/// out of the current row's elements: the element row's link is emptied when
+/// it holds the row's value. True when it did.
+bool unlinkElementRow(clsDataSource &ds, const std::shared_ptr<clsDefReference> &reference,
+                      const com::Variant &element);
 /// The text without its trailing blanks.
 QString rightTrimmed(const QString &text);
 /// Raises the data source's error of a closed or never defined object.

@@ -250,6 +250,7 @@ void clsDefColumn::SetSystemFieldCustom(bool on) { d->systemFieldCustom = on; }
 void clsDefColumn::SetDataType(Kestrel_DataType type) { d->dataType = type; }
 void clsDefColumn::SetDataSize(int32_t size) { d->dataSize = int16_t(size & 0xFFFF); }
 void clsDefColumn::SetDataSizeDB(int16_t size) { d->dataSizeDB = size; }
+void clsDefColumn::SetDataTypeDB(Kestrel_DataType type) { d->dataTypeDB = type; }
 
 // ------------------------------------------------------------------ bookkeeping
 

@@ -41,6 +41,7 @@ public:
     static void SetDataType(clsDefColumn &column, Kestrel_DataType type) { return column.SetDataType(type); }
     static void SetDataSize(clsDefColumn &column, int32_t size) { return column.SetDataSize(size); }
     static void SetDataSizeDB(clsDefColumn &column, int16_t size) { return column.SetDataSizeDB(size); }
+    static void SetDataTypeDB(clsDefColumn &column, Kestrel_DataType type) { return column.SetDataTypeDB(type); }
     static QString StripFormatTypePrefix(const QString &format) { return clsDefColumn::StripFormatTypePrefix(format); }
     /// The physical type and size a storage format implies; an unknown format
     /// raises krxrInvalidProperty.
@@ -53,6 +54,13 @@ public:
         return column.GetFormatDataSize(format);
     }
     static void SetRequired(clsDefColumn &column, bool required) { return column.SetRequired(required); }
+    /// The column's stored column in a query, its custom definition not
+    /// expanded: what a definition that names its own column reads.
+    static QString StoredDefinitionForQuery(const clsDefColumn &column, bool forCompare, const QString &tablePrefix,
+                                            bool completeName, Kestrel_DatabaseType dbType)
+    {
+        return column.definitionForQuery(forCompare, tablePrefix, completeName, dbType, false, false);
+    }
     /// Stores the selections text and whether it is a range.
     static void SetConstSelections(clsDefColumn &column, const QString &selections)
     {

@@ -68,6 +68,12 @@ QString clsDefColumn::DefinitionForQuery(bool forCompare, const QString &tablePr
 QString clsDefColumn::DefinitionForQueryEx(bool forCompare, const QString &tablePrefix, bool completeName,
                                            Kestrel_DatabaseType dbType, bool forADOLocal) const
 {
+    return definitionForQuery(forCompare, tablePrefix, completeName, dbType, forADOLocal, true);
+}
+
+QString clsDefColumn::definitionForQuery(bool forCompare, const QString &tablePrefix, bool completeName,
+                                         Kestrel_DatabaseType dbType, bool forADOLocal, bool expandDefinition) const
+{
     const auto qualifiedName = [&] {
         if (!tablePrefix.endsWith(QLatin1Char('.'))) return CompleteAliasNameEx(tablePrefix, false, dbType);
         return tablePrefix + CompleteObjectName();
@@ -80,14 +86,14 @@ QString clsDefColumn::DefinitionForQueryEx(bool forCompare, const QString &table
     };
 
     if (!forCompare) {
-        if (CustomField()) {
+        if (expandDefinition && CustomField()) {
             if (d->customCalculateField || d->customQuerySelectionField)
                 return QLatin1Char('(') + modGlobal::TranslateSQLFunctions(d->customDefinition, dbType)
                        + QLatin1Char(')');
             const auto t = table();
             return QLatin1Char('(')
                    + modGlobal::GetCustomFieldExpression(d->customDefinition, *t, dbType, false, tablePrefix,
-                                                         completeName)
+                                                         completeName, this)
                    + QLatin1Char(')');
         }
         if (completeName) return qualifiedName();
@@ -96,7 +102,7 @@ QString clsDefColumn::DefinitionForQueryEx(bool forCompare, const QString &table
     }
 
     QString text;
-    if (CustomField() && completeName)
+    if (expandDefinition && CustomField() && completeName)
         text = qualifiedName();
     else if (completeName)
         text = !tablePrefix.endsWith(QLatin1Char('.')) && forADOLocal ? d->name : qualifiedName();

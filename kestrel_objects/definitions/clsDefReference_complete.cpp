@@ -110,18 +110,37 @@ std::shared_ptr<clsTable> clsDefReference::BuildCrossReferenceTable()
         };
         const auto added = columns->Add(r->Name(), r->dataType(), r->DataSize());
         if (r->CustomField()) clsDefColumnInternal::SetCustomDefinition(*added, r->CustomDefinition(), sourceColumns);
-        clsDefColumnInternal::SetCustomDefinition(*crossTable->OIDColumn(),
-                                                  d->customReferencedOIDName + QStringLiteral(" & ") + definitionOf(*k),
-                                                  sourceColumns);
+        const QString keyDefinition = d->customReferencedOIDName + QStringLiteral(" & ") + definitionOf(*k);
+        if (k->CustomField()) {
+            clsDefColumnInternal::SetCustomDefinition(*crossTable->OIDColumn(), keyDefinition, sourceColumns);
+        } else {
+            // The key of a link row is made of the referenced row's stored key:
+            // it is a column of its own, so that "OID" in the definitions of
+            // the key and of the links reads the referenced row's key and not
+            // the link row's key again.
+            const auto key = clsDefColumnsInternal::AddInternal(
+                *columns, QStringLiteral("vy_OID"), krxdText, 0, {}, {}, krulUserMissingParam, krulUserMissingParam,
+                krulUserMissingParam, true, {}, {}, {});
+            clsDefColumnInternal::SetSystemField(*key, true);
+            columns->setCustomOIDColumnName(QStringLiteral("vy_OID"));
+            clsDefColumnInternal::SetCustomDefinition(*key, keyDefinition, sourceColumns);
+        }
+        // The links read columns of the referenced rows: they take those
+        // columns' types also as stored types, so that values are compared
+        // and written in queries as what they are.
+        const auto asColumn = [](clsDefColumn &link, const clsDefColumn &from) {
+            clsDefColumnInternal::SetDataType(link, from.dataType());
+            clsDefColumnInternal::SetDataTypeDB(link, from.dataType());
+            clsDefColumnInternal::SetDataSize(link, from.DataSize());
+            clsDefColumnInternal::SetDataSizeDB(link, int16_t(from.DataSize()));
+        };
         const auto containerLink = columns->Item(modGlobal::GetRefOIDColumnName(kContainerTable));
-        clsDefColumnInternal::SetDataType(*containerLink, c->dataType());
-        clsDefColumnInternal::SetDataSize(*containerLink, c->DataSize());
+        asColumn(*containerLink, *c);
         clsDefColumnInternal::SetCustomDefinition(*containerLink, definitionOf(*r), r->Columns());
         containerLink->setCustomDataFormat(c->CustomDataFormat());
         if (!c->CustomDataFormatDB().isEmpty()) containerLink->setCustomDataFormatDB(c->CustomDataFormatDB());
         const auto referencedLink = columns->Item(modGlobal::GetRefOIDColumnName(kReferencedTable));
-        clsDefColumnInternal::SetDataType(*referencedLink, k->dataType());
-        clsDefColumnInternal::SetDataSize(*referencedLink, k->DataSize());
+        asColumn(*referencedLink, *k);
         clsDefColumnInternal::SetCustomDefinition(*referencedLink, definitionOf(*k), sourceColumns);
         referencedLink->setCustomDataFormat(k->CustomDataFormat());
         if (!k->CustomDataFormatDB().isEmpty()) referencedLink->setCustomDataFormatDB(k->CustomDataFormatDB());

@@ -1,6 +1,6 @@
 #include "definitions/modGlobal_segments.h"
 
-#include "definitions/clsDefColumn.h"
+#include "definitions/clsDefColumnInternal_p.h"
 #include "table/clsTable.h"
 #include "util/blankTrim_p.h"
 #include "util/modGlobal_errors.h"
@@ -213,7 +213,8 @@ bool ParseCustomFieldSegment(const clsTable &table, const QString &text, QString
 }
 
 QString GetCustomFieldExpression(const QString &definition, const clsTable &table, Kestrel_DatabaseType dbType,
-                                 bool forCompare, const QString &tablePrefix, bool completeName)
+                                 bool forCompare, const QString &tablePrefix, bool completeName,
+                                 const clsDefColumn *self)
 {
     QString rest = NormalizeCustomDefinition(definition);
     int count = 0;
@@ -235,7 +236,7 @@ QString GetCustomFieldExpression(const QString &definition, const clsTable &tabl
             const bool segmentForCompare = single && (segment.column->DataFormat().isEmpty() || forCompare);
             const QString text = GetCustomSegmentExpression(*segment.column, dbType, segment.start, segment.length,
                                                             segmentForCompare, pathPrefix, completeName,
-                                                            segment.field);
+                                                            segment.field, self);
             if (text.isEmpty()) {
                 RaiseLibraryError(table.ObjectName(), krxrInvalidArgument,
                                   QStringLiteral("La definizione personalizzata del Campo [") + rest
@@ -252,11 +253,16 @@ QString GetCustomFieldExpression(const QString &definition, const clsTable &tabl
 
 QString GetCustomSegmentExpression(const clsDefColumn &column, Kestrel_DatabaseType dbType, int32_t start,
                                    int32_t length, bool forCompare, const QString &pathPrefix, bool completeName,
-                                   const QString &fieldText)
+                                   const QString &fieldText, const clsDefColumn *self)
 {
+    const auto columnText = [&] {
+        if (&column == self)
+            return clsDefColumnInternal::StoredDefinitionForQuery(column, forCompare, pathPrefix, completeName, dbType);
+        return column.DefinitionForQuery(forCompare, pathPrefix, completeName, dbType);
+    };
     if (start <= 0 || length <= 0) {
         if (column.NumericFieldTypeDB(false)) {
-            QString text = column.DefinitionForQuery(forCompare, pathPrefix, completeName, dbType);
+            QString text = columnText();
             const Kestrel_DataType type = column.DataTypeDB();
             if (type != krxdDate && type != krxdTime && type != krxdDateTime && !forCompare) {
                 int32_t digits = length;
@@ -269,8 +275,7 @@ QString GetCustomSegmentExpression(const clsDefColumn &column, Kestrel_DatabaseT
         return completeName ? column.CompleteName() : column.Name();
     }
     if (column.StringFieldTypeDB(false))
-        return GetSubstringExpression(column.DefinitionForQuery(forCompare, pathPrefix, completeName, dbType), dbType,
-                                      start, length);
+        return GetSubstringExpression(columnText(), dbType, start, length);
     return {};
 }
 

@@ -11,6 +11,7 @@
 #include "connection/itfCustomConnection.h"
 #include "connection/modGlobal_recordset.h"
 #include "database/clsDatabase.h"
+#include "database/clsDatabaseInternal_p.h"
 #include "database/clsTables.h"
 #include "database/itfNotifyEvent.h"
 #include "datasource/clsDataSource.h"
@@ -214,8 +215,8 @@ bool clsTable::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaultDa
                     p_blnExcludeIndexesValidation, true, p_blnDeleteInvalidRecords, p_blnIgnoreMultiUserLogged,
                     &checked);
         }
-        if (database && database->EventNotificationObject())
-            database->EventNotificationObject()->OnEvent(krxeCheckUpdateTable, shared_from_this(), Description());
+        if (const auto notify = clsDatabaseInternal::ProgramOf(database))
+            notify->OnEvent(krxeCheckUpdateTable, shared_from_this(), Description());
         if (modGlobal::IsSystemTableName(Name()) && !SystemTable())
             modGlobal::RaiseLibraryError(this, krxrInvalidOperation,
                                          QStringLiteral("Impossibile aggiornare la tabella, il nome [") + Name()
@@ -278,9 +279,8 @@ bool clsTable::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaultDa
                 modGlobal::CloseRecordset(row);
                 c.oldVersion = stored.isNullish() ? 0 : stored.toDouble();
                 if (Version() > c.oldVersion) {
-                    if (database && database->EventNotificationObject())
-                        database->EventNotificationObject()->OnEvent(krxeUpdateTable, shared_from_this(),
-                                                                     Description());
+                    if (const auto notify = clsDatabaseInternal::ProgramOf(database))
+                        notify->OnEvent(krxeUpdateTable, shared_from_this(), Description());
                     c.complete = true;
                     otherUsersGuard(c, p_blnIgnoreMultiUserLogged);
                 } else if (cutToSixDecimals(c.oldVersion) > cutToSixDecimals(Version())) {

@@ -322,8 +322,8 @@ void clsTableInternal::DB_LoadStructure(clsTable &table, clsConnection &connecti
                                         const Variant &after)
 {
     SetTables(table, tables);
-    if (const auto database = table.Database(); database && database->EventNotificationObject())
-        database->EventNotificationObject()->OnEvent(krxeLoadTableSchema, table.shared_from_this(), name);
+    if (const auto notify = clsDatabaseInternal::ProgramOf(table.Database()))
+        notify->OnEvent(krxeLoadTableSchema, table.shared_from_this(), name);
 
     if (nativeStructure) {
         table.SetName(name);

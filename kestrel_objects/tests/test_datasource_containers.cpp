@@ -102,8 +102,8 @@ TEST_P(DataSourceContainers, TheBoundContainerIsReusedForTheSameRequest)
     auto service = onRow(servizi, 1);
     const auto first = service->GetContainer(owner, vybDefault, oqoMissingParam, vylLink);
     ASSERT_EQ(service->ContainerDataSource(), first);
-    EXPECT_NE(service->GetContainer(owner, vybDefault, oqoMissingParam, vylLink), first)
-        << "a container not yet read stands on no valid row";
+    EXPECT_EQ(service->GetContainer(owner, vybDefault, oqoMissingParam, vylLink), first)
+        << "a container not yet read has its row to come";
     ASSERT_TRUE(first->RowFirst());
     EXPECT_EQ(service->GetContainer(owner, vybDefault, oqoMissingParam, vylLink), first);
     EXPECT_NE(service->GetContainer(owner, vybFalse, oqoMissingParam, vylLink), first) << "no cache, no reuse";

@@ -516,8 +516,9 @@ TEST_P(CopyRules, ReplayingAReferencesEventsWritesTheRowOrAsksWhenAHandlerFails)
         }
         EXPECT_EQ(g_heard, c.heard);
         EXPECT_EQ(size_t(notifications->questions.size()), c.answers.size());
-        if (!notifications->questions.isEmpty())
+        if (!notifications->questions.isEmpty()) {
             EXPECT_TRUE(notifications->questions.first().contains(QStringLiteral("Ricompilazione della Reference [Nota]")));
+        }
         EXPECT_FALSE(ds->RowChanging()) << "the row is left as it was found";
     }
 

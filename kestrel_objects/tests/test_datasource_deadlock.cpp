@@ -25,6 +25,10 @@ protected:
     std::shared_ptr<clsDataSource> openInDeadlock()
     {
         auto other = server->connect();
+        const long otherSession = [&] {
+            auto rs = other->query(QStringLiteral("SELECT CONNECTION_ID()"));
+            return rs->next() ? long(rs->value(0).toDouble()) : 0L;
+        }();
         // Locks on the rows it changes alone.
         other->execute(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
         other->execute(QStringLiteral("START TRANSACTION"));
@@ -38,7 +42,14 @@ protected:
             other->execute(QStringLiteral("UPDATE Articoli SET Quantita = Quantita + 1 WHERE Codice = 'A001'"));
             other->execute(QStringLiteral("COMMIT"));
         });
-        QThread::msleep(300);  // the other session is waiting for A001
+        // Wait until the server runs the other session's update of A001: it
+        // cannot end while this connection holds the row, and whichever of the
+        // two asks for its lock last, the server gives up this connection's
+        // transaction, the lighter one.
+        const QString running = QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
+                                               "WHERE ID = %1 AND INFO LIKE '%A001%'")
+                                    .arg(otherSession);
+        for (int tries = 0; tries < 500 && scalar(running).toLong() == 0; ++tries) QThread::msleep(10);
         auto ds = source(articoli, QStringLiteral("Codice = 'A002'"));
         try {
             ds->OpenData();

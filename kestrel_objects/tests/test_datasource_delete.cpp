@@ -10,8 +10,12 @@
 #include "database/itfProgress.h"
 #include "definitions/clsDefReference.h"
 #include "util/modGlobal_errors.h"
+#include "util/modLibTools.h"
+
+#include "ado/Recordset.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -549,6 +553,57 @@ TEST_P(RowDeletion, TheFirstSelectedRowThatCannotGoUndoesTheRowsDeletedBeforeIt)
     EXPECT_EQ(progress->switches, (QStringList{"0", "0", "0", "1"}));
     EXPECT_EQ(actions->heard.filter(QStringLiteral("1020 ")), QStringList{QStringLiteral("1020 Pratiche")})
         << "one completion notice for the whole selection";
+}
+
+/// Complains once, after the recordset deleted its row, as a provider may
+/// that failed on the way back; `first` runs before the complaint.
+class Complaint final : public ado::RecordsetEvents {
+public:
+    std::function<void()> first;
+    int told = 0;
+    void RecordChangeComplete(ado::EventReasonEnum reason, int, const com::ComError *, ado::EventStatusEnum &,
+                              ado::Recordset &) override
+    {
+        if (reason != ado::adRsnDelete || told++ > 0) return;
+        if (first) first();
+        throw com::ComError(int32_t(0x80040E21), QStringLiteral("Provider"), QStringLiteral("Errori in più passaggi"));
+    }
+};
+
+TEST_P(RowDeletion, ARowShownDeletedByAFailedDeleteIsReadAgainAndDeletedWhenStillThere)
+{
+    // The recordset stays on a deleted row while other rows follow it.
+    auto labels = source(etichette, {}, QStringLiteral("Codice DESC"));
+    if (labels->UseDirectSqlForUpdate()) GTEST_SKIP() << "this engine's rows are deleted by statement";
+    ASSERT_TRUE(labels->RowFirst());
+    const QString oid = labels->RowOID().toString();
+    auto complaint = std::make_shared<Complaint>();
+    labels->Record()->addEventListener(complaint);
+    // The row is put back as if the delete had not reached the database.
+    complaint->first = [&] {
+        cn->ExecuteQueryDirect(QStringLiteral("INSERT INTO Etichette (OID, Codice) VALUES (%1, 'E3')").arg(oid));
+    };
+    const QString trace = base.filePath(QStringLiteral("traccia.txt"));
+    modLibTools::SetTraceFile(trace);
+    {
+        const auto untrace = qScopeGuard([] { modLibTools::SetTraceFile({}); });
+        EXPECT_TRUE(labels->DeleteRow());
+    }
+    EXPECT_EQ(complaint->told, 1);
+    EXPECT_EQ(values(etichette, "Codice"), (QStringList{QStringLiteral("E1"), QStringLiteral("E2")}));
+    const QString traced = QString::fromUtf8(readFileBytes(trace));
+    EXPECT_TRUE(traced.contains(QStringLiteral("DeleteRow: ")) && traced.count(QStringLiteral("DELETE ROW Etichette")) == 2)
+        << traced.toStdString();
+
+    // Gone from the database as well: the failure stands and nothing is deleted.
+    const QStringList before = snapshot();
+    labels = source(etichette, {}, QStringLiteral("Codice DESC"));
+    ASSERT_TRUE(labels->RowFirst());
+    labels->Record()->addEventListener(complaint = std::make_shared<Complaint>());
+    const auto [number, text] = failureOf([&] { labels->DeleteRow(); });
+    EXPECT_EQ(number, modGlobal::kErrorBase + krxrDeleteDataError);
+    EXPECT_TRUE(text.contains(QStringLiteral("Errori in più passaggi"))) << text.toStdString();
+    EXPECT_EQ(snapshot(), before) << "E2 and its links are back";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RowDeletion, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

@@ -146,7 +146,8 @@ TEST_P(DataSourceEvents, ALinkedParentTellsItsChildAndLetsItGoWhenItMoves)
     child->LinkParent(parent);
     EXPECT_EQ(parent->ColValue(QStringLiteral("Codice")).toString(), QStringLiteral("A010"));
     EXPECT_EQ(clsDataSourceInternal::GetLinkedParent(*child), parent);
-    EXPECT_EQ(log.mid(log.size() - 2), (QStringList{QStringLiteral("child:OnSelectParent"), QStringLiteral("table:OnMove")}))
+    // The parent's first row to come is the one wanted: it is not moved to.
+    EXPECT_EQ(log.mid(log.size() - 2), (QStringList{QStringLiteral("table:OnSelect"), QStringLiteral("child:OnSelectParent")}))
         << log.join(QLatin1Char(',')).toStdString();
     RecordingListener parentListener;
     parentListener.log = &log;

@@ -202,8 +202,10 @@ TEST_P(DataSourceHierarchy, BindingWhileTheParentRowChangesIsRefusedOnlyWhenAske
     service->EndDataHierarchyIntegrity(false);
 
     // Once the row is at rest the default binds, since interventions keep indirect notices.
-    const auto bound = service->GetChild(Variant(QStringLiteral("Interventi")));
+    auto bound = service->GetChild(Variant(QStringLiteral("Interventi")));
     EXPECT_EQ(clsDataSourceInternal::GetLinkedParent(*bound), service);
+    // Its first row to come would answer for it below.
+    bound.reset();
 
     // A linked child standing on a row answers for it.
     auto linked = source(interventi, interventi->ParentOIDColumnName() + QStringLiteral(" = 1"),
@@ -278,6 +280,33 @@ TEST_P(DataSourceHierarchy, TheParentRowIsOpenedLinkedAndReused)
     const auto service = clsDataSourceInternal::GetLinkedParent(*intervention);
     ASSERT_TRUE(service);
     EXPECT_EQ(clsDataSourceInternal::GetLinkedParent(*service), ancestor);
+}
+
+TEST_P(DataSourceHierarchy, ClosedDataTellWhetherTheyHoldARowBeforeTheyAreRead)
+{
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only parent" : "parent");
+        auto service = onRow(servizi, 3);
+        const auto parent = service->GetParent(true, vybDefault, oqoSimple, {}, readOnly);
+        ASSERT_TRUE(parent->DataClosed());
+        EXPECT_FALSE(parent->RowInvalid()) << "its one row is to come";
+        EXPECT_EQ(parent->RowOID().toLong(), 30);
+    }
+
+    // Closed after a move: the data open again on the first row of a new reading.
+    auto articles = source(articoli, QStringLiteral("Quantita = 3"), QStringLiteral("Codice"));
+    ASSERT_TRUE(articles->RowFirst());
+    const long first = articles->RowOID().toLong();
+    ASSERT_TRUE(articles->RowNext());
+    articles->CloseData(false);
+    EXPECT_FALSE(articles->RowInvalid());
+    EXPECT_EQ(articles->RowOID().toLong(), first);
+
+    // A selection without rows has none, closed or read.
+    auto none = source(articoli, QStringLiteral("Prezzo < 0"));
+    EXPECT_TRUE(none->RowInvalid());
+    none->OpenData();
+    EXPECT_TRUE(none->RowInvalid());
 }
 
 TEST_P(DataSourceHierarchy, ANewRowWithoutParentGetsAParentAddingARow)

@@ -194,4 +194,92 @@ TEST_P(DataSourceSetParent, ANewParentRepeatingAnExistingKeyGivesWayToIt)
         << "no unique index is complete";
 }
 
+TEST_P(DataSourceSetParent, ANewRowGoesUnderTheParentItsValuesIdentify)
+{
+    const QString link = servizi->ParentOIDColumnName();
+    const auto service = [&](std::initializer_list<std::pair<const char *, Variant>> pairs) {
+        clsDataSource::FieldValues values{{QStringLiteral("Ore"), Variant(3.0)}};
+        for (const auto &[name, value] : pairs) values.emplace_back(QString::fromLatin1(name), value);
+        return values;
+    };
+    struct Case {
+        const char *what;
+        clsDataSource::FieldValues values;
+        long parent; // 0: a new parent row
+    };
+    const Case cases[] = {
+        {"an existing article's code", service({{"Codice", Variant(QStringLiteral("A030"))}}),
+         30},
+        {"identification switched off",
+         service({{"Codice", Variant(QStringLiteral("A030"))}, {"@DisableParentIdentify@", Variant(QStringLiteral("si"))}}),
+         0},
+        {"switched off for another table only",
+         service({{"Codice", Variant(QStringLiteral("A030"))}, {"@DisableParentIdentify@", Variant(QStringLiteral("Ordini"))}}),
+         30},
+        {"a code of no article", service({{"Codice", Variant(QStringLiteral("Z999"))}}), 0},
+        {"an explicit link", service({{link.toLatin1().constData(), Variant(int32_t(40))}}), 40},
+        {"an explicit link as an element text", service({{link.toLatin1().constData(), Variant(QStringLiteral("OID:60"))}}),
+         60},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto ds = source(servizi, servizi->OIDColumnName() + QStringLiteral(" = 0"));
+        ds->setConfirmAllHierarchyModify(true);
+        ds->NewRow(c.values);
+        const auto parent = ds->GetParent();
+        if (c.parent == 0) {
+            EXPECT_TRUE(parent->RowAdding()) << "a parent row of its own";
+        } else {
+            EXPECT_FALSE(parent->RowAdding());
+            EXPECT_EQ(ds->ColValue(link).toLong(), c.parent);
+            const Variant oid = ds->UpdateRow();
+            EXPECT_EQ(storedParent(servizi, int(oid.toLong())), c.parent);
+            EXPECT_EQ(articlesWhere(QStringLiteral("Codice = 'A030'")), 1) << "no second article with the code";
+        }
+        ds->CancelRow();
+    }
+
+    // Values given to a stored row move it too.
+    auto first = onRow(servizi, 1); // article 10
+    first->setConfirmAllHierarchyModify(true);
+    first->SetValues(service({{"Codice", Variant(QStringLiteral("A050"))}}));
+    if (first->RowChanging()) first->UpdateRow();
+    EXPECT_EQ(storedParent(servizi, 1), 50);
+    EXPECT_EQ(articlesWhere(QStringLiteral("Codice = 'A010'")), 1) << "the old article keeps its code";
+
+    // A copy keeps its row's article, or starts an article of its own when asked not to look.
+    auto copy = onRow(servizi, 2); // article 20
+    copy->setConfirmAllHierarchyModify(true);
+    copy->CopyNewRow();
+    EXPECT_FALSE(copy->GetParent()->RowAdding());
+    const Variant copied = copy->UpdateRow();
+    EXPECT_EQ(storedParent(servizi, int(copied.toLong())), 20);
+    EXPECT_EQ(articlesWhere(QStringLiteral("Codice = 'A020'")), 1);
+    copy->CopyNewRow({}, QStringLiteral("TRUE"));
+    EXPECT_TRUE(copy->GetParent()->RowAdding());
+    copy->CancelRow();
+}
+
+TEST_P(DataSourceSetParent, WritingTheParentLinkColumnSetsTheParent)
+{
+    auto service = onRow(servizi, 3); // article 30
+    service->setConfirmAllHierarchyModify(true);
+    int told = 0;
+    const auto listener = std::make_shared<int>(0);
+    service->Events()->OnSetParent.connect(listener, [&](clsDataSource &, QString &) { ++told; });
+    service->setColValue(servizi->ParentOIDColumnName(), Variant(int32_t(40)));
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(service->RowEditing(true)) << "a row at rest is written, as SetParent writes it";
+    EXPECT_EQ(storedParent(servizi, 3), 40);
+    ASSERT_TRUE(DSI::GetLinkedParent(*service));
+    EXPECT_EQ(DSI::GetLinkedParent(*service)->RowOID().toLong(), 40);
+
+    // A link to no row is refused as SetParent refuses it, nothing written.
+    const auto [number, text] =
+        failureOf([&] { service->setColValue(servizi->ParentOIDColumnName(), Variant(int32_t(9999))); });
+    EXPECT_EQ(number, kErr + krxrInternalCancelException) << text.toStdString();
+    EXPECT_FALSE(service->RowEditing(true));
+    EXPECT_EQ(storedParent(servizi, 3), 40);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DataSourceSetParent, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

@@ -73,15 +73,7 @@ TEST_P(SettingReferences, CrossReferenceRowsOfTheCurrentRowAndOfOneElement)
     EXPECT_TRUE(p1->GetCrossReference(Variant(QStringLiteral("Etichette")), Variant(int32_t(3)))->DataEmpty());
     EXPECT_TRUE(file(QStringLiteral("P2"))->GetCrossReference(Variant(QStringLiteral("Etichette")))->DataEmpty());
 
-    // The labels of the file's group carry the group themselves.
-    auto grouped = p1->GetCrossReference(Variant(QStringLiteral("Raggruppate")));
-    EXPECT_EQ(grouped->RowCount(true), 2);
-    for (bool more = grouped->RowFirst(); more; more = grouped->RowNext())
-        EXPECT_EQ(grouped->ColValue(Variant(QStringLiteral("Gruppo"))).toString(), QStringLiteral("G1"));
-    EXPECT_EQ(p1->GetCrossReference(Variant(QStringLiteral("Raggruppate")), Variant(int32_t(2)))->RowCount(true), 1);
-    EXPECT_TRUE(p1->GetCrossReference(Variant(QStringLiteral("Raggruppate")), Variant(int32_t(3)))->DataEmpty());
-    EXPECT_TRUE(file(QStringLiteral("P2"))->GetCrossReference(Variant(QStringLiteral("Raggruppate")))->DataEmpty())
-        << "a file without group has none";
+    // The labels of a group, which carry the link themselves: test_datasource_virtualrefs.cpp.
 
     // A single reference has no link rows.
     const auto [number, description] = failureOf([&] { p1->GetCrossReference(Variant(QStringLiteral("Principale"))); });
@@ -387,7 +379,9 @@ TEST_P(SettingReferences, AHandlersRestrictionHoldsUnderSearchesByCodeAndDescrip
                     else rows->setSelWhere(QStringLiteral("Gruppo = 'G1'"));
                 });
             p2->SetReference(QString::fromLatin1(c.reference), Variant(QString::fromLatin1(c.text)));
-            EXPECT_GT(asked, 0) << "the handler was asked for the rows to choose among";
+            // Once, also where "CODE:" finds nothing and goes on to the search
+            // by code or description.
+            EXPECT_EQ(asked, 1) << "the handler is asked once for the rows to choose among";
             if (QLatin1String(c.reference) == QLatin1String("Etichette")) {
                 EXPECT_EQ(linksOf(2), c.after);
             } else {
@@ -507,6 +501,21 @@ TEST_P(SettingReferences, AParentTablesReferenceIsSetOnTheParentRow)
     EXPECT_EQ(storedLink(QStringLiteral("Principale"), QStringLiteral("P2")).toLong(), 3);
     u1->SetReference(QStringLiteral("Etichette"), Variant(QStringLiteral("OID:1,4")));
     EXPECT_EQ(linksOf(2), list({1, 4}));
+}
+
+TEST_P(SettingReferences, ANewRowDroppedWithElementsInMemoryLetsThemGo)
+{
+    // Dropping it cancels the row, telling the program of each element that
+    // goes; a data source that is ending tells nothing instead of failing.
+    {
+        auto ds = source(pratiche);
+        ds->OpenData();
+        ds->NewRow({{QStringLiteral("Codice"), Variant(QStringLiteral("P9"))}});
+        ds->SetReference(QStringLiteral("Etichette"), Variant(QStringLiteral("OID:3,4")));
+        ASSERT_EQ(held(*ds, QStringLiteral("Etichette")), 2);
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Pratiche WHERE Codice = 'P9'")).toLong(), 0);
+    EXPECT_EQ(linksOf(1), list({1, 2}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SettingReferences, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

@@ -184,8 +184,11 @@ TEST_P(DataSourceUpdate, ANewRowOfAnInheritedTableMakesItsParentRowAndWritesItFi
     EXPECT_EQ(count("Articoli"), articles + 1);
     EXPECT_EQ(count("Servizi"), services + 1);
 
-    // A duplicate key in the parent's part: 129, the row pending, nothing written.
-    ds->NewRow(serviceRow(QStringLiteral("A001")));
+    // A duplicate key in the parent's part, the parent not looked for by its
+    // unique values: 129, the row pending, nothing written.
+    auto duplicate = serviceRow(QStringLiteral("A001"));
+    duplicate.emplace_back(QStringLiteral("@DisableParentIdentify@"), Variant(QStringLiteral("SI")));
+    ds->NewRow(duplicate);
     const auto [number, description] = failureOf([&] { ds->UpdateRow(); });
     EXPECT_EQ(number, modGlobal::kErrorBase + krxrUpdateDuplicateError) << description.toStdString();
     EXPECT_TRUE(ds->RowAdding());

@@ -240,6 +240,18 @@ TEST_F(Segments, NumbersArePaddedOnlyInsideAConcatenation)
               QStringLiteral("T1TBL_3.DataDoc || Code"));
 }
 
+TEST_F(Segments, ADefinitionNamingItsOwnColumnReadsTheStoredColumn)
+{
+    // Written once, not expanded again and again until the stack runs out.
+    const auto cols = table->Columns();
+    const auto serial = cols->Add(QStringLiteral("Serie"), krxdInteger, 5, QStringLiteral("'S' & Serie"));
+    const auto initials = cols->Add(QStringLiteral("Sigla"), krxdText, 6, QStringLiteral("MID(Sigla,1,3) & Code"));
+    EXPECT_EQ(serial->DefinitionForQuery(false, {}, false, krxtODBC), QStringLiteral("('S' || LPAD(Serie,5,'0'))"));
+    EXPECT_EQ(initials->DefinitionForQuery(false, {}, false, krxtODBC), QStringLiteral("(SUBSTRING(Sigla,1,3) || Code)"));
+    // In a comparison a custom column is its name, as any other.
+    EXPECT_EQ(serial->DefinitionForQuery(true, {}, false, krxtODBC), QStringLiteral("Serie"));
+}
+
 TEST_F(Segments, BadDefinitionsRaiseInvalidArgument)
 {
     struct Case {

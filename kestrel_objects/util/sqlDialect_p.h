@@ -127,6 +127,9 @@ struct SqlDialect {
     /// The provider writes rows through SQL statements: data sources update
     /// with statements of their own rather than through the recordset they read.
     bool writesRowsBySql;
+    /// A recordset that carries a filter cannot delete its current row
+    /// itself: the row is deleted by statement.
+    bool filteredRecordDeletesBySql;
     /// Appended to a second refusal of an update of an existing row; null: nothing.
     const char *rowUpdateRetryHint;
     /// How CreateDatabase makes an empty database from a creation string.

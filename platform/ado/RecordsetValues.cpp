@@ -8,6 +8,7 @@
 #include "com/TextValues.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
@@ -186,7 +187,15 @@ void RecordsetCore::setFieldValue(int i, Variant &&value)
     }
     // Each recordset is told of its own field: a clone's is the field of
     // the row the clone stands on. The own list is made once for both events.
-    std::vector<FieldPtr> own, clone;
+    std::vector<FieldPtr> nested, clone;
+    const bool outermost = !changedFieldInUse;
+    std::vector<FieldPtr> &own = outermost ? changedField : nested;
+    changedFieldInUse = true;
+    const auto release = qScopeGuard([&] {
+        if (!outermost) return;
+        changedField.clear();
+        changedFieldInUse = false;
+    });
     const auto changed = [&](RecordsetCore &c) -> const std::vector<FieldPtr> & {
         auto &list = &c == this ? own : clone;
         const FieldPtr &field = c.fields->Item(i);

@@ -121,6 +121,11 @@ public:
     RowPtr editRow;
     std::vector<com::Variant> editValues;
     std::vector<uint8_t> editChanged;
+    /// The list of the one field a value is written to, told to the field
+    /// events: kept from value to value (emptied after each), and left to a
+    /// list of its own by a write a handler makes meanwhile.
+    std::vector<FieldPtr> changedField;
+    bool changedFieldInUse = false;
     RowPtr addReturnRow;
     At addReturnAt = At::Bof;
 
