@@ -304,6 +304,9 @@ void clsDatabase::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaul
         if (p_blnCompleteCheck || system)
             DB_CheckUpdateSysTables(p_objConn, p_blnCompleteCheck, p_blnDeleteInvalidRecords, p_blnIgnoreMultiUserLogged);
 
+        // A list given, even of blanks alone, chooses: the database copy
+        // copies only the tables such a list names, and checks the same ones.
+        const bool onlyGiven = !p_strOnlyTables.isEmpty();
         const kestrel::NameList only(p_strOnlyTables);
         const kestrel::NameList exclude(p_strExcludeTables);
         const auto &tables = clsTablesInternal::GetCollection(*d->tables);
@@ -317,15 +320,15 @@ void clsDatabase::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaul
             const auto table = tables[i];
             if (table->SystemTable() || table->VirtualTable()) continue;
             bool include;
-            if (only.isEmpty() && onlySystem) {
+            if (!onlyGiven && onlySystem) {
                 include = false;
-            } else if (only.isEmpty() && exclude.isEmpty()) {
+            } else if (!onlyGiven && exclude.isEmpty()) {
                 include = true;
             } else {
                 const auto listed = [&](const kestrel::NameList &list) {
                     return list.names(table->Name()) || list.names(table->ObjectName());
                 };
-                include = !listed(exclude) && (only.isEmpty() || listed(only));
+                include = !listed(exclude) && (!onlyGiven || listed(only));
             }
             QString checked;
             if (table->DB_CheckUpdateEx(p_objConn, p_blnSetDefaultData && (p_blnCompleteCheck || include),

@@ -490,6 +490,12 @@ public:
     /// Links to a parent data source, following its events (null unlinks);
     /// unless skipped, the parent's current OID is written into the row. A
     /// parent that holds this data source itself is linked without being owned.
+    /// While a hierarchy check runs: a row it collected that a linked child
+    /// now stands on is the child's; the collected data source lets it go.
+    static void LetGoRowsOfLinkedChildren(DS &ds);
+    /// The data source has a linked parent on a valid row and its own row is
+    /// a child of that row.
+    static bool StandsUnderLinkedParent(DS &ds);
     /// The connection starts (or stops) holding the data source: meanwhile the
     /// data source does not own its connection.
     static void SetHeldByConnection(DS &ds, bool held);

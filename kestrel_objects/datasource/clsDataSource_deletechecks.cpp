@@ -18,6 +18,11 @@
 
 #include "com/ComError.h"
 
+#include <QScopeGuard>
+
+#include <functional>
+#include <vector>
+
 using DSI = clsDataSourceInternal;
 using DSPtr = std::shared_ptr<clsDataSource>;
 using datasource::italian;
@@ -123,6 +128,10 @@ QString originExclusion(const DSPtr &origin, const clsTable &child, clsConnectio
                                        cn.ProviderType());
 }
 
+/// While a quiet check runs, the link removals it decides wait for its
+/// verdict: a row kept because something refers to it keeps its links.
+thread_local std::vector<std::function<void()>> *pendingLinkRemovals = nullptr;
+
 /// The links of a multiple reference that hold the current row, narrowed to
 /// the container row `holder` stands on, are deleted.
 void removeLinks(clsDataSource &ds, const std::shared_ptr<clsDefReference> &reference, const DSPtr &holder)
@@ -135,8 +144,14 @@ void removeLinks(clsDataSource &ds, const std::shared_ptr<clsDefReference> &refe
         where += QStringLiteral(" AND ")
                  + reference->GetCrossReferenceQuerySelectionEx(DSI::GetCurrentRowOID(*holder), com::Variant(),
                                                                 cn->ProviderType(), {}, {});
-    const auto links = rowsOf(ds, reference->CrossReferenceTable(), where, 0, false);
-    if (!links->DataEmpty()) links->DeleteSelectedRows(true, nullptr, true, false, false, false, false);
+    auto remove = [self = ds.shared_from_this(), table = reference->CrossReferenceTable(), where] {
+        const auto links = rowsOf(*self, table, where, 0, false);
+        if (!links->DataEmpty()) links->DeleteSelectedRows(true, nullptr, true, false, false, false, false);
+    };
+    if (pendingLinkRemovals)
+        pendingLinkRemovals->push_back(std::move(remove));
+    else
+        remove();
 }
 
 bool validateWalk(clsDataSource &ds, bool checkReferencing, bool requireNoChildren, bool checkOwned, bool quiet,
@@ -234,10 +249,21 @@ bool datasource::validateDeleteIntegrity(clsDataSource &ds, bool checkReferencin
 {
     // Inside a deletion the engine reports the failure; asked on its own,
     // the check reports it as a delete error of this table.
-    if (ds.RowDeletingInternal())
-        return validateWalk(ds, checkReferencing, requireNoChildren, checkOwned, quiet, origin, direct);
+    const auto walk = [&] {
+        if (!quiet || pendingLinkRemovals)
+            return validateWalk(ds, checkReferencing, requireNoChildren, checkOwned, quiet, origin, direct);
+        std::vector<std::function<void()>> pending;
+        pendingLinkRemovals = &pending;
+        const auto unset = qScopeGuard([] { pendingLinkRemovals = nullptr; });
+        const bool allowed = validateWalk(ds, checkReferencing, requireNoChildren, checkOwned, quiet, origin, direct);
+        pendingLinkRemovals = nullptr;
+        if (allowed)
+            for (const auto &remove : pending) remove();
+        return allowed;
+    };
+    if (ds.RowDeletingInternal()) return walk();
     try {
-        return validateWalk(ds, checkReferencing, requireNoChildren, checkOwned, quiet, origin, direct);
+        return walk();
     } catch (const com::ComError &e) {
         const auto failure = datasource::takeFailure(e);
         modGlobal::RaiseLibraryError(ds.Table()->PresentationName(false), krxrDeleteDataError, failure.Description,

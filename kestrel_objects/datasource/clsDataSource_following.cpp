@@ -259,8 +259,15 @@ void parentAfterUpdateRow(clsDataSource &ds, clsDataSource &parent, bool parentU
         unlinkParent(ds);
         return;
     }
-    if (ds.ParentRowOID().isNull() && !parent.RowAdding())
+    if (ds.ParentRowOID().isNull() && !parent.RowAdding()) {
         datasource::setParentOIDValue(ds, DSI::GetCurrentRowOID(parent));
+    } else if (!parent.RowAdding()) {
+        // A stored row moved under a parent row that was being added kept its
+        // old parent's key until now: it takes the key the parent's write gave.
+        const com::Variant parentOID = DSI::GetCurrentRowOID(parent);
+        if (!modGlobal::IsBlankValue(parentOID) && !modGlobal::IsSameValue(DSI::GetParentOIDValue(ds), parentOID))
+            DSI::SetParentOIDValue(ds, parentOID, false);
+    }
     auto &d = Access::d(ds);
     if (!ds.RowUpdating() && !d.events->RowCreating() && !ds.RowAdding())
         DSI::UpdateRowInternal(ds, false, true, true, parentUpdated, false);

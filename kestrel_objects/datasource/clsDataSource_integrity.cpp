@@ -17,6 +17,7 @@
 
 #include "com/ComError.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <cmath>
@@ -232,6 +233,30 @@ void DSI::StartDataHierarchyIntegrity(DS &ds, std::shared_ptr<clsIntegrityInfo> 
         const modGlobal::ErrorInfo failure = datasource::takeFailure(e);
         EndDataHierarchyIntegrity(ds, false);
         modGlobal::RaiseErrorInfo(failure);
+    }
+}
+
+/// The rows the linked children stand on now are theirs: a data source the
+/// running check collected for one of them lets it go, or the two would
+/// change the same row and the child would follow the collected one instead
+/// of its parent.
+void DSI::LetGoRowsOfLinkedChildren(DS &ds)
+{
+    const auto objects = EvI::DataIntegrityObjectManaged(*ds.Events());
+    if (!objects || objects->Count() == 0) return;
+    auto counts = EvI::DataIntegrityInfoManaged(*ds.Events());
+    QString held;
+    RaiseOnGetHierarchyObjects(ds, held, false, counts);
+    // A collected row answers for itself: another answer for its key is a linked child's.
+    QHash<QString, int> answers;
+    for (const QString &item : held.split(QLatin1Char(','), Qt::SkipEmptyParts)) ++answers[item + QLatin1Char(',')];
+    for (auto it = answers.cbegin(); it != answers.cend(); ++it) {
+        if (it.value() < 2) continue;
+        const DSPtr element = GetManagedIntegrityObject(ds, it.key());
+        if (!element || element->RowChanging(true, false)) continue;
+        SetManagedIntegrityObject(ds, it.key(), nullptr);
+        if (GetLinkedParent(*element).get() == &ds) SetParentDataSource(*element, nullptr);
+        if (counts) SubIntegrityInfoCount(*counts, element->ObjectName(), 1);
     }
 }
 

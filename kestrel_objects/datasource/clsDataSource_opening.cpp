@@ -388,7 +388,10 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
                 datasource::eventFrame([&] { rs->MoveFirst(); });
             }
         }
-        if (!keepParentLink) SetParentDataSource(ds, nullptr);
+        // The rows read may belong to another parent row: the link goes unless
+        // the row now current is still a child of the linked parent's row (a
+        // child bound before its first reading keeps following its parent).
+        if (!keepParentLink && d.parentDS && !StandsUnderLinkedParent(ds)) SetParentDataSource(ds, nullptr);
     } catch (const com::ComError &e) {
         raiseRunFailure(ds, e, refreshing);
     }

@@ -74,6 +74,13 @@ com::Variant clsDataSource::LinkParent(const std::shared_ptr<clsDataSource> &par
     return {};
 }
 
+bool DSI::StandsUnderLinkedParent(DS &ds)
+{
+    const auto parent = ds.d->parentDS.lock();
+    return parent && !parent->DataClosed() && !parent->RowInvalid() && !ds.RowInvalid()
+        && modGlobal::IsSameValue(ds.ParentRowOID(), GetCurrentRowOID(*parent));
+}
+
 void DSI::SetParentDataSource(DS &ds, const DSPtr &parent, bool skipOIDCopy, bool parentOwnsThis)
 {
     auto &d = *ds.d;

@@ -172,12 +172,7 @@ void DSI::MoveCompleteInternal(DS &ds, bool afterDelete)
             if (!keyed) {
                 d.previousRowOID = com::Variant::null();
             } else {
-                if (const auto linked = d.parentDS.lock()) {
-                    const auto &parent = *linked;
-                    if (parent.DataClosed() || parent.RowInvalid() || ds.RowInvalid()
-                        || !modGlobal::IsSameValue(ds.ParentRowOID(), GetCurrentRowOID(parent)))
-                        SetParentDataSource(ds, nullptr);
-                }
+                if (d.parentDS && !StandsUnderLinkedParent(ds)) SetParentDataSource(ds, nullptr);
                 if (d.containerDS && !ds.RowInvalid() && !d.containerForSelection && !ds.RowAdding()) {
                     if (!d.containerReference) {
                         ds.SetContainerReference(nullptr, nullptr, false);
@@ -254,6 +249,9 @@ void datasource::RecordsetSink::WillChangeRecord(EventReasonEnum reason, int, Ev
                 first = true;
             }
             QString origin = ds->ObjectName();
+            // Told first, a collected copy of a linked child's row would draw
+            // the child away from its parent.
+            if (EvI::HierarchyIntegrityStarted(*d.events)) DSI::LetGoRowsOfLinkedChildren(*ds);
             if (!d.events->RowDeletingInternal()) DSI::NotifyRowChange(*ds, false, origin, false);
             if (first && d.multiUserDataLock == oloLockEditRow) DSI::LockRowIfNeeded(*ds);
             datasource::testRowEditedByOthers(*ds);
@@ -327,10 +325,13 @@ const datasource::RecordsetSink::FieldColumn *datasource::RecordsetSink::columnO
         m_nextField = 0;
         m_columnsTable = table.get();
     }
-    // The fields of a row are written in the same order row after row.
-    size_t at = m_nextField < m_fieldColumns.size() && m_fieldColumns[m_nextField].field == field
-                    ? m_nextField
-                    : m_fieldColumns.size();
+    // The fields of a row are written in the same order row after row, and
+    // both events of a value ask for its field in turn.
+    size_t at = m_fieldColumns.size();
+    if (m_nextField < m_fieldColumns.size() && m_fieldColumns[m_nextField].field == field)
+        at = m_nextField;
+    else if (m_nextField > 0 && m_nextField <= m_fieldColumns.size() && m_fieldColumns[m_nextField - 1].field == field)
+        at = m_nextField - 1;
     if (at == m_fieldColumns.size()) {
         // The fields of a recordset closed or opened again are let go.
         std::erase_if(m_fieldColumns, [](const FieldColumn &e) { return !e.field->attached(); });

@@ -63,26 +63,39 @@ std::shared_ptr<clsDefColumn> codeColumnOf(const clsDefReference &reference)
 }
 
 /// The rows an element can be chosen among, as the OnSelectReference
-/// handlers leave them. Each search below replaces the selection's WHERE, so
+/// handlers leave them, opened at the first search of a command: a "CODE:"
+/// that finds nothing and goes on to the code or description search asks
+/// the handlers once. Each search below replaces the selection's WHERE, so
 /// a restriction a handler put there moves into the fixed part first and
 /// holds under every search.
-DSI::DSPtr choosableRows(clsDataSource &ds, const clsDefReference &reference)
-{
-    auto rows = ds.GetReferenceSelection(reference.Name(), {}, vybDefault, {}, 0, oqoSimple, false);
-    if (const QString where = rows->SelWhere(); !where.isEmpty()) {
-        rows->SelWhereFixedAnd(where);
-        rows->setSelWhere({});
+class ChoosableRows {
+public:
+    ChoosableRows(clsDataSource &ds, const clsDefReference &reference) : m_ds(ds), m_reference(reference) {}
+
+    const DSI::DSPtr &rows()
+    {
+        if (m_rows) return m_rows;
+        m_rows = m_ds.GetReferenceSelection(m_reference.Name(), {}, vybDefault, {}, 0, oqoSimple, false);
+        if (const QString where = m_rows->SelWhere(); !where.isEmpty()) {
+            m_rows->SelWhereFixedAnd(where);
+            m_rows->setSelWhere({});
+        }
+        return m_rows;
     }
-    return rows;
-}
+
+private:
+    clsDataSource &m_ds;
+    const clsDefReference &m_reference;
+    DSI::DSPtr m_rows;
+};
 
 /// Each item found by its code among the choosable rows goes to `found`,
 /// the rows standing on it; whether any was.
 template <class Found>
-bool eachByCode(clsDataSource &ds, const clsDefReference &reference, const QStringList &items, Found &&found)
+bool eachByCode(const clsDefReference &reference, ChoosableRows &choosable, const QStringList &items, Found &&found)
 {
     if (!codeColumnOf(reference)) return false;
-    const auto rows = choosableRows(ds, reference);
+    const auto &rows = choosable.rows();
     bool any = false;
     for (const QString &item : items) {
         if (!rows->RefFindRowCode(com::Variant(item), true)) continue;
@@ -94,10 +107,10 @@ bool eachByCode(clsDataSource &ds, const clsDefReference &reference, const QStri
 
 /// The first choosable row whose code or description is the text; null
 /// when none is, or the reference shows neither column.
-DSI::DSPtr findByCodeOrDescription(clsDataSource &ds, const clsDefReference &reference, const QString &text)
+DSI::DSPtr findByCodeOrDescription(const clsDefReference &reference, ChoosableRows &choosable, const QString &text)
 {
     if (!codeColumnOf(reference) && reference.DescriptionColumnName().isEmpty()) return nullptr;
-    auto rows = choosableRows(ds, reference);
+    const auto &rows = choosable.rows();
     return rows->RefFindRow(com::Variant(text), true) ? rows : nullptr;
 }
 
@@ -222,8 +235,9 @@ void runCommand(clsDataSource &ds, const std::shared_ptr<clsDefReference> &self,
     const auto toEngineFrom = [&](bool removing) {
         return [&ds, &name, &o, removing](const DSI::DSPtr &rows) { toEngine(ds, name, com::Variant(), rows, o, removing); };
     };
+    ChoosableRows choosable(ds, reference);
     if (startsWith("REMOVECODE:")) {
-        eachByCode(ds, reference, itemsOf(text.mid(11)), toEngineFrom(true));
+        eachByCode(reference, choosable, itemsOf(text.mid(11)), toEngineFrom(true));
         return;
     }
     if (startsWith("REMOVEALLANDADDOID:")) {
@@ -243,7 +257,7 @@ void runCommand(clsDataSource &ds, const std::shared_ptr<clsDefReference> &self,
             const auto row = referencedWhere(ds, reference, *reference.ReferencedTable()->OIDColumn(), element);
             return row->DataEmpty() ? QString() : row->ColValueStr(com::Variant(code->Name()));
         });
-        if (!list.isEmpty()) eachByCode(ds, reference, itemsOf(list), toEngineFrom(false));
+        if (!list.isEmpty()) eachByCode(reference, choosable, itemsOf(list), toEngineFrom(false));
         return;
     }
     const auto element = datasource::splitElementText(text);
@@ -268,8 +282,9 @@ void runCommand(clsDataSource &ds, const std::shared_ptr<clsDefReference> &self,
         }
         return;
     }
-    if (startsWith("CODE:") && eachByCode(ds, reference, itemsOf(text.mid(5)), toEngineFrom(remove))) return;
-    if (const auto row = findByCodeOrDescription(ds, reference, text)) toEngine(ds, name, com::Variant(), row, o, remove);
+    if (startsWith("CODE:") && eachByCode(reference, choosable, itemsOf(text.mid(5)), toEngineFrom(remove))) return;
+    if (const auto row = findByCodeOrDescription(reference, choosable, text))
+        toEngine(ds, name, com::Variant(), row, o, remove);
 }
 
 bool isNumberKind(com::Variant::Kind kind)

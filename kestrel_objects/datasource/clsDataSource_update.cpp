@@ -140,11 +140,6 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
         } else {
             try {
                 UpdateRowInternal(*parent, false, notifyContainer, true, false, false);
-                // A row moved under a parent row being added points at it
-                // once that row has its key.
-                const com::Variant parentOID = GetCurrentRowOID(*parent);
-                if (!modGlobal::IsBlankValue(parentOID) && !modGlobal::IsSameValue(GetParentOIDValue(ds), parentOID))
-                    SetParentOIDValue(ds, parentOID, false);
             } catch (...) {
                 ev.setRowUpdating(false);
                 throw;

@@ -48,12 +48,6 @@ com::Variant normaliseOverwriteRelated(const com::Variant &given);
 bool isEmptyValue(const com::Variant &value);
 /// Missing, Null, Empty or blank text.
 bool blank(const com::Variant &value);
-/// Whether a list of columns and references names `name`: any case,
-/// whole items, every blank ignored (also inside a name).
-inline bool listNames(const QString &list, const QString &name)
-{
-    return kestrel::listNames(list, name, kestrel::ListBlanks::Everywhere);
-}
 /// Whether a related row found through the reference is overwritten.
 bool referenceOverwrite(const com::Variant &overwriteRelated, const clsDefReference &reference);
 /// The texts of the library in the database's language: Italian or English.

@@ -58,6 +58,7 @@ QString shapeCommand(const Composition &c, const QString &select)
     } onPath(&c.table);
 
     const QString shapeList = q.shapeTableList.startsWith(QLatin1String("PREFIX:")) ? QString() : q.shapeTableList;
+    const kestrel::NameList shapeNames(shapeList);
     bool first = true;
     for (auto holder = std::const_pointer_cast<clsTable>(c.table.shared_from_this()); holder;
          holder = holder->ParentTable()) {
@@ -65,10 +66,9 @@ QString shapeCommand(const Composition &c, const QString &select)
         for (int i = 1; i <= references->Count(); ++i) {
             const auto reference = references->Item(i);
             if (!reference->MultipleElements() || reference->SystemReference()) continue;
-            if (!shapeList.isEmpty()) {
-                const kestrel::NameList list(shapeList);
-                if (!list.names(reference->Name()) && !list.names(reference->ReferencedTableName())) continue;
-            }
+            if (!shapeList.isEmpty() && !shapeNames.names(reference->Name())
+                && !shapeNames.names(reference->ReferencedTableName()))
+                continue;
             const auto referenced = reference->ReferencedTable();
             // A chapter that leads back to a table being composed would nest without end.
             if (t_shapePath.count(referenced.get())) continue;

@@ -358,6 +358,24 @@ TEST_P(CopyRules, IntoTheCurrentRowWithParentIdentificationAndEventsOffTheRowMov
               QStringList({"Ferramenta"}));
 }
 
+TEST_P(CopyRules, ARowInEditMovedUnderANewParentTakesItsKeyWhenTheParentIsSavedFirst)
+{
+    // A form moves a product under a group it is still adding, and the
+    // group is saved on its own: the product follows it.
+    const Variant old = open("Gruppi", destination)->AddRow({{QStringLiteral("Nome"), Variant(QStringLiteral("Vecchio"))}});
+    const auto parentLink = table(QStringLiteral("Articoli"))->ParentReferenceName();
+    open("Articoli", destination)->AddRow({{QStringLiteral("Codice"), Variant(QStringLiteral("A1"))}, {parentLink, old}});
+    const auto row = open("Articoli", destination);
+    row->EditRow();
+    const auto groups = open("Gruppi", destination);
+    groups->NewRow({{QStringLiteral("Nome"), Variant(QStringLiteral("Nuovo"))}});
+    row->SetParent(groups);
+    groups->UpdateRow();
+    if (row->RowChanging()) row->UpdateRow();
+    EXPECT_EQ(column(QStringLiteral("SELECT g.Nome FROM Articoli a JOIN Gruppi g ON g.OID=a.OID_vyParent_Gruppi")),
+              QStringList({"Nuovo"}));
+}
+
 TEST_P(CopyRules, IntoANewRowWhoseNewParentRepeatsAnExistingOneTheRowJoinsTheExistingParent)
 {
     open("Capitoli", destination)->AddRow({{QStringLiteral("Numero"), Variant(int32_t(1))}});

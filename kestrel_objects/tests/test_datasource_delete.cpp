@@ -166,6 +166,11 @@ protected:
             ref.Add(QStringLiteral("Pratica"), QStringLiteral("Pratiche"), false, false, {}, {}, krulUserMissingParam,
                     krulUserMissingParam, krulUserMissingParam, {}, vybDefault, 1);
         }));
+        scaffali = add(table("Scaffali", [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &ref) {
+            col.Add(QStringLiteral("Testo"), krxdText, 20);
+            ref.Add(QStringLiteral("Etichetta"), QStringLiteral("Etichette"), false, false, {}, {},
+                    krulUserMissingParam, krulUserMissingParam, krulUserMissingParam, {}, vybDefault, 0);
+        }));
     }
 
     void SetUp() override
@@ -261,7 +266,7 @@ protected:
     QTemporaryDir base;
     std::shared_ptr<Refusing> fileRules, phaseRules, workRules, attachmentRules;
     std::shared_ptr<Actions> actions;
-    std::shared_ptr<clsTable> etichette, allegati, pratiche, fasi, lavori, appunti, solleciti, rinnovi;
+    std::shared_ptr<clsTable> etichette, allegati, pratiche, fasi, lavori, appunti, solleciti, rinnovi, scaffali;
     QString crossTable, container, element;
 };
 
@@ -450,6 +455,26 @@ TEST_P(RowDeletion, ARowBoundToItsOwnerIsTakenOutOfTheOwnersReference)
     EXPECT_EQ(rows(QStringLiteral("SELECT Codice, %1 FROM Pratiche WHERE Codice = 'P1'").arg(link)),
               QStringList{QStringLiteral("P1|<null>")});
     EXPECT_EQ(values(allegati, "Nome"), QStringList{QStringLiteral("A2")});
+}
+
+TEST_P(RowDeletion, ARowSkippedBecauseSomethingRefersToItKeepsTheLinksThatCarryIt)
+{
+    // E2 is carried by P1 and P2, and a shelf refers to it; E1 only by P1.
+    admin->execute(QStringLiteral("INSERT INTO Scaffali (Testo, %1) VALUES ('S1', 2)")
+                       .arg(scaffali->ReferenceOIDColumnName(QStringLiteral("Etichetta"))));
+    ASSERT_EQ(links(), (QStringList{QStringLiteral("1|1"), QStringLiteral("1|2"), QStringLiteral("2|2")}));
+
+    // One row on its own, then a selection: the shelf keeps E2, and so do its links.
+    auto e2 = source(etichette, QStringLiteral("Codice = 'E2'"));
+    ASSERT_TRUE(e2->RowFirst());
+    EXPECT_FALSE(e2->DeleteRow(Variant::missing(), true, nullptr, true, false, false, true));
+    EXPECT_EQ(links(), (QStringList{QStringLiteral("1|1"), QStringLiteral("1|2"), QStringLiteral("2|2")}));
+
+    auto labels = source(etichette, QStringLiteral("Codice IN ('E1', 'E2')"), QStringLiteral("Codice"));
+    ASSERT_TRUE(labels->RowFirst());
+    EXPECT_TRUE(labels->DeleteSelectedRows(true, nullptr, true, false, false, true));
+    EXPECT_EQ(values(etichette, "Codice"), (QStringList{QStringLiteral("E2"), QStringLiteral("E3")}));
+    EXPECT_EQ(links(), (QStringList{QStringLiteral("1|2"), QStringLiteral("2|2")})) << "only E1's link went";
 }
 
 /// Stops a walk after the rows it allows.

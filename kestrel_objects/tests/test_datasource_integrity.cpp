@@ -132,6 +132,29 @@ TEST_P(DataSourceIntegrity, SwitchesAndRowsAlreadyHeldShapeTheCheck)
     service->CancelRow();
 }
 
+TEST_P(DataSourceIntegrity, ALinkedChildOnARowAnEarlierCheckCollectedKeepsItsLink)
+{
+    auto service = onRow(servizi, 1);
+    service->setConfirmAllHierarchyModify(true);
+    service->setColValue(QStringLiteral("Ore"), Variant(5.0));
+    ASSERT_EQ(service->DataIntegrityObjectManagedCount(), 2);
+    service->UpdateRow();
+    ASSERT_TRUE(service->HierarchyIntegrityStarted()) << "the check goes on while the row stays current";
+
+    auto child = service->GetChild(Variant(QStringLiteral("Interventi")), vybDefault, oqoMissingParam, vybTrue);
+    ASSERT_TRUE(child->RowFirst());
+    ASSERT_EQ(DSI::GetLinkedParent(*child), service) << "bound before its first reading";
+    for (const double hours : {6.0, 7.0}) {
+        service->setColValue(QStringLiteral("Ore"), Variant(hours));
+        EXPECT_EQ(DSI::GetLinkedParent(*child), service) << hours;
+        child->setColValue(QStringLiteral("Minuti"), Variant(int32_t(hours * 10)));
+        service->UpdateRow();
+        EXPECT_EQ(DSI::GetLinkedParent(*child), service) << hours;
+        EXPECT_FALSE(child->RowChanging(true, false)) << "written with its parent";
+    }
+    EXPECT_EQ(source(interventi, QStringLiteral("Minuti = 70"))->RowCount(true), 1);
+}
+
 TEST_P(DataSourceIntegrity, TheTimeQuestionTellsSecondsOrMinutes)
 {
     struct Case {

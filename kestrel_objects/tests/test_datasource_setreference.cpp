@@ -379,7 +379,9 @@ TEST_P(SettingReferences, AHandlersRestrictionHoldsUnderSearchesByCodeAndDescrip
                     else rows->setSelWhere(QStringLiteral("Gruppo = 'G1'"));
                 });
             p2->SetReference(QString::fromLatin1(c.reference), Variant(QString::fromLatin1(c.text)));
-            EXPECT_GT(asked, 0) << "the handler was asked for the rows to choose among";
+            // Once, also where "CODE:" finds nothing and goes on to the search
+            // by code or description.
+            EXPECT_EQ(asked, 1) << "the handler is asked once for the rows to choose among";
             if (QLatin1String(c.reference) == QLatin1String("Etichette")) {
                 EXPECT_EQ(linksOf(2), c.after);
             } else {

@@ -241,6 +241,9 @@ TEST_P(StructureCheck, TheTableListsChooseWhichTablesAreValidated)
 
     EXPECT_TRUE(columnsOf(QStringLiteral("Articoli")).contains(QStringLiteral("Nuova")));
     EXPECT_FALSE(columnsOf(QStringLiteral("Clienti")).contains(QStringLiteral("Nuova"))) << "excluded by name";
+    db->DB_CheckUpdateEx(*cn, true, true, false, QStringLiteral(" , "));
+    EXPECT_FALSE(columnsOf(QStringLiteral("Clienti")).contains(QStringLiteral("Nuova")))
+        << "a list of blanks names no table, as in the database copy";
     db->DB_CheckUpdateEx(*cn, true, true, false, QStringLiteral("CLIENTI"));
     EXPECT_TRUE(columnsOf(QStringLiteral("Clienti")).contains(QStringLiteral("Nuova")));
 }
