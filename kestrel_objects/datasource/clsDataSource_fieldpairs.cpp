@@ -19,12 +19,55 @@
 
 #include "ado/Recordset.h"
 #include "com/ComError.h"
+#include "com/Dispatch.h"
 
 using DSI = clsDataSourceInternal;
 using EvI = clsDataSourceEventsInternal;
 using datasource::withoutOIDPrefix;
 
 namespace {
+
+/// A data source handed as a pair's value. Like the data source a script
+/// holds, it names no value of its own: any member asked of it is unknown.
+class PairRows final : public com::IDispatchable {
+public:
+    explicit PairRows(std::shared_ptr<clsDataSource> rows) : rows(std::move(rows)) {}
+    QString typeName() const override { return QStringLiteral("clsDataSource"); }
+    com::DispId idOfName(const QString &) const override { return com::kDispIdUnknown; }
+    com::Variant invoke(com::DispId, com::DispKind, std::span<com::Variant>) override
+    {
+        com::raiseError(com::vbErrNoSuchMember);
+    }
+
+    const std::shared_ptr<clsDataSource> rows;
+};
+
+/// The reference set from the rows of a data source. Rows of another
+/// connection, or elements the reference owns, are copied into this
+/// archive rather than linked; on one connection that is done only when the
+/// database gives the copies their own OIDs (else the pair is passed over:
+/// false).
+bool referenceFromRows(clsDataSource &ds, const std::shared_ptr<clsDefReference> &reference,
+                       const std::shared_ptr<clsDataSource> &rows)
+{
+    const bool sameConnection = rows->Connection() == ds.Connection();
+    if (!reference->ReferencedOwner() && sameConnection) {
+        ds.SetReference(reference->Name(), rows, false, false, false, false, false);
+        return true;
+    }
+    const auto oid = reference->ReferencedTable()->OIDColumn();
+    if (sameConnection && !(oid && oid->Autoincrement())) return false;
+    if (rows->DataEmpty()) return true;
+    const auto container = rows->GetContainer(com::Variant(reference->CompleteObjectName()), vybDefault, oqoSimple,
+                                              vylDefault, 0, false);
+    if (container->RowInvalid()) {
+        rows->CopySelectedRows(*ds.GetReference(reference->Name()), true, com::Variant::missing(), nullptr, false,
+                               nullptr, true, nullptr, {}, true);
+    } else {
+        container->CopyReference(com::Variant(reference->Name()), ds, com::Variant::missing(), false, true, nullptr);
+    }
+    return true;
+}
 
 /// What a pair's value stands for: a recordset field its value; an object
 /// that names no value is no value (false).
@@ -224,6 +267,19 @@ void containerPhase(clsDataSource &ds, const clsDataSource::FieldValues &values,
 
 } // namespace
 
+std::shared_ptr<clsDataSource> datasource::pairDataSource(const com::Variant &value)
+{
+    if (!value.isObject()) return nullptr;
+    const auto carried = std::dynamic_pointer_cast<PairRows>(value.rawObject());
+    return carried ? carried->rows : nullptr;
+}
+
+com::Variant clsDataSource::PairValue(const std::shared_ptr<clsDataSource> &rows)
+{
+    if (!rows) return com::Variant::nothing();
+    return com::Variant(std::static_pointer_cast<com::IDispatchable>(std::make_shared<PairRows>(rows)));
+}
+
 bool clsDataSource::SetMatchFieldsRow(const FieldValues &values) { return DSI::SetMatchFieldsRow(*this, values); }
 
 bool DSI::SetMatchFieldsRow(DS &ds, const DS::FieldValues &values)
@@ -232,6 +288,12 @@ bool DSI::SetMatchFieldsRow(DS &ds, const DS::FieldValues &values)
     bool changed = false;
     int containerPairs = 0;
     for (const auto &[name, given] : values) {
+        if (const auto rows = datasource::pairDataSource(given)) {
+            std::shared_ptr<clsDefReference> reference;
+            if (table->SearchRefInTableChainEx(name, reference) && reference && referenceFromRows(ds, reference, rows))
+                changed = true;
+            continue;
+        }
         com::Variant value;
         if (!plainValue(given, value)) continue;
         std::shared_ptr<clsDefReference> reference;

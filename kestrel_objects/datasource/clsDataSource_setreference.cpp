@@ -321,7 +321,9 @@ void DSI::SetReferenceData(DS &ds, const QString &referenceName, const Reference
         && modGlobal::IsBlankValue(ds.ColReferenceOID(reference->Name()))) {
         for (const auto &[listed, value] : *ds.d->pendingFieldValues) {
             if (listed != reference->Name()) continue;
-            if (!value.isEmpty() && !value.isMissing()) given = ReferenceData{value};
+            // A data source there is applied with the other pairs, after the handlers.
+            if (!value.isEmpty() && !value.isMissing() && !datasource::pairDataSource(value))
+                given = ReferenceData{value};
             break;
         }
     }

@@ -8,7 +8,14 @@
 
 #include <QString>
 
+#include <memory>
+
+class clsDataSource;
+
 namespace datasource {
+
+/// The data source a pair's value carries (clsDataSource::PairValue), else null.
+std::shared_ptr<clsDataSource> pairDataSource(const com::Variant &value);
 
 enum class ElementPrefix { None, OID, RefOID };
 

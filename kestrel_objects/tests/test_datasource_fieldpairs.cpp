@@ -1,10 +1,12 @@
 // Rows filled from field/value pairs over a real archive: columns written
-// only when their value changes, references set from OIDs and codes,
+// only when their value changes, references set from OIDs, codes and data
+// sources (linked, or copied when owned or on another connection),
 // elements added to lists, names of the caller's own left alone, and pairs
 // addressed to a container row ("Pratiche.Principale.Codice") that find the
 // container row by its unique index, or make it, and link this row to it.
 
 #include "datasource_references_fixture.h"
+#include "TestSupport.h"
 
 using com::Variant;
 using kotest::failureOf;
@@ -126,6 +128,94 @@ TEST_P(FieldPairs, ContainerPairsFindOrMakeTheContainerRow)
     EXPECT_EQ(linksOf(2), list({1}));
     EXPECT_EQ(scalar(QStringLiteral("SELECT Descrizione FROM Etichette WHERE Codice = 'E1'")).toString(),
               QStringLiteral("Scarlatta"));
+}
+
+TEST_P(FieldPairs, AReferenceTakesTheRowsOfADataSourceOnTheSameConnection)
+{
+    // Not owned and on one connection: the reference points at the rows
+    // themselves, as SetReference with the data source does.
+    const QString principale = link(QStringLiteral("Principale"));
+    auto p2 = file(QStringLiteral("P2"));
+    EXPECT_TRUE(p2->SetMatchFieldsRow({{QStringLiteral("Principale"), clsDataSource::PairValue(label(QStringLiteral("E4")))}}));
+    auto two = source(etichette, QStringLiteral("Codice IN ('E3', 'E5')"), QStringLiteral("Codice"));
+    two->RowFirst();
+    EXPECT_TRUE(p2->SetMatchFieldsRow({{QStringLiteral("Etichette"), clsDataSource::PairValue(two)}}));
+    if (p2->RowChanging()) p2->UpdateRow();
+    EXPECT_EQ(stored(principale, QStringLiteral("P2")).toLong(), 4);
+    EXPECT_EQ(linksOf(2), list({3, 5}));
+    EXPECT_EQ(rowsOf(QStringLiteral("Etichette")), 5) << "no label copied";
+
+    // A new file made with one, over the label its handler sets.
+    events->mainOnNewRow = Variant(int32_t(1));
+    auto ds = source(pratiche);
+    ds->OpenData();
+    ds->NewRow({{QStringLiteral("Codice"), Variant(QStringLiteral("P9"))},
+                {QStringLiteral("Principale"), clsDataSource::PairValue(label(QStringLiteral("E2")))}});
+    ds->UpdateRow();
+    EXPECT_EQ(stored(principale, QStringLiteral("P9")).toLong(), 2);
+
+    // A data source names no column: a column given one is left alone.
+    auto p1 = file(QStringLiteral("P1"));
+    EXPECT_FALSE(p1->SetMatchFieldsRow({{QStringLiteral("Gruppo"), clsDataSource::PairValue(label(QStringLiteral("E3")))}}));
+    EXPECT_EQ(stored(QStringLiteral("Gruppo"), QStringLiteral("P1")).toString(), QStringLiteral("G1"));
+}
+
+TEST_P(FieldPairs, ADataSourceOfAnotherConnectionIsCopiedIntoThisArchive)
+{
+    // Label E9 is only in another archive (SQLite, whatever this one is).
+    const auto other = std::make_shared<clsConnection>();
+    other->ConnectEx(kotest::newSqliteFile(folder.filePath(QStringLiteral("altro.sqlite"))), {}, {}, {}, krxtSQLite);
+    db->DB_CheckUpdate(*other);
+    const auto elsewhere = etichette->GetDataSource(other, DataSourceQuery{});
+    elsewhere->AddRow({{QStringLiteral("Codice"), Variant(QStringLiteral("E9"))},
+                       {QStringLiteral("Descrizione"), Variant(QStringLiteral("Viola"))}});
+    elsewhere->RowFirst();
+
+    auto ds = source(pratiche);
+    ds->OpenData();
+    ds->NewRow({{QStringLiteral("Codice"), Variant(QStringLiteral("P9"))},
+                {QStringLiteral("Principale"), clsDataSource::PairValue(elsewhere)}});
+    ds->UpdateRow();
+    const Variant copied = scalar(QStringLiteral("SELECT OID FROM Etichette WHERE Codice = 'E9'"));
+    ASSERT_FALSE(copied.isNullish()) << "the label was not copied";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Descrizione FROM Etichette WHERE Codice = 'E9'")).toString(),
+              QStringLiteral("Viola"));
+    EXPECT_EQ(stored(link(QStringLiteral("Principale")), QStringLiteral("P9")).toLong(), copied.toLong());
+
+    // An empty data source there copies nothing, yet counts as a change.
+    DataSourceQuery nothing;
+    nothing.where = QStringLiteral("Codice = 'E0'");
+    const auto none = etichette->GetDataSource(other, nothing);
+    auto p2 = file(QStringLiteral("P2"));
+    EXPECT_TRUE(p2->SetMatchFieldsRow({{QStringLiteral("Principale"), clsDataSource::PairValue(none)}}));
+    EXPECT_EQ(rowsOf(QStringLiteral("Etichette")), 6);
+}
+
+TEST_P(FieldPairs, AnOwnedReferenceTakesACopyOfTheRowsOfADataSource)
+{
+    // An owned element belongs to one row: the reference gets a copy, the
+    // rows given stay where they are (A1 with P1) and the element P2 owned
+    // before goes.
+    const auto attachment = [&](const QString &name) {
+        auto ds = source(allegati, QStringLiteral("Nome = '") + name + QLatin1Char('\''));
+        ds->setDataCacheable(false);
+        EXPECT_TRUE(ds->RowFirst()) << name.toStdString();
+        return ds;
+    };
+    const QString allegato = link(QStringLiteral("Allegato"));
+    auto p2 = file(QStringLiteral("P2"));
+    EXPECT_TRUE(p2->SetMatchFieldsRow({{QStringLiteral("Allegato"), clsDataSource::PairValue(attachment(QStringLiteral("A2")))}}));
+    if (p2->RowChanging()) p2->UpdateRow();
+    EXPECT_EQ(rows(QStringLiteral("SELECT OID, Nome FROM Allegati ORDER BY OID")),
+              QStringList({QStringLiteral("1|A1"), QStringLiteral("2|A2"), QStringLiteral("3|A3"), QStringLiteral("4|A2")}));
+    EXPECT_EQ(stored(allegato, QStringLiteral("P2")).toLong(), 4);
+
+    EXPECT_TRUE(p2->SetMatchFieldsRow({{QStringLiteral("Allegato"), clsDataSource::PairValue(attachment(QStringLiteral("A1")))}}));
+    if (p2->RowChanging()) p2->UpdateRow();
+    EXPECT_EQ(rows(QStringLiteral("SELECT OID, Nome FROM Allegati ORDER BY OID")),
+              QStringList({QStringLiteral("1|A1"), QStringLiteral("2|A2"), QStringLiteral("3|A3"), QStringLiteral("5|A1")}));
+    EXPECT_EQ(stored(allegato, QStringLiteral("P2")).toLong(), 5);
+    EXPECT_EQ(stored(allegato, QStringLiteral("P1")).toLong(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FieldPairs, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
