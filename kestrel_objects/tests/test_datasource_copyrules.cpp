@@ -290,7 +290,11 @@ TEST_P(CopyRules, ABasicCopyWithEventsOffCopiesTheLinkRowsThemselves)
                                     {QStringLiteral("Righe"), Variant(int32_t(1))},
                                     {QStringLiteral("Righe"), Variant(int32_t(2))}});
     const QString cross = table(QStringLiteral("Ordini"))->References()->Item(QStringLiteral("Righe"))->CrossReferenceTableName();
-    const QString lines = QStringLiteral("SELECT r.Testo FROM %1 x JOIN Righe r ON r.OID=x.OID_ReferencedTable ORDER BY r.Testo").arg(cross);
+    // Only links held by the destination's order count: a link copied with
+    // the source order's key would hang under no order here.
+    const QString lines = QStringLiteral("SELECT r.Testo FROM %1 x JOIN Righe r ON r.OID=x.OID_ReferencedTable "
+                                         "JOIN Ordini o ON o.OID=x.OID_ContainerTable WHERE o.Numero=1 ORDER BY r.Testo")
+                              .arg(cross);
     struct Case {
         const char *name;
         bool eventsOff;
