@@ -268,10 +268,35 @@ void PrivateMariaDbServer::kill()
     for (int i = 0; i < 500 && processAlive(pid); ++i) QThread::msleep(10);
 }
 
+namespace {
+
+/// True once every thread of the process stands stopped: a stop signal is
+/// delivered asynchronously, and a statement sent in between would still
+/// be answered.
+bool allThreadsStopped(qint64 pid)
+{
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    const QStringList ids = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    if (ids.isEmpty()) return false;
+    for (const QString &id : ids) {
+        QFile stat(tasks.filePath(id + QStringLiteral("/stat")));
+        if (!stat.open(QIODevice::ReadOnly)) return false;
+        const QByteArray text = stat.readAll();
+        // The state follows the command name, which stands in parentheses.
+        const qsizetype close = text.lastIndexOf(')');
+        if (close < 0 || close + 2 >= text.size() || text.at(close + 2) != 'T') return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void PrivateMariaDbServer::freeze()
 {
     signal(SIGSTOP);
     m_frozen = true;
+    const qint64 pid = serverPid(m_dir);
+    for (int waited = 0; waited < 5000 && !allThreadsStopped(pid); waited += 5) QThread::msleep(5);
 }
 
 void PrivateMariaDbServer::thaw()
