@@ -5,7 +5,6 @@
 
 #include "datasource/clsDataSource.h"
 
-#include "datasource/clsDataSourceInternal_p.h"
 #include "datasource/export_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefReference.h"
@@ -19,7 +18,6 @@
 
 namespace {
 
-using DSI = clsDataSourceInternal;
 using namespace datasource::exporting;
 
 // The pieces of the two HTML pages; names and values go in unescaped, the
@@ -115,19 +113,17 @@ void writeTextBlocks(clsDataSource &ds, const QString &fileName, const std::shar
 void writeHtmlRows(clsDataSource &ds, const QString &fileName, const std::shared_ptr<itfProgress> &progress)
 {
     const std::vector<Column> columns = exportedColumns(ds, {});
-    const QString objectName = ds.Table()->ObjectName();
     TextFile out(fileName);
     out.line(kPageHead1);
     out.line(kPageHead2);
     out.line(kPageHead3);
     if (!ds.DataEmpty()) {
         const int32_t total = walkRows(ds, progress, [&](int32_t written) {
-            out.line(kTableOpen + objectName + kOIDSeparator + DSI::GetCurrentRowOID(ds).toString() + kTableOpenEnd);
+            out.line(rowTableOpen(ds));
             for (const Column &column : columns) {
                 out.line(rowClass(written));
                 out.piece(kCellOpen + column.def->Name() + kCellOpenEnd + column.def->PresentationName() + kNameClose);
-                const QString value = ds.PresentationValue(column.item);
-                out.piece(value.isEmpty() ? kEmptyFieldClose : value + kFieldClose);
+                out.piece(fieldCellEnd(ds.PresentationValue(column.item)));
             }
             out.line(kRecordEnd);
         });

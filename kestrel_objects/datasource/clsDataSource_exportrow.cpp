@@ -4,7 +4,6 @@
 
 #include "datasource/clsDataSource.h"
 
-#include "datasource/clsDataSourceInternal_p.h"
 #include "datasource/export_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
@@ -17,7 +16,6 @@
 
 namespace {
 
-using DSI = clsDataSourceInternal;
 using namespace datasource::exporting;
 
 const QString kRowOpen = QStringLiteral("<TR><TD>");
@@ -57,13 +55,10 @@ QString clipboardText(clsDataSource &ds, Kestrel_ExportRowFormat exportType)
             text += column.def->PresentationName() + QStringLiteral(": ") + ds.PresentationValue(column.item)
                 + QStringLiteral("\r\n");
     } else if (exportType == krxyHtmExt && !ds.DataEmpty()) {
-        text = kTableOpen + ds.Table()->ObjectName() + kOIDSeparator + DSI::GetCurrentRowOID(ds).toString()
-            + kTableOpenEnd;
-        for (const Column &column : columns) {
-            const QString value = ds.PresentationValue(column.item);
+        text = rowTableOpen(ds);
+        for (const Column &column : columns)
             text += kRowOpen + column.def->PresentationName() + kNameClose
-                + (value.isEmpty() ? kEmptyFieldClose : value + kFieldClose);
-        }
+                + fieldCellEnd(ds.PresentationValue(column.item));
         text += kRecordEnd;
     }
     return text;
@@ -99,20 +94,17 @@ void writeTextLevel(clsDataSource &ds, TextFile &out, const clsTable &level, con
 
 void writeHtmlLevel(clsDataSource &ds, TextFile &out, const clsTable &level, const QString &oidName, bool ownLevel)
 {
-    out.line(kTableOpen + ds.Table()->ObjectName() + kOIDSeparator + DSI::GetCurrentRowOID(ds).toString()
-             + kTableOpenEnd);
+    out.line(rowTableOpen(ds));
     for (const auto &column : levelColumns(level, oidName, ownLevel)) {
         out.piece(kRowOpen + column->PresentationName() + kNameClose);
-        const QString value = ds.PresentationValue(com::Variant(column->Name()));
-        out.piece(value.isEmpty() ? kEmptyFieldClose : value + kFieldClose);
+        out.piece(fieldCellEnd(ds.PresentationValue(com::Variant(column->Name()))));
     }
     out.line(kRecordEnd);
     forEachShownReference(ds, level, false, [&](const clsDefReference &reference, clsDataSource &elements) {
         out.line(kTableOpen + reference.Name() + kTableOpenEnd);
         if (!reference.MultipleElements()) {
             out.piece(kRowOpen + reference.PresentationName() + kNameClose);
-            const QString text = elementText(elements, reference, false);
-            out.piece(text.isEmpty() ? kEmptyFieldClose : text + kFieldClose);
+            out.piece(fieldCellEnd(elementText(elements, reference, false)));
             out.line(kSingleReferenceEnd);
             return;
         }

@@ -6,6 +6,7 @@
 #include "connection/clsConnection.h"
 #include "database/itfProgress.h"
 #include "datasource/clsDataSource.h"
+#include "datasource/clsDataSourceInternal_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
@@ -156,6 +157,12 @@ int32_t walkRows(clsDataSource &ds, const std::shared_ptr<itfProgress> &progress
 void endWalk(const std::shared_ptr<itfProgress> &progress, int32_t total)
 {
     if (progress) progress->OnEnd(krxeExportTableRow, total);
+}
+
+QString rowTableOpen(clsDataSource &ds)
+{
+    return kTableOpen + ds.Table()->ObjectName() + QLatin1Char('_')
+        + clsDataSourceInternal::GetCurrentRowOID(ds).toString() + kTableOpenEnd;
 }
 
 void forEachShownReference(clsDataSource &ds, const clsTable &table, bool multipleOnly,

@@ -100,12 +100,18 @@ void endWalk(const std::shared_ptr<itfProgress> &progress, int32_t total);
 // The HTML pieces both the page exports and the row export write.
 inline const QString kTableOpen = QStringLiteral("<TABLE ID=\"");
 inline const QString kTableOpenEnd = QStringLiteral("\" BORDER=1>");
-inline const QString kOIDSeparator = QStringLiteral("_");
 inline const QString kNameClose = QStringLiteral("</TD><TD>");
 inline const QString kFieldClose = QStringLiteral("</TD></TR>");
 inline const QString kEmptyFieldClose = QStringLiteral("&nbsp;</TD></TR>");
 inline const QString kRecordEnd = QStringLiteral("</TABLE><BR>");
 inline const QString kRowEnd = QStringLiteral("</TR>");
+
+/// The value's cell closing its name-value row: a blank stands in for an
+/// empty value.
+inline QString fieldCellEnd(const QString &value) { return value.isEmpty() ? kEmptyFieldClose : value + kFieldClose; }
+/// The opening of the table a row is written in, named by the data source's
+/// object and the current row's OID.
+QString rowTableOpen(clsDataSource &ds);
 
 /// A text with every TAB turned into a blank.
 inline QString withoutTabs(QString text) { return text.replace(QLatin1Char('\t'), QLatin1Char(' ')); }
