@@ -72,8 +72,7 @@ std::vector<std::shared_ptr<clsDefColumn>> levelColumns(const clsTable &level, c
     const auto all = level.Columns();
     for (int16_t i = 1; i <= all->Count(); ++i) {
         auto column = all->Item(i);
-        if ((column->CanUserView() && !column->SystemField()) || (ownLevel && column->Name() == oidName))
-            columns.push_back(std::move(column));
+        if (isExported(*column, ownLevel ? oidName : QString())) columns.push_back(std::move(column));
     }
     return columns;
 }
