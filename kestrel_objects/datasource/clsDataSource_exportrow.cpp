@@ -113,16 +113,20 @@ void writeHtmlLevel(clsDataSource &ds, TextFile &out, const clsTable &level, con
             out.piece(formatted(elements, column));
             out.line(kElementCellClose);
         };
+        // The element's cells: its code, then its description columns (the
+        // several of a multiple description, or the single one).
+        QStringList cells;
+        if (!reference.CodeColumnName().isEmpty()) cells << reference.CodeColumnName();
+        const QString multiple = reference.DescriptionMultipleColumnNames();
+        if (!multiple.isEmpty()) {
+            for (const QString &part : multiple.split(QLatin1Char(',')))
+                if (!part.trimmed().isEmpty()) cells << part;
+        } else if (!reference.DescriptionColumnName().isEmpty()) {
+            cells << reference.DescriptionColumnName();
+        }
         for (; !elements.EOF_(); elements.RowNext()) {
             out.line(kElementRowOpen);
-            if (!reference.CodeColumnName().isEmpty()) cell(reference.CodeColumnName());
-            const QString multiple = reference.DescriptionMultipleColumnNames();
-            if (!multiple.isEmpty()) {
-                for (const QString &part : multiple.split(QLatin1Char(',')))
-                    if (!part.trimmed().isEmpty()) cell(part);
-            } else if (!reference.DescriptionColumnName().isEmpty()) {
-                cell(reference.DescriptionColumnName());
-            }
+            for (const QString &column : cells) cell(column);
             out.line(kRowEnd);
         }
         out.line(kRecordEnd);
