@@ -124,14 +124,23 @@ void exportToPlainTable(clsDataSource &ds, const QString &fileName, const std::s
     rows->Open(com::Variant(tableName), com::Variant(std::static_pointer_cast<com::IDispatchable>(cn)), ado::adOpenKeyset,
                ado::adLockOptimistic, -1);
     if (!ds.DataEmpty()) {
+        // Each column's pair of fields is found once, not by name on every row.
+        struct FieldPair {
+            ado::FieldPtr from, to;
+            const clsDefColumn *def;
+        };
         const auto source = ds.Recordset();
+        std::vector<FieldPair> fields;
+        fields.reserve(columns.size());
+        for (const Column &column : columns) {
+            const com::Variant name(column.def->Name());
+            fields.push_back({source->Fields()->Item(name), rows->Fields()->Item(name), column.def.get()});
+        }
         const int32_t total = walkRows(ds, progress, [&](int32_t) {
             rows->AddNew();
-            for (const Column &column : columns) {
-                const QString name = column.def->Name();
-                const com::Variant value = source->Fields()->Item(com::Variant(name))->Value();
-                rows->Fields()->Item(com::Variant(name))
-                    ->setValue(modOSWinUtil::IsNullOrEmpty(value) ? emptyValueOf(*column.def) : value);
+            for (const FieldPair &field : fields) {
+                const com::Variant value = field.from->Value();
+                field.to->setValue(modOSWinUtil::IsNullOrEmpty(value) ? emptyValueOf(*field.def) : value);
             }
             rows->Update();
         });
