@@ -521,6 +521,9 @@ public:
     static void PassConfirmationsAndAccess(DS &from, DS &to);
     /// The five event switches of one events object copied to another's.
     static void CopyEventSwitches(const DS &from, DS &to);
+    /// The same, with the general and container switches given: a derived
+    /// data source may take either of them from the other.
+    static void CopyEventSwitches(const DS &from, DS &to, bool disableEvents, bool disableContainerEvents);
     static DSPtr GetParentEx(DS &ds, bool onlyCurrentRow, Kestrel_OptionBoolean useCache,
                              Kestrel_QueryOptions completeInfo, const QString &objectName, bool readOnly,
                              bool disableOnSelect);

@@ -88,7 +88,6 @@ QString matchingIndex(clsDataSource &destination, bool basicCopy)
     const auto indexes = destination.Table()->Indexes();
     if (indexes->Count() == 0) return {};
     if (basicCopy) {
-        if (!indexes->Exist(indexes->GetOIDIndexName())) return {};
         const auto oidIndex = indexes->GetOIDIndex();
         return oidIndex && !datasource::copy::startsWithAutoincrement(*oidIndex) ? oidIndex->Name() : QString();
     }

@@ -22,7 +22,6 @@
 #include "com/Dispatch.h"
 
 using DSI = clsDataSourceInternal;
-using EvI = clsDataSourceEventsInternal;
 using datasource::withoutOIDPrefix;
 
 namespace {
@@ -149,13 +148,9 @@ void processContainer(clsDataSource &ds, const QString &containerName, const cls
     const QString criteria = reference->ContainerTable()->GetUniqueIndexesQueryCriteriaEx1(
         true, nullptr, false, true, omcMatchEqual, false, false, cn->ProviderType(), datasource::pairArray(pairs));
     auto container = ds.GetDataSource(reference->ContainerObjectName(), oqoSimple, false, criteria);
-    const auto &own = *ds.Events();
-    auto &theirs = *container->Events();
-    theirs.setDisableEvents(own.DisableContainerEvents());
-    theirs.setDisableNewRowEvent(own.DisableNewRowEvent());
-    theirs.setDisableValidateRowEvent(own.DisableValidateRowEvent());
-    theirs.setDisableContainerEvents(own.DisableContainerEvents());
-    EvI::setDisableDataTableEvents(theirs, own.DisableDataTableEvents());
+    // The container's events follow this data source's container events.
+    const bool containerDisabled = ds.Events()->DisableContainerEvents();
+    DSI::CopyEventSwitches(ds, *container, containerDisabled, containerDisabled);
 
     if (criteria.isEmpty() || container->DataEmpty()) {
         const auto ownIndexes = table->Indexes();

@@ -331,11 +331,17 @@ DSPtr sharedParent(clsDataSource &ds, const DSPtr &built)
 void DSI::CopyEventSwitches(const DS &from, DS &to)
 {
     const auto &source = *from.d->events;
+    CopyEventSwitches(from, to, source.DisableEvents(), source.DisableContainerEvents());
+}
+
+void DSI::CopyEventSwitches(const DS &from, DS &to, bool disableEvents, bool disableContainerEvents)
+{
+    const auto &source = *from.d->events;
     auto &target = *to.d->events;
-    target.setDisableEvents(source.DisableEvents());
+    target.setDisableEvents(disableEvents);
     target.setDisableNewRowEvent(source.DisableNewRowEvent());
     target.setDisableValidateRowEvent(source.DisableValidateRowEvent());
-    target.setDisableContainerEvents(source.DisableContainerEvents());
+    target.setDisableContainerEvents(disableContainerEvents);
     EvI::setDisableDataTableEvents(target, source.DisableDataTableEvents());
 }
 

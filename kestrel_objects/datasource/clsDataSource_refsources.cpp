@@ -18,7 +18,6 @@
 #include "util/modOSWinUtil.h"
 
 using DSI = clsDataSourceInternal;
-using EvI = clsDataSourceEventsInternal;
 using DSPtr = std::shared_ptr<clsDataSource>;
 
 namespace {
@@ -52,13 +51,8 @@ bool declaredByParent(clsDataSource &ds, const clsDefReference &reference)
 /// events follow the deriving data source's events as a whole.
 void takeEventSwitches(clsDataSource &from, clsDataSource &to)
 {
-    const auto &source = *from.Events();
-    auto &target = *to.Events();
-    target.setDisableEvents(source.DisableEvents());
-    target.setDisableNewRowEvent(source.DisableNewRowEvent());
-    target.setDisableValidateRowEvent(source.DisableValidateRowEvent());
-    target.setDisableContainerEvents(source.DisableEvents());
-    EvI::setDisableDataTableEvents(target, source.DisableDataTableEvents());
+    const bool disabled = from.Events()->DisableEvents();
+    DSI::CopyEventSwitches(from, to, disabled, disabled);
 }
 
 /// What a referenced rows' data source takes over besides the event switches.
