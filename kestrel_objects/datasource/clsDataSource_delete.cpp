@@ -217,7 +217,7 @@ void deleteReread(clsDataSource &ds, const com::Variant &oid, const modGlobal::E
     const auto type = cn->ProviderType();
     const auto column = d.table->OIDColumn();
     const QString sql = QStringLiteral("SELECT ") + column->DefinitionForQuery(false, {}, false, type)
-                        + QLatin1String(kestrel::sqlDialect(type).aliasKeyword) + column->Name()
+                        + modGlobal::GetAliasKeyword(type) + column->Name()
                         + QStringLiteral(" FROM ") + d.table->NameForQuery({}, type, ds.UserSchema())
                         + QStringLiteral(" WHERE ") + ds.RowOIDQueryString(false, oid);
     const auto raiseSaved = [&] { throw com::ComError(failure.Number, failure.Source, failure.Description); };

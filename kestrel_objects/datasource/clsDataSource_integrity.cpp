@@ -63,12 +63,16 @@ void tellRows(clsDataSource &ds, clsDataSource &rows, const QString &kind, const
 }
 
 /// After five seconds, when less than 30% of the rows was collected, asks
-/// once whether to go on.
-void estimateIfSlow(clsDataSource &ds, float start, int32_t collected, int32_t rows, const QString &name, bool &asked)
+/// once whether to go on. The rows are counted only then: the scan calls
+/// this once per row.
+void estimateIfSlow(clsDataSource &ds, float start, int32_t collected, clsDataSource &scanned, const QString &name,
+                    bool &asked)
 {
     if (asked || collected <= 0) return;
     const float elapsed = modOSWinUtil::GetTimer() - start;
-    if (elapsed < kEstimateAfterSeconds || rows <= 0) return;
+    if (elapsed < kEstimateAfterSeconds) return;
+    const int32_t rows = scanned.RowCount(false);
+    if (rows <= 0) return;
     const double percent = double(collected) / rows * 100;
     if (percent <= 0 || percent >= kEstimateBelowPercent) return;
     ds.RaiseConfirmation(oqmtRelateDataChangingAlert,
@@ -118,7 +122,7 @@ void collectChildren(clsDataSource &ds, std::shared_ptr<clsIntegrityInfo> &count
                 }
             }
             children->RowNext();
-            estimateIfSlow(ds, start, added, children->RowCount(false), childTable->ObjectName(), asked);
+            estimateIfSlow(ds, start, added, *children, childTable->ObjectName(), asked);
         }
         if (!modGlobal::IsBlankValue(remembered)) {
             com::Variant back = remembered;
@@ -181,7 +185,7 @@ void collectContainers(clsDataSource &ds, std::shared_ptr<clsIntegrityInfo> &cou
             }
             if (owner) break;
             containers->RowNext();
-            estimateIfSlow(ds, start, added, containers->RowCount(false), reference->CompleteObjectName(), asked);
+            estimateIfSlow(ds, start, added, *containers, reference->CompleteObjectName(), asked);
         }
         if (added > 0) DSI::AddIntegrityInfoCount(*counts, containers->ObjectName(), containers->RowCount(false));
     }
