@@ -204,7 +204,7 @@ void datasource::TableSink::OnQueryShareDataSource(const std::shared_ptr<clsData
         }
         // One that can lend nothing leaves the cache once idle long enough.
         if (std::fabs(modOSWinUtil::GetTimer() - ds->LastAccessTimer()) >= float(cn->CacheReleaseTime()))
-            clsConnectionInternal::CacheDataSource(*cn, {}, ds);
+            clsConnectionInternal::UncacheDataSource(*cn, ds);
     });
 }
 
