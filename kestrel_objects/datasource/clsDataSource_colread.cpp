@@ -250,9 +250,9 @@ com::Variant DSI::GetColValueInternal(DS &ds, const com::Variant &item, bool ori
                                       std::shared_ptr<clsDefColumn> &column)
 {
     auto &d = *ds.d;
-    if (!record && !original) {
+    if (!record) {
         com::Variant value;
-        if (ReadStoredColumn(ds, item, dbForm, value, &customValue, &nullState, &column)) {
+        if (ReadStoredColumn(ds, item, dbForm, value, &customValue, &nullState, &column, original)) {
             record = d.recordset;
             return value;
         }
@@ -435,7 +435,8 @@ com::Variant DSI::GetColValueInternal(DS &ds, const com::Variant &item, bool ori
 }
 
 bool DSI::ReadStoredColumn(DS &ds, const com::Variant &item, bool dbForm, com::Variant &value,
-                           com::Variant *customValue, bool *nullState, std::shared_ptr<clsDefColumn> *column)
+                           com::Variant *customValue, bool *nullState, std::shared_ptr<clsDefColumn> *column,
+                           bool original)
 {
     // A declared column of the current row, read as the own rows hold it
     // (stored, or pending in an edit or an add): what the whole resolver
@@ -451,8 +452,18 @@ bool DSI::ReadStoredColumn(DS &ds, const com::Variant &item, bool dbForm, com::V
     // The entry may move when other names are read: its objects stay.
     const ado::Field &field = *known->field;
     const clsDefColumn &declared = *known->column;
+    if (original) {
+        // A value the layer cannot give is left to the whole resolver, which
+        // reports it with the column.
+        try {
+            value = field.OriginalValue();
+        } catch (const com::ComError &) {
+            return false;
+        }
+    } else {
+        value = field.Value();
+    }
     if (column) *column = known->column;
-    value = field.Value();
     try {
         PresentColumnValue(ds, declared, value, dbForm, customValue, nullState);
     } catch (const com::ComError &e) {
@@ -602,7 +613,7 @@ com::Variant read(const clsDataSource &ds, const com::Variant &item, bool origin
     auto &self = const_cast<clsDataSource &>(ds);
     com::Variant value;
     // Only the value is wanted: the stored road makes no copy of it.
-    if (!original && DSI::ReadStoredColumn(self, item, dbForm, value, nullptr, nullptr, nullptr)) return value;
+    if (DSI::ReadStoredColumn(self, item, dbForm, value, nullptr, nullptr, nullptr, original)) return value;
     com::Variant custom = com::Variant::missing();
     bool nullState = false;
     ado::RecordsetPtr record;

@@ -289,7 +289,8 @@ void datasource::RecordsetSink::RecordChangeComplete(EventReasonEnum reason, int
     try {
         if (status == adStatusOK) {
             if (reason == adRsnUpdate) {
-                if (!ds->RowAdded() || modGlobal::IsBlankValue(d.currentRowOID)) {
+                // A row just added has no OID kept yet: asked first, it spares the lookup.
+                if (modGlobal::IsBlankValue(d.currentRowOID) || !ds->RowAdded()) {
                     d.currentRowOID = com::Variant();
                     d.previousRowOID = ds->RowInvalid() ? com::Variant::null() : DSI::GetCurrentRowOID(*ds);
                 }

@@ -189,9 +189,8 @@ void markRow(clsDataSource &ds, std::shared_ptr<datasource::OIDList> &list, bool
     if (oid.isMissing()) oid = DSI::GetCurrentRowOID(ds);
     // A row without an OID has no key: nothing is recorded.
     if (oid.isNullish()) throw com::ComError(com::vbErrInvalidNull, ds.ObjectName(), QStringLiteral("Invalid use of Null"));
-    const QString key = datasource::OIDList::keyOf(oid);
     if (set) list->add(oid);
-    else list->remove(key);
+    else list->remove(datasource::OIDList::keyOf(oid));
 }
 
 } // namespace

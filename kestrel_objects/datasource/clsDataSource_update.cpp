@@ -193,7 +193,9 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
                 d.recordset->setFilter(com::Variant(int32_t(ado::adFilterNone)));
                 ds.FindRowOID(result, false);
             }
-            datasource::tellProgram(ds, adding ? krxeAddComplete : krxeUpdateComplete, ds.Table()->Description());
+            // The table's description is made only for a program that listens.
+            if (d.globalNotification)
+                datasource::tellProgram(ds, adding ? krxeAddComplete : krxeUpdateComplete, ds.Table()->Description());
         } else {
             result = GetCurrentRowOID(ds);
         }

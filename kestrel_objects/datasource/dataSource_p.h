@@ -129,8 +129,16 @@ public:
     static QString keyOf(const com::Variant &oid);
 
 private:
+    bool hasNumber(qint64 number) const;
+    bool addNumber(qint64 number);
+    bool removeNumber(qint64 number);
+
     std::vector<com::Variant> m_items;
-    QSet<qint64> m_numbers;  // keys that are the plain text of a whole number
+    // Keys that are the plain text of a whole number: those noted in rising
+    // order (the keys a table numbers its new rows with) in a sorted list,
+    // which they join at its end, the others hashed.
+    std::vector<qint64> m_rising;
+    QSet<qint64> m_numbers;
     QSet<QString> m_keys;    // every other key
 };
 
