@@ -13,7 +13,6 @@
 #include "database/itfProgress.h"
 #include "datasource/clsDataSourceEvents.h"
 #include "datasource/clsDataSourceInternal_p.h"
-#include "definitions/clsDefIndexes.h"
 #include "table/clsTable.h"
 #include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
@@ -79,24 +78,6 @@ struct DestinationSettings {
     bool eventsOff = false, containerEventsOff = false, newRowEventOff = false;
 };
 
-/// The destination index that matches copied rows, when the caller named
-/// none: the OID index for a basic copy (unless the OID is auto-increment),
-/// the custom provider's key index, else the only unique index when it has
-/// a key of its own.
-QString matchingIndex(clsDataSource &destination, bool basicCopy)
-{
-    const auto indexes = destination.Table()->Indexes();
-    if (indexes->Count() == 0) return {};
-    if (basicCopy) {
-        const auto oidIndex = indexes->GetOIDIndex();
-        return oidIndex && !datasource::copy::startsWithAutoincrement(*oidIndex) ? oidIndex->Name() : QString();
-    }
-    if (destination.Connection()->IsCustom()) return destination.UseIndexForCustomConnection();
-    if (indexes->UniqueIndexCount() != 1) return {};
-    const auto first = indexes->GetFirstUniqueIndex();
-    return first && !datasource::copy::startsWithAutoincrement(*first) ? first->Name() : QString();
-}
-
 } // namespace
 
 bool clsDataSource::CopySelectedRows(clsDataSource &destination, bool overwriteRecord, const Variant &overwriteRelated,
@@ -140,12 +121,10 @@ bool clsDataSource::CopySelectedRows(clsDataSource &destination, bool overwriteR
         }
         settings.switchForBulk();
 
-        QString chosen = useIndexName ? *useIndexName : QString();
-        if (chosen.isEmpty()) chosen = matchingIndex(destination, basicCopy);
+        // One index for the whole selection, the one each row copy would choose.
+        QString chosen = datasource::copy::settleMatchingIndex(destination, useIndexName ? *useIndexName : QString(),
+                                                               basicCopy);
         if (useIndexName) *useIndexName = chosen;
-        // Rows written through a custom provider are keyed by the same index.
-        if (destinationCn->IsCustom() && destination.UseIndexForCustomConnection() != chosen)
-            DSI::setUseIndexForCustomConnection(destination, chosen);
 
         const auto source = shared_from_this();
         const auto target = destination.shared_from_this();

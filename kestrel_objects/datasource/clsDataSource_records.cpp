@@ -134,21 +134,6 @@ void DSI::CloseTemporaryRecord(DS &ds, bool noSync)
 
 // ------------------------------------------------------------------ the shared record
 
-namespace {
-
-/// A listener of the data source's table other than its own.
-bool otherTableListeners(clsDataSource &ds)
-{
-    const auto &d = datasource::Access::d(ds);
-    const auto &own = d.tableSink;
-    const auto &listeners = clsTableInternal::Listeners(*d.table);
-    return std::any_of(listeners.begin(), listeners.end(), [&](const std::weak_ptr<TableEventsListener> &l) {
-        return !l.expired() && (l.owner_before(own) || own.owner_before(l));
-    });
-}
-
-} // namespace
-
 bool DSI::TryShareCurrentRecord(DS &ds)
 {
     auto &d = *ds.d;
@@ -158,7 +143,7 @@ bool DSI::TryShareCurrentRecord(DS &ds)
     }
     // Only this data source listening to the table: none other edits the
     // row. Asked first: every move comes here.
-    if (!otherTableListeners(ds)) return false;
+    if (!datasource::otherTableListeners(ds)) return false;
     const auto &ev = *d.events;
     if (ds.RowTransitionState(true) || ev.RowCanceling() || ev.RowDeletingInternal() || IsRecordChanging(ds, true)
         || ds.RowInvalid())

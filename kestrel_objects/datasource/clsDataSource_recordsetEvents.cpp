@@ -485,11 +485,12 @@ void DSI::NotifyRowChange(DS &ds, bool end, QString &originTable, bool force)
     EvI::setRowChangeEventInProgress(ev, true);
     try {
         if (!end) d.rowChangeNotified = true;
-        if (!d.externEditingRecord && ds.ColExistOID()) {
+        // The table hears of the start only (when another than this data
+        // source listens to it); the row writer, the cancel and the delete
+        // engine tell it of the end.
+        if (!end && !d.externEditingRecord && datasource::otherTableListeners(ds) && ds.ColExistOID()) {
             const com::Variant oid = GetCurrentRowOID(ds);
-            // The table hears of the start only; the row writer, the cancel
-            // and the delete engine tell it of the end.
-            if (!modGlobal::IsBlankValue(oid) && !end) datasource::raiseTableRowChangeNotify(ds, oid, false);
+            if (!modGlobal::IsBlankValue(oid)) datasource::raiseTableRowChangeNotify(ds, oid, false);
         }
         if (!IsRecordChanging(ds, true) || force) {
             RaiseOnExChangeRowNotifyChild(ds, end, originTable);

@@ -18,6 +18,7 @@
 #include "ado/Recordset.h"
 #include "com/ComError.h"
 
+#include <algorithm>
 #include <cmath>
 
 using DSI = clsDataSourceInternal;
@@ -29,30 +30,28 @@ namespace datasource {
 /// The raiser as the table events carry it (null while it is ending).
 std::shared_ptr<clsDataSource> selfOf(clsDataSource &ds) { return ds.weak_from_this().lock(); }
 
-/// The table has no listener alive but the data source's own sink, which
-/// its own row's additions and change notices leave as they are: nobody to
-/// tell. Asked per row written; a listener that joins is heard from its
-/// first row on.
-bool onlyOwnSinkListens(clsDataSource &ds)
+bool otherTableListeners(const clsDataSource &ds)
 {
     const auto &d = Access::d(ds);
-    for (const auto &listener : clsTableInternal::Listeners(*d.table)) {
-        if (listener.expired()) continue;
-        if (!d.tableSink || listener.owner_before(d.tableSink) || d.tableSink.owner_before(listener)) return false;
-    }
-    return true;
+    const auto &own = d.tableSink;
+    const auto &listeners = clsTableInternal::Listeners(*d.table);
+    return std::any_of(listeners.begin(), listeners.end(), [&](const std::weak_ptr<TableEventsListener> &l) {
+        return !l.expired() && (l.owner_before(own) || own.owner_before(l));
+    });
 }
 
 void raiseTableRowChangeNotify(clsDataSource &ds, const com::Variant &oid, bool end)
 {
-    if (onlyOwnSinkListens(ds)) return;
+    // The own listener lets its own notices pass: with no other, nobody hears.
+    if (!otherTableListeners(ds)) return;
     com::Variant key = oid;
     clsTableInternal::RaiseOnRowChangeNotify(*ds.Table(), selfOf(ds), key, end);
 }
 
 void raiseTableRowAdded(clsDataSource &ds, const com::Variant &oid)
 {
-    if (onlyOwnSinkListens(ds)) return;
+    // The own listener lets its own rows pass: with no other, nobody hears.
+    if (!otherTableListeners(ds)) return;
     com::Variant key = oid;
     clsTableInternal::RaiseOnRowAdded(*ds.Table(), selfOf(ds), key);
 }
