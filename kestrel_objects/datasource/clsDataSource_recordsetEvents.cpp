@@ -304,7 +304,9 @@ void datasource::RecordsetSink::RecordChangeComplete(EventReasonEnum reason, int
                 // A row just added has no OID kept yet: asked first, it spares the lookup.
                 if (modGlobal::IsBlankValue(d.currentRowOID) || !ds->RowAdded()) {
                     d.currentRowOID = com::Variant();
-                    d.previousRowOID = ds->RowInvalid() ? com::Variant::null() : DSI::GetCurrentRowOID(*ds);
+                    const bool invalid = ds->RowInvalid();
+                    d.previousRowOID = invalid ? com::Variant::null() : DSI::GetCurrentRowOID(*ds);
+                    d.oidReadAfterWrite = !invalid;
                 }
             } else if (reason == adRsnDelete) {
                 DSI::MoveCompleteInternal(*ds, true);

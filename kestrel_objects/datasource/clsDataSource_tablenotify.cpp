@@ -48,6 +48,14 @@ void raiseTableRowChangeNotify(clsDataSource &ds, const com::Variant &oid, bool 
     clsTableInternal::RaiseOnRowChangeNotify(*ds.Table(), selfOf(ds), key, end);
 }
 
+void raiseTableRowAdded(clsDataSource &ds, const com::Variant &oid)
+{
+    // The own listener lets its own rows pass: with no other, nobody hears.
+    if (!otherTableListeners(ds)) return;
+    com::Variant key = oid;
+    clsTableInternal::RaiseOnRowAdded(*ds.Table(), selfOf(ds), key);
+}
+
 void raiseTableRowUpdated(clsDataSource &ds, const com::Variant &oid)
 {
     com::Variant key = oid;

@@ -36,6 +36,7 @@ void takeSharedData(clsDataSource &ds);
 bool otherTableListeners(const clsDataSource &ds);
 /// The table events a data source raises about its row.
 void raiseTableRowChangeNotify(clsDataSource &ds, const com::Variant &oid, bool end);
+void raiseTableRowAdded(clsDataSource &ds, const com::Variant &oid);
 void raiseTableRowUpdated(clsDataSource &ds, const com::Variant &oid);
 /// Refuses the change of a row another data source of the connection edits.
 void testRowEditedByOthers(clsDataSource &ds);
