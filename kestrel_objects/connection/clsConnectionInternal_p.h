@@ -136,6 +136,9 @@ public:
     static std::shared_ptr<clsConnection> MultipleOperationCacheConnection(const clsConnection &cn);
     static void setMultipleOperationCacheConnection(clsConnection &cn, const std::shared_ptr<clsConnection> &value);
     static bool MultipleOperationCacheActive(const clsConnection &cn);
+    /// Whether this connection holds any row lock of its own (LockedOID
+    /// without the multi-user test can answer True only then).
+    static bool HoldsRowLocks(const clsConnection &cn);
     /// Stores the destination value of a copied source value; a key already
     /// present raises the collection's duplicate-key error (457).
     static void MultipleOperationCacheAdd(clsConnection &cn, clsTable &table, const com::Variant &sourceValue,

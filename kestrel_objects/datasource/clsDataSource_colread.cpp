@@ -438,11 +438,13 @@ bool DSI::ReadStoredColumn(DS &ds, const com::Variant &item, bool dbForm, com::V
                            com::Variant *customValue, bool *nullState, std::shared_ptr<clsDefColumn> *column,
                            bool original)
 {
-    // A declared column of the current row, read as stored: what the whole
-    // resolver comes to for it, without its lookups.
+    // A declared column of the current row, read as the own rows hold it
+    // (stored, or pending in an edit or an add): what the whole resolver
+    // comes to for it, without its lookups. Whether the row is in change
+    // matters there only to custom columns and to names without a column.
     const auto &d = *ds.d;
     if (!item.isString() || !d.connection || (d.externEditingRecord && !d.unsharingRecord) || d.temporaryRecord
-        || !d.recordset || !d.recordset->AtStoredRow())
+        || !d.recordset || !d.recordset->AtRow())
         return false;
     const QString &name = item.rawString();
     const auto *known = datasource::recordsetName(ds, name);
@@ -477,8 +479,8 @@ void DSI::PresentColumnValue(DS &ds, const clsDefColumn &column, com::Variant &v
     // The stored form becomes the presented one.
     if (customValue) *customValue = value;
     if (!dbForm && clsDefColumnInternal::HasCustomDataFormatDB(column)) value = column.CustomFormatEncode(value);
-    if (value.isNull() && column.Required() && kestrel::sqlDialect(ds.Connection()->ProviderType()).emptyTextIsNull
-        && (column.StringFieldType(false) || column.DataTypeDB() == krxdBlob)) {
+    if (value.isNull() && column.Required() && (column.StringFieldType(false) || column.DataTypeDB() == krxdBlob)
+        && kestrel::sqlDialect(ds.Connection()->ProviderType()).emptyTextIsNull) {
         value = com::Variant(QString());
         if (customValue) *customValue = value;
         if (ds.RowAdding() && nullState) *nullState = true;

@@ -19,6 +19,7 @@
 #include "ado/Recordset.h"
 #include "com/ComError.h"
 
+#include <algorithm>
 #include <cmath>
 
 using DSI = clsDataSourceInternal;
@@ -30,10 +31,30 @@ namespace datasource {
 /// The raiser as the table events carry it (null while it is ending).
 std::shared_ptr<clsDataSource> selfOf(clsDataSource &ds) { return ds.weak_from_this().lock(); }
 
+bool otherTableListeners(const clsDataSource &ds)
+{
+    const auto &d = Access::d(ds);
+    const auto &own = d.tableSink;
+    const auto &listeners = clsTableInternal::Listeners(*d.table);
+    return std::any_of(listeners.begin(), listeners.end(), [&](const std::weak_ptr<TableEventsListener> &l) {
+        return !l.expired() && (l.owner_before(own) || own.owner_before(l));
+    });
+}
+
 void raiseTableRowChangeNotify(clsDataSource &ds, const com::Variant &oid, bool end)
 {
+    // The own listener lets its own notices pass: with no other, nobody hears.
+    if (!otherTableListeners(ds)) return;
     com::Variant key = oid;
     clsTableInternal::RaiseOnRowChangeNotify(*ds.Table(), selfOf(ds), key, end);
+}
+
+void raiseTableRowAdded(clsDataSource &ds, const com::Variant &oid)
+{
+    // The own listener lets its own rows pass: with no other, nobody hears.
+    if (!otherTableListeners(ds)) return;
+    com::Variant key = oid;
+    clsTableInternal::RaiseOnRowAdded(*ds.Table(), selfOf(ds), key);
 }
 
 void raiseTableRowUpdated(clsDataSource &ds, const com::Variant &oid)

@@ -205,7 +205,7 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
             com::Variant key = result;
             if (adding) {
                 ds.SetRowAdded(true, result);
-                clsTableInternal::RaiseOnRowAdded(*d.table, self, key);
+                datasource::raiseTableRowAdded(ds, key);
             } else if (changingOwn || changingWithParent) {
                 ds.SetRowUpdated(true, result);
                 clsTableInternal::RaiseOnRowUpdated(*d.table, self, key);

@@ -251,6 +251,8 @@ public:
     ado::RecordsetPtr recordset;
     bool dataQuerying = false;
     com::Variant currentRowOID;
+    /// The record sink read currentRowOID from the row a write just stored.
+    bool oidReadAfterWrite = false;
     com::Variant previousRowOID;
     bool rowChangeNotified = false, raisingOnMove = false;
     std::vector<int16_t> colStatus;

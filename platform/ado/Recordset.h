@@ -302,6 +302,10 @@ public:
     /// Open and settled at a row that is neither being edited nor deleted,
     /// so that a field's Value is the row's stored value; never raises.
     bool AtStoredRow() const;
+    /// Open and settled at a row that is not deleted: a stored row, or one
+    /// being edited or added, whose fields' Value is what the row holds now;
+    /// never raises.
+    bool AtRow() const;
 
     /// MoveFirst and MoveLast raise 3021 on an empty recordset, MoveNext at
     /// EOF, MovePrevious at BOF, Move at BOF or EOF unless it moves away
