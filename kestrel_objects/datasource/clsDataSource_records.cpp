@@ -29,8 +29,8 @@ using datasource::recordOpen;
 /// The selection leaves columns out that a write needs.
 bool partialFields(const QString &selFields)
 {
-    const QString fields = selFields.trimmed();
-    return !fields.isEmpty() && !fields.startsWith(QStringLiteral("*,"));
+    const QStringView fields = QStringView(selFields).trimmed();
+    return !fields.isEmpty() && !fields.startsWith(u"*,");
 }
 
 /// The temporary record's changes are heard as those of the own rows are.
@@ -59,8 +59,8 @@ bool DSI::OpenTemporaryRecordIfNeeded(DS &ds, bool newRow, bool filtered)
     d.temporaryRecordChecked = true;
     if (ds.RowTransitionState(true) || ds.RowCanceling() || IsRecordChanging(ds, true)) return false;
     if (!newRow && ds.RowInvalid()) return false;
-    const bool needed = (ds.ClonedData() > 0 && !d.useDirectSqlForUpdate) || d.excludeAllSysField
-                        || !d.selPassThroughQuery.isEmpty() || partialFields(d.selFields);
+    const bool needed = d.excludeAllSysField || !d.selPassThroughQuery.isEmpty() || partialFields(d.selFields)
+                        || (!d.useDirectSqlForUpdate && ds.ClonedData() > 0);
     if (!needed) {
         if (!HasFilterCriteria(ds.Recordset())) return false;
         if (!filtered) {

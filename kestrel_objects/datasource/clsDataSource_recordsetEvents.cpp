@@ -52,6 +52,18 @@ void report(clsDataSource &ds, const com::ComError &e, EventStatusEnum &status, 
     status = adStatusCancel;
 }
 
+/// Whether the notice of a row change for the container reaches anyone: the
+/// data source's own handler carries it to a container it is bound to and
+/// to the containers an integrity check collected, and has nothing to do
+/// without them.
+bool containerNoticeHeard(const clsDataSource &ds)
+{
+    const auto &d = Access::d(ds);
+    const auto &notice = d.events->OnExChangeRowNotifyContainer;
+    if (d.externEditingEvents || d.containerDS || notice.count() != 1 || !notice.connected(&ds)) return true;
+    return !d.events->DisableContainerEvents() && EvI::DataIntegrityObjectManaged(*d.events);
+}
+
 } // namespace
 
 // ------------------------------------------------------------------ moves
@@ -494,7 +506,7 @@ void DSI::NotifyRowChange(DS &ds, bool end, QString &originTable, bool force)
         }
         if (!IsRecordChanging(ds, true) || force) {
             RaiseOnExChangeRowNotifyChild(ds, end, originTable);
-            RaiseOnExChangeRowNotifyContainer(ds, end, originTable);
+            if (containerNoticeHeard(ds)) RaiseOnExChangeRowNotifyContainer(ds, end, originTable);
         }
         if (end) d.rowChangeNotified = false;
     } catch (...) {

@@ -152,6 +152,8 @@ bool clsDataSource::RowDeleted() const
 {
     if (DataClosed()) return false;
     const auto record = datasource::currentRecord(*this);
+    // A stored row in view is counted and not deleted (see IsRecordInvalid).
+    if (record && record->AtStoredRow() && !record->BOF() && !record->EOF_()) return false;
     if (!record || record->EOF_() || RowAdding()) return false;
     if (record->RecordCount() == 0) return true;
     if (record->BOF()) return false;

@@ -1,7 +1,7 @@
 // Rows added one after another by a data source nobody else follows: the
 // values of a row in change read where the row lives, the notices of a row's
-// change told only to the other data sources of the table, and one that
-// opens halfway through the batch still hearing what concerns its row.
+// change told only to those that hear them, and a data source or a listener
+// that comes halfway through the batch still hearing what concerns it.
 
 #include "datasource_values_fixture.h"
 
@@ -181,9 +181,18 @@ TEST_P(DataSourceAddedRows, ADataSourceOpenedHalfwayThroughABatchHearsTheChangeO
     add(QStringLiteral("N1"), 1);
     const Variant second = add(QStringLiteral("N2"), 2);
 
+    // A listener of the adder's notices for a container, connected now,
+    // hears that a row starts to change at each new row and at an edit.
+    QStringList forContainer;
+    const auto listener = std::make_shared<int>(0);
+    adder->Events()->OnExChangeRowNotifyContainer.connect(listener, [&](clsDataSource &, bool end, const QString &) {
+        forContainer << (end ? QStringLiteral("end") : QStringLiteral("start"));
+    });
+
     auto viewer = card(QStringLiteral("N2"));
     add(QStringLiteral("N3"), 3);
     EXPECT_EQ(viewer->Record(), viewer->Recordset()) << "a new row elsewhere is no change of the viewer's row";
+    EXPECT_EQ(forContainer, QStringList{QStringLiteral("start")});
 
     // The adder goes back to its second row and changes it: the viewer on
     // that row takes the adder's record and sees the pending value.
@@ -193,11 +202,17 @@ TEST_P(DataSourceAddedRows, ADataSourceOpenedHalfwayThroughABatchHearsTheChangeO
     EXPECT_EQ(viewer->ColValue(Variant(QStringLiteral("Pezzi"))).toLong(), 20);
     adder->UpdateRow();
     EXPECT_FALSE(viewer->RowChanging());
+    EXPECT_EQ(forContainer, QStringList({QStringLiteral("start"), QStringLiteral("start")}));
+
+    // Disconnected, it hears no more.
+    adder->Events()->OnExChangeRowNotifyContainer.disconnect(listener.get());
+    add(QStringLiteral("N5"), 5);
+    EXPECT_EQ(forContainer.size(), 2);
 
     // Once the viewer is gone the batch goes on alone.
     viewer.reset();
     add(QStringLiteral("N4"), 4);
-    for (const auto &[code, count] : {std::pair{"N1", 1}, {"N2", 20}, {"N3", 3}, {"N4", 4}})
+    for (const auto &[code, count] : {std::pair{"N1", 1}, {"N2", 20}, {"N3", 3}, {"N4", 4}, {"N5", 5}})
         EXPECT_EQ(pieces(code), count) << code;
 }
 
