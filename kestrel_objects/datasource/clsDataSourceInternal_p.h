@@ -116,6 +116,9 @@ public:
     static void RaiseOnUnbindRequest(DS &ds);
     static void RaiseOnUpdateField(DS &ds, QString &columnName);
     static void RaiseOnBeforeUpdateField(DS &ds, QString &columnName);
+    /// The two above for a change of `column`, when they would only count it.
+    static bool FieldEventsUnheard(const DS &ds, const clsDefColumn &column);
+    static void CountUnheardFieldEvent(DS &ds);
     static bool RaiseOnBeforeUpdateReference(DS &ds, DSPtr &referenced, QString &referenceName, bool &deleting,
                                              bool &inMemory, LevelPtr &level, bool skipCompleteEvent,
                                              bool resetCounters);

@@ -10,6 +10,7 @@
 #include "database/clsDatabase.h"
 #include "database/clsKestrel.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/sinks_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefReference.h"
@@ -27,6 +28,7 @@
 #include "com/ComError.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <algorithm>
@@ -63,6 +65,12 @@ bool fillerNumberType(int type)
     default:
         return false;
     }
+}
+
+/// A name DSI::ItemName gives back as it is: no digit, no ampersand.
+bool plainItemName(const QString &name)
+{
+    return std::none_of(name.cbegin(), name.cend(), [](QChar c) { return c.isDigit() || c == QLatin1Char('&'); });
 }
 
 /// Re-reads of a row changed elsewhere before the user is asked.
@@ -110,12 +118,54 @@ bool writtenColumn(clsDataSource &ds, const QString &name, std::shared_ptr<clsDe
     if (at == cache.entries.size()) {
         // Columns are never taken away: a column found stays the name's.
         if (!table->Columns()->ExistEx(name, false, column)) return false;
+        const QString parentColumn = table->ParentOIDColumnName();
         cache.entries.push_back({name, column});
+        auto &entry = cache.entries.back();
+        entry.parentLink = !parentColumn.isEmpty() && name.compare(parentColumn, Qt::CaseInsensitive) == 0;
+        entry.plainName = plainItemName(name);
     } else {
         column = cache.entries[at].column;
     }
     cache.next = at + 1;
     return true;
+}
+
+/// The entry of a name written before, known by where its text lies;
+/// null for any other name.
+const datasource::WrittenNameCache::Entry *knownName(const clsDataSource &ds, const QString &name)
+{
+    const auto &d = Access::d(ds);
+    const auto &cache = d.writtenNames;
+    if (cache.table != d.table.get()) return nullptr;
+    const auto same = [&](const datasource::WrittenNameCache::Entry &e) {
+        return e.name.constData() == name.constData() && e.name.size() == name.size();
+    };
+    if (cache.next < cache.entries.size() && same(cache.entries[cache.next])) return &cache.entries[cache.next];
+    const auto it = std::find_if(cache.entries.begin(), cache.entries.end(), same);
+    return it == cache.entries.end() ? nullptr : &*it;
+}
+
+/// The entry writtenColumn found last, when it is the name's.
+const datasource::WrittenNameCache::Entry *lastWritten(const clsDataSource &ds, const QString &name)
+{
+    const auto &cache = Access::d(ds).writtenNames;
+    if (cache.next == 0 || cache.next > cache.entries.size()) return nullptr;
+    const auto &entry = cache.entries[cache.next - 1];
+    return entry.name.constData() == name.constData() && entry.name.size() == name.size() ? &entry : nullptr;
+}
+
+/// The single reference whose link column a written name is, looked up
+/// again only when the table's references changed.
+QString referenceOfLink(clsDataSource &ds, const datasource::WrittenNameCache::Entry &known)
+{
+    const auto &table = *Access::d(ds).table;
+    const int count = clsTableInternal::ReferenceCount(table);
+    auto &entry = const_cast<datasource::WrittenNameCache::Entry &>(known);
+    if (entry.referenceCount != count) {
+        entry.referenceName = table.SearchRefNameFromOIDField(entry.name);
+        entry.referenceCount = count;
+    }
+    return entry.referenceName;
 }
 
 /// The record's field of a name (as Fields::Item finds it); the field of the
@@ -162,8 +212,12 @@ void clsDataSource::setColValue(const com::Variant &item, const com::Variant &va
     try {
         // A reference's link column is set as the reference is, its events
         // raised, unless every event is off.
-        const QString name = DSI::ItemName(*this, item);
-        const QString referenceName = d->table->SearchRefNameFromOIDField(name);
+        // A name written before is known by its text at once.
+        const auto *known = item.isString() ? knownName(*this, item.rawString()) : nullptr;
+        if (known && !known->plainName) known = nullptr;
+        const QString name = known ? known->name : DSI::ItemName(*this, item);
+        const QString referenceName =
+            known ? referenceOfLink(*this, *known) : d->table->SearchRefNameFromOIDField(name);
         const auto &ev = *d->events;
         if (!referenceName.isEmpty() && !(ev.DisableEvents() && ev.DisableDataTableEvents())
             && name.compare(d->table->ParentOIDColumnName(), Qt::CaseInsensitive) != 0) {
@@ -291,6 +345,7 @@ void DSI::WriteColumn(DS &ds, const QString &name, const std::shared_ptr<clsDefC
     bool wasNotEditing = false;
     int attempts = 0;
     ado::FieldPtr field;
+    ado::RecordsetPtr record;
     com::Variant newValue;
     // Handlers report through the saved error: the write reads its own, and
     // a failure the caller kept is back in place when it ends.
@@ -300,8 +355,10 @@ void DSI::WriteColumn(DS &ds, const QString &name, const std::shared_ptr<clsDefC
         OpenTemporaryRecordIfNeeded(ds, ds.RowAdding(), false);
     // The link to the parent row is the row's parent: it is set as the parent
     // is, with that road's events and checks, outside this write's recovery.
-    const QString parentColumn = table->ParentOIDColumnName();
-    const bool parentLink = !parentColumn.isEmpty() && name.compare(parentColumn, Qt::CaseInsensitive) == 0;
+    const auto *known = lastWritten(ds, name);
+    const QString parentColumn = known ? QString() : table->ParentOIDColumnName();
+    const bool parentLink = known ? known->parentLink
+                                  : !parentColumn.isEmpty() && name.compare(parentColumn, Qt::CaseInsensitive) == 0;
     for (;;) {
         try {
             if (d.pendingFieldValues && nothing(ds.ColValue(com::Variant(name)))) {
@@ -331,7 +388,7 @@ void DSI::WriteColumn(DS &ds, const QString &name, const std::shared_ptr<clsDefC
                 field.reset();
                 if (oldValue.isEmpty()) oldValue = ds.ColValue(com::Variant(name));
             } else {
-                const auto record = ds.Record();
+                record = ds.Record();
                 field = recordField(ds, record, name);
                 if (oldValue.isEmpty()) {
                     oldValue = field->Value();
@@ -356,7 +413,18 @@ void DSI::WriteColumn(DS &ds, const QString &name, const std::shared_ptr<clsDefC
                 if (column && (column->dataType() == krxdTextFileEmbedded
                                || column->dataType() == krxdImageFileEmbedded))
                     newValue = ManageEmbeddedFile(ds, column, oldValue, newValue);
+                // Where nobody hears of the change, the recordset raises no
+                // field event and the data source keeps its books itself.
+                const bool quiet = column && (record == d.recordset || record == d.temporaryRecord)
+                                   && DSI::FieldEventsUnheard(ds, *column)
+                                   && d.recordsetSink && record->muteNextFieldEvents(*d.recordsetSink);
+                const auto unmute = qScopeGuard([&] {
+                    if (quiet) record->unmuteFieldEvents();
+                });
                 WriteFieldByType(ds, name, column, field, oldValue, newValue);
+                if (quiet && record->unmuteFieldEvents())
+                    datasource::keepBooksOfQuietFieldWrite(ds, *record, *column,
+                                                           modOSWinUtil::IsNullOrEmpty(oldValue), field);
             }
             if (modGlobal::HasSavedError()) modGlobal::RaiseSavedError();
             if (column) SetColStatusOf(ds, *column, 1, true);

@@ -158,6 +158,18 @@ void DSI::RaiseOnBeforeUpdateField(DS &ds, QString &columnName)
     EvI::NotifyOnBeforeUpdateField(ext ? *ext : *ds.d->events, ds, columnName, false);
 }
 
+bool DSI::FieldEventsUnheard(const DS &ds, const clsDefColumn &column)
+{
+    auto *ext = externOf(ds);
+    return EvI::FieldNotificationsUnheard(ext ? *ext : *ds.d->events, column);
+}
+
+void DSI::CountUnheardFieldEvent(DS &ds)
+{
+    auto *ext = externOf(ds);
+    EvI::CountUnheardFieldNotification(ext ? *ext : *ds.d->events);
+}
+
 bool DSI::RaiseOnBeforeUpdateReference(DS &ds, DSPtr &referenced, QString &referenceName, bool &deleting,
                                        bool &inMemory, LevelPtr &level, bool skipCompleteEvent, bool resetCounters)
 {

@@ -170,6 +170,13 @@ struct WrittenNameCache {
         /// that `{name, column}` leaves nothing out).
         std::weak_ptr<ado::Recordset> record{};
         ado::FieldPtr field{};
+        /// The name is the parent link column; it reads as no field position.
+        bool parentLink = false;
+        bool plainName = false;
+        /// The single reference whose link column the name is (empty: none),
+        /// as found while the table had `referenceCount` references.
+        QString referenceName{};
+        int referenceCount = -1;
     };
     const clsTable *table = nullptr;
     std::vector<Entry> entries;

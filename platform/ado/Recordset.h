@@ -358,6 +358,14 @@ public:
     // ---- events
     void addEventListener(const std::shared_ptr<RecordsetEvents> &listener);
     void removeEventListener(const RecordsetEvents *listener);
+    /// For a listener that does the work of its own field events: when it
+    /// alone hears of this recordset's field changes (no other listener, no
+    /// clone that listens) and the current row is already in edit, the next
+    /// field write made here raises no field event (a write a handler makes
+    /// meanwhile raises them as usual). Returns whether the next write is so.
+    bool muteNextFieldEvents(const RecordsetEvents &listener);
+    /// Ends the mute; returns whether a value was written under it.
+    bool unmuteFieldEvents();
 
     // ---- late binding
     QString typeName() const override;
