@@ -260,8 +260,9 @@ namespace {
 
 void writeNamed(clsDataSource &ds, const QString &name, com::Variant &value, bool disableCustomDBEncode)
 {
-    const auto table = Access::d(ds).table;
-    if (!name.contains(QLatin1Char('.'))) {
+    const auto &table = Access::d(ds).table;
+    // A name written before is a column's (never a data path).
+    if (knownName(ds, name) || !name.contains(QLatin1Char('.'))) {
         std::shared_ptr<clsDefColumn> column;
         if (writtenColumn(ds, name, column) || keyField(*table, name)) {
             DSI::WriteColumn(ds, name, column, value, disableCustomDBEncode);
@@ -346,7 +347,10 @@ void DSI::WriteColumn(DS &ds, const QString &name, const std::shared_ptr<clsDefC
     int attempts = 0;
     ado::FieldPtr field;
     ado::RecordsetPtr record;
+    // What is written: the value given itself, or one made from it (decoded,
+    // an initial value, an embedded file's) in newValue.
     com::Variant newValue;
+    const com::Variant *written = &newValue;
     // Handlers report through the saved error: the write reads its own, and
     // a failure the caller kept is back in place when it ends.
     kestrel::SavedErrorScope scope;
@@ -396,23 +400,31 @@ void DSI::WriteColumn(DS &ds, const QString &name, const std::shared_ptr<clsDefC
                     if (oldValue.isEmpty()) oldValue = com::Variant::null();
                 }
             }
-            newValue = disableCustomDBEncode || !column || column->CustomDataFormatDB().isEmpty()
-                           ? value
-                           : column->CustomFormatDecode(value);
-            if (custom) {
-                WriteCustomColumn(ds, column, oldValue, newValue, disableCustomDBEncode);
+            if (disableCustomDBEncode || !column || column->CustomDataFormatDB().isEmpty()) {
+                written = &value;
             } else {
-                if (nothing(newValue) && column
+                newValue = column->CustomFormatDecode(value);
+                written = &newValue;
+            }
+            if (custom) {
+                WriteCustomColumn(ds, column, oldValue, *written, disableCustomDBEncode);
+            } else {
+                if (nothing(*written) && column
                     && !(column->SystemField() && !column->SystemFieldCustom())
                     && !(table->SystemTable() && !table->VirtualTable())) {
-                    if (column->NumericFieldType(false) && !nothing(table->InitialNumericFieldsValue()))
+                    if (column->NumericFieldType(false) && !nothing(table->InitialNumericFieldsValue())) {
                         newValue = table->InitialNumericFieldsValue();
-                    else if (column->StringFieldType(false) && !nothing(table->InitialTextFieldsValue()))
+                        written = &newValue;
+                    } else if (column->StringFieldType(false) && !nothing(table->InitialTextFieldsValue())) {
                         newValue = table->InitialTextFieldsValue();
+                        written = &newValue;
+                    }
                 }
                 if (column && (column->dataType() == krxdTextFileEmbedded
-                               || column->dataType() == krxdImageFileEmbedded))
-                    newValue = ManageEmbeddedFile(ds, column, oldValue, newValue);
+                               || column->dataType() == krxdImageFileEmbedded)) {
+                    newValue = ManageEmbeddedFile(ds, column, oldValue, *written);
+                    written = &newValue;
+                }
                 // Where nobody hears of the change, the recordset raises no
                 // field event and the data source keeps its books itself.
                 const bool quiet = column && (record == d.recordset || record == d.temporaryRecord)
@@ -421,7 +433,7 @@ void DSI::WriteColumn(DS &ds, const QString &name, const std::shared_ptr<clsDefC
                 const auto unmute = qScopeGuard([&] {
                     if (quiet) record->unmuteFieldEvents();
                 });
-                WriteFieldByType(ds, name, column, field, oldValue, newValue);
+                WriteFieldByType(ds, name, column, field, oldValue, *written);
                 if (quiet && record->unmuteFieldEvents())
                     datasource::keepBooksOfQuietFieldWrite(ds, *record, *column,
                                                            modOSWinUtil::IsNullOrEmpty(oldValue), field);
@@ -473,7 +485,7 @@ void DSI::WriteColumn(DS &ds, const QString &name, const std::shared_ptr<clsDefC
                     continue;
                 }
             }
-            FailWrite(ds, name, column, field, oldValue, newValue, value, wasNotEditing, number, description);
+            FailWrite(ds, name, column, field, oldValue, *written, value, wasNotEditing, number, description);
         }
     }
     ds.SetParent(value);
@@ -541,7 +553,7 @@ void DSI::WriteCustomColumn(DS &ds, const std::shared_ptr<clsDefColumn> &column,
 // ------------------------------------------------------------------ writing a field by its type
 
 void DSI::WriteFieldByType(DS &ds, const QString &item, const std::shared_ptr<clsDefColumn> &column,
-                           const ado::FieldPtr &field, const com::Variant &oldValue, com::Variant newValue)
+                           const ado::FieldPtr &field, const com::Variant &oldValue, const com::Variant &newValue)
 {
     const int type = field->Type();
     const Kestrel_DataType dataType = column ? column->DataTypeDB() : krxdText;
@@ -623,17 +635,17 @@ void DSI::SetTextFieldValue(DS &ds, const ado::FieldPtr &field, const com::Varia
         return;
     }
     const QString filler = ds.d->table->TextFillerChar();
-    const QString text = value.toString();
     const com::Variant current = field->Value();
     if (filler.isEmpty()) {
         if (nothing(current)) {
             if (modGlobal::IsSameValue(current, value)) return;
-        } else if (current.toString() == text) {
+        } else if (current.toString() == value.toString()) {
             return;
         }
         field->setValue(value);
         return;
     }
+    const QString text = value.toString();
     const int type = field->Type();
     QString written;
     switch (type) {

@@ -47,11 +47,11 @@ struct Hearer {
 };
 
 /// What one batch left: the log of what was heard, by row; the change count
-/// and the changing bits of the columns after each row's values.
+/// and the columns' states (changing, changed) after each row's values.
 struct Batch {
     QStringList heard;
     QList<int32_t> changeCounts;
-    QList<int> changingBits;
+    QStringList columnStates;
 };
 
 constexpr int kRows = 5;
@@ -131,9 +131,9 @@ TEST_P(QuietWrites, EveryRoadStoresTheSameRowsAndAListenerConnectedMidwayHearsTh
             if (row % 2) ds->setColValue(QStringLiteral("Note"), Variant(QStringLiteral("nota %1").arg(row)));
             carryTableLog();
             batch.changeCounts << clsDataSourceEventsInternal::ChangeCount(*ds->Events());
-            int bits = 0;
-            for (const QString &c : kColumns) bits |= ds->ColStatus(Variant(c)) & 3;
-            batch.changingBits << bits;
+            QStringList states;
+            for (const QString &c : kColumns) states << QString::number(ds->ColStatus(Variant(c)) & 7);
+            batch.columnStates << states.join(QLatin1Char(' '));
             ds->UpdateRow();
             carryTableLog();
         }
@@ -157,7 +157,9 @@ TEST_P(QuietWrites, EveryRoadStoresTheSameRowsAndAListenerConnectedMidwayHearsTh
 
     const Batch quiet = addRows(nullptr, 0, 0);
     EXPECT_TRUE(quiet.heard.isEmpty());
-    EXPECT_EQ(quiet.changingBits, QList<int>(kRows, 0));
+    // No column is left changing; every column written is marked changed,
+    // a Null written over nothing too.
+    EXPECT_EQ(quiet.columnStates, QStringList(kRows, QStringLiteral("4 4 4")));
     for (const Hearer &hearer : hearers) {
         SCOPED_TRACE(hearer.name);
         const Batch whole = addRows(&hearer, 0, kRows + 1);
@@ -166,7 +168,7 @@ TEST_P(QuietWrites, EveryRoadStoresTheSameRowsAndAListenerConnectedMidwayHearsTh
                                                       << whole.heard.join(QLatin1Char('\n')).toStdString();
         // The books are the same whoever hears.
         EXPECT_EQ(whole.changeCounts, quiet.changeCounts);
-        EXPECT_EQ(whole.changingBits, quiet.changingBits);
+        EXPECT_EQ(whole.columnStates, quiet.columnStates);
         const struct {
             int from, until;
         } spans[] = {{2, kRows + 1}, {0, 3}, {1, 4}};
@@ -175,7 +177,7 @@ TEST_P(QuietWrites, EveryRoadStoresTheSameRowsAndAListenerConnectedMidwayHearsTh
             const Batch part = addRows(&hearer, span.from, span.until);
             EXPECT_EQ(part.heard, rowsFrom(whole.heard, span.from, span.until));
             EXPECT_EQ(part.changeCounts, quiet.changeCounts);
-            EXPECT_EQ(part.changingBits, quiet.changingBits);
+            EXPECT_EQ(part.columnStates, quiet.columnStates);
         }
     }
 }

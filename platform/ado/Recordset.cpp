@@ -395,6 +395,14 @@ int Recordset::EditMode() const
     return d->editMode;
 }
 
+int Recordset::CurrentEditMode() const
+{
+    // A live row is neither BOF nor EOF nor hidden.
+    if (d->atLiveRow()) return d->batchEditMode != adEditNone ? d->batchEditMode : d->editMode;
+    if (d->isBof() || d->isEof()) return adEditNone;
+    return EditMode();
+}
+
 int Recordset::RowEditMode() const
 {
     if (d->isBof() || d->isEof()) detail::raiseAdo(AdoErrors::kNoCurrentRecord, RecordsetCore::kSource);

@@ -302,6 +302,9 @@ public:
     /// Open and settled at a row that is neither being edited nor deleted,
     /// so that a field's Value is the row's stored value; never raises.
     bool AtStoredRow() const;
+    /// EditMode at a current row, adEditNone at BOF or EOF (raising as BOF
+    /// does when closed): one call where a caller would ask all three.
+    int CurrentEditMode() const;
 
     /// MoveFirst and MoveLast raise 3021 on an empty recordset, MoveNext at
     /// EOF, MovePrevious at BOF, Move at BOF or EOF unless it moves away
