@@ -119,6 +119,8 @@ public:
     /// cursors only). With a key alone: removes the name's slots. With an
     /// empty key: removes the data source from the first slot holding it.
     static void CacheDataSource(clsConnection &cn, const QString &key, const std::shared_ptr<clsDataSource> &ds);
+    /// Removes the data source from the first slot holding it; whether one did.
+    static bool UncacheDataSource(clsConnection &cn, const std::shared_ptr<clsDataSource> &ds);
     /// Entries of the data-source cache, counter entries included.
     static int32_t CachedDataSourceCount(const clsConnection &cn);
     /// The data source under a key; null when there is none.
@@ -134,6 +136,9 @@ public:
     static std::shared_ptr<clsConnection> MultipleOperationCacheConnection(const clsConnection &cn);
     static void setMultipleOperationCacheConnection(clsConnection &cn, const std::shared_ptr<clsConnection> &value);
     static bool MultipleOperationCacheActive(const clsConnection &cn);
+    /// Whether this connection holds any row lock of its own (LockedOID
+    /// without the multi-user test can answer True only then).
+    static bool HoldsRowLocks(const clsConnection &cn);
     /// Stores the destination value of a copied source value; a key already
     /// present raises the collection's duplicate-key error (457).
     static void MultipleOperationCacheAdd(clsConnection &cn, clsTable &table, const com::Variant &sourceValue,

@@ -73,6 +73,11 @@ QString clsConnectionInternal::lockKey(clsConnection &cn, clsTable &table, const
     return cn.GetTableOID(table).toString() + QLatin1Char('*') + oid.toString();
 }
 
+bool clsConnectionInternal::HoldsRowLocks(const clsConnection &cn)
+{
+    return cn.d->heldLocks && cn.d->heldLocks->size() > 0;
+}
+
 using Internal = clsConnectionInternal;
 
 // ------------------------------------------------------------------ taking and releasing

@@ -11,6 +11,7 @@
 #include "database/clsItemCount.h"
 #include "database/clsTables.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/eventSwitches_p.h"
 #include "datasource/sinks_p.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefIndexes.h"
@@ -26,6 +27,7 @@
 #include "ado/Recordset.h"
 #include "com/ComError.h"
 
+#include <algorithm>
 #include <cmath>
 
 using DSI = clsDataSourceInternal;
@@ -80,10 +82,42 @@ bool plainWhole(const com::Variant &oid, qint64 &number)
 
 } // namespace
 
+bool datasource::OIDList::hasNumber(qint64 number) const
+{
+    if (!m_rising.empty() && number <= m_rising.back() && std::binary_search(m_rising.begin(), m_rising.end(), number))
+        return true;
+    return m_numbers.contains(number);
+}
+
+bool datasource::OIDList::addNumber(qint64 number)
+{
+    // A number above the list's last is new to the list unless it came out
+    // of order while a higher one was in it (and was removed since).
+    if (m_rising.empty() || number > m_rising.back()) {
+        if (!m_numbers.isEmpty() && m_numbers.contains(number)) return false;
+        m_rising.push_back(number);
+        return true;
+    }
+    if (std::binary_search(m_rising.begin(), m_rising.end(), number)) return false;
+    const qsizetype before = m_numbers.size();
+    m_numbers.insert(number);
+    return m_numbers.size() != before;
+}
+
+bool datasource::OIDList::removeNumber(qint64 number)
+{
+    const auto it = std::lower_bound(m_rising.begin(), m_rising.end(), number);
+    if (it != m_rising.end() && *it == number) {
+        m_rising.erase(it);
+        return true;
+    }
+    return m_numbers.remove(number);
+}
+
 bool datasource::OIDList::contains(const QString &key) const
 {
     qint64 number;
-    return plainWhole(key, number) ? m_numbers.contains(number) : m_keys.contains(key);
+    return plainWhole(key, number) ? hasNumber(number) : m_keys.contains(key);
 }
 
 void datasource::OIDList::add(const com::Variant &oid)
@@ -91,15 +125,11 @@ void datasource::OIDList::add(const com::Variant &oid)
     qint64 number;
     bool added;
     if (plainWhole(oid, number)) {
-        const qsizetype before = m_numbers.size();
-        m_numbers.insert(number);
-        added = m_numbers.size() != before;
+        added = addNumber(number);
     } else {
         const QString key = keyOf(oid);
         if (plainWhole(key, number)) {
-            const qsizetype before = m_numbers.size();
-            m_numbers.insert(number);
-            added = m_numbers.size() != before;
+            added = addNumber(number);
         } else {
             const qsizetype before = m_keys.size();
             m_keys.insert(key);
@@ -112,7 +142,7 @@ void datasource::OIDList::add(const com::Variant &oid)
 void datasource::OIDList::remove(const QString &key)
 {
     qint64 number;
-    if (!(plainWhole(key, number) ? m_numbers.remove(number) : m_keys.remove(key))) return;
+    if (!(plainWhole(key, number) ? removeNumber(number) : m_keys.remove(key))) return;
     for (auto it = m_items.begin(); it != m_items.end(); ++it) {
         if (keyOf(*it) == key) {
             m_items.erase(it);
@@ -332,13 +362,9 @@ std::shared_ptr<clsDataSource> clsDataSource::Clone(bool requery)
     const auto rows = Recordset();
     if (!requery) requery = !rows || !rows->Supports(ado::adBookmark);
     if (!requery) {
-        auto &events = *clone->Events();
-        const bool disableEvents = events.DisableEvents();
-        const bool disableContainerEvents = events.DisableContainerEvents();
-        events.setDisableEvents(true);
+        datasource::EventSwitchesScope quiet(*clone->Events());
+        quiet.events(true);
         DSI::ShareDataByClone(*clone, DSI::SharedDataOf(*this));
-        events.setDisableEvents(disableEvents);
-        events.setDisableContainerEvents(disableContainerEvents);
     }
     copyCloneSwitches(*clone, *this);
     // The clone's rows are this selection's: nothing is to be read again.

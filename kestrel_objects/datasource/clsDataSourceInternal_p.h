@@ -339,8 +339,10 @@ public:
     /// own recordset's current stored row, found through the names already
     /// read; false, with nothing done, for any other item or row. A caller
     /// that needs only the value passes null `customValue` and `nullState`.
+    /// `original` reads the value the row was read with.
     static bool ReadStoredColumn(DS &ds, const com::Variant &item, bool dbForm, com::Variant &value,
-                                 com::Variant *customValue, bool *nullState, std::shared_ptr<clsDefColumn> *column);
+                                 com::Variant *customValue, bool *nullState, std::shared_ptr<clsDefColumn> *column,
+                                 bool original = false);
     /// A declared column's value as read becomes the one presented: its
     /// custom format, an empty text for a required text stored as Null where
     /// the DBMS keeps no empty texts, a blank number as Null, a Boolean.

@@ -250,9 +250,9 @@ com::Variant DSI::GetColValueInternal(DS &ds, const com::Variant &item, bool ori
                                       std::shared_ptr<clsDefColumn> &column)
 {
     auto &d = *ds.d;
-    if (!record && !original) {
+    if (!record) {
         com::Variant value;
-        if (ReadStoredColumn(ds, item, dbForm, value, &customValue, &nullState, &column)) {
+        if (ReadStoredColumn(ds, item, dbForm, value, &customValue, &nullState, &column, original)) {
             record = d.recordset;
             return value;
         }
@@ -435,13 +435,16 @@ com::Variant DSI::GetColValueInternal(DS &ds, const com::Variant &item, bool ori
 }
 
 bool DSI::ReadStoredColumn(DS &ds, const com::Variant &item, bool dbForm, com::Variant &value,
-                           com::Variant *customValue, bool *nullState, std::shared_ptr<clsDefColumn> *column)
+                           com::Variant *customValue, bool *nullState, std::shared_ptr<clsDefColumn> *column,
+                           bool original)
 {
-    // A declared column of the current row, read as stored: what the whole
-    // resolver comes to for it, without its lookups.
+    // A declared column of the current row, read as the own rows hold it
+    // (stored, or pending in an edit or an add): what the whole resolver
+    // comes to for it, without its lookups. Whether the row is in change
+    // matters there only to custom columns and to names without a column.
     const auto &d = *ds.d;
     if (!item.isString() || !d.connection || (d.externEditingRecord && !d.unsharingRecord) || d.temporaryRecord
-        || !d.recordset || !d.recordset->AtStoredRow())
+        || !d.recordset || !d.recordset->AtRow())
         return false;
     const QString &name = item.rawString();
     const auto *known = datasource::recordsetName(ds, name);
@@ -449,8 +452,18 @@ bool DSI::ReadStoredColumn(DS &ds, const com::Variant &item, bool dbForm, com::V
     // The entry may move when other names are read: its objects stay.
     const ado::Field &field = *known->field;
     const clsDefColumn &declared = *known->column;
+    if (original) {
+        // A value the layer cannot give is left to the whole resolver, which
+        // reports it with the column.
+        try {
+            value = field.OriginalValue();
+        } catch (const com::ComError &) {
+            return false;
+        }
+    } else {
+        value = field.Value();
+    }
     if (column) *column = known->column;
-    value = field.Value();
     try {
         PresentColumnValue(ds, declared, value, dbForm, customValue, nullState);
     } catch (const com::ComError &e) {
@@ -466,8 +479,8 @@ void DSI::PresentColumnValue(DS &ds, const clsDefColumn &column, com::Variant &v
     // The stored form becomes the presented one.
     if (customValue) *customValue = value;
     if (!dbForm && clsDefColumnInternal::HasCustomDataFormatDB(column)) value = column.CustomFormatEncode(value);
-    if (value.isNull() && column.Required() && kestrel::sqlDialect(ds.Connection()->ProviderType()).emptyTextIsNull
-        && (column.StringFieldType(false) || column.DataTypeDB() == krxdBlob)) {
+    if (value.isNull() && column.Required() && (column.StringFieldType(false) || column.DataTypeDB() == krxdBlob)
+        && kestrel::sqlDialect(ds.Connection()->ProviderType()).emptyTextIsNull) {
         value = com::Variant(QString());
         if (customValue) *customValue = value;
         if (ds.RowAdding() && nullState) *nullState = true;
@@ -600,7 +613,7 @@ com::Variant read(const clsDataSource &ds, const com::Variant &item, bool origin
     auto &self = const_cast<clsDataSource &>(ds);
     com::Variant value;
     // Only the value is wanted: the stored road makes no copy of it.
-    if (!original && DSI::ReadStoredColumn(self, item, dbForm, value, nullptr, nullptr, nullptr)) return value;
+    if (DSI::ReadStoredColumn(self, item, dbForm, value, nullptr, nullptr, nullptr, original)) return value;
     com::Variant custom = com::Variant::missing();
     bool nullState = false;
     ado::RecordsetPtr record;

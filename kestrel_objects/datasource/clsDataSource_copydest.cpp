@@ -36,29 +36,38 @@ namespace {
 
 bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
+/// The index chosen when the caller named none; empty when none fits.
+QString chosenIndex(clsDataSource &destination, const clsDefIndexes &indexes, bool basic)
+{
+    const auto usable = [](const std::shared_ptr<clsDefIndex> &index) {
+        return index && !startsWithAutoincrement(*index) ? index->Name() : QString();
+    };
+    if (basic) return usable(indexes.GetOIDIndex());
+    if (destination.Connection()->IsCustom()) return destination.UseIndexForCustomConnection();
+    // The OID index and one unique index of the table's own: that one
+    // identifies the row. With more, no single one does.
+    if (indexes.UniqueIndexCount() <= 2) return usable(indexes.GetFirstUniqueIndex());
+    return {};
+}
+
 } // namespace
 
 // ------------------------------------------------------------------ matching index
 
+QString settleMatchingIndex(clsDataSource &destination, const QString &given, bool basic)
+{
+    const auto indexes = destination.Table()->Indexes();
+    const QString name = given.isEmpty() && indexes->Count() > 0 ? chosenIndex(destination, *indexes, basic) : given;
+    // Rows written through a custom provider are keyed by the same index.
+    if (destination.Connection()->IsCustom() && destination.UseIndexForCustomConnection() != name)
+        DSI::setUseIndexForCustomConnection(destination, name);
+    return name;
+}
+
 void RowCopy::chooseIndex()
 {
-    clsTable &table = *m_destination.Table();
-    const auto indexes = table.Indexes();
-    const auto cn = m_destination.Connection();
-    if (m_options.useIndexName.isEmpty() && indexes->Count() > 0) {
-        if (m_options.basic) {
-            const auto oidIndex = indexes->GetOIDIndex();
-            if (oidIndex && !startsWithAutoincrement(*oidIndex)) m_options.useIndexName = oidIndex->Name();
-        } else if (cn->IsCustom()) {
-            m_options.useIndexName = m_destination.UseIndexForCustomConnection();
-        } else if (indexes->UniqueIndexCount() <= 2) {
-            const auto first = indexes->GetFirstUniqueIndex();
-            if (first && !startsWithAutoincrement(*first)) m_options.useIndexName = first->Name();
-        }
-    }
-    // Rows written through a custom provider are keyed by the same index.
-    if (cn->IsCustom() && m_destination.UseIndexForCustomConnection() != m_options.useIndexName)
-        DSI::setUseIndexForCustomConnection(m_destination, m_options.useIndexName);
+    const auto indexes = m_destination.Table()->Indexes();
+    m_options.useIndexName = settleMatchingIndex(m_destination, m_options.useIndexName, m_options.basic);
 
     const int16_t unique = indexes->UniqueIndexCount();
     m_matchByFields = unique == 0;

@@ -10,10 +10,11 @@
 
 #include "connection/clsConnection.h"
 #include "connection/clsConnectionInternal_p.h"
+#include "connection/defaultProgressLoan_p.h"
 #include "database/itfProgress.h"
 #include "datasource/clsDataSourceEvents.h"
 #include "datasource/clsDataSourceInternal_p.h"
-#include "definitions/clsDefIndexes.h"
+#include "datasource/eventSwitches_p.h"
 #include "table/clsTable.h"
 #include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
@@ -34,35 +35,19 @@ struct DestinationSettings {
     explicit DestinationSettings(clsDataSource &ds, bool events)
         : ds(ds), events(events), selWhere(ds.SelWhere()), selWhereFixed(ds.SelWhereFixed()),
           autoRefreshOff(ds.DisableAutoReferesh()), completeInfo(ds.CompleteInfo()),
-          pessimistic(ds.MultiUserPessimisticAccess())
+          pessimistic(ds.MultiUserPessimisticAccess()), switches(*ds.Events())
     {
-        const auto ev = ds.Events();
-        eventsOff = ev->DisableEvents();
-        containerEventsOff = ev->DisableContainerEvents();
-        newRowEventOff = ev->DisableNewRowEvent();
     }
 
     void switchForBulk() const
     {
-        if (events) {
-            const auto ev = ds.Events();
-            ev->setDisableEvents(true);
-            ev->setDisableContainerEvents(true);
-            ev->setDisableNewRowEvent(true);
-        }
+        if (events) switches.events(true).containerEvents(true).newRowEvent(true);
         ds.setDisableAutoReferesh(true);
         ds.setCompleteInfo(oqoSimple);
         ds.setMultiUserPessimisticAccess(false);
     }
 
-    void restoreEvents() const
-    {
-        if (!events) return;
-        const auto ev = ds.Events();
-        ev->setDisableEvents(eventsOff);
-        ev->setDisableContainerEvents(containerEventsOff);
-        ev->setDisableNewRowEvent(newRowEventOff);
-    }
+    void restoreEvents() const { switches.restore(); }
 
     void restoreQuerying() const
     {
@@ -76,26 +61,8 @@ struct DestinationSettings {
     const bool autoRefreshOff;
     const Kestrel_QueryOptions completeInfo;
     const bool pessimistic;
-    bool eventsOff = false, containerEventsOff = false, newRowEventOff = false;
+    mutable datasource::EventSwitchesScope switches;
 };
-
-/// The destination index that matches copied rows, when the caller named
-/// none: the OID index for a basic copy (unless the OID is auto-increment),
-/// the custom provider's key index, else the only unique index when it has
-/// a key of its own.
-QString matchingIndex(clsDataSource &destination, bool basicCopy)
-{
-    const auto indexes = destination.Table()->Indexes();
-    if (indexes->Count() == 0) return {};
-    if (basicCopy) {
-        const auto oidIndex = indexes->GetOIDIndex();
-        return oidIndex && !datasource::copy::startsWithAutoincrement(*oidIndex) ? oidIndex->Name() : QString();
-    }
-    if (destination.Connection()->IsCustom()) return destination.UseIndexForCustomConnection();
-    if (indexes->UniqueIndexCount() != 1) return {};
-    const auto first = indexes->GetFirstUniqueIndex();
-    return first && !datasource::copy::startsWithAutoincrement(*first) ? first->Name() : QString();
-}
 
 } // namespace
 
@@ -127,25 +94,20 @@ bool clsDataSource::CopySelectedRows(clsDataSource &destination, bool overwriteR
 
     const DestinationSettings settings(destination, disableAllEvents);
     bool openedCache = false;
-    bool setProgress = false;
+    kestrel::DefaultProgressLoan progressLoan;
     bool completed = true;
     try {
         // An omitted value (missing) still uses the map.
         if (!(overwriteRelated.isEmpty() && basicCopy))
             openedCache = datasource::copy::openCopyMap(*destinationCn, sourceCn);
         if (!forceCopyFileFieldNames.isEmpty()) setForceCopyFileFieldNames(forceCopyFileFieldNames);
-        if (!sourceCn->DefaultProgress()) {
-            sourceCn->setDefaultProgress(progress);
-            setProgress = true;
-        }
+        progressLoan.lend(*sourceCn, progress);
         settings.switchForBulk();
 
-        QString chosen = useIndexName ? *useIndexName : QString();
-        if (chosen.isEmpty()) chosen = matchingIndex(destination, basicCopy);
+        // One index for the whole selection, the one each row copy would choose.
+        QString chosen = datasource::copy::settleMatchingIndex(destination, useIndexName ? *useIndexName : QString(),
+                                                               basicCopy);
         if (useIndexName) *useIndexName = chosen;
-        // Rows written through a custom provider are keyed by the same index.
-        if (destinationCn->IsCustom() && destination.UseIndexForCustomConnection() != chosen)
-            DSI::setUseIndexForCustomConnection(destination, chosen);
 
         const auto source = shared_from_this();
         const auto target = destination.shared_from_this();
@@ -187,7 +149,7 @@ bool clsDataSource::CopySelectedRows(clsDataSource &destination, bool overwriteR
         destination.setMultiUserPessimisticAccess(settings.pessimistic);
         DSI::SetMultipleOperation(destination, false);
         if (openedCache) clsConnectionInternal::SetMultipleOperationCache(*destinationCn, true, nullptr);
-        if (setProgress) sourceCn->setDefaultProgress(nullptr);
+        progressLoan.giveBack();
         setForceCopyFileFieldNames(forcedWere);
         return completed;
     } catch (const com::ComError &e) {
@@ -210,7 +172,7 @@ bool clsDataSource::CopySelectedRows(clsDataSource &destination, bool overwriteR
             destination.setSelWhereFixed(settings.selWhereFixed);
         });
         tryTo([&] { setForceCopyFileFieldNames(forcedWere); });
-        if (setProgress) tryTo([&] { sourceCn->setDefaultProgress(nullptr); });
+        tryTo([&] { progressLoan.giveBack(); });
         modGlobal::RaiseLibraryError(datasource::copy::presentation(*Table()), krxrCopyDataError,
                                      e.description() + QStringLiteral("\r\rDESTINAZIONE: [")
                                          + datasource::copy::presentation(*destination.Table()) + QLatin1Char(']'),

@@ -125,6 +125,8 @@ void clsDataSource::MoveToRowOID(const com::Variant &oid) { MoveToRowOIDEx(oid, 
 
 bool clsDataSource::FindRowOID(const com::Variant &oid, bool setSelWhereAndRefresh)
 {
+    // Already at the row (one just written): found without looking the key column up.
+    if (!setSelWhereAndRefresh && !RowInvalid() && modGlobal::IsSameValue(DSI::GetCurrentRowOID(*this), oid)) return true;
     return DSI::FindRowByColumnValue(*this, d->table->OIDColumn(), oid, setSelWhereAndRefresh);
 }
 

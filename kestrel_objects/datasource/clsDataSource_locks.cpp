@@ -106,6 +106,8 @@ bool DSI::LockedRowByConnection(const DS &ds, const com::Variant &oid)
 {
     const auto &d = *ds.d;
     if (d.table->SystemTable() || !d.connection) return false;
+    // Asked after every write: a connection that holds no lock needs no key.
+    if (!clsConnectionInternal::HoldsRowLocks(*d.connection.get())) return false;
     com::Variant key;
     if (!currentOrGiven(ds, oid, key)) return false;
     auto table = d.table;

@@ -29,8 +29,8 @@ using datasource::recordOpen;
 /// The selection leaves columns out that a write needs.
 bool partialFields(const QString &selFields)
 {
-    const QString fields = selFields.trimmed();
-    return !fields.isEmpty() && !fields.startsWith(QStringLiteral("*,"));
+    const QStringView fields = QStringView(selFields).trimmed();
+    return !fields.isEmpty() && !fields.startsWith(u"*,");
 }
 
 /// The temporary record's changes are heard as those of the own rows are.
@@ -59,8 +59,8 @@ bool DSI::OpenTemporaryRecordIfNeeded(DS &ds, bool newRow, bool filtered)
     d.temporaryRecordChecked = true;
     if (ds.RowTransitionState(true) || ds.RowCanceling() || IsRecordChanging(ds, true)) return false;
     if (!newRow && ds.RowInvalid()) return false;
-    const bool needed = (ds.ClonedData() > 0 && !d.useDirectSqlForUpdate) || d.excludeAllSysField
-                        || !d.selPassThroughQuery.isEmpty() || partialFields(d.selFields);
+    const bool needed = d.excludeAllSysField || !d.selPassThroughQuery.isEmpty() || partialFields(d.selFields)
+                        || (!d.useDirectSqlForUpdate && ds.ClonedData() > 0);
     if (!needed) {
         if (!HasFilterCriteria(ds.Recordset())) return false;
         if (!filtered) {
@@ -134,21 +134,6 @@ void DSI::CloseTemporaryRecord(DS &ds, bool noSync)
 
 // ------------------------------------------------------------------ the shared record
 
-namespace {
-
-/// A listener of the data source's table other than its own.
-bool otherTableListeners(clsDataSource &ds)
-{
-    const auto &d = datasource::Access::d(ds);
-    const auto &own = d.tableSink;
-    const auto &listeners = clsTableInternal::Listeners(*d.table);
-    return std::any_of(listeners.begin(), listeners.end(), [&](const std::weak_ptr<TableEventsListener> &l) {
-        return !l.expired() && (l.owner_before(own) || own.owner_before(l));
-    });
-}
-
-} // namespace
-
 bool DSI::TryShareCurrentRecord(DS &ds)
 {
     auto &d = *ds.d;
@@ -158,7 +143,7 @@ bool DSI::TryShareCurrentRecord(DS &ds)
     }
     // Only this data source listening to the table: none other edits the
     // row. Asked first: every move comes here.
-    if (!otherTableListeners(ds)) return false;
+    if (!datasource::otherTableListeners(ds)) return false;
     const auto &ev = *d.events;
     if (ds.RowTransitionState(true) || ev.RowCanceling() || ev.RowDeletingInternal() || IsRecordChanging(ds, true)
         || ds.RowInvalid())

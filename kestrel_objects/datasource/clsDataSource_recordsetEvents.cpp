@@ -52,6 +52,18 @@ void report(clsDataSource &ds, const com::ComError &e, EventStatusEnum &status, 
     status = adStatusCancel;
 }
 
+/// Whether the notice of a row change for the container reaches anyone: the
+/// data source's own handler carries it to a container it is bound to and
+/// to the containers an integrity check collected, and has nothing to do
+/// without them.
+bool containerNoticeHeard(const clsDataSource &ds)
+{
+    const auto &d = Access::d(ds);
+    const auto &notice = d.events->OnExChangeRowNotifyContainer;
+    if (d.externEditingEvents || d.containerDS || notice.count() != 1 || !notice.connected(&ds)) return true;
+    return !d.events->DisableContainerEvents() && EvI::DataIntegrityObjectManaged(*d.events);
+}
+
 } // namespace
 
 // ------------------------------------------------------------------ moves
@@ -289,9 +301,12 @@ void datasource::RecordsetSink::RecordChangeComplete(EventReasonEnum reason, int
     try {
         if (status == adStatusOK) {
             if (reason == adRsnUpdate) {
-                if (!ds->RowAdded() || modGlobal::IsBlankValue(d.currentRowOID)) {
+                // A row just added has no OID kept yet: asked first, it spares the lookup.
+                if (modGlobal::IsBlankValue(d.currentRowOID) || !ds->RowAdded()) {
                     d.currentRowOID = com::Variant();
-                    d.previousRowOID = ds->RowInvalid() ? com::Variant::null() : DSI::GetCurrentRowOID(*ds);
+                    const bool invalid = ds->RowInvalid();
+                    d.previousRowOID = invalid ? com::Variant::null() : DSI::GetCurrentRowOID(*ds);
+                    d.oidReadAfterWrite = !invalid;
                 }
             } else if (reason == adRsnDelete) {
                 DSI::MoveCompleteInternal(*ds, true);
@@ -495,15 +510,16 @@ void DSI::NotifyRowChange(DS &ds, bool end, QString &originTable, bool force)
     EvI::setRowChangeEventInProgress(ev, true);
     try {
         if (!end) d.rowChangeNotified = true;
-        if (!d.externEditingRecord && ds.ColExistOID()) {
+        // The table hears of the start only (when another than this data
+        // source listens to it); the row writer, the cancel and the delete
+        // engine tell it of the end.
+        if (!end && !d.externEditingRecord && datasource::otherTableListeners(ds) && ds.ColExistOID()) {
             const com::Variant oid = GetCurrentRowOID(ds);
-            // The table hears of the start only; the row writer, the cancel
-            // and the delete engine tell it of the end.
-            if (!modGlobal::IsBlankValue(oid) && !end) datasource::raiseTableRowChangeNotify(ds, oid, false);
+            if (!modGlobal::IsBlankValue(oid)) datasource::raiseTableRowChangeNotify(ds, oid, false);
         }
         if (!IsRecordChanging(ds, true) || force) {
             RaiseOnExChangeRowNotifyChild(ds, end, originTable);
-            RaiseOnExChangeRowNotifyContainer(ds, end, originTable);
+            if (containerNoticeHeard(ds)) RaiseOnExChangeRowNotifyContainer(ds, end, originTable);
         }
         if (end) d.rowChangeNotified = false;
     } catch (...) {

@@ -67,20 +67,47 @@ void clearPendingElements(clsDataSource &ds)
     }
 }
 
-/// The element row of a reference whose referenced rows carry the link.
-std::shared_ptr<clsDataSource> elementRow(clsDataSource &ds, const clsDefReference &reference,
-                                          const com::Variant &element)
-{
-    const auto cn = ds.Connection();
-    const auto table = reference.ReferencedTable();
-    auto row = table->GetDataSource(cn, table->OIDColumn()->QueryStringEx(element, true, omcMatchEqual,
-                                                                          com::Variant::missing(),
-                                                                          QStringLiteral("%"), false,
-                                                                          cn->ProviderType()));
-    row->setCompleteInfo(oqoSimple);
-    if (ds.Events()->DisableEvents()) row->Events()->setDisableEvents(true);
-    return row;
-}
+/// The row of an element of a reference whose referenced rows carry the
+/// link, and the link it carries.
+class ElementRow final {
+public:
+    ElementRow(clsDataSource &ds, const clsDefReference &reference, const com::Variant &element)
+        : m_link(reference.LinkedReferenceOID()->Name(false))
+    {
+        const auto cn = ds.Connection();
+        const auto table = reference.ReferencedTable();
+        m_row = table->GetDataSource(cn, table->OIDColumn()->QueryStringEx(element, true, omcMatchEqual,
+                                                                            com::Variant::missing(),
+                                                                            QStringLiteral("%"), false,
+                                                                            cn->ProviderType()));
+        m_row->setCompleteInfo(oqoSimple);
+        if (ds.Events()->DisableEvents()) m_row->Events()->setDisableEvents(true);
+        if (m_row->DataEmpty() || !m_row->RowFirst()) m_row.reset();
+        else m_carried = m_row->ColValue(m_link);
+    }
+
+    /// False when the element is no row.
+    bool exists() const { return m_row != nullptr; }
+    const com::Variant &carried() const { return m_carried; }
+    /// Whether writing `value` changes the row: it exists and carries
+    /// another value (with `onlyFrom`, that value).
+    bool changedBy(const com::Variant &value, const com::Variant *onlyFrom = nullptr) const
+    {
+        return m_row && !modGlobal::IsSameValue(m_carried, value)
+               && (!onlyFrom || modGlobal::IsSameValue(m_carried, *onlyFrom));
+    }
+    /// Writes the row's link at once.
+    void write(const com::Variant &value) const
+    {
+        m_row->setColValue(m_link, value);
+        m_row->UpdateRow();
+    }
+
+private:
+    const com::Variant m_link;
+    std::shared_ptr<clsDataSource> m_row;
+    com::Variant m_carried;
+};
 
 /// Writes the link an element row carries. False when the row carries that
 /// value already, is no row, or (with `onlyFrom`) carries another value than
@@ -88,14 +115,10 @@ std::shared_ptr<clsDataSource> elementRow(clsDataSource &ds, const clsDefReferen
 bool writeElementLink(clsDataSource &ds, const clsDefReference &reference, const com::Variant &element,
                       const com::Variant &value, com::Variant &previous, const com::Variant *onlyFrom = nullptr)
 {
-    const auto row = elementRow(ds, reference, element);
-    if (row->DataEmpty() || !row->RowFirst()) return false;
-    const com::Variant link(reference.LinkedReferenceOID()->Name(false));
-    previous = row->ColValue(link);
-    if (modGlobal::IsSameValue(previous, value)) return false;
-    if (onlyFrom && !modGlobal::IsSameValue(previous, *onlyFrom)) return false;
-    row->setColValue(link, value);
-    row->UpdateRow();
+    const ElementRow row(ds, reference, element);
+    previous = row.carried();
+    if (!row.changedBy(value, onlyFrom)) return false;
+    row.write(value);
     return true;
 }
 
@@ -150,10 +173,13 @@ bool DSI::AddCrossReferenceElement(DS &ds, const std::shared_ptr<clsDefReference
                                              + QStringLiteral("]: il campo [") + column
                                              + QStringLiteral("] della riga non ha valore"));
         }
+        // The row goes in edit only for a write: an element that carries the
+        // value already changes nothing.
+        const ElementRow row(ds, *reference, referencedOID);
+        if (!row.changedBy(value)) return false;
         if (!noEdit && !ds.RowEditing(true, false)) ds.EditRow();
-        datasource::LinkChange change{reference->Name(), referencedOID, true, {}};
-        if (!writeElementLink(ds, *reference, referencedOID, value, change.previousLink)) return false;
-        ds.d->linkChanges.push_back(change);
+        row.write(value);
+        ds.d->linkChanges.push_back({reference->Name(), referencedOID, true, row.carried()});
         return true;
     }
     const auto links = datasource::linkRowsOf(ds, reference, referencedOID);

@@ -19,18 +19,12 @@ using datasource::Access;
 
 namespace {
 
-/// Readies the row for its edit: the record another data source of the
-/// table edits for the same row is shared, else the row is read again when
-/// the automatic resynchronisation asks for it. True unless the row was in
-/// change already and neither happened.
-bool prepareRowEdit(clsDataSource &ds)
+/// Readies a row in no edit for its edit: the record another data source of
+/// the table edits for the same row is shared, else the row is read again
+/// when the automatic resynchronisation asks for it.
+void prepareRowEdit(clsDataSource &ds)
 {
-    bool refreshed = false;
-    if (ds.ColExistOID()) {
-        refreshed = DSI::TryShareCurrentRecord(ds);
-        if (!refreshed) refreshed = DSI::AutoResyncIfNeeded(ds);
-    }
-    return !DSI::IsRecordChanging(ds, true) || refreshed;
+    if (ds.ColExistOID() && !DSI::TryShareCurrentRecord(ds)) DSI::AutoResyncIfNeeded(ds);
 }
 
 /// A path that names no root (a name or a relative path) belongs to the
@@ -81,7 +75,9 @@ QString clsDataSource::CopyColEmbeddedFile(const Variant &item, const QString &f
 bool clsDataSource::EditRowEx(bool /*ignoreResyncOperations: the preparation is the same either way*/)
 {
     if (!Record() || RowInvalid()) return false;
-    const bool result = !DSI::IsRecordChanging(*this, true) && prepareRowEdit(*this);
+    // True when this call starts the edit (a shared record's edit included).
+    const bool result = !DSI::IsRecordChanging(*this, true);
+    if (result) prepareRowEdit(*this);
     // A row enters its edit with a new signature, which its write stores;
     // a row already in add or edit is only signed again.
     const auto record = Record();

@@ -152,6 +152,8 @@ bool clsDataSource::RowDeleted() const
 {
     if (DataClosed()) return false;
     const auto record = datasource::currentRecord(*this);
+    // A stored row in view is counted and not deleted (see IsRecordInvalid).
+    if (record && record->AtStoredRow() && !record->BOF() && !record->EOF_()) return false;
     if (!record || record->EOF_() || RowAdding()) return false;
     if (record->RecordCount() == 0) return true;
     if (record->BOF()) return false;
@@ -189,9 +191,8 @@ void markRow(clsDataSource &ds, std::shared_ptr<datasource::OIDList> &list, bool
     if (oid.isMissing()) oid = DSI::GetCurrentRowOID(ds);
     // A row without an OID has no key: nothing is recorded.
     if (oid.isNullish()) throw com::ComError(com::vbErrInvalidNull, ds.ObjectName(), QStringLiteral("Invalid use of Null"));
-    const QString key = datasource::OIDList::keyOf(oid);
     if (set) list->add(oid);
-    else list->remove(key);
+    else list->remove(datasource::OIDList::keyOf(oid));
 }
 
 } // namespace

@@ -15,10 +15,15 @@
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modOSWinUtil.h"
+#include "util/blankTrim_p.h"
 #include "util/nameList_p.h"
 
 #include "ado/Recordset.h"
 #include "com/ComError.h"
+
+#include <QHash>
+
+#include <algorithm>
 
 using DSI = clsDataSourceInternal;
 using Options = DSI::ReferenceElementOptions;
@@ -207,16 +212,44 @@ void clearOrRemoveAll(clsDataSource &ds, const clsDefReference &reference, const
     for (const auto &element : currentElements(ds, reference)) toEngine(ds, name, element, nullptr, o, true);
 }
 
-/// "REMOVEALLANDADD...": the elements not in the list go, those of the
-/// list are added. `keyOf` gives what the list names an element by.
+/// "REMOVEALLANDADD...": of the current elements, those not in the list
+/// go. `keyOf` gives what the list names an element by.
 template <class KeyOf>
-void keepOnly(clsDataSource &ds, const clsDefReference &reference, const QString &list, const Options &o,
-              KeyOf &&keyOf)
+void keepOnly(clsDataSource &ds, const clsDefReference &reference, const std::vector<com::Variant> &elements,
+              const QString &list, const Options &o, KeyOf &&keyOf)
 {
     const kestrel::NameList kept(list);
-    for (const auto &element : currentElements(ds, reference)) {
+    for (const auto &element : elements) {
         if (!kept.names(keyOf(element))) toEngine(ds, reference.Name(), element, nullptr, o, true);
     }
+}
+
+/// An element's key as text, the way keys are compared: blanks on the right
+/// of a text key do not count.
+QString keyText(const com::Variant &key) { return kestrel::trimRightBlanks(key.toString()); }
+
+/// The codes of the referenced rows of `elements`, by their keys, read in
+/// one query (one per thousand elements); a row that is gone has none.
+QHash<QString, QString> codesOf(clsDataSource &ds, const clsDefReference &reference, const clsDefColumn &code,
+                                const std::vector<com::Variant> &elements)
+{
+    QHash<QString, QString> codes;
+    const auto key = reference.ReferencedTable()->OIDColumn();
+    const auto dbType = ds.Connection()->ProviderType();
+    constexpr size_t kPerQuery = 1000;
+    for (size_t first = 0; first < elements.size(); first += kPerQuery) {
+        QStringList each;
+        for (size_t i = first; i < std::min(elements.size(), first + kPerQuery); ++i)
+            each << QLatin1Char('(')
+                        + key->QueryStringEx(elements[i], true, omcMatchEqual, com::Variant::missing(),
+                                             QStringLiteral("%"), false, dbType)
+                        + QLatin1Char(')');
+        const auto rows = ds.GetDataSource(reference.ReferencedObjectName(), oqoSimple, false,
+                                           each.join(QStringLiteral(" OR ")));
+        for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext())
+            codes.insert(keyText(DSI::GetCurrentRowOID(*rows)), rows->ColValueStr(com::Variant(code.Name())));
+    }
+    return codes;
 }
 
 void runCommand(clsDataSource &ds, const std::shared_ptr<clsDefReference> &self, const QString &text,
@@ -244,7 +277,8 @@ void runCommand(clsDataSource &ds, const std::shared_ptr<clsDefReference> &self,
         const QString list = text.mid(19);
         const QStringList items = itemsOf(list);
         checkListNamesRows(ds, reference, items);
-        keepOnly(ds, reference, list, o, [](const com::Variant &element) { return element.toString(); });
+        keepOnly(ds, reference, currentElements(ds, reference), list, o,
+                 [](const com::Variant &element) { return element.toString(); });
         for (const QString &item : items)
             if (!item.trimmed().isEmpty()) toEngine(ds, name, com::Variant(item), nullptr, o, false);
         return;
@@ -253,10 +287,10 @@ void runCommand(clsDataSource &ds, const std::shared_ptr<clsDefReference> &self,
         const auto code = codeColumnOf(reference);
         if (!code) return;
         const QString list = text.mid(20);
-        keepOnly(ds, reference, list, o, [&](const com::Variant &element) {
-            const auto row = referencedWhere(ds, reference, *reference.ReferencedTable()->OIDColumn(), element);
-            return row->DataEmpty() ? QString() : row->ColValueStr(com::Variant(code->Name()));
-        });
+        const auto elements = currentElements(ds, reference);
+        const auto codes = codesOf(ds, reference, *code, elements);
+        keepOnly(ds, reference, elements, list, o,
+                 [&](const com::Variant &element) { return codes.value(keyText(element)); });
         if (!list.isEmpty()) eachByCode(reference, choosable, itemsOf(list), toEngineFrom(false));
         return;
     }

@@ -7,6 +7,7 @@
 #include "connection/clsConnectionInternal_p.h"
 #include "connection/modGlobal_recordset.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/eventSwitches_p.h"
 #include "datasource/sinks_p.h"
 #include "table/clsTableInternal_p.h"
 #include "util/SavedErrorScope.h"
@@ -18,6 +19,7 @@
 #include "ado/Recordset.h"
 #include "com/ComError.h"
 
+#include <algorithm>
 #include <cmath>
 
 using DSI = clsDataSourceInternal;
@@ -29,10 +31,30 @@ namespace datasource {
 /// The raiser as the table events carry it (null while it is ending).
 std::shared_ptr<clsDataSource> selfOf(clsDataSource &ds) { return ds.weak_from_this().lock(); }
 
+bool otherTableListeners(const clsDataSource &ds)
+{
+    const auto &d = Access::d(ds);
+    const auto &own = d.tableSink;
+    const auto &listeners = clsTableInternal::Listeners(*d.table);
+    return std::any_of(listeners.begin(), listeners.end(), [&](const std::weak_ptr<TableEventsListener> &l) {
+        return !l.expired() && (l.owner_before(own) || own.owner_before(l));
+    });
+}
+
 void raiseTableRowChangeNotify(clsDataSource &ds, const com::Variant &oid, bool end)
 {
+    // The own listener lets its own notices pass: with no other, nobody hears.
+    if (!otherTableListeners(ds)) return;
     com::Variant key = oid;
     clsTableInternal::RaiseOnRowChangeNotify(*ds.Table(), selfOf(ds), key, end);
+}
+
+void raiseTableRowAdded(clsDataSource &ds, const com::Variant &oid)
+{
+    // The own listener lets its own rows pass: with no other, nobody hears.
+    if (!otherTableListeners(ds)) return;
+    com::Variant key = oid;
+    clsTableInternal::RaiseOnRowAdded(*ds.Table(), selfOf(ds), key);
 }
 
 void raiseTableRowUpdated(clsDataSource &ds, const com::Variant &oid)
@@ -204,7 +226,7 @@ void datasource::TableSink::OnQueryShareDataSource(const std::shared_ptr<clsData
         }
         // One that can lend nothing leaves the cache once idle long enough.
         if (std::fabs(modOSWinUtil::GetTimer() - ds->LastAccessTimer()) >= float(cn->CacheReleaseTime()))
-            clsConnectionInternal::CacheDataSource(*cn, {}, ds);
+            clsConnectionInternal::UncacheDataSource(*cn, ds);
     });
 }
 
@@ -295,10 +317,10 @@ bool DSI::RemoveDeletedRow(DS &ds)
     com::Variant oid;
     const bool hasOID = ColExistInternal(ds, d.table->OIDColumnName(), rs) != nullptr;
     if (hasOID) oid = rs->Fields()->Item(d.table->OIDColumnName())->Value();
-    const bool disabled = d.events->DisableEvents();
-    d.events->setDisableEvents(true);
     bool removed = false;
     {
+        datasource::EventSwitchesScope quiet(*d.events);
+        quiet.events(true);
         // On the detached rows only: the database is not touched. What fails
         // here is dropped; an error saved before (by another data source
         // hearing the same event) is kept for the raiser.
@@ -315,7 +337,6 @@ bool DSI::RemoveDeletedRow(DS &ds)
             modGlobal::SetRecordsetCursorOptions(rs, *ds.Connection(), d.table->Name(), false);
         });
     }
-    d.events->setDisableEvents(disabled);
     if (hasOID && ds.RowDeleted()) {
         ds.SetRowAdded(false, oid);
         ds.SetRowUpdated(false, oid);
@@ -327,23 +348,17 @@ bool DSI::ResyncUpdatedRow(DS &ds, const com::Variant &)
 {
     auto &d = *ds.d;
     const auto record = ds.Record();
-    const bool disabled = d.events->DisableEvents();
-    d.events->setDisableEvents(true);
+    datasource::EventSwitchesScope quiet(*d.events);
+    quiet.events(true);
     bool resynced = false;
-    try {
-        if (!ds.Connection()->CustomConnection()) {
-            resynced = record->Supports(ado::adResync) && ResyncRecordKept(ds, record);
-            if (!resynced) {
-                ds.SetRowUpdated(true);
-                d.rowUpdatedFlag = true;
-            }
-        } else {
-            record->Delete(ado::adAffectCurrent);
+    if (!ds.Connection()->CustomConnection()) {
+        resynced = record->Supports(ado::adResync) && ResyncRecordKept(ds, record);
+        if (!resynced) {
+            ds.SetRowUpdated(true);
+            d.rowUpdatedFlag = true;
         }
-    } catch (...) {
-        d.events->setDisableEvents(disabled);
-        throw;
+    } else {
+        record->Delete(ado::adAffectCurrent);
     }
-    d.events->setDisableEvents(disabled);
     return resynced;
 }

@@ -193,7 +193,9 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
                 d.recordset->setFilter(com::Variant(int32_t(ado::adFilterNone)));
                 ds.FindRowOID(result, false);
             }
-            datasource::tellProgram(ds, adding ? krxeAddComplete : krxeUpdateComplete, ds.Table()->Description());
+            // The table's description is made only for a program that listens.
+            if (d.globalNotification)
+                datasource::tellProgram(ds, adding ? krxeAddComplete : krxeUpdateComplete, ds.Table()->Description());
         } else {
             result = GetCurrentRowOID(ds);
         }
@@ -203,7 +205,7 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
             com::Variant key = result;
             if (adding) {
                 ds.SetRowAdded(true, result);
-                clsTableInternal::RaiseOnRowAdded(*d.table, self, key);
+                datasource::raiseTableRowAdded(ds, key);
             } else if (changingOwn || changingWithParent) {
                 ds.SetRowUpdated(true, result);
                 clsTableInternal::RaiseOnRowUpdated(*d.table, self, key);

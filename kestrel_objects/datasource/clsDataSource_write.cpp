@@ -63,6 +63,10 @@ void DSI::WriteRowInternal(DS &ds)
     const auto &dialect = kestrel::sqlDialect(cn->ProviderType());
     modGlobal::ErrorInfo failure;
     QString cursorError;
+    // The row's key as the record sink reads it once the cursor stored the
+    // row stays right unless something else rewrites the record after.
+    d.oidReadAfterWrite = false;
+    bool oidStillRight = false;
 
     // A custom connection has no data-layer connection to ask for: its rows
     // are written to the recordset, which its provider receives later.
@@ -93,6 +97,7 @@ void DSI::WriteRowInternal(DS &ds)
         }
         com::Variant newOID;
         bool resynced = false;
+        oidStillRight = !useSql && d.oidReadAfterWrite;
         if (useSql) {
             ado::CommandPtr cmd;
             const QString text =
@@ -144,6 +149,7 @@ void DSI::WriteRowInternal(DS &ds)
                 if (!resync && !ev.RowDeleting() && !ev.RowCanceling())
                     resync = !d.selFields.isEmpty() || d.completeInfo != oqoSimple;
                 if (resync) {
+                    oidStillRight = false;
                     try {
                         // A new row is read back by the key it was given.
                         const com::Variant key = adding && !newOID.isEmpty() ? newOID : com::Variant::missing();
@@ -168,8 +174,9 @@ void DSI::WriteRowInternal(DS &ds)
     ev.setRowCreating(false);
     d.creatingRow = false;
     clsConnectionInternal::AddTransUpdate(*cn);
+    d.oidReadAfterWrite = false;
     if (failure.Number != 0) modGlobal::RaiseErrorInfo(failure);
-    d.currentRowOID = com::Variant();
+    if (!oidStillRight) d.currentRowOID = com::Variant();
     if (ds.ColExistOID() && !d.externEditingRecord)
         datasource::raiseTableRowChangeNotify(ds, GetCurrentRowOID(ds), true);
     d.rowChangeNotified = false;

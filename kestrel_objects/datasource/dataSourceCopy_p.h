@@ -6,6 +6,7 @@
 // references. Library-internal: no public header includes it.
 
 #include "datasource/clsDataSource.h"
+#include "datasource/eventSwitches_p.h"
 #include "util/nameList_p.h"
 
 #include "com/ComError.h"
@@ -15,6 +16,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class clsDefIndex;
 class clsDefReference;
@@ -54,6 +56,14 @@ bool referenceOverwrite(const com::Variant &overwriteRelated, const clsDefRefere
 bool italianOf(const clsDataSource &ds);
 /// Whether the index's first column is auto-increment (no key to match by).
 bool startsWithAutoincrement(const clsDefIndex &index);
+/// The destination index that matches copied rows: `given` when named; else,
+/// when the table has indexes, the OID index for a basic copy, the custom
+/// provider's key index on a custom connection, or the first unique index
+/// when the table has at most two (the OID index and one of its own); never
+/// an index starting with an auto-increment column. Empty: all unique
+/// indexes match together. On a custom connection the destination's writes
+/// are keyed by the index settled.
+QString settleMatchingIndex(clsDataSource &destination, const QString &given, bool basic);
 /// Begins a transaction on the destination's connection unless the source's
 /// connection has one open. True when the begin opened a level of its own.
 bool beginOwnTransaction(clsConnection &source, clsConnection &destination);
@@ -151,7 +161,8 @@ private:
 
     bool m_sourceCopying = false;
     QString m_selWhere, m_selWhereFixed;
-    bool m_eventsWere = false, m_containerEventsWere = false;
+    /// The destination's events, off while the copy runs when asked.
+    std::optional<datasource::EventSwitchesScope> m_eventsOff;
     bool m_beganTransaction = false;
     bool m_openedCache = false;
     com::Variant m_result;

@@ -129,8 +129,16 @@ public:
     static QString keyOf(const com::Variant &oid);
 
 private:
+    bool hasNumber(qint64 number) const;
+    bool addNumber(qint64 number);
+    bool removeNumber(qint64 number);
+
     std::vector<com::Variant> m_items;
-    QSet<qint64> m_numbers;  // keys that are the plain text of a whole number
+    // Keys that are the plain text of a whole number: those noted in rising
+    // order (the keys a table numbers its new rows with) in a sorted list,
+    // which they join at its end, the others hashed.
+    std::vector<qint64> m_rising;
+    QSet<qint64> m_numbers;
     QSet<QString> m_keys;    // every other key
 };
 
@@ -250,6 +258,8 @@ public:
     ado::RecordsetPtr recordset;
     bool dataQuerying = false;
     com::Variant currentRowOID;
+    /// The record sink read currentRowOID from the row a write just stored.
+    bool oidReadAfterWrite = false;
     com::Variant previousRowOID;
     bool rowChangeNotified = false, raisingOnMove = false;
     std::vector<int16_t> colStatus;

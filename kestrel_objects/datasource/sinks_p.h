@@ -32,8 +32,11 @@ void bindExtern(clsDataSource &ds, const std::shared_ptr<clsDataSourceEvents> &e
 bool cancelRowIfNeededInternal(clsDataSource &ds, bool ignoreParent, bool fromDestruction);
 /// Takes the data of an equal data source instead of running the query.
 void takeSharedData(clsDataSource &ds);
+/// Whether the data source's table has a listener other than the data source's own.
+bool otherTableListeners(const clsDataSource &ds);
 /// The table events a data source raises about its row.
 void raiseTableRowChangeNotify(clsDataSource &ds, const com::Variant &oid, bool end);
+void raiseTableRowAdded(clsDataSource &ds, const com::Variant &oid);
 void raiseTableRowUpdated(clsDataSource &ds, const com::Variant &oid);
 /// Refuses the change of a row another data source of the connection edits.
 void testRowEditedByOthers(clsDataSource &ds);

@@ -258,10 +258,6 @@ private:
     void SetRequired(bool required);
     /// Stores the selections text and whether it is a range.
     void SetConstSelections(const QString &selections);
-    /// The column in a query as `DefinitionForQueryEx` writes it; without
-    /// `expandDefinition` a custom column is its stored column.
-    QString definitionForQuery(bool forCompare, const QString &tablePrefix, bool completeName,
-                               Kestrel_DatabaseType dbType, bool forADOLocal, bool expandDefinition) const;
     int LanguageCount() const;
     /// The presentation at a position from 1; outside raises Subscript out of range.
     std::shared_ptr<clsItemPresentation> GetLanguageByIndex(int position) const;

@@ -54,13 +54,6 @@ public:
         return column.GetFormatDataSize(format);
     }
     static void SetRequired(clsDefColumn &column, bool required) { return column.SetRequired(required); }
-    /// The column's stored column in a query, its custom definition not
-    /// expanded: what a definition that names its own column reads.
-    static QString StoredDefinitionForQuery(const clsDefColumn &column, bool forCompare, const QString &tablePrefix,
-                                            bool completeName, Kestrel_DatabaseType dbType)
-    {
-        return column.definitionForQuery(forCompare, tablePrefix, completeName, dbType, false, false);
-    }
     /// Stores the selections text and whether it is a range.
     static void SetConstSelections(clsDefColumn &column, const QString &selections)
     {
@@ -106,4 +99,19 @@ public:
     /// not empty), asked without copying the format: every read of a value
     /// asks it.
     static bool HasCustomDataFormatDB(const clsDefColumn &column);
+};
+
+/// Marks a column's custom definition as being expanded into a query for as
+/// long as it lives. A definition that names its own column, directly or
+/// through the columns it is made of, would be expanded without end: meeting
+/// the column again raises krxrInvalidArgument, with its table's object name
+/// as source and the column's name in the text.
+class ExpandingDefinition final {
+public:
+    explicit ExpandingDefinition(const clsDefColumn &column);
+    ~ExpandingDefinition();
+    /// Raises as the constructor does when `column` is being expanded.
+    static void refuseIfExpanding(const clsDefColumn &column);
+    ExpandingDefinition(const ExpandingDefinition &) = delete;
+    ExpandingDefinition &operator=(const ExpandingDefinition &) = delete;
 };

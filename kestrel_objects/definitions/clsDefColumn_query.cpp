@@ -4,6 +4,7 @@
 
 #include "definitions/clsDefColumn.h"
 
+#include "definitions/clsDefColumnInternal_p.h"
 #include "definitions/clsDefColumn_p.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefIndexes.h"
@@ -11,6 +12,7 @@
 #include "table/clsTable.h"
 #include "definitions/modGlobal_criteria.h"
 #include "definitions/modGlobal_segments.h"
+#include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modOSWinUtil.h"
 
@@ -68,12 +70,6 @@ QString clsDefColumn::DefinitionForQuery(bool forCompare, const QString &tablePr
 QString clsDefColumn::DefinitionForQueryEx(bool forCompare, const QString &tablePrefix, bool completeName,
                                            Kestrel_DatabaseType dbType, bool forADOLocal) const
 {
-    return definitionForQuery(forCompare, tablePrefix, completeName, dbType, forADOLocal, true);
-}
-
-QString clsDefColumn::definitionForQuery(bool forCompare, const QString &tablePrefix, bool completeName,
-                                         Kestrel_DatabaseType dbType, bool forADOLocal, bool expandDefinition) const
-{
     const auto qualifiedName = [&] {
         if (!tablePrefix.endsWith(QLatin1Char('.'))) return CompleteAliasNameEx(tablePrefix, false, dbType);
         return tablePrefix + CompleteObjectName();
@@ -86,14 +82,15 @@ QString clsDefColumn::definitionForQuery(bool forCompare, const QString &tablePr
     };
 
     if (!forCompare) {
-        if (expandDefinition && CustomField()) {
+        if (CustomField()) {
             if (d->customCalculateField || d->customQuerySelectionField)
                 return QLatin1Char('(') + modGlobal::TranslateSQLFunctions(d->customDefinition, dbType)
                        + QLatin1Char(')');
             const auto t = table();
+            const ExpandingDefinition expanding(*this);
             return QLatin1Char('(')
                    + modGlobal::GetCustomFieldExpression(d->customDefinition, *t, dbType, false, tablePrefix,
-                                                         completeName, this)
+                                                         completeName)
                    + QLatin1Char(')');
         }
         if (completeName) return qualifiedName();
@@ -102,7 +99,7 @@ QString clsDefColumn::definitionForQuery(bool forCompare, const QString &tablePr
     }
 
     QString text;
-    if (expandDefinition && CustomField() && completeName)
+    if (CustomField() && completeName)
         text = qualifiedName();
     else if (completeName)
         text = !tablePrefix.endsWith(QLatin1Char('.')) && forADOLocal ? d->name : qualifiedName();
@@ -113,6 +110,36 @@ QString clsDefColumn::definitionForQuery(bool forCompare, const QString &tablePr
     if (forADOLocal) return modGlobal::GetTimeFieldForFilter(text, d->dataTypeDB);
     return modGlobal::GetBooleanFieldForQuery(modGlobal::GetTimeFieldForQuery(text, d->dataTypeDB, dbType),
                                               d->dataTypeDB, dbType);
+}
+
+namespace {
+
+/// The columns whose definitions are being expanded, innermost last.
+QList<const clsDefColumn *> &expandingColumns()
+{
+    static thread_local QList<const clsDefColumn *> columns;
+    return columns;
+}
+
+} // namespace
+
+ExpandingDefinition::ExpandingDefinition(const clsDefColumn &column)
+{
+    refuseIfExpanding(column);
+    expandingColumns().append(&column);
+}
+
+ExpandingDefinition::~ExpandingDefinition() { expandingColumns().removeLast(); }
+
+void ExpandingDefinition::refuseIfExpanding(const clsDefColumn &column)
+{
+    if (expandingColumns().contains(&column)) {
+        const auto columns = column.Columns();
+        const auto table = columns ? columns->Table() : nullptr;
+        modGlobal::RaiseLibraryError(table ? table->ObjectName() : QString(), krxrInvalidArgument,
+                                     QStringLiteral("La definizione personalizzata del Campo [") + column.Name()
+                                         + QStringLiteral("] fa riferimento al Campo stesso"));
+    }
 }
 
 QString clsDefColumn::CustomDefinition() const { return d->customDefinition; }

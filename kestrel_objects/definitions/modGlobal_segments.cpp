@@ -213,8 +213,7 @@ bool ParseCustomFieldSegment(const clsTable &table, const QString &text, QString
 }
 
 QString GetCustomFieldExpression(const QString &definition, const clsTable &table, Kestrel_DatabaseType dbType,
-                                 bool forCompare, const QString &tablePrefix, bool completeName,
-                                 const clsDefColumn *self)
+                                 bool forCompare, const QString &tablePrefix, bool completeName)
 {
     QString rest = NormalizeCustomDefinition(definition);
     int count = 0;
@@ -230,13 +229,16 @@ QString GetCustomFieldExpression(const QString &definition, const clsTable &tabl
         if (!segment.column) {
             result += segment.field;
         } else {
+            // Also a segment written by its name alone: the query would read a
+            // column that is not stored.
+            ExpandingDefinition::refuseIfExpanding(*segment.column);
             QString pathPrefix = tablePrefix;
             if (pathPrefix.isEmpty() && !segment.path.isEmpty()) pathPrefix = segment.path + QLatin1Char('.');
             const bool single = count == 0 && segment.rest.isEmpty();
             const bool segmentForCompare = single && (segment.column->DataFormat().isEmpty() || forCompare);
             const QString text = GetCustomSegmentExpression(*segment.column, dbType, segment.start, segment.length,
                                                             segmentForCompare, pathPrefix, completeName,
-                                                            segment.field, self);
+                                                            segment.field);
             if (text.isEmpty()) {
                 RaiseLibraryError(table.ObjectName(), krxrInvalidArgument,
                                   QStringLiteral("La definizione personalizzata del Campo [") + rest
@@ -253,13 +255,9 @@ QString GetCustomFieldExpression(const QString &definition, const clsTable &tabl
 
 QString GetCustomSegmentExpression(const clsDefColumn &column, Kestrel_DatabaseType dbType, int32_t start,
                                    int32_t length, bool forCompare, const QString &pathPrefix, bool completeName,
-                                   const QString &fieldText, const clsDefColumn *self)
+                                   const QString &fieldText)
 {
-    const auto columnText = [&] {
-        if (&column == self)
-            return clsDefColumnInternal::StoredDefinitionForQuery(column, forCompare, pathPrefix, completeName, dbType);
-        return column.DefinitionForQuery(forCompare, pathPrefix, completeName, dbType);
-    };
+    const auto columnText = [&] { return column.DefinitionForQuery(forCompare, pathPrefix, completeName, dbType); };
     if (start <= 0 || length <= 0) {
         if (column.NumericFieldTypeDB(false)) {
             QString text = columnText();

@@ -46,18 +46,15 @@ bool EvalCustomArithmetic(const QString &expression, double &value, QString &err
 int32_t GetCustomFieldSize(const clsDefColumn &column);
 
 /// The SQL expression of a definition, its segments joined by the DBMS's
-/// concatenation operator. A segment that cannot be parsed, or a part of a
-/// column that is not text, raises krxrInvalidArgument with the table's object
-/// name as source. A segment naming `self`, the column the definition belongs
-/// to, reads that column's stored value (a virtual table's key made of the
-/// physical key), not its definition again.
+/// concatenation operator. A segment that cannot be parsed, a part of a
+/// column that is not text, or a column whose own definition is being
+/// expanded raises krxrInvalidArgument with the table's object name as source.
 QString GetCustomFieldExpression(const QString &definition, const clsTable &table, Kestrel_DatabaseType dbType,
-                                 bool forCompare, const QString &tablePrefix, bool completeName,
-                                 const clsDefColumn *self = nullptr);
+                                 bool forCompare, const QString &tablePrefix, bool completeName);
 /// The SQL text of one field segment; empty for a part of a non-text column.
 QString GetCustomSegmentExpression(const clsDefColumn &column, Kestrel_DatabaseType dbType, int32_t start,
                                    int32_t length, bool forCompare, const QString &pathPrefix, bool completeName,
-                                   const QString &fieldText, const clsDefColumn *self = nullptr);
+                                   const QString &fieldText);
 /// The DBMS's substring call; the expression itself when start and length are 0.
 QString GetSubstringExpression(const QString &expression, Kestrel_DatabaseType dbType, int32_t start,
                                int32_t length);

@@ -105,3 +105,12 @@ void clsTable::SetInitialNumericFieldsValue(const com::Variant &value)
 
 std::shared_ptr<clsDefColumns> clsTable::Columns() const { return d->columns; }
 
+// Asked at nearly every step of a row's road: no share of the columns taken.
+std::shared_ptr<clsDefColumn> clsTable::OIDColumn() const { return d->columns->Item(d->columns->OIDColumnName()); }
+
+QString clsTable::OIDColumnName(bool complete) const
+{
+    const QString name = d->columns->OIDColumnName();
+    return complete ? ObjectName() + QLatin1Char('.') + name : name;
+}
+

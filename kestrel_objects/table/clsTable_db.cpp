@@ -162,13 +162,6 @@ bool clsTableInternal::HasDataNotificationObject(const clsTable &table) { return
 void clsTable::setDataNotificationObject(const std::shared_ptr<itfSetData> &object) { db().setData = object; }
 void clsTable::setUserSchema(const QString &schema) { db().userSchema = schema; }
 
-std::shared_ptr<clsDefColumn> clsTable::OIDColumn() const { return Columns()->Item(OIDColumnName()); }
-
-QString clsTable::OIDColumnName(bool complete) const
-{
-    const QString name = Columns()->OIDColumnName();
-    return complete ? ObjectName() + QLatin1Char('.') + name : name;
-}
 
 QString clsTable::ReferenceOIDColumnName(const QString &referenceName, bool complete) const
 {

@@ -87,22 +87,6 @@ private:
     const FieldRequest m_fields;
 };
 
-/// The columns whose definitions are being translated, innermost last.
-QList<const clsDefColumn *> &expandingColumns()
-{
-    static thread_local QList<const clsDefColumn *> columns;
-    return columns;
-}
-
-/// Marks a column's definition as being translated for as long as it lives.
-class ExpandingColumn final {
-public:
-    explicit ExpandingColumn(const clsDefColumn *column) { expandingColumns().append(column); }
-    ~ExpandingColumn() { expandingColumns().removeLast(); }
-    ExpandingColumn(const ExpandingColumn &) = delete;
-    ExpandingColumn &operator=(const ExpandingColumn &) = delete;
-};
-
 FieldResult buildField(const clsTable &table, const QString &path, const FieldRequest &request)
 {
     bool start = true;
@@ -143,18 +127,10 @@ FieldResult buildField(const clsTable &table, const QString &path, const FieldRe
     }
     case dpntRedefined: {
         const auto &column = object.column;
-        if (expandingColumns().contains(column.get())) {
-            // The definition names its own column (a virtual table's key made
-            // of the physical key): the stored column, not the definition again.
-            result.text = withExtension(clsDefColumnInternal::StoredDefinitionForQuery(
-                *column, request.adjustForCompare, request.tablePrefix, true, request.dbType));
-            break;
-        }
-        const ExpandingColumn expanding(column.get());
+        const ExpandingDefinition expanding(*column);
         QString expression = column->CustomCalculateField() || column->CustomQuerySelectionField()
             ? modGlobal::TranslateSQLFunctions(next, request.dbType)
-            : modGlobal::GetCustomFieldExpression(next, table, request.dbType, request.adjustForCompare, {}, true,
-                                                   column.get());
+            : modGlobal::GetCustomFieldExpression(next, table, request.dbType, request.adjustForCompare, {}, true);
         expression = clsTableInternal::TranslateQueryExpression(
             table, expression, joinFrom, joinWhere, true, request.joinChildTableSupport, request.tablePrefix,
             request.disableNestedQuery, request.dbType, request.userSchema, request.fieldList, request.element, {},

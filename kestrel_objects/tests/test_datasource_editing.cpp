@@ -10,7 +10,9 @@
 
 #include "ado/Recordset.h"
 
+#include <algorithm>
 #include <functional>
+#include <set>
 
 using com::Variant;
 using kotest::CardArchive;
@@ -182,6 +184,53 @@ TEST(DataSourceOIDList, AnOIDIsFoundAndRemovedByItsTextWhateverKindItWasNotedAs)
     list.remove(QStringLiteral("5"));
     ASSERT_EQ(list.Count(), 1);
     EXPECT_EQ(list.items()[0].toString(), QStringLiteral("05"));
+}
+
+TEST(DataSourceOIDList, NumbersNotedInAnyOrderAreFoundOnceUntilRemoved)
+{
+    // Rows added in a batch note rising numbers; rows updated after moving
+    // about note them in any order, and removals come between. The list must
+    // answer as a plain set of keys whatever the order.
+    struct Step {
+        bool add;
+        int number;
+    };
+    std::vector<Step> steps = {
+        {true, 5},  {true, 10}, {true, 7},  {false, 10}, {true, 7},  {true, 10}, {true, 8},
+        {false, 5}, {true, 5},  {true, 3},  {true, 3},   {false, 3}, {false, 4}, {true, 11},
+        {false, 11}, {false, 10}, {true, 9}, {true, 10}, {true, -2}, {true, 0},
+    };
+    // Then a long walk of adds and removals over a small range, so that
+    // every order meets every other.
+    uint32_t seed = 12345;
+    for (int i = 0; i < 3000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const int number = int((seed >> 8) % 200) - 20;
+        steps.push_back({(seed >> 4) % 3 != 0, number});
+    }
+    datasource::OIDList list;
+    std::set<int> model;
+    std::vector<int> order;  // the numbers in the order first noted
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const Step &step = steps[i];
+        const QString key = QString::number(step.number);
+        if (step.add) {
+            list.add(Variant(int32_t(step.number)));
+            if (model.insert(step.number).second) order.push_back(step.number);
+        } else {
+            list.remove(key);
+            if (model.erase(step.number)) order.erase(std::find(order.begin(), order.end(), step.number));
+        }
+        ASSERT_EQ(list.Count(), int(model.size())) << "step " << i;
+        ASSERT_EQ(list.contains(key), step.add) << "step " << i;
+        if (i % 50 == 0 || i < 20) {
+            for (int n = -25; n < 185; ++n)
+                ASSERT_EQ(list.contains(QString::number(n)), model.count(n) == 1) << "step " << i << ", key " << n;
+            std::vector<int> items;
+            for (const Variant &v : list.items()) items.push_back(int(v.toLong()));
+            ASSERT_EQ(items, order) << "step " << i << ": the items keep the order they were noted in";
+        }
+    }
 }
 
 TEST_P(DataSourceEditing, TheRecordsOfRowsAddedAndUpdatedKeepOneItemPerOID)

@@ -409,6 +409,35 @@ TEST_P(SelectedRows, AFailingRowUndoesTheCopyAndPutsTheDestinationBackAsItWas)
     EXPECT_EQ(count(*target, QStringLiteral("Articoli")), 5);
 }
 
+TEST_P(SelectedRows, TheTablesOwnUniqueIndexBesideTheKeyMatchesTheWholeSelection)
+{
+    // Articoli has two unique indexes, its key's and its code's: the code
+    // identifies an article in another archive, where the same key may
+    // stand for another article. Matched by both indexes together, A00001
+    // would overwrite B00001, which holds its key there.
+    fill(3);
+    admin->execute(QStringLiteral("INSERT INTO Articoli (OID, Codice, Descrizione, Prezzo) VALUES "
+                                  "(1, 'B00001', 'Altro articolo', 5), (7, 'A00002', 'Vecchio', 1)"));
+    ASSERT_EQ(table("Articoli")->Indexes()->UniqueIndexCount(), 2);
+
+    // Chosen once for the whole selection, before its first row.
+    auto progress = std::make_shared<Progress>();
+    progress->onProgress = [](int32_t) { return false; };
+    QString index;
+    EXPECT_FALSE(articles(origin)->CopySelectedRows(*articles(target), true, Variant::missing(), &index, false,
+                                                    progress));
+    EXPECT_EQ(index, QStringLiteral("ArticoloCodice"));
+    EXPECT_EQ(count(*target, QStringLiteral("Articoli")), 2) << "stopped before the first row";
+
+    index.clear();
+    EXPECT_TRUE(articles(origin)->CopySelectedRows(*articles(target), true, Variant::missing(), &index));
+    EXPECT_EQ(index, QStringLiteral("ArticoloCodice"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Codice, Descrizione FROM Articoli ORDER BY Codice")),
+              (QStringList{"A00001|Articolo 1", "A00002|Articolo 2", "A00003|Articolo 3", "B00001|Altro articolo"}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT OID FROM Articoli WHERE Codice = 'A00002'")).toLong(), 7)
+        << "the article with the same code is overwritten in place";
+}
+
 TEST_P(SelectedRows, TheCopyMapIsOpenedUnlessAnEmptyBasicCopyNeedsNone)
 {
     fill(3);

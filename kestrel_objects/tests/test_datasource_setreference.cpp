@@ -270,6 +270,26 @@ TEST_P(SettingReferences, EachElementTextLeavesItsLinkRows)
     }
 }
 
+TEST_P(SettingReferences, ReplacingByCodesLeavesTheLinksOfTheListedElementsAlone)
+{
+    // The current elements' codes are read together; an element whose code
+    // is listed, in any case, keeps its very link row, the others go.
+    setLinks(2, {1, 2, 3, 4});
+    const auto linkRow = [&](int element) {
+        return scalar(QStringLiteral("SELECT OID FROM %1 WHERE %2 = 2 AND %3 = %4")
+                          .arg(crossTable, crossContainer, crossElement)
+                          .arg(element))
+            .toString();
+    };
+    const QString second = linkRow(2), fourth = linkRow(4);
+    auto p2 = file(QStringLiteral("P2"));
+    p2->SetReference(QStringLiteral("Etichette"), Variant(QStringLiteral("REMOVEALLANDADDCODE:e4,E2,E5")));
+    EXPECT_EQ(linksOf(2), list({2, 4, 5}));
+    EXPECT_EQ(linkRow(2), second);
+    EXPECT_EQ(linkRow(4), fourth);
+    EXPECT_FALSE(p2->RowChanging());
+}
+
 TEST_P(SettingReferences, EachElementTextLeavesItsSingleLink)
 {
     struct Case {

@@ -93,6 +93,37 @@ TEST_P(DataSourceValues, BooleansArePresentedAsTrueOrFalseAndReadStoredByTheDBFo
     s1->CancelRow();
 }
 
+TEST_P(DataSourceValues, AStoredRowsOriginalValuesArePresentedAsItsValuesAndFollowAWrite)
+{
+    // At a row not in change the original of a declared column is its value,
+    // in the presented and in the stored form alike, Nulls included (S3).
+    const QString names[] = {QStringLiteral("Codice"), QStringLiteral("Attivo"), QStringLiteral("Giorno"),
+                             QStringLiteral("Sigla"),  QStringLiteral("Importo"), QStringLiteral("Pezzi"),
+                             schede->OIDColumnName()};
+    const auto same = [](const Variant &a, const Variant &b) {
+        return a.kind() == b.kind() && (a.isNullish() || modGlobal::IsSameValue(a, b));
+    };
+    for (const QString &code : {QStringLiteral("S1"), QStringLiteral("S3")}) {
+        auto ds = card(code);
+        for (const QString &name : names) {
+            SCOPED_TRACE((code + QLatin1Char('.') + name).toStdString());
+            EXPECT_TRUE(same(ds->ColValueOriginal(name), ds->ColValue(name)));
+            EXPECT_TRUE(same(ds->ColValueOriginalDB(name), ds->ColValueDB(name)));
+        }
+        EXPECT_EQ(ds->ColValueOriginal(QStringLiteral("Attivo")).kind(), code == QStringLiteral("S1")
+                                                                             ? Variant::Kind::Boolean
+                                                                             : Variant::Kind::Null);
+    }
+    // Once written, the new value is the row's original; during the edit the
+    // original is still the value read.
+    auto ds = card(QStringLiteral("S1"));
+    ds->setColValue(QStringLiteral("Importo"), Variant(12.5));
+    EXPECT_EQ(ds->ColValueOriginal(QStringLiteral("Importo")).toDouble(), 10.0);
+    ds->UpdateRow();
+    EXPECT_EQ(ds->ColValueOriginal(QStringLiteral("Importo")).toDouble(), 12.5);
+    EXPECT_EQ(ds->ColValueOriginalNum(QStringLiteral("Importo")).toDouble(), 12.5);
+}
+
 TEST_P(DataSourceValues, ADeclaredColumnOutsideTheSelectedFieldsComesFromTheRowsTemporaryRecordWhenItHasAKey)
 {
     // With the key among the selected fields the row is selected again whole

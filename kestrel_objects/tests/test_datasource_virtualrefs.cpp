@@ -128,6 +128,9 @@ TEST_P(GroupedLabels, ElementsAreSetAndRemovedInTheLabelsThemselves)
         {"all replaced by a list",
          [&](clsDataSource &ds) { ds.SetReference(name, Variant(QStringLiteral("REMOVEALLANDADDOID:2,5"))); },
          codes({"E2", "E5"}), codes({"E3"})},
+        {"all replaced by codes",
+         [&](clsDataSource &ds) { ds.SetReference(name, Variant(QStringLiteral("REMOVEALLANDADDCODE:E2,E3"))); },
+         codes({"E2", "E3"}), codes({})},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -142,6 +145,23 @@ TEST_P(GroupedLabels, ElementsAreSetAndRemovedInTheLabelsThemselves)
         EXPECT_EQ(codesOf(*file(QStringLiteral("P1"))->GetReference(name, QStringLiteral("Codice"))), c.g1)
             << "the elements read again are those written";
     }
+}
+
+TEST_P(GroupedLabels, TheRowGoesInEditOnlyWhenAnElementTakesItsValue)
+{
+    using DSI = clsDataSourceInternal;
+    auto p1 = file(QStringLiteral("P1"));
+    EXPECT_FALSE(DSI::AddCrossReferenceElement(*p1, grouped(), Variant(int32_t(2)), false))
+        << "E2 carries G1 already";
+    EXPECT_FALSE(p1->RowChanging());
+    EXPECT_FALSE(DSI::AddCrossReferenceElement(*p1, grouped(), Variant(int32_t(99)), false)) << "no such label";
+    EXPECT_FALSE(p1->RowChanging());
+
+    EXPECT_TRUE(DSI::AddCrossReferenceElement(*p1, grouped(), Variant(int32_t(3)), false));
+    EXPECT_TRUE(p1->RowEditing(false, false));
+    EXPECT_EQ(labelsOf(QStringLiteral("G1")), (QStringList{"E1", "E2", "E3"}));
+    p1->CancelRow();
+    EXPECT_EQ(labelsOf(QStringLiteral("G2")), QStringList{QStringLiteral("E3")}) << "the cancel gives E3 back";
 }
 
 TEST_P(GroupedLabels, ARowWithoutItsLinkValueTakesNoElement)

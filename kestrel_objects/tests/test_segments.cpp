@@ -240,16 +240,48 @@ TEST_F(Segments, NumbersArePaddedOnlyInsideAConcatenation)
               QStringLiteral("T1TBL_3.DataDoc || Code"));
 }
 
-TEST_F(Segments, ADefinitionNamingItsOwnColumnReadsTheStoredColumn)
+TEST_F(Segments, ADefinitionNamingItsOwnColumnIsRefusedWhenExpanded)
 {
-    // Written once, not expanded again and again until the stack runs out.
+    // Expanded again and again it would run the stack out; reading a stored
+    // column it would fail only in the database, as a column that does not
+    // exist. Both the column's own expansion and a query field naming it
+    // refuse it, naming the column.
     const auto cols = table->Columns();
-    const auto serial = cols->Add(QStringLiteral("Serie"), krxdInteger, 5, QStringLiteral("'S' & Serie"));
-    const auto initials = cols->Add(QStringLiteral("Sigla"), krxdText, 6, QStringLiteral("MID(Sigla,1,3) & Code"));
-    EXPECT_EQ(serial->DefinitionForQuery(false, {}, false, krxtODBC), QStringLiteral("('S' || LPAD(Serie,5,'0'))"));
-    EXPECT_EQ(initials->DefinitionForQuery(false, {}, false, krxtODBC), QStringLiteral("(SUBSTRING(Sigla,1,3) || Code)"));
-    // In a comparison a custom column is its name, as any other.
-    EXPECT_EQ(serial->DefinitionForQuery(true, {}, false, krxtODBC), QStringLiteral("Serie"));
+    cols->Add(QStringLiteral("Serie"), krxdInteger, 5, QStringLiteral("'S' & Serie"));
+    cols->Add(QStringLiteral("Sigla"), krxdText, 6, QStringLiteral("MID(Sigla,1,3) & Code"));
+    cols->Add(QStringLiteral("Nota"), krxdText, 6, QStringLiteral("'N' & Nota"));
+    cols->Add(QStringLiteral("Totale"), krxdDouble, 0, QStringLiteral("Price * Totale"));
+    struct Case {
+        const char *column;
+        bool byItsDefinition; // the column's own expansion reaches itself (a calculation is only translated)
+    };
+    const Case cases[] = {{"Serie", true}, {"Sigla", true}, {"Nota", false}, {"Totale", false}};
+    const auto refused = [](const char *column, const std::function<void()> &expand) {
+        const com::ComError e = raisedError(expand);
+        EXPECT_EQ(e.number(), int32_t(0x80040069)) << column;
+        EXPECT_TRUE(e.description().startsWith(QStringLiteral("[Articoli] - "))) << e.description().toStdString();
+        EXPECT_TRUE(e.description().endsWith(
+            QStringLiteral("La definizione personalizzata del Campo [%1] fa riferimento al Campo stesso")
+                .arg(QString::fromUtf8(column))))
+            << e.description().toStdString();
+    };
+    for (const Case &c : cases) {
+        const auto column = cols->Item(QString::fromUtf8(c.column));
+        if (c.byItsDefinition)
+            refused(c.column, [&] { column->DefinitionForQuery(false, {}, false, krxtODBC); });
+        refused(c.column, [&] {
+            QString joinFrom, joinWhere;
+            Kestrel_DataPathNodeType type = dpntColumn;
+            DataPathObject object;
+            table->AdjustFieldForQuery(column->Name(), joinFrom, joinWhere, {}, nullptr, false, false, {}, false,
+                                       krxtSQLite, {}, type, object);
+        });
+        // In a comparison a custom column is its name, as any other.
+        EXPECT_EQ(column->DefinitionForQuery(true, {}, false, krxtODBC), QString::fromUtf8(c.column));
+    }
+    // The refusals leave nothing behind: the other columns expand as before.
+    EXPECT_EQ(cols->Item(QStringLiteral("CodiceComposto"))->DefinitionForQuery(false, {}, false, krxtODBC),
+              QStringLiteral("(Prefix || '-' || SUBSTRING(Code,3,4))"));
 }
 
 TEST_F(Segments, BadDefinitionsRaiseInvalidArgument)

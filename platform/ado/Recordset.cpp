@@ -321,6 +321,7 @@ void Recordset::setActiveConnection(const Variant &v) { d->setConnection(detail:
 CommandPtr Recordset::ActiveCommand() const { return d->command; }
 
 bool Recordset::AtStoredRow() const { return d->editMode == adEditNone && d->atVisibleRow(); }
+bool Recordset::AtRow() const { return d->atVisibleRow(); }
 
 bool Recordset::BOF() const { return d->isBof(); }
 bool Recordset::EOF_() const { return d->isEof(); }

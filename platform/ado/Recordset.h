@@ -305,6 +305,10 @@ public:
     /// EditMode at a current row, adEditNone at BOF or EOF (raising as BOF
     /// does when closed): one call where a caller would ask all three.
     int CurrentEditMode() const;
+    /// Open and settled at a row that is not deleted: a stored row, or one
+    /// being edited or added, whose fields' Value is what the row holds now;
+    /// never raises.
+    bool AtRow() const;
 
     /// MoveFirst and MoveLast raise 3021 on an empty recordset, MoveNext at
     /// EOF, MovePrevious at BOF, Move at BOF or EOF unless it moves away

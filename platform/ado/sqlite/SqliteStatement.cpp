@@ -105,7 +105,7 @@ int64_t SqliteConnection::execute(const QString &sql, std::span<const Variant> p
         return changes;
     }
     StatementLease st = prepare(sql, true);
-    bindAll(st.get(), params, false, sql);
+    bindAll(st.holder(), params, false, sql);
     const int64_t before = sqlite3_total_changes64(m_db);
     startStatement();
     int rc;
@@ -118,7 +118,7 @@ int64_t SqliteConnection::execute(const QString &sql, std::span<const Variant> p
 std::unique_ptr<ResultSet> SqliteConnection::query(const QString &sql, std::span<const Variant> params)
 {
     StatementLease st = prepare(sql, true);
-    bindAll(st.get(), params, true, sql);
+    bindAll(st.holder(), params, true, sql);
     startStatement();
     return std::make_unique<SqliteResultSet>(*this, std::move(st), sql);
 }
@@ -127,7 +127,7 @@ std::vector<std::vector<Variant>> SqliteConnection::rows(const QString &sql, std
 {
     std::vector<std::vector<Variant>> out;
     StatementLease st = prepare(sql, true);
-    bindAll(st.get(), params, true, sql);
+    bindAll(st.holder(), params, true, sql);
     sqlite3_stmt *s = st.get();
     const int n = sqlite3_column_count(s);
     int rc;

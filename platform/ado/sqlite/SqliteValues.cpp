@@ -215,8 +215,28 @@ static int isoDateText(com::Date date, char *out)
     return 19;
 }
 
-void SqliteConnection::bindAll(sqlite3_stmt *s, std::span<const Variant> params, bool transient, const QString &sql)
+namespace {
+
+/// A text of plain ASCII written as the same bytes at `out`; false (what
+/// was written is left) for any other character.
+bool narrowAscii(const QString &text, char *out)
 {
+    const char16_t *p = reinterpret_cast<const char16_t *>(text.utf16());
+    const qsizetype n = text.size();
+    char16_t seen = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        seen |= p[i];
+        out[i] = char(p[i]);
+    }
+    return seen < 0x80;
+}
+
+} // namespace
+
+void SqliteConnection::bindAll(StatementHolder &holder, std::span<const Variant> params, bool transient,
+                               const QString &sql)
+{
+    sqlite3_stmt *s = holder.stmt;
     const int count = sqlite3_bind_parameter_count(s);
     if (int(params.size()) != count) {
         throw ComError(EngineErrors::kSyntaxOrColumn, kSource,
@@ -225,6 +245,19 @@ void SqliteConnection::bindAll(sqlite3_stmt *s, std::span<const Variant> params,
                            .arg(params.size()))
             .withSql(sql);
     }
+    // Texts of plain ASCII (the usual ones) and dates are bound as UTF-8 from
+    // the statement's own buffer, which stays until the next binding: SQLite
+    // would otherwise make a block of its own for each, row after row,
+    // translating UTF-16. Other texts go as UTF-16, SQLite translating them.
+    constexpr size_t kDateBytes = 24;
+    size_t room = 0;
+    for (const Variant &v : params) {
+        if (v.kind() == Variant::Kind::String) room += size_t(v.rawString().size());
+        else if (v.kind() == Variant::Kind::Date) room += kDateBytes;
+    }
+    std::string &buffer = holder.boundText;
+    if (buffer.size() < room) buffer.resize(room);
+    size_t used = 0;
     const auto dtor = transient ? SQLITE_TRANSIENT : SQLITE_STATIC;
     for (int i = 0; i < count; ++i) {
         const Variant &v = params[size_t(i)];
@@ -243,14 +276,21 @@ void SqliteConnection::bindAll(sqlite3_stmt *s, std::span<const Variant> params,
         // Ten-thousandths make a double that reads back to the same four decimals.
         case Variant::Kind::Currency: rc = sqlite3_bind_double(s, i + 1, v.rawCurrency().toDouble()); break;
         case Variant::Kind::Date: {
-            char text[24];
+            char *text = buffer.data() + used;
             const int n = isoDateText(v.rawDate(), text);
-            rc = sqlite3_bind_text(s, i + 1, text, n, SQLITE_TRANSIENT);
+            used += kDateBytes;
+            rc = sqlite3_bind_text(s, i + 1, text, n, SQLITE_STATIC);
             break;
         }
         case Variant::Kind::String: {
             const QString &str = v.rawString();
-            rc = sqlite3_bind_text16(s, i + 1, str.utf16(), int(str.size() * 2), dtor);
+            char *text = buffer.data() + used;
+            if (narrowAscii(str, text)) {
+                used += size_t(str.size());
+                rc = sqlite3_bind_text(s, i + 1, text, int(str.size()), SQLITE_STATIC);
+            } else {
+                rc = sqlite3_bind_text16(s, i + 1, str.utf16(), int(str.size() * 2), dtor);
+            }
             break;
         }
         case Variant::Kind::Array: {

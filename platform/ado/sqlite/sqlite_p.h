@@ -11,6 +11,8 @@
 #include <QHash>
 #include <QString>
 
+#include <string>
+
 #include <sys/types.h>
 
 struct sqlite3;
@@ -64,6 +66,9 @@ struct StatementHolder {
     sqlite3_stmt *stmt = nullptr;
     bool inUse = false;
     std::shared_ptr<const Description> description;
+    /// The UTF-8 texts bound to the statement's markers, kept until it is
+    /// bound again (finalized before they go).
+    std::string boundText;
     ~StatementHolder();
 };
 using StatementPtr = std::shared_ptr<StatementHolder>;
@@ -143,7 +148,7 @@ public:
 
 private:
     StatementLease prepare(const QString &sql, bool cacheable);
-    void bindAll(sqlite3_stmt *s, std::span<const com::Variant> params, bool transient, const QString &sql);
+    void bindAll(StatementHolder &holder, std::span<const com::Variant> params, bool transient, const QString &sql);
     void runSimple(const QString &sql);
     void forgetSchema()
     {

@@ -1,0 +1,219 @@
+// Rows added one after another by a data source nobody else follows: the
+// values of a row in change read where the row lives, the notices of a row's
+// change told only to those that hear them, and a data source or a listener
+// that comes halfway through the batch still hearing what concerns it.
+
+#include "datasource_values_fixture.h"
+
+#include "ado/Recordset.h"
+
+#include <vector>
+
+using com::Variant;
+using kotest::CardArchive;
+
+namespace {
+
+QString described(const Variant &v)
+{
+    QString text;
+    try {
+        text = v.isNullish() ? QString() : v.toString();
+    } catch (const com::ComError &) {
+        text = QStringLiteral("?");
+    }
+    return v.typeName() + QLatin1Char(' ') + text;
+}
+
+/// Deadlines: a value of every kind, one date stored as "YYYYMMDD" text and
+/// one text stored in capitals, so that the presented and the stored forms
+/// of a value differ.
+class tblScadenze final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override
+    {
+        identity.setTableName(QStringLiteral("Scadenze"));
+        identity.setDescription(QStringLiteral("Scadenze"));
+        identity.setVersion(1);
+    }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &) override
+    {
+        col.Add(QStringLiteral("Codice"), krxdText, 5);
+        const auto optional = [&](const char *name, Kestrel_DataType type, int16_t size = 0, const QString &format = {}) {
+            col.Add(QString::fromLatin1(name), type, size, {}, format, krulUserMissingParam, krulUserMissingParam,
+                    krulUserMissingParam, false);
+        };
+        optional("Attivo", krxdBoolean);
+        optional("Giorno", krxdDate);
+        optional("Scadenza", krxdDate, 0, QStringLiteral("db:YYYYMMDD"));
+        optional("Sigla", krxdUCaseText, 10);
+        optional("Importo", krxdDouble);
+        optional("Pezzi", krxdInteger);
+        inx.Add(QStringLiteral("Codice"), true);
+    }
+};
+
+struct ValueCase {
+    const char *column;
+    Variant value;
+};
+
+class DataSourceAddedRows : public CardArchive {
+protected:
+    void addTables() override
+    {
+        CardArchive::addTables();
+        scadenze = clsDatabaseInternal::AddTable(*db, std::make_shared<tblScadenze>());
+    }
+    void SetUp() override
+    {
+        CardArchive::SetUp();
+        if (HasFatalFailure()) return;
+        admin->execute(QStringLiteral("INSERT INTO Scadenze (Codice) VALUES ('S0')"));
+    }
+    /// The values written to each row, in this order.
+    static std::vector<ValueCase> cases()
+    {
+        return {
+            {"Attivo", Variant(true)},
+            {"Giorno", Variant(com::Date{46082.0})},
+            {"Scadenza", Variant(com::Date{46113.0})},
+            {"Sigla", Variant(QStringLiteral("ab"))},
+            {"Importo", Variant(12.25)},
+            {"Pezzi", Variant(int32_t(3))},
+        };
+    }
+    /// Every column of the cases read back from the row, presented and as
+    /// stored, then the row's key.
+    static QStringList readAll(clsDataSource &ds)
+    {
+        QStringList read;
+        for (const auto &c : cases()) {
+            const QString name = QString::fromLatin1(c.column);
+            read << name + QStringLiteral(" = ") + described(ds.ColValue(Variant(name))) + QStringLiteral(" / ")
+                        + described(ds.ColValueDB(Variant(name)));
+        }
+        read << QStringLiteral("OID = ") + described(ds.RowOID());
+        return read;
+    }
+    /// A data source of some fields only: its rows are edited in a record of
+    /// their own, where the values are read by the whole resolver.
+    std::shared_ptr<clsDataSource> someFields(const QString &where)
+    {
+        DataSourceQuery query;
+        query.fields = QStringLiteral("Codice");
+        query.where = where;
+        return scadenze->GetDataSource(cn, query);
+    }
+    std::shared_ptr<clsTable> scadenze;
+};
+
+} // namespace
+
+TEST_P(DataSourceAddedRows, AValueOfARowInChangeReadsTheSameInPlaceAsInARecordOfItsOwn)
+{
+    const auto written = cases();
+    const auto fill = [&](clsDataSource &ds, int upTo) {
+        for (int i = 0; i < upTo; ++i) {
+            const auto &c = written[size_t(i)];
+            ds.setColValue(Variant(QString::fromLatin1(c.column)), c.value);
+        }
+    };
+    // Read after each value, so that both what was written and what is
+    // still Null are compared.
+    for (int upTo = 0; upTo <= int(written.size()); ++upTo) {
+        SCOPED_TRACE(upTo);
+        auto inPlace = source(scadenze, QStringLiteral("1 = 0"));
+        auto own = someFields(QStringLiteral("1 = 0"));
+        inPlace->NewRow({{QStringLiteral("Codice"), Variant(QStringLiteral("P") + QString::number(upTo))}});
+        own->NewRow({{QStringLiteral("Codice"), Variant(QStringLiteral("R") + QString::number(upTo))}});
+        ASSERT_EQ(inPlace->Record(), inPlace->Recordset());
+        ASSERT_NE(own->Record(), own->Recordset());
+        fill(*inPlace, upTo);
+        fill(*own, upTo);
+        EXPECT_EQ(readAll(*inPlace), readAll(*own)) << "being added";
+        inPlace->UpdateRow();
+        own->UpdateRow();
+        EXPECT_EQ(readAll(*inPlace).mid(0, qsizetype(written.size())), readAll(*own).mid(0, qsizetype(written.size())))
+            << "written";
+
+        // The same values as an edit of the row that holds none.
+        auto editInPlace = source(scadenze, QStringLiteral("Codice = 'S0'"));
+        ASSERT_TRUE(editInPlace->RowFirst());
+        fill(*editInPlace, upTo);
+        if (upTo > 0) {
+            ASSERT_TRUE(editInPlace->RowEditing());
+        }
+        const QStringList inPlaceRead = readAll(*editInPlace);
+        editInPlace->CancelRow();
+        auto editOwn = someFields(QStringLiteral("Codice = 'S0'"));
+        ASSERT_TRUE(editOwn->RowFirst());
+        fill(*editOwn, upTo);
+        if (upTo > 0) {
+            ASSERT_NE(editOwn->Record(), editOwn->Recordset());
+        }
+        EXPECT_EQ(inPlaceRead, readAll(*editOwn)) << "being edited";
+        editOwn->CancelRow();
+    }
+    const QString sqliteQuery = QStringLiteral("SELECT Scadenza || '|' || Sigla FROM Scadenze WHERE Codice = 'P6'");
+    EXPECT_EQ(scalar(kind == krxtSQLite ? sqliteQuery : QStringLiteral("SELECT CONCAT(Scadenza, '|', Sigla) FROM Scadenze "
+                                                                 "WHERE Codice = 'P6'"))
+                  .toString(),
+              QStringLiteral("20260401|AB"));
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT Sigla FROM Scadenze WHERE Codice = 'S0'")).isNullish())
+        << "the edits were cancelled";
+}
+
+TEST_P(DataSourceAddedRows, ADataSourceOpenedHalfwayThroughABatchHearsTheChangeOfItsRow)
+{
+    auto adder = source(schede, QStringLiteral("1 = 0"));
+    const auto add = [&](const QString &code, int pieces) {
+        adder->NewRow();
+        adder->setColValue(Variant(QStringLiteral("Codice")), Variant(code));
+        adder->setColValue(Variant(QStringLiteral("Pezzi")), Variant(int32_t(pieces)));
+        return adder->UpdateRow();
+    };
+    const auto pieces = [&](const char *code) {
+        return scalar(QStringLiteral("SELECT Pezzi FROM Schede WHERE Codice = '") + QString::fromLatin1(code)
+                      + QLatin1Char('\''))
+            .toLong();
+    };
+    add(QStringLiteral("N1"), 1);
+    const Variant second = add(QStringLiteral("N2"), 2);
+
+    // A listener of the adder's notices for a container, connected now,
+    // hears that a row starts to change at each new row and at an edit.
+    QStringList forContainer;
+    const auto listener = std::make_shared<int>(0);
+    adder->Events()->OnExChangeRowNotifyContainer.connect(listener, [&](clsDataSource &, bool end, const QString &) {
+        forContainer << (end ? QStringLiteral("end") : QStringLiteral("start"));
+    });
+
+    auto viewer = card(QStringLiteral("N2"));
+    add(QStringLiteral("N3"), 3);
+    EXPECT_EQ(viewer->Record(), viewer->Recordset()) << "a new row elsewhere is no change of the viewer's row";
+    EXPECT_EQ(forContainer, QStringList{QStringLiteral("start")});
+
+    // The adder goes back to its second row and changes it: the viewer on
+    // that row takes the adder's record and sees the pending value.
+    ASSERT_TRUE(adder->FindRowOID(second, false));
+    adder->setColValue(Variant(QStringLiteral("Pezzi")), Variant(int32_t(20)));
+    EXPECT_EQ(viewer->Record(), adder->Record());
+    EXPECT_EQ(viewer->ColValue(Variant(QStringLiteral("Pezzi"))).toLong(), 20);
+    adder->UpdateRow();
+    EXPECT_FALSE(viewer->RowChanging());
+    EXPECT_EQ(forContainer, QStringList({QStringLiteral("start"), QStringLiteral("start")}));
+
+    // Disconnected, it hears no more.
+    adder->Events()->OnExChangeRowNotifyContainer.disconnect(listener.get());
+    add(QStringLiteral("N5"), 5);
+    EXPECT_EQ(forContainer.size(), 2);
+
+    // Once the viewer is gone the batch goes on alone.
+    viewer.reset();
+    add(QStringLiteral("N4"), 4);
+    for (const auto &[code, count] : {std::pair{"N1", 1}, {"N2", 20}, {"N3", 3}, {"N4", 4}, {"N5", 5}})
+        EXPECT_EQ(pieces(code), count) << code;
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DataSourceAddedRows, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
