@@ -1,8 +1,11 @@
-// The articles' archive of the data source benchmarks: a table of ten
-// columns of the common types, made by the library's structure check in a
-// fresh SQLite file, and what their raw sqlite3 baselines share: the check
-// of the result codes and the statement that adds an article.
+// The archives of the data source benchmarks: a fresh SQLite file made by
+// the library's structure check; the articles' one holds a table of ten
+// columns of the common types. And what their raw sqlite3 baselines share:
+// the check of the result codes, the engine's opening and the statement that
+// adds an article.
 #pragma once
+
+#include "RawSqlite.h"
 
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
@@ -24,14 +27,12 @@
 #include <sqlite3.h>
 
 #include <memory>
-#include <stdexcept>
+#include <utility>
 
 namespace benchdata {
 
-inline void check(int rc, sqlite3 *db)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db));
-}
+using benchraw::check;
+using benchraw::openRaw;
 
 /// The articles' columns, in the order of the table and of the parameters
 /// of prepareInsert's statement.
@@ -93,9 +94,12 @@ private:
     Kestrel_DataType m_priceType;
 };
 
-/// A fresh SQLite file in a temporary folder, connected and checked.
-struct ArticlesArchive {
-    ArticlesArchive(const QString &fileName, const QString &databaseName, Kestrel_DataType priceType)
+/// A fresh SQLite file in a temporary folder, connected (single user, with
+/// the transaction choice given) and checked against the database's tables.
+struct CheckedArchive {
+    CheckedArchive(const QString &fileName, std::shared_ptr<clsDatabase> checkedDatabase,
+                   Kestrel_OptionBoolean useTransaction = vybDefault)
+        : database(std::move(checkedDatabase))
     {
         path = dir.filePath(fileName);
         ado::engine::OpenParams p;
@@ -103,15 +107,24 @@ struct ArticlesArchive {
         p.create = true;
         ado::engine::openSqlite(p);
         connection = std::make_shared<clsConnection>();
-        connection->ConnectEx(QStringLiteral("Provider=SQLite;Data Source=") + path, {}, {}, {}, krxtSQLite);
-        database = clsKestrel::DefineDatabase(std::make_shared<ArticlesDefinition>(priceType), databaseName);
+        connection->ConnectEx(QStringLiteral("Provider=SQLite;Data Source=") + path, {}, {}, {}, krxtSQLite, nullptr, 0,
+                              kratSingleUser, useTransaction);
         database->DB_CheckUpdate(*connection);
-        table = database->Tables()->Item(com::Variant(QStringLiteral("Articoli")));
     }
     QTemporaryDir dir;
     QString path;
     std::shared_ptr<clsConnection> connection;
     std::shared_ptr<clsDatabase> database;
+};
+
+/// The articles' archive.
+struct ArticlesArchive : CheckedArchive {
+    ArticlesArchive(const QString &fileName, const QString &databaseName, Kestrel_DataType priceType)
+        : CheckedArchive(fileName,
+                         clsKestrel::DefineDatabase(std::make_shared<ArticlesDefinition>(priceType), databaseName))
+    {
+        table = database->Tables()->Item(com::Variant(QStringLiteral("Articoli")));
+    }
     std::shared_ptr<clsTable> table;
 };
 

@@ -10,6 +10,7 @@
 // client recordset holds per row against the payload of the row's values.
 
 #include "BenchRatio.h"
+#include "RawSqlite.h"
 
 #include "ado/Command.h"
 #include "ado/Connection.h"
@@ -83,19 +84,8 @@ double payloadPerRow()
     return total / kRows;
 }
 
-void check(int rc, sqlite3 *db)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db));
-}
-
-sqlite3 *openRaw(const QString &path)
-{
-    sqlite3 *h = nullptr;
-    // The same opening as the engine's: no mutex, WAL, NORMAL sync, keys on.
-    check(sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr), h);
-    check(sqlite3_exec(h, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr), h);
-    return h;
-}
+using benchraw::check;
+using benchraw::openRaw;
 
 void bindText(sqlite3_stmt *s, int i, const QString &t)
 {

@@ -37,10 +37,7 @@
 #include "ArticlesArchive.h"
 #include "BenchRatio.h"
 
-#include "ado/engine/Engine.h"
 #include "com/TextValues.h"
-
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -95,27 +92,10 @@ public:
 };
 
 /// The archive, created and checked once for the process.
-class Archive {
-public:
-    Archive()
-    {
-        ado::engine::OpenParams p;
-        p.database = m_dir.filePath(QStringLiteral("bench.sqlite"));
-        p.create = true;
-        ado::engine::openSqlite(p);
-        connection = std::make_shared<clsConnection>();
-        connection->ConnectEx(QStringLiteral("Provider=SQLite;Data Source=") + p.database, {}, {}, {}, krxtSQLite);
-        clsKestrel::DefineDatabase(std::make_shared<Generator>(), QStringLiteral("Banco"))->DB_CheckUpdate(*connection);
-    }
-    std::shared_ptr<clsConnection> connection;
-
-private:
-    QTemporaryDir m_dir;
-};
-
-Archive &archive()
+benchdata::CheckedArchive &archive()
 {
-    static Archive a;
+    static benchdata::CheckedArchive a(QStringLiteral("bench.sqlite"),
+                                       clsKestrel::DefineDatabase(std::make_shared<Generator>(), QStringLiteral("Banco")));
     return a;
 }
 
@@ -233,13 +213,7 @@ void bind(sqlite3_stmt *s, int i, const com::Variant &v)
 double timeRawInsert()
 {
     ShopArchive shop;
-    sqlite3 *h = nullptr;
-    // The engine's own opening: no mutex, WAL, NORMAL sync, keys on.
-    check(sqlite3_open_v2(shop.path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr),
-          h);
-    check(sqlite3_exec(h, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON", nullptr,
-                       nullptr, nullptr),
-          h);
+    sqlite3 *h = benchdata::openRaw(shop.path);
     const double start = benchratio::threadSeconds();
     insertRaw(h);
     const double seconds = benchratio::threadSeconds() - start;

@@ -34,9 +34,6 @@
 #include "BenchRatio.h"
 
 #include "ado/Recordset.h"
-#include "ado/engine/Engine.h"
-
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -48,6 +45,7 @@ namespace {
 constexpr int kRows = 10000;
 
 using benchdata::check;
+using benchdata::openRaw;
 
 class Categories final : public itfDefTable {
 public:
@@ -115,17 +113,6 @@ const Definition &definition()
     return d;
 }
 
-/// The engine's own opening: no mutex, WAL, NORMAL sync, keys on.
-sqlite3 *openRaw(const QString &path)
-{
-    sqlite3 *h = nullptr;
-    check(sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr), h);
-    check(sqlite3_exec(h, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON", nullptr,
-                       nullptr, nullptr),
-          h);
-    return h;
-}
-
 void exec(sqlite3 *h, const QByteArray &sql) { check(sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr), h); }
 
 sqlite3_stmt *prepare(sqlite3 *h, const QByteArray &sql)
@@ -145,18 +132,9 @@ void run(sqlite3 *h, sqlite3_stmt *s)
 /// An SQLite file of the shop's tables, made by the library's structure
 /// check; with `articles`, filled outside the library: ten categories and
 /// the articles, every tenth with a variant.
-struct ShopArchive {
-    explicit ShopArchive(const QString &name, bool articles)
+struct ShopArchive : benchdata::CheckedArchive {
+    explicit ShopArchive(const QString &name, bool articles) : CheckedArchive(name, definition().database, vybTrue)
     {
-        path = dir.filePath(name);
-        ado::engine::OpenParams p;
-        p.database = path;
-        p.create = true;
-        ado::engine::openSqlite(p);
-        connection = std::make_shared<clsConnection>();
-        connection->ConnectEx(QStringLiteral("Provider=SQLite;Data Source=") + path, {}, {}, {}, krxtSQLite, nullptr, 0,
-                              kratSingleUser, vybTrue);
-        definition().database->DB_CheckUpdate(*connection);
         if (articles) fill();
     }
 
@@ -204,10 +182,6 @@ struct ShopArchive {
         const auto rs = connection->ExecuteQueryDirectSys(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table));
         return rs->Fields()->Item(0)->Value().toLong();
     }
-
-    QTemporaryDir dir;
-    QString path;
-    std::shared_ptr<clsConnection> connection;
 };
 
 // The timed parts are functions of their own so that a profiler can be

@@ -119,6 +119,8 @@ public:
     /// cursors only). With a key alone: removes the name's slots. With an
     /// empty key: removes the data source from the first slot holding it.
     static void CacheDataSource(clsConnection &cn, const QString &key, const std::shared_ptr<clsDataSource> &ds);
+    /// Removes the data source from the first slot holding it; whether one did.
+    static bool UncacheDataSource(clsConnection &cn, const std::shared_ptr<clsDataSource> &ds);
     /// Entries of the data-source cache, counter entries included.
     static int32_t CachedDataSourceCount(const clsConnection &cn);
     /// The data source under a key; null when there is none.

@@ -38,6 +38,17 @@ void forgetGone(std::optional<kestrel::connection::KeyedList<CacheEntry>> &cache
     if (cache) std::erase_if(cache->items(), [](const auto &item) { return item.second.gone(); });
 }
 
+/// Takes out the name's slots whose data sources are gone: a slot a data
+/// source left by ending is free again. Only the count needs the rest
+/// swept.
+void forgetGoneSlots(kestrel::connection::KeyedList<CacheEntry> &cache, const QString &name, int16_t slotCount)
+{
+    for (int16_t slot = 0; slot < slotCount; ++slot) {
+        const QString key = clsConnectionInternal::CacheSlotKey(name, slot);
+        if (const CacheEntry *entry = cache.find(key); entry && entry->gone()) cache.remove(key);
+    }
+}
+
 } // namespace
 
 int16_t clsConnectionInternal::TableCacheSlots(const clsConnection &cn)
@@ -61,28 +72,21 @@ void clsConnectionInternal::CacheDataSource(clsConnection &cn, const QString &ke
         const ado::RecordsetPtr rs = clsDataSourceInternal::GetRecordsetNoRefresh(*ds);
         if (rs && rs->CursorLocation() != ado::adUseClient) return;
     }
+    if (key.isEmpty()) {
+        UncacheDataSource(cn, ds);
+        return;
+    }
     if (!d->dataSourceCache) d->dataSourceCache.emplace();
-    forgetGone(d->dataSourceCache);
     auto &cache = *d->dataSourceCache;
     const int16_t slotCount = TableCacheSlots(cn);
 
-    if (key.isEmpty()) {
-        if (ds) {
-            const QString name = ds->Table()->ObjectName();
-            for (int16_t slot = 0; slot < slotCount; ++slot) {
-                const QString slotKey = CacheSlotKey(name, slot);
-                if (const CacheEntry *entry = cache.find(slotKey); entry && entry->dataSource.lock() == ds) {
-                    RemoveCacheEntry(cn, com::Variant(slotKey));
-                    break;
-                }
-            }
-        }
-    } else if (!ds) {
+    if (!ds) {
         cache.remove(key);
         if (!modOSWinUtil::IsNumericValue(com::Variant(key))) {
             for (int16_t slot = 1; slot < slotCount; ++slot) cache.remove(CacheSlotKey(key, slot));
         }
     } else {
+        forgetGoneSlots(cache, key, slotCount);
         int16_t slot = 0;
         if (!modOSWinUtil::IsNumericValue(com::Variant(key)) && cache.find(CacheSlotKey(key, 0))) {
             if (slotCount >= 2) {
@@ -94,6 +98,21 @@ void clsConnectionInternal::CacheDataSource(clsConnection &cn, const QString &ke
         cache.replace(CacheSlotKey(key, slotCount), CacheEntry{{}, slot, true});
         cache.replace(CacheSlotKey(key, slot), CacheEntry{ds, 0, false});
     }
+}
+
+bool clsConnectionInternal::UncacheDataSource(clsConnection &cn, const std::shared_ptr<clsDataSource> &ds)
+{
+    if (!ds || !cn.d->dataSourceCache) return false;
+    const auto &cache = *cn.d->dataSourceCache;
+    const QString name = ds->Table()->ObjectName();
+    for (int16_t slot = 0; slot < TableCacheSlots(cn); ++slot) {
+        const QString slotKey = CacheSlotKey(name, slot);
+        if (const CacheEntry *entry = cache.find(slotKey); entry && entry->dataSource.lock() == ds) {
+            RemoveCacheEntry(cn, com::Variant(slotKey));
+            return true;
+        }
+    }
+    return false;
 }
 
 int32_t clsConnectionInternal::CachedDataSourceCount(const clsConnection &cn)

@@ -6,6 +6,7 @@
 #include "connection/clsConnectionEvents.h"
 #include "connection/clsConnectionInternal_p.h"
 #include "connection/connection_p.h"
+#include "connection/defaultProgressLoan_p.h"
 #include "connection/itfCustomConnection.h"
 #include "connection/modGlobal_recordset.h"
 #include "database/clsDatabase.h"
@@ -208,6 +209,19 @@ void clsConnection::setDefaultProgress(const std::shared_ptr<itfProgress> &value
     d->progressStop = false;
     d->defaultProgress = value;
     if (d->customConnection) d->customConnection->OnSetProgress(d->defaultProgress);
+}
+
+void kestrel::DefaultProgressLoan::lend(clsConnection &cn, const std::shared_ptr<itfProgress> &progress)
+{
+    if (m_cn || cn.DefaultProgress()) return;
+    cn.setDefaultProgress(progress);
+    m_cn = &cn;
+}
+
+void kestrel::DefaultProgressLoan::giveBack()
+{
+    if (m_cn) m_cn->setDefaultProgress(nullptr);
+    m_cn = nullptr;
 }
 
 int32_t clsConnection::CommandTimeout() const { return d->commandTimeout; }

@@ -8,6 +8,7 @@
 #include "database/clsDatabase.h"
 
 #include "connection/clsConnectionInternal_p.h"
+#include "connection/defaultProgressLoan_p.h"
 #include "database/clsDatabaseInternal_p.h"
 #include "database/clsTablesInternal_p.h"
 #include "database/database_p.h"
@@ -284,7 +285,7 @@ void clsDatabase::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaul
     }
 
     StateRestore states(p_objConn, d->state);
-    bool progressSetHere = false;
+    kestrel::DefaultProgressLoan progressLoan;
     kestrel::SavedErrorScope scope;
     scope.run([&] {
         notifyEvent(krxeCheckUpdateDatabase, p_objConn.ConnectionString());
@@ -297,10 +298,7 @@ void clsDatabase::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaul
         }
         d->state = krxsCheckUpdating;
         clsConnectionInternal::SetState(p_objConn, krcsCheckUpdating);
-        if (!p_objConn.DefaultProgress()) {
-            p_objConn.setDefaultProgress(p_objProgress);
-            progressSetHere = true;
-        }
+        progressLoan.lend(p_objConn, p_objProgress);
         if (p_blnCompleteCheck || system)
             DB_CheckUpdateSysTables(p_objConn, p_blnCompleteCheck, p_blnDeleteInvalidRecords, p_blnIgnoreMultiUserLogged);
 
@@ -350,11 +348,11 @@ void clsDatabase::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaul
             p_objConn.setEnableShape(true);
             p_objConn.Reconnect({});
         }
-        if (progressSetHere) p_objConn.setDefaultProgress(nullptr);
+        progressLoan.giveBack();
     });
     if (!scope.failed()) return;
     // The failure goes on once the connection and the states are as they were.
-    if (progressSetHere) scope.run([&] { p_objConn.setDefaultProgress(nullptr); });
+    scope.run([&] { progressLoan.giveBack(); });
     states.restore();
     scope.raiseIfFailed();
 }

@@ -6,6 +6,7 @@
 
 #include "connection/clsConnection.h"
 #include "connection/clsConnectionInternal_p.h"
+#include "connection/defaultProgressLoan_p.h"
 #include "database/clsTables.h"
 #include "database/itfProgress.h"
 #include "datasource/clsDataSource.h"
@@ -42,7 +43,7 @@ void clsDatabase::DB_CopyTables(clsConnection &p_objSource, clsConnection &p_obj
     const bool overwrite = p_blnOverwriteRecord != vybFalse;
     const bool signatureTest = p_blnOverwriteRecord != vybTrue;
     bool openedCache = false;
-    bool setProgress = false;
+    kestrel::DefaultProgressLoan progressLoan;
     try {
         if (!(p_vntOverwriteRelated.isEmpty() && p_blnBasicCopy)) {
             if (clsConnectionInternal::MultipleOperationCacheActive(p_objDestination)) {
@@ -53,10 +54,7 @@ void clsDatabase::DB_CopyTables(clsConnection &p_objSource, clsConnection &p_obj
                 openedCache = true;
             }
         }
-        if (!p_objSource.DefaultProgress()) {
-            p_objSource.setDefaultProgress(p_objProgressTables);
-            setProgress = true;
-        }
+        progressLoan.lend(p_objSource, p_objProgressTables);
         if (p_blnChekUpdateTables)
             DB_CheckUpdateEx(p_objDestination, false, false, false, p_strOnlyTables, p_strExcludeTables, false, false,
                              p_objProgressTables);
@@ -85,9 +83,9 @@ void clsDatabase::DB_CopyTables(clsConnection &p_objSource, clsConnection &p_obj
         kestrel::SavedErrorScope cleanup;
         if (openedCache)
             cleanup.run([&] { clsConnectionInternal::SetMultipleOperationCache(p_objDestination, true, nullptr); });
-        if (setProgress) p_objSource.setDefaultProgress(nullptr);
+        progressLoan.giveBack();
         throw;
     }
     if (openedCache) clsConnectionInternal::SetMultipleOperationCache(p_objDestination, true, nullptr);
-    if (setProgress) p_objSource.setDefaultProgress(nullptr);
+    progressLoan.giveBack();
 }

@@ -11,6 +11,7 @@
 #include "database/clsItemCount.h"
 #include "database/clsTables.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/eventSwitches_p.h"
 #include "datasource/sinks_p.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefIndexes.h"
@@ -362,13 +363,9 @@ std::shared_ptr<clsDataSource> clsDataSource::Clone(bool requery)
     const auto rows = Recordset();
     if (!requery) requery = !rows || !rows->Supports(ado::adBookmark);
     if (!requery) {
-        auto &events = *clone->Events();
-        const bool disableEvents = events.DisableEvents();
-        const bool disableContainerEvents = events.DisableContainerEvents();
-        events.setDisableEvents(true);
+        datasource::EventSwitchesScope quiet(*clone->Events());
+        quiet.events(true);
         DSI::ShareDataByClone(*clone, DSI::SharedDataOf(*this));
-        events.setDisableEvents(disableEvents);
-        events.setDisableContainerEvents(disableContainerEvents);
     }
     copyCloneSwitches(*clone, *this);
     // The clone's rows are this selection's: nothing is to be read again.

@@ -6,6 +6,7 @@
 #include "database/clsItemCount.h"
 #include "datasource/clsDataSource.h"
 #include "datasource/clsDataSourceEventsInternal_p.h"
+#include "datasource/eventSwitches_p.h"
 #include "datasource/events_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modLibTools.h"
@@ -24,6 +25,51 @@ bool containsLock(const QString &list, const QString &id)
 }
 
 } // namespace
+
+datasource::EventSwitchesScope::EventSwitchesScope(clsDataSourceEvents &events)
+    : m_events(events), m_eventsWere(events.DisableEvents()), m_containerEventsWere(events.DisableContainerEvents())
+{
+}
+
+datasource::EventSwitchesScope &datasource::EventSwitchesScope::events(bool disabled)
+{
+    m_eventsSet = true;
+    m_events.setDisableEvents(disabled);
+    return *this;
+}
+
+datasource::EventSwitchesScope &datasource::EventSwitchesScope::containerEvents(bool disabled)
+{
+    m_eventsSet = true;
+    m_events.setDisableContainerEvents(disabled);
+    return *this;
+}
+
+datasource::EventSwitchesScope &datasource::EventSwitchesScope::newRowEvent(bool disabled)
+{
+    if (!m_newRowEventWere) m_newRowEventWere = m_events.DisableNewRowEvent();
+    m_events.setDisableNewRowEvent(disabled);
+    return *this;
+}
+
+datasource::EventSwitchesScope &datasource::EventSwitchesScope::validateRowEvent(bool disabled)
+{
+    if (!m_validateRowEventWere) m_validateRowEventWere = m_events.DisableValidateRowEvent();
+    m_events.setDisableValidateRowEvent(disabled);
+    return *this;
+}
+
+void datasource::EventSwitchesScope::restore()
+{
+    if (!m_active) return;
+    m_active = false;
+    if (m_eventsSet) {
+        m_events.setDisableEvents(m_eventsWere);
+        m_events.setDisableContainerEvents(m_containerEventsWere);
+    }
+    if (m_newRowEventWere) m_events.setDisableNewRowEvent(*m_newRowEventWere);
+    if (m_validateRowEventWere) m_events.setDisableValidateRowEvent(*m_validateRowEventWere);
+}
 
 void kestrel::saveHandlerFailure(const com::ComError &e)
 {

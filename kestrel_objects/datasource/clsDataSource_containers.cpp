@@ -36,13 +36,8 @@ RefPtr findContainerReference(const clsTable &table, const com::Variant &item)
 /// source it was asked by: the container events of the one are the events of the other.
 void passContainerSwitches(const clsDataSource &from, clsDataSource &to)
 {
-    const auto &source = *from.Events();
-    auto &target = *to.Events();
-    target.setDisableEvents(source.DisableContainerEvents());
-    target.setDisableNewRowEvent(source.DisableNewRowEvent());
-    target.setDisableValidateRowEvent(source.DisableValidateRowEvent());
-    target.setDisableContainerEvents(source.DisableContainerEvents());
-    EvI::setDisableDataTableEvents(target, source.DisableDataTableEvents());
+    const bool containerEventsOff = from.Events()->DisableContainerEvents();
+    DSI::CopyEventSwitches(from, to, containerEventsOff, containerEventsOff);
 }
 
 /// The bound container answers the request as well as a new data source would.

@@ -182,12 +182,7 @@ void RowCopy::start()
     }
     m_pairs.clear();
     m_pairs.emplace_back(QString(), Variant());
-    if (m_options.disableEvents) {
-        const auto events = m_destination.Events();
-        m_eventsWere = events->DisableEvents();
-        m_containerEventsWere = events->DisableContainerEvents();
-        events->setDisableEvents(true);
-    }
+    if (m_options.disableEvents) m_eventsOff.emplace(*m_destination.Events()).events(true);
 }
 
 void RowCopy::restoreCopying()
@@ -221,11 +216,7 @@ void RowCopy::complete()
         if (m_destination.GetQueryWhere(false).isEmpty()) DSI::SetOnlyForAddingRecords(m_destination, true);
         DSI::AddDataCopied(m_destination, 1);
     }
-    if (m_options.disableEvents) {
-        const auto events = m_destination.Events();
-        events->setDisableEvents(m_eventsWere);
-        events->setDisableContainerEvents(m_containerEventsWere);
-    }
+    m_eventsOff.reset();
 }
 
 QString RowCopy::keyText() const
@@ -258,11 +249,7 @@ void RowCopy::fail(const com::ComError &error)
     if (m_openedCache)
         kestrel::SavedErrorScope().run(
             [&] { clsConnectionInternal::SetMultipleOperationCache(*destinationCn, true, nullptr); });
-    if (m_options.disableEvents) {
-        const auto events = m_destination.Events();
-        events->setDisableEvents(m_eventsWere);
-        events->setDisableContainerEvents(m_containerEventsWere);
-    }
+    m_eventsOff.reset();
     modGlobal::RaiseLibraryError(presentation(*m_source.Table()), krxrCopyDataError,
                                  error.description() + QStringLiteral("\r\rDESTINAZIONE: [")
                                      + presentation(*m_destination.Table()) + QStringLiteral("]\rCHIAVE: [")

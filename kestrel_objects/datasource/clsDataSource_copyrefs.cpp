@@ -14,6 +14,7 @@
 #include "connection/clsConnectionInternal_p.h"
 #include "datasource/clsDataSourceEvents.h"
 #include "datasource/clsDataSourceInternal_p.h"
+#include "datasource/eventSwitches_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefIndexes.h"
@@ -95,6 +96,7 @@ void clsDataSource::CopyReferenceEx(const Variant &refItem, clsDataSource &desti
     clsDataSource &source = *this;
     const auto hub = destination.Events();
     const bool containerEventsWere = hub->DisableContainerEvents();
+    datasource::EventSwitchesScope switches(*hub);
     const Variant related = normaliseOverwriteRelated(overwriteRelated);
     try {
         const auto target = destination.Table()->ref(refItem);
@@ -122,7 +124,7 @@ void clsDataSource::CopyReferenceEx(const Variant &refItem, clsDataSource &desti
         // Owned elements are copied quietly; the reference's update events
         // are raised once, at the end.
         const bool silenced = own->ReferencedOwner() && !containerEventsWere;
-        if (silenced) hub->setDisableContainerEvents(true);
+        if (silenced) switches.containerEvents(true);
 
         bool removal = applyDeleted && !destination.RowAdding();
         bool asNewRows = false;
@@ -237,10 +239,10 @@ void clsDataSource::CopyReferenceEx(const Variant &refItem, clsDataSource &desti
                 }
             }
         }
-        hub->setDisableContainerEvents(containerEventsWere);
+        switches.restore();
         if (silenced) destination.RebuildReferenceEvent(own->Name());
     } catch (const com::ComError &e) {
-        hub->setDisableContainerEvents(containerEventsWere);
+        switches.restore();
         throw modGlobal::ErrorWithDescription(
             e, QStringLiteral("COPY REFERENCE [") + refItem.toString() + QStringLiteral("], ") + e.description());
     }

@@ -10,9 +10,11 @@
 
 #include "connection/clsConnection.h"
 #include "connection/clsConnectionInternal_p.h"
+#include "connection/defaultProgressLoan_p.h"
 #include "database/itfProgress.h"
 #include "datasource/clsDataSourceEvents.h"
 #include "datasource/clsDataSourceInternal_p.h"
+#include "datasource/eventSwitches_p.h"
 #include "table/clsTable.h"
 #include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
@@ -33,35 +35,19 @@ struct DestinationSettings {
     explicit DestinationSettings(clsDataSource &ds, bool events)
         : ds(ds), events(events), selWhere(ds.SelWhere()), selWhereFixed(ds.SelWhereFixed()),
           autoRefreshOff(ds.DisableAutoReferesh()), completeInfo(ds.CompleteInfo()),
-          pessimistic(ds.MultiUserPessimisticAccess())
+          pessimistic(ds.MultiUserPessimisticAccess()), switches(*ds.Events())
     {
-        const auto ev = ds.Events();
-        eventsOff = ev->DisableEvents();
-        containerEventsOff = ev->DisableContainerEvents();
-        newRowEventOff = ev->DisableNewRowEvent();
     }
 
     void switchForBulk() const
     {
-        if (events) {
-            const auto ev = ds.Events();
-            ev->setDisableEvents(true);
-            ev->setDisableContainerEvents(true);
-            ev->setDisableNewRowEvent(true);
-        }
+        if (events) switches.events(true).containerEvents(true).newRowEvent(true);
         ds.setDisableAutoReferesh(true);
         ds.setCompleteInfo(oqoSimple);
         ds.setMultiUserPessimisticAccess(false);
     }
 
-    void restoreEvents() const
-    {
-        if (!events) return;
-        const auto ev = ds.Events();
-        ev->setDisableEvents(eventsOff);
-        ev->setDisableContainerEvents(containerEventsOff);
-        ev->setDisableNewRowEvent(newRowEventOff);
-    }
+    void restoreEvents() const { switches.restore(); }
 
     void restoreQuerying() const
     {
@@ -75,7 +61,7 @@ struct DestinationSettings {
     const bool autoRefreshOff;
     const Kestrel_QueryOptions completeInfo;
     const bool pessimistic;
-    bool eventsOff = false, containerEventsOff = false, newRowEventOff = false;
+    mutable datasource::EventSwitchesScope switches;
 };
 
 } // namespace
@@ -108,17 +94,14 @@ bool clsDataSource::CopySelectedRows(clsDataSource &destination, bool overwriteR
 
     const DestinationSettings settings(destination, disableAllEvents);
     bool openedCache = false;
-    bool setProgress = false;
+    kestrel::DefaultProgressLoan progressLoan;
     bool completed = true;
     try {
         // An omitted value (missing) still uses the map.
         if (!(overwriteRelated.isEmpty() && basicCopy))
             openedCache = datasource::copy::openCopyMap(*destinationCn, sourceCn);
         if (!forceCopyFileFieldNames.isEmpty()) setForceCopyFileFieldNames(forceCopyFileFieldNames);
-        if (!sourceCn->DefaultProgress()) {
-            sourceCn->setDefaultProgress(progress);
-            setProgress = true;
-        }
+        progressLoan.lend(*sourceCn, progress);
         settings.switchForBulk();
 
         // One index for the whole selection, the one each row copy would choose.
@@ -166,7 +149,7 @@ bool clsDataSource::CopySelectedRows(clsDataSource &destination, bool overwriteR
         destination.setMultiUserPessimisticAccess(settings.pessimistic);
         DSI::SetMultipleOperation(destination, false);
         if (openedCache) clsConnectionInternal::SetMultipleOperationCache(*destinationCn, true, nullptr);
-        if (setProgress) sourceCn->setDefaultProgress(nullptr);
+        progressLoan.giveBack();
         setForceCopyFileFieldNames(forcedWere);
         return completed;
     } catch (const com::ComError &e) {
@@ -189,7 +172,7 @@ bool clsDataSource::CopySelectedRows(clsDataSource &destination, bool overwriteR
             destination.setSelWhereFixed(settings.selWhereFixed);
         });
         tryTo([&] { setForceCopyFileFieldNames(forcedWere); });
-        if (setProgress) tryTo([&] { sourceCn->setDefaultProgress(nullptr); });
+        tryTo([&] { progressLoan.giveBack(); });
         modGlobal::RaiseLibraryError(datasource::copy::presentation(*Table()), krxrCopyDataError,
                                      e.description() + QStringLiteral("\r\rDESTINAZIONE: [")
                                          + datasource::copy::presentation(*destination.Table()) + QLatin1Char(']'),

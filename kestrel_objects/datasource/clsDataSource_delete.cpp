@@ -9,10 +9,12 @@
 
 #include "connection/clsConnection.h"
 #include "connection/clsConnectionInternal_p.h"
+#include "connection/defaultProgressLoan_p.h"
 #include "connection/modGlobal_recordset.h"
 #include "database/itfProgress.h"
 #include "datasource/dataSourceDelete_p.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/eventSwitches_p.h"
 #include "datasource/sinks_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
@@ -99,29 +101,6 @@ bool datasource::deferFileRemoval(std::function<void()> removal)
 
 namespace {
 
-/// The connection's default progress object is the one given while the
-/// deletion runs, when it has none.
-class ProgressScope final {
-public:
-    ProgressScope() = default;
-    void take(clsConnection &cn, const std::shared_ptr<itfProgress> &progress)
-    {
-        if (m_cn || cn.DefaultProgress()) return;
-        cn.setDefaultProgress(progress);
-        m_cn = &cn;
-    }
-    void reset()
-    {
-        if (m_cn) m_cn->setDefaultProgress(nullptr);
-        m_cn = nullptr;
-    }
-    ~ProgressScope() { reset(); }
-    ProgressScope(const ProgressScope &) = delete;
-    ProgressScope &operator=(const ProgressScope &) = delete;
-
-private:
-    clsConnection *m_cn = nullptr;
-};
 
 /// "La modifica dei dati non è ammessa" for read-only or cloned data.
 [[noreturn]] void refuseReadOnly(clsDataSource &ds)
@@ -285,9 +264,10 @@ bool datasource::deleteRowInternal(clsDataSource &ds, const DeleteOptions &o, bo
     const auto self = ds.shared_from_this();
     const auto cn = ds.Connection();
     FileRemovalScope files;
-    ProgressScope progress;
+    kestrel::DefaultProgressLoan progressLoan;
     com::Variant oid;
-    bool transStarted = false, disableSet = false, oldDisable = false, ignoring = false;
+    bool transStarted = false, ignoring = false;
+    datasource::EventSwitchesScope switches(ev);
     ev.setRowDeleting(true);
     try {
         // The referential checks already remove the links of multiple
@@ -319,7 +299,7 @@ bool datasource::deleteRowInternal(clsDataSource &ds, const DeleteOptions &o, bo
             files.succeeded();
             return true;
         }
-        if (o.progress) progress.take(*cn, o.progress);
+        if (o.progress) progressLoan.lend(*cn, o.progress);
         oid = DSI::GetCurrentRowOID(ds);
 
         if (!o.disableEvents && !onDeleteRowRaised) {
@@ -330,7 +310,7 @@ bool datasource::deleteRowInternal(clsDataSource &ds, const DeleteOptions &o, bo
             if (rebound && rebound != container && reference && !ds.ContainerForSelection()
                 && reference->ReferencedOwner() && !o.skipIfReferenced) {
                 ev.setRowDeleting(false);
-                progress.reset();
+                progressLoan.giveBack();
                 const bool removed = removeRowFromContainer(ds, o.deleteContainer, true);
                 if (removed) {
                     if (transStarted) cn->CommitTrans(false);
@@ -363,11 +343,7 @@ bool datasource::deleteRowInternal(clsDataSource &ds, const DeleteOptions &o, bo
         DSPtr parent;
         if (!o.leaveParent && testParentRowOrphaned(ds, o.validateIntegrity, self))
             parent = DSI::GetParentEx(ds, true, vybDefault, oqoSimple, {}, false, false);
-        if (o.disableEvents) {
-            oldDisable = ev.DisableEvents();
-            ev.setDisableEvents(true);
-            disableSet = true;
-        }
+        if (o.disableEvents) switches.events(true);
         com::Variant key = oid;
         bool off = false;
         clsTableInternal::RaiseOnDeleteRowIgnoreContainer(*table, self, key, off);
@@ -418,8 +394,7 @@ bool datasource::deleteRowInternal(clsDataSource &ds, const DeleteOptions &o, bo
                                   o.disableEvents, true, false);
         }
         if (noTemporary && !oid.isEmpty()) datasource::raiseTableRowChangeNotify(ds, oid, true);
-        if (disableSet) ev.setDisableEvents(oldDisable);
-        disableSet = false;
+        switches.restore();
         ev.setRowDeleting(false);
         if (d.multiUserDataLock != oloLockManual && DSI::LockedRowByThis(ds, oid)) DSI::LockRow(ds, false, oid);
         if (transStarted) cn->CommitTrans(false);
@@ -434,7 +409,7 @@ bool datasource::deleteRowInternal(clsDataSource &ds, const DeleteOptions &o, bo
             clsConnectionInternal::AddTransUpdate(*cn);
         }
         ignoring = false;
-        progress.reset();
+        progressLoan.giveBack();
         if (deleted) {
             key = oid;
             DSI::RaiseOnExAfterDeleteRow(ds, key, false, false);
@@ -449,8 +424,8 @@ bool datasource::deleteRowInternal(clsDataSource &ds, const DeleteOptions &o, bo
         if (ignoring && d.ignoreContainerRowOID.isNullish() == false
             && modGlobal::IsSameValue(d.ignoreContainerRowOID, oid))
             d.ignoreContainerRowOID = com::Variant();
-        progress.reset();
-        if (disableSet) ev.setDisableEvents(oldDisable);
+        progressLoan.giveBack();
+        switches.restore();
         ev.setRowDeleting(false);
         if (!ds.DataClosed() && !ds.RowInvalid() && DSI::IsRecordChanging(ds, false)) {
             kestrel::SavedErrorScope cancel;
@@ -500,10 +475,10 @@ bool clsDataSource::DeleteRow(const com::Variant &oid, bool deleteChild, const s
     if (RowDeletingInternal()) return false;
     if (modLibTools::IsTraceEnabled()) modLibTools::TraceClass(this, QStringLiteral("DeleteRow: ") + ObjectName());
     int phase = 0;
-    ProgressScope progressScope;
+    kestrel::DefaultProgressLoan progressScope;
     try {
         const auto cn = Connection();
-        if (progress) progressScope.take(*cn, progress);
+        if (progress) progressScope.lend(*cn, progress);
         phase = 1;
         bool found = true;
         if (oid.isMissing()) {
@@ -547,7 +522,7 @@ bool clsDataSource::DeleteRow(const com::Variant &oid, bool deleteChild, const s
         auto failure = datasource::takeFailure(e);
         if (failure.Description.contains(QStringLiteral("With"), Qt::CaseInsensitive))
             failure.Description += QStringLiteral("\r(DeleteRow Phase: ") + QString::number(phase) + QLatin1Char(')');
-        progressScope.reset();
+        progressScope.giveBack();
         throw com::ComError(failure.Number, failure.Source, failure.Description);
     }
 }
@@ -562,28 +537,17 @@ bool clsDataSource::DeleteSelectedRows(bool deleteChild, const std::shared_ptr<i
     const auto cn = Connection();
     auto &ev = *d->events;
     FileRemovalScope files;
-    ProgressScope progressScope;
+    kestrel::DefaultProgressLoan progressScope;
     const bool wasMultiple = d->multipleOperation;
-    const bool eventsOff = ev.DisableEvents(), containerEventsOff = ev.DisableContainerEvents(),
-               validateEventOff = ev.DisableValidateRowEvent();
-    const auto restoreEvents = [&] {
-        if (!disableAllEvents) return;
-        ev.setDisableEvents(eventsOff);
-        ev.setDisableContainerEvents(containerEventsOff);
-        ev.setDisableValidateRowEvent(validateEventOff);
-    };
+    datasource::EventSwitchesScope switches(ev);
     bool transStarted = false;
     bool result = true;
     try {
         // The row deletes leave the transaction and the completion notice
         // to this run.
         d->multipleOperation = true;
-        if (progress) progressScope.take(*cn, progress);
-        if (disableAllEvents) {
-            ev.setDisableEvents(true);
-            ev.setDisableContainerEvents(true);
-            ev.setDisableValidateRowEvent(true);
-        }
+        if (progress) progressScope.lend(*cn, progress);
+        if (disableAllEvents) switches.events(true).containerEvents(true).validateRowEvent(true);
         // Only a transaction begun here is ended here: a caller's open one
         // stays the caller's to commit or roll back.
         if (!cn->TransStarted()) {
@@ -611,7 +575,7 @@ bool clsDataSource::DeleteSelectedRows(bool deleteChild, const std::shared_ptr<i
             RowNext();
         } while (!EOF_());
         if (progress && result && EOF_()) progress->OnEnd(krxeDeleteTableRow, RowCount(false));
-        restoreEvents();
+        switches.restore();
         tellProgram(*this, krxeDeleteComplete, d->table->Description());
         if (transStarted) cn->CommitTrans(false);
         transStarted = false;
@@ -619,8 +583,8 @@ bool clsDataSource::DeleteSelectedRows(bool deleteChild, const std::shared_ptr<i
     } catch (const com::ComError &e) {
         const auto failure = datasource::takeFailure(e);
         kestrel::SavedErrorScope cleanup;
-        progressScope.reset();
-        restoreEvents();
+        progressScope.giveBack();
+        switches.restore();
         if (transStarted) cleanup.run([&] { cn->RollbackTrans(false); });
         d->multipleOperation = wasMultiple;
         modGlobal::RaiseLibraryError(d->table->PresentationName(false), krxrDeleteDataError, failure.Description,

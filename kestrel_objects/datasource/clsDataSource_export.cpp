@@ -5,6 +5,7 @@
 
 #include "datasource/clsDataSource.h"
 
+#include "connection/defaultProgressLoan_p.h"
 #include "datasource/export_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefReference.h"
@@ -170,7 +171,8 @@ void clsDataSource::ExportDataEx(Kestrel_ExportDataFormat exportType, const QStr
     // A failure leaves the data source where it stopped and raises on
     // unchanged; the file and the connection's progress are put right by
     // their scopes.
-    const DefaultProgressScope progressScope(Connection(), progress);
+    kestrel::DefaultProgressLoan progressLoan;
+    if (const auto cn = Connection()) progressLoan.lend(*cn, progress);
     if (replaceFile) removeExisting(fileName);
 
     switch (exportType) {

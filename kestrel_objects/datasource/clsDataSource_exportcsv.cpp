@@ -6,6 +6,7 @@
 
 #include "datasource/clsDataSource.h"
 
+#include "connection/defaultProgressLoan_p.h"
 #include "datasource/export_p.h"
 #include "definitions/clsDefColumn.h"
 #include "util/modOSWinUtil.h"
@@ -44,7 +45,8 @@ void clsDataSource::ExportDataCSV(const QString &fileName, const QString &csvDel
                                   const std::shared_ptr<itfProgress> &progress, const QString &fieldsSequence,
                                   bool addTotals)
 {
-    const DefaultProgressScope progressScope(Connection(), progress);
+    kestrel::DefaultProgressLoan progressLoan;
+    if (const auto cn = Connection()) progressLoan.lend(*cn, progress);
     removeExisting(fileName);
     const std::vector<Column> columns = exportedColumns(*this, fieldsSequence);
     TextFile out(fileName);

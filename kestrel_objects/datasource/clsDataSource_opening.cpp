@@ -8,6 +8,7 @@
 #include "database/clsItemCount.h"
 #include "database/clsTables.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/eventSwitches_p.h"
 #include "datasource/sinks_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
@@ -355,15 +356,9 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
                 || (!rs->BOF() && !rs->EOF_() && !modGlobal::IsSameValue(GetCurrentRowOID(ds), remembered));
             if (mustFind) {
                 if (rs->RecordCount() > 0) {
-                    const bool disabled = d.events->DisableEvents();
-                    d.events->setDisableEvents(false);
-                    try {
-                        if (rs->AbsolutePosition() != 1) datasource::eventFrame([&] { rs->MoveFirst(); });
-                    } catch (...) {
-                        d.events->setDisableEvents(disabled);
-                        throw;
-                    }
-                    d.events->setDisableEvents(disabled);
+                    datasource::EventSwitchesScope heard(*d.events);
+                    heard.events(false);
+                    if (rs->AbsolutePosition() != 1) datasource::eventFrame([&] { rs->MoveFirst(); });
                 }
                 if (!modGlobal::IsSameValue(GetCurrentRowOID(ds), remembered)) {
                     ds.FindRowOID(remembered, false);
@@ -372,18 +367,12 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
             }
         } else if (newData && !currentRow && recordsetHasRows(*rs) && !IsRecordChanging(ds, false)) {
             if (d.onlyForAddingRecords) {
-                const bool disabled = d.events->DisableEvents();
-                d.events->setDisableEvents(true);
-                try {
-                    datasource::eventFrame([&] {
-                        rs->MoveLast();
-                        rs->MoveNext();
-                    });
-                } catch (...) {
-                    d.events->setDisableEvents(disabled);
-                    throw;
-                }
-                d.events->setDisableEvents(disabled);
+                datasource::EventSwitchesScope quiet(*d.events);
+                quiet.events(true);
+                datasource::eventFrame([&] {
+                    rs->MoveLast();
+                    rs->MoveNext();
+                });
             } else if (rs->AbsolutePosition() != 1) {
                 datasource::eventFrame([&] { rs->MoveFirst(); });
             }

@@ -3,6 +3,7 @@
 // data were read, one by one with the progress object told of each.
 
 #include "connection/clsConnection.h"
+#include "connection/defaultProgressLoan_p.h"
 #include "database/itfProgress.h"
 #include "datasource/dataSource_p.h"
 #include "table/clsTable.h"
@@ -11,36 +12,10 @@
 
 using DSI = clsDataSourceInternal;
 
-namespace {
-
-/// The progress object stands as the connection's default while the rows
-/// are sent, unless the connection has one of its own.
-class DefaultProgressLoan {
-public:
-    DefaultProgressLoan(clsConnection &cn, const std::shared_ptr<itfProgress> &progress) : m_cn(cn)
-    {
-        if (m_cn.DefaultProgress()) return;
-        m_cn.setDefaultProgress(progress);
-        m_lent = true;
-    }
-    ~DefaultProgressLoan()
-    {
-        if (m_lent) m_cn.setDefaultProgress(nullptr);
-    }
-    DefaultProgressLoan(const DefaultProgressLoan &) = delete;
-    DefaultProgressLoan &operator=(const DefaultProgressLoan &) = delete;
-
-private:
-    clsConnection &m_cn;
-    bool m_lent = false;
-};
-
-} // namespace
-
 void clsDataSource::UpdateData(bool currentRow, bool onlyChanged, const std::shared_ptr<itfProgress> &progress)
 {
     const auto cn = Connection();
-    DefaultProgressLoan loan(*cn, progress);
+    const kestrel::DefaultProgressLoan loan(*cn, progress);
     if (RowChanging(false, false)) UpdateRow(false);
     const QString keys = DSI::GetUpdateKeyFields(*this);
     const QString tableName = d->table->Name();

@@ -7,6 +7,7 @@
 #include "database/clsTables.h"
 #include "datasource/dataSourceRefs_p.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/eventSwitches_p.h"
 #include "datasource/sinks_p.h"
 #include "definitions/clsDefIndexes.h"
 #include "table/clsTable.h"
@@ -18,6 +19,8 @@
 
 #include "ado/Recordset.h"
 #include "com/ComError.h"
+
+#include <optional>
 
 using DSI = clsDataSourceInternal;
 using EvI = clsDataSourceEventsInternal;
@@ -31,26 +34,6 @@ using DSPtr = std::shared_ptr<clsDataSource>;
 com::Variant recordParentLink(clsDataSource &ds)
 {
     return ds.Record()->Fields()->Item(ds.Table()->ParentOIDColumnName())->Value();
-}
-
-/// The events switches DisableEvents sets together, kept to be put back.
-struct EventSwitches {
-    bool events, container;
-};
-
-EventSwitches disableEvents(clsDataSource &ds)
-{
-    auto &ev = *ds.Events();
-    const EventSwitches kept{ev.DisableEvents(), ev.DisableContainerEvents()};
-    ev.setDisableEvents(true);
-    return kept;
-}
-
-void restoreEvents(clsDataSource &ds, const EventSwitches &kept)
-{
-    auto &ev = *ds.Events();
-    ev.setDisableEvents(kept.events);
-    ev.setDisableContainerEvents(kept.container);
 }
 
 /// The pair list (the inner one of a list forwarded whole) and the value a name has there.
@@ -214,8 +197,8 @@ void DSI::SetParentInternal(DS &ds, const com::Variant &oid, const DSPtr &source
         writeOld = !oldWasEditing && oldParent->RowEditing(false, false);
     }
 
-    bool switched = false;
-    EventSwitches kept{};
+    // Put back only after a failure's cancel, which runs quiet too.
+    std::optional<datasource::EventSwitchesScope> quiet;
     try {
         datasource::bindParent(ds, nullptr);
         d.parentDS.reset();
@@ -231,12 +214,10 @@ void DSI::SetParentInternal(DS &ds, const com::Variant &oid, const DSPtr &source
                                            + QStringLiteral(" [") + parentObject + QStringLiteral("] per l'elemento [")
                                            + table->ObjectName() + QStringLiteral("], ") + detail);
         } else {
-            kept = disableEvents(ds);
-            switched = true;
+            quiet.emplace(*ds.Events()).events(true);
             newChanging = newParent->RowChanging(false, false);
             SetParentDataSource(ds, newParent);
-            restoreEvents(ds, kept);
-            switched = false;
+            quiet.reset();
         }
         {
             bool deleting = false, inMemory = false;
@@ -265,7 +246,7 @@ void DSI::SetParentInternal(DS &ds, const com::Variant &oid, const DSPtr &source
                     + cancel.description();
             }
         }
-        if (switched) restoreEvents(ds, kept);
+        quiet.reset();
         modGlobal::RaiseErrorInfo(failure);
     }
 }

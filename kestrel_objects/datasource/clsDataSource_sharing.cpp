@@ -157,7 +157,7 @@ void clsDataSource::ReleaseCache(bool includeRelateTable)
     const auto connection = d->connection.lock();
     if (!connection) return;
     auto &cn = *connection;
-    clsConnectionInternal::CacheDataSource(cn, {}, shared_from_this());
+    clsConnectionInternal::UncacheDataSource(cn, shared_from_this());
     if (d->parentDS) d->parentDS->ReleaseCache(false);
     if (includeRelateTable) {
         const auto references = d->table->References();
@@ -184,8 +184,7 @@ void datasource::takeSharedData(clsDataSource &ds)
         }
         const auto shared = DSI::SharedDataOf(*candidate);
         const float timer = candidate->LastAccessTimer();
-        const int32_t cached = clsConnectionInternal::CachedDataSourceCount(*cn);
-        clsConnectionInternal::CacheDataSource(*cn, {}, candidate);
+        const bool uncached = clsConnectionInternal::UncacheDataSource(*cn, candidate);
         // The count stays one higher while the candidate is let go, so that
         // a candidate ending now leaves the rows open.
         shared.refCounter->AddCount(1);
@@ -200,6 +199,7 @@ void datasource::takeSharedData(clsDataSource &ds)
         // Rows nobody holds any longer are not taken over: they may predate
         // statements sent around the data sources. The query reads them again.
         if (released.expired() && shared.refCounter->Count() == 0) modGlobal::CloseRecordset(shared.recordset);
-        if (clsConnectionInternal::CachedDataSourceCount(*cn) == cached) return;
+        // Taken out of the cache, it may have stood before another that can serve.
+        if (!uncached) return;
     }
 }

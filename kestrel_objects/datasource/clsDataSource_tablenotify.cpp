@@ -7,6 +7,7 @@
 #include "connection/clsConnectionInternal_p.h"
 #include "connection/modGlobal_recordset.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/eventSwitches_p.h"
 #include "datasource/sinks_p.h"
 #include "table/clsTableInternal_p.h"
 #include "util/SavedErrorScope.h"
@@ -225,7 +226,7 @@ void datasource::TableSink::OnQueryShareDataSource(const std::shared_ptr<clsData
         }
         // One that can lend nothing leaves the cache once idle long enough.
         if (std::fabs(modOSWinUtil::GetTimer() - ds->LastAccessTimer()) >= float(cn->CacheReleaseTime()))
-            clsConnectionInternal::CacheDataSource(*cn, {}, ds);
+            clsConnectionInternal::UncacheDataSource(*cn, ds);
     });
 }
 
@@ -316,10 +317,10 @@ bool DSI::RemoveDeletedRow(DS &ds)
     com::Variant oid;
     const bool hasOID = ColExistInternal(ds, d.table->OIDColumnName(), rs) != nullptr;
     if (hasOID) oid = rs->Fields()->Item(d.table->OIDColumnName())->Value();
-    const bool disabled = d.events->DisableEvents();
-    d.events->setDisableEvents(true);
     bool removed = false;
     {
+        datasource::EventSwitchesScope quiet(*d.events);
+        quiet.events(true);
         // On the detached rows only: the database is not touched. What fails
         // here is dropped; an error saved before (by another data source
         // hearing the same event) is kept for the raiser.
@@ -336,7 +337,6 @@ bool DSI::RemoveDeletedRow(DS &ds)
             modGlobal::SetRecordsetCursorOptions(rs, *ds.Connection(), d.table->Name(), false);
         });
     }
-    d.events->setDisableEvents(disabled);
     if (hasOID && ds.RowDeleted()) {
         ds.SetRowAdded(false, oid);
         ds.SetRowUpdated(false, oid);
@@ -348,23 +348,17 @@ bool DSI::ResyncUpdatedRow(DS &ds, const com::Variant &)
 {
     auto &d = *ds.d;
     const auto record = ds.Record();
-    const bool disabled = d.events->DisableEvents();
-    d.events->setDisableEvents(true);
+    datasource::EventSwitchesScope quiet(*d.events);
+    quiet.events(true);
     bool resynced = false;
-    try {
-        if (!ds.Connection()->CustomConnection()) {
-            resynced = record->Supports(ado::adResync) && ResyncRecordKept(ds, record);
-            if (!resynced) {
-                ds.SetRowUpdated(true);
-                d.rowUpdatedFlag = true;
-            }
-        } else {
-            record->Delete(ado::adAffectCurrent);
+    if (!ds.Connection()->CustomConnection()) {
+        resynced = record->Supports(ado::adResync) && ResyncRecordKept(ds, record);
+        if (!resynced) {
+            ds.SetRowUpdated(true);
+            d.rowUpdatedFlag = true;
         }
-    } catch (...) {
-        d.events->setDisableEvents(disabled);
-        throw;
+    } else {
+        record->Delete(ado::adAffectCurrent);
     }
-    d.events->setDisableEvents(disabled);
     return resynced;
 }

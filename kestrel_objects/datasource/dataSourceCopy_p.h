@@ -6,6 +6,7 @@
 // references. Library-internal: no public header includes it.
 
 #include "datasource/clsDataSource.h"
+#include "datasource/eventSwitches_p.h"
 #include "util/nameList_p.h"
 
 #include "com/ComError.h"
@@ -15,6 +16,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class clsDefIndex;
 class clsDefReference;
@@ -159,7 +161,8 @@ private:
 
     bool m_sourceCopying = false;
     QString m_selWhere, m_selWhereFixed;
-    bool m_eventsWere = false, m_containerEventsWere = false;
+    /// The destination's events, off while the copy runs when asked.
+    std::optional<datasource::EventSwitchesScope> m_eventsOff;
     bool m_beganTransaction = false;
     bool m_openedCache = false;
     com::Variant m_result;

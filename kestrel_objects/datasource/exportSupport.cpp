@@ -120,21 +120,6 @@ std::vector<Column> exportedColumns(clsDataSource &ds, const QString &fieldsSequ
     return columns;
 }
 
-DefaultProgressScope::DefaultProgressScope(const std::shared_ptr<clsConnection> &connection,
-                                           const std::shared_ptr<itfProgress> &progress)
-{
-    if (connection && !connection->DefaultProgress()) {
-        connection->setDefaultProgress(progress);
-        connection_ = connection;
-        set_ = true;
-    }
-}
-
-DefaultProgressScope::~DefaultProgressScope()
-{
-    if (set_) connection_->setDefaultProgress(nullptr);
-}
-
 int32_t walkRows(clsDataSource &ds, const std::shared_ptr<itfProgress> &progress,
                  const std::function<void(int32_t written)> &writeRow)
 {

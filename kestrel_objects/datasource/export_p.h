@@ -73,20 +73,6 @@ bool isExported(const clsDefColumn &column, const QString &oidColumnName);
 /// or every column of the data source by position, that are exported.
 std::vector<Column> exportedColumns(clsDataSource &ds, const QString &fieldsSequence);
 
-/// Makes the export's progress object the connection's default while the
-/// export runs, when the connection has none.
-class DefaultProgressScope {
-public:
-    DefaultProgressScope(const std::shared_ptr<clsConnection> &connection, const std::shared_ptr<itfProgress> &progress);
-    ~DefaultProgressScope();
-    DefaultProgressScope(const DefaultProgressScope &) = delete;
-    DefaultProgressScope &operator=(const DefaultProgressScope &) = delete;
-
-private:
-    std::shared_ptr<clsConnection> connection_;
-    bool set_ = false;
-};
-
 /// Walks the rows of a data source that has rows from its first one, calling
 /// `writeRow` with the number of the row written (from 1), until the end or
 /// until the progress object answers anything but True. With a progress

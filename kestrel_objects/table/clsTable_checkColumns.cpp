@@ -9,6 +9,7 @@
 #include "connection/clsConnection.h"
 #include "datasource/clsDataSource.h"
 #include "datasource/clsDataSourceEvents.h"
+#include "datasource/eventSwitches_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefReferences.h"
@@ -271,10 +272,8 @@ void initialiseAddedColumns(Context &c)
     QStringList missingColumns, missingReferences;
     ds->setIgnoreMultiUserAccess(true);
     // The prepared row concerns nobody else; the table class still fills it.
-    const auto events = ds->Events();
-    const bool disableEvents = events->DisableEvents();
-    const bool disableContainerEvents = events->DisableContainerEvents();
-    events->setDisableEvents(true);
+    datasource::EventSwitchesScope quiet(*ds->Events());
+    quiet.events(true);
     kestrel::SavedErrorScope newRow;
     if (!newRow.run([&] { ds->NewRow(); })) {
         const QString error = newRow.error()->description();
@@ -298,8 +297,7 @@ void initialiseAddedColumns(Context &c)
         }
         ds->CancelRow();
     }
-    events->setDisableEvents(disableEvents);
-    events->setDisableContainerEvents(disableContainerEvents);
+    quiet.restore();
     if (!missingColumns.isEmpty()) {
         if (!c.directSql) {
             // The required references added without a default go again.

@@ -437,6 +437,30 @@ TEST_P(RowDeletion, RowsThatAreNotThereNewRowsAndADeleteAlreadyRunning)
     EXPECT_EQ(failureOf([&] { readOnly->DeleteRow(); }).first, modGlobal::kErrorBase + krxrInhibitedOperation);
 }
 
+TEST_P(RowDeletion, ADeleteWithEventsOffPutsEachEventSwitchBackAsItWas)
+{
+    // Switching DisableEvents switches the container events too: putting
+    // back only the first would turn on container events that were off.
+    struct Case {
+        bool eventsOff, containerEventsOff;
+    };
+    const Case cases[] = {{false, false}, {false, true}, {true, true}};
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "events off " << c.eventsOff << ", container events off "
+                                        << c.containerEventsOff);
+        const QString code = QStringLiteral("PX%1").arg(++n);
+        admin->execute(QStringLiteral("INSERT INTO Pratiche (Codice) VALUES ('%1')").arg(code));
+        auto ds = file(code);
+        ds->Events()->setDisableEvents(c.eventsOff);
+        ds->Events()->setDisableContainerEvents(c.containerEventsOff);
+        EXPECT_TRUE(ds->DeleteRow(Variant::missing(), true, nullptr, true, false, true));
+        EXPECT_EQ(ds->Events()->DisableEvents(), c.eventsOff);
+        EXPECT_EQ(ds->Events()->DisableContainerEvents(), c.containerEventsOff);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Pratiche WHERE Codice = '%1'").arg(code)).toLong(), 0);
+    }
+}
+
 TEST_P(RowDeletion, ARowBoundToItsOwnerIsTakenOutOfTheOwnersReference)
 {
     auto p1 = file(QStringLiteral("P1"));

@@ -29,6 +29,50 @@ protected:
     }
 };
 
+/// Stamps, whose key is their own code and not a number the database gives.
+class tblTimbri final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override { identity.setTableName(QStringLiteral("Timbri")); }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &) override
+    {
+        col.Add(QStringLiteral("Codice"), krxdText, 10);
+        col.Add(QStringLiteral("Descrizione"), krxdText, 40);
+        col.setCustomOIDColumnName(QStringLiteral("Codice"));
+        inx.Add(QStringLiteral("Codice"), true, QStringLiteral("TimbroCodice"));
+    }
+};
+
+/// Receipts, each owning its stamp.
+class tblRicevute final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override { identity.setTableName(QStringLiteral("Ricevute")); }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &ref) override
+    {
+        col.Add(QStringLiteral("Numero"), krxdText, 10);
+        ref.Add(QStringLiteral("Timbro"), QStringLiteral("Timbri"), false, true, {}, {}, krulUserMissingParam,
+                krulUserMissingParam, krulUserMissingParam, {}, vybDefault, 0);
+    }
+};
+
+/// The archive with stamps T1 and a receipt R1 without one.
+class StampedReceipts : public FieldPairs {
+protected:
+    void addTables() override
+    {
+        FieldPairs::addTables();
+        timbri = clsDatabaseInternal::AddTable(*db, std::make_shared<tblTimbri>());
+        ricevute = clsDatabaseInternal::AddTable(*db, std::make_shared<tblRicevute>());
+    }
+    void SetUp() override
+    {
+        FieldPairs::SetUp();
+        if (HasFatalFailure()) return;
+        admin->execute(QStringLiteral("INSERT INTO Timbri (Codice, Descrizione) VALUES ('T1', 'Tondo')"));
+        admin->execute(QStringLiteral("INSERT INTO Ricevute (Numero) VALUES ('R1')"));
+    }
+    std::shared_ptr<clsTable> timbri, ricevute;
+};
+
 } // namespace
 
 TEST_P(FieldPairs, EachPairWritesOnlyWhatChanges)
@@ -219,3 +263,29 @@ TEST_P(FieldPairs, AnOwnedReferenceTakesACopyOfTheRowsOfADataSource)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FieldPairs, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
+
+TEST_P(StampedReceipts, AnOwnedElementThatCannotTakeANewKeyIsNotCopiedWithinTheArchive)
+{
+    // An owned element is copied for the row; within one archive the copy of
+    // a stamp would need a key of its own, which the database does not give:
+    // the pair is passed over, nothing is copied or linked.
+    auto receipt = source(ricevute, QStringLiteral("Numero = 'R1'"));
+    ASSERT_TRUE(receipt->RowFirst());
+    auto stamp = source(timbri, QStringLiteral("Codice = 'T1'"));
+    ASSERT_TRUE(stamp->RowFirst());
+    EXPECT_FALSE(receipt->SetMatchFieldsRow({{QStringLiteral("Timbro"), clsDataSource::PairValue(stamp)}}));
+    EXPECT_FALSE(receipt->RowChanging());
+    EXPECT_EQ(rows(QStringLiteral("SELECT Codice, Descrizione FROM Timbri")), QStringList{QStringLiteral("T1|Tondo")});
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT %1 FROM Ricevute WHERE Numero = 'R1'")
+                           .arg(ricevute->ReferenceOIDColumnName(QStringLiteral("Timbro"))))
+                    .isNullish());
+
+    // The other pairs of the list are applied all the same.
+    EXPECT_TRUE(receipt->SetMatchFieldsRow({{QStringLiteral("Timbro"), clsDataSource::PairValue(stamp)},
+                                            {QStringLiteral("Numero"), Variant(QStringLiteral("R2"))}}));
+    if (receipt->RowChanging()) receipt->UpdateRow();
+    EXPECT_EQ(rows(QStringLiteral("SELECT Numero FROM Ricevute")), QStringList{QStringLiteral("R2")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT Codice FROM Timbri")), QStringList{QStringLiteral("T1")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, StampedReceipts, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

@@ -103,7 +103,7 @@ TEST_P(DataSourceValues, AStoredRowsOriginalValuesArePresentedAsItsValuesAndFoll
     const auto same = [](const Variant &a, const Variant &b) {
         return a.kind() == b.kind() && (a.isNullish() || modGlobal::IsSameValue(a, b));
     };
-    for (const QString code : {QStringLiteral("S1"), QStringLiteral("S3")}) {
+    for (const QString &code : {QStringLiteral("S1"), QStringLiteral("S3")}) {
         auto ds = card(code);
         for (const QString &name : names) {
             SCOPED_TRACE((code + QLatin1Char('.') + name).toStdString());

@@ -1,0 +1,29 @@
+// What the raw sqlite3 baselines of the benchmarks share: the check of the
+// result codes and the opening of a file as the data layer's engine opens it.
+#pragma once
+
+#include <QString>
+
+#include <sqlite3.h>
+
+#include <stdexcept>
+
+namespace benchraw {
+
+inline void check(int rc, sqlite3 *db)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+/// The engine's own opening: no mutex, WAL, NORMAL sync, keys on.
+inline sqlite3 *openRaw(const QString &path)
+{
+    sqlite3 *h = nullptr;
+    check(sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr), h);
+    check(sqlite3_exec(h, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON", nullptr,
+                       nullptr, nullptr),
+          h);
+    return h;
+}
+
+} // namespace benchraw

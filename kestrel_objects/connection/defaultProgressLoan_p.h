@@ -1,0 +1,33 @@
+#pragma once
+
+// Library-private: a progress object lent to a connection as its default
+// for as long as a long operation runs.
+
+#include <memory>
+
+class clsConnection;
+class itfProgress;
+
+namespace kestrel {
+
+/// Makes a progress object the connection's default while it lives, unless
+/// the connection has one of its own; the default goes back to none at its
+/// end or at giveBack(). Lending none changes nothing lasting.
+class DefaultProgressLoan final {
+public:
+    DefaultProgressLoan() = default;
+    DefaultProgressLoan(clsConnection &cn, const std::shared_ptr<itfProgress> &progress) { lend(cn, progress); }
+    ~DefaultProgressLoan() { giveBack(); }
+    DefaultProgressLoan(const DefaultProgressLoan &) = delete;
+    DefaultProgressLoan &operator=(const DefaultProgressLoan &) = delete;
+
+    /// Lends `progress` when nothing is lent yet and the connection has no default.
+    void lend(clsConnection &cn, const std::shared_ptr<itfProgress> &progress);
+    /// Gives the connection's default back (to none) when this lent it.
+    void giveBack();
+
+private:
+    clsConnection *m_cn = nullptr;
+};
+
+} // namespace kestrel
