@@ -454,6 +454,12 @@ void datasource::tellProgram(clsDataSource &ds, Kestrel_ActionEvents action, con
     // the way) can no longer be handed out: it tells nobody.
     if (const auto self = ds.weak_from_this().lock()) notify->OnEvent(action, self, detail);
 }
+void datasource::tellProgram(clsDataSource &ds, Kestrel_ActionEvents action, const clsTable &table)
+{
+    // The description is made only for a program that listens.
+    if (ds.GlobalNotificationObject()) tellProgram(ds, action, table.Description());
+}
+
 void clsDataSource::setGlobalNotificationObject(const std::shared_ptr<itfNotifyEvent> &value)
 {
     d->globalNotification = value;

@@ -421,6 +421,8 @@ QString rightTrimmed(const QString &text);
 bool italian(const clsDataSource &ds);
 /// Tells the program's notification object, if any, what the data source does.
 void tellProgram(clsDataSource &ds, Kestrel_ActionEvents action, const QString &detail);
+/// The same with the table's description as the detail.
+void tellProgram(clsDataSource &ds, Kestrel_ActionEvents action, const clsTable &table);
 /// "La modifica dei dati non è ammessa (dati di sola lettura)", or "(dati
 /// clonati)" for a clone, in the database's language.
 QString inhibitedChangeDetail(const clsDataSource &ds, bool readOnly);
