@@ -46,9 +46,9 @@ bool EvalCustomArithmetic(const QString &expression, double &value, QString &err
 int32_t GetCustomFieldSize(const clsDefColumn &column);
 
 /// The SQL expression of a definition, its segments joined by the DBMS's
-/// concatenation operator. A segment that cannot be parsed, or a part of a
-/// column that is not text, raises krxrInvalidArgument with the table's object
-/// name as source.
+/// concatenation operator. A segment that cannot be parsed, a part of a
+/// column that is not text, or a column whose own definition is being
+/// expanded raises krxrInvalidArgument with the table's object name as source.
 QString GetCustomFieldExpression(const QString &definition, const clsTable &table, Kestrel_DatabaseType dbType,
                                  bool forCompare, const QString &tablePrefix, bool completeName);
 /// The SQL text of one field segment; empty for a part of a non-text column.
