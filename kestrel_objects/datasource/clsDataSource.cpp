@@ -160,8 +160,7 @@ bool datasource::recordDeleted(const ado::Recordset &rs)
 
 int datasource::editMode(const ado::Recordset &rs)
 {
-    if (rs.BOF() || rs.EOF_()) return ado::adEditNone;
-    const int mode = rs.EditMode();
+    const int mode = rs.CurrentEditMode();
     if (mode == ado::adEditNone || mode == ado::adEditDelete || rs.LockType() != ado::adLockBatchOptimistic) return mode;
     // A batch keeps the mode of its first change: this row is being changed
     // while its edit waits for Update or its change waits for the batch.

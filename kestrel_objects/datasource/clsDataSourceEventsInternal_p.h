@@ -13,6 +13,7 @@
 #include "datasource/clsDataSourceEvents.h"
 
 class clsEventLevelNotifyData;
+class clsDefColumn;
 class clsDefReference;
 
 /// The data sources a hierarchy-integrity check collects.
@@ -48,6 +49,11 @@ public:
     /// A cancelled column change: OnUpdateField to the listeners only.
     static void NotifyOnCancelField(Events &ev, clsDataSource &ds, QString &columnName);
     static void NotifyOnBeforeUpdateField(Events &ev, clsDataSource &ds, QString &columnName, bool skipTable);
+    /// Whether both field notifications of a change of `column` would reach
+    /// nobody and refuse nothing, so that all they do is count the change.
+    static bool FieldNotificationsUnheard(const Events &ev, const clsDefColumn &column);
+    /// What a field notification that reaches nobody does.
+    static void CountUnheardFieldNotification(Events &ev);
     static void NotifyOnSelect(Events &ev, clsDataSource &ds, bool skipTable);
     static void NotifyOnSelectParent(Events &ev, clsDataSource &ds, DSPtr &parent, bool skipTable);
     static void NotifyOnSelectReference(Events &ev, clsDataSource &ds, DSPtr &referenced, QString &referenceName,

@@ -12,6 +12,7 @@
 #include "definitions/clsDefReferences.h"
 #include "definitions/itfDefTable.h"
 #include "table/clsTable.h"
+#include "table/clsTableInternal_p.h"
 #include "util/modLibTools.h"
 
 using Internal = clsDataSourceEventsInternal;
@@ -28,6 +29,16 @@ std::shared_ptr<itfSetData> datasource::tableClass(const EventsImpl &d, bool ski
     if (skipTable || d.externEvents || !d.table || d.disableDataTableEvents) return nullptr;
     return d.table->DataNotificationObject();
 }
+
+namespace {
+
+/// Whether tableClass would find one, without taking a share of it.
+bool hasTableClass(const datasource::EventsImpl &d)
+{
+    return !d.externEvents && d.table && !d.disableDataTableEvents && clsTableInternal::HasDataNotificationObject(*d.table);
+}
+
+} // namespace
 
 bool datasource::referencedSilenced(const std::shared_ptr<clsDataSource> &referenced)
 {
@@ -250,6 +261,22 @@ void Internal::NotifyOnUpdateField(Events &ev, clsDataSource &ds, QString &colum
         if (raised) --ev.d->changingColValueEventPending;
         datasource::raiseWithEventName(e, QStringLiteral("OnUpdateField"));
     }
+}
+
+bool Internal::FieldNotificationsUnheard(const Events &ev, const clsDefColumn &column)
+{
+    // A pending stop, a listener, the trace, the table class, the fields a
+    // custom column keeps in step or a read-only column's refusal: each is
+    // more than a count.
+    const auto &d = *ev.d;
+    return !d.cancelExecution && ev.OnBeforeUpdateField.empty() && ev.OnUpdateField.empty()
+           && !column.ReadOnly() && column.CustomLinkedFieldNames().isEmpty() && !modLibTools::IsTraceEnabled()
+           && !hasTableClass(d);
+}
+
+void Internal::CountUnheardFieldNotification(Events &ev)
+{
+    if (!ev.d->disableEvents) ++ev.d->changeCount;
 }
 
 void Internal::NotifyOnCancelField(Events &ev, clsDataSource &ds, QString &columnName)

@@ -116,6 +116,9 @@ public:
     static void RaiseOnUnbindRequest(DS &ds);
     static void RaiseOnUpdateField(DS &ds, QString &columnName);
     static void RaiseOnBeforeUpdateField(DS &ds, QString &columnName);
+    /// The two above for a change of `column`, when they would only count it.
+    static bool FieldEventsUnheard(const DS &ds, const clsDefColumn &column);
+    static void CountUnheardFieldEvent(DS &ds);
     static bool RaiseOnBeforeUpdateReference(DS &ds, DSPtr &referenced, QString &referenceName, bool &deleting,
                                              bool &inMemory, LevelPtr &level, bool skipCompleteEvent,
                                              bool resetCounters);
@@ -390,7 +393,7 @@ public:
     static void WriteCustomColumn(DS &ds, const std::shared_ptr<clsDefColumn> &column, const com::Variant &oldValue,
                                   const com::Variant &newValue, bool disableCustomDBEncode);
     static void WriteFieldByType(DS &ds, const QString &item, const std::shared_ptr<clsDefColumn> &column,
-                                 const ado::FieldPtr &field, const com::Variant &oldValue, com::Variant newValue);
+                                 const ado::FieldPtr &field, const com::Variant &oldValue, const com::Variant &newValue);
     /// Writes a text, padded or cut to the field with the table's filler.
     static void SetTextFieldValue(DS &ds, const ado::FieldPtr &field, const com::Variant &value);
     static void RestoreColValueOnError(DS &ds, const QString &name, const com::Variant &value, QString &description);

@@ -47,8 +47,8 @@ bool datasource::cancelRowIfNeededInternal(clsDataSource &ds, bool ignoreParent,
     auto &d = Access::d(ds);
     bool canceled = false;
     const auto &ev = *d.events;
-    if (!d.externEditingRecord && !ds.DataClosed() && !ds.RowTransitionState(ignoreParent) && !ev.RowCanceling()
-        && !ev.RowDeletingInternal() && !ev.RowUpdating() && ds.RowChanging(ignoreParent, false))
+    if (!d.externEditingRecord && !ev.RowCanceling() && !ev.RowDeletingInternal() && !ev.RowUpdating()
+        && !ds.DataClosed() && !ds.RowTransitionState(ignoreParent) && ds.RowChanging(ignoreParent, false))
         canceled = ds.CancelRow();
     DSI::CloseTemporaryRecord(ds, leaveData);
     return canceled;

@@ -10,6 +10,7 @@
 #include "database/clsDatabase.h"
 #include "database/clsKestrel.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/sinks_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefReference.h"
@@ -27,6 +28,7 @@
 #include "com/ComError.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <algorithm>
@@ -63,6 +65,12 @@ bool fillerNumberType(int type)
     default:
         return false;
     }
+}
+
+/// A name DSI::ItemName gives back as it is: no digit, no ampersand.
+bool plainItemName(const QString &name)
+{
+    return std::none_of(name.cbegin(), name.cend(), [](QChar c) { return c.isDigit() || c == QLatin1Char('&'); });
 }
 
 /// Re-reads of a row changed elsewhere before the user is asked.
@@ -110,12 +118,54 @@ bool writtenColumn(clsDataSource &ds, const QString &name, std::shared_ptr<clsDe
     if (at == cache.entries.size()) {
         // Columns are never taken away: a column found stays the name's.
         if (!table->Columns()->ExistEx(name, false, column)) return false;
+        const QString parentColumn = table->ParentOIDColumnName();
         cache.entries.push_back({name, column});
+        auto &entry = cache.entries.back();
+        entry.parentLink = !parentColumn.isEmpty() && name.compare(parentColumn, Qt::CaseInsensitive) == 0;
+        entry.plainName = plainItemName(name);
     } else {
         column = cache.entries[at].column;
     }
     cache.next = at + 1;
     return true;
+}
+
+/// The entry of a name written before, known by where its text lies;
+/// null for any other name.
+const datasource::WrittenNameCache::Entry *knownName(const clsDataSource &ds, const QString &name)
+{
+    const auto &d = Access::d(ds);
+    const auto &cache = d.writtenNames;
+    if (cache.table != d.table.get()) return nullptr;
+    const auto same = [&](const datasource::WrittenNameCache::Entry &e) {
+        return e.name.constData() == name.constData() && e.name.size() == name.size();
+    };
+    if (cache.next < cache.entries.size() && same(cache.entries[cache.next])) return &cache.entries[cache.next];
+    const auto it = std::find_if(cache.entries.begin(), cache.entries.end(), same);
+    return it == cache.entries.end() ? nullptr : &*it;
+}
+
+/// The entry writtenColumn found last, when it is the name's.
+const datasource::WrittenNameCache::Entry *lastWritten(const clsDataSource &ds, const QString &name)
+{
+    const auto &cache = Access::d(ds).writtenNames;
+    if (cache.next == 0 || cache.next > cache.entries.size()) return nullptr;
+    const auto &entry = cache.entries[cache.next - 1];
+    return entry.name.constData() == name.constData() && entry.name.size() == name.size() ? &entry : nullptr;
+}
+
+/// The single reference whose link column a written name is, looked up
+/// again only when the table's references changed.
+QString referenceOfLink(clsDataSource &ds, const datasource::WrittenNameCache::Entry &known)
+{
+    const auto &table = *Access::d(ds).table;
+    const int count = clsTableInternal::ReferenceCount(table);
+    auto &entry = const_cast<datasource::WrittenNameCache::Entry &>(known);
+    if (entry.referenceCount != count) {
+        entry.referenceName = table.SearchRefNameFromOIDField(entry.name);
+        entry.referenceCount = count;
+    }
+    return entry.referenceName;
 }
 
 /// The record's field of a name (as Fields::Item finds it); the field of the
@@ -162,8 +212,12 @@ void clsDataSource::setColValue(const com::Variant &item, const com::Variant &va
     try {
         // A reference's link column is set as the reference is, its events
         // raised, unless every event is off.
-        const QString name = DSI::ItemName(*this, item);
-        const QString referenceName = d->table->SearchRefNameFromOIDField(name);
+        // A name written before is known by its text at once.
+        const auto *known = item.isString() ? knownName(*this, item.rawString()) : nullptr;
+        if (known && !known->plainName) known = nullptr;
+        const QString name = known ? known->name : DSI::ItemName(*this, item);
+        const QString referenceName =
+            known ? referenceOfLink(*this, *known) : d->table->SearchRefNameFromOIDField(name);
         const auto &ev = *d->events;
         if (!referenceName.isEmpty() && !(ev.DisableEvents() && ev.DisableDataTableEvents())
             && name.compare(d->table->ParentOIDColumnName(), Qt::CaseInsensitive) != 0) {
@@ -206,8 +260,9 @@ namespace {
 
 void writeNamed(clsDataSource &ds, const QString &name, com::Variant &value, bool disableCustomDBEncode)
 {
-    const auto table = Access::d(ds).table;
-    if (!name.contains(QLatin1Char('.'))) {
+    const auto &table = Access::d(ds).table;
+    // A name written before is a column's (never a data path).
+    if (knownName(ds, name) || !name.contains(QLatin1Char('.'))) {
         std::shared_ptr<clsDefColumn> column;
         if (writtenColumn(ds, name, column) || keyField(*table, name)) {
             DSI::WriteColumn(ds, name, column, value, disableCustomDBEncode);
@@ -291,7 +346,11 @@ void DSI::WriteColumn(DS &ds, const QString &name, const std::shared_ptr<clsDefC
     bool wasNotEditing = false;
     int attempts = 0;
     ado::FieldPtr field;
+    ado::RecordsetPtr record;
+    // What is written: the value given itself, or one made from it (decoded,
+    // an initial value, an embedded file's) in newValue.
     com::Variant newValue;
+    const com::Variant *written = &newValue;
     // Handlers report through the saved error: the write reads its own, and
     // a failure the caller kept is back in place when it ends.
     kestrel::SavedErrorScope scope;
@@ -300,8 +359,10 @@ void DSI::WriteColumn(DS &ds, const QString &name, const std::shared_ptr<clsDefC
         OpenTemporaryRecordIfNeeded(ds, ds.RowAdding(), false);
     // The link to the parent row is the row's parent: it is set as the parent
     // is, with that road's events and checks, outside this write's recovery.
-    const QString parentColumn = table->ParentOIDColumnName();
-    const bool parentLink = !parentColumn.isEmpty() && name.compare(parentColumn, Qt::CaseInsensitive) == 0;
+    const auto *known = lastWritten(ds, name);
+    const QString parentColumn = known ? QString() : table->ParentOIDColumnName();
+    const bool parentLink = known ? known->parentLink
+                                  : !parentColumn.isEmpty() && name.compare(parentColumn, Qt::CaseInsensitive) == 0;
     for (;;) {
         try {
             if (d.pendingFieldValues && nothing(ds.ColValue(com::Variant(name)))) {
@@ -331,7 +392,7 @@ void DSI::WriteColumn(DS &ds, const QString &name, const std::shared_ptr<clsDefC
                 field.reset();
                 if (oldValue.isEmpty()) oldValue = ds.ColValue(com::Variant(name));
             } else {
-                const auto record = ds.Record();
+                record = ds.Record();
                 field = recordField(ds, record, name);
                 if (oldValue.isEmpty()) {
                     oldValue = field->Value();
@@ -339,24 +400,43 @@ void DSI::WriteColumn(DS &ds, const QString &name, const std::shared_ptr<clsDefC
                     if (oldValue.isEmpty()) oldValue = com::Variant::null();
                 }
             }
-            newValue = disableCustomDBEncode || !column || column->CustomDataFormatDB().isEmpty()
-                           ? value
-                           : column->CustomFormatDecode(value);
-            if (custom) {
-                WriteCustomColumn(ds, column, oldValue, newValue, disableCustomDBEncode);
+            if (disableCustomDBEncode || !column || column->CustomDataFormatDB().isEmpty()) {
+                written = &value;
             } else {
-                if (nothing(newValue) && column
+                newValue = column->CustomFormatDecode(value);
+                written = &newValue;
+            }
+            if (custom) {
+                WriteCustomColumn(ds, column, oldValue, *written, disableCustomDBEncode);
+            } else {
+                if (nothing(*written) && column
                     && !(column->SystemField() && !column->SystemFieldCustom())
                     && !(table->SystemTable() && !table->VirtualTable())) {
-                    if (column->NumericFieldType(false) && !nothing(table->InitialNumericFieldsValue()))
+                    if (column->NumericFieldType(false) && !nothing(table->InitialNumericFieldsValue())) {
                         newValue = table->InitialNumericFieldsValue();
-                    else if (column->StringFieldType(false) && !nothing(table->InitialTextFieldsValue()))
+                        written = &newValue;
+                    } else if (column->StringFieldType(false) && !nothing(table->InitialTextFieldsValue())) {
                         newValue = table->InitialTextFieldsValue();
+                        written = &newValue;
+                    }
                 }
                 if (column && (column->dataType() == krxdTextFileEmbedded
-                               || column->dataType() == krxdImageFileEmbedded))
-                    newValue = ManageEmbeddedFile(ds, column, oldValue, newValue);
-                WriteFieldByType(ds, name, column, field, oldValue, newValue);
+                               || column->dataType() == krxdImageFileEmbedded)) {
+                    newValue = ManageEmbeddedFile(ds, column, oldValue, *written);
+                    written = &newValue;
+                }
+                // Where nobody hears of the change, the recordset raises no
+                // field event and the data source keeps its books itself.
+                const bool quiet = column && (record == d.recordset || record == d.temporaryRecord)
+                                   && DSI::FieldEventsUnheard(ds, *column)
+                                   && d.recordsetSink && record->muteNextFieldEvents(*d.recordsetSink);
+                const auto unmute = qScopeGuard([&] {
+                    if (quiet) record->unmuteFieldEvents();
+                });
+                WriteFieldByType(ds, name, column, field, oldValue, *written);
+                if (quiet && record->unmuteFieldEvents())
+                    datasource::keepBooksOfQuietFieldWrite(ds, *record, *column,
+                                                           modOSWinUtil::IsNullOrEmpty(oldValue), field);
             }
             if (modGlobal::HasSavedError()) modGlobal::RaiseSavedError();
             if (column) SetColStatusOf(ds, *column, 1, true);
@@ -405,7 +485,7 @@ void DSI::WriteColumn(DS &ds, const QString &name, const std::shared_ptr<clsDefC
                     continue;
                 }
             }
-            FailWrite(ds, name, column, field, oldValue, newValue, value, wasNotEditing, number, description);
+            FailWrite(ds, name, column, field, oldValue, *written, value, wasNotEditing, number, description);
         }
     }
     ds.SetParent(value);
@@ -473,7 +553,7 @@ void DSI::WriteCustomColumn(DS &ds, const std::shared_ptr<clsDefColumn> &column,
 // ------------------------------------------------------------------ writing a field by its type
 
 void DSI::WriteFieldByType(DS &ds, const QString &item, const std::shared_ptr<clsDefColumn> &column,
-                           const ado::FieldPtr &field, const com::Variant &oldValue, com::Variant newValue)
+                           const ado::FieldPtr &field, const com::Variant &oldValue, const com::Variant &newValue)
 {
     const int type = field->Type();
     const Kestrel_DataType dataType = column ? column->DataTypeDB() : krxdText;
@@ -555,17 +635,17 @@ void DSI::SetTextFieldValue(DS &ds, const ado::FieldPtr &field, const com::Varia
         return;
     }
     const QString filler = ds.d->table->TextFillerChar();
-    const QString text = value.toString();
     const com::Variant current = field->Value();
     if (filler.isEmpty()) {
         if (nothing(current)) {
             if (modGlobal::IsSameValue(current, value)) return;
-        } else if (current.toString() == text) {
+        } else if (current.toString() == value.toString()) {
             return;
         }
         field->setValue(value);
         return;
     }
+    const QString text = value.toString();
     const int type = field->Type();
     QString written;
     switch (type) {

@@ -158,6 +158,18 @@ void DSI::RaiseOnBeforeUpdateField(DS &ds, QString &columnName)
     EvI::NotifyOnBeforeUpdateField(ext ? *ext : *ds.d->events, ds, columnName, false);
 }
 
+bool DSI::FieldEventsUnheard(const DS &ds, const clsDefColumn &column)
+{
+    auto *ext = externOf(ds);
+    return EvI::FieldNotificationsUnheard(ext ? *ext : *ds.d->events, column);
+}
+
+void DSI::CountUnheardFieldEvent(DS &ds)
+{
+    auto *ext = externOf(ds);
+    EvI::CountUnheardFieldNotification(ext ? *ext : *ds.d->events);
+}
+
 bool DSI::RaiseOnBeforeUpdateReference(DS &ds, DSPtr &referenced, QString &referenceName, bool &deleting,
                                        bool &inMemory, LevelPtr &level, bool skipCompleteEvent, bool resetCounters)
 {
@@ -442,6 +454,12 @@ void datasource::tellProgram(clsDataSource &ds, Kestrel_ActionEvents action, con
     // the way) can no longer be handed out: it tells nobody.
     if (const auto self = ds.weak_from_this().lock()) notify->OnEvent(action, self, detail);
 }
+void datasource::tellProgram(clsDataSource &ds, Kestrel_ActionEvents action, const clsTable &table)
+{
+    // The description is made only for a program that listens.
+    if (ds.GlobalNotificationObject()) tellProgram(ds, action, table.Description());
+}
+
 void clsDataSource::setGlobalNotificationObject(const std::shared_ptr<itfNotifyEvent> &value)
 {
     d->globalNotification = value;

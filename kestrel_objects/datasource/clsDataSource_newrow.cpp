@@ -69,7 +69,7 @@ std::shared_ptr<clsDataSource> clsDataSource::NewRow(const FieldValues &values)
     if (d->useClonedData || ReadOnly()) refuseChange(*this, ReadOnly());
     CancelRowIfNeeded(false);
     d->newRowPreviousOID = DataClosed() || RowInvalid() ? com::Variant() : DSI::GetCurrentRowOID(*this);
-    datasource::tellProgram(*this, krxeAddTableRow, d->table->Description());
+    datasource::tellProgram(*this, krxeAddTableRow, *d->table);
     if (DataClosed()) {
         Refresh(false, false, true);
     } else if (RowChanging(false, false)) {

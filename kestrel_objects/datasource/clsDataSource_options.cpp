@@ -23,8 +23,9 @@ void clsDataSource::setReleaseRecordsetWithoutClose(bool value) { d->releaseReco
 bool clsDataSource::ReadOnly() const
 {
     // A read-only connection makes every application table read-only.
-    if (d->connection && d->connection->AccessType() == kratReadOnly && d->table && !d->table->SystemTable())
-        return true;
+    // Asked at every value written: the connection is looked at without a share.
+    const clsConnection *cn = d->connection.get();
+    if (cn && cn->AccessType() == kratReadOnly && d->table && !d->table->SystemTable()) return true;
     return d->readOnly;
 }
 void clsDataSource::setReadOnly(bool value) { d->readOnly = value; }

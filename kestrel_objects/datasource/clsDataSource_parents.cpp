@@ -85,7 +85,7 @@ void DSI::SetParentDataSource(DS &ds, const DSPtr &parent, bool skipOIDCopy, boo
 {
     auto &d = *ds.d;
     // A data source standing on no valid row lets its old parent be.
-    const DSPtr old = ds.DataClosed() || !ds.RowInvalid() ? d.parentDS.lock() : nullptr;
+    const DSPtr old = d.parentDS && (ds.DataClosed() || !ds.RowInvalid()) ? d.parentDS.lock() : nullptr;
     if (parent.get() != d.parentDS.get()) datasource::bindParent(ds, parent);
     if (parentOwnsThis) d.parentDS.letParentOwnThis();
     if (old && old != parent && old->RowAdding() && ds.RowChanging(true, false)) old->CancelRow();

@@ -460,6 +460,19 @@ void datasource::RecordsetSink::FieldChangeComplete(int count, const std::vector
     EvI::setChangingColValueEventPending(ev, EvI::ChangingColValueEventPendingOwn(ev) - 1);
 }
 
+void datasource::keepBooksOfQuietFieldWrite(clsDataSource &ds, Recordset &record, const clsDefColumn &column,
+                                            bool wasNothing, const FieldPtr &field)
+{
+    // WillChangeField and FieldChangeComplete above, with nobody to tell:
+    // the column's changing bits set and cleared again, each notification
+    // only counted (the first value of a new row has no "before" one).
+    if (idle(ds, true)) return;
+    DSI::SetColStatusOf(ds, column, 3, true);
+    if (!(wasNothing && datasource::editMode(record) == adEditAdd)) DSI::CountUnheardFieldEvent(ds);
+    if (!(Access::d(ds).events->RowCanceling() && modOSWinUtil::IsNullOrEmpty(field->Value())))
+        DSI::CountUnheardFieldEvent(ds);
+}
+
 void datasource::RecordsetSink::RecordsetChangeComplete(EventReasonEnum reason, const com::ComError *,
                                                         EventStatusEnum &status, Recordset &)
 {

@@ -178,6 +178,13 @@ struct WrittenNameCache {
         /// that `{name, column}` leaves nothing out).
         std::weak_ptr<ado::Recordset> record{};
         ado::FieldPtr field{};
+        /// The name is the parent link column; it reads as no field position.
+        bool parentLink = false;
+        bool plainName = false;
+        /// The single reference whose link column the name is (empty: none),
+        /// as found while the table had `referenceCount` references.
+        QString referenceName{};
+        int referenceCount = -1;
     };
     const clsTable *table = nullptr;
     std::vector<Entry> entries;
@@ -414,6 +421,8 @@ QString rightTrimmed(const QString &text);
 bool italian(const clsDataSource &ds);
 /// Tells the program's notification object, if any, what the data source does.
 void tellProgram(clsDataSource &ds, Kestrel_ActionEvents action, const QString &detail);
+/// The same with the table's description as the detail.
+void tellProgram(clsDataSource &ds, Kestrel_ActionEvents action, const clsTable &table);
 /// "La modifica dei dati non è ammessa (dati di sola lettura)", or "(dati
 /// clonati)" for a clone, in the database's language.
 QString inhibitedChangeDetail(const clsDataSource &ds, bool readOnly);

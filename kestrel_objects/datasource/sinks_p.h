@@ -43,6 +43,13 @@ void testRowEditedByOthers(clsDataSource &ds);
 /// Writes the parent OID into the row's parent link when it differs.
 void setParentOIDValue(clsDataSource &ds, const com::Variant &oid);
 
+/// After a write of `column` that its recordset raised no field event for
+/// (muted, as FieldEventsUnheard allows): the data source's books as the
+/// recordset sink's two field events would have kept them. `wasNothing`:
+/// the field held nothing before the write.
+void keepBooksOfQuietFieldWrite(clsDataSource &ds, ado::Recordset &record, const clsDefColumn &column,
+                                bool wasNothing, const ado::FieldPtr &field);
+
 /// The data source's listener of a connection.
 class ConnectionSink final : public ConnectionEventsListener {
 public:

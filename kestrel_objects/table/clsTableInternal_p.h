@@ -102,6 +102,11 @@ public:
                                  const com::Variant &after = com::Variant::missing());
     /// The listeners of the table's events (clsTable_events.cpp), held weakly.
     static std::vector<std::weak_ptr<TableEventsListener>> &Listeners(clsTable &table);
+    /// How many references the table declares, and whether it has a class
+    /// that hears its data: both asked at every value written, without a
+    /// share of the collection or the class.
+    static int ReferenceCount(const clsTable &table);
+    static bool HasDataNotificationObject(const clsTable &table);
     /// Tells every listener that the table's data changed (with no data
     /// source: on another workstation); a listener's saved failure is raised
     /// afterwards.

@@ -157,6 +157,8 @@ void clsTableInternal::SetVersion(clsTable &table, double version) { table.db().
 std::shared_ptr<clsDefReferences> clsTable::References() const { return db().references; }
 std::shared_ptr<clsDefIndexes> clsTable::Indexes() const { return db().indexes; }
 std::shared_ptr<itfSetData> clsTable::DataNotificationObject() const { return db().setData; }
+int clsTableInternal::ReferenceCount(const clsTable &table) { return table.db().references->Count(); }
+bool clsTableInternal::HasDataNotificationObject(const clsTable &table) { return table.db().setData != nullptr; }
 void clsTable::setDataNotificationObject(const std::shared_ptr<itfSetData> &object) { db().setData = object; }
 void clsTable::setUserSchema(const QString &schema) { db().userSchema = schema; }
 

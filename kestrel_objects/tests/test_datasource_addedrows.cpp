@@ -5,6 +5,8 @@
 
 #include "datasource_values_fixture.h"
 
+#include "database/itfNotifyEvent.h"
+
 #include "ado/Recordset.h"
 
 #include <vector>
@@ -50,6 +52,16 @@ public:
         optional("Importo", krxdDouble);
         optional("Pezzi", krxdInteger);
         inx.Add(QStringLiteral("Codice"), true);
+    }
+};
+
+/// The program: writes down the actions it is told of.
+class ActionNotes final : public itfNotifyEvent {
+public:
+    QStringList notes;
+    void OnEvent(Kestrel_ActionEvents action, const KestrelObject &, const QString &detail) override
+    {
+        notes << QString::number(int(action)) + QLatin1Char(' ') + detail;
     }
 };
 
@@ -209,9 +221,14 @@ TEST_P(DataSourceAddedRows, ADataSourceOpenedHalfwayThroughABatchHearsTheChangeO
     add(QStringLiteral("N5"), 5);
     EXPECT_EQ(forContainer.size(), 2);
 
-    // Once the viewer is gone the batch goes on alone.
+    // Once the viewer is gone the batch goes on alone; a program that
+    // listens from now on is told of each new row.
     viewer.reset();
+    const auto program = std::make_shared<ActionNotes>();
+    adder->setGlobalNotificationObject(program);
     add(QStringLiteral("N4"), 4);
+    ASSERT_FALSE(program->notes.isEmpty());
+    EXPECT_EQ(program->notes.first(), QString::number(int(krxeAddTableRow)) + QLatin1Char(' ') + schede->Description());
     for (const auto &[code, count] : {std::pair{"N1", 1}, {"N2", 20}, {"N3", 3}, {"N4", 4}, {"N5", 5}})
         EXPECT_EQ(pieces(code), count) << code;
 }

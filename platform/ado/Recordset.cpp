@@ -6,6 +6,8 @@
 
 #include "com/ComError.h"
 
+#include <utility>
+
 namespace ado {
 
 using com::ComError;
@@ -394,6 +396,14 @@ int Recordset::EditMode() const
     return d->editMode;
 }
 
+int Recordset::CurrentEditMode() const
+{
+    // A live row is neither BOF nor EOF nor hidden.
+    if (d->atLiveRow()) return d->batchEditMode != adEditNone ? d->batchEditMode : d->editMode;
+    if (d->isBof() || d->isEof()) return adEditNone;
+    return EditMode();
+}
+
 int Recordset::RowEditMode() const
 {
     if (d->isBof() || d->isEof()) detail::raiseAdo(AdoErrors::kNoCurrentRecord, RecordsetCore::kSource);
@@ -597,7 +607,26 @@ Variant Recordset::GetRows(int rows, const Variant &start, const Variant &fieldL
 
 void Recordset::addEventListener(const std::shared_ptr<RecordsetEvents> &listener)
 {
-    if (listener) d->listeners.push_back({listener, 0});
+    if (listener) d->listeners.push_back({listener, 0, {}, listener.get()});
+}
+
+bool Recordset::muteNextFieldEvents(const RecordsetEvents &listener)
+{
+    auto &c = *d;
+    c.fieldEventsMuted = false;
+    c.mutedWriteMade = false;
+    if (c.editMode == adEditNone || c.listeners.size() != 1) return false;
+    const auto &heard = c.listeners.front();
+    if (heard.address != &listener || heard.sink.expired()) return false;
+    if (c.store && c.store->users.size() > 1 && c.clonesListen()) return false;
+    c.fieldEventsMuted = true;
+    return true;
+}
+
+bool Recordset::unmuteFieldEvents()
+{
+    d->fieldEventsMuted = false;
+    return std::exchange(d->mutedWriteMade, false);
 }
 
 void Recordset::removeEventListener(const RecordsetEvents *listener)

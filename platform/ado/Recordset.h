@@ -302,6 +302,9 @@ public:
     /// Open and settled at a row that is neither being edited nor deleted,
     /// so that a field's Value is the row's stored value; never raises.
     bool AtStoredRow() const;
+    /// EditMode at a current row, adEditNone at BOF or EOF (raising as BOF
+    /// does when closed): one call where a caller would ask all three.
+    int CurrentEditMode() const;
     /// Open and settled at a row that is not deleted: a stored row, or one
     /// being edited or added, whose fields' Value is what the row holds now;
     /// never raises.
@@ -362,6 +365,14 @@ public:
     // ---- events
     void addEventListener(const std::shared_ptr<RecordsetEvents> &listener);
     void removeEventListener(const RecordsetEvents *listener);
+    /// For a listener that does the work of its own field events: when it
+    /// alone hears of this recordset's field changes (no other listener, no
+    /// clone that listens) and the current row is already in edit, the next
+    /// field write made here raises no field event (a write a handler makes
+    /// meanwhile raises them as usual). Returns whether the next write is so.
+    bool muteNextFieldEvents(const RecordsetEvents &listener);
+    /// Ends the mute; returns whether a value was written under it.
+    bool unmuteFieldEvents();
 
     // ---- late binding
     QString typeName() const override;

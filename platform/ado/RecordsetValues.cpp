@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ado::detail {
 
@@ -155,6 +156,8 @@ void RecordsetCore::beginEdit()
 
 void RecordsetCore::setFieldValue(int i, Variant &&value)
 {
+    // A mute is for the write it was asked for, not for one a handler makes.
+    const bool muted = std::exchange(fieldEventsMuted, false);
     // The usual case in one test; the checks that raise only when it fails.
     const bool plain = !async && state == adStateOpen && store && lockType != adLockReadOnly && at == At::Row && cur
         && (!(cur->flags & (Row::Removed | Row::Deleted | Row::DBDeleted)) || cur == editRow);
@@ -173,6 +176,13 @@ void RecordsetCore::setFieldValue(int i, Variant &&value)
                            .arg(f.name, reason));
     }
     const bool firstChange = editMode == adEditNone;
+    if (muted && !firstChange && hasListeners()) {
+        // Its one listener does the work of the field events itself.
+        putValue(editValues[size_t(i)], std::move(value));
+        editChanged[size_t(i)] = 1;
+        mutedWriteMade = true;
+        return;
+    }
     if (!hasListeners()) {
         if (firstChange) beginEdit();
         putValue(editValues[size_t(i)], std::move(value));

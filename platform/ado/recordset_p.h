@@ -138,6 +138,7 @@ public:
         /// Per event with a reason, a bit per reason the sink declined: it
         /// goes on hearing of the event for other reasons.
         std::array<uint32_t, 8> unwantedReasons{};
+        const RecordsetEvents *address = nullptr;  // the sink's, to know it without a share
     };
     std::vector<Listener> listeners;
     std::shared_ptr<AsyncOpen> async;
@@ -231,6 +232,8 @@ public:
     /// same rows, each told of itself. A cancel in any of them cancels.
     bool fireShared(EventId id, int reason, CallRef<void(RecordsetCore &, RecordsetEvents &, EventStatusEnum &)> call);
     int tellingWillChangeRecord = 0;      // Filter reads adFilterAffectedRecords meanwhile
+    bool fieldEventsMuted = false;        // see Recordset::muteNextFieldEvents
+    bool mutedWriteMade = false;
     bool willMove(EventReasonEnum reason);
     /// WillMove; when a listener cancels, MoveComplete with the cancel error
     /// and then the error itself.

@@ -377,6 +377,73 @@ TEST_P(Events, ClonesHearOfFieldAndRecordEventsButNotOfMoves)
     }
 }
 
+TEST_P(Events, AMuteSilencesOnlyTheNextWriteOfItsOneListenerInAnEditAlreadyOpen)
+{
+    using Before = std::function<RecordsetPtr(Recordset &rs, const std::shared_ptr<Recorder> &other)>;
+    struct Case {
+        const char *rule;
+        Before before;       // returns what must stay alive meanwhile
+        bool muted;          // what muteNextFieldEvents answers
+        bool writeUnderMute; // a value written before the mute ends
+        QStringList told;    // what the listener hears of that write and of one after the mute
+    };
+    const Before edit = [](Recordset &rs, const std::shared_ptr<Recorder> &) {
+        rs.Fields()->Item(QStringLiteral("Name"))->setValue(QStringLiteral("X"));
+        return RecordsetPtr();
+    };
+    const QStringList heard = {"WillChangeField Price", "FieldChangeComplete Price ok"};
+    const std::vector<Case> cases = {
+        {"in an edit the one listener hears nothing of the next write, then of every write", edit, true, true, heard},
+        {"a mute no write took is over when it ends", edit, true, false, heard},
+        {"a row being added is in an edit too",
+         [](Recordset &rs, const std::shared_ptr<Recorder> &) {
+             rs.AddNew();
+             return RecordsetPtr();
+         },
+         true, true, heard},
+        {"no edit open: the first change has its record events to raise",
+         [](Recordset &, const std::shared_ptr<Recorder> &) { return RecordsetPtr(); }, false, true,
+         {"WillChangeRecord 11", "WillChangeField Price", "FieldChangeComplete Price ok", "RecordChangeComplete 11 ok",
+          "WillChangeField Price", "FieldChangeComplete Price ok"}},
+        {"another listener hears the fields",
+         [&](Recordset &rs, const std::shared_ptr<Recorder> &other) {
+             edit(rs, other);
+             rs.addEventListener(other);
+             return RecordsetPtr();
+         },
+         false, true, heard + heard},
+        {"a clone that listens hears the fields",
+         [&](Recordset &rs, const std::shared_ptr<Recorder> &other) {
+             edit(rs, other);
+             auto clone = rs.Clone();
+             clone->addEventListener(other);
+             return clone;
+         },
+         false, true, heard + heard},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rule);
+        auto r = fabricated(kThreeRows, GetParam().lockType);
+        auto sink = std::make_shared<Recorder>();
+        auto other = std::make_shared<Recorder>();
+        r->addEventListener(sink);
+        const auto kept = c.before(*r, other);
+        sink->log.clear();
+        // A listener not registered is never muted for; asking again is the same.
+        EXPECT_FALSE(r->muteNextFieldEvents(*other));
+        EXPECT_EQ(r->muteNextFieldEvents(*sink), c.muted);
+        if (c.writeUnderMute) r->Fields()->Item(QStringLiteral("Price"))->setValue(21);
+        EXPECT_EQ(r->unmuteFieldEvents(), c.muted && c.writeUnderMute);
+        EXPECT_FALSE(r->unmuteFieldEvents());
+        if (c.writeUnderMute) {
+            EXPECT_EQ(r->Fields()->Item(QStringLiteral("Price"))->Value().toLong(), 21);
+        }
+        r->Fields()->Item(QStringLiteral("Price"))->setValue(22);
+        EXPECT_EQ(sink->log, c.told);
+        EXPECT_EQ(r->Fields()->Item(QStringLiteral("Price"))->Value().toLong(), 22);
+    }
+}
+
 TEST_P(Events, AClonesFieldEventsNameTheFieldsOfTheRowTheCloneStandsOnAndMayCancel)
 {
     RecordsetPtr clone = rs->Clone();

@@ -1,0 +1,185 @@
+// Values written where nobody hears of the change take a lighter road: the
+// recordset raises no field event and the data source keeps its books
+// itself. Whoever listens, from whichever row on, the rows stored, the
+// column states and the change counts are those of the full road, and a
+// listener connected in the middle of a batch hears every change from then on.
+
+#include "datasource_fixture.h"
+#include "datasource_recorder.h"
+
+#include "datasource/clsDataSourceEventsInternal_p.h"
+#include "util/modGlobal_errors.h"
+
+#include "ado/Recordset.h"
+
+#include <functional>
+
+using com::Variant;
+using kotest::DataSourceArchive;
+
+namespace {
+
+using QuietWrites = DataSourceArchive;
+
+/// The program's own listener of the data source's recordset.
+class FieldListener final : public ado::RecordsetEvents {
+public:
+    std::function<void(const QString &)> note;
+    void WillChangeField(int, const std::vector<ado::FieldPtr> &fields, ado::EventStatusEnum &,
+                         ado::Recordset &) override
+    {
+        note(QStringLiteral("WillChangeField ") + fields.front()->Name());
+    }
+    void FieldChangeComplete(int, const std::vector<ado::FieldPtr> &fields, const com::ComError *,
+                             ado::EventStatusEnum &, ado::Recordset &) override
+    {
+        note(QStringLiteral("FieldChangeComplete ") + fields.front()->Name());
+    }
+};
+
+/// Who hears of the changes, and how it is connected and let go.
+struct Hearer {
+    const char *name;
+    /// What it hears of the second row, at least.
+    QStringList mustHear;
+    std::function<void(clsDataSource &, std::function<void(const QString &)>)> connect;
+    std::function<void(clsDataSource &)> disconnect;
+};
+
+/// What one batch left: the log of what was heard, by row; the change count
+/// and the columns' states (changing, changed) after each row's values.
+struct Batch {
+    QStringList heard;
+    QList<int32_t> changeCounts;
+    QStringList columnStates;
+};
+
+constexpr int kRows = 5;
+const QString kColumns[] = {QStringLiteral("Cliente"), QStringLiteral("Numero"), QStringLiteral("Note")};
+
+} // namespace
+
+TEST_P(QuietWrites, EveryRoadStoresTheSameRowsAndAListenerConnectedMidwayHearsTheRest)
+{
+    auto owner = std::make_shared<int>(0);
+    auto recordsetListener = std::make_shared<FieldListener>();
+    auto tableClass = std::make_shared<kotest::RecordingTableClass>();
+    QStringList tableLog;
+    tableClass->log = &tableLog;
+    const Hearer hearers[] = {
+        {"OnUpdateField",
+         {QStringLiteral("1: OnUpdateField Cliente"), QStringLiteral("1: OnUpdateField Numero"),
+          QStringLiteral("1: OnUpdateField Note")},
+         [&](clsDataSource &ds, auto note) {
+             ds.Events()->OnUpdateField.connect(owner, [note](clsDataSource &, QString &c) { note("OnUpdateField " + c); });
+         },
+         [&](clsDataSource &ds) { ds.Events()->OnUpdateField.disconnect(owner.get()); }},
+        {"OnBeforeUpdateField",
+         // The first values of a new row have no "before".
+         {QStringLiteral("1: OnBeforeUpdateField Numero")},
+         [&](clsDataSource &ds, auto note) {
+             ds.Events()->OnBeforeUpdateField.connect(
+                 owner, [note](clsDataSource &, QString &c) { note("OnBeforeUpdateField " + c); });
+         },
+         [&](clsDataSource &ds) { ds.Events()->OnBeforeUpdateField.disconnect(owner.get()); }},
+        {"the table class",
+         {QStringLiteral("1: table:OnBeforeUpdateField Numero"), QStringLiteral("1: table:OnUpdateField Note")},
+         // Its calls go to a log of its own, carried over by row after each value.
+         [&](clsDataSource &, auto) {
+             tableLog.clear();
+             documenti->setDataNotificationObject(tableClass);
+         },
+         [&](clsDataSource &) { documenti->setDataNotificationObject(nullptr); }},
+        {"a listener of the recordset",
+         {QStringLiteral("1: WillChangeField Cliente"), QStringLiteral("1: FieldChangeComplete Note")},
+         [&](clsDataSource &ds, auto note) {
+             recordsetListener->note = note;
+             ds.Recordset()->addEventListener(recordsetListener);
+         },
+         [&](clsDataSource &ds) { ds.Recordset()->removeEventListener(recordsetListener.get()); }},
+    };
+
+    int batchNumber = 0;
+    // Adds kRows rows in one transaction; the hearer (if any) is connected
+    // before row `from` and let go before row `until`.
+    const auto addRows = [&](const Hearer *hearer, int from, int until) {
+        Batch batch;
+        const QString prefix = QStringLiteral("N%1").arg(++batchNumber);
+        auto ds = source(documenti, QStringLiteral("1 = 0"));
+        ds->setOnlyForAddingRecords(true);
+        int row = 0;
+        const auto note = [&](const QString &what) { batch.heard << QStringLiteral("%1: %2").arg(row).arg(what); };
+        const auto carryTableLog = [&] {
+            for (const QString &entry : tableLog)
+                if (entry.contains(QLatin1String("Field"))) note(entry);
+            tableLog.clear();
+        };
+        cn->BeginTrans();
+        for (row = 0; row < kRows; ++row) {
+            if (hearer && row == from) hearer->connect(*ds, note);
+            if (hearer && row == until) hearer->disconnect(*ds);
+            ds->NewRow();
+            ds->setColValue(QStringLiteral("Cliente"), Variant(QStringLiteral("%1-%2").arg(prefix).arg(row)));
+            carryTableLog();
+            // A number written twice: the second change has a value before it.
+            ds->setColValue(QStringLiteral("Numero"), Variant(int32_t(1)));
+            carryTableLog();
+            ds->setColValue(QStringLiteral("Numero"), Variant(QStringLiteral("%1").arg(row * 10)));
+            carryTableLog();
+            // Nothing over nothing writes nothing.
+            ds->setColValue(QStringLiteral("Note"), Variant::null());
+            if (row % 2) ds->setColValue(QStringLiteral("Note"), Variant(QStringLiteral("nota %1").arg(row)));
+            carryTableLog();
+            batch.changeCounts << clsDataSourceEventsInternal::ChangeCount(*ds->Events());
+            QStringList states;
+            for (const QString &c : kColumns) states << QString::number(ds->ColStatus(Variant(c)) & 7);
+            batch.columnStates << states.join(QLatin1Char(' '));
+            ds->UpdateRow();
+            carryTableLog();
+        }
+        cn->CommitTrans();
+        if (hearer && until > kRows) hearer->disconnect(*ds);
+        EXPECT_EQ(rows(QStringLiteral("SELECT Cliente, Numero, Note FROM Documenti WHERE Cliente LIKE '") + prefix
+                       + QStringLiteral("-%' ORDER BY Cliente")),
+                  (QStringList{prefix + QStringLiteral("-0|0|<null>"), prefix + QStringLiteral("-1|10|nota 1"),
+                               prefix + QStringLiteral("-2|20|<null>"), prefix + QStringLiteral("-3|30|nota 3"),
+                               prefix + QStringLiteral("-4|40|<null>")}));
+        return batch;
+    };
+    const auto rowsFrom = [](const QStringList &heard, int from, int until) {
+        QStringList kept;
+        for (const QString &entry : heard) {
+            const int row = entry.section(QLatin1Char(':'), 0, 0).toInt();
+            if (row >= from && row < until) kept << entry;
+        }
+        return kept;
+    };
+
+    const Batch quiet = addRows(nullptr, 0, 0);
+    EXPECT_TRUE(quiet.heard.isEmpty());
+    // No column is left changing; every column written is marked changed,
+    // a Null written over nothing too.
+    EXPECT_EQ(quiet.columnStates, QStringList(kRows, QStringLiteral("4 4 4")));
+    for (const Hearer &hearer : hearers) {
+        SCOPED_TRACE(hearer.name);
+        const Batch whole = addRows(&hearer, 0, kRows + 1);
+        for (const QString &entry : hearer.mustHear)
+            EXPECT_TRUE(whole.heard.contains(entry)) << entry.toStdString() << " in\n"
+                                                      << whole.heard.join(QLatin1Char('\n')).toStdString();
+        // The books are the same whoever hears.
+        EXPECT_EQ(whole.changeCounts, quiet.changeCounts);
+        EXPECT_EQ(whole.columnStates, quiet.columnStates);
+        const struct {
+            int from, until;
+        } spans[] = {{2, kRows + 1}, {0, 3}, {1, 4}};
+        for (const auto &span : spans) {
+            SCOPED_TRACE(QStringLiteral("rows %1 to %2").arg(span.from).arg(span.until).toStdString());
+            const Batch part = addRows(&hearer, span.from, span.until);
+            EXPECT_EQ(part.heard, rowsFrom(whole.heard, span.from, span.until));
+            EXPECT_EQ(part.changeCounts, quiet.changeCounts);
+            EXPECT_EQ(part.columnStates, quiet.columnStates);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, QuietWrites, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
