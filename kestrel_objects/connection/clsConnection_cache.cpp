@@ -49,6 +49,18 @@ void forgetGoneSlots(kestrel::connection::KeyedList<CacheEntry> &cache, const QS
     }
 }
 
+/// The key of the slot that holds `ds`; empty when none does.
+QString slotHolding(const clsConnection &cn, const kestrel::connection::KeyedList<CacheEntry> &cache,
+                    const clsDataSource &ds)
+{
+    const QString name = ds.Table()->ObjectName();
+    for (int16_t slot = 0; slot < clsConnectionInternal::TableCacheSlots(cn); ++slot) {
+        const QString key = clsConnectionInternal::CacheSlotKey(name, slot);
+        if (const CacheEntry *entry = cache.find(key); entry && entry->dataSource.lock().get() == &ds) return key;
+    }
+    return {};
+}
+
 } // namespace
 
 int16_t clsConnectionInternal::TableCacheSlots(const clsConnection &cn)
@@ -103,16 +115,10 @@ void clsConnectionInternal::CacheDataSource(clsConnection &cn, const QString &ke
 bool clsConnectionInternal::UncacheDataSource(clsConnection &cn, const std::shared_ptr<clsDataSource> &ds)
 {
     if (!ds || !cn.d->dataSourceCache) return false;
-    const auto &cache = *cn.d->dataSourceCache;
-    const QString name = ds->Table()->ObjectName();
-    for (int16_t slot = 0; slot < TableCacheSlots(cn); ++slot) {
-        const QString slotKey = CacheSlotKey(name, slot);
-        if (const CacheEntry *entry = cache.find(slotKey); entry && entry->dataSource.lock() == ds) {
-            RemoveCacheEntry(cn, com::Variant(slotKey));
-            return true;
-        }
-    }
-    return false;
+    const QString slotKey = slotHolding(cn, *cn.d->dataSourceCache, *ds);
+    if (slotKey.isEmpty()) return false;
+    RemoveCacheEntry(cn, com::Variant(slotKey));
+    return true;
 }
 
 int32_t clsConnectionInternal::CachedDataSourceCount(const clsConnection &cn)
@@ -161,13 +167,7 @@ void clsConnection::ReleaseCache()
 
 bool clsConnection::TestCachedDataSource(const std::shared_ptr<clsDataSource> &objDS)
 {
-    if (!objDS || !d->dataSourceCache) return false;
-    const QString name = objDS->Table()->ObjectName();
-    for (int16_t slot = 0; slot < Internal::TableCacheSlots(*this); ++slot) {
-        const CacheEntry *entry = d->dataSourceCache->find(Internal::CacheSlotKey(name, slot));
-        if (entry && entry->dataSource.lock() == objDS) return true;
-    }
-    return false;
+    return objDS && d->dataSourceCache && !slotHolding(*this, *d->dataSourceCache, *objDS).isEmpty();
 }
 
 bool clsConnection::TestCachedRecordset(const std::shared_ptr<clsDataSource> &objDS)

@@ -37,16 +37,19 @@ namespace {
 bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 /// The index chosen when the caller named none; empty when none fits.
-QString chosenIndex(clsDataSource &destination, const clsDefIndexes &indexes, bool basic)
+QString chosenIndex(clsDataSource &destination, const clsDefIndexes &indexes, bool basic, bool wholeSelection)
 {
     const auto usable = [](const std::shared_ptr<clsDefIndex> &index) {
         return index && !startsWithAutoincrement(*index) ? index->Name() : QString();
     };
     if (basic) return usable(indexes.GetOIDIndex());
     if (destination.Connection()->IsCustom()) return destination.UseIndexForCustomConnection();
-    // The OID index and one unique index of the table's own: that one
-    // identifies the row. With more, no single one does.
-    if (indexes.UniqueIndexCount() <= 2) return usable(indexes.GetFirstUniqueIndex());
+    // A row: the OID index and one unique index of the table's own, that one
+    // identifies the row; with more, no single one does. A whole selection
+    // names one only when the table has a single unique index, else its first
+    // row copy chooses.
+    const int16_t unique = indexes.UniqueIndexCount();
+    if (wholeSelection ? unique == 1 : unique <= 2) return usable(indexes.GetFirstUniqueIndex());
     return {};
 }
 
@@ -54,10 +57,11 @@ QString chosenIndex(clsDataSource &destination, const clsDefIndexes &indexes, bo
 
 // ------------------------------------------------------------------ matching index
 
-QString settleMatchingIndex(clsDataSource &destination, const QString &given, bool basic)
+QString settleMatchingIndex(clsDataSource &destination, const QString &given, bool basic, bool wholeSelection)
 {
     const auto indexes = destination.Table()->Indexes();
-    const QString name = given.isEmpty() && indexes->Count() > 0 ? chosenIndex(destination, *indexes, basic) : given;
+    const QString name =
+        given.isEmpty() && indexes->Count() > 0 ? chosenIndex(destination, *indexes, basic, wholeSelection) : given;
     // Rows written through a custom provider are keyed by the same index.
     if (destination.Connection()->IsCustom() && destination.UseIndexForCustomConnection() != name)
         DSI::setUseIndexForCustomConnection(destination, name);
@@ -67,7 +71,7 @@ QString settleMatchingIndex(clsDataSource &destination, const QString &given, bo
 void RowCopy::chooseIndex()
 {
     const auto indexes = m_destination.Table()->Indexes();
-    m_options.useIndexName = settleMatchingIndex(m_destination, m_options.useIndexName, m_options.basic);
+    m_options.useIndexName = settleMatchingIndex(m_destination, m_options.useIndexName, m_options.basic, false);
 
     const int16_t unique = indexes->UniqueIndexCount();
     m_matchByFields = unique == 0;

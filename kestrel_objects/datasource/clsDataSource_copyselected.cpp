@@ -104,9 +104,8 @@ bool clsDataSource::CopySelectedRows(clsDataSource &destination, bool overwriteR
         progressLoan.lend(*sourceCn, progress);
         settings.switchForBulk();
 
-        // One index for the whole selection, the one each row copy would choose.
         QString chosen = datasource::copy::settleMatchingIndex(destination, useIndexName ? *useIndexName : QString(),
-                                                               basicCopy);
+                                                               basicCopy, true);
         if (useIndexName) *useIndexName = chosen;
 
         const auto source = shared_from_this();

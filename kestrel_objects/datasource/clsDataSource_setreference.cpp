@@ -228,15 +228,17 @@ void keepOnly(clsDataSource &ds, const clsDefReference &reference, const std::ve
 /// of a text key do not count.
 QString keyText(const com::Variant &key) { return kestrel::trimRightBlanks(key.toString()); }
 
-/// The codes of the referenced rows of `elements`, by their keys, read in
-/// one query (one per thousand elements); a row that is gone has none.
+/// The codes of the referenced rows of `elements`, by their keys, read a
+/// share of the elements per query; a row that is gone has none.
 QHash<QString, QString> codesOf(clsDataSource &ds, const clsDefReference &reference, const clsDefColumn &code,
                                 const std::vector<com::Variant> &elements)
 {
     QHash<QString, QString> codes;
     const auto key = reference.ReferencedTable()->OIDColumn();
     const auto dbType = ds.Connection()->ProviderType();
-    constexpr size_t kPerQuery = 1000;
+    // A chain of ORs is as deep as it is long, and SQLite refuses an
+    // expression deeper than a thousand.
+    constexpr size_t kPerQuery = 200;
     for (size_t first = 0; first < elements.size(); first += kPerQuery) {
         QStringList each;
         for (size_t i = first; i < std::min(elements.size(), first + kPerQuery); ++i)

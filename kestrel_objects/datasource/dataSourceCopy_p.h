@@ -59,11 +59,11 @@ bool startsWithAutoincrement(const clsDefIndex &index);
 /// The destination index that matches copied rows: `given` when named; else,
 /// when the table has indexes, the OID index for a basic copy, the custom
 /// provider's key index on a custom connection, or the first unique index
-/// when the table has at most two (the OID index and one of its own); never
-/// an index starting with an auto-increment column. Empty: all unique
-/// indexes match together. On a custom connection the destination's writes
-/// are keyed by the index settled.
-QString settleMatchingIndex(clsDataSource &destination, const QString &given, bool basic);
+/// when the table has at most two (the OID index and one of its own), for a
+/// `wholeSelection` exactly one; never an index starting with an
+/// auto-increment column. Empty: all unique indexes match together. On a
+/// custom connection the destination's writes are keyed by the index settled.
+QString settleMatchingIndex(clsDataSource &destination, const QString &given, bool basic, bool wholeSelection);
 /// Begins a transaction on the destination's connection unless the source's
 /// connection has one open. True when the begin opened a level of its own.
 bool beginOwnTransaction(clsConnection &source, clsConnection &destination);

@@ -420,13 +420,14 @@ TEST_P(SelectedRows, TheTablesOwnUniqueIndexBesideTheKeyMatchesTheWholeSelection
                                   "(1, 'B00001', 'Altro articolo', 5), (7, 'A00002', 'Vecchio', 1)"));
     ASSERT_EQ(table("Articoli")->Indexes()->UniqueIndexCount(), 2);
 
-    // Chosen once for the whole selection, before its first row.
+    // With two unique indexes the selection names none of its own: its first
+    // row copy chooses, for the rows after it too.
     auto progress = std::make_shared<Progress>();
     progress->onProgress = [](int32_t) { return false; };
     QString index;
     EXPECT_FALSE(articles(origin)->CopySelectedRows(*articles(target), true, Variant::missing(), &index, false,
                                                     progress));
-    EXPECT_EQ(index, QStringLiteral("ArticoloCodice"));
+    EXPECT_EQ(index, QString()) << "stopped before the first row";
     EXPECT_EQ(count(*target, QStringLiteral("Articoli")), 2) << "stopped before the first row";
 
     index.clear();

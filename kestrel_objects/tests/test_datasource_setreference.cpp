@@ -290,6 +290,23 @@ TEST_P(SettingReferences, ReplacingByCodesLeavesTheLinksOfTheListedElementsAlone
     EXPECT_FALSE(p2->RowChanging());
 }
 
+TEST_P(SettingReferences, ReplacingByCodesReadsTheCodesOfMoreThanAThousandElements)
+{
+    // The current elements' codes are read a share at a time, the keys'
+    // criteria split so that no engine finds the query too deep.
+    constexpr int kMany = 1100;
+    QStringList labels, links;
+    for (int i = 6; i < 6 + kMany; ++i) labels << QStringLiteral("('E%1', 'Molte')").arg(i);
+    admin->execute(QStringLiteral("INSERT INTO Etichette (Codice, Descrizione) VALUES ") + labels.join(QLatin1Char(',')));
+    for (int e = 1; e < 6 + kMany; ++e) links << QStringLiteral("(2, %1)").arg(e);
+    admin->execute(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES ").arg(crossTable, crossContainer, crossElement)
+                   + links.join(QLatin1Char(',')));
+    auto p2 = file(QStringLiteral("P2"));
+    p2->SetReference(QStringLiteral("Etichette"), Variant(QStringLiteral("REMOVEALLANDADDCODE:E3,E1104")));
+    EXPECT_EQ(linksOf(2), list({3, 1104}));
+    EXPECT_FALSE(p2->RowChanging());
+}
+
 TEST_P(SettingReferences, EachElementTextLeavesItsSingleLink)
 {
     struct Case {

@@ -111,7 +111,10 @@ int64_t SqliteConnection::execute(const QString &sql, std::span<const Variant> p
     int rc;
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {}
     if (rc != SQLITE_DONE) fail(rc, sql);
-    if (isSchemaChange(sql)) forgetSchema();
+    // The text of a kept statement is looked at once (an insert runs per row).
+    auto &holder = st.holder();
+    if (holder.schemaChange < 0) holder.schemaChange = isSchemaChange(sql) ? 1 : 0;
+    if (holder.schemaChange) forgetSchema();
     return sqlite3_total_changes64(m_db) != before ? sqlite3_changes64(m_db) : 0;
 }
 

@@ -69,6 +69,8 @@ struct StatementHolder {
     /// The UTF-8 texts bound to the statement's markers, kept until it is
     /// bound again (finalized before they go).
     std::string boundText;
+    /// Whether running the text changes the schema: -1 until first asked.
+    int8_t schemaChange = -1;
     ~StatementHolder();
 };
 using StatementPtr = std::shared_ptr<StatementHolder>;
