@@ -26,21 +26,23 @@ bool containsLock(const QString &list, const QString &id)
 
 } // namespace
 
-datasource::EventSwitchesScope::EventSwitchesScope(clsDataSourceEvents &events)
-    : m_events(events), m_eventsWere(events.DisableEvents()), m_containerEventsWere(events.DisableContainerEvents())
+datasource::EventSwitchesScope::EventSwitchesScope(clsDataSourceEvents &events) : m_events(events) {}
+
+void datasource::EventSwitchesScope::keepEvents()
 {
+    if (!m_eventsWere) m_eventsWere = std::pair(m_events.DisableEvents(), m_events.DisableContainerEvents());
 }
 
 datasource::EventSwitchesScope &datasource::EventSwitchesScope::events(bool disabled)
 {
-    m_eventsSet = true;
+    keepEvents();
     m_events.setDisableEvents(disabled);
     return *this;
 }
 
 datasource::EventSwitchesScope &datasource::EventSwitchesScope::containerEvents(bool disabled)
 {
-    m_eventsSet = true;
+    keepEvents();
     m_events.setDisableContainerEvents(disabled);
     return *this;
 }
@@ -63,9 +65,9 @@ void datasource::EventSwitchesScope::restore()
 {
     if (!m_active) return;
     m_active = false;
-    if (m_eventsSet) {
-        m_events.setDisableEvents(m_eventsWere);
-        m_events.setDisableContainerEvents(m_containerEventsWere);
+    if (m_eventsWere) {
+        m_events.setDisableEvents(m_eventsWere->first);
+        m_events.setDisableContainerEvents(m_eventsWere->second);
     }
     if (m_newRowEventWere) m_events.setDisableNewRowEvent(*m_newRowEventWere);
     if (m_validateRowEventWere) m_events.setDisableValidateRowEvent(*m_validateRowEventWere);

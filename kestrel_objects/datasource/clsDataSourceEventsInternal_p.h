@@ -52,8 +52,8 @@ public:
     /// Whether both field notifications of a change of `column` would reach
     /// nobody and refuse nothing, so that all they do is count the change.
     static bool FieldNotificationsUnheard(const Events &ev, const clsDefColumn &column);
-    /// What a field notification that reaches nobody does.
-    static void CountUnheardFieldNotification(Events &ev);
+    /// What `count` field notifications that reach nobody do.
+    static void CountUnheardFieldNotifications(Events &ev, int count);
     static void NotifyOnSelect(Events &ev, clsDataSource &ds, bool skipTable);
     static void NotifyOnSelectParent(Events &ev, clsDataSource &ds, DSPtr &parent, bool skipTable);
     static void NotifyOnSelectReference(Events &ev, clsDataSource &ds, DSPtr &referenced, QString &referenceName,

@@ -274,9 +274,9 @@ bool Internal::FieldNotificationsUnheard(const Events &ev, const clsDefColumn &c
            && !hasTableClass(d);
 }
 
-void Internal::CountUnheardFieldNotification(Events &ev)
+void Internal::CountUnheardFieldNotifications(Events &ev, int count)
 {
-    if (!ev.d->disableEvents) ++ev.d->changeCount;
+    if (!ev.d->disableEvents) ev.d->changeCount += count;
 }
 
 void Internal::NotifyOnCancelField(Events &ev, clsDataSource &ds, QString &columnName)

@@ -430,13 +430,15 @@ void DSI::WriteColumn(DS &ds, const QString &name, const std::shared_ptr<clsDefC
                 const bool quiet = column && (record == d.recordset || record == d.temporaryRecord)
                                    && DSI::FieldEventsUnheard(ds, *column)
                                    && d.recordsetSink && record->muteNextFieldEvents(*d.recordsetSink);
-                const auto unmute = qScopeGuard([&] {
-                    if (quiet) record->unmuteFieldEvents();
-                });
+                auto unmute = qScopeGuard([&] { record->unmuteFieldEvents(); });
+                if (!quiet) unmute.dismiss();
                 WriteFieldByType(ds, name, column, field, oldValue, *written);
-                if (quiet && record->unmuteFieldEvents())
-                    datasource::keepBooksOfQuietFieldWrite(ds, *record, *column,
-                                                           modOSWinUtil::IsNullOrEmpty(oldValue), field);
+                if (quiet) {
+                    unmute.dismiss();
+                    if (record->unmuteFieldEvents())
+                        datasource::keepBooksOfQuietFieldWrite(ds, *record, *column,
+                                                               modOSWinUtil::IsNullOrEmpty(oldValue), field);
+                }
             }
             if (modGlobal::HasSavedError()) modGlobal::RaiseSavedError();
             if (column) SetColStatusOf(ds, *column, 1, true);
@@ -561,7 +563,7 @@ void DSI::WriteFieldByType(DS &ds, const QString &item, const std::shared_ptr<cl
         if (!modGlobal::IsSameValue(oldValue, newValue)) SetTextFieldValue(ds, field, newValue);
         return;
     }
-    if (newValue.isString() && newValue.toString().isEmpty()) {
+    if (newValue.isString() && newValue.rawString().isEmpty()) {
         if (nonTextType(type)) {
             if (!nothing(oldValue)) field->setValue(com::Variant::null());
         } else if (nothing(oldValue) || !modGlobal::IsSameValue(oldValue, newValue)) {

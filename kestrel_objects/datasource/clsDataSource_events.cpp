@@ -164,10 +164,10 @@ bool DSI::FieldEventsUnheard(const DS &ds, const clsDefColumn &column)
     return EvI::FieldNotificationsUnheard(ext ? *ext : *ds.d->events, column);
 }
 
-void DSI::CountUnheardFieldEvent(DS &ds)
+void DSI::CountUnheardFieldEvents(DS &ds, int count)
 {
     auto *ext = externOf(ds);
-    EvI::CountUnheardFieldNotification(ext ? *ext : *ds.d->events);
+    EvI::CountUnheardFieldNotifications(ext ? *ext : *ds.d->events, count);
 }
 
 bool DSI::RaiseOnBeforeUpdateReference(DS &ds, DSPtr &referenced, QString &referenceName, bool &deleting,

@@ -474,9 +474,9 @@ void datasource::keepBooksOfQuietFieldWrite(clsDataSource &ds, Recordset &record
     // only counted (the first value of a new row has no "before" one).
     if (idle(ds, true)) return;
     DSI::SetColStatusOf(ds, column, 3, true);
-    if (!(wasNothing && datasource::editMode(record) == adEditAdd)) DSI::CountUnheardFieldEvent(ds);
-    if (!(Access::d(ds).events->RowCanceling() && modOSWinUtil::IsNullOrEmpty(field->Value())))
-        DSI::CountUnheardFieldEvent(ds);
+    const int before = wasNothing && datasource::editMode(record) == adEditAdd ? 0 : 1;
+    const int after = Access::d(ds).events->RowCanceling() && modOSWinUtil::IsNullOrEmpty(field->Value()) ? 0 : 1;
+    DSI::CountUnheardFieldEvents(ds, before + after);
 }
 
 void datasource::RecordsetSink::RecordsetChangeComplete(EventReasonEnum reason, const com::ComError *,

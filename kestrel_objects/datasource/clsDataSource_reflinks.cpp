@@ -86,8 +86,6 @@ public:
         else m_carried = m_row->ColValue(m_link);
     }
 
-    /// False when the element is no row.
-    bool exists() const { return m_row != nullptr; }
     const com::Variant &carried() const { return m_carried; }
     /// Whether writing `value` changes the row: it exists and carries
     /// another value (with `onlyFrom`, that value).

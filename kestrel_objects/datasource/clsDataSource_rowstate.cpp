@@ -64,8 +64,8 @@ bool DSI::IsRecordAdding(const DS &ds)
     if (ds.d->creatingRow || ds.d->events->RowCreating()) return true;
     const auto &record = datasource::currentRecord(ds);
     if (record && record->AtStoredRow()) return false;  // no edit at all
-    // At a row the edit mode is the record's own.
-    return atRow(record) && datasource::editMode(*record) == ado::adEditAdd;
+    // At a row the edit mode is the record's own; away from one it is none.
+    return recordOpen(record) && datasource::editMode(*record) == ado::adEditAdd;
 }
 
 bool DSI::IsRecordEditing(const DS &ds, bool ignoreParent)

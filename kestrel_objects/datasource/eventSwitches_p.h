@@ -4,14 +4,16 @@
 // operation and put back as they were.
 
 #include <optional>
+#include <utility>
 
 class clsDataSourceEvents;
 
 namespace datasource {
 
 /// Sets event switches of a data source for as long as it lives, then puts
-/// back those it set as they were. Switching DisableEvents switches
-/// DisableContainerEvents too: either set puts both back.
+/// back those it set as they were when it first set them. Switching
+/// DisableEvents switches DisableContainerEvents too: either set puts both
+/// back.
 class EventSwitchesScope final {
 public:
     explicit EventSwitchesScope(clsDataSourceEvents &events);
@@ -27,11 +29,12 @@ public:
     void restore();
 
 private:
+    /// Keeps DisableEvents and DisableContainerEvents before the first set.
+    void keepEvents();
+
     clsDataSourceEvents &m_events;
     bool m_active = true;
-    bool m_eventsSet = false;
-    bool m_eventsWere;
-    bool m_containerEventsWere;
+    std::optional<std::pair<bool, bool>> m_eventsWere;
     std::optional<bool> m_newRowEventWere;
     std::optional<bool> m_validateRowEventWere;
 };

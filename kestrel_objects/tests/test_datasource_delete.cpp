@@ -19,6 +19,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
+
 using com::Variant;
 using kotest::failureOf;
 
@@ -97,9 +99,12 @@ void optional(clsDefColumns &col, const char *name, Kestrel_DataType type, int16
 class Actions final : public itfNotifyEvent {
 public:
     QStringList heard;
+    /// What the program does on hearing an action, besides keeping it.
+    std::function<void(Kestrel_ActionEvents)> onEvent;
     void OnEvent(Kestrel_ActionEvents action, const KestrelObject &, const QString &detail) override
     {
         heard << QString::number(int(action)) + QLatin1Char(' ') + detail;
+        if (onEvent) onEvent(action);
     }
     void OnQueryMessage(KestrelObject &, Kestrel_QueryMessageType, const QString &, bool &cancel) override
     {
@@ -459,6 +464,18 @@ TEST_P(RowDeletion, ADeleteWithEventsOffPutsEachEventSwitchBackAsItWas)
         EXPECT_EQ(ds->Events()->DisableContainerEvents(), c.containerEventsOff);
         EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Pratiche WHERE Codice = '%1'").arg(code)).toLong(), 0);
     }
+
+    // They go back as they were when the delete switched them: the program,
+    // told of the delete before, switched the events off for good.
+    admin->execute(QStringLiteral("INSERT INTO Pratiche (Codice) VALUES ('PX9')"));
+    auto ds = file(QStringLiteral("PX9"));
+    actions->onEvent = [&](Kestrel_ActionEvents action) {
+        if (action == krxeDeleteTableRow) ds->Events()->setDisableEvents(true);
+    };
+    EXPECT_TRUE(ds->DeleteRow(Variant::missing(), true, nullptr, true, false, true));
+    actions->onEvent = nullptr;
+    EXPECT_TRUE(ds->Events()->DisableEvents());
+    EXPECT_TRUE(ds->Events()->DisableContainerEvents());
 }
 
 TEST_P(RowDeletion, ARowBoundToItsOwnerIsTakenOutOfTheOwnersReference)
