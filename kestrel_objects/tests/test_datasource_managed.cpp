@@ -39,6 +39,8 @@ protected:
     }
     void TearDown() override
     {
+        // A set-up that failed (no server for this engine) left no table.
+        if (!righe) return;
         clsDefReferenceInternal::SetMantainIndirectChangesNotification(*articleReference(), false);
     }
     std::shared_ptr<clsDefReference> articleReference() const
