@@ -377,6 +377,8 @@ std::shared_ptr<clsSharedCache> Internal::GetSharedCache(Events &ev, const QStri
     return cache;
 }
 
+bool Internal::HoldsSharedCaches(const Events &ev) { return ev.d->sharedCaches && ev.d->sharedCaches->Count() > 0; }
+
 void clsDataSourceEvents::ReleaseLinkedResources()
 {
     if (auto collected = d->dataIntegrityObjectManaged) {

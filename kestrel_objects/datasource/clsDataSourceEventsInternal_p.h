@@ -148,4 +148,6 @@ public:
     static void setLastUpdatedReferenceName(Events &ev, const QString &value);
     /// The named cache, made when asked; null otherwise.
     static std::shared_ptr<clsSharedCache> GetSharedCache(Events &ev, const QString &key, bool create);
+    /// Whether any cache was made (none: every lookup answers null).
+    static bool HoldsSharedCaches(const Events &ev);
 };

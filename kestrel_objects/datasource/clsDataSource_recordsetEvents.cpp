@@ -240,6 +240,12 @@ void DSI::MoveCompleteInternal(DS &ds, bool afterDelete)
 
 void datasource::RecordsetSink::WillChangeRecord(EventReasonEnum reason, int, EventStatusEnum &status, Recordset &)
 {
+    // Only a first change and an added row concern the data source here:
+    // the recordset stops telling the others (every write asks for one).
+    if (reason != adRsnFirstChange && reason != adRsnAddNew) {
+        status = adStatusUnwantedEvent;
+        return;
+    }
     const auto ds = m_ds.lock();
     if (!ds || m_shared || idle(*ds, true) || status != adStatusOK) return;
     auto &d = Access::d(*ds);

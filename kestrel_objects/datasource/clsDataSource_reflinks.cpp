@@ -199,6 +199,9 @@ bool DSI::AddCrossReferenceElement(DS &ds, const std::shared_ptr<clsDefReference
 
 void DSI::WritePendingElements(DS &ds)
 {
+    // Elements held in memory live in the shared caches: with none made
+    // there is nothing to write or clear.
+    if (!clsDataSourceEventsInternal::HoldsSharedCaches(*ds.d->events)) return;
     const auto references = ds.Table()->References();
     const size_t changesBefore = ds.d->linkChanges.size();
     std::vector<std::pair<std::shared_ptr<clsDefReference>, com::Variant>> written;

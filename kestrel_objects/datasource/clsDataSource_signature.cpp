@@ -7,7 +7,9 @@
 #include "database/clsDatabase.h"
 #include "database/clsKestrel.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/sinks_p.h"
 #include "database/clsTables.h"
+#include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "table/clsTable.h"
 #include "util/modGlobal_errors.h"
@@ -21,8 +23,61 @@
 #include <cmath>
 
 using DSI = clsDataSourceInternal;
+using datasource::Access;
 
 namespace {
+
+/// The signature of a row being added, written into its field where nobody
+/// hears of a change of its column: what the whole column write comes to
+/// for it (the value as the field's type takes it, the column's changing
+/// bits, the change counted), without its steps. Nothing is there to put
+/// back on a failure: a cancel takes the added row away whole. False when
+/// the row or the column asks for the whole write, which then writes it.
+bool signAddedRowQuietly(clsDataSource &ds, const QString &name, const com::Variant &value)
+{
+    auto &d = Access::d(ds);
+    if (d.pendingFieldValues || !d.temporaryRecordChecked || d.useClonedData || !d.recordsetSink || ds.ReadOnly()
+        || !DSI::IsRecordAdding(ds))
+        return false;
+    const auto record = ds.Record();
+    if (!record || (record != d.recordset && record != d.temporaryRecord)) return false;
+    // Columns are never taken away: the signature column found stays.
+    auto &known = d.signatureField;
+    if (known.table != d.table.get()) {
+        known = {};
+        if (!d.table->Columns()->ExistEx(name, false, known.column)) known.column.reset();
+        known.table = d.table.get();
+    }
+    const auto &column = known.column;
+    if (!column || column->CustomField() || column->CustomCalculateField() || column->CustomQuerySelectionField()
+        || !column->CustomDataFormatDB().isEmpty() || column->DataTypeDB() == krxdTextFileEmbedded
+        || column->DataTypeDB() == krxdImageFileEmbedded || !DSI::FieldEventsUnheard(ds, *column))
+        return false;
+    const bool sameRecord = !known.record.owner_before(record) && !record.owner_before(known.record)
+                            && !known.record.expired();
+    if (!sameRecord || !known.field || !known.field->attached()) {
+        known.field = record->Fields()->find(name);
+        known.record = record;
+    }
+    const ado::FieldPtr field = known.field;
+    if (!field) return false;
+    com::Variant old = field->Value();
+    if (old.isEmpty()) old = com::Variant::null();
+    if (!record->muteNextFieldEvents(*d.recordsetSink)) return false;
+    DSI::SetColStatusOf(ds, *column, 1, false);
+    try {
+        DSI::WriteFieldByType(ds, name, column, field, old, value);
+    } catch (const com::ComError &) {
+        // The whole write tries again and reports a failure its own way.
+        record->unmuteFieldEvents();
+        DSI::SetColStatusOf(ds, *column, 1, true);
+        return false;
+    }
+    if (record->unmuteFieldEvents())
+        datasource::keepBooksOfQuietFieldWrite(ds, *record, *column, modOSWinUtil::IsNullOrEmpty(old), field);
+    DSI::SetColStatusOf(ds, *column, 1, true);
+    return true;
+}
 
 /// Databases of structure version 1.5 or lower have no signatures.
 bool signedDatabase(const clsDataSource &ds)
@@ -73,7 +128,7 @@ void clsDataSource::RefreshRowSignature(bool forceSign)
             sign = false;
         } else {
             com::Variant value(Connection()->GetCurrentSignature());
-            SetColValueInternal(com::Variant(column), value, true);
+            if (!signAddedRowQuietly(*this, column, value)) SetColValueInternal(com::Variant(column), value, true);
         }
     } else {
         sign = false;

@@ -191,6 +191,16 @@ struct WrittenNameCache {
     size_t next = 0;
 };
 
+/// The signature column of the table and its field in the record a new
+/// row's signature was last written into, while that record lives and the
+/// field stays attached.
+struct SignatureFieldCache {
+    const clsTable *table = nullptr;
+    std::shared_ptr<clsDefColumn> column;
+    std::weak_ptr<ado::Recordset> record;
+    ado::FieldPtr field;
+};
+
 /// Column definitions no declaration provides, by upper-cased key.
 using ColumnCache = std::map<QString, std::shared_ptr<clsDefColumn>>;
 
@@ -265,6 +275,7 @@ public:
     std::vector<int16_t> colStatus;
     mutable datasource::FieldNameCache fieldNames;
     datasource::WrittenNameCache writtenNames;
+    datasource::SignatureFieldCache signatureField;
     bool recordFixed = false, testForRefreshNeeded = false, disableAutoRefresh = false, disableAutoResync = false;
     bool forceServerCursor = false, releaseRecordsetWithoutClose = false;
     QString pendingRequeryError;

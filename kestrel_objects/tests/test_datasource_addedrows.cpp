@@ -176,6 +176,58 @@ TEST_P(DataSourceAddedRows, AValueOfARowInChangeReadsTheSameInPlaceAsInARecordOf
         << "the edits were cancelled";
 }
 
+TEST_P(DataSourceAddedRows, ANewRowIsSignedAlikeWhoeverHearsItsFields)
+{
+    const QString signature = scadenze->SignatureColumnName(false);
+    enum class Heard { Nobody, FieldUpdates, FieldsBeforeUpdate, FromTheSecondRow };
+    struct Case {
+        const char *name;
+        Heard heard;
+    };
+    int row = 0;
+    for (const Case &c : {Case{"nobody hears", Heard::Nobody}, Case{"OnUpdateField", Heard::FieldUpdates},
+                          Case{"OnBeforeUpdateField", Heard::FieldsBeforeUpdate},
+                          Case{"heard from the second row on", Heard::FromTheSecondRow}}) {
+        SCOPED_TRACE(c.name);
+        auto ds = source(scadenze, QStringLiteral("1 = 0"));
+        QStringList heard;
+        const auto listener = std::make_shared<int>(0);
+        const auto listen = [&] {
+            auto &signal = c.heard == Heard::FieldsBeforeUpdate ? ds->Events()->OnBeforeUpdateField
+                                                                : ds->Events()->OnUpdateField;
+            signal.connect(listener, [&](clsDataSource &, QString &column) { heard << column; });
+        };
+        if (c.heard != Heard::Nobody && c.heard != Heard::FromTheSecondRow) listen();
+        for (int i = 0; i < 3; ++i) {
+            if (i == 1 && c.heard == Heard::FromTheSecondRow) listen();
+            heard.clear();
+            const QString code = QStringLiteral("G") + QString::number(++row);
+            ds->NewRow();
+            ds->setColValue(Variant(QStringLiteral("Codice")), Variant(code));
+            ds->setColValue(Variant(QStringLiteral("Pezzi")), Variant(int32_t(i)));
+            const double before = cn->GetCurrentSignature();
+            ds->UpdateRow();
+            const double after = cn->GetCurrentSignature();
+            const double stored =
+                scalar(QStringLiteral("SELECT ") + signature + QStringLiteral(" FROM Scadenze WHERE Codice = '") + code
+                       + QLatin1Char('\''))
+                    .toDouble();
+            EXPECT_GE(stored, before - 1e-10) << code.toStdString();
+            EXPECT_LE(stored, after + 1e-10) << code.toStdString();
+            EXPECT_DOUBLE_EQ(ds->RowSignature(false), stored) << code.toStdString();
+            // A listener hears the signature written at the update (the
+            // first value of a new row has no "before" to be told of).
+            const bool hears = c.heard == Heard::FieldUpdates || (c.heard == Heard::FromTheSecondRow && i > 0);
+            EXPECT_EQ(heard.contains(signature, Qt::CaseInsensitive), hears) << code.toStdString() << " "
+                                                                             << heard.join(u',').toStdString();
+        }
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Scadenze WHERE ") + signature + QStringLiteral(" IS NULL"))
+                  .toLong(),
+              1)
+        << "only the row written outside the library";
+}
+
 TEST_P(DataSourceAddedRows, ADataSourceOpenedHalfwayThroughABatchHearsTheChangeOfItsRow)
 {
     auto adder = source(schede, QStringLiteral("1 = 0"));

@@ -304,6 +304,19 @@ TEST(RuntimeUtilities, TruncateDecimalsCutsTowardsZero)
     EXPECT_DOUBLE_EQ(modOSWinUtil::TruncateDecimals(Variant::null(), 2), 0);
 }
 
+TEST(RuntimeUtilities, TruncateDecimalsCutsByTheExactPowerOfTenForAnyCountOfDecimals)
+{
+    // A row signature's time of day is cut to 11 decimals: every count,
+    // negative and past the exact powers too, cuts as the computed power does.
+    for (const double value : {0.123456789012345, 45123.987654321098, -3.5e-7, 1234567.0, 0.5}) {
+        for (int16_t decimals = -3; decimals <= 25; ++decimals) {
+            const double power = std::pow(10.0, decimals);
+            EXPECT_EQ(modOSWinUtil::TruncateDecimals(Variant(value), decimals), std::trunc(value * power) / power)
+                << value << " " << decimals;
+        }
+    }
+}
+
 TEST(RuntimeUtilities, PathsAndNames)
 {
     EXPECT_EQ(modOSWinUtil::ExtractFilePath(QStringLiteral("a/b\\c")), QStringLiteral("a/b"));

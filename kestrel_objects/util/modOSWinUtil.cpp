@@ -12,6 +12,7 @@
 #include <QSysInfo>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include <pwd.h>
@@ -64,7 +65,12 @@ bool TextToBoolean(const QString &text)
 double TruncateDecimals(const com::Variant &value, int16_t decimals)
 {
     if (value.isNullish()) return 0;
-    const double power = std::pow(10.0, decimals);
+    // Every row signature is cut to its decimals: the usual powers of ten
+    // are exact doubles, the same that std::pow gives, without computing them.
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const double power = decimals >= 0 && decimals < int16_t(std::size(kPowers)) ? kPowers[decimals]
+                                                                                 : std::pow(10.0, decimals);
     return std::trunc(value.toDouble() * power) / power;
 }
 

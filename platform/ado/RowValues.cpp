@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 
+#include <array>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -20,6 +22,12 @@ struct Header {
 
 // A text that is null (QString()) rather than empty keeps that in its kind.
 constexpr uint8_t kNullText = 0x80;
+// A block of Nulls is shared by every row of that width until a row gets
+// values of its own (a row just added holds nothing else): its header says
+// so, and nobody frees or copies it (the texts of one row stay far below
+// the 2^31 units the flag leaves them).
+constexpr uint32_t kSharedBlock = 0x80000000u;
+constexpr size_t kSharedWidths = 256;
 constexpr uint8_t kKindMask = 0x7f;
 
 constexpr size_t roundUp8(size_t n) { return (n + 7) & ~size_t(7); }
@@ -79,16 +87,40 @@ RowValues::RowValues(std::span<const Variant> values)
 RowValues RowValues::nulls(size_t count)
 {
     RowValues out;
-    out.build(count, [](size_t) {
-        static const Variant null = Variant::null();
-        return std::pair<const Variant *, const QByteArrayView *>(&null, nullptr);
-    });
+    const auto make = [&out, count] {
+        out.build(count, [](size_t) {
+            static const Variant null = Variant::null();
+            return std::pair<const Variant *, const QByteArrayView *>(&null, nullptr);
+        });
+    };
+    if (count >= kSharedWidths) {
+        make();
+        return out;
+    }
+    // Kept for the life of the program: a few hundred bytes per width.
+    static std::array<std::atomic<unsigned char *>, kSharedWidths> shared{};
+    unsigned char *block = shared[count].load(std::memory_order_acquire);
+    if (!block) {
+        make();
+        reinterpret_cast<Header *>(out.m_block)->chars |= kSharedBlock;
+        unsigned char *expected = nullptr;
+        if (shared[count].compare_exchange_strong(expected, out.m_block, std::memory_order_acq_rel)) return out;
+        // Another thread made it first: its block is the one shared.
+        reinterpret_cast<Header *>(out.m_block)->chars &= ~kSharedBlock;
+        out.release();
+        block = expected;
+    }
+    out.m_block = block;
     return out;
 }
 
 RowValues::RowValues(const RowValues &o)
 {
     if (!o.m_block) return;
+    if (reinterpret_cast<const Header *>(o.m_block)->chars & kSharedBlock) {
+        m_block = o.m_block;
+        return;
+    }
     const auto *h = reinterpret_cast<const Header *>(o.m_block);
     const size_t bytes = cellsOffset(h->count) + 8 * size_t(h->count) + 2 * size_t(h->chars);
     m_block = static_cast<unsigned char *>(std::malloc(bytes));
@@ -121,6 +153,10 @@ RowValues::~RowValues() { release(); }
 void RowValues::release() noexcept
 {
     if (!m_block) return;
+    if (reinterpret_cast<const Header *>(m_block)->chars & kSharedBlock) {
+        m_block = nullptr;
+        return;
+    }
     const size_t n = size();
     for (size_t i = 0; i < n; ++i) {
         if (ownsVariant(kinds()[i])) delete reinterpret_cast<Variant *>(cells()[i]);

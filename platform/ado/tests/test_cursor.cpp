@@ -422,3 +422,59 @@ TEST_F(Cursor, FieldStatusTellsAPendingChangeOnlyWhileTheEditBufferHoldsIt)
     rs->MovePrevious();
     EXPECT_FALSE(pending("Name")) << "another row has no pending change";
 }
+
+TEST(CursorAddedRows, RowsAddedWithoutValuesStayNullWhateverTheOtherRowsOfTheirWidthReceive)
+{
+    // Widths on both sides of the rows whose empty values are held once for
+    // all: a value given to one new row must reach no other, a row given up
+    // must leave the others readable, and clones and the recordset's end
+    // must let go of them cleanly.
+    for (const int width : {1, 2, 255, 256, 300}) {
+        SCOPED_TRACE(width);
+        auto rs = Recordset::create();
+        for (int i = 0; i < width; ++i)
+            rs->Fields()->Append(QStringLiteral("F%1").arg(i), adVarWChar, 20, adFldIsNullable);
+        rs->setLockType(adLockBatchOptimistic);
+        rs->Open();
+        const auto valueAt = [width](Recordset &r, int field) { return r.Fields()->Item(field % width)->Value(); };
+
+        rs->AddNew();
+        rs->Fields()->Item(0)->setValue(QStringLiteral("first"));
+        rs->Update();
+
+        // A pending new row is read through a clone while it holds nothing.
+        rs->AddNew();
+        auto clone = rs->Clone();
+        clone->MoveLast();
+        for (int f = 0; f < width; ++f) ASSERT_TRUE(clone->Fields()->Item(f)->Value().isNull()) << f;
+        rs->Fields()->Item(width - 1)->setValue(QStringLiteral("given up"));
+        rs->CancelUpdate();
+
+        rs->AddNew();
+        rs->Fields()->Item(width - 1)->setValue(QStringLiteral("last"));
+        rs->Update();
+        rs->AddNew();
+        rs->Update();
+        rs->AddNew();  // left pending while the recordset closes
+
+        clone->MoveFirst();
+        QStringList seen;
+        while (!clone->EOF_()) {
+            QStringList row;
+            for (int f = 0; f < width; ++f) {
+                const Variant v = clone->Fields()->Item(f)->Value();
+                if (!v.isNull()) row << QStringLiteral("%1=%2").arg(f).arg(v.toString());
+            }
+            seen << row.join(QLatin1Char(','));
+            clone->MoveNext();
+        }
+        const QString lastField = QStringLiteral("%1=last").arg(width - 1);
+        EXPECT_EQ(seen, QStringList({QStringLiteral("0=first"), lastField, QString(), QString()}));
+        EXPECT_TRUE(valueAt(*rs, width + 1).isNull());
+
+        // Every new row is given up at once, the pending one with them.
+        rs->CancelBatch();
+        EXPECT_EQ(clone->RecordCount(), 0);
+        rs->Close();
+    }
+}
