@@ -28,6 +28,23 @@ public:
     }
 };
 
+/// A program's listener on the data source's own recordset: the rows it is
+/// asked to let change and told were written.
+class RecordListener final : public ado::RecordsetEvents {
+public:
+    int willUpdate = 0;
+    int updated = 0;
+    void WillChangeRecord(ado::EventReasonEnum reason, int, ado::EventStatusEnum &, ado::Recordset &) override
+    {
+        if (reason == ado::adRsnUpdate) ++willUpdate;
+    }
+    void RecordChangeComplete(ado::EventReasonEnum reason, int, const com::ComError *, ado::EventStatusEnum &status,
+                              ado::Recordset &) override
+    {
+        if (reason == ado::adRsnUpdate && status == ado::adStatusOK) ++updated;
+    }
+};
+
 class DataSourceAddBatch : public CardArchive {
 protected:
     static constexpr int kRows = 6;
@@ -72,12 +89,14 @@ TEST_P(DataSourceAddBatch, TheRowsStoredAreTheSameAndALateListenerHearsEveryRowA
         ds->setOnlyForAddingRecords(true);
         ds->setUseDirectSqlForUpdate(c.bySql);
         auto listener = std::make_shared<RowListener>();
+        auto recordListener = std::make_shared<RecordListener>();
         std::shared_ptr<clsDataSource> other;  // another data source of the table, open
         std::vector<int32_t> written;
         cn->BeginTrans();
         for (int i = 0; i < kRows; ++i) {
             if (i == c.joinAt) {
                 schede->addEventListener(listener);
+                ds->Recordset()->addEventListener(recordListener);
                 other = card(QStringLiteral("S1"));
                 ASSERT_FALSE(clsDataSourceInternal::RowsAddedElsewhere(*other));
             }
@@ -106,6 +125,12 @@ TEST_P(DataSourceAddBatch, TheRowsStoredAreTheSameAndALateListenerHearsEveryRowA
             c.joinAt < 0 ? std::vector<int32_t>{} : std::vector<int32_t>(written.begin() + c.joinAt, written.end());
         EXPECT_EQ(listener->added, heard);
         EXPECT_EQ(listener->changeEnded, heard);
+        if (!c.bySql) {
+            // The data source's own handler wants none of an update's will-change
+            // notice; a listener of the program still hears it for every row.
+            EXPECT_EQ(recordListener->willUpdate, int(heard.size()));
+            EXPECT_EQ(recordListener->updated, int(heard.size()));
+        }
         if (other) {
             EXPECT_EQ(clsDataSourceInternal::RowsAddedElsewhere(*other), c.joinAt < kRows)
                 << "another data source of the table learns of rows added after it opened";

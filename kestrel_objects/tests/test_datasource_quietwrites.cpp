@@ -183,3 +183,60 @@ TEST_P(QuietWrites, EveryRoadStoresTheSameRowsAndAListenerConnectedMidwayHearsTh
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, QuietWrites, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
+
+TEST_P(QuietWrites, BadValuesAreRefusedAlikeWhetherOrNotAnyoneHears)
+{
+    // A new row of documents: a text too long and a number that is none,
+    // each refused with the column in its source; the row keeps what it
+    // had and is written afterwards as if nothing had been tried.
+    const struct {
+        const char *what;
+        QString column;
+        Variant value;
+        QString text;
+    } bad[] = {
+        {"too long", QStringLiteral("Cliente"), Variant(QString(41, QLatin1Char('x'))),
+         QStringLiteral("La dimensione del campo (40) non è sufficiente")},
+        {"not a number", QStringLiteral("Numero"), Variant(QStringLiteral("abc")), {}},
+    };
+    auto owner = std::make_shared<int>(0);
+    QStringList outcomes[2], heardNames;
+    for (const bool heard : {false, true}) {
+        SCOPED_TRACE(heard ? "someone hears" : "nobody hears");
+        QStringList &outcome = outcomes[heard ? 1 : 0];
+        const QString client = heard ? QStringLiteral("sentito") : QStringLiteral("quieto");
+        auto ds = source(documenti, QStringLiteral("1 = 0"));
+        ds->setOnlyForAddingRecords(true);
+        if (heard) ds->Events()->OnUpdateField.connect(owner, [&](clsDataSource &, QString &c) { heardNames << c; });
+        cn->BeginTrans();
+        ds->NewRow();
+        ds->setColValue(QStringLiteral("Cliente"), Variant(client));
+        ds->setColValue(QStringLiteral("Note"), Variant(QStringLiteral("nota")));
+        for (const auto &c : bad) {
+            const auto [number, description] = kotest::failureOf([&] { ds->setColValue(c.column, c.value); });
+            EXPECT_EQ(number, modGlobal::kErrorBase + krxrSetDataError) << c.what;
+            EXPECT_TRUE(description.startsWith(c.column + QLatin1Char('='))) << c.what << ": " << description.toStdString();
+            EXPECT_TRUE(description.contains(QStringLiteral("[Documenti.") + c.column + QLatin1Char(']')))
+                << c.what << ": " << description.toStdString();
+            EXPECT_TRUE(description.contains(c.text)) << c.what << ": " << description.toStdString();
+            EXPECT_TRUE(ds->RowAdding()) << c.what;
+            EXPECT_EQ(ds->ColValue(QStringLiteral("Cliente")).toString(), client) << c.what;
+            EXPECT_TRUE(ds->ColValue(QStringLiteral("Numero")).isNull()) << c.what;
+            EXPECT_EQ(ds->ColStatus(Variant(c.column)) & 3, 0) << c.what;
+            outcome << QStringLiteral("%1: %2").arg(QLatin1String(c.what)).arg(number);
+        }
+        ds->setColValue(QStringLiteral("Numero"), Variant(int32_t(7)));
+        outcome << QString::number(clsDataSourceEventsInternal::ChangeCount(*ds->Events()));
+        ds->UpdateRow();
+        cn->CommitTrans();
+        EXPECT_EQ(rows(QStringLiteral("SELECT Cliente, Numero, Note FROM Documenti WHERE Cliente = '") + client
+                       + QLatin1Char('\'')),
+                  QStringList{client + QStringLiteral("|7|nota")});
+        ds->Events()->OnUpdateField.disconnect(owner.get());
+    }
+    // Whoever hears, the same refusals and the same count; a handler hears
+    // of the values written, not of those refused.
+    EXPECT_EQ(outcomes[1], outcomes[0]);
+    EXPECT_EQ(heardNames, (QStringList{QStringLiteral("Cliente"), QStringLiteral("Note"), QStringLiteral("Numero"),
+                                       QStringLiteral("vy_Signature")}));
+}
