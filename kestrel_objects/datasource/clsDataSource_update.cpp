@@ -193,9 +193,7 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
                 d.recordset->setFilter(com::Variant(int32_t(ado::adFilterNone)));
                 ds.FindRowOID(result, false);
             }
-            // The table's description is made only for a program that listens.
-            if (d.globalNotification)
-                datasource::tellProgram(ds, adding ? krxeAddComplete : krxeUpdateComplete, ds.Table()->Description());
+            datasource::tellProgram(ds, adding ? krxeAddComplete : krxeUpdateComplete, *d.table);
         } else {
             result = GetCurrentRowOID(ds);
         }
