@@ -101,6 +101,57 @@ TEST_F(SqliteEngine, CurrencyIsRealRoundedToFourDecimalsAndDatesAreIsoText)
     EXPECT_EQ(typed[1][2], Variant(false));
 }
 
+TEST_F(SqliteEngine, BoundTextsAndDatesAreStoredAsTheirUtf8BytesWhateverTheirNeighboursAndTurn)
+{
+    // One kept statement bound row after row with texts of every sort side
+    // by side: plain ASCII, NULs inside, letters beyond ASCII, a character
+    // outside the BMP, an empty text, digits in a numeric column, a date.
+    // Each must land as its own UTF-8 bytes, whatever came before it in the
+    // row or in the statement's previous run.
+    const QString nul = QString(QChar(u'a')) + QChar(u'\0') + QChar(u'b');
+    const QString accentNul = QStringLiteral("\u00e9") + QChar(u'\0') + QStringLiteral("x");
+    const QString longAscii = QString(300, QLatin1Char('k'));
+    const QString texts[] = {QStringLiteral("abc"), QString(), nul, QStringLiteral("citt\u00e0"), accentNul,
+                             QString::fromUtf8("\xF0\x9F\x98\x80!"), longAscii, QStringLiteral("z")};
+    cn->execute(QStringLiteral("CREATE TABLE t (a TEXT, d DATETIME, b TEXT, n INTEGER)"));
+    const QString insert = QStringLiteral("INSERT INTO t VALUES (?, ?, ?, ?)");
+    const com::Date day = com::makeDate(2024, 2, 29, 13, 5, 9);
+    const size_t count = std::size(texts);
+    for (size_t i = 0; i < count; ++i) {
+        // The neighbour turns round so that each text follows every other.
+        const Variant row[] = {Variant(texts[i]), Variant(day), Variant(texts[count - 1 - i]), Variant(QStringLiteral("12"))};
+        cn->execute(insert, row);
+    }
+    const auto stored = rows(QStringLiteral("SELECT typeof(a), hex(a), replace(d, ' ', '_'), typeof(b), hex(b), typeof(n), n "
+                                            "FROM t ORDER BY rowid"));
+    ASSERT_EQ(stored.size(), count);
+    const auto bytes = [](const QString &text) { return QString::fromLatin1(text.toUtf8().toHex().toUpper()); };
+    for (size_t i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(stored[i][0].toString(), QStringLiteral("text"));
+        EXPECT_EQ(stored[i][1].toString(), bytes(texts[i]));
+        EXPECT_EQ(stored[i][2].toString(), QStringLiteral("2024-02-29_13:05:09"));
+        EXPECT_EQ(stored[i][3].toString(), QStringLiteral("text"));
+        EXPECT_EQ(stored[i][4].toString(), bytes(texts[count - 1 - i]));
+        EXPECT_EQ(stored[i][5].toString(), QStringLiteral("integer")) << "digits bound as text take the column's affinity";
+        EXPECT_EQ(stored[i][6].toLong(), 12);
+    }
+
+    // A query's markers outlive the values they were bound from: the rows
+    // are read once those are gone, and a bound text matches a stored one.
+    std::unique_ptr<ResultSet> found;
+    {
+        const std::vector<Variant> params = {Variant(nul), Variant(QStringLiteral("citt\u00e0")), Variant(nul),
+                                             Variant(day), Variant(QStringLiteral("citt\u00e0"))};
+        found = cn->query(QStringLiteral("SELECT count(*), ?, ? FROM t WHERE (a = ? AND d = ?) OR b = ?"), params);
+    }
+    const auto answer = readRows(*found);
+    ASSERT_EQ(answer.size(), 1u);
+    EXPECT_EQ(answer[0][0].toLong(), 2) << "the row holding the NULs and the one holding the accent";
+    EXPECT_EQ(answer[0][1].toString(), nul);
+    EXPECT_EQ(answer[0][2].toString(), QStringLiteral("citt\u00e0"));
+}
+
 TEST_F(SqliteEngine, TextComparesWithoutRegardToCaseBeyondAscii)
 {
     cn->execute(QStringLiteral("CREATE TABLE t (n VARCHAR(20) COLLATE NOCASE UNIQUE)"));
