@@ -152,6 +152,38 @@ TEST_F(SqliteEngine, BoundTextsAndDatesAreStoredAsTheirUtf8BytesWhateverTheirNei
     EXPECT_EQ(answer[0][2].toString(), QStringLiteral("citt\u00e0"));
 }
 
+TEST_F(SqliteEngine, AKeptStatementFollowsItsTableThroughAlterDropAndCreate)
+{
+    // The same insert text, kept prepared, run around changes of its table:
+    // its values land by name in the table as it is at each run, a run while
+    // the table is gone fails as such, and the table made again takes rows.
+    const QString insert = QStringLiteral("INSERT INTO t (a, b) VALUES (?, ?)");
+    const auto put = [&](const QString &a, int b) {
+        const Variant row[] = {Variant(a), Variant(int32_t(b))};
+        cn->execute(insert, row);
+    };
+    cn->execute(QStringLiteral("CREATE TABLE t (a TEXT, b INTEGER)"));
+    put(QStringLiteral("uno"), 1);
+    cn->execute(QStringLiteral("ALTER TABLE t ADD COLUMN c TEXT DEFAULT 'x'"));
+    put(QStringLiteral("due"), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(a || b || c, ',') FROM t")).toString(),
+              QStringLiteral("uno1x,due2x"));
+
+    cn->execute(QStringLiteral("DROP TABLE t"));
+    EXPECT_EQ(hex(errorOf([&] { put(QStringLiteral("tre"), 3); }).number()), hex(EngineErrors::kNoTable));
+
+    // Made again with its columns the other way round and a key of its own.
+    cn->execute(QStringLiteral("CREATE TABLE t (k INTEGER PRIMARY KEY, b TEXT, a INTEGER)"));
+    put(QStringLiteral("7"), 4);
+    const auto stored = rows(QStringLiteral("SELECT k, typeof(a), a, typeof(b), b FROM t"));
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0][0].toLong(), 1);
+    EXPECT_EQ(stored[0][1].toString(), QStringLiteral("integer")) << "the text lands in a by name, with its affinity";
+    EXPECT_EQ(stored[0][2].toLong(), 7);
+    EXPECT_EQ(stored[0][3].toString(), QStringLiteral("text"));
+    EXPECT_EQ(stored[0][4].toString(), QStringLiteral("4"));
+}
+
 TEST_F(SqliteEngine, TextComparesWithoutRegardToCaseBeyondAscii)
 {
     cn->execute(QStringLiteral("CREATE TABLE t (n VARCHAR(20) COLLATE NOCASE UNIQUE)"));
