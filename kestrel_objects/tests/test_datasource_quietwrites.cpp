@@ -240,3 +240,92 @@ TEST_P(QuietWrites, BadValuesAreRefusedAlikeWhetherOrNotAnyoneHears)
     EXPECT_EQ(heardNames, (QStringList{QStringLiteral("Cliente"), QStringLiteral("Note"), QStringLiteral("Numero"),
                                        QStringLiteral("vy_Signature")}));
 }
+
+TEST_P(QuietWrites, AnEditOfAStoredRowKeepsTheSameBooksAndItsCancelPutsTheRowBack)
+{
+    // A stored document edited: its first change opens the edit on the full
+    // road, the values after it are written where nobody may hear them. The
+    // change counts, the columns' states, what a cancel puts back and what an
+    // update stores are the same whoever hears.
+    auto owner = std::make_shared<int>(0);
+    auto cloneListener = std::make_shared<FieldListener>();
+    QStringList heard;
+    cloneListener->note = [&](const QString &what) { heard << what; };
+    ado::RecordsetPtr clone;
+    const struct {
+        const char *name;
+        int number;  // the stored document edited
+        std::function<void(clsDataSource &)> connect;
+    } hearers[] = {
+        {"nobody", 1, [](clsDataSource &) {}},
+        {"OnUpdateField", 2,
+         [&](clsDataSource &ds) {
+             ds.Events()->OnUpdateField.connect(owner, [&](clsDataSource &, QString &c) { heard << c; });
+         }},
+        {"a listener of a clone", 3,
+         [&](clsDataSource &ds) {
+             clone = ds.Recordset()->Clone();
+             clone->addEventListener(cloneListener);
+         }},
+    };
+    QStringList outcomes[std::size(hearers)];
+    for (size_t h = 0; h < std::size(hearers); ++h) {
+        const auto &hearer = hearers[h];
+        SCOPED_TRACE(hearer.name);
+        heard.clear();
+        QStringList &outcome = outcomes[h];
+        const int n = hearer.number;
+        auto ds = source(documenti, QStringLiteral("Numero = %1").arg(n));
+        ds->OpenData();
+        ASSERT_EQ(ds->RowCount(true), 1);
+        hearer.connect(*ds);
+        const auto books = [&](const char *when) {
+            QStringList states;
+            for (const QString &c : kColumns) states << QString::number(ds->ColStatus(Variant(c)) & 7);
+            outcome << QStringLiteral("%1: count %2, states %3, editing %4")
+                           .arg(QLatin1String(when))
+                           .arg(clsDataSourceEventsInternal::ChangeCount(*ds->Events()))
+                           .arg(states.join(QLatin1Char(' ')))
+                           .arg(ds->RowEditing());
+        };
+        const auto values = [&] {
+            // The number as an offset from the stored one, the same for every document.
+            const QString client = ds->ColValue(QStringLiteral("Cliente")).toString();
+            return QStringList{client == QStringLiteral("Cliente %1").arg(n) ? QStringLiteral("own client") : client,
+                               QString::number(ds->ColValue(QStringLiteral("Numero")).toLong() - n),
+                               ds->ColValue(QStringLiteral("Note")).isNull()
+                                   ? QStringLiteral("<null>")
+                                   : ds->ColValue(QStringLiteral("Note")).toString()}
+                .join(QLatin1Char('|'));
+        };
+        ds->setColValue(QStringLiteral("Numero"), Variant(int32_t(100 + n)));
+        books("first change");
+        ds->setColValue(QStringLiteral("Note"), Variant(QStringLiteral("prima")));
+        ds->setColValue(QStringLiteral("Numero"), Variant(QStringLiteral("%1").arg(200 + n)));
+        books("two more");
+        // A Null over a text is a change all the same.
+        ds->setColValue(QStringLiteral("Note"), Variant::null());
+        books("a Null");
+        outcome << values();
+        EXPECT_TRUE(ds->CancelRow());
+        books("cancelled");
+        outcome << values();
+        EXPECT_EQ(rows(QStringLiteral("SELECT Cliente, Numero, Note FROM Documenti WHERE Cliente = 'Cliente %1'").arg(n)),
+                  QStringList{QStringLiteral("Cliente %1|%1|<null>").arg(n)});
+        // The edit after the cancel starts afresh and is stored whole.
+        ds->setColValue(QStringLiteral("Note"), Variant(QStringLiteral("dopo")));
+        ds->setColValue(QStringLiteral("Numero"), Variant(int32_t(300 + n)));
+        books("edited again");
+        ds->UpdateRow();
+        books("updated");
+        EXPECT_EQ(rows(QStringLiteral("SELECT Cliente, Numero, Note FROM Documenti WHERE Cliente = 'Cliente %1'").arg(n)),
+                  QStringList{QStringLiteral("Cliente %1|%2|dopo").arg(n).arg(300 + n)});
+        if (h > 0) EXPECT_FALSE(heard.isEmpty());
+        ds->Events()->OnUpdateField.disconnect(owner.get());
+        if (clone) clone->removeEventListener(cloneListener.get());
+        clone.reset();
+    }
+    for (size_t h = 1; h < std::size(hearers); ++h)
+        EXPECT_EQ(outcomes[h], outcomes[0]) << hearers[h].name << " against nobody:\n"
+                                            << outcomes[0].join(QLatin1Char('\n')).toStdString();
+}
