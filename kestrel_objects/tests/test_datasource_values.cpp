@@ -124,6 +124,42 @@ TEST_P(DataSourceValues, AStoredRowsOriginalValuesArePresentedAsItsValuesAndFoll
     EXPECT_EQ(ds->ColValueOriginalNum(QStringLiteral("Importo")).toDouble(), 12.5);
 }
 
+TEST_P(DataSourceValues, OriginalsAfterACancelOrAnotherWriteReadAgainAreTheRowsStoredValues)
+{
+    // The originals a row presents once an edit is cancelled, and once the
+    // row is read again after another data source wrote it, are what the
+    // database holds, as a data source opened afresh reads them.
+    const QString names[] = {QStringLiteral("Codice"), QStringLiteral("Attivo"), QStringLiteral("Giorno"),
+                             QStringLiteral("Importo"), QStringLiteral("Pezzi")};
+    const auto matchesFresh = [&](clsDataSource &ds, const char *when) {
+        auto fresh = card(QStringLiteral("S1"));
+        for (const QString &name : names) {
+            SCOPED_TRACE(std::string(when) + ": " + name.toStdString());
+            EXPECT_TRUE(modGlobal::IsSameValue(ds.ColValueOriginal(name), fresh->ColValue(name)));
+            EXPECT_TRUE(modGlobal::IsSameValue(ds.ColValueOriginalDB(name), fresh->ColValueDB(name)));
+        }
+    };
+    auto ds = card(QStringLiteral("S1"));
+    ds->setColValue(QStringLiteral("Importo"), Variant(12.5));
+    ds->setColValue(QStringLiteral("Pezzi"), Variant(int32_t(9)));
+    ds->CancelRow();
+    matchesFresh(*ds, "cancelled");
+    EXPECT_EQ(ds->ColValueOriginal(QStringLiteral("Importo")).toDouble(), 10.0);
+
+    auto other = card(QStringLiteral("S1"));
+    other->setColValue(QStringLiteral("Importo"), Variant(20.0));
+    other->UpdateRow();
+    ds->Refresh(true);
+    matchesFresh(*ds, "read again");
+    EXPECT_EQ(ds->ColValueOriginal(QStringLiteral("Importo")).toDouble(), 20.0);
+
+    // An edit begun after that keeps the row's new value as its original.
+    ds->setColValue(QStringLiteral("Importo"), Variant(30.0));
+    EXPECT_EQ(ds->ColValueOriginal(QStringLiteral("Importo")).toDouble(), 20.0);
+    ds->CancelRow();
+    EXPECT_EQ(ds->ColValue(QStringLiteral("Importo")).toDouble(), 20.0);
+}
+
 TEST_P(DataSourceValues, ADeclaredColumnOutsideTheSelectedFieldsComesFromTheRowsTemporaryRecordWhenItHasAKey)
 {
     // With the key among the selected fields the row is selected again whole
