@@ -107,15 +107,7 @@ void SqliteConnection::setCommandTimeout(int seconds)
 int SqliteConnection::progress(void *self)
 {
     auto *cn = static_cast<SqliteConnection *>(self);
-    if (cn->m_timeoutSeconds <= 0) return 0;
-    // The clock starts at the statement's first call here, a few thousand
-    // steps in: the short statements that make up most of the work (an
-    // insert per row) never read it.
-    if (!cn->m_clock.isValid()) {
-        cn->m_clock.start();
-        return 0;
-    }
-    if (cn->m_clock.elapsed() > cn->m_timeoutSeconds * 1000LL) {
+    if (cn->m_timeoutSeconds > 0 && cn->m_clock.isValid() && cn->m_clock.elapsed() > cn->m_timeoutSeconds * 1000LL) {
         cn->m_timedOut = true;
         return 1;
     }
@@ -125,7 +117,9 @@ int SqliteConnection::progress(void *self)
 void SqliteConnection::startStatement()
 {
     m_timedOut = false;
-    m_clock.invalidate();
+    // The clock starts with the statement, so that a wait for another
+    // connection's lock counts towards its timeout as the work does.
+    if (m_timeoutSeconds > 0) m_clock.start();
 }
 
 // --------------------------------------------------------------- the file

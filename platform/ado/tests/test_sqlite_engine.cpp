@@ -295,6 +295,29 @@ TEST_F(SqliteEngine, InterruptAndTimeoutStopALongQuery)
     EXPECT_EQ(scalar(QStringLiteral("SELECT 1")).toLong(), 1);
 }
 
+TEST_F(SqliteEngine, AWaitForAnotherWritersLockCountsTowardsTheCommandTimeout)
+{
+    cn->execute(QStringLiteral("CREATE TABLE t (x INT)"));
+    auto holder = open();
+    holder->beginTransaction();
+    holder->takeWriteLock();
+    // The lock goes after longer than the timeout, well within the wait
+    // allowed for it; the insert has work enough to be looked at after it.
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1600));
+        holder->rollback();
+    });
+    cn->setCommandTimeout(1);
+    const com::ComError late = errorOf([&] {
+        cn->execute(QStringLiteral("INSERT INTO t WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                   "WHERE i < 50000) SELECT i FROM n"));
+    });
+    release.join();
+    cn->setCommandTimeout(0);
+    EXPECT_EQ(hex(late.number()), hex(EngineErrors::kTimeout));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM t")).toLong(), 0) << "the statement stopped left nothing";
+}
+
 TEST_F(SqliteEngine, ResultColumnsNameTheirBaseTableKeyAndIdentity)
 {
     cn->execute(QStringLiteral("CREATE TABLE a (OID INTEGER PRIMARY KEY AUTOINCREMENT, code VARCHAR(5) NOT NULL, d DATETIME)"));
