@@ -28,7 +28,6 @@
 #include "com/ComError.h"
 
 #include <QElapsedTimer>
-#include <QScopeGuard>
 #include <QThread>
 
 #include <algorithm>
@@ -425,20 +424,8 @@ void DSI::WriteColumn(DS &ds, const QString &name, const std::shared_ptr<clsDefC
                     newValue = ManageEmbeddedFile(ds, column, oldValue, *written);
                     written = &newValue;
                 }
-                // Where nobody hears of the change, the recordset raises no
-                // field event and the data source keeps its books itself.
-                const bool quiet = column && (record == d.recordset || record == d.temporaryRecord)
-                                   && DSI::FieldEventsUnheard(ds, *column)
-                                   && d.recordsetSink && record->muteNextFieldEvents(*d.recordsetSink);
-                auto unmute = qScopeGuard([&] { record->unmuteFieldEvents(); });
-                if (!quiet) unmute.dismiss();
-                WriteFieldByType(ds, name, column, field, oldValue, *written);
-                if (quiet) {
-                    unmute.dismiss();
-                    if (record->unmuteFieldEvents())
-                        datasource::keepBooksOfQuietFieldWrite(ds, *record, *column,
-                                                               modOSWinUtil::IsNullOrEmpty(oldValue), field);
-                }
+                if (!datasource::writeFieldQuietly(ds, record, name, column, field, oldValue, *written, false))
+                    WriteFieldByType(ds, name, column, field, oldValue, *written);
             }
             if (modGlobal::HasSavedError()) modGlobal::RaiseSavedError();
             if (column) SetColStatusOf(ds, *column, 1, true);
@@ -553,6 +540,31 @@ void DSI::WriteCustomColumn(DS &ds, const std::shared_ptr<clsDefColumn> &column,
 }
 
 // ------------------------------------------------------------------ writing a field by its type
+
+bool datasource::writeFieldQuietly(clsDataSource &ds, const ado::RecordsetPtr &record, const QString &name,
+                                   const std::shared_ptr<clsDefColumn> &column, const ado::FieldPtr &field,
+                                   const com::Variant &oldValue, const com::Variant &value, bool markChanging)
+{
+    // Where nobody hears of the change, the recordset raises no field event
+    // and the data source keeps its books itself.
+    const auto &d = Access::d(ds);
+    if (!column || !record || (record != d.recordset && record != d.temporaryRecord) || !d.recordsetSink
+        || !DSI::FieldEventsUnheard(ds, *column) || !record->muteNextFieldEvents(*d.recordsetSink))
+        return false;
+    if (markChanging) DSI::SetColStatusOf(ds, *column, 1, false);
+    try {
+        DSI::WriteFieldByType(ds, name, column, field, oldValue, value);
+    } catch (...) {
+        record->unmuteFieldEvents();
+        if (markChanging) DSI::SetColStatusOf(ds, *column, 1, true);
+        throw;
+    }
+    if (record->unmuteFieldEvents())
+        keepBooksOfQuietFieldWrite(ds, *record, *column, modOSWinUtil::IsNullOrEmpty(oldValue), field);
+    if (markChanging) DSI::SetColStatusOf(ds, *column, 1, true);
+    return true;
+}
+
 
 void DSI::WriteFieldByType(DS &ds, const QString &item, const std::shared_ptr<clsDefColumn> &column,
                            const ado::FieldPtr &field, const com::Variant &oldValue, const com::Variant &newValue)

@@ -36,11 +36,11 @@ namespace {
 bool signAddedRowQuietly(clsDataSource &ds, const QString &name, const com::Variant &value)
 {
     auto &d = Access::d(ds);
-    if (d.pendingFieldValues || !d.temporaryRecordChecked || d.useClonedData || !d.recordsetSink || ds.ReadOnly()
+    if (d.pendingFieldValues || !d.temporaryRecordChecked || d.useClonedData || ds.ReadOnly()
         || !DSI::IsRecordAdding(ds))
         return false;
     const auto record = ds.Record();
-    if (!record || (record != d.recordset && record != d.temporaryRecord)) return false;
+    if (!record) return false;
     // Columns are never taken away: the signature column found stays.
     auto &known = d.signatureField;
     if (known.table != d.table.get()) {
@@ -51,7 +51,7 @@ bool signAddedRowQuietly(clsDataSource &ds, const QString &name, const com::Vari
     const auto &column = known.column;
     if (!column || column->CustomField() || column->CustomCalculateField() || column->CustomQuerySelectionField()
         || !column->CustomDataFormatDB().isEmpty() || column->DataTypeDB() == krxdTextFileEmbedded
-        || column->DataTypeDB() == krxdImageFileEmbedded || !DSI::FieldEventsUnheard(ds, *column))
+        || column->DataTypeDB() == krxdImageFileEmbedded)
         return false;
     const bool sameRecord = !known.record.owner_before(record) && !record.owner_before(known.record)
                             && !known.record.expired();
@@ -63,20 +63,12 @@ bool signAddedRowQuietly(clsDataSource &ds, const QString &name, const com::Vari
     if (!field) return false;
     com::Variant old = field->Value();
     if (old.isEmpty()) old = com::Variant::null();
-    if (!record->muteNextFieldEvents(*d.recordsetSink)) return false;
-    DSI::SetColStatusOf(ds, *column, 1, false);
     try {
-        DSI::WriteFieldByType(ds, name, column, field, old, value);
+        return datasource::writeFieldQuietly(ds, record, name, column, field, old, value, true);
     } catch (const com::ComError &) {
         // The whole write tries again and reports a failure its own way.
-        record->unmuteFieldEvents();
-        DSI::SetColStatusOf(ds, *column, 1, true);
         return false;
     }
-    if (record->unmuteFieldEvents())
-        datasource::keepBooksOfQuietFieldWrite(ds, *record, *column, modOSWinUtil::IsNullOrEmpty(old), field);
-    DSI::SetColStatusOf(ds, *column, 1, true);
-    return true;
 }
 
 /// Databases of structure version 1.5 or lower have no signatures.

@@ -50,6 +50,16 @@ void setParentOIDValue(clsDataSource &ds, const com::Variant &oid);
 void keepBooksOfQuietFieldWrite(clsDataSource &ds, ado::Recordset &record, const clsDefColumn &column,
                                 bool wasNothing, const ado::FieldPtr &field);
 
+/// Writes `value` into `field` of `record` with the recordset's field events
+/// muted and the books kept as above, where nobody hears of a change of
+/// `column` and `record` is the data source's own. False, with nothing
+/// written, where the change must be heard. `markChanging`: the column's
+/// changing bit is set around the write. A failure of the write is raised
+/// as it comes, the mute lifted.
+bool writeFieldQuietly(clsDataSource &ds, const ado::RecordsetPtr &record, const QString &name,
+                       const std::shared_ptr<clsDefColumn> &column, const ado::FieldPtr &field,
+                       const com::Variant &oldValue, const com::Variant &value, bool markChanging);
+
 /// The data source's listener of a connection.
 class ConnectionSink final : public ConnectionEventsListener {
 public:
