@@ -89,7 +89,8 @@ void Internal::NotifyOnMove(Events &ev, clsDataSource &ds, bool skipTable)
 {
     honourCancel(ev, *ev.d, ds);
     if (ev.d->disableEvents) return;
-    if (const auto tc = tableClass(*ev.d, skipTable)) tc->OnMove(ds);
+    if (!skipTable && hasTableClass(*ev.d))
+        if (const auto tc = tableClass(*ev.d, false)) tc->OnMove(ds);
     raiseEvent(ev.OnMove, QStringLiteral("OnMove"), ds);
     ev.d->lastUpdatedReferenceName.clear();
 }

@@ -326,6 +326,8 @@ public:
     bool rowTransStarted = false, rowCopying = false, rowValidating = false, multipleOperation = false;
     bool invertParentAddPresentation = false, tableLocked = false;
     bool creatingRow = false;
+    /// NewRow's AddNew is placing the new row: its move is the one to it.
+    bool placingNewRow = false;
     /// The values NewRow was given, while its row is being built.
     const clsDataSource::FieldValues *pendingFieldValues = nullptr;
     /// Absolute paths of files to delete once the edit ends, unless the row names them.
