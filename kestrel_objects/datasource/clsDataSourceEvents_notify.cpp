@@ -274,6 +274,12 @@ bool Internal::FieldNotificationsUnheard(const Events &ev, const clsDefColumn &c
            && !hasTableClass(d);
 }
 
+bool Internal::RowWriteUnheard(const Events &ev)
+{
+    return !ev.d->externEvents && ev.OnUpdateRow.empty() && ev.OnBeforeUpdateField.empty() && ev.OnUpdateField.empty()
+           && !hasTableClass(*ev.d);
+}
+
 void Internal::CountUnheardFieldNotifications(Events &ev, int count)
 {
     if (!ev.d->disableEvents) ev.d->changeCount += count;
