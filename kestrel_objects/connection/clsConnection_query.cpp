@@ -216,12 +216,14 @@ void kestrel::DefaultProgressLoan::lend(clsConnection &cn, const std::shared_ptr
     if (m_cn || cn.DefaultProgress()) return;
     cn.setDefaultProgress(progress);
     m_cn = &cn;
+    m_keep = cn.weak_from_this().lock();
 }
 
 void kestrel::DefaultProgressLoan::giveBack()
 {
     if (m_cn) m_cn->setDefaultProgress(nullptr);
     m_cn = nullptr;
+    m_keep.reset();
 }
 
 int32_t clsConnection::CommandTimeout() const { return d->commandTimeout; }

@@ -12,7 +12,10 @@ namespace kestrel {
 
 /// Makes a progress object the connection's default while it lives, unless
 /// the connection has one of its own; the default goes back to none at its
-/// end or at giveBack(). Lending none changes nothing lasting.
+/// end or at giveBack(). Lending none changes nothing lasting. A connection
+/// owned by shares is kept alive until the loan ends, so that a program
+/// dropping its last share from inside a progress callback cannot leave the
+/// giving back on a destroyed connection.
 class DefaultProgressLoan final {
 public:
     DefaultProgressLoan() = default;
@@ -28,6 +31,7 @@ public:
 
 private:
     clsConnection *m_cn = nullptr;
+    std::shared_ptr<clsConnection> m_keep;
 };
 
 } // namespace kestrel

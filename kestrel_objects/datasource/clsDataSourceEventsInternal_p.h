@@ -52,8 +52,13 @@ public:
     /// Whether both field notifications of a change of `column` would reach
     /// nobody and refuse nothing, so that all they do is count the change.
     static bool FieldNotificationsUnheard(const Events &ev, const clsDefColumn &column);
-    /// Whether OnUpdateRow, OnBeforeUpdateField and OnUpdateField would
-    /// reach nobody here: no listener of theirs and no table class.
+    /// The part of the above that no column changes: no pending stop, no
+    /// handler, no trace, no table class.
+    static bool FieldNotificationsUnheard(const Events &ev);
+    /// The column's part: neither read-only nor keeping linked fields.
+    static bool FieldNotificationsPlain(const clsDefColumn &column);
+    /// Whether OnUpdateRow and the field notifications would reach nobody
+    /// here (see above), no other events object taking part.
     static bool RowWriteUnheard(const Events &ev);
     /// What `count` field notifications that reach nobody do.
     static void CountUnheardFieldNotifications(Events &ev, int count);

@@ -185,6 +185,12 @@ struct WrittenNameCache {
         /// as found while the table had `referenceCount` references.
         QString referenceName{};
         int referenceCount = -1;
+        /// Whether a value of the name is a plain column's (see
+        /// writePlainColumn), as decided while the column's declaration had
+        /// `columnChanges` changes; nothing decided while `decided` is false.
+        bool decided = false;
+        bool plainColumn = false;
+        uint32_t columnChanges = 0;
     };
     const clsTable *table = nullptr;
     std::vector<Entry> entries;
@@ -320,6 +326,8 @@ public:
     bool rowTransStarted = false, rowCopying = false, rowValidating = false, multipleOperation = false;
     bool invertParentAddPresentation = false, tableLocked = false;
     bool creatingRow = false;
+    /// NewRow's AddNew is placing the new row: its move is the one to it.
+    bool placingNewRow = false;
     /// The values NewRow was given, while its row is being built.
     const clsDataSource::FieldValues *pendingFieldValues = nullptr;
     /// Absolute paths of files to delete once the edit ends, unless the row names them.

@@ -5,6 +5,7 @@
 #include "test_connection_fixture.h"
 
 #include "connection/clsConnectionEvents.h"
+#include "connection/defaultProgressLoan_p.h"
 #include "connection/modGlobal_recordset.h"
 #include "database/itfProgress.h"
 #include "util/modGlobal_errors.h"
@@ -345,3 +346,32 @@ TEST_P(QueriesOnEngine, InDebugModeAQueryStartedWhileAnotherWaitsIsRefusedAndSto
 
 INSTANTIATE_TEST_SUITE_P(Engines, QueriesOnEngine, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
 
+
+// A program may drop its last share of the connection from a progress
+// callback; the connection lent a default progress must outlive the loan,
+// which gives the default back to it.
+TEST(DefaultProgressLoan, KeepsASharedConnectionUntilItGivesTheDefaultBack)
+{
+    struct Quiet : itfProgress {};
+    auto progress = std::make_shared<Quiet>();
+    auto cn = std::make_shared<clsConnection>();
+    const std::weak_ptr<clsConnection> watched = cn;
+    {
+        kestrel::DefaultProgressLoan loan(*cn, progress);
+        EXPECT_EQ(cn->DefaultProgress(), progress);
+        cn.reset();
+        ASSERT_FALSE(watched.expired()) << "the loan keeps the connection";
+        EXPECT_EQ(watched.lock()->DefaultProgress(), progress);
+    }
+    EXPECT_TRUE(watched.expired()) << "the loan's end lets the connection go";
+
+    // A connection of its own default is neither lent to nor kept.
+    auto own = std::make_shared<clsConnection>();
+    own->setDefaultProgress(progress);
+    const auto other = std::make_shared<Quiet>();
+    {
+        kestrel::DefaultProgressLoan loan(*own, other);
+        EXPECT_EQ(own.use_count(), 1);
+    }
+    EXPECT_EQ(own->DefaultProgress(), progress);
+}

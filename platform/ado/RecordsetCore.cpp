@@ -473,7 +473,9 @@ bool RecordsetCore::fire(EventId id, int reason, CallRef<void(RecordsetEvents &,
         }
     };
     if (listeners.size() == 1) {
-        // The usual single listener (the owner of the recordset).
+        // The usual single listener (the owner of the recordset); an event
+        // it declined costs the test alone.
+        if (declined(listeners.front())) return true;
         tell(listeners.front());
     } else {
         // Handlers may add or remove listeners: walk a copy.

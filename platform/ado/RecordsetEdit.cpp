@@ -5,6 +5,7 @@
 #include "recordset_p.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace ado::detail {
 
@@ -125,6 +126,8 @@ const WriteTarget &RecordsetCore::writeTarget()
         t.keyFromAllColumns = true;
         t.keyFields = comparableFields(t, defs);
     }
+    static std::atomic<uint64_t> targetsMade{0};
+    t.stamp = ++targetsMade;
     target = std::move(t);
     return *target;
 }
@@ -164,14 +167,11 @@ void RecordsetCore::sendInsert(std::vector<Variant> &values, const std::vector<u
     const WriteTarget &t = writeTarget();
     ConnectionCore *cn = connectionCore();
     const size_t n = values.size();
-    // The statement of this shape, the last one first.
+    // The statement of this shape, the last one first. A shape is kept for
+    // the target that made it: the clones sharing the rows, or this
+    // recordset after its "Unique Table" changed, may write elsewhere.
     RowStore::InsertShape *shape = nullptr;
-    auto sameShape = [&](const RowStore::InsertShape &s) {
-        for (size_t i = 0; i < n; ++i) {
-            if (s.assigned[i] != (assigned[i] && !t.columnOf[i].isEmpty())) return false;
-        }
-        return true;
-    };
+    auto sameShape = [&](const RowStore::InsertShape &s) { return s.target == t.stamp && s.given == assigned; };
     if (store->lastInsertShape < store->insertShapes.size() && sameShape(store->insertShapes[store->lastInsertShape])) {
         shape = &store->insertShapes[store->lastInsertShape];
     } else {
@@ -184,6 +184,8 @@ void RecordsetCore::sendInsert(std::vector<Variant> &values, const std::vector<u
     }
     if (!shape) {
         RowStore::InsertShape s;
+        s.target = t.stamp;
+        s.given = assigned;
         s.assigned.resize(n);
         for (size_t i = 0; i < n; ++i) {
             s.assigned[i] = assigned[i] && !t.columnOf[i].isEmpty();

@@ -66,7 +66,11 @@ public:
     template <class F>
     decltype(auto) run(F &&f)
     {
-        std::lock_guard<std::mutex> hold(m_handle);
+        // Only the worker uses the handle from another thread: until one is
+        // made (an asynchronous opening), a statement per row takes no lock.
+        // The worker is made and ended on this thread only.
+        std::unique_lock<std::mutex> hold(m_handle, std::defer_lock);
+        if (m_worker) hold.lock();
         engine::Connection &e = requireOpen();
         try {
             return f(e);

@@ -59,6 +59,9 @@ struct WriteTarget {
     std::vector<QString> columnOf;   // per field; empty: not written
     std::vector<int> keyFields;      // fields that identify a row
     bool keyFromAllColumns = false;  // no key known: every column identifies
+    /// Tells this target from the ones made before it (the statements kept
+    /// for it name its table).
+    uint64_t stamp = 0;
 };
 
 class RecordsetCore {

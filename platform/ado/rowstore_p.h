@@ -129,7 +129,11 @@ struct RowStore {
     /// INSERT statements by the columns they assign; the last one used is
     /// kept apart, as rows added one after another assign the same columns.
     struct InsertShape {
-        std::vector<uint8_t> assigned;
+        /// The write target and the fields given values it was made for:
+        /// the next row is matched against them as they come.
+        uint64_t target = 0;
+        std::vector<uint8_t> given;
+        std::vector<uint8_t> assigned;   // given, and written to a column
         QString sql;
         std::vector<int> identity;   // autoincrement fields the database fills
         int first = 0;               // the assigned fields, when next to each other

@@ -11,6 +11,7 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <time.h>
 
 namespace ado::engine::sqlite {
 
@@ -104,10 +105,25 @@ void SqliteConnection::setCommandTimeout(int seconds)
     else sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
 }
 
+namespace {
+
+// A timeout counts whole seconds: the coarse clock (a few milliseconds
+// apart) is precise enough and costs a fraction of the precise one, read
+// at every statement.
+int64_t coarseMilliseconds()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+    return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+} // namespace
+
 int SqliteConnection::progress(void *self)
 {
     auto *cn = static_cast<SqliteConnection *>(self);
-    if (cn->m_timeoutSeconds > 0 && cn->m_clock.isValid() && cn->m_clock.elapsed() > cn->m_timeoutSeconds * 1000LL) {
+    if (cn->m_timeoutSeconds > 0 && cn->m_startedMs >= 0
+        && coarseMilliseconds() - cn->m_startedMs > cn->m_timeoutSeconds * 1000LL) {
         cn->m_timedOut = true;
         return 1;
     }
@@ -119,7 +135,7 @@ void SqliteConnection::startStatement()
     m_timedOut = false;
     // The clock starts with the statement, so that a wait for another
     // connection's lock counts towards its timeout as the work does.
-    if (m_timeoutSeconds > 0) m_clock.start();
+    if (m_timeoutSeconds > 0) m_startedMs = coarseMilliseconds();
 }
 
 // --------------------------------------------------------------- the file

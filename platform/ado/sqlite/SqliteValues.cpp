@@ -237,7 +237,8 @@ void SqliteConnection::bindAll(StatementHolder &holder, std::span<const Variant>
                                const QString &sql)
 {
     sqlite3_stmt *s = holder.stmt;
-    const int count = sqlite3_bind_parameter_count(s);
+    if (holder.parameters < 0) holder.parameters = sqlite3_bind_parameter_count(s);
+    const int count = holder.parameters;
     if (int(params.size()) != count) {
         throw ComError(EngineErrors::kSyntaxOrColumn, kSource,
                        QStringLiteral("[SQLite] The statement takes %1 parameters, %2 were given")

@@ -7,7 +7,6 @@
 #include "ado/engine/Engine.h"
 #include "com/ComError.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QString>
 
@@ -71,6 +70,8 @@ struct StatementHolder {
     std::string boundText;
     /// Whether running the text changes the schema: -1 until first asked.
     int8_t schemaChange = -1;
+    /// The number of its markers: -1 until first asked.
+    int parameters = -1;
     ~StatementHolder();
 };
 using StatementPtr = std::shared_ptr<StatementHolder>;
@@ -179,7 +180,7 @@ private:
     QString m_lastSql;
     StatementPtr m_last;
     int m_timeoutSeconds = 0;
-    QElapsedTimer m_clock;
+    int64_t m_startedMs = -1;  // the statement's start on the coarse clock, -1 before any
     bool m_timedOut = false;
     QHash<QString, bool> m_rowidAlias;
     uint64_t m_schemaGeneration = 0;

@@ -350,6 +350,42 @@ TEST_P(OnEngine, ADetachedRecordsetKeepsItsEditsLocal)
     EXPECT_EQ(scalar(QStringLiteral("SELECT Descrizione FROM Articoli WHERE Codice = 'A1'")).toString(), QStringLiteral("uno"));
 }
 
+TEST_P(OnEngine, RowsAddedAfterTheUniqueTableChangedGoToTheTableNowNamed)
+{
+    // Rows made here name no base table: "Unique Table" alone says where
+    // they go, and the insert kept for the first table must not serve the
+    // second, nor a clone's insert its own.
+    for (const char *table : {"Primi", "Secondi"}) {
+        cn->Execute(QStringLiteral("CREATE TABLE %1 (Id INTEGER PRIMARY KEY, Name VARCHAR(20), Price %2, Day DATETIME, Flag %3)")
+                        .arg(QLatin1String(table), db->currencyType(), db->booleanType()));
+    }
+    auto rs = fabricated({}, adLockOptimistic);
+    rs->setActiveConnection(Variant(cn));
+    auto clone = rs->Clone();
+    const auto addTo = [](Recordset &r, const char *table, int id) {
+        r.Properties()->Item(QStringLiteral("Unique Table"))->setValue(QString::fromLatin1(table));
+        r.AddNew();
+        r.Fields()->Item(QStringLiteral("Id"))->setValue(int32_t(id));
+        r.Fields()->Item(QStringLiteral("Name"))->setValue(QStringLiteral("riga %1").arg(id));
+        r.Update();
+    };
+    addTo(*rs, "Primi", 1);
+    addTo(*rs, "Secondi", 2);
+    addTo(*rs, "Primi", 3);
+    addTo(*clone, "Secondi", 4);
+
+    const auto ids = [&](const char *table) {
+        QStringList out;
+        auto r = cn->Execute(QStringLiteral("SELECT Id, Name FROM %1 ORDER BY Id").arg(QLatin1String(table)));
+        for (; !r->EOF_(); r->MoveNext())
+            out << r->Fields()->Item(0)->Value().toString() + QLatin1Char(':') + r->Fields()->Item(1)->Value().toString();
+        return out;
+    };
+    EXPECT_EQ(ids("Primi"), (QStringList{QStringLiteral("1:riga 1"), QStringLiteral("3:riga 3")}));
+    EXPECT_EQ(ids("Secondi"), (QStringList{QStringLiteral("2:riga 2"), QStringLiteral("4:riga 4")}));
+    EXPECT_EQ(rs->RecordCount(), 4);
+}
+
 TEST_P(OnEngine, CommandsBindTypedParametersToTheirMarkers)
 {
     cn->Execute(QStringLiteral("INSERT INTO Articoli (Codice, Prezzo) VALUES ('A1', 1), ('A2', 2)"));
