@@ -52,6 +52,11 @@ public:
     /// Whether both field notifications of a change of `column` would reach
     /// nobody and refuse nothing, so that all they do is count the change.
     static bool FieldNotificationsUnheard(const Events &ev, const clsDefColumn &column);
+    /// The part of the above that no column changes: no pending stop, no
+    /// handler, no trace, no table class.
+    static bool FieldNotificationsUnheard(const Events &ev);
+    /// The column's part: neither read-only nor keeping linked fields.
+    static bool FieldNotificationsPlain(const clsDefColumn &column);
     /// What `count` field notifications that reach nobody do.
     static void CountUnheardFieldNotifications(Events &ev, int count);
     static void NotifyOnSelect(Events &ev, clsDataSource &ds, bool skipTable);

@@ -118,6 +118,8 @@ public:
     static void RaiseOnBeforeUpdateField(DS &ds, QString &columnName);
     /// The two above for a change of `column`, when they would only count it.
     static bool FieldEventsUnheard(const DS &ds, const clsDefColumn &column);
+    /// The same, for a column FieldNotificationsPlain holds for.
+    static bool FieldEventsUnheard(const DS &ds);
     static void CountUnheardFieldEvents(DS &ds, int count);
     static bool RaiseOnBeforeUpdateReference(DS &ds, DSPtr &referenced, QString &referenceName, bool &deleting,
                                              bool &inMemory, LevelPtr &level, bool skipCompleteEvent,

@@ -164,6 +164,12 @@ bool DSI::FieldEventsUnheard(const DS &ds, const clsDefColumn &column)
     return EvI::FieldNotificationsUnheard(ext ? *ext : *ds.d->events, column);
 }
 
+bool DSI::FieldEventsUnheard(const DS &ds)
+{
+    auto *ext = externOf(ds);
+    return EvI::FieldNotificationsUnheard(ext ? *ext : *ds.d->events);
+}
+
 void DSI::CountUnheardFieldEvents(DS &ds, int count)
 {
     auto *ext = externOf(ds);

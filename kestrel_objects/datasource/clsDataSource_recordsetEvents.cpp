@@ -517,8 +517,13 @@ void datasource::keepBooksOfQuietFieldWrite(clsDataSource &ds, Recordset &record
     // only counted (the first value of a new row has no "before" one).
     if (idle(ds, true)) return;
     DSI::SetColStatusOf(ds, column, 3, true);
+    countQuietFieldWrite(ds, record, wasNothing, *field);
+}
+
+void datasource::countQuietFieldWrite(clsDataSource &ds, Recordset &record, bool wasNothing, const Field &field)
+{
     const int before = wasNothing && datasource::editMode(record) == adEditAdd ? 0 : 1;
-    const int after = Access::d(ds).events->RowCanceling() && modOSWinUtil::IsNullOrEmpty(field->Value()) ? 0 : 1;
+    const int after = Access::d(ds).events->RowCanceling() && modOSWinUtil::IsNullOrEmpty(field.Value()) ? 0 : 1;
     DSI::CountUnheardFieldEvents(ds, before + after);
 }
 

@@ -185,6 +185,12 @@ struct WrittenNameCache {
         /// as found while the table had `referenceCount` references.
         QString referenceName{};
         int referenceCount = -1;
+        /// Whether a value of the name is a plain column's (see
+        /// writePlainColumn), as decided while the column's declaration had
+        /// `columnChanges` changes; nothing decided while `decided` is false.
+        bool decided = false;
+        bool plainColumn = false;
+        uint32_t columnChanges = 0;
     };
     const clsTable *table = nullptr;
     std::vector<Entry> entries;

@@ -49,6 +49,10 @@ void setParentOIDValue(clsDataSource &ds, const com::Variant &oid);
 /// the field held nothing before the write.
 void keepBooksOfQuietFieldWrite(clsDataSource &ds, ado::Recordset &record, const clsDefColumn &column,
                                 bool wasNothing, const ado::FieldPtr &field);
+/// The change count of the above alone: the two notifications counted, no
+/// "before" one for the first value of a new row, no "after" one for a
+/// value a cancel set back to nothing.
+void countQuietFieldWrite(clsDataSource &ds, ado::Recordset &record, bool wasNothing, const ado::Field &field);
 
 /// Writes `value` into `field` of `record` with the recordset's field events
 /// muted and the books kept as above, where nobody hears of a change of
