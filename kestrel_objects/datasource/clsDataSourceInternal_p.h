@@ -196,7 +196,9 @@ public:
     static bool IsRecordInvalid(const DS &ds, const ado::RecordsetPtr &rs);
     // ---- temporary and shared records (clsDataSource_records.cpp) ----------------------
     /// True when a temporary record is open (or was just opened) for the row.
-    static bool OpenTemporaryRecordIfNeeded(DS &ds, bool newRow, bool filtered);
+    /// `atRest`: the caller knows the data source stands on a stored row
+    /// with no change or row operation under way.
+    static bool OpenTemporaryRecordIfNeeded(DS &ds, bool newRow, bool filtered, bool atRest = false);
     static ado::RecordsetPtr OpenTemporaryRecord(DS &ds, bool newRow);
     /// What was done to the row there reaches the own rows, unless `noSync`.
     static void CloseTemporaryRecord(DS &ds, bool noSync);
