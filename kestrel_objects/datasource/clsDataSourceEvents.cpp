@@ -334,6 +334,10 @@ std::shared_ptr<clsIntegrityObjects> Internal::DataIntegrityObjectManaged(const 
 {
     return endOfChain(const_cast<Events &>(ev)).d->dataIntegrityObjectManaged;
 }
+bool Internal::HoldsIntegrityObjects(const Events &ev)
+{
+    return endOfChain(const_cast<Events &>(ev)).d->dataIntegrityObjectManaged != nullptr;
+}
 void Internal::setDataIntegrityObjectManaged(Events &ev, const std::shared_ptr<clsIntegrityObjects> &value)
 {
     Events &keeper = endOfChain(ev);

@@ -57,6 +57,9 @@ public:
     static bool FieldNotificationsUnheard(const Events &ev);
     /// The column's part: neither read-only nor keeping linked fields.
     static bool FieldNotificationsPlain(const clsDefColumn &column);
+    /// Whether OnUpdateRow and the field notifications would reach nobody
+    /// here (see above), no other events object taking part.
+    static bool RowWriteUnheard(const Events &ev);
     /// What `count` field notifications that reach nobody do.
     static void CountUnheardFieldNotifications(Events &ev, int count);
     static void NotifyOnSelect(Events &ev, clsDataSource &ds, bool skipTable);
@@ -155,4 +158,7 @@ public:
     static std::shared_ptr<clsSharedCache> GetSharedCache(Events &ev, const QString &key, bool create);
     /// Whether any cache was made (none: every lookup answers null).
     static bool HoldsSharedCaches(const Events &ev);
+    /// Whether a hierarchy-integrity check keeps collected data sources
+    /// (without taking a share of the collection).
+    static bool HoldsIntegrityObjects(const Events &ev);
 };

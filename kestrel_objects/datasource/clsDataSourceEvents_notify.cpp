@@ -285,6 +285,11 @@ bool Internal::FieldNotificationsUnheard(const Events &ev, const clsDefColumn &c
     return FieldNotificationsPlain(column) && FieldNotificationsUnheard(ev);
 }
 
+bool Internal::RowWriteUnheard(const Events &ev)
+{
+    return !ev.d->externEvents && ev.OnUpdateRow.empty() && FieldNotificationsUnheard(ev);
+}
+
 void Internal::CountUnheardFieldNotifications(Events &ev, int count)
 {
     if (!ev.d->disableEvents) ev.d->changeCount += count;

@@ -88,8 +88,9 @@ public:
     /// The locked row's OID while one is locked, else the current row's
     /// (read once per row); Null without one.
     static com::Variant GetCurrentRowOID(const DS &ds);
-    static bool FindRowByColumnValue(DS &ds, const std::shared_ptr<clsDefColumn> &column, const com::Variant &value,
-                                     bool setSelection);
+    /// Finds the row whose `keyOrColumn` holds `value`; null stands for the OID column.
+    static bool FindRowByColumnValue(DS &ds, const std::shared_ptr<clsDefColumn> &keyOrColumn,
+                                     const com::Variant &value, bool setSelection);
     static bool ParseFindCriteria(DS &ds, const QString &criteria, bool setSelection, bool findNext);
 
     // ---- raising events (own events object, and a shared record's lender's) -------
@@ -102,7 +103,10 @@ public:
     static void RaiseOnNewReference(DS &ds, DSPtr &referenced, QString &referenceName);
     static void RaiseOnSetParent(DS &ds, QString &parentTableName);
     static void RaiseOnSelect(DS &ds);
-    static void RaiseOnExAfterUpdateRow(DS &ds, bool parentUpdated, bool notifyContainer, bool notifyChild);
+    /// `keyFresh`: the cached OID was read from the row after its write and
+    /// nothing ran since.
+    static void RaiseOnExAfterUpdateRow(DS &ds, bool parentUpdated, bool notifyContainer, bool notifyChild,
+                                        bool keyFresh = false);
     static void RaiseOnExAfterCancelRow(DS &ds, bool parentCanceled, bool notifyContainer, bool notifyChild);
     static void RaiseOnExAfterDeleteRow(DS &ds, com::Variant &rowOID, bool notifyContainer, bool notifyChild);
     static void RaiseOnExChangeRowNotifyChild(DS &ds, bool &end, QString &originTable);
@@ -196,7 +200,9 @@ public:
     static bool IsRecordInvalid(const DS &ds, const ado::RecordsetPtr &rs);
     // ---- temporary and shared records (clsDataSource_records.cpp) ----------------------
     /// True when a temporary record is open (or was just opened) for the row.
-    static bool OpenTemporaryRecordIfNeeded(DS &ds, bool newRow, bool filtered);
+    /// `atRest`: the caller knows the data source stands on a stored row
+    /// with no change or row operation under way.
+    static bool OpenTemporaryRecordIfNeeded(DS &ds, bool newRow, bool filtered, bool atRest = false);
     static ado::RecordsetPtr OpenTemporaryRecord(DS &ds, bool newRow);
     /// What was done to the row there reaches the own rows, unless `noSync`.
     static void CloseTemporaryRecord(DS &ds, bool noSync);
@@ -276,8 +282,10 @@ public:
     /// hear of a change of this row (`referenced`: null for this one).
     static void UpdateManagedContainers(DS &ds, bool &deleting, bool &inMemory, bool before, DSPtr referenced);
     /// The physical write of the pending row: the cursor, or an INSERT or
-    /// UPDATE of its own; a new row's key is read back.
-    static void WriteRowInternal(DS &ds);
+    /// UPDATE of its own; a new row's key is read back. `adding`: whether
+    /// the row is a new one. True when the key the record sink read from the
+    /// row the cursor stored is kept, and nobody heard of the row since.
+    static bool WriteRowInternal(DS &ds, bool adding);
     /// After a statement wrote the row: the record, disconnected, takes the
     /// row as written and the new key. True when the row was read again.
     static bool CompleteWrittenRow(DS &ds, const ado::RecordsetPtr &record, const com::Variant &newOID, bool adding,

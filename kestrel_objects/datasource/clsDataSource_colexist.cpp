@@ -149,16 +149,8 @@ bool clsDataSource::ColExistRecordEx(const QString &name, bool onlyIfAlreadyLoad
 bool clsDataSource::ColExistOID() const
 {
     const auto &table = d->table;
-    if (!DataClosed()) {
-        // Asked several times for every row written: the open recordset's key,
-        // once read, is answered without taking its field and column.
-        const QString name = table->OIDColumnName();
-        if (d->recordset && datasource::currentRecord(*this) == d->recordset) {
-            const auto *entry = datasource::recordsetName(*this, name);
-            if (entry && entry->field && entry->column) return true;
-        }
-        return existTest(*this, name, true, true);
-    }
+    // The open recordset's key, once read, is answered from what its first read found.
+    if (!DataClosed()) return existTest(*this, table->OIDColumnName(), true, true);
     // Closed data are not read for this: the selection's field list tells.
     if (!d->excludeAllSysField) return true;
     const QString fields = d->selFields.toUpper();

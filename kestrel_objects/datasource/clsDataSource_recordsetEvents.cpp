@@ -185,6 +185,8 @@ void DSI::MoveCompleteInternal(DS &ds, bool afterDelete)
     auto &d = *ds.d;
     try {
         d.currentRowOID = com::Variant();
+        // A key read after a write names the written row only while the cursor stays there.
+        d.oidReadAfterWrite = false;
         bool moved = false, keyed = false;
         const auto placedKey = afterDelete ? std::nullopt : placedNewRowKey(ds);
         if (placedKey) {

@@ -204,6 +204,10 @@ struct WrittenNameCache {
 struct SignatureFieldCache {
     const clsTable *table = nullptr;
     std::shared_ptr<clsDefColumn> column;
+    /// Whether the column is plain, as of its declaration's change count.
+    bool plain = false;
+    uint32_t columnChanges = 0;
+    bool plainDecided = false;
     std::weak_ptr<ado::Recordset> record;
     ado::FieldPtr field;
 };

@@ -102,6 +102,11 @@ private:
     bool m_parentTable;
 };
 
+/// What the data source's own handler of OnExAfterUpdateRow keeps in its
+/// books first: the cached OID of the row written goes unless it still names
+/// the row (a numeric key equal to the stored one).
+void checkKeptRowOID(clsDataSource &ds);
+
 /// The data source's listener of its recordset, its temporary record and a
 /// shared record (`shared` True: only what ends the sharing).
 class RecordsetSink final : public ado::RecordsetEvents {
