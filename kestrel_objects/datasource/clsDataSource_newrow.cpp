@@ -112,7 +112,8 @@ std::shared_ptr<clsDataSource> clsDataSource::NewRow(const FieldValues &values)
     const bool told = d->globalNotification != nullptr;
     datasource::tellProgram(*this, krxeAddTableRow, *d->table);
     // The program told may have moved or changed the rows.
-    if (atRest && (!told || atRestOnStoredRow(*this))) {
+    const bool stillAtRest = atRest && (!told || atRestOnStoredRow(*this));
+    if (stillAtRest) {
         d->temporaryRecordChecked = false;
     } else {
         if (DataClosed()) {
@@ -126,7 +127,7 @@ std::shared_ptr<clsDataSource> clsDataSource::NewRow(const FieldValues &values)
         DSI::UnshareRecord(*this, true);
         DSI::SetParentDataSource(*this, nullptr);
     }
-    DSI::OpenTemporaryRecordIfNeeded(*this, true, true);
+    DSI::OpenTemporaryRecordIfNeeded(*this, true, true, stillAtRest);
 
     CreatingWindow creating(*this);
     const auto record = Record();

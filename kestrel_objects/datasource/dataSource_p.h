@@ -178,6 +178,7 @@ struct WrittenNameCache {
         /// that `{name, column}` leaves nothing out).
         std::weak_ptr<ado::Recordset> record{};
         ado::FieldPtr field{};
+        int fieldType = 0;
         /// The name is the parent link column; it reads as no field position.
         bool parentLink = false;
         bool plainName = false;
@@ -203,6 +204,10 @@ struct WrittenNameCache {
 struct SignatureFieldCache {
     const clsTable *table = nullptr;
     std::shared_ptr<clsDefColumn> column;
+    /// Whether the column is plain, as of its declaration's change count.
+    bool plain = false;
+    uint32_t columnChanges = 0;
+    bool plainDecided = false;
     std::weak_ptr<ado::Recordset> record;
     ado::FieldPtr field;
 };
