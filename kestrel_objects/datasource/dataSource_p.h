@@ -178,6 +178,7 @@ struct WrittenNameCache {
         /// that `{name, column}` leaves nothing out).
         std::weak_ptr<ado::Recordset> record{};
         ado::FieldPtr field{};
+        int fieldType = 0;
         /// The name is the parent link column; it reads as no field position.
         bool parentLink = false;
         bool plainName = false;
