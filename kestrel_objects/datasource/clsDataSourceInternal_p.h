@@ -200,7 +200,9 @@ public:
     static bool IsRecordInvalid(const DS &ds, const ado::RecordsetPtr &rs);
     // ---- temporary and shared records (clsDataSource_records.cpp) ----------------------
     /// True when a temporary record is open (or was just opened) for the row.
-    static bool OpenTemporaryRecordIfNeeded(DS &ds, bool newRow, bool filtered);
+    /// `atRest`: the caller knows the data source stands on a stored row
+    /// with no change or row operation under way.
+    static bool OpenTemporaryRecordIfNeeded(DS &ds, bool newRow, bool filtered, bool atRest = false);
     static ado::RecordsetPtr OpenTemporaryRecord(DS &ds, bool newRow);
     /// What was done to the row there reaches the own rows, unless `noSync`.
     static void CloseTemporaryRecord(DS &ds, bool noSync);
@@ -404,6 +406,9 @@ public:
                                   const com::Variant &newValue, bool disableCustomDBEncode);
     static void WriteFieldByType(DS &ds, const QString &item, const std::shared_ptr<clsDefColumn> &column,
                                  const ado::FieldPtr &field, const com::Variant &oldValue, const com::Variant &newValue);
+    /// The same, the field's type (`Field::Type`) known.
+    static void WriteFieldOfType(DS &ds, const std::shared_ptr<clsDefColumn> &column, const ado::FieldPtr &field,
+                                 int type, const com::Variant &oldValue, const com::Variant &newValue);
     /// Writes a text, padded or cut to the field with the table's filler.
     static void SetTextFieldValue(DS &ds, const ado::FieldPtr &field, const com::Variant &value);
     static void RestoreColValueOnError(DS &ds, const QString &name, const com::Variant &value, QString &description);

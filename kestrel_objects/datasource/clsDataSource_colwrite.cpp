@@ -45,7 +45,8 @@ using datasource::writtenColumn;
 
 namespace {
 
-bool nothing(const com::Variant &v) { return modOSWinUtil::IsNullOrEmpty(v) || v.isMissing(); }
+/// Empty, Null or Missing.
+bool nothing(const com::Variant &v) { return v.isNullish(); }
 
 /// Field types of numbers, Booleans, dates, GUIDs and binary data: an empty
 /// text is no value for them.
@@ -322,17 +323,8 @@ void DSI::WriteColumn(DS &ds, const QString &name, const std::shared_ptr<clsDefC
             if (custom) {
                 WriteCustomColumn(ds, column, oldValue, *written, disableCustomDBEncode);
             } else {
-                if (nothing(*written) && column
-                    && !(column->SystemField() && !column->SystemFieldCustom())
-                    && !(table->SystemTable() && !table->VirtualTable())) {
-                    if (column->NumericFieldType(false) && !nothing(table->InitialNumericFieldsValue())) {
-                        newValue = table->InitialNumericFieldsValue();
-                        written = &newValue;
-                    } else if (column->StringFieldType(false) && !nothing(table->InitialTextFieldsValue())) {
-                        newValue = table->InitialTextFieldsValue();
-                        written = &newValue;
-                    }
-                }
+                if (nothing(*written) && column && datasource::initialValue(*table, *column, newValue))
+                    written = &newValue;
                 if (column && (column->dataType() == krxdTextFileEmbedded
                                || column->dataType() == krxdImageFileEmbedded)) {
                     newValue = ManageEmbeddedFile(ds, column, oldValue, *written);
@@ -455,6 +447,22 @@ void DSI::WriteCustomColumn(DS &ds, const std::shared_ptr<clsDefColumn> &column,
 
 // ------------------------------------------------------------------ writing a field by its type
 
+bool datasource::initialValue(const clsTable &table, const clsDefColumn &column, com::Variant &value)
+{
+    if ((column.SystemField() && !column.SystemFieldCustom()) || (table.SystemTable() && !table.VirtualTable()))
+        return false;
+    if (column.NumericFieldType(false)) {
+        value = table.InitialNumericFieldsValue();
+        if (!nothing(value)) return true;
+    }
+    if (column.StringFieldType(false)) {
+        value = table.InitialTextFieldsValue();
+        if (!nothing(value)) return true;
+    }
+    value = com::Variant();
+    return false;
+}
+
 bool datasource::writeFieldQuietly(clsDataSource &ds, const ado::RecordsetPtr &record, const QString &name,
                                    const std::shared_ptr<clsDefColumn> &column, const ado::FieldPtr &field,
                                    const com::Variant &oldValue, const com::Variant &value, bool markChanging)
@@ -483,7 +491,13 @@ bool datasource::writeFieldQuietly(clsDataSource &ds, const ado::RecordsetPtr &r
 void DSI::WriteFieldByType(DS &ds, const QString &item, const std::shared_ptr<clsDefColumn> &column,
                            const ado::FieldPtr &field, const com::Variant &oldValue, const com::Variant &newValue)
 {
-    const int type = field->Type();
+    Q_UNUSED(item);
+    WriteFieldOfType(ds, column, field, field->Type(), oldValue, newValue);
+}
+
+void DSI::WriteFieldOfType(DS &ds, const std::shared_ptr<clsDefColumn> &column, const ado::FieldPtr &field, int type,
+                           const com::Variant &oldValue, const com::Variant &newValue)
+{
     const Kestrel_DataType dataType = column ? column->DataTypeDB() : krxdText;
     if (column && (dataType == krxdTextFileEmbedded || dataType == krxdImageFileEmbedded)) {
         if (!modGlobal::IsSameValue(oldValue, newValue)) SetTextFieldValue(ds, field, newValue);
@@ -552,7 +566,6 @@ void DSI::WriteFieldByType(DS &ds, const QString &item, const std::shared_ptr<cl
         SetTextFieldValue(ds, field, newValue);
         return;
     }
-    Q_UNUSED(item);
     field->setValue(newValue);
 }
 

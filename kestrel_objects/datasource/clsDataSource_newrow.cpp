@@ -112,7 +112,8 @@ std::shared_ptr<clsDataSource> clsDataSource::NewRow(const FieldValues &values)
     const bool told = d->globalNotification != nullptr;
     datasource::tellProgram(*this, krxeAddTableRow, *d->table);
     // The program told may have moved or changed the rows.
-    if (atRest && (!told || atRestOnStoredRow(*this))) {
+    const bool stillAtRest = atRest && (!told || atRestOnStoredRow(*this));
+    if (stillAtRest) {
         d->temporaryRecordChecked = false;
     } else {
         if (DataClosed()) {
@@ -126,12 +127,15 @@ std::shared_ptr<clsDataSource> clsDataSource::NewRow(const FieldValues &values)
         DSI::UnshareRecord(*this, true);
         DSI::SetParentDataSource(*this, nullptr);
     }
-    DSI::OpenTemporaryRecordIfNeeded(*this, true, true);
+    DSI::OpenTemporaryRecordIfNeeded(*this, true, true, stillAtRest);
 
     CreatingWindow creating(*this);
     const auto record = Record();
     placeNewRow(*this, record);
-    if (RowInvalid()) placeNewRow(*this, record);
+    // A row placed in the own rows stands there in its add: valid.
+    const bool placed = record && record == d->recordset && !d->externEditingRecord && !d->temporaryRecord
+                        && record->AtRow() && datasource::editMode(*record) == ado::adEditAdd;
+    if (!placed && RowInvalid()) placeNewRow(*this, record);
     if (!values.empty()) d->pendingFieldValues = &values;
     const auto parentIdentification = datasource::identifyNewRowParent(*this, values);
 

@@ -41,6 +41,7 @@ const ado::FieldPtr &keptField(WrittenNameCache::Entry &entry, const ado::Record
                             && !entry.record.expired();
     if (!sameRecord || !entry.field || !entry.field->attached()) {
         entry.field = record->Fields()->Item(entry.name);
+        entry.fieldType = entry.field->Type();
         entry.record = record;
     }
     return entry.field;
@@ -98,7 +99,7 @@ const WrittenNameCache::Entry *datasource::lastWritten(const clsDataSource &ds, 
     return entry.name.constData() == name.constData() && entry.name.size() == name.size() ? &entry : nullptr;
 }
 
-QString datasource::referenceOfLink(clsDataSource &ds, const WrittenNameCache::Entry &known)
+const QString &datasource::referenceOfLink(clsDataSource &ds, const WrittenNameCache::Entry &known)
 {
     const auto &table = *Access::d(ds).table;
     const int count = clsTableInternal::ReferenceCount(table);
@@ -124,8 +125,6 @@ ado::FieldPtr datasource::recordField(clsDataSource &ds, const ado::RecordsetPtr
 
 namespace {
 
-bool nothing(const com::Variant &v) { return modOSWinUtil::IsNullOrEmpty(v) || v.isMissing(); }
-
 /// Whether a value of the entry's name may take the plain write, as far as
 /// the column's declaration tells: decided again once it changed.
 bool plainColumn(WrittenNameCache::Entry &entry)
@@ -149,11 +148,15 @@ bool plainColumn(WrittenNameCache::Entry &entry)
 bool datasource::writePlainColumn(clsDataSource &ds, const WrittenNameCache::Entry &known, const com::Variant &value)
 {
     auto &entry = const_cast<WrittenNameCache::Entry &>(known);
-    if (!entry.column || nothing(value) || !plainColumn(entry) || !referenceOfLink(ds, entry).isEmpty()) return false;
+    if (!entry.column || !plainColumn(entry) || !referenceOfLink(ds, entry).isEmpty()) return false;
     // The data source as the whole road finds it when it has nothing to ask:
     // its own record open for the row, no values waiting from NewRow, not
     // read-only, busy reading or sharing.
     auto &d = Access::d(ds);
+    if (value.isNullish()) {
+        com::Variant initial;
+        if (datasource::initialValue(*d.table, *entry.column, initial)) return false;
+    }
     if (!d.defined || !d.connection || !d.temporaryRecordChecked || d.useClonedData || d.pendingFieldValues
         || d.externEditingRecord || d.dataQuerying || !d.recordsetSink || d.events->ResyncInProgress()
         || ds.ReadOnly() || !DSI::FieldEventsUnheard(ds))
@@ -168,7 +171,7 @@ bool datasource::writePlainColumn(clsDataSource &ds, const WrittenNameCache::Ent
     com::Variant oldValue = field->Value();
     if (oldValue.isEmpty()) oldValue = com::Variant::null();
     try {
-        DSI::WriteFieldByType(ds, entry.name, entry.column, field, oldValue, value);
+        DSI::WriteFieldOfType(ds, entry.column, field, entry.fieldType, oldValue, value);
     } catch (const com::ComError &) {
         // The field refused the value and holds the old one: the whole road
         // writes it again, to recover and report as it does.
@@ -179,7 +182,7 @@ bool datasource::writePlainColumn(clsDataSource &ds, const WrittenNameCache::Ent
         throw;
     }
     const bool made = record->unmuteFieldEvents();
-    if (made) countQuietFieldWrite(ds, *record, modOSWinUtil::IsNullOrEmpty(oldValue), *field);
+    if (made) countQuietFieldWrite(ds, *record, oldValue.isNullish(), *field);
     // Changing while written, then changed; a write made ends the change
     // notification too.
     const auto number = size_t(entry.column->Progressive());

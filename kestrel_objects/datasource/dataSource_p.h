@@ -181,6 +181,7 @@ struct WrittenNameCache {
         /// that `{name, column}` leaves nothing out).
         std::weak_ptr<ado::Recordset> record{};
         ado::FieldPtr field{};
+        int fieldType = 0;
         /// The name is the parent link column; it reads as no field position.
         bool parentLink = false;
         bool plainName = false;
@@ -206,8 +207,26 @@ struct WrittenNameCache {
 struct SignatureFieldCache {
     const clsTable *table = nullptr;
     std::shared_ptr<clsDefColumn> column;
+    /// Whether the column is plain, as of its declaration's change count.
+    bool plain = false;
+    uint32_t columnChanges = 0;
+    bool plainDecided = false;
     std::weak_ptr<ado::Recordset> record;
     ado::FieldPtr field;
+};
+
+/// The key of the rows NewRow places, for one recordset and table: its
+/// field and column, and whether the Null a placed row holds there reads as
+/// Null (decided again when the column's declaration changes).
+struct PlacedRowKeyCache {
+    const ado::Recordset *record = nullptr;
+    const clsTable *table = nullptr;
+    const void *connection = nullptr;
+    QString name;
+    ado::FieldPtr field;
+    std::shared_ptr<clsDefColumn> column;
+    uint32_t columnChanges = 0;
+    bool nullReadsNull = false;
 };
 
 /// Column definitions no declaration provides, by upper-cased key.
@@ -285,6 +304,7 @@ public:
     mutable datasource::FieldNameCache fieldNames;
     datasource::WrittenNameCache writtenNames;
     datasource::SignatureFieldCache signatureField;
+    datasource::PlacedRowKeyCache placedRowKey;
     bool recordFixed = false, testForRefreshNeeded = false, disableAutoRefresh = false, disableAutoResync = false;
     bool forceServerCursor = false, releaseRecordsetWithoutClose = false;
     QString pendingRequeryError;

@@ -10,6 +10,7 @@
 
 class clsDataSource;
 class clsDefColumn;
+class clsTable;
 
 namespace datasource {
 
@@ -23,15 +24,20 @@ const WrittenNameCache::Entry *knownName(const clsDataSource &ds, const QString 
 const WrittenNameCache::Entry *lastWritten(const clsDataSource &ds, const QString &name);
 /// The single reference whose link column a written name is, looked up
 /// again only when the table's references changed.
-QString referenceOfLink(clsDataSource &ds, const WrittenNameCache::Entry &known);
+const QString &referenceOfLink(clsDataSource &ds, const WrittenNameCache::Entry &known);
 /// The record's field of a name (as Fields::Item finds it); the field of the
 /// name writtenColumn looked up last is kept for the next row.
 ado::FieldPtr recordField(clsDataSource &ds, const ado::RecordsetPtr &record, const QString &name);
 
+/// The table's initial value that a column takes for a value that is
+/// nothing, in `value`; false when none applies.
+bool initialValue(const clsTable &table, const clsDefColumn &column, com::Variant &value);
+
 /// Writes `value` under a name written before when it is a plain column's
 /// and nobody can hear of the change: a column of the table itself (no
 /// custom, calculated, read-only, custom-format, embedded-file or link
-/// column, no linked fields), a value that is something, the data source's
+/// column, no linked fields), a value that is something or takes no initial
+/// value, the data source's
 /// own record already in edit, no handler, trace, table class or pending
 /// stop. It leaves what the whole road of the write leaves (the value
 /// converted and checked by the field, the column's status, the change

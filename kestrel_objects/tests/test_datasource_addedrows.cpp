@@ -202,13 +202,15 @@ TEST_P(DataSourceAddedRows, ANewRowIsSignedAlikeWhoeverHearsItsFields)
     struct Case {
         const char *name;
         Heard heard;
+        bool recordOfItsOwn = false;
     };
     int row = 0;
     for (const Case &c : {Case{"nobody hears", Heard::Nobody}, Case{"OnUpdateField", Heard::FieldUpdates},
                           Case{"OnBeforeUpdateField", Heard::FieldsBeforeUpdate},
-                          Case{"heard from the second row on", Heard::FromTheSecondRow}}) {
+                          Case{"heard from the second row on", Heard::FromTheSecondRow},
+                          Case{"in a record of its own", Heard::Nobody, true}}) {
         SCOPED_TRACE(c.name);
-        auto ds = source(scadenze, QStringLiteral("1 = 0"));
+        auto ds = c.recordOfItsOwn ? someFields(QStringLiteral("1 = 0")) : source(scadenze, QStringLiteral("1 = 0"));
         QStringList heard;
         const auto listener = std::make_shared<int>(0);
         const auto listen = [&] {
@@ -224,7 +226,12 @@ TEST_P(DataSourceAddedRows, ANewRowIsSignedAlikeWhoeverHearsItsFields)
             ds->NewRow();
             ds->setColValue(Variant(QStringLiteral("Codice")), Variant(code));
             ds->setColValue(Variant(QStringLiteral("Pezzi")), Variant(int32_t(i)));
+            EXPECT_EQ(ds->Record() != ds->Recordset(), c.recordOfItsOwn);
             const double before = cn->GetCurrentSignature();
+            // A row being added starts no edit when asked to: it is signed again.
+            EXPECT_FALSE(ds->EditRowEx(false));
+            EXPECT_TRUE(ds->RowAdding());
+            EXPECT_GE(ds->RowSignature(false), before - 1e-10);
             ds->UpdateRow();
             const double after = cn->GetCurrentSignature();
             const double stored =

@@ -209,6 +209,10 @@ TEST_P(QuietWrites, AChangeOfTheDefinitionOrTheDataSourceMidBatchTakesEffectAtTh
          [&](clsDataSource &) { column("Numero")->setCustomDataFormatDB(QStringLiteral("/100")); },
          [&](clsDataSource &) { column("Numero")->setCustomDataFormatDB(QString()); },
          QStringLiteral("1: stored 200")},
+        {"the table's initial value for texts",
+         [&](clsDataSource &) { documenti->SetInitialTextFieldsValue(Variant(QStringLiteral("-"))); },
+         [&](clsDataSource &) { documenti->SetInitialTextFieldsValue(Variant()); },
+         QStringLiteral("1: Note=<null> written, holds -")},
         {"the data source made read-only",
          [&](clsDataSource &ds) { ds.setReadOnly(true); },
          [&](clsDataSource &ds) { ds.setReadOnly(false); },
@@ -229,15 +233,20 @@ TEST_P(QuietWrites, AChangeOfTheDefinitionOrTheDataSourceMidBatchTakesEffectAtTh
             const auto write = [&](int row, const QString &name, const Variant &value) {
                 const auto [number, description] = kotest::failureOf([&] { ds->setColValue(name, value); });
                 // The client tells the batch apart: shown without it.
-                const QString shown = name == QLatin1String("Cliente") ? QString::number(row) : value.toString();
-                outcome << QStringLiteral("%1: %2=%3").arg(row).arg(name, shown)
+                const auto shown = [&](const Variant &v) {
+                    return name == QLatin1String("Cliente") ? QString::number(row)
+                           : v.isNull()                     ? QStringLiteral("<null>")
+                                                            : v.toString();
+                };
+                outcome << QStringLiteral("%1: %2=%3").arg(row).arg(name, shown(value))
                                + (number == 0 ? QStringLiteral(" written")
                                               : QStringLiteral(" refused %1 %2")
                                                     .arg(number)
                                                     .arg(description.contains(QStringLiteral("[Documenti.") + name
                                                                               + QLatin1Char(']'))
                                                              ? QStringLiteral("Documenti.") + name
-                                                             : QStringLiteral("Documenti")));
+                                                             : QStringLiteral("Documenti")))
+                               + QStringLiteral(", holds ") + shown(ds->ColValue(name));
             };
             cn->BeginTrans();
             for (int row = 0; row < 3; ++row) {
@@ -246,7 +255,8 @@ TEST_P(QuietWrites, AChangeOfTheDefinitionOrTheDataSourceMidBatchTakesEffectAtTh
                 write(row, QStringLiteral("Numero"), Variant(int32_t(row)));
                 if (row == 1) c.change(*ds);
                 write(row, QStringLiteral("Numero"), Variant(int32_t(row + 1)));
-                // A second value over the first is a change of a value.
+                // Nothing over nothing, then a second value over the first.
+                write(row, QStringLiteral("Note"), Variant::null());
                 write(row, QStringLiteral("Note"), Variant(QStringLiteral("a")));
                 write(row, QStringLiteral("Note"), Variant(QStringLiteral("b")));
                 if (row == 1) c.putBack(*ds);
@@ -419,7 +429,9 @@ TEST_P(QuietWrites, AnEditOfAStoredRowKeepsTheSameBooksAndItsCancelPutsTheRowBac
         books("updated");
         EXPECT_EQ(rows(QStringLiteral("SELECT Cliente, Numero, Note FROM Documenti WHERE Cliente = 'Cliente %1'").arg(n)),
                   QStringList{QStringLiteral("Cliente %1|%2|dopo").arg(n).arg(300 + n)});
-        if (h > 0) EXPECT_FALSE(heard.isEmpty());
+        if (h > 0) {
+            EXPECT_FALSE(heard.isEmpty());
+        }
         ds->Events()->OnUpdateField.disconnect(owner.get());
         if (clone) clone->removeEventListener(cloneListener.get());
         clone.reset();
