@@ -58,6 +58,8 @@ public:
     }
     /// No handler connected (owners that died included, until the next raise).
     bool empty() const { return m_slots.empty(); }
+    /// One handler is connected, and `owner` owns it.
+    bool onlyConnected(const void *owner) const { return m_slots.size() == 1 && m_slots.front().key == owner; }
     /// Handlers of owners still alive.
     int count() const
     {

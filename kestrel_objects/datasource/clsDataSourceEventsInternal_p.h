@@ -52,6 +52,14 @@ public:
     /// Whether both field notifications of a change of `column` would reach
     /// nobody and refuse nothing, so that all they do is count the change.
     static bool FieldNotificationsUnheard(const Events &ev, const clsDefColumn &column);
+    /// The part of the above that no column changes: no pending stop, no
+    /// handler, no trace, no table class.
+    static bool FieldNotificationsUnheard(const Events &ev);
+    /// The column's part: neither read-only nor keeping linked fields.
+    static bool FieldNotificationsPlain(const clsDefColumn &column);
+    /// Whether OnUpdateRow and the field notifications would reach nobody
+    /// here (see above), no other events object taking part.
+    static bool RowWriteUnheard(const Events &ev);
     /// What `count` field notifications that reach nobody do.
     static void CountUnheardFieldNotifications(Events &ev, int count);
     static void NotifyOnSelect(Events &ev, clsDataSource &ds, bool skipTable);
@@ -150,4 +158,7 @@ public:
     static std::shared_ptr<clsSharedCache> GetSharedCache(Events &ev, const QString &key, bool create);
     /// Whether any cache was made (none: every lookup answers null).
     static bool HoldsSharedCaches(const Events &ev);
+    /// Whether a hierarchy-integrity check keeps collected data sources
+    /// (without taking a share of the collection).
+    static bool HoldsIntegrityObjects(const Events &ev);
 };

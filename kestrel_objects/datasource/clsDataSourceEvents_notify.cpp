@@ -89,7 +89,8 @@ void Internal::NotifyOnMove(Events &ev, clsDataSource &ds, bool skipTable)
 {
     honourCancel(ev, *ev.d, ds);
     if (ev.d->disableEvents) return;
-    if (const auto tc = tableClass(*ev.d, skipTable)) tc->OnMove(ds);
+    if (!skipTable && hasTableClass(*ev.d))
+        if (const auto tc = tableClass(*ev.d, false)) tc->OnMove(ds);
     raiseEvent(ev.OnMove, QStringLiteral("OnMove"), ds);
     ev.d->lastUpdatedReferenceName.clear();
 }
@@ -263,15 +264,30 @@ void Internal::NotifyOnUpdateField(Events &ev, clsDataSource &ds, QString &colum
     }
 }
 
-bool Internal::FieldNotificationsUnheard(const Events &ev, const clsDefColumn &column)
+bool Internal::FieldNotificationsUnheard(const Events &ev)
 {
-    // A pending stop, a listener, the trace, the table class, the fields a
-    // custom column keeps in step or a read-only column's refusal: each is
-    // more than a count.
+    // A pending stop, a listener, the trace or the table class: each is more
+    // than a count.
     const auto &d = *ev.d;
     return !d.cancelExecution && ev.OnBeforeUpdateField.empty() && ev.OnUpdateField.empty()
-           && !column.ReadOnly() && column.CustomLinkedFieldNames().isEmpty() && !modLibTools::IsTraceEnabled()
-           && !hasTableClass(d);
+           && !modLibTools::IsTraceEnabled() && !hasTableClass(d);
+}
+
+bool Internal::FieldNotificationsPlain(const clsDefColumn &column)
+{
+    // The fields a custom column keeps in step or a read-only column's
+    // refusal are more than a count too.
+    return !column.ReadOnly() && column.CustomLinkedFieldNames().isEmpty();
+}
+
+bool Internal::FieldNotificationsUnheard(const Events &ev, const clsDefColumn &column)
+{
+    return FieldNotificationsPlain(column) && FieldNotificationsUnheard(ev);
+}
+
+bool Internal::RowWriteUnheard(const Events &ev)
+{
+    return !ev.d->externEvents && ev.OnUpdateRow.empty() && FieldNotificationsUnheard(ev);
 }
 
 void Internal::CountUnheardFieldNotifications(Events &ev, int count)

@@ -88,8 +88,9 @@ public:
     /// The locked row's OID while one is locked, else the current row's
     /// (read once per row); Null without one.
     static com::Variant GetCurrentRowOID(const DS &ds);
-    static bool FindRowByColumnValue(DS &ds, const std::shared_ptr<clsDefColumn> &column, const com::Variant &value,
-                                     bool setSelection);
+    /// Finds the row whose `keyOrColumn` holds `value`; null stands for the OID column.
+    static bool FindRowByColumnValue(DS &ds, const std::shared_ptr<clsDefColumn> &keyOrColumn,
+                                     const com::Variant &value, bool setSelection);
     static bool ParseFindCriteria(DS &ds, const QString &criteria, bool setSelection, bool findNext);
 
     // ---- raising events (own events object, and a shared record's lender's) -------
@@ -102,7 +103,10 @@ public:
     static void RaiseOnNewReference(DS &ds, DSPtr &referenced, QString &referenceName);
     static void RaiseOnSetParent(DS &ds, QString &parentTableName);
     static void RaiseOnSelect(DS &ds);
-    static void RaiseOnExAfterUpdateRow(DS &ds, bool parentUpdated, bool notifyContainer, bool notifyChild);
+    /// `keyFresh`: the cached OID was read from the row after its write and
+    /// nothing ran since.
+    static void RaiseOnExAfterUpdateRow(DS &ds, bool parentUpdated, bool notifyContainer, bool notifyChild,
+                                        bool keyFresh = false);
     static void RaiseOnExAfterCancelRow(DS &ds, bool parentCanceled, bool notifyContainer, bool notifyChild);
     static void RaiseOnExAfterDeleteRow(DS &ds, com::Variant &rowOID, bool notifyContainer, bool notifyChild);
     static void RaiseOnExChangeRowNotifyChild(DS &ds, bool &end, QString &originTable);
@@ -118,6 +122,8 @@ public:
     static void RaiseOnBeforeUpdateField(DS &ds, QString &columnName);
     /// The two above for a change of `column`, when they would only count it.
     static bool FieldEventsUnheard(const DS &ds, const clsDefColumn &column);
+    /// The same, for a column FieldNotificationsPlain holds for.
+    static bool FieldEventsUnheard(const DS &ds);
     static void CountUnheardFieldEvents(DS &ds, int count);
     static bool RaiseOnBeforeUpdateReference(DS &ds, DSPtr &referenced, QString &referenceName, bool &deleting,
                                              bool &inMemory, LevelPtr &level, bool skipCompleteEvent,
@@ -194,7 +200,9 @@ public:
     static bool IsRecordInvalid(const DS &ds, const ado::RecordsetPtr &rs);
     // ---- temporary and shared records (clsDataSource_records.cpp) ----------------------
     /// True when a temporary record is open (or was just opened) for the row.
-    static bool OpenTemporaryRecordIfNeeded(DS &ds, bool newRow, bool filtered);
+    /// `atRest`: the caller knows the data source stands on a stored row
+    /// with no change or row operation under way.
+    static bool OpenTemporaryRecordIfNeeded(DS &ds, bool newRow, bool filtered, bool atRest = false);
     static ado::RecordsetPtr OpenTemporaryRecord(DS &ds, bool newRow);
     /// What was done to the row there reaches the own rows, unless `noSync`.
     static void CloseTemporaryRecord(DS &ds, bool noSync);
@@ -274,8 +282,10 @@ public:
     /// hear of a change of this row (`referenced`: null for this one).
     static void UpdateManagedContainers(DS &ds, bool &deleting, bool &inMemory, bool before, DSPtr referenced);
     /// The physical write of the pending row: the cursor, or an INSERT or
-    /// UPDATE of its own; a new row's key is read back.
-    static void WriteRowInternal(DS &ds);
+    /// UPDATE of its own; a new row's key is read back. `adding`: whether
+    /// the row is a new one. True when the key the record sink read from the
+    /// row the cursor stored is kept, and nobody heard of the row since.
+    static bool WriteRowInternal(DS &ds, bool adding);
     /// After a statement wrote the row: the record, disconnected, takes the
     /// row as written and the new key. True when the row was read again.
     static bool CompleteWrittenRow(DS &ds, const ado::RecordsetPtr &record, const com::Variant &newOID, bool adding,
@@ -340,6 +350,8 @@ public:
     /// read; false, with nothing done, for any other item or row. A caller
     /// that needs only the value passes null `customValue` and `nullState`.
     /// `original` reads the value the row was read with.
+    /// ReadStoredColumn of the OID column, presented.
+    static bool ReadStoredKey(DS &ds, com::Variant &value);
     static bool ReadStoredColumn(DS &ds, const com::Variant &item, bool dbForm, com::Variant &value,
                                  com::Variant *customValue, bool *nullState, std::shared_ptr<clsDefColumn> *column,
                                  bool original = false);
@@ -394,6 +406,9 @@ public:
                                   const com::Variant &newValue, bool disableCustomDBEncode);
     static void WriteFieldByType(DS &ds, const QString &item, const std::shared_ptr<clsDefColumn> &column,
                                  const ado::FieldPtr &field, const com::Variant &oldValue, const com::Variant &newValue);
+    /// The same, the field's type (`Field::Type`) known.
+    static void WriteFieldOfType(DS &ds, const std::shared_ptr<clsDefColumn> &column, const ado::FieldPtr &field,
+                                 int type, const com::Variant &oldValue, const com::Variant &newValue);
     /// Writes a text, padded or cut to the field with the table's filler.
     static void SetTextFieldValue(DS &ds, const ado::FieldPtr &field, const com::Variant &value);
     static void RestoreColValueOnError(DS &ds, const QString &name, const com::Variant &value, QString &description);

@@ -150,14 +150,13 @@ bool clsDataSource::ColExistOID() const
 {
     const auto &table = d->table;
     if (!DataClosed()) {
-        // Asked several times for every row written: the open recordset's key,
-        // once read, is answered without taking its field and column.
-        const QString name = table->OIDColumnName();
+        // Asked for every row written: the open recordset's key, once read,
+        // is answered from its remembered entry, without a lookup of its name.
         if (d->recordset && datasource::currentRecord(*this) == d->recordset) {
-            const auto *entry = datasource::recordsetName(*this, name);
+            const auto *entry = datasource::recordsetKey(*this);
             if (entry && entry->field && entry->column) return true;
         }
-        return existTest(*this, name, true, true);
+        return existTest(*this, table->OIDColumnName(), true, true);
     }
     // Closed data are not read for this: the selection's field list tells.
     if (!d->excludeAllSysField) return true;

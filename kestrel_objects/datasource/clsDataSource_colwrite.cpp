@@ -11,6 +11,7 @@
 #include "database/clsKestrel.h"
 #include "datasource/dataSource_p.h"
 #include "datasource/sinks_p.h"
+#include "datasource/writtenNames_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefReference.h"
@@ -36,10 +37,16 @@
 using DSI = clsDataSourceInternal;
 using EvI = clsDataSourceEventsInternal;
 using datasource::Access;
+using datasource::knownName;
+using datasource::lastWritten;
+using datasource::recordField;
+using datasource::referenceOfLink;
+using datasource::writtenColumn;
 
 namespace {
 
-bool nothing(const com::Variant &v) { return modOSWinUtil::IsNullOrEmpty(v) || v.isMissing(); }
+/// Empty, Null or Missing.
+bool nothing(const com::Variant &v) { return v.isNullish(); }
 
 /// Field types of numbers, Booleans, dates, GUIDs and binary data: an empty
 /// text is no value for them.
@@ -64,12 +71,6 @@ bool fillerNumberType(int type)
     default:
         return false;
     }
-}
-
-/// A name DSI::ItemName gives back as it is: no digit, no ampersand.
-bool plainItemName(const QString &name)
-{
-    return std::none_of(name.cbegin(), name.cend(), [](QChar c) { return c.isDigit() || c == QLatin1Char('&'); });
 }
 
 /// Re-reads of a row changed elsewhere before the user is asked.
@@ -98,93 +99,6 @@ bool keyField(const clsTable &table, const QString &name)
                && name.compare(table.ParentOIDColumnName(), Qt::CaseInsensitive) == 0);
 }
 
-/// The table's column of a name a value is written under, as
-/// clsDefColumns::ExistEx finds it; a name written before is known at once.
-bool writtenColumn(clsDataSource &ds, const QString &name, std::shared_ptr<clsDefColumn> &column)
-{
-    auto &cache = Access::d(ds).writtenNames;
-    const auto &table = Access::d(ds).table;
-    if (cache.table != table.get() || cache.entries.size() > 64) {
-        cache.entries.clear();
-        cache.next = 0;
-        cache.table = table.get();
-    }
-    const auto same = [&](const datasource::WrittenNameCache::Entry &e) {
-        return e.name.constData() == name.constData() && e.name.size() == name.size();
-    };
-    size_t at = cache.next < cache.entries.size() && same(cache.entries[cache.next]) ? cache.next : cache.entries.size();
-    if (at == cache.entries.size()) at = size_t(std::find_if(cache.entries.begin(), cache.entries.end(), same) - cache.entries.begin());
-    if (at == cache.entries.size()) {
-        // Columns are never taken away: a column found stays the name's.
-        if (!table->Columns()->ExistEx(name, false, column)) return false;
-        const QString parentColumn = table->ParentOIDColumnName();
-        cache.entries.push_back({name, column});
-        auto &entry = cache.entries.back();
-        entry.parentLink = !parentColumn.isEmpty() && name.compare(parentColumn, Qt::CaseInsensitive) == 0;
-        entry.plainName = plainItemName(name);
-    } else {
-        column = cache.entries[at].column;
-    }
-    cache.next = at + 1;
-    return true;
-}
-
-/// The entry of a name written before, known by where its text lies;
-/// null for any other name.
-const datasource::WrittenNameCache::Entry *knownName(const clsDataSource &ds, const QString &name)
-{
-    const auto &d = Access::d(ds);
-    const auto &cache = d.writtenNames;
-    if (cache.table != d.table.get()) return nullptr;
-    const auto same = [&](const datasource::WrittenNameCache::Entry &e) {
-        return e.name.constData() == name.constData() && e.name.size() == name.size();
-    };
-    if (cache.next < cache.entries.size() && same(cache.entries[cache.next])) return &cache.entries[cache.next];
-    const auto it = std::find_if(cache.entries.begin(), cache.entries.end(), same);
-    return it == cache.entries.end() ? nullptr : &*it;
-}
-
-/// The entry writtenColumn found last, when it is the name's.
-const datasource::WrittenNameCache::Entry *lastWritten(const clsDataSource &ds, const QString &name)
-{
-    const auto &cache = Access::d(ds).writtenNames;
-    if (cache.next == 0 || cache.next > cache.entries.size()) return nullptr;
-    const auto &entry = cache.entries[cache.next - 1];
-    return entry.name.constData() == name.constData() && entry.name.size() == name.size() ? &entry : nullptr;
-}
-
-/// The single reference whose link column a written name is, looked up
-/// again only when the table's references changed.
-QString referenceOfLink(clsDataSource &ds, const datasource::WrittenNameCache::Entry &known)
-{
-    const auto &table = *Access::d(ds).table;
-    const int count = clsTableInternal::ReferenceCount(table);
-    auto &entry = const_cast<datasource::WrittenNameCache::Entry &>(known);
-    if (entry.referenceCount != count) {
-        entry.referenceName = table.SearchRefNameFromOIDField(entry.name);
-        entry.referenceCount = count;
-    }
-    return entry.referenceName;
-}
-
-/// The record's field of a name (as Fields::Item finds it); the field of the
-/// name writtenColumn looked up last is kept for the next row.
-ado::FieldPtr recordField(clsDataSource &ds, const ado::RecordsetPtr &record, const QString &name)
-{
-    auto &cache = Access::d(ds).writtenNames;
-    if (cache.next == 0 || cache.next > cache.entries.size()) return record->Fields()->Item(name);
-    auto &entry = cache.entries[cache.next - 1];
-    if (entry.name.constData() != name.constData() || entry.name.size() != name.size())
-        return record->Fields()->Item(name);
-    const bool sameRecord = !entry.record.owner_before(record) && !record.owner_before(entry.record)
-                            && !entry.record.expired();
-    if (!sameRecord || !entry.field || !entry.field->attached()) {
-        entry.field = record->Fields()->Item(name);
-        entry.record = record;
-    }
-    return entry.field;
-}
-
 [[noreturn]] void raiseInhibited(const clsDataSource &ds, const std::shared_ptr<clsDefColumn> &column,
                                  const QString &name)
 {
@@ -207,13 +121,14 @@ void clsDataSource::setColValue(const com::Variant &item, const com::Variant &va
 {
     const bool trace = modLibTools::IsTraceEnabled();
     const float started = trace ? modOSWinUtil::GetTimer() : 0.0f;
-    com::Variant given = value;
     try {
         // A reference's link column is set as the reference is, its events
         // raised, unless every event is off.
         // A name written before is known by its text at once.
         const auto *known = item.isString() ? knownName(*this, item.rawString()) : nullptr;
         if (known && !known->plainName) known = nullptr;
+        if (known && !trace && datasource::writePlainColumn(*this, *known, value)) return;
+        com::Variant given = value;
         const QString name = known ? known->name : DSI::ItemName(*this, item);
         const QString referenceName =
             known ? referenceOfLink(*this, *known) : d->table->SearchRefNameFromOIDField(name);
@@ -408,17 +323,8 @@ void DSI::WriteColumn(DS &ds, const QString &name, const std::shared_ptr<clsDefC
             if (custom) {
                 WriteCustomColumn(ds, column, oldValue, *written, disableCustomDBEncode);
             } else {
-                if (nothing(*written) && column
-                    && !(column->SystemField() && !column->SystemFieldCustom())
-                    && !(table->SystemTable() && !table->VirtualTable())) {
-                    if (column->NumericFieldType(false) && !nothing(table->InitialNumericFieldsValue())) {
-                        newValue = table->InitialNumericFieldsValue();
-                        written = &newValue;
-                    } else if (column->StringFieldType(false) && !nothing(table->InitialTextFieldsValue())) {
-                        newValue = table->InitialTextFieldsValue();
-                        written = &newValue;
-                    }
-                }
+                if (nothing(*written) && column && datasource::initialValue(*table, *column, newValue))
+                    written = &newValue;
                 if (column && (column->dataType() == krxdTextFileEmbedded
                                || column->dataType() == krxdImageFileEmbedded)) {
                     newValue = ManageEmbeddedFile(ds, column, oldValue, *written);
@@ -541,6 +447,22 @@ void DSI::WriteCustomColumn(DS &ds, const std::shared_ptr<clsDefColumn> &column,
 
 // ------------------------------------------------------------------ writing a field by its type
 
+bool datasource::initialValue(const clsTable &table, const clsDefColumn &column, com::Variant &value)
+{
+    if ((column.SystemField() && !column.SystemFieldCustom()) || (table.SystemTable() && !table.VirtualTable()))
+        return false;
+    if (column.NumericFieldType(false)) {
+        value = table.InitialNumericFieldsValue();
+        if (!nothing(value)) return true;
+    }
+    if (column.StringFieldType(false)) {
+        value = table.InitialTextFieldsValue();
+        if (!nothing(value)) return true;
+    }
+    value = com::Variant();
+    return false;
+}
+
 bool datasource::writeFieldQuietly(clsDataSource &ds, const ado::RecordsetPtr &record, const QString &name,
                                    const std::shared_ptr<clsDefColumn> &column, const ado::FieldPtr &field,
                                    const com::Variant &oldValue, const com::Variant &value, bool markChanging)
@@ -569,7 +491,13 @@ bool datasource::writeFieldQuietly(clsDataSource &ds, const ado::RecordsetPtr &r
 void DSI::WriteFieldByType(DS &ds, const QString &item, const std::shared_ptr<clsDefColumn> &column,
                            const ado::FieldPtr &field, const com::Variant &oldValue, const com::Variant &newValue)
 {
-    const int type = field->Type();
+    Q_UNUSED(item);
+    WriteFieldOfType(ds, column, field, field->Type(), oldValue, newValue);
+}
+
+void DSI::WriteFieldOfType(DS &ds, const std::shared_ptr<clsDefColumn> &column, const ado::FieldPtr &field, int type,
+                           const com::Variant &oldValue, const com::Variant &newValue)
+{
     const Kestrel_DataType dataType = column ? column->DataTypeDB() : krxdText;
     if (column && (dataType == krxdTextFileEmbedded || dataType == krxdImageFileEmbedded)) {
         if (!modGlobal::IsSameValue(oldValue, newValue)) SetTextFieldValue(ds, field, newValue);
@@ -638,7 +566,6 @@ void DSI::WriteFieldByType(DS &ds, const QString &item, const std::shared_ptr<cl
         SetTextFieldValue(ds, field, newValue);
         return;
     }
-    Q_UNUSED(item);
     field->setValue(newValue);
 }
 

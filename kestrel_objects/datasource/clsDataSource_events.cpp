@@ -7,6 +7,8 @@
 #include "database/clsDatabase.h"
 #include "database/clsItemCount.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/events_p.h"
+#include "datasource/sinks_p.h"
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
@@ -78,8 +80,28 @@ void DSI::RaiseOnSelect(DS &ds)
     EvI::NotifyOnSelect(*ds.d->events, ds, false);
 }
 
-void DSI::RaiseOnExAfterUpdateRow(DS &ds, bool parentUpdated, bool notifyContainer, bool notifyChild)
+void DSI::RaiseOnExAfterUpdateRow(DS &ds, bool parentUpdated, bool notifyContainer, bool notifyChild, bool keyFresh)
 {
+    auto &d = *ds.d;
+    auto &ev = *d.events;
+    if (!externOf(ds) && ev.OnExAfterUpdateRow.onlyConnected(&ds) && !d.containerDS && !EvI::HoldsIntegrityObjects(ev)) {
+        // Only the data source's own handler hears the notice, and with no
+        // container and no data sources collected by an integrity check all
+        // it does is keep the cached OID in step: done here, without reading
+        // again a key just read from the written row. Asked at every row, so
+        // a listener, a container or a check that comes meanwhile counts at once.
+        if (!keyFresh) {
+            // As raised: the error saved further out is set aside meanwhile.
+            kestrel::SavedErrorScope scope;
+            scope.run([&] { datasource::checkKeptRowOID(ds); });
+            if (const com::ComError *failure = scope.error()) {
+                const com::ComError e = *failure;
+                datasource::raiseWithEventName(e, QStringLiteral("OnExAfterUpdateRow"));
+            }
+        }
+        EvI::setLastUpdatedReferenceName(ev, QString());
+        return;
+    }
     if (auto *ext = externOf(ds)) EvI::NotifyOnExAfterUpdateRow(*ext, ds, parentUpdated, notifyContainer, notifyChild);
     EvI::NotifyOnExAfterUpdateRow(*ds.d->events, ds, parentUpdated, notifyContainer, notifyChild);
 }
@@ -162,6 +184,12 @@ bool DSI::FieldEventsUnheard(const DS &ds, const clsDefColumn &column)
 {
     auto *ext = externOf(ds);
     return EvI::FieldNotificationsUnheard(ext ? *ext : *ds.d->events, column);
+}
+
+bool DSI::FieldEventsUnheard(const DS &ds)
+{
+    auto *ext = externOf(ds);
+    return EvI::FieldNotificationsUnheard(ext ? *ext : *ds.d->events);
 }
 
 void DSI::CountUnheardFieldEvents(DS &ds, int count)

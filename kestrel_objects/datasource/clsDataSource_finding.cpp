@@ -11,6 +11,7 @@
 #include "table/clsTable.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
+#include "util/modLibTools.h"
 
 #include "ado/Recordset.h"
 #include "com/ComError.h"
@@ -57,6 +58,9 @@ com::Variant clsDataSource::RowOID(bool formattedForQuery)
     const QString name = d->table->OIDColumnName();
     if (formattedForQuery) return com::Variant(DSI::ColValueForQueryDB(*this, name));
     try {
+        // Asked at every move and write: the own recordset's key field is read
+        // as ColValue reads it, without looking its name up (untraced).
+        if (com::Variant value; !modLibTools::IsTraceEnabled() && DSI::ReadStoredKey(*this, value)) return value;
         return ColValue(name);
     } catch (const com::ComError &e) {
         if (e.number() == kItemNotFound || e.number() == modGlobal::kErrorBase + krxrGetFieldValueError) return {};
@@ -125,9 +129,7 @@ void clsDataSource::MoveToRowOID(const com::Variant &oid) { MoveToRowOIDEx(oid, 
 
 bool clsDataSource::FindRowOID(const com::Variant &oid, bool setSelWhereAndRefresh)
 {
-    // Already at the row (one just written): found without looking the key column up.
-    if (!setSelWhereAndRefresh && !RowInvalid() && modGlobal::IsSameValue(DSI::GetCurrentRowOID(*this), oid)) return true;
-    return DSI::FindRowByColumnValue(*this, d->table->OIDColumn(), oid, setSelWhereAndRefresh);
+    return DSI::FindRowByColumnValue(*this, nullptr, oid, setSelWhereAndRefresh);
 }
 
 bool clsDataSource::FindRowColValue(const com::Variant &item, const com::Variant &value, bool setSelWhereAndRefresh)
@@ -151,17 +153,20 @@ bool clsDataSource::FindRowOIDByReference(const std::shared_ptr<clsDefReference>
     return DSI::FindRowByColumnValue(*this, reference->LinkedReferenceOID(), oid, setSelWhereAndRefresh);
 }
 
-bool DSI::FindRowByColumnValue(DS &ds, const std::shared_ptr<clsDefColumn> &column, const com::Variant &value,
+bool DSI::FindRowByColumnValue(DS &ds, const std::shared_ptr<clsDefColumn> &keyOrColumn, const com::Variant &value,
                                bool setSelection)
 {
+    // Already at the row with that key (one just written): found without
+    // looking the key column up.
+    const bool key = !keyOrColumn || keyOrColumn == ds.d->table->OIDColumn();
+    if (!setSelection && key && !ds.RowInvalid() && modGlobal::IsSameValue(GetCurrentRowOID(ds), value)) return true;
+    const auto column = keyOrColumn ? keyOrColumn : ds.d->table->OIDColumn();
     const Kestrel_DatabaseType dbType = ds.Connection()->ProviderType();
     if (setSelection) {
         const QString criterion = column->QueryStringEx(value, true, omcMatchEqual, com::Variant::missing(),
                                                         QStringLiteral("%"), false, dbType);
         return ParseFindCriteria(ds, criterion, true, false);
     }
-    const auto oidColumn = ds.d->table->OIDColumn();
-    if (column == oidColumn && !ds.RowInvalid() && modGlobal::IsSameValue(GetCurrentRowOID(ds), value)) return true;
     const bool unlisted = column->CustomField() && (ds.DataChanged(false) || !ds.ColExistRecordset(column->Name()));
     const QString criterion = column->QueryStringEx(value, false, omcMatchEqual, com::Variant::missing(),
                                                     QStringLiteral("%"), !unlisted, unlisted ? krxtMSJet : dbType);

@@ -152,6 +152,25 @@ void containerUpdateField(clsDataSource &ds, clsDataSource &container, const QSt
 
 // ---- the own events object
 
+} // namespace
+
+void datasource::checkKeptRowOID(clsDataSource &ds)
+{
+    auto &d = Access::d(ds);
+    // The cached OID is kept only while it still names the row.
+    if (modGlobal::IsBlankValue(d.currentRowOID)) return;
+    if (!ds.ColExistOID()) {
+        d.currentRowOID = com::Variant();
+        return;
+    }
+    const com::Variant original = ds.ColValueOriginal(d.table->OIDColumnName());
+    if (!modGlobal::IsBlankValue(original)
+        && (!original.isNumericType() || (original.toDouble() != 0 && !modGlobal::IsSameOID(original, d.currentRowOID))))
+        d.currentRowOID = com::Variant();
+}
+
+namespace {
+
 std::shared_ptr<clsEventLevelNotifyData> ownLevel(clsDataSource &ds) { return DSI::EventLevelNotifyData(ds); }
 
 /// The integrity-collected container rows hear that the raiser's row ended its change.
@@ -200,18 +219,7 @@ void ownAfterUpdateRow(clsDataSource &ds, clsDataSource &raiser, bool notifyCont
 {
     if (idle()) return;
     auto &d = Access::d(ds);
-    // The cached OID is kept only while it still names the row.
-    if (!modGlobal::IsBlankValue(d.currentRowOID)) {
-        if (!ds.ColExistOID()) {
-            d.currentRowOID = com::Variant();
-        } else {
-            const com::Variant original = ds.ColValueOriginal(d.table->OIDColumnName());
-            if (!modGlobal::IsBlankValue(original)
-                && (!original.isNumericType()
-                    || (original.toDouble() != 0 && !modGlobal::IsSameOID(original, d.currentRowOID))))
-                d.currentRowOID = com::Variant();
-        }
-    }
+    datasource::checkKeptRowOID(ds);
     if (!notifyContainer || raiser.Events()->RowDelByContainer()) return;
     followManagedContainers(ds, raiser);
     const DSPtr container = d.containerForSelection ? nullptr : d.containerDS;

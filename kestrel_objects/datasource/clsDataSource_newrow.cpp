@@ -35,6 +35,38 @@ void refuseChange(const clsDataSource &ds, bool readOnly)
                                  datasource::inhibitedChangeDetail(ds, readOnly));
 }
 
+/// Whether the data source stands, open, on a stored row of its own rows
+/// with nothing under way: no change (nor a row lock that counts as one), no
+/// record of another data source or of its own, no linked parent, no row
+/// operation running. The preparations for a new row (the cancel of a
+/// pending change, the readiness of the data, the records and the parent
+/// let go) have nothing to do there. Asked at each new row: a row written by
+/// UpdateRow leaves the data source so.
+bool atRestOnStoredRow(const clsDataSource &ds)
+{
+    const auto &d = Access::d(ds);
+    const auto &ev = *d.events;
+    const auto &rs = d.recordset;
+    return rs && !d.externEditingRecord && !d.temporaryRecord && !d.parentDS && !d.creatingRow && !d.dataQuerying
+           && d.multiUserDataLock != oloLockEditRow && !ev.RowTransitionState() && !ev.RowCreating()
+           && !ev.RowCanceling() && !ev.RowDeletingInternal() && !ev.RowUpdating() && !ds.DataClosed()
+           && rs->AtStoredRow() && !rs->BOF() && !rs->EOF_();
+}
+
+/// Places the new row; its move is told apart from any other.
+void placeNewRow(clsDataSource &ds, const ado::RecordsetPtr &record)
+{
+    auto &placing = Access::d(ds).placingNewRow;
+    placing = true;
+    try {
+        datasource::eventFrame([&] { record->AddNew(); });
+    } catch (...) {
+        placing = false;
+        throw;
+    }
+    placing = false;
+}
+
 /// Puts back the creating state however NewRow ends.
 class CreatingWindow {
 public:
@@ -67,25 +99,43 @@ std::shared_ptr<clsDataSource> clsDataSource::NewRowEx(bool unbindAll, const Fie
 std::shared_ptr<clsDataSource> clsDataSource::NewRow(const FieldValues &values)
 {
     if (d->useClonedData || ReadOnly()) refuseChange(*this, ReadOnly());
-    CancelRowIfNeeded(false);
-    d->newRowPreviousOID = DataClosed() || RowInvalid() ? com::Variant() : DSI::GetCurrentRowOID(*this);
-    datasource::tellProgram(*this, krxeAddTableRow, *d->table);
-    if (DataClosed()) {
-        Refresh(false, false, true);
-    } else if (RowChanging(false, false)) {
+    // At rest on a stored row, what is nothing to do there is not asked for:
+    // only the closing of a temporary record (none is open) leaves its mark.
+    const bool atRest = atRestOnStoredRow(*this);
+    if (atRest) {
+        d->temporaryRecordChecked = false;
+        d->newRowPreviousOID = DSI::GetCurrentRowOID(*this);
+    } else {
         CancelRowIfNeeded(false);
-    } else if (RowDeleted() && RowCount(false) == 0) {
-        Refresh(false, true, true);
+        d->newRowPreviousOID = DataClosed() || RowInvalid() ? com::Variant() : DSI::GetCurrentRowOID(*this);
     }
-    DSI::CloseTemporaryRecord(*this, false);
-    DSI::UnshareRecord(*this, true);
-    DSI::SetParentDataSource(*this, nullptr);
-    DSI::OpenTemporaryRecordIfNeeded(*this, true, true);
+    const bool told = d->globalNotification != nullptr;
+    datasource::tellProgram(*this, krxeAddTableRow, *d->table);
+    // The program told may have moved or changed the rows.
+    const bool stillAtRest = atRest && (!told || atRestOnStoredRow(*this));
+    if (stillAtRest) {
+        d->temporaryRecordChecked = false;
+    } else {
+        if (DataClosed()) {
+            Refresh(false, false, true);
+        } else if (RowChanging(false, false)) {
+            CancelRowIfNeeded(false);
+        } else if (RowDeleted() && RowCount(false) == 0) {
+            Refresh(false, true, true);
+        }
+        DSI::CloseTemporaryRecord(*this, false);
+        DSI::UnshareRecord(*this, true);
+        DSI::SetParentDataSource(*this, nullptr);
+    }
+    DSI::OpenTemporaryRecordIfNeeded(*this, true, true, stillAtRest);
 
     CreatingWindow creating(*this);
     const auto record = Record();
-    datasource::eventFrame([&] { record->AddNew(); });
-    if (RowInvalid()) datasource::eventFrame([&] { record->AddNew(); });
+    placeNewRow(*this, record);
+    // A row placed in the own rows stands there in its add: valid.
+    const bool placed = record && record == d->recordset && !d->externEditingRecord && !d->temporaryRecord
+                        && record->AtRow() && datasource::editMode(*record) == ado::adEditAdd;
+    if (!placed && RowInvalid()) placeNewRow(*this, record);
     if (!values.empty()) d->pendingFieldValues = &values;
     const auto parentIdentification = datasource::identifyNewRowParent(*this, values);
 

@@ -115,6 +115,9 @@ void DSI::SubIntegrityInfoCount(clsIntegrityInfo &counts, const QString &tableNa
 void DSI::UpdateManagedIntegrityObjects(DS &ds, bool cancel, bool release)
 {
     auto &d = *ds.d;
+    // Asked after every row written: with no check collecting data sources
+    // and nothing to release, there is nothing to do.
+    if (!release && !EvI::HoldsIntegrityObjects(*d.events)) return;
     if (const auto collected = EvI::DataIntegrityObjectManaged(eventsOf(ds))) {
         // A snapshot: updating a row may change the collection.
         std::vector<DSPtr> items;
@@ -142,7 +145,7 @@ void DSI::UpdateManagedIntegrityObjects(DS &ds, bool cancel, bool release)
 void DSI::UpdateManagedContainers(DS &ds, bool &deleting, bool &inMemory, bool before, DSPtr referenced)
 {
     auto &events = eventsOf(ds);
-    if (events.DisableContainerEvents()) return;
+    if (!EvI::HoldsIntegrityObjects(events) || events.DisableContainerEvents()) return;
     auto collected = EvI::DataIntegrityObjectManaged(events);
     if (!collected) return;
     if (!referenced) referenced = ds.shared_from_this();

@@ -50,14 +50,14 @@ void listenToTemporaryRecord(clsDataSource &ds, bool listen)
 
 // ------------------------------------------------------------------ the temporary record
 
-bool DSI::OpenTemporaryRecordIfNeeded(DS &ds, bool newRow, bool filtered)
+bool DSI::OpenTemporaryRecordIfNeeded(DS &ds, bool newRow, bool filtered, bool atRest)
 {
     auto &d = *ds.d;
     if (d.table->SystemTable() || d.externEditingRecord) return false;
     if (d.temporaryRecord) return true;
     if (d.temporaryRecordChecked && !newRow) return false;
     d.temporaryRecordChecked = true;
-    if (ds.RowTransitionState(true) || ds.RowCanceling() || IsRecordChanging(ds, true)) return false;
+    if (!atRest && (ds.RowTransitionState(true) || ds.RowCanceling() || IsRecordChanging(ds, true))) return false;
     if (!newRow && ds.RowInvalid()) return false;
     const bool needed = d.excludeAllSysField || !d.selPassThroughQuery.isEmpty() || partialFields(d.selFields)
                         || (!d.useDirectSqlForUpdate && ds.ClonedData() > 0);

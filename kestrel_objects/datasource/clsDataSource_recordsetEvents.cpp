@@ -10,15 +10,19 @@
 #include "datasource/dataSource_p.h"
 #include "datasource/sinks_p.h"
 #include "definitions/clsDefColumn.h"
+#include "definitions/clsDefColumnInternal_p.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefReference.h"
 #include "table/clsTable.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
+#include "util/modLibTools.h"
 #include "util/modOSWinUtil.h"
 
 #include "ado/Recordset.h"
 #include "com/ComError.h"
+
+#include <optional>
 
 using DSI = clsDataSourceInternal;
 using EvI = clsDataSourceEventsInternal;
@@ -62,6 +66,50 @@ bool containerNoticeHeard(const clsDataSource &ds)
     const auto &notice = d.events->OnExChangeRowNotifyContainer;
     if (d.externEditingEvents || d.containerDS || notice.count() != 1 || !notice.connected(&ds)) return true;
     return !d.events->DisableContainerEvents() && EvI::DataIntegrityObjectManaged(*d.events);
+}
+
+/// The key of the row NewRow's AddNew just placed, read as GetCurrentRowOID
+/// reads it, when nothing else the move handling asks of that row can
+/// differ: it is valid and in change, it stands in the own rows (no record
+/// of another data source nor of its own), no row or table lock is there to
+/// let go, and the key is a declared column the rows hold. Nothing when the
+/// whole handling must decide (also when the trace notes every read).
+std::optional<com::Variant> placedNewRowKey(clsDataSource &ds)
+{
+    auto &d = Access::d(ds);
+    const auto &rs = d.recordset;
+    if (!d.placingNewRow || !d.selPassThroughQuery.isEmpty() || d.externEditingRecord || d.temporaryRecord
+        || !d.connection || !rs || !rs->AtRow() || datasource::editMode(*rs) != adEditAdd || d.tableLocked
+        || !d.rowOIDLocked.isEmpty()
+        || (d.multiUserDataLock != oloLockManual && !EvI::LockedRowOID(*d.events).isEmpty())
+        || modLibTools::IsTraceEnabled())
+        return std::nullopt;
+    const QString name = d.table->OIDColumnName();
+    auto &known = d.placedRowKey;
+    if (known.record != rs.get() || known.table != d.table.get() || known.connection != d.connection.get()
+        || known.name != name || !known.field || !known.field->attached()
+        || clsDefColumnInternal::ChangeCount(*known.column) != known.columnChanges) {
+        known = {};
+        const auto *key = datasource::recordsetName(ds, name);
+        if (!key || !key->field || !key->column || key->column->CustomField()) return std::nullopt;
+        com::Variant blank = com::Variant::null();
+        try {
+            DSI::PresentColumnValue(ds, *key->column, blank, false, nullptr, nullptr);
+        } catch (const com::ComError &) {
+            return std::nullopt;
+        }
+        known = {rs.get(), d.table.get(), d.connection.get(), name, key->field, key->column,
+                 clsDefColumnInternal::ChangeCount(*key->column), blank.isNull()};
+    }
+    // A placed row holds Null: how that reads is known.
+    com::Variant value = known.field->Value();
+    if (value.isNull() && known.nullReadsNull) return value;
+    try {
+        DSI::PresentColumnValue(ds, *known.column, value, false, nullptr, nullptr);
+    } catch (const com::ComError &) {
+        return std::nullopt;
+    }
+    return value;
 }
 
 } // namespace
@@ -155,8 +203,21 @@ void DSI::MoveCompleteInternal(DS &ds, bool afterDelete)
     auto &d = *ds.d;
     try {
         d.currentRowOID = com::Variant();
+        // A key read after a write names the written row only while the cursor stays there.
+        d.oidReadAfterWrite = false;
         bool moved = false, keyed = false;
-        if (!d.selPassThroughQuery.isEmpty()) {
+        const auto placedKey = afterDelete ? std::nullopt : placedNewRowKey(ds);
+        if (placedKey) {
+            // The new row: its key is kept as GetCurrentRowOID keeps it.
+            keyed = true;
+            d.currentRowOID = *placedKey;
+            const com::Variant current = placedKey->isEmpty() ? com::Variant::null() : *placedKey;
+            if (!modGlobal::IsSameOID(current, d.previousRowOID)) {
+                moved = true;
+                d.previousRowOID = current;
+                if (d.multiUserDataLock == oloLockReadRow) LockRowIfNeeded(ds);
+            }
+        } else if (!d.selPassThroughQuery.isEmpty()) {
         } else if (!ds.ColExistOID()) {
             moved = true;
         } else {
@@ -210,7 +271,9 @@ void DSI::MoveCompleteInternal(DS &ds, bool afterDelete)
         // The row is shared with a data source already editing it; else, over
         // filtered rows, it may get a temporary record of its own at once
         // (not a clone of another's rows: it is read and sent, not edited).
-        if (keyed && !ds.RowInvalid() && !ds.ReadOnly() && !d.events->RefreshInProgress()
+        // A new row is in change, which nobody shares, and NewRow has looked
+        // for its temporary record already.
+        if (keyed && !(placedKey && d.temporaryRecordChecked) && !ds.RowInvalid() && !ds.ReadOnly() && !d.events->RefreshInProgress()
             && !TryShareCurrentRecord(ds) && !d.externEditingEvents && !d.useClonedData
             && HasFilterCriteria(ds.Recordset()))
             OpenTemporaryRecordIfNeeded(ds, false, false);
@@ -298,7 +361,7 @@ void datasource::RecordsetSink::WillChangeRecord(EventReasonEnum reason, int, Ev
 }
 
 void datasource::RecordsetSink::RecordChangeComplete(EventReasonEnum reason, int, const com::ComError *,
-                                                     EventStatusEnum &status, Recordset &)
+                                                     EventStatusEnum &status, Recordset &recordset)
 {
     const auto ds = m_ds.lock();
     if (!ds || m_shared || idle(*ds, false)) return;
@@ -310,7 +373,14 @@ void datasource::RecordsetSink::RecordChangeComplete(EventReasonEnum reason, int
                 // A row just added has no OID kept yet: asked first, it spares the lookup.
                 if (modGlobal::IsBlankValue(d.currentRowOID) || !ds->RowAdded()) {
                     d.currentRowOID = com::Variant();
-                    const bool invalid = ds->RowInvalid();
+                    // The own recordset in view (so open) on a connection not
+                    // closed: the data are open, and the row's validity is the record's.
+                    const auto &record = datasource::currentRecord(*ds);
+                    const clsConnection *cn = d.connection.get();
+                    const bool invalid = record.get() == &recordset && record == d.recordset
+                                                 && (!cn || cn->State() != krcsClosed)
+                                             ? DSI::IsRecordInvalid(*ds, record)
+                                             : ds->RowInvalid();
                     d.previousRowOID = invalid ? com::Variant::null() : DSI::GetCurrentRowOID(*ds);
                     d.oidReadAfterWrite = !invalid;
                 }
@@ -474,8 +544,13 @@ void datasource::keepBooksOfQuietFieldWrite(clsDataSource &ds, Recordset &record
     // only counted (the first value of a new row has no "before" one).
     if (idle(ds, true)) return;
     DSI::SetColStatusOf(ds, column, 3, true);
+    countQuietFieldWrite(ds, record, wasNothing, *field);
+}
+
+void datasource::countQuietFieldWrite(clsDataSource &ds, Recordset &record, bool wasNothing, const Field &field)
+{
     const int before = wasNothing && datasource::editMode(record) == adEditAdd ? 0 : 1;
-    const int after = Access::d(ds).events->RowCanceling() && modOSWinUtil::IsNullOrEmpty(field->Value()) ? 0 : 1;
+    const int after = Access::d(ds).events->RowCanceling() && modOSWinUtil::IsNullOrEmpty(field.Value()) ? 0 : 1;
     DSI::CountUnheardFieldEvents(ds, before + after);
 }
 
@@ -518,10 +593,15 @@ void DSI::NotifyRowChange(DS &ds, bool end, QString &originTable, bool force)
         if (!end) d.rowChangeNotified = true;
         // The table hears of the start only (when another than this data
         // source listens to it); the row writer, the cancel and the delete
-        // engine tell it of the end.
-        if (!end && !d.externEditingRecord && datasource::otherTableListeners(ds) && ds.ColExistOID()) {
-            const com::Variant oid = GetCurrentRowOID(ds);
-            if (!modGlobal::IsBlankValue(oid)) datasource::raiseTableRowChangeNotify(ds, oid, false);
+        // engine tell it of the end. The key is read, and so kept for the
+        // row, whether anyone hears or not: what GetCurrentRowOID answers
+        // later must not depend on who follows the table.
+        if (!end && !d.externEditingRecord) {
+            const bool heard = datasource::otherTableListeners(ds);
+            if ((heard || (d.currentRowOID.isEmpty() && d.rowOIDLocked.isEmpty())) && ds.ColExistOID()) {
+                const com::Variant oid = GetCurrentRowOID(ds);
+                if (heard && !modGlobal::IsBlankValue(oid)) datasource::raiseTableRowChangeNotify(ds, oid, false);
+            }
         }
         if (!IsRecordChanging(ds, true) || force) {
             RaiseOnExChangeRowNotifyChild(ds, end, originTable);

@@ -74,6 +74,14 @@ QString clsDataSource::CopyColEmbeddedFile(const Variant &item, const QString &f
 
 bool clsDataSource::EditRowEx(bool /*ignoreResyncOperations: the preparation is the same either way*/)
 {
+    // A row being added in the own rows (UpdateRow asks this of every new
+    // row) starts no edit: it is only signed again.
+    const auto &rows = d->recordset;
+    if (d->connection && !d->externEditingRecord && !d->temporaryRecord && rows && rows->AtRow()
+        && datasource::editMode(*rows) == ado::adEditAdd && !rows->BOF() && !rows->EOF_()) {
+        RefreshRowSignature(false);
+        return false;
+    }
     if (!Record() || RowInvalid()) return false;
     // True when this call starts the edit (a shared record's edit included).
     const bool result = !DSI::IsRecordChanging(*this, true);

@@ -10,6 +10,7 @@
 #include "datasource/sinks_p.h"
 #include "database/clsTables.h"
 #include "definitions/clsDefColumn.h"
+#include "definitions/clsDefColumnInternal_p.h"
 #include "definitions/clsDefColumns.h"
 #include "table/clsTable.h"
 #include "util/modGlobal_errors.h"
@@ -49,10 +50,17 @@ bool signAddedRowQuietly(clsDataSource &ds, const QString &name, const com::Vari
         known.table = d.table.get();
     }
     const auto &column = known.column;
-    if (!column || column->CustomField() || column->CustomCalculateField() || column->CustomQuerySelectionField()
-        || !column->CustomDataFormatDB().isEmpty() || column->DataTypeDB() == krxdTextFileEmbedded
-        || column->DataTypeDB() == krxdImageFileEmbedded)
-        return false;
+    if (!column) return false;
+    // Decided again when the column's declaration changes.
+    const uint32_t changes = clsDefColumnInternal::ChangeCount(*column);
+    if (!known.plainDecided || known.columnChanges != changes) {
+        known.plain = !column->CustomField() && !column->CustomCalculateField() && !column->CustomQuerySelectionField()
+                      && !clsDefColumnInternal::HasCustomDataFormatDB(*column)
+                      && column->DataTypeDB() != krxdTextFileEmbedded && column->DataTypeDB() != krxdImageFileEmbedded;
+        known.columnChanges = changes;
+        known.plainDecided = true;
+    }
+    if (!known.plain) return false;
     const bool sameRecord = !known.record.owner_before(record) && !record.owner_before(known.record)
                             && !known.record.expired();
     if (!sameRecord || !known.field || !known.field->attached()) {

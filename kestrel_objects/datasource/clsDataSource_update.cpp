@@ -27,6 +27,7 @@
 #include "com/ComError.h"
 
 using DSI = clsDataSourceInternal;
+using EvI = clsDataSourceEventsInternal;
 
 namespace {
 
@@ -105,6 +106,12 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
     const bool adding = ds.RowAdding();
     const bool changingWithParent = adding || ds.RowEditing(false, false);
     const bool changingOwn = adding || ds.RowEditing(true, false);
+    // No parent row written first, no other events object of a shared
+    // record, and nobody (listener or table class) to hear OnUpdateRow or
+    // the signature's field write: nothing but this engine runs before the
+    // write, so the row's state found above holds until then. Asked for
+    // every row, so that a listener connected meanwhile counts at once.
+    const bool untouched = !parent && !d.externEditingEvents && EvI::RowWriteUnheard(ev);
     bool afterUpdateRunning = false;
     // An error of the duplicate resolution's question or deletions reaches
     // the caller as it was raised.
@@ -128,7 +135,8 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
     };
 
     try {
-        if (changingOwn && !ignoreClassNotification) RaiseOnUpdateRow(ds);
+        // Untouched, the row's notice reaches nobody.
+        if (changingOwn && !ignoreClassNotification && !untouched) RaiseOnUpdateRow(ds);
     } catch (const com::ComError &e) {
         fail(e);
     }
@@ -163,13 +171,19 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
     com::Variant result;
     try {
         const auto cn = ds.Connection();
-        if (IsRecordChanging(ds, true) && changingOwn) {
+        // The key the row was written with, read from it once the cursor
+        // stored it; it stays fresh while nothing but this engine's books
+        // runs (no program, listener, other row or lock).
+        bool keyFresh = false;
+        if (changingOwn && ((untouched && adding) || IsRecordChanging(ds, true))) {
             ds.EditRow();
-            if (adding && !cn->AutoIncFieldSupported()) numberAutoincrementColumns(ds);
+            const bool numbered = adding && !cn->AutoIncFieldSupported();
+            if (numbered) numberAutoincrementColumns(ds);
+            bool stateKnown = untouched && !numbered;
             // A duplicate key may be resolved, and the write tried again.
             for (;;) {
                 try {
-                    WriteRowInternal(ds);
+                    keyFresh = WriteRowInternal(ds, stateKnown ? adding : ds.RowAdding());
                     break;
                 } catch (const com::ComError &e) {
                     auto failure = datasource::takeFailure(e);
@@ -180,33 +194,46 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
                         passUnchanged = false;
                     }
                     if (!retry) throw com::ComError(failure.Number, failure.Source, failure.Description);
+                    stateKnown = false;
                 }
             }
             d.updateSectionCount = 0;
             result = GetCurrentRowOID(ds);
-            // The elements a new row held in memory become its link rows.
-            WritePendingElements(ds);
-            ForgetLinkChanges(ds);
-            // Owned elements the edit made and the written row no longer names go.
-            ds.DeleteSelectedOwnerReference();
-            if (!ds.FindRowOID(result, false) && HasFilterCriteria(d.recordset)) {
+            keyFresh = keyFresh && d.rowOIDLocked.isEmpty();
+            if (EvI::HoldsSharedCaches(ev)) {
+                keyFresh = false;
+                // The elements a new row held in memory become its link rows.
+                WritePendingElements(ds);
+                ForgetLinkChanges(ds);
+                // Owned elements the edit made and the written row no longer names go.
+                ds.DeleteSelectedOwnerReference();
+            } else {
+                ForgetLinkChanges(ds);
+            }
+            // A fresh key was read at the row the cursor stored, which is still the current one.
+            if (!keyFresh && !ds.FindRowOID(result, false) && HasFilterCriteria(d.recordset)) {
                 d.recordset->setFilter(com::Variant(int32_t(ado::adFilterNone)));
                 ds.FindRowOID(result, false);
             }
-            datasource::tellProgram(ds, adding ? krxeAddComplete : krxeUpdateComplete, *d.table);
+            if (d.globalNotification) {
+                keyFresh = false;
+                datasource::tellProgram(ds, adding ? krxeAddComplete : krxeUpdateComplete, *d.table);
+            }
         } else {
             result = GetCurrentRowOID(ds);
         }
 
-        const auto self = ds.shared_from_this();
-        if (ds.ColExistOID() && !result.isNullish()) {
+        if (!result.isNullish() && ds.ColExistOID()) {
             com::Variant key = result;
             if (adding) {
                 ds.SetRowAdded(true, result);
-                datasource::raiseTableRowAdded(ds, key);
+                if (datasource::otherTableListeners(ds)) {
+                    keyFresh = false;
+                    datasource::raiseTableRowAdded(ds, key);
+                }
             } else if (changingOwn || changingWithParent) {
                 ds.SetRowUpdated(true, result);
-                clsTableInternal::RaiseOnRowUpdated(*d.table, self, key);
+                clsTableInternal::RaiseOnRowUpdated(*d.table, ds.shared_from_this(), key);
             }
         }
         // Files the written row no longer names go now.
@@ -214,21 +241,29 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
         // Other workstations learn of the change through the table's data-change signature.
         if (!d.ignoreMultiUserAccess && !d.table->SystemTable() && !LockedRowByConnection(ds))
             clsConnectionInternal::SetTableDataChanged(*cn, *d.table);
-        if (!ev.RowDeletingInternal() && d.multiUserDataLock == oloLockEditRow && LockedRowByThis(ds))
+        if (!ev.RowDeletingInternal() && d.multiUserDataLock == oloLockEditRow && LockedRowByThis(ds)) {
+            keyFresh = false;
             LockRow(ds, false);
+        }
+        if (d.tableLocked) keyFresh = false;
         ReleaseTableLockIfHeld(ds);
-        if (d.rowTransStarted) ds.RowTransEnd(false);
+        if (d.rowTransStarted) {
+            keyFresh = false;
+            ds.RowTransEnd(false);
+        }
         ev.setRowUpdating(false);
 
         if (adding) {
-            const auto level = EventLevelNotifyData(ds);
-            if (level && level->intBaseLevel == 0) level->intBaseLevel = 15;
+            if (!d.eventLevelNotifyData) EventLevelNotifyData(ds);
+            if (d.eventLevelNotifyData->intBaseLevel == 0) d.eventLevelNotifyData->intBaseLevel = 15;
         }
         afterUpdateRunning = true;
         const bool changed = changingOwn || parentUpdated;
-        RaiseOnExAfterUpdateRow(ds, changed, changed && notifyContainer && !ev.RowDeletingInternal(), notifyChild);
+        RaiseOnExAfterUpdateRow(ds, changed, changed && notifyContainer && !ev.RowDeletingInternal(), notifyChild,
+                                keyFresh);
         afterUpdateRunning = false;
-        if (changed) {
+        // The name of the origin is made only for a listener.
+        if (changed && (d.externEditingEvents || !ev.OnStateChange.empty())) {
             QString origin = ds.ObjectName();
             RaiseOnStateChange(ds, true, origin);
         }

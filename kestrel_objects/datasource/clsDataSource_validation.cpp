@@ -264,6 +264,8 @@ QString clsDataSource::GetErrorDescription(Kestrel_ErrorCode code) const
 
 void clsDataSource::DeleteSelectedOwnerReference()
 {
+    // The owned elements are kept in the shared caches: with none made, there are none.
+    if (!clsDataSourceEventsInternal::HoldsSharedCaches(*d->events)) return;
     const auto references = d->table->References();
     for (int i = 1; i <= references->Count(); ++i) DSI::CancelOwnedReferenceElements(*this, references->Item(i));
 }

@@ -49,11 +49,10 @@ bool zeroOrBlank(const com::Variant &oid)
 
 } // namespace
 
-void DSI::WriteRowInternal(DS &ds)
+bool DSI::WriteRowInternal(DS &ds, bool adding)
 {
     auto &d = *ds.d;
     auto &ev = *d.events;
-    const bool adding = ds.RowAdding();
     // Handlers report through the saved error: this write reads its own,
     // and a failure the caller kept is back in place when it ends.
     kestrel::SavedErrorScope scope;
@@ -177,9 +176,12 @@ void DSI::WriteRowInternal(DS &ds)
     d.oidReadAfterWrite = false;
     if (failure.Number != 0) modGlobal::RaiseErrorInfo(failure);
     if (!oidStillRight) d.currentRowOID = com::Variant();
-    if (ds.ColExistOID() && !d.externEditingRecord)
+    if (!d.externEditingRecord && datasource::otherTableListeners(ds) && ds.ColExistOID()) {
+        oidStillRight = false;
         datasource::raiseTableRowChangeNotify(ds, GetCurrentRowOID(ds), true);
+    }
     d.rowChangeNotified = false;
+    return oidStillRight;
 }
 
 bool DSI::CompleteWrittenRow(DS &ds, const ado::RecordsetPtr &record, const com::Variant &newOID, bool adding,

@@ -157,12 +157,15 @@ struct FieldNameCache {
     QHash<QString, int> positions;  // name -> entry
     /// The entry a walk that reads the same names row after row asks for next.
     size_t next = 0;
+    /// The entry of the key column, once read (see recordsetKey).
+    size_t keyAt = SIZE_MAX;
 
     void clear()
     {
         entries.clear();
         positions.clear();
         next = 0;
+        keyAt = SIZE_MAX;
     }
 };
 
@@ -178,6 +181,7 @@ struct WrittenNameCache {
         /// that `{name, column}` leaves nothing out).
         std::weak_ptr<ado::Recordset> record{};
         ado::FieldPtr field{};
+        int fieldType = 0;
         /// The name is the parent link column; it reads as no field position.
         bool parentLink = false;
         bool plainName = false;
@@ -185,6 +189,12 @@ struct WrittenNameCache {
         /// as found while the table had `referenceCount` references.
         QString referenceName{};
         int referenceCount = -1;
+        /// Whether a value of the name is a plain column's (see
+        /// writePlainColumn), as decided while the column's declaration had
+        /// `columnChanges` changes; nothing decided while `decided` is false.
+        bool decided = false;
+        bool plainColumn = false;
+        uint32_t columnChanges = 0;
     };
     const clsTable *table = nullptr;
     std::vector<Entry> entries;
@@ -197,8 +207,26 @@ struct WrittenNameCache {
 struct SignatureFieldCache {
     const clsTable *table = nullptr;
     std::shared_ptr<clsDefColumn> column;
+    /// Whether the column is plain, as of its declaration's change count.
+    bool plain = false;
+    uint32_t columnChanges = 0;
+    bool plainDecided = false;
     std::weak_ptr<ado::Recordset> record;
     ado::FieldPtr field;
+};
+
+/// The key of the rows NewRow places, for one recordset and table: its
+/// field and column, and whether the Null a placed row holds there reads as
+/// Null (decided again when the column's declaration changes).
+struct PlacedRowKeyCache {
+    const ado::Recordset *record = nullptr;
+    const clsTable *table = nullptr;
+    const void *connection = nullptr;
+    QString name;
+    ado::FieldPtr field;
+    std::shared_ptr<clsDefColumn> column;
+    uint32_t columnChanges = 0;
+    bool nullReadsNull = false;
 };
 
 /// Column definitions no declaration provides, by upper-cased key.
@@ -276,6 +304,7 @@ public:
     mutable datasource::FieldNameCache fieldNames;
     datasource::WrittenNameCache writtenNames;
     datasource::SignatureFieldCache signatureField;
+    datasource::PlacedRowKeyCache placedRowKey;
     bool recordFixed = false, testForRefreshNeeded = false, disableAutoRefresh = false, disableAutoResync = false;
     bool forceServerCursor = false, releaseRecordsetWithoutClose = false;
     QString pendingRequeryError;
@@ -320,6 +349,8 @@ public:
     bool rowTransStarted = false, rowCopying = false, rowValidating = false, multipleOperation = false;
     bool invertParentAddPresentation = false, tableLocked = false;
     bool creatingRow = false;
+    /// NewRow's AddNew is placing the new row: its move is the one to it.
+    bool placingNewRow = false;
     /// The values NewRow was given, while its row is being built.
     const clsDataSource::FieldValues *pendingFieldValues = nullptr;
     /// Absolute paths of files to delete once the edit ends, unless the row names them.
@@ -383,6 +414,9 @@ QString duplicateKeyCriteria(clsDataSource &ds);
 /// recordset is not open or has no such field, and for names that hold a
 /// digit, an ampersand or a dot (positions, numbers and data paths).
 const FieldNameCache::Entry *recordsetName(const clsDataSource &ds, const QString &name);
+/// recordsetName of the table's OID column, whose entry is remembered: every
+/// move and every write asks for the row's key.
+const FieldNameCache::Entry *recordsetKey(const clsDataSource &ds);
 
 /// The record of the current row without opening anything: a shared
 /// record, the temporary record or the recordset.

@@ -49,6 +49,10 @@ void setParentOIDValue(clsDataSource &ds, const com::Variant &oid);
 /// the field held nothing before the write.
 void keepBooksOfQuietFieldWrite(clsDataSource &ds, ado::Recordset &record, const clsDefColumn &column,
                                 bool wasNothing, const ado::FieldPtr &field);
+/// The change count of the above alone: the two notifications counted, no
+/// "before" one for the first value of a new row, no "after" one for a
+/// value a cancel set back to nothing.
+void countQuietFieldWrite(clsDataSource &ds, ado::Recordset &record, bool wasNothing, const ado::Field &field);
 
 /// Writes `value` into `field` of `record` with the recordset's field events
 /// muted and the books kept as above, where nobody hears of a change of
@@ -97,6 +101,11 @@ private:
     std::weak_ptr<clsDataSource> m_ds;
     bool m_parentTable;
 };
+
+/// What the data source's own handler of OnExAfterUpdateRow keeps in its
+/// books first: the cached OID of the row written goes unless it still names
+/// the row (a numeric key equal to the stored one).
+void checkKeptRowOID(clsDataSource &ds);
 
 /// The data source's listener of its recordset, its temporary record and a
 /// shared record (`shared` True: only what ends the sharing).

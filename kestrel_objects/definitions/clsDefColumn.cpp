@@ -31,6 +31,7 @@ void clsDefColumn::Define(const std::shared_ptr<clsDefColumns> &columns, const Q
                           Kestrel_UserAccessLevel levelForAdd, bool required, const QString &info,
                           const QString &constSelections, const QString &groupName, bool queryField, bool applyNow)
 {
+    ++d->changes;
     d->columns = columns;
     d->declaredDataType = type;
     const auto t = table();
@@ -212,8 +213,14 @@ QString clsDefColumn::DataFormat(bool convertFormat) const
 
 QString clsDefColumn::DataFormatDB() const { return d->dataType == d->dataTypeDB ? DataFormat(false) : QString(); }
 QString clsDefColumn::CustomDataFormat() const { return d->customDataFormat; }
-void clsDefColumn::setCustomDataFormat(const QString &format) { d->customDataFormat = format; }
+void clsDefColumn::setCustomDataFormat(const QString &format)
+{
+    d->customDataFormat = format;
+    ++d->changes;
+}
 QString clsDefColumn::CustomDataFormatDB() const { return d->customDataFormatDB; }
+uint32_t clsDefColumnInternal::ChangeCount(const clsDefColumn &column) { return column.d->changes; }
+
 bool clsDefColumnInternal::HasCustomDataFormatDB(const clsDefColumn &column)
 {
     return !column.d->customDataFormatDB.isEmpty();
@@ -224,6 +231,7 @@ void clsDefColumn::setCustomDataFormatDB(const QString &format)
     d->customDataFormatDB = format;
     d->dataTypeDB = GetFormatDataType(format);
     d->dataSizeDB = int16_t(GetFormatDataSize(format));
+    ++d->changes;
 }
 
 std::shared_ptr<clsDefColumns> clsDefColumn::Columns() const { return d->columns.lock(); }
@@ -235,6 +243,7 @@ void clsDefColumn::SetAutoincrement(bool on)
     const auto columns = Columns();
     if (d->autoincrement && columns) clsDefColumnsInternal::AddAutoIncFieldCount(*columns, -1);
     d->autoincrement = on;
+    ++d->changes;
     if (on && columns) clsDefColumnsInternal::AddAutoIncFieldCount(*columns, 1);
 }
 
@@ -244,13 +253,14 @@ void clsDefColumn::SetSystemField(bool on)
         if (const auto columns = Columns()) clsDefColumnsInternal::AddSystemFieldCount(*columns, on ? 1 : -1);
     }
     d->systemField = on;
+    ++d->changes;
 }
 
-void clsDefColumn::SetSystemFieldCustom(bool on) { d->systemFieldCustom = on; }
-void clsDefColumn::SetDataType(Kestrel_DataType type) { d->dataType = type; }
-void clsDefColumn::SetDataSize(int32_t size) { d->dataSize = int16_t(size & 0xFFFF); }
-void clsDefColumn::SetDataSizeDB(int16_t size) { d->dataSizeDB = size; }
-void clsDefColumn::SetDataTypeDB(Kestrel_DataType type) { d->dataTypeDB = type; }
+void clsDefColumn::SetSystemFieldCustom(bool on) { d->systemFieldCustom = on; ++d->changes; }
+void clsDefColumn::SetDataType(Kestrel_DataType type) { d->dataType = type; ++d->changes; }
+void clsDefColumn::SetDataSize(int32_t size) { d->dataSize = int16_t(size & 0xFFFF); ++d->changes; }
+void clsDefColumn::SetDataSizeDB(int16_t size) { d->dataSizeDB = size; ++d->changes; }
+void clsDefColumn::SetDataTypeDB(Kestrel_DataType type) { d->dataTypeDB = type; ++d->changes; }
 
 // ------------------------------------------------------------------ bookkeeping
 
@@ -258,6 +268,7 @@ std::shared_ptr<itfDefCurrency> clsDefColumn::CurrencyConverted() const { return
 void clsDefColumn::SetCurrencyConverted(const std::shared_ptr<itfDefCurrency> &currency)
 {
     d->currencyConverted = currency;
+    ++d->changes;
 }
 
 QString clsDefColumn::GroupName() const
@@ -274,21 +285,27 @@ void clsDefColumn::SetGroupName(const QString &name)
     d->groupIndex = 0;
     const auto t = table();
     if (t) d->groupIndex = clsTableInternal::GetGroupIndex(*t, name);
+    ++d->changes;
 }
 
-void clsDefColumn::SetGroupIndex(int16_t index) { d->groupIndex = index; }
+void clsDefColumn::SetGroupIndex(int16_t index) { d->groupIndex = index; ++d->changes; }
 bool clsDefColumn::QueryField() const { return d->queryField; }
 bool clsDefColumn::RelationOID() const { return d->relationOID; }
-void clsDefColumn::SetRelationOID(bool on) { d->relationOID = on; }
+void clsDefColumn::SetRelationOID(bool on) { d->relationOID = on; ++d->changes; }
 std::shared_ptr<clsDefRelation> clsDefColumn::Relation() const { return d->relation.lock(); }
-void clsDefColumn::SetRelation(const std::shared_ptr<clsDefRelation> &relation) { d->relation = relation; }
+void clsDefColumn::SetRelation(const std::shared_ptr<clsDefRelation> &relation) { d->relation = relation; ++d->changes; }
 int16_t clsDefColumn::Progressive() const { return d->progressive; }
 QString clsDefColumn::CustomSegmNames() const { return d->customSegmNames; }
 QString clsDefColumn::CustomLinkedFieldNames() const { return d->customLinkedFieldNames; }
 bool clsDefColumn::CustomHasNonTextSegments() const { return d->customHasNonTextSegments; }
-void clsDefColumn::SetCustomLinkedFieldNames(const QString &names) { d->customLinkedFieldNames = names; }
+void clsDefColumn::SetCustomLinkedFieldNames(const QString &names)
+{
+    d->customLinkedFieldNames = names;
+    ++d->changes;
+}
 
 void clsDefColumn::AddCustomLinkedFieldName(const QString &name)
 {
     d->customLinkedFieldNames = kestrel::columns::appendListItem(d->customLinkedFieldNames, name);
+    ++d->changes;
 }

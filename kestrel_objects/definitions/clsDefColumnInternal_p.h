@@ -99,6 +99,9 @@ public:
     /// not empty), asked without copying the format: every read of a value
     /// asks it.
     static bool HasCustomDataFormatDB(const clsDefColumn &column);
+    /// How many times the column's declaration was changed: facts a caller
+    /// keeps about the column hold while it stays the same.
+    static uint32_t ChangeCount(const clsDefColumn &column);
 };
 
 /// Marks a column's custom definition as being expanded into a query for as

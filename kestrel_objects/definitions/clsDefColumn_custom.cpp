@@ -18,11 +18,13 @@ void clsDefColumn::ApplyDefinition()
 {
     if (d->customDefinition.isEmpty()) return;
     d->queryField = false;
+    ++d->changes;
     SetCustomDefinition(d->customDefinition, nullptr);
 }
 
 void clsDefColumn::SetCustomDefinition(const QString &definition, const std::shared_ptr<clsDefColumns> &sourceColumns)
 {
+    ++d->changes;
     if (d->queryField) {
         d->customDefinition = definition;
         return;

@@ -49,6 +49,9 @@ public:
     std::weak_ptr<clsDefRelation> relation;
     int16_t progressive = 0;
     std::shared_ptr<itfDefCurrency> currencyConverted;
+    /// Bumped by every setter: what was decided from the declaration
+    /// holds while the count stays.
+    uint32_t changes = 0;
 };
 
 namespace kestrel::columns {

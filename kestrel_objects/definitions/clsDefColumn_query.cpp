@@ -187,7 +187,11 @@ bool clsDefColumn::ReadOnly() const
     return d->customCalculateField || d->customQuerySelectionField || d->customDataPathField || d->queryField
            || d->readOnly;
 }
-void clsDefColumn::setReadOnly(bool readOnly) { d->readOnly = readOnly; }
+void clsDefColumn::setReadOnly(bool readOnly)
+{
+    d->readOnly = readOnly;
+    ++d->changes;
+}
 
 bool clsDefColumn::IndexedField(bool uniqueIndexes) const
 {

@@ -1,10 +1,12 @@
 // A batch of rows added through one data source that only adds rows, as an
-// import does: the rows stored are the same whether anybody else listens to
-// the table or not, and a listener that joins halfway hears every row added
-// from then on, with the key the write gave it.
+// import does: the rows stored and the errors met are the same whether
+// anybody else listens to the table or the data source or not, and a
+// listener that joins halfway hears every row added from then on, with the
+// key the write gave it.
 
 #include "datasource_values_fixture.h"
 
+#include "database/itfNotifyEvent.h"
 #include "datasource/dataSource_p.h"
 #include "table/clsTable.h"
 
@@ -13,6 +15,7 @@
 
 using com::Variant;
 using kotest::CardArchive;
+using kotest::failureOf;
 
 namespace {
 
@@ -42,6 +45,30 @@ public:
                               ado::Recordset &) override
     {
         if (reason == ado::adRsnUpdate && status == ado::adStatusOK) ++updated;
+    }
+};
+
+/// What a program hears of the data source's own rows: the end of each
+/// write (with the key the row has then), the end of each change, and the
+/// library's notice that a row was added.
+class RowNotices final : public itfNotifyEvent {
+public:
+    std::vector<int32_t> afterUpdate;
+    int changesEnded = 0;
+    int addsCompleted = 0;
+    void OnEvent(Kestrel_ActionEvents action, const KestrelObject &, const QString &) override
+    {
+        if (action == krxeAddComplete) ++addsCompleted;
+    }
+    void listenTo(const std::shared_ptr<RowNotices> &self, clsDataSource &ds)
+    {
+        ds.Events()->OnExAfterUpdateRow.connect(self, [this](clsDataSource &s, bool, bool, bool) {
+            afterUpdate.push_back(s.RowOID().toLong());
+        });
+        ds.Events()->OnStateChange.connect(self, [this](clsDataSource &, bool &end, QString &) {
+            if (end) ++changesEnded;
+        });
+        ds.setGlobalNotificationObject(self);
     }
 };
 
@@ -79,28 +106,48 @@ TEST_P(DataSourceAddBatch, TheRowsStoredAreTheSameAndALateListenerHearsEveryRowA
     };
     const Case cases[] = {
         {"NA", -1, false},     {"NB", 0, false}, {"NC", 3, false}, {"ND", kRows, false},
-        {"NE", -1, true},      {"NF", 3, true},
+        {"NE", -1, true},      {"NF", 3, true},  {"NG", 5, false},
     };
+    // The fourth row is first written with the code of the second: refused,
+    // it stays pending until its code is mended.
+    constexpr int kDuplicateAt = 4;
+    // The table's class comes with the listeners.
+    const auto tableClass = schede->DataNotificationObject();
     QStringList first;
     for (const Case &c : cases) {
         const QString prefix = QString::fromLatin1(c.prefix);
         SCOPED_TRACE(prefix.toStdString());
+        schede->setDataNotificationObject(nullptr);
+        cardEvents->log.clear();
         auto ds = source(schede, QStringLiteral("1 = 0"));
         ds->setOnlyForAddingRecords(true);
         ds->setUseDirectSqlForUpdate(c.bySql);
         auto listener = std::make_shared<RowListener>();
         auto recordListener = std::make_shared<RecordListener>();
+        auto notices = std::make_shared<RowNotices>();
         std::shared_ptr<clsDataSource> other;  // another data source of the table, open
         std::vector<int32_t> written;
+        const auto join = [&] {
+            schede->addEventListener(listener);
+            schede->setDataNotificationObject(tableClass);
+            notices->listenTo(notices, *ds);
+            other = card(QStringLiteral("S1"));
+        };
         cn->BeginTrans();
         for (int i = 0; i < kRows; ++i) {
             if (i == c.joinAt) {
-                schede->addEventListener(listener);
+                join();
                 ds->Recordset()->addEventListener(recordListener);
-                other = card(QStringLiteral("S1"));
                 ASSERT_FALSE(clsDataSourceInternal::RowsAddedElsewhere(*other));
             }
             ds->NewRow();
+            if (i == kDuplicateAt) {
+                ds->setColValue(QStringLiteral("Codice"), Variant(prefix + QString::number(1)));
+                const auto [number, description] = failureOf([&] { ds->UpdateRow(); });
+                EXPECT_EQ(number, modGlobal::kErrorBase + krxrUpdateDuplicateError) << description.toStdString();
+                EXPECT_TRUE(ds->RowAdding()) << "the refused row stays for its code to be mended";
+                EXPECT_FALSE(ds->RowUpdating());
+            }
             ds->setColValue(QStringLiteral("Codice"), Variant(prefix + QString::number(i)));
             ds->setColValue(QStringLiteral("Attivo"), Variant(i % 2 == 0));
             ds->setColValue(QStringLiteral("Giorno"), Variant(com::makeDate(2026, 1 + i, 10 + i, 0, 0, 0)));
@@ -111,12 +158,11 @@ TEST_P(DataSourceAddBatch, TheRowsStoredAreTheSameAndALateListenerHearsEveryRowA
             ASSERT_FALSE(oid.isNullish());
             EXPECT_EQ(ds->RowOID().toLong(), oid.toLong()) << "the written row is current";
             EXPECT_TRUE(ds->RowAdded());
+            EXPECT_FALSE(ds->RowChanging());
+            EXPECT_FALSE(ds->RowUpdating());
             written.push_back(oid.toLong());
         }
-        if (c.joinAt == kRows) {
-            schede->addEventListener(listener);
-            other = card(QStringLiteral("S1"));
-        }
+        if (c.joinAt == kRows) join();
         cn->CommitTrans();
 
         EXPECT_EQ(int(clsDataSourceInternal::AddedRowOIDs(*ds)->Count()), kRows);
@@ -125,10 +171,19 @@ TEST_P(DataSourceAddBatch, TheRowsStoredAreTheSameAndALateListenerHearsEveryRowA
             c.joinAt < 0 ? std::vector<int32_t>{} : std::vector<int32_t>(written.begin() + c.joinAt, written.end());
         EXPECT_EQ(listener->added, heard);
         EXPECT_EQ(listener->changeEnded, heard);
+        // The data source's own listeners and the program hear each write
+        // from the row they joined at; the table's class also hears the
+        // refused attempt when it came before it.
+        EXPECT_EQ(notices->afterUpdate, heard) << "the key the row has when its write ends";
+        EXPECT_EQ(notices->changesEnded, int(heard.size()));
+        EXPECT_EQ(notices->addsCompleted, int(heard.size()));
+        const int refusedHeard = c.joinAt >= 0 && c.joinAt <= kDuplicateAt ? 1 : 0;
+        EXPECT_EQ(cardEvents->log.count(QStringLiteral("OnUpdateRow")), int(heard.size()) + refusedHeard);
         if (!c.bySql) {
             // The data source's own handler wants none of an update's will-change
-            // notice; a listener of the program still hears it for every row.
-            EXPECT_EQ(recordListener->willUpdate, int(heard.size()));
+            // notice; a listener of the program still hears it for every row
+            // and for the refused attempt.
+            EXPECT_EQ(recordListener->willUpdate, int(heard.size()) + refusedHeard);
             EXPECT_EQ(recordListener->updated, int(heard.size()));
         }
         if (other) {

@@ -6,8 +6,11 @@
 #include "datasource_values_fixture.h"
 
 #include "database/itfNotifyEvent.h"
+#include "database/clsKestrel.h"
 
 #include "ado/Recordset.h"
+
+#include <QTemporaryDir>
 
 #include <vector>
 
@@ -55,6 +58,20 @@ public:
     }
 };
 
+/// Stamps, whose key is their own code, given by the program.
+class tblTimbri final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override { identity.setTableName(QStringLiteral("Timbri")); }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &) override
+    {
+        col.Add(QStringLiteral("Codice"), krxdText, 10);
+        col.Add(QStringLiteral("Descrizione"), krxdText, 40, {}, {}, krulUserMissingParam, krulUserMissingParam,
+                krulUserMissingParam, false);
+        col.setCustomOIDColumnName(QStringLiteral("Codice"));
+        inx.Add(QStringLiteral("Codice"), true, QStringLiteral("TimbroCodice"));
+    }
+};
+
 /// The program: writes down the actions it is told of.
 class ActionNotes final : public itfNotifyEvent {
 public:
@@ -76,6 +93,7 @@ protected:
     {
         CardArchive::addTables();
         scadenze = clsDatabaseInternal::AddTable(*db, std::make_shared<tblScadenze>());
+        timbri = clsDatabaseInternal::AddTable(*db, std::make_shared<tblTimbri>());
     }
     void SetUp() override
     {
@@ -118,6 +136,7 @@ protected:
         return scadenze->GetDataSource(cn, query);
     }
     std::shared_ptr<clsTable> scadenze;
+    std::shared_ptr<clsTable> timbri;
 };
 
 } // namespace
@@ -183,13 +202,15 @@ TEST_P(DataSourceAddedRows, ANewRowIsSignedAlikeWhoeverHearsItsFields)
     struct Case {
         const char *name;
         Heard heard;
+        bool recordOfItsOwn = false;
     };
     int row = 0;
     for (const Case &c : {Case{"nobody hears", Heard::Nobody}, Case{"OnUpdateField", Heard::FieldUpdates},
                           Case{"OnBeforeUpdateField", Heard::FieldsBeforeUpdate},
-                          Case{"heard from the second row on", Heard::FromTheSecondRow}}) {
+                          Case{"heard from the second row on", Heard::FromTheSecondRow},
+                          Case{"in a record of its own", Heard::Nobody, true}}) {
         SCOPED_TRACE(c.name);
-        auto ds = source(scadenze, QStringLiteral("1 = 0"));
+        auto ds = c.recordOfItsOwn ? someFields(QStringLiteral("1 = 0")) : source(scadenze, QStringLiteral("1 = 0"));
         QStringList heard;
         const auto listener = std::make_shared<int>(0);
         const auto listen = [&] {
@@ -205,7 +226,12 @@ TEST_P(DataSourceAddedRows, ANewRowIsSignedAlikeWhoeverHearsItsFields)
             ds->NewRow();
             ds->setColValue(Variant(QStringLiteral("Codice")), Variant(code));
             ds->setColValue(Variant(QStringLiteral("Pezzi")), Variant(int32_t(i)));
+            EXPECT_EQ(ds->Record() != ds->Recordset(), c.recordOfItsOwn);
             const double before = cn->GetCurrentSignature();
+            // A row being added starts no edit when asked to: it is signed again.
+            EXPECT_FALSE(ds->EditRowEx(false));
+            EXPECT_TRUE(ds->RowAdding());
+            EXPECT_GE(ds->RowSignature(false), before - 1e-10);
             ds->UpdateRow();
             const double after = cn->GetCurrentSignature();
             const double stored =
@@ -283,6 +309,167 @@ TEST_P(DataSourceAddedRows, ADataSourceOpenedHalfwayThroughABatchHearsTheChangeO
     EXPECT_EQ(program->notes.first(), QString::number(int(krxeAddTableRow)) + QLatin1Char(' ') + schede->Description());
     for (const auto &[code, count] : {std::pair{"N1", 1}, {"N2", 20}, {"N3", 3}, {"N4", 4}, {"N5", 5}})
         EXPECT_EQ(pieces(code), count) << code;
+}
+
+TEST_P(DataSourceAddedRows, ANewRowIsPlacedAlikeWhetherItsMoveIsHandledInFullOrNot)
+{
+    // The move to a new row is handled in full while the trace notes every
+    // read, and NewRow prepares the data in full when a program told of the
+    // new row may have moved the rows; otherwise only what can differ for
+    // the row is looked at. Every way must leave the same books and tell the
+    // same. The trace also writes rows by statements, so the ways are
+    // compared on that road; through the cursor (SQLite only) the rows are
+    // checked against what the whole handling gives there.
+    enum class Setting { Alone, ProgramTold, Traced, TracedFromTheSecondRow };
+    struct Case {
+        const char *name;
+        bool byStatements;
+        Setting setting;
+    };
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    clsKestrel settings;
+    QStringList byStatements;
+    int batch = 0;
+    for (const Case &c : {Case{"through the cursor, alone", false, Setting::Alone},
+                          Case{"through the cursor, a program told", false, Setting::ProgramTold},
+                          Case{"by statements, alone", true, Setting::Alone},
+                          Case{"by statements, a program told", true, Setting::ProgramTold},
+                          Case{"by statements, traced", true, Setting::Traced},
+                          Case{"by statements, traced from the second row", true, Setting::TracedFromTheSecondRow}}) {
+        if (!c.byStatements && kind != krxtSQLite) continue;  // ODBC connections always write by statements
+        SCOPED_TRACE(c.name);
+        ++batch;
+        auto ds = source(scadenze, QStringLiteral("1 = 0"));
+        ds->setUseDirectSqlForUpdate(c.byStatements);
+        std::vector<Variant> written;
+        const auto key = [&](const Variant &oid) {
+            if (oid.isNull()) return QStringLiteral("Null");
+            if (oid.isEmpty()) return QStringLiteral("Empty");
+            for (size_t i = 0; i < written.size(); ++i)
+                if (modGlobal::IsSameOID(oid, written[i])) return QStringLiteral("row ") + QString::number(i + 1);
+            return QStringLiteral("other ") + described(oid);
+        };
+        QStringList log;
+        const auto listener = std::make_shared<int>(0);
+        ds->Events()->OnMove.connect(listener, [&](clsDataSource &moved) {
+            log << QStringLiteral("OnMove to ") + key(clsDataSourceInternal::GetCurrentRowOID(moved))
+                       + (moved.RowAdding() ? QStringLiteral(", adding") : QString());
+        });
+        ds->Events()->OnNewRow.connect(listener, [&](clsDataSource &added) {
+            log << QStringLiteral("OnNewRow after ") + key(clsDataSourceInternal::NewRowPreviousOID(added));
+        });
+        const auto program = std::make_shared<ActionNotes>();
+        if (c.setting == Setting::ProgramTold) ds->setGlobalNotificationObject(program);
+        const QString trace = folder.filePath(QStringLiteral("trace%1.log").arg(batch));
+        if (c.setting == Setting::Traced) settings.setLibraryTraceFile(trace);
+        const auto sigla = Variant(QStringLiteral("Sigla"));
+        for (int i = 1; i <= 3; ++i) {
+            if (i == 2 && c.setting == Setting::TracedFromTheSecondRow) settings.setLibraryTraceFile(trace);
+            ds->NewRow();
+            log << QStringLiteral("new row: key ") + key(clsDataSourceInternal::GetCurrentRowOID(*ds))
+                       + QStringLiteral(", Sigla's status ") + QString::number(ds->ColStatus(sigla));
+            ds->setColValue(Variant(QStringLiteral("Codice")), Variant(QStringLiteral("M%1%2").arg(batch).arg(i)));
+            ds->setColValue(sigla, Variant(QStringLiteral("m")));
+            log << QStringLiteral("Sigla's status ") + QString::number(ds->ColStatus(sigla));
+            written.push_back(ds->UpdateRow());
+            log << QStringLiteral("written: key ") + key(clsDataSourceInternal::GetCurrentRowOID(*ds));
+        }
+        // A new row given up goes back to the row before it.
+        ds->NewRow();
+        ds->setColValue(sigla, Variant(QStringLiteral("x")));
+        ds->CancelRow();
+        log << QStringLiteral("cancelled: at ") + key(clsDataSourceInternal::GetCurrentRowOID(*ds))
+                   + (ds->RowChanging() ? QStringLiteral(", changing") : QString());
+        settings.setLibraryTraceFile(QString());
+
+        if (c.setting == Setting::ProgramTold) {
+            EXPECT_EQ(program->notes.count(QString::number(int(krxeAddTableRow)) + QLatin1Char(' ')
+                                           + scadenze->Description()),
+                      4);
+        }
+        if (c.setting == Setting::Traced || c.setting == Setting::TracedFromTheSecondRow) {
+            EXPECT_TRUE(QFile::exists(trace)) << "the trace was on";
+        }
+        EXPECT_EQ(
+            scalar(QStringLiteral("SELECT COUNT(*) FROM Scadenze WHERE Codice LIKE 'M%1_' AND Sigla = 'M'").arg(batch))
+                .toLong(),
+            3);
+        EXPECT_EQ(log.last(), QStringLiteral("cancelled: at row 3"));
+        if (!c.byStatements) {
+            // The first row follows no row: it is no move. Each later one is
+            // a move to a row without a key, which starts with no column
+            // marked as changed.
+            QStringList expected{QStringLiteral("OnNewRow after Empty")};
+            for (int i = 1; i <= 3; ++i) {
+                if (i > 1) {
+                    expected << QStringLiteral("OnMove to Null, adding")
+                             << QStringLiteral("OnNewRow after row ") + QString::number(i - 1);
+                }
+                expected << QStringLiteral("new row: key Null, Sigla's status 0") << QStringLiteral("Sigla's status 4")
+                         << QStringLiteral("written: key row ") + QString::number(i);
+            }
+            expected << QStringLiteral("OnMove to Null, adding") << QStringLiteral("OnNewRow after row 3")
+                     << QStringLiteral("cancelled: at row 3");
+            EXPECT_EQ(log, expected) << log.join(u'\n').toStdString();
+        } else if (byStatements.isEmpty()) {
+            byStatements = log;
+        } else {
+            EXPECT_EQ(log, byStatements) << log.join(u'\n').toStdString();
+        }
+    }
+}
+
+TEST_P(DataSourceAddedRows, ARowBeingAddedAnswersTheKeyItWasPlacedWithWhoeverFollowsTheTable)
+{
+    // The key the program gives a row being added is its own only once the
+    // row is written: till then the row answers the key it had when it was
+    // placed, whether or not another data source follows the table.
+    struct Case {
+        const char *name;
+        bool followed;
+        bool keyInNewRow;
+    };
+    admin->execute(QStringLiteral("INSERT INTO Timbri (Codice) VALUES ('T0')"));
+    int n = 0;
+    for (const Case &c : {Case{"alone, key set after a first value", false, false},
+                          Case{"followed, key set after a first value", true, false},
+                          Case{"alone, key given to NewRow", false, true},
+                          Case{"followed, key given to NewRow", true, true}}) {
+        SCOPED_TRACE(c.name);
+        auto ds = source(timbri, QStringLiteral("1 = 0"));
+        std::shared_ptr<clsDataSource> follower;
+        if (c.followed) {
+            follower = source(timbri, QStringLiteral("Codice = 'T0'"));
+            ASSERT_TRUE(follower->RowFirst());
+        }
+        const QString code = QStringLiteral("K") + QString::number(++n);
+        const auto currentKey = [&] { return described(clsDataSourceInternal::GetCurrentRowOID(*ds)); };
+        // Twice, so that a key read once is also a key kept.
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            if (c.keyInNewRow) {
+                ds->NewRow({{QStringLiteral("Codice"), Variant(code + QString::number(i))}});
+                EXPECT_EQ(currentKey(), QStringLiteral("Null "));
+            } else {
+                ds->NewRow();
+                EXPECT_EQ(currentKey(), QStringLiteral("Null "));
+                ds->setColValue(Variant(QStringLiteral("Descrizione")), Variant(QStringLiteral("timbro")));
+                EXPECT_EQ(currentKey(), QStringLiteral("Null "));
+                ds->setColValue(Variant(QStringLiteral("Codice")), Variant(code + QString::number(i)));
+            }
+            EXPECT_EQ(currentKey(), QStringLiteral("Null ")) << "the key given is not the row's yet";
+            EXPECT_EQ(ds->RowOID().toString(), code + QString::number(i)) << "the row holds it";
+            EXPECT_EQ(ds->UpdateRow().toString(), code + QString::number(i));
+            EXPECT_EQ(currentKey(), QStringLiteral("String ") + code + QString::number(i));
+            EXPECT_TRUE(ds->RowAddedByOID(Variant(code + QString::number(i))));
+        }
+        if (follower) {
+            EXPECT_EQ(follower->ColValue(Variant(QStringLiteral("Codice"))).toString(), QStringLiteral("T0"));
+            EXPECT_FALSE(follower->RowChanging());
+        }
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Timbri")).toLong(), 9);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataSourceAddedRows, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

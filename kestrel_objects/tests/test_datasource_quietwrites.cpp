@@ -8,10 +8,13 @@
 #include "datasource_recorder.h"
 
 #include "datasource/clsDataSourceEventsInternal_p.h"
+#include "definitions/clsDefColumn.h"
+#include "definitions/clsDefColumns.h"
 #include "util/modGlobal_errors.h"
 
 #include "ado/Recordset.h"
 
+#include <algorithm>
 #include <functional>
 
 using com::Variant;
@@ -184,6 +187,112 @@ TEST_P(QuietWrites, EveryRoadStoresTheSameRowsAndAListenerConnectedMidwayHearsTh
 
 INSTANTIATE_TEST_SUITE_P(Engines, QuietWrites, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
 
+TEST_P(QuietWrites, AChangeOfTheDefinitionOrTheDataSourceMidBatchTakesEffectAtTheNextValueOnEveryRoad)
+{
+    // Rows added one after the other; while the second row is written its
+    // column or data source changes and is put back before the row is
+    // stored. Nobody hearing or a handler hearing, the same writes are
+    // refused, the same values stored, the same books kept, and the change
+    // shows from the very next value.
+    const auto column = [&](const char *name) { return documenti->Columns()->Item(QLatin1String(name)); };
+    const struct {
+        const char *what;
+        std::function<void(clsDataSource &)> change, putBack;
+        /// What shows in the second row's outcome, and only there.
+        QString shows;
+    } cases[] = {
+        {"a column made read-only",
+         [&](clsDataSource &) { column("Note")->setReadOnly(true); },
+         [&](clsDataSource &) { column("Note")->setReadOnly(false); },
+         QStringLiteral("1: Note=b refused %1 Documenti.Note").arg(modGlobal::kErrorBase + krxrSetDataError)},
+        {"a column stored in hundredths",
+         [&](clsDataSource &) { column("Numero")->setCustomDataFormatDB(QStringLiteral("/100")); },
+         [&](clsDataSource &) { column("Numero")->setCustomDataFormatDB(QString()); },
+         QStringLiteral("1: stored 200")},
+        {"the table's initial value for texts",
+         [&](clsDataSource &) { documenti->SetInitialTextFieldsValue(Variant(QStringLiteral("-"))); },
+         [&](clsDataSource &) { documenti->SetInitialTextFieldsValue(Variant()); },
+         QStringLiteral("1: Note=<null> written, holds -")},
+        {"the data source made read-only",
+         [&](clsDataSource &ds) { ds.setReadOnly(true); },
+         [&](clsDataSource &ds) { ds.setReadOnly(false); },
+         QStringLiteral("1: Numero=2 refused %1 Documenti.Numero").arg(modGlobal::kErrorBase + krxrSetDataError)},
+    };
+    auto owner = std::make_shared<int>(0);
+    int batchNumber = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList outcomes[2];
+        for (const bool heard : {false, true}) {
+            SCOPED_TRACE(heard ? "someone hears" : "nobody hears");
+            QStringList &outcome = outcomes[heard ? 1 : 0];
+            const QString prefix = QStringLiteral("M%1").arg(++batchNumber);
+            auto ds = source(documenti, QStringLiteral("1 = 0"));
+            ds->setOnlyForAddingRecords(true);
+            if (heard) ds->Events()->OnUpdateField.connect(owner, [](clsDataSource &, QString &) {});
+            const auto write = [&](int row, const QString &name, const Variant &value) {
+                const auto [number, description] = kotest::failureOf([&] { ds->setColValue(name, value); });
+                // The client tells the batch apart: shown without it.
+                const auto shown = [&](const Variant &v) {
+                    return name == QLatin1String("Cliente") ? QString::number(row)
+                           : v.isNull()                     ? QStringLiteral("<null>")
+                                                            : v.toString();
+                };
+                outcome << QStringLiteral("%1: %2=%3").arg(row).arg(name, shown(value))
+                               + (number == 0 ? QStringLiteral(" written")
+                                              : QStringLiteral(" refused %1 %2")
+                                                    .arg(number)
+                                                    .arg(description.contains(QStringLiteral("[Documenti.") + name
+                                                                              + QLatin1Char(']'))
+                                                             ? QStringLiteral("Documenti.") + name
+                                                             : QStringLiteral("Documenti")))
+                               + QStringLiteral(", holds ") + shown(ds->ColValue(name));
+            };
+            cn->BeginTrans();
+            for (int row = 0; row < 3; ++row) {
+                ds->NewRow();
+                write(row, QStringLiteral("Cliente"), Variant(QStringLiteral("%1-%2").arg(prefix).arg(row)));
+                write(row, QStringLiteral("Numero"), Variant(int32_t(row)));
+                if (row == 1) c.change(*ds);
+                write(row, QStringLiteral("Numero"), Variant(int32_t(row + 1)));
+                // Nothing over nothing, then a second value over the first.
+                write(row, QStringLiteral("Note"), Variant::null());
+                write(row, QStringLiteral("Note"), Variant(QStringLiteral("a")));
+                write(row, QStringLiteral("Note"), Variant(QStringLiteral("b")));
+                if (row == 1) c.putBack(*ds);
+                QStringList states;
+                for (const QString &name : kColumns) states << QString::number(ds->ColStatus(Variant(name)) & 7);
+                outcome << QStringLiteral("%1: count %2, states %3")
+                               .arg(row)
+                               .arg(clsDataSourceEventsInternal::ChangeCount(*ds->Events()))
+                               .arg(states.join(QLatin1Char(' ')));
+                ds->UpdateRow();
+                outcome << QStringLiteral("%1: stored %2")
+                               .arg(row)
+                               .arg(rows(QStringLiteral("SELECT Numero, Note FROM Documenti WHERE Cliente = '%1-%2'")
+                                             .arg(prefix)
+                                             .arg(row))
+                                        .join(QLatin1Char(',')));
+            }
+            cn->CommitTrans();
+            ds->Events()->OnUpdateField.disconnect(owner.get());
+            const QString outcomeText = outcome.join(QLatin1Char('\n'));
+            EXPECT_TRUE(std::any_of(outcome.cbegin(), outcome.cend(),
+                                    [&](const QString &line) { return line.startsWith(c.shows); }))
+                << c.shows.toStdString() << " in\n"
+                << outcomeText.toStdString();
+            // Before the change and once it is put back, every value is written as given.
+            for (const int row : {0, 2})
+                EXPECT_TRUE(outcome.contains(QStringLiteral("%1: stored %2|b").arg(row).arg(row + 1)))
+                    << outcomeText.toStdString();
+            EXPECT_FALSE(outcomeText.contains(QStringLiteral("refused")) && !c.shows.contains(QStringLiteral("refused")))
+                << outcomeText.toStdString();
+        }
+        EXPECT_EQ(outcomes[1], outcomes[0]) << "with a handler against nobody:\n"
+                                            << outcomes[0].join(QLatin1Char('\n')).toStdString();
+    }
+}
+
 TEST_P(QuietWrites, BadValuesAreRefusedAlikeWhetherOrNotAnyoneHears)
 {
     // A new row of documents: a text too long and a number that is none,
@@ -320,7 +429,9 @@ TEST_P(QuietWrites, AnEditOfAStoredRowKeepsTheSameBooksAndItsCancelPutsTheRowBac
         books("updated");
         EXPECT_EQ(rows(QStringLiteral("SELECT Cliente, Numero, Note FROM Documenti WHERE Cliente = 'Cliente %1'").arg(n)),
                   QStringList{QStringLiteral("Cliente %1|%2|dopo").arg(n).arg(300 + n)});
-        if (h > 0) EXPECT_FALSE(heard.isEmpty());
+        if (h > 0) {
+            EXPECT_FALSE(heard.isEmpty());
+        }
         ds->Events()->OnUpdateField.disconnect(owner.get());
         if (clone) clone->removeEventListener(cloneListener.get());
         clone.reset();

@@ -83,10 +83,12 @@ int MSecsSinceLocalMidnight()
 {
     // The local clock costs a reading of the time zone file per call; the
     // zone's offset changes only on a whole second, so it is read again only
-    // when the clock enters another second.
+    // when the clock enters another second. Every row signature reads the
+    // clock: the thread's copies are reached without the dynamic TLS lookup
+    // of a shared library.
     constexpr qint64 kDay = 86400000;
-    thread_local qint64 offsetSecond = std::numeric_limits<qint64>::min();
-    thread_local qint64 offset = 0;
+    __attribute__((tls_model("initial-exec"))) thread_local qint64 offsetSecond = std::numeric_limits<qint64>::min();
+    __attribute__((tls_model("initial-exec"))) thread_local qint64 offset = 0;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     const qint64 second = now >= 0 ? now / 1000 : (now - 999) / 1000;
     if (second != offsetSecond) {

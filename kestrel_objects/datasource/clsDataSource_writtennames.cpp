@@ -1,0 +1,194 @@
+// The names values are written under, each resolved once: its column, the
+// reference it links, its field in the record last written; and the plain
+// write of a column that nobody hears of, which a program adding rows makes
+// for nearly every value.
+
+#include "datasource/writtenNames_p.h"
+
+#include "datasource/clsDataSourceEventsInternal_p.h"
+#include "datasource/clsDataSourceEvents.h"
+#include "datasource/clsDataSourceInternal_p.h"
+#include "datasource/sinks_p.h"
+#include "definitions/clsDefColumn.h"
+#include "definitions/clsDefColumnInternal_p.h"
+#include "definitions/clsDefColumns.h"
+#include "table/clsTable.h"
+#include "table/clsTableInternal_p.h"
+#include "util/modOSWinUtil.h"
+
+#include "ado/Recordset.h"
+#include "com/ComError.h"
+
+#include <algorithm>
+
+using DSI = clsDataSourceInternal;
+using datasource::Access;
+using datasource::WrittenNameCache;
+
+namespace {
+
+/// A name DSI::ItemName gives back as it is: no digit, no ampersand.
+bool plainItemName(const QString &name)
+{
+    return std::none_of(name.cbegin(), name.cend(), [](QChar c) { return c.isDigit() || c == QLatin1Char('&'); });
+}
+
+/// The field of the entry's name in `record`, kept with the entry while that
+/// record lives and the field stays attached.
+const ado::FieldPtr &keptField(WrittenNameCache::Entry &entry, const ado::RecordsetPtr &record)
+{
+    const bool sameRecord = !entry.record.owner_before(record) && !record.owner_before(entry.record)
+                            && !entry.record.expired();
+    if (!sameRecord || !entry.field || !entry.field->attached()) {
+        entry.field = record->Fields()->Item(entry.name);
+        entry.fieldType = entry.field->Type();
+        entry.record = record;
+    }
+    return entry.field;
+}
+
+} // namespace
+
+bool datasource::writtenColumn(clsDataSource &ds, const QString &name, std::shared_ptr<clsDefColumn> &column)
+{
+    auto &cache = Access::d(ds).writtenNames;
+    const auto &table = Access::d(ds).table;
+    if (cache.table != table.get() || cache.entries.size() > 64) {
+        cache.entries.clear();
+        cache.next = 0;
+        cache.table = table.get();
+    }
+    const auto same = [&](const WrittenNameCache::Entry &e) {
+        return e.name.constData() == name.constData() && e.name.size() == name.size();
+    };
+    size_t at = cache.next < cache.entries.size() && same(cache.entries[cache.next]) ? cache.next : cache.entries.size();
+    if (at == cache.entries.size()) at = size_t(std::find_if(cache.entries.begin(), cache.entries.end(), same) - cache.entries.begin());
+    if (at == cache.entries.size()) {
+        // Columns are never taken away: a column found stays the name's.
+        if (!table->Columns()->ExistEx(name, false, column)) return false;
+        const QString parentColumn = table->ParentOIDColumnName();
+        cache.entries.push_back({name, column});
+        auto &entry = cache.entries.back();
+        entry.parentLink = !parentColumn.isEmpty() && name.compare(parentColumn, Qt::CaseInsensitive) == 0;
+        entry.plainName = plainItemName(name);
+    } else {
+        column = cache.entries[at].column;
+    }
+    cache.next = at + 1;
+    return true;
+}
+
+const WrittenNameCache::Entry *datasource::knownName(const clsDataSource &ds, const QString &name)
+{
+    const auto &d = Access::d(ds);
+    const auto &cache = d.writtenNames;
+    if (cache.table != d.table.get()) return nullptr;
+    const auto same = [&](const WrittenNameCache::Entry &e) {
+        return e.name.constData() == name.constData() && e.name.size() == name.size();
+    };
+    if (cache.next < cache.entries.size() && same(cache.entries[cache.next])) return &cache.entries[cache.next];
+    const auto it = std::find_if(cache.entries.begin(), cache.entries.end(), same);
+    return it == cache.entries.end() ? nullptr : &*it;
+}
+
+const WrittenNameCache::Entry *datasource::lastWritten(const clsDataSource &ds, const QString &name)
+{
+    const auto &cache = Access::d(ds).writtenNames;
+    if (cache.next == 0 || cache.next > cache.entries.size()) return nullptr;
+    const auto &entry = cache.entries[cache.next - 1];
+    return entry.name.constData() == name.constData() && entry.name.size() == name.size() ? &entry : nullptr;
+}
+
+const QString &datasource::referenceOfLink(clsDataSource &ds, const WrittenNameCache::Entry &known)
+{
+    const auto &table = *Access::d(ds).table;
+    const int count = clsTableInternal::ReferenceCount(table);
+    auto &entry = const_cast<WrittenNameCache::Entry &>(known);
+    if (entry.referenceCount != count) {
+        entry.referenceName = table.SearchRefNameFromOIDField(entry.name);
+        entry.referenceCount = count;
+    }
+    return entry.referenceName;
+}
+
+ado::FieldPtr datasource::recordField(clsDataSource &ds, const ado::RecordsetPtr &record, const QString &name)
+{
+    auto &cache = Access::d(ds).writtenNames;
+    if (cache.next == 0 || cache.next > cache.entries.size()) return record->Fields()->Item(name);
+    auto &entry = cache.entries[cache.next - 1];
+    if (entry.name.constData() != name.constData() || entry.name.size() != name.size())
+        return record->Fields()->Item(name);
+    return keptField(entry, record);
+}
+
+// ------------------------------------------------------------------ the plain write of a column
+
+namespace {
+
+/// Whether a value of the entry's name may take the plain write, as far as
+/// the column's declaration tells: decided again once it changed.
+bool plainColumn(WrittenNameCache::Entry &entry)
+{
+    const clsDefColumn &column = *entry.column;
+    const uint32_t changes = clsDefColumnInternal::ChangeCount(column);
+    if (entry.decided && entry.columnChanges == changes) return entry.plainColumn;
+    const Kestrel_DataType type = column.dataType();
+    entry.plainColumn = entry.plainName && !entry.parentLink && !column.CustomField()
+                        && !column.CustomCalculateField() && !column.CustomQuerySelectionField()
+                        && !clsDefColumnInternal::HasCustomDataFormatDB(column) && type != krxdTextFileEmbedded
+                        && type != krxdImageFileEmbedded && clsDataSourceEventsInternal::FieldNotificationsPlain(column)
+                        && column.Progressive() > 0;
+    entry.columnChanges = changes;
+    entry.decided = true;
+    return entry.plainColumn;
+}
+
+} // namespace
+
+bool datasource::writePlainColumn(clsDataSource &ds, const WrittenNameCache::Entry &known, const com::Variant &value)
+{
+    auto &entry = const_cast<WrittenNameCache::Entry &>(known);
+    if (!entry.column || !plainColumn(entry) || !referenceOfLink(ds, entry).isEmpty()) return false;
+    // The data source as the whole road finds it when it has nothing to ask:
+    // its own record open for the row, no values waiting from NewRow, not
+    // read-only, busy reading or sharing.
+    auto &d = Access::d(ds);
+    if (value.isNullish()) {
+        com::Variant initial;
+        if (datasource::initialValue(*d.table, *entry.column, initial)) return false;
+    }
+    if (!d.defined || !d.connection || !d.temporaryRecordChecked || d.useClonedData || d.pendingFieldValues
+        || d.externEditingRecord || d.dataQuerying || !d.recordsetSink || d.events->ResyncInProgress()
+        || ds.ReadOnly() || !DSI::FieldEventsUnheard(ds))
+        return false;
+    const ado::RecordsetPtr &record = d.temporaryRecord ? d.temporaryRecord : d.recordset;
+    if (!record || (!d.temporaryRecord && !d.open())) return false;
+    auto &cache = d.writtenNames;
+    cache.next = size_t(&entry - cache.entries.data()) + 1;
+    const ado::FieldPtr &field = keptField(entry, record);
+    // Refused where the row is not in edit yet: its first change is heard.
+    if (!record->muteNextFieldEvents(*d.recordsetSink)) return false;
+    com::Variant oldValue = field->Value();
+    if (oldValue.isEmpty()) oldValue = com::Variant::null();
+    try {
+        DSI::WriteFieldOfType(ds, entry.column, field, entry.fieldType, oldValue, value);
+    } catch (const com::ComError &) {
+        // The field refused the value and holds the old one: the whole road
+        // writes it again, to recover and report as it does.
+        record->unmuteFieldEvents();
+        return false;
+    } catch (...) {
+        record->unmuteFieldEvents();
+        throw;
+    }
+    const bool made = record->unmuteFieldEvents();
+    if (made) countQuietFieldWrite(ds, *record, oldValue.isNullish(), *field);
+    // Changing while written, then changed; a write made ends the change
+    // notification too.
+    const auto number = size_t(entry.column->Progressive());
+    if (number <= d.colStatus.size()) {
+        auto &word = d.colStatus[number - 1];
+        word = int16_t((word | 4) & ~(made ? 3 : 1));
+    }
+    return true;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+// Private to the data source: the names values were written under
+// (datasource::WrittenNameCache), resolved once each, and the plain write of
+// a column that nobody hears of.
+
+#include "datasource/dataSource_p.h"
+
+#include <memory>
+
+class clsDataSource;
+class clsDefColumn;
+class clsTable;
+
+namespace datasource {
+
+/// The table's column of a name a value is written under, as
+/// clsDefColumns::ExistEx finds it; a name written before is known at once.
+bool writtenColumn(clsDataSource &ds, const QString &name, std::shared_ptr<clsDefColumn> &column);
+/// The entry of a name written before, known by where its text lies; null
+/// for any other name.
+const WrittenNameCache::Entry *knownName(const clsDataSource &ds, const QString &name);
+/// The entry writtenColumn found last, when it is the name's.
+const WrittenNameCache::Entry *lastWritten(const clsDataSource &ds, const QString &name);
+/// The single reference whose link column a written name is, looked up
+/// again only when the table's references changed.
+const QString &referenceOfLink(clsDataSource &ds, const WrittenNameCache::Entry &known);
+/// The record's field of a name (as Fields::Item finds it); the field of the
+/// name writtenColumn looked up last is kept for the next row.
+ado::FieldPtr recordField(clsDataSource &ds, const ado::RecordsetPtr &record, const QString &name);
+
+/// The table's initial value that a column takes for a value that is
+/// nothing, in `value`; false when none applies.
+bool initialValue(const clsTable &table, const clsDefColumn &column, com::Variant &value);
+
+/// Writes `value` under a name written before when it is a plain column's
+/// and nobody can hear of the change: a column of the table itself (no
+/// custom, calculated, read-only, custom-format, embedded-file or link
+/// column, no linked fields), a value that is something or takes no initial
+/// value, the data source's
+/// own record already in edit, no handler, trace, table class or pending
+/// stop. It leaves what the whole road of the write leaves (the value
+/// converted and checked by the field, the column's status, the change
+/// count) without asking again what cannot differ. False, with nothing
+/// changed, where the whole road must run: a value the field refuses is
+/// such a case, so that its recovery and report are the whole road's.
+bool writePlainColumn(clsDataSource &ds, const WrittenNameCache::Entry &known, const com::Variant &value);
+
+} // namespace datasource
