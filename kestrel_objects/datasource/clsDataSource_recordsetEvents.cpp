@@ -10,6 +10,7 @@
 #include "datasource/dataSource_p.h"
 #include "datasource/sinks_p.h"
 #include "definitions/clsDefColumn.h"
+#include "definitions/clsDefColumnInternal_p.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefReference.h"
 #include "table/clsTable.h"
@@ -83,11 +84,28 @@ std::optional<com::Variant> placedNewRowKey(clsDataSource &ds)
         || (d.multiUserDataLock != oloLockManual && !EvI::LockedRowOID(*d.events).isEmpty())
         || modLibTools::IsTraceEnabled())
         return std::nullopt;
-    const auto *key = datasource::recordsetName(ds, d.table->OIDColumnName());
-    if (!key || !key->field || !key->column || key->column->CustomField()) return std::nullopt;
-    com::Variant value = key->field->Value();
+    const QString name = d.table->OIDColumnName();
+    auto &known = d.placedRowKey;
+    if (known.record != rs.get() || known.table != d.table.get() || known.connection != d.connection.get()
+        || known.name != name || !known.field || !known.field->attached()
+        || clsDefColumnInternal::ChangeCount(*known.column) != known.columnChanges) {
+        known = {};
+        const auto *key = datasource::recordsetName(ds, name);
+        if (!key || !key->field || !key->column || key->column->CustomField()) return std::nullopt;
+        com::Variant blank = com::Variant::null();
+        try {
+            DSI::PresentColumnValue(ds, *key->column, blank, false, nullptr, nullptr);
+        } catch (const com::ComError &) {
+            return std::nullopt;
+        }
+        known = {rs.get(), d.table.get(), d.connection.get(), name, key->field, key->column,
+                 clsDefColumnInternal::ChangeCount(*key->column), blank.isNull()};
+    }
+    // A placed row holds Null: how that reads is known.
+    com::Variant value = known.field->Value();
+    if (value.isNull() && known.nullReadsNull) return value;
     try {
-        DSI::PresentColumnValue(ds, *key->column, value, false, nullptr, nullptr);
+        DSI::PresentColumnValue(ds, *known.column, value, false, nullptr, nullptr);
     } catch (const com::ComError &) {
         return std::nullopt;
     }
@@ -343,7 +361,7 @@ void datasource::RecordsetSink::WillChangeRecord(EventReasonEnum reason, int, Ev
 }
 
 void datasource::RecordsetSink::RecordChangeComplete(EventReasonEnum reason, int, const com::ComError *,
-                                                     EventStatusEnum &status, Recordset &)
+                                                     EventStatusEnum &status, Recordset &recordset)
 {
     const auto ds = m_ds.lock();
     if (!ds || m_shared || idle(*ds, false)) return;
@@ -355,7 +373,14 @@ void datasource::RecordsetSink::RecordChangeComplete(EventReasonEnum reason, int
                 // A row just added has no OID kept yet: asked first, it spares the lookup.
                 if (modGlobal::IsBlankValue(d.currentRowOID) || !ds->RowAdded()) {
                     d.currentRowOID = com::Variant();
-                    const bool invalid = ds->RowInvalid();
+                    // The own recordset in view (so open) on a connection not
+                    // closed: the data are open, and the row's validity is the record's.
+                    const auto &record = datasource::currentRecord(*ds);
+                    const clsConnection *cn = d.connection.get();
+                    const bool invalid = record.get() == &recordset && record == d.recordset
+                                                 && (!cn || cn->State() != krcsClosed)
+                                             ? DSI::IsRecordInvalid(*ds, record)
+                                             : ds->RowInvalid();
                     d.previousRowOID = invalid ? com::Variant::null() : DSI::GetCurrentRowOID(*ds);
                     d.oidReadAfterWrite = !invalid;
                 }

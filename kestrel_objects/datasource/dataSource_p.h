@@ -157,12 +157,15 @@ struct FieldNameCache {
     QHash<QString, int> positions;  // name -> entry
     /// The entry a walk that reads the same names row after row asks for next.
     size_t next = 0;
+    /// The entry of the key column, once read (see recordsetKey).
+    size_t keyAt = SIZE_MAX;
 
     void clear()
     {
         entries.clear();
         positions.clear();
         next = 0;
+        keyAt = SIZE_MAX;
     }
 };
 
@@ -210,6 +213,20 @@ struct SignatureFieldCache {
     bool plainDecided = false;
     std::weak_ptr<ado::Recordset> record;
     ado::FieldPtr field;
+};
+
+/// The key of the rows NewRow places, for one recordset and table: its
+/// field and column, and whether the Null a placed row holds there reads as
+/// Null (decided again when the column's declaration changes).
+struct PlacedRowKeyCache {
+    const ado::Recordset *record = nullptr;
+    const clsTable *table = nullptr;
+    const void *connection = nullptr;
+    QString name;
+    ado::FieldPtr field;
+    std::shared_ptr<clsDefColumn> column;
+    uint32_t columnChanges = 0;
+    bool nullReadsNull = false;
 };
 
 /// Column definitions no declaration provides, by upper-cased key.
@@ -287,6 +304,7 @@ public:
     mutable datasource::FieldNameCache fieldNames;
     datasource::WrittenNameCache writtenNames;
     datasource::SignatureFieldCache signatureField;
+    datasource::PlacedRowKeyCache placedRowKey;
     bool recordFixed = false, testForRefreshNeeded = false, disableAutoRefresh = false, disableAutoResync = false;
     bool forceServerCursor = false, releaseRecordsetWithoutClose = false;
     QString pendingRequeryError;
@@ -396,6 +414,9 @@ QString duplicateKeyCriteria(clsDataSource &ds);
 /// recordset is not open or has no such field, and for names that hold a
 /// digit, an ampersand or a dot (positions, numbers and data paths).
 const FieldNameCache::Entry *recordsetName(const clsDataSource &ds, const QString &name);
+/// recordsetName of the table's OID column, whose entry is remembered: every
+/// move and every write asks for the row's key.
+const FieldNameCache::Entry *recordsetKey(const clsDataSource &ds);
 
 /// The record of the current row without opening anything: a shared
 /// record, the temporary record or the recordset.

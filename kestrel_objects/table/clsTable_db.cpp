@@ -172,8 +172,9 @@ QString clsTable::ReferenceOIDColumnName(const QString &referenceName, bool comp
 
 bool clsTable::HaveParent(const QString &objectName) const
 {
+    // Asked at every new row: whether there is a parent needs no share of it.
+    if (objectName.isEmpty()) return !db().parent.expired();
     auto parent = ParentTable();
-    if (objectName.isEmpty()) return parent != nullptr;
     // Query texts name an ancestor by its object name or by its forced
     // alias, both exactly as they were composed.
     for (; parent; parent = parent->ParentTable()) {
