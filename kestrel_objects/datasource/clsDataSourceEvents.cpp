@@ -336,7 +336,10 @@ std::shared_ptr<clsIntegrityObjects> Internal::DataIntegrityObjectManaged(const 
 }
 bool Internal::HoldsIntegrityObjects(const Events &ev)
 {
-    return endOfChain(const_cast<Events &>(ev)).d->dataIntegrityObjectManaged != nullptr;
+    // endOfChain without taking shares of the objects on the way: asked for every row written.
+    const Events *at = &ev;
+    for (int guard = 0; guard < 64 && at->d->externEvents; ++guard) at = at->d->externEvents.get();
+    return at->d->dataIntegrityObjectManaged != nullptr;
 }
 void Internal::setDataIntegrityObjectManaged(Events &ev, const std::shared_ptr<clsIntegrityObjects> &value)
 {

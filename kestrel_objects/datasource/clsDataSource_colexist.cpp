@@ -149,8 +149,15 @@ bool clsDataSource::ColExistRecordEx(const QString &name, bool onlyIfAlreadyLoad
 bool clsDataSource::ColExistOID() const
 {
     const auto &table = d->table;
-    // The open recordset's key, once read, is answered from what its first read found.
-    if (!DataClosed()) return existTest(*this, table->OIDColumnName(), true, true);
+    if (!DataClosed()) {
+        // Asked for every row written: the open recordset's key, once read,
+        // is answered from its remembered entry, without a lookup of its name.
+        if (d->recordset && datasource::currentRecord(*this) == d->recordset) {
+            const auto *entry = datasource::recordsetKey(*this);
+            if (entry && entry->field && entry->column) return true;
+        }
+        return existTest(*this, table->OIDColumnName(), true, true);
+    }
     // Closed data are not read for this: the selection's field list tells.
     if (!d->excludeAllSysField) return true;
     const QString fields = d->selFields.toUpper();

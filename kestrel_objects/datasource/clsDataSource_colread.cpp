@@ -132,6 +132,20 @@ const datasource::FieldNameCache::Entry *datasource::recordsetName(const clsData
     return &cache.entries.back();
 }
 
+const datasource::FieldNameCache::Entry *datasource::recordsetKey(const clsDataSource &ds)
+{
+    const auto &d = Access::d(ds);
+    auto &cache = d.fieldNames;
+    const QString name = d.table->OIDColumnName();
+    if (cache.record == d.recordset.get() && cache.table == d.table.get() && cache.keyAt < cache.entries.size()) {
+        const auto &entry = cache.entries[cache.keyAt];
+        if (entry.name == name && entry.field->attached()) return &entry;
+    }
+    const auto *entry = recordsetName(ds, name);
+    if (entry) cache.keyAt = size_t(entry - cache.entries.data());
+    return entry;
+}
+
 bool datasource::cancelLikeNumber(int32_t number)
 {
     using modGlobal::kErrorBase;
@@ -434,24 +448,29 @@ com::Variant DSI::GetColValueInternal(DS &ds, const com::Variant &item, bool ori
     return value;
 }
 
-bool DSI::ReadStoredColumn(DS &ds, const com::Variant &item, bool dbForm, com::Variant &value,
-                           com::Variant *customValue, bool *nullState, std::shared_ptr<clsDefColumn> *column,
-                           bool original)
+namespace {
+
+/// Whether the current row is one of the own recordset's, read there.
+bool readsOwnRows(const clsDataSource &ds)
 {
-    // A declared column of the current row, read as the own rows hold it
-    // (stored, or pending in an edit or an add): what the whole resolver
-    // comes to for it, without its lookups. Whether the row is in change
-    // matters there only to custom columns and to names without a column.
-    const auto &d = *ds.d;
-    if (!item.isString() || !d.connection || (d.externEditingRecord && !d.unsharingRecord) || d.temporaryRecord
-        || !d.recordset || !d.recordset->AtRow())
-        return false;
-    const QString &name = item.rawString();
-    const auto *known = datasource::recordsetName(ds, name);
-    if (!known || !known->column || known->column->CustomField()) return false;
-    // The entry may move when other names are read: its objects stay.
-    const ado::Field &field = *known->field;
-    const clsDefColumn &declared = *known->column;
+    const auto &d = Access::d(ds);
+    return d.connection && !(d.externEditingRecord && !d.unsharingRecord) && !d.temporaryRecord && d.recordset
+           && d.recordset->AtRow();
+}
+
+/// A declared, not custom, column of the own recordset.
+bool storedColumn(const datasource::FieldNameCache::Entry *known)
+{
+    return known && known->column && !known->column->CustomField();
+}
+
+/// The value of a stored column's entry, presented.
+bool readEntry(clsDataSource &ds, const datasource::FieldNameCache::Entry &known, bool dbForm, com::Variant &value,
+               com::Variant *customValue, bool *nullState, std::shared_ptr<clsDefColumn> *column, bool original)
+{
+    // The entry may move when other names are read (none is below): its objects stay.
+    const ado::Field &field = *known.field;
+    const clsDefColumn &declared = *known.column;
     if (original) {
         // A value the layer cannot give is left to the whole resolver, which
         // reports it with the column.
@@ -463,15 +482,38 @@ bool DSI::ReadStoredColumn(DS &ds, const com::Variant &item, bool dbForm, com::V
     } else {
         value = field.Value();
     }
-    if (column) *column = known->column;
+    if (column) *column = known.column;
     try {
-        PresentColumnValue(ds, declared, value, dbForm, customValue, nullState);
+        DSI::PresentColumnValue(ds, declared, value, dbForm, customValue, nullState);
     } catch (const com::ComError &e) {
-        RaiseReadFailure(ds, name, e);
+        DSI::RaiseReadFailure(ds, known.name, e);
     }
     if (nullState && ((customValue && nothing(*customValue)) || nothing(value))) *nullState = true;
     return true;
 }
+
+} // namespace
+
+bool DSI::ReadStoredKey(DS &ds, com::Variant &value)
+{
+    if (!readsOwnRows(ds)) return false;
+    const auto *known = datasource::recordsetKey(ds);
+    return storedColumn(known) && readEntry(ds, *known, false, value, nullptr, nullptr, nullptr, false);
+}
+
+bool DSI::ReadStoredColumn(DS &ds, const com::Variant &item, bool dbForm, com::Variant &value,
+                           com::Variant *customValue, bool *nullState, std::shared_ptr<clsDefColumn> *column,
+                           bool original)
+{
+    // A declared column of the current row, read as the own rows hold it
+    // (stored, or pending in an edit or an add): what the whole resolver
+    // comes to for it, without its lookups. Whether the row is in change
+    // matters there only to custom columns and to names without a column.
+    if (!item.isString() || !readsOwnRows(ds)) return false;
+    const auto *known = datasource::recordsetName(ds, item.rawString());
+    return storedColumn(known) && readEntry(ds, *known, dbForm, value, customValue, nullState, column, original);
+}
+
 
 void DSI::PresentColumnValue(DS &ds, const clsDefColumn &column, com::Variant &value, bool dbForm,
                              com::Variant *customValue, bool *nullState)

@@ -11,6 +11,7 @@
 #include "table/clsTable.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
+#include "util/modLibTools.h"
 
 #include "ado/Recordset.h"
 #include "com/ComError.h"
@@ -57,6 +58,9 @@ com::Variant clsDataSource::RowOID(bool formattedForQuery)
     const QString name = d->table->OIDColumnName();
     if (formattedForQuery) return com::Variant(DSI::ColValueForQueryDB(*this, name));
     try {
+        // Asked at every move and write: the own recordset's key field is read
+        // as ColValue reads it, without looking its name up (untraced).
+        if (com::Variant value; !modLibTools::IsTraceEnabled() && DSI::ReadStoredKey(*this, value)) return value;
         return ColValue(name);
     } catch (const com::ComError &e) {
         if (e.number() == kItemNotFound || e.number() == modGlobal::kErrorBase + krxrGetFieldValueError) return {};

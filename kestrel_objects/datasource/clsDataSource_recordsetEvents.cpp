@@ -361,7 +361,7 @@ void datasource::RecordsetSink::WillChangeRecord(EventReasonEnum reason, int, Ev
 }
 
 void datasource::RecordsetSink::RecordChangeComplete(EventReasonEnum reason, int, const com::ComError *,
-                                                     EventStatusEnum &status, Recordset &)
+                                                     EventStatusEnum &status, Recordset &recordset)
 {
     const auto ds = m_ds.lock();
     if (!ds || m_shared || idle(*ds, false)) return;
@@ -373,7 +373,14 @@ void datasource::RecordsetSink::RecordChangeComplete(EventReasonEnum reason, int
                 // A row just added has no OID kept yet: asked first, it spares the lookup.
                 if (modGlobal::IsBlankValue(d.currentRowOID) || !ds->RowAdded()) {
                     d.currentRowOID = com::Variant();
-                    const bool invalid = ds->RowInvalid();
+                    // The own recordset in view (so open) on a connection not
+                    // closed: the data are open, and the row's validity is the record's.
+                    const auto &record = datasource::currentRecord(*ds);
+                    const clsConnection *cn = d.connection.get();
+                    const bool invalid = record.get() == &recordset && record == d.recordset
+                                                 && (!cn || cn->State() != krcsClosed)
+                                             ? DSI::IsRecordInvalid(*ds, record)
+                                             : ds->RowInvalid();
                     d.previousRowOID = invalid ? com::Variant::null() : DSI::GetCurrentRowOID(*ds);
                     d.oidReadAfterWrite = !invalid;
                 }

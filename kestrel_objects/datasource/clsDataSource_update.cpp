@@ -135,7 +135,8 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
     };
 
     try {
-        if (changingOwn && !ignoreClassNotification) RaiseOnUpdateRow(ds);
+        // Untouched, the row's notice reaches nobody.
+        if (changingOwn && !ignoreClassNotification && !untouched) RaiseOnUpdateRow(ds);
     } catch (const com::ComError &e) {
         fail(e);
     }
@@ -253,8 +254,8 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
         ev.setRowUpdating(false);
 
         if (adding) {
-            const auto level = EventLevelNotifyData(ds);
-            if (level && level->intBaseLevel == 0) level->intBaseLevel = 15;
+            if (!d.eventLevelNotifyData) EventLevelNotifyData(ds);
+            if (d.eventLevelNotifyData->intBaseLevel == 0) d.eventLevelNotifyData->intBaseLevel = 15;
         }
         afterUpdateRunning = true;
         const bool changed = changingOwn || parentUpdated;

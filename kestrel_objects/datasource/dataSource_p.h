@@ -157,12 +157,15 @@ struct FieldNameCache {
     QHash<QString, int> positions;  // name -> entry
     /// The entry a walk that reads the same names row after row asks for next.
     size_t next = 0;
+    /// The entry of the key column, once read (see recordsetKey).
+    size_t keyAt = SIZE_MAX;
 
     void clear()
     {
         entries.clear();
         positions.clear();
         next = 0;
+        keyAt = SIZE_MAX;
     }
 };
 
@@ -413,6 +416,9 @@ QString duplicateKeyCriteria(clsDataSource &ds);
 /// recordset is not open or has no such field, and for names that hold a
 /// digit, an ampersand or a dot (positions, numbers and data paths).
 const FieldNameCache::Entry *recordsetName(const clsDataSource &ds, const QString &name);
+/// recordsetName of the table's OID column, whose entry is remembered: every
+/// move and every write asks for the row's key.
+const FieldNameCache::Entry *recordsetKey(const clsDataSource &ds);
 
 /// The record of the current row without opening anything: a shared
 /// record, the temporary record or the recordset.

@@ -203,9 +203,12 @@ TEST_P(DataSourceValues, NamesReadAgainFollowTheEditTheMovesAndANewOpening)
 {
     // The names a data source has read are found again without a lookup:
     // what they read must still follow the row, its edit and the fields of
-    // each opening.
+    // each opening. The key is remembered apart from the other names.
     auto ds = source(schede, {}, QStringLiteral("Codice"));
+    const auto storedKey = [&](const char *code) { return stored(schede->OIDColumnName(), QLatin1String(code)).toLong(); };
     ASSERT_TRUE(ds->RowFirst());
+    EXPECT_EQ(ds->RowOID().toLong(), storedKey("S1"));
+    EXPECT_TRUE(ds->ColExistOID());
     EXPECT_EQ(ds->ColValue(QStringLiteral("Sigla")).toString(), QStringLiteral("AB"));
     EXPECT_DOUBLE_EQ(ds->ColValue(QStringLiteral("Importo")).toDouble(), 10.0);
 
@@ -215,6 +218,7 @@ TEST_P(DataSourceValues, NamesReadAgainFollowTheEditTheMovesAndANewOpening)
     EXPECT_EQ(ds->ColValue(QStringLiteral("Sigla")).toString(), QStringLiteral("AB"));
 
     ASSERT_TRUE(ds->RowNext());
+    EXPECT_EQ(ds->RowOID().toLong(), storedKey("S2"));
     EXPECT_EQ(ds->ColValue(QStringLiteral("Sigla")).toString(), QStringLiteral("CD"));
     EXPECT_EQ(ds->ColValue(QStringLiteral("sIGLA")).toString(), QStringLiteral("CD")) << "in any case";
     EXPECT_EQ(ds->ColValue(QStringLiteral("Attivo")).kind(), Variant::Kind::Boolean) << "presented as a Boolean";
@@ -223,6 +227,15 @@ TEST_P(DataSourceValues, NamesReadAgainFollowTheEditTheMovesAndANewOpening)
     EXPECT_FALSE(ds->RowNext());
     EXPECT_NE(failureOf([&] { ds->ColValue(QStringLiteral("Sigla")); }).first, 0) << "no row at EOF";
 
+    // A new row has no key until its write gives it one.
+    ds->NewRow({{QStringLiteral("Codice"), Variant(QStringLiteral("S4"))}});
+    EXPECT_TRUE(ds->RowOID().isNullish());
+    const Variant written = ds->UpdateRow();
+    EXPECT_EQ(written.toLong(), storedKey("S4"));
+    EXPECT_EQ(ds->RowOID().toLong(), storedKey("S4"));
+    ASSERT_TRUE(ds->RowFirst());
+    EXPECT_EQ(ds->RowOID().toLong(), storedKey("S1"));
+
     // Opened again with other fields in another order, without the key (so
     // no temporary record can bring a missing column in).
     ds->setSelFields(QStringLiteral("Sigla, Codice"));
@@ -230,6 +243,8 @@ TEST_P(DataSourceValues, NamesReadAgainFollowTheEditTheMovesAndANewOpening)
     ASSERT_TRUE(ds->RowFirst());
     EXPECT_EQ(ds->ColValue(QStringLiteral("Codice")).toString(), QStringLiteral("S1"));
     EXPECT_EQ(ds->ColValue(QStringLiteral("Sigla")).toString(), QStringLiteral("AB"));
+    EXPECT_FALSE(ds->ColExistOID()) << "the key of the earlier opening";
+    EXPECT_TRUE(ds->RowOID().isNullish());
     EXPECT_EQ(failureOf([&] { ds->ColValue(QStringLiteral("Importo")); }).first, modGlobal::kErrorBase + krxrGetFieldValueError)
         << "a field the new opening lacks";
 }

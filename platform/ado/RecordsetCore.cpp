@@ -59,7 +59,7 @@ int RowStore::fieldIndex(const QString &name) const
 
 RowPtr RowStore::append(RowValues values)
 {
-    auto row = std::make_shared<Row>();
+    auto row = std::allocate_shared<Row>(ArenaAllocator<Row>(arena));
     row->values = std::move(values);
     row->id = nextId++;
     rows.push_back(row);

@@ -369,7 +369,10 @@ void RecordsetCore::update(const Variant &fieldList, const Variant &values)
         throw;
     }
     if (send) {
-        row->values = RowValues(editValues);
+        // A row added takes its values once: they join it in the store's
+        // arena. Values written again go to a block of their own, so that
+        // a row changed over and over does not fill the arena.
+        row->values = adding ? RowValues(editValues, *store->arena) : RowValues(editValues);
         row->settle();
         row->flags &= uint16_t(~(Row::PendingInsert | Row::PendingUpdate | Row::Conflict));
     } else if (anyChange) {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 namespace ado::detail {
@@ -25,8 +26,12 @@ constexpr uint8_t kNullText = 0x80;
 // A block of Nulls is shared by every row of that width until a row gets
 // values of its own (a row just added holds nothing else): its header says
 // so, and nobody frees or copies it (the texts of one row stay far below
-// the 2^31 units the flag leaves them).
+// the 2^30 units the flags leave them).
 constexpr uint32_t kSharedBlock = 0x80000000u;
+// A block taken from a store's arena: the arena's address lies in the
+// eight bytes before it, and releasing the block gives the arena back.
+constexpr uint32_t kArenaBlock = 0x40000000u;
+constexpr uint32_t kCharsMask = ~(kSharedBlock | kArenaBlock);
 constexpr size_t kSharedWidths = 256;
 constexpr uint8_t kKindMask = 0x7f;
 
@@ -84,6 +89,78 @@ RowValues::RowValues(std::span<const Variant> values)
     build(values.size(), [&](size_t i) { return std::pair<const Variant *, const QByteArrayView *>(&values[i], nullptr); });
 }
 
+RowValues::RowValues(std::span<const Variant> values, RowArena &arena)
+{
+    build(
+        values.size(), [&](size_t i) { return std::pair<const Variant *, const QByteArrayView *>(&values[i], nullptr); },
+        &arena);
+}
+
+namespace {
+
+// Chunks of arenas that ended, kept for the next ones: their pages are
+// already the process's, so that a store filled after another one ended
+// does not fault them in again (a data source opened and closed over and
+// over). A few megabytes at most; made once, never destroyed, as arenas
+// may end while the program exits.
+constexpr size_t kChunk = 64 * 1024;      // below the size malloc maps apart
+constexpr size_t kPooledChunks = 128;
+struct ChunkPool {
+    std::mutex mutex;
+    std::vector<unsigned char *> chunks;
+};
+ChunkPool &chunkPool()
+{
+    static auto *pool = new ChunkPool;
+    return *pool;
+}
+
+} // namespace
+
+RowArena::~RowArena()
+{
+    ChunkPool &pool = chunkPool();
+    std::lock_guard<std::mutex> hold(pool.mutex);
+    for (unsigned char *chunk : m_chunks) {
+        if (pool.chunks.size() < kPooledChunks) pool.chunks.push_back(chunk);
+        else std::free(chunk);
+    }
+    for (unsigned char *piece : m_large) std::free(piece);
+}
+
+void *RowArena::take(size_t bytes)
+{
+    bytes = (bytes + 15) & ~size_t(15);
+    void *out;
+    if (bytes > kChunk / 4) {
+        // A row of long texts: a piece of its own.
+        out = std::malloc(bytes);
+        if (!out) throw std::bad_alloc();
+        m_large.push_back(static_cast<unsigned char *>(out));
+    } else {
+        if (size_t(m_end - m_next) < bytes) {
+            unsigned char *chunk = nullptr;
+            {
+                ChunkPool &pool = chunkPool();
+                std::lock_guard<std::mutex> hold(pool.mutex);
+                if (!pool.chunks.empty()) {
+                    chunk = pool.chunks.back();
+                    pool.chunks.pop_back();
+                }
+            }
+            if (!chunk) chunk = static_cast<unsigned char *>(std::malloc(kChunk));
+            if (!chunk) throw std::bad_alloc();
+            m_chunks.push_back(chunk);
+            m_next = chunk;
+            m_end = chunk + kChunk;
+        }
+        out = m_next;
+        m_next += bytes;
+    }
+    m_holders.fetch_add(1, std::memory_order_relaxed);
+    return out;
+}
+
 RowValues RowValues::nulls(size_t count)
 {
     RowValues out;
@@ -122,10 +199,12 @@ RowValues::RowValues(const RowValues &o)
         return;
     }
     const auto *h = reinterpret_cast<const Header *>(o.m_block);
-    const size_t bytes = cellsOffset(h->count) + 8 * size_t(h->count) + 2 * size_t(h->chars);
+    const size_t bytes = cellsOffset(h->count) + 8 * size_t(h->count) + 2 * size_t(h->chars & kCharsMask);
     m_block = static_cast<unsigned char *>(std::malloc(bytes));
     if (!m_block) throw std::bad_alloc();
     std::memcpy(m_block, o.m_block, bytes);
+    // The copy is a block of its own, whatever the original's memory.
+    reinterpret_cast<Header *>(m_block)->chars &= kCharsMask;
     auto *cells = reinterpret_cast<uint64_t *>(m_block + cellsOffset(h->count));
     for (size_t i = 0; i < h->count; ++i) {
         if (ownsVariant(o.kinds()[i])) cells[i] = reinterpret_cast<uint64_t>(new Variant(*reinterpret_cast<const Variant *>(cells[i])));
@@ -161,12 +240,18 @@ void RowValues::release() noexcept
     for (size_t i = 0; i < n; ++i) {
         if (ownsVariant(kinds()[i])) delete reinterpret_cast<Variant *>(cells()[i]);
     }
-    std::free(m_block);
+    if (reinterpret_cast<const Header *>(m_block)->chars & kArenaBlock) {
+        RowArena *arena;
+        std::memcpy(&arena, m_block - sizeof arena, sizeof arena);
+        arena->give();
+    } else {
+        std::free(m_block);
+    }
     m_block = nullptr;
 }
 
 template <class At>
-void RowValues::build(size_t count, At at)
+void RowValues::build(size_t count, At at, RowArena *arena)
 {
     // Texts in UTF-8 are decoded as QString::fromUtf8 decodes them.
     size_t chars = 0;
@@ -177,8 +262,15 @@ void RowValues::build(size_t count, At at)
         else if (value->isString()) chars += size_t(value->rawString().size());
     }
     const size_t bytes = cellsOffset(count) + 8 * count + 2 * chars;
-    auto *block = static_cast<unsigned char *>(std::malloc(bytes));
-    if (!block) throw std::bad_alloc();
+    unsigned char *block;
+    if (arena) {
+        auto *piece = static_cast<unsigned char *>(arena->take(sizeof arena + bytes));
+        std::memcpy(piece, &arena, sizeof arena);
+        block = piece + sizeof arena;
+    } else {
+        block = static_cast<unsigned char *>(std::malloc(bytes));
+        if (!block) throw std::bad_alloc();
+    }
     auto *h = reinterpret_cast<Header *>(block);
     h->count = uint32_t(count);
     h->chars = uint32_t(chars);
@@ -225,7 +317,7 @@ void RowValues::build(size_t count, At at)
         kinds[i] = kind;
         cells[i] = cell;
     }
-    h->chars = used;
+    h->chars = used | (arena ? kArenaBlock : 0);
     release();
     m_block = block;
 }

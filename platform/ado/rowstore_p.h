@@ -109,6 +109,13 @@ using RowPtr = std::shared_ptr<Row>;
 /// Rows in the order they were read or added; ids grow with that order, so
 /// a row is found by binary search on its id. Clones share one store.
 struct RowStore {
+    RowStore() = default;
+    ~RowStore() { arena->give(); }
+    RowStore(const RowStore &) = delete;
+    RowStore &operator=(const RowStore &) = delete;
+
+    /// The rows' memory (see RowArena).
+    RowArena *const arena = RowArena::make();
     FieldList fields;
     mutable QHash<QString, int> byName;   // lower-case name -> index, see fieldIndex()
     mutable bool namesIndexed = false;

@@ -15,16 +15,65 @@
 #include <QByteArrayView>
 #include <QStringView>
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
 
 namespace ado::detail {
 
+/// Memory for the rows of one store and for the first values of the rows
+/// added to it: taken in chunks and given out in order, never reused, so
+/// that a row costs no allocation of its own. Each piece given out holds
+/// the arena, as its maker does: the chunks go with the last holder (a row
+/// may outlive its store while a recordset still points at it).
+class RowArena {
+public:
+    /// A new arena, held by its maker.
+    static RowArena *make() { return new RowArena; }
+    /// `bytes` aligned for any value; the piece holds the arena until given back.
+    void *take(size_t bytes);
+    /// Drops one holder; the last frees the chunks and the arena.
+    void give() noexcept
+    {
+        if (m_holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+    }
+
+private:
+    RowArena() = default;
+    ~RowArena();
+    RowArena(const RowArena &) = delete;
+    RowArena &operator=(const RowArena &) = delete;
+
+    std::atomic<size_t> m_holders{1};
+    std::vector<unsigned char *> m_chunks;   // of the common size, given out in order
+    std::vector<unsigned char *> m_large;    // one piece each
+    unsigned char *m_next = nullptr;
+    unsigned char *m_end = nullptr;
+};
+
+/// Gives the shared rows of a store their memory from its arena.
+template <class T>
+struct ArenaAllocator {
+    using value_type = T;
+    RowArena *arena;
+    explicit ArenaAllocator(RowArena *a) noexcept : arena(a) {}
+    template <class U>
+    ArenaAllocator(const ArenaAllocator<U> &o) noexcept : arena(o.arena) {}
+    T *allocate(size_t n) { return static_cast<T *>(arena->take(n * sizeof(T))); }
+    void deallocate(T *, size_t) noexcept { arena->give(); }
+    template <class U>
+    bool operator==(const ArenaAllocator<U> &o) const noexcept { return arena == o.arena; }
+};
+
 class RowValues {
 public:
     RowValues() noexcept = default;
     explicit RowValues(std::span<const com::Variant> values);
+    /// The same, its block taken from `arena` (a row added and written
+    /// keeps its values for as long as the store keeps it).
+    RowValues(std::span<const com::Variant> values, RowArena &arena);
     /// `count` Nulls.
     static RowValues nulls(size_t count);
     RowValues(const RowValues &o);
@@ -69,7 +118,7 @@ private:
     /// Makes the block from `count` values, `at(i)` giving the Variant or
     /// the UTF-8 text of each.
     template <class At>
-    void build(size_t count, At at);
+    void build(size_t count, At at, RowArena *arena = nullptr);
     void release() noexcept;
     const uint8_t *kinds() const noexcept;
     const uint64_t *cells() const noexcept;

@@ -195,7 +195,7 @@ Variant readTyped(sqlite3_stmt *s, int i, int adoType) { return readTyped(sqlite
 
 // "yyyy-mm-dd hh:nn:ss", as com::formatIsoDate writes it, without passing
 // through text objects; the length written.
-static int isoDateText(com::Date date, char *out)
+static int isoDateTextOfParts(com::Date date, char *out)
 {
     const com::DateParts p = com::splitDate(date);
     auto put = [&out](int at, int value, int digits) {
@@ -212,6 +212,54 @@ static int isoDateText(com::Date date, char *out)
     put(14, p.minute, 2);
     out[16] = ':';
     put(17, p.second, 2);
+    return 19;
+}
+
+static void twoDigits(char *out, uint32_t v)
+{
+    out[0] = char('0' + v / 10);
+    out[1] = char('0' + v % 10);
+}
+
+// The same text for a date of the years 100 to 9999 (every row binds one or
+// more), in whole numbers: the seconds as com::splitDate rounds them (the
+// day's fraction to the nearest second, halves away from zero), then the
+// civil date of the day.
+static int isoDateText(com::Date date, char *out)
+{
+    const double serial = date.serial;
+    if (!(serial > -657435.0 && serial < 2958466.0)) return isoDateTextOfParts(date, out);
+    const auto whole = int64_t(serial);  // toward zero, as the parts take it
+    const double fraction = std::fabs(serial - double(whole)) * 86400.0;
+    auto rounded = int64_t(fraction);
+    if (fraction - double(rounded) >= 0.5) ++rounded;
+    // Seconds since 0000-03-01, positive for every year from 100: the
+    // calendar's cycles of 400 years start there.
+    const int64_t seconds = whole * 86400 + rounded + int64_t(693899) * 86400;
+    const auto days = uint32_t(seconds / 86400);
+    const auto rest = uint32_t(seconds % 86400);
+    const uint32_t era = days / 146097;
+    const uint32_t dayOfEra = days - era * 146097;
+    const uint32_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const uint32_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const uint32_t mp = (5 * dayOfYear + 2) / 153;
+    const uint32_t day = dayOfYear - (153 * mp + 2) / 5 + 1;
+    const uint32_t month = mp < 10 ? mp + 3 : mp - 9;
+    const uint32_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+    // The last half second of 9999 rounds beyond the years a date holds.
+    if (year > 9999) return isoDateTextOfParts(date, out);
+    twoDigits(out, year / 100);
+    twoDigits(out + 2, year % 100);
+    out[4] = '-';
+    twoDigits(out + 5, month);
+    out[7] = '-';
+    twoDigits(out + 8, day);
+    out[10] = ' ';
+    twoDigits(out + 11, rest / 3600);
+    out[13] = ':';
+    twoDigits(out + 14, rest / 60 % 60);
+    out[16] = ':';
+    twoDigits(out + 17, rest % 60);
     return 19;
 }
 

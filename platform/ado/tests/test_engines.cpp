@@ -386,6 +386,36 @@ TEST_P(OnEngine, RowsAddedAfterTheUniqueTableChangedGoToTheTableNowNamed)
     EXPECT_EQ(rs->RecordCount(), 4);
 }
 
+TEST_P(OnEngine, RowsAddedKeepTheirValuesThroughEditsClonesAndTheCloseOfTheirRecordset)
+{
+    // Rows added and written share memory their store hands out: a row
+    // changed, copied as its original, or still read by a clone after the
+    // recordset that added it closed, keeps its own values.
+    auto rs = open(QStringLiteral("SELECT * FROM Articoli"));
+    for (int i = 1; i <= 3; ++i) add(*rs, QStringLiteral("A%1").arg(i), QStringLiteral("riga %1 è nuova").arg(i), i * 1.5);
+    auto clone = rs->Clone();
+
+    rs->MoveFirst();
+    rs->MoveNext();
+    rs->Fields()->Item(QStringLiteral("Descrizione"))->setValue(QStringLiteral("cambiata"));
+    EXPECT_EQ(field(*rs, "Descrizione").toString(), QStringLiteral("cambiata"));
+    EXPECT_EQ(rs->Fields()->Item(QStringLiteral("Descrizione"))->OriginalValue().toString(), QStringLiteral("riga 2 è nuova"));
+    rs->Update();
+    rs->MoveNext();
+    rs->Fields()->Item(QStringLiteral("Descrizione"))->setValue(QStringLiteral("annullata"));
+    rs->CancelUpdate();
+    rs->Close();
+
+    QStringList seen;
+    for (clone->MoveFirst(); !clone->EOF_(); clone->MoveNext())
+        seen << field(*clone, "Codice").toString() + QLatin1Char('=') + field(*clone, "Descrizione").toString() + QLatin1Char('/')
+                + QString::number(field(*clone, "Prezzo").toDouble());
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("A1=riga 1 è nuova/1.5"), QStringLiteral("A2=cambiata/3"),
+                                 QStringLiteral("A3=riga 3 è nuova/4.5")}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Descrizione FROM Articoli WHERE Codice = 'A2'")).toString(), QStringLiteral("cambiata"));
+    clone->Close();
+}
+
 TEST_P(OnEngine, CommandsBindTypedParametersToTheirMarkers)
 {
     cn->Execute(QStringLiteral("INSERT INTO Articoli (Codice, Prezzo) VALUES ('A1', 1), ('A2', 2)"));

@@ -101,6 +101,40 @@ TEST_F(SqliteEngine, CurrencyIsRealRoundedToFourDecimalsAndDatesAreIsoText)
     EXPECT_EQ(typed[1][2], Variant(false));
 }
 
+TEST_F(SqliteEngine, BoundDatesAreStoredAsTheirIsoTextAcrossTheWholeCalendar)
+{
+    // A date's serial counts days from 1899-12-30; before it the time of
+    // day is still counted forwards. The time rounds to the nearest second,
+    // which may carry into the next day.
+    const struct {
+        double serial;
+        const char *stored;
+    } cases[] = {
+        {-657434.0, "0100-01-01 00:00:00"},
+        {-657434.5, "0100-01-01 12:00:00"},
+        {2958465.0 + 86399.0 / 86400.0, "9999-12-31 23:59:59"},
+        {-1.25, "1899-12-29 06:00:00"},
+        {0.0, "1899-12-30 00:00:00"},
+        {45000.0 + 86399.5 / 86400.0, "2023-03-16 00:00:00"},
+        {-45000.0 - 86399.5 / 86400.0, "1776-10-16 00:00:00"},
+        {-45000.0 - 0.4 / 86400.0, "1776-10-15 00:00:00"},
+        {45351.0 + (13 * 3600 + 5 * 60 + 9) / 86400.0, "2024-02-29 13:05:09"},
+    };
+    cn->execute(QStringLiteral("CREATE TABLE t (n INTEGER, d DATETIME)"));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Variant row[] = {Variant(int32_t(i)), Variant(com::Date{cases[i].serial})};
+        cn->execute(QStringLiteral("INSERT INTO t VALUES (?, ?)"), row);
+    }
+    // Read as text: a date column would give the value back as a date.
+    const auto stored = rows(QStringLiteral("SELECT replace(d, ' ', '_') FROM t ORDER BY n"));
+    ASSERT_EQ(stored.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const QString text = stored[i][0].toString().replace(QLatin1Char('_'), QLatin1Char(' '));
+        EXPECT_EQ(text, QString::fromLatin1(cases[i].stored)) << cases[i].serial;
+        EXPECT_EQ(text, com::formatIsoDate(com::Date{cases[i].serial})) << cases[i].serial;
+    }
+}
+
 TEST_F(SqliteEngine, BoundTextsAndDatesAreStoredAsTheirUtf8BytesWhateverTheirNeighboursAndTurn)
 {
     // One kept statement bound row after row with texts of every sort side
