@@ -165,28 +165,33 @@ bool datasource::writePlainColumn(clsDataSource &ds, const WrittenNameCache::Ent
     if (!record || (!d.temporaryRecord && !d.open())) return false;
     auto &cache = d.writtenNames;
     cache.next = size_t(&entry - cache.entries.data()) + 1;
-    const ado::FieldPtr &field = keptField(entry, record);
-    // Refused where the row is not in edit yet: its first change is heard.
-    if (!record->muteNextFieldEvents(*d.recordsetSink)) return false;
-    com::Variant oldValue = field->Value();
-    if (oldValue.isEmpty()) oldValue = com::Variant::null();
+    // Nothing is changed until the field takes the value: whatever fails
+    // before, the field refusing the value included, the whole road meets it
+    // again and recovers and reports as it does.
+    bool muted = false;
+    com::Variant oldValue;
+    const ado::FieldPtr *field = nullptr;
     try {
-        DSI::WriteFieldOfType(ds, entry.column, field, entry.fieldType, oldValue, value);
+        field = &keptField(entry, record);
+        // Refused where the row is not in edit yet: its first change is heard.
+        if (!record->muteNextFieldEvents(*d.recordsetSink)) return false;
+        muted = true;
+        oldValue = (*field)->Value();
+        if (oldValue.isEmpty()) oldValue = com::Variant::null();
+        DSI::WriteFieldOfType(ds, entry.column, *field, entry.fieldType, oldValue, value);
     } catch (const com::ComError &) {
-        // The field refused the value and holds the old one: the whole road
-        // writes it again, to recover and report as it does.
-        record->unmuteFieldEvents();
+        if (muted) record->unmuteFieldEvents();
         return false;
     } catch (...) {
-        record->unmuteFieldEvents();
+        if (muted) record->unmuteFieldEvents();
         throw;
     }
     const bool made = record->unmuteFieldEvents();
-    if (made) countQuietFieldWrite(ds, *record, oldValue.isNullish(), *field);
+    if (made) countQuietFieldWrite(ds, *record, oldValue.isNullish(), **field);
     // Changing while written, then changed; a write made ends the change
     // notification too.
     const auto number = size_t(entry.column->Progressive());
-    if (number <= d.colStatus.size()) {
+    if (number >= 1 && number <= d.colStatus.size()) {
         auto &word = d.colStatus[number - 1];
         word = int16_t((word | 4) & ~(made ? 3 : 1));
     }
