@@ -42,6 +42,14 @@ bool cursorCannotWrite(int32_t number)
     return number == int32_t(0x80004005) || number == int32_t(0x80040E38) || number == int32_t(0x80040E21);
 }
 
+/// A recordset in batch mode keeps the row its Update accepted until the
+/// program sends the batch: nothing of it is stored to be read back yet.
+bool keptUnsent(const ado::Recordset &record)
+{
+    return record.LockType() == ado::adLockBatchOptimistic
+           && (record.Status() & (ado::adRecNew | ado::adRecModified)) != 0;
+}
+
 bool zeroOrBlank(const com::Variant &oid)
 {
     return modGlobal::IsBlankValue(oid) || (modOSWinUtil::IsNumericValue(oid) && oid.toDouble() == 0.0);
@@ -87,6 +95,9 @@ bool DSI::WriteRowInternal(DS &ds, bool adding)
             try {
                 modGlobal::ClearError();
                 record->Update();
+                // The temporary record is the library's own: a row its batch
+                // kept would never be sent by the program, so it goes now.
+                if (record == d.temporaryRecord && keptUnsent(*record)) record->UpdateBatch(kAffectCurrent);
                 if (modGlobal::HasSavedError()) modGlobal::RaiseSavedError();
             } catch (const com::ComError &e) {
                 failure = datasource::takeFailure(e);
@@ -143,7 +154,10 @@ bool DSI::WriteRowInternal(DS &ds, bool adding)
         if (failure.Number == 0) {
             if (!resynced && !newOID.isEmpty() && zeroOrBlank(d.currentRowOID)) d.currentRowOID = newOID;
             else if (!adding && !ds.RowAdded()) d.currentRowOID = com::Variant();
-            if (!d.disableAutoResync && !resynced && d.selPassThroughQuery.isEmpty()) {
+            // A row kept unsent has nothing stored to read back (nor, for a
+            // key still to be numbered, a key to read it by).
+            if (!d.disableAutoResync && !resynced && d.selPassThroughQuery.isEmpty()
+                && (useSql || !keptUnsent(*record))) {
                 bool resync = adding && !newOID.isEmpty() && !modGlobal::IsSameOID(newOID, ds.RowOID());
                 if (!resync && !ev.RowDeleting() && !ev.RowCanceling())
                     resync = !d.selFields.isEmpty() || d.completeInfo != oqoSimple;

@@ -220,6 +220,8 @@ struct WrittenNameCache {
 /// field stays attached.
 struct SignatureFieldCache {
     const clsTable *table = nullptr;
+    /// The table's database (a table stays in its database).
+    std::weak_ptr<clsDatabase> database;
     std::shared_ptr<clsDefColumn> column;
     /// Whether the column is plain, as of its declaration's change count.
     bool plain = false;

@@ -199,3 +199,94 @@ TEST_P(DataSourceAddBatch, TheRowsStoredAreTheSameAndALateListenerHearsEveryRowA
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataSourceAddBatch, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
+
+TEST_P(DataSourceAddBatch, RowsAddedOnABatchOptimisticConnectionGetTheirKeysWhenTheBatchIsSent)
+{
+    // A program that puts its connection in batch mode: on the cursor's road
+    // a row written in the data source's own rows waits there until the
+    // program sends the batch; a key the database numbers is only known
+    // then, and the row cannot be read back before. By statements, and
+    // through the one-row record of a selection that lacks columns (which
+    // the program cannot reach), every row is stored at once.
+    struct Case {
+        const char *prefix;
+        bool bySql;
+        bool onlyAdding;
+        const char *fields;  // the selection's fields; null: all
+        Kestrel_QueryOptions completeInfo;
+        bool inOwnRows;  // written in the data source's own rows
+    };
+    const Case cases[] = {{"BA", false, true, nullptr, oqoSimple, true},
+                          {"BB", false, false, nullptr, oqoSimple, true},
+                          {"BC", true, true, nullptr, oqoSimple, true},
+                          {"BD", false, false, "Codice, Pezzi", oqoSimple, false},
+                          {"BE", false, false, nullptr, oqoComplete, true}};
+    for (const Case &c : cases) {
+        const QString prefix = QString::fromLatin1(c.prefix);
+        SCOPED_TRACE(prefix.toStdString());
+        cn->setLockType(ado::adLockBatchOptimistic);
+        auto ds = source(schede, QStringLiteral("1 = 0"));
+        ds->setOnlyForAddingRecords(c.onlyAdding);
+        ds->setUseDirectSqlForUpdate(c.bySql);
+        if (c.fields) ds->setSelFields(QString::fromLatin1(c.fields));
+        ds->setCompleteInfo(c.completeInfo);
+        const bool waits = !c.bySql && c.inOwnRows;
+        std::vector<Variant> returned;
+        for (int i = 0; i < 3; ++i) {
+            ds->NewRow();
+            ds->setColValue(QStringLiteral("Codice"), Variant(prefix + QString::number(i)));
+            ds->setColValue(QStringLiteral("Pezzi"), Variant(int32_t(i + 1)));
+            returned.push_back(ds->UpdateRow());
+            ASSERT_EQ(ds->Recordset()->LockType(), ado::adLockBatchOptimistic);
+            EXPECT_FALSE(ds->RowChanging());
+            const Variant key = stored(schede->OIDColumnName(), prefix + QString::number(i));
+            if (waits) {
+                EXPECT_TRUE(key.isNullish()) << "not sent yet";
+                EXPECT_TRUE(returned.back().isNullish()) << "a key still to be numbered";
+                EXPECT_TRUE(ds->RowOID().isNullish());
+            } else {
+                EXPECT_EQ(returned.back().toLong(), key.toLong());
+                EXPECT_EQ(ds->RowOID().toLong(), key.toLong());
+                EXPECT_TRUE(ds->RowAdded());
+            }
+        }
+        if (waits) ds->Recordset()->UpdateBatch();
+
+        // Every row is stored once, with its values; the current row (the
+        // last written) and every other one read their stored keys.
+        std::vector<int32_t> keys;
+        for (int i = 0; i < 3; ++i) {
+            const QString code = prefix + QString::number(i);
+            EXPECT_EQ(stored(QStringLiteral("Pezzi"), code).toLong(), i + 1);
+            keys.push_back(stored(schede->OIDColumnName(), code).toLong());
+            ASSERT_GT(keys.back(), 0);
+        }
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Schede WHERE Codice LIKE '") + prefix
+                         + QStringLiteral("%'"))
+                      .toLong(),
+                  3);
+        EXPECT_EQ(ds->RowOID().toLong(), keys.back());
+        EXPECT_EQ(ds->ColValue(QStringLiteral("Codice")).toString(), prefix + QStringLiteral("2"));
+        if (c.inOwnRows) {
+            int seen = 0;
+            for (bool more = ds->RowFirst(); more; more = ds->RowNext(), ++seen) {
+                const int at = ds->ColValue(QStringLiteral("Pezzi")).toLong() - 1;
+                ASSERT_TRUE(at >= 0 && at < 3);
+                EXPECT_EQ(ds->RowOID().toLong(), keys[size_t(at)]);
+            }
+            EXPECT_EQ(seen, 3);
+        }
+
+        // The next row is written the same way, and the rows already sent stay as they are.
+        ds->NewRow();
+        ds->setColValue(QStringLiteral("Codice"), Variant(prefix + QStringLiteral("3")));
+        ds->UpdateRow();
+        if (waits) ds->Recordset()->UpdateBatch();
+        EXPECT_EQ(ds->RowOID().toLong(), stored(schede->OIDColumnName(), prefix + QStringLiteral("3")).toLong());
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Schede WHERE Codice LIKE '") + prefix
+                         + QStringLiteral("%'"))
+                      .toLong(),
+                  4);
+        cn->setLockType(ado::adLockOptimistic);
+    }
+}
