@@ -495,6 +495,9 @@ public:
     static std::shared_ptr<datasource::OIDList> UpdatedRowOIDs(const DS &ds);
 
     // ---- row signatures -------------------------------------------------------------------
+    /// RefreshRowSignature; `addingInOwnRows`: the caller found the row
+    /// being added in the data source's own rows.
+    static void RefreshRowSignatureOf(DS &ds, bool forceSign, bool addingInOwnRows);
     /// The stored signature differs from the one read (a difference that is
     /// only this data source's new stamp does not count); `text` tells both.
     static bool TestRowSignature(DS &ds, QString &text, double &stored);

@@ -79,7 +79,7 @@ bool clsDataSource::EditRowEx(bool /*ignoreResyncOperations: the preparation is 
     const auto &rows = d->recordset;
     if (d->connection && !d->externEditingRecord && !d->temporaryRecord && rows && rows->AtRow()
         && datasource::editMode(*rows) == ado::adEditAdd && !rows->BOF() && !rows->EOF_()) {
-        RefreshRowSignature(false);
+        DSI::RefreshRowSignatureOf(*this, false, true);
         return false;
     }
     if (!Record() || RowInvalid()) return false;

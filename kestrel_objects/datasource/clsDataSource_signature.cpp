@@ -34,21 +34,31 @@ namespace {
 /// bits, the change counted), without its steps. Nothing is there to put
 /// back on a failure: a cancel takes the added row away whole. False when
 /// the row or the column asks for the whole write, which then writes it.
-bool signAddedRowQuietly(clsDataSource &ds, const QString &name, const com::Variant &value)
+/// What is kept of the data source's table for its signatures: renewed
+/// when the data source works on another table. Columns are never taken
+/// away: the signature column found stays.
+datasource::SignatureFieldCache &signatureFacts(clsDataSource &ds, const QString &name)
 {
     auto &d = Access::d(ds);
-    if (d.pendingFieldValues || !d.temporaryRecordChecked || d.useClonedData || ds.ReadOnly()
-        || !DSI::IsRecordAdding(ds))
-        return false;
-    const auto record = ds.Record();
-    if (!record) return false;
-    // Columns are never taken away: the signature column found stays.
     auto &known = d.signatureField;
     if (known.table != d.table.get()) {
         known = {};
         if (!d.table->Columns()->ExistEx(name, false, known.column)) known.column.reset();
+        known.database = d.table->Database();
         known.table = d.table.get();
     }
+    return known;
+}
+
+bool signAddedRowQuietly(clsDataSource &ds, const QString &name, const com::Variant &value, bool addingInOwnRows)
+{
+    auto &d = Access::d(ds);
+    if (d.pendingFieldValues || !d.temporaryRecordChecked || d.useClonedData || ds.ReadOnly()
+        || !(addingInOwnRows || DSI::IsRecordAdding(ds)))
+        return false;
+    const auto record = addingInOwnRows ? d.recordset : ds.Record();
+    if (!record) return false;
+    auto &known = signatureFacts(ds, name);
     const auto &column = known.column;
     if (!column) return false;
     // Decided again when the column's declaration changes.
@@ -86,6 +96,13 @@ bool signedDatabase(const clsDataSource &ds)
     return database && database->Version() > 1.5;
 }
 
+/// The same, with the table's database kept with the signature column.
+bool signedDatabase(clsDataSource &ds, const QString &name)
+{
+    const auto database = signatureFacts(ds, name).database.lock();
+    return database && database->Version() > 1.5;
+}
+
 double numberOf(const com::Variant &value)
 {
     return modOSWinUtil::IsNullOrEmpty(value) || value.isMissing() ? 0.0 : value.toDouble();
@@ -114,29 +131,33 @@ double clsDataSource::RowSignature(bool formattedForQuery)
     return modOSWinUtil::ValInvariant(ColValueForQuery(column));
 }
 
-void clsDataSource::RefreshRowSignature(bool forceSign)
+void clsDataSource::RefreshRowSignature(bool forceSign) { DSI::RefreshRowSignatureOf(*this, forceSign, false); }
+
+void DSI::RefreshRowSignatureOf(DS &ds, bool forceSign, bool addingInOwnRows)
 {
-    bool sign = !d->table->Columns()->DisableSignatureColumn();
-    const QString column = d->table->SignatureColumnName(false);
-    if (sign && !forceSign && RowCopying()) {
+    auto &d = *ds.d;
+    bool sign = !d.table->Columns()->DisableSignatureColumn();
+    const QString column = d.table->SignatureColumnName(false);
+    if (sign && !forceSign && ds.RowCopying()) {
         // A copied row keeps the signature it brought.
-        const auto field = DSI::ColExistInternal(*this, column, nullptr);
+        const auto field = ColExistInternal(ds, column, nullptr);
         sign = !field || modOSWinUtil::IsNullOrEmpty(field->Value());
     }
-    if (sign && signedDatabase(*this)) {
-        if (d->excludeAllSysField && !DSI::ColExistInternal(*this, column, nullptr)) {
+    if (sign && signedDatabase(ds, column)) {
+        if (d.excludeAllSysField && !ColExistInternal(ds, column, nullptr)) {
             sign = false;
         } else {
-            com::Variant value(Connection()->GetCurrentSignature());
-            if (!signAddedRowQuietly(*this, column, value)) SetColValueInternal(com::Variant(column), value, true);
+            com::Variant value(ds.Connection()->GetCurrentSignature());
+            if (!signAddedRowQuietly(ds, column, value, addingInOwnRows))
+                ds.SetColValueInternal(com::Variant(column), value, true);
         }
     } else {
         sign = false;
     }
     if (sign) return;
-    if (d->multiUserDataLock == oloLockEditRow && !DSI::IsRecordChanging(*this, false)
-        && !DSI::LockedRowByConnection(*this, DSI::GetCurrentRowOID(*this)))
-        DSI::LockRowIfNeeded(*this);
+    if (d.multiUserDataLock == oloLockEditRow && !IsRecordChanging(ds, false)
+        && !LockedRowByConnection(ds, GetCurrentRowOID(ds)))
+        LockRowIfNeeded(ds);
 }
 
 bool clsDataSource::RowSignatureChanged()

@@ -131,8 +131,12 @@ Variant RecordsetCore::fieldValue(int i)
     // A program reading a row: an open recordset on a row of its own, no
     // edit, nothing to check further.
     if (editMode == adEditNone && atVisibleRow()) return cur->values[size_t(i)];
+    // The row being edited, open and not opening again: the buffer, which
+    // a program reads after each value it writes.
+    const bool editing = editMode != adEditNone && editRow && at == At::Row && cur == editRow;
+    if (editing && state == adStateOpen && !async && store) return editValues[size_t(i)];
     checkOpen();
-    if (editMode != adEditNone && editRow && at == At::Row && cur == editRow) return editValues[size_t(i)];
+    if (editing) return editValues[size_t(i)];
     return currentRow().values[size_t(i)];
 }
 
