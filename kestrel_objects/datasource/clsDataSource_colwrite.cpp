@@ -498,16 +498,38 @@ void DSI::WriteFieldByType(DS &ds, const QString &item, const std::shared_ptr<cl
 void DSI::WriteFieldOfType(DS &ds, const std::shared_ptr<clsDefColumn> &column, const ado::FieldPtr &field, int type,
                            const com::Variant &oldValue, const com::Variant &newValue)
 {
-    const Kestrel_DataType dataType = column ? column->DataTypeDB() : krxdText;
+    datasource::writeFieldByFacts(ds, datasource::FieldWriteFacts::of(column.get(), type), field, oldValue, newValue);
+}
+
+datasource::FieldWriteFacts datasource::FieldWriteFacts::of(const clsDefColumn *column, int fieldType)
+{
+    FieldWriteFacts facts;
+    facts.fieldType = fieldType;
+    if (column) {
+        facts.column = true;
+        facts.dataTypeDB = column->DataTypeDB();
+        facts.numericDB = column->NumericFieldTypeDB(false);
+        facts.stringDB = column->StringFieldTypeDB(false);
+    }
+    return facts;
+}
+
+void datasource::writeFieldByFacts(clsDataSource &ds, const FieldWriteFacts &facts, const ado::FieldPtr &field,
+                                   const com::Variant &oldValue, const com::Variant &newValue)
+{
+    using DSI = clsDataSourceInternal;
+    const int type = facts.fieldType;
+    const bool column = facts.column;
+    const Kestrel_DataType dataType = facts.dataTypeDB;
     if (column && (dataType == krxdTextFileEmbedded || dataType == krxdImageFileEmbedded)) {
-        if (!modGlobal::IsSameValue(oldValue, newValue)) SetTextFieldValue(ds, field, newValue);
+        if (!modGlobal::IsSameValue(oldValue, newValue)) DSI::SetTextFieldValue(ds, field, newValue);
         return;
     }
     if (newValue.isString() && newValue.rawString().isEmpty()) {
         if (nonTextType(type)) {
             if (!nothing(oldValue)) field->setValue(com::Variant::null());
         } else if (nothing(oldValue) || !modGlobal::IsSameValue(oldValue, newValue)) {
-            SetTextFieldValue(ds, field, newValue);
+            DSI::SetTextFieldValue(ds, field, newValue);
         }
         return;
     }
@@ -536,7 +558,7 @@ void DSI::WriteFieldOfType(DS &ds, const std::shared_ptr<clsDefColumn> &column, 
         if (nothing(oldValue) || !modGlobal::IsSameValue(oldValue, com::Variant(date))) field->setValue(com::Variant(date));
         return;
     }
-    if (column && column->NumericFieldTypeDB(false)) {
+    if (column && facts.numericDB) {
         if (nothing(oldValue)) {
             field->setValue(type == 11 || dataType == krxdBoolean ? com::Variant(newValue.toBool()) : newValue);
             return;
@@ -555,15 +577,15 @@ void DSI::WriteFieldOfType(DS &ds, const std::shared_ptr<clsDefColumn> &column, 
         return;
     }
     if (dataType == krxdUCaseText) {
-        SetTextFieldValue(ds, field, com::Variant(newValue.toString().toUpper()));
+        DSI::SetTextFieldValue(ds, field, com::Variant(newValue.toString().toUpper()));
         return;
     }
-    if (!column || column->StringFieldTypeDB(false)) {
+    if (!column || facts.stringDB) {
         if (!column && !newValue.isString()) {
             if (nothing(oldValue) || !modGlobal::IsSameValue(oldValue, newValue)) field->setValue(newValue);
             return;
         }
-        SetTextFieldValue(ds, field, newValue);
+        DSI::SetTextFieldValue(ds, field, newValue);
         return;
     }
     field->setValue(newValue);

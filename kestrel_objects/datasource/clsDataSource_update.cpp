@@ -103,7 +103,8 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
     if (skip) return GetCurrentRowOID(ds);
 
     ev.setRowUpdating(true);
-    const bool adding = ds.RowAdding();
+    // RowAdding: the data are open (asked above, and nothing ran since).
+    const bool adding = IsRecordAdding(ds);
     const bool changingWithParent = adding || ds.RowEditing(false, false);
     const bool changingOwn = adding || ds.RowEditing(true, false);
     // No parent row written first, no other events object of a shared
@@ -207,7 +208,7 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
                 ForgetLinkChanges(ds);
                 // Owned elements the edit made and the written row no longer names go.
                 ds.DeleteSelectedOwnerReference();
-            } else {
+            } else if (!d.linkChanges.empty()) {
                 ForgetLinkChanges(ds);
             }
             // A fresh key was read at the row the cursor stored, which is still the current one.
@@ -237,7 +238,7 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
             }
         }
         // Files the written row no longer names go now.
-        DeletePendingFiles(ds);
+        if (!d.pendingFileDeletes.isEmpty()) DeletePendingFiles(ds);
         // Other workstations learn of the change through the table's data-change signature.
         if (!d.ignoreMultiUserAccess && !d.table->SystemTable() && !LockedRowByConnection(ds))
             clsConnectionInternal::SetTableDataChanged(*cn, *d.table);

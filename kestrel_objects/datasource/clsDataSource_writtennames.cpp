@@ -23,6 +23,7 @@
 
 using DSI = clsDataSourceInternal;
 using datasource::Access;
+using datasource::FieldWriteFacts;
 using datasource::WrittenNameCache;
 
 namespace {
@@ -41,7 +42,7 @@ const ado::FieldPtr &keptField(WrittenNameCache::Entry &entry, const ado::Record
                             && !entry.record.expired();
     if (!sameRecord || !entry.field || !entry.field->attached()) {
         entry.field = record->Fields()->Item(entry.name);
-        entry.fieldType = entry.field->Type();
+        entry.facts.fieldType = entry.field->Type();
         entry.record = record;
     }
     return entry.field;
@@ -138,6 +139,8 @@ bool plainColumn(WrittenNameCache::Entry &entry)
                         && !clsDefColumnInternal::HasCustomDataFormatDB(column) && type != krxdTextFileEmbedded
                         && type != krxdImageFileEmbedded && clsDataSourceEventsInternal::FieldNotificationsPlain(column)
                         && column.Progressive() > 0;
+    const int fieldType = entry.facts.fieldType;
+    entry.facts = FieldWriteFacts::of(&column, fieldType);
     entry.columnChanges = changes;
     entry.decided = true;
     return entry.plainColumn;
@@ -178,7 +181,7 @@ bool datasource::writePlainColumn(clsDataSource &ds, const WrittenNameCache::Ent
         muted = true;
         oldValue = (*field)->Value();
         if (oldValue.isEmpty()) oldValue = com::Variant::null();
-        DSI::WriteFieldOfType(ds, entry.column, *field, entry.fieldType, oldValue, value);
+        writeFieldByFacts(ds, entry.facts, *field, oldValue, value);
     } catch (const com::ComError &) {
         if (muted) record->unmuteFieldEvents();
         return false;

@@ -169,6 +169,18 @@ struct FieldNameCache {
     }
 };
 
+/// What the write of a value by the field's type asks of the field and of
+/// its column: the field's type, and the column's stored type as a whole,
+/// number and text (a field without a column is written as a text's).
+struct FieldWriteFacts {
+    int fieldType = 0;
+    bool column = false;
+    Kestrel_DataType dataTypeDB = krxdText;
+    bool numericDB = false;
+    bool stringDB = false;
+    static FieldWriteFacts of(const clsDefColumn *column, int fieldType);
+};
+
 /// The columns of the names values were written under. A program writes a
 /// row name after name, row after row, with the same texts: a name is known
 /// by where its text lies, which the entry keeps shared and so unchanged.
@@ -181,7 +193,9 @@ struct WrittenNameCache {
         /// that `{name, column}` leaves nothing out).
         std::weak_ptr<ado::Recordset> record{};
         ado::FieldPtr field{};
-        int fieldType = 0;
+        /// What writing the field asks (its type kept with the field, the
+        /// column's with the facts decided below).
+        FieldWriteFacts facts{};
         /// The name is the parent link column; it reads as no field position.
         bool parentLink = false;
         bool plainName = false;

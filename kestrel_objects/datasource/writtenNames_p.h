@@ -29,6 +29,10 @@ const QString &referenceOfLink(clsDataSource &ds, const WrittenNameCache::Entry 
 /// name writtenColumn looked up last is kept for the next row.
 ado::FieldPtr recordField(clsDataSource &ds, const ado::RecordsetPtr &record, const QString &name);
 
+/// DSI::WriteFieldByType with the facts known.
+void writeFieldByFacts(clsDataSource &ds, const FieldWriteFacts &facts, const ado::FieldPtr &field,
+                       const com::Variant &oldValue, const com::Variant &newValue);
+
 /// The table's initial value that a column takes for a value that is
 /// nothing, in `value`; false when none applies.
 bool initialValue(const clsTable &table, const clsDefColumn &column, com::Variant &value);
