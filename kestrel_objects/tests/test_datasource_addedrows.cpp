@@ -255,7 +255,7 @@ TEST_P(DataSourceAddedRows, ANewRowIsSignedAlikeWhoeverHearsItsFields)
             EXPECT_DOUBLE_EQ(ds->RowSignature(false), stored) << code.toStdString();
             // A millisecond is about 1.2e-8 of a day.
             const bool signedAgain = std::abs(stored - signedAtEdit) > 1e-9;
-            if (i == 2) EXPECT_TRUE(signedAgain) << code.toStdString();
+            EXPECT_TRUE(signedAgain || i < 2) << code.toStdString() << " waited for the clock";
             // A listener hears the signature written (the first value of a
             // new row has no "before" to be told of; a new signature over
             // the one of the edit has).
