@@ -489,4 +489,68 @@ TEST_P(DataSourceAddedRows, ARowBeingAddedAnswersTheKeyItWasPlacedWithWhoeverFol
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Timbri")).toLong(), 9);
 }
 
+TEST_P(DataSourceAddedRows, AProgramToldOfANewRowMayMoveTheRowsAndTheChangeItStartsIsGivenUp)
+{
+    // NewRow asks again in what state the rows are once the program told of
+    // the new row is back: a change the program started on the row it moved
+    // to is given up, not written, and the row before the new one is still
+    // the one current when NewRow was asked.
+    admin->execute(QStringLiteral("INSERT INTO Scadenze (Codice, Pezzi) VALUES ('S9', 9)"));
+    const QString oidColumn = scadenze->OIDColumnName();
+    const auto oidOf = [&](const char *code) {
+        return scalar(QStringLiteral("SELECT ") + oidColumn + QStringLiteral(" FROM Scadenze WHERE Codice = '")
+                      + QString::fromLatin1(code) + QLatin1Char('\''));
+    };
+    const Variant zero = oidOf("S0"), nine = oidOf("S9");
+    /// The program: at the new row it moves the data source, and may change the row there.
+    class Mover final : public itfNotifyEvent {
+    public:
+        Variant to;
+        bool change = false;
+        int told = 0;
+        void OnEvent(Kestrel_ActionEvents action, const KestrelObject &source, const QString &) override
+        {
+            if (action != krxeAddTableRow) return;
+            ++told;
+            auto &ds = *std::get<std::shared_ptr<clsDataSource>>(source);
+            ASSERT_TRUE(ds.FindRowOID(to, false));
+            if (change) ds.setColValue(Variant(QStringLiteral("Pezzi")), Variant(int32_t(99)));
+        }
+    };
+    struct Case {
+        const char *name;
+        bool change;
+    };
+    int n = 0;
+    for (const Case &c : {Case{"moved", false}, Case{"moved, and the row there changed", true}}) {
+        SCOPED_TRACE(c.name);
+        auto ds = source(scadenze, QStringLiteral("Codice IN ('S0', 'S9')"));
+        ASSERT_TRUE(ds->RowFirst());
+        ASSERT_TRUE(ds->FindRowOID(zero, false));
+        const auto program = std::make_shared<Mover>();
+        program->to = nine;
+        program->change = c.change;
+        ds->setGlobalNotificationObject(program);
+        Variant previous;
+        const auto listener = std::make_shared<int>(0);
+        ds->Events()->OnNewRow.connect(
+            listener, [&](clsDataSource &added) { previous = clsDataSourceInternal::NewRowPreviousOID(added); });
+
+        ds->NewRow();
+        EXPECT_EQ(program->told, 1);
+        EXPECT_TRUE(ds->RowAdding());
+        EXPECT_TRUE(modGlobal::IsSameOID(previous, zero))
+            << "the row current when NewRow was asked, not " << described(previous).toStdString();
+        const QString code = QStringLiteral("P") + QString::number(++n);
+        ds->setColValue(Variant(QStringLiteral("Codice")), Variant(code));
+        ds->UpdateRow();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT Pezzi FROM Scadenze WHERE Codice = 'S9'")).toLong(), 9)
+            << "the program's change is given up";
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Scadenze WHERE Codice = '") + code + QLatin1Char('\''))
+                      .toLong(),
+                  1);
+        EXPECT_FALSE(ds->RowChanging());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DataSourceAddedRows, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
