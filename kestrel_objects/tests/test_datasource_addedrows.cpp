@@ -12,6 +12,8 @@
 
 #include <QTemporaryDir>
 
+#include <cmath>
+#include <thread>
 #include <vector>
 
 using com::Variant;
@@ -231,19 +233,34 @@ TEST_P(DataSourceAddedRows, ANewRowIsSignedAlikeWhoeverHearsItsFields)
             // A row being added starts no edit when asked to: it is signed again.
             EXPECT_FALSE(ds->EditRowEx(false));
             EXPECT_TRUE(ds->RowAdding());
-            EXPECT_GE(ds->RowSignature(false), before - 1e-10);
+            const double signedAtEdit = ds->RowSignature(false);
+            EXPECT_GE(signedAtEdit, before - 1e-10);
+            // The update signs the row again: within the same millisecond
+            // the signature stays, in a later one it changes. The last row
+            // waits for the clock, so that both happen whatever the timing.
+            if (i == 2)
+                for (const double edited = cn->GetCurrentSignature(); cn->GetCurrentSignature() == edited;)
+                    std::this_thread::yield();
             ds->UpdateRow();
             const double after = cn->GetCurrentSignature();
             const double stored =
                 scalar(QStringLiteral("SELECT ") + signature + QStringLiteral(" FROM Scadenze WHERE Codice = '") + code
                        + QLatin1Char('\''))
                     .toDouble();
-            EXPECT_GE(stored, before - 1e-10) << code.toStdString();
-            EXPECT_LE(stored, after + 1e-10) << code.toStdString();
+            // The signature holds the time of day: past midnight it starts again.
+            if (after >= before) {
+                EXPECT_GE(stored, before - 1e-10) << code.toStdString();
+                EXPECT_LE(stored, after + 1e-10) << code.toStdString();
+            }
             EXPECT_DOUBLE_EQ(ds->RowSignature(false), stored) << code.toStdString();
-            // A listener hears the signature written at the update (the
-            // first value of a new row has no "before" to be told of).
-            const bool hears = c.heard == Heard::FieldUpdates || (c.heard == Heard::FromTheSecondRow && i > 0);
+            // A millisecond is about 1.2e-8 of a day.
+            const bool signedAgain = std::abs(stored - signedAtEdit) > 1e-9;
+            if (i == 2) EXPECT_TRUE(signedAgain) << code.toStdString();
+            // A listener hears the signature written (the first value of a
+            // new row has no "before" to be told of; a new signature over
+            // the one of the edit has).
+            const bool hears = c.heard == Heard::FieldUpdates || (c.heard == Heard::FromTheSecondRow && i > 0)
+                               || (c.heard == Heard::FieldsBeforeUpdate && signedAgain);
             EXPECT_EQ(heard.contains(signature, Qt::CaseInsensitive), hears) << code.toStdString() << " "
                                                                              << heard.join(u',').toStdString();
         }
