@@ -406,9 +406,6 @@ public:
                                   const com::Variant &newValue, bool disableCustomDBEncode);
     static void WriteFieldByType(DS &ds, const QString &item, const std::shared_ptr<clsDefColumn> &column,
                                  const ado::FieldPtr &field, const com::Variant &oldValue, const com::Variant &newValue);
-    /// The same, the field's type (`Field::Type`) known.
-    static void WriteFieldOfType(DS &ds, const std::shared_ptr<clsDefColumn> &column, const ado::FieldPtr &field,
-                                 int type, const com::Variant &oldValue, const com::Variant &newValue);
     /// Writes a text, padded or cut to the field with the table's filler.
     static void SetTextFieldValue(DS &ds, const ado::FieldPtr &field, const com::Variant &value);
     static void RestoreColValueOnError(DS &ds, const QString &name, const com::Variant &value, QString &description);

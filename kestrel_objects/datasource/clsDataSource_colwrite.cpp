@@ -492,13 +492,8 @@ void DSI::WriteFieldByType(DS &ds, const QString &item, const std::shared_ptr<cl
                            const ado::FieldPtr &field, const com::Variant &oldValue, const com::Variant &newValue)
 {
     Q_UNUSED(item);
-    WriteFieldOfType(ds, column, field, field->Type(), oldValue, newValue);
-}
-
-void DSI::WriteFieldOfType(DS &ds, const std::shared_ptr<clsDefColumn> &column, const ado::FieldPtr &field, int type,
-                           const com::Variant &oldValue, const com::Variant &newValue)
-{
-    datasource::writeFieldByFacts(ds, datasource::FieldWriteFacts::of(column.get(), type), field, oldValue, newValue);
+    datasource::writeFieldByFacts(ds, datasource::FieldWriteFacts::of(column.get(), field->Type()), field, oldValue,
+                                  newValue);
 }
 
 datasource::FieldWriteFacts datasource::FieldWriteFacts::of(const clsDefColumn *column, int fieldType)

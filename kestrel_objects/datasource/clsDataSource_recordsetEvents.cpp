@@ -10,7 +10,6 @@
 #include "datasource/dataSource_p.h"
 #include "datasource/sinks_p.h"
 #include "definitions/clsDefColumn.h"
-#include "definitions/clsDefColumnInternal_p.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefReference.h"
 #include "table/clsTable.h"
@@ -84,28 +83,11 @@ std::optional<com::Variant> placedNewRowKey(clsDataSource &ds)
         || (d.multiUserDataLock != oloLockManual && !EvI::LockedRowOID(*d.events).isEmpty())
         || modLibTools::IsTraceEnabled())
         return std::nullopt;
-    const QString name = d.table->OIDColumnName();
-    auto &known = d.placedRowKey;
-    if (known.record != rs.get() || known.table != d.table.get() || known.connection != d.connection.get()
-        || known.name != name || !known.field || !known.field->attached()
-        || clsDefColumnInternal::ChangeCount(*known.column) != known.columnChanges) {
-        known = {};
-        const auto *key = datasource::recordsetName(ds, name);
-        if (!key || !key->field || !key->column || key->column->CustomField()) return std::nullopt;
-        com::Variant blank = com::Variant::null();
-        try {
-            DSI::PresentColumnValue(ds, *key->column, blank, false, nullptr, nullptr);
-        } catch (const com::ComError &) {
-            return std::nullopt;
-        }
-        known = {rs.get(), d.table.get(), d.connection.get(), name, key->field, key->column,
-                 clsDefColumnInternal::ChangeCount(*key->column), blank.isNull()};
-    }
-    // A placed row holds Null: how that reads is known.
-    com::Variant value = known.field->Value();
-    if (value.isNull() && known.nullReadsNull) return value;
+    // Read as GetCurrentRowOID reads the own rows' key: a declared column
+    // the rows hold, else (or on a failure to read it) the whole handling.
+    com::Variant value;
     try {
-        DSI::PresentColumnValue(ds, *known.column, value, false, nullptr, nullptr);
+        if (!DSI::ReadStoredKey(ds, value)) return std::nullopt;
     } catch (const com::ComError &) {
         return std::nullopt;
     }

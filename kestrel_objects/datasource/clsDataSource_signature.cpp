@@ -28,12 +28,6 @@ using datasource::Access;
 
 namespace {
 
-/// The signature of a row being added, written into its field where nobody
-/// hears of a change of its column: what the whole column write comes to
-/// for it (the value as the field's type takes it, the column's changing
-/// bits, the change counted), without its steps. Nothing is there to put
-/// back on a failure: a cancel takes the added row away whole. False when
-/// the row or the column asks for the whole write, which then writes it.
 /// What is kept of the data source's table for its signatures: renewed
 /// when the data source works on another table. Columns are never taken
 /// away: the signature column found stays.
@@ -50,6 +44,12 @@ datasource::SignatureFieldCache &signatureFacts(clsDataSource &ds, const QString
     return known;
 }
 
+/// The signature of a row being added, written into its field where nobody
+/// hears of a change of its column: what the whole column write comes to
+/// for it (the value as the field's type takes it, the column's changing
+/// bits, the change counted), without its steps. Nothing is there to put
+/// back on a failure: a cancel takes the added row away whole. False when
+/// the row or the column asks for the whole write, which then writes it.
 bool signAddedRowQuietly(clsDataSource &ds, const QString &name, const com::Variant &value, bool addingInOwnRows)
 {
     auto &d = Access::d(ds);
@@ -89,14 +89,8 @@ bool signAddedRowQuietly(clsDataSource &ds, const QString &name, const com::Vari
     }
 }
 
-/// Databases of structure version 1.5 or lower have no signatures.
-bool signedDatabase(const clsDataSource &ds)
-{
-    const auto database = ds.Database();
-    return database && database->Version() > 1.5;
-}
-
-/// The same, with the table's database kept with the signature column.
+/// Databases of structure version 1.5 or lower have no signatures. The
+/// table's database is kept with its signature column `name`.
 bool signedDatabase(clsDataSource &ds, const QString &name)
 {
     const auto database = signatureFacts(ds, name).database.lock();
@@ -124,8 +118,9 @@ double cutTo(double value, int decimals)
 
 double clsDataSource::RowSignature(bool formattedForQuery)
 {
-    if (!signedDatabase(*this)) return 0.0;
+    if (!d->table) return 0.0;
     const QString column = d->table->SignatureColumnName(false);
+    if (!signedDatabase(*this, column)) return 0.0;
     if (!formattedForQuery) return numberOf(ColValue(column));
     // The value as a query sees it: the literal of the DBMS read back.
     return modOSWinUtil::ValInvariant(ColValueForQuery(column));

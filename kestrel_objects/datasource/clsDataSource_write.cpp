@@ -88,16 +88,17 @@ bool DSI::WriteRowInternal(DS &ds, bool adding)
         }
     } else {
         const bool trace = modLibTools::IsTraceEnabled();
+        // The temporary record is the library's own: a row its batch kept
+        // would never be sent by the program. Its row goes by statement, at
+        // once, and a refused one stays in its edit as on any other lock type.
         bool useSql = trace || d.useDirectSqlForUpdate || !record->Supports(kSupportsUpdate)
-                      || (adding && dialect.autoincKeyBySequence);
+                      || (adding && dialect.autoincKeyBySequence)
+                      || (record == d.temporaryRecord && record->LockType() == ado::adLockBatchOptimistic);
         const float started = trace ? modOSWinUtil::GetTimer() : 0.0f;
         if (!useSql) {
             try {
                 modGlobal::ClearError();
                 record->Update();
-                // The temporary record is the library's own: a row its batch
-                // kept would never be sent by the program, so it goes now.
-                if (record == d.temporaryRecord && keptUnsent(*record)) record->UpdateBatch(kAffectCurrent);
                 if (modGlobal::HasSavedError()) modGlobal::RaiseSavedError();
             } catch (const com::ComError &e) {
                 failure = datasource::takeFailure(e);

@@ -231,20 +231,6 @@ struct SignatureFieldCache {
     ado::FieldPtr field;
 };
 
-/// The key of the rows NewRow places, for one recordset and table: its
-/// field and column, and whether the Null a placed row holds there reads as
-/// Null (decided again when the column's declaration changes).
-struct PlacedRowKeyCache {
-    const ado::Recordset *record = nullptr;
-    const clsTable *table = nullptr;
-    const void *connection = nullptr;
-    QString name;
-    ado::FieldPtr field;
-    std::shared_ptr<clsDefColumn> column;
-    uint32_t columnChanges = 0;
-    bool nullReadsNull = false;
-};
-
 /// Column definitions no declaration provides, by upper-cased key.
 using ColumnCache = std::map<QString, std::shared_ptr<clsDefColumn>>;
 
@@ -320,7 +306,6 @@ public:
     mutable datasource::FieldNameCache fieldNames;
     datasource::WrittenNameCache writtenNames;
     datasource::SignatureFieldCache signatureField;
-    datasource::PlacedRowKeyCache placedRowKey;
     bool recordFixed = false, testForRefreshNeeded = false, disableAutoRefresh = false, disableAutoResync = false;
     bool forceServerCursor = false, releaseRecordsetWithoutClose = false;
     QString pendingRequeryError;

@@ -290,3 +290,50 @@ TEST_P(DataSourceAddBatch, RowsAddedOnABatchOptimisticConnectionGetTheirKeysWhen
         cn->setLockType(ado::adLockOptimistic);
     }
 }
+
+TEST_P(DataSourceAddBatch, ARowRefusedThroughTheTemporaryRecordStaysToBeMendedWhateverTheLockType)
+{
+    // A selection that lacks columns writes its new rows through a one-row
+    // record of the library's own. A row refused there (a duplicate code)
+    // stays in its edit, with what was typed, until the program mends it,
+    // also when the connection keeps batches.
+    for (const auto lockType : {ado::adLockOptimistic, ado::adLockBatchOptimistic}) {
+        SCOPED_TRACE(int(lockType));
+        const QString prefix = lockType == ado::adLockOptimistic ? QStringLiteral("TO") : QStringLiteral("TB");
+        const auto code = [&](int i) { return prefix + QString::number(i); };
+        cn->setLockType(lockType);
+        auto ds = source(schede, QStringLiteral("1 = 0"));
+        ds->setSelFields(QStringLiteral("Codice, Pezzi"));
+        ds->NewRow();
+        ds->setColValue(QStringLiteral("Codice"), Variant(code(0)));
+        ds->UpdateRow();
+
+        ds->NewRow();
+        ds->setColValue(QStringLiteral("Codice"), Variant(code(0)));
+        ds->setColValue(QStringLiteral("Pezzi"), Variant(int32_t(7)));
+        const auto [number, description] = failureOf([&] { ds->UpdateRow(); });
+        EXPECT_EQ(number, modGlobal::kErrorBase + krxrUpdateDuplicateError) << description.toStdString();
+        EXPECT_TRUE(description.contains(QStringLiteral("CHIAVE: [Codice='") + code(0) + QStringLiteral("']")))
+            << "the key refused is the row's: " << description.toStdString();
+        ASSERT_TRUE(ds->RowAdding()) << "the refused row stays for its code to be mended";
+        EXPECT_EQ(ds->ColValue(QStringLiteral("Pezzi")).toLong(), 7);
+
+        ds->setColValue(QStringLiteral("Codice"), Variant(code(1)));
+        const Variant oid = ds->UpdateRow();
+        const Variant key = stored(schede->OIDColumnName(), code(1));
+        ASSERT_FALSE(key.isNullish()) << "the mended row is stored at once";
+        EXPECT_EQ(oid.toLong(), key.toLong());
+        EXPECT_EQ(ds->RowOID().toLong(), key.toLong());
+        EXPECT_EQ(stored(QStringLiteral("Pezzi"), code(1)).toLong(), 7);
+
+        // The next row goes the same way.
+        ds->NewRow();
+        ds->setColValue(QStringLiteral("Codice"), Variant(code(2)));
+        ds->UpdateRow();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Schede WHERE Codice LIKE '") + prefix
+                         + QStringLiteral("%'"))
+                      .toLong(),
+                  3);
+        cn->setLockType(ado::adLockOptimistic);
+    }
+}

@@ -12,6 +12,8 @@
 
 #include <QTemporaryDir>
 
+#include <cmath>
+#include <thread>
 #include <vector>
 
 using com::Variant;
@@ -231,19 +233,34 @@ TEST_P(DataSourceAddedRows, ANewRowIsSignedAlikeWhoeverHearsItsFields)
             // A row being added starts no edit when asked to: it is signed again.
             EXPECT_FALSE(ds->EditRowEx(false));
             EXPECT_TRUE(ds->RowAdding());
-            EXPECT_GE(ds->RowSignature(false), before - 1e-10);
+            const double signedAtEdit = ds->RowSignature(false);
+            EXPECT_GE(signedAtEdit, before - 1e-10);
+            // The update signs the row again: within the same millisecond
+            // the signature stays, in a later one it changes. The last row
+            // waits for the clock, so that both happen whatever the timing.
+            if (i == 2)
+                for (const double edited = cn->GetCurrentSignature(); cn->GetCurrentSignature() == edited;)
+                    std::this_thread::yield();
             ds->UpdateRow();
             const double after = cn->GetCurrentSignature();
             const double stored =
                 scalar(QStringLiteral("SELECT ") + signature + QStringLiteral(" FROM Scadenze WHERE Codice = '") + code
                        + QLatin1Char('\''))
                     .toDouble();
-            EXPECT_GE(stored, before - 1e-10) << code.toStdString();
-            EXPECT_LE(stored, after + 1e-10) << code.toStdString();
+            // The signature holds the time of day: past midnight it starts again.
+            if (after >= before) {
+                EXPECT_GE(stored, before - 1e-10) << code.toStdString();
+                EXPECT_LE(stored, after + 1e-10) << code.toStdString();
+            }
             EXPECT_DOUBLE_EQ(ds->RowSignature(false), stored) << code.toStdString();
-            // A listener hears the signature written at the update (the
-            // first value of a new row has no "before" to be told of).
-            const bool hears = c.heard == Heard::FieldUpdates || (c.heard == Heard::FromTheSecondRow && i > 0);
+            // A millisecond is about 1.2e-8 of a day.
+            const bool signedAgain = std::abs(stored - signedAtEdit) > 1e-9;
+            EXPECT_TRUE(signedAgain || i < 2) << code.toStdString() << " waited for the clock";
+            // A listener hears the signature written (the first value of a
+            // new row has no "before" to be told of; a new signature over
+            // the one of the edit has).
+            const bool hears = c.heard == Heard::FieldUpdates || (c.heard == Heard::FromTheSecondRow && i > 0)
+                               || (c.heard == Heard::FieldsBeforeUpdate && signedAgain);
             EXPECT_EQ(heard.contains(signature, Qt::CaseInsensitive), hears) << code.toStdString() << " "
                                                                              << heard.join(u',').toStdString();
         }
@@ -470,6 +487,70 @@ TEST_P(DataSourceAddedRows, ARowBeingAddedAnswersTheKeyItWasPlacedWithWhoeverFol
         }
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Timbri")).toLong(), 9);
+}
+
+TEST_P(DataSourceAddedRows, AProgramToldOfANewRowMayMoveTheRowsAndTheChangeItStartsIsGivenUp)
+{
+    // NewRow asks again in what state the rows are once the program told of
+    // the new row is back: a change the program started on the row it moved
+    // to is given up, not written, and the row before the new one is still
+    // the one current when NewRow was asked.
+    admin->execute(QStringLiteral("INSERT INTO Scadenze (Codice, Pezzi) VALUES ('S9', 9)"));
+    const QString oidColumn = scadenze->OIDColumnName();
+    const auto oidOf = [&](const char *code) {
+        return scalar(QStringLiteral("SELECT ") + oidColumn + QStringLiteral(" FROM Scadenze WHERE Codice = '")
+                      + QString::fromLatin1(code) + QLatin1Char('\''));
+    };
+    const Variant zero = oidOf("S0"), nine = oidOf("S9");
+    /// The program: at the new row it moves the data source, and may change the row there.
+    class Mover final : public itfNotifyEvent {
+    public:
+        Variant to;
+        bool change = false;
+        int told = 0;
+        void OnEvent(Kestrel_ActionEvents action, const KestrelObject &source, const QString &) override
+        {
+            if (action != krxeAddTableRow) return;
+            ++told;
+            auto &ds = *std::get<std::shared_ptr<clsDataSource>>(source);
+            ASSERT_TRUE(ds.FindRowOID(to, false));
+            if (change) ds.setColValue(Variant(QStringLiteral("Pezzi")), Variant(int32_t(99)));
+        }
+    };
+    struct Case {
+        const char *name;
+        bool change;
+    };
+    int n = 0;
+    for (const Case &c : {Case{"moved", false}, Case{"moved, and the row there changed", true}}) {
+        SCOPED_TRACE(c.name);
+        auto ds = source(scadenze, QStringLiteral("Codice IN ('S0', 'S9')"));
+        ASSERT_TRUE(ds->RowFirst());
+        ASSERT_TRUE(ds->FindRowOID(zero, false));
+        const auto program = std::make_shared<Mover>();
+        program->to = nine;
+        program->change = c.change;
+        ds->setGlobalNotificationObject(program);
+        Variant previous;
+        const auto listener = std::make_shared<int>(0);
+        ds->Events()->OnNewRow.connect(
+            listener, [&](clsDataSource &added) { previous = clsDataSourceInternal::NewRowPreviousOID(added); });
+
+        ds->NewRow();
+        EXPECT_EQ(program->told, 1);
+        EXPECT_TRUE(ds->RowAdding());
+        EXPECT_TRUE(modGlobal::IsSameOID(previous, zero))
+            << "the row current when NewRow was asked, not " << described(previous).toStdString();
+        const QString code = QStringLiteral("P") + QString::number(++n);
+        ds->setColValue(Variant(QStringLiteral("Codice")), Variant(code));
+        ds->UpdateRow();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT Pezzi FROM Scadenze WHERE Codice = 'S9'")).toLong(), 9)
+            << "the program's change is given up";
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Scadenze WHERE Codice = '") + code + QLatin1Char('\''))
+                      .toLong(),
+                  1);
+        EXPECT_FALSE(ds->RowChanging());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataSourceAddedRows, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

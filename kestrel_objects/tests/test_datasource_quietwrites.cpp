@@ -440,3 +440,66 @@ TEST_P(QuietWrites, AnEditOfAStoredRowKeepsTheSameBooksAndItsCancelPutsTheRowBac
         EXPECT_EQ(outcomes[h], outcomes[0]) << hearers[h].name << " against nobody:\n"
                                             << outcomes[0].join(QLatin1Char('\n')).toStdString();
 }
+
+TEST_P(QuietWrites, RowsEditedInARecordOfTheirOwnTakeTheSameValuesRefusalsAndBooksWhoeverHears)
+{
+    // A selection of the number only: each stored document is edited in a
+    // one-row record of the whole row, a new one for every row. Values that
+    // are converted, refused (too long, no number, Nothing for a required
+    // client) or nothing over something leave the same outcome, column
+    // state and change count whether a handler hears or nobody does.
+    auto owner = std::make_shared<int>(0);
+    QStringList outcomes[2];
+    for (const bool heard : {false, true}) {
+        SCOPED_TRACE(heard ? "someone hears" : "nobody hears");
+        QStringList &outcome = outcomes[heard ? 1 : 0];
+        const int first = heard ? 7 : 5;
+        auto ds = source(documenti, QStringLiteral("Numero IN (%1, %2)").arg(first).arg(first + 1),
+                         QStringLiteral("Numero"));
+        ds->setSelFields(QStringLiteral("Numero"));
+        ds->OpenData();
+        ASSERT_EQ(ds->RowCount(true), 2);
+        if (heard) ds->Events()->OnUpdateField.connect(owner, [](clsDataSource &, QString &) {});
+        for (int row = 0; row < 2; ++row) {
+            const int n = first + row;
+            const auto write = [&](const QString &name, const Variant &value) {
+                const auto [number, description] = kotest::failureOf([&] { ds->setColValue(name, value); });
+                const Variant held = ds->ColValue(name);
+                // The document's own number and client read the same for every document.
+                QString heldText = held.isNull() ? QStringLiteral("<null>") : held.toString();
+                heldText.replace(QString::number(n), QStringLiteral("n"));
+                outcome << QStringLiteral("%1: %2=%3 -> %4, holds %5, state %6, count %7, own record %8")
+                               .arg(row)
+                               .arg(name, value.isNullish() ? QStringLiteral("<nothing>") : value.toString())
+                               .arg(number)
+                               .arg(heldText)
+                               .arg(ds->ColStatus(Variant(name)) & 7)
+                               .arg(clsDataSourceEventsInternal::ChangeCount(*ds->Events()))
+                               .arg(ds->Record() != ds->Recordset());
+            };
+            write(QStringLiteral("Note"), Variant(QStringLiteral("prima")));
+            write(QStringLiteral("Cliente"), Variant(QString(41, QLatin1Char('x'))));
+            write(QStringLiteral("Cliente"), Variant(QStringLiteral("C")));
+            write(QStringLiteral("Numero"), Variant(QStringLiteral("abc")));
+            write(QStringLiteral("Numero"), Variant(3.5));
+            write(QStringLiteral("Note"), Variant(QString()));
+            write(QStringLiteral("Note"), Variant::null());
+            write(QStringLiteral("Cliente"), Variant());
+            write(QStringLiteral("Numero"), Variant(int32_t(100 + row)));
+            ds->UpdateRow();
+            outcome << QStringLiteral("%1: stored ").arg(row)
+                           + rows(QStringLiteral("SELECT Cliente, Note FROM Documenti WHERE Cliente = 'C' AND Numero = %1")
+                                      .arg(100 + row))
+                                 .join(QLatin1Char(','));
+            admin->execute(QStringLiteral("UPDATE Documenti SET Numero = %1 WHERE Numero = %2").arg(n).arg(100 + row));
+            if (row == 0) ASSERT_TRUE(ds->RowNext());
+        }
+        ds->Events()->OnUpdateField.disconnect(owner.get());
+        const QString outcomeText = outcome.join(QLatin1Char('\n'));
+        EXPECT_TRUE(outcome.contains(QStringLiteral("1: stored C|<null>"))) << outcomeText.toStdString();
+        EXPECT_TRUE(outcomeText.contains(QStringLiteral("1: Numero=3,5 -> 0, holds 4")))
+            << outcomeText.toStdString();
+    }
+    EXPECT_EQ(outcomes[1], outcomes[0]) << "with a handler against nobody:\n"
+                                        << outcomes[0].join(QLatin1Char('\n')).toStdString();
+}
