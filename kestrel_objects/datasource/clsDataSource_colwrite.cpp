@@ -27,6 +27,7 @@
 
 #include "ado/Recordset.h"
 #include "com/ComError.h"
+#include "com/TextValues.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -564,8 +565,18 @@ void datasource::writeFieldByFacts(clsDataSource &ds, const FieldWriteFacts &fac
         }
         if (modGlobal::IsSameValue(oldValue, newValue)) return;
         if (newValue.isString() && (type == 16 || type == 20 || type == 3 || type == 2)) {
-            const auto whole = qint64(std::llround(modOSWinUtil::ValInvariant(newValue.toString())));
-            if (field->Value().isNullish() || qint64(field->Value().toDouble()) != whole) field->setValue(newValue);
+            // The text's whole number as the field will read it (the user's
+            // separators, half to even), so that the same text gives the
+            // same number whatever the field held; a text that is no number
+            // goes to the field, which refuses it.
+            double whole = 0;
+            try {
+                whole = com::roundHalfEven(newValue.toDouble());
+            } catch (const com::ComError &) {
+                field->setValue(newValue);
+                return;
+            }
+            if (field->Value().isNullish() || field->Value().toDouble() != whole) field->setValue(newValue);
             return;
         }
         field->setValue(newValue);

@@ -13,6 +13,7 @@
 #include "util/modGlobal_errors.h"
 
 #include "ado/Recordset.h"
+#include "com/UserLocale.h"
 
 #include <algorithm>
 #include <functional>
@@ -502,4 +503,42 @@ TEST_P(QuietWrites, RowsEditedInARecordOfTheirOwnTakeTheSameValuesRefusalsAndBoo
     }
     EXPECT_EQ(outcomes[1], outcomes[0]) << "with a handler against nobody:\n"
                                         << outcomes[0].join(QLatin1Char('\n')).toStdString();
+}
+
+// A text written to a whole-number column is the number the field reads in
+// it, with the user's separators: the same text gives the same number
+// whatever the column held before, on either road.
+TEST_P(QuietWrites, ATextWrittenToAWholeNumberColumnGivesTheSameNumberWhateverTheColumnHeld)
+{
+    const struct {
+        const char *locale;
+        QLocale qlocale;
+        int32_t expected;
+    } locales[] = {{"it_IT", QLocale(QLocale::Italian, QLocale::Italy), 127},
+                   {"en_US", QLocale(QLocale::English, QLocale::UnitedStates), 13}};
+    const Variant before[] = {Variant::null(), Variant(int32_t(13)), Variant(int32_t(127))};
+    auto owner = std::make_shared<int>(0);
+    int n = 0;
+    for (const auto &l : locales) {
+        com::ScopedUserLocale locale{l.qlocale};
+        for (const bool heard : {false, true}) {
+            for (const Variant &held : before) {
+                const QString client = QStringLiteral("intero%1").arg(++n);
+                SCOPED_TRACE(client.toStdString() + " " + l.locale + (heard ? " heard" : " unheard") + " from "
+                             + (held.isNull() ? std::string("Null") : held.toString().toStdString()));
+                auto ds = source(documenti, QStringLiteral("1 = 0"));
+                if (heard) ds->Events()->OnUpdateField.connect(owner, [](clsDataSource &, QString &) {});
+                ds->NewRow();
+                ds->setColValue(QStringLiteral("Cliente"), Variant(client));
+                ds->setColValue(QStringLiteral("Numero"), held);
+                ds->setColValue(QStringLiteral("Numero"), Variant(QStringLiteral("12.7")));
+                EXPECT_EQ(ds->ColValue(QStringLiteral("Numero")).toLong(), l.expected);
+                ds->UpdateRow();
+                EXPECT_EQ(scalar(QStringLiteral("SELECT Numero FROM Documenti WHERE Cliente = '") + client
+                                 + QLatin1Char('\''))
+                              .toLong(),
+                          l.expected);
+            }
+        }
+    }
 }
