@@ -48,6 +48,21 @@ const ado::FieldPtr &keptField(WrittenNameCache::Entry &entry, const ado::Record
     return entry.field;
 }
 
+/// The same text: a name is known by where its text lies.
+bool sameText(const QString &kept, const QString &name)
+{
+    return kept.constData() == name.constData() && kept.size() == name.size();
+}
+
+/// Where the entry of a name written before lies (the one after the last
+/// written first); the entries' count for any other name.
+size_t entryAt(const WrittenNameCache &cache, const QString &name)
+{
+    if (cache.next < cache.entries.size() && sameText(cache.entries[cache.next].name, name)) return cache.next;
+    const auto same = [&](const WrittenNameCache::Entry &e) { return sameText(e.name, name); };
+    return size_t(std::find_if(cache.entries.begin(), cache.entries.end(), same) - cache.entries.begin());
+}
+
 } // namespace
 
 bool datasource::writtenColumn(clsDataSource &ds, const QString &name, std::shared_ptr<clsDefColumn> &column)
@@ -59,11 +74,7 @@ bool datasource::writtenColumn(clsDataSource &ds, const QString &name, std::shar
         cache.next = 0;
         cache.table = table.get();
     }
-    const auto same = [&](const WrittenNameCache::Entry &e) {
-        return e.name.constData() == name.constData() && e.name.size() == name.size();
-    };
-    size_t at = cache.next < cache.entries.size() && same(cache.entries[cache.next]) ? cache.next : cache.entries.size();
-    if (at == cache.entries.size()) at = size_t(std::find_if(cache.entries.begin(), cache.entries.end(), same) - cache.entries.begin());
+    const size_t at = entryAt(cache, name);
     if (at == cache.entries.size()) {
         // Columns are never taken away: a column found stays the name's.
         if (!table->Columns()->ExistEx(name, false, column)) return false;
@@ -84,12 +95,8 @@ const WrittenNameCache::Entry *datasource::knownName(const clsDataSource &ds, co
     const auto &d = Access::d(ds);
     const auto &cache = d.writtenNames;
     if (cache.table != d.table.get()) return nullptr;
-    const auto same = [&](const WrittenNameCache::Entry &e) {
-        return e.name.constData() == name.constData() && e.name.size() == name.size();
-    };
-    if (cache.next < cache.entries.size() && same(cache.entries[cache.next])) return &cache.entries[cache.next];
-    const auto it = std::find_if(cache.entries.begin(), cache.entries.end(), same);
-    return it == cache.entries.end() ? nullptr : &*it;
+    const size_t at = entryAt(cache, name);
+    return at == cache.entries.size() ? nullptr : &cache.entries[at];
 }
 
 const WrittenNameCache::Entry *datasource::lastWritten(const clsDataSource &ds, const QString &name)
@@ -97,7 +104,7 @@ const WrittenNameCache::Entry *datasource::lastWritten(const clsDataSource &ds, 
     const auto &cache = Access::d(ds).writtenNames;
     if (cache.next == 0 || cache.next > cache.entries.size()) return nullptr;
     const auto &entry = cache.entries[cache.next - 1];
-    return entry.name.constData() == name.constData() && entry.name.size() == name.size() ? &entry : nullptr;
+    return sameText(entry.name, name) ? &entry : nullptr;
 }
 
 const QString &datasource::referenceOfLink(clsDataSource &ds, const WrittenNameCache::Entry &known)
@@ -114,12 +121,9 @@ const QString &datasource::referenceOfLink(clsDataSource &ds, const WrittenNameC
 
 ado::FieldPtr datasource::recordField(clsDataSource &ds, const ado::RecordsetPtr &record, const QString &name)
 {
-    auto &cache = Access::d(ds).writtenNames;
-    if (cache.next == 0 || cache.next > cache.entries.size()) return record->Fields()->Item(name);
-    auto &entry = cache.entries[cache.next - 1];
-    if (entry.name.constData() != name.constData() || entry.name.size() != name.size())
-        return record->Fields()->Item(name);
-    return keptField(entry, record);
+    const auto *last = lastWritten(ds, name);
+    if (!last) return record->Fields()->Item(name);
+    return keptField(const_cast<WrittenNameCache::Entry &>(*last), record);
 }
 
 // ------------------------------------------------------------------ the plain write of a column
