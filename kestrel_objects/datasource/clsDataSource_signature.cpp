@@ -8,6 +8,7 @@
 #include "database/clsKestrel.h"
 #include "datasource/dataSource_p.h"
 #include "datasource/sinks_p.h"
+#include "datasource/writtenNames_p.h"
 #include "database/clsTables.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumnInternal_p.h"
@@ -64,16 +65,12 @@ bool signAddedRowQuietly(clsDataSource &ds, const QString &name, const com::Vari
     // Decided again when the column's declaration changes.
     const uint32_t changes = clsDefColumnInternal::ChangeCount(*column);
     if (!known.plainDecided || known.columnChanges != changes) {
-        known.plain = !column->CustomField() && !column->CustomCalculateField() && !column->CustomQuerySelectionField()
-                      && !clsDefColumnInternal::HasCustomDataFormatDB(*column)
-                      && column->DataTypeDB() != krxdTextFileEmbedded && column->DataTypeDB() != krxdImageFileEmbedded;
+        known.plain = datasource::storedAsWritten(*column);
         known.columnChanges = changes;
         known.plainDecided = true;
     }
     if (!known.plain) return false;
-    const bool sameRecord = !known.record.owner_before(record) && !record.owner_before(known.record)
-                            && !known.record.expired();
-    if (!sameRecord || !known.field || !known.field->attached()) {
+    if (!datasource::keptRecord(known.record, record) || !known.field || !known.field->attached()) {
         known.field = record->Fields()->find(name);
         known.record = record;
     }

@@ -38,9 +38,7 @@ bool plainItemName(const QString &name)
 /// record lives and the field stays attached.
 const ado::FieldPtr &keptField(WrittenNameCache::Entry &entry, const ado::RecordsetPtr &record)
 {
-    const bool sameRecord = !entry.record.owner_before(record) && !record.owner_before(entry.record)
-                            && !entry.record.expired();
-    if (!sameRecord || !entry.field || !entry.field->attached()) {
+    if (!datasource::keptRecord(entry.record, record) || !entry.field || !entry.field->attached()) {
         entry.field = record->Fields()->Item(entry.name);
         entry.facts.fieldType = entry.field->Type();
         entry.record = record;
@@ -137,12 +135,8 @@ bool plainColumn(WrittenNameCache::Entry &entry)
     const clsDefColumn &column = *entry.column;
     const uint32_t changes = clsDefColumnInternal::ChangeCount(column);
     if (entry.decided && entry.columnChanges == changes) return entry.plainColumn;
-    const Kestrel_DataType type = column.dataType();
-    entry.plainColumn = entry.plainName && !entry.parentLink && !column.CustomField()
-                        && !column.CustomCalculateField() && !column.CustomQuerySelectionField()
-                        && !clsDefColumnInternal::HasCustomDataFormatDB(column) && type != krxdTextFileEmbedded
-                        && type != krxdImageFileEmbedded && clsDataSourceEventsInternal::FieldNotificationsPlain(column)
-                        && column.Progressive() > 0;
+    entry.plainColumn = entry.plainName && !entry.parentLink && datasource::storedAsWritten(column)
+                        && clsDataSourceEventsInternal::FieldNotificationsPlain(column) && column.Progressive() > 0;
     const int fieldType = entry.facts.fieldType;
     entry.facts = FieldWriteFacts::of(&column, fieldType);
     entry.columnChanges = changes;
@@ -151,6 +145,18 @@ bool plainColumn(WrittenNameCache::Entry &entry)
 }
 
 } // namespace
+
+bool datasource::storedAsWritten(const clsDefColumn &column)
+{
+    // The embedded-file types are asked of both the column's type and its
+    // stored one: either makes the write one of a file.
+    const auto embedded = [](Kestrel_DataType type) {
+        return type == krxdTextFileEmbedded || type == krxdImageFileEmbedded;
+    };
+    return !column.CustomField() && !column.CustomCalculateField() && !column.CustomQuerySelectionField()
+           && !clsDefColumnInternal::HasCustomDataFormatDB(column) && !embedded(column.dataType())
+           && !embedded(column.DataTypeDB());
+}
 
 bool datasource::writePlainColumn(clsDataSource &ds, const WrittenNameCache::Entry &known, const com::Variant &value)
 {

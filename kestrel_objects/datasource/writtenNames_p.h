@@ -29,6 +29,17 @@ const QString &referenceOfLink(clsDataSource &ds, const WrittenNameCache::Entry 
 /// name writtenColumn looked up last is kept for the next row.
 ado::FieldPtr recordField(clsDataSource &ds, const ado::RecordsetPtr &record, const QString &name);
 
+/// Whether `kept` still names `record`, alive.
+inline bool keptRecord(const std::weak_ptr<ado::Recordset> &kept, const ado::RecordsetPtr &record)
+{
+    return !kept.owner_before(record) && !record.owner_before(kept) && !kept.expired();
+}
+
+/// Whether a value of the column is stored as it is written: no custom,
+/// calculated or query-selection column, no custom stored format, no
+/// embedded file.
+bool storedAsWritten(const clsDefColumn &column);
+
 /// DSI::WriteFieldByType with the facts known.
 void writeFieldByFacts(clsDataSource &ds, const FieldWriteFacts &facts, const ado::FieldPtr &field,
                        const com::Variant &oldValue, const com::Variant &newValue);
