@@ -116,8 +116,7 @@ public:
     static std::shared_ptr<const void> LifeToken(const clsConnection &cn);
 
     /// With a key and a data source: adds it to a slot of the name (client
-    /// cursors only). With a key alone: removes the name's slots. With an
-    /// empty key: removes the data source from the first slot holding it.
+    /// cursors only). With a key alone: removes the name's slots.
     static void CacheDataSource(clsConnection &cn, const QString &key, const std::shared_ptr<clsDataSource> &ds);
     /// Removes the data source from the first slot holding it; whether one did.
     static bool UncacheDataSource(clsConnection &cn, const std::shared_ptr<clsDataSource> &ds);

@@ -80,13 +80,10 @@ void clsConnectionInternal::CacheDataSource(clsConnection &cn, const QString &ke
                                             const std::shared_ptr<clsDataSource> &ds)
 {
     auto &d = cn.d;
-    if (!key.isEmpty() && ds) {
+    if (key.isEmpty()) return;
+    if (ds) {
         const ado::RecordsetPtr rs = clsDataSourceInternal::GetRecordsetNoRefresh(*ds);
         if (rs && rs->CursorLocation() != ado::adUseClient) return;
-    }
-    if (key.isEmpty()) {
-        UncacheDataSource(cn, ds);
-        return;
     }
     if (!d->dataSourceCache) d->dataSourceCache.emplace();
     auto &cache = *d->dataSourceCache;

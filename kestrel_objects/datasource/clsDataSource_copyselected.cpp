@@ -39,7 +39,7 @@ struct DestinationSettings {
     {
     }
 
-    void switchForBulk() const
+    void switchForBulk()
     {
         if (events) switches.events(true).containerEvents(true).newRowEvent(true);
         ds.setDisableAutoReferesh(true);
@@ -47,7 +47,7 @@ struct DestinationSettings {
         ds.setMultiUserPessimisticAccess(false);
     }
 
-    void restoreEvents() const { switches.restore(); }
+    void restoreEvents() { switches.restore(); }
 
     void restoreQuerying() const
     {
@@ -61,7 +61,7 @@ struct DestinationSettings {
     const bool autoRefreshOff;
     const Kestrel_QueryOptions completeInfo;
     const bool pessimistic;
-    mutable datasource::EventSwitchesScope switches;
+    datasource::EventSwitchesScope switches;
 };
 
 } // namespace
@@ -92,7 +92,7 @@ bool clsDataSource::CopySelectedRows(clsDataSource &destination, bool overwriteR
         throw;
     }
 
-    const DestinationSettings settings(destination, disableAllEvents);
+    DestinationSettings settings(destination, disableAllEvents);
     bool openedCache = false;
     kestrel::DefaultProgressLoan progressLoan;
     bool completed = true;

@@ -101,7 +101,6 @@ bool datasource::deferFileRemoval(std::function<void()> removal)
 
 namespace {
 
-
 /// "La modifica dei dati non è ammessa" for read-only or cloned data.
 [[noreturn]] void refuseReadOnly(clsDataSource &ds)
 {

@@ -53,13 +53,17 @@ QStringList itemsOf(const QString &list)
 
 /// A data source on the referenced rows whose column equals the value
 /// (opened: empty when none does).
+/// The criterion of the rows whose `column` equals `value`.
+QString equalTo(clsDataSource &ds, const clsDefColumn &column, const com::Variant &value)
+{
+    return column.QueryStringEx(value, true, omcMatchEqual, com::Variant::missing(), QStringLiteral("%"), false,
+                                ds.Connection()->ProviderType());
+}
+
 DSI::DSPtr referencedWhere(clsDataSource &ds, const clsDefReference &reference, const clsDefColumn &column,
                            const com::Variant &value)
 {
-    const auto cn = ds.Connection();
-    const QString where = column.QueryStringEx(value, true, omcMatchEqual, com::Variant::missing(),
-                                               QStringLiteral("%"), false, cn->ProviderType());
-    return ds.GetDataSource(reference.ReferencedObjectName(), oqoSimple, false, where);
+    return ds.GetDataSource(reference.ReferencedObjectName(), oqoSimple, false, equalTo(ds, column, value));
 }
 
 std::shared_ptr<clsDefColumn> codeColumnOf(const clsDefReference &reference)
@@ -235,17 +239,13 @@ QHash<QString, QString> codesOf(clsDataSource &ds, const clsDefReference &refere
 {
     QHash<QString, QString> codes;
     const auto key = reference.ReferencedTable()->OIDColumn();
-    const auto dbType = ds.Connection()->ProviderType();
     // A chain of ORs is as deep as it is long, and SQLite refuses an
     // expression deeper than a thousand.
     constexpr size_t kPerQuery = 200;
     for (size_t first = 0; first < elements.size(); first += kPerQuery) {
         QStringList each;
         for (size_t i = first; i < std::min(elements.size(), first + kPerQuery); ++i)
-            each << QLatin1Char('(')
-                        + key->QueryStringEx(elements[i], true, omcMatchEqual, com::Variant::missing(),
-                                             QStringLiteral("%"), false, dbType)
-                        + QLatin1Char(')');
+            each << QLatin1Char('(') + equalTo(ds, *key, elements[i]) + QLatin1Char(')');
         const auto rows = ds.GetDataSource(reference.ReferencedObjectName(), oqoSimple, false,
                                            each.join(QStringLiteral(" OR ")));
         for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext())

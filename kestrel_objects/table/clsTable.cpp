@@ -113,4 +113,3 @@ QString clsTable::OIDColumnName(bool complete) const
     const QString name = d->columns->OIDColumnName();
     return complete ? ObjectName() + QLatin1Char('.') + name : name;
 }
-

@@ -162,7 +162,6 @@ bool clsTableInternal::HasDataNotificationObject(const clsTable &table) { return
 void clsTable::setDataNotificationObject(const std::shared_ptr<itfSetData> &object) { db().setData = object; }
 void clsTable::setUserSchema(const QString &schema) { db().userSchema = schema; }
 
-
 QString clsTable::ReferenceOIDColumnName(const QString &referenceName, bool complete) const
 {
     return ref(com::Variant(referenceName))->UniqueContainerRefOIDColName(complete);

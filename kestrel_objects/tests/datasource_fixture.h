@@ -150,6 +150,21 @@ public:
 
 } // namespace dsarchive
 
+/// Stamps, whose key is their own code, given by the program and not by the
+/// database; the description may be left out. A table any archive may add.
+class tblTimbri final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override { identity.setTableName(QStringLiteral("Timbri")); }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &) override
+    {
+        col.Add(QStringLiteral("Codice"), krxdText, 10);
+        col.Add(QStringLiteral("Descrizione"), krxdText, 40, {}, {}, krulUserMissingParam, krulUserMissingParam,
+                krulUserMissingParam, false);
+        col.setCustomOIDColumnName(QStringLiteral("Codice"));
+        inx.Add(QStringLiteral("Codice"), true, QStringLiteral("TimbroCodice"));
+    }
+};
+
 /// Writes a file with the text given, making its folder.
 inline void writeFile(const QString &path, const QByteArray &text)
 {

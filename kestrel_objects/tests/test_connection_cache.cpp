@@ -115,7 +115,7 @@ TEST_P(ConnectionCache, RemovalFormsTakeOutOneDataSourceOrAName)
     Internal::CacheDataSource(*cn, QStringLiteral("Articoli"), ds);
     EXPECT_EQ(Internal::CachedDataSourceCount(*cn), 3) << "already in slot 1: nothing changes";
 
-    Internal::CacheDataSource(*cn, {}, ds);
+    EXPECT_TRUE(Internal::UncacheDataSource(*cn, ds));
     EXPECT_EQ(Internal::CachedDataSource(*cn, QStringLiteral("Articoli")), nullptr) << "out of the first slot holding it";
     EXPECT_EQ(Internal::CachedDataSource(*cn, QStringLiteral("1Articoli")), ds);
 

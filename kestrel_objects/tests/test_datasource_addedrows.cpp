@@ -18,6 +18,7 @@
 
 using com::Variant;
 using kotest::CardArchive;
+using kotest::tblTimbri;
 
 namespace {
 
@@ -57,20 +58,6 @@ public:
         optional("Importo", krxdDouble);
         optional("Pezzi", krxdInteger);
         inx.Add(QStringLiteral("Codice"), true);
-    }
-};
-
-/// Stamps, whose key is their own code, given by the program.
-class tblTimbri final : public itfDefTable {
-public:
-    void DefineIdentity(clsDefTableIdentity &identity) override { identity.setTableName(QStringLiteral("Timbri")); }
-    void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &) override
-    {
-        col.Add(QStringLiteral("Codice"), krxdText, 10);
-        col.Add(QStringLiteral("Descrizione"), krxdText, 40, {}, {}, krulUserMissingParam, krulUserMissingParam,
-                krulUserMissingParam, false);
-        col.setCustomOIDColumnName(QStringLiteral("Codice"));
-        inx.Add(QStringLiteral("Codice"), true, QStringLiteral("TimbroCodice"));
     }
 };
 

@@ -10,6 +10,7 @@
 
 using com::Variant;
 using kotest::failureOf;
+using kotest::tblTimbri;
 
 namespace {
 
@@ -26,19 +27,6 @@ protected:
     Variant stored(const QString &column, const QString &code)
     {
         return scalar(QStringLiteral("SELECT %1 FROM Pratiche WHERE Codice = '%2'").arg(column, code));
-    }
-};
-
-/// Stamps, whose key is their own code and not a number the database gives.
-class tblTimbri final : public itfDefTable {
-public:
-    void DefineIdentity(clsDefTableIdentity &identity) override { identity.setTableName(QStringLiteral("Timbri")); }
-    void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &) override
-    {
-        col.Add(QStringLiteral("Codice"), krxdText, 10);
-        col.Add(QStringLiteral("Descrizione"), krxdText, 40);
-        col.setCustomOIDColumnName(QStringLiteral("Codice"));
-        inx.Add(QStringLiteral("Codice"), true, QStringLiteral("TimbroCodice"));
     }
 };
 

@@ -233,19 +233,12 @@ static int isoDateText(com::Date date, char *out)
     const double fraction = std::fabs(serial - double(whole)) * 86400.0;
     auto rounded = int64_t(fraction);
     if (fraction - double(rounded) >= 0.5) ++rounded;
-    // Seconds since 0000-03-01, positive for every year from 100: the
-    // calendar's cycles of 400 years start there.
-    const int64_t seconds = whole * 86400 + rounded + int64_t(693899) * 86400;
-    const auto days = uint32_t(seconds / 86400);
-    const auto rest = uint32_t(seconds % 86400);
-    const uint32_t era = days / 146097;
-    const uint32_t dayOfEra = days - era * 146097;
-    const uint32_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const uint32_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const uint32_t mp = (5 * dayOfYear + 2) / 153;
-    const uint32_t day = dayOfYear - (153 * mp + 2) / 5 + 1;
-    const uint32_t month = mp < 10 ? mp + 3 : mp - 9;
-    const uint32_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+    const int64_t seconds = whole * 86400 + rounded;
+    const int64_t days = seconds >= 0 ? seconds / 86400 : -((86399 - seconds) / 86400);
+    const auto rest = uint32_t(seconds - days * 86400);
+    int y = 0, m = 0, d = 0;
+    com::civilFromDays(days, y, m, d);
+    const auto year = uint32_t(y), month = uint32_t(m), day = uint32_t(d);
     // The last half second of 9999 rounds beyond the years a date holds.
     if (year > 9999) return isoDateTextOfParts(date, out);
     twoDigits(out, year / 100);
