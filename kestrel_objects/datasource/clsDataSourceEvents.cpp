@@ -290,8 +290,13 @@ void Internal::setUseExternEvents(Events &ev, const std::shared_ptr<clsDataSourc
 /// The object at the end of the chain, which keeps the values the chain shares.
 static clsDataSourceEvents &endOfChain(clsDataSourceEvents &ev)
 {
+    return clsDataSourceEventsInternal::EndOfChain(ev);
+}
+
+clsDataSourceEvents &clsDataSourceEventsInternal::EndOfChain(clsDataSourceEvents &ev)
+{
     clsDataSourceEvents *at = &ev;
-    for (int guard = 0; guard < 64 && at->UseExternEvents(); ++guard) at = at->UseExternEvents().get();
+    for (int guard = 0; guard < 64 && at->d->externEvents; ++guard) at = at->d->externEvents.get();
     return *at;
 }
 
@@ -336,10 +341,8 @@ std::shared_ptr<clsIntegrityObjects> Internal::DataIntegrityObjectManaged(const 
 }
 bool Internal::HoldsIntegrityObjects(const Events &ev)
 {
-    // endOfChain without taking shares of the objects on the way: asked for every row written.
-    const Events *at = &ev;
-    for (int guard = 0; guard < 64 && at->d->externEvents; ++guard) at = at->d->externEvents.get();
-    return at->d->dataIntegrityObjectManaged != nullptr;
+    // No share of the collection taken: asked for every row written.
+    return EndOfChain(const_cast<Events &>(ev)).d->dataIntegrityObjectManaged != nullptr;
 }
 void Internal::setDataIntegrityObjectManaged(Events &ev, const std::shared_ptr<clsIntegrityObjects> &value)
 {

@@ -161,4 +161,7 @@ public:
     /// Whether a hierarchy-integrity check keeps collected data sources
     /// (without taking a share of the collection).
     static bool HoldsIntegrityObjects(const Events &ev);
+    /// The events object at the end of the chain of extern events, walked
+    /// without taking shares of the objects on the way.
+    static Events &EndOfChain(Events &ev);
 };
