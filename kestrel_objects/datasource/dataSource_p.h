@@ -19,6 +19,7 @@
 #include <QSet>
 #include <QString>
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <utility>
@@ -124,7 +125,7 @@ public:
     bool contains(const QString &key) const;
     void add(const com::Variant &oid);
     void remove(const QString &key);
-    const std::vector<com::Variant> &items() const { return m_items; }
+    const std::deque<com::Variant> &items() const { return m_items; }
     /// The key of an OID: its text.
     static QString keyOf(const com::Variant &oid);
 
@@ -133,7 +134,9 @@ private:
     bool addNumber(qint64 number);
     bool removeNumber(qint64 number);
 
-    std::vector<com::Variant> m_items;
+    // A deque: a batch of added rows notes one per row, and a vector's
+    // growth would move every OID noted before into fresh memory.
+    std::deque<com::Variant> m_items;
     // Keys that are the plain text of a whole number: those noted in rising
     // order (the keys a table numbers its new rows with) in a sorted list,
     // which they join at its end, the others hashed.
