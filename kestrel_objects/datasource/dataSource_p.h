@@ -321,6 +321,9 @@ public:
     std::shared_ptr<clsItemCount> recordsetRefCounter, clonedDataCounter;
     bool useRecordsetRef = false, useClonedData = false;
     std::shared_ptr<datasource::OIDList> addedRows, updatedRows;
+    // Bookmarks of rows added here whose write waits in the program's batch:
+    // they get their keys, and are recorded as added, when it is sent.
+    std::vector<com::Variant> rowsAwaitingBatch;
     bool rowAddedFlag = false, rowUpdatedFlag = false, rowDeletedFlag = false, dataChangedFlag = false;
     int32_t dataCopied = 0;
 
@@ -446,6 +449,16 @@ bool recordDeleted(const ado::Recordset &rs);
 /// mode, where the recordset's own mode tells of the whole batch until it is
 /// sent, the row's own edit and pending status say what the row is doing.
 int editMode(const ado::Recordset &rs);
+/// The edit the data source has open on the current row, adEditNone at BOF
+/// or EOF: a row whose write waits in the program's batch is written as far
+/// as the data source goes, so neither added nor edited any more.
+int rowEditMode(const ado::Recordset &rs);
+/// Keeps the current row of the own rows for the batch when its write left
+/// it there unsent and without a key.
+void keepRowForBatch(clsDataSource &ds);
+/// Records as added the kept rows the program's batch has sent, and tells
+/// the other data sources of the table.
+void recordRowsSent(clsDataSource &ds);
 /// The field a name stands for: a field of that name in the rows read, else
 /// the column of the table chain, else a single reference's OID column.
 QString columnOf(const clsDataSource &ds, const QString &name, const ado::RecordsetPtr &rows = nullptr);
