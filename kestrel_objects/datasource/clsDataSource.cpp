@@ -159,6 +159,15 @@ bool datasource::recordDeleted(const ado::Recordset &rs)
     return (rs.Status() & (ado::adRecDeleted | ado::adRecDBDeleted)) != 0;
 }
 
+int datasource::rowEditMode(const ado::Recordset &rs)
+{
+    const int mode = rs.CurrentEditMode();
+    if (mode == ado::adEditNone || mode == ado::adEditDelete || rs.LockType() != ado::adLockBatchOptimistic) return mode;
+    // A batch keeps the mode of its first change until it is sent; a row
+    // whose write went into it has no edit left here.
+    return rs.RowEditMode();
+}
+
 int datasource::editMode(const ado::Recordset &rs)
 {
     const int mode = rs.CurrentEditMode();

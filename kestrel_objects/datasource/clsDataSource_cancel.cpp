@@ -75,7 +75,7 @@ bool DSI::CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, boo
     try {
         ev.setRowCanceling(true);
         if (!ev.DisableEvents()) RaiseOnCancelRow(ds);
-        const bool pending = datasource::editMode(*record) != ado::adEditNone && !datasource::recordDeleted(*record);
+        const bool pending = datasource::rowEditMode(*record) != ado::adEditNone && !datasource::recordDeleted(*record);
         if (pending) wasAdding = ds.RowAdding();
         // References: the elements a new row held go, the link rows an
         // edit wrote or deleted are put back.

@@ -236,6 +236,8 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
                 ds.SetRowUpdated(true, result);
                 clsTableInternal::RaiseOnRowUpdated(*d.table, ds.shared_from_this(), key);
             }
+        } else if (adding) {
+            datasource::keepRowForBatch(ds);
         }
         // Files the written row no longer names go now.
         if (!d.pendingFileDeletes.isEmpty()) DeletePendingFiles(ds);

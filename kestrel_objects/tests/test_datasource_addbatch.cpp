@@ -27,7 +27,8 @@ public:
     void OnRowAdded(const std::shared_ptr<clsDataSource> &, com::Variant &oid) override { added.push_back(oid.toLong()); }
     void OnRowChangeNotify(const std::shared_ptr<clsDataSource> &, com::Variant &oid, bool &end) override
     {
-        if (end) changeEnded.push_back(oid.toLong());
+        // A row whose write waits in a batch ends its change without a key (0).
+        if (end) changeEnded.push_back(oid.isNullish() ? 0 : oid.toLong());
     }
 };
 
@@ -336,4 +337,52 @@ TEST_P(DataSourceAddBatch, ARowRefusedThroughTheTemporaryRecordStaysToBeMendedWh
                   3);
         cn->setLockType(ado::adLockOptimistic);
     }
+}
+
+TEST_P(DataSourceAddBatch, ARowWaitingInTheProgramsBatchIsWrittenForTheDataSourceAndRecordedAsAddedWhenSent)
+{
+    // On the cursor's road a batch connection keeps the written rows until
+    // the program sends them. For the data source each is written: no
+    // state test calls it new or changing, and a cancel does not throw it
+    // away. Once sent, each has its key and is recorded as added here, and
+    // the other data sources of the table hear of it.
+    cn->setLockType(ado::adLockBatchOptimistic);
+    auto ds = source(schede, QStringLiteral("1 = 0"));
+    ds->setUseDirectSqlForUpdate(false);
+    auto listener = std::make_shared<RowListener>();
+    schede->addEventListener(listener);
+    const auto other = card(QStringLiteral("S1"));
+    for (const char *code : {"W0", "W1"}) {
+        ds->NewRow();
+        ds->setColValue(QStringLiteral("Codice"), Variant(QString::fromLatin1(code)));
+        ds->UpdateRow();
+        ASSERT_TRUE(stored(schede->OIDColumnName(), QString::fromLatin1(code)).isNullish()) << "waits for the batch";
+
+        EXPECT_FALSE(ds->RowAdding());
+        EXPECT_FALSE(ds->RowChanging());
+        EXPECT_FALSE(ds->RowEditing());
+        EXPECT_FALSE(ds->RowChangingDataStarted());
+        EXPECT_FALSE(ds->RowAdded()) << "no key yet";
+        EXPECT_FALSE(ds->CancelRow()) << "nothing of the data source's own is pending";
+        EXPECT_EQ(ds->ColValue(QStringLiteral("Codice")).toString(), QString::fromLatin1(code));
+    }
+    EXPECT_TRUE(listener->added.empty());
+
+    ds->Recordset()->UpdateBatch();
+
+    const int32_t first = stored(schede->OIDColumnName(), QStringLiteral("W0")).toLong();
+    const int32_t second = stored(schede->OIDColumnName(), QStringLiteral("W1")).toLong();
+    ASSERT_GT(first, 0) << "the cancel left the row in the batch";
+    ASSERT_GT(second, 0);
+    EXPECT_EQ(ds->RowOID().toLong(), second);
+    EXPECT_TRUE(ds->RowAdded());
+    EXPECT_TRUE(ds->RowAddedByOID(Variant(first)));
+    EXPECT_EQ(ds->DataAdded(), 2);
+    EXPECT_EQ(listener->added, (std::vector<int32_t>{first, second}));
+    EXPECT_TRUE(clsDataSourceInternal::RowsAddedElsewhere(*other));
+
+    // A batch sent again has nothing new: nothing is recorded twice.
+    ds->Recordset()->UpdateBatch();
+    EXPECT_EQ(listener->added.size(), 2u);
+    cn->setLockType(ado::adLockOptimistic);
 }

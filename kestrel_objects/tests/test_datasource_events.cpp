@@ -7,6 +7,7 @@
 
 #include "datasource/EventSignal.h"
 #include "datasource/clsDataSourceEventsInternal_p.h"
+#include "datasource/clsDataSourceInternal_p.h"
 #include "util/modGlobal_errors.h"
 
 #include "ado/Recordset.h"
@@ -237,6 +238,26 @@ TEST_P(DataSourceEvents, SwitchesSilenceEventsButNotTheNewRowsFilling)
     EXPECT_FALSE(log.contains(QStringLiteral("OnNewRow")));
     EXPECT_FALSE(log.contains(QStringLiteral("table:OnNewRow")));
     ds->CancelRow();
+}
+
+TEST_P(DataSourceEvents, ADerivedSourceTakesTheEventsOffButNeverOn)
+{
+    struct Case {
+        bool fromOff, toOff;
+    };
+    for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+        SCOPED_TRACE(testing::Message() << "from off " << c.fromOff << ", to off " << c.toOff);
+        auto from = source(articoli, QStringLiteral("Prezzo <= 5"));
+        auto to = source(articoli, QStringLiteral("Prezzo > 5"));
+        from->Events()->setDisableEvents(c.fromOff);
+        to->Events()->setDisableEvents(c.toOff);
+        // The container switch is left on by itself to show it is not put back.
+        if (!c.toOff) to->Events()->setDisableContainerEvents(true);
+        clsDataSourceInternal::EventsOffLike(*from, *to);
+        EXPECT_EQ(to->Events()->DisableEvents(), c.fromOff || c.toOff);
+        EXPECT_TRUE(to->Events()->DisableContainerEvents());
+        EXPECT_EQ(from->Events()->DisableEvents(), c.fromOff) << "the original is not touched";
+    }
 }
 
 TEST_P(DataSourceEvents, AFailureInAHandlerComesBackWithTheEventsName)
