@@ -38,12 +38,11 @@ bool plainItemName(const QString &name)
 /// record lives and the field stays attached.
 const ado::FieldPtr &keptField(WrittenNameCache::Entry &entry, const ado::RecordsetPtr &record)
 {
-    if (!datasource::keptRecord(entry.record, record) || !entry.field || !entry.field->attached()) {
-        entry.field = record->Fields()->Item(entry.name);
-        entry.facts.fieldType = entry.field->Type();
-        entry.record = record;
-    }
-    return entry.field;
+    return datasource::keptFieldOr(entry, record, [&] {
+        ado::FieldPtr field = record->Fields()->Item(entry.name);
+        entry.facts.fieldType = field->Type();
+        return field;
+    });
 }
 
 /// The same text: a name is known by where its text lies.
@@ -77,8 +76,9 @@ bool datasource::writtenColumn(clsDataSource &ds, const QString &name, std::shar
         // Columns are never taken away: a column found stays the name's.
         if (!table->Columns()->ExistEx(name, false, column)) return false;
         const QString parentColumn = table->ParentOIDColumnName();
-        cache.entries.push_back({name, column});
-        auto &entry = cache.entries.back();
+        auto &entry = cache.entries.emplace_back();
+        entry.name = name;
+        entry.column = column;
         entry.parentLink = !parentColumn.isEmpty() && name.compare(parentColumn, Qt::CaseInsensitive) == 0;
         entry.plainName = plainItemName(name);
     } else {
@@ -132,16 +132,12 @@ namespace {
 /// the column's declaration tells: decided again once it changed.
 bool plainColumn(WrittenNameCache::Entry &entry)
 {
-    const clsDefColumn &column = *entry.column;
-    const uint32_t changes = clsDefColumnInternal::ChangeCount(column);
-    if (entry.decided && entry.columnChanges == changes) return entry.plainColumn;
-    entry.plainColumn = entry.plainName && !entry.parentLink && datasource::storedAsWritten(column)
-                        && clsDataSourceEventsInternal::FieldNotificationsPlain(column) && column.Progressive() > 0;
-    const int fieldType = entry.facts.fieldType;
-    entry.facts = FieldWriteFacts::of(&column, fieldType);
-    entry.columnChanges = changes;
-    entry.decided = true;
-    return entry.plainColumn;
+    return datasource::plainAsDecided(entry, [&](const clsDefColumn &column) {
+        const int fieldType = entry.facts.fieldType;
+        entry.facts = FieldWriteFacts::of(&column, fieldType);
+        return entry.plainName && !entry.parentLink && datasource::storedAsWritten(column)
+               && clsDataSourceEventsInternal::FieldNotificationsPlain(column) && column.Progressive() > 0;
+    });
 }
 
 } // namespace

@@ -184,18 +184,28 @@ struct FieldWriteFacts {
     static FieldWriteFacts of(const clsDefColumn *column, int fieldType);
 };
 
+/// A column written without the whole road, and its field in the record
+/// last written, while that record lives and the field stays attached;
+/// whether a value of the column may take that write, as decided while the
+/// column's declaration had `columnChanges` changes (nothing decided while
+/// `decided` is false). Kept and renewed only by keptFieldOr and
+/// plainAsDecided (writtenNames_p.h).
+struct KeptColumnField {
+    std::shared_ptr<clsDefColumn> column{};
+    std::weak_ptr<ado::Recordset> record{};
+    ado::FieldPtr field{};
+    bool decided = false;
+    bool plain = false;
+    uint32_t columnChanges = 0;
+};
+
 /// The columns of the names values were written under. A program writes a
 /// row name after name, row after row, with the same texts: a name is known
 /// by where its text lies, which the entry keeps shared and so unchanged.
 struct WrittenNameCache {
-    struct Entry {
-        QString name;
-        std::shared_ptr<clsDefColumn> column;
-        /// The field of the name in the record last written, while that
-        /// record lives and its fields stay attached (both initialised, so
-        /// that `{name, column}` leaves nothing out).
-        std::weak_ptr<ado::Recordset> record{};
-        ado::FieldPtr field{};
+    /// Plain: a value of the name may take writePlainColumn.
+    struct Entry : KeptColumnField {
+        QString name{};
         /// What writing the field asks (its type kept with the field, the
         /// column's with the facts decided below).
         FieldWriteFacts facts{};
@@ -206,32 +216,19 @@ struct WrittenNameCache {
         /// as found while the table had `referenceCount` references.
         QString referenceName{};
         int referenceCount = -1;
-        /// Whether a value of the name is a plain column's (see
-        /// writePlainColumn), as decided while the column's declaration had
-        /// `columnChanges` changes; nothing decided while `decided` is false.
-        bool decided = false;
-        bool plainColumn = false;
-        uint32_t columnChanges = 0;
     };
     const clsTable *table = nullptr;
     std::vector<Entry> entries;
     size_t next = 0;
 };
 
-/// The signature column of the table and its field in the record a new
-/// row's signature was last written into, while that record lives and the
-/// field stays attached.
-struct SignatureFieldCache {
+/// The signature column of the table, kept as a written column is, with its
+/// field in the record a new row's signature was last written into. Plain:
+/// the column is stored as it is written.
+struct SignatureFieldCache : KeptColumnField {
     const clsTable *table = nullptr;
     /// The table's database (a table stays in its database).
-    std::weak_ptr<clsDatabase> database;
-    std::shared_ptr<clsDefColumn> column;
-    /// Whether the column is plain, as of its declaration's change count.
-    bool plain = false;
-    uint32_t columnChanges = 0;
-    bool plainDecided = false;
-    std::weak_ptr<ado::Recordset> record;
-    ado::FieldPtr field;
+    std::weak_ptr<clsDatabase> database{};
 };
 
 /// Column definitions no declaration provides, by upper-cased key.
