@@ -18,6 +18,7 @@
 #include "definitions/clsDefReference.h"
 #include "table/clsTable.h"
 #include "util/SavedErrorScope.h"
+#include "util/hearing_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modLibTools.h"
@@ -246,6 +247,7 @@ void DSI::Define(DS &ds, const std::shared_ptr<clsTable> &table, const std::shar
 
     d.events = EvI::Create();
     EvI::SetTable(*d.events, table);
+    kestrel::noteHearingChanged();
 
     const auto indexes = table->Indexes();
     if (connection->CustomConnection() && indexes && indexes->UniqueIndexCount() > 0) {
@@ -264,6 +266,7 @@ std::shared_ptr<clsTable> DSI::RebindTable(DS &ds, const std::shared_ptr<clsData
 {
     if (!database || !database->Tables()->Exist(ds.ObjectName())) return nullptr;
     ds.d->table = database->Tables()->Item(ds.ObjectName());
+    kestrel::noteHearingChanged();
     return ds.d->table;
 }
 

@@ -216,6 +216,9 @@ struct WrittenNameCache {
         /// as found while the table had `referenceCount` references.
         QString referenceName{};
         int referenceCount = -1;
+        /// The hearing generation (util/hearing_p.h) the reference was last
+        /// made sure of at: a reference declared moves it on.
+        uint64_t referenceAt = 0;
     };
     const clsTable *table = nullptr;
     std::vector<Entry> entries;
@@ -305,6 +308,11 @@ public:
     std::vector<int16_t> colStatus;
     mutable datasource::FieldNameCache fieldNames;
     datasource::WrittenNameCache writtenNames;
+    /// The hearing generation (util/hearing_p.h) at which nobody heard of a
+    /// column's change and the data source could take one, as far as its
+    /// events, the table class, the trace, its connection and a resync tell;
+    /// 0 while not found so.
+    uint64_t quietWritesAt = 0;
     datasource::SignatureFieldCache signatureField;
     bool recordFixed = false, testForRefreshNeeded = false, disableAutoRefresh = false, disableAutoResync = false;
     bool forceServerCursor = false, releaseRecordsetWithoutClose = false;

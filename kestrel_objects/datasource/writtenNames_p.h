@@ -22,7 +22,20 @@ namespace datasource {
 bool writtenColumn(clsDataSource &ds, const QString &name, std::shared_ptr<clsDefColumn> &column);
 /// The entry of a name written before, known by where its text lies; null
 /// for any other name.
-const WrittenNameCache::Entry *knownName(const clsDataSource &ds, const QString &name);
+const WrittenNameCache::Entry *searchKnownName(const clsDataSource &ds, const QString &name);
+/// The same, the name after the one written last (or the first after the
+/// last) found at once: a program writes its rows name after name.
+inline const WrittenNameCache::Entry *knownName(const clsDataSource &ds, const QString &name)
+{
+    const auto &d = Access::d(ds);
+    const auto &cache = d.writtenNames;
+    const size_t at = cache.next < cache.entries.size() ? cache.next : 0;
+    if (cache.table == d.table.get() && at < cache.entries.size()) {
+        const QString &kept = cache.entries[at].name;
+        if (kept.constData() == name.constData() && kept.size() == name.size()) return &cache.entries[at];
+    }
+    return searchKnownName(ds, name);
+}
 /// The entry writtenColumn found last, when it is the name's.
 const WrittenNameCache::Entry *lastWritten(const clsDataSource &ds, const QString &name);
 /// The single reference whose link column a written name is, looked up
