@@ -9,6 +9,7 @@
 #include "connection/itfCustomConnection.h"
 #include "database/itfProgress.h"
 #include "table/clsTable.h"
+#include "util/hearing_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modGlobal_types.h"
@@ -138,6 +139,7 @@ void clsConnection::setAccessType(Kestrel_AccessType value)
     case kratReadOnly: d->lockType = ado::adLockReadOnly; break;
     }
     d->accessType = value;
+    kestrel::noteHearingChanged();
 }
 
 Kestrel_ConnectionState clsConnection::State() const { return d->state; }

@@ -8,6 +8,7 @@
 #include "connection/connection_p.h"
 #include "connection/itfCustomConnection.h"
 #include "util/SavedErrorScope.h"
+#include "util/hearing_p.h"
 #include "util/modGlobal_connstring.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_types.h"
@@ -89,6 +90,7 @@ void clsConnection::ConnectEx(const QString &p_sConnectionString, const QString 
 
         d->providerType = p_DBType;
         d->accessType = p_AccessType;  // stored as given: connecting keeps LockType
+        kestrel::noteHearingChanged();
 
         Kestrel_LockMode lockMode = p_MultiUserDataLockType;
         if (p_AccessType == kratSingleUser && lockMode > oloLockNone) lockMode = oloLockNone;

@@ -12,6 +12,7 @@
 #include "database/clsDatabase.h"
 #include "database/clsTables.h"
 #include "table/clsTable.h"
+#include "util/hearing_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_types.h"
 #include "util/modLibTools.h"
@@ -241,6 +242,7 @@ void clsConnection::setMissingStructTableInfo(bool value)
 {
     d->missingStructTableInfo = value;
     if (value) d->accessType = kratSingleUser;
+    kestrel::noteHearingChanged();
 }
 
 int32_t clsConnection::MaxRecordsForCachedRecordset() const { return d->maxRecordsForCachedRecordset; }

@@ -23,6 +23,9 @@ namespace kestrel {
 
 /// Keeps the first failure of an event handler in the thread's saved error.
 void saveHandlerFailure(const com::ComError &e);
+/// A handler was connected or let go somewhere: what the library worked out
+/// about who hears of a change is asked again.
+void noteHearingChanged();
 
 template <class... Args>
 class EventSignal {
@@ -36,6 +39,7 @@ public:
         m_slots.push_back(Slot{std::weak_ptr<const void>(std::shared_ptr<const void>(owner, owner.get())),
                                static_cast<const void *>(owner.get()),
                                std::make_shared<const Handler>(std::move(handler))});
+        noteHearingChanged();
     }
     /// A member function of the owner as the handler.
     template <class Owner>
@@ -48,6 +52,7 @@ public:
     void disconnect(const void *owner)
     {
         std::erase_if(m_slots, [owner](const Slot &s) { return s.key == owner; });
+        noteHearingChanged();
     }
     bool connected(const void *owner) const
     {

@@ -18,6 +18,7 @@
 #include "definitions/clsDefReference.h"
 #include "table/clsTable.h"
 #include "util/SavedErrorScope.h"
+#include "util/hearing_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modLibTools.h"
@@ -158,6 +159,15 @@ bool datasource::recordDeleted(const ado::Recordset &rs)
     return (rs.Status() & (ado::adRecDeleted | ado::adRecDBDeleted)) != 0;
 }
 
+int datasource::rowEditMode(const ado::Recordset &rs)
+{
+    const int mode = rs.CurrentEditMode();
+    if (mode == ado::adEditNone || mode == ado::adEditDelete || rs.LockType() != ado::adLockBatchOptimistic) return mode;
+    // A batch keeps the mode of its first change until it is sent; a row
+    // whose write went into it has no edit left here.
+    return rs.RowEditMode();
+}
+
 int datasource::editMode(const ado::Recordset &rs)
 {
     const int mode = rs.CurrentEditMode();
@@ -237,6 +247,7 @@ void DSI::Define(DS &ds, const std::shared_ptr<clsTable> &table, const std::shar
 
     d.events = EvI::Create();
     EvI::SetTable(*d.events, table);
+    kestrel::noteHearingChanged();
 
     const auto indexes = table->Indexes();
     if (connection->CustomConnection() && indexes && indexes->UniqueIndexCount() > 0) {
@@ -255,6 +266,7 @@ std::shared_ptr<clsTable> DSI::RebindTable(DS &ds, const std::shared_ptr<clsData
 {
     if (!database || !database->Tables()->Exist(ds.ObjectName())) return nullptr;
     ds.d->table = database->Tables()->Item(ds.ObjectName());
+    kestrel::noteHearingChanged();
     return ds.d->table;
 }
 

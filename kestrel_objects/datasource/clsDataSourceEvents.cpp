@@ -8,6 +8,7 @@
 #include "datasource/clsDataSourceEventsInternal_p.h"
 #include "datasource/eventSwitches_p.h"
 #include "datasource/events_p.h"
+#include "util/hearing_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modLibTools.h"
 #include "util/modOSWinUtil.h"
@@ -97,7 +98,11 @@ std::shared_ptr<clsDataSourceEvents> Internal::Create()
     return std::shared_ptr<clsDataSourceEvents>(new clsDataSourceEvents());
 }
 
-void Internal::SetTable(Events &ev, const std::shared_ptr<clsTable> &table) { ev.d->table = table; }
+void Internal::SetTable(Events &ev, const std::shared_ptr<clsTable> &table)
+{
+    ev.d->table = table;
+    kestrel::noteHearingChanged();
+}
 std::shared_ptr<clsTable> Internal::Table(const Events &ev) { return ev.d->table; }
 
 // ------------------------------------------------------------------ switches
@@ -115,7 +120,11 @@ void clsDataSourceEvents::setDisableValidateRowEvent(bool value) { d->disableVal
 bool clsDataSourceEvents::DisableContainerEvents() const { return d->disableContainerEvents; }
 void clsDataSourceEvents::setDisableContainerEvents(bool value) { d->disableContainerEvents = value; }
 bool clsDataSourceEvents::DisableDataTableEvents() const { return d->disableDataTableEvents; }
-void Internal::setDisableDataTableEvents(Events &ev, bool value) { ev.d->disableDataTableEvents = value; }
+void Internal::setDisableDataTableEvents(Events &ev, bool value)
+{
+    ev.d->disableDataTableEvents = value;
+    kestrel::noteHearingChanged();
+}
 
 // ------------------------------------------------------------------ function locks
 
@@ -230,12 +239,14 @@ void Internal::setRowChangeEventInProgress(Events &ev, bool value) { ev.d->rowCh
 void clsDataSourceEvents::setCancelExecution(bool value)
 {
     d->cancelExecution = value;
+    kestrel::noteHearingChanged();
     if (d->externEvents) d->externEvents->setCancelExecution(value);
 }
 
 void Internal::ResetCancelExecution(Events &ev, clsDataSource &ds)
 {
     ev.d->cancelExecution = false;
+    kestrel::noteHearingChanged();
     ds.RaiseCancel();
 }
 
@@ -244,8 +255,16 @@ bool Internal::RefreshInProgressOwn(const Events &ev) { return ev.d->refreshInPr
 void clsDataSourceEvents::setRequering(bool value) { d->requering = value; }
 
 bool clsDataSourceEvents::ResyncInProgress() const { return g_globalResyncInProgress || d->resyncInProgress; }
-void Internal::setResyncInProgress(Events &ev, bool value) { ev.d->resyncInProgress = value; }
-void Internal::setGlobalResyncInProgress(bool value) { g_globalResyncInProgress = value; }
+void Internal::setResyncInProgress(Events &ev, bool value)
+{
+    ev.d->resyncInProgress = value;
+    kestrel::noteHearingChanged();
+}
+void Internal::setGlobalResyncInProgress(bool value)
+{
+    g_globalResyncInProgress = value;
+    kestrel::noteHearingChanged();
+}
 
 void clsDataSourceEvents::setRowCreating(bool value) { d->rowCreating = value; }
 void clsDataSourceEvents::setRowUpdating(bool value) { d->rowUpdating = value; }
@@ -285,6 +304,7 @@ void Internal::setUseExternEvents(Events &ev, const std::shared_ptr<clsDataSourc
     if (value && value->d->externEvents.get() == &ev)
         modGlobal::RaiseLibraryError(&ev, krxrCustomError, QStringLiteral("Ridondanza nella condivisione eventi!"));
     ev.d->externEvents = value;
+    kestrel::noteHearingChanged();
 }
 
 /// The object at the end of the chain, which keeps the values the chain shares.

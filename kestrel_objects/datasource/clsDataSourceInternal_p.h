@@ -544,6 +544,9 @@ public:
     /// The same, with the general and container switches given: a derived
     /// data source may take either of them from the other.
     static void CopyEventSwitches(const DS &from, DS &to, bool disableEvents, bool disableContainerEvents);
+    /// Events off on a data source made from another when the other has
+    /// them off; never switched on, so the new one keeps what it set itself.
+    static void EventsOffLike(const DS &from, DS &to);
     static DSPtr GetParentEx(DS &ds, bool onlyCurrentRow, Kestrel_OptionBoolean useCache,
                              Kestrel_QueryOptions completeInfo, const QString &objectName, bool readOnly,
                              bool disableOnSelect);

@@ -75,7 +75,7 @@ bool DSI::CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, boo
     try {
         ev.setRowCanceling(true);
         if (!ev.DisableEvents()) RaiseOnCancelRow(ds);
-        const bool pending = datasource::editMode(*record) != ado::adEditNone && !datasource::recordDeleted(*record);
+        const bool pending = datasource::rowEditMode(*record) != ado::adEditNone && !datasource::recordDeleted(*record);
         if (pending) wasAdding = ds.RowAdding();
         // References: the elements a new row held go, the link rows an
         // edit wrote or deleted are put back.
@@ -154,6 +154,11 @@ bool DSI::CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, boo
             d.newRowPreviousOID = com::Variant();
         }
         if (recordOpen(d.recordset) && d.recordset->EOF_() && !d.recordset->BOF()) d.recordset->MovePrevious();
+        // Back at the row before the new one: a move away from the new row,
+        // which the recordset does not tell when its cancel put it there.
+        if (changed && wasAdding && !IsRecordInvalid(ds, ds.Record())
+            && !modGlobal::IsSameOID(GetCurrentRowOID(ds), d.previousRowOID))
+            MoveCompleteInternal(ds, false);
         return canceled;
     } catch (const com::ComError &e) {
         const auto failure = datasource::takeFailure(e);

@@ -43,7 +43,7 @@ DSPtr rowsOf(clsDataSource &ds, const std::shared_ptr<clsTable> &table, const QS
 {
     auto rows = ds.GetDataSource(table->ObjectName(), oqoSimple, false, where, {}, {}, maxRows, {}, vybDefault,
                                  vybDefault, {}, true, false, {}, {}, readOnly, false, true);
-    if (ds.Events()->DisableEvents()) rows->Events()->setDisableEvents(true);
+    DSI::EventsOffLike(ds, *rows);
     return rows;
 }
 

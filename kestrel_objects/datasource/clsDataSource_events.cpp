@@ -306,13 +306,16 @@ void clsDataSource::RebuildReferenceEvents(Kestrel_OptionBoolean owner, Kestrel_
                                            const QString &referenceNames)
 {
     replayOnRow(*this, [&] {
+        // A list given chooses by its names alone, even one of blanks only,
+        // which names no reference.
         const kestrel::NameList names(referenceNames);
+        const bool named = !referenceNames.isEmpty();
         const auto table = Table();
         QStringList chosen;
         for (int16_t i = 1, count = table->RefCount(); i <= count; ++i) {
             const auto reference = table->ref(com::Variant(int32_t(i)));
             if (!reference) continue;
-            bool choose = !names.isEmpty()
+            bool choose = named
                 ? names.names(reference->Name())
                 : reference->ReferencedOwner() && owner == vybDefault && reference->MultipleElements()
                     && multiple == vybDefault;

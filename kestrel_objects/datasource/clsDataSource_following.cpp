@@ -9,6 +9,7 @@
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefReference.h"
 #include "table/clsTable.h"
+#include "util/hearing_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 
@@ -573,6 +574,7 @@ void datasource::bindExtern(clsDataSource &ds, const std::shared_ptr<clsDataSour
     if (d.externEditingRecord && d.externRecordSink) d.externEditingRecord->removeEventListener(d.externRecordSink.get());
     d.externEditingEvents = events;
     d.externEditingRecord = record;
+    kestrel::noteHearingChanged();
     d.externRecordSink.reset();
     EvI::setUseExternEvents(*d.events, events);
     if (!events) return;

@@ -345,6 +345,11 @@ void DSI::CopyEventSwitches(const DS &from, DS &to, bool disableEvents, bool dis
     EvI::setDisableDataTableEvents(target, source.DisableDataTableEvents());
 }
 
+void DSI::EventsOffLike(const DS &from, DS &to)
+{
+    if (from.d->events->DisableEvents()) to.d->events->setDisableEvents(true);
+}
+
 DSI::DSPtr DSI::GetParentEx(DS &ds, bool onlyCurrentRow, Kestrel_OptionBoolean useCache,
                             Kestrel_QueryOptions completeInfo, const QString &objectName, bool readOnly,
                             bool disableOnSelect)

@@ -31,7 +31,7 @@ void clsDataSource::UpdateData(bool currentRow, bool onlyChanged, const std::sha
         return;
     }
     std::vector<com::Variant> rows;
-    if (d->updatedRows) rows = d->updatedRows->items();
+    if (d->updatedRows) rows.assign(d->updatedRows->items().begin(), d->updatedRows->items().end());
     if (d->addedRows) rows.insert(rows.end(), d->addedRows->items().begin(), d->addedRows->items().end());
     const int32_t total = int32_t(rows.size());
     if (progress) progress->OnStart(krxeSetTableRow, total);

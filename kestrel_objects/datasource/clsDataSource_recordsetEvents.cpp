@@ -385,6 +385,10 @@ void datasource::RecordsetSink::RecordChangeComplete(EventReasonEnum reason, int
                 DSI::NotifyRowChange(*ds, true, origin, false);
             }
         }
+        // The program sent its batch (also in part): the rows written here get their keys.
+        if (reason == adRsnUpdate && !d.rowsAwaitingBatch.empty() && &recordset == d.recordset.get()
+            && !d.events->RowUpdating())
+            datasource::recordRowsSent(*ds);
     } catch (const com::ComError &e) {
         report(*ds, e, status, reason != adRsnResynch);
     }

@@ -76,7 +76,7 @@ DSI::DSPtr openElement(clsDataSource &ds, const std::shared_ptr<clsDefReference>
     const QString where = table->OIDColumn()->QueryStringEx(element, true, omcMatchEqual, com::Variant::missing(),
                                                             QStringLiteral("%"), false, cn->ProviderType());
     auto referenced = table->GetDataSource(cn, where);
-    if (ds.Events()->DisableEvents()) referenced->Events()->setDisableEvents(true);
+    DSI::EventsOffLike(ds, *referenced);
     // A row whose container events are off hears nothing of its elements.
     if (ds.Events()->DisableContainerEvents()) referenced->Events()->setDisableContainerEvents(true);
     return referenced;

@@ -30,7 +30,7 @@ std::shared_ptr<clsDataSource> datasource::linkRowsOf(clsDataSource &ds,
                                                                         cn->ProviderType(), {}, {});
     auto links = reference->CrossReferenceTable()->GetDataSource(cn, where);
     links->setCompleteInfo(oqoSimple);
-    if (ds.Events()->DisableEvents()) links->Events()->setDisableEvents(true);
+    DSI::EventsOffLike(ds, *links);
     return links;
 }
 
@@ -81,7 +81,7 @@ public:
                                                                             QStringLiteral("%"), false,
                                                                             cn->ProviderType()));
         m_row->setCompleteInfo(oqoSimple);
-        if (ds.Events()->DisableEvents()) m_row->Events()->setDisableEvents(true);
+        DSI::EventsOffLike(ds, *m_row);
         if (m_row->DataEmpty() || !m_row->RowFirst()) m_row.reset();
         else m_carried = m_row->ColValue(m_link);
     }

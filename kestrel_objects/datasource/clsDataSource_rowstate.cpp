@@ -4,6 +4,7 @@
 
 #include "connection/clsConnection.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/sinks_p.h"
 #include "definitions/clsDefIndexes.h"
 #include "table/clsTable.h"
 #include "util/modGlobal_sql.h"
@@ -65,7 +66,7 @@ bool DSI::IsRecordAdding(const DS &ds)
     const auto &record = datasource::currentRecord(ds);
     if (record && record->AtStoredRow()) return false;  // no edit at all
     // At a row the edit mode is the record's own; away from one it is none.
-    return recordOpen(record) && datasource::editMode(*record) == ado::adEditAdd;
+    return recordOpen(record) && datasource::rowEditMode(*record) == ado::adEditAdd;
 }
 
 bool DSI::IsRecordEditing(const DS &ds, bool ignoreParent)
@@ -74,7 +75,7 @@ bool DSI::IsRecordEditing(const DS &ds, bool ignoreParent)
     const auto &record = datasource::currentRecord(ds);
     if (record && record->AtStoredRow() && (ignoreParent || !ds.d->parentDS)) return false;
     if (!atRow(record)) return false;
-    const int mode = datasource::editMode(*record);
+    const int mode = datasource::rowEditMode(*record);
     if (mode == ado::adEditInProgress) return true;
     // A child row counts as edited while its parent row is added or edited.
     if (mode != ado::adEditNone || ignoreParent || !ds.d->parentDS) return false;
@@ -90,7 +91,7 @@ bool DSI::IsRecordChanging(const DS &ds, bool ignoreParent)
     // A stored row has no edit; only a parent's could count then.
     if (record && record->AtStoredRow() && (ignoreParent || !ds.d->parentDS)) return false;
     if (!atRow(record)) return false;
-    const int mode = datasource::editMode(*record);
+    const int mode = datasource::rowEditMode(*record);
     if (mode == ado::adEditAdd) return true;
     if (!ds.d->open()) return false;
     if (mode == ado::adEditInProgress) return true;
@@ -113,7 +114,7 @@ bool clsDataSource::RowEditing(bool ignoreParent, bool seeAllAccess) const
     if (d->multiUserDataLock == oloLockEditRow) {
         const auto record = datasource::currentRecord(*this);
         return modGlobal::IsSameValue(clsDataSourceEventsInternal::LockedRowOID(*d->events), DSI::GetCurrentRowOID(*this)) && record
-               && datasource::editMode(*record) != ado::adEditAdd;
+               && datasource::rowEditMode(*record) != ado::adEditAdd;
     }
     return false;
 }
@@ -234,9 +235,49 @@ void clsDataSource::SetRowUpdated(bool set, com::Variant oid) { markRow(*this, d
 std::shared_ptr<datasource::OIDList> DSI::AddedRowOIDs(const DS &ds) { return ds.d->addedRows; }
 std::shared_ptr<datasource::OIDList> DSI::UpdatedRowOIDs(const DS &ds) { return ds.d->updatedRows; }
 
+void datasource::keepRowForBatch(clsDataSource &ds)
+{
+    auto &d = Access::d(ds);
+    const auto &rows = d.recordset;
+    if (!d.open() || currentRecord(ds) != rows || rows->LockType() != ado::adLockBatchOptimistic || !rows->AtRow()
+        || !(rows->Status() & ado::adRecNew))
+        return;
+    d.rowsAwaitingBatch.push_back(rows->Bookmark());
+}
+
+void datasource::recordRowsSent(clsDataSource &ds)
+{
+    auto &d = Access::d(ds);
+    auto kept = std::exchange(d.rowsAwaitingBatch, {});
+    if (!d.open()) return;
+    // Looked at through a clone: the program's cursor stays where it is.
+    const auto rows = d.recordset->Clone(ado::adLockUnspecified);
+    const QString oidName = d.table->OIDColumnName();
+    std::vector<com::Variant> sent;
+    for (const auto &bookmark : kept) {
+        try {
+            rows->setBookmark(bookmark);
+            if (rows->Status() & ado::adRecNew) {
+                d.rowsAwaitingBatch.push_back(bookmark);  // not sent yet, or refused
+                continue;
+            }
+            const com::Variant oid = rows->Fields()->Item(oidName)->Value();
+            if (!modGlobal::IsBlankValue(oid)) sent.push_back(oid);
+        } catch (const com::ComError &) {
+            // Gone with a cancelled batch or a deletion: never stored.
+        }
+    }
+    rows->Close();
+    for (com::Variant &oid : sent) {
+        ds.SetRowAdded(true, oid);
+        if (otherTableListeners(ds)) raiseTableRowAdded(ds, oid);
+    }
+}
+
 void DSI::ResetChangedRows(DS &ds)
 {
     auto &d = *ds.d;
+    d.rowsAwaitingBatch.clear();
     d.addedRows.reset();
     d.updatedRows.reset();
     d.rowAddedFlag = d.rowUpdatedFlag = d.rowDeletedFlag = d.dataChangedFlag = false;

@@ -11,7 +11,6 @@
 #include "datasource/writtenNames_p.h"
 #include "database/clsTables.h"
 #include "definitions/clsDefColumn.h"
-#include "definitions/clsDefColumnInternal_p.h"
 #include "definitions/clsDefColumns.h"
 #include "table/clsTable.h"
 #include "util/modGlobal_errors.h"
@@ -61,20 +60,8 @@ bool signAddedRowQuietly(clsDataSource &ds, const QString &name, const com::Vari
     if (!record) return false;
     auto &known = signatureFacts(ds, name);
     const auto &column = known.column;
-    if (!column) return false;
-    // Decided again when the column's declaration changes.
-    const uint32_t changes = clsDefColumnInternal::ChangeCount(*column);
-    if (!known.plainDecided || known.columnChanges != changes) {
-        known.plain = datasource::storedAsWritten(*column);
-        known.columnChanges = changes;
-        known.plainDecided = true;
-    }
-    if (!known.plain) return false;
-    if (!datasource::keptRecord(known.record, record) || !known.field || !known.field->attached()) {
-        known.field = record->Fields()->find(name);
-        known.record = record;
-    }
-    const ado::FieldPtr field = known.field;
+    if (!column || !datasource::plainAsDecided(known, datasource::storedAsWritten)) return false;
+    const ado::FieldPtr field = datasource::keptFieldOr(known, record, [&] { return record->Fields()->find(name); });
     if (!field) return false;
     com::Variant old = field->Value();
     if (old.isEmpty()) old = com::Variant::null();

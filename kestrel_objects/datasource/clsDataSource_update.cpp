@@ -174,8 +174,13 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
         const auto cn = ds.Connection();
         // The key the row was written with, read from it once the cursor
         // stored it; it stays fresh while nothing but this engine's books
-        // runs (no program, listener, other row or lock).
+        // runs. Every step that may run a program, a listener, another row
+        // or a lock goes through `othersRun`, the one place it goes stale.
         bool keyFresh = false;
+        const auto othersRun = [&keyFresh](auto &&step) {
+            keyFresh = false;
+            step();
+        };
         if (changingOwn && ((untouched && adding) || IsRecordChanging(ds, true))) {
             ds.EditRow();
             const bool numbered = adding && !cn->AutoIncFieldSupported();
@@ -202,12 +207,13 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
             result = GetCurrentRowOID(ds);
             keyFresh = keyFresh && d.rowOIDLocked.isEmpty();
             if (EvI::HoldsSharedCaches(ev)) {
-                keyFresh = false;
-                // The elements a new row held in memory become its link rows.
-                WritePendingElements(ds);
-                ForgetLinkChanges(ds);
-                // Owned elements the edit made and the written row no longer names go.
-                ds.DeleteSelectedOwnerReference();
+                othersRun([&] {
+                    // The elements a new row held in memory become its link rows.
+                    WritePendingElements(ds);
+                    ForgetLinkChanges(ds);
+                    // Owned elements the edit made and the written row no longer names go.
+                    ds.DeleteSelectedOwnerReference();
+                });
             } else if (!d.linkChanges.empty()) {
                 ForgetLinkChanges(ds);
             }
@@ -217,8 +223,8 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
                 ds.FindRowOID(result, false);
             }
             if (d.globalNotification) {
-                keyFresh = false;
-                datasource::tellProgram(ds, adding ? krxeAddComplete : krxeUpdateComplete, *d.table);
+                const auto done = adding ? krxeAddComplete : krxeUpdateComplete;
+                othersRun([&] { datasource::tellProgram(ds, done, *d.table); });
             }
         } else {
             result = GetCurrentRowOID(ds);
@@ -228,30 +234,23 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
             com::Variant key = result;
             if (adding) {
                 ds.SetRowAdded(true, result);
-                if (datasource::otherTableListeners(ds)) {
-                    keyFresh = false;
-                    datasource::raiseTableRowAdded(ds, key);
-                }
+                if (datasource::otherTableListeners(ds)) othersRun([&] { datasource::raiseTableRowAdded(ds, key); });
             } else if (changingOwn || changingWithParent) {
                 ds.SetRowUpdated(true, result);
                 clsTableInternal::RaiseOnRowUpdated(*d.table, ds.shared_from_this(), key);
             }
+        } else if (adding) {
+            datasource::keepRowForBatch(ds);
         }
         // Files the written row no longer names go now.
         if (!d.pendingFileDeletes.isEmpty()) DeletePendingFiles(ds);
         // Other workstations learn of the change through the table's data-change signature.
         if (!d.ignoreMultiUserAccess && !d.table->SystemTable() && !LockedRowByConnection(ds))
             clsConnectionInternal::SetTableDataChanged(*cn, *d.table);
-        if (!ev.RowDeletingInternal() && d.multiUserDataLock == oloLockEditRow && LockedRowByThis(ds)) {
-            keyFresh = false;
-            LockRow(ds, false);
-        }
-        if (d.tableLocked) keyFresh = false;
-        ReleaseTableLockIfHeld(ds);
-        if (d.rowTransStarted) {
-            keyFresh = false;
-            ds.RowTransEnd(false);
-        }
+        if (!ev.RowDeletingInternal() && d.multiUserDataLock == oloLockEditRow && LockedRowByThis(ds))
+            othersRun([&] { LockRow(ds, false); });
+        if (d.tableLocked) othersRun([&] { ReleaseTableLockIfHeld(ds); });
+        if (d.rowTransStarted) othersRun([&] { ds.RowTransEnd(false); });
         ev.setRowUpdating(false);
 
         if (adding) {

@@ -14,6 +14,7 @@
 #include "definitions/clsDefColumns.h"
 #include "table/clsTable.h"
 #include "table/clsTableInternal_p.h"
+#include "util/hearing_p.h"
 #include "util/modOSWinUtil.h"
 
 #include "ado/Recordset.h"
@@ -38,12 +39,11 @@ bool plainItemName(const QString &name)
 /// record lives and the field stays attached.
 const ado::FieldPtr &keptField(WrittenNameCache::Entry &entry, const ado::RecordsetPtr &record)
 {
-    if (!datasource::keptRecord(entry.record, record) || !entry.field || !entry.field->attached()) {
-        entry.field = record->Fields()->Item(entry.name);
-        entry.facts.fieldType = entry.field->Type();
-        entry.record = record;
-    }
-    return entry.field;
+    return datasource::keptFieldOr(entry, record, [&] {
+        ado::FieldPtr field = record->Fields()->Item(entry.name);
+        entry.facts.fieldType = field->Type();
+        return field;
+    });
 }
 
 /// The same text: a name is known by where its text lies.
@@ -77,8 +77,9 @@ bool datasource::writtenColumn(clsDataSource &ds, const QString &name, std::shar
         // Columns are never taken away: a column found stays the name's.
         if (!table->Columns()->ExistEx(name, false, column)) return false;
         const QString parentColumn = table->ParentOIDColumnName();
-        cache.entries.push_back({name, column});
-        auto &entry = cache.entries.back();
+        auto &entry = cache.entries.emplace_back();
+        entry.name = name;
+        entry.column = column;
         entry.parentLink = !parentColumn.isEmpty() && name.compare(parentColumn, Qt::CaseInsensitive) == 0;
         entry.plainName = plainItemName(name);
     } else {
@@ -88,7 +89,7 @@ bool datasource::writtenColumn(clsDataSource &ds, const QString &name, std::shar
     return true;
 }
 
-const WrittenNameCache::Entry *datasource::knownName(const clsDataSource &ds, const QString &name)
+const WrittenNameCache::Entry *datasource::searchKnownName(const clsDataSource &ds, const QString &name)
 {
     const auto &d = Access::d(ds);
     const auto &cache = d.writtenNames;
@@ -107,13 +108,17 @@ const WrittenNameCache::Entry *datasource::lastWritten(const clsDataSource &ds, 
 
 const QString &datasource::referenceOfLink(clsDataSource &ds, const WrittenNameCache::Entry &known)
 {
+    auto &entry = const_cast<WrittenNameCache::Entry &>(known);
+    // References are only ever declared, each moving the hearing generation on.
+    const uint64_t now = kestrel::hearingGeneration();
+    if (entry.referenceAt == now) return entry.referenceName;
     const auto &table = *Access::d(ds).table;
     const int count = clsTableInternal::ReferenceCount(table);
-    auto &entry = const_cast<WrittenNameCache::Entry &>(known);
     if (entry.referenceCount != count) {
         entry.referenceName = table.SearchRefNameFromOIDField(entry.name);
         entry.referenceCount = count;
     }
+    entry.referenceAt = now;
     return entry.referenceName;
 }
 
@@ -132,16 +137,12 @@ namespace {
 /// the column's declaration tells: decided again once it changed.
 bool plainColumn(WrittenNameCache::Entry &entry)
 {
-    const clsDefColumn &column = *entry.column;
-    const uint32_t changes = clsDefColumnInternal::ChangeCount(column);
-    if (entry.decided && entry.columnChanges == changes) return entry.plainColumn;
-    entry.plainColumn = entry.plainName && !entry.parentLink && datasource::storedAsWritten(column)
-                        && clsDataSourceEventsInternal::FieldNotificationsPlain(column) && column.Progressive() > 0;
-    const int fieldType = entry.facts.fieldType;
-    entry.facts = FieldWriteFacts::of(&column, fieldType);
-    entry.columnChanges = changes;
-    entry.decided = true;
-    return entry.plainColumn;
+    return datasource::plainAsDecided(entry, [&](const clsDefColumn &column) {
+        const int fieldType = entry.facts.fieldType;
+        entry.facts = FieldWriteFacts::of(&column, fieldType);
+        return entry.plainName && !entry.parentLink && datasource::storedAsWritten(column)
+               && clsDataSourceEventsInternal::FieldNotificationsPlain(column) && column.Progressive() > 0;
+    });
 }
 
 } // namespace
@@ -158,6 +159,23 @@ bool datasource::storedAsWritten(const clsDefColumn &column)
            && !embedded(column.DataTypeDB());
 }
 
+namespace {
+
+/// Whether nobody hears of a column's change and the data source may take
+/// one, as far as its events, the table class, the trace, its connection and
+/// a resync tell: asked again only once the hearing generation moved on.
+bool quietAndWritable(clsDataSource &ds)
+{
+    auto &d = Access::d(ds);
+    const uint64_t now = kestrel::hearingGeneration();
+    if (d.quietWritesAt == now) return true;
+    if (d.events->ResyncInProgress() || ds.ReadOnly() || !DSI::FieldEventsUnheard(ds)) return false;
+    d.quietWritesAt = now;
+    return true;
+}
+
+} // namespace
+
 bool datasource::writePlainColumn(clsDataSource &ds, const WrittenNameCache::Entry &known, const com::Variant &value)
 {
     auto &entry = const_cast<WrittenNameCache::Entry &>(known);
@@ -171,8 +189,7 @@ bool datasource::writePlainColumn(clsDataSource &ds, const WrittenNameCache::Ent
         if (datasource::initialValue(*d.table, *entry.column, initial)) return false;
     }
     if (!d.defined || !d.connection || !d.temporaryRecordChecked || d.useClonedData || d.pendingFieldValues
-        || d.externEditingRecord || d.dataQuerying || !d.recordsetSink || d.events->ResyncInProgress()
-        || ds.ReadOnly() || !DSI::FieldEventsUnheard(ds))
+        || d.externEditingRecord || d.dataQuerying || !d.recordsetSink || d.readOnly || !quietAndWritable(ds))
         return false;
     const ado::RecordsetPtr &record = d.temporaryRecord ? d.temporaryRecord : d.recordset;
     if (!record || (!d.temporaryRecord && !d.open())) return false;

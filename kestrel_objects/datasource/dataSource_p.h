@@ -19,6 +19,7 @@
 #include <QSet>
 #include <QString>
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <utility>
@@ -124,7 +125,7 @@ public:
     bool contains(const QString &key) const;
     void add(const com::Variant &oid);
     void remove(const QString &key);
-    const std::vector<com::Variant> &items() const { return m_items; }
+    const std::deque<com::Variant> &items() const { return m_items; }
     /// The key of an OID: its text.
     static QString keyOf(const com::Variant &oid);
 
@@ -133,7 +134,9 @@ private:
     bool addNumber(qint64 number);
     bool removeNumber(qint64 number);
 
-    std::vector<com::Variant> m_items;
+    // A deque: a batch of added rows notes one per row, and a vector's
+    // growth would move every OID noted before into fresh memory.
+    std::deque<com::Variant> m_items;
     // Keys that are the plain text of a whole number: those noted in rising
     // order (the keys a table numbers its new rows with) in a sorted list,
     // which they join at its end, the others hashed.
@@ -181,18 +184,28 @@ struct FieldWriteFacts {
     static FieldWriteFacts of(const clsDefColumn *column, int fieldType);
 };
 
+/// A column written without the whole road, and its field in the record
+/// last written, while that record lives and the field stays attached;
+/// whether a value of the column may take that write, as decided while the
+/// column's declaration had `columnChanges` changes (nothing decided while
+/// `decided` is false). Kept and renewed only by keptFieldOr and
+/// plainAsDecided (writtenNames_p.h).
+struct KeptColumnField {
+    std::shared_ptr<clsDefColumn> column{};
+    std::weak_ptr<ado::Recordset> record{};
+    ado::FieldPtr field{};
+    bool decided = false;
+    bool plain = false;
+    uint32_t columnChanges = 0;
+};
+
 /// The columns of the names values were written under. A program writes a
 /// row name after name, row after row, with the same texts: a name is known
 /// by where its text lies, which the entry keeps shared and so unchanged.
 struct WrittenNameCache {
-    struct Entry {
-        QString name;
-        std::shared_ptr<clsDefColumn> column;
-        /// The field of the name in the record last written, while that
-        /// record lives and its fields stay attached (both initialised, so
-        /// that `{name, column}` leaves nothing out).
-        std::weak_ptr<ado::Recordset> record{};
-        ado::FieldPtr field{};
+    /// Plain: a value of the name may take writePlainColumn.
+    struct Entry : KeptColumnField {
+        QString name{};
         /// What writing the field asks (its type kept with the field, the
         /// column's with the facts decided below).
         FieldWriteFacts facts{};
@@ -203,32 +216,22 @@ struct WrittenNameCache {
         /// as found while the table had `referenceCount` references.
         QString referenceName{};
         int referenceCount = -1;
-        /// Whether a value of the name is a plain column's (see
-        /// writePlainColumn), as decided while the column's declaration had
-        /// `columnChanges` changes; nothing decided while `decided` is false.
-        bool decided = false;
-        bool plainColumn = false;
-        uint32_t columnChanges = 0;
+        /// The hearing generation (util/hearing_p.h) the reference was last
+        /// made sure of at: a reference declared moves it on.
+        uint64_t referenceAt = 0;
     };
     const clsTable *table = nullptr;
     std::vector<Entry> entries;
     size_t next = 0;
 };
 
-/// The signature column of the table and its field in the record a new
-/// row's signature was last written into, while that record lives and the
-/// field stays attached.
-struct SignatureFieldCache {
+/// The signature column of the table, kept as a written column is, with its
+/// field in the record a new row's signature was last written into. Plain:
+/// the column is stored as it is written.
+struct SignatureFieldCache : KeptColumnField {
     const clsTable *table = nullptr;
     /// The table's database (a table stays in its database).
-    std::weak_ptr<clsDatabase> database;
-    std::shared_ptr<clsDefColumn> column;
-    /// Whether the column is plain, as of its declaration's change count.
-    bool plain = false;
-    uint32_t columnChanges = 0;
-    bool plainDecided = false;
-    std::weak_ptr<ado::Recordset> record;
-    ado::FieldPtr field;
+    std::weak_ptr<clsDatabase> database{};
 };
 
 /// Column definitions no declaration provides, by upper-cased key.
@@ -305,6 +308,11 @@ public:
     std::vector<int16_t> colStatus;
     mutable datasource::FieldNameCache fieldNames;
     datasource::WrittenNameCache writtenNames;
+    /// The hearing generation (util/hearing_p.h) at which nobody heard of a
+    /// column's change and the data source could take one, as far as its
+    /// events, the table class, the trace, its connection and a resync tell;
+    /// 0 while not found so.
+    uint64_t quietWritesAt = 0;
     datasource::SignatureFieldCache signatureField;
     bool recordFixed = false, testForRefreshNeeded = false, disableAutoRefresh = false, disableAutoResync = false;
     bool forceServerCursor = false, releaseRecordsetWithoutClose = false;
@@ -321,6 +329,9 @@ public:
     std::shared_ptr<clsItemCount> recordsetRefCounter, clonedDataCounter;
     bool useRecordsetRef = false, useClonedData = false;
     std::shared_ptr<datasource::OIDList> addedRows, updatedRows;
+    // Bookmarks of rows added here whose write waits in the program's batch:
+    // they get their keys, and are recorded as added, when it is sent.
+    std::vector<com::Variant> rowsAwaitingBatch;
     bool rowAddedFlag = false, rowUpdatedFlag = false, rowDeletedFlag = false, dataChangedFlag = false;
     int32_t dataCopied = 0;
 
@@ -446,6 +457,16 @@ bool recordDeleted(const ado::Recordset &rs);
 /// mode, where the recordset's own mode tells of the whole batch until it is
 /// sent, the row's own edit and pending status say what the row is doing.
 int editMode(const ado::Recordset &rs);
+/// The edit the data source has open on the current row, adEditNone at BOF
+/// or EOF: a row whose write waits in the program's batch is written as far
+/// as the data source goes, so neither added nor edited any more.
+int rowEditMode(const ado::Recordset &rs);
+/// Keeps the current row of the own rows for the batch when its write left
+/// it there unsent and without a key.
+void keepRowForBatch(clsDataSource &ds);
+/// Records as added the kept rows the program's batch has sent, and tells
+/// the other data sources of the table.
+void recordRowsSent(clsDataSource &ds);
 /// The field a name stands for: a field of that name in the rows read, else
 /// the column of the table chain, else a single reference's OID column.
 QString columnOf(const clsDataSource &ds, const QString &name, const ado::RecordsetPtr &rows = nullptr);

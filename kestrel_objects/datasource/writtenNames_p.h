@@ -5,6 +5,9 @@
 // a column that nobody hears of.
 
 #include "datasource/dataSource_p.h"
+#include "definitions/clsDefColumnInternal_p.h"
+
+#include "ado/Recordset.h"
 
 #include <memory>
 
@@ -19,7 +22,20 @@ namespace datasource {
 bool writtenColumn(clsDataSource &ds, const QString &name, std::shared_ptr<clsDefColumn> &column);
 /// The entry of a name written before, known by where its text lies; null
 /// for any other name.
-const WrittenNameCache::Entry *knownName(const clsDataSource &ds, const QString &name);
+const WrittenNameCache::Entry *searchKnownName(const clsDataSource &ds, const QString &name);
+/// The same, the name after the one written last (or the first after the
+/// last) found at once: a program writes its rows name after name.
+inline const WrittenNameCache::Entry *knownName(const clsDataSource &ds, const QString &name)
+{
+    const auto &d = Access::d(ds);
+    const auto &cache = d.writtenNames;
+    const size_t at = cache.next < cache.entries.size() ? cache.next : 0;
+    if (cache.table == d.table.get() && at < cache.entries.size()) {
+        const QString &kept = cache.entries[at].name;
+        if (kept.constData() == name.constData() && kept.size() == name.size()) return &cache.entries[at];
+    }
+    return searchKnownName(ds, name);
+}
 /// The entry writtenColumn found last, when it is the name's.
 const WrittenNameCache::Entry *lastWritten(const clsDataSource &ds, const QString &name);
 /// The single reference whose link column a written name is, looked up
@@ -33,6 +49,34 @@ ado::FieldPtr recordField(clsDataSource &ds, const ado::RecordsetPtr &record, co
 inline bool keptRecord(const std::weak_ptr<ado::Recordset> &kept, const ado::RecordsetPtr &record)
 {
     return !kept.owner_before(record) && !record.owner_before(kept) && !kept.expired();
+}
+
+/// The field of `kept`'s column in `record`: the one kept while it is that
+/// record's and still attached, else the one `find` gives (which may be
+/// none), kept from then on.
+template <class Find>
+const ado::FieldPtr &keptFieldOr(KeptColumnField &kept, const ado::RecordsetPtr &record, Find &&find)
+{
+    if (!keptRecord(kept.record, record) || !kept.field || !kept.field->attached()) {
+        kept.field = find();
+        kept.record = record;
+    }
+    return kept.field;
+}
+
+/// Whether a value of `kept`'s column may be written without the whole
+/// road, as `decide` tells of the column; asked again only once the
+/// column's declaration changed.
+template <class Decide>
+bool plainAsDecided(KeptColumnField &kept, Decide &&decide)
+{
+    const uint32_t changes = clsDefColumnInternal::ChangeCount(*kept.column);
+    if (!kept.decided || kept.columnChanges != changes) {
+        kept.plain = decide(*kept.column);
+        kept.columnChanges = changes;
+        kept.decided = true;
+    }
+    return kept.plain;
 }
 
 /// Whether a value of the column is stored as it is written: no custom,

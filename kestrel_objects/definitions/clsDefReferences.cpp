@@ -4,6 +4,7 @@
 #include "definitions/clsDefReferencesInternal_p.h"
 #include "table/clsTable.h"
 #include "table/clsTableInternal_p.h"
+#include "util/hearing_p.h"
 #include "util/modGlobal_errors.h"
 
 #include <set>
@@ -51,6 +52,7 @@ std::shared_ptr<clsDefReference> clsDefReferences::Add(
                                     levelForAddDelete, info, maintainIndirectChangesNotification, minRequired, group,
                                     m_autoCompleteDefinitions);
     m_items.Add(declared, reference);
+    kestrel::noteHearingChanged();
     return reference;
 }
 

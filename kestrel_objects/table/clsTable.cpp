@@ -7,6 +7,7 @@
 #include "definitions/clsDefReferences.h"
 #include "definitions/modGlobal_segments.h"
 #include "table/clsTableInternal_p.h"
+#include "util/hearing_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modOSWinUtil.h"
@@ -75,7 +76,11 @@ void clsTableInternal::SetProgressiveID(clsTable &table, int16_t id) { table.d->
 QString clsTable::ProgressiveTableID() const { return QStringLiteral("TBL_") + QString::number(d->progressiveID); }
 
 bool clsTable::SystemTable() const { return d->systemTable; }
-void clsTableInternal::SetSystemTable(clsTable &table, bool on) { table.d->systemTable = on; }
+void clsTableInternal::SetSystemTable(clsTable &table, bool on)
+{
+    table.d->systemTable = on;
+    kestrel::noteHearingChanged();
+}
 bool clsTable::VirtualTable() const { return d->virtualTable; }
 void clsTableInternal::SetVirtualTable(clsTable &table, bool on) { table.d->virtualTable = on; }
 bool clsTable::CrossReferenceTable() const { return d->crossReferenceTable; }

@@ -20,6 +20,7 @@
 #include "definitions/clsItemPresentation.h"
 #include "definitions/itfDefTable.h"
 #include "table/clsTableInternal_p.h"
+#include "util/hearing_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
 #include "util/modGlobal_sql.h"
@@ -62,6 +63,7 @@ void clsTableInternal::DefineTable(clsTable &table, const std::shared_ptr<clsTab
     clsTable::DbSide &side = table.db();
     side.tables = tables;
     side.setData = setData;
+    kestrel::noteHearingChanged();
 
     // The identity starts from the database-wide fill values.
     clsDefTableIdentity identity;
@@ -100,6 +102,7 @@ void clsTableInternal::DefineTable(clsTable &table, const std::shared_ptr<clsTab
     std::shared_ptr<itfSetData> notified = side.setData;
     definition->DefineDefaultData(notified);
     side.setData = notified;
+    kestrel::noteHearingChanged();
     AssignProgressiveID(table);
     AddSystemColumns(table);
     ValidateInheritanceDefinition(table);
@@ -159,7 +162,11 @@ std::shared_ptr<clsDefIndexes> clsTable::Indexes() const { return db().indexes; 
 std::shared_ptr<itfSetData> clsTable::DataNotificationObject() const { return db().setData; }
 int clsTableInternal::ReferenceCount(const clsTable &table) { return table.db().references->Count(); }
 bool clsTableInternal::HasDataNotificationObject(const clsTable &table) { return table.db().setData != nullptr; }
-void clsTable::setDataNotificationObject(const std::shared_ptr<itfSetData> &object) { db().setData = object; }
+void clsTable::setDataNotificationObject(const std::shared_ptr<itfSetData> &object)
+{
+    db().setData = object;
+    kestrel::noteHearingChanged();
+}
 void clsTable::setUserSchema(const QString &schema) { db().userSchema = schema; }
 
 QString clsTable::ReferenceOIDColumnName(const QString &referenceName, bool complete) const

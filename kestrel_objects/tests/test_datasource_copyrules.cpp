@@ -547,6 +547,8 @@ TEST_P(CopyRules, ReplayingAReferencesEventsWritesTheRowOrAsksWhenAHandlerFails)
         {"a name the filter leaves out", vybTrue, vybDefault, "Nazione,Nota", {"before Nota", "update Nota"}},
         {"no names, defaults: owned lists only", vybDefault, vybDefault, "", {"before Recapiti", "update Recapiti"}},
         {"no names and a filter", vybTrue, vybTrue, "", {}},
+        {"a list of blanks names nothing", vybDefault, vybDefault, " , ", {}},
+        {"one blank names nothing", vybDefault, vybDefault, " ", {}},
     };
     for (const Pick &p : picks) {
         SCOPED_TRACE(p.name);

@@ -11,9 +11,13 @@
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "util/modGlobal_errors.h"
+#include "util/modLibTools.h"
 
 #include "ado/Recordset.h"
 #include "com/UserLocale.h"
+
+#include <QScopeGuard>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <functional>
@@ -218,6 +222,15 @@ TEST_P(QuietWrites, AChangeOfTheDefinitionOrTheDataSourceMidBatchTakesEffectAtTh
          [&](clsDataSource &ds) { ds.setReadOnly(true); },
          [&](clsDataSource &ds) { ds.setReadOnly(false); },
          QStringLiteral("1: Numero=2 refused %1 Documenti.Numero").arg(modGlobal::kErrorBase + krxrSetDataError)},
+        {"the connection made read-only",
+         [&](clsDataSource &) { cn->setAccessType(kratReadOnly); },
+         [&](clsDataSource &) { cn->setAccessType(kratSingleUser); },
+         QStringLiteral("1: Numero=2 refused %1 Documenti.Numero").arg(modGlobal::kErrorBase + krxrSetDataError)},
+        // A stop asked for is met by the next value, which it cancels.
+        {"a stop asked for",
+         [&](clsDataSource &ds) { ds.setCancelExecution(true); },
+         [&](clsDataSource &ds) { EXPECT_FALSE(ds.CancelExecution()); },
+         QStringLiteral("1: Numero=2 refused %1").arg(modGlobal::kErrorBase + krxrInternalCancelException)},
     };
     auto owner = std::make_shared<int>(0);
     int batchNumber = 0;
@@ -291,6 +304,158 @@ TEST_P(QuietWrites, AChangeOfTheDefinitionOrTheDataSourceMidBatchTakesEffectAtTh
         }
         EXPECT_EQ(outcomes[1], outcomes[0]) << "with a handler against nobody:\n"
                                             << outcomes[0].join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+TEST_P(QuietWrites, WhoeverStartsHearingBetweenTwoValuesOfARowHearsFromTheVeryNextValue)
+{
+    // Rows added one after the other. In the second, right after its first
+    // value, someone starts hearing (a handler or table class connected, the
+    // table's events switched back on, the trace started) and stops again
+    // after the row's last value. It hears of those values exactly what it
+    // hears of them when it hears the whole batch: nothing kept from the
+    // values before delays it by a single value.
+    auto owner = std::make_shared<int>(0);
+    auto tableClass = std::make_shared<kotest::RecordingTableClass>();
+    auto recordsetListener = std::make_shared<FieldListener>();
+    QStringList tableLog;
+    tableClass->log = &tableLog;
+    QTemporaryDir traces;
+    ASSERT_TRUE(traces.isValid());
+    QString traceFile;
+    qsizetype traceRead = 0;
+    int traceFiles = 0;
+    const auto untrace = qScopeGuard([] { modLibTools::SetTraceFile({}); });
+    using Note = std::function<void(const QString &)>;
+    const auto collectTableLog = [&](const Note &note) {
+        for (const QString &entry : std::exchange(tableLog, {}))
+            if (entry.contains(QLatin1String("Field"))) note(entry);
+    };
+    const struct {
+        const char *name;
+        std::function<void(clsDataSource &, Note)> start;
+        std::function<void(clsDataSource &)> stop;
+        /// Before and after the batch; what it heard of the last value, by `note`.
+        std::function<void(clsDataSource &)> prepare, finish;
+        std::function<void(Note)> collect;
+    } hearers[] = {
+        {"OnUpdateField",
+         [&](clsDataSource &ds, Note note) {
+             ds.Events()->OnUpdateField.connect(owner, [note](clsDataSource &, QString &c) { note("OnUpdateField " + c); });
+         },
+         [&](clsDataSource &ds) { ds.Events()->OnUpdateField.disconnect(owner.get()); }, {}, {}, {}},
+        {"OnBeforeUpdateField",
+         [&](clsDataSource &ds, Note note) {
+             ds.Events()->OnBeforeUpdateField.connect(
+                 owner, [note](clsDataSource &, QString &c) { note("OnBeforeUpdateField " + c); });
+         },
+         [&](clsDataSource &ds) { ds.Events()->OnBeforeUpdateField.disconnect(owner.get()); }, {}, {}, {}},
+        {"the table class",
+         [&](clsDataSource &, Note) { documenti->setDataNotificationObject(tableClass); },
+         [&](clsDataSource &) { documenti->setDataNotificationObject(nullptr); }, {}, {},
+         collectTableLog},
+        {"the table's events switched back on",
+         [&](clsDataSource &ds, Note) { clsDataSourceEventsInternal::setDisableDataTableEvents(*ds.Events(), false); },
+         [&](clsDataSource &ds) { clsDataSourceEventsInternal::setDisableDataTableEvents(*ds.Events(), true); },
+         [&](clsDataSource &ds) {
+             documenti->setDataNotificationObject(tableClass);
+             clsDataSourceEventsInternal::setDisableDataTableEvents(*ds.Events(), true);
+         },
+         [&](clsDataSource &) { documenti->setDataNotificationObject(nullptr); },
+         collectTableLog},
+        {"the trace",
+         [&](clsDataSource &, Note) {
+             traceFile = traces.filePath(QStringLiteral("trace%1.txt").arg(++traceFiles));
+             traceRead = 0;
+             modLibTools::SetTraceFile(traceFile);
+         },
+         [&](clsDataSource &) {
+             modLibTools::SetTraceFile({});
+             traceFile.clear();
+         },
+         {}, {},
+         [&](Note note) {
+             if (traceFile.isEmpty()) return;
+             const QString traced = QString::fromUtf8(readFileBytes(traceFile));
+             for (const QString &line : traced.mid(traceRead).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+                 const qsizetype at = line.indexOf(QLatin1String("UPDATE FIELD"));
+                 if (at >= 0) note(line.mid(at).trimmed());
+             }
+             traceRead = traced.size();
+         }},
+        {"a listener of the recordset",
+         [&](clsDataSource &ds, Note note) {
+             recordsetListener->note = note;
+             ds.Recordset()->addEventListener(recordsetListener);
+         },
+         [&](clsDataSource &ds) { ds.Recordset()->removeEventListener(recordsetListener.get()); }, {}, {}, {}},
+    };
+    int batchNumber = 0;
+    for (const auto &hearer : hearers) {
+        SCOPED_TRACE(hearer.name);
+        // What is heard, as "row.value: what"; the hearer hears from value
+        // `from` of row 1 on (-1: the whole batch).
+        const auto addRows = [&](int from) {
+            QStringList heard;
+            const QString prefix = QStringLiteral("H%1").arg(++batchNumber);
+            auto ds = source(documenti, QStringLiteral("1 = 0"));
+            ds->setOnlyForAddingRecords(true);
+            QString at;
+            const Note note = [&](const QString &what) { heard << at + QStringLiteral(": ") + what; };
+            const auto collect = [&] {
+                if (hearer.collect) hearer.collect(note);
+            };
+            if (hearer.prepare) hearer.prepare(*ds);
+            if (from < 0) hearer.start(*ds, note);
+            cn->BeginTrans();
+            for (int row = 0; row < 3; ++row) {
+                at = QStringLiteral("%1.new").arg(row);
+                ds->NewRow();
+                collect();
+                const std::pair<QString, Variant> values[] = {
+                    {QStringLiteral("Cliente"), Variant(QStringLiteral("%1-%2").arg(prefix).arg(row))},
+                    {QStringLiteral("Numero"), Variant(int32_t(1))},
+                    {QStringLiteral("Numero"), Variant(QStringLiteral("%1").arg(row * 10))},
+                    {QStringLiteral("Note"), Variant(QStringLiteral("prima"))},
+                    {QStringLiteral("Note"), Variant(QStringLiteral("nota %1").arg(row))},
+                };
+                for (size_t v = 0; v < std::size(values); ++v) {
+                    if (row == 1 && int(v) == from) hearer.start(*ds, note);
+                    at = QStringLiteral("%1.%2").arg(row).arg(v);
+                    ds->setColValue(values[v].first, values[v].second);
+                    collect();
+                }
+                if (row == 1 && from >= 0) hearer.stop(*ds);
+                at = QStringLiteral("%1.update").arg(row);
+                ds->UpdateRow();
+                collect();
+            }
+            cn->CommitTrans();
+            if (from < 0) hearer.stop(*ds);
+            if (hearer.finish) hearer.finish(*ds);
+            EXPECT_EQ(rows(QStringLiteral("SELECT Cliente, Numero, Note FROM Documenti WHERE Cliente LIKE '") + prefix
+                           + QStringLiteral("-%' ORDER BY Cliente")),
+                      (QStringList{prefix + QStringLiteral("-0|0|nota 0"), prefix + QStringLiteral("-1|10|nota 1"),
+                                   prefix + QStringLiteral("-2|20|nota 2")}));
+            return heard;
+        };
+        const QStringList whole = addRows(-1);
+        for (const int from : {1, 2, 3, 4}) {
+            SCOPED_TRACE(QStringLiteral("from value %1").arg(from).toStdString());
+            QStringList expected;
+            for (const QString &entry : whole) {
+                const QString where = entry.section(QLatin1Char(':'), 0, 0);
+                bool isValue = false;
+                const int v = where.section(QLatin1Char('.'), 1).toInt(&isValue);
+                if (where.startsWith(QLatin1String("1.")) && isValue && v >= from) expected << entry;
+            }
+            const QStringList midway = addRows(from);
+            EXPECT_EQ(midway, expected) << "the whole batch heard:\n" << whole.join(QLatin1Char('\n')).toStdString();
+            // The row's last value is a change that everyone hears of.
+            EXPECT_TRUE(std::any_of(midway.cbegin(), midway.cend(),
+                                    [](const QString &entry) { return entry.startsWith(QLatin1String("1.4: ")); }))
+                << midway.join(QLatin1Char('\n')).toStdString();
+        }
     }
 }
 

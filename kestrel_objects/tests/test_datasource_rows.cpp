@@ -226,6 +226,41 @@ TEST_P(DataSourceRows, FindsByOIDValueAndCriteriaMoveOnceAmongTheRowsRead)
     EXPECT_EQ(code(ds), QStringLiteral("A150"));
 }
 
+TEST_P(DataSourceRows, FindingAnOIDOnDataNeverOpenedReadsThemOnlyToLeaveTheirFirstRow)
+{
+    // Closed data with rows stand at their first row, still to be read: a
+    // find of its OID is answered at once, and the row is read when asked
+    // for. Any other OID is sought among the rows read.
+    struct Case {
+        const char *rule;
+        const char *code;  // the row sought; null: an OID outside the selection
+        bool found;
+        bool read;  // the data are open after the find
+    };
+    const Case cases[] = {
+        {"the first row of the selection", "A001", true, false},
+        {"a row further on", "A150", true, true},
+        {"a row the selection leaves out", nullptr, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rule);
+        auto ds = source(articoli, QStringLiteral("Prezzo < 200"), QStringLiteral("Prezzo"));
+        const Variant oid = c.code ? scalar(QStringLiteral("SELECT OID FROM Articoli WHERE Codice = '")
+                                            + QString::fromLatin1(c.code) + QLatin1Char('\''))
+                                   : scalar(QStringLiteral("SELECT MAX(OID) FROM Articoli"));
+        ASSERT_TRUE(ds->DataClosed());
+
+        EXPECT_EQ(ds->FindRowOID(oid), c.found);
+
+        EXPECT_EQ(ds->DataClosed(), !c.read);
+        if (c.found) {
+            EXPECT_EQ(ds->RowOID().toLong(), oid.toLong());
+            EXPECT_EQ(code(ds), QString::fromLatin1(c.code));
+            EXPECT_FALSE(ds->DataClosed()) << "read at the row found";
+        }
+    }
+}
+
 TEST_P(DataSourceRows, FindsWithANewSelectionQueryAgain)
 {
     auto ds = source(articoli);

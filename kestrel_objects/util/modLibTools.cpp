@@ -1,5 +1,6 @@
 #include "util/modLibTools.h"
 
+#include "util/hearing_p.h"
 #include "util/libraryState_p.h"
 #include "util/modOSWinUtil.h"
 
@@ -60,6 +61,7 @@ void SetTraceFile(const QString &path)
     auto &state = kestrel::libraryState();
     state.traceFile = path;
     state.traceEnabled = !path.isEmpty();
+    kestrel::noteHearingChanged();
     state.traceStartTime = modOSWinUtil::GetTimer();
     state.traceDepth = 0;
     if (!state.traceEnabled || !QFile::exists(path)) return;

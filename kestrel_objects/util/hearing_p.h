@@ -1,0 +1,23 @@
+#pragma once
+
+// Whether anyone may hear of a change to a data source's row (a handler, the
+// table class, the trace) or whether the data source may take it at all (a
+// read-only connection, a resync running) is asked at every value written.
+// The answer is kept and trusted while this process-wide number stays the
+// same: every change that could turn such an answer moves it on.
+
+#include <atomic>
+#include <cstdint>
+
+namespace kestrel {
+
+/// Never 0: a kept answer stamped 0 holds nothing.
+extern std::atomic<uint64_t> g_hearingGeneration;
+
+inline uint64_t hearingGeneration() { return g_hearingGeneration.load(std::memory_order_relaxed); }
+
+/// Something that decides who hears of a change, or whether one is taken,
+/// changed: every kept answer is asked again.
+void noteHearingChanged();
+
+} // namespace kestrel
