@@ -23,6 +23,8 @@
 #include "ado/Recordset.h"
 #include "com/ComError.h"
 
+#include <utility>
+
 // ------------------------------------------------------------------ direct statements
 
 ado::RecordsetPtr clsConnection::ExecuteQueryDirect(const QString &p_strQueryText)
@@ -220,11 +222,21 @@ void kestrel::DefaultProgressLoan::lend(clsConnection &cn, const std::shared_ptr
     m_keep = cn.weak_from_this().lock();
 }
 
+kestrel::DefaultProgressLoan::~DefaultProgressLoan()
+{
+    try {
+        giveBack();
+    } catch (const com::ComError &) {
+        // The provider's own code failed on being told; the default is
+        // none already, and the operation's outcome stands.
+    }
+}
+
 void kestrel::DefaultProgressLoan::giveBack()
 {
-    if (m_cn) m_cn->setDefaultProgress(nullptr);
-    m_cn = nullptr;
-    m_keep.reset();
+    clsConnection *const cn = std::exchange(m_cn, nullptr);
+    const auto keep = std::move(m_keep);
+    if (cn) cn->setDefaultProgress(nullptr);
 }
 
 int32_t clsConnection::CommandTimeout() const { return d->commandTimeout; }

@@ -15,12 +15,15 @@ namespace kestrel {
 /// end or at giveBack(). Lending none changes nothing lasting. A connection
 /// owned by shares is kept alive until the loan ends, so that a program
 /// dropping its last share from inside a progress callback cannot leave the
-/// giving back on a destroyed connection.
+/// giving back on a destroyed connection. The default is none again even
+/// when the custom provider, told of it, fails; at the loan's end that
+/// failure is dropped (it would otherwise end the process), giveBack()
+/// raises it.
 class DefaultProgressLoan final {
 public:
     DefaultProgressLoan() = default;
     DefaultProgressLoan(clsConnection &cn, const std::shared_ptr<itfProgress> &progress) { lend(cn, progress); }
-    ~DefaultProgressLoan() { giveBack(); }
+    ~DefaultProgressLoan();
     DefaultProgressLoan(const DefaultProgressLoan &) = delete;
     DefaultProgressLoan &operator=(const DefaultProgressLoan &) = delete;
 

@@ -345,6 +345,10 @@ void datasource::RecordsetSink::WillChangeRecord(EventReasonEnum reason, int, Ev
 void datasource::RecordsetSink::RecordChangeComplete(EventReasonEnum reason, int, const com::ComError *,
                                                      EventStatusEnum &status, Recordset &recordset)
 {
+    // A change that went well concerns the data source after a write, a
+    // delete or a first change only (an added row is heard of as it moves
+    // there); a failed one whatever its reason.
+    if (status == adStatusOK && reason != adRsnUpdate && reason != adRsnDelete && reason != adRsnFirstChange) return;
     const auto ds = m_ds.lock();
     if (!ds || m_shared || idle(*ds, false)) return;
     auto &d = Access::d(*ds);

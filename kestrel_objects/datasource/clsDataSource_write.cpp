@@ -74,6 +74,7 @@ bool DSI::WriteRowInternal(DS &ds, bool adding)
     // row stays right unless something else rewrites the record after.
     d.oidReadAfterWrite = false;
     bool oidStillRight = false;
+    bool bySql = false;
 
     // A custom connection has no data-layer connection to ask for: its rows
     // are written to the recordset, which its provider receives later.
@@ -109,6 +110,7 @@ bool DSI::WriteRowInternal(DS &ds, bool adding)
         com::Variant newOID;
         bool resynced = false;
         oidStillRight = !useSql && d.oidReadAfterWrite;
+        bySql = useSql;
         if (useSql) {
             ado::CommandPtr cmd;
             const QString text =
@@ -191,6 +193,10 @@ bool DSI::WriteRowInternal(DS &ds, bool adding)
     d.oidReadAfterWrite = false;
     if (failure.Number != 0) modGlobal::RaiseErrorInfo(failure);
     if (!oidStillRight) d.currentRowOID = com::Variant();
+    // Completed in the local rows without their notices, a row written by
+    // statement becomes the row the data source stands at as the cursor's
+    // write makes it: the next row reached is a move away from it.
+    if (bySql) d.previousRowOID = IsRecordInvalid(ds, ds.Record()) ? com::Variant::null() : GetCurrentRowOID(ds);
     if (!d.externEditingRecord && datasource::otherTableListeners(ds) && ds.ColExistOID()) {
         oidStillRight = false;
         datasource::raiseTableRowChangeNotify(ds, GetCurrentRowOID(ds), true);

@@ -125,6 +125,10 @@ public:
                              ado::EventStatusEnum &adStatus, ado::Recordset &pRecordset) override;
     void RecordsetChangeComplete(ado::EventReasonEnum adReason, const com::ComError *pError,
                                  ado::EventStatusEnum &adStatus, ado::Recordset &pRecordset) override;
+    /// The data source owns its own rows' listener for its whole life and
+    /// every handler takes a share of the data source first; a lender's
+    /// record's listener is let go while its handlers run (the sharing ends).
+    bool keepsItselfAlive() const override { return !m_shared; }
 
 private:
     struct FieldColumn {

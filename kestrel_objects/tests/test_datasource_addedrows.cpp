@@ -322,8 +322,8 @@ TEST_P(DataSourceAddedRows, ANewRowIsPlacedAlikeWhetherItsMoveIsHandledInFullOrN
     // new row may have moved the rows; otherwise only what can differ for
     // the row is looked at. Every way must leave the same books and tell the
     // same. The trace also writes rows by statements, so the ways are
-    // compared on that road; through the cursor (SQLite only) the rows are
-    // checked against what the whole handling gives there.
+    // compared on that road; every way, through the cursor (SQLite only) or
+    // by statements, gives what the whole handling gives.
     enum class Setting { Alone, ProgramTold, Traced, TracedFromTheSecondRow };
     struct Case {
         const char *name;
@@ -400,27 +400,25 @@ TEST_P(DataSourceAddedRows, ANewRowIsPlacedAlikeWhetherItsMoveIsHandledInFullOrN
                 .toLong(),
             3);
         EXPECT_EQ(log.last(), QStringLiteral("cancelled: at row 3"));
-        if (!c.byStatements) {
-            // The first row follows no row: it is no move. Each later one is
-            // a move to a row without a key, which starts with no column
-            // marked as changed.
-            QStringList expected{QStringLiteral("OnNewRow after Empty")};
-            for (int i = 1; i <= 3; ++i) {
-                if (i > 1) {
-                    expected << QStringLiteral("OnMove to Null, adding")
-                             << QStringLiteral("OnNewRow after row ") + QString::number(i - 1);
-                }
-                expected << QStringLiteral("new row: key Null, Sigla's status 0") << QStringLiteral("Sigla's status 4")
-                         << QStringLiteral("written: key row ") + QString::number(i);
+        // The first row follows no row: it is no move. Each later one is a
+        // move to a row without a key, which starts with no column marked as
+        // changed; the cancelled one returns to the last row written, a move
+        // again. Both roads tell the same.
+        QStringList expected{QStringLiteral("OnNewRow after Empty")};
+        for (int i = 1; i <= 3; ++i) {
+            if (i > 1) {
+                expected << QStringLiteral("OnMove to Null, adding")
+                         << QStringLiteral("OnNewRow after row ") + QString::number(i - 1);
             }
-            expected << QStringLiteral("OnMove to Null, adding") << QStringLiteral("OnNewRow after row 3")
-                     << QStringLiteral("cancelled: at row 3");
-            EXPECT_EQ(log, expected) << log.join(u'\n').toStdString();
-        } else if (byStatements.isEmpty()) {
-            byStatements = log;
-        } else {
-            EXPECT_EQ(log, byStatements) << log.join(u'\n').toStdString();
+            expected << QStringLiteral("new row: key Null, Sigla's status 0") << QStringLiteral("Sigla's status 4")
+                     << QStringLiteral("written: key row ") + QString::number(i);
         }
+        expected << QStringLiteral("OnMove to Null, adding") << QStringLiteral("OnNewRow after row 3")
+                 << QStringLiteral("OnMove to row 3") << QStringLiteral("cancelled: at row 3");
+        EXPECT_EQ(log, expected) << log.join(u'\n').toStdString();
+        if (!c.byStatements) continue;
+        if (byStatements.isEmpty()) byStatements = log;
+        else EXPECT_EQ(log, byStatements) << log.join(u'\n').toStdString();
     }
 }
 

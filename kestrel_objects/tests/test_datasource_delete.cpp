@@ -673,3 +673,40 @@ TEST_P(RowDeletion, ARowShownDeletedByAFailedDeleteIsReadAgainAndDeletedWhenStil
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RowDeletion, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
+
+TEST_P(RowDeletion, WithItsChecksADeleteRefusesARowWhoseFirstChildRowHasChildRowsOfItsOwn)
+{
+    // The checks look at the first child row of each child table as a row
+    // that may have no children itself; the delete without checks takes the
+    // whole chain. P4's first phase F4 has the work L3, its second F5 none;
+    // P1's first phase F1 has none (its works hang from F2).
+    admin->execute(QStringLiteral("INSERT INTO Pratiche (Codice) VALUES ('P4')"));
+    const int32_t p4 = scalar(QStringLiteral("SELECT OID FROM Pratiche WHERE Codice = 'P4'")).toLong();
+    for (const char *phase : {"F4", "F5"})
+        admin->execute(QStringLiteral("INSERT INTO Fasi (%1, Nome) VALUES (%2, '%3')")
+                           .arg(fasi->ParentOIDColumnName())
+                           .arg(p4)
+                           .arg(QLatin1String(phase)));
+    const int32_t f4 = scalar(QStringLiteral("SELECT OID FROM Fasi WHERE Nome = 'F4'")).toLong();
+    admin->execute(QStringLiteral("INSERT INTO Lavori (%1, Lavoro) VALUES (%2, 'L3')")
+                       .arg(lavori->ParentOIDColumnName())
+                       .arg(f4));
+    admin->execute(QStringLiteral("DELETE FROM Appunti"));
+    const QStringList before = snapshot();
+
+    const auto [number, text] = failureOf([&] {
+        source(pratiche, QStringLiteral("Codice = 'P4'"))->DeleteSelectedRows(true, nullptr, true);
+    });
+    EXPECT_EQ(number, modGlobal::kErrorBase + krxrDeleteDataError);
+    EXPECT_TRUE(text.contains(QStringLiteral("[") + lavori->PresentationName(false) + QStringLiteral("] vi fanno riferimento")))
+        << text.toStdString();
+    EXPECT_EQ(snapshot(), before) << "nothing deleted";
+    EXPECT_FALSE(cn->TransStarted());
+
+    EXPECT_TRUE(source(pratiche, QStringLiteral("Codice = 'P1'"))->DeleteSelectedRows(true, nullptr, true))
+        << "works under a later phase do not stop the checks";
+    EXPECT_TRUE(source(pratiche, QStringLiteral("Codice = 'P4'"))->DeleteSelectedRows(true, nullptr, false));
+    EXPECT_EQ(values(pratiche, "Codice"), (QStringList{QStringLiteral("P2"), QStringLiteral("P3")}));
+    EXPECT_EQ(values(fasi, "Nome"), QStringList{QStringLiteral("F3")});
+    EXPECT_TRUE(values(lavori, "Lavoro").isEmpty()) << "without checks the whole chain goes";
+}

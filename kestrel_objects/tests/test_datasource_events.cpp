@@ -106,9 +106,10 @@ TEST_P(DataSourceEvents, EachOperationTellsItsEventsInTheirOrder)
           QStringLiteral("table:OnMove"), QStringLiteral("OnMove"), QStringLiteral("OnNewRow"),
           QStringLiteral("table:OnNewRow"), QStringLiteral("OnExChangeRowNotifyChild start"),
           QStringLiteral("OnStateChange start")}},
-        {"cancel: the table class hears a move", [&] { ds->CancelRow(); },
+        {"cancel: the table class hears a move, then the return to the row before the new one is a move",
+         [&] { ds->CancelRow(); },
          {QStringLiteral("table:OnMove"), QStringLiteral("OnCancelRow"), QStringLiteral("OnExAfterCancelRow"),
-          QStringLiteral("OnStateChange end")}},
+          QStringLiteral("OnStateChange end"), QStringLiteral("table:OnMove"), QStringLiteral("OnMove")}},
         {"change a value", [&] { ds->setColValue(QStringLiteral("Prezzo"), Variant(1.5)); },
          {QStringLiteral("OnExChangeRowNotifyChild start"), QStringLiteral("OnExChangeRowNotifyContainer start"),
           QStringLiteral("OnGetHierarchyObjects"),
@@ -311,6 +312,57 @@ TEST_P(DataSourceEvents, TheTableClassFailingStopsTheEventAndAListenerFailingSto
     const com::ComError added = raisedError([&] { ds->NewRow(); });
     EXPECT_EQ(added.description(), QStringLiteral("{OnNewRow} nuovo"));
     EXPECT_FALSE(log.contains(QStringLiteral("table:OnNewRow")));
+}
+
+TEST_P(DataSourceEvents, ANewRowAfterAWriteOrACancelIsAMoveWhicheverRoadTheWriteTook)
+{
+    // The written row is where the data source stands: the next new row
+    // leaves it, and a cancelled new row returns to the row before it. Both
+    // are moves, heard alike whether the row went through the cursor or by
+    // statements, and the new row starts with no column changed.
+    struct Road {
+        const char *name;
+        bool bySql;
+    };
+    const Road roads[] = {{"cursor", false}, {"statements", true}};
+    QStringList heardBefore;
+    for (const Road &road : roads) {
+        SCOPED_TRACE(road.name);
+        auto ds = recorded();
+        ds->setUseDirectSqlForUpdate(road.bySql);
+        ASSERT_TRUE(ds->RowFirst());
+        const std::pair<const char *, Variant> values[] = {
+            {"Codice", Variant(QStringLiteral("N") + QString::fromLatin1(road.name))},
+            {"Descrizione", Variant(QStringLiteral("Nuovo"))},
+            {"Prezzo", Variant(1.5)},
+            {"Quantita", Variant(int32_t(2))}};
+        ds->NewRow();
+        for (const auto &[column, value] : values) ds->setColValue(QString::fromLatin1(column), value);
+        ds->setColValue(articoli->ReferenceOIDColumnName(QStringLiteral("Categoria")), Variant(int32_t(1)));
+        const Variant written = ds->UpdateRow();
+        ASSERT_FALSE(written.isNullish());
+        QStringList heard;
+        const auto step = [&](const char *name, const std::function<void()> &run) {
+            log.clear();
+            run();
+            EXPECT_EQ(log.count(QStringLiteral("OnMove")), 1) << name << ": " << log.join(u',').toStdString();
+            heard << QString::fromLatin1(name) + QLatin1Char(':') + log.join(u',');
+        };
+
+        step("new row after the write", [&] { ds->NewRow(); });
+        for (const auto &[column, value] : values) {
+            EXPECT_FALSE(ds->ColValueChanged(QString::fromLatin1(column))) << column;
+            EXPECT_EQ(ds->ColStatus(QString::fromLatin1(column)) & 4, 0) << column;
+        }
+        step("cancel", [&] { ds->CancelRow(); });
+        EXPECT_EQ(ds->RowOID().toLong(), written.toLong()) << "back at the written row";
+        step("new row after the cancel", [&] { ds->NewRow(); });
+        step("cancel again", [&] { ds->CancelRow(); });
+        EXPECT_EQ(code(ds), QStringLiteral("N") + QString::fromLatin1(road.name));
+
+        if (heardBefore.isEmpty()) heardBefore = heard;
+        else EXPECT_EQ(heard, heardBefore) << "both roads tell the same";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataSourceEvents, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

@@ -5,6 +5,7 @@
 
 #include "datasource_fixture.h"
 
+#include "connection/defaultProgressLoan_p.h"
 #include "connection/itfCustomConnection.h"
 #include "database/itfProgress.h"
 #include "util/modGlobal_errors.h"
@@ -81,7 +82,15 @@ public:
                      + codes.join(QLatin1Char(','));
     }
 
+    /// The provider refuses to be told that the default progress is gone.
+    void OnSetProgress(const std::shared_ptr<itfProgress> &progress) override
+    {
+        if (!progress && refuseProgressBack)
+            throw com::ComError(int32_t(0x80004005), QStringLiteral("Servizio"), QStringLiteral("avanzamento rifiutato"));
+    }
+
     QStringList calls;
+    bool refuseProgressBack = false;
 
 private:
     ado::engine::Connection &m_database;
@@ -166,6 +175,28 @@ TEST_P(ProviderWrite, OnlyTheRowsChangedGoOneByOne)
     EXPECT_EQ(progress->log, (QStringList{QStringLiteral("start 1015 2"), QStringLiteral("progress 1015 1/2"),
                                           QStringLiteral("progress 1015 2/2"), QStringLiteral("end 1015 2")}));
     EXPECT_FALSE(custom->DefaultProgress()) << "lent for the call only";
+}
+
+// A provider failing when told that the lent progress is gone: the rows are
+// sent and the default is none all the same; the loan's end, which cannot
+// raise, drops the failure instead of ending the process, while a loan given
+// back by name raises it.
+TEST_P(ProviderWrite, AProviderRefusingTheProgressBackLeavesTheRowsSentAndNoDefault)
+{
+    auto ds = categories();
+    describe(*ds, QStringLiteral("C2"), QStringLiteral("Ferramenta"));
+    service->refuseProgressBack = true;
+
+    ds->UpdateData(false, true, std::make_shared<ProgressLog>());
+
+    EXPECT_EQ(stored(QStringLiteral("C2")), QStringLiteral("Ferramenta"));
+    EXPECT_FALSE(custom->DefaultProgress());
+
+    kestrel::DefaultProgressLoan loan(*custom, std::make_shared<ProgressLog>());
+    ASSERT_TRUE(custom->DefaultProgress());
+    const auto [number, description] = kotest::failureOf([&] { loan.giveBack(); });
+    EXPECT_EQ(description, QStringLiteral("avanzamento rifiutato"));
+    EXPECT_FALSE(custom->DefaultProgress());
 }
 
 TEST_P(ProviderWrite, WithoutRecordsOfChangesTheWholeRecordsetGoes)

@@ -712,7 +712,9 @@ TEST_P(QuietWrites, RowsEditedInARecordOfTheirOwnTakeTheSameValuesRefusalsAndBoo
                                       .arg(100 + row))
                                  .join(QLatin1Char(','));
             admin->execute(QStringLiteral("UPDATE Documenti SET Numero = %1 WHERE Numero = %2").arg(n).arg(100 + row));
-            if (row == 0) ASSERT_TRUE(ds->RowNext());
+            if (row == 0) {
+                ASSERT_TRUE(ds->RowNext());
+            }
         }
         ds->Events()->OnUpdateField.disconnect(owner.get());
         const QString outcomeText = outcome.join(QLatin1Char('\n'));

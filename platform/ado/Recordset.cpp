@@ -30,6 +30,7 @@ void RecordsetEvents::WillMove(EventReasonEnum, EventStatusEnum &, Recordset &) 
 void RecordsetEvents::MoveComplete(EventReasonEnum, const ComError *, EventStatusEnum &, Recordset &) {}
 void RecordsetEvents::EndOfRecordset(bool &, EventStatusEnum &, Recordset &) {}
 void RecordsetEvents::FetchComplete(const ComError *, EventStatusEnum &, Recordset &) {}
+bool RecordsetEvents::keepsItselfAlive() const { return false; }
 
 // ------------------------------------------------------------------ Field
 
@@ -607,7 +608,7 @@ Variant Recordset::GetRows(int rows, const Variant &start, const Variant &fieldL
 
 void Recordset::addEventListener(const std::shared_ptr<RecordsetEvents> &listener)
 {
-    if (listener) d->listeners.push_back({listener, 0, {}, listener.get()});
+    if (listener) d->listeners.push_back({listener, 0, {}, listener.get(), listener->keepsItselfAlive()});
 }
 
 bool Recordset::muteNextFieldEvents(const RecordsetEvents &listener)

@@ -74,6 +74,11 @@ public:
                               Recordset &pRecordset);
     virtual void EndOfRecordset(bool &fMoreData, EventStatusEnum &adStatus, Recordset &pRecordset);
     virtual void FetchComplete(const com::ComError *pError, EventStatusEnum &adStatus, Recordset &pRecordset);
+    /// True for a listener whose every handler, before anything else, takes
+    /// a share of an owner that keeps the listener alive for as long as the
+    /// owner lives (and returns at once when it cannot): the recordset then
+    /// calls it without a share of its own. Asked once, when it is added.
+    virtual bool keepsItselfAlive() const;
 };
 
 /// A named value of an object: dynamic properties of recordsets and

@@ -456,17 +456,26 @@ bool RecordsetCore::fire(EventId id, int reason, CallRef<void(RecordsetEvents &,
         return reasonBit ? (l.unwantedReasons[slot] & reasonBit) != 0 : (l.unwanted & id) != 0;
     };
     // The entry is read only before the call: handlers may add or remove
-    // listeners, the sink it names is kept alive meanwhile.
+    // listeners, the sink it names is kept alive meanwhile (by a share
+    // taken here, or by itself when it says so: most events of a data
+    // source's rows go to such a sink, and a share costs two atomic
+    // operations per event).
     const auto tell = [&](const Listener &l) {
         if (declined(l)) return;
-        const std::shared_ptr<RecordsetEvents> sink = l.sink.lock();
-        if (!sink) return;
+        RecordsetEvents *const target = l.address;
+        std::shared_ptr<RecordsetEvents> held;
+        if (l.keepsItselfAlive) {
+            if (l.sink.expired()) return;
+        } else {
+            held = l.sink.lock();
+            if (!held) return;
+        }
         EventStatusEnum status = adStatusOK;
-        call(*sink, status);
+        call(*target, status);
         if (status == adStatusCancel) canceled = true;
         if (status == adStatusUnwantedEvent) {
             for (Listener &m : listeners) {
-                if (m.sink.lock() != sink) continue;
+                if (m.address != target || m.sink.lock().get() != target) continue;
                 if (reasonBit) m.unwantedReasons[slot] |= reasonBit;
                 else m.unwanted |= id;
             }

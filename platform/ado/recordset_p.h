@@ -141,7 +141,8 @@ public:
         /// Per event with a reason, a bit per reason the sink declined: it
         /// goes on hearing of the event for other reasons.
         std::array<uint32_t, 8> unwantedReasons{};
-        const RecordsetEvents *address = nullptr;  // the sink's, to know it without a share
+        RecordsetEvents *address = nullptr;  // the sink's, to know it without a share
+        bool keepsItselfAlive = false;       // called without a share (see RecordsetEvents)
     };
     std::vector<Listener> listeners;
     std::shared_ptr<AsyncOpen> async;

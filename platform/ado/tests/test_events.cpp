@@ -467,5 +467,138 @@ TEST_P(Events, AClonesFieldEventsNameTheFieldsOfTheRowTheCloneStandsOnAndMayCanc
                                    "RecordChangeComplete 11 err"}));
 }
 
+namespace {
+
+/// A listener owned by an object of its own, as a data source owns the
+/// listener of its rows: every handler takes a share of the owner first,
+/// and the recordset calls it without a share of the listener.
+class OwnedRecorder final : public Recorder {
+public:
+    struct Owner {
+        std::shared_ptr<OwnedRecorder> sink;
+    };
+    static std::shared_ptr<Owner> make()
+    {
+        auto owner = std::make_shared<Owner>();
+        owner->sink = std::make_shared<OwnedRecorder>();
+        owner->sink->m_owner = owner;
+        return owner;
+    }
+    bool keepsItselfAlive() const override { return true; }
+    void WillMove(EventReasonEnum r, EventStatusEnum &s, Recordset &rs) override
+    {
+        if (const auto held = m_owner.lock()) Recorder::WillMove(r, s, rs);
+    }
+    void MoveComplete(EventReasonEnum r, const com::ComError *e, EventStatusEnum &s, Recordset &rs) override
+    {
+        if (const auto held = m_owner.lock()) Recorder::MoveComplete(r, e, s, rs);
+    }
+    void WillChangeRecord(EventReasonEnum r, int n, EventStatusEnum &s, Recordset &rs) override
+    {
+        if (const auto held = m_owner.lock()) Recorder::WillChangeRecord(r, n, s, rs);
+    }
+    void RecordChangeComplete(EventReasonEnum r, int n, const com::ComError *e, EventStatusEnum &s,
+                              Recordset &rs) override
+    {
+        if (const auto held = m_owner.lock()) Recorder::RecordChangeComplete(r, n, e, s, rs);
+    }
+    void WillChangeField(int n, const std::vector<FieldPtr> &f, EventStatusEnum &s, Recordset &rs) override
+    {
+        if (const auto held = m_owner.lock()) Recorder::WillChangeField(n, f, s, rs);
+    }
+    void FieldChangeComplete(int n, const std::vector<FieldPtr> &f, const com::ComError *e, EventStatusEnum &s,
+                             Recordset &rs) override
+    {
+        if (const auto held = m_owner.lock()) Recorder::FieldChangeComplete(n, f, e, s, rs);
+    }
+
+private:
+    std::weak_ptr<Owner> m_owner;
+};
+
+} // namespace
+
+TEST_P(Events, AListenerKeptAliveByItsOwnerHearsInItsPlaceDeclinesCancelsAndMayGoAwayWhileTold)
+{
+    // Three listeners, the middle one called without a share: each event
+    // reaches them in the order they were added, whoever declines or leaves.
+    struct Case {
+        const char *rule;
+        const char *answer;   // the owned listener's log entry it answers...
+        EventStatusEnum status;  // ...with this status (adStatusOK: its owner goes away instead)
+        std::function<void(Recordset &)> act;
+    };
+    const auto work = [](Recordset &r) {
+        r.MoveNext();
+        r.AddNew();
+        r.Fields()->Item(QStringLiteral("Id"))->setValue(9);
+        r.Update();
+        r.MoveFirst();
+        r.MoveNext();
+        r.Fields()->Item(QStringLiteral("Price"))->setValue(1);
+        r.Update();
+    };
+    const std::vector<Case> cases = {
+        {"heard like the others", "", adStatusOK, work},
+        {"a move's will-notice declined for MoveNext only", "WillMove 13", adStatusUnwantedEvent, work},
+        {"a field event declined for every field", "WillChangeField", adStatusUnwantedEvent, work},
+        {"the owner goes away in the handler of an added row's move", "MoveComplete 10", adStatusOK, work},
+        {"the owner goes away in the handler of a write", "RecordChangeComplete 3", adStatusOK, work},
+        {"a cancel of a move fails it for everyone", "WillMove 12", adStatusCancel,
+         [](Recordset &r) {
+             r.MoveNext();
+             EXPECT_EQ(errorOf([&] { r.MoveFirst(); }).number(), AdoErrors::kCanceled);
+             r.MoveLast();
+             r.MoveFirst();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rule);
+        auto r = fabricated(kThreeRows, GetParam().lockType);
+        QStringList heard;  // every listener's entries, in the order told
+        auto first = std::make_shared<Recorder>();
+        auto owner = OwnedRecorder::make();
+        std::weak_ptr<OwnedRecorder> owned = owner->sink;
+        auto last = std::make_shared<Recorder>();
+        first->hook = [&](const QString &e, EventStatusEnum &, Recordset &) { heard << QStringLiteral("1 ") + e; };
+        last->hook = [&](const QString &e, EventStatusEnum &, Recordset &) { heard << QStringLiteral("3 ") + e; };
+        bool answered = false;
+        owner->sink->hook = [&](const QString &e, EventStatusEnum &s, Recordset &) {
+            heard << QStringLiteral("2 ") + e;
+            if (answered || !*c.answer || !e.startsWith(QLatin1String(c.answer))) return;
+            answered = true;
+            if (c.status == adStatusOK) owner.reset();  // the handler's share is the last one
+            else s = c.status;
+        };
+        r->addEventListener(first);
+        r->addEventListener(owner->sink);
+        r->addEventListener(last);
+        c.act(*r);
+
+        EXPECT_TRUE(!*c.answer || answered);
+        EXPECT_EQ(owned.expired(), !owner) << "the owner lives as long as anybody holds it";
+        // The first and last listeners hear everything alike; the middle one
+        // what it did not decline, up to its owner's end.
+        EXPECT_EQ(first->log, last->log);
+        QStringList expected;
+        bool gone = false;
+        QStringList declined;
+        for (const QString &e : first->log) {
+            expected << QStringLiteral("1 ") + e;
+            const bool isDeclined = std::any_of(declined.cbegin(), declined.cend(),
+                                                [&](const QString &d) { return e.startsWith(d); });
+            if (!gone && !isDeclined) {
+                expected << QStringLiteral("2 ") + e;
+                if (*c.answer && e.startsWith(QLatin1String(c.answer))) {
+                    if (c.status == adStatusOK) gone = true;
+                    if (c.status == adStatusUnwantedEvent) declined << QString::fromLatin1(c.answer);
+                }
+            }
+            expected << QStringLiteral("3 ") + e;
+        }
+        EXPECT_EQ(heard, expected);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(LockTypes, Events,
                          ::testing::Values(LockCase{"Immediate", adLockOptimistic}, LockCase{"Batch", adLockBatchOptimistic}));
