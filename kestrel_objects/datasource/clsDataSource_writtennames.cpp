@@ -140,8 +140,9 @@ bool plainColumn(WrittenNameCache::Entry &entry)
     return datasource::plainAsDecided(entry, [&](const clsDefColumn &column) {
         const int fieldType = entry.facts.fieldType;
         entry.facts = FieldWriteFacts::of(&column, fieldType);
+        entry.number = column.Progressive();
         return entry.plainName && !entry.parentLink && datasource::storedAsWritten(column)
-               && clsDataSourceEventsInternal::FieldNotificationsPlain(column) && column.Progressive() > 0;
+               && clsDataSourceEventsInternal::FieldNotificationsPlain(column) && entry.number > 0;
     });
 }
 
@@ -232,7 +233,7 @@ bool datasource::writePlainColumn(clsDataSource &ds, const WrittenNameCache::Ent
     if (made) countQuietFieldWrite(ds, *record, oldValue.isNullish(), **field);
     // Changing while written, then changed; a write made ends the change
     // notification too.
-    const auto number = size_t(entry.column->Progressive());
+    const auto number = size_t(entry.number);
     if (number >= 1 && number <= d.colStatus.size()) {
         auto &word = d.colStatus[number - 1];
         word = int16_t((word | 4) & ~(made ? 3 : 1));

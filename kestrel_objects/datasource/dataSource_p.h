@@ -197,6 +197,9 @@ struct KeptColumnField {
     bool decided = false;
     bool plain = false;
     uint32_t columnChanges = 0;
+    /// The hearing generation (util/hearing_p.h) the decision was last made
+    /// sure of at.
+    uint64_t decidedAt = 0;
 };
 
 /// The columns of the names values were written under. A program writes a
@@ -212,6 +215,9 @@ struct WrittenNameCache {
         /// The name is the parent link column; it reads as no field position.
         bool parentLink = false;
         bool plainName = false;
+        /// The column's number (its status word), as plainAsDecided last
+        /// found it: asked with the plain decision.
+        int16_t number = 0;
         /// The single reference whose link column the name is (empty: none),
         /// as found while the table had `referenceCount` references.
         QString referenceName{};

@@ -74,16 +74,20 @@ const ado::FieldPtr &keptFieldOr(KeptColumnField &kept, const ado::RecordsetPtr 
 
 /// Whether a value of `kept`'s column may be written without the whole
 /// road, as `decide` tells of the column; asked again only once the
-/// column's declaration changed.
+/// column's declaration changed. A declaration changed moves the hearing
+/// generation on too: while that stays, the column is not even looked at.
 template <class Decide>
 bool plainAsDecided(KeptColumnField &kept, Decide &&decide)
 {
+    const uint64_t now = kestrel::hearingGeneration();
+    if (kept.decided && kept.decidedAt == now) return kept.plain;
     const uint32_t changes = clsDefColumnInternal::ChangeCount(*kept.column);
     if (!kept.decided || kept.columnChanges != changes) {
         kept.plain = decide(*kept.column);
         kept.columnChanges = changes;
         kept.decided = true;
     }
+    kept.decidedAt = now;
     return kept.plain;
 }
 

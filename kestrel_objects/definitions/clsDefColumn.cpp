@@ -31,7 +31,7 @@ void clsDefColumn::Define(const std::shared_ptr<clsDefColumns> &columns, const Q
                           Kestrel_UserAccessLevel levelForAdd, bool required, const QString &info,
                           const QString &constSelections, const QString &groupName, bool queryField, bool applyNow)
 {
-    ++d->changes;
+    d->changed();
     d->columns = columns;
     d->declaredDataType = type;
     const auto t = table();
@@ -216,7 +216,7 @@ QString clsDefColumn::CustomDataFormat() const { return d->customDataFormat; }
 void clsDefColumn::setCustomDataFormat(const QString &format)
 {
     d->customDataFormat = format;
-    ++d->changes;
+    d->changed();
 }
 QString clsDefColumn::CustomDataFormatDB() const { return d->customDataFormatDB; }
 uint32_t clsDefColumnInternal::ChangeCount(const clsDefColumn &column) { return column.d->changes; }
@@ -231,7 +231,7 @@ void clsDefColumn::setCustomDataFormatDB(const QString &format)
     d->customDataFormatDB = format;
     d->dataTypeDB = GetFormatDataType(format);
     d->dataSizeDB = int16_t(GetFormatDataSize(format));
-    ++d->changes;
+    d->changed();
 }
 
 std::shared_ptr<clsDefColumns> clsDefColumn::Columns() const { return d->columns.lock(); }
@@ -243,7 +243,7 @@ void clsDefColumn::SetAutoincrement(bool on)
     const auto columns = Columns();
     if (d->autoincrement && columns) clsDefColumnsInternal::AddAutoIncFieldCount(*columns, -1);
     d->autoincrement = on;
-    ++d->changes;
+    d->changed();
     if (on && columns) clsDefColumnsInternal::AddAutoIncFieldCount(*columns, 1);
 }
 
@@ -253,14 +253,14 @@ void clsDefColumn::SetSystemField(bool on)
         if (const auto columns = Columns()) clsDefColumnsInternal::AddSystemFieldCount(*columns, on ? 1 : -1);
     }
     d->systemField = on;
-    ++d->changes;
+    d->changed();
 }
 
-void clsDefColumn::SetSystemFieldCustom(bool on) { d->systemFieldCustom = on; ++d->changes; }
-void clsDefColumn::SetDataType(Kestrel_DataType type) { d->dataType = type; ++d->changes; }
-void clsDefColumn::SetDataSize(int32_t size) { d->dataSize = int16_t(size & 0xFFFF); ++d->changes; }
-void clsDefColumn::SetDataSizeDB(int16_t size) { d->dataSizeDB = size; ++d->changes; }
-void clsDefColumn::SetDataTypeDB(Kestrel_DataType type) { d->dataTypeDB = type; ++d->changes; }
+void clsDefColumn::SetSystemFieldCustom(bool on) { d->systemFieldCustom = on; d->changed(); }
+void clsDefColumn::SetDataType(Kestrel_DataType type) { d->dataType = type; d->changed(); }
+void clsDefColumn::SetDataSize(int32_t size) { d->dataSize = int16_t(size & 0xFFFF); d->changed(); }
+void clsDefColumn::SetDataSizeDB(int16_t size) { d->dataSizeDB = size; d->changed(); }
+void clsDefColumn::SetDataTypeDB(Kestrel_DataType type) { d->dataTypeDB = type; d->changed(); }
 
 // ------------------------------------------------------------------ bookkeeping
 
@@ -268,7 +268,7 @@ std::shared_ptr<itfDefCurrency> clsDefColumn::CurrencyConverted() const { return
 void clsDefColumn::SetCurrencyConverted(const std::shared_ptr<itfDefCurrency> &currency)
 {
     d->currencyConverted = currency;
-    ++d->changes;
+    d->changed();
 }
 
 QString clsDefColumn::GroupName() const
@@ -285,15 +285,15 @@ void clsDefColumn::SetGroupName(const QString &name)
     d->groupIndex = 0;
     const auto t = table();
     if (t) d->groupIndex = clsTableInternal::GetGroupIndex(*t, name);
-    ++d->changes;
+    d->changed();
 }
 
-void clsDefColumn::SetGroupIndex(int16_t index) { d->groupIndex = index; ++d->changes; }
+void clsDefColumn::SetGroupIndex(int16_t index) { d->groupIndex = index; d->changed(); }
 bool clsDefColumn::QueryField() const { return d->queryField; }
 bool clsDefColumn::RelationOID() const { return d->relationOID; }
-void clsDefColumn::SetRelationOID(bool on) { d->relationOID = on; ++d->changes; }
+void clsDefColumn::SetRelationOID(bool on) { d->relationOID = on; d->changed(); }
 std::shared_ptr<clsDefRelation> clsDefColumn::Relation() const { return d->relation.lock(); }
-void clsDefColumn::SetRelation(const std::shared_ptr<clsDefRelation> &relation) { d->relation = relation; ++d->changes; }
+void clsDefColumn::SetRelation(const std::shared_ptr<clsDefRelation> &relation) { d->relation = relation; d->changed(); }
 int16_t clsDefColumn::Progressive() const { return d->progressive; }
 QString clsDefColumn::CustomSegmNames() const { return d->customSegmNames; }
 QString clsDefColumn::CustomLinkedFieldNames() const { return d->customLinkedFieldNames; }
@@ -301,11 +301,11 @@ bool clsDefColumn::CustomHasNonTextSegments() const { return d->customHasNonText
 void clsDefColumn::SetCustomLinkedFieldNames(const QString &names)
 {
     d->customLinkedFieldNames = names;
-    ++d->changes;
+    d->changed();
 }
 
 void clsDefColumn::AddCustomLinkedFieldName(const QString &name)
 {
     d->customLinkedFieldNames = kestrel::columns::appendListItem(d->customLinkedFieldNames, name);
-    ++d->changes;
+    d->changed();
 }

@@ -133,11 +133,11 @@ bool clsDefColumn::CanUserView() const
 }
 
 Kestrel_UserAccessLevel clsDefColumn::UALevelForAdd() const { return d->levelForAdd; }
-void clsDefColumn::setUALevelForAdd(Kestrel_UserAccessLevel level) { d->levelForAdd = level; ++d->changes; }
+void clsDefColumn::setUALevelForAdd(Kestrel_UserAccessLevel level) { d->levelForAdd = level; d->changed(); }
 Kestrel_UserAccessLevel clsDefColumn::UALevelForEdit() const { return d->levelForEdit; }
-void clsDefColumn::setUALevelForEdit(Kestrel_UserAccessLevel level) { d->levelForEdit = level; ++d->changes; }
+void clsDefColumn::setUALevelForEdit(Kestrel_UserAccessLevel level) { d->levelForEdit = level; d->changed(); }
 Kestrel_UserAccessLevel clsDefColumn::UALevelForView() const { return d->levelForView; }
-void clsDefColumn::setUALevelForView(Kestrel_UserAccessLevel level) { d->levelForView = level; ++d->changes; }
+void clsDefColumn::setUALevelForView(Kestrel_UserAccessLevel level) { d->levelForView = level; d->changed(); }
 
 QString clsDefColumn::PresentationName(bool shortName, const QString &mergePrevious, const QString &mergeBaseLine) const
 {
@@ -209,9 +209,9 @@ QString clsDefColumn::InfoByLanguage(Kestrel_LocaleLanguage language) const
     return kestrel::columns::infoByLanguage(d->languages, language, d->info);
 }
 
-void clsDefColumn::setInfo(const QString &info) { d->info = info; ++d->changes; }
+void clsDefColumn::setInfo(const QString &info) { d->info = info; d->changed(); }
 bool clsDefColumn::Required() const { return d->required; }
-void clsDefColumn::SetRequired(bool required) { d->required = required; ++d->changes; }
+void clsDefColumn::SetRequired(bool required) { d->required = required; d->changed(); }
 
 std::shared_ptr<clsItemPresentation> clsDefColumn::AddLanguage(Kestrel_LocaleLanguage language,
                                                                const QString &presentationName, const QString &info)
@@ -233,4 +233,4 @@ std::shared_ptr<clsItemPresentation> clsDefColumn::GetLanguageByIndex(int positi
 }
 
 std::shared_ptr<clsItemPresentations> clsDefColumn::GetLanguages() const { return d->languages; }
-void clsDefColumn::SetLanguages(const std::shared_ptr<clsItemPresentations> &languages) { d->languages = languages; ++d->changes; }
+void clsDefColumn::SetLanguages(const std::shared_ptr<clsItemPresentations> &languages) { d->languages = languages; d->changed(); }

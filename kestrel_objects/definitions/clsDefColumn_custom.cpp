@@ -18,13 +18,13 @@ void clsDefColumn::ApplyDefinition()
 {
     if (d->customDefinition.isEmpty()) return;
     d->queryField = false;
-    ++d->changes;
+    d->changed();
     SetCustomDefinition(d->customDefinition, nullptr);
 }
 
 void clsDefColumn::SetCustomDefinition(const QString &definition, const std::shared_ptr<clsDefColumns> &sourceColumns)
 {
-    ++d->changes;
+    d->changed();
     if (d->queryField) {
         d->customDefinition = definition;
         return;

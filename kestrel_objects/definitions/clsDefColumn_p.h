@@ -5,6 +5,7 @@
 
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsItemPresentation.h"
+#include "util/hearing_p.h"
 
 #include <QString>
 
@@ -52,6 +53,13 @@ public:
     /// Bumped by every setter: what was decided from the declaration
     /// holds while the count stays.
     uint32_t changes = 0;
+    /// A setter changed the declaration: its count and the hearing
+    /// generation (whatever was decided of any column is asked again) move on.
+    void changed()
+    {
+        ++changes;
+        kestrel::noteHearingChanged();
+    }
 };
 
 namespace kestrel::columns {

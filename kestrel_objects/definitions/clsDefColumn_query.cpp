@@ -190,7 +190,7 @@ bool clsDefColumn::ReadOnly() const
 void clsDefColumn::setReadOnly(bool readOnly)
 {
     d->readOnly = readOnly;
-    ++d->changes;
+    d->changed();
 }
 
 bool clsDefColumn::IndexedField(bool uniqueIndexes) const

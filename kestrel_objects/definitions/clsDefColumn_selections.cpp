@@ -34,7 +34,7 @@ void clsDefColumn::SetConstSelections(const QString &selections)
 {
     d->constSelections = selections;
     d->rangeConstSelections = GetRealConstSelections().contains(QLatin1String("|-|"));
-    ++d->changes;
+    d->changed();
 }
 
 bool clsDefColumn::GetConstSelectionList(QStringList &values, QStringList &descriptions) const
