@@ -33,6 +33,15 @@ void restoreField(const ado::RecordsetPtr &record, const QString &name)
     if (field && !modGlobal::IsSameValue(field->Value(), field->OriginalValue())) field->setValue(field->OriginalValue());
 }
 
+/// An edit of a row whose earlier write waits in the program's batch: only
+/// the edit goes, the write stays for the program to send.
+bool editOfBatchedWrite(ado::Recordset &record)
+{
+    return record.LockType() == ado::adLockBatchOptimistic
+           && datasource::rowEditMode(record) == ado::adEditInProgress
+           && (record.Status() & (ado::adRecNew | ado::adRecModified)) != 0;
+}
+
 } // namespace
 
 bool clsDataSource::CancelRow() { return DSI::CancelRowInternal(*this, false, true, true, false); }
@@ -109,7 +118,10 @@ bool DSI::CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, boo
             && CancelRowInternal(*parent, false, notifyContainer, true, false))
             parentCanceled = true;
         if (pending) {
-            datasource::eventFrame([&] { record->CancelBatch(ado::adAffectCurrent); });
+            if (editOfBatchedWrite(*record))
+                datasource::eventFrame([&] { record->CancelUpdate(); });
+            else
+                datasource::eventFrame([&] { record->CancelBatch(ado::adAffectCurrent); });
             if (ds.RowEditing(false, false)) datasource::eventFrame([&] { record->CancelUpdate(); });
             changed = true;
             d.rowChangeNotified = false;

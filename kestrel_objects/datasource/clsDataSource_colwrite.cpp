@@ -114,6 +114,8 @@ namespace {
 /// Writes the value under a resolved name: a column of the table or of a
 /// parent table, a reference, a reference's query field or a data path.
 void writeNamed(clsDataSource &ds, const QString &name, com::Variant &value, bool disableCustomDBEncode);
+/// DSI::SetTextFieldValue; `held`, when given, is what the field holds (see writeFieldByFacts).
+void setTextField(clsDataSource &ds, const ado::FieldPtr &field, const com::Variant &value, const com::Variant *held);
 } // namespace
 
 // ------------------------------------------------------------------ the public setters
@@ -472,7 +474,8 @@ bool datasource::writeFieldQuietly(clsDataSource &ds, const ado::RecordsetPtr &r
     // and the data source keeps its books itself.
     const auto &d = Access::d(ds);
     if (!column || !record || (record != d.recordset && record != d.temporaryRecord) || !d.recordsetSink
-        || !DSI::FieldEventsUnheard(ds, *column) || !record->muteNextFieldEvents(*d.recordsetSink))
+        || !EvI::FieldNotificationsPlain(*column) || !datasource::fieldChangesUnheard(ds)
+        || !record->muteNextFieldEvents(*d.recordsetSink))
         return false;
     if (markChanging) DSI::SetColStatusOf(ds, *column, 1, false);
     try {
@@ -511,21 +514,21 @@ datasource::FieldWriteFacts datasource::FieldWriteFacts::of(const clsDefColumn *
 }
 
 void datasource::writeFieldByFacts(clsDataSource &ds, const FieldWriteFacts &facts, const ado::FieldPtr &field,
-                                   const com::Variant &oldValue, const com::Variant &newValue)
+                                   const com::Variant &oldValue, const com::Variant &newValue, const com::Variant *held)
 {
     using DSI = clsDataSourceInternal;
     const int type = facts.fieldType;
     const bool column = facts.column;
     const Kestrel_DataType dataType = facts.dataTypeDB;
     if (column && (dataType == krxdTextFileEmbedded || dataType == krxdImageFileEmbedded)) {
-        if (!modGlobal::IsSameValue(oldValue, newValue)) DSI::SetTextFieldValue(ds, field, newValue);
+        if (!modGlobal::IsSameValue(oldValue, newValue)) setTextField(ds, field, newValue, held);
         return;
     }
     if (newValue.isString() && newValue.rawString().isEmpty()) {
         if (nonTextType(type)) {
             if (!nothing(oldValue)) field->setValue(com::Variant::null());
         } else if (nothing(oldValue) || !modGlobal::IsSameValue(oldValue, newValue)) {
-            DSI::SetTextFieldValue(ds, field, newValue);
+            setTextField(ds, field, newValue, held);
         }
         return;
     }
@@ -583,7 +586,7 @@ void datasource::writeFieldByFacts(clsDataSource &ds, const FieldWriteFacts &fac
         return;
     }
     if (dataType == krxdUCaseText) {
-        DSI::SetTextFieldValue(ds, field, com::Variant(newValue.toString().toUpper()));
+        setTextField(ds, field, com::Variant(newValue.toString().toUpper()), held);
         return;
     }
     if (!column || facts.stringDB) {
@@ -591,7 +594,7 @@ void datasource::writeFieldByFacts(clsDataSource &ds, const FieldWriteFacts &fac
             if (nothing(oldValue) || !modGlobal::IsSameValue(oldValue, newValue)) field->setValue(newValue);
             return;
         }
-        DSI::SetTextFieldValue(ds, field, newValue);
+        setTextField(ds, field, newValue, held);
         return;
     }
     field->setValue(newValue);
@@ -599,12 +602,20 @@ void datasource::writeFieldByFacts(clsDataSource &ds, const FieldWriteFacts &fac
 
 void DSI::SetTextFieldValue(DS &ds, const ado::FieldPtr &field, const com::Variant &value)
 {
+    setTextField(ds, field, value, nullptr);
+}
+
+namespace {
+
+void setTextField(clsDataSource &ds, const ado::FieldPtr &field, const com::Variant &value, const com::Variant *held)
+{
     if (nothing(value)) {
         field->setValue(value);
         return;
     }
-    const QString filler = ds.d->table->TextFillerChar();
-    const com::Variant current = field->Value();
+    const QString filler = Access::d(ds).table->TextFillerChar();
+    com::Variant read;
+    const com::Variant &current = held ? *held : (read = field->Value());
     if (filler.isEmpty()) {
         if (nothing(current)) {
             if (modGlobal::IsSameValue(current, value)) return;
@@ -638,6 +649,8 @@ void DSI::SetTextFieldValue(DS &ds, const ado::FieldPtr &field, const com::Varia
     if (!nothing(current) && current.toString() == written) return;
     field->setValue(com::Variant(written));
 }
+
+} // namespace
 
 // ------------------------------------------------------------------ putting things back after a failure
 

@@ -159,6 +159,16 @@ bool datasource::storedAsWritten(const clsDefColumn &column)
            && !embedded(column.DataTypeDB());
 }
 
+bool datasource::fieldChangesUnheard(clsDataSource &ds)
+{
+    auto &d = Access::d(ds);
+    const uint64_t now = kestrel::hearingGeneration();
+    if (d.unheardAt == now) return true;
+    if (!DSI::FieldEventsUnheard(ds)) return false;
+    d.unheardAt = now;
+    return true;
+}
+
 namespace {
 
 /// Whether nobody hears of a column's change and the data source may take
@@ -169,7 +179,7 @@ bool quietAndWritable(clsDataSource &ds)
     auto &d = Access::d(ds);
     const uint64_t now = kestrel::hearingGeneration();
     if (d.quietWritesAt == now) return true;
-    if (d.events->ResyncInProgress() || ds.ReadOnly() || !DSI::FieldEventsUnheard(ds)) return false;
+    if (d.events->ResyncInProgress() || ds.ReadOnly() || !datasource::fieldChangesUnheard(ds)) return false;
     d.quietWritesAt = now;
     return true;
 }
@@ -179,7 +189,7 @@ bool quietAndWritable(clsDataSource &ds)
 bool datasource::writePlainColumn(clsDataSource &ds, const WrittenNameCache::Entry &known, const com::Variant &value)
 {
     auto &entry = const_cast<WrittenNameCache::Entry &>(known);
-    if (!entry.column || !plainColumn(entry) || !referenceOfLink(ds, entry).isEmpty()) return false;
+    if (!entry.column || !plainColumn(entry) || !linksNoReference(ds, entry)) return false;
     // The data source as the whole road finds it when it has nothing to ask:
     // its own record open for the row, no values waiting from NewRow, not
     // read-only, busy reading or sharing.
@@ -207,8 +217,10 @@ bool datasource::writePlainColumn(clsDataSource &ds, const WrittenNameCache::Ent
         if (!record->muteNextFieldEvents(*d.recordsetSink)) return false;
         muted = true;
         oldValue = (*field)->Value();
-        if (oldValue.isEmpty()) oldValue = com::Variant::null();
-        writeFieldByFacts(ds, entry.facts, *field, oldValue, value);
+        const com::Variant empty;
+        const bool heldEmpty = oldValue.isEmpty();
+        if (heldEmpty) oldValue = com::Variant::null();
+        writeFieldByFacts(ds, entry.facts, *field, oldValue, value, heldEmpty ? &empty : &oldValue);
     } catch (const com::ComError &) {
         if (muted) record->unmuteFieldEvents();
         return false;

@@ -313,6 +313,8 @@ public:
     /// events, the table class, the trace, its connection and a resync tell;
     /// 0 while not found so.
     uint64_t quietWritesAt = 0;
+    /// The same for whether nobody hears of a column's change alone.
+    uint64_t unheardAt = 0;
     datasource::SignatureFieldCache signatureField;
     bool recordFixed = false, testForRefreshNeeded = false, disableAutoRefresh = false, disableAutoResync = false;
     bool forceServerCursor = false, releaseRecordsetWithoutClose = false;

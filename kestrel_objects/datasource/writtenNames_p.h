@@ -5,6 +5,7 @@
 // a column that nobody hears of.
 
 #include "datasource/dataSource_p.h"
+#include "util/hearing_p.h"
 #include "definitions/clsDefColumnInternal_p.h"
 
 #include "ado/Recordset.h"
@@ -41,6 +42,13 @@ const WrittenNameCache::Entry *lastWritten(const clsDataSource &ds, const QStrin
 /// The single reference whose link column a written name is, looked up
 /// again only when the table's references changed.
 const QString &referenceOfLink(clsDataSource &ds, const WrittenNameCache::Entry &known);
+/// Whether the written name links no reference: referenceOfLink, the answer
+/// kept while the hearing generation stays the same taken at once.
+inline bool linksNoReference(clsDataSource &ds, const WrittenNameCache::Entry &known)
+{
+    if (known.referenceAt == kestrel::hearingGeneration()) return known.referenceName.isEmpty();
+    return referenceOfLink(ds, known).isEmpty();
+}
 /// The record's field of a name (as Fields::Item finds it); the field of the
 /// name writtenColumn looked up last is kept for the next row.
 ado::FieldPtr recordField(clsDataSource &ds, const ado::RecordsetPtr &record, const QString &name);
@@ -79,14 +87,21 @@ bool plainAsDecided(KeptColumnField &kept, Decide &&decide)
     return kept.plain;
 }
 
+/// DSI::FieldEventsUnheard(ds): asked again only once the hearing generation
+/// (util/hearing_p.h) moved on.
+bool fieldChangesUnheard(clsDataSource &ds);
+
 /// Whether a value of the column is stored as it is written: no custom,
 /// calculated or query-selection column, no custom stored format, no
 /// embedded file.
 bool storedAsWritten(const clsDefColumn &column);
 
-/// DSI::WriteFieldByType with the facts known.
+/// DSI::WriteFieldByType with the facts known. `held`, when given, is what
+/// the field holds, just read by the caller (Empty as the field reads it):
+/// a text is then not read again before it is compared.
 void writeFieldByFacts(clsDataSource &ds, const FieldWriteFacts &facts, const ado::FieldPtr &field,
-                       const com::Variant &oldValue, const com::Variant &newValue);
+                       const com::Variant &oldValue, const com::Variant &newValue,
+                       const com::Variant *held = nullptr);
 
 /// The table's initial value that a column takes for a value that is
 /// nothing, in `value`; false when none applies.

@@ -386,3 +386,39 @@ TEST_P(DataSourceAddBatch, ARowWaitingInTheProgramsBatchIsWrittenForTheDataSourc
     EXPECT_EQ(listener->added.size(), 2u);
     cn->setLockType(ado::adLockOptimistic);
 }
+
+TEST_P(DataSourceAddBatch, AnEditOfARowWaitingInTheBatchIsCancelledAloneAndTheWriteStays)
+{
+    // Changed again after its write went into the program's batch, a row
+    // loses only the new change when it is cancelled: what was written
+    // stays there and is stored when the batch is sent.
+    struct Case {
+        const char *rule;
+        const char *code;
+        bool added;  // a new row; else the stored card of that code
+    };
+    const Case cases[] = {{"a new row", "E0", true}, {"a stored row", "S2", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rule);
+        const QString code = QString::fromLatin1(c.code);
+        cn->setLockType(ado::adLockBatchOptimistic);
+        auto ds = c.added ? source(schede, QStringLiteral("1 = 0")) : card(code);
+        ds->setUseDirectSqlForUpdate(false);
+        if (c.added) {
+            ds->NewRow();
+            ds->setColValue(QStringLiteral("Codice"), Variant(code));
+        }
+        ds->setColValue(QStringLiteral("Pezzi"), Variant(int32_t(4)));
+        ds->UpdateRow();
+        ds->setColValue(QStringLiteral("Pezzi"), Variant(int32_t(9)));
+        ASSERT_TRUE(ds->RowEditing());
+
+        EXPECT_TRUE(ds->CancelRow());
+
+        EXPECT_FALSE(ds->RowChanging());
+        EXPECT_EQ(ds->ColValue(QStringLiteral("Pezzi")).toLong(), 4);
+        ds->Recordset()->UpdateBatch();
+        EXPECT_EQ(stored(QStringLiteral("Pezzi"), code).toLong(), 4);
+        cn->setLockType(ado::adLockOptimistic);
+    }
+}

@@ -459,6 +459,60 @@ TEST_P(QuietWrites, WhoeverStartsHearingBetweenTwoValuesOfARowHearsFromTheVeryNe
     }
 }
 
+TEST_P(QuietWrites, TextsRewrittenOrEmptiedLeaveTheSameValuesAndBooksWhoeverHears)
+{
+    // A text is compared with what its field holds before it is written: the
+    // same text again, an empty text over nothing or over a text, and the
+    // padding of a table with a filler, whether anyone hears or nobody does.
+    const struct {
+        const char *name;
+        QString column;
+        QList<Variant> values;
+    } sequences[] = {
+        {"a client rewritten and emptied", QStringLiteral("Cliente"),
+         {Variant(QStringLiteral("a")), Variant(QStringLiteral("a")), Variant(QString()), Variant(QString()),
+          Variant(QStringLiteral("b"))}},
+        {"an empty note first", QStringLiteral("Note"),
+         {Variant(QString()), Variant(QStringLiteral("x")), Variant(QStringLiteral("x")), Variant::null(),
+          Variant(QString())}},
+    };
+    auto owner = std::make_shared<int>(0);
+    int n = 0;
+    for (const QString filler : {QString(), QStringLiteral(".")}) {
+        documenti->SetTextFillerChar(filler);
+        const auto unfill = qScopeGuard([&] { documenti->SetTextFillerChar(QString()); });
+        for (const auto &sequence : sequences) {
+            SCOPED_TRACE(sequence.name + (filler.isEmpty() ? std::string() : " with a filler"));
+            QStringList outcomes[2];
+            for (const bool heard : {false, true}) {
+                auto ds = source(documenti, QStringLiteral("1 = 0"));
+                ds->setOnlyForAddingRecords(true);
+                if (heard) ds->Events()->OnUpdateField.connect(owner, [](clsDataSource &, QString &) {});
+                ds->NewRow();
+                ds->setColValue(QStringLiteral("Numero"), Variant(int32_t(900 + ++n)));
+                if (sequence.column != QLatin1String("Cliente"))
+                    ds->setColValue(QStringLiteral("Cliente"), Variant(QStringLiteral("c")));
+                for (const Variant &value : sequence.values) {
+                    ds->setColValue(sequence.column, value);
+                    const Variant held = ds->ColValue(sequence.column);
+                    outcomes[heard ? 1 : 0] << QStringLiteral("%1 -> %2, state %3, count %4")
+                                                   .arg(value.isNull() ? QStringLiteral("<null>") : value.toString(),
+                                                        held.isNull() ? QStringLiteral("<null>")
+                                                                      : QLatin1Char('\'') + held.toString()
+                                                                            + QLatin1Char('\''))
+                                                   .arg(ds->ColStatus(Variant(sequence.column)) & 7)
+                                                   .arg(clsDataSourceEventsInternal::ChangeCount(*ds->Events()));
+                }
+                ds->UpdateRow();
+                outcomes[heard ? 1 : 0]
+                    << rows(QStringLiteral("SELECT %1 FROM Documenti WHERE Numero = %2").arg(sequence.column).arg(900 + n));
+                ds->Events()->OnUpdateField.disconnect(owner.get());
+            }
+            EXPECT_EQ(outcomes[0], outcomes[1]) << "nobody hears:\n" << outcomes[0].join(QLatin1Char('\n')).toStdString();
+        }
+    }
+}
+
 TEST_P(QuietWrites, BadValuesAreRefusedAlikeWhetherOrNotAnyoneHears)
 {
     // A new row of documents: a text too long and a number that is none,
