@@ -217,7 +217,18 @@ void clsConnection::setDefaultProgress(const std::shared_ptr<itfProgress> &value
 void kestrel::DefaultProgressLoan::lend(clsConnection &cn, const std::shared_ptr<itfProgress> &progress)
 {
     if (m_cn || cn.DefaultProgress()) return;
-    cn.setDefaultProgress(progress);
+    try {
+        cn.setDefaultProgress(progress);
+    } catch (const com::ComError &) {
+        // The custom provider refused to be told of it: the operation fails
+        // with that failure and nothing stays lent, not even when the
+        // provider refuses hearing that the default is gone as well.
+        try {
+            cn.setDefaultProgress(nullptr);
+        } catch (const com::ComError &) {
+        }
+        throw;
+    }
     m_cn = &cn;
     m_keep = cn.weak_from_this().lock();
 }

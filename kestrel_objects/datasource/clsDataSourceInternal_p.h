@@ -189,7 +189,7 @@ public:
     static void MoveCompleteInternal(DS &ds, bool afterDelete);
     static void NotifyRowChange(DS &ds, bool end, QString &originTable, bool force);
     static void NotifyContainerRowChange(DS &ds, bool end);
-    static LevelPtr EventLevelNotifyData(DS &ds);
+    static const LevelPtr &EventLevelNotifyData(DS &ds);
     static LevelPtr ReferenceEventNotifyData(const DS &ds);
     static void setReferenceEventNotifyData(DS &ds, const LevelPtr &level);
 

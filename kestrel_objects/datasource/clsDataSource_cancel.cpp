@@ -26,11 +26,15 @@ namespace {
 
 bool recordOpen(const ado::RecordsetPtr &rs) { return rs && (rs->State() & ado::adStateOpen); }
 
-/// Puts a field back to the value it was read with.
-void restoreField(const ado::RecordsetPtr &record, const QString &name)
+/// Puts a field back to the value it held before the edit: the one it was
+/// read with, or the one `before` (the row outside the edit) holds.
+void restoreField(const ado::RecordsetPtr &record, const QString &name, const ado::RecordsetPtr &before)
 {
     const auto field = record->Fields()->find(name);
-    if (field && !modGlobal::IsSameValue(field->Value(), field->OriginalValue())) field->setValue(field->OriginalValue());
+    if (!field) return;
+    const auto kept = before ? before->Fields()->find(name) : nullptr;
+    const com::Variant held = kept ? kept->Value() : field->OriginalValue();
+    if (!modGlobal::IsSameValue(field->Value(), held)) field->setValue(held);
 }
 
 /// An edit of a row whose earlier write waits in the program's batch: only
@@ -101,18 +105,27 @@ bool DSI::CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, boo
         // A new row has nothing to put back: its record is dropped whole.
         if (pending && !wasAdding) {
             // Single references and columns are put back one by one, so
-            // that their field events tell the old values.
+            // that their field events tell the old values. A row whose write
+            // waits in the batch goes back to that write, not to the values
+            // read: a read-only clone at the row, with no edit of its own,
+            // holds them.
+            ado::RecordsetPtr before;
+            if (editOfBatchedWrite(*record)) {
+                before = record->Clone(ado::adLockReadOnly);
+                before->setBookmark(record->Bookmark());
+            }
             const auto references = table->References();
             for (int i = 1; i <= references->Count(); ++i) {
                 const auto reference = references->Item(i);
                 if (reference->MultipleElements() || reference->SystemReference()) continue;
-                restoreField(record, reference->UniqueContainerRefOIDColName(false));
+                restoreField(record, reference->UniqueContainerRefOIDColName(false), before);
             }
             const auto columns = table->Columns();
             for (int i = 1; i <= columns->Count(); ++i) {
                 const auto column = columns->Item(i);
-                if (!column->CustomField()) restoreField(record, column->Name());
+                if (!column->CustomField()) restoreField(record, column->Name(), before);
             }
+            if (before) before->Close();
         }
         if (!ignoreParent && table->HaveParent() && parent
             && CancelRowInternal(*parent, false, notifyContainer, true, false))

@@ -136,12 +136,11 @@ const datasource::FieldNameCache::Entry *datasource::recordsetKey(const clsDataS
 {
     const auto &d = Access::d(ds);
     auto &cache = d.fieldNames;
-    const QString name = d.table->OIDColumnName();
     if (cache.record == d.recordset.get() && cache.table == d.table.get() && cache.keyAt < cache.entries.size()) {
         const auto &entry = cache.entries[cache.keyAt];
-        if (entry.name == name && entry.field->attached()) return &entry;
+        if (clsTableInternal::NamesOIDColumn(*d.table, entry.name) && entry.field->attached()) return &entry;
     }
-    const auto *entry = recordsetName(ds, name);
+    const auto *entry = recordsetName(ds, d.table->OIDColumnName());
     if (entry) cache.keyAt = size_t(entry - cache.entries.data());
     return entry;
 }

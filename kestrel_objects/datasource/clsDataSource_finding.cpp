@@ -55,13 +55,12 @@ com::Variant DSI::GetCurrentRowOID(const DS &ds)
 
 com::Variant clsDataSource::RowOID(bool formattedForQuery)
 {
-    const QString name = d->table->OIDColumnName();
-    if (formattedForQuery) return com::Variant(DSI::ColValueForQueryDB(*this, name));
+    if (formattedForQuery) return com::Variant(DSI::ColValueForQueryDB(*this, d->table->OIDColumnName()));
     try {
         // Asked at every move and write: the own recordset's key field is read
         // as ColValue reads it, without looking its name up (untraced).
         if (com::Variant value; !modLibTools::IsTraceEnabled() && DSI::ReadStoredKey(*this, value)) return value;
-        return ColValue(name);
+        return ColValue(d->table->OIDColumnName());
     } catch (const com::ComError &e) {
         if (e.number() == kItemNotFound || e.number() == modGlobal::kErrorBase + krxrGetFieldValueError) return {};
         throw;

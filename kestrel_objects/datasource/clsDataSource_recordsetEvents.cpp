@@ -560,7 +560,7 @@ void datasource::RecordsetSink::RecordsetChangeComplete(EventReasonEnum reason, 
 
 // ------------------------------------------------------------------ row change propagation
 
-std::shared_ptr<clsEventLevelNotifyData> DSI::EventLevelNotifyData(DS &ds)
+const std::shared_ptr<clsEventLevelNotifyData> &DSI::EventLevelNotifyData(DS &ds)
 {
     if (!ds.d->eventLevelNotifyData) ds.d->eventLevelNotifyData = std::make_shared<clsEventLevelNotifyData>();
     return ds.d->eventLevelNotifyData;

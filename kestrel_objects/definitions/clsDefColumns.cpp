@@ -1,4 +1,5 @@
 #include "definitions/clsDefColumnInternal_p.h"
+#include "definitions/clsDefColumnsInternal_p.h"
 #include "definitions/clsDefColumns.h"
 
 #include "definitions/clsDefColumn.h"
@@ -251,6 +252,13 @@ QString clsDefColumns::OIDColumnName() const
 }
 
 std::shared_ptr<clsDefColumn> clsDefColumns::OIDColumn() const { return Item(OIDColumnName()); }
+
+bool clsDefColumnsInternal::NamesOIDColumn(const clsDefColumns &columns, const QString &name)
+{
+    static const QString standard = QStringLiteral("OID");
+    const QString &custom = columns.d->customOIDColumnName;
+    return name == (custom.isEmpty() ? standard : custom);
+}
 
 QString clsDefColumns::SignatureColumnName() { return QStringLiteral("vy_Signature"); }
 

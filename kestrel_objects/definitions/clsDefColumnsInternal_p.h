@@ -25,6 +25,9 @@ public:
         return columns.AddInternal(name, type, size, customDefinition, customFormat, levelForEdit, levelForView,
                                    levelForAdd, required, info, constSelections, groupName);
     }
+    /// Whether `name` is OIDColumnName() as written, without making that name:
+    /// asked at every read of a row's key.
+    static bool NamesOIDColumn(const clsDefColumns &columns, const QString &name);
     /// Each column applies its stored custom definition again, in order.
     static void ApplyDefinitions(clsDefColumns &columns) { return columns.ApplyDefinitions(); }
     /// The columns in declaration order, for walks.

@@ -118,3 +118,8 @@ QString clsTable::OIDColumnName(bool complete) const
     const QString name = d->columns->OIDColumnName();
     return complete ? ObjectName() + QLatin1Char('.') + name : name;
 }
+
+bool clsTableInternal::NamesOIDColumn(const clsTable &table, const QString &name)
+{
+    return clsDefColumnsInternal::NamesOIDColumn(*table.d->columns, name);
+}

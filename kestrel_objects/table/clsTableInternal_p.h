@@ -14,6 +14,8 @@ class clsTableInternal final {
 public:
     clsTableInternal() = delete;
 
+    /// Whether `name` is OIDColumnName(false), without making that name.
+    static bool NamesOIDColumn(const clsTable &table, const QString &name);
     /// A new, empty table with its column collection bound to it (applying
     /// definitions as columns are added); applications receive tables from
     /// their database.

@@ -94,6 +94,26 @@ protected:
         }
         return rows;
     }
+
+    /// A data source on a new row of `code` or on the stored card of that
+    /// code, its Pezzi written as 4 (into the program's batch when `batch`)
+    /// and then changed to 9, not written.
+    std::shared_ptr<clsDataSource> editedAgain(const QString &code, bool added, bool batch)
+    {
+        cn->setLockType(batch ? ado::adLockBatchOptimistic : ado::adLockOptimistic);
+        auto ds = added ? source(schede, QStringLiteral("1 = 0")) : card(code);
+        ds->setUseDirectSqlForUpdate(false);
+        if (batch) {
+            if (added) {
+                ds->NewRow();
+                ds->setColValue(QStringLiteral("Codice"), Variant(code));
+            }
+            ds->setColValue(QStringLiteral("Pezzi"), Variant(int32_t(4)));
+            ds->UpdateRow();
+        }
+        ds->setColValue(QStringLiteral("Pezzi"), Variant(int32_t(9)));
+        return ds;
+    }
 };
 
 } // namespace
@@ -401,16 +421,7 @@ TEST_P(DataSourceAddBatch, AnEditOfARowWaitingInTheBatchIsCancelledAloneAndTheWr
     for (const Case &c : cases) {
         SCOPED_TRACE(c.rule);
         const QString code = QString::fromLatin1(c.code);
-        cn->setLockType(ado::adLockBatchOptimistic);
-        auto ds = c.added ? source(schede, QStringLiteral("1 = 0")) : card(code);
-        ds->setUseDirectSqlForUpdate(false);
-        if (c.added) {
-            ds->NewRow();
-            ds->setColValue(QStringLiteral("Codice"), Variant(code));
-        }
-        ds->setColValue(QStringLiteral("Pezzi"), Variant(int32_t(4)));
-        ds->UpdateRow();
-        ds->setColValue(QStringLiteral("Pezzi"), Variant(int32_t(9)));
+        auto ds = editedAgain(code, c.added, true);
         ASSERT_TRUE(ds->RowEditing());
 
         EXPECT_TRUE(ds->CancelRow());
@@ -419,6 +430,47 @@ TEST_P(DataSourceAddBatch, AnEditOfARowWaitingInTheBatchIsCancelledAloneAndTheWr
         EXPECT_EQ(ds->ColValue(QStringLiteral("Pezzi")).toLong(), 4);
         ds->Recordset()->UpdateBatch();
         EXPECT_EQ(stored(QStringLiteral("Pezzi"), code).toLong(), 4);
+        cn->setLockType(ado::adLockOptimistic);
+    }
+}
+
+TEST_P(DataSourceAddBatch, ACancelledEditOfARowWaitingInTheBatchTellsTheValuesTheRowGoesBackTo)
+{
+    // A cancel puts the edited columns back one by one, and whoever hears of
+    // a column put back finds in it the value the row keeps. A row whose
+    // write waits in the program's batch keeps that write, not the values
+    // it was read with; a row edited without a batch shows the rule.
+    struct Case {
+        const char *rule;
+        const char *code;
+        bool added;  // a new row; else the stored card of that code
+        bool batch;
+        int32_t kept;  // Pezzi after the cancel
+    };
+    const Case cases[] = {{"a new row in the batch", "E1", true, true, 4},
+                          {"a stored row in the batch", "S2", false, true, 4},
+                          {"a stored row without a batch", "S1", false, false, 7}};
+    auto owner = std::make_shared<int>(0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rule);
+        const QString code = QString::fromLatin1(c.code);
+        auto ds = editedAgain(code, c.added, c.batch);
+        QStringList heard;
+        const auto note = [&heard](const char *when, clsDataSource &s, const QString &column) {
+            heard << QStringLiteral("%1 %2=%3").arg(QLatin1String(when), column, s.ColValue(column).toString());
+        };
+        ds->Events()->OnBeforeUpdateField.connect(owner, [&](clsDataSource &s, QString &column) { note("before", s, column); });
+        ds->Events()->OnUpdateField.connect(owner, [&](clsDataSource &s, QString &column) { note("after", s, column); });
+
+        EXPECT_TRUE(ds->CancelRow());
+
+        EXPECT_EQ(heard, (QStringList{QStringLiteral("before Pezzi=9"), QStringLiteral("after Pezzi=%1").arg(c.kept)}));
+        EXPECT_EQ(ds->ColValue(QStringLiteral("Codice")).toString(), code);
+        EXPECT_EQ(ds->ColValue(QStringLiteral("Pezzi")).toLong(), c.kept);
+        ds->Events()->OnBeforeUpdateField.disconnect(owner.get());
+        ds->Events()->OnUpdateField.disconnect(owner.get());
+        if (c.batch) ds->Recordset()->UpdateBatch();
+        EXPECT_EQ(stored(QStringLiteral("Pezzi"), code).toLong(), c.kept);
         cn->setLockType(ado::adLockOptimistic);
     }
 }

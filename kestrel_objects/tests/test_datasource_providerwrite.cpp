@@ -82,15 +82,16 @@ public:
                      + codes.join(QLatin1Char(','));
     }
 
-    /// The provider refuses to be told that the default progress is gone.
+    /// The provider refuses to be told that the default progress is gone,
+    /// or that one is given.
     void OnSetProgress(const std::shared_ptr<itfProgress> &progress) override
     {
-        if (!progress && refuseProgressBack)
+        if (progress ? refuseProgressLent : refuseProgressBack)
             throw com::ComError(int32_t(0x80004005), QStringLiteral("Servizio"), QStringLiteral("avanzamento rifiutato"));
     }
 
     QStringList calls;
-    bool refuseProgressBack = false;
+    bool refuseProgressBack = false, refuseProgressLent = false;
 
 private:
     ado::engine::Connection &m_database;
@@ -197,6 +198,33 @@ TEST_P(ProviderWrite, AProviderRefusingTheProgressBackLeavesTheRowsSentAndNoDefa
     const auto [number, description] = kotest::failureOf([&] { loan.giveBack(); });
     EXPECT_EQ(description, QStringLiteral("avanzamento rifiutato"));
     EXPECT_FALSE(custom->DefaultProgress());
+}
+
+// A provider failing when told of the progress lent: the operation fails
+// with its failure and lends nothing lasting, whether or not the provider
+// also refuses being told that it is gone; the next operation lends its
+// progress and gives it back as usual.
+TEST_P(ProviderWrite, AProviderRefusingTheProgressLentLeavesNoDefaultBehind)
+{
+    for (const bool refuseBack : {false, true}) {
+        SCOPED_TRACE(refuseBack ? "the progress back refused too" : "the progress back taken");
+        auto ds = categories();
+        describe(*ds, QStringLiteral("C2"), refuseBack ? QStringLiteral("Vernici") : QStringLiteral("Ferramenta"));
+        service->refuseProgressLent = true;
+        service->refuseProgressBack = refuseBack;
+
+        const auto [number, description] =
+            kotest::failureOf([&] { ds->UpdateData(false, true, std::make_shared<ProgressLog>()); });
+        EXPECT_EQ(description, QStringLiteral("avanzamento rifiutato"));
+        EXPECT_FALSE(custom->DefaultProgress()) << "the failed loan left its progress as the default";
+
+        service->refuseProgressLent = false;
+        service->refuseProgressBack = false;
+        auto progress = std::make_shared<ProgressLog>();
+        ds->UpdateData(false, true, progress);
+        EXPECT_EQ(stored(QStringLiteral("C2")), refuseBack ? QStringLiteral("Vernici") : QStringLiteral("Ferramenta"));
+        EXPECT_FALSE(custom->DefaultProgress());
+    }
 }
 
 TEST_P(ProviderWrite, WithoutRecordsOfChangesTheWholeRecordsetGoes)
