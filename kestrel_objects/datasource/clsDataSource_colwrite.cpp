@@ -120,39 +120,67 @@ void setTextField(clsDataSource &ds, const ado::FieldPtr &field, const com::Vari
 
 // ------------------------------------------------------------------ the public setters
 
-void clsDataSource::setColValue(const com::Variant &item, const com::Variant &value)
+namespace {
+
+/// A failure of a value written under an item, told with both.
+[[noreturn]] void raiseWithItem(const com::ComError &e, const com::Variant &item, const com::Variant &value)
+{
+    QString shown;
+    try {
+        shown = nothing(value) ? QString() : value.toString();
+    } catch (const com::ComError &) {
+        shown = QStringLiteral("[...]");
+    }
+    throw modGlobal::ErrorWithDescription(e, item.toString() + QLatin1Char('=') + shown + QStringLiteral(", ")
+                                                 + e.description());
+}
+
+/// setColValue where the plain write did not take the value: the item
+/// resolved and written, traced when the trace is on.
+[[gnu::noinline]] void setColValueWhole(clsDataSource &ds, const com::Variant &item, const com::Variant &value)
 {
     const bool trace = modLibTools::IsTraceEnabled();
     const float started = trace ? modOSWinUtil::GetTimer() : 0.0f;
     try {
+        const auto *known = item.isString() ? knownName(ds, item.rawString()) : nullptr;
+        if (known && !known->plainName) known = nullptr;
+        com::Variant given = value;
+        const QString name = known ? known->name : DSI::ItemName(ds, item);
+        const auto &d = Access::d(ds);
+        const QString referenceName =
+            known ? referenceOfLink(ds, *known) : d.table->SearchRefNameFromOIDField(name);
         // A reference's link column is set as the reference is, its events
         // raised, unless every event is off.
-        // A name written before is known by its text at once.
-        const auto *known = item.isString() ? knownName(*this, item.rawString()) : nullptr;
-        if (known && !known->plainName) known = nullptr;
-        if (known && !trace && datasource::writePlainColumn(*this, *known, value)) return;
-        com::Variant given = value;
-        const QString name = known ? known->name : DSI::ItemName(*this, item);
-        const QString referenceName =
-            known ? referenceOfLink(*this, *known) : d->table->SearchRefNameFromOIDField(name);
-        const auto &ev = *d->events;
+        const auto &ev = *d.events;
         if (!referenceName.isEmpty() && !(ev.DisableEvents() && ev.DisableDataTableEvents())
-            && name.compare(d->table->ParentOIDColumnName(), Qt::CaseInsensitive) != 0) {
-            DSI::SetReferenceByRefOID(*this, referenceName, given);
+            && name.compare(d.table->ParentOIDColumnName(), Qt::CaseInsensitive) != 0) {
+            DSI::SetReferenceByRefOID(ds, referenceName, given);
         } else {
-            writeNamed(*this, name, given, false);
+            writeNamed(ds, name, given, false);
         }
     } catch (const com::ComError &e) {
-        QString shown;
-        try {
-            shown = nothing(value) ? QString() : value.toString();
-        } catch (const com::ComError &) {
-            shown = QStringLiteral("[...]");
-        }
-        throw modGlobal::ErrorWithDescription(e, item.toString() + QLatin1Char('=') + shown + QStringLiteral(", ")
-                                                     + e.description());
+        raiseWithItem(e, item, value);
     }
-    if (trace) DSI::TraceColumn(*this, QStringLiteral("ColSet"), item, value, started);
+    if (trace) DSI::TraceColumn(ds, QStringLiteral("ColSet"), item, value, started);
+}
+
+} // namespace
+
+void clsDataSource::setColValue(const com::Variant &item, const com::Variant &value)
+{
+    // A name written before is known by its text at once, and a plain
+    // column's value that nobody hears of (nor traces) is written at once.
+    if (item.isString()) {
+        const auto *known = knownName(*this, item.rawString());
+        if (known && known->plainName && !modLibTools::IsTraceEnabled()) {
+            try {
+                if (datasource::writePlainColumn(*this, *known, value)) return;
+            } catch (const com::ComError &e) {
+                raiseWithItem(e, item, value);
+            }
+        }
+    }
+    setColValueWhole(*this, item, value);
 }
 
 void clsDataSource::setColValueDB(const com::Variant &item, const com::Variant &value)
