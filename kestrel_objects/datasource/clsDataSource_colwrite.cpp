@@ -544,7 +544,6 @@ datasource::FieldWriteFacts datasource::FieldWriteFacts::of(const clsDefColumn *
 void datasource::writeFieldByFacts(clsDataSource &ds, const FieldWriteFacts &facts, const ado::FieldPtr &field,
                                    const com::Variant &oldValue, const com::Variant &newValue, const com::Variant *held)
 {
-    using DSI = clsDataSourceInternal;
     const int type = facts.fieldType;
     const bool column = facts.column;
     const Kestrel_DataType dataType = facts.dataTypeDB;

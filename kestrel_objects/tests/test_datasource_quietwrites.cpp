@@ -478,7 +478,7 @@ TEST_P(QuietWrites, TextsRewrittenOrEmptiedLeaveTheSameValuesAndBooksWhoeverHear
     };
     auto owner = std::make_shared<int>(0);
     int n = 0;
-    for (const QString filler : {QString(), QStringLiteral(".")}) {
+    for (const QString &filler : {QString(), QStringLiteral(".")}) {
         documenti->SetTextFillerChar(filler);
         const auto unfill = qScopeGuard([&] { documenti->SetTextFillerChar(QString()); });
         for (const auto &sequence : sequences) {
