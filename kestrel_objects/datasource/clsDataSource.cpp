@@ -168,6 +168,19 @@ int datasource::rowEditMode(const ado::Recordset &rs)
     return rs.RowEditMode();
 }
 
+bool datasource::addingInOwnRows(const clsDataSource &ds)
+{
+    const auto &d = Access::d(ds);
+    const auto &rows = d.recordset;
+    return d.connection && !d.externEditingRecord && !d.temporaryRecord && rows && rows->AtRow()
+           && editMode(*rows) == ado::adEditAdd;
+}
+
+bool datasource::writeWaitsInBatch(const ado::Recordset &rs)
+{
+    return rs.LockType() == ado::adLockBatchOptimistic && (rs.Status() & (ado::adRecNew | ado::adRecModified)) != 0;
+}
+
 int datasource::editMode(const ado::Recordset &rs)
 {
     const int mode = rs.CurrentEditMode();

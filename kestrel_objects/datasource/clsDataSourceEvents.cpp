@@ -308,11 +308,6 @@ void Internal::setUseExternEvents(Events &ev, const std::shared_ptr<clsDataSourc
 }
 
 /// The object at the end of the chain, which keeps the values the chain shares.
-static clsDataSourceEvents &endOfChain(clsDataSourceEvents &ev)
-{
-    return clsDataSourceEventsInternal::EndOfChain(ev);
-}
-
 clsDataSourceEvents &clsDataSourceEventsInternal::EndOfChain(clsDataSourceEvents &ev)
 {
     clsDataSourceEvents *at = &ev;
@@ -322,9 +317,9 @@ clsDataSourceEvents &clsDataSourceEventsInternal::EndOfChain(clsDataSourceEvents
 
 com::Variant Internal::LockedRowOID(const Events &ev)
 {
-    return endOfChain(const_cast<Events &>(ev)).d->lockedRowOID;
+    return EndOfChain(const_cast<Events &>(ev)).d->lockedRowOID;
 }
-void Internal::setLockedRowOID(Events &ev, const com::Variant &value) { endOfChain(ev).d->lockedRowOID = value; }
+void Internal::setLockedRowOID(Events &ev, const com::Variant &value) { EndOfChain(ev).d->lockedRowOID = value; }
 
 bool Internal::HierarchyIntegrityDisabled(const Events &ev)
 {
@@ -339,25 +334,25 @@ void Internal::setHierarchyIntegrityDisabled(Events &ev, bool value)
 
 bool Internal::HierarchyIntegrityStarted(const Events &ev)
 {
-    return endOfChain(const_cast<Events &>(ev)).d->hierarchyIntegrityStarted;
+    return EndOfChain(const_cast<Events &>(ev)).d->hierarchyIntegrityStarted;
 }
 void Internal::setHierarchyIntegrityStarted(Events &ev, bool value)
 {
-    endOfChain(ev).d->hierarchyIntegrityStarted = value;
+    EndOfChain(ev).d->hierarchyIntegrityStarted = value;
 }
 
 std::shared_ptr<clsIntegrityInfo> Internal::DataIntegrityInfoManaged(const Events &ev)
 {
-    return endOfChain(const_cast<Events &>(ev)).d->dataIntegrityInfoManaged;
+    return EndOfChain(const_cast<Events &>(ev)).d->dataIntegrityInfoManaged;
 }
 void Internal::setDataIntegrityInfoManaged(Events &ev, const std::shared_ptr<clsIntegrityInfo> &value)
 {
-    endOfChain(ev).d->dataIntegrityInfoManaged = value;
+    EndOfChain(ev).d->dataIntegrityInfoManaged = value;
 }
 
 std::shared_ptr<clsIntegrityObjects> Internal::DataIntegrityObjectManaged(const Events &ev)
 {
-    return endOfChain(const_cast<Events &>(ev)).d->dataIntegrityObjectManaged;
+    return EndOfChain(const_cast<Events &>(ev)).d->dataIntegrityObjectManaged;
 }
 bool Internal::HoldsIntegrityObjects(const Events &ev)
 {
@@ -366,7 +361,7 @@ bool Internal::HoldsIntegrityObjects(const Events &ev)
 }
 void Internal::setDataIntegrityObjectManaged(Events &ev, const std::shared_ptr<clsIntegrityObjects> &value)
 {
-    Events &keeper = endOfChain(ev);
+    Events &keeper = EndOfChain(ev);
     keeper.d->dataIntegrityObjectManaged = value;
     if (!value || value->isEmpty()) {
         keeper.d->integrityChildCount = 0;

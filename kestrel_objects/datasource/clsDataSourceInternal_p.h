@@ -350,11 +350,11 @@ public:
     /// read; false, with nothing done, for any other item or row. A caller
     /// that needs only the value passes null `customValue` and `nullState`.
     /// `original` reads the value the row was read with.
-    /// ReadStoredColumn of the OID column, presented.
-    static bool ReadStoredKey(DS &ds, com::Variant &value);
     static bool ReadStoredColumn(DS &ds, const com::Variant &item, bool dbForm, com::Variant &value,
                                  com::Variant *customValue, bool *nullState, std::shared_ptr<clsDefColumn> *column,
                                  bool original = false);
+    /// ReadStoredColumn of the OID column, presented.
+    static bool ReadStoredKey(DS &ds, com::Variant &value);
     /// A declared column's value as read becomes the one presented: its
     /// custom format, an empty text for a required text stored as Null where
     /// the DBMS keeps no empty texts, a blank number as Null, a Boolean.

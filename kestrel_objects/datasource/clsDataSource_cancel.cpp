@@ -41,9 +41,7 @@ void restoreField(const ado::RecordsetPtr &record, const QString &name, const ad
 /// the edit goes, the write stays for the program to send.
 bool editOfBatchedWrite(ado::Recordset &record)
 {
-    return record.LockType() == ado::adLockBatchOptimistic
-           && datasource::rowEditMode(record) == ado::adEditInProgress
-           && (record.Status() & (ado::adRecNew | ado::adRecModified)) != 0;
+    return datasource::rowEditMode(record) == ado::adEditInProgress && datasource::writeWaitsInBatch(record);
 }
 
 } // namespace

@@ -513,7 +513,6 @@ bool DSI::ReadStoredColumn(DS &ds, const com::Variant &item, bool dbForm, com::V
     return storedColumn(known) && readEntry(ds, *known, dbForm, value, customValue, nullState, column, original);
 }
 
-
 void DSI::PresentColumnValue(DS &ds, const clsDefColumn &column, com::Variant &value, bool dbForm,
                              com::Variant *customValue, bool *nullState)
 {

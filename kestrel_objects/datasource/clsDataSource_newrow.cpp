@@ -133,8 +133,7 @@ std::shared_ptr<clsDataSource> clsDataSource::NewRow(const FieldValues &values)
     const auto record = Record();
     placeNewRow(*this, record);
     // A row placed in the own rows stands there in its add: valid.
-    const bool placed = record && record == d->recordset && !d->externEditingRecord && !d->temporaryRecord
-                        && record->AtRow() && datasource::editMode(*record) == ado::adEditAdd;
+    const bool placed = record && record == d->recordset && datasource::addingInOwnRows(*this);
     if (!placed && RowInvalid()) placeNewRow(*this, record);
     if (!values.empty()) d->pendingFieldValues = &values;
     const auto parentIdentification = datasource::identifyNewRowParent(*this, values);

@@ -76,9 +76,7 @@ bool containerNoticeHeard(const clsDataSource &ds)
 std::optional<com::Variant> placedNewRowKey(clsDataSource &ds)
 {
     auto &d = Access::d(ds);
-    const auto &rs = d.recordset;
-    if (!d.placingNewRow || !d.selPassThroughQuery.isEmpty() || d.externEditingRecord || d.temporaryRecord
-        || !d.connection || !rs || !rs->AtRow() || datasource::editMode(*rs) != adEditAdd || d.tableLocked
+    if (!d.placingNewRow || !d.selPassThroughQuery.isEmpty() || !datasource::addingInOwnRows(ds) || d.tableLocked
         || !d.rowOIDLocked.isEmpty()
         || (d.multiUserDataLock != oloLockManual && !EvI::LockedRowOID(*d.events).isEmpty())
         || modLibTools::IsTraceEnabled())

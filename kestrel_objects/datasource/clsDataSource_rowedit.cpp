@@ -76,9 +76,7 @@ bool clsDataSource::EditRowEx(bool /*ignoreResyncOperations: the preparation is 
 {
     // A row being added in the own rows (UpdateRow asks this of every new
     // row) starts no edit: it is only signed again.
-    const auto &rows = d->recordset;
-    if (d->connection && !d->externEditingRecord && !d->temporaryRecord && rows && rows->AtRow()
-        && datasource::editMode(*rows) == ado::adEditAdd && !rows->BOF() && !rows->EOF_()) {
+    if (datasource::addingInOwnRows(*this) && !d->recordset->BOF() && !d->recordset->EOF_()) {
         DSI::RefreshRowSignatureOf(*this, false, true);
         return false;
     }

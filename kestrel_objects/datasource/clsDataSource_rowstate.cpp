@@ -239,7 +239,7 @@ void datasource::keepRowForBatch(clsDataSource &ds)
 {
     auto &d = Access::d(ds);
     const auto &rows = d.recordset;
-    if (!d.open() || currentRecord(ds) != rows || rows->LockType() != ado::adLockBatchOptimistic || !rows->AtRow()
+    if (!d.open() || currentRecord(ds) != rows || !rows->AtRow() || !writeWaitsInBatch(*rows)
         || !(rows->Status() & ado::adRecNew))
         return;
     d.rowsAwaitingBatch.push_back(rows->Bookmark());

@@ -51,8 +51,6 @@ QStringList itemsOf(const QString &list)
     return items;
 }
 
-/// A data source on the referenced rows whose column equals the value
-/// (opened: empty when none does).
 /// The criterion of the rows whose `column` equals `value`.
 QString equalTo(clsDataSource &ds, const clsDefColumn &column, const com::Variant &value)
 {
@@ -60,6 +58,8 @@ QString equalTo(clsDataSource &ds, const clsDefColumn &column, const com::Varian
                                 ds.Connection()->ProviderType());
 }
 
+/// A data source on the referenced rows whose column equals the value
+/// (opened: empty when none does).
 DSI::DSPtr referencedWhere(clsDataSource &ds, const clsDefReference &reference, const clsDefColumn &column,
                            const com::Variant &value)
 {

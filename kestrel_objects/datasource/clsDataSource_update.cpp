@@ -254,8 +254,8 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
         ev.setRowUpdating(false);
 
         if (adding) {
-            if (!d.eventLevelNotifyData) EventLevelNotifyData(ds);
-            if (d.eventLevelNotifyData->intBaseLevel == 0) d.eventLevelNotifyData->intBaseLevel = 15;
+            auto &level = *EventLevelNotifyData(ds);
+            if (level.intBaseLevel == 0) level.intBaseLevel = 15;
         }
         afterUpdateRunning = true;
         const bool changed = changingOwn || parentUpdated;

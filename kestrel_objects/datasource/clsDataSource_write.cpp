@@ -42,14 +42,6 @@ bool cursorCannotWrite(int32_t number)
     return number == int32_t(0x80004005) || number == int32_t(0x80040E38) || number == int32_t(0x80040E21);
 }
 
-/// A recordset in batch mode keeps the row its Update accepted until the
-/// program sends the batch: nothing of it is stored to be read back yet.
-bool keptUnsent(const ado::Recordset &record)
-{
-    return record.LockType() == ado::adLockBatchOptimistic
-           && (record.Status() & (ado::adRecNew | ado::adRecModified)) != 0;
-}
-
 bool zeroOrBlank(const com::Variant &oid)
 {
     return modGlobal::IsBlankValue(oid) || (modOSWinUtil::IsNumericValue(oid) && oid.toDouble() == 0.0);
@@ -160,7 +152,7 @@ bool DSI::WriteRowInternal(DS &ds, bool adding)
             // A row kept unsent has nothing stored to read back (nor, for a
             // key still to be numbered, a key to read it by).
             if (!d.disableAutoResync && !resynced && d.selPassThroughQuery.isEmpty()
-                && (useSql || !keptUnsent(*record))) {
+                && (useSql || !datasource::writeWaitsInBatch(*record))) {
                 bool resync = adding && !newOID.isEmpty() && !modGlobal::IsSameOID(newOID, ds.RowOID());
                 if (!resync && !ev.RowDeleting() && !ev.RowCanceling())
                     resync = !d.selFields.isEmpty() || d.completeInfo != oqoSimple;

@@ -26,6 +26,7 @@ using DSI = clsDataSourceInternal;
 using datasource::Access;
 using datasource::FieldWriteFacts;
 using datasource::WrittenNameCache;
+using datasource::sameText;
 
 namespace {
 
@@ -44,12 +45,6 @@ const ado::FieldPtr &keptField(WrittenNameCache::Entry &entry, const ado::Record
         entry.facts.fieldType = field->Type();
         return field;
     });
-}
-
-/// The same text: a name is known by where its text lies.
-bool sameText(const QString &kept, const QString &name)
-{
-    return kept.constData() == name.constData() && kept.size() == name.size();
 }
 
 /// Where the entry of a name written before lies (the one after the last

@@ -469,6 +469,13 @@ int editMode(const ado::Recordset &rs);
 /// or EOF: a row whose write waits in the program's batch is written as far
 /// as the data source goes, so neither added nor edited any more.
 int rowEditMode(const ado::Recordset &rs);
+/// Whether the current row is one being added in the data source's own rows:
+/// no record of its own nor of another data source in use, the recordset at
+/// a row in its add (a new row whose write waits in a batch included).
+bool addingInOwnRows(const clsDataSource &ds);
+/// Whether the record's current row holds a write (new or changed) that
+/// waits in the program's batch: nothing of it is stored yet.
+bool writeWaitsInBatch(const ado::Recordset &rs);
 /// Keeps the current row of the own rows for the batch when its write left
 /// it there unsent and without a key.
 void keepRowForBatch(clsDataSource &ds);

@@ -21,6 +21,11 @@ namespace datasource {
 /// The table's column of a name a value is written under, as
 /// clsDefColumns::ExistEx finds it; a name written before is known at once.
 bool writtenColumn(clsDataSource &ds, const QString &name, std::shared_ptr<clsDefColumn> &column);
+/// The same text: a name is known by where its text lies.
+inline bool sameText(const QString &kept, const QString &name)
+{
+    return kept.constData() == name.constData() && kept.size() == name.size();
+}
 /// The entry of a name written before, known by where its text lies; null
 /// for any other name.
 const WrittenNameCache::Entry *searchKnownName(const clsDataSource &ds, const QString &name);
@@ -31,10 +36,8 @@ inline const WrittenNameCache::Entry *knownName(const clsDataSource &ds, const Q
     const auto &d = Access::d(ds);
     const auto &cache = d.writtenNames;
     const size_t at = cache.next < cache.entries.size() ? cache.next : 0;
-    if (cache.table == d.table.get() && at < cache.entries.size()) {
-        const QString &kept = cache.entries[at].name;
-        if (kept.constData() == name.constData() && kept.size() == name.size()) return &cache.entries[at];
-    }
+    if (cache.table == d.table.get() && at < cache.entries.size() && sameText(cache.entries[at].name, name))
+        return &cache.entries[at];
     return searchKnownName(ds, name);
 }
 /// The entry writtenColumn found last, when it is the name's.

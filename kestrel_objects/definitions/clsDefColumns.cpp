@@ -246,18 +246,26 @@ int16_t clsDefColumns::SystemFieldCount() const { return d->systemFieldCount; }
 int16_t clsDefColumns::CustomFieldCount() const { return d->customFieldCount; }
 int16_t clsDefColumns::AutoIncFieldCount() const { return d->autoIncFieldCount; }
 
+namespace {
+/// The OID column's name unless the table declares its own.
+const QString &standardOIDColumnName()
+{
+    static const QString name = QStringLiteral("OID");
+    return name;
+}
+} // namespace
+
 QString clsDefColumns::OIDColumnName() const
 {
-    return d->customOIDColumnName.isEmpty() ? QStringLiteral("OID") : d->customOIDColumnName;
+    return d->customOIDColumnName.isEmpty() ? standardOIDColumnName() : d->customOIDColumnName;
 }
 
 std::shared_ptr<clsDefColumn> clsDefColumns::OIDColumn() const { return Item(OIDColumnName()); }
 
 bool clsDefColumnsInternal::NamesOIDColumn(const clsDefColumns &columns, const QString &name)
 {
-    static const QString standard = QStringLiteral("OID");
     const QString &custom = columns.d->customOIDColumnName;
-    return name == (custom.isEmpty() ? standard : custom);
+    return name == (custom.isEmpty() ? standardOIDColumnName() : custom);
 }
 
 QString clsDefColumns::SignatureColumnName() { return QStringLiteral("vy_Signature"); }
