@@ -310,19 +310,14 @@ bool DSI::SetMatchFieldsRow(DS &ds, const DS::FieldValues &values)
             bool empty = false;
             const com::Variant current = GetColValueNullState(ds, com::Variant(name), com::Variant::missing(), empty);
             const com::Variant written = withoutOIDPrefix(value);
-            // Null into an empty column writes nothing (nor wakes its initial value).
-            if ((!empty || written.isNullish()) && modGlobal::IsSameValue(current, written)) continue;
+            if (!empty && modGlobal::IsSameValue(current, written)) continue;
             ds.setColValue(com::Variant(name), written);
             changed = true;
         } else if (name.contains(QLatin1Char('.'))) {
             if (table->HaveContainer(name.section(QLatin1Char('.'), 0, 0))) ++containerPairs;
-        } else if (table->SearchColInTableChain(name, false)) {
-            // A column of a parent table goes to the parent row.
-            const com::Variant written = withoutOIDPrefix(value);
-            if (modGlobal::IsSameValue(ds.ColValue(com::Variant(name)), written)) continue;
-            ds.setColValue(com::Variant(name), written);
-            changed = true;
         }
+        // A column of a parent table is not this row's: NewRow and SetValues
+        // hand the whole list to the ancestor row before the row's own pairs.
     }
     // Elements of a list given as plain values: the engine adds what is missing.
     for (const auto &[name, given] : values) {

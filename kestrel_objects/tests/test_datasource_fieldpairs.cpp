@@ -130,6 +130,25 @@ TEST_P(FieldPairs, NamesTheTableDoesNotKnowChangeNothingAndTheOthersApply)
     EXPECT_TRUE(stored(QStringLiteral("Gruppo"), QStringLiteral("P9")).isNullish());
 }
 
+TEST_P(FieldPairs, NullIsWrittenIntoAnEmptyColumnAndAParentsColumnIsLeftToTheParent)
+{
+    // A column that counts as empty is written whatever the value, Null included.
+    auto p2 = file(QStringLiteral("P2"));
+    EXPECT_TRUE(p2->SetMatchFieldsRow({{QStringLiteral("Gruppo"), Variant::null()}}));
+    if (p2->RowChanging()) p2->UpdateRow();
+    EXPECT_TRUE(stored(QStringLiteral("Gruppo"), QStringLiteral("P2")).isNullish());
+
+    // An urgent file's pairs for the file it extends are the parent row's
+    // business: the row itself neither writes them nor counts them.
+    auto urgent = source(urgenti);
+    urgent->setDataCacheable(false);
+    ASSERT_TRUE(urgent->RowFirst());
+    EXPECT_FALSE(urgent->SetMatchFieldsRow({{QStringLiteral("Codice"), Variant(QStringLiteral("PX"))}}));
+    if (urgent->RowChanging()) urgent->UpdateRow();
+    EXPECT_EQ(column(QStringLiteral("SELECT Codice FROM Pratiche ORDER BY Codice")),
+              (QStringList{QStringLiteral("P1"), QStringLiteral("P2")}));
+}
+
 TEST_P(FieldPairs, ContainerPairsFindOrMakeTheContainerRow)
 {
     // An existing file by its code: the label becomes its main label.
