@@ -11,6 +11,7 @@
 
 #include "connection/clsConnection.h"
 #include "connection/itfCustomConnection.h"
+#include "database/clsKestrel.h"
 #include "datasource/clsDataSourceEvents.h"
 #include "datasource/dataSourceDelete_p.h"
 #include "datasource/dataSource_p.h"
@@ -22,6 +23,7 @@
 #include "util/modGlobal_config.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
+#include "util/modLibTools.h"
 #include "util/modOSWinUtil.h"
 
 #include "com/ComError.h"
@@ -45,10 +47,10 @@ using namespace datasource::files;
 
 namespace {
 
-QString columnSource(const clsDataSource &ds, const clsDefColumn &column)
-{
-    return ds.ObjectName() + QLatin1Char('.') + column.Name();
-}
+/// A remote source could not hand a file over (its provider's failure).
+struct FetchFailed {
+    com::ComError error;
+};
 
 struct FileFacts {
     bool exists = false;
@@ -107,6 +109,19 @@ public:
         return names;
     }
 
+    /// The same, a local folder that cannot be read being a failure rather
+    /// than an empty listing.
+    QStringList listChecked(const QString &pattern) const
+    {
+        if (!m_custom) {
+            const QFileInfo folder(folderOf(pattern));
+            if (folder.exists() && !folder.isReadable())
+                throw com::ComError(modGlobal::kErrorBase + krxrReadDataError, QStringLiteral("KestrelObjects"),
+                                    QStringLiteral("Accesso negato: ") + folder.filePath());
+        }
+        return list(pattern);
+    }
+
     /// Copies `source` (a file of `from`) to `target`, replacing what is there.
     void copyFrom(const FileStore &from, const QString &source, const QString &target) const
     {
@@ -129,7 +144,11 @@ public:
                                 QStringLiteral("Cartella temporanea non disponibile"));
         QString local = source;
         if (from.m_custom) {
-            from.m_custom->OnGetEmbeddedFile(from.relative(source), staging.path());
+            try {
+                from.m_custom->OnGetEmbeddedFile(from.relative(source), staging.path());
+            } catch (const com::ComError &e) {
+                throw FetchFailed{e};
+            }
             local = inFolder(staging.path(), nameOf(source));
         }
         if (!m_custom) {
@@ -262,6 +281,42 @@ com::Variant removal(clsDataSource &ds, const std::shared_ptr<clsDefColumn> &col
     return clearedValue(ds, *column, current);
 }
 
+/// The files of a source group. A remote listing that fails asks whether
+/// to go on without the group's files; a local one ends the group, after
+/// asking in the library's debug mode.
+QStringList sourceGroup(clsDataSource &ds, const FileStore &store, const QString &source, const QString &given)
+{
+    try {
+        return store.listChecked(source);
+    } catch (const com::ComError &e) {
+        if (store.custom()) {
+            if (!ds.RaiseConfirmation(oqmtGeneric,
+                                      QStringLiteral("Accesso al/i file/s remoto/i [") + given
+                                          + QStringLiteral("] non riuscita a causa di errori di protezione o "
+                                                           "collocazione.\r\rCONTINUARE ?"),
+                                      false, true))
+                throw;
+        } else if (clsKestrel::EnableDebug()
+                   && !ds.RaiseConfirmation(oqmtGeneric, e.description() + QStringLiteral("\r\rIN: ") + source, true,
+                                            true)) {
+            throw;
+        }
+        modGlobal::ClearError();
+        return {};
+    }
+}
+
+/// A listing that finds a file there; a failed one finds none.
+bool anyFile(const FileStore &store, const QString &path)
+{
+    try {
+        return !store.list(path).isEmpty();
+    } catch (const com::ComError &) {
+        modGlobal::ClearError();
+        return false;
+    }
+}
+
 /// The edit of the data source's row brought the file in (or listed it).
 bool broughtIn(clsDataSource &ds, const QString &path)
 {
@@ -318,19 +373,30 @@ com::Variant DSI::ManageEmbeddedFile(DS &ds, const std::shared_ptr<clsDefColumn>
     const FileStore *from = rooted ? &picked : &own;
     QString source = rooted ? cleaned(given) : ds.GetEmbeddedFilePathAbsolute(given, withFolders ? nullptr : column);
     QString sourceBound = base;
-    if (!rooted && !withFolders && own.list(source).isEmpty()) {
+    if (!rooted && !withFolders && !anyFile(own, source)) {
         const QString inBase = ds.GetEmbeddedFilePathAbsolute(given, nullptr);
-        if (!own.list(inBase).isEmpty()) source = inBase;
+        if (anyFile(own, inBase)) source = inBase;
     }
-    if (!keep && (isGroup(given) || from->list(source).isEmpty()) && !currentText.isEmpty()
-        && !own.list(currentPath).isEmpty()) {
-        source = currentPath;
-        sourceBound = folderOf(currentPath);
-        from = &own;
+    if (!keep && (isGroup(given) || !anyFile(*from, source)) && !currentText.isEmpty()) {
+        QStringList found;
+        try {
+            found = own.listChecked(currentPath);
+        } catch (const com::ComError &e) {
+            // The source stays as it was; the trace tells why.
+            if (modLibTools::IsTraceEnabled())
+                modLibTools::TraceClass(&ds, QStringLiteral("Errore in accesso a: ") + currentPath + QStringLiteral(", ")
+                                                 + e.description());
+            modGlobal::ClearError();
+        }
+        if (!found.isEmpty()) {
+            source = currentPath;
+            sourceBound = folderOf(currentPath);
+            from = &own;
+        }
     }
     // A path picked outside the file folder whose file is not there cannot
     // be copied in: it would stay a name outside the folder.
-    if (from == &picked && picked.list(source).isEmpty()) refuseOutside(ds, *column, given);
+    if (from == &picked && !anyFile(picked, source)) refuseOutside(ds, *column, given);
     // A file of the database's folders read through a link to elsewhere
     // would bring a file from outside in.
     const auto checkSource = [&](const QString &path) {
@@ -340,9 +406,27 @@ com::Variant DSI::ManageEmbeddedFile(DS &ds, const std::shared_ptr<clsDefColumn>
     const QString targetFolder = columnFolder(ds, column);
     QString targetValue = fileName;
     QStringList copied;
+    QString copying;  // the target of the copy under way, for a failure's text
+    // A file a remote source cannot hand over: the user may go on without it.
+    const auto copyIn = [&](const QString &sourcePath, const QString &targetPath) {
+        copying = targetPath;
+        try {
+            own.copyFrom(*from, sourcePath, targetPath);
+            return true;
+        } catch (const FetchFailed &failed) {
+            if (!ds.RaiseConfirmation(oqmtGeneric,
+                                      QStringLiteral("Copia di [") + given
+                                          + QStringLiteral("] non riuscita a causa di errori nel trasferimento oppure il "
+                                                           "file non è stato trovato.\r\rCONTINUARE ?"),
+                                      false, true))
+                throw failed.error;
+            modGlobal::ClearError();
+            return false;
+        }
+    };
     try {
         if (isGroup(given)) {
-            for (const QString &found : from->list(source)) {
+            for (const QString &found : sourceGroup(ds, *from, source, given)) {
                 const QString sourcePath = inFolder(folderOf(source), found);
                 const QString targetPath = inFolder(targetFolder, memberName(found, nameOf(source), fileName));
                 if (cleaned(sourcePath) == cleaned(targetPath)) continue;
@@ -356,8 +440,7 @@ com::Variant DSI::ManageEmbeddedFile(DS &ds, const std::shared_ptr<clsDefColumn>
                            QStringLiteral("The file [%1] already exists with other content").arg(targetPath));
                 }
                 datasource::tellProgram(ds, krxeCopyEmbeddedFile, found + QStringLiteral(" in ") + targetFolder);
-                own.copyFrom(*from, sourcePath, targetPath);
-                copied << targetPath;
+                if (copyIn(sourcePath, targetPath)) copied << targetPath;
             }
         } else if (keep) {
             // The row's file keeps its name; its new content waits beside it
@@ -372,9 +455,10 @@ com::Variant DSI::ManageEmbeddedFile(DS &ds, const std::shared_ptr<clsDefColumn>
                     const QString staged = inFolder(folderOf(currentPath), stagedName(nameOf(currentPath)));
                     datasource::tellProgram(ds, krxeCopyEmbeddedFile,
                                             nameOf(source) + QStringLiteral(" in ") + folderOf(currentPath));
-                    own.copyFrom(*from, source, staged);
-                    copied << staged;
-                    Access::d(ds).pendingFileReplacements.emplace_back(staged, currentPath);
+                    if (copyIn(source, staged)) {
+                        copied << staged;
+                        Access::d(ds).pendingFileReplacements.emplace_back(staged, currentPath);
+                    }
                 }
             }
         } else {
@@ -396,8 +480,7 @@ com::Variant DSI::ManageEmbeddedFile(DS &ds, const std::shared_ptr<clsDefColumn>
                 }
                 if (!own.facts(targetPath).exists) {
                     datasource::tellProgram(ds, krxeCopyEmbeddedFile, nameOf(source) + QStringLiteral(" in ") + folderOf(targetPath));
-                    own.copyFrom(*from, source, targetPath);
-                    copied << targetPath;
+                    if (copyIn(source, targetPath)) copied << targetPath;
                 }
             }
         }
@@ -405,11 +488,15 @@ com::Variant DSI::ManageEmbeddedFile(DS &ds, const std::shared_ptr<clsDefColumn>
         // What this write copied goes; the row's own files were not touched.
         for (const QString &path : copied) kestrel::SavedErrorScope().run([&] { own.remove(path); });
         if (keep) dropStagedContent(ds, currentPath);
+        // A refusal tells its own reason; any other failure keeps its number
+        // and source, its text telling what was being copied where.
         if (e.number() == modGlobal::kErrorBase + krxrSetDataError) throw;
-        modGlobal::RaiseLibraryError(columnSource(ds, *column), krxrSetDataError,
-                                     e.description() + QStringLiteral("\r") + column->Name() + QStringLiteral(", [")
-                                         + source + QStringLiteral("] in [") + targetFolder + QStringLiteral("]"),
-                                     e.number());
+        com::ComError extended(e.number(), e.source(),
+                               e.description() + QStringLiteral("\r") + column->Name() + QStringLiteral(", [") + source
+                                   + QStringLiteral("] in [") + (copying.isEmpty() ? targetFolder : copying)
+                                   + QStringLiteral("]"));
+        extended.withNative(e.nativeError()).withSql(e.sql()).withHelp(e.helpFile(), e.helpContext());
+        throw extended;
     }
 
     if (targetValue != currentText && !currentText.isEmpty()) AddPendingFileDelete(ds, currentPath);
@@ -547,10 +634,6 @@ void DSI::DeleteColumnFiles(DS &ds, const std::shared_ptr<clsDefColumn> &column)
 
 QStringList DSI::FindColumnFiles(DS &ds, const QString &absolutePath)
 {
-    const QFileInfo folder(folderOf(absolutePath));
     // A folder that cannot be read is a failed search, not an empty one.
-    if (folder.exists() && !folder.isReadable() && !ds.Connection()->IsCustom())
-        throw com::ComError(modGlobal::kErrorBase + krxrReadDataError, QStringLiteral("KestrelObjects"),
-                            QStringLiteral("Accesso negato: ") + folder.filePath());
-    return FileStore(ds, false).list(absolutePath);
+    return FileStore(ds, false).listChecked(absolutePath);
 }
