@@ -358,7 +358,7 @@ DSI::DSPtr DSI::GetParentEx(DS &ds, bool onlyCurrentRow, Kestrel_OptionBoolean u
     if (!d.parentTable) return nullptr;
     const auto cn = ds.Connection();
     if (completeInfo == oqoMissingParam && cn->UseSimpleInfoDataSource()) completeInfo = oqoSimple;
-    const QString parentName = d.table->ParentObjectName();
+    const QString parentName = d.parentTable->ObjectName();
     const bool immediate = objectName.isEmpty() || objectName.compare(parentName, Qt::CaseInsensitive) == 0;
 
     if (onlyCurrentRow) {

@@ -44,6 +44,7 @@ public:
     {
         identity.setTableName(QStringLiteral("Servizi"));
         identity.setDescription(QStringLiteral("Servizi"));
+        identity.setParentTableName(QStringLiteral("Articoli"));
         identity.setVersion(1);
     }
     void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &) override
@@ -56,9 +57,8 @@ public:
 inline std::shared_ptr<clsDatabase> shopDatabase(Kestrel_LocaleLanguage language = ollItalian)
 {
     auto db = clsDatabaseInternal::Create(QStringLiteral("Negozio"), language);
-    auto articoli = clsDatabaseInternal::AddTable(*db, std::make_shared<tblArticoli>());
-    auto servizi = clsDatabaseInternal::AddTable(*db, std::make_shared<tblServizi>());
-    clsTableInternal::SetParentTable(*servizi, articoli);
+    clsDatabaseInternal::AddTable(*db, std::make_shared<tblArticoli>());
+    clsDatabaseInternal::AddTable(*db, std::make_shared<tblServizi>());
     return db;
 }
 

@@ -11,7 +11,7 @@
 #include "util/modGlobal_config_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modOSWinUtil.h"
-#include "util/modOSWinUtil_ini.h"
+#include "os/modOSWinUtil_ini.h"
 
 #include "ado/engine/Engine.h"
 #include "com/ComError.h"

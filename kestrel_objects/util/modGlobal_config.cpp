@@ -3,7 +3,7 @@
 #include "util/modGlobal_config_p.h"
 #include "util/modLibTools.h"
 #include "util/modOSWinUtil.h"
-#include "util/modOSWinUtil_ini.h"
+#include "os/modOSWinUtil_ini.h"
 
 #include "com/ComError.h"
 #include "com/TextValues.h"

@@ -310,7 +310,7 @@ bool Criteria::Node::eval(const RowValues &values) const
         com::CmpResult c;
         if (literal.isString() && values.kind(size_t(field)) == Variant::Kind::String) {
             // What com::compare does with two texts, without copying this one.
-            const int r = values.text(size_t(field)).compare(literal.rawString(), Qt::CaseInsensitive);
+            const int r = com::compareText(values.text(size_t(field)), literal.rawString(), com::CompareMethod::Text);
             c = r < 0 ? com::CmpResult::Less : (r > 0 ? com::CmpResult::Greater : com::CmpResult::Equal);
         } else {
             try {
@@ -634,8 +634,7 @@ int compareForSort(const RowValues &a, const RowValues &b, int field)
     const auto f = size_t(field);
     if (a.kind(f) == Variant::Kind::String && b.kind(f) == Variant::Kind::String) {
         // What com::compare does with two texts, where they lie.
-        const int c = a.text(f).compare(b.text(f), Qt::CaseInsensitive);
-        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+        return com::compareText(a.text(f), b.text(f), com::CompareMethod::Text);
     }
     return compareForSort(a[f], b[f]);
 }

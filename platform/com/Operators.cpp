@@ -64,15 +64,18 @@ Rank rankOf(K k)
     }
 }
 
-// The result type of + - * for two non-Null operands.
-Rank arithmeticRank(const Variant &a, const Variant &b, bool dateWins)
+// The result type of + - * for two non-Null operands. Addition and
+// subtraction rank Currency above Double; multiplication ranks Double above
+// Currency, so a price times a fractional Double quantity is a Double.
+Rank arithmeticRank(const Variant &a, const Variant &b, bool isProduct)
 {
     const K ka = a.kind(), kb = b.kind();
     if (ka == K::Empty && kb == K::Empty) return RInteger;
     Rank ra = rankOf(ka), rb = rankOf(kb);
-    if (!dateWins) {
+    if (isProduct) {
         if (ra == RDate) ra = RDouble;
         if (rb == RDate) rb = RDouble;
+        if (ra == RDouble || rb == RDouble) return RDouble;
     }
     if (ra == RDate || rb == RDate) return RDate;
     if (ra == RCurrency || rb == RCurrency) return RCurrency;
@@ -158,7 +161,7 @@ Variant arithmetic(const Variant &a0, const Variant &b0, Arith op)
         if (b.isString() && a.isEmpty()) return b;
     }
 
-    const Rank rank = arithmeticRank(a, b, op != Arith::Mul);
+    const Rank rank = arithmeticRank(a, b, op == Arith::Mul);
     switch (rank) {
     case RByte: case RInteger: case RLong: {
         const int64_t x = intValue(a), y = intValue(b);
@@ -391,12 +394,6 @@ Variant opOr(const Variant &a, const Variant &b) { return logical(a, b, Logic::O
 Variant opXor(const Variant &a, const Variant &b) { return logical(a, b, Logic::Xor); }
 Variant opEqv(const Variant &a, const Variant &b) { return logical(a, b, Logic::Eqv); }
 Variant opImp(const Variant &a, const Variant &b) { return logical(a, b, Logic::Imp); }
-
-int compareText(const QString &a, const QString &b, CompareMethod method)
-{
-    const int c = QString::compare(a, b, method == CompareMethod::Text ? Qt::CaseInsensitive : Qt::CaseSensitive);
-    return c < 0 ? -1 : c > 0 ? 1 : 0;
-}
 
 CmpResult detail::compare(const Variant &a0, const Variant &b0, CompareMethod method)
 {

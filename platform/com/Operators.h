@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TextCompare.h"
 #include "Variant.h"
 
 namespace com {
@@ -7,7 +8,8 @@ namespace com {
 // The language's operators on Variants: Null propagation, text read as
 // numbers where the operator is arithmetic, the result type of the more
 // precise operand (Byte < Integer < Long < Single < Double < Currency, with
-// Single and Long giving Double, Date winning in + and -), and overflow of
+// Single and Long giving Double, Date winning in + and -, and Double above
+// Currency in *), and overflow of
 // Byte, Integer and Long promoting to the next wider type. Objects are
 // replaced by their default value first.
 
@@ -49,9 +51,6 @@ Variant opGe(const Variant &a, const Variant &b, CompareMethod method = CompareM
 
 /// Is: the same object (Nothing Is Nothing); non-objects raise 424.
 bool opIs(const Variant &a, const Variant &b);
-
-/// Text comparison of the language: StrComp without Null handling (-1, 0, 1).
-int compareText(const QString &a, const QString &b, CompareMethod method);
 
 // The common kinds (Integer, Long and Double, Currency with Currency or an
 // integer) are computed inline; everything else takes the general rules in

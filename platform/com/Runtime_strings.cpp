@@ -106,11 +106,6 @@ Variant Oct(const Variant &v) { return radixText(v, 8); }
 
 namespace {
 
-Qt::CaseSensitivity caseOf(CompareMethod m)
-{
-    return m == CompareMethod::Text ? Qt::CaseInsensitive : Qt::CaseSensitive;
-}
-
 int32_t lengthArg(const Variant &n)
 {
     const int32_t len = longArg(n);
@@ -172,7 +167,7 @@ Variant InStr(const Variant &start, const Variant &s1, const Variant &s2, const 
     // An empty search text is found at start, even just past the end.
     if (hay.isEmpty() || from > hay.size() + 1) return int32_t(0);
     if (needle.isEmpty()) return from;
-    return int32_t(hay.indexOf(needle, from - 1, caseOf(method)) + 1);
+    return int32_t(findText(hay, needle, from - 1, method).pos + 1);
 }
 
 Variant InStrRev(const Variant &s1, const Variant &s2, const Variant &start, const Variant &compare)
@@ -186,9 +181,7 @@ Variant InStrRev(const Variant &s1, const Variant &s2, const Variant &start, con
     if (hay.isEmpty() || end > hay.size()) return int32_t(0);
     if (needle.isEmpty()) return end;
     // The match must lie within the first `end` characters.
-    const qsizetype last = end - needle.size();
-    if (last < 0) return int32_t(0);
-    return int32_t(hay.lastIndexOf(needle, last, caseOf(method)) + 1);
+    return int32_t(findTextBackward(hay, needle, end, method).pos + 1);
 }
 
 Variant Replace(const Variant &expr, const Variant &find, const Variant &with, const Variant &start,
@@ -198,7 +191,7 @@ Variant Replace(const Variant &expr, const Variant &find, const Variant &with, c
     const int32_t from = start.isMissing() ? 1 : startArg(start);
     const int32_t limit = optionalLong(count, -1);
     if (limit < -1) raiseError(vbErrInvalidCall);
-    const Qt::CaseSensitivity cs = caseOf(compareArg(compare));
+    const CompareMethod method = compareArg(compare);
 
     // The result begins at `start`: what lies before it is dropped.
     if (from > text.size()) return QString();
@@ -209,11 +202,11 @@ Variant Replace(const Variant &expr, const Variant &find, const Variant &with, c
     qsizetype pos = 0;
     int32_t done = 0;
     while (limit < 0 || done < limit) {
-        const qsizetype hit = rest.indexOf(what, pos, cs);
-        if (hit < 0) break;
-        out += QStringView(rest).mid(pos, hit - pos);
+        const TextMatch hit = findText(rest, what, pos, method);
+        if (!hit.found()) break;
+        out += QStringView(rest).mid(pos, hit.pos - pos);
         out += by;
-        pos = hit + what.size();
+        pos = hit.pos + hit.length;
         ++done;
     }
     out += QStringView(rest).mid(pos);
@@ -226,7 +219,7 @@ Variant Split(const Variant &expr, const Variant &delimiter, const Variant &limi
     const QString delim = delimiter.isMissing() ? QStringLiteral(" ") : textArg(delimiter);
     const int32_t most = optionalLong(limit, -1);
     if (most < -1) raiseError(vbErrInvalidCall);
-    const Qt::CaseSensitivity cs = caseOf(compareArg(compare));
+    const CompareMethod method = compareArg(compare);
 
     std::vector<QString> parts;
     if (!text.isEmpty() && most != 0) {
@@ -235,10 +228,10 @@ Variant Split(const Variant &expr, const Variant &delimiter, const Variant &limi
         } else {
             qsizetype pos = 0;
             while (most < 0 || int32_t(parts.size()) < most - 1) {
-                const qsizetype hit = text.indexOf(delim, pos, cs);
-                if (hit < 0) break;
-                parts.push_back(text.mid(pos, hit - pos));
-                pos = hit + delim.size();
+                const TextMatch hit = findText(text, delim, pos, method);
+                if (!hit.found()) break;
+                parts.push_back(text.mid(pos, hit.pos - pos));
+                pos = hit.pos + hit.length;
             }
             parts.push_back(text.mid(pos));
         }

@@ -207,18 +207,27 @@ bool parseDateText(const QString &text, Date &out)
     QList<Token> toks = tokenize(text);
     if (toks.isEmpty()) return false;
 
-    // Time: a number followed by ':' starts it; AM/PM words close it.
+    // Time: a number followed by a time separator starts it; AM/PM words
+    // close it. A point separates the parts of a time unless the locale
+    // writes its dates with points: under a slash locale "04.28.14" is
+    // 04:28:14, and "6.1.2002" is no date at all.
+    const bool pointIsTime = loc.dateSep != QLatin1Char('.');
+    auto timeSepAt = [&](qsizetype i) {
+        if (i >= toks.size() || toks[i].type != Token::Sep) return false;
+        const QChar c = toks[i].text.at(0);
+        return c == QLatin1Char(':') || c == loc.timeSep || (pointIsTime && c == QLatin1Char('.'));
+    };
     int hour = -1, minute = 0, second = 0;
     bool pm = false, am = false;
     QList<Token> dateToks;
     for (qsizetype i = 0; i < toks.size(); ++i) {
         const Token &t = toks[i];
-        if (t.type == Token::Number && hour < 0 && i + 2 < toks.size() && toks[i + 1].text == QLatin1String(":")
+        if (t.type == Token::Number && hour < 0 && i + 2 < toks.size() && timeSepAt(i + 1)
             && toks[i + 2].type == Token::Number) {
             hour = t.value;
             minute = toks[i + 2].value;
             i += 2;
-            if (i + 2 < toks.size() && toks[i + 1].text == QLatin1String(":") && toks[i + 2].type == Token::Number) {
+            if (i + 2 < toks.size() && timeSepAt(i + 1) && toks[i + 2].type == Token::Number) {
                 second = toks[i + 2].value;
                 i += 2;
             }

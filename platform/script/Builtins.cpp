@@ -6,6 +6,7 @@
 
 #include "com/Dispatchable.h"
 #include "com/Runtime.h"
+#include "com/TextCompare.h"
 #include "com/UserLocale.h"
 
 #include <QHash>
@@ -79,7 +80,7 @@ Variant escape(const Variant &v)
         const ushort u = c.unicode();
         if ((u < 128 && QChar(u).isLetterOrNumber()) || keep.contains(c)) out += c;
         else if (u < 256) out += QStringLiteral("%%1").arg(u, 2, 16, QLatin1Char('0')).toUpper();
-        else out += QStringLiteral("%u%1").arg(u, 4, 16, QLatin1Char('0')).toUpper();
+        else out += QStringLiteral("%u") + QStringLiteral("%1").arg(u, 4, 16, QLatin1Char('0')).toUpper();
     }
     return out;
 }
@@ -113,11 +114,13 @@ Variant filter(BC &c)
     if (!list.isArray()) raiseScript(com::vbErrTypeMismatch, QStringLiteral("Filter"));
     const QString value = c.arg(1).toString();
     const bool include = c.has(2) ? c.arg(2).toBool() : true;
-    const Qt::CaseSensitivity cs = c.has(3) && c.arg(3).toLong() == 1 ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    const com::CompareMethod method = c.has(3) && c.arg(3).toLong() == 1 ? com::CompareMethod::Text : com::CompareMethod::Binary;
     std::vector<Variant> out;
     for (const Variant &v : list.array().values()) {
         const QString s = v.toString();
-        if (s.contains(value, cs) == include) out.emplace_back(s);
+        // Every text contains the empty text.
+        const bool contains = value.isEmpty() || com::findText(s, value, 0, method).found();
+        if (contains == include) out.emplace_back(s);
     }
     auto arr = com::SafeArray::create1D(0, int32_t(out.size()) - 1, com::vbString);
     for (size_t i = 0; i < out.size(); ++i) arr->set(int32_t(i), out[i]);

@@ -43,7 +43,7 @@ void Parser::parseDefinition(ClassDef *cls)
         next();
     }
     if (isDefault && p->kind != ProcKind::PropertyGet && p->kind != ProcKind::Function && p->kind != ProcKind::Sub)
-        fail(errDefaultOnlyOnGet);
+        fail(errDefaultOnLetOrSet);
     const Token &nameTok = peek();
     p->name = expectIdent();
     p->lower = p->name.toLower();

@@ -66,6 +66,8 @@ constexpr com::ErrorText kTexts[] = {
      "'Default' can be specified only on 'Property Get'"},
     {1057, "La specifica 'Default' deve specificare anche 'Public'",
      "'Default' specification must also specify 'Public'"},
+    {1058, "La specifica 'Default' può essere utilizzata solo in 'Property Get'",
+     "'Default' specification can only be on Property Get"},
     {4096, "Errore di run-time sconosciuto", "Unknown runtime error"},
     {5016, "Previsto oggetto espressione regolare", "Regular Expression object expected"},
     {errTimeout, "Esecuzione dello script interrotta: tempo limite superato", "Script execution stopped: time limit exceeded"},

@@ -59,6 +59,7 @@ enum ScriptErrorNumber : int32_t {
     errUnexpectedNext = 1055,
     errDefaultOnlyOnGet = 1056,
     errDefaultNeedsPublic = 1057,
+    errDefaultOnLetOrSet = 1058,
 
     errVariableUndefined = 500,
     errIllegalAssignment = 501,

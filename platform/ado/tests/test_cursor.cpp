@@ -187,6 +187,21 @@ TEST_F(Cursor, SortOrdersRowsWithNullsFirstAndTextWithoutRegardToCase)
     EXPECT_EQ(names(*rs), QStringList({"beta", "Gamma", "O'Brien"}));
 }
 
+// Names sort as a reader of Italian expects: an accented letter with its
+// letter (the accent deciding only between names otherwise equal), not
+// after z where its code lies; a filter compares the same way.
+TEST_F(Cursor, SortAndFilterPutAccentedLettersAfterTheirLetter)
+{
+    rs = fabricated({{1, QStringLiteral("Fusco"), 1}, {2, QStringLiteral("Èrcole"), 2}, {3, QStringLiteral("Esposito"), 3},
+                     {4, QStringLiteral("Zeta"), 4}, {5, QStringLiteral("àlvaro"), 5}, {6, QStringLiteral("Bruno"), 6}});
+
+    rs->setSort(QStringLiteral("Name"));
+    EXPECT_EQ(names(*rs), QStringList({"àlvaro", "Bruno", "Èrcole", "Esposito", "Fusco", "Zeta"}));
+
+    rs->setFilter(QStringLiteral("Name < 'F'"));
+    EXPECT_EQ(names(*rs), QStringList({"àlvaro", "Bruno", "Èrcole", "Esposito"}));
+}
+
 TEST_F(Cursor, FindSearchesOneConditionFromTheCurrentRowOrAStart)
 {
     rs->Find(QStringLiteral("Price > 12"));

@@ -69,10 +69,18 @@ protected:
 };
 
 
-// The order and the equal groups as the engine and the client cursor gave
-// them before either was made faster (indexes into kTexts).
+// The order of the engine's collation and the equal groups of both the
+// engine and the client cursor, as they were before either was made faster
+// (indexes into kTexts). The collation keeps its order: the indexes of
+// existing archive files were built with it.
 const std::vector<int> kOrder = {39, 30, 36, 37, 38, 27, 31, 3,  0,  1,  2,  15, 21, 22, 16, 17, 18, 19, 9,  10,
                                  8,  11, 6,  7,  26, 4,  5,  20, 23, 12, 13, 14, 24, 25, 32, 33, 35, 28, 29, 34};
+// The client cursor sorts by the language's text order instead: a letter's
+// accented forms with the letter (Ärger after arger, Über after uber,
+// İstanbul after istanbul, the decomposed á after A), the accent deciding
+// only between texts otherwise equal.
+const std::vector<int> kClientOrder = {39, 30, 31, 36, 37, 38, 27, 26, 3,  0,  1,  2,  15, 21, 22, 20, 16, 17, 18, 19,
+                                       9,  10, 8,  11, 6,  4,  5,  7,  23, 12, 13, 14, 24, 25, 32, 33, 35, 28, 29, 34};
 const std::vector<std::vector<int>> kEqual = {
     {0, 1, 2},   {0, 1, 2},   {0, 1, 2},   {3},      {4, 5},   {4, 5},       {6},          {7},      {8, 11},
     {9, 10},     {9, 10},     {8, 11},     {12, 13, 14}, {12, 13, 14}, {12, 13, 14}, {15},   {16, 17}, {16, 17},
@@ -102,7 +110,7 @@ TEST_F(ValueFidelity, TheEngineOrdersAndMatchesTextBeyondAsciiAsBefore)
     }
 }
 
-TEST_F(ValueFidelity, TheClientCursorSortsAndFiltersTextBeyondAsciiAsBefore)
+TEST_F(ValueFidelity, TheClientCursorSortsByTextOrderAndFiltersTextBeyondAsciiAsBefore)
 {
     std::vector<std::tuple<int, QString, double>> rows;
     for (int i = 0; i < int(std::size(kTexts)); ++i) rows.emplace_back(i, kTexts[i], 0.0);
@@ -125,7 +133,7 @@ TEST_F(ValueFidelity, TheClientCursorSortsAndFiltersTextBeyondAsciiAsBefore)
     };
 
     rs->setSort(QStringLiteral("Name"));
-    EXPECT_EQ(sorted(allTexts(), idsOf()), sorted(allTexts(), kOrder));
+    EXPECT_EQ(sorted(allTexts(), idsOf()), sorted(allTexts(), kClientOrder));
     rs->setSort(QString());
     for (size_t i = 0; i < std::size(kTexts); ++i) {
         rs->setFilter(QStringLiteral("Name = '") + QString(kTexts[i]).replace(QLatin1String("'"), QLatin1String("''")) +

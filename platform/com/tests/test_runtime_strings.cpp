@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
+#include <algorithm>
 #include <functional>
 
 using namespace vb;
 using namespace comtest;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -173,6 +177,56 @@ TEST_F(RuntimeStrings, SplitGivesAStringArrayFromZero)
     EXPECT_EQ(UBound(Split(T("aXbxc"), T("x"), I(-1), I(vbTextCompare))), L(2));
     EXPECT_EQ(Split(T("abc"), T("")).array().get(0), T("abc"));
     EXPECT_EQ(UBound(Split(T("a,b"), T(","), I(0))), L(-1));
+}
+
+// Text mode orders a letter's accented forms right after the letter and
+// compares accents only between texts equal without them; binary mode keeps
+// the order of the code units.
+TEST_F(RuntimeStrings, TextCompareOrdersAccentedLettersAfterTheirLetter)
+{
+    const QStringList shuffled = {u"f"_s, u"é"_s, u"B"_s, u"è"_s, u"À"_s, u"e"_s, u"a"_s, u"Z"_s, u"Ø"_s};
+    auto sortedBy = [&](int method) {
+        QStringList out = shuffled;
+        std::stable_sort(out.begin(), out.end(), [&](const QString &x, const QString &y) {
+            return StrComp(Variant(x), Variant(y), I(method)).toLong() < 0;
+        });
+        return out.join(u' ');
+    };
+    struct PairCase { const char16_t *a, *b; int expected; };
+    const PairCase pairs[] = {
+        {u"è", u"f", -1},
+        {u"È", u"e", 1},
+        {u"è", u"É", -1},
+        {u"perù", u"Perugia", -1},       // the letters decide before the accent
+        {u"perché", u"perche", 1},
+        {u"Perché", u"PERCHÉ", 0},  // a combining accent is the same letter
+        {u"città", u"CITTÀ", 0},
+        {u"èa", u"eb", -1},
+    };
+
+    EXPECT_EQ(sortedBy(vbTextCompare), u"a À B e è é f Z Ø"_s);
+    EXPECT_EQ(sortedBy(vbBinaryCompare), u"B Z a e f À Ø è é"_s);
+    for (const PairCase &c : pairs) {
+        EXPECT_EQ(StrComp(Variant(QString::fromUtf16(c.a)), Variant(QString::fromUtf16(c.b)), I(vbTextCompare)), I(c.expected))
+            << QString::fromUtf16(c.a).toStdString() << " / " << QString::fromUtf16(c.b).toStdString();
+    }
+}
+
+// Finding in text mode matches what StrComp calls equal, so a decomposed
+// accent (as text from other systems arrives) is found and replaced whole.
+TEST_F(RuntimeStrings, TextModeFindsWhatTextCompareCallsEqual)
+{
+    const Variant decomposed(u"Perché no? PERCHÉ!"_s);
+
+    EXPECT_EQ(InStr(I(1), decomposed, Variant(u"é"_s), I(vbTextCompare)), L(6));
+    EXPECT_EQ(InStr(I(1), decomposed, T("e no"), I(vbTextCompare)), L(0));
+    EXPECT_EQ(InStr(I(1), Variant(u"caffè"_s), T("E"), I(vbTextCompare)), L(0));
+    EXPECT_EQ(InStr(I(1), Variant(u"CAFFÈ"_s), Variant(u"è"_s), I(vbTextCompare)), L(5));
+    EXPECT_EQ(InStrRev(decomposed, Variant(u"É!"_s), I(-1), I(vbTextCompare)), L(18));
+    EXPECT_EQ(InStrRev(decomposed, Variant(u"é"_s), I(18), I(vbTextCompare)), L(6));
+    EXPECT_EQ(Replace(decomposed, Variant(u"é"_s), T("e"), I(1), I(-1), I(vbTextCompare)), Variant(u"Perche no? PERCHe!"_s));
+    EXPECT_EQ(Replace(decomposed, Variant(u"é"_s), T("e")), decomposed);
+    EXPECT_EQ(UBound(Split(decomposed, Variant(u"é"_s), I(-1), I(vbTextCompare))), L(2));
 }
 
 TEST_F(RuntimeStrings, BadArgumentsRaiseTheLanguageErrors)

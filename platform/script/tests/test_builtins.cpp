@@ -3,6 +3,8 @@
 
 #include "ScriptTestSupport.h"
 
+#include "com/TextValues.h"
+
 using namespace scripttest;
 
 namespace {
@@ -40,6 +42,9 @@ const EvalCase kBuiltins[] = {
     {"Hex(-1)", "FFFF"},
     {"Oct(8)", "10"},
     {"Escape(\"a b&c\")", "a%20b%26c"},
+    {"Escape(\"è\" & ChrW(8364))", "%E8%u20AC"},
+    {"Unescape(Escape(ChrW(8364) & \"€x\"))", "€€x"},
+    {"Join(Filter(Array(\"Perch\" & ChrW(101) & ChrW(769), \"perche\"), \"É\", True, vbTextCompare), \"|\")", "Perche\u0301"},
     {"Unescape(\"a%20b%u20AC\")", "a b€"},
     {"Join(Filter(Array(\"uno\", \"due\", \"tre\"), \"u\"), \",\")", "uno,due"},
     {"Join(Filter(Array(\"uno\", \"due\", \"tre\"), \"u\", False), \",\")", "tre"},
@@ -140,6 +145,35 @@ TEST_F(ScriptTest, SetLocaleChangesHowTextIsRead)
     EXPECT_EQ(before, Variant(int32_t(1040)));
     EXPECT_EQ(english, Variant("1.5"));
     EXPECT_EQ(sc.eval("CStr(1.5)"), Variant("1,5"));
+}
+
+// Under a locale that writes dates with slashes, points separate the parts
+// of a time: a dotted text is a time, or no date at all.
+TEST_F(ScriptTest, DottedTextsAreTimesUnderASlashLocale)
+{
+    sc.executeStatement("old = SetLocale(1033)");
+    const Variant dotted = sc.eval("CDate(\"04.28.14\")");
+    const Variant longYear = sc.eval("IsDate(\"04.28.2014\")");
+    const Variant slashed = sc.eval("CDate(\"04/28/14\")");
+    const Variant withTime = sc.eval("CDate(\"04/28/14 10.30 PM\")");
+    sc.executeStatement("SetLocale old");
+
+    EXPECT_EQ(dotted, Variant(com::Date{(4 * 3600 + 28 * 60 + 14) / 86400.0}));
+    EXPECT_EQ(longYear, Variant(false));
+    EXPECT_EQ(slashed, Variant(com::makeDate(2014, 4, 28)));
+    EXPECT_EQ(withTime, Variant(com::makeDate(2014, 4, 28, 22, 30, 0)));
+    EXPECT_EQ(sc.eval("IsDate(\"28.04.2014\")"), Variant(false));
+}
+
+// A product with a Double is a Double even when the other factor is a
+// Currency; a sum with a Currency stays a Currency.
+TEST_F(ScriptTest, CurrencyTimesDoubleIsADouble)
+{
+    EXPECT_EQ(sc.eval("TypeName(CCur(19.99) * 1.5)"), Variant("Double"));
+    EXPECT_EQ(sc.eval("TypeName(1.5 * CCur(19.99))"), Variant("Double"));
+    EXPECT_EQ(sc.eval("TypeName(CCur(19.99) * CSng(1.5))"), Variant("Currency"));
+    EXPECT_EQ(sc.eval("TypeName(CCur(19.99) * 3)"), Variant("Currency"));
+    EXPECT_EQ(sc.eval("TypeName(CCur(19.99) + 1.5)"), Variant("Currency"));
 }
 
 TEST_F(ScriptTest, RandomNumbersRepeatAfterRandomizeWithASeed)

@@ -36,6 +36,10 @@ const ErrorCase kSyntaxErrors[] = {
     {"Dim x, x", 1041, 1},
     {"If x Then y = 1 Else z = 2 w = 3", 1025, 1},
     {"Class C\nProperty Let P()\nEnd Property\nEnd Class", 1054, 2},
+    // Default belongs on a Property Get (or a Sub or Function), never on a Let or Set.
+    {"Class C\n  Public Default Property Let P(v)\n  End Property\nEnd Class", 1058, 2},
+    {"Class C\n  Public Default Property Set P(v)\n  End Property\nEnd Class", 1058, 2},
+    {"Class C\n  Private Default Property Get P()\n  End Property\nEnd Class", 1057, 2},
     {"x = #13/45/2024#", 1002, 1},
     // Parameters without their parentheses.
     {"x = 1\nSub Report total\nEnd Sub", 1005, 2},
