@@ -19,6 +19,7 @@
 #include "BenchRatio.h"
 
 #include "ui/data/DataGrid.h"
+#include "ui/runtime/Appearance.h"
 
 #include "ado/Connection.h"
 #include "ado/Recordset.h"
@@ -189,6 +190,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    ui::startUp();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

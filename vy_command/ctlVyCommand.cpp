@@ -117,6 +117,31 @@ void ctlVyCommand::ChangeType(int32_t type)
     guarded("ChangeType", [&] { d->changeType(type); });
 }
 
+void ctlVyCommand::applyDesignLook(int32_t type)
+{
+    const bool userMode = AmbientUserMode();
+    setAmbientUserMode(false);
+    setCommandType(type);
+    setAmbientUserMode(userMode);
+}
+
+void ctlVyCommand::SizeToPicture()
+{
+    guarded("SizeToPicture", [&] {
+        if (!d->picOff) d->changeType(d->commandType);
+        if (d->picOff) resize(d->picOff->size());
+    });
+}
+
+void ctlVyCommand::Impl::takeAccessKey()
+{
+    // The character after the first "&" reaches the button with Alt from
+    // anywhere in its window; the key's release then clicks it.
+    const qsizetype amp = caption.indexOf(QLatin1Char('&'));
+    const QChar key = amp >= 0 && amp + 1 < caption.size() ? caption.at(amp + 1) : QChar();
+    q->setAccessKeys(key.isLetterOrNumber() ? QString(key) : QString());
+}
+
 // --- properties ------------------------------------------------------------------
 
 int32_t ctlVyCommand::PictureView() const { return d->pictureView; }
@@ -229,6 +254,7 @@ QString ctlVyCommand::Caption() const { return d->caption; }
 void ctlVyCommand::setCaption(const QString &caption)
 {
     d->caption = caption;
+    d->takeAccessKey();
     d->letProperty("Caption", [&] { d->viewCaption(false); });
 }
 
@@ -286,6 +312,7 @@ void ctlVyCommand::ReadProperties(const ui::PropertyBag &bag)
     d->borderOnFocus = bag.readBool(QStringLiteral("BorderOnFocus"), false);
     d->focusOnMove = bag.readBool(QStringLiteral("FocusOnMove"), true);
     d->caption = bag.readString(QStringLiteral("Caption"), QString());
+    d->takeAccessKey();
     d->font = bag.readFont(QStringLiteral("Font"), d->font);
     d->color = ui::OleColor(bag.readLong(QStringLiteral("Color"), int32_t(d->color)));
     d->focusColor = ui::OleColor(bag.readLong(QStringLiteral("FocusColor"), int32_t(d->focusColor)));

@@ -68,6 +68,14 @@ public:
 
     /// Loads the pictures of a look without storing it or repainting.
     void ChangeType(int32_t type);
+    /// Applies a look with what choosing it in the designer does besides,
+    /// for forms made at run time: the confirm and cancel looks take their
+    /// caption and make the button the window's Default or Cancel, a custom
+    /// look turns Stretch off, and a button that does not stretch takes its
+    /// picture's size.
+    void applyDesignLook(int32_t type);
+    /// Sizes the button to the Off picture of its look (nothing without one).
+    void SizeToPicture();
     /// Draws `picture` as the current picture.
     void ChangePicture(ui::PicturePtr picture);
     /// Shows or hides the one-pixel raised border (always shown without a
@@ -89,7 +97,9 @@ public:
     ui::PicturePtr currentPicture() const;
     bool borderVisible() const;
     bool captionVisible() const;
-    /// The caption label's place in the control, and its colour and font.
+    /// The caption label's text as shown (a caption in the symbol font shows
+    /// its symbols), its place in the control, and its colour and font.
+    QString captionText() const;
     QRect captionRect() const;
     QColor captionColor() const;
     QFont captionFont() const;

@@ -4,6 +4,7 @@
 
 #include "vy_command/vycommand_p.h"
 
+#include "ui/runtime/Appearance.h"
 #include "ui/runtime/Twips.h"
 
 #include "com/ComError.h"
@@ -126,7 +127,7 @@ void ctlVyCommand::Impl::viewCaption(bool down)
         f.setWeight(QFont::Weight(std::clamp<int>(font->Weight(), 1, 1000)));
         labelFont = f;
         labelColor = down ? moveForeColor : hasFocus ? focusColor : mouseOver ? moveForeColor : color;
-        labelText = caption;
+        labelText = ui::symbolCaption(caption, font->Name());
         const int w = q->width();
         const int h = q->height();
         // A caption as wide as the control or wider wraps within it, less a
@@ -243,6 +244,7 @@ QImage ctlVyCommand::surfaceImage() const { return d->maskedSurface; }
 ui::PicturePtr ctlVyCommand::currentPicture() const { return d->picCurrent; }
 bool ctlVyCommand::borderVisible() const { return d->borderShown; }
 bool ctlVyCommand::captionVisible() const { return d->labelVisible; }
+QString ctlVyCommand::captionText() const { return d->labelText; }
 QRect ctlVyCommand::captionRect() const { return d->labelRect; }
 QColor ctlVyCommand::captionColor() const { return ui::colorFromOle(d->labelColor); }
 QFont ctlVyCommand::captionFont() const { return d->labelFont; }

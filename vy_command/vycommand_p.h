@@ -90,6 +90,7 @@ struct ctlVyCommand::Impl {
 
     // Properties (ctlVyCommand.cpp).
     void changeType(int32_t type);
+    void takeAccessKey();
     void setLook(int32_t type);
     /// A property's Let: runs `apply`, then tells the container that the
     /// property `name` changed; an error names the property as its routine.

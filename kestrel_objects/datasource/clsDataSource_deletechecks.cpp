@@ -1,10 +1,12 @@
 // The checks a row passes before it is deleted: no row of another table may
 // still refer to it (unless the referring row is the container that owns it
 // and is itself deleting it), its child rows may be required absent or be
-// checked in turn, and the rows it owns are checked like itself. The links
-// of multiple references to the row are not a reason to refuse: they are
-// removed on the way. A second test tells whether the row's parent is left
-// without child rows and goes with it.
+// checked in turn, and the rows it owns are checked like itself. A row held
+// through a multiple reference blocks as one held through a single one: an
+// owned element would otherwise leave its owner's list unnoticed. Only the
+// links of the bound container's own row are removed on the way. A second
+// test tells whether the row's parent is left without child rows and goes
+// with it.
 
 #include "connection/clsConnection.h"
 #include "datasource/dataSourceDelete_p.h"
@@ -199,13 +201,15 @@ bool validateWalk(clsDataSource &ds, bool checkReferencing, bool requireNoChildr
                 exclusion = bound->RowOIDQueryString(true, com::Variant::missing(), omcMatchNotEqual);
             }
 
-            // A multiple reference never blocks: its links to the row go.
-            if (reference->MultipleElements()) {
-                removeLinks(ds, reference, holder);
-                if (!holder) continue;
+            // A row that holds this one through the reference, single or
+            // multiple, blocks like any other; only the links of the bound
+            // container's own row, kept out of the search, go on the way.
+            const auto containers = DSI::GetContainerEx(ds, com::Variant(int32_t(m)), vybDefault, oqoSimple,
+                                                        vylUnlink, 1, true, exclusion, true);
+            if (containers && !containers->DataEmpty()) {
+                holder = containers;
             } else {
-                const auto containers = datasource::containerRowsOf(ds, reference, m, exclusion, 1, true);
-                if (containers && !containers->DataEmpty()) holder = containers;
+                if (reference->MultipleElements()) removeLinks(ds, reference, holder);
                 if (!holder) continue;
             }
 

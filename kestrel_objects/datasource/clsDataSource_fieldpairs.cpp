@@ -99,7 +99,8 @@ void elementOfContainer(clsDataSource &container, const std::shared_ptr<clsDefRe
 /// A new container row with the pairs, validated and written; null when it
 /// is not complete and the reference can do without it.
 DSI::DSPtr newContainerRow(clsDataSource &ds, const std::shared_ptr<clsDefReference> &reference,
-                           const DSI::DSPtr &container, const clsDataSource::FieldValues &pairs)
+                           const DSI::DSPtr &container, const clsDataSource::FieldValues &pairs,
+                           const QString &criteria)
 {
     const auto containerTable = reference->ContainerTable();
     const QString table = ds.Table()->ObjectName();
@@ -131,7 +132,9 @@ DSI::DSPtr newContainerRow(clsDataSource &ds, const std::shared_ptr<clsDefRefere
         quiet.run([&] { container->CancelRow(); });
         modGlobal::RaiseLibraryError(table, krxrInvalidArgument,
                                      QStringLiteral("L'elemento della tabella ") + reference->ContainerTableName()
-                                         + QStringLiteral(" (Container) non è stato aggiunto.")
+                                         + QStringLiteral(" (Container) con chiave '") + criteria
+                                         + QStringLiteral("' non è stato identificato, il tentativo di inserimento "
+                                                          "non è riusito per mancanza di uno o più dati.")
                                          + QStringLiteral(" L'errore in memorizzazione dati è il seguente: ")
                                          + failure.Description);
     }
@@ -160,7 +163,7 @@ void processContainer(clsDataSource &ds, const QString &containerName, const cls
                           || (firstUnique && firstUnique->Name().compare(ownIndexes->GetOIDIndexName(),
                                                                          Qt::CaseInsensitive) != 0);
         if (!make) return;
-        if (!newContainerRow(ds, reference, container, pairs)) return;
+        if (!newContainerRow(ds, reference, container, pairs, criteria)) return;
         if (DSI::IsRecordChanging(ds, false)) ds.SetContainerReference(reference, container, false);
         else elementOfContainer(*container, reference, ds, false);
         return;
@@ -310,19 +313,14 @@ bool DSI::SetMatchFieldsRow(DS &ds, const DS::FieldValues &values)
             bool empty = false;
             const com::Variant current = GetColValueNullState(ds, com::Variant(name), com::Variant::missing(), empty);
             const com::Variant written = withoutOIDPrefix(value);
-            // Null into an empty column writes nothing (nor wakes its initial value).
-            if ((!empty || written.isNullish()) && modGlobal::IsSameValue(current, written)) continue;
+            if (!empty && modGlobal::IsSameValue(current, written)) continue;
             ds.setColValue(com::Variant(name), written);
             changed = true;
         } else if (name.contains(QLatin1Char('.'))) {
             if (table->HaveContainer(name.section(QLatin1Char('.'), 0, 0))) ++containerPairs;
-        } else if (table->SearchColInTableChain(name, false)) {
-            // A column of a parent table goes to the parent row.
-            const com::Variant written = withoutOIDPrefix(value);
-            if (modGlobal::IsSameValue(ds.ColValue(com::Variant(name)), written)) continue;
-            ds.setColValue(com::Variant(name), written);
-            changed = true;
         }
+        // A column of a parent table is not this row's: NewRow and SetValues
+        // hand the whole list to the ancestor row before the row's own pairs.
     }
     // Elements of a list given as plain values: the engine adds what is missing.
     for (const auto &[name, given] : values) {

@@ -13,7 +13,7 @@
 #include "table/clsTable.h"
 #include "util/modGlobal_sql.h"
 #include "util/modOSWinUtil.h"
-#include "util/modOSWinUtil_ini.h"
+#include "os/modOSWinUtil_ini.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "database/itfDataConflict.h"
 #include "database/itfDefDatabase.h"
 #include "datasource/clsDataSource.h"
+#include "datasource/clsDataSourceEvents.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefIndexes.h"
 #include "definitions/clsDefReference.h"
@@ -21,6 +22,7 @@
 #include "table/clsTable.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -83,6 +85,17 @@ public:
     }
 };
 
+/// While `refuse` is set, refuses to write a note that says "Vietata".
+class NoteRules final : public itfSetData {
+public:
+    static inline bool refuse = false;
+    void OnUpdateRow(clsDataSource &ds) override
+    {
+        if (refuse && ds.ColValue(QStringLiteral("Testo")).toString() == QStringLiteral("Vietata"))
+            throw com::ComError(int32_t(0x80040301), QStringLiteral("Regole"), QStringLiteral("Nota rifiutata"));
+    }
+};
+
 /// The note an invoice owns: nothing but the key identifies it.
 class Note final : public itfDefTable {
 public:
@@ -90,6 +103,32 @@ public:
     void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &) override
     {
         col.Add(QStringLiteral("Testo"), krxdText, 40);
+    }
+    void DefineDefaultData(std::shared_ptr<itfSetData> &object) override { object = std::make_shared<NoteRules>(); }
+};
+
+/// Stamps, whose key is their own code.
+class Bolli final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override { identity.setTableName(QStringLiteral("Bolli")); }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &) override
+    {
+        col.Add(QStringLiteral("Codice"), krxdText, 10);
+        col.Add(QStringLiteral("Nome"), krxdText, 40);
+        col.setCustomOIDColumnName(QStringLiteral("Codice"));
+        inx.Add(QStringLiteral("Codice"), true, QStringLiteral("BolloCodice"));
+    }
+};
+
+/// Seals, the stamps of another archive, keyed by number.
+class Sigilli final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override { identity.setTableName(QStringLiteral("Sigilli")); }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &) override
+    {
+        col.Add(QStringLiteral("Codice"), krxdText, 10);
+        col.Add(QStringLiteral("Nome"), krxdText, 40);
+        inx.Add(QStringLiteral("Codice"), true, QStringLiteral("SigilloCodice"));
     }
 };
 
@@ -145,6 +184,8 @@ public:
         list.Add(std::make_shared<Documenti>());
         list.Add(std::make_shared<Note>());
         list.Add(std::make_shared<Fatture>());
+        list.Add(std::make_shared<Bolli>());
+        list.Add(std::make_shared<Sigilli>());
     }
 };
 
@@ -640,6 +681,52 @@ TEST_P(CopyRow, ABasicCopyRefusesKeysItCannotKeepAligned)
         EXPECT_TRUE(e.description().contains(QString::fromUtf8(c.text))) << e.description().toStdString();
         EXPECT_EQ(column(QStringLiteral("SELECT Codice FROM Clienti")), QStringList({"Z1"}));
     }
+}
+
+TEST_P(CopyRow, ABasicCopyByTheKeyIndexRefusesARowFoundWithAnotherKey)
+{
+    // The stamp B1 has no numeric key to look the seal up by: the seal that
+    // holds the same values is found, and its key is another.
+    const auto bolli = table(QStringLiteral("Bolli"));
+    bolli->GetDataSource(source, DataSourceQuery{})->AddRow(
+        {{QStringLiteral("Codice"), Variant(QStringLiteral("B1"))}, {QStringLiteral("Nome"), Variant(QStringLiteral("Tondo"))}});
+    admin->execute(QStringLiteral("INSERT INTO Sigilli (Codice, Nome) VALUES ('A0', 'Ovale'), ('B1', 'Tondo')"));
+    const auto sigilli = table(QStringLiteral("Sigilli"));
+    const auto from = bolli->GetDataSource(source, QStringLiteral("Codice='B1'"));
+    const auto to = sigilli->GetDataSource(destination, DataSourceQuery{});
+    QString index = sigilli->Indexes()->GetOIDIndexName();
+
+    const com::ComError e = raisedError([&] { from->CopyRow(*to, true, Variant::missing(), &index, true); });
+
+    EXPECT_EQ(e.number(), int32_t(0x80040078));
+    EXPECT_TRUE(e.description().contains(QStringLiteral(
+        "I dati nella destinazione non possono essere allineati usando questa modalita' base (OID differenti)")))
+        << e.description().toStdString();
+    EXPECT_EQ(column(QStringLiteral("SELECT Codice FROM Sigilli ORDER BY Codice")), QStringList({"A0", "B1"}));
+}
+
+TEST_P(CopyRow, AReferenceWhoseRowCannotBeCopiedNamesTheReferenceAndLeavesTheEventsOn)
+{
+    const auto fatture = table(QStringLiteral("Fatture"));
+    const auto f1 = fatture->GetDataSource(source, QStringLiteral("Protocollo='F1'"));
+    f1->CopyRow(*fatture->GetDataSource(destination, DataSourceQuery{}));
+    const auto nota = f1->AddReferenceRow(QStringLiteral("Nota"), {{QStringLiteral("Testo"), Variant(QStringLiteral("Vietata"))}});
+    f1->SetValues({{QStringLiteral("Nota"), nota->RowOID()}});
+    f1->UpdateRow();
+    const auto to = fatture->GetDataSource(destination, DataSourceQuery{});
+    ASSERT_TRUE(to->RowFirst());
+    NoteRules::refuse = true;
+    const auto allow = qScopeGuard([] { NoteRules::refuse = false; });
+
+    // With the events on, the table class of the notes is heard.
+    const com::ComError e = raisedError(
+        [&] { f1->CopyReference(Variant(QStringLiteral("Nota")), *to, Variant::missing(), false, false); });
+
+    EXPECT_TRUE(e.description().startsWith(QStringLiteral("COPY REFERENCE [Nota], "))) << e.description().toStdString();
+    EXPECT_TRUE(e.description().contains(QStringLiteral("Nota rifiutata"))) << e.description().toStdString();
+    EXPECT_FALSE(to->Events()->DisableContainerEvents()) << "the owned reference's events are on again";
+    if (to->RowChanging()) to->CancelRow();
+    EXPECT_TRUE(column(QStringLiteral("SELECT Testo FROM Note")).isEmpty());
 }
 
 TEST_P(CopyRow, OwnedElementsOfAListAreCopiedNewInPlaceOfTheDestinationsOwn)

@@ -116,7 +116,8 @@ public:
 /// (F2 with the works L1 and L2), P3 the phase F3; P1 owns the attachment A1 and P2 the attachment A2; P1
 /// carries the labels E1 and E2, P2 the label E2; a note (temporary table)
 /// points at P1; the reminder S1 refers to P2 and the renewal R1 (whose
-/// reference needs an element) to P3.
+/// reference needs an element) to P3. Shelves are empty; they own
+/// attachments through a multiple reference.
 class RowDeletion : public kotest::DataSourceArchive {
 protected:
     void addTables() override
@@ -175,6 +176,7 @@ protected:
             col.Add(QStringLiteral("Testo"), krxdText, 20);
             ref.Add(QStringLiteral("Etichetta"), QStringLiteral("Etichette"), false, false, {}, {},
                     krulUserMissingParam, krulUserMissingParam, krulUserMissingParam, {}, vybDefault, 0);
+            ref.Add(QStringLiteral("Allegati"), QStringLiteral("Allegati"), true, true);
         }));
     }
 
@@ -407,6 +409,46 @@ TEST_P(RowDeletion, TheLastPhaseTakesItsFileWithItUnlessTheFileMustStay)
     EXPECT_EQ(values(allegati, "Nome"), QStringList{QStringLiteral("A2")}) << "with what P1 owned";
 }
 
+TEST_P(RowDeletion, AFailedDeleteTellsHowFarItGotAndWhatItCouldNotPutBack)
+{
+    struct Case {
+        const char *refusal;       // what a listener of OnDeleteRow answers
+        bool editFirst;            // the listener writes the row before refusing
+        const char *cancelRefusal; // what a listener of OnCancelRow answers, nullptr for nothing
+        QString tail;              // how the description ends
+    };
+    const Case cases[] = {
+        {"Rifiutata", false, nullptr, QStringLiteral("Rifiutata")},
+        {"Rifiutata with riserva", false, nullptr, QStringLiteral("Rifiutata with riserva\r(DeleteRow Phase: 9)")},
+        {"Rifiutata", true, "Annullamento impossibile",
+         QStringLiteral("Rifiutata\r\rTENTATIVO DI RIPRISTINO DATI:\r{OnCancelRow} Annullamento impossibile")},
+    };
+    const QStringList before = snapshot();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.refusal);
+        auto p3 = file(QStringLiteral("P3"));
+        const auto owner = std::make_shared<int>(0);
+        p3->Events()->OnDeleteRow.connect(owner, [&c](clsDataSource &ds) {
+            if (c.editFirst) ds.setColValue(QStringLiteral("Codice"), Variant(QStringLiteral("P3bis")));
+            throw com::ComError(int32_t(0x80040301), QStringLiteral("Regole"), QString::fromLatin1(c.refusal));
+        });
+        if (c.cancelRefusal)
+            p3->Events()->OnCancelRow.connect(owner, [&c](clsDataSource &) {
+                throw com::ComError(int32_t(0x80040302), QStringLiteral("Regole"), QString::fromLatin1(c.cancelRefusal));
+            });
+
+        const auto [number, text] = failureOf([&] { p3->DeleteRow(); });
+
+        EXPECT_EQ(number, modGlobal::kErrorBase + krxrDeleteDataError);
+        EXPECT_TRUE(text.endsWith(c.tail)) << text.toStdString();
+        EXPECT_FALSE(p3->RowDeleting());
+        EXPECT_FALSE(cn->TransStarted());
+        p3->Events()->OnCancelRow.disconnect(owner.get());
+        if (p3->RowChanging()) p3->CancelRow();
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
 TEST_P(RowDeletion, RowsThatAreNotThereNewRowsAndADeleteAlreadyRunning)
 {
     // An OID no row has: a delete error naming it.
@@ -498,6 +540,70 @@ TEST_P(RowDeletion, ARowBoundToItsOwnerIsTakenOutOfTheOwnersReference)
     EXPECT_EQ(values(allegati, "Nome"), QStringList{QStringLiteral("A2")});
 }
 
+TEST_P(RowDeletion, ARowHeldThroughAMultipleReferenceBlocksWhetherOwnedOrNot)
+{
+    // The shelf S2 owns the attachments A3 and A4; P1 carries the label E1.
+    admin->execute(QStringLiteral("INSERT INTO Allegati (Nome) VALUES ('A3'), ('A4')"));
+    admin->execute(QStringLiteral("INSERT INTO Scaffali (Testo) VALUES ('S2')"));
+    const auto shelfCross = scaffali->References()->Item(QStringLiteral("Allegati"))->CrossReferenceTable();
+    const QString shelfColumns =
+        shelfCross->ContainerTableReference()->UniqueContainerRefOIDColName(false) + QStringLiteral(", ")
+        + shelfCross->ReferencedTableReference()->UniqueContainerRefOIDColName(false);
+    const QString shelfLinks =
+        QStringLiteral("SELECT %1 FROM %2 ORDER BY 1, 2").arg(shelfColumns, shelfCross->Name());
+    admin->execute(
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (1, 3), (1, 4)").arg(shelfCross->Name(), shelfColumns));
+    ASSERT_EQ(rows(shelfLinks), (QStringList{QStringLiteral("1|3"), QStringLiteral("1|4")}));
+
+    struct Case {
+        std::shared_ptr<clsTable> table;
+        const char *where;
+        std::shared_ptr<clsTable> holder;
+        QString linksSql;
+        QStringList linksAfter;
+    };
+    const Case cases[] = {
+        {etichette, "Codice = 'E1'", pratiche,
+         QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY 1, 2").arg(container, element, crossTable),
+         {QStringLiteral("1|2"), QStringLiteral("2|2")}},
+        {allegati, "Nome = 'A3'", scaffali, shelfLinks, {QStringLiteral("1|4")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.where);
+        const QStringList before = snapshot() + rows(shelfLinks);
+        const auto held = [&] {
+            auto ds = source(c.table, QString::fromLatin1(c.where));
+            EXPECT_TRUE(ds->RowFirst());
+            return ds;
+        };
+
+        // Deleted on its own, the row would leave its holder's list unnoticed.
+        const auto refused = failureOf([&] { held()->DeleteRow(); });
+        EXPECT_EQ(refused.first, modGlobal::kErrorBase + krxrInternalCancelException);
+        EXPECT_TRUE(refused.second.contains(QStringLiteral("alcuni dati della tabella [")
+                                            + c.holder->PresentationName(false)
+                                            + QStringLiteral("] vi fanno riferimento")))
+            << refused.second.toStdString();
+        EXPECT_FALSE(held()->DeleteRow(Variant::missing(), true, nullptr, true, false, false, true));
+        EXPECT_EQ(snapshot() + rows(shelfLinks), before) << "nothing went, not even a link";
+
+        // Told to let go, the holder drops it and keeps its other elements.
+        EXPECT_TRUE(held()->DeleteRow(Variant::missing(), true, nullptr, true, true));
+        EXPECT_TRUE(source(c.table, QString::fromLatin1(c.where))->DataEmpty());
+        EXPECT_EQ(rows(c.linksSql), c.linksAfter);
+    }
+
+    // The owner itself may let its element go: the element leaves the list and the table.
+    auto shelf = source(scaffali);
+    ASSERT_TRUE(shelf->RowFirst());
+    auto attachment = source(allegati, QStringLiteral("Nome = 'A4'"));
+    ASSERT_TRUE(attachment->RowFirst());
+    attachment->SetContainerReference(scaffali->References()->Item(QStringLiteral("Allegati")), shelf);
+    EXPECT_TRUE(attachment->DeleteRow());
+    EXPECT_TRUE(rows(shelfLinks).isEmpty());
+    EXPECT_EQ(values(allegati, "Nome"), (QStringList{QStringLiteral("A1"), QStringLiteral("A2")}));
+}
+
 TEST_P(RowDeletion, ARowSkippedBecauseSomethingRefersToItKeepsTheLinksThatCarryIt)
 {
     // E2 is carried by P1 and P2, and a shelf refers to it; E1 only by P1.
@@ -511,11 +617,12 @@ TEST_P(RowDeletion, ARowSkippedBecauseSomethingRefersToItKeepsTheLinksThatCarryI
     EXPECT_FALSE(e2->DeleteRow(Variant::missing(), true, nullptr, true, false, false, true));
     EXPECT_EQ(links(), (QStringList{QStringLiteral("1|1"), QStringLiteral("1|2"), QStringLiteral("2|2")}));
 
-    auto labels = source(etichette, QStringLiteral("Codice IN ('E1', 'E2')"), QStringLiteral("Codice"));
+    // The files that carry E1 and E2 keep them too; only E3, held by nothing, goes.
+    auto labels = source(etichette, {}, QStringLiteral("Codice"));
     ASSERT_TRUE(labels->RowFirst());
     EXPECT_TRUE(labels->DeleteSelectedRows(true, nullptr, true, false, false, true));
-    EXPECT_EQ(values(etichette, "Codice"), (QStringList{QStringLiteral("E2"), QStringLiteral("E3")}));
-    EXPECT_EQ(links(), (QStringList{QStringLiteral("1|2"), QStringLiteral("2|2")})) << "only E1's link went";
+    EXPECT_EQ(values(etichette, "Codice"), (QStringList{QStringLiteral("E1"), QStringLiteral("E2")}));
+    EXPECT_EQ(links(), (QStringList{QStringLiteral("1|1"), QStringLiteral("1|2"), QStringLiteral("2|2")}));
 }
 
 /// Stops a walk after the rows it allows.
@@ -661,7 +768,9 @@ TEST_P(RowDeletion, ARowShownDeletedByAFailedDeleteIsReadAgainAndDeletedWhenStil
     EXPECT_TRUE(traced.contains(QStringLiteral("DeleteRow: ")) && traced.count(QStringLiteral("DELETE ROW Etichette")) == 2)
         << traced.toStdString();
 
-    // Gone from the database as well: the failure stands and nothing is deleted.
+    // Gone from the database as well: the failure stands and nothing is
+    // deleted. E1 and E2 are carried by files; the label E4 is free to go.
+    admin->execute(QStringLiteral("INSERT INTO Etichette (Codice) VALUES ('E4')"));
     const QStringList before = snapshot();
     labels = source(etichette, {}, QStringLiteral("Codice DESC"));
     ASSERT_TRUE(labels->RowFirst());
@@ -669,7 +778,7 @@ TEST_P(RowDeletion, ARowShownDeletedByAFailedDeleteIsReadAgainAndDeletedWhenStil
     const auto [number, text] = failureOf([&] { labels->DeleteRow(); });
     EXPECT_EQ(number, modGlobal::kErrorBase + krxrDeleteDataError);
     EXPECT_TRUE(text.contains(QStringLiteral("Errori in più passaggi"))) << text.toStdString();
-    EXPECT_EQ(snapshot(), before) << "E2 and its links are back";
+    EXPECT_EQ(snapshot(), before) << "E4 is back";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RowDeletion, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
@@ -710,3 +819,4 @@ TEST_P(RowDeletion, WithItsChecksADeleteRefusesARowWhoseFirstChildRowHasChildRow
     EXPECT_EQ(values(fasi, "Nome"), QStringList{QStringLiteral("F3")});
     EXPECT_TRUE(values(lavori, "Lavoro").isEmpty()) << "without checks the whole chain goes";
 }
+

@@ -87,9 +87,14 @@ TEST_P(DataSourceEditing, InitialValuesFillWhatStaysEmptyButNotACopy)
     EXPECT_EQ(ds->ColValue(QStringLiteral("Codice")).toString(), QStringLiteral("-")) << "the required code";
     ds->CancelRow();
 
+    // A copy is filled by the values it copies, an empty one written like
+    // any other (and so given the initial value a write of nothing takes);
+    // what the copy leaves out gets no initial value afterwards.
     auto s3 = card(QStringLiteral("S3"));
-    s3->CopyNewRow();
-    EXPECT_TRUE(s3->ColValue(QStringLiteral("Importo")).isNull()) << "a copy keeps the copied values as they are";
+    s3->CopyNewRow(QStringLiteral("Codice"));
+    EXPECT_EQ(s3->ColValue(QStringLiteral("Importo")).toDouble(), 0.0);
+    EXPECT_EQ(s3->ColValue(QStringLiteral("Sigla")).toString(), QStringLiteral("-"));
+    EXPECT_TRUE(s3->ColValue(QStringLiteral("Codice")).isNull()) << "the required code left out of the copy";
     s3->CancelRow();
     schede->SetInitialNumericFieldsValue(Variant());
     schede->SetInitialTextFieldsValue(Variant());

@@ -130,6 +130,25 @@ TEST_P(FieldPairs, NamesTheTableDoesNotKnowChangeNothingAndTheOthersApply)
     EXPECT_TRUE(stored(QStringLiteral("Gruppo"), QStringLiteral("P9")).isNullish());
 }
 
+TEST_P(FieldPairs, NullIsWrittenIntoAnEmptyColumnAndAParentsColumnIsLeftToTheParent)
+{
+    // A column that counts as empty is written whatever the value, Null included.
+    auto p2 = file(QStringLiteral("P2"));
+    EXPECT_TRUE(p2->SetMatchFieldsRow({{QStringLiteral("Gruppo"), Variant::null()}}));
+    if (p2->RowChanging()) p2->UpdateRow();
+    EXPECT_TRUE(stored(QStringLiteral("Gruppo"), QStringLiteral("P2")).isNullish());
+
+    // An urgent file's pairs for the file it extends are the parent row's
+    // business: the row itself neither writes them nor counts them.
+    auto urgent = source(urgenti);
+    urgent->setDataCacheable(false);
+    ASSERT_TRUE(urgent->RowFirst());
+    EXPECT_FALSE(urgent->SetMatchFieldsRow({{QStringLiteral("Codice"), Variant(QStringLiteral("PX"))}}));
+    if (urgent->RowChanging()) urgent->UpdateRow();
+    EXPECT_EQ(column(QStringLiteral("SELECT Codice FROM Pratiche ORDER BY Codice")),
+              (QStringList{QStringLiteral("P1"), QStringLiteral("P2")}));
+}
+
 TEST_P(FieldPairs, ContainerPairsFindOrMakeTheContainerRow)
 {
     // An existing file by its code: the label becomes its main label.
@@ -160,6 +179,27 @@ TEST_P(FieldPairs, ContainerPairsFindOrMakeTheContainerRow)
     EXPECT_EQ(linksOf(2), list({1}));
     EXPECT_EQ(scalar(QStringLiteral("SELECT Descrizione FROM Etichette WHERE Codice = 'E1'")).toString(),
               QStringLiteral("Scarlatta"));
+}
+
+TEST_P(FieldPairs, AContainerRowThatCannotBeWrittenNamesItsKeyAndTheWritesFailure)
+{
+    // The database keeps groups unique where the table does not: a new file
+    // in P1's group passes the table's checks and fails its write.
+    admin->execute(QStringLiteral("CREATE UNIQUE INDEX GruppoUnico ON Pratiche (Gruppo)"));
+    auto e5 = label(QStringLiteral("E5"));
+
+    const auto [number, text] = failureOf([&] {
+        e5->SetMatchFieldsRow({{QStringLiteral("Pratiche.Principale.Codice"), Variant(QStringLiteral("P9"))},
+                               {QStringLiteral("Pratiche.Principale.Gruppo"), Variant(QStringLiteral("G1"))}});
+    });
+
+    EXPECT_EQ(number, modGlobal::kErrorBase + krxrInvalidArgument);
+    const QString head = QStringLiteral("L'elemento della tabella Pratiche (Container) con chiave '");
+    const QString tail = QStringLiteral("' non è stato identificato, il tentativo di inserimento non è riusito per "
+                                        "mancanza di uno o più dati. L'errore in memorizzazione dati è il seguente: ");
+    EXPECT_TRUE(text.contains(head) && text.indexOf(tail) > text.indexOf(head)) << text.toStdString();
+    EXPECT_TRUE(text.mid(text.indexOf(head) + head.size()).contains(QStringLiteral("P9"))) << "the key searched";
+    EXPECT_EQ(rowsOf(QStringLiteral("Pratiche")), 2) << "the new file is dropped";
 }
 
 TEST_P(FieldPairs, AReferenceTakesTheRowsOfADataSourceOnTheSameConnection)

@@ -9,6 +9,8 @@
 
 #include "datasource/dataSourceRefs_p.h"
 
+#include <functional>
+
 using com::Variant;
 using DSI = clsDataSourceInternal;
 using kotest::failureOf;
@@ -556,3 +558,70 @@ TEST_P(SettingReferences, ANewRowDroppedWithElementsInMemoryLetsThemGo)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SettingReferences, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
+
+namespace {
+
+/// Envelopes, each marked with a label kept by the label's code.
+class tblBuste final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override { identity.setTableName(QStringLiteral("Buste")); }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &ref) override
+    {
+        col.Add(QStringLiteral("Numero"), krxdText, 10);
+        col.Add(QStringLiteral("CodEtichetta"), krxdText, 10, {}, {}, krulUserMissingParam, krulUserMissingParam,
+                krulUserMissingParam, false);
+        ref.Add(QStringLiteral("Etichetta"), QStringLiteral("Etichette"), false, false, QStringLiteral("Codice"),
+                QStringLiteral("Descrizione"), krulUserMissingParam, krulUserMissingParam, krulUserMissingParam, {},
+                vybDefault, 0)
+            ->SetCustomDefinition(QStringLiteral("CodEtichetta"), QStringLiteral("Codice"));
+    }
+};
+
+/// The references archive with the envelope B1, marked E1.
+class ReferencesByCode : public kotest::ReferencesArchive {
+protected:
+    void addTables() override
+    {
+        ReferencesArchive::addTables();
+        buste = clsDatabaseInternal::AddTable(*db, std::make_shared<tblBuste>());
+    }
+    void SetUp() override
+    {
+        ReferencesArchive::SetUp();
+        if (HasFatalFailure()) return;
+        admin->execute(QStringLiteral("INSERT INTO Buste (Numero, CodEtichetta) VALUES ('B1', 'E1')"));
+    }
+    std::shared_ptr<clsTable> buste;
+};
+
+} // namespace
+
+TEST_P(ReferencesByCode, AReferenceOIDTextNamesTheElementByTheKeyTheLinkKeeps)
+{
+    struct Case {
+        const char *what;
+        std::function<void(clsDataSource &)> set;
+        const char *after;  // nullptr: empty
+    };
+    const Case cases[] = {
+        {"REFOID:", [](clsDataSource &b) { b.SetReference(QStringLiteral("Etichetta"), Variant(QStringLiteral("REFOID:E3"))); }, "E3"},
+        {"in any case", [](clsDataSource &b) { b.SetReference(QStringLiteral("Etichetta"), Variant(QStringLiteral("refoid:E2"))); }, "E2"},
+        {"the short form", [](clsDataSource &b) { b.SetReferenceByRefOID(QStringLiteral("Etichetta"), Variant(QStringLiteral("E4"))); }, "E4"},
+        {"a key no label has", [](clsDataSource &b) { b.SetReference(QStringLiteral("Etichetta"), Variant(QStringLiteral("REFOID:E9"))); }, "E1"},
+        {"removed", [](clsDataSource &b) { b.SetReference(QStringLiteral("Etichetta"), Variant(QStringLiteral("REFOID:E1")), true); }, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        admin->execute(QStringLiteral("UPDATE Buste SET CodEtichetta = 'E1'"));
+        auto b1 = source(buste);
+        b1->setDataCacheable(false);
+        ASSERT_TRUE(b1->RowFirst());
+        c.set(*b1);
+        EXPECT_FALSE(b1->RowChanging()) << "written at once";
+        const Variant stored = scalar(QStringLiteral("SELECT CodEtichetta FROM Buste"));
+        if (c.after) EXPECT_EQ(stored.toString(), QString::fromLatin1(c.after));
+        else EXPECT_TRUE(stored.isNullish()) << stored.toString().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ReferencesByCode, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

@@ -6,7 +6,7 @@
 
 #include "datasource/clsSearch.h"
 #include "util/modGlobal_config.h"
-#include "util/modOSWinUtil_ini.h"
+#include "os/modOSWinUtil_ini.h"
 
 #include "com/TextValues.h"
 

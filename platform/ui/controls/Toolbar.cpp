@@ -241,6 +241,9 @@ ButtonPtr Buttons::Add(const com::Variant &index, const QString &key, const QStr
         auto *w = new QToolButton;
         w->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         w->setAutoRaise(true);
+        // Toolbar buttons are clicked, never focused: they stay out of the
+        // form's tab order and never take its first focus.
+        w->setFocusPolicy(Qt::NoFocus);
         // Every button can show the pressed state; only check buttons
         // change it on a click.
         w->setCheckable(true);
@@ -291,6 +294,10 @@ Toolbar::Toolbar(QWidget *parent) : QWidget(parent), d(std::make_unique<Impl>(*t
     d->bar->setMovable(false);
     d->bar->setFloatable(false);
     d->bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    d->bar->setFocusPolicy(Qt::NoFocus);
+    // The button that shows the buttons past the bar's end takes no focus
+    // either.
+    for (QToolButton *b : d->bar->findChildren<QToolButton *>()) b->setFocusPolicy(Qt::NoFocus);
     detail::fillWith(this, d->bar);
 }
 

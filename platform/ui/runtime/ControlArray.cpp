@@ -3,6 +3,7 @@
 #include "ui/runtime/Controls.h"
 #include "ui/runtime/UiErrors.h"
 
+#include <QLabel>
 #include <QMetaProperty>
 
 #include <algorithm>
@@ -40,6 +41,11 @@ void copyElementProperties(const QObject *from, QObject *to)
     for (int i = 0; i < mo->propertyCount(); ++i) {
         const QMetaProperty p = mo->property(i);
         if (!p.isWritable() || !p.isStored() || isOwnProperty(p.name())) continue;
+        // A label's text and picture are one content: writing the template's
+        // empty picture would erase the text just copied.
+        if (qstrcmp(p.name(), "pixmap") == 0 && qobject_cast<const QLabel *>(from) &&
+            static_cast<const QLabel *>(from)->pixmap().isNull())
+            continue;
         const int fromIndex = from->metaObject()->indexOfProperty(p.name());
         if (fromIndex < 0) continue;
         p.write(to, from->metaObject()->property(fromIndex).read(from));
@@ -113,6 +119,14 @@ QObject *ControlArrayBase::loadObject(int index)
     adopt(element, index);
     if (m_wiring) m_wiring(element, index);
     return element;
+}
+
+void ControlArrayBase::addDesigned(QObject *element, int index)
+{
+    if (index < 0) throw uiError(uiErrNoSuchElement, m_name, QString::number(index));
+    if (exists(index)) throw uiError(uiErrAlreadyLoaded, m_name);
+    adopt(element, index);
+    if (m_wiring) m_wiring(element, index);
 }
 
 void ControlArrayBase::Unload(int index)

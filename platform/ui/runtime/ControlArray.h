@@ -48,6 +48,9 @@ public:
     QObject *loadObject(int index);
     /// Unloads element `index`: the template raises 362, a missing index 340.
     void Unload(int index);
+    /// Takes in an element placed at design, as it is (nothing is copied from
+    /// the template); an index already there raises 360.
+    void addDesigned(QObject *element, int index);
 
     int LBound() const;
     int UBound() const;

@@ -45,9 +45,16 @@ std::vector<QWidget *> tabOrdered(QWidget *window)
     return out;
 }
 
+// Qt links only controls that can take the focus: a label or a frame in the
+// order would break the chain in two, so the chain skips them.
 void applyFocusChain(const std::vector<QWidget *> &ordered)
 {
-    for (size_t i = 1; i < ordered.size(); ++i) QWidget::setTabOrder(ordered[i - 1], ordered[i]);
+    QWidget *previous = nullptr;
+    for (QWidget *w : ordered) {
+        if (w->focusPolicy() == Qt::NoFocus) continue;
+        if (previous) QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
 }
 
 } // namespace

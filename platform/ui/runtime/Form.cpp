@@ -28,6 +28,7 @@ struct Form::State {
     bool enterAsTab = false;
     int16_t startUpPosition = vbStartUpManual;
     bool placed = false;
+    bool focusGiven = false;
     QEventLoop *modalLoop = nullptr;
 };
 
@@ -311,8 +312,26 @@ void Form::hideEvent(QHideEvent *e)
     if (d->modalLoop) d->modalLoop->quit();
 }
 
+void Form::giveFirstFocus()
+{
+    if (d->focusGiven) return;
+    d->focusGiven = true;
+    if (focusWidget()) return;
+    // The control first in the tab order that can take the focus, as the old
+    // runtime does; without tab indexes Qt's own choice stands.
+    QWidget *first = nullptr;
+    for (QWidget *w : findChildren<QWidget *>()) {
+        if (TabIndex(w) < 0 || w->window() != this || !(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() ||
+            !w->isVisibleTo(this))
+            continue;
+        if (!first || TabIndex(w) < TabIndex(first)) first = w;
+    }
+    if (first) first->setFocus(Qt::OtherFocusReason);
+}
+
 void Form::setVisible(bool visible)
 {
+    if (visible) giveFirstFocus();
     // Unloading has already taken the form out of the registry, but the
     // platform still has it as the active window until it is hidden.
     const bool wasActive = !visible && isVisible() &&

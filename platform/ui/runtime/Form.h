@@ -146,6 +146,7 @@ public:
 
 private:
     void placeOnFirstShow();
+    void giveFirstFocus();
     friend class detail::FormAccess;
     struct State;
     std::unique_ptr<State> d;

@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QScopedValueRollback>
 
+#include <memory>
+
 namespace ui::detail {
 
 namespace {
@@ -37,32 +39,37 @@ public:
 private:
     // --- keys ------------------------------------------------------------------
 
-    // A key event goes to the focus widget and then, while ignored, to its
-    // parents; only its first receiver is routed.
-    bool isPropagation(QObject *obj, QKeyEvent *e) const
+    // A key event of a form is routed at its first receiver and then goes on
+    // as a copy that this router delivers; the original stops there. The
+    // copy's way up to the parents is told by the copy's address, which
+    // stays taken while the copy lives, so a later key that Qt happens to
+    // build at a reused address is never taken for a step of an earlier one.
+    void deliver(QWidget *to, const QKeyEvent &copy)
     {
-        auto *w = qobject_cast<QWidget *>(obj);
-        return e == m_lastKey && m_lastKeyReceiver && w != m_lastKeyReceiver && w->isAncestorOf(m_lastKeyReceiver);
+        const QScopedValueRollback routing(m_routing, &copy);
+        QCoreApplication::sendEvent(to, const_cast<QKeyEvent *>(&copy));
     }
 
     void deliver(QWidget *to, QEvent::Type type, int key, Qt::KeyboardModifiers mods, const QString &text,
                  bool autoRepeat)
     {
-        QKeyEvent copy(type, key, mods, text, autoRepeat);
-        m_delivering = true;
-        QCoreApplication::sendEvent(to, &copy);
-        m_delivering = false;
+        deliver(to, QKeyEvent(type, key, mods, text, autoRepeat));
     }
 
     bool routeKey(QObject *obj, QKeyEvent *e)
     {
         auto *w = qobject_cast<QWidget *>(obj);
-        if (m_delivering || !w || isPropagation(obj, e)) return false;
-        m_lastKey = e;
-        m_lastKeyReceiver = w;
+        if (!w || e == m_routing) return false;
         auto *form = qobject_cast<Form *>(w->window());
         if (!form || e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) return false;
-        return e->type() == QEvent::KeyPress ? keyPress(form, w, e) : keyRelease(form, w, e);
+        const QPointer<QWidget> alive(w);
+        const bool consumed = e->type() == QEvent::KeyPress ? keyPress(form, w, e) : keyRelease(form, w, e);
+        if (!consumed && alive) {
+            const std::unique_ptr<QKeyEvent> copy(e->clone());
+            deliver(w, *copy);
+        }
+        e->accept();
+        return true;
     }
 
     // Enter reaches the focused control that takes it itself or else the
@@ -86,6 +93,8 @@ private:
         return true;
     }
 
+    // True when the key went no further: consumed, passed to a default or
+    // cancel control, or delivered changed; false delivers it as it came.
     bool keyPress(Form *form, QWidget *w, QKeyEvent *e)
     {
         if (defaultOrCancel(form, w, e)) return true;
@@ -127,6 +136,7 @@ private:
         return true;
     }
 
+    // True when a handler consumed the key.
     bool keyRelease(Form *form, QWidget *w, QKeyEvent *e)
     {
         const bool formSees = form->KeyPreview() || w == form;
@@ -198,9 +208,7 @@ private:
         return true;
     }
 
-    QKeyEvent *m_lastKey = nullptr;
-    QPointer<QWidget> m_lastKeyReceiver;
-    bool m_delivering = false;
+    const QKeyEvent *m_routing = nullptr; // the copy on its way, while it is
     bool m_validating = false;
     QObject *m_swallowFocusIn = nullptr;
     QObject *m_swallowFocusOut = nullptr;

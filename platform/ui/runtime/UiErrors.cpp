@@ -14,6 +14,7 @@ constexpr com::ErrorText kTexts[] = {
      "Can't unload controls created at design time"},
     {uiErrUnloadContext, "Impossibile scaricare in questo contesto", "Unable to unload within this context"},
     {uiErrInvalidPropertyValue, "Valore della proprietà non valido", "Invalid property value"},
+    {uiErrInvalidArrayIndex, "Indice di matrice di proprietà non valido", "Invalid property array index"},
     {uiErrAlreadyShown, "Form già visualizzato. Impossibile visualizzarlo come form modale",
      "Form already displayed; can't show modally"},
     {uiErrModelessOverModal, "Impossibile visualizzare un form non modale quando è visualizzato un form modale",

@@ -16,6 +16,7 @@ enum UiError : int32_t {
     uiErrDesignTimeControl = 362,     // Can't unload controls created at design time
     uiErrUnloadContext = 365,         // Unable to unload within this context
     uiErrInvalidPropertyValue = 380,  // Invalid property value
+    uiErrInvalidArrayIndex = 381,     // Invalid property array index
     uiErrAlreadyShown = 400,          // Form already displayed; can't show modally
     uiErrModelessOverModal = 401,     // Can't show non-modal form when modal form is displayed
     uiErrCancel = 32755,              // Cancel was selected (common dialogs)

@@ -2,6 +2,8 @@
 
 #include "ui/runtime/controls_p.h"
 
+#include <QShortcut>
+
 namespace ui {
 
 UserControl::UserControl(QWidget *parent) : QWidget(parent) { detail::ensureInputRouter(); }
@@ -26,6 +28,23 @@ void UserControl::setCancel(bool on)
         }
     }
     m_cancel = on;
+}
+
+void UserControl::setAccessKeys(const QString &keys)
+{
+    m_accessKeys = keys;
+    for (QShortcut *old : findChildren<QShortcut *>(QStringLiteral("ui_access_key"), Qt::FindDirectChildrenOnly))
+        delete old;
+    for (const QChar c : keys) {
+        auto *shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key(c.toUpper().unicode())), this);
+        shortcut->setObjectName(QStringLiteral("ui_access_key"));
+        shortcut->setContext(Qt::WindowShortcut);
+        const int16_t ascii = int16_t(c.toLower().unicode());
+        connect(shortcut, &QShortcut::activated, this, [this, ascii] {
+            if (focusPolicy() & Qt::TabFocus) setFocus(Qt::ShortcutFocusReason);
+            AccessKeyPress(ascii);
+        });
+    }
 }
 
 void UserControl::PropertyChanged(const QString &name) { emit propertyChanged(name); }

@@ -49,10 +49,17 @@ public:
     /// Enter, Esc or an access key passed on by the window (character code).
     virtual void AccessKeyPress(int16_t keyAscii) {}
 
+    /// The characters that, typed with Alt anywhere in the window, reach
+    /// this control: it takes the focus, when it can, and gets
+    /// AccessKeyPress with the character (in lower case).
+    QString AccessKeys() const { return m_accessKeys; }
+    void setAccessKeys(const QString &keys);
+
 signals:
     void propertyChanged(const QString &name);
 
 private:
+    QString m_accessKeys;
     bool m_userMode = true;
     bool m_default = false;
     bool m_cancel = false;

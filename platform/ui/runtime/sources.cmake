@@ -3,6 +3,7 @@
 # Paths are relative to platform/ui.
 list(APPEND UI_RUNTIME_SOURCES
   runtime/controls_p.h
+  runtime/Appearance.cpp
   runtime/Colors.cpp
   runtime/ControlArray.cpp
   runtime/Controls.cpp

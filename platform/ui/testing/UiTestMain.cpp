@@ -1,11 +1,10 @@
+#include "ui/runtime/Appearance.h"
 #include "ui/runtime/Prompts.h"
 
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QFont>
-#include <QStyleFactory>
 
 #include <gtest/gtest.h>
 
@@ -20,13 +19,16 @@ class RecordingPromptsPerTest final : public ::testing::EmptyTestEventListener {
     void OnTestEnd(const ::testing::TestInfo &) override { ui::setPrompts(std::make_shared<ui::RecordingPrompts>()); }
 };
 
-// The offscreen platform cannot raise windows and says so on every show;
-// nothing depends on it there.
+// The offscreen platform cannot raise windows, pass size limits on or grab
+// the keyboard, and says so each time; nothing depends on it there.
 QtMessageHandler g_standardHandler = nullptr;
 
 void quietOffscreenNotes(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (message == QLatin1String("This plugin does not support raise()")) return;
+    if (message == QLatin1String("This plugin does not support raise()") ||
+        message == QLatin1String("This plugin does not support propagateSizeHints()") ||
+        message == QLatin1String("This plugin does not support grabbing the keyboard"))
+        return;
     if (g_standardHandler) g_standardHandler(type, context, message);
 }
 
@@ -35,7 +37,8 @@ void quietOffscreenNotes(QtMsgType type, const QMessageLogContext &context, cons
 // Widget tests run on the offscreen platform with one fixed screen (1024x768
 // at 96 dpi, so 15 twips per pixel) whatever the caller's environment says,
 // so that sizes, text widths and rendered pixels are the same on every
-// machine. The screen comes from the platform's configuration file.
+// machine. The screen comes from the platform's configuration file; the look
+// is the program's own start-up.
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QUORVIK_UI_SCREEN_CONFIG);
@@ -52,8 +55,7 @@ int main(int argc, char **argv)
 
     QApplication app(argc, argv);
     g_standardHandler = qInstallMessageHandler(quietOffscreenNotes);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 8));
+    ui::startUp();
 
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new RecordingPromptsPerTest);

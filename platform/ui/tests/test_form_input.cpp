@@ -253,6 +253,46 @@ TEST_F(FormInput, EnterAndEscReachTheDefaultAndCancelControlsBeforeAnyKeyEvent)
     EXPECT_EQ(log.filter(QStringLiteral("KeyDown(27")).size(), 0);
 }
 
+TEST_F(FormInput, KeysStillReachTheFormOnceNoControlHasTheFocus)
+{
+    // Qt builds each key event at the same place, so a key for the form may
+    // come at the address of the last key a control had.
+    form->setKeyPreview(true);
+    auto *cancel = new PassedKeys(form.get());
+    cancel->setCancel(true);
+    cancel->show();
+    QTest::keyClick(edits[0], Qt::Key_A);
+    edits[0]->clearFocus();
+    ASSERT_EQ(QApplication::focusWidget(), nullptr);
+    log.clear();
+
+    QTest::keyClick(form.get(), Qt::Key_F2);
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+
+    EXPECT_EQ(log, QStringList({"frm.KeyDown(113,0)", "frm.KeyUp(113,0)", "frm.KeyUp(27,0)", "frm.KeyUp(27,0)"}));
+    EXPECT_EQ(cancel->passed, std::vector<int16_t>({27, 27}));
+}
+
+TEST_F(FormInput, AKeyAControlLeavesToItsParentsRunsTheHandlersOnce)
+{
+    form->setKeyPreview(true);
+    auto *frame = new QWidget(form.get());
+    auto *inner = new PassedKeys(frame); // a control that takes no key itself
+    frame->show();
+    inner->show();
+    int innerDowns = 0;
+    setKeyDownHandler(inner, [&](int16_t &, int16_t) { ++innerDowns; });
+    inner->setFocus();
+    log.clear();
+
+    QTest::keyClick(inner, Qt::Key_F3);
+    QTest::keyClick(inner, Qt::Key_F3);
+
+    EXPECT_EQ(log, QStringList({"frm.KeyDown(114,0)", "frm.KeyUp(114,0)", "frm.KeyDown(114,0)", "frm.KeyUp(114,0)"}));
+    EXPECT_EQ(innerDowns, 2);
+}
+
 struct KeyCase { int qt; Qt::KeyboardModifiers mods; int16_t code; };
 const KeyCase kKeyCases[] = {
     {Qt::Key_A, Qt::NoModifier, 65},      {Qt::Key_Z, Qt::ShiftModifier, 90},  {Qt::Key_5, Qt::NoModifier, 53},

@@ -2,9 +2,14 @@
 #include "ui/controls/ImageList.h"
 #include "ui/controls/Toolbar.h"
 
+#include "ui/runtime/Controls.h"
+#include "ui/runtime/Form.h"
+
 #include "ControlsTestSupport.h"
 #include "ui/testing/UiTestSupport.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -131,6 +136,36 @@ TEST_F(ToolbarTest, DropDownMenusRaiseButtonDropDownAndButtonMenuClick)
     EXPECT_EQ(chosen->Tag(), "F8");
     EXPECT_EQ(chosen->Parent(), print);
     EXPECT_EQ(menu->actions().at(0)->text(), "Documento");
+}
+
+TEST(ToolbarFocus, ButtonsTakeNoFocusAndStayOutOfTheTabChain)
+{
+    ui::Form form;
+    auto *tb = new ui::Toolbar(&form); // made first, as a form's toolbar is
+    tb->setGeometry(0, 0, 300, 40);
+    tb->Buttons().Add({}, "New", "Nuovo");
+    tb->Buttons().Add({}, "Print", "Stampa");
+    auto *first = new QLineEdit(&form);
+    auto *second = new QLineEdit(&form);
+    first->setGeometry(10, 50, 100, 20);
+    second->setGeometry(10, 80, 100, 20);
+    ui::setTabIndex(second, 1);
+    ui::setTabIndex(first, 0);
+    form.resize(300, 120);
+
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QWidget *start = QApplication::focusWidget();
+    QList<QWidget *> tabbed;
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(form.windowHandle(), Qt::Key_Tab);
+        tabbed << QApplication::focusWidget();
+    }
+    form.Unload();
+
+    EXPECT_EQ(start, first) << "the first focus goes to TabIndex 0";
+    EXPECT_EQ(tabbed, QList<QWidget *>({second, first, second}));
+    for (QToolButton *b : tb->findChildren<QToolButton *>()) EXPECT_EQ(b->focusPolicy(), Qt::NoFocus);
 }
 
 } // namespace

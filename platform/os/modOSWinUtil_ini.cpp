@@ -1,4 +1,4 @@
-#include "util/modOSWinUtil_ini.h"
+#include "os/modOSWinUtil_ini.h"
 
 #include "com/Runtime.h"
 

@@ -1,0 +1,77 @@
+#include "os/UserSettings.h"
+
+#include "com/ComError.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStringList>
+
+#include <memory>
+
+namespace vb {
+
+namespace {
+
+// A section or key name holding "/" would make QSettings nest groups: the
+// old store took any text, so the slash is kept under another spelling.
+QString pathOf(const QString &section, const QString &key)
+{
+    QString s = section;
+    s.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    if (key.isEmpty()) return s;
+    QString k = key;
+    k.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    return s + QLatin1Char('/') + k;
+}
+
+std::unique_ptr<QSettings> open(const QString &appName)
+{
+    return std::make_unique<QSettings>(SettingsFilePath(appName), QSettings::IniFormat);
+}
+
+void commit(QSettings &store)
+{
+    store.sync();
+    if (store.status() != QSettings::NoError) com::raiseError(com::vbErrPermissionDenied);
+}
+
+} // namespace
+
+QString SettingsFilePath(const QString &appName)
+{
+    const QString home = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString folder = home + QStringLiteral("/quorvik");
+    QDir().mkpath(folder);
+    return folder + QLatin1Char('/') + appName + QStringLiteral(".conf");
+}
+
+QString GetSetting(const QString &appName, const QString &section, const QString &key, const QString &defaultValue)
+{
+    const QVariant value = open(appName)->value(pathOf(section, key));
+    if (!value.isValid()) return defaultValue;
+    // A text with commas written by hand, without quotes, comes back as a list.
+    if (value.userType() == QMetaType::QStringList) return value.toStringList().join(QLatin1Char(','));
+    return value.toString();
+}
+
+bool HasSetting(const QString &appName, const QString &section, const QString &key)
+{
+    return open(appName)->contains(pathOf(section, key));
+}
+
+void SaveSetting(const QString &appName, const QString &section, const QString &key, const QString &value)
+{
+    auto store = open(appName);
+    store->setValue(pathOf(section, key), value);
+    commit(*store);
+}
+
+void DeleteSetting(const QString &appName, const QString &section, const QString &key)
+{
+    auto store = open(appName);
+    store->remove(pathOf(section, key));
+    commit(*store);
+}
+
+} // namespace vb

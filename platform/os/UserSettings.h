@@ -1,0 +1,28 @@
+#pragma once
+
+// The per-user settings store of the old runtime (GetSetting, SaveSetting,
+// DeleteSetting): values by application, section and key, kept as INI files
+// "<application>.conf" in the user's configuration folder
+// (XDG_CONFIG_HOME/quorvik). Every value is a text.
+//
+//     vb::SaveSetting(u"Quorvik"_s, u"Configuration"_s, u"UseTransaction"_s, u"True"_s);
+//     vb::GetSetting(u"Quorvik"_s, u"Configuration"_s, u"BackupDir"_s, QString());
+//
+// A store that cannot be written raises Permission denied (70).
+
+#include <QString>
+
+namespace vb {
+
+/// The key's text; `defaultValue` when the key is missing.
+QString GetSetting(const QString &appName, const QString &section, const QString &key,
+                   const QString &defaultValue = QString());
+/// Whether the key is present (with any text, the empty one included).
+bool HasSetting(const QString &appName, const QString &section, const QString &key);
+void SaveSetting(const QString &appName, const QString &section, const QString &key, const QString &value);
+/// Removes one key, or the whole section when `key` is empty.
+void DeleteSetting(const QString &appName, const QString &section, const QString &key = QString());
+/// The file that holds the application's settings.
+QString SettingsFilePath(const QString &appName);
+
+} // namespace vb

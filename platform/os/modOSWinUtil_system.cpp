@@ -1,0 +1,177 @@
+#include "os/modOSWinUtil.h"
+
+#include "os/modOSWinUtil_ini.h"
+
+#include "com/ComError.h"
+#include "com/Runtime.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <cerrno>
+
+#include <dlfcn.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace modOSWinUtil {
+
+namespace {
+
+constexpr int kAttrDirectory = 16;
+
+QString existingFolderIn(const char *variable)
+{
+    const QString folder = qEnvironmentVariable(variable);
+    return !folder.isEmpty() && FileExists(folder, kAttrDirectory) ? folder : QString();
+}
+
+void processPendingEvents()
+{
+    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- folders of the system
+
+QString GetTempFolder()
+{
+    for (const char *variable : {"TEMP", "TMP"}) {
+        const QString folder = existingFolderIn(variable);
+        if (!folder.isEmpty()) return folder;
+    }
+    return QDir::tempPath();
+}
+
+QString GetUserProfilePath() { return qEnvironmentVariable("USERPROFILE"); }
+QString GetAllUsersProfilePath() { return qEnvironmentVariable("ALLUSERSPROFILE"); }
+QString GetAppDataPath() { return qEnvironmentVariable("APPDATA"); }
+QString GetCommonProgramFilesPath() { return qEnvironmentVariable("CommonProgramFiles"); }
+
+QString GetDefaultDataFolder(bool)
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
+
+// ---------------------------------------------------------------- system, computer and user
+
+bool IsWindowsVistaOrLater() { return true; }
+bool IsWindows2003() { return false; }
+bool IsWindowsXP() { return false; }
+bool IsWindows2000() { return false; }
+
+QString GetLocalUserName()
+{
+    if (const passwd *pw = getpwuid(geteuid()); pw && pw->pw_name) return QString::fromLocal8Bit(pw->pw_name);
+    return qEnvironmentVariable("USER");
+}
+
+QString GetModuleFilePathOf(const void *address)
+{
+    Dl_info info{};
+    if (address && dladdr(address, &info) != 0 && info.dli_fname) {
+        const QString path = QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absoluteFilePath();
+        if (FileExists(path)) return path;
+    }
+    if (QCoreApplication::instance()) return QCoreApplication::applicationFilePath();
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().trimmed();
+}
+
+// ---------------------------------------------------------------- clock, waits, processes
+
+float SecondsSinceMidnight() { return float(vb::MSecsSinceLocalMidnight()) / 1000.0f; }
+
+void SleepMilliseconds(int32_t milliseconds, bool)
+{
+    if (milliseconds > 0) QThread::msleep(uint32_t(milliseconds));
+}
+
+void WaitSeconds(float seconds)
+{
+    if (!(seconds > 0)) return;
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 wanted = qint64(double(seconds) * 1000.0);
+    while (clock.elapsed() < wanted) processPendingEvents();
+}
+
+int32_t ShellAndWait(const QString &commandLine, bool wait)
+{
+    QStringList arguments = QProcess::splitCommand(commandLine);
+    if (arguments.isEmpty()) com::raiseError(com::vbErrFileNotFound);
+    const QString program = arguments.takeFirst();
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    if (!wait) {
+        qint64 pid = 0;
+        if (!process.startDetached(&pid)) com::raiseError(com::vbErrFileNotFound);
+        return 0;
+    }
+    process.start();
+    if (!process.waitForStarted()) com::raiseError(com::vbErrFileNotFound);
+    // Polling, so that the program's timers and windows keep running.
+    while (process.state() != QProcess::NotRunning) {
+        processPendingEvents();
+        process.waitForFinished(10);
+    }
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+int32_t WaitForProcess(int64_t processId, bool blocking)
+{
+    if (processId <= 0 || (kill(pid_t(processId), 0) != 0 && errno == ESRCH)) return 0;
+    for (;;) {
+        int status = 0;
+        const pid_t done = waitpid(pid_t(processId), &status, blocking ? 0 : WNOHANG);
+        if (done == pid_t(processId)) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (done < 0 && errno == EINTR) continue;
+        if (done < 0) {
+            // Not a child: its exit code cannot be read; wait until it is gone.
+            while (kill(pid_t(processId), 0) == 0) {
+                if (!blocking) processPendingEvents();
+                QThread::msleep(10);
+            }
+            return 0;
+        }
+        processPendingEvents();
+        QThread::msleep(1);
+    }
+}
+
+// ---------------------------------------------------------------- per-user registry
+
+QString RegistryFilePath()
+{
+    const QString home = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return home + QStringLiteral("/quorvik/registry.ini");
+}
+
+bool WriteRegistryString(const QString &keyPath, const QString &valueName, const QString &data)
+{
+    const QString file = RegistryFilePath();
+    if (!QDir().mkpath(QFileInfo(file).absolutePath())) return false;
+    if (data.isEmpty()) {
+        // An empty value first tries to remove the subkey of that name, as
+        // the old registry code did, and clears the value when there is none.
+        const QString subKey = keyPath + QLatin1Char('\\') + valueName;
+        if (!ReadIniSection(file, subKey).isEmpty()) return WriteIniString(file, subKey, QString(), QString());
+    }
+    return WriteIniString(file, keyPath, valueName, data);
+}
+
+QString ReadRegistryString(const QString &keyPath, const QString &valueName, const QString &defaultValue)
+{
+    return ReadIniString(RegistryFilePath(), keyPath, valueName, defaultValue);
+}
+
+} // namespace modOSWinUtil

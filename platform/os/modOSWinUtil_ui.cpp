@@ -1,0 +1,133 @@
+#include "os/modOSWinUtil_ui.h"
+
+#include "ui/controls/KeyboardState.h"
+#include "ui/runtime/KeyCodes.h"
+#include "ui/runtime/Prompts.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
+#include <QWidget>
+
+namespace modOSWinUtil {
+
+QWidget *FindWindowByTitle(const QString &title)
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *w : windows) {
+        if (w->isWindow() && w->windowTitle() == title) return w;
+    }
+    return nullptr;
+}
+
+bool ForceForegroundWindow(QWidget *window)
+{
+    if (!window) return false;
+    window->raise();
+    window->activateWindow();
+    QCoreApplication::processEvents();
+    const QWidget *active = QApplication::activeWindow();
+    return active == nullptr || active == window;
+}
+
+bool ActivateWindowByTitle(const QString &title)
+{
+    QWidget *window = FindWindowByTitle(title);
+    return window && ForceForegroundWindow(window);
+}
+
+bool KeyCodeToSendKeys(int keyCode, QString &text)
+{
+    QString keys;
+    if (keyCode >= 65 && keyCode <= 90) keys = QChar(keyCode);
+    else if (keyCode >= 48 && keyCode <= 57) keys = QChar(keyCode);
+    else if (keyCode >= 96 && keyCode <= 105) keys = QString::number(keyCode - 96);
+    else if (keyCode == 107 || keyCode == 187) keys = QStringLiteral("{+}");
+    else if (keyCode == 106 || (keyCode >= 108 && keyCode <= 111)) keys = QChar(keyCode - 64);
+    else if (keyCode == 32) keys = QStringLiteral(" ");
+    else if (keyCode == 190) keys = QStringLiteral(".");
+    else if (keyCode == 188) keys = QStringLiteral(",");
+    else if (keyCode == 27) keys = QStringLiteral("{ESC}");
+    else if (keyCode == 189) keys = QStringLiteral("-");
+    else if (keyCode == 219) keys = QStringLiteral("'");
+    else if (keyCode == 8) keys = QStringLiteral("{BACKSPACE}");
+    else return false;
+
+    // The down state of Caps Lock, not its toggle, inverts the case: the
+    // old code read it so and the keys it produced are kept.
+    bool upper = ui::GetAsyncKeyState(ui::vbKeyShift) < 0;
+    if (ui::GetKeyState(ui::vbKeyCapital) < 0) upper = !upper;
+    text = upper ? keys.toUpper() : keys.toLower();
+    return true;
+}
+
+bool ShellExecuteFile(const QString &file, const QVariant &, const QString &, const QString &, bool)
+{
+    if (file.isEmpty()) return false;
+    const QUrl asUrl(file, QUrl::StrictMode);
+    // A scheme of one letter is a drive, not a link.
+    const bool link = asUrl.isValid() && asUrl.scheme().size() > 1;
+    return QDesktopServices::openUrl(link ? asUrl : QUrl::fromLocalFile(file));
+}
+
+QString GetDefaultPrinterName(QString &driver, QString &port)
+{
+    const QStringList parts = ui::defaultPrinterDevice().split(QLatin1Char(','));
+    if (parts.size() > 1) driver = parts.at(1);
+    if (parts.size() > 2) port = parts.at(2);
+    return parts.value(0);
+}
+
+void SetDefaultPrinterName(const QString &name, const QString &driver, const QString &port)
+{
+    ui::setDefaultPrinterDevice(name + QLatin1Char(',') + driver + QLatin1Char(',') + port);
+}
+
+ui::PrinterInfo GetPrinterByName(const QString &name, bool makeCurrent)
+{
+    const ui::PrinterInfo current = ui::Printer();
+    if (!name.isEmpty() && current.DeviceName == name) return current;
+
+    auto folded = [](const QString &s) {
+        QString t = s;
+        while (!t.isEmpty() && t.back() == QLatin1Char(' ')) t.chop(1);
+        return t.toUpper();
+    };
+    QString driver, port;
+    const QString defaultName = folded(GetDefaultPrinterName(driver, port));
+    const QString wanted = folded(name);
+
+    ui::PrinterInfo found;
+    bool prefixFound = false;
+    for (const ui::PrinterInfo &printer : ui::Printers()) {
+        const QString device = folded(printer.DeviceName);
+        if (device == wanted) {
+            found = printer;
+            break;
+        }
+        if (prefixFound) continue;
+        if ((!wanted.isEmpty() && device.startsWith(wanted)) || wanted.startsWith(device)) {
+            found = printer;
+            prefixFound = true;
+        } else if (device == defaultName) {
+            found = printer;
+        }
+    }
+    if (found.isNull()) return current;
+    if (!makeCurrent) return found;
+    if (current.DeviceName != found.DeviceName) ui::setPrinter(found);
+    return ui::Printer();
+}
+
+bool CreateFileFolders(const QString &path, bool showMessage, bool raiseErrors)
+{
+    QString folder, error;
+    if (CreateFileFolders(path, raiseErrors, &folder, &error)) return true;
+    if (showMessage) {
+        ui::MsgBox(QStringLiteral("Errore in creazione indirizzario ") + folder + QStringLiteral("...\r\r") + error,
+                   ui::vbCritical, QStringLiteral("Error"));
+    }
+    return false;
+}
+
+} // namespace modOSWinUtil

@@ -1,0 +1,65 @@
+#pragma once
+
+// The share of the operating-system services that needs the program's
+// windows: its top-level windows by title and in the foreground, the keys of
+// a send-keys text, the desktop's handling of files and links, the printers,
+// and the folder maker that tells the user why it failed.
+//
+//     if (QWidget *calc = modOSWinUtil::FindWindowByTitle(u"Calcolatrice"_s))
+//         modOSWinUtil::ForceForegroundWindow(calc);
+//
+// The keyboard state comes from ui::keyboardState() (tests set it); the
+// printers from ui::printerCatalog(); the desktop opens files and links
+// through QDesktopServices, whose handlers tests may replace.
+
+#include "os/modOSWinUtil.h"
+
+#include "ui/controls/Printing.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <cstdint>
+
+class QWidget;
+
+namespace modOSWinUtil {
+
+/// The program's top-level window whose caption equals `title` exactly;
+/// nullptr when none.
+QWidget *FindWindowByTitle(const QString &title);
+/// Raises and activates the window; true when it is the active window, or no
+/// window of the program is active.
+bool ForceForegroundWindow(QWidget *window);
+/// FindWindowByTitle then ForceForegroundWindow; false when none has the title.
+bool ActivateWindowByTitle(const QString &title);
+
+/// The send-keys text of a key-down code (letters, digits, keypad digits and
+/// signs, blank, "." "," "-" "'", Esc, Backspace), lower case unless Shift
+/// is down, the choice inverted while Caps Lock is down. False, with `text`
+/// left alone, for any other key.
+bool KeyCodeToSendKeys(int keyCode, QString &text);
+
+/// Opens a file, folder or link ("mailto:", "http:") with the desktop's
+/// program for it. The verb, parameters, folder and minimised flag have no
+/// counterpart on the desktop's interface and change nothing. True when the
+/// desktop accepted it.
+bool ShellExecuteFile(const QString &file, const QVariant &verb = QStringLiteral("open"),
+                      const QString &parameters = QString(), const QString &folder = QString(),
+                      bool minimised = false);
+
+/// The program's default printer (the system's cannot be changed here):
+/// its name, with its driver and port when they were recorded.
+QString GetDefaultPrinterName(QString &driver, QString &port);
+void SetDefaultPrinterName(const QString &name, const QString &driver, const QString &port);
+/// The printer of that name: an exact name (trimmed, any case) first, else
+/// the first that begins with it or whose name it begins with, else the
+/// default printer; with `makeCurrent` that printer becomes the current one.
+/// The current printer when none is found.
+ui::PrinterInfo GetPrinterByName(const QString &name, bool makeCurrent);
+
+/// CreateFileFolders that, with `showMessage` and without `raiseErrors`,
+/// tells the user which folder could not be made and why.
+bool CreateFileFolders(const QString &path, bool showMessage, bool raiseErrors);
+
+} // namespace modOSWinUtil

@@ -1,0 +1,156 @@
+#include "os/modOSWinUtil_ui.h"
+
+#include "ui/controls/KeyboardState.h"
+#include "ui/controls/Printing.h"
+#include "ui/runtime/KeyCodes.h"
+#include "ui/runtime/Prompts.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
+#include <QWidget>
+
+#include "OsTestSupport.h"
+
+#include <memory>
+
+namespace {
+
+class Keys : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        keys = std::make_shared<ui::FakeKeyboardState>();
+        ui::setKeyboardStateSource(keys);
+    }
+    void TearDown() override { ui::setKeyboardStateSource(nullptr); }
+    std::shared_ptr<ui::FakeKeyboardState> keys;
+};
+
+/// Receives what the desktop would open.
+class OpenedUrls : public QObject {
+    Q_OBJECT
+public:
+    OpenedUrls()
+    {
+        for (const char *scheme : {"file", "mailto", "http"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+    }
+    ~OpenedUrls() override
+    {
+        for (const char *scheme : {"file", "mailto", "http"}) QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
+
+} // namespace
+
+TEST_F(Keys, KeyCodesBecomeSendKeysTextsByShiftAndCapsLock)
+{
+    struct Case { int code; const char *plain; const char *shifted; };
+    constexpr Case cases[] = {
+        {65, "a", "A"},   {90, "z", "Z"},   {48, "0", "0"},  {57, "9", "9"},  {96, "0", "0"},   {105, "9", "9"},
+        {107, "{+}", "{+}"}, {106, "*", "*"}, {108, ",", ","}, {109, "-", "-"}, {110, ".", "."}, {111, "/", "/"},
+        {32, " ", " "},   {190, ".", "."},  {188, ",", ","}, {27, "{esc}", "{ESC}"}, {189, "-", "-"},
+        {187, "{+}", "{+}"}, {219, "'", "'"}, {8, "{backspace}", "{BACKSPACE}"},
+    };
+    for (const Case &c : cases) {
+        QString text;
+        keys->release(ui::vbKeyShift);
+        ASSERT_TRUE(modOSWinUtil::KeyCodeToSendKeys(c.code, text)) << c.code;
+        EXPECT_EQ(text, QString::fromLatin1(c.plain)) << c.code;
+        keys->press(ui::vbKeyShift);
+        ASSERT_TRUE(modOSWinUtil::KeyCodeToSendKeys(c.code, text));
+        EXPECT_EQ(text, QString::fromLatin1(c.shifted)) << c.code;
+        // Caps Lock held down inverts the choice.
+        keys->press(ui::vbKeyCapital);
+        ASSERT_TRUE(modOSWinUtil::KeyCodeToSendKeys(c.code, text));
+        EXPECT_EQ(text, QString::fromLatin1(c.plain)) << c.code;
+        keys->release(ui::vbKeyCapital);
+    }
+}
+
+TEST_F(Keys, OtherKeysAnswerFalseAndLeaveTheText)
+{
+    for (int code : {13, 9, 37, 112, 46, 0}) {
+        QString text = QStringLiteral("kept");
+        EXPECT_FALSE(modOSWinUtil::KeyCodeToSendKeys(code, text)) << code;
+        EXPECT_EQ(text, QStringLiteral("kept"));
+    }
+}
+
+TEST(Windows, FoundByTheirExactTitleAndBroughtToTheFront)
+{
+    QWidget calculator;
+    calculator.setWindowTitle(QStringLiteral("Calcolatrice"));
+    calculator.show();
+
+    EXPECT_EQ(modOSWinUtil::FindWindowByTitle(QStringLiteral("Calcolatrice")), &calculator);
+    EXPECT_EQ(modOSWinUtil::FindWindowByTitle(QStringLiteral("Calcolatr")), nullptr);
+    EXPECT_TRUE(modOSWinUtil::ActivateWindowByTitle(QStringLiteral("Calcolatrice")));
+    EXPECT_FALSE(modOSWinUtil::ActivateWindowByTitle(QStringLiteral("Calcolatr")));
+}
+
+TEST(Desktop, FilesAndLinksGoToTheDesktopsPrograms)
+{
+    OpenedUrls opened;
+
+    EXPECT_TRUE(modOSWinUtil::ShellExecuteFile(QStringLiteral("/tmp/report.html")));
+    EXPECT_TRUE(modOSWinUtil::ShellExecuteFile(QStringLiteral("mailto:help@example.org?subject=SUPPORT%20REQUEST")));
+    EXPECT_FALSE(modOSWinUtil::ShellExecuteFile(QString()));
+
+    ASSERT_EQ(opened.urls.size(), 2);
+    EXPECT_EQ(opened.urls[0], QUrl::fromLocalFile(QStringLiteral("/tmp/report.html")));
+    EXPECT_EQ(opened.urls[1].scheme(), QStringLiteral("mailto"));
+}
+
+TEST(Printers, ChosenByNameByPrefixOrTheDefault)
+{
+    QTemporaryDir dir;
+    ui::setDefaultPrinterStore(dir.filePath(QStringLiteral("printers.ini")));
+    auto catalog = std::make_shared<ui::PdfFilePrinters>(
+        dir.path(), QStringList{QStringLiteral("Laser Ufficio"), QStringLiteral("Epson FX"), QStringLiteral("Etichette")});
+    ui::setPrinterCatalog(catalog);
+
+    modOSWinUtil::SetDefaultPrinterName(QStringLiteral("Etichette"), QStringLiteral("winspool"), QStringLiteral("USB1"));
+    QString driver, port;
+    EXPECT_EQ(modOSWinUtil::GetDefaultPrinterName(driver, port), QStringLiteral("Etichette"));
+    EXPECT_EQ(driver, QStringLiteral("winspool"));
+    EXPECT_EQ(port, QStringLiteral("USB1"));
+
+    struct Case { const char *name; const char *expected; };
+    constexpr Case cases[] = {
+        {"epson fx  ", "Epson FX"}, {"Laser", "Laser Ufficio"}, {"Epson FX-80 in sala", "Epson FX"},
+        {"", "Etichette"}, {"Nessuna", "Etichette"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(modOSWinUtil::GetPrinterByName(QString::fromUtf8(c.name), false).DeviceName, QString::fromUtf8(c.expected)) << c.name;
+
+    EXPECT_EQ(modOSWinUtil::GetPrinterByName(QStringLiteral("Epson"), true).DeviceName, QStringLiteral("Epson FX"));
+    EXPECT_EQ(ui::Printer().DeviceName, QStringLiteral("Epson FX"));
+
+    ui::setPrinterCatalog(nullptr);
+    ui::setDefaultPrinterStore(QString());
+}
+
+TEST(Folders, AFolderThatCannotBeMadeIsToldToTheUser)
+{
+    QTemporaryDir dir;
+    ostest::writeBytes(dir.filePath(QStringLiteral("file")), "x");
+    auto prompts = std::make_shared<ui::RecordingPrompts>();
+    ui::setPrompts(prompts);
+
+    EXPECT_FALSE(modOSWinUtil::CreateFileFolders(dir.filePath(QStringLiteral("file/sub/x.txt")), true, false));
+    EXPECT_FALSE(modOSWinUtil::CreateFileFolders(dir.filePath(QStringLiteral("file/sub/x.txt")), false, false));
+
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+    EXPECT_EQ(prompts->msgBoxes()[0].title, QStringLiteral("Error"));
+    EXPECT_EQ(prompts->msgBoxes()[0].style, int32_t(ui::vbCritical));
+    EXPECT_EQ(prompts->msgBoxes()[0].prompt, QStringLiteral("Errore in creazione indirizzario ") +
+                                                 dir.filePath(QStringLiteral("file")) + QStringLiteral("...\r\r") +
+                                                 com::errorText(75));
+}
+
+#include "test_windows_keys_printers.moc"

@@ -1,0 +1,102 @@
+#include "ui/plain/Buttons.h"
+
+#include "ui/runtime/UiErrors.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace ui {
+
+// ---------------------------------------------------------------- CheckBox
+
+CheckBox::CheckBox(QWidget *parent) : QCheckBox(parent)
+{
+    connect(this, &QCheckBox::stateChanged, this, [this] { emit Click(); });
+}
+
+int16_t CheckBox::Value() const
+{
+    switch (checkState()) {
+    case Qt::Checked: return vbChecked;
+    case Qt::PartiallyChecked: return vbGrayed;
+    default: return vbUnchecked;
+    }
+}
+
+void CheckBox::setValue(int16_t value)
+{
+    switch (value) {
+    case vbUnchecked: setCheckState(Qt::Unchecked); break;
+    case vbChecked: setCheckState(Qt::Checked); break;
+    case vbGrayed: setCheckState(Qt::PartiallyChecked); break;
+    default: throw uiError(uiErrInvalidPropertyValue, QStringLiteral("CheckBox"));
+    }
+}
+
+void CheckBox::nextCheckState()
+{
+    // A click toggles between ticked and not; the grey state comes from code.
+    setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+}
+
+// ---------------------------------------------------------------- OptionButton
+
+OptionButton::OptionButton(QWidget *parent) : QRadioButton(parent)
+{
+    connect(this, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) emit Click();
+    });
+}
+
+void OptionButton::setValue(bool value) { setChecked(value); }
+
+// ---------------------------------------------------------------- CommandButton
+
+CommandButton::CommandButton(QWidget *parent) : UserControl(parent), m_button(new QPushButton(this))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_button);
+    setFocusProxy(m_button);
+    setFocusPolicy(Qt::StrongFocus);
+    m_button->setAutoDefault(false);
+    connect(m_button, &QPushButton::clicked, this, [this] { emit Click(); });
+}
+
+QString CommandButton::Caption() const { return m_button->text(); }
+
+void CommandButton::setCaption(const QString &caption) { m_button->setText(caption); }
+
+void CommandButton::setStyle(int16_t style)
+{
+    if (style != vbButtonStandard && style != vbButtonGraphical)
+        throw uiError(uiErrInvalidPropertyValue, QStringLiteral("CommandButton"));
+    m_style = style;
+    applyColor();
+}
+
+void CommandButton::setBackColor(OleColor color)
+{
+    m_backColor = color;
+    applyColor();
+}
+
+void CommandButton::applyColor()
+{
+    QPalette pal = m_button->palette();
+    const QColor face = m_style == vbButtonGraphical ? colorFromOle(m_backColor) : palette().color(QPalette::Button);
+    pal.setColor(QPalette::Button, face);
+    m_button->setPalette(pal);
+}
+
+void CommandButton::click()
+{
+    if (isEnabled()) m_button->click();
+}
+
+void CommandButton::AccessKeyPress(int16_t keyAscii)
+{
+    if (keyAscii == 13 || (keyAscii == 27 && Cancel())) click();
+}
+
+} // namespace ui

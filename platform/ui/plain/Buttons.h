@@ -1,0 +1,93 @@
+#pragma once
+
+// The check box, the option button and the plain command button with the
+// old runtime's Value and Click.
+//
+//     auto *chk = new ui::CheckBox(form);
+//     chk->setText("Ordinamento &Decrescente");
+//     chk->setValue(ui::vbChecked);           // raises Click, as a click would
+//     connect(chk, &ui::CheckBox::Click, form, &frm::chkOrder_Click);
+//
+// Option buttons with the same parent form one group: choosing one clears
+// the others. A Value outside its range raises 380.
+
+#include "ui/runtime/Colors.h"
+#include "ui/runtime/UserControl.h"
+
+#include <QCheckBox>
+#include <QRadioButton>
+
+#include <cstdint>
+
+class QPushButton;
+
+namespace ui {
+
+/// Values of a check box.
+enum CheckBoxConstants : int16_t { vbUnchecked = 0, vbChecked = 1, vbGrayed = 2 };
+
+class CheckBox : public QCheckBox {
+    Q_OBJECT
+public:
+    explicit CheckBox(QWidget *parent = nullptr);
+
+    int16_t Value() const;
+    /// Changes the tick and raises Click when it changed. vbGrayed is shown
+    /// until the next click, which ticks the box.
+    void setValue(int16_t value);
+
+signals:
+    void Click();
+
+protected:
+    void nextCheckState() override;
+};
+
+class OptionButton : public QRadioButton {
+    Q_OBJECT
+public:
+    explicit OptionButton(QWidget *parent = nullptr);
+
+    bool Value() const { return isChecked(); }
+    /// True chooses this button in its group and raises Click.
+    void setValue(bool value);
+
+signals:
+    void Click();
+};
+
+/// Styles of the plain command button.
+enum ButtonStyleConstantsPlain : int16_t { vbButtonStandard = 0, vbButtonGraphical = 1 };
+
+/// The plain command button: a caption, in the graphical style a back
+/// colour; Enter reaches it as the window's Default, Esc as its Cancel.
+class CommandButton : public UserControl {
+    Q_OBJECT
+public:
+    explicit CommandButton(QWidget *parent = nullptr);
+
+    QString Caption() const;
+    void setCaption(const QString &caption);
+    int16_t Style() const { return m_style; }
+    void setStyle(int16_t style);
+    /// Shown in the graphical style only.
+    OleColor BackColor() const { return m_backColor; }
+    void setBackColor(OleColor color);
+    /// Runs Click as a click of the user does.
+    void click();
+
+    bool takesEnterWhenFocused() const override { return true; }
+    void AccessKeyPress(int16_t keyAscii) override;
+
+signals:
+    void Click();
+
+private:
+    void applyColor();
+
+    QPushButton *m_button;
+    int16_t m_style = vbButtonStandard;
+    OleColor m_backColor = vbButtonFace;
+};
+
+} // namespace ui

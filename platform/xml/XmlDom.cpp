@@ -1,0 +1,249 @@
+#include "xml/XmlDom.h"
+
+#include <QByteArray>
+#include <QFile>
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlerror.h>
+
+namespace xml {
+
+namespace {
+
+xmlNode *nodeOf(void *p) { return static_cast<xmlNode *>(p); }
+
+const xmlChar *utf8(const QByteArray &bytes) { return reinterpret_cast<const xmlChar *>(bytes.constData()); }
+
+QString fromXml(const xmlChar *text) { return text ? QString::fromUtf8(reinterpret_cast<const char *>(text)) : QString(); }
+
+/// The qualified name of an element or attribute, prefix included.
+QString qualifiedName(const xmlNode *node)
+{
+    const QString local = fromXml(node->name);
+    if (node->ns && node->ns->prefix) return fromXml(node->ns->prefix) + QLatin1Char(':') + local;
+    return local;
+}
+
+QString qualifiedName(const xmlAttr *attr)
+{
+    const QString local = fromXml(attr->name);
+    if (attr->ns && attr->ns->prefix) return fromXml(attr->ns->prefix) + QLatin1Char(':') + local;
+    return local;
+}
+
+xmlAttr *findAttribute(xmlNode *node, const QString &name)
+{
+    if (!node || node->type != XML_ELEMENT_NODE) return nullptr;
+    for (xmlAttr *a = node->properties; a; a = a->next) {
+        if (qualifiedName(a) == name) return a;
+    }
+    return nullptr;
+}
+
+void collect(const std::shared_ptr<void> &doc, xmlNode *node, const QString &name, QList<DomNode> &out,
+             DomNode (*make)(const std::shared_ptr<void> &, xmlNode *))
+{
+    for (xmlNode *child = node ? node->children : nullptr; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE) continue;
+        if (name == QLatin1String("*") || qualifiedName(child) == name) out << make(doc, child);
+        collect(doc, child, name, out, make);
+    }
+}
+
+void freeDocument(void *doc)
+{
+    if (doc) xmlFreeDoc(static_cast<xmlDoc *>(doc));
+}
+
+QString lastErrorText()
+{
+    const xmlError *error = xmlGetLastError();
+    if (!error || !error->message) return QStringLiteral("XML non valido");
+    return QString::fromUtf8(error->message).trimmed() + QStringLiteral(" (riga ") + QString::number(error->line) +
+           QLatin1Char(')');
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- DomNode
+
+QString DomNode::nodeName() const
+{
+    if (!m_node) return QString();
+    xmlNode *n = nodeOf(m_node);
+    return n->type == XML_TEXT_NODE ? QStringLiteral("#text") : qualifiedName(n);
+}
+
+QString DomNode::baseName() const { return m_node ? fromXml(nodeOf(m_node)->name) : QString(); }
+
+QString DomNode::text() const
+{
+    if (!m_node) return QString();
+    xmlChar *content = xmlNodeGetContent(nodeOf(m_node));
+    const QString text = fromXml(content);
+    xmlFree(content);
+    return text;
+}
+
+void DomNode::setText(const QString &text)
+{
+    if (!m_node) return;
+    const QByteArray bytes = text.toUtf8();
+    // The content is taken as plain text: special characters are escaped.
+    xmlChar *escaped = xmlEncodeSpecialChars(nodeOf(m_node)->doc, utf8(bytes));
+    xmlNodeSetContent(nodeOf(m_node), escaped);
+    xmlFree(escaped);
+}
+
+QString DomNode::getAttribute(const QString &name) const
+{
+    xmlAttr *attr = findAttribute(nodeOf(m_node), name);
+    if (!attr) return QString();
+    xmlChar *value = xmlNodeListGetString(nodeOf(m_node)->doc, attr->children, 1);
+    const QString text = fromXml(value);
+    xmlFree(value);
+    return text;
+}
+
+bool DomNode::hasAttribute(const QString &name) const { return findAttribute(nodeOf(m_node), name) != nullptr; }
+
+void DomNode::setAttribute(const QString &name, const QString &value)
+{
+    xmlNode *node = nodeOf(m_node);
+    if (!node || node->type != XML_ELEMENT_NODE) return;
+    const QByteArray v = value.toUtf8();
+    if (xmlAttr *attr = findAttribute(node, name)) {
+        xmlSetNsProp(node, attr->ns, attr->name, utf8(v));
+        return;
+    }
+    const qsizetype colon = name.indexOf(QLatin1Char(':'));
+    if (colon > 0) {
+        const QByteArray prefix = name.left(colon).toUtf8();
+        if (xmlNs *ns = xmlSearchNs(node->doc, node, utf8(prefix))) {
+            const QByteArray local = name.mid(colon + 1).toUtf8();
+            xmlNewNsProp(node, ns, utf8(local), utf8(v));
+            return;
+        }
+    }
+    const QByteArray n = name.toUtf8();
+    xmlNewProp(node, utf8(n), utf8(v));
+}
+
+QList<DomNode> DomNode::childElements() const
+{
+    QList<DomNode> out;
+    for (xmlNode *child = m_node ? nodeOf(m_node)->children : nullptr; child; child = child->next) {
+        if (child->type == XML_ELEMENT_NODE) out << DomNode(m_doc, child);
+    }
+    return out;
+}
+
+DomNode DomNode::firstChildElement(const QString &name) const
+{
+    for (xmlNode *child = m_node ? nodeOf(m_node)->children : nullptr; child; child = child->next) {
+        if (child->type == XML_ELEMENT_NODE && (name.isEmpty() || qualifiedName(child) == name))
+            return DomNode(m_doc, child);
+    }
+    return DomNode();
+}
+
+QList<DomNode> DomNode::getElementsByTagName(const QString &name) const
+{
+    QList<DomNode> out;
+    collect(m_doc, nodeOf(m_node), name, out,
+            [](const std::shared_ptr<void> &doc, xmlNode *n) { return DomNode(doc, n); });
+    return out;
+}
+
+DomNode DomNode::appendElement(const QString &name)
+{
+    xmlNode *node = nodeOf(m_node);
+    if (!node) return DomNode();
+    const QByteArray n = name.toUtf8();
+    return DomNode(m_doc, xmlNewChild(node, nullptr, utf8(n), nullptr));
+}
+
+// ---------------------------------------------------------------- DomDocument
+
+DomDocument::DomDocument() = default;
+DomDocument::~DomDocument() = default;
+
+void DomDocument::reset(void *doc) { m_doc = doc ? std::shared_ptr<void>(doc, freeDocument) : nullptr; }
+
+bool DomDocument::loadXML(const QString &text)
+{
+    m_parseError.clear();
+    const QByteArray bytes = text.toUtf8();
+    xmlResetLastError();
+    // No network, no entity expansion from outside: the text is data.
+    xmlDoc *doc = xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, "UTF-8", XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    reset(doc);
+    if (!doc) m_parseError = lastErrorText();
+    return doc != nullptr;
+}
+
+bool DomDocument::load(const QString &path)
+{
+    m_parseError.clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        reset(nullptr);
+        m_parseError = file.errorString();
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    xmlResetLastError();
+    xmlDoc *doc = xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    reset(doc);
+    if (!doc) m_parseError = lastErrorText();
+    return doc != nullptr;
+}
+
+QString DomDocument::xml() const
+{
+    if (!m_doc) return QString();
+    xmlChar *out = nullptr;
+    int size = 0;
+    xmlDocDumpMemoryEnc(static_cast<xmlDoc *>(m_doc.get()), &out, &size, "UTF-8");
+    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(out), size);
+    xmlFree(out);
+    return text;
+}
+
+bool DomDocument::save(const QString &path) const
+{
+    if (!m_doc) return false;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    const QByteArray bytes = xml().toUtf8();
+    return file.write(bytes) == bytes.size();
+}
+
+DomNode DomDocument::documentElement() const
+{
+    if (!m_doc) return DomNode();
+    return DomNode(m_doc, xmlDocGetRootElement(static_cast<xmlDoc *>(m_doc.get())));
+}
+
+DomNode DomDocument::createRoot(const QString &name)
+{
+    xmlDoc *doc = xmlNewDoc(reinterpret_cast<const xmlChar *>("1.0"));
+    const QByteArray n = name.toUtf8();
+    xmlNode *root = xmlNewNode(nullptr, utf8(n));
+    xmlDocSetRootElement(doc, root);
+    reset(doc);
+    return DomNode(m_doc, root);
+}
+
+QList<DomNode> DomDocument::getElementsByTagName(const QString &name) const
+{
+    QList<DomNode> out;
+    const DomNode root = documentElement();
+    if (root.isNull()) return out;
+    if (name == QLatin1String("*") || root.nodeName() == name) out << root;
+    out << root.getElementsByTagName(name);
+    return out;
+}
+
+} // namespace xml

@@ -1,0 +1,76 @@
+#include "xml/XmlDom.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The shape of a recordset saved as XML: prefixed elements and attributes.
+const QString kPersisted = QStringLiteral(
+    "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882'"
+    " xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'>"
+    "<s:Schema id='RowsetSchema'><s:ElementType name='row' content='eltOnly'>"
+    "<s:AttributeType name='Prezzo' rs:number='1'><s:datatype dt:type='number' rs:dbtype='varnumeric' dt:maxLength='19'/></s:AttributeType>"
+    "<s:AttributeType name='Nome' rs:number='2'><s:datatype dt:type='string' dt:maxLength='50'/></s:AttributeType>"
+    "</s:ElementType></s:Schema><rs:data><z:row Prezzo='1.5' Nome='a &amp; b'/></rs:data></xml>");
+
+} // namespace
+
+TEST(XmlDom, QualifiedNamesAttributesAndChanges)
+{
+    xml::DomDocument doc;
+    ASSERT_TRUE(doc.loadXML(kPersisted)) << doc.parseError().toStdString();
+
+    const QList<xml::DomNode> types = doc.getElementsByTagName(QStringLiteral("s:AttributeType"));
+    ASSERT_EQ(types.size(), 2);
+    xml::DomNode datatype = types[0].firstChildElement(QStringLiteral("s:datatype"));
+    EXPECT_EQ(datatype.getAttribute(QStringLiteral("rs:dbtype")), QStringLiteral("varnumeric"));
+    EXPECT_FALSE(types[1].firstChildElement(QStringLiteral("s:datatype")).hasAttribute(QStringLiteral("rs:dbtype")));
+    EXPECT_EQ(doc.getElementsByTagName(QStringLiteral("z:row"))[0].getAttribute(QStringLiteral("Nome")), QStringLiteral("a & b"));
+
+    datatype.setAttribute(QStringLiteral("rs:dbtype"), QStringLiteral("currency"));
+    types[1].firstChildElement(QStringLiteral("s:datatype")).setAttribute(QStringLiteral("rs:fixedlength"), QStringLiteral("true"));
+
+    xml::DomDocument again;
+    ASSERT_TRUE(again.loadXML(doc.xml()));
+    const QList<xml::DomNode> reread = again.getElementsByTagName(QStringLiteral("s:datatype"));
+    EXPECT_EQ(reread[0].getAttribute(QStringLiteral("rs:dbtype")), QStringLiteral("currency"));
+    EXPECT_EQ(reread[1].getAttribute(QStringLiteral("rs:fixedlength")), QStringLiteral("true"));
+    EXPECT_EQ(reread[1].baseName(), QStringLiteral("datatype"));
+}
+
+TEST(XmlDom, TextsOfElementsAndNewDocuments)
+{
+    xml::DomDocument doc;
+    xml::DomNode root = doc.createRoot(QStringLiteral("NotificaScarto"));
+    root.appendElement(QStringLiteral("NomeFile")).setText(QStringLiteral("IT01234567890_00001.xml"));
+    xml::DomNode error = root.appendElement(QStringLiteral("ListaErrori")).appendElement(QStringLiteral("Errore"));
+    error.appendElement(QStringLiteral("Descrizione")).setText(QStringLiteral("Campo < obbligatorio & mancante"));
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("n.xml"));
+    ASSERT_TRUE(doc.save(file));
+    xml::DomDocument loaded;
+    ASSERT_TRUE(loaded.load(file));
+
+    EXPECT_EQ(loaded.documentElement().firstChildElement(QStringLiteral("NomeFile")).text(),
+              QStringLiteral("IT01234567890_00001.xml"));
+    EXPECT_EQ(loaded.documentElement().getElementsByTagName(QStringLiteral("Descrizione"))[0].text(),
+              QStringLiteral("Campo < obbligatorio & mancante"));
+}
+
+TEST(XmlDom, TextsThatAreNoXmlLeaveAnEmptyDocument)
+{
+    xml::DomDocument doc;
+    ASSERT_TRUE(doc.loadXML(QStringLiteral("<a/>")));
+
+    EXPECT_FALSE(doc.loadXML(QStringLiteral("<a><b></a>")));
+    EXPECT_FALSE(doc.parseError().isEmpty());
+    EXPECT_TRUE(doc.documentElement().isNull());
+    EXPECT_TRUE(doc.getElementsByTagName(QStringLiteral("*")).isEmpty());
+    EXPECT_FALSE(doc.load(QStringLiteral("/no/such/file.xml")));
+    // External entities are not fetched.
+    EXPECT_TRUE(doc.loadXML(QStringLiteral("<!DOCTYPE a [<!ENTITY x SYSTEM 'file:///etc/passwd'>]><a>&x;</a>")));
+    EXPECT_FALSE(doc.documentElement().text().contains(QStringLiteral("root:")));
+}

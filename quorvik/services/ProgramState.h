@@ -1,0 +1,48 @@
+#pragma once
+
+// What the whole program shares while it runs: its names, the selected
+// archive profile, the options of the settings store, the backup mode, and
+// the open database with its connection. One object, reached through
+// program(); the start-up fills it, the session releases what it holds.
+
+#include "quorvik/services/Configuration.h"
+
+#include <QString>
+
+#include <memory>
+
+class clsConnection;
+class clsDatabase;
+
+namespace quorvik {
+
+/// The settings store's application name and the source of the program's
+/// errors.
+inline const QString kProductName = QStringLiteral("Quorvik");
+/// The program's name where the old code used its executable's file name
+/// (message titles, file names), whatever the binary is called.
+inline const QString kExecutableName = QStringLiteral("Quorvik");
+
+/// The selected archive profile (its image folder is not kept).
+struct ArchiveProfile {
+    /// Empty for the default profile.
+    QString ArchiveName;
+    QString ConnectionString;
+    /// The work folder, where a local archive lives.
+    QString RootDir;
+    /// Every profile name joined with "||".
+    QString ConfiguredArchiveNames;
+};
+
+struct ProgramState {
+    ArchiveProfile profile;
+    ConfigurationValues options;
+    /// The backup archive is being managed: the configuration is not saved.
+    bool BackupMode = false;
+    std::shared_ptr<clsDatabase> database;
+    std::shared_ptr<clsConnection> connection;
+};
+
+ProgramState &program();
+
+} // namespace quorvik

@@ -1,0 +1,135 @@
+#include "quorvik/services/modZentoFormUtility.h"
+
+#include "quorvik/einvoice/modMailKitTools.h"
+
+#include "datasource/clsDataSource.h"
+#include "database/clsKestrel.h"
+#include "table/clsTable.h"
+
+#include "ado/Stream.h"
+#include "xml/XmlDom.h"
+
+#include "com/ComError.h"
+#include "com/TextValues.h"
+
+namespace modZentoFormUtility {
+
+namespace {
+
+QString rightTrimmed(QString s)
+{
+    while (!s.isEmpty() && s.back() == QLatin1Char(' ')) s.chop(1);
+    return s;
+}
+
+} // namespace
+
+bool SetNextProgressive(const std::shared_ptr<clsDataSource> &ds, const QString &column, int16_t textLength,
+                        const QString &filter, bool silent)
+{
+    const QString key = ds->Table()->OIDColumnName(false);
+    QString condition = ds->ColQueryString(key, true, com::Variant::missing(), omcMatchNotEqual);
+    if (!filter.isEmpty()) condition = QLatin1Char('(') + filter + QStringLiteral(") AND ") + condition;
+
+    com::Variant next;
+    try {
+        next = ds->CalculateColNextProgressive(column, textLength, condition);
+    } catch (const com::ComError &e) {
+        if (column != QLatin1String("Documento"))
+            ds->RaiseMessage(e.description() + QStringLiteral("\r\rControllare le impostazioni..."));
+        return false;
+    }
+
+    try {
+        const com::Variant current = ds->ColValue(column);
+        if (clsKestrel::IsSameValue(current, next)) return false;
+        if (!current.isNull() && !ds->RowAdding() && !silent) {
+            ds->RaiseMessage(QStringLiteral("< ATTENZIONE >\r\rIl nuovo progressivo '") + ds->Table()->PresentationName(false) +
+                             QStringLiteral("' è cambiato in [") + ds->FormattedColValue(column, false, false, next) +
+                             QLatin1Char(']'));
+        }
+        ds->setColValue(column, next);
+    } catch (const com::ComError &) {
+        // A value that cannot be shown or written leaves the row as it is.
+    }
+    return true;
+}
+
+double EvalPercFormula(const QString &formula)
+{
+    QString text = formula;
+    text.replace(QLatin1Char('.'), QLatin1Char(','));
+    double a = 0;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = start + 1;
+        while (end < text.size() && text.at(end) != QLatin1Char('+') && text.at(end) != QLatin1Char('-')) ++end;
+        QString term = text.mid(start, end - start);
+        term.replace(QLatin1Char(','), QLatin1Char('.'));
+        double p = 0;
+        if (!com::parseNumberTextInvariant(term, p)) com::raiseError(com::vbErrTypeMismatch);
+        if (p != 0) a = a + p - a * p / 100;
+        start = end;
+    }
+    return a;
+}
+
+ado::RecordsetPtr ConvertVarNumericToCurrency(const ado::RecordsetPtr &recordset)
+{
+    auto saved = ado::Stream::create();
+    saved->Open();
+    recordset->Save(com::Variant(std::static_pointer_cast<com::IDispatchable>(saved)), ado::adPersistXML);
+    saved->setPosition(0);
+    xml::DomDocument doc;
+    if (!doc.loadXML(saved->ReadText())) return recordset;
+
+    bool changed = false;
+    const QList<xml::DomNode> schemas = doc.getElementsByTagName(QStringLiteral("s:Schema"));
+    if (!schemas.isEmpty()) {
+        for (const xml::DomNode &type : schemas.first().getElementsByTagName(QStringLiteral("s:AttributeType"))) {
+            xml::DomNode datatype = type.getElementsByTagName(QStringLiteral("s:datatype")).value(0);
+            if (datatype.getAttribute(QStringLiteral("rs:dbtype")).toUpper() == QLatin1String("VARNUMERIC")) {
+                datatype.setAttribute(QStringLiteral("rs:dbtype"), QStringLiteral("currency"));
+                changed = true;
+            }
+        }
+    }
+    if (!changed) return recordset;
+
+    auto source = ado::Stream::create();
+    source->Open();
+    source->WriteText(doc.xml());
+    source->setPosition(0);
+    auto converted = ado::Recordset::create();
+    converted->Open(com::Variant(std::static_pointer_cast<com::IDispatchable>(source)));
+    return converted;
+}
+
+QString GetConStessoText(const QString &noun, bool plural)
+{
+    const QChar last = noun.isEmpty() ? QChar() : noun.back().toLower();
+    if (last == QLatin1Char('i') || last == QChar(u'ì')) return QStringLiteral(" con stessi ");
+    if (last == QLatin1Char('a') || last == QChar(u'à')) return QStringLiteral(" con stessa ");
+    if (plural && last == QLatin1Char('e')) return QStringLiteral(" con stesse ");
+    return QStringLiteral(" con stesso ");
+}
+
+bool GetNotificationError(const xml::DomNode &notification, QString &fileName, QString &errorCode,
+                          QString &errorDescription, QString &suggestion)
+{
+    const QString name = rightTrimmed(modMailKitTools::GetAttachDocNodeValue(notification, QStringLiteral("NomeFile")));
+    if (name.isEmpty()) return false;
+    fileName = name;
+    errorCode.clear();
+    errorDescription.clear();
+    suggestion.clear();
+    const QList<xml::DomNode> errors = modMailKitTools::FindAttachDocNodes(notification, QStringLiteral("Errore"));
+    if (!errors.isEmpty()) {
+        errorCode = modMailKitTools::GetAttachDocNodeValue(errors.first(), QStringLiteral("Codice"));
+        errorDescription = modMailKitTools::GetAttachDocNodeValue(errors.first(), QStringLiteral("Descrizione"));
+        suggestion = modMailKitTools::GetAttachDocNodeValue(errors.first(), QStringLiteral("Suggerimento"));
+    }
+    return !errorCode.isEmpty();
+}
+
+} // namespace modZentoFormUtility
