@@ -1,5 +1,6 @@
 #include "TextCompare.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace com {
@@ -90,11 +91,28 @@ bool matchesAt(const std::vector<Element> &hay, size_t at, const std::vector<Ele
     return true;
 }
 
+
+char16_t folded(char16_t c)
+{
+    if (c < 0x80) return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+    return QChar(c).toCaseFolded().unicode();
+}
+
 } // namespace
 
 int compareText(QStringView a, QStringView b, CompareMethod method)
 {
-    if (method == CompareMethod::Binary || (plainText(a) && plainText(b))) return sign(a.compare(b, caseOf(method)));
+    if (method == CompareMethod::Binary) return sign(a.compare(b, Qt::CaseSensitive));
+    // Up to the first unit that differs once folded the two texts are the
+    // same letters with the same accents. Two plain units there decide as
+    // their letters do; a text ending there comes first (what follows in the
+    // other, accents included, only adds to it). Anything else takes the keys.
+    const qsizetype n = std::min(a.size(), b.size());
+    qsizetype i = 0;
+    while (i < n && (a[i] == b[i] || folded(a[i].unicode()) == folded(b[i].unicode()))) ++i;
+    if (i == n) return sign(int(a.size() > b.size()) - int(a.size() < b.size()));
+    if (a[i].unicode() < 0xC0 && b[i].unicode() < 0xC0)
+        return sign(int(folded(a[i].unicode())) - int(folded(b[i].unicode())));
     const SortKeys ka = sortKeysOf(a), kb = sortKeysOf(b);
     if (const int c = QString::compare(ka.bases, kb.bases)) return sign(c);
     return sign(QString::compare(ka.accents, kb.accents));
