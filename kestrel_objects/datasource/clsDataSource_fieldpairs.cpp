@@ -99,7 +99,8 @@ void elementOfContainer(clsDataSource &container, const std::shared_ptr<clsDefRe
 /// A new container row with the pairs, validated and written; null when it
 /// is not complete and the reference can do without it.
 DSI::DSPtr newContainerRow(clsDataSource &ds, const std::shared_ptr<clsDefReference> &reference,
-                           const DSI::DSPtr &container, const clsDataSource::FieldValues &pairs)
+                           const DSI::DSPtr &container, const clsDataSource::FieldValues &pairs,
+                           const QString &criteria)
 {
     const auto containerTable = reference->ContainerTable();
     const QString table = ds.Table()->ObjectName();
@@ -131,7 +132,9 @@ DSI::DSPtr newContainerRow(clsDataSource &ds, const std::shared_ptr<clsDefRefere
         quiet.run([&] { container->CancelRow(); });
         modGlobal::RaiseLibraryError(table, krxrInvalidArgument,
                                      QStringLiteral("L'elemento della tabella ") + reference->ContainerTableName()
-                                         + QStringLiteral(" (Container) non è stato aggiunto.")
+                                         + QStringLiteral(" (Container) con chiave '") + criteria
+                                         + QStringLiteral("' non è stato identificato, il tentativo di inserimento "
+                                                          "non è riusito per mancanza di uno o più dati.")
                                          + QStringLiteral(" L'errore in memorizzazione dati è il seguente: ")
                                          + failure.Description);
     }
@@ -160,7 +163,7 @@ void processContainer(clsDataSource &ds, const QString &containerName, const cls
                           || (firstUnique && firstUnique->Name().compare(ownIndexes->GetOIDIndexName(),
                                                                          Qt::CaseInsensitive) != 0);
         if (!make) return;
-        if (!newContainerRow(ds, reference, container, pairs)) return;
+        if (!newContainerRow(ds, reference, container, pairs, criteria)) return;
         if (DSI::IsRecordChanging(ds, false)) ds.SetContainerReference(reference, container, false);
         else elementOfContainer(*container, reference, ds, false);
         return;

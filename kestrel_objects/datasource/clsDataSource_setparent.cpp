@@ -85,6 +85,10 @@ void clsDataSource::SetParent(const std::shared_ptr<clsDataSource> &parent, cons
 
 void DSI::SetParentEx(DS &ds, const com::Variant &oid, const DSPtr &parentDS, const QString &parentName)
 {
+    // A data source may come as a value, as field/value pairs carry one.
+    if (!parentDS)
+        if (const auto carried = datasource::pairDataSource(oid))
+            return SetParentEx(ds, com::Variant::missing(), carried, parentName);
     auto &d = *ds.d;
     const auto table = d.table;
     if (!table->HaveParent(parentName))

@@ -213,6 +213,11 @@ void clearOrRemoveAll(clsDataSource &ds, const clsDefReference &reference, const
         toEngine(ds, name, com::Variant::null(), nullptr, o, false);
         return;
     }
+    // Rows that carry the container's value themselves belong to every row
+    // holding that value: only a reference that owns them empties them.
+    if (reference.MultipleElements() && !ds.RowAdding() && reference.CrossReferenceTableIsVirtual()
+        && !reference.ReferencedOwner())
+        return;
     for (const auto &element : currentElements(ds, reference)) toEngine(ds, name, element, nullptr, o, true);
 }
 

@@ -181,6 +181,27 @@ TEST_P(FieldPairs, ContainerPairsFindOrMakeTheContainerRow)
               QStringLiteral("Scarlatta"));
 }
 
+TEST_P(FieldPairs, AContainerRowThatCannotBeWrittenNamesItsKeyAndTheWritesFailure)
+{
+    // The database keeps groups unique where the table does not: a new file
+    // in P1's group passes the table's checks and fails its write.
+    admin->execute(QStringLiteral("CREATE UNIQUE INDEX GruppoUnico ON Pratiche (Gruppo)"));
+    auto e5 = label(QStringLiteral("E5"));
+
+    const auto [number, text] = failureOf([&] {
+        e5->SetMatchFieldsRow({{QStringLiteral("Pratiche.Principale.Codice"), Variant(QStringLiteral("P9"))},
+                               {QStringLiteral("Pratiche.Principale.Gruppo"), Variant(QStringLiteral("G1"))}});
+    });
+
+    EXPECT_EQ(number, modGlobal::kErrorBase + krxrInvalidArgument);
+    const QString head = QStringLiteral("L'elemento della tabella Pratiche (Container) con chiave '");
+    const QString tail = QStringLiteral("' non è stato identificato, il tentativo di inserimento non è riusito per "
+                                        "mancanza di uno o più dati. L'errore in memorizzazione dati è il seguente: ");
+    EXPECT_TRUE(text.contains(head) && text.indexOf(tail) > text.indexOf(head)) << text.toStdString();
+    EXPECT_TRUE(text.mid(text.indexOf(head) + head.size()).contains(QStringLiteral("P9"))) << "the key searched";
+    EXPECT_EQ(rowsOf(QStringLiteral("Pratiche")), 2) << "the new file is dropped";
+}
+
 TEST_P(FieldPairs, AReferenceTakesTheRowsOfADataSourceOnTheSameConnection)
 {
     // Not owned and on one connection: the reference points at the rows

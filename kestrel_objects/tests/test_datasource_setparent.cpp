@@ -220,6 +220,9 @@ TEST_P(DataSourceSetParent, ANewRowGoesUnderTheParentItsValuesIdentify)
         {"an explicit link", service({{link.toLatin1().constData(), Variant(int32_t(40))}}), 40},
         {"an explicit link as an element text", service({{link.toLatin1().constData(), Variant(QStringLiteral("OID:60"))}}),
          60},
+        {"the parent reference given the article's rows",
+         service({{servizi->ParentReferenceName().toLatin1().constData(), clsDataSource::PairValue(onRow(articoli, 80))}}),
+         80},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
