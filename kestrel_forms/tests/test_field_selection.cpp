@@ -300,15 +300,16 @@ TEST_F(FieldSelection, AnOpenDataSourceOffersItsOwnColumns)
     QString fields = QStringLiteral("Prezzo");
     QStringList offered;
 
+    ds->OpenData();
     const bool confirmed = run(ds, fields, false, [&] {
         offered = items("lstUnselected");
         press(Qt::Key_Down);
         press(Qt::Key_Return); // in a list Enter reaches the default button
     });
 
-    // A data source offers its columns, not its references; the cost is
-    // for administrators only.
-    EXPECT_EQ(offered, QStringList({"Codice articolo", "Descrizione"}));
+    // The data source's own columns in their order, without the system ones
+    // (the reference's key) and the cost, which is for administrators only.
+    EXPECT_EQ(offered, QStringList({"Codice articolo", "Descrizione", "Categoria"}));
     EXPECT_TRUE(confirmed);
     EXPECT_EQ(fields, "Prezzo");
 }
