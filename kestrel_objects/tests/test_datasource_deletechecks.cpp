@@ -13,6 +13,63 @@ namespace {
 
 class DeletionChecks : public kotest::DeletionArchive {};
 
+/// Envelopes own their seal, keeping the seal's code rather than its OID;
+/// a seal leaves prints (child rows), and registers refer to prints.
+/// Seals S1 (with the print I1, in the register R1) and S2; the envelope
+/// B1 owns S1, B2 owns S2.
+class SealsByCode : public kotest::DataSourceArchive {
+protected:
+    void addTables() override
+    {
+        using kotest::deletion::table;
+        const auto add = [&](const std::shared_ptr<itfDefTable> &cls) {
+            return clsDatabaseInternal::AddTable(*db, cls);
+        };
+        sigilli = add(table("Sigilli", [](clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &) {
+            col.Add(QStringLiteral("Codice"), krxdText, 10);
+            inx.Add(QStringLiteral("Codice"), true);
+        }));
+        impronte = add(table(
+            "Impronte",
+            [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &) { col.Add(QStringLiteral("Segno"), krxdText, 10); },
+            nullptr, "Sigilli"));
+        buste = add(table("Buste", [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &ref) {
+            col.Add(QStringLiteral("Testo"), krxdText, 10);
+            kotest::deletion::optional(col, "CodSigillo", krxdText, 10);
+            ref.Add(QStringLiteral("Sigillo"), QStringLiteral("Sigilli"), false, true, {}, {}, krulUserMissingParam,
+                    krulUserMissingParam, krulUserMissingParam, {}, vybDefault, 0)
+                ->SetCustomDefinition(QStringLiteral("CodSigillo"), QStringLiteral("Codice"), {}, vybFalse);
+        }));
+        registri = add(table("Registri", [](clsDefColumns &col, clsDefIndexes &, clsDefReferences &ref) {
+            col.Add(QStringLiteral("Testo"), krxdText, 10);
+            ref.Add(QStringLiteral("Impronta"), QStringLiteral("Impronte"), false, false, {}, {}, krulUserMissingParam,
+                    krulUserMissingParam, krulUserMissingParam, {}, vybDefault, 0);
+        }));
+    }
+    void SetUp() override
+    {
+        DataSourceArchive::SetUp();
+        if (HasFatalFailure()) return;
+        // Deletions roll back through the connection's transactions.
+        cn = ScratchArchive::connect(kratSingleUser, vybTrue);
+        admin->execute(QStringLiteral("INSERT INTO Sigilli (Codice) VALUES ('S1'), ('S2')"));
+        admin->execute(QStringLiteral("INSERT INTO Impronte (%1, Segno) VALUES (1, 'I1')").arg(impronte->ParentOIDColumnName()));
+        admin->execute(QStringLiteral("INSERT INTO Buste (Testo, CodSigillo) VALUES ('B1', 'S1'), ('B2', 'S2')"));
+        admin->execute(QStringLiteral("INSERT INTO Registri (Testo, %1) VALUES ('R1', 1)")
+                           .arg(registri->ReferenceOIDColumnName(QStringLiteral("Impronta"))));
+    }
+    std::shared_ptr<clsDataSource> envelope(const char *text)
+    {
+        auto ds = source(buste, QStringLiteral("Testo = '%1'").arg(QLatin1String(text)));
+        EXPECT_TRUE(ds->RowFirst()) << text;
+        return ds;
+    }
+    QStringList seals() { return column(QStringLiteral("SELECT Codice FROM Sigilli ORDER BY Codice")); }
+    QStringList envelopes() { return column(QStringLiteral("SELECT Testo FROM Buste ORDER BY Testo")); }
+
+    std::shared_ptr<clsTable> sigilli, impronte, buste, registri;
+};
+
 } // namespace
 
 TEST_P(DeletionChecks, ReferringRowsBlockUnlessTheyAreToldToLetGo)
@@ -180,3 +237,25 @@ TEST_P(DeletionChecks, WithItsChecksADeleteRefusesARowWhoseFirstChildRowHasChild
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DeletionChecks, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
+
+TEST_P(SealsByCode, AnOwnedRowKeptByItsCodeGoesWithItsOwnerUnlessSomethingHoldsIt)
+{
+    // S1 would go with B1, and its print with it: the register holds the print, so nothing goes.
+    const auto [number, text] = failureOf([&] { envelope("B1")->DeleteRow(); });
+    EXPECT_EQ(number, modGlobal::kErrorBase + krxrInternalCancelException);
+    EXPECT_TRUE(text.contains(QStringLiteral("alcuni dati della tabella [") + registri->PresentationName(false)
+                              + QStringLiteral("] vi fanno riferimento")))
+        << text.toStdString();
+    EXPECT_FALSE(envelope("B1")->DeleteRow(Variant::missing(), true, nullptr, true, false, false, true))
+        << "asked to skip what is referenced, the envelope stays";
+    EXPECT_EQ(seals(), (QStringList{QStringLiteral("S1"), QStringLiteral("S2")}));
+    EXPECT_EQ(envelopes(), (QStringList{QStringLiteral("B1"), QStringLiteral("B2")}));
+    EXPECT_EQ(column(QStringLiteral("SELECT Segno FROM Impronte")), QStringList{QStringLiteral("I1")});
+
+    // S2 has nothing that holds it: it goes with B2 instead of staying behind.
+    EXPECT_TRUE(envelope("B2")->DeleteRow());
+    EXPECT_EQ(envelopes(), QStringList{QStringLiteral("B1")});
+    EXPECT_EQ(seals(), QStringList{QStringLiteral("S1")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SealsByCode, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
