@@ -384,8 +384,12 @@ std::shared_ptr<clsDataSource> clsDataSource::Clone(bool requery)
 {
     auto clone = DSI::New();
     DSI::CopyDefinitionFrom(*clone, *this, true, true, true, false, false);
-    const auto rows = Recordset();
-    if (!requery) requery = !rows || !rows->Supports(ado::adBookmark);
+    // Asked to query again, the clone reads its own rows: this data source's
+    // stay as they are, unread when they were.
+    if (!requery) {
+        const auto rows = Recordset();
+        requery = !rows || !rows->Supports(ado::adBookmark);
+    }
     if (!requery) {
         datasource::EventSwitchesScope quiet(*clone->Events());
         quiet.events(true);
@@ -428,7 +432,7 @@ void closingWarning(clsDataSource &ds, const QString &title, const QString &midd
     QString key;
     if (!ds.RowInvalid()) {
         try {
-            key = ds.RowOIDQueryString(true);
+            key = ds.GetUniqueIndexesQueryCriteria(true, vybDefault);
         } catch (const com::ComError &) {
         }
     }

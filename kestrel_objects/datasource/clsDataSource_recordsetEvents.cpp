@@ -132,7 +132,7 @@ void datasource::RecordsetSink::WillMove(EventReasonEnum reason, EventStatusEnum
                 italian(*ds) ? ollItalian : ollEnglish, false);
             QString key;
             try {
-                key = ds->RowOIDQueryString(false);
+                key = ds->GetUniqueIndexesQueryCriteria(false, vybDefault);
             } catch (const com::ComError &) {
             }
             ds->RaiseConfirmation(oqmtGeneric,
