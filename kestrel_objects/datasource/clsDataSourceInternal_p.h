@@ -437,17 +437,24 @@ public:
     /// never moved, under a name no other file there has) and returns the
     /// value to store; the row's old file and the copies are listed for
     /// DeletePendingFiles. A path that climbs out of the database's file
-    /// folder raises 114. With `from`, an absolute path is a file of that
-    /// data source's store (another connection's provider, for a row copy).
-    /// With `keepName` a single file given for a row that names one already
-    /// replaces that file's content and the value stays as it is.
+    /// folder, a current value outside the column's folder, a NUL or a group
+    /// of the whole folder raise 114 before any file is touched. A file of
+    /// the folder that no stored row names (another workstation's copy not
+    /// yet written) is copied, not taken. With `from`, an absolute path is a
+    /// file of that data source's store (another connection's provider, for
+    /// a row copy). With `keepName` a single file given for a row that names
+    /// one already replaces that file's content when the row is written, and
+    /// the value stays as it is.
     static com::Variant ManageEmbeddedFile(DS &ds, const std::shared_ptr<clsDefColumn> &column,
                                            const com::Variant &current, const com::Variant &newValue,
                                            DS *from = nullptr, bool keepName = false);
     static void AddPendingFileDelete(DS &ds, const QString &absolutePath);
-    /// Deletes the listed files that no file column of the current row names
-    /// (all of them while a row is added or invalid), and empties the list.
-    static void DeletePendingFiles(DS &ds);
+    /// Settles the files of the edit that ended: with `rowWritten` the new
+    /// contents staged for the row's files take their places; then the
+    /// listed files that neither a file column of the current row (none
+    /// while a row is added or invalid) nor a row stored in the database
+    /// names are deleted, and the list is emptied.
+    static void DeletePendingFiles(DS &ds, bool rowWritten = false);
     /// The files an absolute path (a group value too) finds in the column
     /// files' store; raises when the search itself fails.
     static QStringList FindColumnFiles(DS &ds, const QString &absolutePath);

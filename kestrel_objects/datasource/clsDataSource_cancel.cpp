@@ -26,15 +26,43 @@ namespace {
 
 bool recordOpen(const ado::RecordsetPtr &rs) { return rs && (rs->State() & ado::adStateOpen); }
 
-/// Puts a field back to the value it held before the edit: the one it was
-/// read with, or the one `before` (the row outside the edit) holds.
+/// The value a field held before the edit: the one it was read with, or the
+/// one `before` (the row outside the edit) holds.
+com::Variant heldValue(const ado::FieldPtr &field, const ado::RecordsetPtr &before)
+{
+    const auto kept = before ? before->Fields()->find(field->Name()) : nullptr;
+    return kept ? kept->Value() : field->OriginalValue();
+}
+
+/// Puts a field back to the value it held before the edit.
 void restoreField(const ado::RecordsetPtr &record, const QString &name, const ado::RecordsetPtr &before)
 {
     const auto field = record->Fields()->find(name);
     if (!field) return;
-    const auto kept = before ? before->Fields()->find(name) : nullptr;
-    const com::Variant held = kept ? kept->Value() : field->OriginalValue();
+    const com::Variant held = heldValue(field, before);
     if (!modGlobal::IsSameValue(field->Value(), held)) field->setValue(held);
+}
+
+/// A single reference the edit changed goes back through the reference
+/// engine, in its removal road for the element the row held before, so
+/// that the table class and the listeners hear of it and an owned element
+/// is recorded with the others of the edit: the batch cancel brings the
+/// column back, and what the row then no longer names goes with them. A
+/// reference that held nothing takes out the element the edit put there.
+void putBackReference(clsDataSource &ds, const ado::RecordsetPtr &record, const clsDefReference &reference,
+                      const ado::RecordsetPtr &before)
+{
+    const QString column = reference.UniqueContainerRefOIDColName(false);
+    const auto field = record->Fields()->find(column);
+    if (!field) return;
+    const com::Variant held = heldValue(field, before);
+    if (modGlobal::IsSameValue(field->Value(), held)) return;
+    // A custom key names its row by that key, not by the row's OID.
+    const com::Variant element = !modGlobal::IsBlankValue(held) && !reference.CustomReferencedOIDName().isEmpty()
+                                     ? com::Variant(QStringLiteral("REFOID:") + held.toString())
+                                     : held;
+    ds.SetReference(reference.Name(), element, true, false, false, false, true);
+    restoreField(record, column, before);
 }
 
 /// An edit of a row whose earlier write waits in the program's batch: only
@@ -116,7 +144,7 @@ bool DSI::CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, boo
             for (int i = 1; i <= references->Count(); ++i) {
                 const auto reference = references->Item(i);
                 if (reference->MultipleElements() || reference->SystemReference()) continue;
-                restoreField(record, reference->UniqueContainerRefOIDColName(false), before);
+                putBackReference(ds, record, *reference, before);
             }
             const auto columns = table->Columns();
             for (int i = 1; i <= columns->Count(); ++i) {
@@ -128,6 +156,10 @@ bool DSI::CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, boo
         if (!ignoreParent && table->HaveParent() && parent
             && CancelRowInternal(*parent, false, notifyContainer, true, false))
             parentCanceled = true;
+        // The files the row names again stay; the ones the edit brought go.
+        // The row's own files are never moved by an edit (a new file is a
+        // copy), so its values are all a cancel puts back.
+        DeletePendingFiles(ds);
         if (pending) {
             if (editOfBatchedWrite(*record))
                 datasource::eventFrame([&] { record->CancelUpdate(); });
@@ -141,19 +173,18 @@ bool DSI::CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, boo
         }
         d.currentRowOID = com::Variant();
         d.updateSectionCount = 0;
+        // Owned elements recorded during the edit that the row no longer
+        // names go, while the cancel still runs: their deletions are part of it.
+        ds.DeleteSelectedOwnerReference();
         if (!ev.RowDeletingInternal() && d.multiUserDataLock != oloLockManual && LockedRowByThis(ds)) {
             LockRow(ds, false);
             changed = true;
         }
+        // Released here rather than after the row's followers heard of the
+        // cancel: a follower that fails must not leave the table locked.
         ReleaseTableLockIfHeld(ds);
         if (d.rowTransStarted) ds.RowTransEnd(false);
         ev.setRowCanceling(false);
-        // Owned elements made during the edit and files brought in by it go;
-        // the row's own were never touched.
-        ds.DeleteSelectedOwnerReference();
-        DeletePendingFiles(ds);
-        // The rows an integrity check collected follow the row cancelled.
-        UpdateManagedIntegrityObjects(ds, true, false);
 
         const bool canceled = changed || parentCanceled;
         if (wasAdding) {
@@ -163,6 +194,8 @@ bool DSI::CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, boo
             RaiseOnExAfterCancelRow(ds, canceled, notifyContainer && canceled && !ev.RowDeletingInternal(),
                                     notifyChild);
             inAfterCancelOfEdit = false;
+            // The rows an integrity check collected for the edit follow it.
+            UpdateManagedIntegrityObjects(ds, true, false);
         }
         if (canceled) {
             QString origin = ds.ObjectName();

@@ -351,6 +351,10 @@ void DSI::WriteColumn(DS &ds, const QString &name, const std::shared_ptr<clsDefC
                 newValue = column->CustomFormatDecode(value);
                 written = &newValue;
             }
+            // A text that could not be looked for as given is not stored:
+            // the engines would keep it differently, or not at all.
+            if (written->isString() && !(column && column->dataType() == krxdBlob))
+                modGlobal::RefuseNulCharacter(written->rawString(), ds.ObjectName());
             if (custom) {
                 WriteCustomColumn(ds, column, oldValue, *written, disableCustomDBEncode);
             } else {

@@ -17,12 +17,15 @@
 #include "ado/Recordset.h"
 #include "com/ComError.h"
 
+#include <QFileInfo>
+
 namespace {
 
 using namespace datasource::exporting;
 
-// The pieces of the two HTML pages; names and values go in unescaped, the
-// page's readers expect the values as the program shows them.
+// The pieces of the two HTML pages. Names and values go in escaped: a text
+// holding "<" or "&" is shown as it stands, never read as markup (the page
+// is opened in a browser).
 const QString kPageHead1 = QStringLiteral("<HTML><HEAD>");
 const QString kPageHead2 = QStringLiteral("<LINK href=\"styles.css\" rel=\"stylesheet\" type=\"text/css\">");
 const QString kPageHead3 = QStringLiteral("</HEAD><BODY>");
@@ -56,9 +59,10 @@ void writeHtmlTable(clsDataSource &ds, const QString &fileName, const std::share
     out.line(kPageHead1);
     out.line(kPageHead2);
     out.line(kPageHead3);
-    out.line(kTableOpen + ds.Table()->ObjectName() + kTableOpenEnd);
+    out.line(kTableOpen + htmlAttribute(ds.Table()->ObjectName()) + kTableOpenEnd);
     out.line(kHeadingRow);
-    for (const Column &column : columns) out.piece(kHeadingCellOpen + column.def->PresentationName() + kHeadingCellClose);
+    for (const Column &column : columns)
+        out.piece(kHeadingCellOpen + htmlText(column.def->PresentationName()) + kHeadingCellClose);
     out.line(kRowEnd);
     modGlobal::ProcessPendingMessages();
 
@@ -69,7 +73,8 @@ void writeHtmlTable(clsDataSource &ds, const QString &fileName, const std::share
                 const QString &open = column.def->dataType() == krxdBoolean ? kBooleanCellOpen
                     : column.def->AlignRightDefault()                       ? kRightCellOpen
                                                                             : kCellOpen;
-                out.piece(open + column.def->Name() + kCellOpenEnd + ds.PresentationValue(column.item) + kValueClose);
+                out.piece(open + htmlAttribute(column.def->Name()) + kCellOpenEnd
+                          + htmlText(ds.PresentationValue(column.item)) + kValueClose);
             }
             out.line(kRowEnd);
         });
@@ -77,7 +82,8 @@ void writeHtmlTable(clsDataSource &ds, const QString &fileName, const std::share
         if (ds.RowCount(false) > 1 && !summable.isEmpty()) {
             out.line(kTotalsRow);
             for (const Column &column : columns) {
-                const QString cell = summable.contains(column.def->Name().toUpper()) ? totalText(ds, *column.def) : kBlank;
+                const QString cell =
+                    summable.contains(column.def->Name().toUpper()) ? htmlText(totalText(ds, *column.def)) : kBlank;
                 out.piece((column.def->AlignRightDefault() ? kRightTotalOpen : kTotalOpen) + kBoldOpen + cell + kBoldClose);
             }
             out.line(kRowEnd);
@@ -123,8 +129,9 @@ void writeHtmlRows(clsDataSource &ds, const QString &fileName, const std::shared
             out.line(rowTableOpen(ds));
             for (const Column &column : columns) {
                 out.line(rowClass(written));
-                out.piece(kCellOpen + column.def->Name() + kCellOpenEnd + column.def->PresentationName() + kNameClose);
-                out.piece(fieldCellEnd(ds.PresentationValue(column.item)));
+                out.piece(kCellOpen + htmlAttribute(column.def->Name()) + kCellOpenEnd
+                          + htmlText(column.def->PresentationName()) + kNameClose);
+                out.piece(fieldCellEnd(htmlText(ds.PresentationValue(column.item))));
             }
             out.line(kRecordEnd);
         });
@@ -134,13 +141,34 @@ void writeHtmlRows(clsDataSource &ds, const QString &fileName, const std::shared
     out.commit();
 }
 
+/// A field of the tab-separated text: the recordset's clip-string text of
+/// the value (empty for Null, bytes in hexadecimal), with a TAB, CR or LF
+/// inside it turned into a blank so that each row stays one line of the
+/// same number of fields.
+QString tabField(const com::Variant &value)
+{
+    if (value.isNullish()) return {};
+    QString text = value.isArray() ? QString::fromLatin1(value.rawArray()->bytes().toHex()) : value.toString();
+    for (QChar &c : text)
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) c = QLatin1Char(' ');
+    return text;
+}
+
 /// Every field of every row, tab-separated, as the recordset gives them.
 void writeTabText(clsDataSource &ds, const QString &fileName)
 {
     TextFile out(fileName);
     if (!ds.DataEmpty()) {
         ds.RowFirst();
-        out.piece(ds.Recordset()->GetString(ado::adClipString, -1, QStringLiteral("\t"), QStringLiteral("\r\n"), {}));
+        const auto rows = ds.Recordset();
+        const auto fields = rows->Fields();
+        for (; !rows->EOF_(); rows->MoveNext()) {
+            for (int i = 0; i < fields->Count(); ++i) {
+                if (i) out.piece(QStringLiteral("\t"));
+                out.piece(tabField(fields->Item(i)->Value()));
+            }
+            out.line();
+        }
     }
     out.commit();
 }
@@ -171,26 +199,56 @@ void clsDataSource::ExportDataEx(Kestrel_ExportDataFormat exportType, const QStr
     // A failure leaves the data source where it stopped and raises on
     // unchanged; the file and the connection's progress are put right by
     // their scopes.
+    checkTargetPath(*this, fileName);
     kestrel::DefaultProgressLoan progressLoan;
     if (const auto cn = Connection()) progressLoan.lend(*cn, progress);
-    if (replaceFile) removeExisting(fileName);
+    // A file to replace stays until the new one is complete: each writer
+    // writes beside it and renames over it only on success. A format that
+    // writes nothing only deletes it.
+    if (replaceFile) {
+        const bool writes = exportType >= krxxXml && exportType <= krxxHtmExt;
+        if (writes) refuseFolderTarget(fileName);
+        else removeExisting(fileName);
+    }
 
     switch (exportType) {
     case krxxXml:
-    case krxxADTG:
-        Recordset()->Save(com::Variant(fileName), exportType == krxxXml ? ado::adPersistXML : ado::adPersistADTG);
+    case krxxADTG: {
+        // The persistence never writes over a file: a replaced one is saved
+        // beside it first. A control character XML cannot carry is left
+        // out of this file for other readers.
+        const auto save = [&](const QString &path) {
+            Recordset()->Save(com::Variant(path), exportType == krxxXml ? ado::adPersistXML : ado::adPersistADTG,
+                              ado::XmlControlCharacters::Drop);
+        };
+        if (!replaceFile || !QFileInfo::exists(fileName)) {
+            save(fileName);
+            break;
+        }
+        StagedFile staged(fileName, false);
+        save(staged.path());
+        staged.commit();
         break;
+    }
     case krxxTxt: writeTabText(*this, fileName); break;
     case krxxHtm: writeHtmlTable(*this, fileName, progress, fieldsSequence); break;
     case krxxTxtExt: writeTextBlocks(*this, fileName, progress); break;
     case krxxHtmExt: writeHtmlRows(*this, fileName, progress); break;
     case krxxMDBZento:
-        exportToLibraryDatabase(*this, fileName, progress, overwriteRecord, overwriteRelated, speedBySignatureTest,
-                                basicCopy, forceCopyFileFieldNames, disableAllEvents, conflictManager);
+    case krxxMDB: {
+        // The database is made or added to beside the target and takes its
+        // place only when complete; a failure leaves no part of it.
+        StagedFile staged(fileName, !replaceFile);
+        if (exportType == krxxMDB) {
+            exportToPlainTable(*this, staged.path(), progress, fieldsSequence);
+        } else {
+            exportToLibraryDatabase(*this, staged.path(), progress, overwriteRecord, overwriteRelated,
+                                    speedBySignatureTest, basicCopy, forceCopyFileFieldNames, disableAllEvents,
+                                    conflictManager);
+        }
+        staged.commit();
         break;
-    case krxxMDB:
-        exportToPlainTable(*this, fileName, progress, fieldsSequence);
-        break;
+    }
     }
     if (!DataEmpty()) RowFirst();
 }

@@ -9,7 +9,7 @@
 #include "connection/defaultProgressLoan_p.h"
 #include "datasource/export_p.h"
 #include "definitions/clsDefColumn.h"
-#include "util/modOSWinUtil.h"
+#include "util/modLocale.h"
 
 namespace {
 
@@ -39,15 +39,31 @@ QString fieldText(clsDataSource &ds, const Column &column, const QString &delimi
     return decimalAwayFrom(ds.ColValueStr(column.item), delimiter);
 }
 
+/// A summable column's total as the column shows it, without its digit
+/// grouping ("1.234,75" turned away from the delimiter would read as
+/// "1.234.75", no number at all), its decimal separator turned away from
+/// the delimiter before any delimiter left in it becomes a blank (so that
+/// "1234,75" under "," reads 1234.75, not "1234 75").
+QString totalField(clsDataSource &ds, const Column &column, const QString &delimiter)
+{
+    QString shown = totalText(ds, *column.def);
+    const QString grouping = modLocale::GetLocaleText(modLocale::LOCALE_STHOUSAND);
+    if (!grouping.isEmpty() && grouping != modLocale::GetLocaleText(modLocale::LOCALE_SDECIMAL))
+        shown.remove(grouping);
+    return withoutDelimiter(decimalAwayFrom(shown, delimiter), delimiter);
+}
+
 } // namespace
 
 void clsDataSource::ExportDataCSV(const QString &fileName, const QString &csvDelimiter, bool fieldsHeader,
                                   const std::shared_ptr<itfProgress> &progress, const QString &fieldsSequence,
                                   bool addTotals)
 {
+    checkTargetPath(*this, fileName);
     kestrel::DefaultProgressLoan progressLoan;
     if (const auto cn = Connection()) progressLoan.lend(*cn, progress);
-    removeExisting(fileName);
+    // The file is always replaced, but only by a complete one: it is
+    // written beside and renamed over the old one at the end.
     const std::vector<Column> columns = exportedColumns(*this, fieldsSequence);
     TextFile out(fileName);
     if (fieldsHeader) {
@@ -60,18 +76,11 @@ void clsDataSource::ExportDataCSV(const QString &fileName, const QString &csvDel
             for (const Column &column : columns) out.piece(fieldText(*this, column, csvDelimiter) + csvDelimiter);
             out.line();
         });
-        // A total is written as its plain number, like the rows' numbers: its
-        // displayed form groups thousands, and "1.234,75" turned away from
-        // the delimiter would read as another number or none.
         const QStringList summable = addTotals ? summableColumns(*this) : QStringList();
         if (!summable.isEmpty()) {
             for (const Column &column : columns) {
-                QString total;
-                if (summable.contains(column.def->Name().toUpper())) {
-                    const com::Variant sum = CalculateColValue(column.def->Name(), krxcSum, false, false);
-                    if (!modOSWinUtil::IsNullOrEmpty(sum)) total = decimalAwayFrom(sum.toString(), csvDelimiter);
-                }
-                out.piece(total + csvDelimiter);
+                const bool sums = summable.contains(column.def->Name().toUpper());
+                out.piece((sums ? totalField(*this, column, csvDelimiter) : QString()) + csvDelimiter);
             }
             out.line();
         }

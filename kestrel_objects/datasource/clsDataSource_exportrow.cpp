@@ -57,8 +57,8 @@ QString clipboardText(clsDataSource &ds, Kestrel_ExportRowFormat exportType)
     } else if (exportType == krxyHtmExt && !ds.DataEmpty()) {
         text = rowTableOpen(ds);
         for (const Column &column : columns)
-            text += kRowOpen + column.def->PresentationName() + kNameClose
-                + fieldCellEnd(ds.PresentationValue(column.item));
+            text += kRowOpen + htmlText(column.def->PresentationName()) + kNameClose
+                + fieldCellEnd(htmlText(ds.PresentationValue(column.item)));
         text += kRecordEnd;
     }
     return text;
@@ -95,22 +95,22 @@ void writeHtmlLevel(clsDataSource &ds, TextFile &out, const clsTable &level, con
 {
     out.line(rowTableOpen(ds));
     for (const auto &column : levelColumns(level, oidName, ownLevel)) {
-        out.piece(kRowOpen + column->PresentationName() + kNameClose);
-        out.piece(fieldCellEnd(ds.PresentationValue(com::Variant(column->Name()))));
+        out.piece(kRowOpen + htmlText(column->PresentationName()) + kNameClose);
+        out.piece(fieldCellEnd(htmlText(ds.PresentationValue(com::Variant(column->Name())))));
     }
     out.line(kRecordEnd);
     forEachShownReference(ds, level, false, [&](const clsDefReference &reference, clsDataSource &elements) {
-        out.line(kTableOpen + reference.Name() + kTableOpenEnd);
+        out.line(kTableOpen + htmlAttribute(reference.Name()) + kTableOpenEnd);
         if (!reference.MultipleElements()) {
-            out.piece(kRowOpen + reference.PresentationName() + kNameClose);
-            out.piece(fieldCellEnd(elementText(elements, reference, false)));
+            out.piece(kRowOpen + htmlText(reference.PresentationName()) + kNameClose);
+            out.piece(fieldCellEnd(htmlText(elementText(elements, reference, false))));
             out.line(kSingleReferenceEnd);
             return;
         }
-        out.line(kRowOpen + reference.PresentationName() + kFieldClose);
+        out.line(kRowOpen + htmlText(reference.PresentationName()) + kFieldClose);
         const auto cell = [&](const QString &column) {
             out.piece(kElementCellOpen);
-            out.piece(formatted(elements, column));
+            out.piece(htmlText(formatted(elements, column)));
             out.line(kElementCellClose);
         };
         // The element's cells: its code, then its description columns (the
@@ -138,7 +138,17 @@ void writeHtmlLevel(clsDataSource &ds, TextFile &out, const clsTable &level, con
 void clsDataSource::ExportRow(Kestrel_ExportRowFormat exportType, const QString &fileName, bool append)
 {
     if (RowInvalid()) return;
-    if (!fileName.isEmpty() && !append) removeExisting(fileName);
+    const bool writes = exportType == krxyTxtExt || exportType == krxyHtmExt;
+    if (!fileName.isEmpty()) {
+        checkTargetPath(*this, fileName);
+        // A replaced file stays until the new one is complete (written
+        // beside it and renamed over it); a form that writes nothing only
+        // deletes it.
+        if (!append) {
+            if (writes) refuseFolderTarget(fileName);
+            else removeExisting(fileName);
+        }
+    }
 
     if (fileName.isEmpty()) {
         const QString text = clipboardText(*this, exportType);
@@ -147,7 +157,7 @@ void clsDataSource::ExportRow(Kestrel_ExportRowFormat exportType, const QString 
         clipboard.setText(text);
         return;
     }
-    if (exportType != krxyTxtExt && exportType != krxyHtmExt) return;
+    if (!writes) return;
 
     TextFile out(fileName, append ? TextFile::Mode::Append : TextFile::Mode::Replace);
     const QString oidName = Table()->OIDColumnName();

@@ -1,16 +1,21 @@
 // Storing the file of an embedded-file column. A file picked for a row is
 // copied into the column's folder at once, under a name no other file there
-// has; the files the row stops naming are deleted only once the row is
+// has; a new content for the row's own file waits beside it until the row is
+// written; the files the row stops naming are deleted only once the row is
 // written, and a cancel deletes only what the edit brought in, so that the
-// row's own files stay exactly as they were. On a custom connection the
-// provider keeps the files and is handed the same work, with paths relative
-// to the base folder.
+// row's own files stay exactly as they were. No file goes that a row stored
+// in the database names, and no stored value reaches outside its column's
+// folder (the checks are in clsDataSource_fileChecks.cpp). On a custom
+// connection the provider keeps the files and is handed the same work, with
+// paths relative to the base folder.
 
 #include "connection/clsConnection.h"
 #include "connection/itfCustomConnection.h"
+#include "database/clsKestrel.h"
 #include "datasource/clsDataSourceEvents.h"
 #include "datasource/dataSourceDelete_p.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/fileChecks_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "table/clsTable.h"
@@ -18,6 +23,7 @@
 #include "util/modGlobal_config.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
+#include "util/modLibTools.h"
 #include "util/modOSWinUtil.h"
 
 #include "com/ComError.h"
@@ -26,60 +32,25 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
-#include <optional>
-
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
 
 using DSI = clsDataSourceInternal;
 using datasource::Access;
+using namespace datasource::files;
 
 namespace {
 
-/// A column value as a path: no trailing blanks, empty for none.
-QString valueText(const com::Variant &value)
-{
-    return modOSWinUtil::IsNullOrEmpty(value) ? QString() : datasource::rightTrimmed(value.toString());
-}
-
-bool isGroup(const QString &value) { return value.contains(QLatin1Char('*')) || value.contains(QLatin1Char('?')); }
-
-QString cleaned(const QString &path) { return QDir::cleanPath(QDir::fromNativeSeparators(path)); }
-QString folderOf(const QString &path) { return QFileInfo(cleaned(path)).path(); }
-QString nameOf(const QString &path) { return QFileInfo(cleaned(path)).fileName(); }
-QString inFolder(const QString &folder, const QString &name) { return folder + QLatin1Char('/') + name; }
-
-/// The path leaves the base folder (after resolving "." and ".."); without
-/// a base folder the path is relative and must not climb above it.
-bool climbsOut(const QString &path, const QString &folder)
-{
-    const QString resolved = cleaned(path);
-    if (folder.isEmpty())
-        return resolved == QLatin1String("..") || resolved.startsWith(QLatin1String("../")) || modGlobal::IsRootedPath(resolved);
-    return !resolved.startsWith(cleaned(folder) + QLatin1Char('/'));
-}
-
-QString columnSource(const clsDataSource &ds, const clsDefColumn &column)
-{
-    return ds.ObjectName() + QLatin1Char('.') + column.Name();
-}
-
-[[noreturn]] void refuse(const clsDataSource &ds, const clsDefColumn &column, const QString &italian,
-                         const QString &english)
-{
-    modGlobal::RaiseLibraryError(columnSource(ds, column), krxrSetDataError,
-                                 datasource::italian(ds) ? italian : english);
-    Q_UNREACHABLE();
-}
-
-[[noreturn]] void refuseOutside(const clsDataSource &ds, const clsDefColumn &column, const QString &path)
-{
-    refuse(ds, column,
-           QStringLiteral("Il percorso del file [%1] è fuori dalla cartella dei file del database").arg(path),
-           QStringLiteral("The file path [%1] lies outside the database's file folder").arg(path));
-}
+/// A remote source could not hand a file over (its provider's failure).
+struct FetchFailed {
+    com::ComError error;
+};
 
 struct FileFacts {
     bool exists = false;
@@ -138,6 +109,19 @@ public:
         return names;
     }
 
+    /// The same, a local folder that cannot be read being a failure rather
+    /// than an empty listing.
+    QStringList listChecked(const QString &pattern) const
+    {
+        if (!m_custom) {
+            const QFileInfo folder(folderOf(pattern));
+            if (folder.exists() && !folder.isReadable())
+                throw com::ComError(modGlobal::kErrorBase + krxrReadDataError, QStringLiteral("KestrelObjects"),
+                                    QStringLiteral("Accesso negato: ") + folder.filePath());
+        }
+        return list(pattern);
+    }
+
     /// Copies `source` (a file of `from`) to `target`, replacing what is there.
     void copyFrom(const FileStore &from, const QString &source, const QString &target) const
     {
@@ -160,7 +144,11 @@ public:
                                 QStringLiteral("Cartella temporanea non disponibile"));
         QString local = source;
         if (from.m_custom) {
-            from.m_custom->OnGetEmbeddedFile(from.relative(source), staging.path());
+            try {
+                from.m_custom->OnGetEmbeddedFile(from.relative(source), staging.path());
+            } catch (const com::ComError &e) {
+                throw FetchFailed{e};
+            }
             local = inFolder(staging.path(), nameOf(source));
         }
         if (!m_custom) {
@@ -173,6 +161,22 @@ public:
             throw com::ComError(modGlobal::kErrorBase + krxrSetDataError, QStringLiteral("KestrelObjects"),
                                 QStringLiteral("Copia di [%1] in [%2] non riuscita").arg(local, named));
         m_custom->OnSetEmbeddedFile(nameOf(local) == nameOf(target) ? local : named, relative(folderOf(target)));
+    }
+
+    /// Puts `from` in the place of `to` (both files of this store).
+    void move(const QString &from, const QString &to) const
+    {
+        if (m_custom) {
+            if (facts(to).exists) m_custom->OnDelEmbeddedFile(relative(to));
+            m_custom->OnMoveEmbeddedFile(relative(from), relative(to));
+            return;
+        }
+        // rename() replaces the file in one step: readers see the old content or the new.
+        errno = 0;
+        if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+            throw com::ComError(modGlobal::kErrorBase + krxrSetDataError, QStringLiteral("KestrelObjects"),
+                                QStringLiteral("Sostituzione di [%1] con [%2] non riuscita (%3)")
+                                    .arg(to, from, QString::fromLocal8Bit(std::strerror(errno))));
     }
 
     /// Deletes every file a path (a group value too) finds.
@@ -196,16 +200,6 @@ private:
     clsDataSource &m_ds;
     std::shared_ptr<itfCustomConnection> m_custom;
 };
-
-/// A column's value (a file or a group of files) names the file.
-bool names(const QString &value, const QString &file)
-{
-    if (cleaned(value).compare(cleaned(file), Qt::CaseInsensitive) == 0) return true;
-    if (!isGroup(value) || folderOf(value).compare(folderOf(file), Qt::CaseInsensitive) != 0) return false;
-    const QRegularExpression group(QRegularExpression::wildcardToRegularExpression(nameOf(value)),
-                                   QRegularExpression::CaseInsensitiveOption);
-    return group.match(nameOf(file)).hasMatch();
-}
 
 /// The target already holds the source's content: same size and time (the
 /// provider's copy: same size and not older).
@@ -271,7 +265,7 @@ com::Variant removal(clsDataSource &ds, const std::shared_ptr<clsDefColumn> &col
 {
     auto &d = Access::d(ds);
     if (!currentText.isEmpty() && !d.fileRemovalSettled) {
-        const QString path = ds.GetEmbeddedFilePathAbsolute(currentText, column);
+        const QString path = storedFile(ds, column, currentText);
         const FileStore store(ds, false);
         if (!store.list(path).isEmpty()) {
             // The file goes once the row is written without it; a No keeps it.
@@ -287,6 +281,64 @@ com::Variant removal(clsDataSource &ds, const std::shared_ptr<clsDefColumn> &col
     return clearedValue(ds, *column, current);
 }
 
+/// The files of a source group. A remote listing that fails asks whether
+/// to go on without the group's files; a local one ends the group, after
+/// asking in the library's debug mode.
+QStringList sourceGroup(clsDataSource &ds, const FileStore &store, const QString &source, const QString &given)
+{
+    try {
+        return store.listChecked(source);
+    } catch (const com::ComError &e) {
+        if (store.custom()) {
+            if (!ds.RaiseConfirmation(oqmtGeneric,
+                                      QStringLiteral("Accesso al/i file/s remoto/i [") + given
+                                          + QStringLiteral("] non riuscita a causa di errori di protezione o "
+                                                           "collocazione.\r\rCONTINUARE ?"),
+                                      false, true))
+                throw;
+        } else if (clsKestrel::EnableDebug()
+                   && !ds.RaiseConfirmation(oqmtGeneric, e.description() + QStringLiteral("\r\rIN: ") + source, true,
+                                            true)) {
+            throw;
+        }
+        modGlobal::ClearError();
+        return {};
+    }
+}
+
+/// A listing that finds a file there; a failed one finds none.
+bool anyFile(const FileStore &store, const QString &path)
+{
+    try {
+        return !store.list(path).isEmpty();
+    } catch (const com::ComError &) {
+        modGlobal::ClearError();
+        return false;
+    }
+}
+
+/// The edit of the data source's row brought the file in (or listed it).
+bool broughtIn(clsDataSource &ds, const QString &path)
+{
+    return Access::d(ds).pendingFileDeletes.contains(cleaned(path), Qt::CaseInsensitive);
+}
+
+/// A hidden name beside a row's file for its new content, until the write.
+QString stagedName(const QString &name)
+{
+    return QLatin1Char('.') + name + QLatin1Char('.') + QString::number(QRandomGenerator::global()->generate64(), 36)
+        + QStringLiteral(".nuovo");
+}
+
+/// A new content staged before for the same file gives way to a newer one
+/// (its staged file stays listed, so the flush takes it).
+void dropStagedContent(clsDataSource &ds, const QString &file)
+{
+    auto &staged = Access::d(ds).pendingFileReplacements;
+    staged.erase(std::remove_if(staged.begin(), staged.end(), [&](const auto &entry) { return entry.second == file; }),
+                 staged.end());
+}
+
 } // namespace
 
 com::Variant DSI::ManageEmbeddedFile(DS &ds, const std::shared_ptr<clsDefColumn> &column, const com::Variant &current,
@@ -296,6 +348,9 @@ com::Variant DSI::ManageEmbeddedFile(DS &ds, const std::shared_ptr<clsDefColumn>
     const QString given = valueText(newValue);
     if (given.isEmpty()) return removal(ds, column, current, currentText);
     if (given == currentText) return current;
+    checkNewValue(ds, *column, given);
+    // The row's file as stored: never one outside the column's folder.
+    const QString currentPath = currentText.isEmpty() ? QString() : storedFile(ds, column, currentText);
     const bool keep = keepName && !currentText.isEmpty() && !isGroup(currentText) && !isGroup(given);
 
     const bool withFolders = given.contains(QLatin1Char('/')) || given.contains(QLatin1Char('\\'));
@@ -304,7 +359,7 @@ com::Variant DSI::ManageEmbeddedFile(DS &ds, const std::shared_ptr<clsDefColumn>
     const QString base = ds.Connection()->RelativeBaseFilePath(ds.DatabaseAppName().toString());
     // A name or relative path must not climb out of the database's file folder.
     if (fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String("..")
-        || (!rooted && climbsOut(ds.GetEmbeddedFilePathAbsolute(given, withFolders ? nullptr : column), base)))
+        || (!rooted && !liesInside(ds.GetEmbeddedFilePathAbsolute(given, withFolders ? nullptr : column), base)))
         refuseOutside(ds, *column, given);
 
     const FileStore own(ds, false), local(ds, true);
@@ -317,30 +372,65 @@ com::Variant DSI::ManageEmbeddedFile(DS &ds, const std::shared_ptr<clsDefColumn>
     // new group) the row's current file or group, which is copied under it.
     const FileStore *from = rooted ? &picked : &own;
     QString source = rooted ? cleaned(given) : ds.GetEmbeddedFilePathAbsolute(given, withFolders ? nullptr : column);
-    if (!rooted && !withFolders && own.list(source).isEmpty()) {
+    QString sourceBound = base;
+    if (!rooted && !withFolders && !anyFile(own, source)) {
         const QString inBase = ds.GetEmbeddedFilePathAbsolute(given, nullptr);
-        if (!own.list(inBase).isEmpty()) source = inBase;
+        if (anyFile(own, inBase)) source = inBase;
     }
-    if (!keep && (isGroup(given) || from->list(source).isEmpty()) && !currentText.isEmpty()) {
-        const QString old = ds.GetEmbeddedFilePathAbsolute(currentText, column);
-        if (!own.list(old).isEmpty()) {
-            source = old;
+    if (!keep && (isGroup(given) || !anyFile(*from, source)) && !currentText.isEmpty()) {
+        QStringList found;
+        try {
+            found = own.listChecked(currentPath);
+        } catch (const com::ComError &e) {
+            // The source stays as it was; the trace tells why.
+            if (modLibTools::IsTraceEnabled())
+                modLibTools::TraceClass(&ds, QStringLiteral("Errore in accesso a: ") + currentPath + QStringLiteral(", ")
+                                                 + e.description());
+            modGlobal::ClearError();
+        }
+        if (!found.isEmpty()) {
+            source = currentPath;
+            sourceBound = folderOf(currentPath);
             from = &own;
         }
     }
     // A path picked outside the file folder whose file is not there cannot
     // be copied in: it would stay a name outside the folder.
-    if (from == &picked && picked.list(source).isEmpty()) refuseOutside(ds, *column, given);
+    if (from == &picked && !anyFile(picked, source)) refuseOutside(ds, *column, given);
+    // A file of the database's folders read through a link to elsewhere
+    // would bring a file from outside in.
+    const auto checkSource = [&](const QString &path) {
+        if (from == &own && !own.custom() && !liesInside(path, sourceBound)) refuseOutside(ds, *column, path);
+    };
 
-    const QString targetFolder = folderOf(ds.GetEmbeddedFilePathAbsolute(QStringLiteral("x"), column));
+    const QString targetFolder = columnFolder(ds, column);
     QString targetValue = fileName;
     QStringList copied;
+    QString copying;  // the target of the copy under way, for a failure's text
+    // A file a remote source cannot hand over: the user may go on without it.
+    const auto copyIn = [&](const QString &sourcePath, const QString &targetPath) {
+        copying = targetPath;
+        try {
+            own.copyFrom(*from, sourcePath, targetPath);
+            return true;
+        } catch (const FetchFailed &failed) {
+            if (!ds.RaiseConfirmation(oqmtGeneric,
+                                      QStringLiteral("Copia di [") + given
+                                          + QStringLiteral("] non riuscita a causa di errori nel trasferimento oppure il "
+                                                           "file non è stato trovato.\r\rCONTINUARE ?"),
+                                      false, true))
+                throw failed.error;
+            modGlobal::ClearError();
+            return false;
+        }
+    };
     try {
         if (isGroup(given)) {
-            for (const QString &found : from->list(source)) {
+            for (const QString &found : sourceGroup(ds, *from, source, given)) {
                 const QString sourcePath = inFolder(folderOf(source), found);
                 const QString targetPath = inFolder(targetFolder, memberName(found, nameOf(source), fileName));
                 if (cleaned(sourcePath) == cleaned(targetPath)) continue;
+                checkSource(sourcePath);
                 const FileFacts target = own.facts(targetPath);
                 if (target.exists) {
                     if (sameContent(own, from->facts(sourcePath), target)) continue;
@@ -350,56 +440,108 @@ com::Variant DSI::ManageEmbeddedFile(DS &ds, const std::shared_ptr<clsDefColumn>
                            QStringLiteral("The file [%1] already exists with other content").arg(targetPath));
                 }
                 datasource::tellProgram(ds, krxeCopyEmbeddedFile, found + QStringLiteral(" in ") + targetFolder);
-                own.copyFrom(*from, sourcePath, targetPath);
-                copied << targetPath;
+                if (copyIn(sourcePath, targetPath)) copied << targetPath;
+            }
+        } else if (keep) {
+            // The row's file keeps its name; its new content waits beside it
+            // until the row is written, so that a cancel keeps the old one.
+            targetValue = currentText;
+            const FileFacts sourceFile = from->facts(source);
+            if (sourceFile.exists && cleaned(source) != cleaned(currentPath)) {
+                checkSource(source);
+                dropStagedContent(ds, currentPath);
+                const FileFacts target = own.facts(currentPath);
+                if (!target.exists || !sameContent(own, sourceFile, target)) {
+                    const QString staged = inFolder(folderOf(currentPath), stagedName(nameOf(currentPath)));
+                    datasource::tellProgram(ds, krxeCopyEmbeddedFile,
+                                            nameOf(source) + QStringLiteral(" in ") + folderOf(currentPath));
+                    if (copyIn(source, staged)) {
+                        copied << staged;
+                        Access::d(ds).pendingFileReplacements.emplace_back(staged, currentPath);
+                    }
+                }
             }
         } else {
             const FileFacts sourceFile = from->facts(source);
-            QString targetPath =
-                keep ? ds.GetEmbeddedFilePathAbsolute(currentText, column) : inFolder(targetFolder, fileName);
-            if (keep) targetValue = currentText;
-            if (sourceFile.exists && cleaned(source) != cleaned(targetPath)) {
-                const FileFacts target = own.facts(targetPath);
-                const bool same = target.exists && sameContent(own, sourceFile, target);
-                // A file of that name may be another row's: the copy takes a name of its own.
-                if (!keep && target.exists && !same) {
+            QString targetPath = inFolder(targetFolder, fileName);
+            if (sourceFile.exists) {
+                checkSource(source);
+                const bool inPlace = cleaned(source) == cleaned(targetPath);
+                const FileFacts target = inPlace ? sourceFile : own.facts(targetPath);
+                const bool same = inPlace || (target.exists && sameContent(own, sourceFile, target));
+                // A file of that name may be another row's, or the copy of an
+                // edit not yet written (whose cancel takes it away): the row
+                // takes it as it is only when a stored row or this edit owns
+                // it, else a copy under a name of its own.
+                const bool owned = !target.exists || broughtIn(ds, targetPath) || StoredNames(ds).names(targetPath);
+                if (target.exists && (!same || !owned)) {
                     targetValue = freeName(own, targetFolder, fileName);
                     targetPath = inFolder(targetFolder, targetValue);
                 }
-                if (keep ? !same : !own.facts(targetPath).exists) {
+                if (!own.facts(targetPath).exists) {
                     datasource::tellProgram(ds, krxeCopyEmbeddedFile, nameOf(source) + QStringLiteral(" in ") + folderOf(targetPath));
-                    own.copyFrom(*from, source, targetPath);
-                    // The row's own file, replaced: neither a cancel nor a failure takes it.
-                    if (!keep) copied << targetPath;
+                    if (copyIn(source, targetPath)) copied << targetPath;
                 }
             }
         }
     } catch (const com::ComError &e) {
         // What this write copied goes; the row's own files were not touched.
         for (const QString &path : copied) kestrel::SavedErrorScope().run([&] { own.remove(path); });
+        if (keep) dropStagedContent(ds, currentPath);
+        // A refusal tells its own reason; any other failure keeps its number
+        // and source, its text telling what was being copied where.
         if (e.number() == modGlobal::kErrorBase + krxrSetDataError) throw;
-        modGlobal::RaiseLibraryError(columnSource(ds, *column), krxrSetDataError,
-                                     e.description() + QStringLiteral("\r") + column->Name() + QStringLiteral(", [")
-                                         + source + QStringLiteral("] in [") + targetFolder + QStringLiteral("]"),
-                                     e.number());
+        com::ComError extended(e.number(), e.source(),
+                               e.description() + QStringLiteral("\r") + column->Name() + QStringLiteral(", [") + source
+                                   + QStringLiteral("] in [") + (copying.isEmpty() ? targetFolder : copying)
+                                   + QStringLiteral("]"));
+        extended.withNative(e.nativeError()).withSql(e.sql()).withHelp(e.helpFile(), e.helpContext());
+        throw extended;
     }
 
-    if (targetValue == currentText) return current;
-    if (!currentText.isEmpty()) AddPendingFileDelete(ds, ds.GetEmbeddedFilePathAbsolute(currentText, column));
+    if (targetValue != currentText && !currentText.isEmpty()) AddPendingFileDelete(ds, currentPath);
     // Only what this edit brought in is listed: a file that was there already
     // may be another row's, and a cancel must not take it.
     for (const QString &path : copied) AddPendingFileDelete(ds, path);
-    return com::Variant(targetValue);
+    return targetValue == currentText ? current : com::Variant(targetValue);
 }
 
 void DSI::AddPendingFileDelete(DS &ds, const QString &absolutePath)
 {
     auto &pending = ds.d->pendingFileDeletes;
-    if (!pending.contains(absolutePath, Qt::CaseInsensitive)) pending << absolutePath;
+    const QString path = cleaned(absolutePath);
+    if (!pending.contains(path, Qt::CaseInsensitive)) pending << path;
 }
 
-void DSI::DeletePendingFiles(DS &ds)
+void DSI::DeletePendingFiles(DS &ds, bool rowWritten)
 {
+    const FileStore store(ds, false);
+    const auto raiseFailed = [&](const QString &path, const com::ComError &e) {
+        const bool italian = datasource::italian(ds);
+        const QString shown = store.custom() ? store.relative(path) : path;
+        modGlobal::RaiseLibraryError(ds.ObjectName(), krxrDeleteDataError,
+                                     (italian ? QStringLiteral("Eliminazione file [%1] non riuscita (%2)")
+                                              : QStringLiteral("Deleting file [%1] failed (%2)"))
+                                         .arg(shown, e.description()),
+                                     e.number());
+    };
+    // New contents of the row's files take their places with the write; on
+    // a cancel their staged files are left to the deletion below.
+    const auto staged = std::exchange(ds.d->pendingFileReplacements, {});
+    if (rowWritten) {
+        for (const auto &[content, file] : staged) {
+            try {
+                store.move(content, file);
+            } catch (const com::ComError &e) {
+                modGlobal::RaiseLibraryError(ds.ObjectName(), krxrSetDataError,
+                                             (datasource::italian(ds)
+                                                  ? QStringLiteral("Sostituzione del file [%1] non riuscita (%2)")
+                                                  : QStringLiteral("Replacing file [%1] failed (%2)"))
+                                                 .arg(file, e.description()),
+                                             e.number());
+            }
+        }
+    }
     auto &pending = ds.d->pendingFileDeletes;
     if (pending.isEmpty()) return;
     // The files the row still names stay; a row being added or no longer
@@ -419,24 +561,22 @@ void DSI::DeletePendingFiles(DS &ds)
             }
         }
     }
-    const FileStore store(ds, false);
+    // Nor does a file go that a stored row names: another workstation may
+    // have taken it into its row since this edit brought it in.
+    StoredNames stored(ds);
     while (!pending.isEmpty()) {
         const QString entry = datasource::rightTrimmed(pending.first());
         const QString folder = folderOf(entry);
         for (const QString &name : keepAll ? QStringList() : store.list(entry)) {
             const QString path = inFolder(folder, name);
-            if (std::any_of(named.begin(), named.end(), [&](const QString &n) { return names(n, path); })) continue;
+            if (std::any_of(named.begin(), named.end(), [&](const QString &n) { return datasource::files::names(n, path); }))
+                continue;
+            if (stored.names(path)) continue;
             try {
                 store.remove(path);
             } catch (const com::ComError &e) {
                 // This entry and the later ones stay for the next flush.
-                const bool italian = datasource::italian(ds);
-                const QString shown = store.custom() ? store.relative(path) : path;
-                modGlobal::RaiseLibraryError(ds.ObjectName(), krxrDeleteDataError,
-                                             (italian ? QStringLiteral("Eliminazione file [%1] non riuscita (%2)")
-                                                      : QStringLiteral("Deleting file [%1] failed (%2)"))
-                                                 .arg(shown, e.description()),
-                                             e.number());
+                raiseFailed(path, e);
             }
         }
         pending.removeFirst();
@@ -446,7 +586,9 @@ void DSI::DeletePendingFiles(DS &ds)
 void DSI::DeleteColumnFiles(DS &ds, const std::shared_ptr<clsDefColumn> &column)
 {
     auto &d = Access::d(ds);
-    const QString path = ds.ColValueFileName(com::Variant(column->Name()));
+    const QString text = valueText(ds.ColValue(com::Variant(column->Name())));
+    // A value reaching outside the column's folder is refused before any question.
+    const QString path = text.isEmpty() ? QString() : storedFile(ds, column, text);
     const FileStore store(ds, false);
     const QStringList found = path.isEmpty() ? QStringList() : store.list(path);
     bool confirmed = false;
@@ -457,17 +599,22 @@ void DSI::DeleteColumnFiles(DS &ds, const std::shared_ptr<clsDefColumn> &column)
     }
     const bool kept = valueKept(ds);
     if (confirmed) {
+        const com::Variant going = kept && !ds.RowInvalid() ? GetCurrentRowOID(ds) : com::Variant();
         // A row that goes with its container or back to its values by a
-        // cancel writes nothing after this: its files go now.
+        // cancel writes nothing after this: its files go now, those another
+        // stored row names apart.
         for (const QString &name : found) {
-            if (kept) {
-                // Inside a deletion the files go once it has succeeded.
-                const QString file = inFolder(folderOf(path), name);
-                if (!datasource::deferFileRemoval(
-                        [self = ds.shared_from_this(), file] { FileStore(*self, false).remove(file); }))
-                    store.remove(file);
+            const QString file = inFolder(folderOf(path), name);
+            if (!kept) {
+                AddPendingFileDelete(ds, file);
+                continue;
             }
-            else AddPendingFileDelete(ds, inFolder(folderOf(path), name));
+            const auto removeUnlessNamed = [file, going](clsDataSource &self) {
+                if (!StoredNames(self, going).names(file)) FileStore(self, false).remove(file);
+            };
+            // Inside a deletion the files go once it has succeeded.
+            if (!datasource::deferFileRemoval([self = ds.shared_from_this(), removeUnlessNamed] { removeUnlessNamed(*self); }))
+                removeUnlessNamed(ds);
         }
     }
     if (kept) return;
@@ -487,10 +634,6 @@ void DSI::DeleteColumnFiles(DS &ds, const std::shared_ptr<clsDefColumn> &column)
 
 QStringList DSI::FindColumnFiles(DS &ds, const QString &absolutePath)
 {
-    const QFileInfo folder(folderOf(absolutePath));
     // A folder that cannot be read is a failed search, not an empty one.
-    if (folder.exists() && !folder.isReadable() && !ds.Connection()->IsCustom())
-        throw com::ComError(modGlobal::kErrorBase + krxrReadDataError, QStringLiteral("KestrelObjects"),
-                            QStringLiteral("Accesso negato: ") + folder.filePath());
-    return FileStore(ds, false).list(absolutePath);
+    return FileStore(ds, false).listChecked(absolutePath);
 }

@@ -243,7 +243,7 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
             datasource::keepRowForBatch(ds);
         }
         // Files the written row no longer names go now.
-        if (!d.pendingFileDeletes.isEmpty()) DeletePendingFiles(ds);
+        if (!d.pendingFileDeletes.isEmpty() || !d.pendingFileReplacements.empty()) DeletePendingFiles(ds, true);
         // Other workstations learn of the change through the table's data-change signature.
         if (!d.ignoreMultiUserAccess && !d.table->SystemTable() && !LockedRowByConnection(ds))
             clsConnectionInternal::SetTableDataChanged(*cn, *d.table);

@@ -375,6 +375,9 @@ public:
     const clsDataSource::FieldValues *pendingFieldValues = nullptr;
     /// Absolute paths of files to delete once the edit ends, unless the row names them.
     QStringList pendingFileDeletes;
+    /// New contents of the row's files, each staged beside its file (staged,
+    /// file): put in place by the row's write, dropped by a cancel.
+    std::vector<std::pair<QString, QString>> pendingFileReplacements;
     /// A file removal already asked about and listed: the value is only cleared.
     bool fileRemovalSettled = false;
     com::Variant newRowPreviousOID;

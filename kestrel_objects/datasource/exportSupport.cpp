@@ -10,16 +10,21 @@
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
+#include "datasource/dataSource_p.h"
 #include "table/clsTable.h"
+#include "util/modGlobal_errors.h"
 #include "util/modOSWinUtil.h"
 
 #include "com/Runtime.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace datasource::exporting {
 
@@ -27,7 +32,110 @@ namespace {
 // Large enough that a walk writes in few system calls, small enough that a
 // file is never held whole in memory.
 constexpr qsizetype kBufferSize = 64 * 1024;
+
+// What a database engine may leave beside its file: a rollback journal, a
+// write-ahead log and its shared-memory index.
+const char *const kSideFileSuffixes[] = {"-journal", "-wal", "-shm"};
+
+/// A hidden name beside `target` that no file has yet.
+QString freeNameBeside(const QString &target)
+{
+    const QFileInfo info(target);
+    for (;;) {
+        const QString candidate = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.')
+            + QString::number(QRandomGenerator::global()->generate64(), 36) + QStringLiteral(".tmp");
+        if (!QFileInfo::exists(candidate) && !QFileInfo(candidate).isSymLink()) return candidate;
+    }
+}
+
+/// Copies a file into a new one; a failing write raises the runtime's file
+/// error with its errno, so a full disk reads as one.
+void copyInto(const QString &from, const QString &to)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly)) modOSWinUtil::RaiseFileError(in);
+    QFile out(to);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+        modOSWinUtil::RaiseFileError(out);
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(kBufferSize);
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError) modOSWinUtil::RaiseFileError(in);
+        errno = 0;
+        if (out.write(chunk) != chunk.size()) modOSWinUtil::RaiseFileError(out, errno);
+    }
+}
+
 } // namespace
+
+StagedFile::StagedFile(const QString &target, bool startFromTarget) : target_(target), path_(freeNameBeside(target))
+{
+    if (!startFromTarget || !QFileInfo(target).isFile()) return;
+    try {
+        copyInto(target, path_);
+        // Changes an engine has not yet moved from its log into the file.
+        const QString log = target + QStringLiteral("-wal");
+        if (QFileInfo(log).isFile()) copyInto(log, path_ + QStringLiteral("-wal"));
+    } catch (...) {
+        discard();
+        throw;
+    }
+}
+
+StagedFile::~StagedFile()
+{
+    if (!committed_) discard();
+}
+
+void StagedFile::discard() const
+{
+    QFile::remove(path_);
+    for (const char *suffix : kSideFileSuffixes) QFile::remove(path_ + QLatin1String(suffix));
+}
+
+void StagedFile::commit()
+{
+    // rename() replaces the target in one step: a reader sees the old file
+    // or the new one, never a part.
+    errno = 0;
+    if (std::rename(QFile::encodeName(path_).constData(), QFile::encodeName(target_).constData()) != 0) {
+        const int osError = errno;
+        QFile target(target_);
+        modOSWinUtil::RaiseFileError(target, osError);
+    }
+    committed_ = true;
+    for (const char *suffix : kSideFileSuffixes) QFile::remove(path_ + QLatin1String(suffix));
+}
+
+void checkTargetPath(clsDataSource &ds, const QString &path)
+{
+    if (!path.contains(QChar(0)) && !path.endsWith(QLatin1Char('/'))) return;
+    const QString shown = QString(path).replace(QChar(0), QStringLiteral("\\0"));
+    modGlobal::RaiseLibraryError(ds.ObjectName(), krxrInvalidArgument,
+                                 datasource::italian(ds) ? QStringLiteral("Percorso del file non valido [%1]").arg(shown)
+                                                         : QStringLiteral("Invalid file path [%1]").arg(shown));
+}
+
+void refuseFolderTarget(const QString &path)
+{
+    if (QFileInfo(path).isDir()) removeExisting(path);
+}
+
+QString htmlText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'&': out += QStringLiteral("&amp;"); break;
+        case u'<': out += QStringLiteral("&lt;"); break;
+        case u'>': out += QStringLiteral("&gt;"); break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+QString htmlAttribute(const QString &text) { return htmlText(text).replace(QLatin1Char('"'), QStringLiteral("&quot;")); }
 
 TextFile::TextFile(const QString &path, Mode mode) : mode_(mode)
 {
@@ -146,8 +254,9 @@ void endWalk(const std::shared_ptr<itfProgress> &progress, int32_t total)
 
 QString rowTableOpen(clsDataSource &ds)
 {
-    return kTableOpen + ds.Table()->ObjectName() + QLatin1Char('_')
-        + clsDataSourceInternal::GetCurrentRowOID(ds).toString() + kTableOpenEnd;
+    return kTableOpen
+        + htmlAttribute(ds.Table()->ObjectName() + QLatin1Char('_') + clsDataSourceInternal::GetCurrentRowOID(ds).toString())
+        + kTableOpenEnd;
 }
 
 void forEachShownReference(clsDataSource &ds, const clsTable &table, bool multipleOnly,

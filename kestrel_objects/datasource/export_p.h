@@ -59,6 +59,35 @@ private:
 /// Deletes the file at `path` when one (or a folder) is there; a failure
 /// raises the runtime's file error.
 void removeExisting(const QString &path);
+/// Refuses (invalid argument) a target that cannot name a file of its own:
+/// a NUL in it (the system would cut the name there) or a trailing "/".
+void checkTargetPath(clsDataSource &ds, const QString &path);
+/// A folder at a target to be replaced fails as deleting it would, before
+/// anything is written.
+void refuseFolderTarget(const QString &path);
+
+/// A file that another writer (the recordset's persistence, a database
+/// engine) makes beside its target under a name of its own: renamed over
+/// the target by commit(), else removed with the side files a database
+/// engine leaves beside it, so that a failure leaves the target as it was.
+class StagedFile {
+public:
+    /// `startFromTarget`: the staged file begins as a copy of the target
+    /// (when there is one), for writers that add to it.
+    StagedFile(const QString &target, bool startFromTarget);
+    ~StagedFile();
+    StagedFile(const StagedFile &) = delete;
+    StagedFile &operator=(const StagedFile &) = delete;
+
+    const QString &path() const { return path_; }
+    void commit();
+
+private:
+    void discard() const;
+
+    QString target_, path_;
+    bool committed_ = false;
+};
 
 /// An exported column: the item it was chosen by (a name of the field list
 /// or a position from 1) and its definition.
@@ -101,6 +130,10 @@ QString rowTableOpen(clsDataSource &ds);
 
 /// A text with every TAB turned into a blank.
 inline QString withoutTabs(QString text) { return text.replace(QLatin1Char('\t'), QLatin1Char(' ')); }
+/// A text as an HTML page shows it: "&", "<" and ">" escaped.
+QString htmlText(const QString &text);
+/// The same inside a double-quoted attribute, its quotes escaped too.
+QString htmlAttribute(const QString &text);
 
 /// Calls `write` for each reference of `table` an export shows (no system
 /// reference, one the user may see) whose rows for the current row of `ds`

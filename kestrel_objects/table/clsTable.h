@@ -166,7 +166,7 @@ public:
     /// `p_UseCache` is other than vybTrue. The selection is announced to the
     /// table class and the data source's listeners unless disabled.
     std::shared_ptr<clsDataSource>
-    GetDataSource(const std::shared_ptr<clsConnection> &p_objConn, Kestrel_QueryOptions p_CompleteInfo,
+    GetDataSource(const std::shared_ptr<clsConnection> &p_objConn, Kestrel_QueryOptions p_CompleteInfo = oqoComplete,
                   bool p_blnShapeHierarchy = false, const QString &p_strSQLWhere = {},
                   const QString &p_strSQLOrderBy = {}, const QString &p_strSQLGroupBy = {}, int32_t p_intMaxRows = 0,
                   const QString &p_strSelFields = {}, Kestrel_OptionBoolean p_UseCache = vybDefault,
@@ -176,9 +176,11 @@ public:
                   const QString &p_strIncludeContainerTableFields = {}, bool p_blnReadOnly = false,
                   bool p_blnJoinChildTableSupport = false, bool p_blnDisableOnSelectEvent = false);
     /// A data source of the table's own columns (oqoSimple) with the
-    /// selection and order given, its rows read at once.
+    /// selection and order given, its rows read at once. The selection has
+    /// no default: with the connection alone a caller gets the closed data
+    /// source with complete information above.
     std::shared_ptr<clsDataSource> GetDataSource(const std::shared_ptr<clsConnection> &connection,
-                                                 const QString &where = {}, const QString &orderBy = {},
+                                                 const QString &where, const QString &orderBy = {},
                                                  int32_t maxRows = 0, bool readOnly = false);
     /// The same with the selected fields and clauses given.
     std::shared_ptr<clsDataSource> GetDataSource(const std::shared_ptr<clsConnection> &connection,

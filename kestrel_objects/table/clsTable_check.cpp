@@ -117,7 +117,7 @@ void otherUsersGuard(Context &c, bool ignoreLoggedUsers)
     const auto database = table.Database();
     const int32_t others = cn.GetLoggedUsersCount(database, true);
     if (others <= 0) return;
-    const QString name = table.Description().isEmpty() ? table.ObjectName() : table.Description();
+    const QString name = table.PresentationName();
     const QString message = c.italian()
         ? QString::number(others) + QStringLiteral(" Utenti risultano connessi, per aggiornare la struttura")
             + QStringLiteral(" della tabella [") + name
@@ -284,7 +284,7 @@ bool clsTable::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaultDa
                     c.complete = true;
                     otherUsersGuard(c, p_blnIgnoreMultiUserLogged);
                 } else if (cutToSixDecimals(c.oldVersion) > cutToSixDecimals(Version())) {
-                    const QString name = Description().isEmpty() ? ObjectName() : Description();
+                    const QString name = PresentationName();
                     const QString stored = com::Variant(c.oldVersion).toString();
                     const QString declared = com::Variant(Version()).toString();
                     c.ask(krxrInvalidTableVersion,

@@ -11,6 +11,7 @@
 #include "datasource/clsDataSourceEvents.h"
 #include "datasource/eventSwitches_p.h"
 #include "definitions/clsDefColumn.h"
+#include "definitions/clsDefColumnInternal_p.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefReferences.h"
 #include "definitions/itfDefTable.h"
@@ -21,6 +22,7 @@
 #include "util/modGlobal_names.h"
 #include "util/modGlobal_sql.h"
 #include "util/modGlobal_types.h"
+#include "util/modLibTools.h"
 #include "util/modOSWinUtil.h"
 #include "util/SavedErrorScope.h"
 #include "util/sqlDialect_p.h"
@@ -33,14 +35,6 @@
 namespace kestrel::tablecheck {
 
 namespace {
-
-/// Direct statements name a table in a schema that the data layer's catalog
-/// does not see; without one, the catalog reaches the table on every engine
-/// and writes each engine's own statements.
-bool catalogReachesTable(const Context &c)
-{
-    return !c.directSql || (c.tableSchema.isEmpty() && c.connection.UserSchema().isEmpty());
-}
 
 QString columnNameForSql(const QString &name, Kestrel_DatabaseType kind)
 {
@@ -67,6 +61,55 @@ bool columnExists(const Context &c, const QString &name)
 ado::ColumnPtr findPhysicalColumn(const ado::TablePtr &physical, const QString &name)
 {
     return physical ? physical->Columns()->find(name) : nullptr;
+}
+
+/// A Boolean column where the DBMS holds no Null in one is required: said
+/// only while debugging or tracing, done always (in memory, for this run).
+void requireBoolean(const Context &c, clsDefColumn &column)
+{
+    const QString message = c.italian()
+        ? QLatin1Char('[') + column.CompleteObjectName()
+            + QStringLiteral("] - Tipo di dato [Boolean] non supportato con valore opzionale (NULL) in MS Jet "
+                             "(Access), continuare impostandolo obbligatorio ?")
+        : QLatin1Char('[') + column.CompleteObjectName()
+            + QStringLiteral("] - Unsupported data type [Boolean] with not required value (NULL) in MS Jet "
+                             "(Access), continue with required changes ?");
+    const bool tracing = modLibTools::IsTraceEnabled();
+    if (modOSWinUtil::IsDebugMode() || tracing) {
+        c.ask(0, message, false);
+        if (tracing) modLibTools::TraceClass(&c.table, message);
+    }
+    clsDefColumnInternal::SetRequired(column, true);
+}
+
+/// The seed of an existing counter of the catalog is put past the rows'
+/// highest key; a key column that is no counter is a question.
+void repairSeed(const Context &c, const clsDefColumn &column)
+{
+    const ado::ColumnPtr physical = findPhysicalColumn(c.physical, column.Name());
+    if (!physical) return;
+    const auto properties = physical->Properties();
+    const bool counter = properties->Item(QStringLiteral("Autoincrement"))->Value().toBool();
+    if (counter && properties->Item(QStringLiteral("Increment"))->Value().toLong() == 1) {
+        int32_t highest = 0;
+        const ado::RecordsetPtr rs = c.connection.GetRecordset(QStringLiteral("SELECT MAX(") + physical->Name()
+                                                               + QStringLiteral(") FROM ") + c.qualifiedName());
+        if (!rs->EOF_() && !rs->Fields()->Item(0)->Value().isNullish()) highest = rs->Fields()->Item(0)->Value().toLong();
+        rs->Close();
+        if (properties->Item(QStringLiteral("Seed"))->Value().toLong() <= highest)
+            properties->Item(QStringLiteral("Seed"))->setValue(com::Variant(highest + 1));
+        return;
+    }
+    if (counter) return;
+    const QString name = c.table.ObjectName() + QLatin1Char('.') + physical->Name();
+    c.ask(krxrTableCreationFailed,
+          c.italian() ? QStringLiteral("Campo autoincrementante [") + name
+                            + QStringLiteral("] non configurato correttamente\r\rContattare il supporto per "
+                                             "ripristinare la struttura del database...\r\rContinuare ?")
+                      : QStringLiteral("Autoincrement field [") + name
+                            + QStringLiteral("] invalid configuration\r\rContact the support for restore the "
+                                             "database structure...\r\rContinue ?"),
+          false);
 }
 
 } // namespace
@@ -104,6 +147,7 @@ void firstColumnPass(Context &c)
                 adoType = modGlobal::GetADODataTypeForDB(c.kind, krxdText, 0);
             }
         }
+        if (dialect.booleansRequired && adoType == ado::adBoolean && !column->Required()) requireBoolean(c, *column);
         if (column->CustomField()) continue;
         if (missing) {
             if (c.directSql) {
@@ -124,15 +168,11 @@ void firstColumnPass(Context &c)
             c.addedColumns.append(column->Name());
             continue;
         }
-        // An existing column is only ever widened; what cannot change is
-        // recorded once per connection. Direct statements add what is
-        // missing; the catalog of the data layer, which writes each engine's
-        // own statement, widens a text column on a server as well.
-        if (c.directSql && (!column->StringFieldTypeDB(false) || size == 0 || !catalogReachesTable(c))) continue;
-        const ado::ColumnPtr physical = c.directSql
-            ? findPhysicalColumn(modGlobal::GetCatalogTable(modGlobal::CatalogSource(c.connection), c.table.Name()),
-                                 column->Name())
-            : findPhysicalColumn(c.physical, column->Name());
+        // An existing column is only ever widened, and only through the
+        // catalog; what cannot change is recorded once per connection.
+        // Direct statements only add what is missing.
+        if (c.directSql) continue;
+        const ado::ColumnPtr physical = findPhysicalColumn(c.physical, column->Name());
         QString change;
         if (column->StringFieldTypeDB(false) && physical && physical->DefinedSize() != 0 && size != 0
             && physical->DefinedSize() < size) {
@@ -142,7 +182,7 @@ void firstColumnPass(Context &c)
                 change = QStringLiteral("della dimensione (da ") + QString::number(physical->DefinedSize())
                     + QStringLiteral(" a ") + QString::number(size) + QLatin1Char(')');
         }
-        if (!c.directSql && !column->Required() && physical && (physical->Attributes() & ado::adColNullable) == 0)
+        if (!column->Required() && physical && (physical->Attributes() & ado::adColNullable) == 0)
             change = QStringLiteral("dell'obbligo dati");
         const QString key = QStringLiteral("Invalid_") + column->CompleteName(false);
         if (!change.isEmpty() && c.connection.Strs(key).toString().isEmpty()) {
@@ -189,12 +229,14 @@ void autoincrementPass(Context &c)
         if (!c.directSql && c.isNew) continue;
         const bool missing = c.isNew || !columnExists(c, column->Name());
         if (missing) modGlobal::CreateDBAutoincField(c.connection, c.table, column->Name());
+        else if (kestrel::sqlDialect(c.kind).repairsAutoincSeeds && c.completeCheck && !c.directSql)
+            repairSeed(c, *column);
     }
 }
 
 void removeUnmanagedColumns(Context &c)
 {
-    if (!catalogReachesTable(c) || !c.complete || c.table.Columns()->DisableDBColumnsIntegrity()) return;
+    if (c.directSql || !c.complete || c.table.Columns()->DisableDBColumnsIntegrity()) return;
     const ado::CatalogPtr catalog = modGlobal::CatalogSource(c.connection).catalog();
     const ado::TablePtr physical = modGlobal::GetCatalogTable(catalog, c.table.Name());
     if (!physical) return;

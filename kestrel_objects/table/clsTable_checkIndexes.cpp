@@ -235,12 +235,11 @@ void relations(Context &c)
     if (c.table.SystemTable() && !c.isNew) return;
     const auto &relations = clsDefRelationsInternal::GetCollection(*c.table.Relations());
     const bool integrity = !c.table.Indexes()->DisableDBIndexesIntegrity();
-    bool mandatory = false;
     for (int i = 1; i <= relations.Count(); ++i) {
         const auto relation = relations.Item(i);
-        // A relation without a master reference keeps the answer of the one before it.
-        if (relation->InheritanceRelation()) mandatory = true;
-        else if (const auto master = relation->MasterReference()) mandatory = master->MinRequired() != 0;
+        bool mandatory = relation->InheritanceRelation();
+        if (!mandatory)
+            if (const auto master = relation->MasterReference()) mandatory = master->MinRequired() != 0;
         if (relation->DisableDBReferentialIntegrity()) continue;
         if (!c.connection.ReduceRelationsIndexing() && !mandatory) continue;
         // The existing rows hold what the DBMS filled a new column with, not

@@ -9,6 +9,7 @@
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
 #include "datasource/clsDataSource.h"
+#include "datasource/clsDataSourceInternal_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefReference.h"
@@ -57,12 +58,15 @@ bool hasPairs(const com::Variant &pairs)
 
 bool dataSourceColumn(const clsDataSource &ds, const QString &name, com::Variant &value)
 {
-    try {
-        value = ds.ColValue(name);
-        return true;
-    } catch (const com::ComError &) {
+    ado::FieldPtr field;
+    std::shared_ptr<clsDefColumn> column;
+    QString segments;
+    if (!clsDataSourceInternal::ColExistInternalEx(ds, name, false, false, field, column, segments, nullptr))
         return false;
-    }
+    // A column the data source has but cannot read is a failure of the
+    // caller's row, not a missing value: it must not turn into IS NULL.
+    value = ds.ColValue(name);
+    return true;
 }
 
 Kestrel_DatabaseType dataSourceKind(const std::shared_ptr<clsDataSource> &ds)
@@ -77,6 +81,11 @@ Kestrel_DatabaseType dataSourceKind(const std::shared_ptr<clsDataSource> &ds)
 namespace {
 
 bool blank(const com::Variant &value) { return modGlobal::IsBlankValue(value) || value.isMissing(); }
+/// Null, Empty or a text of blanks only.
+bool blankOrBlankText(const com::Variant &value)
+{
+    return blank(value) || (value.isString() && value.toString().trimmed().isEmpty());
+}
 bool textLike(Kestrel_DataType type) { return type >= krxdText && type <= krxdPassword; }
 
 /// What the value of a reference given by name is compared with.
@@ -198,7 +207,11 @@ QString clsTable::GetFieldsQueryCriteria(const QString &p_strFieldsNames, bool p
                 if ((p_bReturnEmptyCriteriaIfInvalid || p_bExcludeEmptyFieldValues) && !hasPairs(pairs) && noDataSource) {
                     write = true;
                 } else if ((p_bReturnEmptyCriteriaIfInvalid || p_bExcludeEmptyFieldValues) && !hasPairs(pairs)
-                           && p_objDataSource->Database() == Database() && blank(value)) {
+                           && p_objDataSource->Database() == Database() && p_objDataSource->ParentRowClosed()
+                           && blankOrBlankText(clsDataSourceInternal::GetParentOIDValue(*p_objDataSource))) {
+                    // Without an open parent row nothing identifies the parent.
+                    // A parent row open but not yet written has no OID:
+                    // its unique fields (below) identify it instead.
                     write = !p_bExcludeEmptyFieldValues;
                 } else {
                     const auto parent = ParentReference()->ReferencedTable();

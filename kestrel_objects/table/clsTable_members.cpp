@@ -229,10 +229,8 @@ QString clsTable::GetValidElementsSearchCriteria(bool p_blnOnlyReference, bool p
 {
     QStringList parts;
     if (!p_blnOnlyReference) {
-        // The key and the link columns are the library's own: the references
-        // below stand for the links.
         for (const auto &column : clsDefColumnsInternal::GetCollection(*Columns()).items()) {
-            if (column->Required() && !column->SystemField())
+            if (column->Required())
                 parts << QStringLiteral("NOT ") + (p_blnCompleteName ? column->CompleteObjectName() : column->Name())
                         + QStringLiteral(" IS NULL");
         }

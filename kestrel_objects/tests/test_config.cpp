@@ -195,7 +195,10 @@ TEST(RelativePaths, RelativeAndAbsoluteForms)
         {"/srv/Data", "", "", "/srv/Data/"},
         {"/srv/Data", "/x/a.jpg", "", "/x/a.jpg"},
         {"/srv/Data", "\\x\\a.jpg", "", "\\x\\a.jpg"},
-        {"/srv/Data", "c:a.jpg", "", "c:a.jpg"},
+        {"/srv/Data", "c:a.jpg", "", "c:a.jpg"},  // a drive letter: rooted the Windows way
+        {"/srv/Data", "C:..\\x.txt", "", "C:..\\x.txt"},
+        {"/srv/Data", "Fattura 12:30.txt", "", "/srv/Data/Fattura 12:30.txt"},  // a colon is part of the name
+        {"/srv/Data", "12:30/a.jpg", "img", "/srv/Data/img/12:30/a.jpg"},
         {"", "a.jpg", "", "a.jpg"},
         {"", "a.jpg", "img", "img/a.jpg"},
     };

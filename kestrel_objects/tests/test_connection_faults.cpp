@@ -10,34 +10,11 @@
 
 #include <QFileInfo>
 
-#include <csignal>
-#include <sys/resource.h>
-
 using com::ComError;
 
 namespace {
 
-/// Files of this process may not grow past `bytes` while it lives: writes
-/// past it fail as on a full disk (and raise no signal).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        const rlimit limited{bytes, m_old.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
+using kotest::FileSizeLimit;
 
 // Articles enough to take some hundred kilobytes, in one statement.
 const QString kManyArticles = QStringLiteral(

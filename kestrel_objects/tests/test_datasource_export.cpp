@@ -3,214 +3,10 @@
 // row to a file or the clipboard; progress, stops and failures that leave no
 // partial file behind.
 
-#include "datasource_fixture.h"
-
-#include "database/itfProgress.h"
-#include "definitions/clsDefColumn.h"
-
-#include "ado/AdoEnums.h"
-#include "ado/Connection.h"
-#include "ado/Recordset.h"
-#include "com/Runtime.h"
-#include "com/SystemClipboard.h"
-
-#include <QDir>
-#include <QFile>
-
-#include <sys/resource.h>
-
-#include <csignal>
-#include <map>
+#include "datasource_export_fixture.h"
 
 using com::Variant;
-
-namespace {
-
-namespace tables {
-
-// Items whose columns cover the kinds of value an export writes, one hidden
-// from the user, a single reference and a multiple one to the categories.
-class tblVoci final : public itfDefTable {
-public:
-    void DefineIdentity(clsDefTableIdentity &identity) override
-    {
-        identity.setTableName(QStringLiteral("Voci"));
-        identity.setDescription(QStringLiteral("Voci"));
-        identity.setVersion(1);
-    }
-    void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &ref) override
-    {
-        col.Add(QStringLiteral("Codice"), krxdText, 10);
-        const auto optional = [&](const char *name, Kestrel_DataType type, int16_t size = 0,
-                                  Kestrel_UserAccessLevel view = krulUserMissingParam) {
-            col.Add(QString::fromLatin1(name), type, size, {}, {}, krulUserMissingParam, view, krulUserMissingParam,
-                    false);
-        };
-        optional("Descrizione", krxdText, 60);
-        optional("Attivo", krxdBoolean);
-        optional("Giorno", krxdDate);
-        optional("Importo", krxdCurrency);
-        optional("Peso", krxdDouble);
-        optional("Quantita", krxdInteger);
-        optional("Riservato", krxdText, 10, krulUserAdmin);
-        ref.Add(QStringLiteral("Categoria"), QStringLiteral("Categorie"), false, false, QStringLiteral("Codice"),
-                QStringLiteral("Descrizione"));
-        ref.Add(QStringLiteral("Etichette"), QStringLiteral("Categorie"), true, false, QStringLiteral("Codice"),
-                QStringLiteral("Descrizione"));
-        inx.Add(QStringLiteral("Codice"), true);
-    }
-};
-
-} // namespace tables
-
-/// Writes down the progress calls; answers False at the row `stopAt`.
-class RecordingProgress final : public itfProgress {
-public:
-    QStringList calls;
-    int32_t stopAt = 0;
-    bool OnProgress(Kestrel_ActionEvents action, int32_t total, int32_t count, const std::shared_ptr<clsDataSource> &source,
-                    const std::shared_ptr<clsDataSource> &destination) override
-    {
-        calls << QStringLiteral("progress %1 %2/%3%4").arg(action).arg(count).arg(total).arg(source && !destination ? "" : " ?");
-        return count != stopAt;
-    }
-    void OnStart(Kestrel_ActionEvents action, int32_t total) override
-    {
-        calls << QStringLiteral("start %1 %2").arg(action).arg(total);
-    }
-    void OnEnd(Kestrel_ActionEvents action, int32_t total) override
-    {
-        calls << QStringLiteral("end %1 %2").arg(action).arg(total);
-    }
-};
-
-/// The clipboard of a process without a GUI, as the tests see it.
-class RecordingClipboard final : public com::SystemClipboard {
-public:
-    QStringList calls;
-    void clear() override { calls << QStringLiteral("clear"); }
-    void setText(const QString &text) override { calls << QStringLiteral("text ") + text; }
-};
-
-/// The fields of a delimited line read by the common spreadsheet rules: a
-/// quoted field ends at a lone quote, "" inside it is one quote.
-QStringList splitDelimited(const QString &line, QChar delimiter)
-{
-    QStringList fields;
-    QString field;
-    bool quoted = false;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar c = line[i];
-        if (quoted) {
-            if (c == QLatin1Char('"') && i + 1 < line.size() && line[i + 1] == QLatin1Char('"')) {
-                field += c;
-                ++i;
-            } else if (c == QLatin1Char('"')) {
-                quoted = false;
-            } else {
-                field += c;
-            }
-        } else if (c == QLatin1Char('"')) {
-            quoted = true;
-        } else if (c == delimiter) {
-            fields << field;
-            field.clear();
-        } else {
-            field += c;
-        }
-    }
-    fields << field;
-    return fields;
-}
-
-class DataSourceExport : public kotest::DataSourceArchive {
-protected:
-    void addTables() override { voci = clsDatabaseInternal::AddTable(*db, std::make_shared<tables::tblVoci>()); }
-
-    void SetUp() override
-    {
-        kotest::DataSourceArchive::SetUp();
-        if (HasFatalFailure()) return;
-        auto ds = source(voci);
-        ds->OpenData();
-        const Variant date = vb::DateSerial(Variant(2026), Variant(3), Variant(5));
-        const QString category = voci->ReferenceOIDColumnName(QStringLiteral("Categoria"));
-        ds->AddRow({{QStringLiteral("Codice"), Variant(QStringLiteral("V1"))},
-                    {QStringLiteral("Descrizione"), Variant(QStringLiteral("Caffè \"Arabica\" <100g> & più"))},
-                    {QStringLiteral("Attivo"), Variant(true)},
-                    {QStringLiteral("Giorno"), date},
-                    {QStringLiteral("Importo"), Variant(com::Currency::fromDouble(1234.5))},
-                    {QStringLiteral("Peso"), Variant(12.5)},
-                    {QStringLiteral("Quantita"), Variant(int32_t(3))},
-                    {QStringLiteral("Riservato"), Variant(QStringLiteral("segreto"))},
-                    {category, Variant(int32_t(1))}});
-        ds->AddRow({{QStringLiteral("Codice"), Variant(QStringLiteral("V2"))},
-                    {QStringLiteral("Descrizione"), Variant(QStringLiteral("Ωmega;tè"))},
-                    {QStringLiteral("Attivo"), Variant(false)},
-                    {QStringLiteral("Importo"), Variant(com::Currency::fromDouble(0.25))},
-                    {QStringLiteral("Quantita"), Variant(int32_t(4))},
-                    {category, Variant(int32_t(2))}});
-        // The first item is labelled with categories 1 and 2.
-        const auto cross = voci->References()->Item(QStringLiteral("Etichette"))->CrossReferenceTable();
-        const QString container = cross->ContainerTableReference()->UniqueContainerRefOIDColName(false);
-        const QString element = cross->ReferencedTableReference()->UniqueContainerRefOIDColName(false);
-        for (int e : {1, 2})
-            admin->execute(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (1, %4)")
-                               .arg(cross->Name(), container, element)
-                               .arg(e));
-    }
-
-    /// The items in code order, open.
-    std::shared_ptr<clsDataSource> items(const QString &where = {})
-    {
-        auto ds = source(voci, where, QStringLiteral("Codice"));
-        ds->OpenData();
-        return ds;
-    }
-
-    /// The name and shown text of the columns an export writes for the
-    /// current item, in the data source's own column order (the engines
-    /// place the OID column differently).
-    std::vector<std::pair<QString, QString>> shown(clsDataSource &ds, const QString &code)
-    {
-        const QString oid = voci->OIDColumnName();
-        const std::map<QString, std::map<QString, QString>> values = {
-            {QStringLiteral("V1"),
-             {{oid, "1"}, {"Codice", "V1"}, {"Descrizione", "Caffè \"Arabica\" <100g> & più"}, {"Attivo", "Yes"},
-              {"Giorno", "05/03/2026"}, {"Importo", "1.234,50"}, {"Peso", "12,5"}, {"Quantita", "3"}}},
-            {QStringLiteral("V2"),
-             {{oid, "2"}, {"Codice", "V2"}, {"Descrizione", "Ωmega;tè"}, {"Attivo", "No"}, {"Giorno", ""},
-              {"Importo", "0,25"}, {"Peso", ""}, {"Quantita", "4"}}},
-        };
-        std::vector<std::pair<QString, QString>> out;
-        for (int16_t i = 1; i <= ds.ColCount(); ++i) {
-            const QString name = ds.ColName(Variant(int32_t(i)));
-            const auto &row = values.at(code);
-            if (const auto it = row.find(name); it != row.end()) out.emplace_back(name, it->second);
-        }
-        EXPECT_EQ(out.size(), 8u);
-        return out;
-    }
-
-    QString path(const QString &name) const { return folder.filePath(name); }
-    /// The file's text read back from the ANSI code page.
-    QString text(const QString &name) const { return vb::fromAnsi(readFileBytes(path(name))); }
-    /// What the folder holds besides the archive.
-    QStringList exportFiles() const
-    {
-        QStringList names = QDir(folder.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-        names.removeIf([](const QString &n) { return n.startsWith(QStringLiteral("archivio.sqlite")); });
-        return names;
-    }
-
-    std::shared_ptr<clsTable> voci;
-};
-
-// The pieces of the pages, as a reader of them sees them.
-const QString kHead = QStringLiteral("<HTML><HEAD>\r\n<LINK href=\"styles.css\" rel=\"stylesheet\" type=\"text/css\">\r\n"
-                                     "</HEAD><BODY>\r\n");
-
-} // namespace
+using namespace kotest::exporting;
 
 TEST_P(DataSourceExport, TheHtmlTableHasHeadingRowsAlternatingAndTotals)
 {
@@ -224,7 +20,7 @@ TEST_P(DataSourceExport, TheHtmlTableHasHeadingRowsAlternatingAndTotals)
               .arg(ds->ColField(Variant(oid))->PresentationName())
         + QStringLiteral("<TR CLASS=\"DataRow\">\r\n"
                          "<TD ALIGN=RIGHT CLASS=\"%1\">1&nbsp;</TD><TD CLASS=\"Codice\">V1&nbsp;</TD>"
-                         "<TD CLASS=\"Descrizione\">Caffè \"Arabica\" <100g> & più&nbsp;</TD>"
+                         "<TD CLASS=\"Descrizione\">Caffè \"Arabica\" &lt;100g&gt; &amp; più&nbsp;</TD>"
                          "<TD ALIGN=CENTER CLASS=\"Attivo\">Yes&nbsp;</TD><TD ALIGN=RIGHT CLASS=\"Importo\">1.234,50&nbsp;</TD>"
                          "<TD ALIGN=RIGHT CLASS=\"Quantita\">3&nbsp;</TD></TR>\r\n"
                          "<TR CLASS=\"AltDataRow\">\r\n"
@@ -249,6 +45,10 @@ TEST_P(DataSourceExport, TextBlocksAndPagePerRowWriteEveryShownColumnAndTheRefer
 
     // Non-Latin letters have no place in the ANSI code page.
     const auto ansi = [](QString s) { return s.replace(QStringLiteral("Ω"), QStringLiteral("?")); };
+    // The page shows markup characters as text.
+    const auto escaped = [](QString s) {
+        return s.replace(QLatin1Char('&'), QStringLiteral("&amp;")).replace(QLatin1Char('<'), QStringLiteral("&lt;")).replace(QLatin1Char('>'), QStringLiteral("&gt;"));
+    };
     const auto block = [&](const QString &code) {
         QString out;
         for (const auto &[name, value] : shown(*ds, code)) out += name + QStringLiteral(": ") + ansi(value) + QStringLiteral("\r\n");
@@ -261,7 +61,7 @@ TEST_P(DataSourceExport, TextBlocksAndPagePerRowWriteEveryShownColumnAndTheRefer
         QString out = QStringLiteral("<TABLE ID=\"Voci_%1\" BORDER=1>\r\n").arg(n);
         for (const auto &[name, value] : shown(*ds, code))
             out += QStringLiteral("<TR CLASS=\"%1\">\r\n<TD CLASS=\"%2\">%2</TD><TD>").arg(QLatin1String(cls), name)
-                + (value.isEmpty() ? QStringLiteral("&nbsp;</TD></TR>") : ansi(value) + QStringLiteral("</TD></TR>"));
+                + (value.isEmpty() ? QStringLiteral("&nbsp;</TD></TR>") : escaped(ansi(value)) + QStringLiteral("</TD></TR>"));
         return out + QStringLiteral("</TABLE><BR>\r\n");
     };
     EXPECT_EQ(text("voci.html"), kHead + table("V1", 1, "DataRow") + table("V2", 2, "AltDataRow") + QStringLiteral("</BODY></HTML>\r\n"));
@@ -324,7 +124,7 @@ TEST_P(DataSourceExport, CsvQuotesTextsAndTurnsDecimalsAwayFromTheDelimiter)
         QString v1, v2, totals;
     };
     // Codice, Descrizione, Giorno, Importo, Peso, Quantita; the totals are
-    // plain numbers like the rows' (their displayed form groups thousands).
+    // the columns' shown totals without their digit grouping.
     const Case cases[] = {
         {";", "\"V1\";\"Caffè \"\"Arabica\"\" <100g> & più\";\"05/03/2026\";1234.5;12.5;3;",
          "\"V2\";\"?mega;tè\";\"\";0.25;;4;", ";;;1234.75;;7;"},
@@ -448,27 +248,24 @@ TEST_P(DataSourceExport, FailuresLeaveNoPartialFile)
     EXPECT_FALSE(QFile::exists(path("a.htm")));
 
     // A full disk: the process may not grow a file past 4 KB.
-    struct rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto keptSignal = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     writeFileBytes(path("pieno.csv"), "precedente\r\n");
-    ds->ExportRow(krxyTxtExt, path("una.txt"));
-    const auto full = kotest::failureOf([&] { ds->ExportData(krxxHtm, path("pieno.htm")); });
-    const auto fullCsv = kotest::failureOf([&] { ds->ExportDataCSV(path("pieno.csv"), QStringLiteral(";"), true); });
-    ds->RowFirst();  // the CSV export left it past the last row
-    const auto fullRow = kotest::failureOf([&] {
-        for (int i = 0; i < 200; ++i) ds->ExportRow(krxyTxtExt, path("righe.txt"), true);
-    });
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, keptSignal);
+    std::pair<int32_t, QString> full, fullCsv, fullRow;
+    {
+        const kotest::FileSizeLimit limit(4096);
+        ds->ExportRow(krxyTxtExt, path("una.txt"));
+        full = kotest::failureOf([&] { ds->ExportData(krxxHtm, path("pieno.htm")); });
+        fullCsv = kotest::failureOf([&] { ds->ExportDataCSV(path("pieno.csv"), QStringLiteral(";"), true); });
+        ds->RowFirst();  // the CSV export left it past the last row
+        fullRow = kotest::failureOf([&] {
+            for (int i = 0; i < 200; ++i) ds->ExportRow(krxyTxtExt, path("righe.txt"), true);
+        });
+    }
     EXPECT_EQ(full.first, com::vbErrDiskFull) << full.second.toStdString();
     EXPECT_EQ(fullCsv.first, com::vbErrDiskFull) << fullCsv.second.toStdString();
     EXPECT_EQ(fullRow.first, com::vbErrDiskFull) << fullRow.second.toStdString();
-    EXPECT_EQ(exportFiles(), QStringList({"cartella", "righe.txt", "una.txt"}))
-        << "no partial page, the replaced CSV gone, no temporary files";
+    EXPECT_EQ(exportFiles(), QStringList({"cartella", "pieno.csv", "righe.txt", "una.txt"}))
+        << "no partial page, no temporary files";
+    EXPECT_EQ(readFileBytes(path("pieno.csv")), "precedente\r\n") << "the CSV to replace is kept";
     const qint64 one = QFileInfo(path("una.txt")).size(), appended = QFileInfo(path("righe.txt")).size();
     EXPECT_GT(appended, 0);
     EXPECT_EQ(appended % one, 0) << "the appended file holds whole rows only";
@@ -513,7 +310,7 @@ TEST_P(DataSourceExport, TheRowToAFileWalksTheInheritedTablesAndReferences)
                   .arg(oid));
     EXPECT_EQ(text("voce.htm"),
               QStringLiteral("<TABLE ID=\"Voci_1\" BORDER=1>\r\n<TR><TD>Codice</TD><TD>V1</TD></TR>"
-                             "<TR><TD>Descrizione</TD><TD>Caffè \"Arabica\" <100g> & più</TD></TR>"
+                             "<TR><TD>Descrizione</TD><TD>Caffè \"Arabica\" &lt;100g&gt; &amp; più</TD></TR>"
                              "<TR><TD>Attivo</TD><TD>Yes</TD></TR><TR><TD>Giorno</TD><TD>05/03/2026</TD></TR>"
                              "<TR><TD>Importo</TD><TD>1.234,50</TD></TR><TR><TD>Peso</TD><TD>12,5</TD></TR>"
                              "<TR><TD>Quantita</TD><TD>3</TD></TR><TR><TD>%1</TD><TD>1</TD></TR></TABLE><BR>\r\n"

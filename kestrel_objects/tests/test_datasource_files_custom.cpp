@@ -6,6 +6,7 @@
 #include "connection/itfCustomConnection.h"
 #include "database/clsDatabase.h"
 #include "database/clsDatabaseInternal_p.h"
+#include "database/itfNotifyEvent.h"
 #include "datasource/clsDataSource.h"
 #include "datasource/clsDataSourceInternal_p.h"
 #include "definitions/clsDefColumns.h"
@@ -25,6 +26,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <deque>
 
 using com::Variant;
 
@@ -67,10 +70,13 @@ public:
     void OnGetEmbeddedFile(const QString &source, const QString &folder) override
     {
         calls << QStringLiteral("get ") + source;
+        if (failsFetch) throw com::ComError(com::vbErrPermissionDenied, QStringLiteral("Servizio"), QStringLiteral("negato"));
         QFile::copy(remote(source), folder + QLatin1Char('/') + QFileInfo(source).fileName());
     }
     void OnGetEmbeddedFileInfo(const QString &path, int32_t &size, Variant &time, QString &name) override
     {
+        if (failsListing && path.contains(QLatin1Char('*')))
+            throw com::ComError(com::vbErrPermissionDenied, QStringLiteral("Servizio"), QStringLiteral("negato"));
         // A provider that names its files by their path and, asked for the
         // next match of a group, starts the group again.
         if (restartsGroups) {
@@ -93,6 +99,7 @@ public:
 
     QStringList calls;
     bool restartsGroups = false;
+    bool failsFetch = false, failsListing = false;
 
 private:
     QString m_store;
@@ -133,6 +140,22 @@ protected:
     std::shared_ptr<clsConnection> cn = std::make_shared<clsConnection>();
     std::shared_ptr<clsDataSource> ds;
     std::shared_ptr<clsDefColumn> column;
+};
+
+/// The program's side of the questions: records them and answers from
+/// `answers` (True: No).
+class Asker final : public itfNotifyEvent {
+public:
+    QStringList questions;
+    std::deque<bool> answers;
+    void OnQueryMessage(KestrelObject &, Kestrel_QueryMessageType, const QString &text, bool &cancel) override
+    {
+        questions << text;
+        if (!answers.empty()) {
+            cancel = answers.front();
+            answers.pop_front();
+        }
+    }
 };
 
 } // namespace
@@ -201,4 +224,47 @@ TEST_F(CustomConnectionFiles, ARowCopyFetchesAFileOfTheProviderIntoAnotherConnec
     EXPECT_THROW(clsDataSourceInternal::ManageEmbeddedFile(*destination, column, Variant(),
                                                            Variant(ds->GetEmbeddedFilePathAbsolute(QStringLiteral("a.txt"), column))),
                  com::ComError);
+}
+
+// A file or a group the provider cannot hand over: the user is asked
+// whether to go on without it; No raises the provider's failure.
+TEST_F(CustomConnectionFiles, AFetchOrAGroupTheProviderFailsAsksWhetherToGoOn)
+{
+    write(store.path() + QStringLiteral("/Fascicoli/Allegato/a.txt"), "remoto");
+    auto asker = std::make_shared<Asker>();
+    ds->setGlobalNotificationObject(asker);
+    provider->failsFetch = true;
+    provider->failsListing = true;
+    struct Case {
+        const char *value;
+        Variant current;
+        QString question;
+    };
+    const Case cases[] = {
+        {"b.txt", Variant(QStringLiteral("a.txt")), QStringLiteral("Copia di [b.txt] non riuscita a causa di errori nel trasferimento oppure il file non "
+                                 "è stato trovato.\r\rCONTINUARE ?")},
+        {"doc*.txt", Variant::null(), QStringLiteral("Accesso al/i file/s remoto/i [doc*.txt] non riuscita a causa di errori di "
+                                    "protezione o collocazione.\r\rCONTINUARE ?")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        const Variant &current = c.current;
+        const Variant given(QString::fromLatin1(c.value));
+
+        asker->questions.clear();
+        asker->answers = {false};
+        EXPECT_EQ(clsDataSourceInternal::ManageEmbeddedFile(*ds, column, current, given).toString(), given.toString())
+            << "going on stores the value without the file";
+        EXPECT_EQ(asker->questions, QStringList(c.question));
+
+        asker->answers = {true};
+        try {
+            clsDataSourceInternal::ManageEmbeddedFile(*ds, column, current, given);
+            ADD_FAILURE() << "no failure raised";
+        } catch (const com::ComError &e) {
+            EXPECT_EQ(e.number(), com::vbErrPermissionDenied);
+            EXPECT_TRUE(e.description().contains(QStringLiteral("negato"))) << e.description().toStdString();
+        }
+    }
+    EXPECT_FALSE(provider->calls.join(',').contains(QStringLiteral("set"))) << "nothing was handed back";
 }

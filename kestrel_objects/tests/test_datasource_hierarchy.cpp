@@ -429,4 +429,30 @@ TEST_P(DataSourceHierarchy, CollectedDataSourcesFollowTheRowAndAreReleased)
     }
 }
 
+// ------------------------------------------------------------------ criteria of a child row
+
+TEST_P(DataSourceHierarchy, AChildOfAParentRowNotYetWrittenIsMatchedThroughTheParentsUniqueFields)
+{
+    auto article = onRow(articoli, 20);
+    auto service = source(servizi, servizi->ParentOIDColumnName() + QStringLiteral(" = 20"));
+    service->OpenData();
+    service->NewRow();
+    const com::Variant noPairs(com::SafeArray::fromList({}));
+    const auto criteria = [&] {
+        return servizi->GetFieldsQueryCriteria(servizi->ParentOIDColumnName(), true, service, true, false,
+                                               omcMatchEqual, false, false, kind, noPairs);
+    };
+    EXPECT_EQ(criteria(), QString()) << "no parent row open: an empty link is left out";
+
+    article->NewRow();
+    article->setColValue(QStringLiteral("Codice"), Variant(QStringLiteral("NUOVO")));
+    service->SetParent(article);
+    ASSERT_FALSE(service->ParentRowClosed());
+    ASSERT_TRUE(service->ColValue(servizi->ParentOIDColumnName()).isNull()) << "the parent has no OID yet";
+
+    EXPECT_EQ(criteria(), QStringLiteral(" (Articoli.Codice='NUOVO')"));
+    service->CancelRow();
+    article->CancelRow();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DataSourceHierarchy, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

@@ -112,4 +112,24 @@ TEST_P(DataSourceKeys, AClosedDataSourceWithoutSelectionIsWarnedOfReadingTheWhol
     EXPECT_EQ(clsDataSourceInternal::GetUniqueFieldsQueryCriteria(*ds, true), QString());
 }
 
+TEST_P(DataSourceKeys, AValueTheDataSourceCannotReadEndsTheCriteria)
+{
+    auto ds = source(articoli, QStringLiteral("Codice = 'nessuno'"));
+    ds->OpenData();
+    ASSERT_TRUE(ds->RowInvalid());
+
+    const auto [number, text] = kotest::failureOf([&] {
+        articoli->GetFieldsQueryCriteria(QStringLiteral("Codice"), false, ds, false, false, omcMatchEqual, false,
+                                         false, kind, pairs({}));
+    });
+
+    EXPECT_EQ(number, modGlobal::kErrorBase + krxrGetFieldValueError) << "not a criterion on an empty code";
+    EXPECT_TRUE(text.contains(QStringLiteral("[Articoli.Codice]"))) << text.toStdString();
+    EXPECT_EQ(articoli->GetFieldsQueryCriteria(QStringLiteral("Codice"), false, ds, false, false, omcMatchEqual,
+                                               false, false, kind, pairs({Variant(QStringLiteral("Codice")),
+                                                                          Variant(QStringLiteral("A001"))})),
+              QStringLiteral("Codice='A001'"))
+        << "a value given in the pairs reads nothing";
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DataSourceKeys, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

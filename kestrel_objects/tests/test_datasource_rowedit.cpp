@@ -255,6 +255,8 @@ TEST_P(DataSourceColumnFile, AStoredFileKeepsItsNameAndAnEmptyColumnTakesTheFile
     const QString picked = elsewhere.path() + QStringLiteral("/nuova.png");
     auto s1 = card(QStringLiteral("S1"));
     EXPECT_EQ(s1->CopyColEmbeddedFile(Variant(QStringLiteral("Immagine")), picked), QStringLiteral("foto.jpg"));
+    EXPECT_EQ(contents(), QStringList({"foto.jpg=vecchia"})) << "the old content stays until the row is written";
+    s1->UpdateRow();
     EXPECT_EQ(contents(), QStringList({"foto.jpg=nuova"})) << "the row's file takes the new content";
 
     auto s2 = card(QStringLiteral("S2"));

@@ -233,9 +233,9 @@ TEST_P(LoggedUsers, FirstQueryOnAnApplicationTableLogsTheUserIn)
                   mlmInfrastructure, QStringLiteral("mario"), vybFalse);
     EXPECT_EQ(rows(), 0) << "connecting does not log in";
 
-    table(QStringLiteral("vy_LoggedUsers"))->GetDataSource(cn);
+    table(QStringLiteral("vy_LoggedUsers"))->GetDataSource(cn)->OpenData();
     EXPECT_EQ(rows(), 0) << "a system table does not log in";
-    table(QStringLiteral("Articoli"))->GetDataSource(cn);
+    table(QStringLiteral("Articoli"))->GetDataSource(cn)->OpenData();
 
     EXPECT_TRUE(logged(QStringLiteral("mario"), QStringLiteral("CASSA1")));
     cn->Disconnect(false);

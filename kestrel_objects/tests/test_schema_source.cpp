@@ -41,9 +41,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <functional>
-#include <sys/resource.h>
 
 /// The registration function written with the two classes.
 void DefineDatabase(clsDefTables &p_obj);
@@ -530,32 +528,7 @@ TEST_F(SchemaSource, AFailureNamesTheObjectsItPassedAndKeepsItsNumber)
     }
 }
 
-namespace {
-
-/// Lets files of this process grow to `bytes` only; a write past it fails
-/// instead of ending the process.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_previous;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_previous{};
-    void (*m_handler)(int) = nullptr;
-};
-
-} // namespace
+using kotest::FileSizeLimit;
 
 TEST_F(SchemaSource, AFailureInsideAColumnNamesEveryLevelFromTheDatabaseDown)
 {

@@ -8,6 +8,8 @@
 #include "connection/modGlobal_catalog.h"
 #include "util/modGlobal_names.h"
 #include "util/modGlobal_sql.h"
+#include "util/modGlobal_errors.h"
+#include "util/modOSWinUtil.h"
 
 #include "database/clsDefTables.h"
 #include "database/clsKestrel.h"
@@ -15,10 +17,15 @@
 #include "database/itfDefDatabase.h"
 #include "datasource/clsDataSource.h"
 #include "definitions/clsDefColumns.h"
+#include "definitions/clsDefReference.h"
+#include "definitions/clsDefRelations.h"
+#include "definitions/clsDefRelationsInternal_p.h"
 #include "definitions/clsDefIndexes.h"
 #include "definitions/clsDefReferences.h"
 #include "definitions/clsDefTableIdentity.h"
 #include "table/clsTable.h"
+
+#include "ado/Catalog.h"
 
 #include <functional>
 
@@ -39,13 +46,15 @@ public:
         identity.setTableName(name);
         identity.setDescription(name + QStringLiteral(" del negozio"));
         identity.setVersion(version);
+        if (!presentation.isEmpty()) identity.AddLanguage(ollItalian, presentation);
     }
-    void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &) override
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &ref) override
     {
         col.Add(QStringLiteral("Codice"), krxdText, 20);
         col.Add(QStringLiteral("Descrizione"), krxdText, 50, {}, {}, krulUserMissingParam, krulUserMissingParam, krulUserMissingParam, false);
         inx.Add(QStringLiteral("Codice"), true);
         if (extra) extra(col, inx);
+        if (references) references(ref);
     }
     void DefineDefaultData(std::shared_ptr<itfSetData> &setData) override { setData = shared_from_this(); }
     void OnUpdatedTableStruct(clsDataSource &, double current, double old, bool created) override
@@ -59,9 +68,29 @@ public:
 
     QString name;
     double version;
+    /// The Italian caption shown in the check's messages; none by default.
+    QString presentation;
     std::function<void(clsDefColumns &, clsDefIndexes &)> extra;
+    std::function<void(clsDefReferences &)> references;
     std::vector<std::pair<QString, Variant>> newRow;
     QStringList structure;
+};
+
+/// The services of an article, each for a customer, and the customer billed.
+class Servizi final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override
+    {
+        identity.setTableName(QStringLiteral("Servizi"));
+        identity.setParentTableName(QStringLiteral("Articoli"));
+    }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &ref) override
+    {
+        col.Add(QStringLiteral("Ore"), krxdDouble);
+        col.Add(QStringLiteral("Fatturato"), krxdInteger, 0, {}, {}, krulUserMissingParam, krulUserMissingParam,
+                krulUserMissingParam, false);
+        ref.Add(QStringLiteral("Cliente"), QStringLiteral("Clienti"));
+    }
 };
 
 class ShopDefinition final : public itfDefDatabase {
@@ -89,6 +118,7 @@ protected:
         auto definition = std::make_shared<ShopDefinition>();
         definition->tables = {articoli, clienti};
         for (const auto &t : more) definition->tables.push_back(t);
+        if (services) definition->tables.push_back(std::make_shared<Servizi>());
         notify = std::make_shared<kotest::Notifications>();
         return clsKestrel::DefineDatabase(definition, QStringLiteral("Negozio"), notify);
     }
@@ -109,6 +139,8 @@ protected:
     std::shared_ptr<Shop> articoli;
     std::shared_ptr<Shop> clienti;
     std::vector<std::shared_ptr<Shop>> more;
+    /// The services' table follows the shop's tables.
+    bool services = false;
     std::shared_ptr<clsConnection> cn;
     std::shared_ptr<kotest::Notifications> notify;
 };
@@ -250,6 +282,7 @@ TEST_P(StructureCheck, TheTableListsChooseWhichTablesAreValidated)
 
 TEST_P(StructureCheck, ANewerStoredVersionIsAQuestionAndChangesNothing)
 {
+    articoli->presentation = QStringLiteral("Articoli in vendita");
     articoli->version = 2;
     start()->DB_CheckUpdate(*cn);
     articoli->version = 1.5;
@@ -261,7 +294,7 @@ TEST_P(StructureCheck, ANewerStoredVersionIsAQuestionAndChangesNothing)
 
     ASSERT_EQ(notify->questions.size(), 1);
     EXPECT_TRUE(notify->questions.first().startsWith(
-        QStringLiteral("117 Tabella [Articoli del negozio]\rVersione database: 2\rVersione gestita: 1")))
+        QStringLiteral("117 Tabella [Articoli in vendita]\rVersione database: 2\rVersione gestita: 1")))
         << notify->questions.first().toStdString();
     EXPECT_TRUE(articoli->structure.isEmpty());
     EXPECT_EQ(scalar(QStringLiteral("SELECT Version FROM vy_MainProperties WHERE Name='Articoli'")).toDouble(), 2);
@@ -296,6 +329,166 @@ TEST_P(StructureCheck, DeletingTheDatabaseDropsEveryTableLastFirst)
     EXPECT_EQ(notify->actions(), QStringList({"1012", "1011"}));
     EXPECT_EQ(db->Tables()->Count(), 10) << "the definitions stay";
     EXPECT_EQ(cn->State(), krcsReady);
+}
+
+namespace {
+
+/// Logs users in from the computers named while it lives, as the program
+/// logs its own user in; the computer's name is the machine's again after.
+class OtherComputers {
+public:
+    ~OtherComputers() { modOSWinUtil::OverrideLocalComputerName({}); }
+    void login(clsConnection &cn, const QString &user, const QString &computer, std::shared_ptr<clsDatabase> db)
+    {
+        modOSWinUtil::OverrideLocalComputerName(computer);
+        cn.UserLogin(user, db);
+        modOSWinUtil::OverrideLocalComputerName({});
+    }
+};
+
+} // namespace
+
+TEST_P(StructureCheck, OtherUsersLoggedInAreAskedOnceBeforeSharedTablesChange)
+{
+    articoli->presentation = QStringLiteral("Articoli in vendita");
+    start()->DB_CheckUpdate(*cn);
+    articoli->version = 2;
+    clienti->version = 2;
+    const auto db = start();
+    OtherComputers computers;
+    std::vector<std::shared_ptr<clsConnection>> others;
+    for (const QString user : {"anna", "luca", "piero"}) {
+        others.push_back(connect(kratMultiUser));
+        computers.login(*others.back(), user, user.toUpper(), db);
+    }
+    const auto shared = connect(kratMultiUser);
+    notify->answers = {true};
+
+    const com::ComError refused = raisedError([&] { db->DB_CheckUpdate(*shared); });
+
+    EXPECT_EQ(refused.number(), kCancelled) << "the table's error keeps the cancel's number";
+    EXPECT_TRUE(refused.description().contains(QStringLiteral("Creazione o Aggiornamento della tabella fallito")))
+        << refused.description().toStdString();
+    ASSERT_EQ(notify->questions.size(), 1);
+    EXPECT_EQ(notify->questions.first(),
+              QStringLiteral("2 3 Utenti risultano connessi, per aggiornare la struttura della tabella [Articoli in "
+                             "vendita] è necessario che gli altri utenti siano scollegati per evitare problemi "
+                             "nell'aggiornamento dei dati.\r\rContinuare ?"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Version FROM vy_MainProperties WHERE Name='Articoli'")).toDouble(), 1);
+
+    db->DB_CheckUpdate(*shared);
+
+    EXPECT_EQ(notify->questions.size(), 1) << "a connection is asked once, for the first table only";
+    for (const char *name : {"Articoli", "Clienti"})
+        EXPECT_EQ(scalar(QStringLiteral("SELECT Version FROM vy_MainProperties WHERE Name='%1'").arg(QLatin1String(name)))
+                      .toDouble(),
+                  2)
+            << name;
+}
+
+TEST_P(StructureCheck, ANewerStoredStructureVersionIsAQuestionAndTheTablesRecordDecides)
+{
+    start()->DB_CheckUpdate(*cn);
+    admin->execute(QStringLiteral("UPDATE vy_Parameters SET Value='4' WHERE Name='DBStructVersion'"));
+    auto db = start();
+    notify->events.clear();
+    notify->answers = {true};
+    kotest::BoxAnswers no(modLibTools::vbNo);
+
+    db->DB_CheckUpdate(*cn);
+
+    ASSERT_EQ(notify->questions.size(), 1);
+    // The versions are written as the platform writes a number.
+    EXPECT_EQ(notify->questions.first(),
+              QStringLiteral("0 La Versione [4] delle tabelle di sistema nel Database risulta successiva a quella "
+                             "gestita dall'Applicazione [")
+                  + Variant(3.1).toString()
+                  + QStringLiteral("], continuare comunque ?\r\rN.B.: continuando i dati potrebbero non essere "
+                                   "correttamente gestiti."));
+    EXPECT_TRUE(notify->events.isEmpty()) << "declined, and nothing else changed: no check";
+
+    articoli->version = 2;
+    db = start();
+    notify->answers = {true};
+
+    db->DB_CheckUpdate(*cn);
+
+    EXPECT_EQ(notify->questions.size(), 1) << "asked again, declined again";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Version FROM vy_MainProperties WHERE Name='Articoli'")).toDouble(), 2)
+        << "a changed table is checked all the same";
+    EXPECT_EQ(param(QStringLiteral("DBStructVersion")), QStringLiteral("4")) << "the system tables are not touched";
+}
+
+TEST_P(StructureCheck, CompatibilityTakesTheOlderCrossReferenceNamesAndAsksAboutANewerStructure)
+{
+    const QString reference = QStringLiteral("CategorieMerceologiche");
+    articoli->references = [&](clsDefReferences &ref) { ref.Add(reference, QStringLiteral("Clienti"), true); };
+    start()->DB_CheckUpdate(*cn);
+    const QString compressed = modGlobal::GetCrossRefTableName(QStringLiteral("Articoli"), reference, true);
+    const QString plain = modGlobal::GetCrossRefTableName(QStringLiteral("Articoli"), reference, false);
+    ASSERT_NE(compressed, plain);
+    ASSERT_TRUE(tableExists(compressed));
+    admin->execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(compressed, plain));
+    const auto db = start();
+    const auto progress = std::make_shared<kotest::ScriptedProgress>();
+
+    db->DB_ValidateStructCompatibility(*cn, progress);
+
+    const auto crossReference = db->Tables()
+                                    ->Item(com::Variant(QStringLiteral("Articoli")))
+                                    ->References()
+                                    ->Item(reference)
+                                    ->CrossReferenceTable();
+    EXPECT_EQ(crossReference->Name(), plain) << "an older archive keeps its plain name";
+    EXPECT_TRUE(crossReference->DB_Exist(*cn));
+    ASSERT_FALSE(progress->calls.isEmpty());
+    EXPECT_TRUE(progress->calls.first().startsWith(QStringLiteral("start 1006 ")));
+    EXPECT_TRUE(progress->calls.last().startsWith(QStringLiteral("end 1006 ")));
+
+    admin->execute(QStringLiteral("UPDATE vy_Parameters SET Value='4' WHERE Name='DBStructVersion'"));
+    {
+        kotest::BoxAnswers no(modLibTools::vbNo);
+        const com::ComError e = raisedError([&] { db->DB_ValidateStructCompatibility(*cn); });
+        EXPECT_EQ(e.number(), modGlobal::kErrorBase + krxrWrongKestrelStruct);
+        ASSERT_EQ(no.asked.size(), 1);
+        EXPECT_TRUE(no.asked.first().endsWith(
+            QStringLiteral("La versione del database è più recente di quella gestita, ignorare ?")))
+            << no.asked.first().toStdString();
+    }
+    kotest::BoxAnswers yes(modLibTools::vbYes);
+    db->DB_ValidateStructCompatibility(*cn);
+    EXPECT_EQ(yes.asked.size(), 1) << "Yes goes on";
+}
+
+TEST_P(StructureCheck, EachRelationIsAForeignKeyOnItsOwnMerits)
+{
+    services = true;
+    const auto db = start();
+    // A relation the program adds comes after the parent link, which every
+    // DBMS gets as a key.
+    const auto table = db->Tables()->Item(com::Variant(QStringLiteral("Servizi")));
+    table->Relations()->Add(QStringLiteral("Clienti"), QStringLiteral("Fatturato"), QStringLiteral("Fatturato"));
+    table->Relations()->Item(QStringLiteral("Fatturato"))->setColumnName(QStringLiteral("Fatturato"));
+    const auto &relations = clsDefRelationsInternal::GetCollection(*table->Relations());
+    ASSERT_EQ(relations.Count(), 3);
+    ASSERT_TRUE(relations.Item(2)->InheritanceRelation());
+
+    db->DB_CheckUpdate(*cn);
+
+    QStringList keys;
+    const auto physical = modGlobal::GetCatalogTable(modGlobal::CatalogSource(*cn).catalog(), QStringLiteral("Servizi"));
+    for (int i = 0; i < physical->Keys()->Count(); ++i) {
+        const auto key = physical->Keys()->Item(Variant(int32_t(i)));
+        if (key->Type() == ado::adKeyForeign) keys << key->Name().toLower();
+    }
+    keys.sort();
+    // Where relations are not reduced, only a mandatory relation (the parent
+    // link) becomes a key, whatever comes before or after it.
+    const QStringList expected = cn->ReduceRelationsIndexing()
+        ? QStringList{QStringLiteral("rl_serviziarticoli"), QStringLiteral("rl_servizicliente"),
+                      QStringLiteral("rl_servizifatturato")}
+        : QStringList{QStringLiteral("rl_serviziarticoli")};
+    EXPECT_EQ(keys, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StructureCheck, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

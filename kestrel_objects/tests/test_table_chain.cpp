@@ -63,8 +63,10 @@ TEST_F(TableChain, PositionsCountThroughTheChain)
 
 TEST_F(TableChain, RequiredFieldsCriterion)
 {
+    // Every required column, the key and the link columns among them, and
+    // then every required single reference's link.
     EXPECT_EQ(table("Città")->GetValidElementsSearchCriteria(false, false),
-              QStringLiteral("NOT Nome IS NULL AND NOT OID_Nazione IS NULL"));
+              QStringLiteral("NOT Nome IS NULL AND NOT OID IS NULL AND NOT OID_Nazione IS NULL AND NOT OID_Nazione IS NULL"));
     EXPECT_EQ(table("Città")->GetValidElementsSearchCriteria(true, false), QStringLiteral("NOT OID_Nazione IS NULL"));
     // An optional reference adds nothing.
     EXPECT_EQ(table("Soggetti")->GetValidElementsSearchCriteria(true, false), QString());

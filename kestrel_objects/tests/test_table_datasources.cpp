@@ -113,6 +113,17 @@ TEST_P(TableDataSources, AMissingInformationLevelIsTheConnectionsChoice)
     EXPECT_EQ(complete->CompleteInfo(), oqoComplete);
 }
 
+TEST_P(TableDataSources, TheConnectionAloneGivesClosedDataWithCompleteInformation)
+{
+    cn->setUseSimpleInfoDataSource(true);
+
+    const auto ds = articoli->GetDataSource(cn);
+
+    EXPECT_TRUE(ds->DataClosed()) << "nothing is read yet";
+    EXPECT_EQ(ds->CompleteInfo(), oqoComplete) << "not left to the connection";
+    EXPECT_EQ(recorder->selections, 1);
+}
+
 TEST_P(TableDataSources, WithoutAConnectionNoDataSourceIsMade)
 {
     EXPECT_THROW(articoli->GetDataSource(nullptr, oqoSimple), com::ComError);

@@ -11,11 +11,14 @@
 #include "database/clsTables.h"
 #include "database/itfDefDatabase.h"
 #include "datasource/clsDataSource.h"
+#include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefIndexes.h"
 #include "definitions/clsDefReferences.h"
 #include "definitions/clsDefTableIdentity.h"
 #include "table/clsTable.h"
+#include "table/tableCheck_p.h"
+#include "util/modOSWinUtil.h"
 
 #include "ado/Catalog.h"
 
@@ -179,6 +182,124 @@ TEST_P(NewColumns, WithoutValuesTheKeyWaitsAndTheRowsStay)
     EXPECT_TRUE(notes->questions[0].contains(QStringLiteral(
         "CREAZIONE RELAZIONE [Listini.OID_Valuta->Valute.OID] FALLITA: 1 righe esistenti non hanno un valore valido")))
         << notes->questions[0].toStdString();
+}
+
+// ------------------------------------------------------------------ rules of another DBMS over the catalog
+
+namespace {
+
+/// The column phases of one table as a DBMS's rules have them, over the
+/// engine's catalog: for a table not there yet, or for the one there.
+kestrel::tablecheck::Context catalogCheck(clsTable &table, clsConnection &cn, Kestrel_DatabaseType rules)
+{
+    kestrel::tablecheck::Context check{table, cn};
+    check.kind = rules;
+    check.catalog = modGlobal::CatalogSource(cn).catalog();
+    check.physical = modGlobal::GetCatalogTable(check.catalog, table.Name());
+    check.isNew = !check.physical;
+    if (check.isNew) {
+        check.physical = ado::Table::create();
+        check.physical->setName(table.Name());
+    }
+    return check;
+}
+
+/// Debugging on while it lives.
+struct Debugging {
+    Debugging() { modOSWinUtil::SetDebugMode(true); }
+    ~Debugging() { modOSWinUtil::SetDebugMode(false); }
+};
+
+} // namespace
+
+TEST_P(NewColumns, WhereBooleansHoldNoNullAnOptionalOneIsMadeRequired)
+{
+    struct Case {
+        Kestrel_DatabaseType rules;
+        bool required;
+    };
+    // Jet 3.51 keeps a Boolean in a small integer, which holds Null.
+    const Case cases[] = {{krxtMSJet, true}, {krxtMSJet351, false}, {kind(), false}};
+    for (const Case &c : cases) {
+        auto notes = std::make_shared<kotest::Notifications>();
+        const auto db = clsKestrel::DefineDatabase(std::make_shared<Prices>(std::make_shared<Listini>(2)),
+                                                   QStringLiteral("Listini"), notes);
+        const auto listini = db->Tables()->Item(Variant(QStringLiteral("Listini")));
+        const auto cn = connect();
+        auto check = catalogCheck(*listini, *cn, c.rules);
+
+        kestrel::tablecheck::firstColumnPass(check);
+
+        EXPECT_EQ(listini->Columns()->Item(QStringLiteral("Attivo"))->Required(), c.required) << c.rules;
+        const int attributes = check.physical->Columns()->Item(Variant(QStringLiteral("Attivo")))->Attributes();
+        EXPECT_EQ((attributes & ado::adColNullable) == 0, c.required) << c.rules;
+        EXPECT_FALSE(listini->Columns()->Item(QStringLiteral("Note"))->Required()) << "a Boolean only";
+        EXPECT_TRUE(notes->questions.isEmpty()) << "told only while debugging";
+    }
+
+    Debugging debugging;
+    auto notes = std::make_shared<kotest::Notifications>();
+    notes->answers = {false};
+    const auto db = clsKestrel::DefineDatabase(std::make_shared<Prices>(std::make_shared<Listini>(2)),
+                                               QStringLiteral("Listini"), notes);
+    const auto cn = connect();
+    auto check = catalogCheck(*db->Tables()->Item(Variant(QStringLiteral("Listini"))), *cn, krxtMSJet);
+    kestrel::tablecheck::firstColumnPass(check);
+    EXPECT_EQ(notes->questions,
+              QStringList{QStringLiteral("0 [Listini.Attivo] - Tipo di dato [Boolean] non supportato con valore "
+                                         "opzionale (NULL) in MS Jet (Access), continuare impostandolo obbligatorio ?")});
+}
+
+TEST_P(NewColumns, ACompleteCheckUnderJet4RulesAsksAboutAKeyThatIsNoCounter)
+{
+    admin->execute(QStringLiteral("CREATE TABLE Listini (OID INTEGER, Codice VARCHAR(10))"));
+    admin->execute(QStringLiteral("INSERT INTO Listini (OID, Codice) VALUES (40, 'L1')"));
+    auto notes = std::make_shared<kotest::Notifications>();
+    const auto db = clsKestrel::DefineDatabase(std::make_shared<Prices>(std::make_shared<Listini>(1)),
+                                               QStringLiteral("Listini"), notes);
+    const auto listini = db->Tables()->Item(Variant(QStringLiteral("Listini")));
+    const auto cn = connect();
+    struct Case {
+        Kestrel_DatabaseType rules;
+        bool complete;
+        bool asked;
+    };
+    const Case cases[] = {{krxtMSJet, true, true}, {krxtMSJet, false, false}, {krxtMSJet351, true, false},
+                          {kind(), true, false}};
+    for (const Case &c : cases) {
+        notes->questions.clear();
+        notes->answers = {false};
+        auto check = catalogCheck(*listini, *cn, c.rules);
+        check.completeCheck = c.complete;
+
+        kestrel::tablecheck::autoincrementPass(check);
+
+        EXPECT_EQ(notes->questions.size(), c.asked ? 1 : 0) << c.rules << " " << c.complete;
+    }
+    notes->questions.clear();
+    notes->answers = {false};
+    auto check = catalogCheck(*listini, *cn, krxtMSJet);
+    check.completeCheck = true;
+    kestrel::tablecheck::autoincrementPass(check);
+    EXPECT_EQ(notes->questions,
+              QStringList{QStringLiteral("115 Campo autoincrementante [Listini.OID] non configurato correttamente\r\r"
+                                         "Contattare il supporto per ripristinare la struttura del database...\r\r"
+                                         "Continuare ?")});
+
+    // A counter is left alone when its next key is past the rows' highest.
+    admin->execute(QStringLiteral("DROP TABLE Listini"));
+    upgrade(std::make_shared<Listini>(1));
+    admin->execute(QStringLiteral("INSERT INTO Listini (OID, Codice) VALUES (40, 'L1')"));
+    notes->questions.clear();
+    const auto again = connect();
+    auto counter = catalogCheck(*listini, *again, krxtMSJet);
+    counter.completeCheck = true;
+    kestrel::tablecheck::autoincrementPass(counter);
+    EXPECT_TRUE(notes->questions.isEmpty());
+    EXPECT_GT(counter.physical->Columns()->Item(Variant(QStringLiteral("OID")))->Properties()->Item(QStringLiteral("Seed"))
+                  ->Value()
+                  .toLong(),
+              40);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, NewColumns, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

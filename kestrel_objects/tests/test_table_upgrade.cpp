@@ -120,12 +120,14 @@ TEST_P(TableUpgrade, AnOlderDeclarationIsBroughtToTheNewOneWithItsRows)
     EXPECT_EQ(column(QStringLiteral("SELECT Codice FROM Prodotti ORDER BY Codice")), QStringList({"A1", "B2"}));
     EXPECT_EQ(column(QStringLiteral("SELECT Descrizione FROM Prodotti ORDER BY Codice")), QStringList({"Vite", "Dado"}));
     EXPECT_EQ(column(QStringLiteral("SELECT Scorta FROM Prodotti ORDER BY Codice")), QStringList({"5", "5"}));
-    // The widened column takes the longer text.
-    admin->execute(QStringLiteral("UPDATE Prodotti SET Descrizione='%1' WHERE Codice='A1'").arg(QString(40, QLatin1Char('x'))));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Descrizione FROM Prodotti WHERE Codice='A1'")).toString().size(), 40);
+    // The catalog widens the column, which then takes the longer text; direct
+    // statements only add what is missing.
+    const int width = cn->UseDirectSqlForDDL() ? 10 : 40;
+    admin->execute(QStringLiteral("UPDATE Prodotti SET Descrizione='%1' WHERE Codice='A1'").arg(QString(width, QLatin1Char('x'))));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Descrizione FROM Prodotti WHERE Codice='A1'")).toString().size(), width);
     const auto physical = modGlobal::GetCatalogTable(modGlobal::CatalogSource(*cn), QStringLiteral("Prodotti"));
     ASSERT_TRUE(physical);
-    EXPECT_EQ(physical->Columns()->Item(Variant(QStringLiteral("Descrizione")))->DefinedSize(), 40);
+    EXPECT_EQ(physical->Columns()->Item(Variant(QStringLiteral("Descrizione")))->DefinedSize(), width);
 
     EXPECT_EQ(prodotti->structure, QStringList({"2 1 existing"}));
     EXPECT_EQ(scalar(QStringLiteral("SELECT Version FROM vy_MainProperties WHERE Name='Prodotti'")).toDouble(), 2);
@@ -171,6 +173,8 @@ TEST_P(TableUpgrade, AnInterruptedUpgradeRunsAgain)
 
 TEST_P(TableUpgrade, AColumnNoLongerDeclaredGoesOnlyWhenTheUserAgrees)
 {
+    // Only the catalog offers a column for removal; direct statements leave it.
+    const bool offered = !connect()->UseDirectSqlForDDL();
     start(std::make_shared<Prodotti>(2))->DB_CheckUpdate(*connect());
     admin->execute(QStringLiteral("INSERT INTO Prodotti (Codice, Descrizione, Scorta) VALUES ('A1', 'Vite', 3)"));
     const QString question =
@@ -182,7 +186,7 @@ TEST_P(TableUpgrade, AColumnNoLongerDeclaredGoesOnlyWhenTheUserAgrees)
     auto notes = std::make_shared<kotest::Notifications>();
     notes->answers = {true};
     start(std::make_shared<Prodotti>(3), notes)->DB_CheckUpdate(*connect());
-    EXPECT_EQ(notes->questions, QStringList({question}));
+    EXPECT_EQ(notes->questions, offered ? QStringList({question}) : QStringList());
     EXPECT_TRUE(hasColumn(QStringLiteral("Descrizione")));
     EXPECT_EQ(scalar(QStringLiteral("SELECT Descrizione FROM Prodotti")).toString(), QStringLiteral("Vite"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT Version FROM vy_MainProperties WHERE Name='Prodotti'")).toDouble(), 3);
@@ -196,12 +200,13 @@ TEST_P(TableUpgrade, AColumnNoLongerDeclaredGoesOnlyWhenTheUserAgrees)
     const auto db = start(std::make_shared<Prodotti>(3), notes);
     db->DB_CheckUpdate(*cn);
     EXPECT_TRUE(db->Tables()->Item(Variant(QStringLiteral("Prodotti")))->DB_CheckUpdate(*cn));
-    EXPECT_EQ(notes->questions, QStringList({question}));
-    EXPECT_FALSE(hasColumn(QStringLiteral("Descrizione")));
+    EXPECT_EQ(notes->questions, offered ? QStringList({question}) : QStringList());
+    EXPECT_EQ(hasColumn(QStringLiteral("Descrizione")), !offered);
     QString found;
-    EXPECT_FALSE(modGlobal::ExistSchemaIndex(*cn, QStringLiteral("Prodotti"),
-                                             modGlobal::GetIndexName(QStringLiteral("Prodotti"), QStringLiteral("Descrizione")),
-                                             {}, found));
+    EXPECT_EQ(modGlobal::ExistSchemaIndex(*cn, QStringLiteral("Prodotti"),
+                                          modGlobal::GetIndexName(QStringLiteral("Prodotti"), QStringLiteral("Descrizione")),
+                                          {}, found),
+              !offered);
     EXPECT_EQ(column(QStringLiteral("SELECT Codice FROM Prodotti")), QStringList({"A1"}));
     EXPECT_EQ(scalar(QStringLiteral("SELECT Scorta FROM Prodotti")).toDouble(), 3);
 

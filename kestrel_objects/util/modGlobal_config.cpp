@@ -220,10 +220,15 @@ QString GetRelativeFilePathBase(const QString &basePath, const QString &absolute
     return rest;
 }
 
-bool IsRootedPath(const QString &path)
+bool IsWindowsRootedPath(const QString &path)
 {
-    return path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1Char('\\')) || path.contains(QLatin1Char(':'));
+    if (path.startsWith(QLatin1Char('\\'))) return true;
+    if (path.size() < 2 || path.at(1) != QLatin1Char(':')) return false;
+    const char16_t drive = path.at(0).unicode();
+    return (drive >= u'A' && drive <= u'Z') || (drive >= u'a' && drive <= u'z');
 }
+
+bool IsRootedPath(const QString &path) { return path.startsWith(QLatin1Char('/')) || IsWindowsRootedPath(path); }
 
 QString GetAbsoluteFilePathBase(const QString &basePath, const QString &relativePath, const QString &subDir)
 {

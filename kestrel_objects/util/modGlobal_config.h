@@ -40,9 +40,13 @@ void SetRelativeBaseFilePath(const QString &identifier, const QString &folder);
 /// `absolutePath` without `basePath` (a plain prefix, any case) and the
 /// separators after it, then without `subDir`.
 QString GetRelativeFilePathBase(const QString &basePath, const QString &absolutePath, const QString &subDir);
-/// The path starts at a root of its own ("/", "\" or one holding ":", as a
-/// drive letter or a URL does), so no base folder goes before it.
+/// The path starts at a root of its own, so no base folder goes before it:
+/// "/" on this system, or a Windows root (see below). A colon elsewhere is
+/// an ordinary character of a name ("Fattura 12:30.txt").
 bool IsRootedPath(const QString &path);
+/// A path rooted the Windows way, "\" or a drive letter and ":" ("C:\x",
+/// "c:x"): stored data may hold one, which names nothing reachable here.
+bool IsWindowsRootedPath(const QString &path);
 /// `relativePath` under `basePath` and `subDir`; a rooted path comes back
 /// unchanged.
 QString GetAbsoluteFilePathBase(const QString &basePath, const QString &relativePath, const QString &subDir);

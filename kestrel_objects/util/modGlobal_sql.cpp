@@ -1,6 +1,7 @@
 #include "util/modGlobal_sql.h"
 
 #include "util/blankTrim_p.h"
+#include "util/modGlobal_errors.h"
 #include "util/modOSWinUtil.h"
 #include "util/sqlDialect_p.h"
 
@@ -116,8 +117,17 @@ QString FormatValueForQuery(const com::Variant &value, Kestrel_DataType dataType
     }
 }
 
+void RefuseNulCharacter(const QString &text, const kestrel::ErrorSource &source)
+{
+    if (!text.contains(QChar(u'\0'))) return;
+    RaiseLibraryError(source, krxrInvalidArgument,
+                      QStringLiteral("Il testo contiene il carattere NUL (codice 0), che non può essere scritto né "
+                                     "cercato nei dati"));
+}
+
 QString QuoteSQLString(const QString &text)
 {
+    RefuseNulCharacter(text, QStringLiteral("QuoteSQLString"));
     QString quoted = text;
     quoted.replace(QLatin1Char('\''), QLatin1String("''"));
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');

@@ -5,6 +5,7 @@
 // comparisons that decide whether a value has changed.
 
 #include "util/KestrelTypes.h"
+#include "util/ObjectRef.h"
 
 #include "com/Variant.h"
 
@@ -17,12 +18,19 @@ namespace modGlobal {
 /// The SQL literal of a value for a column of `dataType`: "NULL" for no value
 /// or a value that does not fit the type, quoted and escaped text (with the
 /// wildcard before or after it for a LIKE), numbers with "." and no trailing
-/// zeros, the DBMS's date and boolean forms. Never raises of its own.
+/// zeros, the DBMS's date and boolean forms. Raises only for a text holding a
+/// NUL character (RefuseNulCharacter).
 QString FormatValueForQuery(const com::Variant &value, Kestrel_DataType dataType, Kestrel_DatabaseType dbType,
                             bool wildcardBefore = false, bool wildcardAfter = false,
                             const QString &wildcard = QStringLiteral("%"), bool noEscape = false);
-/// "'" + text with every "'" doubled + "'".
+/// "'" + text with every "'" doubled + "'". A text holding a NUL character
+/// raises krxrInvalidArgument (RefuseNulCharacter).
 QString QuoteSQLString(const QString &text);
+/// Raises krxrInvalidArgument, with `source` as the error's source, when the
+/// text holds a NUL character: no engine can take one inside a statement,
+/// and SQLite compares texts only up to it, so such a text could be neither
+/// written nor looked for as given.
+void RefuseNulCharacter(const QString &text, const kestrel::ErrorSource &source);
 /// A text as a literal of the DBMS: quotes doubled and the escapes the DBMS
 /// reads inside every literal (MySQL's backslash), so that no value can close
 /// the literal early or lose a character.

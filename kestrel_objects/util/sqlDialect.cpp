@@ -59,6 +59,8 @@ constexpr SqlDialect kMSSQL = {
     .addColumn = "ALTER TABLE {table} ADD {column}",
     .autoincKey = "INT IDENTITY(1,1) NOT NULL",
     .oneLongColumnPerTable = false,
+    .booleansRequired = false,
+    .repairsAutoincSeeds = false,
     .foreignKeysByRebuild = false,
     .foreignKeyNamesRelatedColumns = false,
     .dropForeignKey = " DROP CONSTRAINT ",
@@ -147,6 +149,9 @@ constexpr SqlDialect kJet351 = {
     .addColumn = "ALTER TABLE {table} ADD COLUMN {column}",
     .autoincKey = "AUTOINCREMENT",
     .oneLongColumnPerTable = false,
+    // Jet's Boolean (BIT) holds no Null.
+    .booleansRequired = true,
+    .repairsAutoincSeeds = false,
     .foreignKeysByRebuild = false,
     .foreignKeyNamesRelatedColumns = false,
     .dropForeignKey = " DROP CONSTRAINT ",
@@ -214,6 +219,9 @@ constexpr SqlDialect kJet = [] {
     d.kind = krxtMSJet;
     d.createdText = CreatedText::AsUnicodeText;
     d.createdBooleanType = adBoolean;
+    // A Jet 4 counter can be left with a seed below the rows' highest key
+    // (rows copied in with their keys): the next insert would collide.
+    d.repairsAutoincSeeds = true;
     d.transactions = true;
     // A Jet 4 file is read through a client cursor, whose filter takes the
     // criteria written without table names, and whose rows take any key.
@@ -251,6 +259,8 @@ constexpr SqlDialect kODBC = {
     .addColumn = "ALTER TABLE {table} ADD {column}",
     .autoincKey = "INT AUTO_INCREMENT PRIMARY KEY",
     .oneLongColumnPerTable = false,
+    .booleansRequired = false,
+    .repairsAutoincSeeds = false,
     // MySQL names the related columns always, drops a key as a FOREIGN KEY and
     // cannot delete from a table a subquery of the DELETE reads.
     .foreignKeysByRebuild = false,
@@ -356,6 +366,8 @@ constexpr SqlDialect kOracle = {
     .autoincKey = "NUMBER(10) DEFAULT (0)",
     // LONG is allowed once per table.
     .oneLongColumnPerTable = true,
+    .booleansRequired = false,
+    .repairsAutoincSeeds = false,
     .foreignKeysByRebuild = false,
     .foreignKeyNamesRelatedColumns = false,
     .dropForeignKey = " DROP CONSTRAINT ",
@@ -452,6 +464,8 @@ constexpr SqlDialect kSQLite = {
     // Only this form makes the key the row id that SQLite numbers itself.
     .autoincKey = "INTEGER PRIMARY KEY AUTOINCREMENT",
     .oneLongColumnPerTable = false,
+    .booleansRequired = false,
+    .repairsAutoincSeeds = false,
     // SQLite has no ALTER TABLE ADD CONSTRAINT: keys come with the table, so the
     // catalog rebuilds it (rows kept) to add or drop one.
     .foreignKeysByRebuild = true,
@@ -554,6 +568,8 @@ constexpr SqlDialect kOther = {
     .addColumn = "ALTER TABLE {table} ADD {column}",
     .autoincKey = nullptr,
     .oneLongColumnPerTable = false,
+    .booleansRequired = false,
+    .repairsAutoincSeeds = false,
     .foreignKeysByRebuild = false,
     .foreignKeyNamesRelatedColumns = false,
     .dropForeignKey = " DROP CONSTRAINT ",

@@ -62,6 +62,12 @@ struct SqlDialect {
     /// A table keeps one long column: the other long texts and Blobs get the
     /// largest sized text (largeTextSizedLimit).
     bool oneLongColumnPerTable;
+    /// A Boolean column cannot hold Null: one declared optional is made
+    /// required before the table is created or the column added.
+    bool booleansRequired;
+    /// An auto-increment key may keep a seed below its highest value; a
+    /// complete check through the catalog moves the seed past it.
+    bool repairsAutoincSeeds;
 
     // --- foreign keys ----------------------------------------------------------
     /// The engine takes a foreign key only when a table is created: the

@@ -160,6 +160,11 @@ enum PersistFormatEnum : int {
     adPersistXML = 1,
 };
 
+/// Not ADO's: what an XML save does with a control character that XML 1.0
+/// has no form for. A save that is read back (a recordset's own copy) must
+/// refuse it rather than lose it; an export for other readers may drop it.
+enum class XmlControlCharacters { Refuse, Drop };
+
 enum BookmarkEnum : int {
     adBookmarkCurrent = 0,
     adBookmarkFirst = 1,

@@ -251,6 +251,7 @@ bool isXmlName(const QString &n)
 
 class XmlOut {
 public:
+    explicit XmlOut(XmlControlCharacters controls) : m_controls(controls) {}
     void raw(const char *s) { m_out += QLatin1String(s); }
     void raw(const QString &s) { m_out += s; }
     void attr(const QString &name, const QString &value)
@@ -269,6 +270,7 @@ public:
             case '\t': m_out += QStringLiteral("&#9;"); break;
             default:
                 if (u < 0x20 || u == 0xFFFE || u == 0xFFFF) {
+                    if (m_controls == XmlControlCharacters::Drop) break;
                     throw ComError(AdoErrors::kInvalidArgument, kSource,
                                    QStringLiteral("The value \"%1\" holds a control character (code %2) that an XML "
                                                   "file cannot carry; save in the binary format instead")
@@ -284,13 +286,15 @@ public:
 
 private:
     QString m_out;
+    XmlControlCharacters m_controls;
 };
 
 } // namespace
 
-QByteArray writeXml(const std::vector<FieldDef> &fields, const std::vector<RowImage> &rows)
+QByteArray writeXml(const std::vector<FieldDef> &fields, const std::vector<RowImage> &rows,
+                    XmlControlCharacters controls)
 {
-    XmlOut x;
+    XmlOut x(controls);
     x.raw("<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882'\n"
           "\txmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882'\n"
           "\txmlns:rs='urn:schemas-microsoft-com:rowset'\n"

@@ -260,7 +260,10 @@ void Recordset::Resync(int affectRecords, int resyncValues) { d->resync(affectRe
 
 RecordsetPtr Recordset::Clone(int lockType) { return d->clone(lockType); }
 
-void Recordset::Save(const Variant &destination, int persistFormat) { d->save(destination, persistFormat); }
+void Recordset::Save(const Variant &destination, int persistFormat, XmlControlCharacters controls)
+{
+    d->save(destination, persistFormat, controls);
+}
 
 bool Recordset::Supports(int options) const
 {

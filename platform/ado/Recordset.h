@@ -257,8 +257,11 @@ public:
     /// adPersistXML in the rowset XML format, adPersistADTG in our own
     /// binary format. A file that exists is not replaced (0x80030050).
     /// Afterwards the recordset stands on its first row (a move, with its
-    /// events, that completes an edit in progress).
-    void Save(const com::Variant &destination = com::Variant::missing(), int persistFormat = adPersistADTG);
+    /// events, that completes an edit in progress). A control character
+    /// that XML cannot carry (below 32, other than TAB, CR and LF) makes the
+    /// XML save fail, unless `controls` says to leave it out.
+    void Save(const com::Variant &destination = com::Variant::missing(), int persistFormat = adPersistADTG,
+              XmlControlCharacters controls = XmlControlCharacters::Refuse);
     /// adResync: a client recordset that is read-only cannot be
     /// resynchronized (Resync raises 3251 there).
     bool Supports(int cursorOptions) const;

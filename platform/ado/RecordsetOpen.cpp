@@ -10,10 +10,11 @@
 #include "com/Dispatch.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -491,10 +492,10 @@ std::vector<RowImage> imagesOf(RecordsetCore &c)
 
 } // namespace
 
-QByteArray RecordsetCore::saveXml()
+QByteArray RecordsetCore::saveXml(XmlControlCharacters controls)
 {
     checkOpen();
-    return writeXml(store->fields, imagesOf(*this));
+    return writeXml(store->fields, imagesOf(*this), controls);
 }
 
 QByteArray RecordsetCore::saveBinary()
@@ -503,12 +504,12 @@ QByteArray RecordsetCore::saveBinary()
     return writeBinary(store->fields, imagesOf(*this), uniqueTable, uniqueSchema, updateCriteria);
 }
 
-void RecordsetCore::save(const Variant &destination, int format)
+void RecordsetCore::save(const Variant &destination, int format, XmlControlCharacters controls)
 {
     checkOpen();
     if (format != adPersistXML && format != adPersistADTG)
         raise(AdoErrors::kInvalidArgument, QStringLiteral("%1 is no persistence format").arg(format));
-    const QByteArray data = format == adPersistXML ? saveXml() : saveBinary();
+    const QByteArray data = format == adPersistXML ? saveXml(controls) : saveBinary();
     if (destination.isObject()) {
         const com::DispatchPtr obj = destination.toObject();
         if (auto stream = std::dynamic_pointer_cast<Stream>(obj)) stream->receivePersisted(data, format == adPersistXML);
@@ -521,9 +522,15 @@ void RecordsetCore::save(const Variant &destination, int format)
             throw ComError(AdoErrors::kFileExists, kSource, QStringLiteral("The file \"%1\" already exists.").arg(path));
         // Written beside and renamed into place: a full disk or a write
         // error leaves no truncated file that would read as a smaller rowset.
+        // Unbuffered, so that the failing write leaves its errno: a full disk
+        // (or a file-size limit) is told apart from a path that cannot be made.
         QSaveFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
+        errno = 0;
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || f.write(data) != data.size() || !f.commit()) {
+            const int osError = errno;
+            if (osError == ENOSPC || osError == EFBIG || osError == EDQUOT) com::raiseError(com::vbErrDiskFull);
             throw ComError(com::vbErrPathNotFound, kSource, QStringLiteral("The file \"%1\" cannot be written").arg(path));
+        }
     }
     // The rows were written from the first one on, and the recordset is
     // left standing on its first row, as any move gets there.

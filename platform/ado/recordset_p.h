@@ -316,9 +316,10 @@ public:
     ConnectionCore *connectionCore() const;
 
     // ---- persistence
-    QByteArray saveXml();
+    QByteArray saveXml(XmlControlCharacters controls = XmlControlCharacters::Refuse);
     QByteArray saveBinary();
-    void save(const com::Variant &destination, int format);
+    void save(const com::Variant &destination, int format,
+              XmlControlCharacters controls = XmlControlCharacters::Refuse);
 
     // ---- search
     /// Users' scripts reach these with Criteria::Limits::Documented.
@@ -351,7 +352,8 @@ struct RowImage {
     uint16_t flags;
 };
 
-QByteArray writeXml(const std::vector<FieldDef> &fields, const std::vector<RowImage> &rows);
+QByteArray writeXml(const std::vector<FieldDef> &fields, const std::vector<RowImage> &rows,
+                    XmlControlCharacters controls = XmlControlCharacters::Refuse);
 QByteArray writeBinary(const std::vector<FieldDef> &fields, const std::vector<RowImage> &rows,
                        const QString &uniqueTable, const QString &uniqueSchema, int updateCriteria);
 /// Reads either format; refuses anything else with 0x80004005.

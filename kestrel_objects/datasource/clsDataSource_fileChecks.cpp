@@ -1,0 +1,206 @@
+// The checks the file store makes before it touches a file of an
+// embedded-file column: a stored value must resolve, symbolic links
+// included, inside the column's own folder (old data, an import or another
+// program may hold anything), a value never stands for the whole folder,
+// and a file goes only when no row stored in the database names it (another
+// workstation may have taken it into its row meanwhile).
+
+#include "datasource/fileChecks_p.h"
+
+#include "connection/clsConnection.h"
+#include "datasource/clsDataSource.h"
+#include "datasource/dataSource_p.h"
+#include "definitions/clsDefColumn.h"
+#include "definitions/clsDefColumns.h"
+#include "table/clsTable.h"
+#include "util/modGlobal_config.h"
+#include "util/modGlobal_errors.h"
+#include "util/modGlobal_sql.h"
+#include "util/modOSWinUtil.h"
+
+#include "ado/Recordset.h"
+#include "com/ComError.h"
+
+#include <QRegularExpression>
+
+namespace datasource::files {
+
+namespace {
+
+// Links are followed this many times at most (as the system does).
+constexpr int kMaxLinks = 40;
+
+QString resolvedPath(const QString &path, int links)
+{
+    const QString whole = QDir::fromNativeSeparators(path);
+    QString current = whole.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : QDir::currentPath();
+    bool existing = true;
+    for (const QString &part : whole.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (part == QLatin1String(".")) continue;
+        if (part == QLatin1String("..")) {
+            current = QFileInfo(current).path();
+            continue;
+        }
+        QString next = current.endsWith(QLatin1Char('/')) ? current + part : inFolder(current, part);
+        if (existing) {
+            const QFileInfo info(next);
+            if (info.isSymLink() && links < kMaxLinks) {
+                const QString canonical = info.canonicalFilePath();
+                // A link to nothing: where it points, resolved in turn.
+                next = canonical.isEmpty() ? resolvedPath(info.symLinkTarget(), links + 1) : canonical;
+            } else if (!info.exists()) {
+                existing = false;
+            }
+        }
+        current = next;
+    }
+    return current;
+}
+
+/// A group of every file of its folder: the name begins with a wildcard.
+bool wholeFolder(const QString &value)
+{
+    const QString name = nameOf(value);
+    return name.startsWith(QLatin1Char('*')) || name.startsWith(QLatin1Char('?'));
+}
+
+QString shown(QString value) { return value.replace(QChar(0), QStringLiteral("\\0")); }
+
+} // namespace
+
+QString valueText(const com::Variant &value)
+{
+    return modOSWinUtil::IsNullOrEmpty(value) ? QString() : datasource::rightTrimmed(value.toString());
+}
+
+QString resolvedPath(const QString &path) { return resolvedPath(path, 0); }
+
+bool liesInside(const QString &path, const QString &folder)
+{
+    QString root = resolvedPath(folder);
+    if (!root.endsWith(QLatin1Char('/'))) root += QLatin1Char('/');
+    return resolvedPath(path).startsWith(root);
+}
+
+QString columnFolder(clsDataSource &ds, const std::shared_ptr<clsDefColumn> &column)
+{
+    return folderOf(ds.GetEmbeddedFilePathAbsolute(QStringLiteral("x"), column));
+}
+
+bool names(const QString &valuePath, const QString &file)
+{
+    if (cleaned(valuePath).compare(cleaned(file), Qt::CaseInsensitive) == 0) return true;
+    if (!isGroup(valuePath) || folderOf(valuePath).compare(folderOf(file), Qt::CaseInsensitive) != 0) return false;
+    const QRegularExpression group(QRegularExpression::wildcardToRegularExpression(nameOf(valuePath)),
+                                   QRegularExpression::CaseInsensitiveOption);
+    return group.match(nameOf(file)).hasMatch();
+}
+
+void refuse(const clsDataSource &ds, const clsDefColumn &column, const QString &italian, const QString &english)
+{
+    modGlobal::RaiseLibraryError(ds.ObjectName() + QLatin1Char('.') + column.Name(), krxrSetDataError,
+                                 datasource::italian(ds) ? italian : english);
+    Q_UNREACHABLE();
+}
+
+void refuseOutside(const clsDataSource &ds, const clsDefColumn &column, const QString &path)
+{
+    refuse(ds, column,
+           QStringLiteral("Il percorso del file [%1] è fuori dalla cartella dei file del database").arg(shown(path)),
+           QStringLiteral("The file path [%1] lies outside the database's file folder").arg(shown(path)));
+}
+
+void checkNewValue(const clsDataSource &ds, const clsDefColumn &column, const QString &value)
+{
+    // The system would cut the name at the NUL and make another file.
+    if (value.contains(QChar(0)))
+        refuse(ds, column, QStringLiteral("Nome di file non valido [%1]").arg(shown(value)),
+               QStringLiteral("Invalid file name [%1]").arg(shown(value)));
+    if (modGlobal::IsWindowsRootedPath(value)) refuseOutside(ds, column, value);
+    if (wholeFolder(value))
+        refuse(ds, column,
+               QStringLiteral("Il valore [%1] indicherebbe tutti i file della cartella della colonna").arg(value),
+               QStringLiteral("The value [%1] would name every file of the column's folder").arg(value));
+}
+
+QString storedFile(clsDataSource &ds, const std::shared_ptr<clsDefColumn> &column, const QString &value)
+{
+    checkNewValue(ds, *column, value);
+    const QString path = cleaned(ds.GetEmbeddedFilePathAbsolute(value, column));
+    if (!liesInside(path, columnFolder(ds, column)))
+        refuse(ds, *column,
+               QStringLiteral("Il valore [%1] indica file fuori dalla cartella della colonna").arg(value),
+               QStringLiteral("The value [%1] names files outside the column's folder").arg(value));
+    return path;
+}
+
+// ------------------------------------------------------------------ stored names
+
+StoredNames::StoredNames(clsDataSource &ds, com::Variant exceptOID) : m_ds(ds), m_exceptOID(std::move(exceptOID))
+{
+    const auto own = ds.Table();
+    for (auto table = own; table; table = table->HaveParent() ? table->ParentTable() : nullptr) {
+        const auto columns = table->Columns();
+        for (int i = 1; i <= columns->Count(); ++i) {
+            const auto column = columns->Item(i);
+            const Kestrel_DataType type = column->dataType();
+            if (type != krxdTextFileEmbedded && type != krxdImageFileEmbedded) continue;
+            const auto declaring = column->Columns() ? column->Columns()->Table() : nullptr;
+            m_columns.push_back({column, resolvedPath(columnFolder(ds, column)), declaring == own, {}, false});
+        }
+    }
+}
+
+void StoredNames::read(Column &column)
+{
+    column.paths = QStringList();
+    const auto table = column.def->Columns() ? column.def->Columns()->Table() : nullptr;
+    const auto cn = m_ds.Connection();
+    if (!table || !cn) {
+        column.unreadable = true;
+        return;
+    }
+    const QString name = column.def->Name();
+    const QString oidName = table->OIDColumnName();
+    const bool leaveOut = column.ownTable && !modOSWinUtil::IsNullOrEmpty(m_exceptOID);
+    try {
+        const auto rows = cn->GetRecordset(QStringLiteral("SELECT ") + oidName + QStringLiteral(", ") + name
+                                           + QStringLiteral(" FROM ") + cn->GetCompleteName(table->Name())
+                                           + QStringLiteral(" WHERE ") + name + QStringLiteral(" IS NOT NULL"));
+        // A custom provider that answers no query tells of no row: its store
+        // is judged by the current row alone, as it always was.
+        if (!rows) return;
+        for (; !rows->EOF_(); rows->MoveNext()) {
+            if (leaveOut && modGlobal::IsSameValue(rows->Fields()->Item(0)->Value(), m_exceptOID)) continue;
+            const QString value = valueText(rows->Fields()->Item(1)->Value());
+            if (value.isEmpty()) continue;
+            // A plain name lies in the column's folder; a path is resolved.
+            const QString path = cleaned(m_ds.GetEmbeddedFilePathAbsolute(value, column.def));
+            *column.paths << (value.contains(QLatin1Char('/')) || modGlobal::IsRootedPath(value)
+                                  ? inFolder(resolvedPath(folderOf(path)), nameOf(path))
+                                  : inFolder(column.folder, nameOf(value)));
+        }
+        rows->Close();
+    } catch (const com::ComError &) {
+        column.unreadable = true;
+    }
+}
+
+bool StoredNames::names(const QString &file)
+{
+    const QString folder = resolvedPath(folderOf(file));
+    const QString resolved = inFolder(folder, nameOf(file));
+    bool known = false;
+    for (Column &column : m_columns) {
+        if (folder != column.folder && !folder.startsWith(column.folder + QLatin1Char('/'))) continue;
+        known = true;
+        if (!column.paths) read(column);
+        if (column.unreadable) return true;
+        for (const QString &path : *column.paths)
+            if (files::names(path, resolved)) return true;
+    }
+    // A file of no column's folder is none of the store's to judge.
+    return !known;
+}
+
+} // namespace datasource::files
