@@ -384,8 +384,12 @@ std::shared_ptr<clsDataSource> clsDataSource::Clone(bool requery)
 {
     auto clone = DSI::New();
     DSI::CopyDefinitionFrom(*clone, *this, true, true, true, false, false);
-    const auto rows = Recordset();
-    if (!requery) requery = !rows || !rows->Supports(ado::adBookmark);
+    // Asked to query again, the clone reads its own rows: this data source's
+    // stay as they are, unread when they were.
+    if (!requery) {
+        const auto rows = Recordset();
+        requery = !rows || !rows->Supports(ado::adBookmark);
+    }
     if (!requery) {
         datasource::EventSwitchesScope quiet(*clone->Events());
         quiet.events(true);
@@ -428,7 +432,7 @@ void closingWarning(clsDataSource &ds, const QString &title, const QString &midd
     QString key;
     if (!ds.RowInvalid()) {
         try {
-            key = ds.RowOIDQueryString(true);
+            key = ds.GetUniqueIndexesQueryCriteria(true, vybDefault);
         } catch (const com::ComError &) {
         }
     }
@@ -536,22 +540,13 @@ clsDataSource::~clsDataSource()
     const float started = tracing ? modOSWinUtil::GetTimer() : 0;
     d->recordFixed = false;
     if (d->defined) {
-        try {
-            DSI::CloseDataInternal(*this, true, true);
-        } catch (const com::ComError &e) {
-            modGlobal::SaveError(e);
-        }
+        kestrel::runSavingFailure([&] { DSI::CloseDataInternal(*this, true, true); });
         datasource::disconnectSinks(*this);
     }
     // The rows a check collected are held by this data source alone (they
     // do not own it back): they go with it, whoever still follows its events.
-    if (d->events) {
-        try {
-            d->events->ReleaseLinkedResources();
-        } catch (const com::ComError &e) {
-            modGlobal::SaveError(e);
-        }
-    }
+    // Their failures are nobody's: nothing is left saved of them.
+    if (d->events) kestrel::SavedErrorScope().run([&] { d->events->ReleaseLinkedResources(); });
     if (tracing)
         modLibTools::TraceClass(this, QLatin1Char('[') + QString::number(modOSWinUtil::GetTimer() - started)
                                           + QLatin1Char(']'),

@@ -95,7 +95,10 @@ ado::RecordsetPtr DSI::OpenTemporaryRecord(DS &ds, bool newRow)
         fields = com::Variant(d.selFields.trimmed().startsWith(QLatin1Char('*')) ? d.selFields
                                                                               : QStringLiteral("*,") + d.selFields);
     }
-    const QString query = ds.GetQueryString(fields, 0, true, true, true, 0, false, true, com::Variant(criteria));
+    // The system columns come along whatever the selection left out: the
+    // row's signature is written with the row.
+    const QString query = ds.GetQueryString(fields, 0, true, true, true, 0, false, true, com::Variant(criteria), nullptr,
+                                            false, vybFalse);
     d.temporaryRecord = OpenQueryRecordset(ds, query, nullptr, d.queryModeAsync);
     listenToTemporaryRecord(ds, true);
     if (!newRow && (d.temporaryRecord->BOF() || d.temporaryRecord->EOF_())) {

@@ -356,6 +356,9 @@ void DSI::ApplyFilter(DS &ds, const ado::RecordsetPtr &given)
     const QString current = criteria ? rs->Filter().toString() : QString();
     if (!complete.isEmpty() && complete != current) {
         CheckRecordFixed(ds);
+        // A failure left saved before belongs to an earlier operation: the
+        // rows filtered anew no longer answer for it.
+        modGlobal::ClearError();
         try {
             datasource::eventFrame([&] { rs->setFilter(com::Variant(complete)); });
         } catch (const com::ComError &e) {

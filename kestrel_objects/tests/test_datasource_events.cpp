@@ -9,6 +9,7 @@
 #include "datasource/clsDataSourceEventsInternal_p.h"
 #include "datasource/clsDataSourceInternal_p.h"
 #include "util/modGlobal_errors.h"
+#include "util/modOSWinUtil.h"
 
 #include "ado/Recordset.h"
 
@@ -312,6 +313,41 @@ TEST_P(DataSourceEvents, TheTableClassFailingStopsTheEventAndAListenerFailingSto
     const com::ComError added = raisedError([&] { ds->NewRow(); });
     EXPECT_EQ(added.description(), QStringLiteral("{OnNewRow} nuovo"));
     EXPECT_FALSE(log.contains(QStringLiteral("table:OnNewRow")));
+}
+
+TEST_P(DataSourceEvents, AnUnfinishedChangeIsToldAboutByTheRowsUniqueKeys)
+{
+    // The question before leaving a row in change and the warning of a
+    // change cancelled by closing name the row as the user knows it.
+    auto ds = recorded(QStringLiteral("Prezzo <= 3"));
+    ASSERT_TRUE(ds->RowFirst());
+    ds->setColValue(QStringLiteral("Descrizione"), Variant(QStringLiteral("Cambiata")));
+    const QString plainKey = ds->GetUniqueIndexesQueryCriteria(false, vybDefault);
+    const QString completeKey = ds->GetUniqueIndexesQueryCriteria(true, vybDefault);
+    ASSERT_TRUE(plainKey.contains(QStringLiteral("A001"))) << plainKey.toStdString();
+
+    // The rows moved past the data source: it asks first, and No keeps the row.
+    notifications->answers.push_back(true);
+    const auto [number, text] = kotest::failureOf([&] { ds->Recordset()->MoveNext(); });
+    modGlobal::ClearError();
+    ASSERT_FALSE(notifications->questions.isEmpty());
+    const QString question = notifications->questions.last();
+    EXPECT_NE(number, 0);
+    EXPECT_TRUE(question.endsWith(QStringLiteral("\r\rDettagli:\r") + plainKey)) << question.toStdString();
+    EXPECT_EQ(code(ds), QStringLiteral("A001"));
+
+    // Closed with the change pending, with the debug switch on: the change
+    // is cancelled and the warning names the row.
+    modOSWinUtil::SetDebugMode(true);
+    ds->CloseData(false);
+    modOSWinUtil::SetDebugMode(false);
+    const QString expected = QStringLiteral("I dati identificati da [") + completeKey
+        + QStringLiteral("] della tabella [Articoli] sono stati modificati (o aggiunti) senza una conferma");
+    EXPECT_TRUE(std::any_of(notifications->messages.begin(), notifications->messages.end(),
+                            [&](const QString &m) { return m.startsWith(QStringLiteral("DEBUG: chiusura automatica DataSource")) && m.contains(expected); }))
+        << notifications->messages.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Descrizione FROM Articoli WHERE Codice = 'A001'")).toString(),
+              QStringLiteral("Articolo 300"));
 }
 
 TEST_P(DataSourceEvents, ANewRowAfterAWriteOrACancelIsAMoveWhicheverRoadTheWriteTook)

@@ -163,6 +163,29 @@ TEST_P(DataSourceRecords, EditRowPutsTheRowInEditEvenWhenItsSignatureStaysTheSam
     }
 }
 
+TEST_P(DataSourceRecords, ARowReadWithoutItsSystemColumnsIsEditedInARecordThatSignsIt)
+{
+    // The selection leaves the system columns out; the record the row is
+    // edited in has them, so its write signs the row as every write does.
+    const QString signatureColumn = articoli->SignatureColumnName(false);
+    const auto ds = articoli->GetDataSource(mario, oqoSimple, false, QStringLiteral("Codice = 'A1'"), {}, {}, 0,
+                                            articoli->OIDColumnName() + QStringLiteral(",Codice,Prezzo"), vybFalse,
+                                            vybTrue);
+    ASSERT_TRUE(ds->RowFirst());
+    ASSERT_FALSE(ds->Recordset()->Fields()->find(signatureColumn));
+    const QString signatureNow = QStringLiteral("SELECT ") + signatureColumn
+        + QStringLiteral(" FROM Articoli WHERE Codice = 'A1'");
+    const Variant before = scalar(signatureNow);
+
+    ds->setColValue(QStringLiteral("Prezzo"), Variant(5.0));
+    const bool recordSigned = ds->Record()->Fields()->find(signatureColumn) != nullptr;
+    ds->UpdateRow();
+
+    EXPECT_TRUE(recordSigned);
+    EXPECT_EQ(price(QStringLiteral("A1")), 5.0);
+    EXPECT_FALSE(modGlobal::IsSameValue(scalar(signatureNow), before)) << "the write signed the row";
+}
+
 TEST_P(DataSourceRecords, TwoDataSourcesOnTheRowShareTheRecordOfTheOneEditingIt)
 {
     auto editor = articles();

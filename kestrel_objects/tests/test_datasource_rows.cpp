@@ -357,4 +357,43 @@ TEST_P(DataSourceRows, ARowDeletedElsewhereLeavesTheRowsReadKeepingAnErrorSavedD
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Articoli WHERE Prezzo <= 3")).toLong(), 3);
 }
 
+TEST_P(DataSourceRows, AFilterSetAnewForgetsAFailureLeftSavedBefore)
+{
+    // A failure some earlier operation saved and left behind is no concern
+    // of the rows filtered anew: taking the filter off later raises nothing.
+    auto ds = source(articoli, QStringLiteral("Prezzo <= 10"), QStringLiteral("Prezzo"));
+    ds->OpenData();
+    modGlobal::SaveError(com::ComError(int32_t(0x80040777), QStringLiteral("Listino"), QStringLiteral("non aggiornato")));
+
+    ds->setFilter(QStringLiteral("Prezzo < 5"));
+    const bool keptAfterFilter = modGlobal::HasSavedError();
+    ds->setFilter({});
+    const auto [number, text] = kotest::failureOf([&] { ds->setFilter({}); });
+    modGlobal::ClearError();
+
+    EXPECT_FALSE(keptAfterFilter);
+    EXPECT_EQ(number, 0) << text.toStdString();
+    EXPECT_EQ(ds->RowCount(), 10);
+}
+
+TEST_P(DataSourceRows, ACloneThatQueriesAgainLeavesTheRowsOfItsSourceUnread)
+{
+    auto ds = source(articoli, QStringLiteral("Prezzo <= 3"), QStringLiteral("Prezzo"));
+
+    const auto own = ds->Clone(true);
+
+    EXPECT_TRUE(ds->DataClosed()) << "the source's rows are not read for a clone that reads its own";
+    EXPECT_EQ(counter->count, 0);
+    EXPECT_EQ(own->RowCount(true), 3);
+    EXPECT_EQ(own->ClonedData(), 0);
+
+    // A clone of rows read takes them over without a query.
+    ds->OpenData();
+    const int queries = counter->count;
+    const auto sharing = ds->Clone(false);
+    EXPECT_EQ(sharing->RowCount(), 3);
+    EXPECT_EQ(sharing->ClonedData(), 1);
+    EXPECT_EQ(counter->count, queries);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DataSourceRows, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
