@@ -10,18 +10,30 @@ namespace vy {
 
 namespace {
 
-// The outline of a bar inside `r`: rounded ends where the shape asks for
-// them, square ends elsewhere.
+// The outline of a bar inside `r`: half circles at the ends the shape
+// rounds, straight edges at the others.
 QPainterPath barPath(const QRectF &r, BarShape shape)
 {
     const qreal radius = r.height() / 2;
-    QPainterPath rounded;
-    rounded.addRoundedRect(r, radius, radius);
-    if (shape == BarShape::Base) return rounded;
-    QPainterPath square;
-    if (shape == BarShape::ComboLeft) square.addRect(QRectF(r.center().x(), r.top(), r.width() / 2, r.height()));
-    else square.addRect(QRectF(r.left(), r.top(), r.width() / 2, r.height()));
-    return rounded.united(square).simplified();
+    const bool roundLeft = shape != BarShape::ComboRight;
+    const bool roundRight = shape != BarShape::ComboLeft;
+    QPainterPath path;
+    path.moveTo(roundLeft ? r.left() + radius : r.left(), r.top());
+    if (roundRight) {
+        path.lineTo(r.right() - radius, r.top());
+        path.arcTo(QRectF(r.right() - 2 * radius, r.top(), 2 * radius, 2 * radius), 90, -180);
+    } else {
+        path.lineTo(r.topRight());
+        path.lineTo(r.bottomRight());
+    }
+    if (roundLeft) {
+        path.lineTo(r.left() + radius, r.bottom());
+        path.arcTo(QRectF(r.left(), r.top(), 2 * radius, 2 * radius), 270, -180);
+    } else {
+        path.lineTo(r.bottomLeft());
+    }
+    path.closeSubpath();
+    return path;
 }
 
 // The bar's box: half a pixel in from the top and left edges, room for the
@@ -38,16 +50,22 @@ QRectF barRect(QSize size, BarShape shape)
 
 QImage drawPresetBitmap(QSize size, BarShape shape, bool on)
 {
-    QImage img(size, QImage::Format_RGB32);
-    img.fill(Qt::white);
+    // Drawn on a see-through ground: the edges that antialiasing softens
+    // fade into whatever lies behind the button instead of into white, which
+    // showed as a pale rim on grey and dark panels.
+    QImage img(size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, true);
     const QRectF bar = barRect(size, shape);
 
-    // Soft shadow at the lower right: a few widening, fading copies.
+    // Soft shadow at the lower right: a few widening, fading copies. At a
+    // square end it runs to the edge like the bar, for the bar beside it.
     for (int i = 3; i >= 1; --i) {
         const qreal offset = 0.5 + i * 0.5;
-        p.fillPath(barPath(bar.translated(offset, offset), shape), QColor(40, 40, 60, 24 + 16 * (3 - i)));
+        QRectF shadow = bar.translated(offset, offset);
+        if (shape == BarShape::ComboRight) shadow.setLeft(bar.left());
+        p.fillPath(barPath(shadow, shape), QColor(40, 40, 60, 24 + 16 * (3 - i)));
     }
 
     // Body: lighter blues at rest, deeper blues when pressed.
@@ -65,28 +83,39 @@ QImage drawPresetBitmap(QSize size, BarShape shape, bool on)
     p.fillPath(path, body);
 
     // Shine: a pale band along the top edge at rest, along the bottom when
-    // pressed, so the pressed bar looks pushed in.
+    // pressed, so the pressed bar looks pushed in. It keeps clear of a
+    // rounded end and runs through a square one, so that the bands of a left
+    // and a right bar side by side meet at the joint.
     p.save();
     p.setClipPath(path);
     const qreal bandHeight = bar.height() * 0.45;
-    const QRectF band = on ? QRectF(bar.left() + 3, bar.bottom() - bandHeight, bar.width() - 6, bandHeight - 1.5)
-                           : QRectF(bar.left() + 3, bar.top() + 1.5, bar.width() - 6, bandHeight);
+    const qreal left = shape == BarShape::ComboRight ? bar.left() : bar.left() + 3;
+    const qreal right = shape == BarShape::ComboLeft ? bar.right() : bar.right() - 3;
+    const QRectF band = on ? QRectF(left, bar.bottom() - bandHeight, right - left, bandHeight - 1.5)
+                           : QRectF(left, bar.top() + 1.5, right - left, bandHeight);
     QLinearGradient shine(band.topLeft(), band.bottomLeft());
     const QColor strong(255, 255, 255, on ? 110 : 190);
     const QColor none(255, 255, 255, 0);
     shine.setColorAt(0.0, on ? none : strong);
     shine.setColorAt(1.0, on ? strong : none);
-    const qreal r = std::min(band.height() / 2, bar.height() / 2);
-    QPainterPath bandPath;
-    bandPath.addRoundedRect(band, r, r);
-    p.fillPath(bandPath, shine);
+    p.fillPath(barPath(band, shape), shine);
     p.restore();
 
     // Outline.
     p.setPen(QPen(on ? QColor(10, 36, 96) : QColor(18, 58, 140), 1.0));
     p.drawPath(path);
     p.end();
-    return img;
+
+    // The ground stays white where nothing was drawn, so that the white mask
+    // colour keeps finding it.
+    QImage out = img.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            if (qAlpha(line[x]) == 0) line[x] = qRgba(255, 255, 255, 0);
+        }
+    }
+    return out;
 }
 
 const ui::PictureResources &commandResources()

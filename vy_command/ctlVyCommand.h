@@ -98,7 +98,8 @@ public:
     bool borderVisible() const;
     bool captionVisible() const;
     /// The caption label's text as shown (a caption in the symbol font shows
-    /// its symbols), its place in the control, and its colour and font.
+    /// its symbols; one too long for the button ends in an ellipsis), its
+    /// place in the control, and the colour and font it is drawn in.
     QString captionText() const;
     QRect captionRect() const;
     QColor captionColor() const;

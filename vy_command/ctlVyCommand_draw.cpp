@@ -22,10 +22,43 @@ namespace vy {
 namespace {
 
 constexpr int kTextFlags = Qt::TextShowMnemonic | Qt::AlignHCenter | Qt::AlignTop;
+constexpr double kSmallestCaption = 6.0;
 
 // Halves of a pixel go to the even neighbour, as positions in twips become
 // pixels.
 int half(int length) { return int(ui::roundHalfEven(length / 2.0)); }
+
+// A disabled button shows its picture in light greys, its see-through parts
+// left as they are, so that it sits on any background without a box round
+// it.
+void greyOut(QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int grey = 150 + qGray(line[x]) * 35 / 100;
+            line[x] = qRgba(grey, grey, grey, qAlpha(line[x]));
+        }
+    }
+}
+
+// The greyed caption of a disabled button: dark on a light picture, light on
+// a dark one, drawn once and sharp, so that it reads on the bar.
+QColor disabledCaptionColor(const QImage &surface, const QRect &label, const QPalette &palette)
+{
+    double sum = 0;
+    int n = 0;
+    for (int y = std::max(label.top(), 0); y <= std::min(label.bottom(), surface.height() - 1); ++y) {
+        for (int x = std::max(label.left(), 0); x <= std::min(label.right(), surface.width() - 1); ++x) {
+            const QRgb c = surface.pixel(x, y);
+            if (qAlpha(c) < 128) continue;
+            sum += qGray(c);
+            ++n;
+        }
+    }
+    const double ground = n > 0 ? sum / n : palette.color(QPalette::Window).lightness();
+    return ground > 128 ? QColor(80, 80, 80) : QColor(220, 220, 220);
+}
 
 } // namespace
 
@@ -39,22 +72,22 @@ void ctlVyCommand::Impl::resize()
     guarded("Resize", [&] {
         if (!initialized) initializeFirst();
         if (picCurrent) {
-            // The canvas starts as the button face; a disabled button's
-            // picture is ANDed onto it instead of copied.
-            QImage canvas(w, h, QImage::Format_RGB32);
+            // The canvas starts as the button face and takes the picture as
+            // it is, see-through parts included.
+            QImage canvas(w, h, QImage::Format_ARGB32);
             canvas.fill(ui::colorFromOle(ui::vbButtonFace));
-            const QImage pic = picCurrent->image().convertToFormat(QImage::Format_RGB32);
             QPainter p(&canvas);
-            p.setCompositionMode(enabled ? QPainter::CompositionMode_Source
-                                         : QPainter::RasterOp_SourceAndDestination);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
             const int inset = borderOnFocus ? 1 : 0;
             const QRect area(inset, inset, w - 2 * inset, h - 2 * inset);
+            const QImage &pic = picCurrent->image();
             if (stretch) p.drawImage(area, pic); // nearest pixel: the mask colour stays exact
             else p.drawImage(area.topLeft(), pic, QRect(QPoint(0, 0), area.size()));
             p.end();
             surface = canvas;
             surfaceMaskColor = maskColor;
             maskedSurface = ui::maskedImage(surface, surfaceMaskColor);
+            if (!enabled) greyOut(maskedSurface);
         }
         showBorder(hasFocus && borderOnFocus);
         viewCaption(false);
@@ -121,21 +154,25 @@ void ctlVyCommand::Impl::viewCaption(bool down)
         // Name, character set, size, italic, strikethrough, bold and weight;
         // never underline.
         QFont f(font->Name());
-        f.setPointSizeF(down ? font->Size() - 0.5 : font->Size());
+        f.setPointSizeF(font->Size());
         f.setItalic(font->Italic());
         f.setStrikeOut(font->Strikethrough());
         f.setWeight(QFont::Weight(std::clamp<int>(font->Weight(), 1, 1000)));
         labelFont = f;
         labelColor = down ? moveForeColor : hasFocus ? focusColor : mouseOver ? moveForeColor : color;
-        labelText = ui::symbolCaption(caption, font->Name());
+        const QString shown = ui::symbolCaption(caption, font->Name());
+        labelText = shown;
         const int w = q->width();
         const int h = q->height();
-        // A caption as wide as the control or wider wraps within it, less a
-        // pixel on each side.
-        QSize size = labelSize(false, 0);
-        labelWrap = size.width() >= w;
-        if (labelWrap) size = labelSize(true, w - 2);
         const int inset = borderOnFocus ? 1 : 0;
+        QSize size = fitCaption(w, h - 2 * inset);
+        if (down) {
+            // Pressed, the caption is half a point smaller than it shows at
+            // rest.
+            labelFont.setPointSizeF(labelFont.pointSizeF() - 0.5);
+            labelText = shown;
+            size = fitCaption(w, h - 2 * inset);
+        }
         labelRect = QRect(half(w - 2 * inset - size.width()) + inset, half(h - 2 * inset - size.height()) + inset,
                           size.width(), size.height());
         labelVisible = true;
@@ -143,6 +180,57 @@ void ctlVyCommand::Impl::viewCaption(bool down)
         updateShape();
         q->update();
     });
+}
+
+int ctlVyCommand::Impl::roomAcross(int textHeight) const
+{
+    // The width of the picture's opaque part along the caption's rows, the
+    // same on both sides of the middle: rounded ends leave less room than the
+    // control's width.
+    const int w = q->width();
+    const int h = q->height();
+    if (maskedSurface.size() != q->size()) return w - 2;
+    const int middle = w / 2;
+    int half = middle;
+    const int top = std::max(0, (h - textHeight) / 2);
+    const int bottom = std::min(h - 1, top + textHeight - 1);
+    for (int y = top; y <= bottom; ++y) {
+        int left = 0;
+        while (left < middle && qAlpha(maskedSurface.pixel(left, y)) < 128) ++left;
+        int right = w - 1;
+        while (right > middle && qAlpha(maskedSurface.pixel(right, y)) < 128) --right;
+        half = std::min({half, middle - left, right - middle});
+    }
+    return std::max(2 * half - 2, 0);
+}
+
+QSize ctlVyCommand::Impl::fitCaption(int w, int h)
+{
+    // A caption as wide as the control or wider wraps within it, less a
+    // pixel on each side. One that even so runs past the picture's ends or
+    // its edges (a word longer than a small look) is drawn smaller, down to
+    // 6 points, and past that cut with an ellipsis: it never runs over the
+    // ends of the button.
+    const QString full = labelText;
+    for (;;) {
+        QSize size = labelSize(false, 0);
+        labelWrap = size.width() >= w;
+        int textWidth = size.width();
+        if (labelWrap) {
+            size = labelSize(true, w - 2);
+            textWidth = QFontMetrics(labelFont)
+                            .boundingRect(QRect(0, 0, w - 2, INT_MAX), kTextFlags | Qt::TextWordWrap, full)
+                            .width();
+        }
+        if (textWidth <= roomAcross(size.height()) && size.height() <= h) return size;
+        if (labelFont.pointSizeF() - 0.5 < kSmallestCaption) break;
+        labelFont.setPointSizeF(labelFont.pointSizeF() - 0.5);
+    }
+    labelWrap = false;
+    const int room = roomAcross(QFontMetrics(labelFont).height());
+    labelText = QFontMetrics(labelFont).elidedText(full, Qt::ElideRight, room, Qt::TextShowMnemonic);
+    const QSize size = labelSize(false, 0);
+    return QSize(std::min(size.width(), std::max(room, 0)), size.height());
 }
 
 void ctlVyCommand::Impl::refresh()
@@ -205,16 +293,8 @@ void ctlVyCommand::paintEvent(QPaintEvent *)
     if (d->labelVisible) {
         const int flags = kTextFlags | (d->labelWrap ? Qt::TextWordWrap : 0);
         p.setFont(d->labelFont);
-        if (d->labelEnabled) {
-            p.setPen(ui::colorFromOle(d->labelColor));
-            p.drawText(d->labelRect, flags, d->labelText);
-        } else {
-            // Greyed text, embossed as disabled labels are.
-            p.setPen(ui::colorFromOle(ui::vb3DHighlight));
-            p.drawText(d->labelRect.translated(1, 1), flags, d->labelText);
-            p.setPen(ui::colorFromOle(ui::vbGrayText));
-            p.drawText(d->labelRect, flags, d->labelText);
-        }
+        p.setPen(captionColor());
+        p.drawText(d->labelRect, flags, d->labelText);
     }
 }
 
@@ -246,7 +326,11 @@ bool ctlVyCommand::borderVisible() const { return d->borderShown; }
 bool ctlVyCommand::captionVisible() const { return d->labelVisible; }
 QString ctlVyCommand::captionText() const { return d->labelText; }
 QRect ctlVyCommand::captionRect() const { return d->labelRect; }
-QColor ctlVyCommand::captionColor() const { return ui::colorFromOle(d->labelColor); }
+QColor ctlVyCommand::captionColor() const
+{
+    if (d->labelEnabled) return ui::colorFromOle(d->labelColor);
+    return disabledCaptionColor(d->maskedSurface, d->labelRect, palette());
+}
 QFont ctlVyCommand::captionFont() const { return d->labelFont; }
 bool ctlVyCommand::backgroundTransparent() const { return d->transparent; }
 

@@ -74,6 +74,10 @@ struct ctlVyCommand::Impl {
     void refresh();
     void updateShape();
     QSize labelSize(bool wrap, int wrapWidth) const;
+    /// Lays the caption out to fit a control of w x h; returns its size.
+    QSize fitCaption(int w, int h);
+    /// The room for a caption of that height across the picture.
+    int roomAcross(int textHeight) const;
 
     // Input and states (ctlVyCommand_input.cpp).
     void viewDown();

@@ -216,7 +216,8 @@ void clsConnection::setDefaultProgress(const std::shared_ptr<itfProgress> &value
 
 void kestrel::DefaultProgressLoan::lend(clsConnection &cn, const std::shared_ptr<itfProgress> &progress)
 {
-    if (m_cn || cn.DefaultProgress()) return;
+    // Nothing to lend: the provider is told of no progress object at all.
+    if (m_cn || cn.DefaultProgress() || !progress) return;
     try {
         cn.setDefaultProgress(progress);
     } catch (const com::ComError &) {

@@ -27,8 +27,8 @@ public:
     DefaultProgressLoan(const DefaultProgressLoan &) = delete;
     DefaultProgressLoan &operator=(const DefaultProgressLoan &) = delete;
 
-    /// Lends `progress` when nothing is lent yet and the connection has no
-    /// default. A provider failing when told of it fails the lending, and
+    /// Lends `progress` (when there is one) when nothing is lent yet and the
+    /// connection has no default. A provider failing when told of it fails the lending, and
     /// the default is none again.
     void lend(clsConnection &cn, const std::shared_ptr<itfProgress> &progress);
     /// Gives the connection's default back (to none) when this lent it.

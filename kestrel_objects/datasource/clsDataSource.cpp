@@ -540,22 +540,13 @@ clsDataSource::~clsDataSource()
     const float started = tracing ? modOSWinUtil::GetTimer() : 0;
     d->recordFixed = false;
     if (d->defined) {
-        try {
-            DSI::CloseDataInternal(*this, true, true);
-        } catch (const com::ComError &e) {
-            modGlobal::SaveError(e);
-        }
+        kestrel::runSavingFailure([&] { DSI::CloseDataInternal(*this, true, true); });
         datasource::disconnectSinks(*this);
     }
     // The rows a check collected are held by this data source alone (they
     // do not own it back): they go with it, whoever still follows its events.
-    if (d->events) {
-        try {
-            d->events->ReleaseLinkedResources();
-        } catch (const com::ComError &e) {
-            modGlobal::SaveError(e);
-        }
-    }
+    // Their failures are nobody's: nothing is left saved of them.
+    if (d->events) kestrel::SavedErrorScope().run([&] { d->events->ReleaseLinkedResources(); });
     if (tracing)
         modLibTools::TraceClass(this, QLatin1Char('[') + QString::number(modOSWinUtil::GetTimer() - started)
                                           + QLatin1Char(']'),

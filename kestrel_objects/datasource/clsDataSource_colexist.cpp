@@ -94,10 +94,8 @@ bool DSI::ColExistInternalEx(const DS &ds, const QString &name, bool onlyLoaded,
             field = record->Fields()->find(name);
         } catch (const com::ComError &e) {
             if (e.number() != int32_t(0x80040000u + krxrGetFieldValueError)) throw;
-            modGlobal::SaveError(modGlobal::ErrorWithDescription(
-                e, QLatin1Char('[') + ds.ObjectName() + QLatin1Char('.') + name + QStringLiteral("] ")
-                       + e.description()));
-            modGlobal::RaiseSavedError();
+            throw modGlobal::ErrorWithDescription(e, QLatin1Char('[') + ds.ObjectName() + QLatin1Char('.') + name
+                                                         + QStringLiteral("] ") + e.description());
         }
         if (field) {
             column = ds.ColField(name);

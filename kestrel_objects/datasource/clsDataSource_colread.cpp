@@ -583,14 +583,18 @@ com::Variant DSI::ColValueOther(DS &ds, const QString &name, com::Variant value,
     const QString referenceName = table->SearchRefNameFromQueryField(name);
     if (!referenceName.isEmpty()) {
         const auto reference = table->ColReference(referenceName);
-        auto referenced = ds.GetReference(reference->Name());
+        // A code is read from one row of the code column alone.
+        const bool code = reference->IsCodeQueryField(name);
+        auto referenced = code ? ds.GetReference(reference->Name(), {}, com::Variant::missing(), vybDefault,
+                                                 reference->CodeColumnName(), oqoSimple, 1)
+                               : ds.GetReference(reference->Name());
         if (referenced->DataEmpty()) {
             customValue = com::Variant::null();
             return com::Variant::null();
         }
         ado::RecordsetPtr none;
         std::shared_ptr<clsDefColumn> shown;
-        if (reference->IsCodeQueryField(name)) {
+        if (code) {
             return GetColValueInternal(*referenced, com::Variant(reference->CodeColumnName()), original, dbForm,
                                        customValue, nullState, none, shown);
         }
@@ -611,8 +615,16 @@ com::Variant DSI::ColValueOther(DS &ds, const QString &name, com::Variant value,
     }
     // An undeclared name: the record's field when it has one, else Null.
     if (!found && record != ds.Recordset()) {
-        const auto field = ds.Recordset()->Fields()->Item(name);
-        value = original ? field->OriginalValue() : field->Value();
+        try {
+            const auto field = ds.Recordset()->Fields()->Item(name);
+            value = original ? field->OriginalValue() : field->Value();
+        } catch (const com::ComError &e) {
+            throw modGlobal::ErrorWithDescription(e, QStringLiteral("Campo [") + name
+                                                         + QStringLiteral("] non trovato nella tabella [")
+                                                         + table->ObjectName()
+                                                         + QStringLiteral("] o nelle tabelle Parent, ")
+                                                         + e.description());
+        }
     }
     if (value.isEmpty()) value = com::Variant::null();
     customValue = value;

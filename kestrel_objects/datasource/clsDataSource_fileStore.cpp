@@ -348,6 +348,10 @@ com::Variant DSI::ManageEmbeddedFile(DS &ds, const std::shared_ptr<clsDefColumn>
     const QString given = valueText(newValue);
     if (given.isEmpty()) return removal(ds, column, current, currentText);
     if (given == currentText) return current;
+    // A cancel puts the stored value back as it was: the row's own files
+    // were never touched and what the edit brought in is listed already,
+    // so there is no file work (and an old value is no new one to refuse).
+    if (ds.RowCanceling()) return newValue;
     checkNewValue(ds, *column, given);
     // The row's file as stored: never one outside the column's folder.
     const QString currentPath = currentText.isEmpty() ? QString() : storedFile(ds, column, currentText);

@@ -9,6 +9,7 @@
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefReference.h"
 #include "table/clsTable.h"
+#include "util/SavedErrorScope.h"
 #include "util/hearing_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
@@ -333,7 +334,7 @@ void parentBeforeUpdateReference(clsDataSource &ds, DSPtr &referenced, QString &
     auto &L = *level;
     const int16_t base0 = L.intBaseLevel;
     const int16_t count = int16_t(L.lngCount + 1);
-    try {
+    kestrel::runSavingFailure([&] {
         if (count >= L.lngBeforeUpdateCount) {
             int16_t base = 0;
             if (count == L.lngUpdateCount) base = L.intUpdateLevel;
@@ -343,9 +344,7 @@ void parentBeforeUpdateReference(clsDataSource &ds, DSPtr &referenced, QString &
             if (DSI::RaiseOnBeforeUpdateReference(ds, referenced, name, deleting, inMemory, level, true, false))
                 ds.UpdateRow(false);
         }
-    } catch (const com::ComError &e) {
-        modGlobal::SaveError(e);
-    }
+    });
     L.intUpdateLevel = L.intBaseLevel;
     L.intBaseLevel = base0;
     L.lngCount = count;
@@ -359,7 +358,7 @@ void parentUpdateReference(clsDataSource &ds, DSPtr &referenced, QString &name, 
     auto &L = *level;
     const int16_t base0 = L.intBaseLevel;
     const int16_t count = int16_t(L.lngCount + 1);
-    try {
+    kestrel::runSavingFailure([&] {
         if (count >= L.lngUpdateCount && (L.lngBeforeUpdateCount >= count || (base0 & 8))) {
             int16_t base;
             if (count == L.lngBeforeUpdateCount) base = L.intBeforeUpdateLevel;
@@ -372,9 +371,7 @@ void parentUpdateReference(clsDataSource &ds, DSPtr &referenced, QString &name, 
             if (DSI::RaiseOnUpdateReference(ds, referenced, name, deleting, inMemory, level, true, false))
                 ds.UpdateRow(false);
         }
-    } catch (const com::ComError &e) {
-        modGlobal::SaveError(e);
-    }
+    });
     L.intUpdateLevel = L.intBaseLevel;
     L.intBaseLevel = base0;
     L.lngCount = count;

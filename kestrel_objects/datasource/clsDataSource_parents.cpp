@@ -116,10 +116,9 @@ void DSI::SetParentOIDValue(DS &ds, const com::Variant &oid, bool markResync)
                 ds.Record()->Fields()->Item(column->Name())->setValue(oid);
             }
         }
-    } catch (const com::ComError &e) {
+    } catch (...) {
         EvI::setResyncInProgress(events, resyncing);
-        modGlobal::SaveError(e);
-        modGlobal::RaiseSavedError();
+        throw;
     }
     EvI::setResyncInProgress(events, resyncing);
 }

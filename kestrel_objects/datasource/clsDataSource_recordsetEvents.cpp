@@ -13,6 +13,7 @@
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefReference.h"
 #include "table/clsTable.h"
+#include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modLibTools.h"
@@ -43,7 +44,7 @@ bool idle(const clsDataSource &ds, bool cloneTooIdle)
 /// (unless a cancellation or a message already shown) and the change refused.
 void report(clsDataSource &ds, const com::ComError &e, EventStatusEnum &status, bool tellProgram = true)
 {
-    modGlobal::SaveError(e);
+    kestrel::saveFailure(e);
     const auto notify = ds.GlobalNotificationObject();
     if (tellProgram && notify && e.number() != modGlobal::kCancelledErrorNumber
         && e.number() != modGlobal::kMessageErrorNumber) {

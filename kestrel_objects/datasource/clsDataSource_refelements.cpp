@@ -19,6 +19,7 @@
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
+#include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modOSWinUtil.h"
@@ -487,11 +488,7 @@ template <class Step>
 void recover(const clsDataSource &ds, QString &description, const char *italianLabel, const char *englishLabel,
              Step &&step)
 {
-    try {
-        step();
-    } catch (const com::ComError &e) {
-        modGlobal::SaveError(e);
-    }
+    kestrel::runSavingFailure(std::forward<Step>(step));
     appendSaved(ds, description, italianLabel, englishLabel);
 }
 
@@ -667,7 +664,7 @@ bool DSI::CancelReferenceInternal(DS &ds, const QString &referenceName, const co
     } catch (const com::ComError &e) {
         if (run.untrapped) throw;
         if (!options.handleErrors) {
-            modGlobal::SaveError(e);
+            kestrel::saveFailure(e);
             return run.result;
         }
         const auto failure = datasource::takeFailure(e);

@@ -12,6 +12,7 @@
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
+#include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modOSWinUtil.h"
@@ -293,14 +294,12 @@ void DSI::RestoreReferenceValue(DS &ds, const QString &referenceName, const com:
     auto &ev = *ds.d->events;
     const bool canceling = ev.RowCanceling();
     ev.setRowCanceling(true);
-    try {
+    kestrel::runSavingFailure([&] {
         ReferenceElementOptions options;
         options.skipBeforeUpdateNotify = skipBeforeNotify;
         options.disableOwner = disableOwner;
         CancelReferenceInternal(ds, referenceName, value, nullptr, options, level);
-    } catch (const com::ComError &e) {
-        modGlobal::SaveError(e);
-    }
+    });
     ev.setRowCanceling(canceling);
 }
 
@@ -311,14 +310,12 @@ bool DSI::RenotifyReferenceUpdate(DS &ds, const QString &referenceName, DSPtr &r
     const bool canceling = ev.RowCanceling();
     ev.setRowCanceling(true);
     bool result = false;
-    try {
+    kestrel::runSavingFailure([&] {
         if (!referenced) referenced = GetReferenceByRefOID(ds, referenceName, value);
         QString name = referenceName;
         bool deleting = false, inMemory = false;
         result = RaiseOnUpdateReference(ds, referenced, name, deleting, inMemory, level, false, true);
-    } catch (const com::ComError &e) {
-        modGlobal::SaveError(e);
-    }
+    });
     ev.setRowCanceling(canceling);
     return result;
 }

@@ -11,6 +11,7 @@
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "table/clsTable.h"
+#include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/sqlDialect_p.h"
@@ -213,18 +214,11 @@ bool DSI::CopyRecordValues(DS &ds, const ado::RecordsetPtr &localIn, const ado::
                                  && (column->CustomField() || column->QueryField() || column->ReadOnly()
                                      || (field->Attributes() & ado::adFldRowID) || !(field->Attributes() & ado::adFldUpdatable));
             if (derived) continue;
-            modGlobal::SaveError(e);
+            kestrel::saveFailure(e);
             blocked = true;
         }
     }
-    if (!blocked) {
-        try {
-            local->UpdateBatch(ado::adAffectCurrent);
-        } catch (const com::ComError &e) {
-            modGlobal::SaveError(e);
-            result = false;
-        }
-    }
+    if (!blocked && !kestrel::runSavingFailure([&] { local->UpdateBatch(ado::adAffectCurrent); })) result = false;
     return result;
 }
 

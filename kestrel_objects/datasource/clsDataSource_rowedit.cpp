@@ -79,8 +79,10 @@ QString clsDataSource::CopyColEmbeddedFile(const Variant &item, const QString &f
 bool clsDataSource::EditRowEx(bool /*ignoreResyncOperations: the preparation is the same either way*/)
 {
     // A row being added in the own rows (UpdateRow asks this of every new
-    // row) starts no edit: it is only signed again.
-    if (datasource::addingInOwnRows(*this) && !d->recordset->BOF() && !d->recordset->EOF_()) {
+    // row) starts no edit: it is only signed again. A new row whose write
+    // waits in the program's batch is added no more: it is edited again.
+    if (datasource::addingInOwnRows(*this) && datasource::rowEditMode(*d->recordset) == ado::adEditAdd
+        && !d->recordset->BOF() && !d->recordset->EOF_()) {
         DSI::RefreshRowSignatureOf(*this, false, true);
         return false;
     }
@@ -91,7 +93,8 @@ bool clsDataSource::EditRowEx(bool /*ignoreResyncOperations: the preparation is 
     // A row enters its edit with a new signature, which its write stores;
     // a row already in add or edit is only signed again.
     const auto record = Record();
-    const bool wasIdle = datasource::editMode(*record) == ado::adEditNone;
+    // The row's own edit: a write waiting in the batch is no edit of it.
+    const bool wasIdle = datasource::rowEditMode(*record) == ado::adEditNone;
     const auto touch = [&] {
         const auto fields = record->Fields();
         const QString oidName = d->table->OIDColumnName();
@@ -109,6 +112,6 @@ bool clsDataSource::EditRowEx(bool /*ignoreResyncOperations: the preparation is 
     // A signature equal to the stored one (signed again within the same
     // instant as the last write, or kept by a copy) changes nothing: the row
     // must still be in edit.
-    if (wasIdle && record == Record() && datasource::editMode(*record) == ado::adEditNone) touch();
+    if (wasIdle && record == Record() && datasource::rowEditMode(*record) == ado::adEditNone) touch();
     return result;
 }

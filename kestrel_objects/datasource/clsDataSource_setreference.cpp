@@ -218,7 +218,12 @@ void clearOrRemoveAll(clsDataSource &ds, const clsDefReference &reference, const
     if (reference.MultipleElements() && !ds.RowAdding() && reference.CrossReferenceTableIsVirtual()
         && !reference.ReferencedOwner())
         return;
-    for (const auto &element : currentElements(ds, reference)) toEngine(ds, name, element, nullptr, o, true);
+    // A single link that keeps the referenced row's own key (a code) names
+    // the element by that key, not by its OID.
+    const bool byKey = !reference.MultipleElements() && !reference.CustomReferencedOIDName().isEmpty();
+    for (const auto &element : currentElements(ds, reference))
+        toEngine(ds, name, byKey ? com::Variant(QStringLiteral("REFOID:") + element.toString()) : element, nullptr, o,
+                 true);
 }
 
 /// "REMOVEALLANDADD...": of the current elements, those not in the list

@@ -92,16 +92,6 @@ bool changedByParentTable(clsDataSource &ds, const DSPtr &raiser)
     return !parent || raiser != parent;
 }
 
-template <class Step>
-void trap(Step &&step)
-{
-    try {
-        step();
-    } catch (const com::ComError &e) {
-        modGlobal::SaveError(e);
-    }
-}
-
 } // namespace
 
 bool DSI::IsEditingRow(DS &ds, const com::Variant &oid, DS *exclude, bool ignoreParent, bool testChildren)
@@ -130,7 +120,7 @@ void datasource::TableSink::OnDataChanged(const std::shared_ptr<clsDataSource> &
 {
     const auto ds = m_ds.lock();
     if (!ds) return;
-    trap([&] {
+    kestrel::runSavingFailure([&] {
         auto &d = Access::d(*ds);
         if (m_parentTable) {
             if (changedByParentTable(*ds, raiser)) d.dataChangedFlag = true;
@@ -144,7 +134,7 @@ void datasource::TableSink::OnRowAdded(const std::shared_ptr<clsDataSource> &rai
 {
     const auto ds = m_ds.lock();
     if (!ds) return;
-    trap([&] {
+    kestrel::runSavingFailure([&] {
         auto &d = Access::d(*ds);
         if (m_parentTable) {
             if (changedByParentTable(*ds, raiser)) d.rowAddedFlag = true;
@@ -158,7 +148,7 @@ void datasource::TableSink::OnRowUpdated(const std::shared_ptr<clsDataSource> &r
 {
     const auto ds = m_ds.lock();
     if (!ds) return;
-    trap([&] {
+    kestrel::runSavingFailure([&] {
         auto &d = Access::d(*ds);
         if (m_parentTable) {
             if (changedByParentTable(*ds, raiser)) d.rowUpdatedFlag = true;
@@ -187,7 +177,7 @@ void datasource::TableSink::OnRowDeleted(const std::shared_ptr<clsDataSource> &r
 {
     const auto ds = m_ds.lock();
     if (!ds) return;
-    trap([&] {
+    kestrel::runSavingFailure([&] {
         auto &d = Access::d(*ds);
         if (m_parentTable) {
             // A data source of at most one row is not marked.
@@ -216,7 +206,7 @@ void datasource::TableSink::OnQueryShareDataSource(const std::shared_ptr<clsData
 {
     const auto ds = m_ds.lock();
     if (!ds || m_parentTable) return;
-    trap([&] {
+    kestrel::runSavingFailure([&] {
         if (newDS == ds || !sameConnection(newDS, *ds) || returnDS) return;
         const auto cn = ds->Connection();
         if (cachedOnly && !cn->TestCachedDataSource(ds)) return;
@@ -237,7 +227,7 @@ void datasource::TableSink::OnQueryEditingDataSource(const std::shared_ptr<clsDa
 {
     const auto ds = m_ds.lock();
     if (!ds || m_parentTable) return;
-    trap([&] {
+    kestrel::runSavingFailure([&] {
         if (returnDS || !sameConnection(raiser, *ds)) return;
         if (DSI::IsEditingRow(*ds, oid, exclude.get(), ignoreParent, true)) returnDS = ds;
     });
@@ -248,7 +238,7 @@ void datasource::TableSink::OnRowChangeNotify(const std::shared_ptr<clsDataSourc
 {
     const auto ds = m_ds.lock();
     if (!ds || m_parentTable) return;
-    trap([&] {
+    kestrel::runSavingFailure([&] {
         auto &d = Access::d(*ds);
         if (!sameConnection(raiser, *ds) || raiser == ds || ds->DataClosed() || !ds->ColExistOID()
             || raiser->RowAdding())
@@ -274,7 +264,7 @@ void datasource::TableSink::OnDeleteRowIgnoreContainer(const std::shared_ptr<cls
 {
     const auto ds = m_ds.lock();
     if (!ds || m_parentTable) return;
-    trap([&] {
+    kestrel::runSavingFailure([&] {
         auto &d = Access::d(*ds);
         if (!sameConnection(raiser, *ds)) return;
         if (!disable) {
@@ -293,7 +283,7 @@ void datasource::TableSink::OnNotifyEventChangeValue(const std::shared_ptr<clsDa
 {
     const auto ds = m_ds.lock();
     if (!ds || m_parentTable) return;
-    trap([&] {
+    kestrel::runSavingFailure([&] {
         if (modOSWinUtil::IsNullOrEmpty(oid) || key.isEmpty() || raiser == ds) return;
         if (!sameConnection(raiser, *ds) || ds->DataClosed() || ds->RowInvalid() || !ds->ColExistOID()) return;
         if (!modGlobal::IsSameValue(oid, ds->RowOID(false))) return;

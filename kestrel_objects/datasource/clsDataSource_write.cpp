@@ -148,12 +148,20 @@ bool DSI::WriteRowInternal(DS &ds, bool adding)
         }
         if (failure.Number == 0) {
             if (!resynced && !newOID.isEmpty() && zeroOrBlank(d.currentRowOID)) d.currentRowOID = newOID;
+            // No key known before the write (a new row's own key is in the
+            // row now): it is read again at the next use.
+            else if (modGlobal::IsBlankValue(d.currentRowOID)) d.currentRowOID = com::Variant();
             else if (!adding && !ds.RowAdded()) d.currentRowOID = com::Variant();
             // A row kept unsent has nothing stored to read back (nor, for a
             // key still to be numbered, a key to read it by).
             if (!d.disableAutoResync && !resynced && d.selPassThroughQuery.isEmpty()
                 && (useSql || !datasource::writeWaitsInBatch(*record))) {
                 bool resync = adding && !newOID.isEmpty() && !modGlobal::IsSameOID(newOID, ds.RowOID());
+                // A server that does not tell what it stored beyond the key it
+                // counted: a row with more counters, or with a key of the
+                // program's own, is read back for what the server gave it.
+                if (!resync && adding && cn->AutoIncFieldsNeedResync())
+                    resync = table->Columns()->AutoIncFieldCount() > 1 || !table->OIDColumn()->Autoincrement();
                 if (!resync && !ev.RowDeleting() && !ev.RowCanceling())
                     resync = !d.selFields.isEmpty() || d.completeInfo != oqoSimple;
                 if (resync) {

@@ -115,6 +115,9 @@ public:
     ~ExpandingDefinition();
     /// Raises as the constructor does when `column` is being expanded.
     static void refuseIfExpanding(const clsDefColumn &column);
+    /// Raises what the constructor raises for `column`, whether or not it is
+    /// being expanded: for a definition found to name its own column.
+    [[noreturn]] static void refuseSelfReference(const clsDefColumn &column);
     ExpandingDefinition(const ExpandingDefinition &) = delete;
     ExpandingDefinition &operator=(const ExpandingDefinition &) = delete;
 };

@@ -67,6 +67,48 @@ QString clsDefColumn::DefinitionForQuery(bool forCompare, const QString &tablePr
     return DefinitionForQueryEx(forCompare, tablePrefix, completeName, dbType, false);
 }
 
+namespace {
+
+/// Whether an expression names the column `name` of its own row: a name
+/// (bare or in brackets) outside the quoted texts, not qualified by another
+/// name before a "." and not a function called with "(".
+bool namesOwnColumn(const QString &expression, const QString &name)
+{
+    const auto wordChar = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
+    const qsizetype n = expression.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = expression.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const qsizetype end = expression.indexOf(c, i + 1);
+            i = end < 0 ? n : end + 1;
+            continue;
+        }
+        qsizetype start = i, end = i;
+        QString word;
+        if (c == QLatin1Char('[')) {
+            end = expression.indexOf(QLatin1Char(']'), i + 1);
+            if (end < 0) end = n;
+            word = expression.mid(i + 1, end - i - 1);
+            i = end + 1;
+        } else if (wordChar(c)) {
+            while (end < n && wordChar(expression.at(end))) ++end;
+            word = expression.mid(start, end - start);
+            i = end;
+        } else {
+            ++i;
+            continue;
+        }
+        const bool qualified = start > 0 && expression.at(start - 1) == QLatin1Char('.');
+        qsizetype next = i;
+        while (next < n && expression.at(next).isSpace()) ++next;
+        const bool called = c != QLatin1Char('[') && next < n && expression.at(next) == QLatin1Char('(');
+        if (!qualified && !called && word.compare(name, Qt::CaseInsensitive) == 0) return true;
+    }
+    return false;
+}
+
+} // namespace
+
 QString clsDefColumn::DefinitionForQueryEx(bool forCompare, const QString &tablePrefix, bool completeName,
                                            Kestrel_DatabaseType dbType, bool forADOLocal) const
 {
@@ -83,6 +125,10 @@ QString clsDefColumn::DefinitionForQueryEx(bool forCompare, const QString &table
 
     if (!forCompare) {
         if (CustomField()) {
+            // A calculation is not expanded, only translated: naming its own
+            // column it would read a column that is not stored.
+            if (d->customCalculateField && namesOwnColumn(d->customDefinition, d->name))
+                ExpandingDefinition::refuseSelfReference(*this);
             if (d->customCalculateField || d->customQuerySelectionField)
                 return QLatin1Char('(') + modGlobal::TranslateSQLFunctions(d->customDefinition, dbType)
                        + QLatin1Char(')');
@@ -133,13 +179,16 @@ ExpandingDefinition::~ExpandingDefinition() { expandingColumns().removeLast(); }
 
 void ExpandingDefinition::refuseIfExpanding(const clsDefColumn &column)
 {
-    if (expandingColumns().contains(&column)) {
-        const auto columns = column.Columns();
-        const auto table = columns ? columns->Table() : nullptr;
-        modGlobal::RaiseLibraryError(table ? table->ObjectName() : QString(), krxrInvalidArgument,
-                                     QStringLiteral("La definizione personalizzata del Campo [") + column.Name()
-                                         + QStringLiteral("] fa riferimento al Campo stesso"));
-    }
+    if (expandingColumns().contains(&column)) refuseSelfReference(column);
+}
+
+void ExpandingDefinition::refuseSelfReference(const clsDefColumn &column)
+{
+    const auto columns = column.Columns();
+    const auto table = columns ? columns->Table() : nullptr;
+    modGlobal::RaiseLibraryError(table ? table->ObjectName() : QString(), krxrInvalidArgument,
+                                 QStringLiteral("La definizione personalizzata del Campo [") + column.Name()
+                                     + QStringLiteral("] fa riferimento al Campo stesso"));
 }
 
 QString clsDefColumn::CustomDefinition() const { return d->customDefinition; }

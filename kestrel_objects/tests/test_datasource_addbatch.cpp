@@ -434,6 +434,39 @@ TEST_P(DataSourceAddBatch, AnEditOfARowWaitingInTheBatchIsCancelledAloneAndTheWr
     }
 }
 
+TEST_P(DataSourceAddBatch, EditRowOnARowWaitingInTheBatchStartsAnEditOfIt)
+{
+    // Its write waiting in the program's batch, a row (a new one too) is
+    // no longer being added: EditRow edits it, and a cancel takes only the edit.
+    const struct {
+        const char *rule;
+        const char *code;
+        bool added;
+    } cases[] = {{"a new row", "E2", true}, {"a stored row", "S2", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rule);
+        const QString code = QString::fromLatin1(c.code);
+        cn->setLockType(ado::adLockBatchOptimistic);
+        auto ds = c.added ? source(schede, QStringLiteral("1 = 0")) : card(code);
+        ds->setUseDirectSqlForUpdate(false);
+        if (c.added) ds->NewRow({{QStringLiteral("Codice"), Variant(code)}});
+        ds->setColValue(QStringLiteral("Pezzi"), Variant(int32_t(4)));
+        ds->UpdateRow();
+        ASSERT_FALSE(ds->RowChanging());
+
+        ds->EditRow();
+
+        EXPECT_TRUE(ds->RowEditing());
+        EXPECT_FALSE(ds->RowAdding());
+        ds->setColValue(QStringLiteral("Pezzi"), Variant(int32_t(9)));
+        EXPECT_TRUE(ds->CancelRow());
+        EXPECT_EQ(ds->ColValue(QStringLiteral("Pezzi")).toLong(), 4);
+        ds->Recordset()->UpdateBatch();
+        EXPECT_EQ(stored(QStringLiteral("Pezzi"), code).toLong(), 4);
+        cn->setLockType(ado::adLockOptimistic);
+    }
+}
+
 TEST_P(DataSourceAddBatch, ACancelledEditOfARowWaitingInTheBatchTellsTheValuesTheRowGoesBackTo)
 {
     // A cancel puts the edited columns back one by one, and whoever hears of

@@ -260,9 +260,12 @@ TEST_P(ExportSafety, ThePlainTableDeclaresEachColumnsTypeSizeAndNullability)
         QString fields;
         std::vector<Expected> columns;
     };
+    // The OID column, a plain integer: required, so NOT NULL.
+    const QString oid = voci->OIDColumnName();
     const Case cases[] = {
-        {voci, QStringLiteral("Codice,Descrizione,Attivo,Giorno,Importo,Peso,Quantita"),
-         {{"Codice", ado::adVarWChar, 10, true},
+        {voci, oid + QStringLiteral(",Codice,Descrizione,Attivo,Giorno,Importo,Peso,Quantita"),
+         {{"OID", ado::adInteger, 0, false},
+          {"Codice", ado::adVarWChar, 10, true},
           {"Descrizione", ado::adVarWChar, 60, true},
           {"Attivo", ado::adBoolean, 0, false},
           {"Giorno", ado::adDate, 0, true},
@@ -286,14 +289,19 @@ TEST_P(ExportSafety, ThePlainTableDeclaresEachColumnsTypeSizeAndNullability)
         const auto table = catalog->Tables()->find(c.table->Name());
         ASSERT_TRUE(table);
         ASSERT_EQ(table->Columns()->Count(), int(c.columns.size()));
+        EXPECT_EQ(table->Keys()->Count(), 0) << "no key";
+        EXPECT_EQ(table->Indexes()->Count(), 0) << "no index";
         for (const Expected &e : c.columns) {
             SCOPED_TRACE(e.name);
-            const auto column = table->Columns()->Item(Variant(QString::fromLatin1(e.name)));
+            const QString name = QString::fromLatin1(e.name) == QLatin1String("OID") ? oid : QString::fromLatin1(e.name);
+            const auto column = table->Columns()->Item(Variant(name));
             EXPECT_EQ(column->Type(), e.type);
             if (e.size) {
                 EXPECT_EQ(column->DefinedSize(), e.size);
             }
             EXPECT_EQ((column->Attributes() & ado::adColNullable) != 0, e.nullable);
+            const auto autoIncrement = column->Properties()->Item(Variant(QStringLiteral("Autoincrement")));
+            EXPECT_FALSE(autoIncrement->Value().toBool()) << "numbers are copied, never made";
         }
         cn->Close();
     }

@@ -162,6 +162,23 @@ TEST_P(FilesConfined, StoredValuesOutsideTheColumnsFolderAreRefusedByEveryFileOp
     }
 }
 
+// A cancel that puts back a stored value (whatever it holds) does no file
+// work: the edit's copies are listed and the row's own files untouched.
+TEST_P(FilesConfined, ACancelPutsBackAStoredValueWithoutFileWork)
+{
+    admin->execute(QStringLiteral("UPDATE Pratiche SET Documento = '*' WHERE Codice = 'P1'"));
+    auto p1 = file(QStringLiteral("P1"));
+    const QStringList before = everything();
+    p1->DataSourceEvents()->setRowCanceling(true);
+
+    const Variant back = clsDataSourceInternal::ManageEmbeddedFile(
+        *p1, p1->ColField(Variant(QStringLiteral("Documento"))), Variant(QStringLiteral("nuovo.txt")), Variant(QStringLiteral("*")));
+
+    p1->DataSourceEvents()->setRowCanceling(false);
+    EXPECT_EQ(back.toString(), QStringLiteral("*"));
+    EXPECT_EQ(everything(), before);
+}
+
 // A group value other than the whole folder is confined to what the row
 // owns: a member another stored row names stays when the group goes.
 TEST_P(FilesConfined, AGroupsFilesGoOnlyWhereNoOtherRowNamesThem)

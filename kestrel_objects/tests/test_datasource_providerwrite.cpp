@@ -86,11 +86,14 @@ public:
     /// or that one is given.
     void OnSetProgress(const std::shared_ptr<itfProgress> &progress) override
     {
+        progressTold << (progress ? QStringLiteral("lent") : QStringLiteral("back"));
         if (progress ? refuseProgressLent : refuseProgressBack)
             throw com::ComError(int32_t(0x80004005), QStringLiteral("Servizio"), QStringLiteral("avanzamento rifiutato"));
     }
 
     QStringList calls;
+    /// What the provider was told of the default progress, in order.
+    QStringList progressTold;
     bool refuseProgressBack = false, refuseProgressLent = false;
 
 private:
@@ -176,6 +179,14 @@ TEST_P(ProviderWrite, OnlyTheRowsChangedGoOneByOne)
     EXPECT_EQ(progress->log, (QStringList{QStringLiteral("start 1015 2"), QStringLiteral("progress 1015 1/2"),
                                           QStringLiteral("progress 1015 2/2"), QStringLiteral("end 1015 2")}));
     EXPECT_FALSE(custom->DefaultProgress()) << "lent for the call only";
+    EXPECT_EQ(service->progressTold, (QStringList{QStringLiteral("lent"), QStringLiteral("back")}));
+
+    // Without a progress object nothing is lent, and the provider hears nothing of one.
+    service->progressTold.clear();
+    describe(*ds, QStringLiteral("C3"), QStringLiteral("Colle"));
+    ds->UpdateData(false, true, nullptr);
+    EXPECT_EQ(stored(QStringLiteral("C3")), QStringLiteral("Colle"));
+    EXPECT_TRUE(service->progressTold.isEmpty()) << service->progressTold.join(u',').toStdString();
 }
 
 // A provider failing when told that the lent progress is gone: the rows are

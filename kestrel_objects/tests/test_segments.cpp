@@ -244,18 +244,15 @@ TEST_F(Segments, ADefinitionNamingItsOwnColumnIsRefusedWhenExpanded)
 {
     // Expanded again and again it would run the stack out; reading a stored
     // column it would fail only in the database, as a column that does not
-    // exist. Both the column's own expansion and a query field naming it
-    // refuse it, naming the column.
+    // exist. Both the column's own expansion (a calculation too, which is
+    // only translated) and a query field naming it refuse it, naming the
+    // column.
     const auto cols = table->Columns();
     cols->Add(QStringLiteral("Serie"), krxdInteger, 5, QStringLiteral("'S' & Serie"));
     cols->Add(QStringLiteral("Sigla"), krxdText, 6, QStringLiteral("MID(Sigla,1,3) & Code"));
     cols->Add(QStringLiteral("Nota"), krxdText, 6, QStringLiteral("'N' & Nota"));
     cols->Add(QStringLiteral("Totale"), krxdDouble, 0, QStringLiteral("Price * Totale"));
-    struct Case {
-        const char *column;
-        bool byItsDefinition; // the column's own expansion reaches itself (a calculation is only translated)
-    };
-    const Case cases[] = {{"Serie", true}, {"Sigla", true}, {"Nota", false}, {"Totale", false}};
+    const char *const cases[] = {"Serie", "Sigla", "Nota", "Totale"};
     const auto refused = [](const char *column, const std::function<void()> &expand) {
         const com::ComError e = raisedError(expand);
         EXPECT_EQ(e.number(), int32_t(0x80040069)) << column;
@@ -265,11 +262,10 @@ TEST_F(Segments, ADefinitionNamingItsOwnColumnIsRefusedWhenExpanded)
                 .arg(QString::fromUtf8(column))))
             << e.description().toStdString();
     };
-    for (const Case &c : cases) {
-        const auto column = cols->Item(QString::fromUtf8(c.column));
-        if (c.byItsDefinition)
-            refused(c.column, [&] { column->DefinitionForQuery(false, {}, false, krxtODBC); });
-        refused(c.column, [&] {
+    for (const char *name : cases) {
+        const auto column = cols->Item(QString::fromUtf8(name));
+        refused(name, [&] { column->DefinitionForQuery(false, {}, false, krxtODBC); });
+        refused(name, [&] {
             QString joinFrom, joinWhere;
             Kestrel_DataPathNodeType type = dpntColumn;
             DataPathObject object;
@@ -277,7 +273,7 @@ TEST_F(Segments, ADefinitionNamingItsOwnColumnIsRefusedWhenExpanded)
                                        krxtSQLite, {}, type, object);
         });
         // In a comparison a custom column is its name, as any other.
-        EXPECT_EQ(column->DefinitionForQuery(true, {}, false, krxtODBC), QString::fromUtf8(c.column));
+        EXPECT_EQ(column->DefinitionForQuery(true, {}, false, krxtODBC), QString::fromUtf8(name));
     }
     // The refusals leave nothing behind: the other columns expand as before.
     EXPECT_EQ(cols->Item(QStringLiteral("CodiceComposto"))->DefinitionForQuery(false, {}, false, krxtODBC),

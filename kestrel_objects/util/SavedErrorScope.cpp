@@ -1,6 +1,7 @@
 #include "util/SavedErrorScope.h"
 
 #include "util/libraryState_p.h"
+#include "util/modGlobal_errors.h"
 
 namespace kestrel {
 
@@ -54,5 +55,7 @@ void SavedErrorScope::raiseIfFailed()
     saved.reset();
     throw e;
 }
+
+void saveFailure(const com::ComError &e) { modGlobal::SaveError(e); }
 
 } // namespace kestrel

@@ -64,4 +64,24 @@ private:
     com::ErrObject m_outerPending;
 };
 
+/// The other half of the convention: code that must not raise (a handler of
+/// the data layer's notifications, a recovery step whose caller reads the
+/// saved error) makes its failure the thread's saved error, as
+/// modGlobal::SaveError keeps it, for the caller to raise.
+void saveFailure(const com::ComError &e);
+
+/// Runs one step of such code: a com::ComError it throws is saved
+/// (saveFailure). True when the step ran without failing.
+template <class Step>
+bool runSavingFailure(Step &&step)
+{
+    try {
+        std::forward<Step>(step)();
+        return true;
+    } catch (const com::ComError &e) {
+        saveFailure(e);
+        return false;
+    }
+}
+
 } // namespace kestrel

@@ -48,13 +48,17 @@ TEST(PresetBitmaps, EveryNameIsABlueBarOfItsSizeOnWhite)
             const int w = img.width(), h = img.height(), mid = h / 2;
             EXPECT_TRUE(isBlue(img, w / 2, mid)) << name.toStdString();
             EXPECT_TRUE(isWhite(img, w / 2, h - 1)) << name.toStdString() << ": white below the shadow";
-            // Rounded ends leave white corners; square ends reach the edge.
+            // Rounded ends leave white corners, see-through; square ends
+            // reach the edge.
             const bool squareLeft = b->shape == BarShape::ComboRight;
             const bool squareRight = b->shape == BarShape::ComboLeft;
             EXPECT_EQ(isWhite(img, 1, 1), !squareLeft) << name.toStdString();
-            EXPECT_EQ(isBlue(img, 0, 2), squareLeft) << name.toStdString();
+            EXPECT_EQ(qAlpha(img.pixel(0, 2)) == 255, squareLeft) << name.toStdString();
             EXPECT_EQ(isWhite(img, w - 4, 1), !squareRight) << name.toStdString();
-            EXPECT_EQ(isBlue(img, w - 1, 2), squareRight) << name.toStdString();
+            EXPECT_EQ(qAlpha(img.pixel(w - 1, 2)) == 255, squareRight) << name.toStdString();
+            EXPECT_TRUE(!squareLeft || isBlue(img, 0, mid)) << name.toStdString();
+            EXPECT_TRUE(!squareRight || isBlue(img, w - 1, mid)) << name.toStdString();
+            EXPECT_EQ(qAlpha(img.pixel(1, 1)), squareLeft ? 255 : 0) << name.toStdString();
             // The soft shadow below the bar is grey, neither white nor blue.
             const QColor shadow = img.pixelColor(w / 2, h - 2);
             EXPECT_LT(shadow.lightnessF(), 0.97) << name.toStdString();
@@ -83,15 +87,20 @@ TEST(PresetBitmaps, OffIsLighterWithTheShineOnTopAndOnDarkerWithTheShineBelow)
 
 TEST(PresetBitmaps, ALeftAndARightComboBarMeetAsOneBar)
 {
+    // Body, shine, outline and shadow run through the joint: the last column
+    // of the left bar and the first of the right one match row by row.
     struct Pair { const char *left; const char *right; };
-    const Pair pairs[] = {{"Big_Combo_Left_Off", "Big_Combo_Right_Off"}, {"Small_Combo_Left_On", "Small_Combo_Right_On"}};
+    const Pair pairs[] = {{"Big_Combo_Left_Off", "Big_Combo_Right_Off"}, {"Big_Combo_Left_On", "Big_Combo_Right_On"},
+                          {"Small_Combo_Left_Off", "Small_Combo_Right_Off"},
+                          {"Small_Combo_Left_On", "Small_Combo_Right_On"}};
     for (const auto &pr : pairs) {
         const QImage l = commandResources().load(QLatin1String(pr.left))->image();
         const QImage r = commandResources().load(QLatin1String(pr.right))->image();
-        for (int y = 3; y < l.height() - 6; ++y) {
+        for (int y = 0; y < l.height(); ++y) {
             const QColor a = l.pixelColor(l.width() - 1, y);
             const QColor b = r.pixelColor(0, y);
-            EXPECT_LT(std::abs(a.lightness() - b.lightness()), 24) << pr.left << " row " << y;
+            EXPECT_LE(std::abs(a.lightness() - b.lightness()), 2) << pr.left << " row " << y;
+            EXPECT_LE(std::abs(a.alpha() - b.alpha()), 2) << pr.left << " row " << y;
         }
     }
 }

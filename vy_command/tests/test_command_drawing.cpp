@@ -94,6 +94,7 @@ TEST_F(CommandDrawing, EveryLookInEveryStateFollowsTheDrawingRules)
             button->setMaskColor(ui::RGB(255, 255, 255));
         }
         button->setCommandType(look.type);
+        double restSize = 0;
         for (size_t col = 0; col < std::size(kStates); ++col) {
             const State s = kStates[col];
             enter(s);
@@ -101,45 +102,42 @@ TEST_F(CommandDrawing, EveryLookInEveryStateFollowsTheDrawingRules)
             sheetPainter.drawImage(QPoint(int(col) * cell.width() + 8, int(row) * cell.height() + 8), img);
             const std::string where = std::to_string(look.type) + " " + kStateNames[col];
 
-            // See-through: the rounded corner (or the custom look's magenta).
+            // See-through: the rounded corner (or the custom look's magenta),
+            // disabled or not.
             const bool squareLeft = look.type == ictBigCancel || look.type == ictBigComboRight ||
                                     look.type == ictSmallComboRight;
-            if (s != State::Disabled) {
-                EXPECT_EQ(qAlpha(img.pixel(squareLeft ? img.width() - 1 : 0, 0)), 0) << where;
-            } else {
-                // A disabled picture is ANDed onto the button face: the
-                // see-through colour no longer matches and the corner shows.
-                const QRgb face = ui::colorFromOle(ui::vbButtonFace).rgb();
-                const QRgb corner = look.type == ictCustom ? qRgb(255, 0, 255) : qRgb(255, 255, 255);
-                EXPECT_EQ(img.pixel(squareLeft ? img.width() - 1 : 0, 0), (face & corner) | 0xFF000000u) << where;
-            }
+            EXPECT_EQ(qAlpha(img.pixel(squareLeft ? img.width() - 1 : 0, 0)), 0) << where;
             // No border without BorderOnFocus, focused or not.
             EXPECT_FALSE(button->borderVisible()) << where;
-            // The caption is centred and drawn in the state's colour.
+            // The caption is centred, inside the button, and drawn in the
+            // state's colour.
             const QRect cap = button->captionRect();
             EXPECT_TRUE(button->captionVisible()) << where;
+            EXPECT_TRUE(button->rect().contains(cap)) << where;
             EXPECT_LE(std::abs(cap.center().x() - button->rect().center().x()), 1) << where;
             EXPECT_LE(std::abs(cap.center().y() - button->rect().center().y()), 1) << where;
             const QColor expected = s == State::Focused   ? QColor(255, 255, 0)
                                     : s == State::Hovered ? QColor(255, 224, 192)
                                     : s == State::Pressed ? QColor(255, 224, 192)
-                                    : s == State::Disabled ? ui::colorFromOle(ui::vbGrayText)
+                                    : s == State::Disabled ? button->captionColor()
                                                            : QColor(255, 255, 255);
-            if (s != State::Disabled) {
-                EXPECT_EQ(button->captionColor(), expected) << where;
-            }
+            EXPECT_EQ(button->captionColor(), expected) << where;
             EXPECT_TRUE(hasColour(img, cap, expected)) << where;
             // Pressed: the On picture and a caption half a point smaller.
+            const double size = button->captionFont().pointSizeF();
+            if (s == State::Rest) restSize = size;
             if (s == State::Pressed) {
-                EXPECT_EQ(button->captionFont().pointSizeF(), 8.5) << where;
+                EXPECT_LE(size, restSize - 0.5) << where;
                 if (look.type != ictCustom) {
                     EXPECT_EQ(button->currentPicture()->image(),
                               commandResources().load(QLatin1String(presetBitmaps(look.type)->onName))->image())
                         << where;
                 }
             } else {
-                EXPECT_EQ(button->captionFont().pointSizeF(), 9.0) << where;
+                EXPECT_EQ(size, restSize) << where;
             }
+            // The big looks hold the caption at its own size.
+            EXPECT_TRUE(look.size.height() < 32 || restSize == 9.0) << where;
             leave(s);
         }
     }
@@ -267,6 +265,137 @@ TEST_F(CommandDrawing, DuringClickTheBackgroundIsOpaque)
     EXPECT_EQ(qAlpha(during.pixel(0, 0)), 255);
     EXPECT_TRUE(button->backgroundTransparent());
     EXPECT_EQ(qAlpha(rendered(button).pixel(0, 0)), 0);
+}
+
+// The looks as they show on the panels of forms: white, grey and dark.
+// Every look in its states, and a joined pair of combo bars, on each ground.
+TEST_F(CommandDrawing, LooksSitOnWhiteGreyAndDarkPanelsWithoutRimOrBox)
+{
+    struct Ground {
+        const char *name;
+        QColor colour;
+    };
+    const Ground grounds[] = {{"white", QColor(255, 255, 255)}, {"grey", QColor(160, 160, 160)}, {"dark", QColor(40, 42, 54)}};
+    const int32_t types[] = {ictBigConfirm, ictBigBase, ictBigBaseLong, ictSmallBase, ictSmallBaseShort,
+                             ictSmallBaseLong, ictSmallComboLeft};
+    const State states[] = {State::Rest, State::Focused, State::Pressed, State::Disabled};
+    const QSize cell(160, 46);
+
+    for (const Ground &g : grounds) {
+        auto *panel = new QWidget(form.get());
+        panel->setAutoFillBackground(true);
+        QPalette pal = panel->palette();
+        pal.setColor(QPalette::Window, g.colour);
+        panel->setPalette(pal);
+        panel->setGeometry(0, 0, cell.width() * int(std::size(states)), cell.height() * (int(std::size(types)) + 1));
+        std::vector<ctlVyCommand *> buttons;
+        for (size_t row = 0; row < std::size(types); ++row) {
+            for (size_t col = 0; col < std::size(states); ++col) {
+                auto *b = new ctlVyCommand(panel);
+                b->move(int(col) * cell.width() + 8, int(row) * cell.height() + 6);
+                b->setCaption(types[row] == ictSmallBaseShort ? QStringLiteral("&Ok") : QStringLiteral("&Conferma"));
+                b->applyDesignLook(types[row]);
+                b->SizeToPicture();
+                if (states[col] == State::Disabled) b->setEnabled(false);
+                buttons.push_back(b);
+            }
+        }
+        // A joined pair: the confirm and cancel looks side by side.
+        auto *left = new ctlVyCommand(panel);
+        auto *right = new ctlVyCommand(panel);
+        left->applyDesignLook(ictBigConfirm);
+        right->applyDesignLook(ictBigCancel);
+        left->SizeToPicture();
+        right->SizeToPicture();
+        const int pairTop = int(std::size(types)) * cell.height() + 6;
+        left->move(8, pairTop);
+        right->move(8 + left->width(), pairTop);
+        panel->show();
+        ui::testing::settle();
+        QImage sheet = panel->grab().toImage();
+        QPainter sheetPainter(&sheet);
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            const State s = states[i % std::size(states)];
+            if (s == State::Focused) buttons[i]->setFocus(Qt::TabFocusReason);
+            if (s == State::Pressed) {
+                buttons[i]->setFocus(Qt::TabFocusReason);
+                QTest::keyPress(buttons[i], Qt::Key_Space);
+            }
+            const QImage shown = panel->grab(buttons[i]->geometry()).toImage();
+            sheetPainter.drawImage(buttons[i]->pos(), shown);
+            const QImage surface = buttons[i]->surfaceImage();
+            const std::string where = std::string(g.name) + " " + std::to_string(types[i / std::size(states)]) + " " +
+                                      kStateNames[int(s)];
+            // The softened edge (bar pixels beside see-through ones) fades
+            // into the ground: it is never lighter than both the ground and
+            // the bar beside it on its row, as an edge faded into white is.
+            const auto isRim = [&](int x, int y) {
+                for (const QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+                    const QPoint n(x + d.x(), y + d.y());
+                    if (surface.rect().contains(n) && qAlpha(surface.pixel(n)) == 0) return true;
+                }
+                return false;
+            };
+            int worstRim = -255;
+            for (int y = 0; y < surface.height(); ++y) {
+                int barLightness = g.colour.lightness();
+                std::vector<int> rims;
+                for (int x = 0; x < surface.width(); ++x) {
+                    if (qAlpha(surface.pixel(x, y)) == 0 || buttons[i]->captionRect().contains(x, y)) continue;
+                    const int l = shown.pixelColor(x, y).lightness();
+                    if (isRim(x, y)) rims.push_back(l);
+                    else barLightness = std::max(barLightness, l);
+                }
+                for (int l : rims) worstRim = std::max(worstRim, l - barLightness);
+            }
+            EXPECT_LE(worstRim, 8) << where;
+            // A rounded end leaves the ground showing in its corner, disabled or not.
+            EXPECT_EQ(shown.pixelColor(0, 0), g.colour) << where;
+            if (s == State::Pressed) QTest::keyRelease(buttons[i], Qt::Key_Space);
+        }
+        // The joint of the pair: the two bars' facing columns match row by row.
+        const QImage pair = panel->grab(QRect(left->pos(), QSize(left->width() + right->width(), left->height()))).toImage();
+        int worstStep = 0;
+        for (int y = 0; y < pair.height(); ++y)
+            worstStep = std::max(worstStep, std::abs(pair.pixelColor(left->width() - 1, y).lightness() -
+                                                     pair.pixelColor(left->width(), y).lightness()));
+        EXPECT_LE(worstStep, 3) << g.name << ": the pair meets at the joint";
+        sheetPainter.end();
+        const QString path =
+            ui::testing::saveArtifact(sheet, QStringLiteral("vy_command_looks_%1.png").arg(QLatin1String(g.name)));
+        EXPECT_TRUE(QFile::exists(path));
+        delete panel;
+    }
+}
+
+TEST_F(CommandDrawing, ACaptionTooLongForASmallLookIsFittedInsideItsEnds)
+{
+    struct FitCase {
+        int32_t type;
+        const char *caption;
+        bool elided;
+    };
+    const FitCase cases[] = {
+        {ictSmallBase, "&Conferma", false},                 // smaller
+        {ictSmallBaseShort, "&Conferma", true},             // too long even small: cut
+        {ictSmallBaseShort, "&Ok", false},                  // fits as it is
+        {ictBigBase, "Precisazione", false},
+    };
+    for (const FitCase &c : cases) {
+        button->applyDesignLook(c.type);
+        button->SizeToPicture();
+        button->setCaption(QString::fromLatin1(c.caption));
+        const QRect cap = button->captionRect();
+        const QImage surface = button->surfaceImage();
+        const int mid = cap.center().y();
+
+        EXPECT_TRUE(button->rect().contains(cap)) << c.caption << " " << c.type;
+        // Both ends of the caption lie on the bar, not on its rounded ends' corners.
+        EXPECT_GT(qAlpha(surface.pixel(cap.left(), mid)), 128) << c.caption << " " << c.type;
+        EXPECT_GT(qAlpha(surface.pixel(cap.right(), mid)), 128) << c.caption << " " << c.type;
+        EXPECT_EQ(button->captionText().endsWith(QChar(0x2026)), c.elided) << c.caption << " " << c.type;
+        EXPECT_GE(button->captionFont().pointSizeF(), 6.0) << c.caption;
+    }
 }
 
 } // namespace

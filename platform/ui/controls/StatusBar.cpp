@@ -43,9 +43,15 @@ public:
         update();
     }
 
+    // The room between the border and the text, as the old panels keep it
+    // whatever the text: a long text is cut inside it, never at the border.
+    static constexpr int kInset = 2;
+
+    QRect textArea() const { return contentsRect().adjusted(kInset, 0, -kInset, 0); }
+
     QSize sizeHint() const override
     {
-        const int margin = 2 * (frameWidth() + 2);
+        const int margin = 2 * (frameWidth() + kInset);
         int w = margin + fontMetrics().horizontalAdvance(m_text);
         if (!m_picture.isNull()) w += m_picture.width() + (m_text.isEmpty() ? 0 : 4);
         return {w, fontMetrics().height() + margin};
@@ -56,12 +62,20 @@ protected:
     {
         QFrame::paintEvent(e);
         QPainter p(this);
-        QRect r = contentsRect().adjusted(2, 0, -2, 0);
+        QRect r = textArea();
+        p.setClipRect(r);
         if (!m_picture.isNull()) {
             p.drawPixmap(r.left(), r.top() + (r.height() - m_picture.height()) / 2, m_picture);
             r.setLeft(r.left() + m_picture.width() + 4);
         }
         p.drawText(r, int(m_alignment | Qt::AlignVCenter), m_text);
+    }
+
+    void changeEvent(QEvent *e) override
+    {
+        QFrame::changeEvent(e);
+        // A panel sized to its text measures it again in the new font.
+        if (e->type() == QEvent::FontChange) updateGeometry();
     }
 
 private:
@@ -309,6 +323,12 @@ StatusBar::StatusBar(QWidget *parent) : QWidget(parent), d(std::make_unique<Impl
 }
 
 StatusBar::~StatusBar() { d->panels.Clear(); }
+
+void StatusBar::changeEvent(QEvent *e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::FontChange) relayout();
+}
 
 Panels &StatusBar::Panels() { return d->panels; }
 

@@ -135,6 +135,7 @@ signals:
     void PanelDblClick(const ui::PanelPtr &panel);
 
 protected:
+    void changeEvent(QEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;
 

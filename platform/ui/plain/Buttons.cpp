@@ -3,9 +3,25 @@
 #include "ui/runtime/UiErrors.h"
 
 #include <QPushButton>
+#include <QShortcutEvent>
 #include <QVBoxLayout>
 
 namespace ui {
+
+namespace {
+
+// Qt shows a button pressed for a moment before an access key's click; the
+// old controls click at once, so a key typed next sees the click done.
+bool clickedByAccessKey(QAbstractButton *button, QEvent *e)
+{
+    if (e->type() != QEvent::Shortcut || static_cast<QShortcutEvent *>(e)->isAmbiguous() || !button->isEnabled())
+        return false;
+    if (button->focusPolicy() != Qt::NoFocus) button->setFocus(Qt::ShortcutFocusReason);
+    button->click();
+    return true;
+}
+
+} // namespace
 
 // ---------------------------------------------------------------- CheckBox
 
@@ -33,6 +49,8 @@ void CheckBox::setValue(int16_t value)
     }
 }
 
+bool CheckBox::event(QEvent *e) { return clickedByAccessKey(this, e) || QCheckBox::event(e); }
+
 void CheckBox::nextCheckState()
 {
     // A click toggles between ticked and not; the grey state comes from code.
@@ -50,6 +68,8 @@ OptionButton::OptionButton(QWidget *parent) : QRadioButton(parent)
 
 void OptionButton::setValue(bool value) { setChecked(value); }
 
+bool OptionButton::event(QEvent *e) { return clickedByAccessKey(this, e) || QRadioButton::event(e); }
+
 // ---------------------------------------------------------------- CommandButton
 
 CommandButton::CommandButton(QWidget *parent) : UserControl(parent), m_button(new QPushButton(this))
@@ -60,7 +80,13 @@ CommandButton::CommandButton(QWidget *parent) : UserControl(parent), m_button(ne
     setFocusProxy(m_button);
     setFocusPolicy(Qt::StrongFocus);
     m_button->setAutoDefault(false);
+    m_button->installEventFilter(this);
     connect(m_button, &QPushButton::clicked, this, [this] { emit Click(); });
+}
+
+bool CommandButton::eventFilter(QObject *watched, QEvent *e)
+{
+    return (watched == m_button && clickedByAccessKey(m_button, e)) || UserControl::eventFilter(watched, e);
 }
 
 QString CommandButton::Caption() const { return m_button->text(); }

@@ -9,7 +9,8 @@
 //     connect(chk, &ui::CheckBox::Click, form, &frm::chkOrder_Click);
 //
 // Option buttons with the same parent form one group: choosing one clears
-// the others. A Value outside its range raises 380.
+// the others. The access key of a caption clicks at once and takes the focus,
+// as on the old platform. A Value outside its range raises 380.
 
 #include "ui/runtime/Colors.h"
 #include "ui/runtime/UserControl.h"
@@ -40,6 +41,7 @@ signals:
     void Click();
 
 protected:
+    bool event(QEvent *e) override;
     void nextCheckState() override;
 };
 
@@ -54,6 +56,9 @@ public:
 
 signals:
     void Click();
+
+protected:
+    bool event(QEvent *e) override;
 };
 
 /// Styles of the plain command button.
@@ -81,6 +86,9 @@ public:
 
 signals:
     void Click();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     void applyColor();

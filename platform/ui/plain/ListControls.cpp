@@ -157,6 +157,26 @@ ListBox::ListBox(QWidget *parent) : ListMembers<QListWidget>(parent)
     connect(this, &QListWidget::itemDoubleClicked, this, [this] { emit DblClick(); });
 }
 
+void ListBox::focusInEvent(QFocusEvent *e)
+{
+    // Qt makes the first item current when a list without a current item
+    // takes the focus; the old list box chooses nothing until a key or a
+    // click does (the first Down then chooses the first item).
+    if (currentRow() >= 0) return QListWidget::focusInEvent(e);
+    const QSignalBlocker blocker(this);
+    QListWidget::focusInEvent(e);
+    setCurrentRow(-1);
+}
+
+QModelIndex ListBox::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    // With nothing chosen Qt starts every move at the first item; End and
+    // Page Down go to the last, as they do in the old list box.
+    if (currentRow() < 0 && count() > 0 && (action == MoveEnd || action == MovePageDown))
+        return model()->index(count() - 1, 0);
+    return QListWidget::moveCursor(action, modifiers);
+}
+
 // ---------------------------------------------------------------- ComboBox
 
 ComboBox::ComboBox(QWidget *parent) : ListMembers<QComboBox>(parent)

@@ -75,6 +75,10 @@ signals:
     /// The choice changed, by the user or by code.
     void Click();
     void DblClick();
+
+protected:
+    void focusInEvent(QFocusEvent *e) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 };
 
 /// Styles of the combo box, with the old runtime's values.

@@ -14,6 +14,8 @@ namespace ui {
 
 Prompts::~Prompts() = default;
 
+void Prompts::beep() { QApplication::beep(); }
+
 MsgBoxStyle splitMsgBoxStyle(int32_t style)
 {
     MsgBoxStyle s;
@@ -113,6 +115,8 @@ QString InputBox(const QString &prompt, const QString &title, const QString &def
 {
     return prompts().inputBox(prompt, title, defaultText, x, y);
 }
+
+void Beep() { prompts().beep(); }
 
 // --- on screen -----------------------------------------------------------------
 
@@ -233,6 +237,7 @@ void RecordingPrompts::clear()
     m_msgBoxes.clear();
     m_inputBoxes.clear();
     m_fileDialogs.clear();
+    m_beeps = 0;
 }
 
 } // namespace ui

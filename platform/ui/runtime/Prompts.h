@@ -103,6 +103,8 @@ public:
     virtual QString inputBox(const QString &prompt, const QString &title, const QString &defaultText, double x,
                              double y) = 0;
     virtual FileDialogResult fileDialog(const FileDialogRequest &request) = 0;
+    /// The old Beep: the desktop's warning sound, where a command cannot act.
+    virtual void beep();
 };
 
 /// The dialogs in use: the real ones unless `setPrompts` put others in place.
@@ -110,10 +112,11 @@ Prompts &prompts();
 /// Replaces the dialogs in use (nullptr: back to the real ones).
 void setPrompts(std::shared_ptr<Prompts> p);
 
-/// The old runtime's MsgBox and InputBox, through `prompts()`.
+/// The old runtime's MsgBox, InputBox and Beep, through `prompts()`.
 VbMsgBoxResult MsgBox(const QString &prompt, int32_t style = vbOKOnly, const QString &title = QString());
 QString InputBox(const QString &prompt, const QString &title = QString(), const QString &defaultText = QString(),
                  double x = -1, double y = -1);
+void Beep();
 
 /// The application's title as message boxes show it.
 QString appTitle();
@@ -154,8 +157,10 @@ public:
     QString inputBox(const QString &prompt, const QString &title, const QString &defaultText, double x,
                      double y) override;
     FileDialogResult fileDialog(const FileDialogRequest &request) override;
+    void beep() override { ++m_beeps; }
 
     const std::vector<MsgBoxCall> &msgBoxes() const { return m_msgBoxes; }
+    int beeps() const { return m_beeps; }
     const std::vector<InputBoxCall> &inputBoxes() const { return m_inputBoxes; }
     const std::vector<FileDialogRequest> &fileDialogs() const { return m_fileDialogs; }
     /// Answers queued but never asked for.
@@ -169,6 +174,7 @@ private:
     std::vector<MsgBoxCall> m_msgBoxes;
     std::vector<InputBoxCall> m_inputBoxes;
     std::vector<FileDialogRequest> m_fileDialogs;
+    int m_beeps = 0;
 };
 
 } // namespace ui

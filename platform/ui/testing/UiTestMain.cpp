@@ -41,7 +41,11 @@ void quietOffscreenNotes(QtMsgType type, const QMessageLogContext &context, cons
 // is the program's own start-up.
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QUORVIK_UI_SCREEN_CONFIG);
+    // QUORVIK_UI_TEST_PLATFORM=xcb runs the tests on a real X server (an
+    // Xvfb of 1024x768 at 96 dpi), for screenshots as a person sees them.
+    const QByteArray platform = qgetenv("QUORVIK_UI_TEST_PLATFORM");
+    qputenv("QT_QPA_PLATFORM",
+            platform.isEmpty() ? QByteArray("offscreen:configfile=") + QUORVIK_UI_SCREEN_CONFIG : platform);
     for (const char *var : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING",
                             "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_FONT_DPI", "QT_STYLE_OVERRIDE"})
         qunsetenv(var);

@@ -4,6 +4,13 @@
 #include <QDir>
 #include <QEvent>
 #include <QImage>
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QRadioButton>
 #include <QWidget>
 
 namespace ui::testing {
@@ -22,12 +29,92 @@ QString saveArtifact(const QImage &image, const QString &name)
     return path;
 }
 
+QString saveWindowArtifact(QWidget *window, const QString &name)
+{
+    const QString path = saveArtifact(renderWidget(window), name);
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        QCoreApplication::processEvents();
+        const QRect frame = window->frameGeometry();
+        const QPixmap shot = window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+        QString screenName = name;
+        screenName.insert(screenName.lastIndexOf(QLatin1Char('.')), QLatin1String("-screen"));
+        saveArtifact(shot.toImage(), screenName);
+    }
+    return path;
+}
+
 QImage renderWidget(QWidget *widget)
 {
     QImage img(widget->size(), QImage::Format_ARGB32);
     img.fill(Qt::transparent);
     widget->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
     return img;
+}
+
+namespace {
+
+QString nameOf(const QWidget *w)
+{
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
+
+// The caption's own width and height in its font, the access key's mark left
+// out.
+QSize captionSize(const QWidget *w, const QString &caption)
+{
+    QString shown = caption;
+    shown.replace(QLatin1String("&&"), QLatin1String("\x01"))
+        .remove(QLatin1Char('&'))
+        .replace(QLatin1String("\x01"), QLatin1String("&"));
+    return QFontMetrics(w->font()).size(Qt::TextSingleLine, shown);
+}
+
+void captionFault(const QWidget *w, QStringList &faults)
+{
+    if (const auto *label = qobject_cast<const QLabel *>(w)) {
+        if (label->text().isEmpty()) return;
+        const QRect inside = label->contentsRect();
+        const QSize caption = captionSize(w, label->text());
+        const int needed = label->wordWrap() ? label->heightForWidth(inside.width()) : caption.height();
+        const bool tooWide = !label->wordWrap() && caption.width() > inside.width();
+        if (tooWide || needed > label->height())
+            faults << QStringLiteral("%1: caption \"%2\" does not fit").arg(nameOf(w), label->text());
+    } else if (const auto *button = qobject_cast<const QAbstractButton *>(w)) {
+        if (qobject_cast<const QCheckBox *>(w) || qobject_cast<const QRadioButton *>(w)) {
+            if (button->sizeHint().width() > button->width())
+                faults << QStringLiteral("%1: caption \"%2\" does not fit").arg(nameOf(w), button->text());
+        }
+    }
+}
+
+} // namespace
+
+QStringList layoutFaults(const QWidget *form)
+{
+    QStringList faults;
+    QList<QWidget *> containers = form->findChildren<QWidget *>();
+    containers.prepend(const_cast<QWidget *>(form));
+    for (const QWidget *container : containers) {
+        QList<const QWidget *> shown;
+        for (const QObject *o : container->children()) {
+            const auto *w = qobject_cast<const QWidget *>(o);
+            if (!w || w->isWindow() || !w->isVisibleTo(form) || w->objectName().isEmpty() ||
+                w->objectName().startsWith(QLatin1String("qt_")))
+                continue;
+            shown << w;
+        }
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            const QWidget *w = shown[i];
+            if (!container->rect().contains(w->geometry()))
+                faults << QStringLiteral("%1: outside %2").arg(nameOf(w), nameOf(container));
+            for (qsizetype j = i + 1; j < shown.size(); ++j) {
+                if (w->geometry().intersects(shown[j]->geometry()))
+                    faults << QStringLiteral("%1 overlaps %2").arg(nameOf(w), nameOf(shown[j]));
+            }
+            captionFault(w, faults);
+        }
+    }
+    return faults;
 }
 
 void settle()

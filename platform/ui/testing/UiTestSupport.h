@@ -17,9 +17,19 @@ namespace ui::testing {
 QString artifactDir();
 /// Saves `image` as `<artifactDir>/<name>`; returns the full path.
 QString saveArtifact(const QImage &image, const QString &name);
+/// Saves how `window` shows: as drawn by the widgets, and on a real display
+/// server also the screen's own pixels of the window with its frame (as
+/// `<name>` with "-screen" before the extension). Returns the first path.
+QString saveWindowArtifact(QWidget *window, const QString &name);
 
 /// The widget drawn into an image of its own size, as it would show.
 QImage renderWidget(QWidget *widget);
+
+/// What a person would see wrong in a form's layout, one line each: a shown
+/// control that leaves its container's inside, two shown controls of one
+/// container that overlap, a caption that does not fit its label, check box
+/// or option button. Empty when the form is laid out well.
+QStringList layoutFaults(const QWidget *form);
 
 using quorviktest::errorNumberOf;
 

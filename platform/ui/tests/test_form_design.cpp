@@ -307,11 +307,12 @@ TEST_F(DesignedForm, EnterAndEscReachTheDefaultAndCancelButtons)
 
     press(Qt::Key_Return);
     press(Qt::Key_Escape);
-    press(Qt::Key_A, Qt::AltModifier); // a button's access key shows the press, then clicks
+    press(Qt::Key_A, Qt::AltModifier);
+    const QString focusedAfterAccessKey = focusedName();
+    press(Qt::Key_C, Qt::AltModifier);
 
-    EXPECT_EQ(clicks, QStringList({"cmdOk", "cmdCancel"}));
-    QTRY_COMPARE(clicks.size(), 3);
-    EXPECT_EQ(clicks.last(), "cmdCancel");
+    EXPECT_EQ(clicks, QStringList({"cmdOk", "cmdCancel", "cmdCancel", "cmdOk"}));
+    EXPECT_EQ(focusedAfterAccessKey, "cmdCancel");
 }
 
 TEST_F(DesignedForm, ATableWithAFaultRaisesBeforeAnyControlIsMade)

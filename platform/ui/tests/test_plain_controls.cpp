@@ -8,6 +8,8 @@
 #include "ui/runtime/Controls.h"
 #include "ui/testing/UiTestSupport.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -102,6 +104,26 @@ TEST(ListBoxInput, ArrowKeysChooseAndRaiseClick)
 
     EXPECT_EQ(list->ListIndex(), 2);
     EXPECT_EQ(clicks.count(), 2);
+}
+
+TEST(ListBoxInput, TakingTheFocusChoosesNothingAndEndChoosesTheLast)
+{
+    QWidget form;
+    auto *other = new QLineEdit(&form);
+    auto *list = new ListBox(&form);
+    for (const char *item : {"a", "b", "c"}) list->AddItem(QLatin1String(item));
+    QSignalSpy clicks(list, &ListBox::Click);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    other->setFocus();
+
+    list->setFocus(Qt::TabFocusReason);
+    const int chosenOnFocus = list->ListIndex();
+    QTest::keyClick(list, Qt::Key_End);
+
+    EXPECT_EQ(chosenOnFocus, -1);
+    EXPECT_EQ(list->ListIndex(), 2);
+    EXPECT_EQ(clicks.count(), 1);
 }
 
 TEST(ComboBoxStyles, ADropDownListTakesOnlyTheTextOfAnItem)

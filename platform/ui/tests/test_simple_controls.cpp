@@ -61,6 +61,56 @@ TEST_F(StatusBarTest, PanelsByKeyAndIndexWithFixedSpringAndContentWidths)
     EXPECT_GT(sb->panelRect(panels.Item("Status")).width(), status.width());
 }
 
+// The columns of a panel where its text leaves ink, from its left border.
+std::pair<int, int> inkColumns(const QImage &bar, const QRect &panel)
+{
+    int first = -1, last = -1;
+    for (int x = panel.left() + 2; x < panel.right() - 1; ++x) {
+        for (int y = panel.top() + 3; y < panel.bottom() - 2; ++y) {
+            const QRgb c = bar.pixel(x, y);
+            if (qAlpha(c) > 128 && qGray(c) < 110) {
+                if (first < 0) first = x - panel.left();
+                last = x - panel.left();
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
+TEST_F(StatusBarTest, PanelTextKeepsItsInsetFromTheBordersWhateverItsLengthAlignmentAndFont)
+{
+    auto &panels = sb->Panels();
+    panels.Add({}, "Status", "Pronto")->setAutoSize(ui::sbrSpring);
+    panels.Add({}, "Long", "Una descrizione che non entra nel pannello")->setWidth(1500);
+    panels.Add({}, "Count", "120 Elementi")->setAutoSize(ui::sbrContents);
+    panels.Add({}, "Right", "Destra")->setWidth(1500);
+    panels.Item("Right")->setAlignment(ui::sbrRight);
+    form.show();
+    ui::testing::settle();
+    const int border = 1; // the sunken frame
+
+    for (double points : {8.0, 12.0}) {
+        QFont f = sb->font();
+        f.setPointSizeF(points); // as a form's font setup makes it larger
+        sb->setFont(f);
+        ui::testing::settle();
+        const QImage bar = ui::testing::renderWidget(sb);
+        ui::testing::saveArtifact(bar, QStringLiteral("statusbar_%1pt.png").arg(points));
+        for (const char *key : {"Status", "Long", "Count", "Right"}) {
+            const QRect r = sb->panelRect(panels.Item(key));
+            const auto [first, last] = inkColumns(bar, r);
+            ASSERT_GE(first, 0) << key << " " << points;
+            EXPECT_GE(first, border + 2) << key << " " << points;
+            EXPECT_LE(last, r.width() - 1 - border - 2) << key << " " << points;
+        }
+        // The panel sized to its text grows with the font: all of it shows.
+        const QRect count = sb->panelRect(panels.Item("Count"));
+        EXPECT_GE(count.width(), QFontMetrics(f).horizontalAdvance(QStringLiteral("120 Elementi")) + 2 * (border + 2))
+            << points;
+    }
+}
+
 TEST_F(StatusBarTest, DateAndTimePanelsShowTheClockAndClicksNameThePanel)
 {
     ui::PanelPtr text = sb->Panels().Add({}, "Status", "Pronto");
