@@ -142,6 +142,7 @@ const ControlKind ProgressBar = kindOf<ui::ProgressBar>("ProgressBar");
 const ControlKind MonthView = kindOf<ui::MonthView>("MonthView");
 const ControlKind FileListBox = kindOf<ui::FileListBox>("FileListBox");
 const ControlKind DirListBox = kindOf<ui::DirListBox>("DirListBox");
+const ControlKind DriveListBox = kindOf<ui::DriveListBox>("DriveListBox");
 
 const ControlKind MaskEdBox = kindOf<ui::MaskEdBox>("MaskEdBox", applyMaskEdBox);
 const ControlKind UpDown = kindOf<ui::UpDown>("UpDown");

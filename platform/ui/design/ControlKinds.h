@@ -46,6 +46,7 @@ extern const ControlKind ProgressBar;
 extern const ControlKind MonthView;
 extern const ControlKind FileListBox;
 extern const ControlKind DirListBox;
+extern const ControlKind DriveListBox;
 
 extern const ControlKind MaskEdBox;
 extern const ControlKind UpDown;
