@@ -30,6 +30,8 @@ struct Form::State {
     bool placed = false;
     bool focusGiven = false;
     QEventLoop *modalLoop = nullptr;
+    /// The frame the window had when last seen on screen.
+    QMargins lastFrame;
 };
 
 namespace {
@@ -178,7 +180,12 @@ void Form::setEnterAsTab(bool on) { d->enterAsTab = on; }
 QMargins Form::frameMargins() const
 {
     const QWindow *w = windowHandle();
-    return w ? w->frameMargins() : QMargins();
+    if (!w) return d->lastFrame;
+    // A hidden window may report no frame; the frame it had on screen is
+    // the one it will have when shown again.
+    const QMargins frame = w->frameMargins();
+    if (!frame.isNull()) d->lastFrame = frame;
+    return frame.isNull() ? d->lastFrame : frame;
 }
 
 double Form::Left() const { return pixelsToTwipsX(geometry().x() - frameMargins().left()); }
