@@ -47,6 +47,9 @@ public:
     /// Behind the direct statements, for the data sources' own writes.
     static ado::RecordsetPtr ExecuteQueryDirectInternal(clsConnection &cn, const QString &query,
                                                         bool useSystemConnection);
+    /// A direct statement that tells how many rows it changed (a data
+    /// source's write that must find its row as it was read).
+    static int32_t ExecuteCountedInternal(clsConnection &cn, const QString &query, bool useSystemConnection);
     /// Behind every query: refuses on a closed connection, records the query,
     /// and opens it through the provider of a custom connection or the data layer.
     static ado::RecordsetPtr GetRecordsetInternal(clsConnection &cn, const QString &query,
