@@ -62,6 +62,11 @@ public:
 
     /// Counts one row written or deleted; returns the new count.
     static int32_t AddTransUpdate(clsConnection &cn);
+    /// Begins the transaction of an operation that is all or nothing (a row
+    /// deleted with what depends on it, a selection deleted or copied): as
+    /// BeginTrans, and forced where the connection keeps transactions off
+    /// though its provider has them.
+    static void BeginAllOrNothing(clsConnection &cn);
     static void NewTransID(clsConnection &cn);
     /// Keeps what the open transaction reads next of the progressive numbers
     /// named `name` (table and column) from other workstations until it ends:
