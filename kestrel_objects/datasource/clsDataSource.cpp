@@ -452,16 +452,7 @@ void DSI::CloseDataInternal(DS &ds, bool force, bool fromDestruction)
             || d.containerBoundForIntegrity))
         UpdateManagedIntegrityObjects(ds, true, true);
     bool wasClone = false, wasReferenceHolder = false;
-    if (d.recordset) {
-        if (d.clonedDataCounter && d.clonedDataCounter->Count() >= 1) {
-            wasClone = d.useClonedData;
-            UpdateCloneCounter(ds, true);
-        }
-        if (d.recordsetRefCounter && d.recordsetRefCounter->Count() >= 1) {
-            wasReferenceHolder = d.useRecordsetRef;
-            UpdateShareCounter(ds, true);
-        }
-    }
+    if (d.recordset) LeaveRecordsetCounters(ds, wasClone, wasReferenceHolder);
     d.testForRefreshNeeded = false;
     d.pendingRequeryError.clear();
 
