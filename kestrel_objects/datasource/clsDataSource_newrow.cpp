@@ -75,10 +75,11 @@ void placeNewRow(clsDataSource &ds, const ado::RecordsetPtr &record)
 void takeContainersKey(clsDataSource &ds)
 {
     const auto &d = Access::d(ds);
-    const auto key = d.table->OIDColumn();
     const auto &reference = d.containerReference;
     const auto &container = d.containerDS;
-    if (!key->CustomField() || key->Autoincrement() || !reference || !container || container->RowInvalid()) return;
+    if (!reference || !container) return;
+    const auto key = d.table->OIDColumn();
+    if (!key->CustomField() || key->Autoincrement() || container->RowInvalid()) return;
     ds.setColValue(com::Variant(reference->LinkedReferenceOID()->Name()),
                    container->ColValue(com::Variant(reference->LinkedContainerOID()->Name())));
 }
