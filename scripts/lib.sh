@@ -14,10 +14,14 @@ QUORVIK_PACKAGES=(
   libsqlite3-dev libxml2-dev
   unixodbc-dev odbcinst odbc-mariadb mariadb-server
 )
+# What scripts/screenshots adds: a virtual X server for pictures of windows
+# as a person sees them.
+QUORVIK_SCREENSHOT_PACKAGES=(xvfb xauth)
 
+# Installs the packages of the list and any given as arguments.
 quorvik_install_deps() {
   local missing=() p
-  for p in "${QUORVIK_PACKAGES[@]}"; do
+  for p in "${QUORVIK_PACKAGES[@]}" "$@"; do
     dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0

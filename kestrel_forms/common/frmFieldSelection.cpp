@@ -36,39 +36,36 @@ const ui::FormDesign kForm = {
     .ShowInTaskbar = false,
 };
 
-constexpr ui::DesignFont kSymbols = {"Webdings", 9.75, true};
+// The buttons between and beside the lists: a symbol in a small bar, each
+// group centred on the lists' height.
+constexpr ui::ControlProps listButton(const char *symbol, const char *toolTip, int tabIndex)
+{
+    return {.Caption = symbol, .Font = {"Webdings", 9.75, true}, .ToolTipText = toolTip, .TabIndex = tabIndex,
+            .Look = vy::ictSmallBaseShort};
+}
 
 const ui::ControlDesign kControls[] = {
     {"lblDescription", Label, {120, 120, 6960, 255}, {.Font = {.Bold = true}}},
     {"lblUnselected", Label, {120, 480, 2700, 255}, {.Caption = "Esclusi", .Visible = false}},
     {"lblSelected", Label, {3720, 480, 2700, 255}, {.Caption = "Selezionati"}},
     {"lstUnselected", ListBox, {120, 735, 2700, 2955}, {.TabIndex = 0}},
-    {"cmdInclude", ctlVyCommand, {3000, 960, 540, 390},
-     {.Caption = "4", .Font = kSymbols, .ToolTipText = "Include il campo nella selezione", .TabIndex = 1,
-      .Look = vy::ictSmallBaseShort}},
-    {"cmdExclude", ctlVyCommand, {3000, 1440, 540, 390},
-     {.Caption = "3", .Font = kSymbols, .ToolTipText = "Esclude il campo dalla selezione", .TabIndex = 2,
-      .Look = vy::ictSmallBaseShort}},
-    {"cmdAll", ctlVyCommand, {3000, 1920, 540, 390},
-     {.Caption = "8", .Font = kSymbols, .ToolTipText = "Include tutti i campi", .TabIndex = 3,
-      .Look = vy::ictSmallBaseShort}},
-    {"cmdNothing", ctlVyCommand, {3000, 2400, 540, 390},
-     {.Caption = "7", .Font = kSymbols, .ToolTipText = "Annulla le selezioni dei campi", .TabIndex = 4,
-      .Look = vy::ictSmallBaseShort}},
+    {"cmdInclude", ctlVyCommand, {3000, 1305, 540, 390}, listButton("4", "Include il campo nella selezione", 1)},
+    {"cmdExclude", ctlVyCommand, {3000, 1785, 540, 390}, listButton("3", "Esclude il campo dalla selezione", 2)},
+    {"cmdAll", ctlVyCommand, {3000, 2265, 540, 390}, listButton("8", "Include tutti i campi", 3)},
+    {"cmdNothing", ctlVyCommand, {3000, 2745, 540, 390}, listButton("7", "Annulla le selezioni dei campi", 4)},
     {"lstSelected", ListBox, {3720, 735, 2700, 2955}, {.Font = {.Bold = true}, .TabIndex = 5}},
-    {"cmdUp", ctlVyCommand, {6540, 1440, 540, 390},
-     {.Caption = "5", .Font = kSymbols, .ToolTipText = "Sposta il campo nella posizione precedente", .TabIndex = 6,
-      .Look = vy::ictSmallBaseShort}},
-    {"cmdDown", ctlVyCommand, {6540, 1920, 540, 390},
-     {.Caption = "6", .Font = kSymbols, .ToolTipText = "Sposta il campo nella posizione successiva", .TabIndex = 7,
-      .Look = vy::ictSmallBaseShort}},
+    {"cmdUp", ctlVyCommand, {6540, 1785, 540, 390}, listButton("5", "Sposta il campo nella posizione precedente", 6)},
+    {"cmdDown", ctlVyCommand, {6540, 2265, 540, 390}, listButton("6", "Sposta il campo nella posizione successiva", 7)},
     {"chkOrderDESC", CheckBox, {3720, 3750, 2700, 255},
      {.Caption = "Ordinamento &Decrescente", .ToolTipText = "Imposta il tipo di odinamento per il campo",
       .TabIndex = 8}},
+    // The confirm and cancel looks, sized to their pictures, join as one bar.
     {"cmdSelect", ctlVyCommand, {3960, 4140, 0, 0},
-     {.ToolTipText = "Seleziona il record corrente, [Invio]", .TabIndex = 9, .Look = vy::ictBigConfirm}},
+     {.Caption = "&Conferma", .ToolTipText = "Seleziona il record corrente, [Invio]", .TabIndex = 9, .Default = true,
+      .Look = vy::ictBigConfirm}},
     {"cmdCancel", ctlVyCommand, {5520, 4140, 0, 0},
-     {.ToolTipText = "Uscita ([Esc])", .TabIndex = 10, .Look = vy::ictBigCancel}},
+     {.Caption = "&Annulla", .ToolTipText = "Uscita ([Esc])", .TabIndex = 10, .Cancel = true,
+      .Look = vy::ictBigCancel}},
 };
 
 const QString kDescMark = QStringLiteral("  <<");
@@ -88,6 +85,9 @@ frmFieldSelection::frmFieldSelection(QWidget *owner) : ui::Form(owner)
 {
     setObjectName(QStringLiteral("frmFieldSelection"));
     ui::buildForm(this, kForm, kControls);
+
+    // The controls the code speaks to.
+    lblDescription = ui::control<QLabel>(this, "lblDescription");
     lstUnselected = ui::control<ui::ListBox>(this, "lstUnselected");
     lstSelected = ui::control<ui::ListBox>(this, "lstSelected");
     chkOrderDESC = ui::control<ui::CheckBox>(this, "chkOrderDESC");
@@ -97,22 +97,22 @@ frmFieldSelection::frmFieldSelection(QWidget *owner) : ui::Form(owner)
     cmdNothing = ui::control<vy::ctlVyCommand>(this, "cmdNothing");
     cmdUp = ui::control<vy::ctlVyCommand>(this, "cmdUp");
     cmdDown = ui::control<vy::ctlVyCommand>(this, "cmdDown");
+    cmdSelect = ui::control<vy::ctlVyCommand>(this, "cmdSelect");
+    cmdCancel = ui::control<vy::ctlVyCommand>(this, "cmdCancel");
 
-    const auto onClick = [this](const char *name, void (frmFieldSelection::*handler)()) {
-        connect(ui::control<vy::ctlVyCommand>(this, name), &vy::ctlVyCommand::Click, this, handler);
-    };
-    onClick("cmdInclude", &frmFieldSelection::cmdInclude_Click);
-    onClick("cmdExclude", &frmFieldSelection::cmdExclude_Click);
-    onClick("cmdAll", &frmFieldSelection::cmdAll_Click);
-    onClick("cmdNothing", &frmFieldSelection::cmdNothing_Click);
-    onClick("cmdUp", &frmFieldSelection::cmdUp_Click);
-    onClick("cmdDown", &frmFieldSelection::cmdDown_Click);
-    onClick("cmdSelect", &frmFieldSelection::cmdSelect_Click);
-    onClick("cmdCancel", &frmFieldSelection::cmdCancel_Click);
+    // Each event to its handler.
+    connect(cmdInclude, &vy::ctlVyCommand::Click, this, &frmFieldSelection::cmdInclude_Click);
+    connect(cmdExclude, &vy::ctlVyCommand::Click, this, &frmFieldSelection::cmdExclude_Click);
+    connect(cmdAll, &vy::ctlVyCommand::Click, this, &frmFieldSelection::cmdAll_Click);
+    connect(cmdNothing, &vy::ctlVyCommand::Click, this, &frmFieldSelection::cmdNothing_Click);
+    connect(cmdUp, &vy::ctlVyCommand::Click, this, &frmFieldSelection::cmdUp_Click);
+    connect(cmdDown, &vy::ctlVyCommand::Click, this, &frmFieldSelection::cmdDown_Click);
+    connect(cmdSelect, &vy::ctlVyCommand::Click, this, &frmFieldSelection::cmdSelect_Click);
+    connect(cmdCancel, &vy::ctlVyCommand::Click, this, &frmFieldSelection::cmdCancel_Click);
     connect(chkOrderDESC, &ui::CheckBox::Click, this, &frmFieldSelection::chkOrderDESC_Click);
     connect(lstSelected, &ui::ListBox::Click, this, &frmFieldSelection::lstSelected_Click);
-    connect(lstUnselected, &ui::ListBox::DblClick, this, &frmFieldSelection::cmdInclude_Click);
-    connect(lstSelected, &ui::ListBox::DblClick, this, &frmFieldSelection::cmdExclude_Click);
+    connect(lstUnselected, &ui::ListBox::DblClick, this, &frmFieldSelection::lstUnselected_DblClick);
+    connect(lstSelected, &ui::ListBox::DblClick, this, &frmFieldSelection::lstSelected_DblClick);
 }
 
 frmFieldSelection::~frmFieldSelection() = default;
@@ -134,12 +134,11 @@ bool frmFieldSelection::ShowSelection(QWidget *parentForm, const FieldSource &so
         m_descending = descendingEnabled;
         lstSelected->Clear();
         fill(fieldList);
-        auto *heading = ui::control<QLabel>(this, "lblDescription");
         if (!description.isEmpty()) {
             setCaption(QStringLiteral("Selezione Campi - ") + m_table->Description());
-            heading->setText(description);
+            lblDescription->setText(description);
         } else {
-            heading->setText(m_table->Description());
+            lblDescription->setText(m_table->Description());
         }
         Show(ui::vbModal, parentForm);
         if (!m_confirmed) return false;
@@ -285,6 +284,10 @@ void frmFieldSelection::cmdExclude_Click()
     MoveItem(lstSelected, lstSelected->ListIndex(), lstUnselected);
     UpdateCommands();
 }
+
+void frmFieldSelection::lstUnselected_DblClick() { cmdInclude_Click(); }
+
+void frmFieldSelection::lstSelected_DblClick() { cmdExclude_Click(); }
 
 void frmFieldSelection::cmdAll_Click()
 {

@@ -7,12 +7,26 @@
 // by " DESC".
 //
 //     QString fields = QStringLiteral("Codice,Prezzo DESC");
-//     auto *dlg = new kforms::frmFieldSelection;
-//     if (dlg->ShowSelection(this, articoli, fields, {}, true)) use(fields);
+//     kforms::frmFieldSelection dlg;            // one dialog per showing
+//     if (dlg.ShowSelection(this, articoli, fields, {}, true)) use(fields);
 //
-// The window is the example the forms copy: its controls are one design
-// table (frmFieldSelection.cpp), its behaviour one function per event, and
-// it deletes itself when it closes.
+// How a form is written; every window of the system copies this one:
+// - The design is data: a ui::FormDesign for the window and one
+//   ui::ControlDesign row per control (name, kind, place in twips, then
+//   caption, font, tool tip, tab index, Default, Cancel, container, look),
+//   in the .cpp; the constructor calls ui::buildForm and nothing places or
+//   styles a control by hand.
+// - The controls the code speaks to are members found by name
+//   (ui::control<T>), kept under their design names.
+// - Each event is one private function named after its control and event
+//   (cmdSelect_Click), connected in the constructor; the routines callers
+//   use are public and keep their design names.
+// - A modal window keeps its result in members and its entry point reads
+//   them once Show returns.
+// - Its test opens it offscreen over a real archive and drives it with keys
+//   as a person would (Tab order, access keys, Enter, Esc), checks the
+//   result, checks ui::testing::layoutFaults and saves a picture with
+//   ui::testing::saveWindowArtifact.
 
 #include "ui/runtime/Form.h"
 
@@ -22,6 +36,7 @@
 #include <memory>
 #include <variant>
 
+class QLabel;
 class clsDataSource;
 class clsTable;
 
@@ -82,13 +97,17 @@ private:
     void cmdDown_Click();
     void chkOrderDESC_Click();
     void lstSelected_Click();
+    void lstUnselected_DblClick();
+    void lstSelected_DblClick();
     void cmdSelect_Click();
     void cmdCancel_Click();
 
+    // The controls of the design that the code uses.
+    QLabel *lblDescription;
     ui::ListBox *lstUnselected;
     ui::ListBox *lstSelected;
     ui::CheckBox *chkOrderDESC;
-    vy::ctlVyCommand *cmdInclude, *cmdExclude, *cmdAll, *cmdNothing, *cmdUp, *cmdDown;
+    vy::ctlVyCommand *cmdInclude, *cmdExclude, *cmdAll, *cmdNothing, *cmdUp, *cmdDown, *cmdSelect, *cmdCancel;
 
     std::shared_ptr<clsTable> m_table;
     std::shared_ptr<clsDataSource> m_dataSource; // null in table mode

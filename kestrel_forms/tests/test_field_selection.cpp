@@ -125,20 +125,30 @@ protected:
     bool run(const kforms::FieldSource &source, QString &fields, bool descending,
              const std::function<void()> &drive, const QString &description = {})
     {
-        QTimer::singleShot(0, &dlg, [&] {
-            if (!QTest::qWaitForWindowActive(&dlg)) ADD_FAILURE() << "the dialog did not become active";
+        return runOn(dlg, source, fields, descending, drive, description);
+    }
+    /// The same on a dialog of the test's own (one per case of a table).
+    bool runOn(frmFieldSelection &d, const kforms::FieldSource &source, QString &fields, bool descending,
+               const std::function<void()> &drive, const QString &description = {})
+    {
+        QTimer::singleShot(0, &d, [&] {
+            if (!QTest::qWaitForWindowActive(&d)) ADD_FAILURE() << "the dialog did not become active";
             drive();
-            if (dlg.isVisible()) {
+            if (d.isVisible()) {
                 ADD_FAILURE() << "the dialog is still open";
-                dlg.Unload();
+                d.Unload();
             }
         });
-        return dlg.ShowSelection(nullptr, source, fields, description, descending);
+        return d.ShowSelection(nullptr, source, fields, description, descending);
     }
 
     void press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier, int times = 1)
     {
-        for (int i = 0; i < times; ++i) QTest::keyClick(dlg.windowHandle(), key, mods);
+        pressOn(dlg, key, mods, times);
+    }
+    static void pressOn(QWidget &d, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier, int times = 1)
+    {
+        for (int i = 0; i < times; ++i) QTest::keyClick(d.windowHandle(), key, mods);
     }
     QString focusedName() const
     {
@@ -192,19 +202,57 @@ TEST_F(FieldSelection, APersonChoosesOrdersAndMarksFieldsFromTheKeyboard)
     EXPECT_EQ(prompts->beeps(), 0);
 }
 
-TEST_F(FieldSelection, EscCancelsAndLeavesTheListAsItWas)
+TEST_F(FieldSelection, EscTheCancelButtonsKeyAndTheCloseBoxLeaveTheListAsItWas)
 {
-    QString fields = QStringLiteral("Codice");
+    struct CancelCase {
+        const char *how;
+        std::function<void(frmFieldSelection &)> cancel;
+    };
+    const CancelCase cases[] = {
+        {"Esc", [](frmFieldSelection &d) { pressOn(d, Qt::Key_Escape); }},
+        {"Alt+A", [](frmFieldSelection &d) { pressOn(d, Qt::Key_A, Qt::AltModifier); }}, // "&Annulla"
+        {"close box", [](frmFieldSelection &d) { d.close(); }},
+    };
+    for (const CancelCase &c : cases) {
+        frmFieldSelection one;
+        QString fields = QStringLiteral("Codice");
 
-    const bool confirmed = run(table("Articoli"), fields, false, [&] {
-        press(Qt::Key_Down);
-        press(Qt::Key_Tab);
-        press(Qt::Key_Space); // something changed, then given up
+        const bool confirmed = runOn(one, table("Articoli"), fields, false, [&] {
+            pressOn(one, Qt::Key_Down);
+            pressOn(one, Qt::Key_Tab);
+            pressOn(one, Qt::Key_Space); // something changed, then given up
+            c.cancel(one);
+        });
+
+        EXPECT_FALSE(confirmed) << c.how;
+        EXPECT_EQ(fields, "Codice") << c.how;
+    }
+}
+
+TEST_F(FieldSelection, TabVisitsTheControlsInTheDesignsOrderPastThoseThatCannotAct)
+{
+    QString fields = QStringLiteral("Codice,Prezzo DESC");
+    QStringList forward, backward;
+
+    run(table("Articoli"), fields, true, [&] {
+        forward << focusedName();
+        for (int i = 0; i < 10; ++i) {
+            press(Qt::Key_Tab);
+            forward << focusedName();
+        }
+        for (int i = 0; i < 10; ++i) {
+            press(Qt::Key_Backtab);
+            backward.prepend(focusedName());
+        }
         press(Qt::Key_Escape);
     });
 
-    EXPECT_FALSE(confirmed);
-    EXPECT_EQ(fields, "Codice");
+    // No selected field is chosen yet, so the descending check box waits;
+    // the hidden label and the heading take no focus.
+    const QStringList order = {"lstUnselected", "cmdInclude", "cmdExclude", "cmdAll",    "cmdNothing", "lstSelected",
+                               "cmdUp",         "cmdDown",    "cmdSelect",  "cmdCancel", "lstUnselected"};
+    EXPECT_EQ(forward, order);
+    EXPECT_EQ(backward, order.mid(0, 10));
 }
 
 TEST_F(FieldSelection, TheGivenListIsReadAsTheDialogReadsIt)

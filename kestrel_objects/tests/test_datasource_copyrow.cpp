@@ -360,6 +360,7 @@ TEST_P(CopyRow, AFailureInTheMiddleOfAMultiRowCopyLeavesTheDestinationAsItWas)
     EXPECT_EQ(column(QStringLiteral("SELECT Codice FROM Clienti")), QStringList({"Z1"}));
     EXPECT_FALSE(destination->TransStarted());
     EXPECT_FALSE(clsConnectionInternal::MultipleOperationCacheActive(*destination));
+    EXPECT_FALSE(to->RowChanging()) << "the row the failing copy had begun is cancelled";
 
     // One row alone: its own transaction, the key in the report.
     const auto one = fatture->GetDataSource(source, QStringLiteral("Protocollo='F2'"));
@@ -370,6 +371,7 @@ TEST_P(CopyRow, AFailureInTheMiddleOfAMultiRowCopyLeavesTheDestinationAsItWas)
     EXPECT_TRUE(single.description().contains(QStringLiteral("F2"))) << "the key names the row";
     EXPECT_EQ(contents(*destination, *db), before);
     EXPECT_FALSE(destination->TransStarted());
+    EXPECT_FALSE(to->RowChanging());
 }
 
 TEST_P(CopyRow, OneRowIsCopiedByItsOIDOrAsTheCurrentOneAndTheDestinationsSelectionStays)

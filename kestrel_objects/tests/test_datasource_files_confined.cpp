@@ -130,6 +130,7 @@ TEST_P(FilesConfined, StoredValuesOutsideTheColumnsFolderAreRefusedByEveryFileOp
         QStringLiteral("../Scansioni/doc1.tif"),  // another column's folder
         QStringLiteral("fuori/x.txt"),            // through the link
         QStringLiteral("*"),                      // the whole folder, other rows' files too
+        QStringLiteral("C:x.txt"),                // a Windows drive: nothing reachable here
     };
     struct Operation {
         const char *what;

@@ -399,6 +399,7 @@ TEST_P(SelectedRows, AFailingRowUndoesTheCopyAndPutsTheDestinationBackAsItWas)
     EXPECT_FALSE(target->TransStarted());
     EXPECT_FALSE(clsConnectionInternal::MultipleOperationCacheActive(*target));
     EXPECT_EQ(to->DataCopied(), 0);
+    EXPECT_FALSE(to->RowChanging()) << "the row the failing copy had begun is cancelled";
 
     // Events asked off (the table class hears nothing, so refuses nothing):
     // the three switches are off meanwhile, back after.

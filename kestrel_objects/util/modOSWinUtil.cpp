@@ -6,7 +6,6 @@
 #include "com/TextValues.h"
 
 #include <QDateTime>
-#include <QSysInfo>
 
 namespace modOSWinUtil {
 
@@ -19,22 +18,6 @@ void RaiseErrorMsg(const kestrel::ErrorSource &source, const QString &message)
 {
     RaiseError(source, kMessageErrorCode, message);
 }
-
-namespace {
-QString &computerNameOverride()
-{
-    static QString name;
-    return name;
-}
-} // namespace
-
-QString GetLocalComputerName()
-{
-    const QString &name = computerNameOverride();
-    return name.isEmpty() ? QSysInfo::machineHostName() : name;
-}
-
-void OverrideLocalComputerName(const QString &name) { computerNameOverride() = name; }
 
 QString GetModuleFilePath() { return GetModuleFilePathOf(reinterpret_cast<const void *>(&GetModuleFilePath)); }
 

@@ -33,15 +33,6 @@ namespace modOSWinUtil {
 /// alone otherwise. Never raises.
 double EvalExpression(const QString &expression, QString &errorText);
 
-// Computer.
-
-/// The host name; empty when it cannot be read.
-QString GetLocalComputerName();
-/// Test support: GetLocalComputerName answers `name` from now on, so that
-/// one machine can play several workstations; the empty text restores the
-/// host name.
-void OverrideLocalComputerName(const QString &name);
-
 /// The full path of the library's own shared object; the program's
 /// executable when that cannot be found.
 QString GetModuleFilePath();

@@ -1,10 +1,10 @@
 #include "os/UserSettings.h"
 
+#include "os/modOSWinUtil.h"
+
 #include "com/ComError.h"
 
-#include <QDir>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QStringList>
 
 #include <memory>
@@ -40,10 +40,7 @@ void commit(QSettings &store)
 
 QString SettingsFilePath(const QString &appName)
 {
-    const QString home = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    const QString folder = home + QStringLiteral("/quorvik");
-    QDir().mkpath(folder);
-    return folder + QLatin1Char('/') + appName + QStringLiteral(".conf");
+    return modOSWinUtil::GetConfigurationFolder() + QLatin1Char('/') + appName + QStringLiteral(".conf");
 }
 
 QString GetSetting(const QString &appName, const QString &section, const QString &key, const QString &defaultValue)

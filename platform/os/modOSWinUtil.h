@@ -103,7 +103,8 @@ QString GetLongFileName(const QString &path);
 
 /// True when a file or folder of that path exists and, with a non-zero mask,
 /// one of the mask's attribute bits is set on it (16 folder, 32 file,
-/// 1 read-only, 2 hidden). Never raises.
+/// 1 read-only: its owner may not write it; no file is hidden or a system
+/// file here). Never raises.
 bool FileExists(const QString &path, int attributeMask = 0);
 /// Makes every missing folder of the path's folder part (the part before its
 /// last separator: pass a folder with a final "\" to make the folder
@@ -122,10 +123,12 @@ QByteArray ReadFileBytes(const QString &path);
 /// and a CR LF line end. Replace: an existing file is deleted first, retrying
 /// for one second, then exactly the data's bytes. Once a call has asked for
 /// the scripting file object, every later call writes a text with a line end
-/// in both modes. File errors are raised, except those that replace mode
-/// meets inside its one-second window.
+/// in both modes. File errors are raised in both modes (a deletion that still
+/// fails after its second too).
 void WriteFileData(const QString &path, const com::Variant &data, bool append, bool useScriptingObject = false);
-/// WriteFileData of a text, never through the scripting file object.
+/// WriteFileData of a text, never through the scripting file object, except
+/// that replace mode ignores a failed write when the old file was gone within
+/// the deletion's second (the library's logs and lock marks are best effort).
 void WriteTextFile(const QString &path, const com::Variant &text, bool append);
 /// Raises the runtime's error for a file that failed to open or to take a
 /// write: Path not found (76) when its folder is missing, Permission denied
@@ -150,6 +153,10 @@ QString GetCommonProgramFilesPath();
 /// The user's data folder of the desktop (XDG_DATA_HOME); `forced` changes
 /// nothing here, where every system counts as a recent one.
 QString GetDefaultDataFolder(bool forced = false);
+/// The user's configuration folder of the programs (XDG_CONFIG_HOME/quorvik),
+/// made when missing: the settings store, the per-user registry and INI
+/// files named without a folder live there.
+QString GetConfigurationFolder();
 
 // ---------------------------------------------------------------- system, computer and user
 
@@ -161,6 +168,12 @@ bool IsWindowsXP();
 bool IsWindows2000();
 /// The name of the user running the program; empty when it cannot be read.
 QString GetLocalUserName();
+/// The host name; empty when it cannot be read.
+QString GetLocalComputerName();
+/// Test support: GetLocalComputerName answers `name` from now on, so that
+/// one machine can play several workstations; the empty text restores the
+/// host name.
+void OverrideLocalComputerName(const QString &name);
 /// The full path of the file that holds the code at `address` (a function of
 /// the deliverable asking); the process's executable when it cannot be found.
 QString GetModuleFilePathOf(const void *address);

@@ -19,17 +19,20 @@ namespace modOSWinUtil {
 
 namespace {
 
-// Attribute bits as the old platform reports them.
+// Attribute bits as the old platform reports them. This file system has no
+// hidden or system attribute: a name that starts with "." is a convention of
+// file managers, not a property of the file.
 constexpr int kAttrReadOnly = 1;
-constexpr int kAttrHidden = 2;
 constexpr int kAttrDirectory = 16;
 constexpr int kAttrArchive = 32;
 
 int attributesOf(const QFileInfo &info)
 {
     int attributes = info.isDir() ? kAttrDirectory : kAttrArchive;
-    if (!info.isWritable()) attributes |= kAttrReadOnly;
-    if (info.isHidden()) attributes |= kAttrHidden;
+    // Read-only is the file's own mark, the same for every user: the owner's
+    // write permission, not whether the running user may write it (the
+    // superuser may write anything).
+    if (!info.permission(QFileDevice::WriteOwner)) attributes |= kAttrReadOnly;
     return attributes;
 }
 
@@ -56,9 +59,13 @@ QByteArray readAll(const QString &path, bool emptyAllowed)
     return bytes;
 }
 
+/// What a replacing write does with a failure of the writing itself when the
+/// old file was gone within the deletion's one-second window.
+enum class EarlyWriteFailure { Ignored, Raised };
+
 /// Appends, or replaces the file: an existing one is deleted first, retrying
-/// for a second, and failures inside that second count as done.
-void writeFile(const QString &path, const QByteArray &bytes, bool append)
+/// for a second.
+void writeFile(const QString &path, const QByteArray &bytes, bool append, EarlyWriteFailure early)
 {
     if (append) {
         writeBytes(path, bytes, QIODevice::WriteOnly | QIODevice::Append);
@@ -79,8 +86,9 @@ void writeFile(const QString &path, const QByteArray &bytes, bool append)
     try {
         writeBytes(path, bytes, QIODevice::WriteOnly | QIODevice::Truncate);
     } catch (const com::ComError &) {
-        if (late) throw;
-        // Inside the retry window a failed write counts as done, as callers expect.
+        if (late || early == EarlyWriteFailure::Raised) throw;
+        // The library's text files (logs, lock marks) are best effort inside
+        // the retry window, as the library's callers expect.
     }
 }
 
@@ -196,14 +204,16 @@ void WriteFileData(const QString &path, const com::Variant &data, bool append, b
     // The scripting object writes a text as a line; the plain road adds a
     // line end only when appending.
     if (text && (append || g_scriptingObject)) bytes += "\r\n";
-    writeFile(path, bytes, append);
+    // A file the program meant to write and did not is lost data: the
+    // failure always reaches the caller.
+    writeFile(path, bytes, append, EarlyWriteFailure::Raised);
 }
 
 void WriteTextFile(const QString &path, const com::Variant &text, bool append)
 {
     QByteArray bytes = vb::toAnsi(text.toString());
     if (append) bytes += "\r\n";
-    writeFile(path, bytes, append);
+    writeFile(path, bytes, append, EarlyWriteFailure::Ignored);
 }
 
 bool IsFileDifferent(const com::Variant &sourcePath, const QString &targetPath)

@@ -1,5 +1,7 @@
 #include "os/modOSWinUtil_ini.h"
 
+#include "os/modOSWinUtil.h"
+
 #include "com/Runtime.h"
 
 #include <QFile>
@@ -130,6 +132,14 @@ private:
     bool m_crlf = false;
 };
 
+/// A file name without a folder names a file of the system's configuration
+/// folder, never one of the working folder.
+QString iniPath(const QString &file)
+{
+    if (file.isEmpty() || file.contains(QLatin1Char('/')) || file.contains(QLatin1Char('\\'))) return file;
+    return GetConfigurationFolder() + QLatin1Char('/') + file;
+}
+
 bool hasLineBreak(const QString &text)
 {
     return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
@@ -161,7 +171,7 @@ QString storedValue(const QString &value)
 
 QString ReadIniString(const QString &file, const QString &section, const QString &key, const QString &defaultValue)
 {
-    IniLines ini(file);
+    IniLines ini(iniPath(file));
     const auto header = ini.section(section);
     if (!header) return defaultValue.left(kMaxValueLength);
     const auto line = ini.key(*header, key);
@@ -178,7 +188,7 @@ QString IniSection::value(const QString &key, const QString &defaultValue) const
 IniSection ReadIniSection(const QString &file, const QString &section)
 {
     IniSection read;
-    IniLines ini(file);
+    IniLines ini(iniPath(file));
     if (const auto header = ini.section(section)) read.m_values = ini.entries(*header);
     return read;
 }
@@ -190,14 +200,15 @@ bool WriteIniString(const QString &file, const QString &section, const QString &
     // values that would make other lines are refused.
     if (!key.isEmpty() && (unwritableName(section, key) || hasLineBreak(value))) return false;
     if (key.isEmpty() && unwritableName(section, QStringLiteral("-"))) return false;
-    IniLines ini(file);
+    const QString path = iniPath(file);
+    IniLines ini(path);
     QStringList &lines = ini.lines();
     const auto header = ini.section(section);
 
     if (key.isEmpty()) {
         if (!header) return true;
         lines.erase(lines.begin() + *header, lines.begin() + ini.sectionEnd(*header));
-        return ini.save(file);
+        return ini.save(path);
     }
 
     const QString entry = key.trimmed() + QLatin1Char('=') + storedValue(value);
@@ -213,7 +224,7 @@ bool WriteIniString(const QString &file, const QString &section, const QString &
         while (at > *header + 1 && lines.at(at - 1).trimmed().isEmpty()) --at;
         lines.insert(at, entry);
     }
-    return ini.save(file);
+    return ini.save(path);
 }
 
 } // namespace modOSWinUtil

@@ -3,7 +3,9 @@
 // INI files with the private-profile rules the library's files were written
 // under: sections and keys without regard to letter case, a default for a
 // missing key or file, values trimmed and freed of enclosing quotes, an empty
-// key name deleting a whole section. Files are text in the ANSI code page.
+// key name deleting a whole section. Files are text in the ANSI code page;
+// a file name without a folder is a file of the configuration folder
+// (GetConfigurationFolder), where the old system kept its own INI files.
 
 #include <QHash>
 #include <QString>

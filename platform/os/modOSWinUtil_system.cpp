@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QThread>
 
 #include <cerrno>
@@ -61,6 +62,14 @@ QString GetDefaultDataFolder(bool)
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
 }
 
+QString GetConfigurationFolder()
+{
+    const QString home = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString folder = home + QStringLiteral("/quorvik");
+    QDir().mkpath(folder);
+    return folder;
+}
+
 // ---------------------------------------------------------------- system, computer and user
 
 bool IsWindowsVistaOrLater() { return true; }
@@ -73,6 +82,22 @@ QString GetLocalUserName()
     if (const passwd *pw = getpwuid(geteuid()); pw && pw->pw_name) return QString::fromLocal8Bit(pw->pw_name);
     return qEnvironmentVariable("USER");
 }
+
+namespace {
+QString &computerNameOverride()
+{
+    static QString name;
+    return name;
+}
+} // namespace
+
+QString GetLocalComputerName()
+{
+    const QString &name = computerNameOverride();
+    return name.isEmpty() ? QSysInfo::machineHostName() : name;
+}
+
+void OverrideLocalComputerName(const QString &name) { computerNameOverride() = name; }
 
 QString GetModuleFilePathOf(const void *address)
 {
@@ -150,11 +175,7 @@ int32_t WaitForProcess(int64_t processId, bool blocking)
 
 // ---------------------------------------------------------------- per-user registry
 
-QString RegistryFilePath()
-{
-    const QString home = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    return home + QStringLiteral("/quorvik/registry.ini");
-}
+QString RegistryFilePath() { return GetConfigurationFolder() + QStringLiteral("/registry.ini"); }
 
 bool WriteRegistryString(const QString &keyPath, const QString &valueName, const QString &data)
 {

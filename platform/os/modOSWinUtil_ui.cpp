@@ -6,6 +6,9 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QUrl>
 #include <QWidget>
 
@@ -61,12 +64,33 @@ bool KeyCodeToSendKeys(int keyCode, QString &text)
     return true;
 }
 
-bool ShellExecuteFile(const QString &file, const QVariant &, const QString &, const QString &, bool)
+namespace {
+
+/// A file the system runs itself: an executable of this system or a script
+/// that names its interpreter. Other files with the execute permission (any
+/// file of a memory stick) are documents.
+bool isProgramFile(const QString &file)
+{
+    const QFileInfo info(file);
+    if (!info.isFile() || !info.isExecutable()) return false;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray head = f.read(4);
+    return head == QByteArray("\x7F" "ELF", 4) || head.startsWith("#!");
+}
+
+} // namespace
+
+bool ShellExecuteFile(const QString &file, const QVariant &, const QString &parameters, const QString &folder, bool)
 {
     if (file.isEmpty()) return false;
     const QUrl asUrl(file, QUrl::StrictMode);
     // A scheme of one letter is a drive, not a link.
     const bool link = asUrl.isValid() && asUrl.scheme().size() > 1;
+    // A program is started with its parameters in the working folder, as
+    // the shell starts one; a document goes to the desktop's program for it.
+    if (!link && isProgramFile(file))
+        return QProcess::startDetached(QFileInfo(file).absoluteFilePath(), QProcess::splitCommand(parameters), folder);
     return QDesktopServices::openUrl(link ? asUrl : QUrl::fromLocalFile(file));
 }
 

@@ -41,9 +41,11 @@ bool ActivateWindowByTitle(const QString &title);
 bool KeyCodeToSendKeys(int keyCode, QString &text);
 
 /// Opens a file, folder or link ("mailto:", "http:") with the desktop's
-/// program for it. The verb, parameters, folder and minimised flag have no
-/// counterpart on the desktop's interface and change nothing. True when the
-/// desktop accepted it.
+/// program for it; a program file (an executable or a "#!" script) is
+/// started instead, with `parameters` split as a shell would and `folder` as
+/// its working folder. The verb and the minimised flag have no counterpart on
+/// the desktop's interface and change nothing. True when the desktop accepted
+/// it, or the program started.
 bool ShellExecuteFile(const QString &file, const QVariant &verb = QStringLiteral("open"),
                       const QString &parameters = QString(), const QString &folder = QString(),
                       bool minimised = false);

@@ -1,6 +1,7 @@
 // Scripting.Dictionary: keys in insertion order, compared as binary or text.
-// Entries lie one after the other in insertion order; an open-addressing
-// table of their positions finds a key by its hash.
+// Entries lie one after the other in insertion order, in fixed-size blocks
+// that never move once made (growing adds a block, it copies nothing); an
+// open-addressing table of their positions finds a key by its hash.
 
 #include "ScriptObjects.h"
 
@@ -11,6 +12,7 @@
 #include <QHash>
 
 #include <bit>
+#include <memory>
 #include <vector>
 
 namespace script::detail {
@@ -49,10 +51,10 @@ public:
 
     void add(const Variant &key, const Variant &item)
     {
-        Key k = keyOf(key);
+        const Key k = keyOf(key);
         const uint64_t h = hashOf(k);
         if (find(k, h) >= 0) com::raiseError(com::vbErrKeyExists);
-        insert(std::move(k), h, key, item);
+        insert(h, key, item);
     }
     bool exists(const Variant &key) const
     {
@@ -63,9 +65,7 @@ public:
     {
         std::vector<Variant> v;
         v.reserve(m_live);
-        for (const Entry &e : m_entries) {
-            if (e.live) v.push_back(e.item);
-        }
+        m_entries.forEachLive([&](const Entry &e) { v.push_back(e.item); });
         return com::SafeArray::fromList(std::move(v), 0);
     }
     Variant keys() const { return com::SafeArray::fromList(keyList(), 0); }
@@ -73,9 +73,7 @@ public:
     {
         std::vector<Variant> v;
         v.reserve(m_live);
-        for (const Entry &e : m_entries) {
-            if (e.live) v.push_back(e.key);
-        }
+        m_entries.forEachLive([&](const Entry &e) { v.push_back(e.key); });
         return v;
     }
     void remove(const Variant &key)
@@ -89,13 +87,12 @@ public:
         --m_live;
         // The item and key go now, as they did when the entry was unlinked.
         const Variant item = std::move(e.item), oldKey = std::move(e.key);
-        e.hashKey = Key();
         if (m_entries.size() > 2 * m_live + 16) rebuild(m_live);
     }
     void removeAll()
     {
-        std::vector<Entry> old;
-        old.swap(m_entries);
+        EntryStore old;
+        std::swap(old, m_entries);
         m_slots.clear();
         m_live = 0;
         m_used = 0;
@@ -117,19 +114,84 @@ private:
         enum class Tag : uint8_t { Number, Date, Text, Empty, Null, Object } tag = Tag::Empty;
         uint64_t bits = 0;
         QString text;
-        friend bool operator==(const Key &a, const Key &b)
-        {
-            return a.tag == b.tag && a.bits == b.bits && (a.tag != Tag::Text || a.text == b.text);
-        }
     };
 
     struct Entry {
         Variant key;
         Variant item;
-        Key hashKey;
         uint64_t hash = 0;
         bool live = true;
     };
+
+    // Entries in blocks that stay where they were made, so that growing
+    // neither copies the entries nor asks for one ever larger piece of memory.
+    class EntryStore {
+    public:
+        size_t size() const { return m_size; }
+        Entry &operator[](size_t i) { return m_blocks[i >> kShift][i & kMask]; }
+        const Entry &operator[](size_t i) const { return m_blocks[i >> kShift][i & kMask]; }
+        void push_back(Entry &&e)
+        {
+            if ((m_size >> kShift) == m_blocks.size()) m_blocks.push_back(std::make_unique<Entry[]>(kBlock));
+            (*this)[m_size++] = std::move(e);
+        }
+        void clear()
+        {
+            m_blocks.clear();
+            m_size = 0;
+        }
+        // Closes the gaps removed entries left, keeping the others' order.
+        void dropRemoved()
+        {
+            size_t kept = 0;
+            for (size_t i = 0; i < m_size; ++i) {
+                Entry &e = (*this)[i];
+                if (!e.live) continue;
+                if (kept != i) (*this)[kept] = std::move(e);
+                ++kept;
+            }
+            for (size_t i = kept; i < m_size; ++i) (*this)[i] = Entry();
+            m_size = kept;
+            m_blocks.resize((m_size + kMask) >> kShift);
+        }
+        template <class F> void forEachLive(F f) const
+        {
+            for (size_t i = 0; i < m_size; ++i) {
+                const Entry &e = (*this)[i];
+                if (e.live) f(e);
+            }
+        }
+
+    private:
+        static constexpr size_t kShift = 8;
+        static constexpr size_t kBlock = size_t(1) << kShift;
+        static constexpr size_t kMask = kBlock - 1;
+        std::vector<std::unique_ptr<Entry[]>> m_blocks;
+        size_t m_size = 0;
+    };
+
+    // Whether a stored key is the key looked for, compared as keyOf made it.
+    bool matches(const Variant &stored, const Key &k) const
+    {
+        switch (k.tag) {
+        case Key::Tag::Text:
+            if (stored.kind() != Variant::Kind::String) return false;
+            return m_textMode ? stored.rawString().toLower() == k.text : stored.rawString() == k.text;
+        case Key::Tag::Empty: return stored.kind() == Variant::Kind::Empty;
+        case Key::Tag::Null: return stored.kind() == Variant::Kind::Null;
+        case Key::Tag::Object:
+            return stored.kind() == Variant::Kind::Object && quintptr(stored.rawObject().get()) == k.bits;
+        case Key::Tag::Date:
+            return stored.kind() == Variant::Kind::Date && std::bit_cast<uint64_t>(stored.rawDate().serial) == k.bits;
+        case Key::Tag::Number:
+            switch (stored.kind()) {
+            case Variant::Kind::String: case Variant::Kind::Empty: case Variant::Kind::Null:
+            case Variant::Kind::Object: case Variant::Kind::Date: case Variant::Kind::Array: return false;
+            default: return std::bit_cast<uint64_t>(stored.toDouble()) == k.bits;
+            }
+        }
+        return false;
+    }
 
     static constexpr int32_t kEmpty = -1;
     static constexpr int32_t kDeleted = -2;
@@ -174,7 +236,7 @@ private:
             if (at == kEmpty) return -1;
             if (at >= 0) {
                 const Entry &e = m_entries[size_t(at)];
-                if (e.hash == h && e.hashKey == k) return int32_t(p.i);
+                if (e.hash == h && matches(e.key, k)) return int32_t(p.i);
             }
         }
     }
@@ -196,7 +258,7 @@ private:
     // Drops removed entries and sizes the table for `live` entries plus room to grow.
     void rebuild(size_t live)
     {
-        std::erase_if(m_entries, [](const Entry &e) { return !e.live; });
+        m_entries.dropRemoved();
         size_t size = 16;
         while (size < 2 * (live + 1)) size *= 2;
         m_slots.assign(size, kEmpty);
@@ -204,11 +266,11 @@ private:
         for (size_t i = 0; i < m_entries.size(); ++i) place(i);
     }
 
-    void insert(Key &&k, uint64_t h, const Variant &key, const Variant &item)
+    void insert(uint64_t h, const Variant &key, const Variant &item)
     {
         if (key.isArray()) com::raiseError(com::vbErrTypeMismatch);
         if (2 * (m_used + 1) > m_slots.size()) rebuild(m_live + 1 > m_live * 2 ? m_live + 1 : m_live * 2);
-        m_entries.push_back(Entry{key, item, std::move(k), h, true});
+        m_entries.push_back(Entry{key, item, h, true});
         ++m_live;
         place(m_entries.size() - 1);
     }
@@ -217,17 +279,17 @@ private:
     {
         const bool assigning = kind == com::DispKind::Let || kind == com::DispKind::Set;
         if (a.size() != (assigning ? 2u : 1u)) com::raiseError(com::vbErrWrongArgs);
-        Key k = keyOf(a[0]);
+        const Key k = keyOf(a[0]);
         const uint64_t h = hashOf(k);
         const int32_t at = find(k, h);
         if (assigning) {
-            if (at < 0) insert(std::move(k), h, a[0], a[1]);
+            if (at < 0) insert(h, a[0], a[1]);
             else m_entries[size_t(at)].item = a[1];
             return Variant();
         }
         // Reading a missing key adds it with an empty item.
         if (at < 0) {
-            insert(std::move(k), h, a[0], Variant());
+            insert(h, a[0], Variant());
             return Variant();
         }
         return m_entries[size_t(at)].item;
@@ -238,7 +300,7 @@ private:
         const Key k = keyOf(oldKey);
         const int32_t slot = findSlot(k, hashOf(k));
         if (slot < 0) com::raiseError(kElementNotFound, runtimeErrorSource(), scriptErrorText(kElementNotFound));
-        Key nk = keyOf(newKey);
+        const Key nk = keyOf(newKey);
         const uint64_t nh = hashOf(nk);
         if (find(nk, nh) >= 0) com::raiseError(com::vbErrKeyExists);
         // The entry keeps its place in the order; only its slot moves.
@@ -246,7 +308,6 @@ private:
         m_slots[size_t(slot)] = kDeleted;
         Entry &e = m_entries[entry];
         e.key = newKey;
-        e.hashKey = std::move(nk);
         e.hash = nh;
         if (2 * (m_used + 1) > m_slots.size()) rebuild(m_live);
         else place(entry);
@@ -279,7 +340,7 @@ private:
         return key;
     }
 
-    std::vector<Entry> m_entries;
+    EntryStore m_entries;
     std::vector<int32_t> m_slots;   // positions in m_entries; a power of two long
     size_t m_live = 0;              // entries not removed
     size_t m_used = 0;              // slots not empty (entries and removed marks)

@@ -13,7 +13,8 @@
 #include <memory>
 
 class clsDataSource;
-namespace com { class ComError; }
+class clsTable;
+namespace com { class ComError; class Variant; }
 namespace xml { class DomNode; }
 
 namespace modZentoFormUtility {
@@ -32,7 +33,12 @@ void SaveError(const com::ComError &e);
 [[noreturn]] void RaiseSavedError();
 bool HasSavedError();
 
-// ---- rows and values
+// ---- tables, rows and values
+
+/// The table of that name in the program's open database (what
+/// clsTables::Item answers for a name it does not know). Without an open
+/// database, Object variable not set (91).
+std::shared_ptr<clsTable> GetTable(const com::Variant &tableName);
 
 /// Gives the current row of `ds` the next progressive number of `column`
 /// among the other rows (`filter`, when given, narrows them). True when the
@@ -56,6 +62,11 @@ QString GetConStessoText(const QString &noun, bool plural);
 /// there. The three error texts are emptied first.
 bool GetNotificationError(const xml::DomNode &notification, QString &fileName, QString &errorCode,
                           QString &errorDescription, QString &suggestion);
+
+// ---- keys
+
+/// True for backspace (8) and the characters 32 to 126.
+bool IsPrintableKeyAscii(int16_t keyAscii);
 
 // ---- identifiers
 

@@ -1,9 +1,12 @@
 #include "quorvik/services/modZentoFormUtility.h"
 
 #include "quorvik/einvoice/modMailKitTools.h"
+#include "quorvik/services/ProgramState.h"
 
 #include "datasource/clsDataSource.h"
+#include "database/clsDatabase.h"
 #include "database/clsKestrel.h"
+#include "database/clsTables.h"
 #include "table/clsTable.h"
 
 #include "ado/Stream.h"
@@ -23,6 +26,15 @@ QString rightTrimmed(QString s)
 }
 
 } // namespace
+
+std::shared_ptr<clsTable> GetTable(const com::Variant &tableName)
+{
+    const std::shared_ptr<clsDatabase> &database = quorvik::program().database;
+    if (!database) com::raiseError(com::vbErrObjectNotSet);
+    return database->Tables()->Item(tableName);
+}
+
+bool IsPrintableKeyAscii(int16_t keyAscii) { return keyAscii == 8 || (keyAscii >= 32 && keyAscii <= 126); }
 
 bool SetNextProgressive(const std::shared_ptr<clsDataSource> &ds, const QString &column, int16_t textLength,
                         const QString &filter, bool silent)

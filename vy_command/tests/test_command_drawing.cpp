@@ -8,6 +8,8 @@
 #include <QFontInfo>
 #include <QPainter>
 
+#include <cmath>
+
 namespace {
 
 using namespace vy;
@@ -35,6 +37,36 @@ bool hasColour(const QImage &img, const QRect &r, const QColor &c)
         for (int x = r.left(); x <= r.right(); ++x)
             if (img.rect().contains(x, y) && (img.pixel(x, y) & 0xFFFFFF) == (c.rgb() & 0xFFFFFF)) return true;
     return false;
+}
+
+// How far apart two colours read, as the ratio of their relative luminances
+// (1 the same, 21 black on white; 3 is the least for large text to read).
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The mean colour of the picture's opaque pixels inside `r`: the bar under
+// the caption.
+QColor meanColour(const QImage &img, const QRect &r)
+{
+    double red = 0, green = 0, blue = 0;
+    int n = 0;
+    for (int y = std::max(r.top(), 0); y <= std::min(r.bottom(), img.height() - 1); ++y)
+        for (int x = std::max(r.left(), 0); x <= std::min(r.right(), img.width() - 1); ++x) {
+            const QRgb p = img.pixel(x, y);
+            if (qAlpha(p) < 128) continue;
+            red += qRed(p);
+            green += qGreen(p);
+            blue += qBlue(p);
+            ++n;
+        }
+    return n ? QColor(int(red / n), int(green / n), int(blue / n)) : QColor();
 }
 
 class CommandDrawing : public CommandOnForm {
@@ -123,6 +155,10 @@ TEST_F(CommandDrawing, EveryLookInEveryStateFollowsTheDrawingRules)
                                                            : QColor(255, 255, 255);
             EXPECT_EQ(button->captionColor(), expected) << where;
             EXPECT_TRUE(hasColour(img, cap, expected)) << where;
+            // The greyed caption reads on its greyed bar.
+            if (s == State::Disabled) {
+                EXPECT_GE(contrast(button->captionColor(), meanColour(button->surfaceImage(), cap)), 3.0) << where;
+            }
             // Pressed: the On picture and a caption half a point smaller.
             const double size = button->captionFont().pointSizeF();
             if (s == State::Rest) restSize = size;
@@ -312,6 +348,12 @@ TEST_F(CommandDrawing, LooksSitOnWhiteGreyAndDarkPanelsWithoutRimOrBox)
         right->move(8 + left->width(), pairTop);
         panel->show();
         ui::testing::settle();
+        // The panel as its window shows it, every button at rest or disabled
+        // (on a real display server also the screen's own pixels).
+        form->setFixedSize(panel->size());
+        ui::testing::settle();
+        ui::testing::saveWindowArtifact(form.get(),
+                                        QStringLiteral("vy_command_looks_%1_window.png").arg(QLatin1String(g.name)));
         QImage sheet = panel->grab().toImage();
         QPainter sheetPainter(&sheet);
         for (size_t i = 0; i < buttons.size(); ++i) {

@@ -83,6 +83,40 @@ TEST_F(Files, CreateFileFoldersWhereNoFolderCanBeMadeRaisesOrAnswersFalse)
     EXPECT_FALSE(QFileInfo(path(QStringLiteral("locked"))).isDir());
 }
 
+TEST_F(Files, CreateFileFoldersInAnUnwritableFolderRaisesPermissionDenied)
+{
+    const QString file = ostest::unwritableFolder(dir) + QStringLiteral("/quorvik-new/sub/x.txt");
+
+    EXPECT_EQ(ostest::errorNumberOf([&] { modOSWinUtil::CreateFileFolders(file, true); }), com::vbErrPermissionDenied);
+
+    QString failed, why;
+    EXPECT_FALSE(modOSWinUtil::CreateFileFolders(file, false, &failed, &why));
+    EXPECT_EQ(failed, ostest::unwritableFolder(dir) + QStringLiteral("/quorvik-new")) << "the first folder that could not be made";
+    EXPECT_EQ(why, com::errorText(com::vbErrPermissionDenied));
+    EXPECT_FALSE(QFileInfo::exists(failed));
+}
+
+TEST_F(Files, AttributesOfFilesAndFolders)
+{
+    ostest::writeBytes(path(QStringLiteral("plain.txt")), "x");
+    ostest::writeBytes(path(QStringLiteral("locked.txt")), "x");
+    QFile::setPermissions(path(QStringLiteral("locked.txt")), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    ostest::writeBytes(path(QStringLiteral(".dotted")), "x");
+    QDir().mkpath(path(QStringLiteral("folder")));
+
+    struct Case { const char *name; int mask; bool expected; };
+    constexpr Case cases[] = {
+        {"plain.txt", 0, true},   {"plain.txt", 16, false}, {"plain.txt", 1, false}, {"plain.txt", 32, true},
+        {"locked.txt", 1, true},  {"locked.txt", 17, true}, {"folder", 16, true},    {"folder", 0, true},
+        {"folder", 1, false},     {".dotted", 2, false},    {"missing", 0, false},   {"missing", 16, false},
+        {"", 0, false},
+    };
+    for (const Case &c : cases) {
+        const QString p = *c.name ? path(QString::fromUtf8(c.name)) : QString();
+        EXPECT_EQ(modOSWinUtil::FileExists(p, c.mask), c.expected) << c.name << " mask " << c.mask;
+    }
+}
+
 TEST_F(Files, CreateFileFoldersNeverMakesTheServerOfANetworkPath)
 {
     // "//server" would be the root's "server" folder here: it must not be tried.
@@ -105,6 +139,17 @@ TEST_F(Files, WriteFileDataReplacesExactlyAndAppendsLines)
 
     modOSWinUtil::WriteFileData(file, Variant(com::SafeArray::fromBytes(QByteArray("\x00\x01\xFF", 3))), false);
     EXPECT_EQ(ostest::readBytes(file), QByteArray("\x00\x01\xFF", 3));
+}
+
+TEST_F(Files, WriteFileDataRaisesWhatTheLibrarysTextWriterIgnores)
+{
+    const QString nowhere = path(QStringLiteral("no/such/folder/out.txt"));
+
+    EXPECT_EQ(ostest::errorNumberOf([&] { modOSWinUtil::WriteFileData(nowhere, Variant(QStringLiteral("abc")), false); }),
+              com::vbErrPathNotFound);
+    EXPECT_EQ(ostest::errorNumberOf([&] { modOSWinUtil::WriteFileData(nowhere, Variant(QStringLiteral("abc")), true); }),
+              com::vbErrPathNotFound);
+    EXPECT_EQ(ostest::errorNumberOf([&] { modOSWinUtil::WriteTextFile(nowhere, Variant(QStringLiteral("abc")), false); }), 0);
 }
 
 TEST_F(Files, ReadFileBytesAndText)

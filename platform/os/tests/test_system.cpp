@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTimer>
 
 #include "OsTestSupport.h"
@@ -39,6 +40,15 @@ TEST(SystemFolders, DefaultDataFolderIsTheUsersDataFolder)
     EXPECT_TRUE(modOSWinUtil::IsWindowsVistaOrLater());
     EXPECT_FALSE(modOSWinUtil::IsWindowsXP() || modOSWinUtil::IsWindows2003() || modOSWinUtil::IsWindows2000());
     EXPECT_FALSE(modOSWinUtil::GetLocalUserName().isEmpty());
+}
+
+TEST(SystemNames, ComputerNameIsTheHostsUnlessATestPlaysAnother)
+{
+    EXPECT_EQ(modOSWinUtil::GetLocalComputerName(), QSysInfo::machineHostName());
+    modOSWinUtil::OverrideLocalComputerName(QStringLiteral("CASSA2"));
+    EXPECT_EQ(modOSWinUtil::GetLocalComputerName(), QStringLiteral("CASSA2"));
+    modOSWinUtil::OverrideLocalComputerName(QString());
+    EXPECT_EQ(modOSWinUtil::GetLocalComputerName(), QSysInfo::machineHostName());
 }
 
 TEST(Waits, WaitSecondsRunsTimersAndReturnsAfterItsTime)
@@ -116,4 +126,48 @@ TEST(IniFiles, SectionDeleteAndRefusedKeys)
     EXPECT_FALSE(modOSWinUtil::WriteIniString(file, QStringLiteral("B"), QStringLiteral("x\ny"), QStringLiteral("3")));
     EXPECT_EQ(modOSWinUtil::ReadIniString(file, QStringLiteral("B"), QStringLiteral("y"), QStringLiteral("none")),
               QStringLiteral("none"));
+}
+
+TEST(IniFiles, ANameWithoutFolderIsAFileOfTheConfigurationFolder)
+{
+    ostest::ScopedUserFolders folders;
+    const QString name = QStringLiteral("Quorvik-test.ini");
+
+    ASSERT_TRUE(modOSWinUtil::WriteIniString(name, QStringLiteral("Stampa"), QStringLiteral("Copie"), QStringLiteral("2")));
+
+    const QString file = folders.configFolder() + QStringLiteral("/quorvik/") + name;
+    EXPECT_EQ(modOSWinUtil::GetConfigurationFolder() + QLatin1Char('/') + name, file);
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_FALSE(QFileInfo::exists(name)) << "never the working folder";
+    EXPECT_EQ(modOSWinUtil::ReadIniString(name, QStringLiteral("stampa"), QStringLiteral("copie")), QStringLiteral("2"));
+    EXPECT_EQ(modOSWinUtil::ReadIniString(file, QStringLiteral("Stampa"), QStringLiteral("Copie")), QStringLiteral("2"));
+    EXPECT_EQ(modOSWinUtil::ReadIniSection(name, QStringLiteral("Stampa")).value(QStringLiteral("COPIE")), QStringLiteral("2"));
+}
+
+TEST(IniFiles, ValuesKeysAndLinesThatWouldReadBackAsOthers)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("x.ini"));
+    struct Case { const char *section; const char *key; const char *value; bool written; const char *readBack; };
+    constexpr Case cases[] = {
+        {"A", "k", "1", true, "1"},
+        {"A", "vuoto", "", true, ""},
+        {"A", "spazi", "  a b  ", true, "  a b  "},
+        {"A", "virgolette", "\"x\"", true, "\"x\""},
+        {"A", "riga", "a\nb", false, "none"},
+        {"A", "a\rb", "1", false, "none"},
+        {"A", "a=b", "1", false, "none"},
+        {"A", ";commento", "1", false, "none"},
+        {"A]B", "k", "1", false, "none"},
+    };
+    for (const Case &c : cases) {
+        const QString section = QString::fromUtf8(c.section), key = QString::fromUtf8(c.key);
+        EXPECT_EQ(modOSWinUtil::WriteIniString(file, section, key, QString::fromUtf8(c.value)), c.written) << c.key;
+        EXPECT_EQ(modOSWinUtil::ReadIniString(file, section, key, QStringLiteral("none")), QString::fromUtf8(c.readBack))
+            << c.key;
+    }
+    // What was refused left the file's lines alone.
+    EXPECT_EQ(modOSWinUtil::ReadIniSection(file, QStringLiteral("A")).value(QStringLiteral("b"), QStringLiteral("none")),
+              QStringLiteral("none"));
+    EXPECT_EQ(modOSWinUtil::ReadIniString(file, QStringLiteral("A"), QStringLiteral("k")), QStringLiteral("1"));
 }

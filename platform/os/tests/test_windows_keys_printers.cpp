@@ -7,6 +7,9 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
 #include <QUrl>
 #include <QWidget>
 
@@ -106,6 +109,31 @@ TEST(Desktop, FilesAndLinksGoToTheDesktopsPrograms)
     EXPECT_EQ(opened.urls[1].scheme(), QStringLiteral("mailto"));
 }
 
+TEST(Desktop, AProgramFileStartsWithItsParametersInItsFolder)
+{
+    QTemporaryDir dir;
+    const QString script = dir.filePath(QStringLiteral("aggiorna.sh"));
+    ostest::writeBytes(script, "#!/bin/sh\necho \"$1|$2|$(pwd)\" > out.txt\n");
+    QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // A document that only has the execute permission still goes to the desktop.
+    const QString document = dir.filePath(QStringLiteral("nota.txt"));
+    ostest::writeBytes(document, "testo");
+    QFile::setPermissions(document, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    OpenedUrls opened;
+
+    EXPECT_TRUE(modOSWinUtil::ShellExecuteFile(script, QStringLiteral("open"), QStringLiteral("/S \"due parole\""),
+                                               dir.path()));
+    EXPECT_TRUE(modOSWinUtil::ShellExecuteFile(document));
+
+    const QString out = dir.filePath(QStringLiteral("out.txt"));
+    QElapsedTimer clock;
+    clock.start();
+    while (ostest::readBytes(out).isEmpty() && clock.elapsed() < 5000) QThread::msleep(10);
+    EXPECT_EQ(ostest::readBytes(out), (QStringLiteral("/S|due parole|") + dir.path() + QLatin1Char('\n')).toUtf8());
+    ASSERT_EQ(opened.urls.size(), 1) << "only the document was handed to the desktop";
+    EXPECT_EQ(opened.urls[0], QUrl::fromLocalFile(document));
+}
+
 TEST(Printers, ChosenByNameByPrefixOrTheDefault)
 {
     QTemporaryDir dir;
@@ -151,6 +179,18 @@ TEST(Folders, AFolderThatCannotBeMadeIsToldToTheUser)
     EXPECT_EQ(prompts->msgBoxes()[0].prompt, QStringLiteral("Errore in creazione indirizzario ") +
                                                  dir.filePath(QStringLiteral("file")) + QStringLiteral("...\r\r") +
                                                  com::errorText(75));
+
+    // A folder the program may not write in.
+    const QString denied = ostest::unwritableFolder(dir) + QStringLiteral("/quorvik-new");
+    EXPECT_FALSE(modOSWinUtil::CreateFileFolders(denied + QStringLiteral("/x.txt"), true, false));
+    ASSERT_EQ(prompts->msgBoxes().size(), 2u);
+    EXPECT_EQ(prompts->msgBoxes()[1].prompt, QStringLiteral("Errore in creazione indirizzario ") + denied +
+                                                 QStringLiteral("...\r\r") + com::errorText(com::vbErrPermissionDenied));
+    EXPECT_EQ(ostest::errorNumberOf([&] { modOSWinUtil::CreateFileFolders(denied + QStringLiteral("/x.txt"), true, true); }),
+              com::vbErrPermissionDenied)
+        << "raise mode shows nothing and raises";
+    EXPECT_EQ(prompts->msgBoxes().size(), 2u);
+    ui::setPrompts(nullptr);
 }
 
 #include "test_windows_keys_printers.moc"

@@ -40,6 +40,58 @@ TEST_F(ScriptTest, DictionaryNumberKeysMatchByValueWhateverTheirType)
     EXPECT_EQ(rec->lines, QStringList({"TrueTrueTrueTrue", "FalseFalseFalse", "true half 3"}));
 }
 
+// Enough keys that the store grows many times over, with removals and
+// renames between the growths: order, lookups and counts must come through.
+TEST_F(ScriptTest, DictionaryKeepsOrderAndKeysAcrossGrowthRemovalsAndRenames)
+{
+    runScript(
+        "Set d = CreateObject(\"Scripting.Dictionary\")\n"
+        "For i = 1 To 5000 : d(i) = i * 2 : Next\n"
+        "For i = 3 To 5000 Step 3 : d.Remove i : Next\n"
+        "d.Key(1) = \"uno\" : d.Key(4999) = 0.5\n"
+        "For i = 5001 To 6000 : d.Add \"k\" & i, i : Next\n"
+        "ok = True : n = 0 : prev = 0\n"
+        "For Each k In d\n"
+        "  n = n + 1\n"
+        "  If n = 1 Then\n"
+        "    If k <> \"uno\" Or d(k) <> 2 Then ok = False\n"
+        "  ElseIf VarType(k) = vbString Then\n"
+        "    If d(k) <> CLng(Mid(k, 2)) Or CLng(Mid(k, 2)) <= prev Then ok = False\n"
+        "    prev = CLng(Mid(k, 2))\n"
+        "  ElseIf k = 0.5 Then\n"
+        "    If d(k) <> 9998 Or prev <> 4997 Then ok = False\n"
+        "    prev = 4999\n"
+        "  Else\n"
+        "    If k Mod 3 = 0 Or k <= prev Or d(k) <> k * 2 Then ok = False\n"
+        "    prev = k\n"
+        "  End If\n"
+        "Next\n"
+        "host.Log ok & \" \" & n & \" \" & d.Count & \" \" & d.Exists(3) & d.Exists(1) & d.Exists(\"UNO\")\n"
+        "items = d.Items : keys = d.Keys\n"
+        "host.Log keys(0) & \" \" & keys(1) & \" \" & items(1) & \" \" & keys(UBound(keys)) & \" \" & UBound(items)\n"
+        "d.RemoveAll : d(7) = 1 : host.Log d.Count & \" \" & Join(d.Keys, \",\")\n");
+
+    EXPECT_EQ(rec->lines, QStringList({"True 4334 4334 FalseFalseFalse", "uno 2 4 k6000 4333", "1 7"}));
+}
+
+// Text mode folds case for every letter (accented ones too) and keeps the
+// key as first given; binary mode keeps case apart; zero and minus zero and
+// a date and its serial number are different keys.
+TEST_F(ScriptTest, DictionaryKeyKindsAndCompareModes)
+{
+    runScript(
+        "Set t = CreateObject(\"Scripting.Dictionary\") : t.CompareMode = vbTextCompare\n"
+        "t(\"Città\") = 1 : t(\"CITTÀ\") = 2 : t(\"città \") = 3\n"
+        "host.Log t.Count & \" \" & t(\"cittÀ\") & \" \" & Join(t.Keys, \"|\")\n"
+        "Set b = CreateObject(\"Scripting.Dictionary\")\n"
+        "b(\"Città\") = 1 : b(\"CITTÀ\") = 2 : b(0) = \"zero\" : b(-0.0 * -1) = \"z2\" : b(CDate(2)) = \"date\" : b(2) = \"two\"\n"
+        "host.Log b.Count & \" \" & b(\"Città\") & b(\"CITTÀ\") & \" \" & b(CDate(2)) & \" \" & b(2) & \" \" & b.Exists(\"città\")\n"
+        "Set o = CreateObject(\"Scripting.Dictionary\")\n"
+        "b(o) = \"obj\" : host.Log b(o) & \" \" & b.Exists(CreateObject(\"Scripting.Dictionary\")) & \" \" & b.Exists(Null) & b.Exists(Empty)\n");
+
+    EXPECT_EQ(rec->lines, QStringList({"2 2 Città|città ", "5 12 date two False", "obj False FalseFalse"}));
+}
+
 TEST_F(ScriptTest, DictionaryErrors)
 {
     sc.addCode("Set d = CreateObject(\"Scripting.Dictionary\") : d.Add \"k\", 1");

@@ -58,7 +58,7 @@ void applyTextBox(QWidget *w, const ControlDesign &row)
 void applyCommandButton(QWidget *w, const ControlDesign &row)
 {
     auto *b = as<ui::CommandButton>(w);
-    b->setCaption(caption(row, w));
+    b->setCaption(QString::fromUtf8(row.Props.Caption ? row.Props.Caption : "")); // shows its own symbols
     if (row.Props.Style >= 0) b->setStyle(int16_t(row.Props.Style));
     if (row.Props.BackColor >= 0) b->setBackColor(OleColor(row.Props.BackColor));
 }

@@ -48,6 +48,8 @@ void validate(std::span<const ControlDesign> table)
     for (const ControlDesign &row : table) {
         if (!row.Name || !*row.Name) designFault("a control without a name", "");
         const QString name = QString::fromUtf8(row.Name);
+        if ((row.Props.Default || row.Props.Cancel) && !row.Kind.takesEnterOrEsc)
+            designFault("Default or Cancel on a control that cannot take Enter or Esc", row.Name);
         if (row.Props.Container && !made.count(QString::fromUtf8(row.Props.Container)))
             designFault("a container not made before its controls", row.Props.Container);
         const bool seen = made.count(name) > 0;
@@ -108,11 +110,11 @@ void place(QWidget *w, const TwipsRect &rect)
     w->setGeometry(px);
 }
 
+// The kind takes Enter and Esc: the table's check let no other through.
 void setDefaultOrCancel(QWidget *w, const ControlDesign &row)
 {
     if (!row.Props.Default && !row.Props.Cancel) return;
-    auto *uc = qobject_cast<UserControl *>(w);
-    if (!uc) designFault("Default or Cancel on a control that cannot take Enter or Esc", row.Name);
+    auto *uc = static_cast<UserControl *>(w);
     if (row.Props.Default) uc->setDefault(true);
     if (row.Props.Cancel) uc->setCancel(true);
 }

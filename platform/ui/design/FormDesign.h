@@ -30,7 +30,8 @@
 //
 // A fault of the table (a container named before it is made or not at all,
 // a name used twice outside an array, an array whose first row is not
-// element 0) raises 5 with the control's name, before any control is made.
+// element 0, Default or Cancel on a kind that takes neither key) raises 5
+// with the control's name, before any control is made.
 
 #include "ui/runtime/Colors.h"
 #include "ui/runtime/ControlArray.h"
@@ -40,10 +41,12 @@
 
 #include <cstdint>
 #include <span>
+#include <type_traits>
 
 namespace ui {
 
 class Form;
+class UserControl;
 struct ControlDesign;
 
 /// What a row makes: the control's class and the properties only it has.
@@ -60,6 +63,8 @@ struct ControlKind {
     ControlArrayBase *(*makeArray)(const QString &name, QWidget *templ, ControlArrayBase::Template shown);
     /// Where the controls that this one contains go; null: the control.
     QWidget *(*clientArea)(QWidget *container);
+    /// Whether the kind can be the window's Default or Cancel control.
+    bool takesEnterOrEsc;
 };
 
 /// `ControlKind` for the class T: made with its parent, arrays of T.
@@ -75,6 +80,7 @@ constexpr ControlKind kindOf(const char *name, void (*apply)(QWidget *, const Co
             return new ControlArray<T>(arrayName, static_cast<T *>(templ), {}, shown);
         },
         clientArea,
+        std::is_base_of_v<UserControl, T>,
     };
 }
 

@@ -1,5 +1,6 @@
 #include "ui/plain/Buttons.h"
 
+#include "ui/runtime/Appearance.h"
 #include "ui/runtime/UiErrors.h"
 
 #include <QPushButton>
@@ -89,9 +90,19 @@ bool CommandButton::eventFilter(QObject *watched, QEvent *e)
     return (watched == m_button && clickedByAccessKey(m_button, e)) || UserControl::eventFilter(watched, e);
 }
 
-QString CommandButton::Caption() const { return m_button->text(); }
+void CommandButton::setCaption(const QString &caption)
+{
+    m_caption = caption;
+    showCaption();
+}
 
-void CommandButton::setCaption(const QString &caption) { m_button->setText(caption); }
+void CommandButton::showCaption() { m_button->setText(symbolCaption(m_caption, font().family())); }
+
+void CommandButton::changeEvent(QEvent *e)
+{
+    if (e->type() == QEvent::FontChange) showCaption();
+    UserControl::changeEvent(e);
+}
 
 void CommandButton::setStyle(int16_t style)
 {

@@ -71,7 +71,9 @@ class CommandButton : public UserControl {
 public:
     explicit CommandButton(QWidget *parent = nullptr);
 
-    QString Caption() const;
+    QString Caption() const { return m_caption; }
+    /// In the symbol font the caption shows as its symbols (Appearance.h),
+    /// now and after a change of font; Caption stays the text given.
     void setCaption(const QString &caption);
     int16_t Style() const { return m_style; }
     void setStyle(int16_t style);
@@ -89,11 +91,14 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
+    void changeEvent(QEvent *e) override;
 
 private:
     void applyColor();
+    void showCaption();
 
     QPushButton *m_button;
+    QString m_caption;
     int16_t m_style = vbButtonStandard;
     OleColor m_backColor = vbButtonFace;
 };

@@ -195,6 +195,10 @@ void Form::setHeight(double twips) { Move(Left(), Top(), -1, twips); }
 
 void Form::Move(double left, double top, double width, double height)
 {
+    // The place and size are the frame's: before the platform made the
+    // window its frame is unknown, and a form placed in its Load would
+    // grow and shift by the frame when it is shown.
+    if (isWindow() && !windowHandle()) create();
     const QMargins frame = frameMargins();
     QSize outer = outerSize(size(), frame);
     if (width >= 0) outer.setWidth(twipsToPixelsX(width));

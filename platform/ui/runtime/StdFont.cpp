@@ -6,8 +6,11 @@
 
 namespace ui {
 
-// The old runtime's default font of new forms and controls; fontconfig maps
-// the name to a font with the same metrics.
+// The old runtime's default font of new forms and controls. The name stays
+// as the forms give it; the runtime's start-up (Appearance.h) shows it, as
+// it shows Arial, in Liberation Sans, drawn to Arial's widths: the old bitmap
+// face has no free twin, and the desktop's fallback face is wider and would
+// clip captions sized for it.
 StdFont::StdFont() : m_name(QStringLiteral("MS Sans Serif")) {}
 
 StdFont::StdFont(const QString &name, double size, bool bold) : m_name(name), m_size(size), m_weight(bold ? 700 : 400) {}

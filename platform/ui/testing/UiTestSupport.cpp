@@ -31,7 +31,12 @@ QString saveArtifact(const QImage &image, const QString &name)
 
 QString saveWindowArtifact(QWidget *window, const QString &name)
 {
-    const QString path = saveArtifact(renderWidget(window), name);
+    // With the window's own ground, as it shows: a see-through ground reads
+    // as white in a picture viewer and hides what a grey panel would show.
+    QImage shown(window->size(), QImage::Format_ARGB32);
+    shown.fill(Qt::transparent);
+    window->render(&shown, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    const QString path = saveArtifact(shown, name);
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
         QCoreApplication::processEvents();
         const QRect frame = window->frameGeometry();

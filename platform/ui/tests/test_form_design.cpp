@@ -16,6 +16,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRawFont>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -168,6 +169,61 @@ TEST_F(DesignedForm, ALabelSizedForItsCaptionInTheOldFontShowsItWhole)
 
     EXPECT_LE(needed, label->contentsRect().width());
     EXPECT_LT(label->heightForWidth(label->width()), 2 * QFontMetrics(label->font()).height()) << "one line: nothing wraps";
+}
+
+TEST_F(DesignedForm, SymbolFontCaptionsShowTheirSymbolsInAFaceThatHoldsThem)
+{
+    const DesignFont symbols = {"Webdings", 9.75, true};
+    const ControlDesign table[] = {
+        {"lblMenu", kind::Label, {0, 0, 600, 300}, {.Caption = "2", .Font = symbols}},
+        {"cmdNext", kind::CommandButton, {0, 300, 600, 300}, {.Caption = "4", .Font = symbols}},
+        {"chkUp", kind::CheckBox, {0, 600, 600, 300}, {.Caption = "5", .Font = symbols}},
+        {"optDown", kind::OptionButton, {0, 900, 600, 300}, {.Caption = "6", .Font = symbols}},
+        {"fraLast", kind::Frame, {0, 1200, 600, 600}, {.Caption = "8", .Font = symbols}},
+        {"lblAgain", kind::Label, {600, 0, 600, 300}, {.Caption = "q", .Font = symbols}},
+        {"lblStop", kind::Label, {600, 300, 600, 300}, {.Caption = "r", .Font = symbols}},
+        {"lblFirst", kind::Label, {600, 600, 600, 300}, {.Caption = "7", .Font = symbols}},
+        {"lblBack", kind::Label, {600, 900, 600, 300}, {.Caption = "3", .Font = symbols}},
+        {"lblPlain", kind::Label, {600, 1200, 600, 300}, {.Caption = "4"}},
+    };
+    struct SymbolCase {
+        const char *name;
+        const char16_t *shown;
+    };
+    const SymbolCase cases[] = {
+        {"lblMenu", u"\u2630"},  {"cmdNext", u"\u25B6"},       {"chkUp", u"\u25B2"},
+        {"optDown", u"\u25BC"},  {"fraLast", u"\u25B6\u25B6"}, {"lblAgain", u"\u27F3"},
+        {"lblStop", u"\u2715"},  {"lblFirst", u"\u25C0\u25C0"}, {"lblBack", u"\u25C0"},
+        {"lblPlain", u"4"},      // another font shows the caption as it is
+    };
+    static_assert(std::size(cases) == std::size(table));
+    build({.Width = 1500, .Height = 2000}, table);
+    const auto shownText = [&](const char *name) -> QString {
+        QWidget *w = controlNamed(form.get(), name);
+        if (auto *l = qobject_cast<QLabel *>(w)) return l->text();
+        if (auto *b = qobject_cast<QAbstractButton *>(w)) return b->text();
+        if (auto *f = qobject_cast<Frame *>(w)) return f->Caption();
+        return w->findChild<QAbstractButton *>()->text(); // the command button's face
+    };
+
+    for (const SymbolCase &c : cases) {
+        const QString shown = QString::fromUtf16(c.shown);
+        EXPECT_EQ(shownText(c.name), shown) << c.name;
+        // The face the symbol font is shown in draws each symbol itself.
+        const QRawFont face = QRawFont::fromFont(controlNamed(form.get(), c.name)->font());
+        for (const QChar ch : shown)
+            EXPECT_TRUE(face.supportsCharacter(ch)) << c.name << " in " << face.familyName().toStdString() << ": U+"
+                                                    << std::hex << int(ch.unicode());
+    }
+
+    // A caption set while the form runs, and a change of font, show as the
+    // design's do; the caption itself stays the text given.
+    auto *next = control<CommandButton>(form.get(), "cmdNext");
+    next->setCaption(QStringLiteral("5"));
+    EXPECT_EQ(next->Caption(), "5");
+    EXPECT_EQ(shownText("cmdNext"), QString::fromUtf16(u"\u25B2"));
+    next->setFont(QFont(QStringLiteral("Arial"), 8));
+    EXPECT_EQ(shownText("cmdNext"), "5");
 }
 
 TEST_F(DesignedForm, TabOrderFollowsTabIndexThenTableOrderAndTheFirstFocusIsTabIndexZero)
@@ -328,14 +384,13 @@ TEST_F(DesignedForm, ATableWithAFaultRaisesBeforeAnyControlIsMade)
         {"array from 1", {{"lbl", kind::Label, {}, {.Index = 1}}}},
         {"element twice", {{"lbl", kind::Label, {}, {.Index = 0}}, {"lbl", kind::Label, {}, {.Index = 0}}}},
         {"array and single", {{"lbl", kind::Label, {}}, {"lbl", kind::Label, {}, {.Index = 0}}}},
-        {"default label", {{"lbl", kind::Label, {}, {.Default = true}}}},
+        {"default label", {{"lbl", kind::Label, {}}, {"lblOk", kind::Label, {}, {.Default = true}}}},
+        {"cancel text box", {{"lbl", kind::Label, {}}, {"txt", kind::TextBox, {}, {.Cancel = true}}}},
     };
     for (const FaultCase &c : cases) {
         QWidget parent;
         EXPECT_EQ(errorNumberOf([&] { buildControls(&parent, c.table); }), 5) << c.what;
-        if (std::string_view(c.what) != "default label") {
-            EXPECT_TRUE(parent.findChildren<QLabel *>().isEmpty()) << c.what;
-        }
+        EXPECT_TRUE(parent.findChildren<QWidget *>().isEmpty()) << c.what;
     }
 }
 

@@ -1,3 +1,5 @@
+#include "ui/runtime/Appearance.h"
+#include "ui/runtime/StdFont.h"
 #include "ui/runtime/Twips.h"
 
 #include <QApplication>
@@ -33,11 +35,19 @@ TEST(UiTestEnvironment, OldFontNamesResolveToMetricCompatibleFonts)
         {"Times New Roman", "Liberation Serif"},
         {"Arial", "Liberation Sans"},
         {"Courier New", "Liberation Mono"},
+        {"Courier", "Liberation Mono"},
+        {"MS Sans Serif", "Liberation Sans"}, // no free twin: Arial's widths, not the wider fallback
+        {"ms sans serif", "Liberation Sans"},
+        {"Webdings", "DejaVu Sans"},          // its captions become symbols that face holds
     };
     for (const auto &c : cases) {
-        QFont f(QString::fromLatin1(c.asked), 9);
-        EXPECT_EQ(QFontInfo(f).family(), QString::fromLatin1(c.resolved)) << c.asked;
+        const QString asked = QString::fromLatin1(c.asked);
+        EXPECT_EQ(QFontInfo(QFont(asked, 9)).family(), QString::fromLatin1(c.resolved)) << c.asked;
+        // The font objects of controls and hosts reach the same face.
+        EXPECT_EQ(QFontInfo(ui::StdFont(asked, 9).toQFont()).family(), QString::fromLatin1(c.resolved)) << c.asked;
+        EXPECT_EQ(ui::substituteFamily(asked), QString::fromLatin1(c.resolved)) << c.asked;
     }
+    EXPECT_EQ(QFontInfo(ui::StdFont().toQFont()).family(), QStringLiteral("Liberation Sans"));
     EXPECT_EQ(QFontInfo(QApplication::font()).family(), QStringLiteral("Liberation Sans"));
     // 9 pt at 96 dpi is 12 px: the font engine uses the screen's resolution.
     EXPECT_EQ(QFontInfo(QFont(QStringLiteral("Times New Roman"), 9)).pixelSize(), 12);

@@ -1,0 +1,15 @@
+#include "kestrel_forms/common/NotAvailable.h"
+
+#include "kestrel_forms/common/modForm.h"
+
+#include "os/modOSWinUtil.h"
+
+namespace kforms {
+
+void raiseNotAvailable(const QString &className, const QString &member)
+{
+    ::modOSWinUtil::RaiseComponentError(QString::fromLatin1(modForm::kProductName), className, 113,
+                                        member + QStringLiteral(": funzione non ancora disponibile."));
+}
+
+} // namespace kforms

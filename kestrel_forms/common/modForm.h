@@ -1,0 +1,148 @@
+#pragma once
+
+// The small routines the forms of the forms library call: the error display
+// that ends their event handlers, the font they give themselves when they
+// load, the show that falls back when a way of showing is refused, the
+// placement kept in the per-user settings store, one more element of a menu
+// array, the window procedure of a subclassed window, and where the
+// library's own files live.
+//
+//     void frmTimeSetting::Form_Load()
+//     {
+//         modForm::ApplyDialogFont(this);
+//         modForm::LoadFormPosition(this);
+//     }
+//     void frmTimeSetting::cmdOK_Click()
+//     {
+//         try { confirm(); }
+//         catch (const com::ComError &e) { modForm::ShowError(e); }
+//     }
+//
+// Placement: application "KestrelForm", section the form's name followed by
+// "Settings", keys "State", "Left", "Top", "Width", "Height" (twips, written
+// in the user's number format).
+//
+// Errors: ShowError and ApplyFormFont never raise. ShowFormSafe raises what
+// no fallback covers; the placement routines raise the settings store's
+// errors (70) and Type mismatch (13) for a stored value that is no number.
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+class QObject;
+class QWidget;
+
+namespace com {
+class ComError;
+}
+namespace ui {
+class Form;
+class MenuArray;
+class MenuItem;
+}
+namespace kforms {
+class clsSubclassWnd;
+}
+
+namespace modForm {
+
+/// The forms library's product name: the application of its per-user
+/// settings and the name its error reports give.
+inline constexpr char kProductName[] = "KestrelForm";
+/// The forms library's module name: its file's name without extension.
+inline constexpr char kModuleName[] = "KestrelForms";
+
+// ---------------------------------------------------------------- errors
+
+/// The texts of the error display for an error number and description.
+struct ErrorTexts {
+    QString boxText;     ///< the question of the Yes/No box
+    QString codeText;    ///< the viewer's code line: "105 (69)"
+    QString detailText;  ///< the viewer's message: "CODICE: ..." and the plain description
+};
+/// What ShowError shows for `number` and `description` (pure).
+ErrorTexts DescribeError(int32_t number, const QString &description, const QString &customMessage);
+
+/// Shows the pending error (com::Err()) in a Yes/No box, the custom message
+/// (when not empty) standing for its description; Yes opens the exception
+/// viewer over the active form. A cancelled operation (library code 124, or
+/// 32755 over the object-error base) shows the library's text for it.
+void ShowError(const QString &customMessage = {});
+/// The same for a caught error, which becomes the pending one.
+void ShowError(const com::ComError &e, const QString &customMessage = {});
+
+// ---------------------------------------------------------------- fonts
+
+/// Gives the form and its controls the font name (when not empty) and adds
+/// `sizeIncrement` points to their designed sizes (when not 0). Controls in
+/// a "Courier" font keep it unless `replaceFixedPitch`; "Webdings" captions
+/// always keep theirs. Library controls take the name through their
+/// FontNames property and the data panel and short search their size
+/// through FontSizeSpin. Never raises.
+void ApplyFormFont(QWidget *form, const QString &fontName, float sizeIncrement, bool replaceFixedPitch);
+/// The font name and size increment the library's dialogs apply: the
+/// default entry object's, or the library's own (no change) without one.
+QString DialogFontName();
+float DialogFontSize();
+/// ApplyFormFont with DialogFontName and DialogFontSize, fixed-pitch fonts
+/// left alone: what a dialog runs when it loads.
+void ApplyDialogFont(QWidget *form);
+
+// ---------------------------------------------------------------- showing
+
+/// Shows the form modeless or modal, owned by `owner` when given. A
+/// modeless show that is refused (a modal window is up: 401) becomes modal;
+/// an owner that cannot own the form (371, 373, 13) is left out. Another
+/// failure is raised.
+void ShowFormSafe(ui::Form *form, QWidget *owner, bool modeless);
+
+// ---------------------------------------------------------------- placement
+
+/// Stores the window state (unless `skipState`) and, for a normal window
+/// lying wholly right of and below the screen's origin, Left and Top and
+/// (unless `positionOnly`) Width and Height.
+void SaveFormPosition(const ui::Form *form, bool positionOnly = false, bool skipState = false);
+/// Restores what SaveFormPosition stored; a missing value keeps the form's
+/// (a default left or top of 0 stands for the form's own).
+void LoadFormPosition(ui::Form *form, bool skipState = false, bool positionOnly = false, float defaultLeft = 0,
+                      float defaultTop = 0);
+/// True when a placement was stored for the form.
+bool ExistFormPosition(const ui::Form *form);
+/// The settings section of a form's placement.
+QString PositionSection(const QWidget *form);
+
+// ---------------------------------------------------------------- menus
+
+/// Loads the next element of the menu array (index = its element count)
+/// with the caption and tag; it is enabled exactly when the tag is not empty.
+ui::MenuItem *AddMenuArrayItem(ui::MenuArray &menu, const QString &caption, const QString &tag);
+
+// ---------------------------------------------------------------- subclassing
+
+/// The subclassed window served by SubclassWindowProc (one at a time): the
+/// window stores its object here before Define and clears it on unload.
+std::shared_ptr<kforms::clsSubclassWnd> &CurrentSubclassWnd();
+/// The window procedure handed to clsSubclassWnd::Define: ProcessWM of
+/// CurrentSubclassWnd. A failure (an event handler's error, or no object)
+/// answers 0 for the message; no error leaves it.
+int32_t SubclassWindowProc(QObject *hWnd, int32_t uMsg, int32_t wParam, int32_t lParam);
+
+// ---------------------------------------------------------------- the library's files
+
+/// The forms library's configuration file: the folder of the object
+/// library's configuration file, the separator, the module name and ".INI".
+QString GetConfigINIFile();
+/// True when the file's folder exists, was created now at the user's
+/// request, or the path is not rooted. Never raises.
+bool EnsureFileFolder(const QString &filePath);
+/// The user's data folder.
+QString GetDefaultDataFolder();
+/// The data folder, or its subfolder named after the module (created when
+/// missing); the folder of the library's file when that cannot be made.
+QString GetAppDataFolder(bool withModuleSubfolder, bool force);
+/// The extra description of a parameter form's file field: always empty.
+QString GetFileInfoText(int32_t fieldIndex);
+
+} // namespace modForm

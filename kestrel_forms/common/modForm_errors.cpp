@@ -1,0 +1,84 @@
+#include "kestrel_forms/common/modForm.h"
+
+#include "kestrel_forms/common/frmShowException.h"
+
+#include "database/clsKestrel.h"
+#include "util/modGlobal_errors.h"
+
+#include "ui/runtime/Prompts.h"
+#include "ui/runtime/Screen.h"
+
+#include "com/ComError.h"
+
+#include <QPointer>
+
+#include <cstdlib>
+
+namespace modForm {
+
+namespace {
+
+constexpr int64_t kObjectErrorBase = int32_t(0x80040000);
+constexpr int64_t kCancelledCode = 124;
+constexpr int64_t kDialogCancelCode = 32755;
+constexpr int kShownLength = 255;
+const QString kAskDetails = QStringLiteral("\r\rVisualizzare dettagli ?");
+
+// Upper case, without prefix; a negative number as its 32-bit two's complement.
+QString hex(int64_t n) { return QString::number(uint32_t(int32_t(n)), 16).toUpper(); }
+
+QString decimalAndHex(int64_t n) { return QString::number(n) + QStringLiteral(" (") + hex(n) + QLatin1Char(')'); }
+
+} // namespace
+
+ErrorTexts DescribeError(int32_t number, const QString &description, const QString &customMessage)
+{
+    // In 64 bits: the code of a large positive number would overflow a
+    // 32-bit difference, and such a number has no code of its own anyway.
+    const int64_t code = int64_t(number) - kObjectErrorBase;
+    QString plain = modGlobal::ExtractPlainMessage(description);
+
+    ErrorTexts texts;
+    if (code == kCancelledCode || code == kDialogCancelCode) {
+        texts.boxText = clsKestrel::GetErrorDescription(krxrInternalCancelException, ollItalian) + kAskDetails;
+    } else {
+        const QString shown =
+            modGlobal::ExtractPlainMessage((customMessage.isEmpty() ? plain : customMessage).left(kShownLength));
+        texts.boxText = shown + QStringLiteral(" ...") + kAskDetails;
+        if (plain.isEmpty()) plain = shown;
+    }
+
+    if (number != 0) texts.detailText = QStringLiteral("CODICE: ") + decimalAndHex(number) + QLatin1Char('\r');
+    texts.detailText += plain;
+    texts.codeText = std::llabs(code) < -kObjectErrorBase ? decimalAndHex(code) : decimalAndHex(number);
+    return texts;
+}
+
+void ShowError(const QString &customMessage)
+{
+    const com::ErrObject &err = com::Err();
+    const ErrorTexts texts = DescribeError(err.number, err.description, customMessage);
+    if (ui::MsgBox(texts.boxText, ui::vbYesNo | ui::vbCritical | ui::vbDefaultButton2, QString()) != ui::vbYes)
+        return;
+
+    const int16_t pointer = ui::Screen::MousePointer();
+    ui::Screen::setMousePointer(ui::vbDefault);
+    QPointer<kforms::frmShowException> viewer = new kforms::frmShowException;
+    try {
+        viewer->SetException(texts.codeText, texts.detailText);
+        viewer->Show(ui::vbModal, ui::Screen::ActiveForm());
+    } catch (const com::ComError &) {
+        // The error display is the last word of a failed handler: a failure
+        // of its own has nobody left to tell.
+    }
+    delete viewer.data();
+    ui::Screen::setMousePointer(pointer);
+}
+
+void ShowError(const com::ComError &e, const QString &customMessage)
+{
+    com::Err().set(e);
+    ShowError(customMessage);
+}
+
+} // namespace modForm

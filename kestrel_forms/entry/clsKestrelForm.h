@@ -1,0 +1,137 @@
+#pragma once
+
+// The forms library's entry object: the library-wide user-interface
+// settings, the shared collection of custom form functions, and the entry
+// to data forms, grid settings, error display and the library's files.
+//
+//     auto forms = kforms::clsKestrelForm::New();   // the first one becomes the default
+//     forms->setUseExendedForms(true);
+//     QString keys;
+//     auto df = forms->GetDataForm(articoli, this, keys);
+//
+// The first entry object created is the library's default for the rest of
+// the run: the library's own windows read their font and switches from it,
+// whichever object a client holds. A later entry object starts with the
+// default's shared settings (and the very same function collection) and
+// writes its changes of them through to the default. A client that never
+// creates one reaches the implicit instance (`Implicit`).
+//
+// Errors: what the called routines raise reaches the caller unchanged.
+
+#include "util/KestrelTypes.h"
+
+#include <QString>
+
+#include <memory>
+
+class QObject;
+class QWidget;
+class clsDataSource;
+
+namespace kforms {
+
+class clsDataForm;
+class clsDefFormFunctions;
+class clsGridSetting;
+
+class clsKestrelForm final : public std::enable_shared_from_this<clsKestrelForm> {
+    struct Private {};
+
+public:
+    /// A new entry object: the default one when there is none yet, else a
+    /// copy of the default's shared settings.
+    static std::shared_ptr<clsKestrelForm> New();
+    /// The library's default entry object; nullptr before the first is made.
+    static std::shared_ptr<clsKestrelForm> Default();
+    /// The instance through which the library's members are reached without
+    /// creating one; made on first use (as the default when there is none).
+    static std::shared_ptr<clsKestrelForm> Implicit();
+
+    explicit clsKestrelForm(Private);
+    /// Unloads the hidden support window (for every entry object).
+    ~clsKestrelForm();
+    clsKestrelForm(const clsKestrelForm &) = delete;
+    clsKestrelForm &operator=(const clsKestrelForm &) = delete;
+
+    /// A data-form driver for the data source, with this object's
+    /// UseExendedForms and SeparateEssentialFields as they are now. A parent
+    /// that is not a window leaves none. The keys go to the driver and the
+    /// caller's variable is emptied. This object becomes the default when
+    /// there is none.
+    std::shared_ptr<clsDataForm> GetDataForm(const std::shared_ptr<clsDataSource> &p_objDS,
+                                             QObject *p_objParentForm, QString &p_strSendKeysOnActivate);
+    std::shared_ptr<clsDataForm> GetDataForm(const std::shared_ptr<clsDataSource> &p_objDS,
+                                             QObject *p_objParentForm = nullptr);
+    /// Shows the pending error through the library's error display, the
+    /// custom message (when not empty) as its text.
+    void ShowException(const QString &sCustomMsg = {});
+    /// Grid settings defined on the INI file (the forms INI file for an
+    /// empty one), table and context.
+    std::shared_ptr<clsGridSetting> GetGridSetting(const QString &p_strINIFile, const QString &p_strTableName = {},
+                                                   const QString &p_strContextName = {});
+
+    // The shared settings: a let on an object other than the default writes
+    // the value through to the default too.
+    bool UseExendedForms() const { return m_useExtendedForms; }
+    void setUseExendedForms(bool value);
+    bool SeparateEssentialFields() const { return m_separateEssentialFields; }
+    void setSeparateEssentialFields(bool value);
+    /// The font name the library's forms give themselves; empty keeps theirs.
+    QString ApplicationFontName() const { return m_fontName; }
+    void setApplicationFontName(const QString &value);
+    /// Points added to the designed font sizes; 0 keeps them.
+    float ApplicationFontSize() const { return m_fontSize; }
+    void setApplicationFontSize(float value);
+    bool DisableExtendedFunctions() const { return m_disableExtendedFunctions; }
+    void setDisableExtendedFunctions(bool value);
+    /// ApplicationFontName and ApplicationFontSize under their other names.
+    QString DefaultFontName() const { return ApplicationFontName(); }
+    void setDefaultFontName(const QString &value) { setApplicationFontName(value); }
+    float DefaultFontSize() const { return ApplicationFontSize(); }
+    void setDefaultFontSize(float value) { setApplicationFontSize(value); }
+    bool AllFieldsInMainGroup() const { return m_allFieldsInMainGroup; }
+    void setAllFieldsInMainGroup(bool value);
+
+    /// modGlobal's connection-string composition and split.
+    QString ConnectionStringBuild(const QString &p_strBaseConnectionString, const QString &p_strUserID,
+                                  const QString &p_strPassword, const QString &p_strUserSchema = {},
+                                  bool p_blnEncryptedPwd = false, Kestrel_DatabaseType p_DatabaseType = krxtUnknown,
+                                  const QString &p_strDatabasePassword = {}) const;
+    /// Fills the outputs whose keys the string holds; the others keep their values.
+    void ConnectionStringSplit(const QString &p_strCustomConnectionString, QString &p_strBaseConnectionString,
+                               QString &p_strUserID, QString &p_strPassword, QString &p_strUserSchema,
+                               Kestrel_DatabaseType &p_DatabaseType, QString &p_strDatabasePassword) const;
+
+    /// The function collection, shared with the default entry object.
+    std::shared_ptr<clsDefFormFunctions> GetFunctions() const { return m_functions; }
+    /// The full path of the forms library's file.
+    QString GetModuleFileName() const;
+    /// The forms library's configuration file.
+    QString GetFormINIFilePath() const;
+    std::shared_ptr<clsKestrelForm> ThisObj() { return shared_from_this(); }
+
+    // Settings of this object alone.
+    bool HelpEditMode() const { return m_helpEditMode; }
+    void setHelpEditMode(bool value) { m_helpEditMode = value; }
+    bool RelativeBaseFilePathLock() const { return m_relativeBaseFilePathLock; }
+    void setRelativeBaseFilePathLock(bool value) { m_relativeBaseFilePathLock = value; }
+
+    /// The Internet transfer control of the hidden support window, which is
+    /// loaded (hidden) on first use.
+    QObject *GetInetControl();
+
+private:
+    void CopySettingsFrom(const clsKestrelForm &source);
+
+    bool m_useExtendedForms = false;
+    bool m_separateEssentialFields = false;
+    QString m_fontName;
+    float m_fontSize = 0;
+    bool m_disableExtendedFunctions = false;
+    bool m_allFieldsInMainGroup = true;
+    std::shared_ptr<clsDefFormFunctions> m_functions;
+    bool m_helpEditMode = false;
+    bool m_relativeBaseFilePathLock = false;
+};
+
+} // namespace kforms

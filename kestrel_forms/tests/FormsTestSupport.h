@@ -1,0 +1,80 @@
+#pragma once
+
+// What the forms library's widget tests share: acting on a window once it is
+// on screen (most windows of the library are modal, so the test acts from
+// inside their loop), and the user's folders and prompts of one test.
+
+#include "ui/runtime/Prompts.h"
+
+#include "testing/ScopedEnvironment.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace kftest {
+
+/// Runs `act` once a visible top-level window of class T is on screen (a
+/// modal window shows from inside the call that the test makes next). A
+/// window still open after `act` fails the test and is closed.
+template <class T>
+void whenShown(std::function<void(T &)> act, int attemptsLeft = 200)
+{
+    QTimer::singleShot(attemptsLeft == 200 ? 0 : 10, [act = std::move(act), attemptsLeft]() mutable {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *window = qobject_cast<T *>(w);
+            if (!window || !window->isVisible()) continue;
+            QPointer<T> alive(window);
+            act(*window);
+            if (alive && alive->isVisible()) {
+                ADD_FAILURE() << "the window " << alive->objectName().toStdString() << " is still open";
+                alive->hide();
+            }
+            return;
+        }
+        if (attemptsLeft > 0) whenShown<T>(std::move(act), attemptsLeft - 1);
+        else ADD_FAILURE() << "the window did not show";
+    });
+}
+
+/// Runs `act` once `window` is on screen; the window still open after it
+/// fails the test and is closed.
+inline void whenVisible(QWidget &window, std::function<void()> act, int attemptsLeft = 200)
+{
+    QPointer<QWidget> target(&window);
+    QTimer::singleShot(attemptsLeft == 200 ? 0 : 10, [target, act = std::move(act), attemptsLeft]() mutable {
+        if (!target) return;
+        if (!target->isVisible()) {
+            if (attemptsLeft > 0) whenVisible(*target, std::move(act), attemptsLeft - 1);
+            else ADD_FAILURE() << "the window did not show";
+            return;
+        }
+        act();
+        if (target && target->isVisible()) {
+            ADD_FAILURE() << "the window " << target->objectName().toStdString() << " is still open";
+            target->hide();
+        }
+    });
+}
+
+/// The user's folders in a temporary folder and a fresh recording of the
+/// prompts, for one test.
+class UserScope : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        prompts = std::make_shared<ui::RecordingPrompts>();
+        ui::setPrompts(prompts);
+    }
+
+    quorviktest::ScopedUserFolders folders;
+    std::shared_ptr<ui::RecordingPrompts> prompts;
+};
+
+} // namespace kftest
