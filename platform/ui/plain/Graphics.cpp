@@ -81,11 +81,15 @@ void Line::setPoints(double x1, double y1, double x2, double y2)
 
 void Line::place()
 {
-    // The widget covers the line with room for the pen on every side.
+    // The widget covers the line with room for the pen on every side,
+    // whichever way it is drawn (a rectangle of two points given right to
+    // left, normalised, would leave out both end pixels).
     const int pad = BorderWidth();
     const QPoint a(twipsToPixelsX(m_x1), twipsToPixelsY(m_y1));
     const QPoint b(twipsToPixelsX(m_x2), twipsToPixelsY(m_y2));
-    setGeometry(QRect(a, b).normalized().adjusted(-pad, -pad, pad + 1, pad + 1));
+    const QRect ends(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                     QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+    setGeometry(ends.adjusted(-pad, -pad, pad + 1, pad + 1));
     update();
 }
 

@@ -94,6 +94,9 @@ const ControlDesign kEveryKind[] = {
     {"flx", kind::MSFlexGrid, {6600, 5200, 1500, 800}},
     {"hflx", kind::MSHFlexGrid, {8200, 5200, 1500, 800}},
     {"dcb", kind::DataCombo, {6600, 6100, 1500, 315}},
+    // A line's four numbers are its ends, drawn here right to left: it covers
+    // them with a pixel's room for its pen on each side.
+    {"lin", kind::Line, {4500, 6300, 3127.5, 7200}},
 };
 const PlaceCase kEveryPlace[] = {
     {"lbl", {8, 8, 428, 17}},      {"txt", {0, 1, 1, 2}},          {"cmd", {8, 6, 80, 26}},
@@ -104,7 +107,7 @@ const PlaceCase kEveryPlace[] = {
     {"ts", {200, 350, 200, 100}},  {"prg", {6, 453, 200, 16}},     {"mv", {440, 8, 200, 160}},
     {"fil", {440, 173, 100, 67}},  {"dir", {547, 173, 100, 67}},   {"msk", {440, 247, 100, 21}},
     {"upd", {547, 247, 17, 21}},   {"dg", {440, 273, 200, 67}},    {"flx", {440, 347, 100, 53}},
-    {"hflx", {547, 347, 100, 53}}, {"dcb", {440, 407, 100, 21}},
+    {"hflx", {547, 347, 100, 53}}, {"dcb", {440, 407, 100, 21}},   {"lin", {207, 419, 96, 64}},
 };
 static_assert(std::size(kEveryPlace) == std::size(kEveryKind));
 
