@@ -22,8 +22,8 @@ bool hasField(const ado::RecordsetPtr &rs, const QString &name) { return rs && r
 
 /// The steps of the test once the name is not a field of the recordset, with
 /// ExcludeAllSysField or only-if-loaded set and the segments to be tested.
-bool otherWays(const clsDataSource &ds, QString name, ado::FieldPtr &field, std::shared_ptr<clsDefColumn> &column,
-               QString &foundSegments, const ado::RecordsetPtr &rs)
+bool otherWays(const clsDataSource &ds, QString name, bool onlyLoaded, ado::FieldPtr &field,
+               std::shared_ptr<clsDefColumn> &column, QString &foundSegments, const ado::RecordsetPtr &rs)
 {
     const auto &d = Access::d(ds);
     if (DSI::ColExistCustomSegmentsInternal(const_cast<clsDataSource &>(ds), name, foundSegments, rs, false, column))
@@ -56,7 +56,8 @@ bool otherWays(const clsDataSource &ds, QString name, ado::FieldPtr &field, std:
             if (node.reference->MultipleReferences()) return false;
             return again(node.reference->LinkedContainerOID()->Name(), false, true);
         case dpntRedefined:
-            return again(node.column->Name(), false, true);
+            // The column itself, asked as strictly as the path was.
+            return again(node.column->Name(), onlyLoaded, true);
         case dpntContainer:
         case dpntChild:
             return again(table->OIDColumnName(), false, true);
@@ -106,7 +107,7 @@ bool DSI::ColExistInternalEx(const DS &ds, const QString &name, bool onlyLoaded,
             column = ds.ColField(name);
             return false;
         }
-        return otherWays(ds, name, field, column, foundSegments, record);
+        return otherWays(ds, name, onlyLoaded, field, column, foundSegments, record);
     } catch (const com::ComError &e) {
         if (e.number() == int32_t(0x80040000u + krxrGetFieldValueError)) throw;
         return false;

@@ -360,8 +360,9 @@ void DSI::WriteColumn(DS &ds, const QString &name, const std::shared_ptr<clsDefC
             } else {
                 if (nothing(*written) && column && datasource::initialValue(*table, *column, newValue))
                     written = &newValue;
-                if (column && (column->dataType() == krxdTextFileEmbedded
-                               || column->dataType() == krxdImageFileEmbedded)) {
+                // Told to leave the files alone, the data source stores the text only.
+                if (column && !d.ignoreEmbeddedFilesCopy
+                    && (column->dataType() == krxdTextFileEmbedded || column->dataType() == krxdImageFileEmbedded)) {
                     newValue = ManageEmbeddedFile(ds, column, oldValue, *written);
                     written = &newValue;
                 }

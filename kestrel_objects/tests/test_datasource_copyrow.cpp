@@ -537,7 +537,12 @@ TEST_P(CopyRow, AFileColumnBringsItsFileIntoTheDestinationsStoreAndAPathColumnOn
         if (copies) {
             EXPECT_EQ(copied.readAll(), QByteArray("scheda di C1"));
         }
-        EXPECT_EQ(column(QStringLiteral("SELECT Scheda FROM Clienti")), QStringList({"c1.txt"}));
+        // A destination that leaves files alone takes the text naming the
+        // source's file by its folders, which reads as the same file.
+        const bool named = c.destinationIgnores && !*c.forced;
+        EXPECT_EQ(column(QStringLiteral("SELECT Scheda FROM Clienti")),
+                  QStringList(named ? QStringLiteral("Clienti/Scheda/c1.txt") : QStringLiteral("c1.txt")));
+        EXPECT_EQ(QDir::cleanPath(to->ColValueFileName(QStringLiteral("Scheda"))), QDir::cleanPath(copied.fileName()));
         EXPECT_EQ(column(QStringLiteral("SELECT Percorso FROM Clienti")), QStringList({"contratti/c1.pdf"}));
         EXPECT_FALSE(QDir(destinationFiles.path() + QStringLiteral("/contratti")).exists()) << "a path column copies no file";
         EXPECT_TRUE(card.exists()) << "the source's file stays";

@@ -196,4 +196,26 @@ TEST_P(DataSourceFiles, PathsOfTheColumnsUnderTheBaseFolder)
     EXPECT_EQ(stored("Scansioni", "P2"), QString());
 }
 
+// A data source told to leave the files alone (a copy that brings its files
+// by itself, a repair of stored names) writes file columns as plain texts:
+// nothing is copied, renamed, asked or deleted, now or at the write.
+TEST_P(DataSourceFiles, WithFileCopyingOffAFileColumnIsWrittenAsItsTextAlone)
+{
+    const QStringList documentsBefore = kotest::folderContents(documents()), scansBefore = kotest::folderContents(scans());
+    auto p1 = file(QStringLiteral("P1"));
+    p1->setIgnoreEmbeddedFilesCopy(true);
+    notifications->questions.clear();
+
+    p1->setColValue(QStringLiteral("Scansioni"), Variant(QStringLiteral("scan*.tif")));  // a group renamed
+    p1->setColValue(QStringLiteral("Documento"), Variant::null());                       // a file removed
+    EXPECT_EQ(p1->ColValueStr(QStringLiteral("Scansioni")).trimmed(), QStringLiteral("scan*.tif"));
+    p1->UpdateRow();
+
+    EXPECT_TRUE(notifications->questions.isEmpty()) << notifications->questions.join('|').toStdString();
+    EXPECT_EQ(kotest::folderContents(documents()), documentsBefore);
+    EXPECT_EQ(kotest::folderContents(scans()), scansBefore);
+    EXPECT_EQ(stored("Scansioni", "P1"), QStringLiteral("scan*.tif"));
+    EXPECT_EQ(stored("Documento", "P1"), QStringLiteral("<null>"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DataSourceFiles, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

@@ -84,6 +84,28 @@ TEST_P(DataSourceSegments, ACustomColumnIsFoundByItsSegmentsInTheRowsRead)
     }
 }
 
+// Counting only what the rows read hold, a custom column named with its
+// table in front is there only when its segments are, as it is named alone.
+TEST_P(DataSourceSegments, OnlyTheRowsReadCountForACustomColumnNamedWithItsTable)
+{
+    struct Case {
+        const char *fields, *name;
+        bool found;
+    };
+    const Case cases[] = {
+        {"Prefisso,Numero", "Codici.Codice", true},
+        {"Prefisso", "Codici.Codice", false},
+        {"Prefisso", "Codice", false},
+        {"Prefisso", "Codici.Prefisso", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.fields) + " / " + c.name);
+        auto ds = reading(QLatin1String(c.fields));
+
+        EXPECT_EQ(ds->ColExistRecordEx(QLatin1String(c.name), true, true), c.found);
+    }
+}
+
 TEST_P(DataSourceSegments, AFilterOnTheColumnOfRowsReadWithoutItComparesItsSegments)
 {
     auto ds = reading(QStringLiteral("Prefisso,Numero,Nota"));
