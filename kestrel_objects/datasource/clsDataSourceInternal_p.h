@@ -171,6 +171,13 @@ public:
     static void ShareDataByReference(DS &ds, const SharedDataArgs &args);
     static void ShareDataByClone(DS &ds, const SharedDataArgs &args);
     static void AttachOwnRecordset(DS &ds, const ado::RecordsetPtr &rs);
+    /// Leaves the counters of the recordset family the data source is in,
+    /// telling whether it was counted as a clone and as the holder.
+    static void LeaveRecordsetCounters(DS &ds, bool &wasClone, bool &wasHolder);
+    /// Takes `rs` as its own recordset in place of the one held, which is
+    /// let go as closing the data lets it go, with nothing else of a close
+    /// (no events, locks, transactions or links touched).
+    static void ExchangeOwnRecordset(DS &ds, const ado::RecordsetPtr &rs);
     /// The new data source may take this one's open data.
     static bool CanShareDataWith(DS &ds, DS &newDS, bool includeChanging);
     /// Updates the counters of the recordset family (error 113 when a second
