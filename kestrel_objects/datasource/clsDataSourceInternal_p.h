@@ -517,6 +517,17 @@ public:
     /// wrote since it was read (126, naming the user, computer and time).
     /// Without `testNeeded` a row this connection has locked is not compared.
     static void TestRowEditedByOthers(DS &ds, bool testNeeded);
+    /// Raises the concurrent-change error (126): who changed the row and
+    /// when, and `signatureText`; without anyone or any change of the table
+    /// to name, only when `evenUnnamed`.
+    static void ReportRowChangedByOthers(DS &ds, const QString &signatureText, double stored, bool evenUnnamed);
+    /// What an UPDATE of an edited row adds to its criteria so that it finds
+    /// the row only with the signature it was read with; empty for a table
+    /// or a selection without signatures.
+    static QString SignatureWriteGuard(DS &ds, const ado::RecordsetPtr &record);
+    /// The write of an edited row found its row no more as it was read:
+    /// raises 126 naming the other workstation, or 113 for a row gone.
+    static void RefuseWriteOverChange(DS &ds);
     /// The value as a literal of the connection's DBMS, as stored.
     static QString ColValueForQueryDB(const DS &ds, const QString &name);
 
