@@ -23,7 +23,7 @@ using vy::kind::ctlVyCommand;
 
 const ui::FormDesign kForm = {
     .Caption = "Cerca in",
-    .Width = 3840,
+    .Width = 3960,
     .Height = 1500,
     .Font = {"MS Sans Serif", 8.25},
     .BorderStyle = ui::vbFixedToolWindow,
@@ -32,13 +32,13 @@ const ui::FormDesign kForm = {
 };
 
 const ui::ControlDesign kControls[] = {
-    {"lblFieldName", Label, {120, 90, 3600, 435}, {.Font = {.Bold = true}}},
-    {"txtSearch", TextBox, {120, 540, 3600, 315}, {.TabIndex = 0, .BackColor = 0xC0FFFF, .ForeColor = 0xFF0000}},
-    {"chkInternal", CheckBox, {120, 1035, 1230, 255},
+    {"lblFieldName", Label, {120, 90, 3720, 435}, {.Font = {.Bold = true}}},
+    {"txtSearch", TextBox, {120, 540, 3720, 315}, {.TabIndex = 0, .BackColor = 0xC0FFFF, .ForeColor = 0xFF0000}},
+    {"chkInternal", CheckBox, {120, 1035, 1440, 255},
      {.Caption = " [F2] &Intern.", .ToolTipText = "Cerca anche all'interno delle stringhe", .TabIndex = 3,
       .Enabled = false}},
-    {"cmdOK", ctlVyCommand, {1440, 990, 0, 0}, {.Caption = "&Ok", .TabIndex = 1, .Default = true, .Look = vy::ictSmallBase}},
-    {"cmdNext", ctlVyCommand, {2370, 990, 0, 0},
+    {"cmdOK", ctlVyCommand, {1620, 990, 0, 0}, {.Caption = "&Ok", .TabIndex = 1, .Default = true, .Look = vy::ictSmallBase}},
+    {"cmdNext", ctlVyCommand, {2520, 990, 0, 0},
      {.Caption = "&Successivo [F3]", .TabIndex = 2, .Visible = false, .Look = vy::ictSmallBaseLong}},
 };
 

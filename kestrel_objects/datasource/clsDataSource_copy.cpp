@@ -74,7 +74,7 @@ bool beginOwnTransaction(clsConnection &source, clsConnection &destination)
 {
     if (source.TransStarted()) return false;
     const int16_t levels = destination.TransStartedCount();
-    destination.BeginTrans(false);
+    clsConnectionInternal::BeginAllOrNothing(destination);
     return destination.TransStartedCount() > levels;
 }
 

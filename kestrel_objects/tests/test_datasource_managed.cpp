@@ -115,6 +115,27 @@ TEST_P(ManagedContainers, ACollectedLineHearsItsArticlesChangeAndIsWrittenWithIt
               QStringLiteral("Rinominato"));
 }
 
+TEST_P(ManagedContainers, ClosingTheDataOfAChangingArticleCancelsItsChangeAndTheLineFollowsTheCancel)
+{
+    auto article = onArticle(QStringLiteral("A011"));
+    ASSERT_TRUE(article->RowFirst());
+    auto collected = line(1, 1);
+    collect(*article, collected);
+    QStringList heard;
+    listen(collected, heard);
+    article->setColValue(QStringLiteral("Descrizione"), Variant(QStringLiteral("Chiuso")));
+    ASSERT_TRUE(collected->RowEditing());
+    heard.clear();
+
+    article->CloseData();
+
+    EXPECT_TRUE(heard.contains(QStringLiteral("update Articolo A011"))) << heard.join(u',').toStdString();
+    EXPECT_FALSE(collected->RowEditing()) << "the line's edit ends with the article's";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Descrizione FROM Articoli WHERE Codice = 'A011'")).toString(),
+              QStringLiteral("Articolo 290"));
+    EXPECT_EQ(article->DataIntegrityObjectManagedCount(), 0) << "and is let go with the data";
+}
+
 TEST_P(ManagedContainers, OnlyContainersOfAFollowingReferenceWithARowHearAndTheProgramCountsThem)
 {
     auto article = onArticle(QStringLiteral("A011"));

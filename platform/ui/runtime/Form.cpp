@@ -31,6 +31,8 @@ struct Form::State {
     bool placed = false;
     bool focusGiven = false;
     QEventLoop *modalLoop = nullptr;
+    /// The frame the window had when last seen on screen.
+    QMargins lastFrame;
 };
 
 namespace {
@@ -192,8 +194,18 @@ void Form::setEnterAsTab(bool on) { d->enterAsTab = on; }
 
 QMargins Form::frameMargins() const
 {
+    // The place and size are the frame's: before the platform made the
+    // window its frame is unknown, and a form placed or measured in its Load
+    // would be off by the frame once shown. Making the (hidden) window
+    // changes nothing else.
+    if (isWindow() && !windowHandle()) const_cast<Form *>(this)->create();
     const QWindow *w = windowHandle();
-    return w ? w->frameMargins() : QMargins();
+    if (!w) return d->lastFrame;
+    // A hidden window may report no frame; the frame it had on screen is
+    // the one it will have when shown again.
+    const QMargins frame = w->frameMargins();
+    if (!frame.isNull()) d->lastFrame = frame;
+    return frame.isNull() ? d->lastFrame : frame;
 }
 
 double Form::Left() const { return pixelsToTwipsX(geometry().x() - frameMargins().left()); }
@@ -210,10 +222,6 @@ void Form::setHeight(double twips) { Move(Left(), Top(), -1, twips); }
 
 void Form::Move(double left, double top, double width, double height)
 {
-    // The place and size are the frame's: before the platform made the
-    // window its frame is unknown, and a form placed in its Load would
-    // grow and shift by the frame when it is shown.
-    if (isWindow() && !windowHandle()) create();
     const QMargins frame = frameMargins();
     QSize outer = outerSize(size(), frame);
     if (width >= 0) outer.setWidth(twipsToPixelsX(width));
