@@ -166,8 +166,8 @@ frmDataGrid::frmDataGrid(QWidget *owner) : ui::Form(owner)
     cmdCancel = ui::control<vy::ctlVyCommand>(this, "cmdCancel");
     imgSplitterV = ui::control<ui::PictureBox>(this, "imgSplitterV");
     pnlBottom = ui::control<ui::PictureBox>(this, "pnlBottom");
-    fmNumElements = ui::control<QFrame>(this, "fmNumElements");
-    frmWaiting = ui::control<QFrame>(this, "frmWaiting");
+    fmNumElements = ui::control<ui::Frame>(this, "fmNumElements");
+    frmWaiting = ui::control<ui::Frame>(this, "frmWaiting");
     lblNumElements = ui::control<QLabel>(this, "lblNumElements");
     imgHourglass = ui::control<QLabel>(this, "imgHourglass");
     lnTop = ui::control<ui::Line>(this, "lnTop");

@@ -40,6 +40,7 @@ class itfProgress;
 namespace ui {
 class CommandButton;
 class DataGrid;
+class Frame;
 class Line;
 class MenuArray;
 class MenuItem;
@@ -206,7 +207,7 @@ private:
     ui::Toolbar *tbCustomGrid;
     vy::ctlVyCommand *cmdStop, *cmdSelect, *cmdCancel;
     ui::PictureBox *imgSplitterV, *pnlBottom;
-    QFrame *fmNumElements, *frmWaiting;
+    ui::Frame *fmNumElements, *frmWaiting;
     QLabel *lblNumElements, *imgHourglass;
     ui::Line *lnTop, *lnButtons;
     ui::TimerControl *tmFunc, *tmHourglass, *tmToMuchSignal;
