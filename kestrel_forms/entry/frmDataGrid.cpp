@@ -86,7 +86,7 @@ const ui::ControlDesign kControls[] = {
       .TabStop = false, .Style = ui::vbButtonGraphical, .BackColor = 0xC0C0C0}},
     {"dgView", DataGrid, {90, 570, 8805, 3165}, {.TabIndex = 1}},
     {"cmdGridSetting", CommandButton, {60, 540, 345, 255},
-     {.Caption = "@", .Font = {"Webdings", 8.25}, .ToolTipText = "Impostazioni Griglia", .TabStop = false,
+     {.Caption = "6", .Font = {"Webdings", 6.75}, .ToolTipText = "Impostazioni Griglia", .TabStop = false,
       .Style = ui::vbButtonGraphical}},
     {"cmdStop", ctlVyCommand, {90, 570, 315, 315},
      {.Caption = "r", .Font = {"Webdings", 12, true}, .ToolTipText = "Interrompe l'operazione in corso",
@@ -96,11 +96,11 @@ const ui::ControlDesign kControls[] = {
     {"lnTop", Line, {90, 555, 8895, 555}, {.ForeColor = kWhite}},
     {"pnlBottom", PictureBox, {0, 3735, 8985, 945},
      {.TabIndex = 2, .Align = ui::vbAlignBottom, .BorderStyle = 0, .BackColor = kPanelGrey}},
-    {"lnButtons", Line, {0, 15, 9360, 15}, {.Container = "pnlBottom", .ForeColor = kWhite}},
+    {"lnButtons", Line, {15, 15, 9360, 15}, {.Container = "pnlBottom", .ForeColor = kWhite}},
     {"cmdSelect", ctlVyCommand, {120, 60, 1485, 465},
      {.Caption = "Conferma", .Font = {"Times New Roman", 11.25, true}, .ToolTipText = "Seleziona il record corrente, [Invio]",
       .Container = "pnlBottom", .Look = vy::ictBigBase}},
-    {"cmdCancel", ctlVyCommand, {120, 510, 1485, 405},
+    {"cmdCancel", ctlVyCommand, {120, 525, 1485, 405},
      {.Caption = "Esci", .Font = {"Times New Roman", 11.25, true, true}, .ToolTipText = "Uscita ([Esc])",
       .Container = "pnlBottom", .Look = vy::ictBigBase}},
     {"frmWaiting", Frame, {1710, 210, 585, 555},
@@ -506,7 +506,9 @@ void frmDataGrid::Form_Resize()
     } else {
         grid.width = ScaleWidth() - 2 * grid.left;
         ui::setTwipsGeometry(dgView, grid);
-        lnButtons->setPoints(lnButtons->X1(), lnButtons->Y1(), ScaleWidth() - 2 * lnButtons->X1(), lnButtons->Y2());
+        // The line's last point is a pixel of its own: it ends one pixel short.
+        lnButtons->setPoints(lnButtons->X1(), lnButtons->Y1(),
+                             ScaleWidth() - 2 * lnButtons->X1() - ui::screenTwipsPerPixelX(), lnButtons->Y2());
         ui::TwipsRect bar = ui::twipsGeometry(ctlShortSearch);
         bar.top = (grid.top - bar.height) / 2;
         if (m_blnEnableToolMenu) {

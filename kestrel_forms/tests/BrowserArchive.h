@@ -31,6 +31,9 @@
 #include "ado/engine/Engine.h"
 #include "testing/MariaDbTestServer.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -125,6 +128,11 @@ protected:
         cn->ConnectEx(connectionString, {}, {}, {}, GetParam().kind);
         db = clsKestrel::DefineDatabase(std::make_shared<BrowserDefinition>(), QStringLiteral("Negozio"));
         db->DB_CheckUpdate(*cn);
+        // The library keeps its configuration folder for the run: each test
+        // starts with no grid settings of an earlier one.
+        const QFileInfo settings(db->GetDefaultINIFile());
+        QDir().mkpath(settings.absolutePath());
+        QFile::remove(settings.absoluteFilePath());
         prompts = std::make_shared<ui::RecordingPrompts>();
         ui::setPrompts(prompts);
         keyboard = std::make_shared<ui::FakeKeyboardState>();
