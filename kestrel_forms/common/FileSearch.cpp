@@ -37,10 +37,17 @@ int32_t attributesOf(const QFileInfo &info)
 
 } // namespace
 
+// Keys compare without regard to case, as the old collection's keys did.
+std::vector<QString>::const_iterator Files::findKey(const QString &key) const
+{
+    if (key.isEmpty()) return m_keys.end();
+    return std::find_if(m_keys.begin(), m_keys.end(),
+                        [&](const QString &k) { return k.compare(key, Qt::CaseInsensitive) == 0; });
+}
+
 FilePtr Files::Add(const QString &fileNameFull, const QString &key)
 {
-    if (!key.isEmpty() && std::find(m_keys.begin(), m_keys.end(), key) != m_keys.end())
-        com::raiseError(com::vbErrKeyExists);
+    if (findKey(key) != m_keys.end()) com::raiseError(com::vbErrKeyExists);
     auto file = std::make_shared<File>();
     file->setFileNameFull(fileNameFull);
     m_items.push_back(file);
@@ -51,8 +58,7 @@ FilePtr Files::Add(const QString &fileNameFull, const QString &key)
 size_t Files::indexOf(const com::Variant &indexOrKey) const
 {
     if (indexOrKey.isString()) {
-        const QString &key = indexOrKey.rawString();
-        const auto it = key.isEmpty() ? m_keys.end() : std::find(m_keys.begin(), m_keys.end(), key);
+        const auto it = findKey(indexOrKey.rawString());
         if (it == m_keys.end()) com::raiseError(com::vbErrInvalidCall);
         return size_t(it - m_keys.begin());
     }
@@ -81,8 +87,10 @@ void FileSearch::SearchFiles(const QString &filePath, const QString &fileName, b
 
 void FileSearch::SearchFilesEx(const QString &filePath, const QString &fileName, bool recursive, bool)
 {
+    // A final "\" is the separator written the old way.
     QString folder = filePath;
-    if (!folder.endsWith(QLatin1Char('\\')) && !folder.endsWith(QLatin1Char('/'))) folder += QDir::separator();
+    if (folder.endsWith(QLatin1Char('\\'))) folder.chop(1);
+    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
     const QDir dir(folder);
     if (!dir.exists()) return;
 

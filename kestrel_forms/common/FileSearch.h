@@ -9,6 +9,7 @@
 //
 // Every search appends to the same Files; nothing empties it. Files of
 // subfolders come before the files of the folder that holds them.
+// Keys compare without regard to case.
 // Errors: Item and Remove of a position outside raise Subscript out of range
 // (9), of a missing key Invalid procedure call (5); Add under a key already
 // present raises 457.
@@ -90,6 +91,7 @@ public:
 
 private:
     size_t indexOf(const com::Variant &indexOrKey) const;
+    std::vector<QString>::const_iterator findKey(const QString &key) const;
     std::vector<FilePtr> m_items;
     std::vector<QString> m_keys;
 };

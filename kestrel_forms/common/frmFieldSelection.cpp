@@ -1,5 +1,7 @@
 #include "kestrel_forms/common/frmFieldSelection.h"
 
+#include "kestrel_forms/common/modForm.h"
+
 #include "vy_command/VyCommandDesign.h"
 #include "vy_command/ctlVyCommand.h"
 
@@ -123,6 +125,7 @@ bool frmFieldSelection::ShowSelection(QWidget *parentForm, const FieldSource &so
                                       const QString &description, bool descendingEnabled)
 {
     try {
+        Load();
         if (const auto *table = std::get_if<std::shared_ptr<clsTable>>(&source)) {
             m_table = *table;
         } else {
@@ -268,6 +271,12 @@ QString frmFieldSelection::result() const
 }
 
 // --- events ------------------------------------------------------------------------
+
+void frmFieldSelection::Form_Load()
+{
+    modForm::ApplyDialogFont(this);
+    m_registry.clear();
+}
 
 void frmFieldSelection::Form_Activate() { UpdateCommands(); }
 

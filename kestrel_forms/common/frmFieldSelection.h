@@ -81,6 +81,7 @@ public:
     void UpdateCommands();
 
 protected:
+    void Form_Load() override;
     void Form_Activate() override;
 
 private:

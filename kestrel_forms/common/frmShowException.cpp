@@ -16,10 +16,14 @@
 #include "ui/runtime/UiErrors.h"
 
 #include "com/ComError.h"
+#include "com/Runtime.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QStyle>
+
+#include <cerrno>
 
 namespace kforms {
 
@@ -92,6 +96,16 @@ QString cutLink(const QString &link, int length)
 }
 
 void reportFailure(const com::ComError &e) { ui::MsgBox(e.description(), ui::vbOKOnly, QStringLiteral("ERRORE")); }
+
+// Creates or replaces a text file of one line, in the ANSI code page; every
+// failure is raised, so that the user hears of a report that was not kept.
+void writeLine(const QString &path, const QString &line)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) ::modOSWinUtil::RaiseFileError(file);
+    const QByteArray bytes = vb::toAnsi(line + kCRLF);
+    if (file.write(bytes) != bytes.size() || !file.flush()) ::modOSWinUtil::RaiseFileError(file, errno);
+}
 
 } // namespace
 
@@ -203,7 +217,7 @@ void frmShowException::cmdSave_Click()
                != ui::vbYes)
         return;
     try {
-        modOSWinUtil::WriteTextFile(file, com::Variant(report(kCR) + kCRLF), false);
+        writeLine(file, report(kCR));
     } catch (const com::ComError &e) {
         reportFailure(e);
     }
@@ -213,7 +227,7 @@ void frmShowException::cmdBrowser_Click()
 {
     try {
         const QString page = BrowserPageFile();
-        modOSWinUtil::WriteTextFile(page, com::Variant(MessageText() + kCRLF), false);
+        writeLine(page, MessageText());
         modOSWinUtil::ShellExecuteFile(page, QStringLiteral("open"));
     } catch (const com::ComError &e) {
         reportFailure(e);

@@ -5,6 +5,8 @@
 
 #include "kestrel_forms/common/NotAvailable.h"
 #include "kestrel_forms/common/frmFieldSelection.h"
+#include "kestrel_forms/common/frmTextEdit.h"
+#include "kestrel_forms/common/frmTimeSetting.h"
 #include "kestrel_forms/common/modForm.h"
 #include "kestrel_forms/common/modForm_fields.h"
 #include "kestrel_forms/common/modForm_grid.h"
@@ -179,24 +181,40 @@ bool clsDataForm::EditSearch(std::shared_ptr<clsSearch> &p_objSearch, QWidget *p
 
 // ---- field tools ----------------------------------------------------------------------
 
-bool clsDataForm::ShowTimeSet(const com::Variant &, int32_t, int32_t, bool)
+bool clsDataForm::ShowTimeSet(const com::Variant &p_vntItem, int32_t p_nYPos, int32_t p_nXPos, bool p_blnReadOnly)
 {
     try {
-        raiseNotAvailable(QStringLiteral("frmTimeSetting"), QStringLiteral("SetDateTime"));
+        const auto column = m_dataSource->ColField(p_vntItem);
+        const com::Variant value = m_dataSource->ColValue(p_vntItem);
+        auto *dialog = new frmTimeSetting();
+        setCurrentForm(dialog);
+        const com::Variant chosen = dialog->SetDateTime(value, column->PresentationName(false), column->dataType(),
+                                                        m_parentForm, p_nYPos, p_nXPos, p_blnReadOnly);
+        if (chosen.isEmpty()) return false;
+        m_dataSource->setColValue(p_vntItem, chosen);
+        return true;
     } catch (const com::ComError &e) {
         modForm::ShowError(e);
+        return false;
     }
-    return false;
 }
 
-bool clsDataForm::ShowTextEdit(const com::Variant &, int32_t, int32_t, bool)
+bool clsDataForm::ShowTextEdit(const com::Variant &p_vntItem, int32_t p_nYPos, int32_t p_nXPos, bool p_blnReadOnly)
 {
     try {
-        raiseNotAvailable(QStringLiteral("frmTextEdit"), QStringLiteral("Edit"));
+        const auto column = m_dataSource->ColField(p_vntItem);
+        QString text = m_dataSource->ColValueStr(p_vntItem);
+        auto *dialog = new frmTextEdit();
+        setCurrentForm(dialog);
+        if (!dialog->Edit(text, QStringLiteral("Impostazione <") + column->PresentationName(false) + QLatin1Char('>'),
+                          column->dataType(), m_parentForm, p_nYPos, p_nXPos, p_blnReadOnly))
+            return false;
+        m_dataSource->setColValue(p_vntItem, com::Variant(text));
+        return true;
     } catch (const com::ComError &e) {
         modForm::ShowError(e);
+        return false;
     }
-    return false;
 }
 
 com::Variant clsDataForm::ShowFieldImaging(const QString &p_strFieldName, bool p_blnReadOnly,

@@ -3,6 +3,7 @@
 // and Esc.
 
 #include "kestrel_forms/common/frmFieldSelection.h"
+#include "kestrel_forms/entry/clsKestrelForm.h"
 
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
@@ -382,3 +383,27 @@ TEST_F(FieldSelection, TheDialogIsLaidOutWellAndKeptAsAPicture)
 }
 
 } // namespace
+
+// The dialog shows the font the program gave the forms library, sizes
+// grown by its increment; the symbol buttons keep their symbol font.
+TEST_F(FieldSelection, TheDialogTakesTheFormsLibrarysFontWhenItLoads)
+{
+    auto library = kforms::clsKestrelForm::New();
+    library->setDefaultFontName(QStringLiteral("Times New Roman"));
+    library->setDefaultFontSize(2);
+    QString fields;
+    QFont heading, list, symbols;
+
+    run(table("Articoli"), fields, false, [&] {
+        heading = ui::control<QLabel>(&dlg, "lblDescription")->font();
+        list = ui::controlNamed(&dlg, "lstUnselected")->font();
+        symbols = ui::controlNamed(&dlg, "cmdInclude")->font();
+        press(Qt::Key_Escape);
+    });
+
+    EXPECT_EQ(QFontInfo(heading).family(), "Liberation Serif");
+    EXPECT_TRUE(heading.bold()) << "the design's bold stays";
+    EXPECT_NEAR(list.pointSizeF(), 8.25 + 2, 0.01);
+    EXPECT_EQ(QFontInfo(list).family(), "Liberation Serif");
+    EXPECT_EQ(symbols.family(), "Webdings");
+}

@@ -88,6 +88,26 @@ TEST_F(FileSearchTest, FieldsOfAFileAndSearchesAddingUp)
     EXPECT_TRUE(names(files).contains(dir.path() + QStringLiteral("/README")));
 }
 
+TEST_F(FileSearchTest, TheFolderMayEndInEitherSeparatorAndHiddenFilesAreFound)
+{
+    write(QStringLiteral(".hidden.jpg"), "data");
+
+    for (const QString &given : {dir.path(), dir.path() + QLatin1Char('/'), dir.path() + QLatin1Char('\\')}) {
+        kforms::FileSearch search;
+        search.SearchFiles(given, QStringLiteral("*.jpg"), false);
+
+        QStringList found;
+        for (const auto &f : search.Files()) {
+            found << f->FileName();
+            EXPECT_EQ(f->FilePath(), dir.path() + QLatin1Char('/')) << given.toStdString();
+            const bool hidden = f->FileName().startsWith(QLatin1Char('.'));
+            EXPECT_EQ(bool(f->FileAttributes() & kforms::FILE_ATTRIBUTE_HIDDEN), hidden) << f->FileName().toStdString();
+        }
+        found.sort(Qt::CaseInsensitive);
+        EXPECT_EQ(found, QStringList({".hidden.jpg", "a.jpg", "b.JPG"})) << given.toStdString();
+    }
+}
+
 TEST_F(FileSearchTest, MissingFolderAddsNothing)
 {
     kforms::FileSearch search;
@@ -104,7 +124,9 @@ TEST(FilesCollection, PositionsKeysAndTheirErrors)
 
     EXPECT_EQ(files.Item(com::Variant(QStringLiteral("C")))->FileNameFull(), QStringLiteral("/x/c"));
     EXPECT_EQ(files.Item(2)->FileNameFull(), QStringLiteral("/x/b"));
-    EXPECT_EQ(errorNumberOf([&] { files.Add(QStringLiteral("/x/d"), QStringLiteral("A")); }), com::vbErrKeyExists);
+    EXPECT_EQ(files.Item(com::Variant(QStringLiteral("c")))->FileNameFull(), QStringLiteral("/x/c"))
+        << "keys compare without regard to case";
+    EXPECT_EQ(errorNumberOf([&] { files.Add(QStringLiteral("/x/d"), QStringLiteral("a")); }), com::vbErrKeyExists);
     EXPECT_EQ(errorNumberOf([&] { files.Item(4); }), com::vbErrSubscript);
     EXPECT_EQ(errorNumberOf([&] { files.Item(QStringLiteral("Z")); }), com::vbErrInvalidCall);
 

@@ -47,6 +47,9 @@ public:
     /// Behind the direct statements, for the data sources' own writes.
     static ado::RecordsetPtr ExecuteQueryDirectInternal(clsConnection &cn, const QString &query,
                                                         bool useSystemConnection);
+    /// A direct statement that tells how many rows it changed (a data
+    /// source's write that must find its row as it was read).
+    static int32_t ExecuteCountedInternal(clsConnection &cn, const QString &query, bool useSystemConnection);
     /// Behind every query: refuses on a closed connection, records the query,
     /// and opens it through the provider of a custom connection or the data layer.
     static ado::RecordsetPtr GetRecordsetInternal(clsConnection &cn, const QString &query,
@@ -59,6 +62,11 @@ public:
 
     /// Counts one row written or deleted; returns the new count.
     static int32_t AddTransUpdate(clsConnection &cn);
+    /// Begins the transaction of an operation that is all or nothing (a row
+    /// deleted with what depends on it, a selection deleted or copied): as
+    /// BeginTrans, and forced where the connection keeps transactions off
+    /// though its provider has them.
+    static void BeginAllOrNothing(clsConnection &cn);
     static void NewTransID(clsConnection &cn);
     /// Keeps what the open transaction reads next of the progressive numbers
     /// named `name` (table and column) from other workstations until it ends:

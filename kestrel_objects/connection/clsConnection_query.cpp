@@ -58,23 +58,54 @@ com::DispatchPtr clsConnection::ExecuteQueryDirectExObj(const QString &p_strQuer
     return ExecuteQueryDirectEx(p_strQueryText, p_objForTable);
 }
 
+namespace {
+
+/// The statement as the DBMS of the connection takes it.
+QString directStatement(const clsConnection &cn, const QString &query)
+{
+    if (!kestrel::sqlDialect(cn.ProviderType()).deleteStar && query.left(13).toUpper() == QLatin1String("DELETE * FROM"))
+        return QStringLiteral("DELETE FROM") + query.mid(13);
+    return query;
+}
+
+/// A failed direct statement names itself, once.
+[[noreturn]] void raiseDirectFailure(const com::ComError &e, const QString &statement)
+{
+    const QString tail = QLatin1Char('[') + statement + QLatin1Char(']');
+    if (e.number() == modGlobal::kCancelledErrorNumber || e.number() == modGlobal::kMessageErrorNumber
+        || e.description().endsWith(tail))
+        throw e;
+    throw modGlobal::ErrorWithDescription(e, e.description() + QStringLiteral(", DIRECT QUERY ERROR ") + tail);
+}
+
+} // namespace
+
 ado::RecordsetPtr clsConnectionInternal::ExecuteQueryDirectInternal(clsConnection &cn, const QString &query,
                                                                   bool useSystemConnection)
 {
     auto &d = cn.d;
-    QString statement = query;
-    if (!kestrel::sqlDialect(d->providerType).deleteStar
-        && statement.left(13).toUpper() == QLatin1String("DELETE * FROM"))
-        statement = QStringLiteral("DELETE FROM") + statement.mid(13);
+    const QString statement = directStatement(cn, query);
     try {
         return GetRecordsetInternal(cn, statement, nullptr, QString(), nullptr, d->queryModeAsync ? vybTrue : vybFalse,
                                     useSystemConnection, false);
     } catch (const com::ComError &e) {
-        const QString tail = QLatin1Char('[') + statement + QLatin1Char(']');
-        if (e.number() == modGlobal::kCancelledErrorNumber || e.number() == modGlobal::kMessageErrorNumber
-            || e.description().endsWith(tail))
-            throw;
-        throw modGlobal::ErrorWithDescription(e, e.description() + QStringLiteral(", DIRECT QUERY ERROR ") + tail);
+        raiseDirectFailure(e, statement);
+    }
+}
+
+int32_t clsConnectionInternal::ExecuteCountedInternal(clsConnection &cn, const QString &query, bool useSystemConnection)
+{
+    const QString statement = directStatement(cn, query);
+    try {
+        beginOperation(cn, QStringLiteral("ExecuteCountedInternal"));
+        if (modLibTools::IsTraceEnabled())
+            modLibTools::TraceClass(&cn, QStringLiteral("QUERY START: [") + statement + QLatin1Char(']'));
+        int affected = 0;
+        GetADOConnectionInternal(cn, useSystemConnection)
+            ->Execute(statement, &affected, ado::adCmdText | ado::adExecuteNoRecords);
+        return affected;
+    } catch (const com::ComError &e) {
+        raiseDirectFailure(e, statement);
     }
 }
 

@@ -77,6 +77,18 @@ void clsConnection::BeginTrans(bool p_blnForceStart)
     if (starts) d->adoMain->BeginTrans();
 }
 
+void clsConnectionInternal::BeginAllOrNothing(clsConnection &cn)
+{
+    // A connection that keeps its transactions off (by default a local
+    // archive shared by several programs, whose system tables live on the
+    // same handle) still gives such an operation one of its own: a program
+    // stopped halfway leaves nothing half done. A provider without
+    // transactions has none to give.
+    const bool force = !cn.TransStarted() && !cn.UseTransaction() && cn.d->adoMain
+                       && cn.ProviderTransactionSupported() != vybFalse;
+    cn.BeginTrans(force);
+}
+
 void clsConnection::CommitTrans(bool p_blnCommitAll)
 {
     clsConnectionInternal::endTransaction(*this, true, p_blnCommitAll);

@@ -68,7 +68,9 @@ void SetRecordsetCursorOptions(const ado::RecordsetPtr &rs, const clsConnection 
     const ado::PropertiesPtr &props = rs->Properties();
     if (!primaryTableName.isEmpty()) props->Item(QStringLiteral("Unique Table"))->setValue(primaryTableName);
     if (!connection.UserSchema().isEmpty()) props->Item(QStringLiteral("Unique Schema"))->setValue(connection.UserSchema());
-    props->Item(QStringLiteral("Update Criteria"))->setValue(int32_t(ado::adCriteriaKey));
+    // The update criteria stay the data layer's (the key and the changed
+    // columns as they were read), or the caller's: with the key alone, a
+    // write would cover whatever another workstation stored meanwhile.
 }
 
 ado::RecordsetPtr NewRecordset(clsConnection &connection, const QString &query, const QString &primaryTableName,

@@ -446,22 +446,18 @@ void closingWarning(clsDataSource &ds, const QString &title, const QString &midd
 void DSI::CloseDataInternal(DS &ds, bool force, bool fromDestruction)
 {
     auto &d = *ds.d;
-    // What an integrity check collected goes with the data.
-    if (!fromDestruction && d.events
-        && (EvI::HierarchyIntegrityStarted(*d.events) || EvI::DataIntegrityObjectManaged(*d.events)
-            || d.containerBoundForIntegrity))
-        UpdateManagedIntegrityObjects(ds, true, true);
+    // What an integrity check collected goes with the data: after the row's
+    // pending change is cancelled, which takes the collected rows' changes
+    // back with it.
+    const auto releaseCollected = [&] {
+        if (!fromDestruction && d.events
+            && (EvI::HierarchyIntegrityStarted(*d.events) || EvI::DataIntegrityObjectManaged(*d.events)
+                || d.containerBoundForIntegrity))
+            UpdateManagedIntegrityObjects(ds, true, true);
+    };
+    if (ds.DataClosed()) releaseCollected();
     bool wasClone = false, wasReferenceHolder = false;
-    if (d.recordset) {
-        if (d.clonedDataCounter && d.clonedDataCounter->Count() >= 1) {
-            wasClone = d.useClonedData;
-            UpdateCloneCounter(ds, true);
-        }
-        if (d.recordsetRefCounter && d.recordsetRefCounter->Count() >= 1) {
-            wasReferenceHolder = d.useRecordsetRef;
-            UpdateShareCounter(ds, true);
-        }
-    }
+    if (d.recordset) LeaveRecordsetCounters(ds, wasClone, wasReferenceHolder);
     d.testForRefreshNeeded = false;
     d.pendingRequeryError.clear();
 
@@ -496,6 +492,7 @@ void DSI::CloseDataInternal(DS &ds, bool force, bool fromDestruction)
         else closeIt = d.recordset && d.recordset->CursorLocation() != ado::adUseClient;
         CloseTemporaryRecord(ds, fromDestruction);
         UnshareRecord(ds, closeIt, com::Variant::missing(), fromDestruction);
+        releaseCollected();
         if (d.multiUserDataLock != oloLockManual && ds.ColExistOID() && LockedRowByThis(ds)) LockRow(ds, false);
         ReleaseTableLockIfHeld(ds);
         if (!d.recordFixed && closeIt && d.open()) modGlobal::CloseRecordset(d.recordset);

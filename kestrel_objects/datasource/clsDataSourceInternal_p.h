@@ -171,6 +171,13 @@ public:
     static void ShareDataByReference(DS &ds, const SharedDataArgs &args);
     static void ShareDataByClone(DS &ds, const SharedDataArgs &args);
     static void AttachOwnRecordset(DS &ds, const ado::RecordsetPtr &rs);
+    /// Leaves the counters of the recordset family the data source is in,
+    /// telling whether it was counted as a clone and as the holder.
+    static void LeaveRecordsetCounters(DS &ds, bool &wasClone, bool &wasHolder);
+    /// Takes `rs` as its own recordset in place of the one held, which is
+    /// let go as closing the data lets it go, with nothing else of a close
+    /// (no events, locks, transactions or links touched).
+    static void ExchangeOwnRecordset(DS &ds, const ado::RecordsetPtr &rs);
     /// The new data source may take this one's open data.
     static bool CanShareDataWith(DS &ds, DS &newDS, bool includeChanging);
     /// Updates the counters of the recordset family (error 113 when a second
@@ -510,6 +517,17 @@ public:
     /// wrote since it was read (126, naming the user, computer and time).
     /// Without `testNeeded` a row this connection has locked is not compared.
     static void TestRowEditedByOthers(DS &ds, bool testNeeded);
+    /// Raises the concurrent-change error (126): who changed the row and
+    /// when, and `signatureText`; without anyone or any change of the table
+    /// to name, only when `evenUnnamed`.
+    static void ReportRowChangedByOthers(DS &ds, const QString &signatureText, double stored, bool evenUnnamed);
+    /// What an UPDATE of an edited row adds to its criteria so that it finds
+    /// the row only with the signature it was read with; empty for a table
+    /// or a selection without signatures.
+    static QString SignatureWriteGuard(DS &ds, const ado::RecordsetPtr &record);
+    /// The write of an edited row found its row no more as it was read:
+    /// raises 126 naming the other workstation, or 113 for a row gone.
+    static void RefuseWriteOverChange(DS &ds);
     /// The value as a literal of the connection's DBMS, as stored.
     static QString ColValueForQueryDB(const DS &ds, const QString &name);
 

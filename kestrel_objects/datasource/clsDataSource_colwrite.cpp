@@ -382,7 +382,9 @@ void DSI::WriteColumn(DS &ds, const QString &name, const std::shared_ptr<clsDefC
                 SetColStatusOf(ds, *column, 1, true);
             }
             // Another workstation changed the row since it was read: read it
-            // again and retry, unless it changed this very column.
+            // again and retry, unless it changed this very column. The row's
+            // stamp is no value of the user's: an edit starting on a row
+            // changed elsewhere starts from the row read again.
             if (number == modGlobal::kErrorBase + krxrDataChangedAfterRead && !ds.RowChanging(true, false)
                 && ev.ChangingColValueEventPending() == 0) {
                 bool retry = false;
@@ -390,7 +392,11 @@ void DSI::WriteColumn(DS &ds, const QString &name, const std::shared_ptr<clsDefC
                     waitSeconds(0.1);
                     ++attempts;
                     if (TryRefreshRecord(ds)) {
-                        if (!modGlobal::IsSameValue(ds.ColValueDB(com::Variant(name)), oldValue)) {
+                        if (name.compare(table->SignatureColumnName(false), Qt::CaseInsensitive) == 0) {
+                            // The stamp read again is the one to put back on a failure.
+                            oldValue = com::Variant();
+                            retry = true;
+                        } else if (!modGlobal::IsSameValue(ds.ColValueDB(com::Variant(name)), oldValue)) {
                             oldValue = com::Variant();
                         } else {
                             if (modLibTools::IsTraceEnabled())

@@ -74,7 +74,7 @@ bool beginOwnTransaction(clsConnection &source, clsConnection &destination)
 {
     if (source.TransStarted()) return false;
     const int16_t levels = destination.TransStartedCount();
-    destination.BeginTrans(false);
+    clsConnectionInternal::BeginAllOrNothing(destination);
     return destination.TransStartedCount() > levels;
 }
 
@@ -111,6 +111,8 @@ bool RowCopy::multiple() const { return m_source.MultipleOperation(); }
 
 Variant RowCopy::cacheGet(clsTable &table, const Variant &sourceOID) const
 {
+    // An empty reference points at no row, so no copy was made for it.
+    if (sourceOID.isNullish()) return {};
     return clsConnectionInternal::MultipleOperationCacheGet(*m_destination.Connection(), table, sourceOID, nullptr);
 }
 

@@ -273,7 +273,7 @@ bool datasource::deleteRowInternal(clsDataSource &ds, const DeleteOptions &o, bo
         // references to the row: they run inside the delete's transaction,
         // so that a row kept, or a delete that fails, keeps its links.
         if (!d.multipleOperation && !cn->TransStarted()) {
-            cn->BeginTrans(false);
+            clsConnectionInternal::BeginAllOrNothing(*cn);
             transStarted = cn->TransStarted();
         }
         if (o.skipIfReferenced) {
@@ -550,7 +550,7 @@ bool clsDataSource::DeleteSelectedRows(bool deleteChild, const std::shared_ptr<i
         // Only a transaction begun here is ended here: a caller's open one
         // stays the caller's to commit or roll back.
         if (!cn->TransStarted()) {
-            cn->BeginTrans(false);
+            clsConnectionInternal::BeginAllOrNothing(*cn);
             transStarted = cn->TransStarted();
         }
         // A row in change is cancelled before the walk moves away from it.

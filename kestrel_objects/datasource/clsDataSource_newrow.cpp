@@ -5,11 +5,14 @@
 // is a new row whose values come from the current row.
 
 #include "connection/clsConnection.h"
+#include "connection/modGlobal_recordset.h"
 #include "database/clsDatabase.h"
 #include "datasource/dataSourceParentIdentify_p.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/sinks_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
+#include "definitions/clsDefIndexes.h"
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
@@ -67,6 +70,70 @@ void placeNewRow(clsDataSource &ds, const ado::RecordsetPtr &record)
     placing = false;
 }
 
+/// A key the table makes of its own columns, for an element its container
+/// row names by a value of its own: the new element takes that value.
+void takeContainersKey(clsDataSource &ds)
+{
+    const auto &d = Access::d(ds);
+    const auto &reference = d.containerReference;
+    const auto &container = d.containerDS;
+    if (!reference || !container) return;
+    const auto key = d.table->OIDColumn();
+    if (!key->CustomField() || key->Autoincrement() || container->RowInvalid()) return;
+    ds.setColValue(com::Variant(reference->LinkedReferenceOID()->Name()),
+                   container->ColValue(com::Variant(reference->LinkedContainerOID()->Name())));
+}
+
+/// The stored row of the table's first unique key given in the new row,
+/// opened on its own; null when the key has an empty value (no key then) or
+/// no row has it.
+ado::RecordsetPtr storedRowOfKey(clsDataSource &ds, const clsDefIndex &index)
+{
+    for (int c = 1; c <= index.ColCount(); ++c)
+        if (nothing(ds.ColValue(com::Variant(index.ColItem(c)->Name())))) return nullptr;
+    const QString criteria = ds.GetFirstUniqueIndexQueryCriteria(true);
+    const QString query =
+        ds.GetQueryString(com::Variant::missing(), 0, true, true, true, 0, false, false, com::Variant(criteria));
+    const auto stored = DSI::OpenQueryRecordset(ds, query, nullptr, false);
+    if (!stored->BOF() && !stored->EOF_()) return stored;
+    modGlobal::CloseRecordset(stored);
+    return nullptr;
+}
+
+/// An owned single element made anew while its container changes the link
+/// to it, with the unique key of a row that is stored already: that row is
+/// the element. It takes the new values, and the row in hand becomes its
+/// edit instead of a second row with the same key.
+void takeOverStoredOwnedRow(clsDataSource &ds)
+{
+    auto &d = Access::d(ds);
+    const auto reference = d.containerReference;
+    const auto container = d.containerDS;
+    if (!reference || !container || d.temporaryRecord || !reference->ReferencedOwner()
+        || reference->MultipleElements())
+        return;
+    const auto link = reference->LinkedContainerOID();
+    if (link->CustomField() || !container->ColValueChanging(com::Variant(link->Name()))) return;
+    const auto indexes = d.table->Indexes();
+    const auto first = indexes->GetFirstUniqueIndex();
+    if (!first || first == indexes->GetOIDIndex()) return;
+    const auto stored = storedRowOfKey(ds, *first);
+    if (!stored) return;
+
+    const auto added = d.recordset;
+    const auto fields = stored->Fields();
+    for (int i = 0; i < fields->Count(); ++i) {
+        const auto field = fields->Item(i);
+        const auto column = ds.ColField(com::Variant(field->Name()));
+        if (!column || column->ReadOnly() || column->SystemField()) continue;
+        field->setValue(added->Fields()->Item(field->Name())->Value());
+    }
+    // The added record goes unheard: it never was a row of the data.
+    datasource::detachRecordset(ds);
+    added->CancelUpdate();
+    DSI::ExchangeOwnRecordset(ds, stored);
+}
+
 /// Puts back the creating state however NewRow ends.
 class CreatingWindow {
 public:
@@ -87,6 +154,33 @@ public:
 private:
     clsDataSource &m_ds;
 };
+
+/// What a copy of the source's current row gives a reference: the rows of
+/// an owned element (copied into owned rows of the new row's own), the
+/// elements of a list as "OID:" and their keys, or the row referenced. All
+/// come from the row copied, the owned rows too.
+com::Variant copiedReference(clsDataSource &source, const clsDefReference &reference)
+{
+    const QString name = reference.Name();
+    if (reference.ReferencedOwner()) {
+        const auto owned = source.GetReference(name, {}, com::Variant::missing(), vybDefault, {}, oqoSimple, 0, true);
+        // The element's rows stay those of the row copied, whatever becomes
+        // of its container.
+        owned->setSelWhere(owned->GetQueryWhere());
+        owned->SetContainerReference(nullptr, nullptr, false);
+        return clsDataSource::PairValue(owned);
+    }
+    if (reference.MultipleElements()) {
+        const auto links = source.GetCrossReference(com::Variant(name), com::Variant::missing(), 0);
+        if (links->DataEmpty()) return com::Variant();
+        const com::Variant element(reference.CrossReferencedOID()->Name(false));
+        QStringList keys;
+        for (bool more = links->RowFirst(); more; more = links->RowNext())
+            keys << links->ColValue(element).toString();
+        return com::Variant(QStringLiteral("OID:") + keys.join(QLatin1Char(',')));
+    }
+    return DSI::GetColReferenceOIDInternal(source, com::Variant(name), false, com::Variant::missing(), true);
+}
 
 } // namespace
 
@@ -136,6 +230,7 @@ std::shared_ptr<clsDataSource> clsDataSource::NewRow(const FieldValues &values)
     const bool placed = record && record == d->recordset && datasource::addingInOwnRows(*this);
     if (!placed && RowInvalid()) placeNewRow(*this, record);
     if (!values.empty()) d->pendingFieldValues = &values;
+    takeContainersKey(*this);
     const auto parentIdentification = datasource::identifyNewRowParent(*this, values);
 
     DSI::RaiseOnNewRow(*this);
@@ -156,6 +251,7 @@ std::shared_ptr<clsDataSource> clsDataSource::NewRow(const FieldValues &values)
     bool end = false;
     QString origin = ObjectName();
     DSI::RaiseOnExChangeRowNotifyChild(*this, end, origin);
+    takeOverStoredOwnedRow(*this);
     origin = ObjectName();
     DSI::RaiseOnStateChange(*this, false, origin);
     return shared_from_this();
@@ -204,11 +300,8 @@ std::shared_ptr<clsDataSource> clsDataSource::CopyNewRow(const QString &excludeF
             const auto references = table->References();
             for (int i = 1; i <= references->Count(); ++i) {
                 const auto reference = references->Item(i);
-                // Owned rows and lists of elements are copied by the reference engine.
-                const bool skip = reference->SystemReference() || isExcluded(reference->Name())
-                                  || reference->ReferencedOwner() || reference->MultipleElements();
-                list.emplace_back(reference->Name(),
-                                  skip ? com::Variant() : source->ColReferenceOID(reference->Name()));
+                const bool skip = reference->SystemReference() || isExcluded(reference->Name());
+                list.emplace_back(reference->Name(), skip ? com::Variant() : copiedReference(*source, *reference));
             }
             source = table->HaveParent() ? source->GetParent(true) : nullptr;
         }

@@ -343,8 +343,13 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
                 props->Item(com::Variant(QStringLiteral("Unique Table")))->setValue(com::Variant(d.table->Name()));
                 if (!ds.UserSchema().isEmpty())
                     props->Item(com::Variant(QStringLiteral("Unique Schema")))->setValue(com::Variant(ds.UserSchema()));
+                // A row is written only where its changed columns still hold
+                // what was read (the data layer's criteria), so that the
+                // cursor covers no change made elsewhere since; the library's
+                // own tables, whose rows every workstation writes over on
+                // purpose, by their key.
                 props->Item(com::Variant(QStringLiteral("Update Criteria")))
-                    ->setValue(com::Variant(int32_t(ado::adCriteriaKey)));
+                    ->setValue(com::Variant(int32_t(d.table->SystemTable() ? ado::adCriteriaKey : ado::adCriteriaUpdCols)));
             }
             ApplyFilter(ds, rs);
             ApplyRecordsetSort(ds, rs, d.sortOrder);

@@ -151,6 +151,8 @@ bool DSI::TryShareCurrentRecord(DS &ds)
     if (ds.RowTransitionState(true) || ev.RowCanceling() || ev.RowDeletingInternal() || IsRecordChanging(ds, true)
         || ds.RowInvalid())
         return false;
+    // Without its key the row cannot be told from the one another edits.
+    CheckOIDInSelection(ds);
     std::shared_ptr<clsDataSource> editor;
     const auto self = ds.shared_from_this();
     const com::Variant oid = GetCurrentRowOID(ds);

@@ -5,6 +5,7 @@
 // carried to the linked children and the container.
 
 #include "connection/clsConnection.h"
+#include "connection/itfCustomConnection.h"
 #include "database/clsDatabase.h"
 #include "database/clsItemCount.h"
 #include "datasource/dataSource_p.h"
@@ -282,19 +283,54 @@ void DSI::MoveCompleteInternal(DS &ds, bool afterDelete)
 
 // ------------------------------------------------------------------ changes of rows
 
+namespace {
+
+/// A data handler that writes each changed record itself gets the current
+/// record as it is written, and must have given a new row its key.
+void writeThroughHandler(clsDataSource &ds, clsConnection &cn, std::optional<bool> &resyncWas)
+{
+    bool autoUpdate = false;
+    cn.CustomConnection()->OnGetUpdateMode(autoUpdate);
+    if (!autoUpdate) return;
+    auto &d = Access::d(ds);
+    resyncWas = d.events->ResyncInProgress();
+    EvI::setResyncInProgress(*d.events, true);
+    cn.CustomSetRecordset(ds.Recordset(), DSI::GetUpdateKeyFields(ds), d.table->Name(), true);
+    EvI::setResyncInProgress(*d.events, *resyncWas);
+    resyncWas.reset();
+    d.currentRowOID = com::Variant();
+    if (ds.ColExistOID() && !d.table->SystemTable() && modGlobal::IsBlankValue(DSI::GetCurrentRowOID(ds)))
+        modGlobal::RaiseLibraryError(&ds, krxrCustomError,
+                                     QStringLiteral("Il gestore di dati (Custom) non supporta la generazione dei "
+                                                    "progressivi per l'OID,")
+                                         + QStringLiteral(" verificare le impostazioni o l'eventuale metodo di copia "
+                                                          "dei dati (basic, etc..)"));
+}
+
+} // namespace
+
 void datasource::RecordsetSink::WillChangeRecord(EventReasonEnum reason, int, EventStatusEnum &status, Recordset &)
 {
-    // Only a first change and an added row concern the data source here:
-    // the recordset stops telling the others (every write asks for one).
-    if (reason != adRsnFirstChange && reason != adRsnAddNew) {
+    // Only a first change, an added row and, for the data handler of a
+    // custom connection, the write of a changed record concern the data
+    // source here: the recordset stops telling the others (every write asks
+    // for one).
+    if (reason != adRsnFirstChange && reason != adRsnAddNew && reason != adRsnUpdate) {
         status = adStatusUnwantedEvent;
         return;
     }
     const auto ds = m_ds.lock();
+    const auto cn = ds ? ds->Connection() : nullptr;
+    if (reason == adRsnUpdate && !(cn && cn->IsCustom())) {
+        status = adStatusUnwantedEvent;
+        return;
+    }
     if (!ds || m_shared || idle(*ds, true) || status != adStatusOK) return;
     auto &d = Access::d(*ds);
     // A refused integrity question is the user's answer, not a failure to show.
     bool integrityCheck = false;
+    // The resync flag as it was before a write through the data handler set it.
+    std::optional<bool> resyncWas;
     try {
         if ((reason == adRsnFirstChange || reason == adRsnAddNew) && d.multiUserDataLock == oloLockEditRow
             && DSI::HasOwnerContainer(*ds)
@@ -306,8 +342,17 @@ void datasource::RecordsetSink::WillChangeRecord(EventReasonEnum reason, int, Ev
                 modGlobal::RaiseLibraryError(ds->ObjectName(), krxrInhibitedOperation,
                                              datasource::inhibitedChangeDetail(*ds, true));
             bool first = false;
+            // Whether the row was free before this change locks it: a row
+            // locked now is still compared with what is stored, or a value
+            // read before another workstation's write would be written over it.
+            bool unlocked = false;
             if (!ds->RowChangeEventInProgress(false)) {
                 d.testForRefreshNeeded = false;
+                unlocked = ds->Connection()->AccessType() == kratMultiUser && !d.ignoreMultiUserAccess
+                           && !DSI::LockedRowByConnection(*ds);
+                integrityCheck = true;
+                DSI::CheckHierarchyIntegrityOnChange(*ds);
+                integrityCheck = false;
                 first = true;
             }
             QString origin = ds->ObjectName();
@@ -316,18 +361,16 @@ void datasource::RecordsetSink::WillChangeRecord(EventReasonEnum reason, int, Ev
             if (EvI::HierarchyIntegrityStarted(*d.events)) DSI::LetGoRowsOfLinkedChildren(*ds);
             if (!d.events->RowDeletingInternal()) DSI::NotifyRowChange(*ds, false, origin, false);
             if (first && d.multiUserDataLock == oloLockEditRow) DSI::LockRowIfNeeded(*ds);
-            datasource::testRowEditedByOthers(*ds);
-            if (!ds->RowChangeEventInProgress(false)) {
-                DSI::ClearColumnsChanged(*ds);
-                integrityCheck = true;
-                DSI::CheckHierarchyIntegrityOnChange(*ds);
-                integrityCheck = false;
-            }
+            DSI::TestRowEditedByOthers(*ds, unlocked);
+            if (!ds->RowChangeEventInProgress(false)) DSI::ClearColumnsChanged(*ds);
         } else if (reason == adRsnAddNew) {
             QString origin = ds->ObjectName();
             DSI::NotifyRowChange(*ds, false, origin, true);
+        } else {
+            writeThroughHandler(*ds, *cn, resyncWas);
         }
     } catch (const com::ComError &e) {
+        if (resyncWas) EvI::setResyncInProgress(*d.events, *resyncWas);
         const bool tell = e.number() != modGlobal::kErrorBase + krxrDataChangedAfterRead && !d.events->RowCanceling()
             && !(integrityCheck && e.number() == modGlobal::kErrorBase + krxrInternalCancelException);
         if (DSI::LockedRowByThis(*ds)) {

@@ -29,14 +29,6 @@ using datasource::currentRecord;
 
 } // namespace
 
-void datasource::testRowEditedByOthers(clsDataSource &ds)
-{
-    const auto &d = Access::d(ds);
-    const bool testNeeded = ds.Connection()->AccessType() == kratMultiUser && !d.ignoreMultiUserAccess
-                            && !DSI::LockedRowByConnection(ds);
-    DSI::TestRowEditedByOthers(ds, testNeeded);
-}
-
 // ------------------------------------------------------------------ writing
 
 void clsDataSource::EditRow() { EditRowEx(false); }

@@ -107,15 +107,57 @@ void DSI::ShareDataByClone(DS &ds, const SharedDataArgs &a)
     clone->setSort(a.recordset->Sort());
 }
 
+namespace {
+
+/// The recordset now installed is the data source's own: no other holder's.
+void ownRecordset(clsDataSource &ds)
+{
+    auto &d = datasource::Access::d(ds);
+    d.recordsetRefCounter.reset();
+    d.useRecordsetRef = false;
+    DSI::UpdateShareCounter(ds, false);
+    d.clonedDataCounter.reset();
+    d.useClonedData = false;
+    d.releaseRecordsetWithoutClose = false;
+}
+
+} // namespace
+
 void DSI::AttachOwnRecordset(DS &ds, const ado::RecordsetPtr &rs)
 {
     SetRecordset(ds, rs);
-    ds.d->recordsetRefCounter.reset();
-    ds.d->useRecordsetRef = false;
-    UpdateShareCounter(ds, false);
-    ds.d->clonedDataCounter.reset();
-    ds.d->useClonedData = false;
-    ds.d->releaseRecordsetWithoutClose = false;
+    ownRecordset(ds);
+}
+
+void DSI::LeaveRecordsetCounters(DS &ds, bool &wasClone, bool &wasHolder)
+{
+    auto &d = *ds.d;
+    if (d.clonedDataCounter && d.clonedDataCounter->Count() >= 1) {
+        wasClone = d.useClonedData;
+        UpdateCloneCounter(ds, true);
+    }
+    if (d.recordsetRefCounter && d.recordsetRefCounter->Count() >= 1) {
+        wasHolder = d.useRecordsetRef;
+        UpdateShareCounter(ds, true);
+    }
+}
+
+void DSI::ExchangeOwnRecordset(DS &ds, const ado::RecordsetPtr &rs)
+{
+    auto &d = *ds.d;
+    const auto former = d.recordset;
+    datasource::detachRecordset(ds);
+    // The former rows are let go as closing the data lets them go: closed
+    // unless another holder or the connection's cache still reads them.
+    bool wasClone = false, wasHolder = false;
+    LeaveRecordsetCounters(ds, wasClone, wasHolder);
+    const bool closeIt = (((ds.SharedData() == 0 && wasHolder) || wasClone) && !d.releaseRecordsetWithoutClose)
+                         || former->CursorLocation() != ado::adUseClient;
+    if (!d.recordFixed && closeIt) modGlobal::CloseRecordset(former);
+    d.recordset = rs;
+    datasource::attachRecordset(ds);
+    ownRecordset(ds);
+    d.currentRowOID = com::Variant();
 }
 
 bool DSI::CanShareDataWith(DS &ds, DS &other, bool includeChanging)

@@ -4,6 +4,7 @@
 // the row was read is noticed instead of overwritten.
 
 #include "connection/clsConnection.h"
+#include "connection/clsConnectionInternal_p.h"
 #include "database/clsDatabase.h"
 #include "database/clsKestrel.h"
 #include "datasource/dataSource_p.h"
@@ -86,6 +87,26 @@ double numberOf(const com::Variant &value)
     return modOSWinUtil::IsNullOrEmpty(value) || value.isMissing() ? 0.0 : value.toDouble();
 }
 
+/// How far apart two signatures may lie and still be the same one: a stamp
+/// written as a literal with its eleven decimals comes back within this.
+constexpr double kSameSignature = 5e-12;
+/// The smallest step of a signature: its eleventh decimal.
+constexpr double kSignatureStep = 1e-11;
+
+/// A row written again by the same workstation within the instant of its
+/// last stamp gets a stamp of its own: a write whose signature stays the same
+/// could not be told from no write by another workstation's check.
+double stampOfItsOwn(clsDataSource &ds, const QString &column, double signature)
+{
+    const auto field = DSI::ColExistInternal(ds, column, nullptr);
+    if (!field) return signature;
+    const com::Variant read = field->OriginalValue();
+    if (modOSWinUtil::IsNullOrEmpty(read)) return signature;
+    const double before = read.toDouble();
+    if (std::abs(signature - before) >= kSameSignature) return signature;
+    return std::round((before + kSignatureStep) / kSignatureStep) * kSignatureStep;
+}
+
 double roundTo(double value, int decimals)
 {
     const double scale = std::pow(10.0, decimals);
@@ -126,7 +147,9 @@ void DSI::RefreshRowSignatureOf(DS &ds, bool forceSign, bool addingInOwnRows)
         if (d.excludeAllSysField && !ColExistInternal(ds, column, nullptr)) {
             sign = false;
         } else {
-            com::Variant value(ds.Connection()->GetCurrentSignature());
+            double signature = ds.Connection()->GetCurrentSignature();
+            if (!addingInOwnRows) signature = stampOfItsOwn(ds, column, signature);
+            com::Variant value(signature);
             if (!signAddedRowQuietly(ds, column, value, addingInOwnRows))
                 ds.SetColValueInternal(com::Variant(column), value, true);
         }
@@ -146,19 +169,33 @@ bool clsDataSource::RowSignatureChanged()
     return DSI::TestRowSignature(*this, text, stored);
 }
 
+namespace {
+
+/// The signature stored now for the current row, read by the data source's
+/// own query (never through its cursor); `found` False when no row is stored.
+com::Variant storedSignature(clsDataSource &ds, const QString &column, bool &found)
+{
+    const auto cn = ds.Connection();
+    const QString query = QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ")
+                          + ds.Table()->GetSchemaQualifiedName(cn->UserSchema()) + QStringLiteral(" WHERE ")
+                          + ds.RowOIDQueryString(false);
+    const auto rs = DSI::OpenQueryRecordset(ds, query, nullptr, false);
+    found = !rs->BOF() && !rs->EOF_();
+    com::Variant read = found ? rs->Fields()->Item(0)->Value() : com::Variant();
+    rs->Close();
+    return read;
+}
+
+} // namespace
+
 bool DSI::TestRowSignature(DS &ds, QString &text, double &stored)
 {
     const auto table = ds.d->table;
     if (table->Columns()->DisableSignatureColumn()) return false;
     const QString column = table->SignatureColumnName(false);
-    const auto cn = ds.Connection();
-    const QString query = QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ")
-                          + table->GetSchemaQualifiedName(cn->UserSchema()) + QStringLiteral(" WHERE ")
-                          + ds.RowOIDQueryString(false);
-    const auto rs = OpenQueryRecordset(ds, query, nullptr, false);
-    const bool none = rs->BOF() || rs->EOF_();
-    com::Variant read = none ? com::Variant() : rs->Fields()->Item(0)->Value();
-    rs->Close();
+    bool found = false;
+    com::Variant read = storedSignature(ds, column, found);
+    const bool none = !found;
     const auto record = ds.Record();
     const auto field = ColExistInternal(ds, column, record);
     if (none) {
@@ -179,14 +216,15 @@ bool DSI::TestRowSignature(DS &ds, QString &text, double &stored)
     if (modOSWinUtil::IsNullOrEmpty(original)) return false;
     const double reported = original.toDouble();
     if (modGlobal::IsSameNumber(stored, reported, decimals)) return false;
-    text = QStringLiteral("Signature: ") + QString::number(stored, 'g', 17) + QStringLiteral(" <> ")
-           + QString::number(reported, 'g', 17);
+    // Both as the language shows a Double.
+    const auto shown = [](double value) { return com::Variant(value).toString(); };
+    text = QStringLiteral("Signature: ") + shown(stored) + QStringLiteral(" <> ") + shown(reported);
     if (clsKestrel::EnableDebug() || clsKestrel::LibraryTraceEnabled()) {
         text += QStringLiteral("; ROUND(") + QString::number(decimals) + QStringLiteral("): ")
-                + QString::number(roundTo(stored, decimals), 'g', 17) + QStringLiteral(" <> ")
-                + QString::number(roundTo(reported, decimals), 'g', 17) + QStringLiteral("); FIX(")
-                + QString::number(decimals) + QStringLiteral("): ") + QString::number(cutTo(stored, decimals), 'g', 17)
-                + QStringLiteral(" <> ") + QString::number(cutTo(reported, decimals), 'g', 17) + QLatin1Char(')');
+                + shown(roundTo(stored, decimals)) + QStringLiteral(" <> ") + shown(roundTo(reported, decimals))
+                + QStringLiteral("); FIX(") + QString::number(decimals) + QStringLiteral("): ")
+                + shown(cutTo(stored, decimals)) + QStringLiteral(" <> ") + shown(cutTo(reported, decimals))
+                + QLatin1Char(')');
     }
     return true;
 }
@@ -195,7 +233,6 @@ void DSI::TestRowEditedByOthers(DS &ds, bool testNeeded)
 {
     auto &d = *ds.d;
     const auto table = d.table;
-    const auto database = ds.Database();
     const bool italian = datasource::italian(ds);
     if (d.excludeAllSysField
         && (!ds.ColExistOID()
@@ -229,9 +266,23 @@ void DSI::TestRowEditedByOthers(DS &ds, bool testNeeded)
     QString text;
     double stored = 0;
     if (!TestRowSignature(ds, text, stored)) return;
+    ReportRowChangedByOthers(ds, text, stored, false);
+}
 
-    // Who changed the row, and when: the signature names the workstation's
-    // login row and the time of day.
+void DSI::ReportRowChangedByOthers(DS &ds, const QString &signatureText, double stored, bool evenUnnamed)
+{
+    const auto table = ds.d->table;
+    const auto database = ds.Database();
+    const auto cn = ds.Connection();
+    // The table's own record of its last change: when, and by whom.
+    std::shared_ptr<clsDataSource> changeUser;
+    double changeSignature = 0;
+    com::Variant changeDate;
+    clsConnectionInternal::CheckTableDataChanges(*cn, *table, changeUser, false, false, changeSignature, changeDate);
+    const bool changeFound = !modOSWinUtil::IsNullOrEmpty(changeDate);
+
+    // The signature names the workstation's login row and the time of day;
+    // the day is the table's change's, when there is one.
     QString computer, user;
     com::Date when;
     if (stored != 0) {
@@ -240,15 +291,68 @@ void DSI::TestRowEditedByOthers(DS &ds, bool testNeeded)
         if (users->FindRowOID(cn->GetUserOIDFromSignature(stored), true)) {
             computer = users->ColValueStr(QStringLiteral("ComputerName"));
             user = users->ColValueStr(QStringLiteral("UserName"));
-            when = com::Date{std::floor(modOSWinUtil::GetLibraryNow().serial) + cn->GetTimeFromSignature(stored)};
+            const double day = changeFound ? changeDate.toDate().serial : modOSWinUtil::GetLibraryNow().serial;
+            when = com::Date{std::floor(day) + cn->GetTimeFromSignature(stored)};
         }
     }
-    if (user.isEmpty() && computer.isEmpty() && !cn->MultiUserDataChangesInfo(*table, computer, user, when)) return;
+    const auto nobody = [&] { return user.isEmpty() && computer.isEmpty(); };
+    if (nobody() && changeUser) {
+        computer = changeUser->ColValueStr(QStringLiteral("ComputerName"));
+        user = changeUser->ColValueStr(QStringLiteral("UserName"));
+        when = changeDate.toDate();
+    }
+    bool named = !nobody() || changeFound;
+    if (nobody() && cn->MultiUserDataChangesInfo(*table, computer, user, when)) named = true;
+    if (!named && !evenUnnamed) return;
     const QString time = database->FormatValue(com::Variant(when), krxdDateTime);
     modGlobal::RaiseLibraryError(
         table->PresentationName(false), krxrDataChangedAfterRead,
-        italian ? QStringLiteral("Ultima modifica dell'utente [") + user + QStringLiteral("], Computer: ") + computer
-                      + QStringLiteral(", Data/Ora: ") + time + QStringLiteral(", ") + text
-                : QStringLiteral("Last modification from the user [") + user + QStringLiteral("], Computer: ") + computer
-                      + QStringLiteral(", Date/Time: ") + time + QStringLiteral(", ") + text);
+        datasource::italian(ds)
+            ? QStringLiteral("Ultima modifica dell'utente [") + user + QStringLiteral("], Computer: ") + computer
+                  + QStringLiteral(", Data/Ora: ") + time + QStringLiteral(", ") + signatureText
+            : QStringLiteral("Last modification from the user [") + user + QStringLiteral("], Computer: ") + computer
+                  + QStringLiteral(", Date/Time: ") + time + QStringLiteral(", ") + signatureText);
+}
+
+QString DSI::SignatureWriteGuard(DS &ds, const ado::RecordsetPtr &record)
+{
+    const auto table = ds.d->table;
+    if (table->Columns()->DisableSignatureColumn()) return {};
+    // The library's own tables keep rows that every workstation writes over
+    // on purpose (a table's last change) or rows of one workstation alone.
+    if (table->SystemTable()) return {};
+    const QString column = table->SignatureColumnName(false);
+    const auto field = ColExistInternal(ds, column, record);
+    if (!field) return {};
+    const com::Variant read = field->OriginalValue();
+    if (modOSWinUtil::IsNullOrEmpty(read)) return QStringLiteral(" AND ") + column + QStringLiteral(" IS NULL");
+    // A value stored from a literal may differ from the one read in its
+    // last bits; every write's stamp differs from the one before by a step.
+    const double signature = read.toDouble();
+    const auto bound = [](double value) { return QString::number(value, 'f', 14); };
+    return QStringLiteral(" AND ") + column + QStringLiteral(" > ") + bound(signature - kSameSignature)
+           + QStringLiteral(" AND ") + column + QStringLiteral(" < ") + bound(signature + kSameSignature);
+}
+
+void DSI::RefuseWriteOverChange(DS &ds)
+{
+    const auto table = ds.d->table;
+    const QString column = table->SignatureColumnName(false);
+    bool found = false;
+    const com::Variant read = storedSignature(ds, column, found);
+    if (!found)
+        modGlobal::RaiseLibraryError(
+            table->PresentationName(false), krxrInvalidOperation,
+            datasource::italian(ds)
+                ? QStringLiteral("I dati non sono più disponibili oppure sono stati eliminati, annullare e ripetere "
+                                 "l'intera operazione")
+                : QStringLiteral("Data unavailable in this context or deleted, cancel and repeat entire operation"));
+    const auto field = ColExistInternal(ds, column, ds.Record());
+    const double stored = numberOf(read);
+    const com::Variant shownStored = modOSWinUtil::IsNullOrEmpty(read) ? com::Variant(0.0) : com::Variant(stored);
+    const com::Variant original = field ? field->OriginalValue() : com::Variant();
+    const com::Variant shownRead = modOSWinUtil::IsNullOrEmpty(original) ? com::Variant(0.0) : original;
+    ReportRowChangedByOthers(ds, QStringLiteral("Signature: ") + shownStored.toString() + QStringLiteral(" <> ")
+                                     + com::Variant(shownRead.toDouble()).toString(),
+                             stored, true);
 }

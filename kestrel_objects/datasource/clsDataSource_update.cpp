@@ -217,6 +217,9 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
             } else if (!d.linkChanges.empty()) {
                 ForgetLinkChanges(ds);
             }
+            // Files the written row no longer names go now; a row not written
+            // still names them.
+            if (!d.pendingFileDeletes.isEmpty() || !d.pendingFileReplacements.empty()) DeletePendingFiles(ds, true);
             // A fresh key was read at the row the cursor stored, which is still the current one.
             if (!keyFresh && !ds.FindRowOID(result, false) && HasFilterCriteria(d.recordset)) {
                 d.recordset->setFilter(com::Variant(int32_t(ado::adFilterNone)));
@@ -242,14 +245,11 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
         } else if (adding) {
             datasource::keepRowForBatch(ds);
         }
-        // Files the written row no longer names go now.
-        if (!d.pendingFileDeletes.isEmpty() || !d.pendingFileReplacements.empty()) DeletePendingFiles(ds, true);
         // Other workstations learn of the change through the table's data-change signature.
         if (!d.ignoreMultiUserAccess && !d.table->SystemTable() && !LockedRowByConnection(ds))
             clsConnectionInternal::SetTableDataChanged(*cn, *d.table);
         if (!ev.RowDeletingInternal() && d.multiUserDataLock == oloLockEditRow && LockedRowByThis(ds))
             othersRun([&] { LockRow(ds, false); });
-        if (d.tableLocked) othersRun([&] { ReleaseTableLockIfHeld(ds); });
         if (d.rowTransStarted) othersRun([&] { ds.RowTransEnd(false); });
         ev.setRowUpdating(false);
 
@@ -262,14 +262,19 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
         RaiseOnExAfterUpdateRow(ds, changed, changed && notifyContainer && !ev.RowDeletingInternal(), notifyChild,
                                 keyFresh);
         afterUpdateRunning = false;
-        // The name of the origin is made only for a listener.
-        if (changed && (d.externEditingEvents || !ev.OnStateChange.empty())) {
-            QString origin = ds.ObjectName();
-            RaiseOnStateChange(ds, true, origin);
+        if (changed) {
+            // The rows an integrity check collected follow the row written
+            // (those the end of its change wrote already have nothing
+            // pending), before the listeners hear that the edit ended.
+            UpdateManagedIntegrityObjects(ds, false, false);
+            // The name of the origin is made only for a listener.
+            if (d.externEditingEvents || !ev.OnStateChange.empty()) {
+                QString origin = ds.ObjectName();
+                RaiseOnStateChange(ds, true, origin);
+            }
         }
-        // The rows an integrity check collected follow the row written (those
-        // the end of its change wrote already have nothing pending).
-        if (changingOwn) UpdateManagedIntegrityObjects(ds, false, false);
+        // A table lock taken until the next write is let go last.
+        if (d.tableLocked) ReleaseTableLockIfHeld(ds);
     } catch (const com::ComError &e) {
         fail(e);
     }

@@ -110,17 +110,27 @@ bool DSI::WriteRowInternal(DS &ds, bool adding)
             bool written = false;
             try {
                 if (!text.isEmpty()) {
+                    // An edited row is written only as it was read: a row
+                    // another workstation wrote meanwhile is not found, and the
+                    // write is refused instead of covering that change. One
+                    // statement checks and writes, so no write slips between.
+                    const QString guard = adding ? QString() : SignatureWriteGuard(ds, record);
+                    const QString statement = text + guard;
                     if (trace)
                         modLibTools::TraceClass(&ds, QStringLiteral("UPDATE START: [") + table->Name()
-                                                         + QStringLiteral("] SQL [") + text + QLatin1Char(']'));
-                    if (!cmd) {
-                        clsConnectionInternal::ExecuteQueryDirectInternal(*cn, text, d.useSystemAccess);
+                                                         + QStringLiteral("] SQL [") + statement + QLatin1Char(']'));
+                    int affected = 1;
+                    if (!cmd && guard.isEmpty()) {
+                        clsConnectionInternal::ExecuteQueryDirectInternal(*cn, statement, d.useSystemAccess);
+                    } else if (!cmd) {
+                        affected = clsConnectionInternal::ExecuteCountedInternal(*cn, statement, d.useSystemAccess);
                     } else {
                         cmd->setActiveConnection(com::Variant(adoConnection));
                         cmd->setCommandType(ado::adCmdText);
-                        cmd->setCommandText(text);
-                        cmd->Execute(nullptr, com::Variant::missing(), kExecuteNoRecords);
+                        cmd->setCommandText(statement);
+                        cmd->Execute(&affected, com::Variant::missing(), kExecuteNoRecords);
                     }
+                    if (affected == 0 && !guard.isEmpty()) RefuseWriteOverChange(ds);
                 }
                 if (adding && !text.isEmpty() && dialect.identityQuery && !table->OIDColumn()->CustomField()
                     && zeroOrBlank(record->Fields()->Item(table->OIDColumnName())->Value())) {

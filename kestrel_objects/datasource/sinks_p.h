@@ -38,8 +38,6 @@ bool otherTableListeners(const clsDataSource &ds);
 void raiseTableRowChangeNotify(clsDataSource &ds, const com::Variant &oid, bool end);
 void raiseTableRowAdded(clsDataSource &ds, const com::Variant &oid);
 void raiseTableRowUpdated(clsDataSource &ds, const com::Variant &oid);
-/// Refuses the change of a row another data source of the connection edits.
-void testRowEditedByOthers(clsDataSource &ds);
 /// Writes the parent OID into the row's parent link when it differs.
 void setParentOIDValue(clsDataSource &ds, const com::Variant &oid);
 

@@ -101,6 +101,12 @@ public:
         }
         return QString::fromUtf8(m_process.readLine()).trimmed();
     }
+    /// Ends the process at once, as a computer switched off does.
+    void kill()
+    {
+        m_process.kill();
+        m_process.waitForFinished(10000);
+    }
     /// Sends a command that ends the process without an answer.
     bool sendAndWaitForExit(const QString &command)
     {

@@ -13,6 +13,7 @@
 #include "connection/clsConnectionInternal_p.h"
 #include "database/clsTables.h"
 #include "database/itfNotifyEvent.h"
+#include "database/itfProgress.h"
 #include "datasource/clsDataSource.h"
 #include "util/modOSWinUtil.h"
 
@@ -22,10 +23,12 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -33,15 +36,36 @@ class PresetAnswers final : public itfNotifyEvent {
 public:
     int questions = 0;
     QString last;
-    /// Every question refused from now on ("refuse").
-    bool refuseAll = false;
+    /// Every question refused from now on ("refuse"), or answered yes ("accept").
+    bool refuseAll = false, acceptAll = false;
     void OnQueryMessage(KestrelObject &, Kestrel_QueryMessageType, const QString &text, bool &cancel) override
     {
         ++questions;
         last = text;
         if (refuseAll) cancel = true;
+        if (acceptAll) cancel = false;
     }
 };
+
+/// Lets a bulk operation run to its row `haltAt` (never with 0), says so
+/// ("halted <row>") and waits there for the test to kill the process.
+class HaltingProgress final : public itfProgress {
+public:
+    explicit HaltingProgress(int haltAt) : m_haltAt(haltAt) {}
+    bool OnProgress(Kestrel_ActionEvents, int32_t, int32_t count, const std::shared_ptr<clsDataSource> &,
+                    const std::shared_ptr<clsDataSource> &) override
+    {
+        if (count != m_haltAt) return true;
+        std::cout << "halted " << count << std::endl;
+        for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+
+private:
+    int m_haltAt;
+};
+
+/// The articles a bulk operation works on.
+const QString kBulkArticles = QStringLiteral("Codice LIKE 'K%'");
 
 QString oneLine(QString text)
 {
@@ -103,6 +127,45 @@ int main(int argc, char **argv)
                 if (!ds->RowFirst()) throw com::ComError(0, QStringLiteral("peer"), QStringLiteral("no such article"));
                 ds->setColValue(words[2], com::Variant(words[3]));
                 ds->UpdateRow();
+            } else if (command == QLatin1String("increment") && words.size() >= 3) {
+                // "increment <code> <attempts>": each attempt reads the article's
+                // price and writes it one higher, as a till selling it does; a
+                // refused attempt is cancelled. Answers the increments written.
+                int written = 0;
+                for (int i = 0, attempts = words[2].toInt(); i < attempts; ++i) {
+                    const auto ds = articoli->GetDataSource(cn, QStringLiteral("Codice = '") + arg + QLatin1Char('\''));
+                    try {
+                        if (!ds->RowFirst()) continue;
+                        const double price = ds->ColValue(QStringLiteral("Prezzo")).toDouble();
+                        ds->setColValue(QStringLiteral("Prezzo"), com::Variant(price + 1));
+                        ds->UpdateRow();
+                        ++written;
+                    } catch (const com::ComError &) {
+                        try {
+                            if (ds->RowChanging()) ds->CancelRow();
+                        } catch (const com::ComError &) {
+                        }
+                    }
+                }
+                reply += QLatin1Char(' ') + QString::number(written);
+            } else if (command == QLatin1String("deletebulk")) {
+                // "deletebulk <halt at>": the bulk articles deleted in one call.
+                HaltingProgress halt(arg.toInt());
+                const auto ds = articoli->GetDataSource(cn, kBulkArticles);
+                ds->DeleteSelectedRows(true, std::shared_ptr<itfProgress>(&halt, [](itfProgress *) {}), true);
+            } else if (command == QLatin1String("copybulk") && words.size() >= 3) {
+                // "copybulk <halt at> <connection string>": the bulk articles
+                // copied in one call into the archive the string names.
+                const QString target = QString::fromStdString(line).section(QLatin1Char(' '), 2);
+                auto other = std::make_shared<clsConnection>();
+                other->ConnectEx(target, {}, {}, {}, kind, nullptr, 0, kratMultiUser, vybDefault,
+                                 Kestrel_LockMode(oloLockEditRow), mlmInfrastructure, user, vybFalse);
+                HaltingProgress halt(arg.toInt());
+                const auto source = articoli->GetDataSource(cn, kBulkArticles);
+                const auto destination = articoli->GetDataSource(other, QStringLiteral("1=0"));
+                source->CopySelectedRows(*destination, true, com::Variant::missing(), nullptr, false,
+                                         std::shared_ptr<itfProgress>(&halt, [](itfProgress *) {}));
+                other->Disconnect(true);
             } else if (command == QLatin1String("numbers") && words.size() >= 3) {
                 // "numbers <rows> <cancel every>": new articles, each with the next
                 // progressive number in Prezzo and the next code in Descrizione,
@@ -144,6 +207,8 @@ int main(int argc, char **argv)
                 cn->UserLogout(false);
             } else if (command == QLatin1String("refuse")) {
                 answers->refuseAll = true;
+            } else if (command == QLatin1String("accept")) {
+                answers->acceptAll = true;
             } else if (command == QLatin1String("questions")) {
                 reply += QLatin1Char(' ') + QString::number(answers->questions) + QLatin1Char(' ') + oneLine(answers->last);
             } else if (command == QLatin1String("crash")) {

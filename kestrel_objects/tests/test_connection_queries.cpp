@@ -270,7 +270,8 @@ TEST_P(QueriesOnEngine, ClientCursorKnowsItsTableAndKey)
     auto rs = cn->GetRecordset(QStringLiteral("SELECT Codice, Prezzo FROM Articoli"), nullptr, QStringLiteral("Articoli"));
 
     EXPECT_EQ(rs->Properties()->Item(QStringLiteral("Unique Table"))->Value(), Variant("Articoli"));
-    EXPECT_EQ(rs->Properties()->Item(QStringLiteral("Update Criteria"))->Value().toLong(), ado::adCriteriaKey);
+    // Written where the key and the changed columns still hold what was read.
+    EXPECT_EQ(rs->Properties()->Item(QStringLiteral("Update Criteria"))->Value().toLong(), ado::adCriteriaUpdCols);
 }
 
 TEST_P(QueriesOnEngine, ServerCursorBecomesAClientCopyThatStillWrites)

@@ -111,9 +111,10 @@ TEST_P(DataSourceEvents, EachOperationTellsItsEventsInTheirOrder)
          [&] { ds->CancelRow(); },
          {QStringLiteral("table:OnMove"), QStringLiteral("OnCancelRow"), QStringLiteral("OnExAfterCancelRow"),
           QStringLiteral("OnStateChange end"), QStringLiteral("table:OnMove"), QStringLiteral("OnMove")}},
-        {"change a value", [&] { ds->setColValue(QStringLiteral("Prezzo"), Variant(1.5)); },
-         {QStringLiteral("OnExChangeRowNotifyChild start"), QStringLiteral("OnExChangeRowNotifyContainer start"),
-          QStringLiteral("OnGetHierarchyObjects"),
+        {"change a value: the integrity check starts before the row change is told",
+         [&] { ds->setColValue(QStringLiteral("Prezzo"), Variant(1.5)); },
+         {QStringLiteral("OnGetHierarchyObjects"),
+          QStringLiteral("OnExChangeRowNotifyChild start"), QStringLiteral("OnExChangeRowNotifyContainer start"),
           QStringLiteral("table:OnBeforeUpdateField Prezzo"), QStringLiteral("OnBeforeUpdateField Prezzo"),
           QStringLiteral("OnUpdateField Prezzo"), QStringLiteral("table:OnUpdateField Prezzo"),
           QStringLiteral("OnStateChange start")}},
@@ -160,15 +161,16 @@ TEST_P(DataSourceEvents, ALinkedParentTellsItsChildAndLetsItGoWhenItMoves)
     log.clear();
     parent->setColValue(QStringLiteral("Prezzo"), Variant(99.0));
     EXPECT_EQ(log, (QStringList{
+                       // The parent's integrity check, before the change is
+                       // told, asks its linked child, which starts its own
+                       // and looks at its child rows.
+                       QStringLiteral("child:OnGetHierarchyObjects"),
+                       QStringLiteral("parent:OnGetHierarchyObjects"),
+                       QStringLiteral("child:OnTestChildEditing"),
                        QStringLiteral("child:OnExChangeRowNotifyChild start"),
                        QStringLiteral("child:OnExChangeRowNotifyContainer start"),
                        QStringLiteral("parent:OnExChangeRowNotifyChild start"),
                        QStringLiteral("parent:OnExChangeRowNotifyContainer start"),
-                       // The parent's integrity check asks its linked child,
-                       // which starts its own and looks at its child rows.
-                       QStringLiteral("child:OnGetHierarchyObjects"),
-                       QStringLiteral("parent:OnGetHierarchyObjects"),
-                       QStringLiteral("child:OnTestChildEditing"),
                        QStringLiteral("table:OnBeforeUpdateField Prezzo"),
                        QStringLiteral("child:OnBeforeUpdateField Prezzo"),
                        QStringLiteral("parent:OnBeforeUpdateField Prezzo"),

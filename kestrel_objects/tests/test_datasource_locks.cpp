@@ -122,8 +122,18 @@ TEST_P(DataSourceLocks, ATableLockTakenUntilTheWriteIsTakenOnceAndLetGoWhenTheRo
     EXPECT_TRUE(refused.startsWith(QStringLiteral("error "))) << refused.toStdString();
     EXPECT_TRUE(refused.contains(QStringLiteral("[mario]"))) << refused.toStdString();
 
+    // The rows that follow the write (children, containers) still find the table held.
+    bool heldAfterWrite = false;
+    const auto follower = std::make_shared<int>(0);
+    ds->Events()->OnExAfterUpdateRow.connect(follower, [&](clsDataSource &row, bool, bool, bool) {
+        QString c, u;
+        com::Date w;
+        bool mine = false;
+        heldAfterWrite = row.LockedTable(0, c, u, w, mine) && mine;
+    });
     ds->setColValue(QStringLiteral("Prezzo"), Variant(2.0));
     ds->UpdateRow();
+    EXPECT_TRUE(heldAfterWrite) << "the table lock went before the rows that follow the write";
     EXPECT_FALSE(ds->LockedTable(0, computer, user, when, byThis)) << "the write let the table lock go";
     EXPECT_FALSE(byThis);
     EXPECT_EQ(luigi->send(QStringLiteral("locktable")), QStringLiteral("ok"));

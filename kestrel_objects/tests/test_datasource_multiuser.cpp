@@ -8,6 +8,8 @@
 
 #include "util/modGlobal_errors.h"
 
+#include <cmath>
+
 using com::Variant;
 
 namespace {
@@ -94,6 +96,44 @@ TEST_P(DataSourceMultiUser, ARowInEditIsLockedAgainstTheOtherWorkstationUntilItI
     }
     EXPECT_FALSE(ds->RowEditing());
     EXPECT_EQ(ds->ColValue(QStringLiteral("Prezzo")).toDouble(), 3.0);
+    luigi->send(QStringLiteral("exit"));
+}
+
+TEST_P(DataSourceMultiUser, AChangeRefusedForAnotherWorkstationNamesItsUserComputerTimeAndBothSignatures)
+{
+    addArticle(QStringLiteral("A2"), QStringLiteral("dado"), 10.0);
+    auto mine = workstation(oloLockNone);
+    login(*mine, QStringLiteral("mario"), QStringLiteral("CASSA2"));
+    auto ds = articoli->GetDataSource(mine, QStringLiteral("Codice = 'A2'"));
+    ASSERT_TRUE(ds->RowFirst());
+    // What the till read, and the table's last change as it saw it then.
+    const double read = ds->ColValue(QStringLiteral("vy_Signature")).toDouble();
+    EXPECT_FALSE(ds->DataChanged(true));
+
+    auto luigi = peer(QStringLiteral("BANCO"), QStringLiteral("luigi"));
+    ASSERT_EQ(luigi->send(QStringLiteral("login")), QStringLiteral("ok"));
+    ASSERT_EQ(luigi->send(QStringLiteral("set A2 Prezzo 7")), QStringLiteral("ok"));
+    const double stored = scalar(QStringLiteral("SELECT vy_Signature FROM Articoli WHERE Codice = 'A2'")).toDouble();
+    auto changes = table(clsDatabase::GetSysTableName_DataChanges())
+                       ->GetDataSource(mine, QStringLiteral("OID_DataTable = ") + articoli->DB_OID(*mine).toString());
+    ASSERT_TRUE(changes->RowFirst());
+    // The day of the table's last change, the time of day of luigi's signature.
+    const double changed = std::floor(changes->ColValue(QStringLiteral("DateTime")).toDate().serial)
+                           + (stored - std::trunc(stored));
+    const QString expected = QStringLiteral("[") + articoli->PresentationName(false)
+                             + QStringLiteral("] - I dati sono stati modificati dopo l'ultima lettura\r\r"
+                                              "Ultima modifica dell'utente [luigi], Computer: BANCO, Data/Ora: ")
+                             + db->FormatValue(Variant(com::Date{changed}), krxdDateTime) + QStringLiteral(", Signature: ")
+                             + Variant(stored).toString() + QStringLiteral(" <> ") + Variant(read).toString();
+
+    try {
+        ds->setColValue(QStringLiteral("Prezzo"), Variant(9.0));
+        ADD_FAILURE() << "a price luigi changed was overwritten";
+    } catch (const com::ComError &e) {
+        EXPECT_TRUE(e.description().endsWith(expected))
+            << e.description().toStdString() << "\n-- expected the end --\n" << expected.toStdString();
+    }
+    EXPECT_EQ(price(QStringLiteral("A2")), 7.0);
     luigi->send(QStringLiteral("exit"));
 }
 

@@ -82,6 +82,9 @@ public:
                      + codes.join(QLatin1Char(','));
     }
 
+    /// A provider that writes each changed record itself, as it is written.
+    void OnGetUpdateMode(bool &autoUpdate) override { autoUpdate = writesEachRecord; }
+
     /// The provider refuses to be told that the default progress is gone,
     /// or that one is given.
     void OnSetProgress(const std::shared_ptr<itfProgress> &progress) override
@@ -92,6 +95,7 @@ public:
     }
 
     QStringList calls;
+    bool writesEachRecord = false;
     /// What the provider was told of the default progress, in order.
     QStringList progressTold;
     bool refuseProgressBack = false, refuseProgressLent = false;
@@ -291,6 +295,35 @@ TEST_P(ProviderWrite, ADeletedRowIsHandedToTheProviderAloneAndLeavesTheRowsRead)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Categorie WHERE Codice = 'C6'")).toLong(), 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Categorie")).toLong(), 5);
     EXPECT_EQ(ds->RowCount(false), before - 1) << "the rows read no longer show it";
+}
+
+TEST_P(ProviderWrite, AProviderThatWritesEachRecordGetsTheRowAsItIsWrittenAndMustKeyANewOne)
+{
+    service->writesEachRecord = true;
+    auto ds = categories();
+
+    describe(*ds, QStringLiteral("C2"), QStringLiteral("Ferramenta"));
+
+    // Told at each write of the record (the edit's and its batch's), with the row written alone.
+    ASSERT_FALSE(service->calls.isEmpty());
+    for (const QString &call : std::as_const(service->calls)) {
+        EXPECT_TRUE(call.startsWith(QStringLiteral("Categorie "))) << call.toStdString();
+        EXPECT_TRUE(call.endsWith(QStringLiteral(" C2"))) << call.toStdString();
+    }
+    EXPECT_EQ(stored(QStringLiteral("C2")), QStringLiteral("Ferramenta")) << "sent without UpdateData";
+    const auto sentBefore = service->calls.size();
+
+    // A new row the provider gives no key to cannot be told apart afterwards.
+    ds->NewRow({{QStringLiteral("Codice"), Variant(QStringLiteral("C9"))},
+                {QStringLiteral("Descrizione"), Variant(QStringLiteral("Senza chiave"))}});
+    const auto [number, description] = kotest::failureOf([&] { ds->UpdateRow(); });
+    EXPECT_EQ(number, modGlobal::kErrorBase + krxrInternalCancelException);
+    EXPECT_TRUE(description.contains(QStringLiteral(
+        "Il gestore di dati (Custom) non supporta la generazione dei progressivi per l'OID, verificare le "
+        "impostazioni o l'eventuale metodo di copia dei dati (basic, etc..)")))
+        << description.toStdString();
+    ASSERT_EQ(service->calls.size(), sentBefore + 1) << "the new row was handed over before its key was looked for";
+    EXPECT_TRUE(service->calls.last().endsWith(QStringLiteral(" C9"))) << service->calls.last().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ProviderWrite, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

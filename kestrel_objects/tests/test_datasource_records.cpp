@@ -208,4 +208,25 @@ TEST_P(DataSourceRecords, TwoDataSourcesOnTheRowShareTheRecordOfTheOneEditingIt)
     EXPECT_EQ(viewer->ColValue(QStringLiteral("Prezzo")).toDouble(), 3.0);
 }
 
+TEST_P(DataSourceRecords, ARowReadWithoutItsKeySharesNoRecord)
+{
+    // The editor changes A2; a data source on A1 that does not read the key
+    // cannot tell which row another edits, so it must take no record.
+    auto editor = articles();
+    ASSERT_TRUE(editor->RowNext());
+    editor->setColValue(QStringLiteral("Prezzo"), Variant(3.0));
+    const auto viewer = articoli->GetDataSource(mario, oqoSimple, false, QStringLiteral("Codice = 'A1'"), {}, {}, 0,
+                                                QStringLiteral("Codice,Prezzo"), vybFalse, vybTrue);
+    ASSERT_TRUE(viewer->RowFirst());
+    ASSERT_FALSE(viewer->ColExistOID());
+
+    const com::ComError e = raisedError([&] { DSI::TryShareCurrentRecord(*viewer); });
+
+    EXPECT_EQ(e.number(), modGlobal::kErrorBase + krxrInsufficientData) << e.description().toStdString();
+    EXPECT_TRUE(e.description().contains(QStringLiteral("Object ID"))) << e.description().toStdString();
+    EXPECT_NE(viewer->Record(), editor->Record());
+    EXPECT_EQ(viewer->ColValue(QStringLiteral("Codice")).toString(), QStringLiteral("A1"));
+    editor->CancelRow();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DataSourceRecords, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

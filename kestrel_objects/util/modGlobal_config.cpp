@@ -144,24 +144,45 @@ QString GetRelativeBaseFileID(const QString &identifier, bool create, const QStr
     return section;
 }
 
+namespace {
+
+// The object library's own: the process-wide cache of the configuration
+// state, traced through the library's trace file.
+class LibraryBaseFolders final : public BaseFolderCache {
+public:
+    std::optional<QString> find(const QString &key) const override { return cachedFolder(key); }
+    void keep(const QString &key, const QString &folder) override { cacheFolder(key, folder); }
+    void trace(const QString &text) override { modGlobal::trace(text); }
+};
+
+} // namespace
+
+BaseFolderCache::~BaseFolderCache() = default;
+
 QString GetRelativeBaseFilePath(const QString &identifier, bool useAlternatives)
 {
-    trace(QStringLiteral("GetRelativeBaseFilePath: ") + identifier);
+    LibraryBaseFolders cache;
+    return GetRelativeBaseFilePath(identifier, useAlternatives, cache);
+}
+
+QString GetRelativeBaseFilePath(const QString &identifier, bool useAlternatives, BaseFolderCache &cache)
+{
+    cache.trace(QStringLiteral("GetRelativeBaseFilePath: ") + identifier);
     if (identifier.isEmpty()) return {};
 
     const QStringList parts = identifier.split(QLatin1Char('|'));
-    const std::optional<QString> cached = cachedFolder(identifier);
+    const std::optional<QString> cached = cache.find(identifier);
     bool allCached = cached.has_value();
     QString value = cached.value_or(QString());
     if (value.isEmpty() && useAlternatives && parts.size() > 1) {
         for (qsizetype i = parts.size() - 1; i >= 0; --i) {
-            const std::optional<QString> alternative = cachedFolder(parts.at(i));
+            const std::optional<QString> alternative = cache.find(parts.at(i));
             if (!alternative) {
                 allCached = false;
                 continue;
             }
             if (!alternative->isEmpty()) {
-                trace(QStringLiteral("GetRelativeBaseFilePath (try found): ") + parts.at(i));
+                cache.trace(QStringLiteral("GetRelativeBaseFilePath (try found): ") + parts.at(i));
                 value = *alternative;
                 break;
             }
@@ -169,25 +190,25 @@ QString GetRelativeBaseFilePath(const QString &identifier, bool useAlternatives)
     }
     const QString file = GetConfigINIFilePath();
     if (!value.isEmpty()) {
-        trace(QStringLiteral("GetRelativeBaseFilePath (config file): ") + file);
-        trace(QStringLiteral("GetRelativeBaseFilePath (cached): ") + value);
+        cache.trace(QStringLiteral("GetRelativeBaseFilePath (config file): ") + file);
+        cache.trace(QStringLiteral("GetRelativeBaseFilePath (cached): ") + value);
     }
     if (allCached) return value;
 
     value = readBaseFolder(file, GetRelativeBaseFileID(identifier, false));
-    trace(QStringLiteral("GetRelativeBaseFilePath (config file): ") + file);
-    trace(QStringLiteral("GetRelativeBaseFilePath (config found): '") + value + QLatin1Char('\''));
+    cache.trace(QStringLiteral("GetRelativeBaseFilePath (config file): ") + file);
+    cache.trace(QStringLiteral("GetRelativeBaseFilePath (config found): '") + value + QLatin1Char('\''));
     if (!value.isEmpty() || !useAlternatives) {
-        cacheFolder(identifier, value);
+        cache.keep(identifier, value);
         return value;
     }
     for (qsizetype i = parts.size() - 1; i >= 0; --i) {
         const QString &part = parts.at(i);
         const QString found = readBaseFolder(file, GetRelativeBaseFileID(part, false));
         if (found.isEmpty()) continue;
-        trace(QStringLiteral("GetRelativeBaseFilePath (config found ") + part + QStringLiteral("): '") + found
-              + QLatin1Char('\''));
-        cacheFolder(part, found);
+        cache.trace(QStringLiteral("GetRelativeBaseFilePath (config found ") + part + QStringLiteral("): '") + found
+                    + QLatin1Char('\''));
+        cache.keep(part, found);
         return found;
     }
     return {};

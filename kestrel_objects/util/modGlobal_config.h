@@ -13,6 +13,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace modGlobal {
 
 /// The configuration file path; the default is computed and kept on first use.
@@ -33,6 +35,23 @@ QString GetRelativeBaseFileID(const QString &identifier, bool create, const QStr
 /// The base folder of an identifier, from the cache or the configuration
 /// file; with `useAlternatives` each "|"-separated part is tried too, last first.
 QString GetRelativeBaseFilePath(const QString &identifier, bool useAlternatives);
+
+/// What a lookup of base folders remembers and where it tells its steps:
+/// the object library keeps one for the process, and a library that looks
+/// base folders up on its own keeps another.
+class BaseFolderCache {
+public:
+    virtual ~BaseFolderCache();
+    /// The folder kept for the key (an empty one counts); none when the key
+    /// was never kept.
+    virtual std::optional<QString> find(const QString &key) const = 0;
+    /// Keeps the folder, replacing what the key held.
+    virtual void keep(const QString &key, const QString &folder) = 0;
+    /// One step of the lookup, for the trace.
+    virtual void trace(const QString &text) = 0;
+};
+/// GetRelativeBaseFilePath's rules over another cache and trace.
+QString GetRelativeBaseFilePath(const QString &identifier, bool useAlternatives, BaseFolderCache &cache);
 /// Writes the base folder of an identifier into the configuration file and
 /// the cache, and creates the folder. A failed write raises the message error.
 void SetRelativeBaseFilePath(const QString &identifier, const QString &folder);

@@ -21,6 +21,18 @@ constexpr DispId kDispIdUnknown = -1;
 /// value (Let) or by reference (Set).
 enum class DispKind : uint8_t { Method = 1, Get = 2, Let = 4, Set = 8 };
 
+/// The type number of "no result" (a member that is a Sub), beside the
+/// VbVarType values, as type information writes it.
+constexpr uint16_t kVarTypeVoid = 24;
+
+/// One parameter of a member, as type information describes it.
+struct ParamInfo {
+    QString name;                 // empty: the declaration names none
+    uint16_t varType = vbVariant; // VbVarType; a trailing list of any length is vbArray + vbVariant
+    bool optional = false;
+    bool byRef = false;           // written back to the caller's variable
+};
+
 /// Type information of one member, for code that lists an object's members.
 struct MemberInfo {
     QString name;
@@ -28,6 +40,12 @@ struct MemberInfo {
     uint8_t kinds = 0;  // DispKind bits the member answers
     int minArgs = 0;
     int maxArgs = 0;    // -1: any number
+    /// The result's VbVarType (of the method, else of the property read);
+    /// kVarTypeVoid when there is none.
+    uint16_t returnType = vbVariant;
+    /// The parameters of the method or property read; empty when the
+    /// declaration does not tell them.
+    std::vector<ParamInfo> params;
 };
 
 /// The iterator behind For Each.

@@ -85,6 +85,36 @@ Variant toResult(R &&r)
     else return Variant(std::forward<R>(r));
 }
 
+// The type number that type information gives a parameter or result of C++
+// type T.
+template <class T>
+constexpr uint16_t varTypeOf()
+{
+    using Plain = std::remove_cvref_t<T>;
+    if constexpr (std::is_void_v<Plain>) return kVarTypeVoid;
+    else if constexpr (IsOptional<Plain>::value) return varTypeOf<typename Plain::value_type>();
+    else if constexpr (std::is_same_v<Plain, std::span<Variant>>) return uint16_t(vbArray | vbVariant);
+    else if constexpr (std::is_same_v<Plain, QString>) return vbString;
+    else if constexpr (std::is_same_v<Plain, bool>) return vbBoolean;
+    else if constexpr (std::is_same_v<Plain, uint8_t>) return vbByte;
+    else if constexpr (std::is_same_v<Plain, int16_t>) return vbInteger;
+    else if constexpr (std::is_same_v<Plain, int32_t> || std::is_same_v<Plain, int>) return vbLong;
+    else if constexpr (std::is_same_v<Plain, float>) return vbSingle;
+    else if constexpr (std::is_same_v<Plain, double>) return vbDouble;
+    else if constexpr (std::is_same_v<Plain, Currency>) return vbCurrency;
+    else if constexpr (std::is_same_v<Plain, Date>) return vbDate;
+    else if constexpr (std::is_same_v<Plain, DispatchPtr> || IsSharedPtr<Plain>::value) return vbObject;
+    else return vbVariant;
+}
+
+// A Variant parameter may be omitted (it arrives Missing); a `Variant &` one
+// is the caller's variable.
+template <class P>
+ParamInfo paramInfoOf()
+{
+    return ParamInfo{QString(), varTypeOf<P>(), Arg<P>::omittable, std::is_same_v<P, Variant &>};
+}
+
 template <class... A>
 constexpr bool lastIsRest()
 {
@@ -143,15 +173,24 @@ public:
     DispatchTable &&method(const QString &name, F fn) &&
     {
         Call call = callOf(fn);
-        entry(name).method = std::move(call.handler);
-        entry(name).info.maxArgs = call.maxArgs;
+        Entry &e = entry(name);
+        e.method = std::move(call.handler);
+        e.info.maxArgs = call.maxArgs;
+        e.info.returnType = call.returnType;
+        e.info.params = std::move(call.params);
         return std::move(*this);
     }
     /// A read-only property (getter may take index arguments).
     template <class G>
     DispatchTable &&property(const QString &name, G getter) &&
     {
-        entry(name).get = callOf(getter).handler;
+        Call call = callOf(getter);
+        Entry &e = entry(name);
+        e.get = std::move(call.handler);
+        if (!e.method) {
+            e.info.returnType = call.returnType;
+            e.info.params = std::move(call.params);
+        }
         return std::move(*this);
     }
     /// A read/write property; the setter receives the index arguments, then the value.
@@ -261,21 +300,24 @@ private:
 
     /// A member function of T as a call takes it: the handler that calls it
     /// with the call's arguments, and the most arguments it takes (-1: any).
+    /// Its result's and parameters' types as type information tells them.
     struct Call {
         Handler handler;
         int maxArgs;
+        uint16_t returnType;
+        std::vector<ParamInfo> params;
     };
     template <class R, class... A>
     static Call callOf(R (T::*fn)(A...))
     {
         return {[fn](T &self, std::span<Variant> args) { return detail::callWith<T, R, A...>(self, fn, args); },
-                maxArgs<A...>()};
+                maxArgs<A...>(), detail::varTypeOf<R>(), {detail::paramInfoOf<A>()...}};
     }
     template <class R, class... A>
     static Call callOf(R (T::*fn)(A...) const)
     {
         return {[fn](T &self, std::span<Variant> args) { return detail::callWith<const T, R, A...>(self, fn, args); },
-                maxArgs<A...>()};
+                maxArgs<A...>(), detail::varTypeOf<R>(), {detail::paramInfoOf<A>()...}};
     }
 
     int indexOf(const QString &name)
@@ -283,7 +325,9 @@ private:
         auto key = name.toLower();
         auto it = m_byName.constFind(key);
         if (it != m_byName.constEnd()) return *it;
-        m_entries.push_back(Entry{MemberInfo{name}, {}, {}, {}, {}});
+        Entry added;
+        added.info.name = name;
+        m_entries.push_back(std::move(added));
         m_byName.insert(key, int(m_entries.size() - 1));
         return int(m_entries.size() - 1);
     }

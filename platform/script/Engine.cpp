@@ -83,6 +83,13 @@ std::vector<com::MemberInfo> ScriptObject::members() const
         if (m.set) info.kinds |= uint8_t(DispKind::Set);
         const Proc *p = m.method ? m.method : m.get ? m.get : nullptr;
         info.minArgs = info.maxArgs = p ? int(p->params.size()) : 0;
+        // Every value of the language is a Variant; a Sub has no result, and
+        // a parameter is the caller's variable unless it is ByVal.
+        if (p && p->kind == ProcKind::Sub) info.returnType = com::kVarTypeVoid;
+        if (p) {
+            for (const Param &param : p->params)
+                info.params.push_back(com::ParamInfo{param.name, com::vbVariant, false, !param.byVal});
+        }
         out.push_back(info);
     }
     return out;

@@ -152,7 +152,12 @@ Variant ScriptControl::invoke(com::DispId id, com::DispKind kind, std::span<Vari
 std::vector<com::MemberInfo> ScriptControl::members() const
 {
     auto m = controlTable().members();
-    m.push_back(com::MemberInfo{QStringLiteral("Error"), 1000, uint8_t(com::DispKind::Get), 0, 0});
+    com::MemberInfo error;
+    error.name = QStringLiteral("Error");
+    error.id = 1000;
+    error.kinds = uint8_t(com::DispKind::Get);
+    error.returnType = com::vbObject;
+    m.push_back(std::move(error));
     return m;
 }
 

@@ -1,6 +1,11 @@
 #include "ComTestSupport.h"
 #include "com/Dispatchable.h"
 #include "com/Operators.h"
+#include "com/TypeInfo.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -174,4 +179,99 @@ TEST(Dispatch, MembersListTheirKinds)
     ASSERT_NE(sum, members.end());
     EXPECT_EQ(total->kinds, uint8_t(DispKind::Get) | uint8_t(DispKind::Let));
     EXPECT_EQ(sum->maxArgs, -1);
+}
+
+TEST(Dispatch, MembersTellTheTypesOfTheirResultAndParameters)
+{
+    struct TypeCase {
+        const char *member;
+        uint16_t result;
+        std::vector<ParamInfo> params;
+    };
+    const TypeCase cases[] = {
+        {"Add", vbLong, {{{}, vbString, false, false}, {{}, vbLong, true, false}}},
+        {"Split", kVarTypeVoid, {{{}, vbDouble, false, false}, {{}, vbVariant, true, true}, {{}, vbVariant, true, true}}},
+        {"Describe", vbString, {{{}, vbVariant, true, false}}},
+        {"Sum", vbDouble, {{{}, uint16_t(vbArray | vbVariant), true, false}}},
+        {"Total", vbCurrency, {}},                              // a property: its read
+        {"Item", vbVariant, {{{}, vbLong, false, false}}},      // the read's index
+        {"Parent", vbObject, {}},
+    };
+    const auto members = Basket().members();
+
+    for (const TypeCase &c : cases) {
+        auto m = std::find_if(members.begin(), members.end(), [&](auto &m) { return m.name == c.member; });
+        ASSERT_NE(m, members.end()) << c.member;
+        EXPECT_EQ(m->returnType, c.result) << c.member;
+        ASSERT_EQ(m->params.size(), c.params.size()) << c.member;
+        for (size_t i = 0; i < c.params.size(); ++i) {
+            EXPECT_EQ(m->params[i].varType, c.params[i].varType) << c.member << " " << i;
+            EXPECT_EQ(m->params[i].optional, c.params[i].optional) << c.member << " " << i;
+            EXPECT_EQ(m->params[i].byRef, c.params[i].byRef) << c.member << " " << i;
+        }
+    }
+}
+
+TEST(TypeInformation, AnObjectsInterfaceListsItsMembersUnderAStableIdentifier)
+{
+    tli::TLIApplication tli;
+    auto basket = std::make_shared<Basket>();
+
+    const tli::InterfaceInfoPtr itf = tli.InterfaceInfoFromObject(Variant(DispatchPtr(basket)));
+    const tli::InterfaceInfoPtr again = tli.InterfaceInfoFromObject(Variant(DispatchPtr(std::make_shared<Basket>())));
+
+    EXPECT_EQ(itf->Name, "_Basket");
+    EXPECT_EQ(itf->Guid, again->Guid) << "the same class, the same identifier";
+    EXPECT_NE(itf->Guid, tli::guidOfName(QStringLiteral("class"), QStringLiteral("Basket")));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\{[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\}$"))
+                    .match(itf->Guid).hasMatch()) << itf->Guid.toStdString();
+    auto split = std::find_if(itf->Members.begin(), itf->Members.end(), [](auto &m) { return m.Name == "Split"; });
+    ASSERT_NE(split, itf->Members.end());
+    EXPECT_EQ(split->InvokeKinds, tli::INVOKE_FUNC);
+    EXPECT_EQ(split->ReturnType, kVarTypeVoid);
+    ASSERT_EQ(split->Parameters.size(), 3u);
+    EXPECT_EQ(split->Parameters[0].Flags, tli::PARAMFLAG_FIN);
+    EXPECT_EQ(split->Parameters[1].Flags, tli::PARAMFLAG_FIN | tli::PARAMFLAG_FOUT | tli::PARAMFLAG_FOPT);
+    EXPECT_EQ(split->MemberId, basket->idOfName(QStringLiteral("Split")));
+}
+
+TEST(TypeInformation, InvokeHookCallsByNameOrIdAndRefusesWhatIsNoCall)
+{
+    tli::TLIApplication tli;
+    auto basket = std::make_shared<Basket>();
+    const Variant obj{DispatchPtr(basket)};
+    std::vector<Variant> pane{Variant("pane"), Variant(int32_t(2))};
+    std::vector<Variant> index{Variant(int32_t(1))};
+    std::vector<Variant> total{Variant(3.5)};
+
+    tli.InvokeHook(obj, Variant("add"), tli::INVOKE_FUNC, pane);
+    tli.InvokeHook(obj, Variant("Total"), tli::INVOKE_PROPERTYPUT, total);
+    const Variant item = tli.InvokeHook(obj, Variant(basket->idOfName(QStringLiteral("Item"))), tli::INVOKE_PROPERTYGET, index);
+
+    EXPECT_EQ(item, Variant("pane"));
+    EXPECT_EQ(getProperty(basket, QStringLiteral("Total")), Variant(Currency{35000}));
+    EXPECT_EQ(errorNumberOf([&] { tli.InvokeHook(obj, Variant("Add"), tli::INVOKE_UNKNOWN, pane); }), vbErrInvalidCall);
+    EXPECT_EQ(errorNumberOf([&] { tli.InvokeHook(Variant(DispatchPtr()), Variant("Add"), 1, pane); }), vbErrObjectNotSet);
+    EXPECT_EQ(errorNumberOf([&] { tli.InvokeHook(Variant(int32_t(5)), Variant("Add"), 1, pane); }), vbErrTypeMismatch);
+    EXPECT_EQ(errorNumberOf([&] { tli.InvokeHook(obj, Variant("Nope"), 1, pane); }), vbErrNoSuchMember);
+}
+
+TEST(TypeInformation, FilesHoldNoTypeLibraryHereAndALibraryIsMadeOfObjects)
+{
+    tli::TLIApplication tli;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("KestrelForms.dll"));
+    QFile(file).open(QIODevice::WriteOnly);
+
+    EXPECT_EQ(errorNumberOf([&] { tli.TypeLibInfoFromFile(file); }), 48);
+    EXPECT_EQ(errorNumberOf([&] { tli.TypeLibInfoFromFile(dir.filePath(QStringLiteral("none.dll"))); }),
+              vbErrFileNotFound);
+
+    const auto lib = tli::TypeLibInfo::fromObjects(QStringLiteral("Spesa"), {std::make_shared<Basket>()});
+    ASSERT_EQ(lib->CoClasses.size(), 1u);
+    EXPECT_EQ(lib->CoClasses[0].Name, "Basket");
+    EXPECT_EQ(lib->CoClasses[0].Interfaces.at(0)->Name, "_Basket");
+    EXPECT_EQ(lib->Entries(QStringLiteral("bas"), false), QStringList{"Basket"});
+    EXPECT_TRUE(lib->Entries(QStringLiteral("x"), true).isEmpty());
+    EXPECT_TRUE(lib->Entries({}, true).contains("Basket.Split"));
 }

@@ -471,6 +471,28 @@ TEST_F(ScriptTest, ScriptObjectsAreLateBoundObjectsForTheHost)
     EXPECT_EQ(handler->invoke(com::kDispIdDefault, com::DispKind::Method, one), Variant(int16_t(42)));
 }
 
+TEST_F(ScriptTest, ScriptObjectsDescribeTheirMembersParametersByName)
+{
+    sc.addCode("Class Till\n"
+               "  Public Sub Open(ByVal cashier, drawer) : End Sub\n"
+               "  Public Function Total(n) : Total = n : End Function\n"
+               "End Class\n"
+               "Function Make() : Set Make = New Till : End Function\n");
+
+    const auto members = sc.run("Make").toObject()->members();
+
+    auto open = std::find_if(members.begin(), members.end(), [](auto &m) { return m.name == "Open"; });
+    auto total = std::find_if(members.begin(), members.end(), [](auto &m) { return m.name == "Total"; });
+    ASSERT_NE(open, members.end());
+    ASSERT_NE(total, members.end());
+    EXPECT_EQ(open->returnType, com::kVarTypeVoid);
+    ASSERT_EQ(open->params.size(), 2u);
+    EXPECT_EQ(open->params[0].name, "cashier");
+    EXPECT_FALSE(open->params[0].byRef);
+    EXPECT_TRUE(open->params[1].byRef) << "a parameter is ByRef unless it says ByVal";
+    EXPECT_EQ(total->returnType, com::vbVariant);
+}
+
 TEST_F(ScriptTest, ScriptObjectsOutlivingTheirEngineFailCleanly)
 {
     com::DispatchPtr kept;

@@ -3,10 +3,15 @@
 #include "ControlErrors.h"
 #include "controls_p.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
+#include <QStorageInfo>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -53,6 +58,7 @@ FileListBox::FileListBox(QWidget *parent) : QWidget(parent), d(std::make_unique<
     d->list = new QListWidget(this);
     d->list->setSelectionMode(QAbstractItemView::SingleSelection);
     detail::fillWith(this, d->list);
+    setFocusPolicy(Qt::StrongFocus);
     connect(d->list, &QListWidget::itemClicked, this, &FileListBox::Click);
     connect(d->list, &QListWidget::itemDoubleClicked, this, &FileListBox::DblClick);
     Refresh();
@@ -151,6 +157,7 @@ public:
     QString path;
     QStringList ancestors;   // root first, Path last
     QStringList subfolders;  // full paths
+    bool refreshing = false;
 };
 
 DirListBox::DirListBox(QWidget *parent) : QWidget(parent), d(std::make_unique<Impl>())
@@ -158,7 +165,12 @@ DirListBox::DirListBox(QWidget *parent) : QWidget(parent), d(std::make_unique<Im
     d->list = new QListWidget(this);
     d->list->setSelectionMode(QAbstractItemView::SingleSelection);
     detail::fillWith(this, d->list);
-    connect(d->list, &QListWidget::itemClicked, this, &DirListBox::Click);
+    setFocusPolicy(Qt::StrongFocus);
+    // Another folder highlighted, by the mouse or the keyboard, is a Click;
+    // the highlight that a new Path puts back is not.
+    connect(d->list, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!d->refreshing && row >= 0) emit Click();
+    });
     connect(d->list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
         setPath(item->data(Qt::UserRole).toString());
     });
@@ -174,6 +186,7 @@ void DirListBox::setPath(const QString &path)
 {
     const QString folder = existingFolder(path, QStringLiteral("DirListBox"));
     if (folder == d->path) {
+        const QScopedValueRollback guard(d->refreshing, true);
         setListIndex(-1);
         return;
     }
@@ -207,6 +220,7 @@ void DirListBox::setListIndex(int index)
 
 void DirListBox::Refresh()
 {
+    const QScopedValueRollback guard(d->refreshing, true);
     d->ancestors.clear();
     for (QDir dir(d->path);; ) {
         d->ancestors.prepend(QDir::cleanPath(dir.absolutePath()));
@@ -227,6 +241,123 @@ void DirListBox::Refresh()
     for (const QString &a : d->ancestors) add(a, depth++);
     for (const QString &s : d->subfolders) add(s, depth);
     d->list->setCurrentRow(int(d->ancestors.size()) - 1);
+}
+
+// ---------------------------------------------------------------- DriveListBox
+
+namespace {
+
+std::function<std::vector<Volume>()> &volumeSource()
+{
+    static std::function<std::vector<Volume>()> source;
+    return source;
+}
+
+std::vector<Volume> systemVolumes()
+{
+    std::vector<Volume> out;
+    for (const QStorageInfo &storage : QStorageInfo::mountedVolumes()) {
+        // Files mounted over files (a container's own host files) are no
+        // volume one can browse.
+        if (!storage.isValid() || !QFileInfo(storage.rootPath()).isDir()) continue;
+        const QString root = QDir::cleanPath(storage.rootPath());
+        if (std::any_of(out.begin(), out.end(), [&](const Volume &v) { return v.rootPath == root; })) continue;
+        out.push_back({root, storage.name()});
+    }
+    std::sort(out.begin(), out.end(), [](const Volume &a, const Volume &b) { return a.rootPath < b.rootPath; });
+    return out;
+}
+
+bool holds(const QString &root, const QString &path)
+{
+    return root == QLatin1String("/") || path == root || path.startsWith(root + QLatin1Char('/'));
+}
+
+[[noreturn]] void raiseDeviceUnavailable()
+{
+    throw com::ComError::runtime(68, QStringLiteral("DriveListBox"));
+}
+
+} // namespace
+
+void setVolumeSource(std::function<std::vector<Volume>()> source) { volumeSource() = std::move(source); }
+
+std::vector<Volume> mountedVolumes() { return volumeSource() ? volumeSource()() : systemVolumes(); }
+
+class DriveListBox::Impl {
+public:
+    QComboBox *combo = nullptr;
+    std::vector<Volume> volumes;
+    int chosen = -1;
+    bool refreshing = false;
+};
+
+DriveListBox::DriveListBox(QWidget *parent) : QWidget(parent), d(std::make_unique<Impl>())
+{
+    d->combo = new QComboBox(this);
+    detail::fillWith(this, d->combo);
+    setFocusPolicy(Qt::StrongFocus);
+    connect(d->combo, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (!d->refreshing) setListIndex(index);
+    });
+    Refresh();
+    // It starts on the volume of the current folder, as the old list started
+    // on the current drive.
+    try {
+        setDrive(QDir::currentPath());
+    } catch (const com::ComError &) {
+    }
+}
+
+DriveListBox::~DriveListBox() = default;
+
+QString DriveListBox::Drive() const { return d->chosen >= 0 ? d->volumes[size_t(d->chosen)].rootPath : QString(); }
+
+void DriveListBox::setDrive(const QString &path)
+{
+    const QString clean = QDir::cleanPath(path);
+    if (!QDir::isAbsolutePath(clean)) raiseDeviceUnavailable();
+    int best = -1;
+    for (int i = 0; i < int(d->volumes.size()); ++i) {
+        const QString &root = d->volumes[size_t(i)].rootPath;
+        if (holds(root, clean) && (best < 0 || root.size() > d->volumes[size_t(best)].rootPath.size())) best = i;
+    }
+    if (best < 0) raiseDeviceUnavailable();
+    setListIndex(best);
+}
+
+int DriveListBox::ListCount() const { return int(d->volumes.size()); }
+
+QString DriveListBox::List(int index) const { return d->combo->itemText(index); }
+
+int DriveListBox::ListIndex() const { return d->chosen; }
+
+void DriveListBox::setListIndex(int index)
+{
+    if (index < -1 || index >= ListCount()) raiseControlError(uiErrInvalidPropertyValue, QStringLiteral("DriveListBox"));
+    if (index == d->chosen) return;
+    d->chosen = index;
+    {
+        const QScopedValueRollback guard(d->refreshing, true);
+        d->combo->setCurrentIndex(index);
+    }
+    emit Change();
+}
+
+void DriveListBox::Refresh()
+{
+    const QString before = Drive();
+    const QScopedValueRollback guard(d->refreshing, true);
+    d->volumes = mountedVolumes();
+    d->combo->clear();
+    d->chosen = -1;
+    for (int i = 0; i < int(d->volumes.size()); ++i) {
+        const Volume &v = d->volumes[size_t(i)];
+        d->combo->addItem(v.name.isEmpty() || v.name == v.rootPath ? v.rootPath
+                                                                  : v.rootPath + QStringLiteral(" [") + v.name + QLatin1Char(']'));
+        if (v.rootPath == before) d->chosen = i;
+    }
+    d->combo->setCurrentIndex(d->chosen);
 }
 
 } // namespace ui

@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include <tuple>
+
 namespace ui {
 
 namespace {
@@ -71,6 +73,7 @@ public:
     int row = 1, col = 1, rowSel = 1, colSel = 1;
     int topRow = 1, leftCol = 1;
     bool dragging = false;
+    int mouseRow = -1, mouseCol = -1;  // the cell under the last mouse event
 
     int rows() const { return int(cells.size()); }
     void checkRow(int r) const
@@ -454,6 +457,9 @@ bool FlexGrid::RowIsVisible(int row) const
     return y && *y < viewport()->height() && d->rowPx(row) > 0;
 }
 
+int FlexGrid::MouseRow() const { return d->mouseRow; }
+int FlexGrid::MouseCol() const { return d->mouseCol; }
+
 double FlexGrid::ColWidth(int col) const
 {
     d->checkCol(col);
@@ -605,6 +611,7 @@ static void emitMouse(FlexGrid *g, QWidget *from, QMouseEvent *e,
 
 void FlexGrid::mousePressEvent(QMouseEvent *e)
 {
+    std::tie(d->mouseRow, d->mouseCol) = d->hit(e->position().toPoint());
     emitMouse(this, viewport(), e, &FlexGrid::MouseDown, mouseButtonsOf(e->button()));
     if (e->button() != Qt::LeftButton) return;
     const auto [r, c] = d->hit(e->position().toPoint());
@@ -622,6 +629,7 @@ void FlexGrid::mousePressEvent(QMouseEvent *e)
 
 void FlexGrid::mouseMoveEvent(QMouseEvent *e)
 {
+    std::tie(d->mouseRow, d->mouseCol) = d->hit(e->position().toPoint());
     emitMouse(this, viewport(), e, &FlexGrid::MouseMove, mouseButtonsOf(e->buttons()));
     if (!d->dragging) return;
     const auto [r, c] = d->hit(e->position().toPoint());
@@ -630,6 +638,7 @@ void FlexGrid::mouseMoveEvent(QMouseEvent *e)
 
 void FlexGrid::mouseReleaseEvent(QMouseEvent *e)
 {
+    std::tie(d->mouseRow, d->mouseCol) = d->hit(e->position().toPoint());
     emitMouse(this, viewport(), e, &FlexGrid::MouseUp, mouseButtonsOf(e->button()));
     const bool wasDragging = d->dragging;
     d->dragging = false;

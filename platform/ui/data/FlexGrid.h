@@ -84,6 +84,10 @@ public:
     void setTopRow(int row);
     int LeftCol() const;
     void setLeftCol(int col);
+    /// The cell under the mouse at its last event over the grid (before the
+    /// event's MouseDown, MouseMove or MouseUp is raised); -1 beyond the cells.
+    int MouseRow() const;
+    int MouseCol() const;
     /// Whether any of the column or row is in view.
     bool ColIsVisible(int col) const;
     bool RowIsVisible(int row) const;

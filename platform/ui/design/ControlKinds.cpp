@@ -16,6 +16,7 @@
 #include "ui/plain/Graphics.h"
 #include "ui/plain/ListControls.h"
 #include "ui/plain/PictureBox.h"
+#include "ui/plain/TextBoxes.h"
 #include "ui/runtime/Appearance.h"
 #include "ui/runtime/Twips.h"
 
@@ -53,6 +54,13 @@ void applyTextBox(QWidget *w, const ControlDesign &row)
     auto *t = as<QLineEdit>(w);
     if (row.Props.Caption) t->setText(QString::fromUtf8(row.Props.Caption));
     if (row.Props.BorderStyle == 0) t->setFrame(false);
+}
+
+void applyMultiLineTextBox(QWidget *w, const ControlDesign &row)
+{
+    auto *t = as<ui::MultiLineTextBox>(w);
+    if (row.Props.Caption) t->setText(QString::fromUtf8(row.Props.Caption));
+    if (row.Props.BorderStyle == 0) t->setFrameShape(QFrame::NoFrame);
 }
 
 void applyCommandButton(QWidget *w, const ControlDesign &row)
@@ -122,6 +130,7 @@ void applyMaskEdBox(QWidget *w, const ControlDesign &row)
 
 const ControlKind Label = kindOf<QLabel>("Label", applyLabel);
 const ControlKind TextBox = kindOf<QLineEdit>("TextBox", applyTextBox);
+const ControlKind MultiLineTextBox = kindOf<ui::MultiLineTextBox>("MultiLineTextBox", applyMultiLineTextBox);
 const ControlKind CommandButton = kindOf<ui::CommandButton>("CommandButton", applyCommandButton);
 const ControlKind CheckBox = kindOf<ui::CheckBox>("CheckBox", applyButtonText);
 const ControlKind OptionButton = kindOf<ui::OptionButton>("OptionButton", applyButtonText);
@@ -142,6 +151,7 @@ const ControlKind ProgressBar = kindOf<ui::ProgressBar>("ProgressBar");
 const ControlKind MonthView = kindOf<ui::MonthView>("MonthView");
 const ControlKind FileListBox = kindOf<ui::FileListBox>("FileListBox");
 const ControlKind DirListBox = kindOf<ui::DirListBox>("DirListBox");
+const ControlKind DriveListBox = kindOf<ui::DriveListBox>("DriveListBox");
 
 const ControlKind MaskEdBox = kindOf<ui::MaskEdBox>("MaskEdBox", applyMaskEdBox);
 const ControlKind UpDown = kindOf<ui::UpDown>("UpDown");

@@ -7,6 +7,7 @@
 // |---|---|---|---|
 // | Label | its text; an access key moves the focus to the next control in the tab order | | 1: sunken border |
 // | TextBox | its text | | 0: no border |
+// | MultiLineTextBox | its text | | 0: no border |
 // | CommandButton | caption | 1: graphical (BackColor shows) | |
 // | CheckBox, OptionButton | caption | | |
 // | Frame | caption | | 0: no border, only a container |
@@ -26,6 +27,7 @@ namespace ui::kind {
 
 extern const ControlKind Label;
 extern const ControlKind TextBox;
+extern const ControlKind MultiLineTextBox;
 extern const ControlKind CommandButton;
 extern const ControlKind CheckBox;
 extern const ControlKind OptionButton;
@@ -46,6 +48,7 @@ extern const ControlKind ProgressBar;
 extern const ControlKind MonthView;
 extern const ControlKind FileListBox;
 extern const ControlKind DirListBox;
+extern const ControlKind DriveListBox;
 
 extern const ControlKind MaskEdBox;
 extern const ControlKind UpDown;

@@ -8,11 +8,13 @@
 #include "ui/runtime/UiErrors.h"
 #include "ui/testing/UiTestSupport.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -125,6 +127,98 @@ TEST_F(FileListsTest, FolderListShowsAncestorsThenSubfoldersAndDoubleClickEnters
     EXPECT_EQ(box.List(0), root + "/Immagini.jpg/2024");
     EXPECT_EQ(changes.count(), 2);
     EXPECT_EQ(errorNumberOf([&] { box.setPath(root + "/manca"); }), com::vbErrPathNotFound);
+}
+
+TEST_F(FileListsTest, FolderListRaisesClickForEachFolderTheKeyboardHighlightsButNotForANewPath)
+{
+    ui::DirListBox box;
+    box.setPath(dir.path());
+    box.resize(250, 400);
+    box.show();
+    ui::testing::settle();
+    QSignalSpy clicks(&box, &ui::DirListBox::Click);
+    auto *list = box.findChild<QListWidget *>();
+    list->setFocus();
+
+    QTest::keyClick(list, Qt::Key_Down);
+    const int afterDown = box.ListIndex();
+    QTest::keyClick(list, Qt::Key_Down);
+    box.setPath(dir.path());
+
+    EXPECT_EQ(afterDown, 0);
+    EXPECT_EQ(clicks.count(), 2);
+    EXPECT_EQ(box.ListIndex(), -1) << "the same path again highlights it";
+}
+
+// The drive list over volumes the test lays out.
+class DriveListTest : public FileListsTest {
+protected:
+    void SetUp() override
+    {
+        FileListsTest::SetUp();
+        const QString root = QDir::cleanPath(dir.path());
+        ui::setVolumeSource([root] {
+            return std::vector<ui::Volume>{{"/", ""}, {root, "DATI"}, {root + "/archivio", ""}};
+        });
+    }
+    void TearDown() override { ui::setVolumeSource(nullptr); }
+};
+
+TEST_F(DriveListTest, APathChoosesTheVolumeMountedDeepestAlongIt)
+{
+    ui::DriveListBox box;
+    QSignalSpy changes(&box, &ui::DriveListBox::Change);
+    const QString root = QDir::cleanPath(dir.path());
+
+    struct Case {
+        QString path;
+        QString drive;
+    };
+    const Case cases[] = {
+        {root + "/archivio/2024/", root + "/archivio"},
+        {root + "/archiviox", root},   // a name that only starts like a mount point
+        {root, root},
+        {"/usr/lib", "/"},
+    };
+    for (const Case &c : cases) {
+        box.setDrive(c.path);
+        EXPECT_EQ(box.Drive(), c.drive) << c.path.toStdString();
+    }
+
+    EXPECT_EQ(ui::DriveListBox().Drive(), "/") << "a new list starts on the current folder's volume";
+    EXPECT_EQ(box.ListCount(), 3);
+    EXPECT_EQ(box.List(1), root + " [DATI]");
+    EXPECT_EQ(box.List(2), root + "/archivio");
+    EXPECT_EQ(changes.count(), 3) << "the same volume again is no change";
+    EXPECT_EQ(errorNumberOf([&] { box.setDrive("relativo/cartella"); }), 68);
+    EXPECT_EQ(errorNumberOf([&] { box.setListIndex(3); }), ui::uiErrInvalidPropertyValue);
+    EXPECT_EQ(box.Drive(), "/") << "a refused drive changes nothing";
+}
+
+TEST_F(DriveListTest, TheUserChoosesAVolumeFromTheKeyboard)
+{
+    ui::DriveListBox box;
+    box.setDrive("/");
+    box.show();
+    ui::testing::settle();
+    QSignalSpy changes(&box, &ui::DriveListBox::Change);
+    auto *combo = box.findChild<QComboBox *>();
+    combo->setFocus();
+
+    QTest::keyClick(combo, Qt::Key_Down);
+
+    EXPECT_EQ(box.ListIndex(), 1);
+    EXPECT_EQ(box.Drive(), QDir::cleanPath(dir.path()));
+    EXPECT_EQ(changes.count(), 1);
+}
+
+TEST(DriveList, TheSystemsVolumesHoldTheRootAndAFolderAsEachRoot)
+{
+    const auto volumes = ui::mountedVolumes();
+
+    ASSERT_FALSE(volumes.empty());
+    EXPECT_TRUE(std::any_of(volumes.begin(), volumes.end(), [](const ui::Volume &v) { return v.rootPath == "/"; }));
+    for (const ui::Volume &v : volumes) EXPECT_TRUE(QFileInfo(v.rootPath).isDir()) << v.rootPath.toStdString();
 }
 
 class CommonDialogTest : public ::testing::Test {

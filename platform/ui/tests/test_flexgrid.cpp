@@ -144,6 +144,21 @@ TEST_F(FlexGridTest, ClicksOnAScrolledGridHitTheCellsShownThere)
     EXPECT_EQ(grid.Col(), 3) << "columns scrolled away take no place";
 }
 
+TEST_F(FlexGridTest, MouseRowAndColNameTheCellUnderTheMouseWhileItsEventsAreRaised)
+{
+    std::vector<std::pair<int, int>> seen;
+    QObject::connect(&grid, &MSFlexGrid::MouseMove, [&] { seen.emplace_back(grid.MouseRow(), grid.MouseCol()); });
+
+    QTest::mouseMove(grid.viewport(), cellCenter(3, 2));
+    QTest::mouseMove(grid.viewport(), cellCenter(0, 1));
+    QTest::mouseMove(grid.viewport(), QPoint(grid.viewport()->width() - 2, cellCenter(1, 0).y()));
+
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], std::make_pair(3, 2));
+    EXPECT_EQ(seen[1], std::make_pair(0, 1));
+    EXPECT_EQ(seen[2], std::make_pair(1, -1)) << "right of the last column";
+}
+
 TEST_F(FlexGridTest, WidthsAlignmentAndCellFonts)
 {
     EXPECT_DOUBLE_EQ(grid.ColWidth(1), 960);

@@ -1,10 +1,12 @@
 // The plain controls' old members: lists, check and option buttons, the
-// picture box's drawing, line and shape, and the 16-bit scroll bar.
+// picture box's drawing, line and shape, the 16-bit scroll bar and the
+// multi-line text box.
 
 #include "ui/plain/Buttons.h"
 #include "ui/plain/Graphics.h"
 #include "ui/plain/ListControls.h"
 #include "ui/plain/PictureBox.h"
+#include "ui/plain/TextBoxes.h"
 #include "ui/runtime/Controls.h"
 #include "ui/testing/UiTestSupport.h"
 
@@ -331,3 +333,63 @@ TEST(ScrollBarRange, AFrameScrolledInTwipsStopsAtTheSixteenBitEnd)
 }
 
 } // namespace
+
+TEST(MultiLineText, TextComesBackAsGivenUntilItChangesThenWithCrLfLineEnds)
+{
+    struct Case {
+        const char *given;
+        int lines;
+        const char *afterTypingX; // "x" typed at the start
+    };
+    const Case cases[] = {
+        {"uno\r\ndue\r\n", 3, "xuno\r\ndue\r\n"},
+        {"uno\ndue", 2, "xuno\r\ndue"},        // a lone LF given comes back as given until a change
+        {"uno\rdue", 2, "xuno\r\ndue"},
+        {"", 1, "x"},
+    };
+    for (const Case &c : cases) {
+        MultiLineTextBox box;
+        box.setText(QString::fromLatin1(c.given));
+
+        const QString unchanged = box.Text();
+        const int lines = box.LineCount();
+        box.setSelStart(0);
+        QTest::keyClick(&box, Qt::Key_X);
+
+        EXPECT_EQ(unchanged, QString::fromLatin1(c.given));
+        EXPECT_EQ(lines, c.lines) << c.given;
+        EXPECT_EQ(box.Text(), QString::fromLatin1(c.afterTypingX)) << c.given;
+    }
+}
+
+TEST(MultiLineText, SelectionAndTheCaretsLineCountALineEndAsOnePosition)
+{
+    MultiLineTextBox box;
+    box.setText(QStringLiteral("xAB\r\nyab"));
+
+    box.setSelStart(4);
+    box.setSelLength(2);
+
+    EXPECT_EQ(box.SelText(), "ya");
+    EXPECT_EQ(box.LineFromChar(box.SelStart()), 1);
+    EXPECT_EQ(box.LineFromChar(3), 0) << "the line end belongs to its line";
+    EXPECT_EQ(box.LineFromChar(99), -1);
+    box.setSelStart(1);
+    box.setSelLength(5);
+    EXPECT_EQ(box.SelText(), "AB\r\nya");
+}
+
+TEST(MultiLineText, ALockedBoxMovesTheCaretButKeepsItsText)
+{
+    MultiLineTextBox box;
+    box.setText(QStringLiteral("uno\r\ndue"));
+    box.setLocked(true);
+    box.setSelStart(0);
+
+    QTest::keyClick(&box, Qt::Key_Down);
+    QTest::keyClick(&box, Qt::Key_X);
+
+    EXPECT_EQ(box.LineFromChar(box.SelStart()), 1);
+    EXPECT_EQ(box.Text(), "uno\r\ndue");
+    EXPECT_TRUE(box.Locked());
+}

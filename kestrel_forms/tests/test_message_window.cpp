@@ -1,0 +1,292 @@
+// The message and progress window: driven by a real library operation of
+// 10,000 steps that the user stops, and step by step for its bar, labels,
+// estimate, stop confirmation and its parent window.
+
+#include "kestrel_forms/common/frmMessage.h"
+
+#include "FormsTestSupport.h"
+
+#include "database/clsKestrel.h"
+
+#include "vy_command/ctlVyCommand.h"
+
+#include "ado/Recordset.h"
+
+#include "os/modOSWinUtil.h"
+
+#include "ui/controls/ProgressBar.h"
+#include "ui/design/FormDesign.h"
+#include "ui/runtime/Form.h"
+#include "ui/testing/UiTestSupport.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+using kforms::frmMessage;
+
+class MessageWindow : public kftest::UserScope {
+protected:
+    void SetUp() override
+    {
+        kftest::UserScope::SetUp();
+        frmMessage::setClock([this] { return clock; });
+        parent.setObjectName(QStringLiteral("frmParent"));
+        parent.resize(600, 400);
+        parent.Show();
+    }
+    void TearDown() override
+    {
+        msg.Unload();
+        frmMessage::setClock(nullptr);
+    }
+
+    QString label(const char *name) const { return ui::control<QLabel>(&msg, name)->text(); }
+    ui::ProgressBar *bar() const { return ui::control<ui::ProgressBar>(&msg, "pbNotify"); }
+    vy::ctlVyCommand *stopButton() const { return ui::control<vy::ctlVyCommand>(&msg, "cmdStop"); }
+    bool shows(const char *name) const { return !ui::controlNamed(&msg, name)->isHidden(); }
+    void pressEscape() { QTest::keyClick(&msg, Qt::Key_Escape); }
+
+    double clock = 100;
+    ui::Form parent;
+    frmMessage msg;
+};
+
+TEST_F(MessageWindow, AStopPressedDuringATenThousandStepExportEndsItAtTheNextStepAndTheEndStillComes)
+{
+    const auto rows = ado::Recordset::create();
+    rows->Fields()->Append(QStringLiteral("Codice"), ado::adInteger);
+    rows->Open();
+    for (int i = 1; i <= 10000; ++i) {
+        rows->AddNew();
+        rows->Fields()->Item(0)->setValue(com::Variant(i));
+        rows->Update();
+    }
+    const QString file = QDir(folders.path()).filePath(QStringLiteral("articoli.csv"));
+    prompts->answerMsgBox(ui::vbYes);
+    int stoppedAt = 0;
+    bool enabledWhileRunning = true, parentEnabledWhileRunning = true;
+    QString countAtStop;
+    QTimer person;
+    person.setInterval(0);
+    QObject::connect(&person, &QTimer::timeout, [&] {
+        if (bar()->Value() < 5000 || stoppedAt) return;
+        stoppedAt = bar()->Value();
+        countAtStop = label("lblCount");
+        enabledWhileRunning = msg.isEnabled();
+        parentEnabledWhileRunning = parent.isEnabled();
+        QTest::mouseClick(stopButton(), Qt::LeftButton);
+    });
+    person.start();
+
+    msg.ShowMsg(QStringLiteral("Esportazione in corso..."), &parent);
+    clsKestrel::ExportRecordsetCSV(rows, file, QStringLiteral(";"), false, msg.ProgressReceiver());
+    person.stop();
+
+    ASSERT_GE(stoppedAt, 5000);
+    const QStringList lines = ::modOSWinUtil::ReadFileText(file).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.size(), stoppedAt - 1) << "the step of the stop writes nothing more";
+    EXPECT_EQ(countAtStop, "50 %") << "ten thousand steps count in percent";
+    EXPECT_TRUE(enabledWhileRunning) << "the window takes the click while its parent is disabled";
+    EXPECT_FALSE(parentEnabledWhileRunning);
+    EXPECT_TRUE(msg.Stopped());
+    EXPECT_EQ(label("lblMessage"), "Esportazione in corso...");
+    EXPECT_FALSE(shows("pbNotify")) << "the operation's end came and hid the bar";
+    EXPECT_FALSE(shows("cmdStop"));
+    EXPECT_EQ(label("lblCount"), QString());
+    EXPECT_EQ(prompts->msgBoxes().at(0).prompt, "Confermi l'interruzione ?");
+    EXPECT_EQ(prompts->msgBoxes().at(0).style, ui::vbQuestion | ui::vbYesNo);
+}
+
+TEST_F(MessageWindow, TheBarAndTheCountFollowTheSteps)
+{
+    struct Step {
+        int32_t count;
+        int32_t value;
+        const char *shown;
+    };
+    struct Case {
+        const char *what;
+        int32_t maximum;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"a maximum of 0 is one step", 0, {{0, 1, "1 / 1"}, {0, 1, "1 / 1"}}},
+        {"counts up to 9999 are shown as such", 9999, {{9998, 9998, "9998 / 9999"}, {0, 9999, "9999 / 9999"}}},
+        {"from 10000 on, in percent", 10000, {{5, 5, "0 %"}, {50, 50, "0 %"}, {10000, 10000, "100 %"}}},
+        {"halves of a percent go to the even neighbour", 20000, {{100, 100, "0 %"}, {300, 300, "2 %"}}},
+        {"a count past the maximum leaves the bar but refreshes the count", 100, {{40, 40, "40 / 100"},
+                                                                               {150, 40, "40 / 100"}}},
+    };
+    msg.ShowMsg(QStringLiteral("Calcolo"), &parent);
+    for (const Case &c : cases) {
+        msg.StartProgress(c.maximum, false);
+        EXPECT_EQ(msg.MaxProgress(), c.maximum == 0 ? 1 : c.maximum) << c.what;
+        for (const Step &s : c.steps) {
+            EXPECT_TRUE(msg.Progress(s.count)) << c.what;
+            EXPECT_EQ(bar()->Value(), s.value) << c.what;
+            EXPECT_EQ(label("lblCount"), s.shown) << c.what;
+        }
+    }
+    msg.EndProgress();
+    EXPECT_EQ(msg.MaxProgress(), 0);
+}
+
+TEST_F(MessageWindow, TheEstimateWaitsFiveSecondsThenRefreshesAtMostOnceASecond)
+{
+    msg.ShowMsg(QStringLiteral("Calcolo"), &parent);
+    msg.StartProgress(100, true);
+    struct Case {
+        double at;
+        int32_t count;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {1, 10, ""},
+        {5, 10, ""},
+        {5.5, 10, "00:00:50"},  // 10 of 100 after 5.5 s: 49.5 s to go, 50 to the even second
+        {6, 20, "00:00:50"},    // not more than a second since the last estimate
+        {6.6, 20, "00:00:26"},  // 20 of 100 after 6.6 s: 26.4 s to go
+        {8, 100, ""},           // done: no time left
+    };
+    for (const Case &c : cases) {
+        clock = 100 + c.at;
+        msg.Progress(c.count);
+        EXPECT_EQ(label("lblTime"), c.shown) << c.at;
+    }
+}
+
+TEST_F(MessageWindow, RemainingTimesAreWrittenInDaysHoursMinutesAndSeconds)
+{
+    struct Case {
+        float seconds;
+        const char *text;
+    };
+    const Case cases[] = {
+        {247, "00:04:07"},          {2 * 86400 + 3 * 3600 + 15, "2gg 03:00:15"},
+        {90061, "1gg 01:01:01"},    {59.5f, "00:01:00"},
+        {0, ""},                    {-3, ""},
+        {3600, "01:00:00"},
+    };
+    for (const Case &c : cases) EXPECT_EQ(frmMessage::RemainingTimeText(c.seconds), c.text) << c.seconds;
+}
+
+TEST_F(MessageWindow, EscAsksEvenWithoutTheButtonAndASecondStopClosesTheWindow)
+{
+    msg.ShowMsg(QStringLiteral("Calcolo"), &parent);
+    msg.StartProgress(100, false);
+    prompts->answerMsgBox(ui::vbNo);
+    prompts->answerMsgBox(ui::vbYes);
+    prompts->answerMsgBox(ui::vbYes);
+
+    pressEscape();
+    const bool goesOnAfterNo = msg.Progress();
+    pressEscape();
+    const bool goesOnAfterYes = msg.Progress();
+    const bool shownAfterFirstStop = msg.isVisible();
+    pressEscape();
+    const bool shownAfterSecondStop = msg.isVisible();
+    const bool firstAnswer = msg.OnStopped();
+    const bool secondAnswer = msg.OnStopped();
+
+    EXPECT_EQ(prompts->msgBoxes().size(), 3u);
+    EXPECT_TRUE(goesOnAfterNo);
+    EXPECT_FALSE(goesOnAfterYes);
+    EXPECT_TRUE(shownAfterFirstStop);
+    EXPECT_FALSE(shownAfterSecondStop);
+    EXPECT_TRUE(firstAnswer) << "the stop that closed the window is told once";
+    EXPECT_FALSE(secondAnswer);
+    EXPECT_TRUE(parent.isEnabled()) << "closing gave the parent back";
+}
+
+TEST_F(MessageWindow, TheParentIsDisabledWhileTheWindowIsUpAndKeptWhenGivenAgain)
+{
+    ui::Form other;
+    other.Show();
+
+    msg.ShowMsg(QStringLiteral("Uno"), &parent);
+    ui::testing::settle();
+    const bool parentEnabledWhileUp = parent.isEnabled();
+    msg.ShowMsg(QStringLiteral("Due"), &msg);     // itself as parent: not attached
+    msg.ShowMsg(QStringLiteral("Tre"), &parent);  // the same parent: not attached again
+    msg.Unload();
+
+    EXPECT_FALSE(parentEnabledWhileUp);
+    EXPECT_EQ(label("lblMessage"), "Tre");
+    EXPECT_TRUE(parent.isEnabled());
+    EXPECT_TRUE(other.isEnabled());
+}
+
+TEST_F(MessageWindow, AParentThatClosesFirstIsGivenBackEnabled)
+{
+    msg.ShowMsg(QStringLiteral("Calcolo"), &parent);
+    ui::testing::settle();
+
+    parent.Unload();
+
+    EXPECT_TRUE(parent.isEnabled());
+    msg.Unload();
+    EXPECT_TRUE(parent.isEnabled());
+}
+
+TEST_F(MessageWindow, ShowingAgainAfterTheBarReachedItsEndHidesTheFinishedBar)
+{
+    msg.ShowMsg(QStringLiteral("Calcolo"), &parent);
+    msg.StartProgress(2, true);
+    msg.Progress(2);
+    msg.Hide();
+
+    msg.ShowMsg(QStringLiteral("Ancora"), &parent);
+
+    EXPECT_FALSE(shows("pbNotify"));
+    EXPECT_FALSE(shows("shpNotify"));
+}
+
+TEST_F(MessageWindow, ALibraryCountWithoutATotalOnlyShowsTheStopButton)
+{
+    msg.ShowMsg(QStringLiteral("Calcolo"), &parent);
+
+    EXPECT_TRUE(msg.OnProgress(krxeExportTableRow, 0, 7, nullptr, nullptr));
+
+    EXPECT_TRUE(shows("cmdStop"));
+    EXPECT_FALSE(shows("pbNotify"));
+    EXPECT_EQ(label("lblCount"), QString());
+}
+
+TEST_F(MessageWindow, ALoadStartsClearAfterAWindowClosedByAStop)
+{
+    msg.ShowMsg(QStringLiteral("Calcolo"), &parent);
+    msg.StartProgress(10, true);
+    prompts->answerMsgBox(ui::vbYes);
+    pressEscape();
+    msg.Unload();
+
+    msg.ShowMsg(QStringLiteral("Di nuovo"), &parent);
+
+    EXPECT_FALSE(msg.Stopped());
+    EXPECT_FALSE(shows("pbNotify"));
+}
+
+TEST_F(MessageWindow, TheWindowIsLaidOutWellAndKeptAsAPicture)
+{
+    msg.ShowMsg(QStringLiteral("Esportazione degli articoli in corso..."), &parent);
+    msg.StartProgress(120, true);
+    for (int i = 0; i < 37; ++i) msg.Progress();
+    clock += 30;
+    msg.Progress();
+
+    QStringList faults = ui::testing::layoutFaults(&msg);
+    faults.removeAll(QStringLiteral("shpNotify overlaps pbNotify")); // the frame drawn around the bar
+    const QString picture = ui::testing::saveWindowArtifact(&msg, QStringLiteral("frmMessage.png"));
+
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(QFile::exists(picture));
+    EXPECT_EQ(label("lblMessage"), "Esportazione degli articoli in corso...");
+    EXPECT_EQ(label("lblCount"), "38 / 120");
+    EXPECT_EQ(label("lblTime"), "00:01:05");
+}
+
+} // namespace
