@@ -187,6 +187,17 @@ void frmDataGrid::cmdSelect_Click()
         if (!m_objDS || m_objDS->DataEmpty() || !gridHasCurrentRow()) return ui::Beep();
         if (dgView->selBookmarks().Count() < 2) {
             m_objDS->Recordset()->setBookmark(dgView->Bookmark());
+            // The rows shown may be older than the archive: a row another
+            // workstation deleted is not handed back as the choice.
+            const bool readAgain = m_objDS->ResyncCurrentRow(false);
+            if (m_objDS->RowDeleted() || (m_objDS->ColExistOID() && !readAgain)) {
+                ui::MsgBox(QStringLiteral("L'elemento selezionato non è più presente in archivio: l'elenco viene "
+                                          "aggiornato."),
+                           ui::vbExclamation);
+                m_objDS->Refresh(false, true, false);
+                focusGrid();
+                return;
+            }
             if (m_objDS->ColExistOID()) m_vntSelectedOID = m_objDS->RowOID(false);
             else if (!m_strCodeColumnName.isEmpty()) m_vntSelectedOID = m_objDS->ColValue(com::Variant(m_strCodeColumnName));
             else if (m_strDescriptionColumnName.isEmpty()) m_vntSelectedOID = com::Variant::null();
