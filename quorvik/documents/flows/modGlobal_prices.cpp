@@ -46,7 +46,7 @@ CurrencyRounding programRounding() { return CurrencyRounding::of(*program().data
 double sectorMarkupForList(clsDataSource &sector, const com::Variant &listOID, clsDataSource &list)
 {
     const auto sectorLists = sector.GetReference(QStringLiteral("ListiniPredefiniti"));
-    if (sectorLists->FindRow(sectorLists->ColRefQueryString(kListino, true, listOID)))
+    if (sectorLists->FindRow(sectorLists->ColRefQueryString(kListino, false, listOID)))
         return number(*sectorLists, kPercentualeRicarico);
     return number(list, kDefaultMarkup);
 }
@@ -112,7 +112,7 @@ double GetPrezzoListino(clsDataSource &row, const QString &documentTable)
     const com::Variant listOID = document->ColReferenceOID(kListino);
 
     const auto customised = row.GetReference(QStringLiteral("ListiniPersonalizzati"));
-    if (customised->FindRow(customised->ColRefQueryString(kListino, true, listOID)))
+    if (customised->FindRow(customised->ColRefQueryString(kListino, false, listOID)))
         return number(*customised, kPrezzoVendita);
     if (row.ColValueBool(QStringLiteral("IgnoraListiniPredefiniti"))) return number(row, kPrezzoVendita);
 
