@@ -68,7 +68,8 @@ ErrorTexts DescribeError(int32_t number, const QString &description, const QStri
 /// Shows the pending error (com::Err()) in a Yes/No box, the custom message
 /// (when not empty) standing for its description; Yes opens the exception
 /// viewer over the active form. A cancelled operation (library code 124, or
-/// 32755 over the object-error base) shows the library's text for it.
+/// 32755 over the object-error base without a free message) shows the
+/// library's text for it.
 void ShowError(const QString &customMessage = {});
 /// The same for a caught error, which becomes the pending one.
 void ShowError(const com::ComError &e, const QString &customMessage = {});
