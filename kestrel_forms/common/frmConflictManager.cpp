@@ -115,8 +115,9 @@ bool frmConflictManager::ShowSelection(const std::shared_ptr<clsDataSource> &ori
     m_editedRow = com::Variant();
     lblTableDescription->setText(QStringLiteral("Conflitto in ") + destination->Table()->PresentationName(false));
     Load();
-    dataForm(m_origin, this)->BindDataGrid(dgOrigin);
-    dataForm(m_conflicts, this)->BindDataGrid(dgSelections);
+    const QStringList hidden{QStringLiteral("OID")};
+    dataForm(m_origin, this)->BindDataGrid(dgOrigin, hidden);
+    dataForm(m_conflicts, this)->BindDataGrid(dgSelections, hidden);
     if (useForAll) chkAllSameConflit->setValue(ui::vbChecked);
     modForm::ShowFormSafe(this, parentForm, false);
     if (!m_resolved) return false;

@@ -18,6 +18,8 @@
 #include "os/modOSWinUtil.h"
 #include "os/modOSWinUtil_ini.h"
 
+#include <QDir>
+
 namespace kforms {
 
 namespace {
@@ -157,6 +159,8 @@ void frmDataLoad::cmdLoadDB_Click()
         // The local archive of this system is an SQLite file.
         const QString chosen = editor.EditConnectionString(this, remembered, krxtSQLite);
         if (chosen.isEmpty()) return;
+        // The configuration's folder may not be there yet on a new account.
+        QDir().mkpath(::modOSWinUtil::ExtractFilePath(iniFile));
         ::modOSWinUtil::WriteIniString(iniFile, RememberedConnectionSection(), kConnectionKey, storedForm(chosen));
         SetDialogVisible(false);
         if (modForm::LoadDataFromSource(chosen, m_dataSource, m_inet, web, m_progress)) {

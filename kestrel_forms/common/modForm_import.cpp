@@ -110,7 +110,7 @@ bool confirmImport(clsDataSource &source, const std::shared_ptr<kforms::clsKestr
                    ui::vbYesNo | ui::vbQuestion)
         == ui::vbYes) {
         const auto shown = source.shared_from_this();
-        entry->GetDataForm(shown)->ShowRows();
+        entry->GetDataForm(shown)->ShowRows(-1, -1, false);
     }
     return ui::MsgBox(QStringLiteral("Confermi l'importazione ?"), ui::vbYesNo | ui::vbQuestion) == ui::vbYes;
 }

@@ -4,14 +4,36 @@
 
 #include "kestrel_forms/entry/clsKestrelForm.h"
 
-#include "kestrel_forms/common/NotAvailable.h"
+#include "vy_short_search/frmSearchForm.h"
+
+#include <QWidget>
 
 namespace kforms {
 
-bool clsKestrelForm::EditSearchEx(std::shared_ptr<clsSearch> &, QObject *, bool, const QString &, bool,
-                                  const QString &, const QString &, bool, std::shared_ptr<clsConnection> *)
+namespace {
+
+// The parent as a window: anything else (a control, another object, none)
+// leaves no parent.
+QWidget *parentWindow(QObject *parent)
 {
-    raiseNotAvailable(QStringLiteral("frmSearchForm"), QStringLiteral("Edit"));
+    auto *window = qobject_cast<QWidget *>(parent);
+    return window && window->isWindow() ? window : nullptr;
+}
+
+} // namespace
+
+bool clsKestrelForm::EditSearchEx(std::shared_ptr<clsSearch> &p_objSearch, QObject *p_objParentForm,
+                                  bool p_blnInvertParent, const QString &p_strInitialFocusedFieldName,
+                                  bool p_blnDisableSaveFunctions, const QString &p_strTitleDescription,
+                                  const QString &p_strFixedSelections, bool p_blnSimpleMode,
+                                  std::shared_ptr<clsConnection> *p_objConnection)
+{
+    std::shared_ptr<clsConnection> none;
+    std::shared_ptr<clsConnection> &connection = p_objConnection ? *p_objConnection : none;
+    vy::frmSearchForm form;
+    return form.Edit(p_objSearch, p_blnInvertParent, p_strInitialFocusedFieldName, p_blnDisableSaveFunctions,
+                     p_strTitleDescription, p_strFixedSelections, p_blnSimpleMode, parentWindow(p_objParentForm),
+                     connection);
 }
 
 } // namespace kforms

@@ -21,6 +21,9 @@
 #include "ado/Recordset.h"
 #include "ado/engine/Engine.h"
 
+#include "kestrel_forms/entry/clsKestrelForm.h"
+#include "kestrel_forms/tests/FormsTestSupport.h"
+
 #include "testing/MariaDbTestServer.h"
 
 #include <QStringList>
@@ -31,6 +34,10 @@
 #include <memory>
 
 namespace kftest {
+
+// The shop's table classes are this header's own: other tests of the
+// program declare classes of the same names.
+namespace copies {
 
 /// Articles: a code and a bar code, each unique, a description and a price.
 class tblArticoli final : public itfDefTable {
@@ -56,10 +63,12 @@ public:
     void Define(clsDefTables &tables) override { tables.Add(std::make_shared<tblArticoli>()); }
 };
 
+} // namespace copies
+
 /// The database definition of the shop.
 inline std::shared_ptr<clsDatabase> defineNegozio()
 {
-    return clsKestrel::DefineDatabase(std::make_shared<Negozio>(), QStringLiteral("Negozio"));
+    return clsKestrel::DefineDatabase(std::make_shared<copies::Negozio>(), QStringLiteral("Negozio"));
 }
 
 /// One archive of the shop: a new SQLite file in `folder`, or a database of
@@ -138,6 +147,42 @@ inline void addArticles(clsDatabase &db, const std::shared_ptr<clsConnection> &c
     cn->CommitTrans();
 }
 
+/// The user's folders and prompts, the library's entry object (the dialogs
+/// ask for filters and confirmations through it) and a source archive of
+/// articles on SQLite.
+class ShopTest : public UserScope {
+protected:
+    void SetUp() override
+    {
+        UserScope::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        kforms::clsKestrelForm::Implicit();
+        db = defineNegozio();
+        source = std::make_unique<ShopArchive>(krxtSQLite, dir, QStringLiteral("origine.sqlite"), db);
+        addArticles(*db, source->connection, articlesAtStart());
+    }
+    virtual int articlesAtStart() const { return 12; }
+
+    std::shared_ptr<clsTable> articoli() const { return db->Tables()->Item(com::Variant(QStringLiteral("Articoli"))); }
+    /// Every article of the archive of `cn`, read.
+    std::shared_ptr<clsDataSource> rowsOf(const std::shared_ptr<clsConnection> &cn) const
+    {
+        auto ds = articoli()->GetDataSource(cn, oqoComplete);
+        ds->OpenData();
+        return ds;
+    }
+    QStringList messages() const
+    {
+        QStringList texts;
+        for (const auto &call : prompts->msgBoxes()) texts << call.prompt;
+        return texts;
+    }
+
+    QTemporaryDir dir;
+    std::shared_ptr<clsDatabase> db;
+    std::unique_ptr<ShopArchive> source;
+};
+
 /// Writes down the progress calls; answers False at the item `stopAt`.
 class RecordingProgress final : public itfProgress {
 public:
@@ -171,6 +216,8 @@ struct EngineCase {
     Kestrel_DatabaseType kind;
 };
 inline constexpr EngineCase kEngines[] = {{"SQLite", krxtSQLite}, {"MariaDB", krxtODBC}};
+
+inline void PrintTo(const EngineCase &engine, std::ostream *os) { *os << engine.name; }
 
 inline std::string engineName(const ::testing::TestParamInfo<EngineCase> &info) { return info.param.name; }
 

@@ -76,12 +76,9 @@ protected:
 
     static void press(QWidget &w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier, int times = 1)
     {
-        for (int i = 0; i < times; ++i) QTest::keyClick(w.windowHandle(), key, mods);
+        kftest::press(w, key, mods, times);
     }
-    static void type(QWidget &w, const QString &text)
-    {
-        QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : &w, text);
-    }
+    static void type(QWidget &, const QString &text) { kftest::typeText(text); }
     QString box(const char *name) const { return ui::control<QLineEdit>(&dlg, name)->text(); }
     QString kind() const { return ui::control<ui::ComboBox>(&dlg, "cboDatabaseType")->Text(); }
     bool plainPassword() const

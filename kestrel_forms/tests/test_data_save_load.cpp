@@ -38,12 +38,8 @@ ui::FileDialogResult chosenFile(const QString &path, int filterIndex = 1)
     return {true, {path}, filterIndex};
 }
 
-void press(QWidget &w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier, int times = 1)
-{
-    for (int i = 0; i < times; ++i) QTest::keyClick(w.windowHandle(), key, mods);
-}
-
-void typeText(const QString &text) { QTest::keyClicks(QApplication::focusWidget(), text); }
+using kftest::press;
+using kftest::typeText;
 
 QByteArray head(const QString &path, int bytes)
 {
@@ -51,38 +47,7 @@ QByteArray head(const QString &path, int bytes)
     return f.open(QIODevice::ReadOnly) ? f.read(bytes) : QByteArray();
 }
 
-/// A source archive of articles on SQLite, and the library's entry object
-/// (the dialogs ask for filters and confirmations through it).
-class DataSaveLoad : public kftest::UserScope {
-protected:
-    void SetUp() override
-    {
-        UserScope::SetUp();
-        ASSERT_TRUE(dir.isValid());
-        kforms::clsKestrelForm::Implicit();
-        db = kftest::defineNegozio();
-        source = std::make_unique<kftest::ShopArchive>(krxtSQLite, dir, QStringLiteral("origine.sqlite"), db);
-        kftest::addArticles(*db, source->connection, 12);
-    }
-
-    std::shared_ptr<clsTable> articoli() const { return db->Tables()->Item(com::Variant(QStringLiteral("Articoli"))); }
-    std::shared_ptr<clsDataSource> rowsOf(const std::shared_ptr<clsConnection> &cn) const
-    {
-        auto ds = articoli()->GetDataSource(cn, oqoComplete);
-        ds->OpenData();
-        return ds;
-    }
-    QStringList messages() const
-    {
-        QStringList texts;
-        for (const auto &call : prompts->msgBoxes()) texts << call.prompt;
-        return texts;
-    }
-
-    QTemporaryDir dir;
-    std::shared_ptr<clsDatabase> db;
-    std::unique_ptr<kftest::ShopArchive> source;
-};
+using DataSaveLoad = kftest::ShopTest;
 
 TEST_F(DataSaveLoad, EveryFormatIsWrittenAndTheImportableOnesComeBackIntoAnEmptyTable)
 {
@@ -94,7 +59,7 @@ TEST_F(DataSaveLoad, EveryFormatIsWrittenAndTheImportableOnesComeBackIntoAnEmpty
         bool importable;
     };
     const FormatCase cases[] = {
-        {"tabella.htm", 1, "", "<table", false},
+        {"tabella.htm", 1, "", "<TABLE", false},
         {"tabella.txt", 2, "", "A0001\tArticolo 0001", false},
         {"righe.xml", 3, "<xml", "A0012", true},
         {"archivio.krx", 4, "SQLite format 3", "", true},
@@ -213,7 +178,7 @@ TEST_F(DataSaveLoad, AFileImportAddsRowByRowAndStopsAtTheFirstRefusedRow)
     rowsOf(source->connection)->ExportData(krxxXml, file);
     kftest::ShopArchive target(krxtSQLite, dir, QStringLiteral("destinazione.sqlite"), db);
     target.connection->ExecuteQueryDirectSys(
-        QStringLiteral("INSERT INTO Articoli (OID, Codice, EAN) VALUES (900, 'Z9', '8000003')"));
+        QStringLiteral("INSERT INTO Articoli (OID, Codice, Descrizione, Prezzo, EAN) VALUES (900, 'Z9', 'Z', 0, '8000003')"));
     auto progress = std::make_shared<kftest::RecordingProgress>();
     com::ComError failure(0, {}, {});
 
@@ -261,7 +226,7 @@ TEST_F(DataSaveLoad, AnArchiveImportAsksAndCopiesOnlyWhatTheUserConfirms)
         {"confirmed", true, {ui::vbNo, ui::vbNo, ui::vbYes}, true, 12, "Confermi l'importazione ?"},
         {"declined at the end", true, {ui::vbNo, ui::vbNo, ui::vbNo}, false, 0, "Confermi l'importazione ?"},
         {"an archive without the table", false, {}, false, 0,
-         "L'archivio selezionato non contiene dati < Articoli di magazzino > da importare!"},
+         "L'archivio selezionato non contiene dati < Articoli > da importare!"},
     };
     int n = 0;
     for (const ImportCase &c : cases) {
@@ -285,7 +250,7 @@ TEST_F(DataSaveLoad, AnArchiveImportAsksAndCopiesOnlyWhatTheUserConfirms)
         EXPECT_EQ(result, c.result) << c.what;
         EXPECT_EQ(target.count(), c.rows) << c.what;
         ASSERT_FALSE(messages().isEmpty()) << c.what;
-        EXPECT_EQ(messages().back(), QString::fromUtf8(c.lastQuestion)) << c.what;
+        EXPECT_EQ(messages().back().toStdString(), c.lastQuestion) << c.what;
         EXPECT_FALSE(target.connection->TransStarted()) << c.what;
     }
 }
@@ -327,7 +292,7 @@ TEST_F(DataSaveLoad, TheConnectionOfAnArchiveImportIsProposedAgainInItsStoredFor
         load.ShowRecordsetImport(rowsOf(target.connection), nullptr, nullptr, false, false);
     }
 
-    EXPECT_EQ(proposed, chosen) << "the second time the dialog proposes the first one's archive";
+    EXPECT_EQ(proposed.toStdString(), chosen.toStdString()) << messages().join(QLatin1Char('|')).toStdString() << " the second time the dialog proposes the first one's archive";
     EXPECT_EQ(target.count(), 3);
     const QString stored = ::modOSWinUtil::ReadIniString(modForm::GetConfigINIFile(),
                                                          frmDataLoad::RememberedConnectionSection(),
@@ -337,18 +302,15 @@ TEST_F(DataSaveLoad, TheConnectionOfAnArchiveImportIsProposedAgainInItsStoredFor
 }
 
 /// The copy into a second archive, on each engine.
-class DataSaveToDatabase : public DataSaveLoad, public ::testing::WithParamInterface<kftest::EngineCase> {
+class DataSaveToDatabase : public kftest::ShopTest, public ::testing::WithParamInterface<kftest::EngineCase> {
 protected:
     void SetUp() override
     {
-        UserScope::SetUp();
-        ASSERT_TRUE(dir.isValid());
-        kforms::clsKestrelForm::Implicit();
-        db = kftest::defineNegozio();
-        source = std::make_unique<kftest::ShopArchive>(krxtSQLite, dir, QStringLiteral("origine.sqlite"), db);
-        kftest::addArticles(*db, source->connection, 1000);
+        ShopTest::SetUp();
+        if (HasFatalFailure()) return;
         target = std::make_unique<kftest::ShopArchive>(GetParam().kind, dir, QStringLiteral("copia.sqlite"), db);
     }
+    int articlesAtStart() const override { return 1000; }
 
     /// Types the target's connection into the connection dialog and confirms.
     void chooseTarget(frmDataConnectionConfig &cfg) const
@@ -381,10 +343,11 @@ TEST_P(DataSaveToDatabase, AThousandRowsGoIntoTheArchiveAndTheOneClashIsSettledB
     // The bar code of A0500 belongs to P0001 there, and A0500 itself to a
     // row with another bar code: the copy's row clashes with two rows.
     target->connection->ExecuteQueryDirectSys(
-        QStringLiteral("INSERT INTO Articoli (OID, Codice, Descrizione, EAN) VALUES (5001, 'P0001', 'Presente', "
-                       "'8000500')"));
+        QStringLiteral("INSERT INTO Articoli (OID, Codice, Descrizione, Prezzo, EAN) VALUES (5001, 'P0001', 'Presente', "
+                       "2, '8000500')"));
     target->connection->ExecuteQueryDirectSys(
-        QStringLiteral("INSERT INTO Articoli (OID, Codice, Descrizione, EAN) VALUES (5002, 'A0500', 'Vecchio', 'Q')"));
+        QStringLiteral("INSERT INTO Articoli (OID, Codice, Descrizione, Prezzo, EAN) VALUES (5002, 'A0500', 'Vecchio', 3, "
+                       "'Q')"));
     QString heading, originShown;
     QStringList offered;
     int conflictWindows = 0;
@@ -420,13 +383,13 @@ TEST_P(DataSaveToDatabase, AThousandRowsGoIntoTheArchiveAndTheOneClashIsSettledB
     dialog.ShowRecordsetExportEx(rowsOf(source->connection), nullptr, nullptr, false, false, false);
 
     EXPECT_EQ(conflictWindows, 1);
-    EXPECT_EQ(heading, "Conflitto in Articoli di magazzino");
+    EXPECT_EQ(heading.toStdString(), "Conflitto in Articoli");
     EXPECT_EQ(originShown, "A0500");
     EXPECT_TRUE(offered.contains(QStringLiteral("P0001"))) << offered.join(QLatin1Char(',')).toStdString();
     const QStringList there = target->articles();
     EXPECT_EQ(there.size(), 1001) << messages().join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(there.contains(QStringLiteral("P0001|Presente|<null>|8000500"))) << "the associated row is kept";
-    EXPECT_TRUE(there.contains(QStringLiteral("A0500|Vecchio|<null>|Q"))) << "the clashing row is not overwritten";
+    EXPECT_TRUE(there.contains(QStringLiteral("P0001|Presente|2|8000500"))) << "the associated row is kept";
+    EXPECT_TRUE(there.contains(QStringLiteral("A0500|Vecchio|3|Q"))) << "the clashing row is not overwritten";
     QStringList copied = source->articles();
     copied.removeAll(copied.value(499));
     for (const QString &row : copied) EXPECT_TRUE(there.contains(row)) << row.toStdString();
@@ -434,5 +397,36 @@ TEST_P(DataSaveToDatabase, AThousandRowsGoIntoTheArchiveAndTheOneClashIsSettledB
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataSaveToDatabase, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
+
+} // namespace
+
+namespace {
+
+TEST_F(DataSaveLoad, BothDialogsAreLaidOutWellAndKeptAsPictures)
+{
+    QStringList faults;
+    QStringList pictures;
+
+    kftest::whenShown<frmDataSave>([&](frmDataSave &d) {
+        QTest::qWaitForWindowActive(&d);
+        faults << ui::testing::layoutFaults(&d);
+        pictures << ui::testing::saveWindowArtifact(&d, QStringLiteral("frmDataSave.png"));
+        press(d, Qt::Key_Escape);
+    });
+    frmDataSave save;
+    save.ShowRecordsetExportEx(rowsOf(source->connection), nullptr, nullptr, false, false, false);
+    kftest::whenShown<frmDataLoad>([&](frmDataLoad &d) {
+        QTest::qWaitForWindowActive(&d);
+        faults << ui::testing::layoutFaults(&d);
+        pictures << ui::testing::saveWindowArtifact(&d, QStringLiteral("frmDataLoad.png"));
+        press(d, Qt::Key_Escape);
+    });
+    frmDataLoad load;
+    load.ShowRecordsetImport(rowsOf(source->connection), nullptr, nullptr, false, false);
+
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(pictures.size(), 2);
+    for (const QString &p : pictures) EXPECT_TRUE(QFile::exists(p)) << p.toStdString();
+}
 
 } // namespace
