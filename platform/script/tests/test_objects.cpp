@@ -100,6 +100,121 @@ TEST_F(ScriptTest, DictionaryErrors)
     EXPECT_EQ(errorNumberOf([&] { sc.executeStatement("d.Remove \"none\""); }), 32811);
 }
 
+// A host object whose default member takes its argument by reference.
+class Bumper : public com::Dispatchable<Bumper> {
+public:
+    static const com::DispatchTable<Bumper> &dispatchTable()
+    {
+        static const auto t = com::DispatchTable<Bumper>("Bumper").method("Bump", &Bumper::bump).defaultMember("Bump");
+        return t;
+    }
+    int32_t bump(Variant &n)
+    {
+        n = Variant(n.toLong() + 1);
+        return n.toLong() * 10;
+    }
+};
+
+// obj(index) read and assigned where obj is a variable of a procedure: the
+// shapes a loop over a dictionary takes, and every other kind of value such
+// a variable may hold. Each body runs as a procedure of its own beside the
+// module's declarations.
+const char *const kIndexedModule =
+    "Class Bag\n"
+    "  Private m\n"
+    "  Private Sub Class_Initialize() : Set m = CreateObject(\"Scripting.Dictionary\") : End Sub\n"
+    "  Public Default Property Get Item(k) : Item = \"[\" & m(k) & \"]\" : End Property\n"
+    "  Public Property Let Item(k, v) : m(k) = v * 2 : End Property\n"
+    "End Class\n"
+    "Class Closer\n"
+    "  Private Sub Class_Terminate() : host.Log \"closed \" & TypeName(g) : Set g = Nothing : End Sub\n"
+    "End Class\n"
+    "Dim g\n"
+    "Sub Fill(d)\n"
+    "  Set d(1) = New Closer\n"
+    "  d(1) = 5\n"
+    "  host.Log \"after \" & TypeName(d)\n"
+    "End Sub\n";
+
+struct IndexedCase {
+    const char *name;
+    const char *body;
+    QStringList lines;
+    int error;
+};
+
+const IndexedCase kIndexed[] = {
+    {"DictionaryByLocalAndLiteralKeys",
+     "Dim d, i, k, x, ks\n"
+     "Set d = CreateObject(\"Scripting.Dictionary\")\n"
+     "For i = 1 To 3 : d(i) = i * 10 : Next\n"
+     "k = \"x\" : d(k) = \"ics\" : d(2.0) = 22 : d(\"2\") = \"text two\"\n"
+     "x = d(7) : ks = d.Keys\n"
+     "host.Log Join(ks, \",\") & \" \" & Join(d.Items, \",\") & \" \" & d(1) & d(k) & d(\"x\")\n"
+     "host.Log TypeName(x) & d.Count & \" \" & TypeName(ks(1)) & TypeName(ks(4)) & \" \" & d(CLng(3)) & d(3.0)",
+     {"1,2,3,x,2,7 10,22,30,ics,text two, 10icsics", "Empty6 IntegerString 3030"}, 0},
+    {"DictionaryInTextMode",
+     "Dim t, k : Set t = CreateObject(\"Scripting.Dictionary\") : t.CompareMode = 1\n"
+     "k = \"ABC\" : t(k) = 1 : t(\"abc\") = 2 : host.Log t.Count & t(k) & Join(t.Keys)",
+     {"12ABC"}, 0},
+    {"SetKeepsTheObjectLetTakesItsDefaultValue",
+     "Dim d, k : Set d = CreateObject(\"Scripting.Dictionary\") : k = 1\n"
+     "host.Value = \"valore\"\n"
+     "Set d(k) = host : d(2) = host\n"
+     "host.Log TypeName(d(k)) & \" \" & TypeName(d(2)) & \" \" & d(2) & \" \" & (d(k) Is host)",
+     {"Recorder String valore True"}, 0},
+    {"ClassWithADefaultIndexedProperty",
+     "Dim b, i : Set b = New Bag : i = 4\n"
+     "b(i) = 5 : b(\"k\") = 1 : host.Log b(i) & b(4) & b(\"k\")",
+     {"[10][10][2]"}, 0},
+    {"HostDefaultWithoutArgumentsIndexesWhatItReturns",
+     "Dim h, i : Set h = host : host.Value = Array(5, 6, 7) : i = 1 : host.Log h(i) & h(2)",
+     {"67"}, 0},
+    {"HostDefaultTakesItsArgumentByReference",
+     "Dim b, i, x : Set b = bump : i = 1\n"
+     "x = b(i) : host.Log x & \" \" & i & \" \" & b(5)",
+     {"20 2 60"}, 0},
+    {"ArrayElements",
+     "Dim a(2), i : i = 1 : a(i) = \"uno\" : a(2) = 2 : host.Log a(i) & a(2) & UBound(a)",
+     {"uno22"}, 0},
+    {"ReplacedItemIsReleasedAfterTheCallEvenWhenItReleasesTheDictionary",
+     "Set g = CreateObject(\"Scripting.Dictionary\") : Fill g : host.Log TypeName(g)",
+     {"closed Dictionary", "after Nothing", "Nothing"}, 0},
+    {"ErrorsAreRecordedUnderResumeNext",
+     "On Error Resume Next\nDim n : n = 5 : x = n(1) : host.Log Err.Number : Err.Clear\n"
+     "n(1) = 2 : host.Log Err.Number",
+     {"13", "13"}, 0},
+    {"ReadingNothing", "Dim d : Set d = Nothing : x = d(1)", {}, 424},
+    {"AssigningNothing", "Dim d : Set d = Nothing : d(1) = 2", {}, 424},
+    {"ReadingANumber", "Dim n : n = 5 : x = n(1)", {}, 13},
+    {"AssigningANumber", "Dim n : n = 5 : n(1) = 2", {}, 13},
+    {"ReadingEmpty", "Dim e : x = e(1)", {}, 13},
+    {"ReadingPastTheArray", "Dim a(2) : x = a(3)", {}, 9},
+    {"AssigningPastTheArray", "Dim a(2), i : i = 3 : a(i) = 1", {}, 9},
+    {"ArrayAsKeyAssigned", "Dim d, k : Set d = CreateObject(\"Scripting.Dictionary\") : k = Array(1) : d(k) = 1", {}, 13},
+    {"ArrayAsKeyRead", "Dim d, k : Set d = CreateObject(\"Scripting.Dictionary\") : k = Array(1) : x = d(k)", {}, 13},
+    {"AssigningAMethod", "Dim b, i : Set b = bump : b(i) = 1", {}, 450},
+};
+
+class IndexedThroughLocals : public ScriptTest, public ::testing::WithParamInterface<IndexedCase> {};
+
+TEST_P(IndexedThroughLocals, BehavesAsThroughAnyVariable)
+{
+    const IndexedCase &c = GetParam();
+    sc.addObject(QStringLiteral("bump"), std::make_shared<Bumper>());
+    runScript(QString::fromUtf8(kIndexedModule));
+
+    const int number = errorNumberOf([&] {
+        sc.addCode(QStringLiteral("Sub Probe()\n") + QString::fromUtf8(c.body) + QStringLiteral("\nEnd Sub\nProbe\n"));
+    });
+
+    EXPECT_EQ(number, c.error);
+    EXPECT_EQ(rec->lines, c.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, IndexedThroughLocals, ::testing::ValuesIn(kIndexed),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(ScriptTest, RegExpTestExecuteAndReplace)
 {
     runScript(
