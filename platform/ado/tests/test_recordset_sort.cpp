@@ -125,7 +125,8 @@ TEST(RecordsetSort, ValuesOfMixedKindsSortAsTheyCompare)
 // A larger set of names of the kinds shops write (accents in every place,
 // capitals, a separate combining accent, µ and ß, digits, spaces, empty and
 // Null) must come out exactly as the text comparison orders them, ties in
-// the rows' order; one key and two, both ways.
+// the rows' order; one key and two, both ways; and so again when every name
+// begins the same way, plain or accented.
 TEST(RecordsetSort, ManyNamesFollowTheTextComparisonExactly)
 {
     const QString pieces[] = {QStringLiteral("caffè"),  QStringLiteral("Caffe"), QStringLiteral("CAFFÈ"),
@@ -134,40 +135,42 @@ TEST(RecordsetSort, ManyNamesFollowTheTextComparisonExactly)
                               QStringLiteral("µ"),      QStringLiteral("ß"),     QStringLiteral("ss"),
                               QStringLiteral(" "),      QStringLiteral("10"),    QStringLiteral("9"),
                               QStringLiteral("Zoo"),    QStringLiteral("zoo"),   QStringLiteral("Ærø")};
-    Rows rows;
-    uint32_t seed = 12345;
-    auto next = [&] { return seed = seed * 1103515245u + 12345u; };
-    for (int i = 0; i < 3000; ++i) {
-        QString name;
-        const int parts = int(next() >> 16) % 4;
-        for (int p = 0; p < parts; ++p) name += pieces[(next() >> 16) % std::size(pieces)];
-        const bool null = (next() >> 16) % 40 == 0;
-        rows.emplace_back(i + 1, null ? QString() : name, double((next() >> 16) % 7));
-    }
-    auto rs = fabricated(rows);
-    auto expected = [&](bool nameDesc, bool byPrice) {
-        std::vector<int> order(rows.size());
-        std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            const QString &x = std::get<1>(rows[size_t(a)]), &y = std::get<1>(rows[size_t(b)]);
-            int c = x.isNull() || y.isNull() ? int(y.isNull()) - int(x.isNull())
-                                             : com::compareText(x, y, com::CompareMethod::Text);
-            if (c != 0) return nameDesc ? c > 0 : c < 0;
-            if (!byPrice) return false;
-            const double p = std::get<2>(rows[size_t(a)]), q = std::get<2>(rows[size_t(b)]);
-            return p > q;
-        });
-        std::vector<int> ids;
-        for (int i : order) ids.push_back(std::get<0>(rows[size_t(i)]));
-        return ids;
-    };
+    for (const QString &start : {QString(), QStringLiteral("Art. "), QStringLiteral("Caffè ")}) {
+        Rows rows;
+        uint32_t seed = 12345;
+        auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+        for (int i = 0; i < 3000; ++i) {
+            QString name = start;
+            const int parts = int(next() >> 16) % (start.isEmpty() ? 4 : 3);
+            for (int p = 0; p < parts; ++p) name += pieces[(next() >> 16) % std::size(pieces)];
+            const bool null = (next() >> 16) % 40 == 0;
+            rows.emplace_back(i + 1, null ? QString() : name, double((next() >> 16) % 7));
+        }
+        auto rs = fabricated(rows);
+        auto expected = [&](bool nameDesc, bool byPrice) {
+            std::vector<int> order(rows.size());
+            std::iota(order.begin(), order.end(), 0);
+            std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+                const QString &x = std::get<1>(rows[size_t(a)]), &y = std::get<1>(rows[size_t(b)]);
+                int c = x.isNull() || y.isNull() ? int(y.isNull()) - int(x.isNull())
+                                                 : com::compareText(x, y, com::CompareMethod::Text);
+                if (c != 0) return nameDesc ? c > 0 : c < 0;
+                if (!byPrice) return false;
+                const double p = std::get<2>(rows[size_t(a)]), q = std::get<2>(rows[size_t(b)]);
+                return p > q;
+            });
+            std::vector<int> ids;
+            for (int i : order) ids.push_back(std::get<0>(rows[size_t(i)]));
+            return ids;
+        };
 
-    rs->setSort(QStringLiteral("Name"));
-    EXPECT_EQ(idsOf(*rs), expected(false, false));
-    rs->setSort(QStringLiteral("Name DESC"));
-    EXPECT_EQ(idsOf(*rs), expected(true, false));
-    rs->setSort(QStringLiteral("Name, Price DESC"));
-    EXPECT_EQ(idsOf(*rs), expected(false, true));
+        rs->setSort(QStringLiteral("Name"));
+        EXPECT_EQ(idsOf(*rs), expected(false, false)) << start.toStdString();
+        rs->setSort(QStringLiteral("Name DESC"));
+        EXPECT_EQ(idsOf(*rs), expected(true, false)) << start.toStdString();
+        rs->setSort(QStringLiteral("Name, Price DESC"));
+        EXPECT_EQ(idsOf(*rs), expected(false, true)) << start.toStdString();
+    }
 }
 
 TEST(RecordsetSort, TheCurrentRowAndBookmarksStayWithTheirRows)
