@@ -111,6 +111,8 @@ bool RowCopy::multiple() const { return m_source.MultipleOperation(); }
 
 Variant RowCopy::cacheGet(clsTable &table, const Variant &sourceOID) const
 {
+    // An empty reference points at no row, so no copy was made for it.
+    if (sourceOID.isNullish()) return {};
     return clsConnectionInternal::MultipleOperationCacheGet(*m_destination.Connection(), table, sourceOID, nullptr);
 }
 

@@ -173,6 +173,19 @@ public:
     void DefineDefaultData(std::shared_ptr<itfSetData> &object) override { object = std::make_shared<FattureRules>(); }
 };
 
+/// Places, one per name and nation; the nation may be left out.
+class Sedi final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override { identity.setTableName(QStringLiteral("Sedi")); }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &ref) override
+    {
+        col.Add(QStringLiteral("Nome"), krxdText, 20);
+        ref.Add(QStringLiteral("Nazione"), QStringLiteral("Nazioni"), false, false, {}, {}, krulUserMissingParam,
+                krulUserMissingParam, krulUserMissingParam, {}, vybDefault, 0);
+        inx.Add(QStringLiteral("Nome,Nazione"), true, QStringLiteral("SedeNome"));
+    }
+};
+
 class Archivio final : public itfDefDatabase {
 public:
     void Define(clsDefTables &list) override
@@ -186,6 +199,7 @@ public:
         list.Add(std::make_shared<Fatture>());
         list.Add(std::make_shared<Bolli>());
         list.Add(std::make_shared<Sigilli>());
+        list.Add(std::make_shared<Sedi>());
     }
 };
 
@@ -406,6 +420,24 @@ TEST_P(CopyRow, OneRowIsCopiedByItsOIDOrAsTheCurrentOneAndTheDestinationsSelecti
         EXPECT_TRUE(e.description().startsWith(QStringLiteral("[clsDataSource]"))) << e.description().toStdString();
     }
     EXPECT_EQ(column(QStringLiteral("SELECT Codice FROM Clienti")), QStringList({"C2"}));
+}
+
+TEST_P(CopyRow, ARowWhoseKeyHoldsAnEmptyReferenceIsCopiedWithTheReferenceEmpty)
+{
+    table(QStringLiteral("Sedi"))->GetDataSource(source, DataSourceQuery{})->AddRow(
+        {{QStringLiteral("Nome"), Variant(QStringLiteral("Magazzino"))}});
+    const auto sedi = table(QStringLiteral("Sedi"))->GetDataSource(source, DataSourceQuery{});
+    ASSERT_TRUE(sedi->RowFirst());
+    const auto copies = table(QStringLiteral("Sedi"))->GetDataSource(destination, DataSourceQuery{});
+
+    sedi->CopyRow(*copies);
+    sedi->CopyRow(*copies);
+
+    const auto copied = table(QStringLiteral("Sedi"))->GetDataSource(destination, DataSourceQuery{});
+    ASSERT_EQ(copied->RowCount(), 1) << "the second copy finds the first by the same key";
+    ASSERT_TRUE(copied->RowFirst());
+    EXPECT_EQ(copied->ColValueStr(QStringLiteral("Nome")), QStringLiteral("Magazzino"));
+    EXPECT_TRUE(copied->ReferenceEmpty(QStringLiteral("Nazione")));
 }
 
 TEST_P(CopyRow, APartialCopyIsLeftToTheCallerAndInsideOneOperationARowIsCopiedOnce)

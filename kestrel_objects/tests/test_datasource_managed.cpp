@@ -78,6 +78,17 @@ protected:
         ev.OnUpdateReference.connect(watcher, note("update"));
         ev.OnUpdateRow.connect(watcher, [&heard](clsDataSource &) { heard << QStringLiteral("written"); });
     }
+    /// Article A011 with the line that refers to it collected by its
+    /// integrity check, what the line hears going into `heard`.
+    std::shared_ptr<clsDataSource> articleFollowedByLine(std::shared_ptr<clsDataSource> &collected, QStringList &heard)
+    {
+        auto article = onArticle(QStringLiteral("A011"));
+        EXPECT_TRUE(article->RowFirst());
+        collected = line(1, 1);
+        collect(*article, collected);
+        listen(collected, heard);
+        return article;
+    }
     std::shared_ptr<int> watcher;
 };
 
@@ -87,12 +98,9 @@ using kotest::failureOf;
 
 TEST_P(ManagedContainers, ACollectedLineHearsItsArticlesChangeAndIsWrittenWithIt)
 {
-    auto article = onArticle(QStringLiteral("A011"));
-    ASSERT_TRUE(article->RowFirst());
-    auto collected = line(1, 1);
-    collect(*article, collected);
+    std::shared_ptr<clsDataSource> collected;
     QStringList heard;
-    listen(collected, heard);
+    auto article = articleFollowedByLine(collected, heard);
 
     article->setColValue(QStringLiteral("Descrizione"), Variant(QStringLiteral("Rinominato")));
     EXPECT_EQ(heard, QStringList{QStringLiteral("before Articolo A011")}) << heard.join(u',').toStdString();
@@ -117,12 +125,9 @@ TEST_P(ManagedContainers, ACollectedLineHearsItsArticlesChangeAndIsWrittenWithIt
 
 TEST_P(ManagedContainers, ClosingTheDataOfAChangingArticleCancelsItsChangeAndTheLineFollowsTheCancel)
 {
-    auto article = onArticle(QStringLiteral("A011"));
-    ASSERT_TRUE(article->RowFirst());
-    auto collected = line(1, 1);
-    collect(*article, collected);
+    std::shared_ptr<clsDataSource> collected;
     QStringList heard;
-    listen(collected, heard);
+    auto article = articleFollowedByLine(collected, heard);
     article->setColValue(QStringLiteral("Descrizione"), Variant(QStringLiteral("Chiuso")));
     ASSERT_TRUE(collected->RowEditing());
     heard.clear();

@@ -95,6 +95,7 @@ public:
     virtual ~itfDefTable() = default;
 };
 class Articoli final : public itfDefTable {};
+class Attività final : public itfDefTable {};
 
 } // namespace
 
@@ -104,6 +105,8 @@ TEST(PhysicalNames, DefinitionClassNameIsTheRunTimeClass)
     const itfDefTable &definition = articoli;
 
     EXPECT_EQ(modGlobal::GetDefTableClassName(definition), QStringLiteral("Articoli"));
+    // A class named with an accented letter names its table with it.
+    EXPECT_EQ(modGlobal::GetDefTableClassName(Attività()), QStringLiteral("Attività"));
 }
 
 TEST(KeyedNames, KeysMatchWhateverTheirLetterCase)

@@ -14,7 +14,8 @@ QString classNameOfType(const std::type_info &type)
     int status = 0;
     std::unique_ptr<char, decltype(&std::free)> demangled(
         abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
-    QString name = QString::fromLatin1(status == 0 && demangled ? demangled.get() : type.name());
+    // Identifiers are UTF-8 in the compiler's names (a class may be named "Attività").
+    QString name = QString::fromUtf8(status == 0 && demangled ? demangled.get() : type.name());
     // "ns::Outer<int>::clsTable" names the class clsTable.
     qsizetype depth = 0;
     QString plain;

@@ -3,6 +3,8 @@
 #include "ui/runtime/Appearance.h"
 #include "ui/runtime/UiErrors.h"
 
+#include <QIcon>
+#include <QPixmap>
 #include <QPushButton>
 #include <QShortcutEvent>
 #include <QVBoxLayout>
@@ -77,6 +79,8 @@ CommandButton::CommandButton(QWidget *parent) : UserControl(parent), m_button(ne
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // The button is the whole control, whatever height the form gives it.
+    m_button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     layout->addWidget(m_button);
     setFocusProxy(m_button);
     setFocusPolicy(Qt::StrongFocus);
@@ -110,12 +114,39 @@ void CommandButton::setStyle(int16_t style)
         throw uiError(uiErrInvalidPropertyValue, QStringLiteral("CommandButton"));
     m_style = style;
     applyColor();
+    showPicture();
 }
 
 void CommandButton::setBackColor(OleColor color)
 {
     m_backColor = color;
     applyColor();
+}
+
+void CommandButton::setPicture(PicturePtr picture)
+{
+    m_picture = std::move(picture);
+    showPicture();
+}
+
+void CommandButton::showPicture()
+{
+    if (m_style != vbButtonGraphical || !m_picture || m_picture->isEmpty()) {
+        m_button->setIcon(QIcon());
+        return;
+    }
+    // Within the button's frame, never larger than the picture itself; a
+    // caption keeps at least half the width.
+    const int widthLeft = m_caption.isEmpty() ? m_button->width() - 8 : m_button->width() / 2;
+    const QSize room = QSize(widthLeft, m_button->height() - 8).expandedTo(QSize(1, 1));
+    m_button->setIcon(QIcon(QPixmap::fromImage(m_picture->image())));
+    m_button->setIconSize(m_picture->size().boundedTo(m_picture->size().scaled(room, Qt::KeepAspectRatio)));
+}
+
+void CommandButton::resizeEvent(QResizeEvent *e)
+{
+    UserControl::resizeEvent(e);
+    showPicture();
 }
 
 void CommandButton::applyColor()

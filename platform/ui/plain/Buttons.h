@@ -13,6 +13,7 @@
 // as on the old platform. A Value outside its range raises 380.
 
 #include "ui/runtime/Colors.h"
+#include "ui/runtime/Picture.h"
 #include "ui/runtime/UserControl.h"
 
 #include <QCheckBox>
@@ -65,9 +66,15 @@ protected:
 enum ButtonStyleConstantsPlain : int16_t { vbButtonStandard = 0, vbButtonGraphical = 1 };
 
 /// The plain command button: a caption, in the graphical style a back
-/// colour; Enter reaches it as the window's Default, Esc as its Cancel.
+/// colour and a picture; Enter reaches it as the window's Default, Esc as its
+/// Cancel. Its properties are the element's own in a control array: a loaded
+/// element takes the template's caption, style, colour and picture.
 class CommandButton : public UserControl {
     Q_OBJECT
+    Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
+    Q_PROPERTY(qint16 Style READ Style WRITE setStyle)
+    Q_PROPERTY(uint BackColor READ BackColor WRITE setBackColor)
+    Q_PROPERTY(ui::PicturePtr Picture READ Picture WRITE setPicture)
 public:
     explicit CommandButton(QWidget *parent = nullptr);
 
@@ -80,6 +87,10 @@ public:
     /// Shown in the graphical style only.
     OleColor BackColor() const { return m_backColor; }
     void setBackColor(OleColor color);
+    /// Shown in the graphical style only, before the caption and scaled down
+    /// to fit the button's height; null or empty: none.
+    PicturePtr Picture() const { return m_picture; }
+    void setPicture(PicturePtr picture);
     /// Runs Click as a click of the user does.
     void click();
 
@@ -92,15 +103,18 @@ signals:
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
     void changeEvent(QEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
     void applyColor();
     void showCaption();
+    void showPicture();
 
     QPushButton *m_button;
     QString m_caption;
     int16_t m_style = vbButtonStandard;
     OleColor m_backColor = vbButtonFace;
+    PicturePtr m_picture;
 };
 
 } // namespace ui

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QFontMetrics>
 #include <QScreen>
 #include <QPointer>
@@ -30,6 +31,8 @@ struct Form::State {
     bool placed = false;
     bool focusGiven = false;
     QEventLoop *modalLoop = nullptr;
+    /// The frame the window had when last seen on screen.
+    QMargins lastFrame;
 };
 
 namespace {
@@ -147,6 +150,7 @@ void Form::Show(int16_t modal, QWidget *owner)
         show();
         raise();
         activateWindow();
+        activateIfActiveAlready();
         return;
     }
     // The form counts as shown modal from the moment it appears, so that its
@@ -159,11 +163,24 @@ void Form::Show(int16_t modal, QWidget *owner)
     show();
     raise();
     activateWindow();
+    activateIfActiveAlready();
     if (self && isVisible() && d->loaded) loop.exec(QEventLoop::DialogExec);
     --detail::formRegistry().modalShown;
     if (!self) return;
     d->modalLoop = nullptr;
     if (!isVisible()) setWindowModality(Qt::NonModal);
+}
+
+// A window that kept the platform's focus while it was hidden (nothing else
+// took it) gets no new activation when it is shown again, so neither the
+// widgets (keyboard shortcuts, access keys) nor the form would know it is
+// active; it is made the active window all the same, as every showing after
+// a load activates the form.
+void Form::activateIfActiveAlready()
+{
+    if (!windowHandle() || QGuiApplication::focusWindow() != windowHandle()) return;
+    if (QApplication::activeWindow() != this) QApplication::setActiveWindow(this);
+    detail::formActivated(this);
 }
 
 void Form::Hide() { hide(); }
@@ -177,8 +194,18 @@ void Form::setEnterAsTab(bool on) { d->enterAsTab = on; }
 
 QMargins Form::frameMargins() const
 {
+    // The place and size are the frame's: before the platform made the
+    // window its frame is unknown, and a form placed or measured in its Load
+    // would be off by the frame once shown. Making the (hidden) window
+    // changes nothing else.
+    if (isWindow() && !windowHandle()) const_cast<Form *>(this)->create();
     const QWindow *w = windowHandle();
-    return w ? w->frameMargins() : QMargins();
+    if (!w) return d->lastFrame;
+    // A hidden window may report no frame; the frame it had on screen is
+    // the one it will have when shown again.
+    const QMargins frame = w->frameMargins();
+    if (!frame.isNull()) d->lastFrame = frame;
+    return frame.isNull() ? d->lastFrame : frame;
 }
 
 double Form::Left() const { return pixelsToTwipsX(geometry().x() - frameMargins().left()); }
@@ -195,15 +222,13 @@ void Form::setHeight(double twips) { Move(Left(), Top(), -1, twips); }
 
 void Form::Move(double left, double top, double width, double height)
 {
-    // The place and size are the frame's: before the platform made the
-    // window its frame is unknown, and a form placed in its Load would
-    // grow and shift by the frame when it is shown.
-    if (isWindow() && !windowHandle()) create();
     const QMargins frame = frameMargins();
     QSize outer = outerSize(size(), frame);
     if (width >= 0) outer.setWidth(twipsToPixelsX(width));
     if (height >= 0) outer.setHeight(twipsToPixelsY(height));
     const QSize inner = innerSize(outer, frame);
+    // A fixed border keeps the user from sizing the window, not the program.
+    if (minimumSize() == maximumSize() && inner != size()) setFixedSize(inner);
     setGeometry(twipsToPixelsX(left) + frame.left(), twipsToPixelsY(top) + frame.top(), inner.width(),
                 inner.height());
 }

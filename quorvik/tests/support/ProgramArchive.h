@@ -8,6 +8,8 @@
 
 #include "quorvik/services/ProgramState.h"
 
+#include "Engines.h"
+
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
 #include "database/clsDefTables.h"
@@ -37,15 +39,6 @@
 #include <string>
 
 namespace qvtest {
-
-struct EngineCase {
-    const char *name;
-    Kestrel_DatabaseType kind;
-};
-
-inline const EngineCase kEngines[] = {{"SQLite", krxtSQLite}, {"MariaDB", krxtODBC}};
-inline std::string engineName(const ::testing::TestParamInfo<EngineCase> &info) { return info.param.name; }
-inline void PrintTo(const EngineCase &c, std::ostream *os) { *os << c.name; }
 
 /// Departments: a code, a description, a picture and a note.
 class tblReparti final : public itfDefTable {
@@ -85,17 +78,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        QString connectionString;
-        if (GetParam().kind == krxtSQLite) {
-            ado::engine::OpenParams file;
-            file.database = folder.filePath(QStringLiteral("archivio.sqlite"));
-            file.create = true;
-            ado::engine::openSqlite(file);
-            connectionString = QStringLiteral("Provider=SQLite;Data Source=") + file.database;
-        } else {
-            server = std::make_unique<quorvik::testing::ScopedMariaDbDatabase>();
-            connectionString = server->adoConnectionString();
-        }
+        const QString connectionString =
+            newArchive(GetParam().kind, folder.filePath(QStringLiteral("archivio.sqlite")), server);
         cn = std::make_shared<clsConnection>();
         cn->ConnectEx(connectionString, {}, {}, {}, GetParam().kind);
         db = clsKestrel::DefineDatabase(std::make_shared<ProgramArchiveDefinition>(), QStringLiteral("Quorvik"));

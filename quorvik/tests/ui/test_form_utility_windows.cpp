@@ -3,6 +3,9 @@
 
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
 
+#include "kestrel_forms/common/frmShowException.h"
+#include "kestrel_forms/tests/FormsTestSupport.h"
+
 #include "vy_command/ctlVyCommand.h"
 
 #include "ui/data/DataBinding.h"
@@ -11,12 +14,14 @@
 #include "ui/runtime/Screen.h"
 
 #include "os/UserSettings.h"
+#include "os/modOSWinUtil.h"
 #include "testing/ScopedEnvironment.h"
 
 #include "ado/Recordset.h"
 #include "com/ComError.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -77,6 +82,64 @@ TEST_F(ErrorBox, AShortTextAndTheQuestionWithNoAsTheDefault)
         prompts = std::make_shared<ui::RecordingPrompts>();
         ui::setPrompts(prompts);
     }
+}
+
+TEST_F(ErrorBox, YesShowsTheCodeAndTheFullTextInTheViewer)
+{
+    struct Case { uint32_t number; const char *description; const char *message; const char *title;
+                  const char *heading; const char *details; };
+    constexpr Case cases[] = {
+        {0x80040005, "Errore della libreria", "Salvataggio non riuscito", "Vendite", "Vendite: 5 (5)",
+         "Errore della libreria\r\n\r\nSalvataggio non riuscito"},
+        {0x80040005, "Prezzo", "Il Prezzo non è valido", "", "Quorvik: 5 (5)", "Il Prezzo non è valido"},
+        {0x80040005, "Errore della libreria", "", "", "Quorvik: 5 (5)", "Errore della libreria"},
+        {0x80040005, "", "Solo il messaggio", "", "Quorvik: 5 (5)", "Solo il messaggio"},
+        {0x80040005, "Uguale", "Uguale", "", "Quorvik: 5 (5)", "Uguale"},
+        {0x8004007C, "Operazione annullata", "", "", "Quorvik: 124 (7C)", "Operazione annullata"},
+        {53, "File not found", "Logo mancante", "", "Quorvik: 53 (35)", "File not found\r\n\r\nLogo mancante"},
+        {0x80004005, "Errore non specificato", "", "", "Quorvik: -245755 (FFFC4005)", "Errore non specificato"},
+        {0, "", "Nessun errore", "Archivi", "Archivi: ", "Nessun errore"},
+    };
+    for (const Case &c : cases) {
+        pending(c.number, c.description);
+        prompts->answerMsgBox(ui::vbYes);
+        QString heading, details, caption;
+        kftest::whenShown<kforms::frmShowException>([&](kforms::frmShowException &viewer) {
+            heading = viewer.CodeText();
+            details = viewer.MessageText();
+            caption = viewer.Caption();
+            EXPECT_FALSE(com::Err().isSet()) << "the pending error is cleared before the viewer shows";
+            viewer.cmdEsc_Click();
+        });
+
+        modZentoFormUtility::ShowError(QString::fromUtf8(c.message), QString::fromUtf8(c.title));
+
+        EXPECT_EQ(heading, QString::fromUtf8(c.heading)) << c.description;
+        EXPECT_EQ(details, QString::fromUtf8(c.details)) << c.description;
+        EXPECT_EQ(caption, QStringLiteral("Visualizzazione Errore"));
+    }
+}
+
+TEST_F(ErrorBox, TheProgramsViewerSavesItsReportFile)
+{
+    quorviktest::ScopedUserFolders folders;
+    const QString reportFile = QDir(folders.path()).filePath(QStringLiteral("errore.txt"));
+    pending(0x80040005, "Archivio non trovato");
+    prompts->answerMsgBox(ui::vbYes);
+    prompts->answerFileDialog({true, {reportFile}, 1});
+    QString proposed;
+    kftest::whenShown<kforms::frmShowException>([&](kforms::frmShowException &viewer) {
+        viewer.cmdSave_Click();
+        proposed = prompts->fileDialogs().at(0).fileName;
+        viewer.cmdEsc_Click();
+    });
+
+    modZentoFormUtility::ShowError(QString(), QString());
+
+    EXPECT_EQ(proposed, modOSWinUtil::GetDefaultDataFolder() + QStringLiteral("/QuorvikLastError.txt"));
+    const QString written = modOSWinUtil::ReadFileText(reportFile);
+    EXPECT_TRUE(written.startsWith(QStringLiteral("APPLICATION: Quorvik (ver. 0.1.0)\r"))) << written.toStdString();
+    EXPECT_TRUE(written.endsWith(QStringLiteral("ERROR: Quorvik: 5 (5)Archivio non trovato\r\n"))) << written.toStdString();
 }
 
 // ---------------------------------------------------------------- bound controls

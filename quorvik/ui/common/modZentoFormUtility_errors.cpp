@@ -2,6 +2,8 @@
 
 #include "quorvik/services/ProgramState.h"
 
+#include "kestrel_forms/common/frmShowException.h"
+
 #include "database/clsKestrel.h"
 
 #include "ui/runtime/Prompts.h"
@@ -9,10 +11,6 @@
 
 #include "com/ComError.h"
 
-#if __has_include("kestrel_forms/common/frmShowException.h")
-#include "kestrel_forms/common/frmShowException.h"
-#define QUORVIK_HAS_EXCEPTION_VIEWER 1
-#endif
 
 #include <cstdint>
 
@@ -48,20 +46,15 @@ QString detailsOf(const QString &message, const QString &description)
     return details;
 }
 
+/// The program's own exception viewer, over the active form.
 void showViewer(const QString &heading, const QString &details)
 {
-#ifdef QUORVIK_HAS_EXCEPTION_VIEWER
     kforms::ReportIdentity identity{quorvik::kProductName, quorvik::kExecutableName, QUORVIK_VERSION_MAJOR,
                                     QUORVIK_VERSION_MINOR, QUORVIK_VERSION_PATCH,
                                     quorvik::kExecutableName + QStringLiteral("_LastError.html")};
-    auto *viewer = new kforms::frmShowException(nullptr, std::move(identity));
-    viewer->setAttribute(Qt::WA_DeleteOnClose);
-    viewer->SetException(heading, details);
-    viewer->Show(ui::vbModal, ui::Screen::ActiveForm());
-    viewer->deleteLater();
-#else
-    ui::MsgBox(heading + QStringLiteral("\r\r") + details, ui::vbOKOnly + ui::vbCritical, QString());
-#endif
+    kforms::frmShowException viewer(nullptr, std::move(identity));
+    viewer.SetException(heading, details);
+    viewer.Show(ui::vbModal, ui::Screen::ActiveForm());
 }
 
 } // namespace

@@ -1,0 +1,157 @@
+#include "quorvik/schema/db.h"
+
+#include "quorvik/services/ProgramState.h"
+#include "quorvik/tables/cashbook/Causali.h"
+#include "quorvik/tables/cashbook/CodiciIva.h"
+#include "quorvik/tables/cashbook/Documenti.h"
+#include "quorvik/tables/cashbook/EsenzioniIva.h"
+#include "quorvik/tables/cashbook/TabProspettiStampa.h"
+#include "quorvik/tables/cashbook/TabServiziInLinea.h"
+#include "quorvik/tables/cashbook/TipiAllegato.h"
+#include "quorvik/tables/cashbook/TipiDocumento.h"
+#include "quorvik/tables/subjects/Agenti.h"
+#include "quorvik/tables/subjects/Attivita.h"
+#include "quorvik/tables/subjects/Banche.h"
+#include "quorvik/tables/subjects/CategorieSoggetti.h"
+#include "quorvik/tables/subjects/Comuni.h"
+#include "quorvik/tables/subjects/Nazioni.h"
+#include "quorvik/tables/subjects/Operatori.h"
+#include "quorvik/tables/subjects/PuntiVendita.h"
+#include "quorvik/tables/subjects/Soggetti.h"
+#include "quorvik/tables/subjects/TipiPagamento.h"
+#include "quorvik/tables/subjects/Valute.h"
+#include "quorvik/tables/subjects/Vettori.h"
+#include "quorvik/tables/subjects/ZoneGeografiche.h"
+
+#include "database/clsDefTables.h"
+
+#include <memory>
+
+namespace quorvik {
+
+namespace {
+
+using Option = bool ConfigurationValues::*;
+
+/// One place in the order: the table, how its class is made (none while
+/// the class is still to be written) and the option it needs (none: always).
+struct Registration {
+    const char *name;
+    std::shared_ptr<itfDefTable> (*make)();
+    Option option = nullptr;
+};
+
+template <class Table>
+std::shared_ptr<itfDefTable> make()
+{
+    return std::make_shared<Table>();
+}
+
+// The order every archive of the program keeps; rows without a class are
+// tables to come, listed so that each lands in its place.
+const Registration kOrder[] = {
+    {"TabStampaEtichette", nullptr, &ConfigurationValues::EnableGenericLabel},
+    {"TabProspettiStampa", make<TabProspettiStampa>},
+    {"TabServiziInLinea", make<TabServiziInLinea>},
+    {"Operatori", make<Operatori>},
+    {"TipiPagamento", make<TipiPagamento>},
+    {"TipiDocumento", make<TipiDocumento>},
+    {"TipiTrasporto", nullptr},
+    {"TipiPorto", nullptr},
+    {"TipiAllegato", make<TipiAllegato>},
+    {"TipiAspettoBeni", nullptr},
+    {"TipiSoggettiTrasporto", nullptr},
+    {"TipiTassa", nullptr},
+    {"ImportiTasse", nullptr},
+    {"CodiciIva", make<CodiciIva>},
+    {"Nazioni", make<Nazioni>},
+    {"Comuni", make<Comuni>},
+    {"Causali", make<Causali>},
+    {"Listini", nullptr},
+    {"RegoleFascePrezzo", nullptr},
+    {"Reparti", nullptr},
+    {"DettagliListinoSettori", nullptr},
+    {"Settori", nullptr},
+    {"DettagliListinoArticoli", nullptr},
+    {"Depositi", nullptr},
+    {"Banche", make<Banche>},
+    {"Valute", make<Valute>},
+    {"CodiciBarre", nullptr},
+    {"EsenzioniIva", make<EsenzioniIva>},
+    {"Documenti", make<Documenti>},
+    {"CategorieSoggetti", make<CategorieSoggetti>},
+    {"ZoneGeografiche", make<ZoneGeografiche>, &ConfigurationValues::Use_Zone},
+    {"Attività", make<Attività>},
+    {"Soggetti", make<Soggetti>},
+    {"Agenti", make<Agenti>, &ConfigurationValues::Use_Agenti},
+    {"Vettori", make<Vettori>},
+    {"Fornitori", nullptr},
+    {"DettagliPrezziFornitori", nullptr},
+    {"Produttori", nullptr},
+    {"PrimaNota", nullptr},
+    {"UnitaMisura", nullptr},
+    {"CodiciCorrelati", nullptr},
+    {"ComponentiArticoli", nullptr},
+    {"TraduzioniArticoliLib", nullptr},
+    {"ArticoliLiberi", nullptr},
+    {"DistintaBaseArticoliLib", nullptr},
+    {"DistintaBaseArticoli", nullptr},
+    {"TraduzioniArticoli", nullptr},
+    {"Articoli", nullptr},
+    {"DettagliGruppiArticoli", nullptr},
+    {"GruppiArticoli", nullptr},
+    {"Clienti", nullptr},
+    {"DettagliPagamentiCliente", nullptr},
+    {"PagamentiCliente", nullptr},
+    {"DettagliVendite", nullptr},
+    {"DettagliVenditeLib", nullptr},
+    {"Vendite", nullptr},
+    {"VenditeAccompagnatorie", nullptr},
+    {"DettagliAcquistoFornitori", nullptr},
+    {"AcquistoFornitori", nullptr},
+    {"DettagliForniture", nullptr},
+    {"DettagliFornitureLib", nullptr},
+    {"Forniture", nullptr},
+    {"TrasportiBase", nullptr},
+    {"DettagliDDTClienti", nullptr},
+    {"DettagliDDTClientiLib", nullptr},
+    {"TrasportiClienti", nullptr},
+    {"DettagliDDTFornitori", nullptr},
+    {"DettagliDDTFornitoriLib", nullptr},
+    {"TrasportiFornitori", nullptr},
+    {"DettagliOrdiniClienti", nullptr, &ConfigurationValues::Use_Ordini},
+    {"DettagliOrdiniClientiLib", nullptr, &ConfigurationValues::Use_Ordini},
+    {"OrdiniClienti", nullptr, &ConfigurationValues::Use_Ordini},
+    {"DettagliOrdiniFornitori", nullptr, &ConfigurationValues::Use_Ordini},
+    {"DettagliOrdiniFornitoriLib", nullptr, &ConfigurationValues::Use_Ordini},
+    {"OrdiniFornitori", nullptr, &ConfigurationValues::Use_Ordini},
+    {"MigrazioneCampi", nullptr, &ConfigurationValues::Use_AdvancedMigrationExport},
+    {"MigrazioneTabelle", nullptr, &ConfigurationValues::Use_AdvancedMigrationExport},
+    {"EsportazioneTabelle", nullptr, &ConfigurationValues::Use_AdvancedMigrationExport},
+    {"TabellaGruppiEventi", nullptr, &ConfigurationValues::Use_AdvancedMigrationExport},
+    {"TabellaEventi", nullptr, &ConfigurationValues::Use_AdvancedMigrationExport},
+    {"CampiPersonali", nullptr},
+    {"TabellePersonali", nullptr},
+    {"PuntiVendita", make<PuntiVendita>},
+    {"GestioneConflitti", nullptr},
+    {"Promemoria", nullptr},
+    {"ImpostazioniPromemoria", nullptr},
+};
+static_assert(std::size(kOrder) == 86, "every table of the program has its place");
+
+bool registered(const Registration &r, const ConfigurationValues &options)
+{
+    return r.make && (!r.option || options.*r.option);
+}
+
+} // namespace
+
+void db::Define(clsDefTables &p_obj)
+{
+    const ConfigurationValues &options = program().options;
+    for (const Registration &r : kOrder) {
+        if (registered(r, options)) p_obj.Add(r.make());
+    }
+}
+
+} // namespace quorvik

@@ -1,0 +1,20 @@
+#pragma once
+
+// The program's database definition: every table class of the program, in
+// the fixed order the library registers them (parents and referenced
+// tables before the tables that need them), the optional ones only while
+// their option is on. The definition is made anew at each opening of the
+// archive, so a changed option counts from the next one.
+
+#include "database/itfDefDatabase.h"
+
+namespace quorvik {
+
+class db final : public itfDefDatabase {
+public:
+    /// Registers a new object of each table class, under the program's
+    /// options as they are now.
+    void Define(clsDefTables &p_obj) override;
+};
+
+} // namespace quorvik

@@ -1,0 +1,60 @@
+#include "quorvik/tables/common/TableDesign.h"
+
+#include "definitions/clsDefColumn.h"
+#include "definitions/clsDefColumns.h"
+#include "definitions/clsDefIndexes.h"
+#include "definitions/clsDefReferences.h"
+#include "definitions/clsDefTableIdentity.h"
+
+#include <QString>
+
+namespace quorvik::tables {
+
+namespace {
+
+QString text(const char *utf8) { return utf8 ? QString::fromUtf8(utf8) : QString(); }
+
+} // namespace
+
+void declare(clsDefTableIdentity &identity, const IdentityDesign &design)
+{
+    identity.setVersion(design.Version);
+    if (design.Description) identity.setTableDescription(text(design.Description));
+    if (design.TableName) identity.setTableName(text(design.TableName));
+    if (design.ParentTable) identity.setParentTableName(text(design.ParentTable));
+    if (design.Edit != krulUserMissingParam) identity.setUALevelForEdit(design.Edit);
+    if (design.Add != krulUserMissingParam) identity.setUALevelForAdd(design.Add);
+}
+
+void declare(clsDefColumns &columns, const ColumnDesign &row)
+{
+    const ColumnProps &p = row.Props;
+    const auto column = columns.Add(text(row.Name), row.Type, row.Size, text(p.Definition), {}, p.Edit, p.View,
+                                    p.Add, p.Required, text(p.Info), text(p.Choices), text(p.Group));
+    if (p.ItalianName) column->AddLanguage(ollItalian, text(p.ItalianName), text(p.ItalianInfo));
+}
+
+void declare(clsDefColumns &columns, std::span<const ColumnDesign> rows)
+{
+    for (const ColumnDesign &row : rows) declare(columns, row);
+}
+
+void declare(clsDefReferences &references, const ReferenceDesign &row)
+{
+    const ReferenceProps &p = row.Props;
+    references.Add(text(row.Name), text(row.Table), p.Multiple, p.Owner, text(p.CodeColumn),
+                   text(p.DescriptionColumns), p.Edit, p.View, p.AddDelete, text(p.Info), p.IndirectChanges,
+                   p.MinRequired, text(p.Group));
+}
+
+void declare(clsDefReferences &references, std::span<const ReferenceDesign> rows)
+{
+    for (const ReferenceDesign &row : rows) declare(references, row);
+}
+
+void declare(clsDefIndexes &indexes, std::span<const IndexDesign> rows)
+{
+    for (const IndexDesign &row : rows) indexes.Add(text(row.Entries), row.Unique, text(row.Name));
+}
+
+} // namespace quorvik::tables

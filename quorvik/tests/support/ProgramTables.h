@@ -1,0 +1,253 @@
+#pragma once
+
+// The program's own archive for the tests of its table classes, on each
+// engine: an SQLite file in a temporary folder or a MariaDB database of its
+// own, defined by the program's database definition (db) under the options
+// the test sets, checked by the library (so the tables are created and
+// seeded as in a new archive) and set as the program's open database and
+// connection. The questions the rules ask are recorded and answered from a
+// queue; the notices are recorded.
+//
+// A test of an upgrade first opens the archive with a definition of its own
+// (the table as an older version declared it), fills it, and then opens it
+// again with the program's definition.
+
+#include "quorvik/schema/db.h"
+#include "quorvik/services/ProgramState.h"
+
+#include "Engines.h"
+
+#include "connection/clsConnection.h"
+#include "database/clsDatabase.h"
+#include "database/clsDefTables.h"
+#include "database/clsKestrel.h"
+#include "database/clsTables.h"
+#include "database/itfDefDatabase.h"
+#include "database/itfNotifyEvent.h"
+#include "datasource/clsDataSource.h"
+#include "table/clsTable.h"
+
+#include "ado/engine/Engine.h"
+#include "com/ComError.h"
+#include "testing/MariaDbTestServer.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace qvtest {
+
+/// The program's side of the library's questions and notices.
+class AnsweringProgram final : public itfNotifyEvent {
+public:
+    QStringList questions;
+    QStringList notices;
+    /// The next answers, True for yes; with none queued the proposed answer stands.
+    std::deque<bool> answers;
+
+    void OnQueryMessage(KestrelObject &, Kestrel_QueryMessageType, const QString &text, bool &cancel) override
+    {
+        questions << text;
+        if (!answers.empty()) {
+            cancel = !answers.front();
+            answers.pop_front();
+        }
+    }
+    void OnInternalMessage(const KestrelObject &, const QString &detail) override { notices << detail; }
+};
+
+/// A definition made of table classes the test lists, in order.
+class ListedTables final : public itfDefDatabase {
+public:
+    std::vector<std::function<std::shared_ptr<itfDefTable>()>> tables;
+    void Define(clsDefTables &list) override
+    {
+        for (const auto &make : tables) list.Add(make());
+    }
+};
+
+/// The program's definition followed by tables a test adds.
+class ProgramDefinitionAnd final : public itfDefDatabase {
+public:
+    explicit ProgramDefinitionAnd(std::vector<std::function<std::shared_ptr<itfDefTable>()>> more)
+        : m_more(std::move(more))
+    {
+    }
+    void Define(clsDefTables &list) override
+    {
+        quorvik::db().Define(list);
+        for (const auto &make : m_more) list.Add(make());
+    }
+
+private:
+    std::vector<std::function<std::shared_ptr<itfDefTable>()>> m_more;
+};
+
+/// The description of the error a call raises; empty when it raises none.
+template <class Call>
+QString refusalOf(Call &&call)
+{
+    try {
+        call();
+    } catch (const com::ComError &e) {
+        return e.description();
+    }
+    return {};
+}
+
+/// A change of one column of a row, or the row's deletion, and the refusal
+/// expected (empty: it is allowed).
+struct Attempt {
+    const char *table;
+    /// The row: the one whose column holds the text.
+    const char *findColumn;
+    const char *findValue;
+    /// Null: the row is deleted.
+    const char *column;
+    const char *value;
+    QString refusal;
+};
+
+class ProgramTables : public ::testing::TestWithParam<EngineCase> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        quorvik::program() = quorvik::ProgramState();
+        connectionString = newArchive(GetParam().kind, folder.filePath(QStringLiteral("Quorvik.sqlite")), server);
+    }
+    void TearDown() override
+    {
+        if (cn) cn->Disconnect(true);
+        quorvik::program() = quorvik::ProgramState();
+    }
+
+    /// Leaves the archive for a new empty one; the options stay.
+    void startEmptyArchive()
+    {
+        if (cn) cn->Disconnect(true);
+        cn.reset();
+        database.reset();
+        quorvik::program().database.reset();
+        quorvik::program().connection.reset();
+        server.reset();
+        const QString file = folder.filePath(QStringLiteral("Quorvik%1.sqlite").arg(++m_archives));
+        connectionString = newArchive(GetParam().kind, file, server);
+    }
+
+    /// Tries the change or deletion and checks its refusal, and that the row
+    /// kept its values (or lost them, or went) accordingly.
+    void expectAttempt(const Attempt &c)
+    {
+        const QString table = QString::fromUtf8(c.table);
+        SCOPED_TRACE(std::string(c.table) + " [" + c.findValue + "] " + (c.column ? c.column : "deleted"));
+        auto ds = row(table, QString::fromUtf8(c.findColumn), QString::fromUtf8(c.findValue));
+        const com::Variant oid = ds->RowOID();
+        const QString column = c.column ? QString::fromUtf8(c.column) : QStringLiteral("OID");
+        const QString before = ds->ColValueStr(column);
+
+        const QString refusal = refusalOf([&] {
+            if (!c.column) {
+                ds->DeleteRow();
+                return;
+            }
+            ds->setColValue(column, QString::fromUtf8(c.value));
+            ds->UpdateRow();
+        });
+
+        if (!c.refusal.isEmpty()) EXPECT_TRUE(refusal.endsWith(c.refusal)) << refusal.toStdString();
+        else EXPECT_EQ(refusal.toStdString(), "");
+        ds->CancelRowIfNeeded();
+        const QStringList stored = texts(table, column, QStringLiteral("OID"), QStringLiteral("OID=") + oid.toString());
+        const bool refused = !c.refusal.isEmpty();
+        if (!c.column) EXPECT_EQ(stored.size(), refused ? 1 : 0);
+        else EXPECT_EQ(stored, QStringList{refused ? before : ds->ColValueStr(column)});
+    }
+
+    quorvik::ConfigurationValues &options() { return quorvik::program().options; }
+
+    /// Defines the archive (the program's definition unless another is
+    /// given), checks its structure and makes it the program's.
+    void open(std::shared_ptr<itfDefDatabase> definition = std::make_shared<quorvik::db>())
+    {
+        if (!cn) {
+            cn = std::make_shared<clsConnection>();
+            cn->ConnectEx(connectionString, {}, {}, {}, GetParam().kind);
+        }
+        database = clsKestrel::DefineDatabase(definition, QStringLiteral("Quorvik"));
+        database->setEventNotificationObject(answers);
+        database->DB_CheckUpdate(*cn);
+        quorvik::program().database = database;
+        quorvik::program().connection = cn;
+    }
+
+    /// A second archive of the same engine, defined as given, for rows that
+    /// come from elsewhere.
+    struct OtherArchive {
+        std::unique_ptr<quorvik::testing::ScopedMariaDbDatabase> server;
+        std::shared_ptr<clsConnection> cn;
+        std::shared_ptr<clsDatabase> database;
+        std::shared_ptr<clsDataSource> rows(const QString &name, const QString &where = QStringLiteral("1=1")) const
+        {
+            return database->Tables()->Item(com::Variant(name))->GetDataSource(cn, where);
+        }
+    };
+    OtherArchive openOther(const std::shared_ptr<itfDefDatabase> &definition)
+    {
+        OtherArchive other;
+        const QString where = newArchive(GetParam().kind, folder.filePath(QStringLiteral("Altro.sqlite")), other.server);
+        other.cn = std::make_shared<clsConnection>();
+        other.cn->ConnectEx(where, {}, {}, {}, GetParam().kind);
+        other.database = clsKestrel::DefineDatabase(definition, QStringLiteral("Altro"));
+        other.database->DB_CheckUpdate(*other.cn);
+        return other;
+    }
+
+    std::shared_ptr<clsTable> table(const QString &name) const
+    {
+        return database->Tables()->Item(com::Variant(name));
+    }
+    /// The rows of a table that meet the criteria, in the order given.
+    std::shared_ptr<clsDataSource> rows(const QString &name, const QString &where = QStringLiteral("1=1"),
+                                        const QString &orderBy = {}) const
+    {
+        return table(name)->GetDataSource(cn, where, orderBy);
+    }
+    /// The row of a table whose column holds the text; a failed test without one.
+    std::shared_ptr<clsDataSource> row(const QString &name, const QString &column, const QString &text) const
+    {
+        auto ds = rows(name);
+        EXPECT_TRUE(ds->FindRowColValue(column, text)) << name.toStdString() << "." << column.toStdString() << " = "
+                                               << text.toStdString();
+        return ds;
+    }
+    /// Every value of a column, in the order given.
+    QStringList texts(const QString &name, const QString &column, const QString &orderBy = QStringLiteral("OID"),
+                      const QString &where = QStringLiteral("1=1")) const
+    {
+        QStringList out;
+        auto ds = rows(name, where, orderBy);
+        for (bool more = ds->RowFirst(); more; more = ds->RowNext()) out << ds->ColValueStr(column);
+        return out;
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<quorvik::testing::ScopedMariaDbDatabase> server;
+    QString connectionString;
+    std::shared_ptr<clsConnection> cn;
+    std::shared_ptr<clsDatabase> database;
+    std::shared_ptr<AnsweringProgram> answers = std::make_shared<AnsweringProgram>();
+
+private:
+    int m_archives = 0;
+};
+
+} // namespace qvtest
