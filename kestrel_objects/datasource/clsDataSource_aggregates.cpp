@@ -5,7 +5,7 @@
 // fields of the open rows only): then they are computed over a copy of them.
 
 #include "connection/clsConnection.h"
-#include "connection/clsConnectionInternal_p.h"
+#include "connection/connection_p.h"
 #include "database/clsDatabase.h"
 #include "datasource/dataSource_p.h"
 #include "definitions/clsDefColumn.h"
@@ -126,7 +126,7 @@ bool holdNumbers(clsDataSource &ds, const clsDefColumn &column)
         if (!DSI::IsRecordChanging(ds, false)) return false;
         ds.RowTransStart();
     }
-    clsConnectionInternal::TakeNumberLock(*cn, column.CompleteObjectName());
+    clsConnectionLibrary::TakeNumberLock(*cn, column.CompleteObjectName());
     return true;
 }
 
