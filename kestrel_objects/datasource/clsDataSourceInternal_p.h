@@ -256,7 +256,9 @@ public:
     /// UPDATE of its own; a new row's key is read back. `adding`: whether
     /// the row is a new one. True when the key the record sink read from the
     /// row the cursor stored is kept, and nobody heard of the row since.
-    static bool WriteRowInternal(DS &ds, bool adding);
+    /// `storedByParent`: the parent's part of a shared row was just written
+    /// with that signature (a new row of this part then updates that row).
+    static bool WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByParent = {});
     /// After a statement wrote the row: the record, disconnected, takes the
     /// row as written and the new key. True when the row was read again.
     static bool CompleteWrittenRow(DS &ds, const ado::RecordsetPtr &record, const com::Variant &newOID, bool adding,
@@ -468,7 +470,36 @@ public:
     /// What an UPDATE of an edited row adds to its criteria so that it finds
     /// the row only with the signature it was read with; empty for a table
     /// or a selection without signatures.
-    static QString SignatureWriteGuard(DS &ds, const ado::RecordsetPtr &record);
+    /// `storedByParent`, when given: what the write of the parent's part of
+    /// a row shared with it (SharesRowWith) left stored, instead of what the
+    /// row was read with.
+    static QString SignatureWriteGuard(DS &ds, const ado::RecordsetPtr &record,
+                                       const com::Variant &storedByParent = {});
+    /// A child that extends its parent: its row and its linked parent's are
+    /// one physical row, with one signature.
+    static bool SharesRowWith(const DS &child, const DS &parent);
+    /// The signature a write of the row finds it by: `storedByParent` when
+    /// given, else the one read.
+    static com::Variant SignatureAsRead(DS &ds, const ado::RecordsetPtr &record,
+                                        const com::Variant &storedByParent = {});
+    /// For a row shared with the linked parent: the signature the parent's
+    /// part left stored, when this part is to be written into it (a new
+    /// part, or one read as the row the parent's last write replaced);
+    /// Empty otherwise.
+    static com::Variant SignatureStoredByParent(DS &ds, DS &parent, bool adding);
+    /// The row's own new stamp is made to differ from the one the parent's
+    /// part was just written with, so that the second write can be told apart.
+    static void SignApartFrom(DS &ds, const com::Variant &storedByParent);
+    /// The row, not written, shares the parent's row that was: it takes the
+    /// parent's signature when it read what that write replaced.
+    static void SettleSharedRow(DS &ds);
+    /// After a write of the shared row: the linked parents that share it
+    /// and read what the write replaced take the signature written.
+    static void SettleSharedParents(DS &ds);
+    /// Before the parent's part of a shared row is written: the two parts
+    /// must have been read as one row; this part read before a change made
+    /// elsewhere is refused (126).
+    static void RefuseSharedRowReadApart(DS &ds, DS &parent);
     /// The write of an edited row found its row no more as it was read:
     /// raises 126 naming the other workstation, or 113 for a row gone.
     static void RefuseWriteOverChange(DS &ds);

@@ -124,7 +124,10 @@ bool holdNumbers(clsDataSource &ds, const clsDefColumn &column)
     const auto cn = ds.Connection();
     if (!cn->TransStarted()) {
         if (!DSI::IsRecordChanging(ds, false)) return false;
-        ds.RowTransStart();
+        // The row's transaction, begun at the provider also where the
+        // connection keeps its transactions off: without one nothing holds.
+        clsConnectionInternal::BeginAllOrNothing(*cn);
+        Access::d(ds).rowTransStarted = true;
     }
     clsConnectionLibrary::TakeNumberLock(*cn, column.CompleteObjectName());
     return true;

@@ -12,6 +12,7 @@
 #include "connection/defaultProgressLoan_p.h"
 #include "connection/modGlobal_recordset.h"
 #include "database/itfProgress.h"
+#include "datasource/clsDataSourceEvents.h"
 #include "datasource/dataSourceDelete_p.h"
 #include "datasource/dataSource_p.h"
 #include "datasource/datasource_p.h"
@@ -125,6 +126,19 @@ void settleContainers(clsDataSource &ds, const DeleteOptions &o, const com::Vari
     }
 }
 
+/// Nobody hears of a data source of child rows being made on the row: the
+/// child table has no class to tell of its selection, and binding to the
+/// row (for a table that keeps indirect change notices) reaches no handler.
+/// Such a data source without rows may be left out.
+bool childRowsUnheard(clsDataSource &ds, const clsTable &child)
+{
+    if (clsTableInternal::HasDataNotificationObject(child)) return false;
+    if (!child.MantainIndirectChangesNotification()) return true;
+    if (Access::d(ds).externEditingEvents) return false;
+    const auto events = ds.Events();
+    return events->DisableEvents() || events->OnBindChild.count() == 0;
+}
+
 /// The child rows go first, each leaving its parent alone; False when one
 /// could not go.
 bool deleteChildRows(clsDataSource &ds, const DeleteOptions &o)
@@ -133,6 +147,7 @@ bool deleteChildRows(clsDataSource &ds, const DeleteOptions &o)
     for (int i = 1; i <= table->ChildCount(); ++i) {
         const auto child = table->Child(com::Variant(int32_t(i)));
         if (!child || child->CrossReferenceTable()) continue;
+        if (childRowsUnheard(ds, *child) && !datasource::mayHaveChildRows(ds, *child)) continue;
         const auto rows = DSI::GetChildInternal(ds, com::Variant(int32_t(i)), vybDefault, oqoSimple, vybDefault, {},
                                                 {}, false, {}, 0, false);
         if (rows->DataEmpty()) continue;

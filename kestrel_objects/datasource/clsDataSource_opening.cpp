@@ -57,6 +57,21 @@ void retryingDeadlock(clsDataSource &ds, Step &&step)
     }
 }
 
+/// Before the rows are read: the connection notes the table's data-change
+/// signatures (its parents' too when the query reads them), so that a
+/// change another workstation makes from now on is told apart, and so is
+/// the day and user of the last one in a concurrent-change report.
+void noteTableDataChanges(clsDataSource &ds)
+{
+    const auto table = ds.Table();
+    std::shared_ptr<clsDataSource> changeUser;
+    double signature = 0;
+    com::Variant changeDate;
+    clsConnectionInternal::CheckTableDataChanges(*ds.Connection(), *table, changeUser, false,
+                                                 ds.CompleteInfo() != oqoSimple && table->HaveParent(), signature,
+                                                 changeDate);
+}
+
 /// The columns the database lacks, of the table and its parents, as
 /// "name, name, "; the search gives up after two seconds.
 QString missingColumns(clsDataSource &ds)
@@ -276,6 +291,7 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
                 d.lastQuery = ds.GetQueryStringCurrent(onlyForAddingRecords, d.lastQueryWhere, passThrough);
                 d.lastResyncCommand.clear();
             }
+            noteTableDataChanges(ds);
             ado::RecordsetPtr opened;
             retryingDeadlock(ds, [&] { opened = OpenQueryRecordset(ds, d.lastQuery, d.recordset, d.queryModeAsync); });
             AttachOwnRecordset(ds, opened);
@@ -441,6 +457,7 @@ ado::RecordsetPtr DSI::OpenQueryRecordset(DS &ds, const QString &query, const ad
 void DSI::RequeryData(DS &ds, bool &newData, bool &rebuilt, bool onlyForAdding)
 {
     auto &d = *ds.d;
+    noteTableDataChanges(ds);
     bool newQuery = ds.DataClosed() || d.onlyForAddingRecords;
     if (!newQuery) {
         // The rows read again are no longer those an integrity check looked at.

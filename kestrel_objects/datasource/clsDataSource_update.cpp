@@ -147,6 +147,13 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
         if (!IsRecordChanging(*parent, false) || parent->RowTransitionState(false)) {
             if (LockedRowByThis(*parent)) LockRow(*parent, false);
         } else {
+            if (changingOwn && !adding && SharesRowWith(ds, *parent)) {
+                try {
+                    RefuseSharedRowReadApart(ds, *parent);
+                } catch (const com::ComError &e) {
+                    fail(e);
+                }
+            }
             try {
                 UpdateRowInternal(*parent, false, notifyContainer, true, false, false);
             } catch (...) {
@@ -169,6 +176,10 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
         }
     }
 
+    // A child that extends its parent: the parent's part of the one
+    // physical row may have been written just now, with its own signature.
+    const com::Variant storedByParent = parent ? SignatureStoredByParent(ds, *parent, adding) : com::Variant();
+
     com::Variant result;
     try {
         const auto cn = ds.Connection();
@@ -183,13 +194,15 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
         };
         if (changingOwn && ((untouched && adding) || IsRecordChanging(ds, true))) {
             ds.EditRow();
-            const bool numbered = adding && !cn->AutoIncFieldSupported();
+            // The parent's part already numbered the row it shares.
+            const bool numbered = adding && storedByParent.isEmpty() && !cn->AutoIncFieldSupported();
             if (numbered) numberAutoincrementColumns(ds);
+            if (!storedByParent.isEmpty()) SignApartFrom(ds, storedByParent);
             bool stateKnown = untouched && !numbered;
             // A duplicate key may be resolved, and the write tried again.
             for (;;) {
                 try {
-                    keyFresh = WriteRowInternal(ds, stateKnown ? adding : ds.RowAdding());
+                    keyFresh = WriteRowInternal(ds, stateKnown ? adding : ds.RowAdding(), storedByParent);
                     break;
                 } catch (const com::ComError &e) {
                     auto failure = datasource::takeFailure(e);
@@ -204,6 +217,7 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
                 }
             }
             d.updateSectionCount = 0;
+            SettleSharedParents(ds);
             result = GetCurrentRowOID(ds);
             keyFresh = keyFresh && d.rowOIDLocked.isEmpty();
             if (EvI::HoldsSharedCaches(ev)) {
@@ -230,6 +244,7 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
                 othersRun([&] { datasource::tellProgram(ds, done, *d.table); });
             }
         } else {
+            SettleSharedRow(ds);
             result = GetCurrentRowOID(ds);
         }
 

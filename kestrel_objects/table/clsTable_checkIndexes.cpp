@@ -7,6 +7,7 @@
 
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
+#include "database/clsTables.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefIndexes.h"
 #include "definitions/definitions_p.h"
@@ -35,6 +36,23 @@ std::vector<std::shared_ptr<clsDefIndex>> declaredIndexes(const clsTable &table)
     const auto all = table.Indexes();
     for (int i = 1; i <= all->Count(); ++i) indexes.push_back(all->Item(i));
     return indexes;
+}
+
+/// The tables whose rows live in the table's physical table: the table,
+/// and those that extend it or that it extends. Each one's indexes belong
+/// to that physical table.
+std::vector<std::shared_ptr<const clsTable>> sharingTables(const clsTable &table)
+{
+    std::vector<std::shared_ptr<const clsTable>> sharing{table.shared_from_this()};
+    const auto database = table.Database();
+    if (!database) return sharing;
+    const auto tables = database->Tables();
+    for (int i = 1; i <= tables->Count(); ++i) {
+        const auto other = tables->Item(com::Variant(i));
+        if (other && other.get() != &table && other->Name().compare(table.Name(), Qt::CaseInsensitive) == 0)
+            sharing.push_back(other);
+    }
+    return sharing;
 }
 
 /// The physical name a declared index is created under: its name, unless
@@ -143,8 +161,10 @@ void removeUnmanagedIndexes(Context &c)
     const auto indexes = c.table.Indexes();
     if (indexes->DisableDBIndexesIntegrity()) return;
     QStringList declared;
-    for (const auto &index : declaredIndexes(c.table))
-        declared << index->Name() << index->OriginalName() << index->Name() + QLatin1Char('_') + c.table.Name();
+    for (const auto &table : sharingTables(c.table)) {
+        for (const auto &index : declaredIndexes(*table))
+            declared << index->Name() << index->OriginalName() << index->Name() + QLatin1Char('_') + c.table.Name();
+    }
     for (int i = 0; i < c.physical->Indexes()->Count();) {
         const ado::IndexPtr physical = c.physical->Indexes()->Item(com::Variant(i));
         const QString name = physical->Name();
