@@ -126,7 +126,7 @@ bool holdNumbers(clsDataSource &ds, const clsDefColumn &column)
         if (!DSI::IsRecordChanging(ds, false)) return false;
         // The row's transaction, begun at the provider also where the
         // connection keeps its transactions off: without one nothing holds.
-        clsConnectionInternal::BeginAllOrNothing(*cn);
+        clsConnectionLibrary::BeginAllOrNothing(*cn);
         Access::d(ds).rowTransStarted = true;
     }
     clsConnectionLibrary::TakeNumberLock(*cn, column.CompleteObjectName());

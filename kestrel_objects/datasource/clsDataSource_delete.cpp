@@ -132,7 +132,7 @@ void settleContainers(clsDataSource &ds, const DeleteOptions &o, const com::Vari
 /// Such a data source without rows may be left out.
 bool childRowsUnheard(clsDataSource &ds, const clsTable &child)
 {
-    if (clsTableInternal::HasDataNotificationObject(child)) return false;
+    if (clsTableLibrary::HasDataNotificationObject(child)) return false;
     if (!child.MantainIndirectChangesNotification()) return true;
     if (Access::d(ds).externEditingEvents) return false;
     const auto events = ds.Events();

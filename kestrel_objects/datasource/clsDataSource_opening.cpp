@@ -67,9 +67,9 @@ void noteTableDataChanges(clsDataSource &ds)
     std::shared_ptr<clsDataSource> changeUser;
     double signature = 0;
     com::Variant changeDate;
-    clsConnectionInternal::CheckTableDataChanges(*ds.Connection(), *table, changeUser, false,
-                                                 ds.CompleteInfo() != oqoSimple && table->HaveParent(), signature,
-                                                 changeDate);
+    clsConnectionLibrary::CheckTableDataChanges(*ds.Connection(), *table, changeUser, false,
+                                                ds.CompleteInfo() != oqoSimple && table->HaveParent(), signature,
+                                                changeDate);
 }
 
 /// The columns the database lacks, of the table and its parents, as
