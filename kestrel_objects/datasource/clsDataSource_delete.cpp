@@ -150,7 +150,8 @@ bool deleteChildRows(clsDataSource &ds, const DeleteOptions &o)
         if (childRowsUnheard(ds, *child) && !datasource::mayHaveChildRows(ds, *child)) continue;
         const auto rows = DSI::GetChildInternal(ds, com::Variant(int32_t(i)), vybDefault, oqoSimple, vybDefault, {},
                                                 {}, false, {}, 0, false);
-        if (rows->DataEmpty()) continue;
+        // Opened here, the rows are read once for the test and the walk.
+        if (rows->DataEmptyEx(true)) continue;
         if (!rows->DeleteSelectedRows(o.deleteChild, nullptr, false, o.deleteContainer, o.disableEvents,
                                       o.skipIfReferenced, true))
             return false;
