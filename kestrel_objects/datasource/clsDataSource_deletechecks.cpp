@@ -241,7 +241,8 @@ bool validateWalk(clsDataSource &ds, bool checkReferencing, bool requireNoChildr
             modGlobal::RaiseLibraryError(table->PresentationName(false), krxrDeleteDataError,
                                          refusalText(ds, *child));
         }
-        if (!rows->DataEmpty() && rows->RowFirst()
+        // The first row read opens the rows once: no count asked before.
+        if (rows->RowFirst()
             && !datasource::validateDeleteIntegrity(*rows, true, true, checkOwned, quiet, nullptr, direct))
             return false;
     }
