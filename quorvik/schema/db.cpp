@@ -25,10 +25,15 @@
 #include "quorvik/tables/cashbook/CodiciIva.h"
 #include "quorvik/tables/cashbook/Documenti.h"
 #include "quorvik/tables/cashbook/EsenzioniIva.h"
+#include "quorvik/tables/cashbook/PrimaNota.h"
 #include "quorvik/tables/cashbook/TabProspettiStampa.h"
 #include "quorvik/tables/cashbook/TabServiziInLinea.h"
 #include "quorvik/tables/cashbook/TipiAllegato.h"
 #include "quorvik/tables/cashbook/TipiDocumento.h"
+#include "quorvik/tables/delivery/TipiAspettoBeni.h"
+#include "quorvik/tables/delivery/TipiPorto.h"
+#include "quorvik/tables/delivery/TipiSoggettiTrasporto.h"
+#include "quorvik/tables/delivery/TipiTrasporto.h"
 #include "quorvik/tables/subjects/Agenti.h"
 #include "quorvik/tables/subjects/Attivita.h"
 #include "quorvik/tables/subjects/Banche.h"
@@ -78,11 +83,11 @@ const Registration kOrder[] = {
     {"Operatori", make<Operatori>},
     {"TipiPagamento", make<TipiPagamento>},
     {"TipiDocumento", make<TipiDocumento>},
-    {"TipiTrasporto", nullptr},
-    {"TipiPorto", nullptr},
+    {"TipiTrasporto", make<TipiTrasporto>},
+    {"TipiPorto", make<TipiPorto>},
     {"TipiAllegato", make<TipiAllegato>},
-    {"TipiAspettoBeni", nullptr},
-    {"TipiSoggettiTrasporto", nullptr},
+    {"TipiAspettoBeni", make<TipiAspettoBeni>},
+    {"TipiSoggettiTrasporto", make<TipiSoggettiTrasporto>},
     {"TipiTassa", make<TipiTassa>},
     {"ImportiTasse", make<ImportiTasse>},
     {"CodiciIva", make<CodiciIva>},
@@ -110,7 +115,7 @@ const Registration kOrder[] = {
     {"Fornitori", make<Fornitori>},
     {"DettagliPrezziFornitori", make<DettagliPrezziFornitori>},
     {"Produttori", make<Produttori>},
-    {"PrimaNota", nullptr},
+    {"PrimaNota", make<PrimaNota>},
     {"UnitaMisura", make<UnitaMisura>},
     {"CodiciCorrelati", make<CodiciCorrelati>},
     {"ComponentiArticoli", make<ComponentiArticoli>},

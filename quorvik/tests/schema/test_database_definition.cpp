@@ -39,12 +39,13 @@ QStringList registered(const quorvik::ConfigurationValues &options)
 // "Articoli" stands twice.
 const QStringList kAlways = {
     "TabProspettiStampa", "TabServiziInLinea",   "Operatori",       "TipiPagamento",     "TipiDocumento",
-    "TipiAllegato",       "TipiTassa",           "ImportiTasse",    "CodiciIva",         "Nazioni",
-    "Comuni",             "Causali",             "Listini",         "RegoleFascePrezzo", "Reparti",
-    "DettagliListinoSettori", "Settori",         "DettagliListinoArticoli", "Depositi", "Banche",
-    "Valute",             "CodiciBarre",         "EsenzioniIva",    "Documenti",         "CategorieSoggetti",
-    "Attività",           "Soggetti",            "Vettori",         "Fornitori",         "DettagliPrezziFornitori",
-    "Produttori",         "UnitaMisura",         "CodiciCorrelati", "Articoli",          "TraduzioniArticoliLib",
+    "TipiTrasporto",      "TipiPorto",           "TipiAllegato",    "TipiAspettoBeni",   "TipiSoggettiTrasorto",
+    "TipiTassa",          "ImportiTasse",        "CodiciIva",       "Nazioni",           "Comuni",
+    "Causali",            "Listini",             "RegoleFascePrezzo", "Reparti",         "DettagliListinoSettori",
+    "Settori",            "DettagliListinoArticoli", "Depositi",    "Banche",            "Valute",
+    "CodiciBarre",        "EsenzioniIva",        "Documenti",       "CategorieSoggetti", "Attività",
+    "Soggetti",           "Vettori",             "Fornitori",       "DettagliPrezziFornitori", "Produttori",
+    "PrimaNota",          "UnitaMisura",         "CodiciCorrelati", "Articoli",          "TraduzioniArticoliLib",
     "ArticoliLiberi",     "DistintaBaseArticoliLib", "DistintaBaseArticoli", "TraduzioniArticoli", "Articoli",
     "DettagliGruppiArticoli", "GruppiArticoli",  "Clienti",         "PuntiVendita",
 };
