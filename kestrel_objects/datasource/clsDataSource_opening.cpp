@@ -2,7 +2,7 @@
 // through, and the gate (RefreshIfNeeded) that decides when it must run.
 
 #include "connection/clsConnection.h"
-#include "connection/clsConnectionInternal_p.h"
+#include "connection/connection_p.h"
 #include "connection/modGlobal_catalog.h"
 #include "database/clsDatabase.h"
 #include "database/clsItemCount.h"
@@ -67,9 +67,9 @@ void noteTableDataChanges(clsDataSource &ds)
     std::shared_ptr<clsDataSource> changeUser;
     double signature = 0;
     com::Variant changeDate;
-    clsConnectionInternal::CheckTableDataChanges(*ds.Connection(), *table, changeUser, false,
-                                                 ds.CompleteInfo() != oqoSimple && table->HaveParent(), signature,
-                                                 changeDate);
+    clsConnectionLibrary::CheckTableDataChanges(*ds.Connection(), *table, changeUser, false,
+                                                ds.CompleteInfo() != oqoSimple && table->HaveParent(), signature,
+                                                changeDate);
 }
 
 /// The columns the database lacks, of the table and its parents, as
@@ -418,9 +418,9 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
         const int32_t limit = cn->MaxRecordsForCachedRecordset();
         const int32_t count = d.recordset->RecordCount();
         if (limit == 0) {
-            clsConnectionInternal::CacheDataSource(*cn, d.table->ObjectName(), count <= 1 ? self : nullptr);
+            clsConnectionLibrary::CacheDataSource(*cn, d.table->ObjectName(), count <= 1 ? self : nullptr);
         } else if (count <= limit) {
-            clsConnectionInternal::CacheDataSource(*cn, d.table->ObjectName(), self);
+            clsConnectionLibrary::CacheDataSource(*cn, d.table->ObjectName(), self);
         }
     }
     return self;
@@ -441,7 +441,7 @@ ado::RecordsetPtr DSI::OpenQueryRecordset(DS &ds, const QString &query, const ad
             if (!d.selOrderBy.isEmpty()) line += QStringLiteral(", ORDER: [") + d.selOrderBy + QLatin1Char(']');
             modLibTools::TraceClass(&ds, line);
         }
-        const auto opened = clsConnectionInternal::GetRecordsetInternal(
+        const auto opened = clsConnectionLibrary::GetRecordsetInternal(
             *ds.Connection(), query, ds.Database(), d.table->Name(), rs, async ? vybTrue : vybFalse,
             d.useSystemAccess, d.forceServerCursor);
         d.dataQuerying = wasQuerying;

@@ -4,7 +4,7 @@
 // the row was read is noticed instead of overwritten.
 
 #include "connection/clsConnection.h"
-#include "connection/clsConnectionInternal_p.h"
+#include "connection/connection_p.h"
 #include "database/clsDatabase.h"
 #include "database/clsKestrel.h"
 #include "datasource/dataSource_p.h"
@@ -297,7 +297,7 @@ void DSI::ReportRowChangedByOthers(DS &ds, const QString &signatureText, double 
     std::shared_ptr<clsDataSource> changeUser;
     double changeSignature = 0;
     com::Variant changeDate;
-    clsConnectionInternal::CheckTableDataChanges(*cn, *table, changeUser, false, false, changeSignature, changeDate);
+    clsConnectionLibrary::CheckTableDataChanges(*cn, *table, changeUser, false, false, changeSignature, changeDate);
     const bool changeFound = !modOSWinUtil::IsNullOrEmpty(changeDate);
 
     // The signature names the workstation's login row and the time of day;

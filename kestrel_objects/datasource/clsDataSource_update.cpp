@@ -8,7 +8,7 @@
 // (129) or an update error (119).
 
 #include "connection/clsConnection.h"
-#include "connection/clsConnectionInternal_p.h"
+#include "connection/connection_p.h"
 #include "database/clsDatabase.h"
 #include "database/clsItemCount.h"
 #include "datasource/dataSource_p.h"
@@ -19,7 +19,7 @@
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
-#include "table/clsTableInternal_p.h"
+#include "table/table_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 
@@ -41,7 +41,7 @@ void numberAutoincrementColumns(clsDataSource &ds)
     for (int i = 1; i <= columns->Count(); ++i) {
         const auto column = columns->Item(i);
         if (!column->Autoincrement()) continue;
-        const auto rs = clsConnectionInternal::ExecuteQueryDirectInternal(
+        const auto rs = clsConnectionLibrary::ExecuteQueryDirectInternal(
             *cn, QStringLiteral("SELECT MAX(") + column->Name() + QStringLiteral(") FROM ") + table->Name(),
             ds.UseSystemAccess());
         const com::Variant highest = rs->BOF() || rs->EOF_() ? com::Variant() : rs->Fields()->Item(0)->Value();
@@ -255,14 +255,14 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
                 if (datasource::otherTableListeners(ds)) othersRun([&] { datasource::raiseTableRowAdded(ds, key); });
             } else if (changingOwn || changingWithParent) {
                 ds.SetRowUpdated(true, result);
-                clsTableInternal::RaiseOnRowUpdated(*d.table, ds.shared_from_this(), key);
+                clsTableLibrary::RaiseOnRowUpdated(*d.table, ds.shared_from_this(), key);
             }
         } else if (adding) {
             datasource::keepRowForBatch(ds);
         }
         // Other workstations learn of the change through the table's data-change signature.
         if (!d.ignoreMultiUserAccess && !d.table->SystemTable() && !LockedRowByConnection(ds))
-            clsConnectionInternal::SetTableDataChanged(*cn, *d.table);
+            clsConnectionLibrary::SetTableDataChanged(*cn, *d.table);
         if (!ev.RowDeletingInternal() && d.multiUserDataLock == oloLockEditRow && LockedRowByThis(ds))
             othersRun([&] { LockRow(ds, false); });
         if (d.rowTransStarted) othersRun([&] { ds.RowTransEnd(false); });

@@ -6,7 +6,7 @@
 // again when what is stored may differ from what the record holds.
 
 #include "connection/clsConnection.h"
-#include "connection/clsConnectionInternal_p.h"
+#include "connection/connection_p.h"
 #include "database/clsDatabase.h"
 #include "datasource/dataSource_p.h"
 #include "datasource/sinks_p.h"
@@ -78,7 +78,7 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
     // are written to the recordset, which its provider receives later.
     const bool custom = cn->IsCustom();
     const ado::ConnectionPtr adoConnection =
-        custom ? nullptr : clsConnectionInternal::GetADOConnectionInternal(*cn, d.useSystemAccess);
+        custom ? nullptr : clsConnectionLibrary::GetADOConnectionInternal(*cn, d.useSystemAccess);
     if (custom || !adoConnection || adoConnection->ConnectionString().isEmpty()) {
         try {
             record->UpdateBatch(kAffectAll);
@@ -129,9 +129,9 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
                                                          + QStringLiteral("] SQL [") + statement + QLatin1Char(']'));
                     int affected = 1;
                     if (!cmd && guard.isEmpty()) {
-                        clsConnectionInternal::ExecuteQueryDirectInternal(*cn, statement, d.useSystemAccess);
+                        clsConnectionLibrary::ExecuteQueryDirectInternal(*cn, statement, d.useSystemAccess);
                     } else if (!cmd) {
-                        affected = clsConnectionInternal::ExecuteCountedInternal(*cn, statement, d.useSystemAccess);
+                        affected = clsConnectionLibrary::ExecuteCountedInternal(*cn, statement, d.useSystemAccess);
                     } else {
                         cmd->setActiveConnection(com::Variant(adoConnection));
                         cmd->setCommandType(ado::adCmdText);
@@ -143,7 +143,7 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
                 if (inserting && !text.isEmpty() && dialect.identityQuery && !table->OIDColumn()->CustomField()
                     && zeroOrBlank(record->Fields()->Item(table->OIDColumnName())->Value())) {
                     try {
-                        const auto rs = clsConnectionInternal::ExecuteQueryDirectInternal(
+                        const auto rs = clsConnectionLibrary::ExecuteQueryDirectInternal(
                             *cn, QString::fromLatin1(dialect.identityQuery), d.useSystemAccess);
                         newOID = rs->Fields()->Item(0)->Value();
                         rs->Close();
@@ -207,7 +207,7 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
         failure.Description = cursorError + QStringLiteral("\r\r") + failure.Description;
     ev.setRowCreating(false);
     d.creatingRow = false;
-    clsConnectionInternal::AddTransUpdate(*cn);
+    clsConnectionLibrary::AddTransUpdate(*cn);
     d.oidReadAfterWrite = false;
     if (failure.Number != 0) modGlobal::RaiseErrorInfo(failure);
     d.signatureReplaced = replaced;

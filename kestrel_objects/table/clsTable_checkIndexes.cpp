@@ -10,10 +10,9 @@
 #include "database/clsTables.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefIndexes.h"
-#include "definitions/clsDefIndexesInternal_p.h"
+#include "definitions/definitions_p.h"
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefRelations.h"
-#include "definitions/clsDefRelationsInternal_p.h"
 #include "table/tableCheck_p.h"
 #include "connection/modGlobal_catalog.h"
 #include "util/modGlobal_errors.h"
@@ -80,7 +79,7 @@ QString physicalName(const Context &c, const clsDefIndex &index)
 /// key already.
 QStringList creationColumns(const Context &c, const clsDefIndex &index)
 {
-    QStringList columns = clsDefIndexInternal::PhysicalColumns(index);
+    QStringList columns = clsDefIndexLibrary::PhysicalColumns(index);
     const QString key = c.table.OIDColumnName();
     if (!index.DisableOIDFieldLink() && !c.table.OIDColumn()->CustomField() && !columns.contains(key, Qt::CaseInsensitive))
         columns.append(key);
@@ -111,7 +110,7 @@ ado::IndexPtr creationObject(const Context &c, const clsDefIndex &index)
 struct PhysicalIndex {
     explicit PhysicalIndex(const clsDefIndex &index) : m_index(index)
     {
-        if (!clsDefIndexInternal::Entries(index).contains(clsDefIndex::ParentMarker())) return;
+        if (!clsDefIndexLibrary::Entries(index).contains(clsDefIndex::ParentMarker())) return;
         if (const auto link = index.ColItem(clsDefIndex::ParentMarker())) m_parentLink = link->Name();
     }
     int ColCount() const { return m_index.ColCount(); }
@@ -225,7 +224,7 @@ void primaryKeys(Context &c)
         if (present) continue;
         kestrel::SavedErrorScope scope;
         const bool made = scope.run([&] {
-            const QStringList columns = clsDefIndexInternal::PhysicalColumns(*index);
+            const QStringList columns = clsDefIndexLibrary::PhysicalColumns(*index);
             if (c.directSql) {
                 c.connection.ExecuteQueryDirectEx(QStringLiteral("ALTER TABLE ") + c.qualifiedName()
                                                       + QStringLiteral(" ADD CONSTRAINT ") + index->Name()
@@ -274,7 +273,7 @@ void relationFailed(Context &c, const clsDefRelation &relation, const QString &e
 void createRelation(Context &c, const clsDefRelation &relation, bool integrity)
 {
     kestrel::SavedErrorScope scope;
-    if (scope.run([&] { clsDefRelationInternal::DB_CreateRelation(relation, c.connection, c.directSql, c.isNew); }))
+    if (scope.run([&] { clsDefRelationLibrary::DB_CreateRelation(relation, c.connection, c.directSql, c.isNew); }))
         return;
     if (integrity && c.isNew) scope.raiseIfFailed();
     relationFailed(c, relation, scope.error()->description());
@@ -285,7 +284,7 @@ void createRelation(Context &c, const clsDefRelation &relation, bool integrity)
 void relations(Context &c)
 {
     if (c.table.SystemTable() && !c.isNew) return;
-    const auto &relations = clsDefRelationsInternal::GetCollection(*c.table.Relations());
+    const auto &relations = clsDefRelationsLibrary::GetCollection(*c.table.Relations());
     const bool integrity = !c.table.Indexes()->DisableDBIndexesIntegrity();
     for (int i = 1; i <= relations.Count(); ++i) {
         const auto relation = relations.Item(i);
@@ -306,7 +305,7 @@ void relations(Context &c)
 
 void deferredRelations(Context &c)
 {
-    const auto &relations = clsDefRelationsInternal::GetCollection(*c.table.Relations());
+    const auto &relations = clsDefRelationsLibrary::GetCollection(*c.table.Relations());
     const bool integrity = !c.table.Indexes()->DisableDBIndexesIntegrity();
     for (const int i : std::as_const(c.deferredRelations)) {
         const auto relation = relations.Item(i);
