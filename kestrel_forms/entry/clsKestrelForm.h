@@ -91,6 +91,8 @@ public:
     /// The connection dialog on the string; the edited string.
     QString ShowConnectionConfig(const QString &p_strConnectionString, Kestrel_DatabaseType p_DefaultDBType = krxtMSJet,
                                  QObject *p_objParentForm = nullptr);
+    /// The connection status window (one for the library, kept loaded).
+    bool ShowConnectionStatus(std::shared_ptr<clsConnection> &p_objConnection, QObject *p_objParentForm = nullptr);
     /// The query-by-form window on the search; True when the user confirmed.
     bool EditSearch(std::shared_ptr<clsSearch> &p_objSearch, QObject *p_objParentForm = nullptr,
                     bool p_blnInvertParent = true, const QString &p_strInitialFocusedFieldName = {},

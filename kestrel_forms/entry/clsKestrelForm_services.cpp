@@ -9,6 +9,7 @@
 #include "kestrel_forms/analysis/frmDataAnalyzer.h"
 #include "kestrel_forms/common/frmCodeEdit.h"
 #include "kestrel_forms/common/frmConflictManager.h"
+#include "kestrel_forms/common/frmConnectionStatus.h"
 #include "kestrel_forms/common/frmDataConnectionConfig.h"
 #include "kestrel_forms/common/frmFieldSelection.h"
 #include "kestrel_forms/common/frmHTMLEditor.h"
@@ -84,6 +85,13 @@ QString clsKestrelForm::ShowConnectionConfig(const QString &p_strConnectionStrin
 {
     CallWindow<frmDataConnectionConfig> window;
     return window->EditConnectionString(parentWindow(p_objParentForm), p_strConnectionString, p_DefaultDBType);
+}
+
+bool clsKestrelForm::ShowConnectionStatus(std::shared_ptr<clsConnection> &p_objConnection, QObject *p_objParentForm)
+{
+    static QPointer<frmConnectionStatus> kept;
+    if (!kept) kept = new frmConnectionStatus();
+    return kept->ShowStatus(parentWindow(p_objParentForm), p_objConnection);
 }
 
 bool clsKestrelForm::EditSearch(std::shared_ptr<clsSearch> &p_objSearch, QObject *p_objParentForm,

@@ -3,6 +3,7 @@
 // not available yet say so and leave the caller's variables alone.
 
 #include "kestrel_forms/common/frmCodeEdit.h"
+#include "kestrel_forms/common/frmConnectionStatus.h"
 #include "kestrel_forms/common/frmDataConnectionConfig.h"
 #include "kestrel_forms/common/frmTextEdit.h"
 #include "kestrel_forms/common/frmTimeSetting.h"
@@ -27,6 +28,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -107,6 +109,22 @@ TEST_F(EntryServices, TheConnectionDialogHandsBackTheStringConfirmed)
     });
     const QString result = forms->ShowConnectionConfig(QStringLiteral("Data Source=/dati/negozio.sqlite"), krxtSQLite);
     EXPECT_TRUE(result.contains(QStringLiteral("Data Source=/dati/negozio.sqlite"))) << result.toStdString();
+}
+
+TEST_F(EntryServices, TheConnectionStatusWindowIsOneForTheLibrary)
+{
+    std::vector<kforms::frmConnectionStatus *> shown;
+    std::shared_ptr<clsConnection> none;
+    for (int call = 0; call < 2; ++call) {
+        kftest::whenShown<kforms::frmConnectionStatus>([&](kforms::frmConnectionStatus &w) {
+            QTest::qWaitForWindowActive(&w);
+            shown.push_back(&w);
+            kftest::press(w, Qt::Key_Escape);
+        });
+        EXPECT_FALSE(forms->ShowConnectionStatus(none)) << "the window's own answer";
+    }
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], shown[1]) << "the same window both times";
 }
 
 TEST(ParamFormTypes, TheListStartsAndEndsAsItsOptionsSay)
