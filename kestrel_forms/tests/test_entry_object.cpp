@@ -13,6 +13,8 @@
 
 #include "database/clsKestrel.h"
 
+#include "os/modOSWinUtil_ini.h"
+
 #include "ui/runtime/Form.h"
 #include "ui/runtime/Screen.h"
 #include "ui/testing/UiTestSupport.h"
@@ -23,6 +25,7 @@
 
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <thread>
@@ -204,9 +207,13 @@ TEST_F(EntryObjectWindows, GridSettingsDefaultToTheFormsFile)
     EXPECT_EQ(setting->INIFile(), entry->GetFormINIFilePath());
     EXPECT_EQ(setting->ContextName(), "Ricerca");
     EXPECT_EQ(none, QString());
-    const int32_t laterPart = quorviktest::errorNumberOf(
-        [&] { entry->GetGridSetting(QStringLiteral("/tmp/x.INI"), QStringLiteral("Articoli")); });
-    EXPECT_EQ(laterPart, int32_t(0x80040000) + 113) << "loading a table's layout is not available yet";
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("griglie.INI"));
+    ASSERT_TRUE(modOSWinUtil::WriteIniString(file, QStringLiteral("Articoli"), QStringLiteral("1_FieldName"),
+                                             QStringLiteral("Codice")));
+    const auto loaded = entry->GetGridSetting(file, QStringLiteral("Articoli"));
+    EXPECT_EQ(loaded->FieldCount(), 1) << "a table's layout is read when the table is given";
+    EXPECT_EQ(loaded->FieldNameFromIndex(1), "Codice");
 }
 
 TEST_F(EntryObjectWindows, TheSupportWindowIsHiddenAndMadeAgainAfterAnEntryObjectEnds)

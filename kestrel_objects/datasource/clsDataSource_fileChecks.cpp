@@ -64,6 +64,14 @@ bool wholeFolder(const QString &value)
     return name.startsWith(QLatin1Char('*')) || name.startsWith(QLatin1Char('?'));
 }
 
+/// A group of every file of the column's own folder. A stored group of a
+/// subfolder ("Fornitori/S17/*.*", the folder a program's rule gives the
+/// files of one owner) names that subfolder's files only.
+bool wholeColumnFolder(const QString &value)
+{
+    return wholeFolder(value) && folderOf(value) == QLatin1String(".");
+}
+
 QString shown(QString value) { return value.replace(QChar(0), QStringLiteral("\\0")); }
 
 } // namespace
@@ -110,22 +118,33 @@ void refuseOutside(const clsDataSource &ds, const clsDefColumn &column, const QS
            QStringLiteral("The file path [%1] lies outside the database's file folder").arg(shown(path)));
 }
 
-void checkNewValue(const clsDataSource &ds, const clsDefColumn &column, const QString &value)
+namespace {
+
+// A value given now is stored as a name in the column's folder, so no
+// group of a whole folder is taken; a stored one is judged by what it names.
+void checkValue(const clsDataSource &ds, const clsDefColumn &column, const QString &value, bool given)
 {
     // The system would cut the name at the NUL and make another file.
     if (value.contains(QChar(0)))
         refuse(ds, column, QStringLiteral("Nome di file non valido [%1]").arg(shown(value)),
                QStringLiteral("Invalid file name [%1]").arg(shown(value)));
     if (modGlobal::IsWindowsRootedPath(value)) refuseOutside(ds, column, value);
-    if (wholeFolder(value))
+    if (given ? wholeFolder(value) : wholeColumnFolder(value))
         refuse(ds, column,
                QStringLiteral("Il valore [%1] indicherebbe tutti i file della cartella della colonna").arg(value),
                QStringLiteral("The value [%1] would name every file of the column's folder").arg(value));
 }
 
+} // namespace
+
+void checkNewValue(const clsDataSource &ds, const clsDefColumn &column, const QString &value)
+{
+    checkValue(ds, column, value, true);
+}
+
 QString storedFile(clsDataSource &ds, const std::shared_ptr<clsDefColumn> &column, const QString &value)
 {
-    checkNewValue(ds, *column, value);
+    checkValue(ds, *column, value, false);
     const QString path = cleaned(ds.GetEmbeddedFilePathAbsolute(value, column));
     if (!liesInside(path, columnFolder(ds, column)))
         refuse(ds, *column,

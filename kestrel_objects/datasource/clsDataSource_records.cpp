@@ -154,7 +154,10 @@ bool DSI::TryShareCurrentRecord(DS &ds)
     // Without its key the row cannot be told from the one another edits.
     CheckOIDInSelection(ds);
     std::shared_ptr<clsDataSource> editor;
-    const auto self = ds.shared_from_this();
+    // A data source that is being destroyed (its pending row cancelled on
+    // the way out) shares nothing any more.
+    const auto self = ds.weak_from_this().lock();
+    if (!self) return false;
     const com::Variant oid = GetCurrentRowOID(ds);
     if (!d.table->QueryEditingDataSource(self, oid, editor, self, false) || !editor) return false;
     if (editor->RowDeleting()) return false;

@@ -178,7 +178,7 @@ bool ParseCustomFieldSegmentEx(const clsTable &table, const QString &text, Custo
         const QStringList items = inside.split(QLatin1Char(','));
         if (items.size() < 2) {
             segment.field = piece;
-            segment.error = QStringLiteral("Espressione [") + inside + QStringLiteral("] non valida o parametri mancanti");
+            segment.error = QStringLiteral("Espressione [") + piece + QStringLiteral("] non valida o parametri mancanti");
             return false;
         }
         segment.field = items.at(0).trimmed();

@@ -344,9 +344,13 @@ bool clsTable::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaultDa
             clsTableInternal::DB_UpdateMainProperties(*this, p_objConn);
             // Rows of references the table no longer declares go.
             const ado::RecordsetPtr rows = modGlobal::GetReferencesTableRows(p_objConn, DB_OID(p_objConn));
-            for (; !rows->EOF_(); rows->MoveNext()) {
-                if (!references->Exist(rows->Fields()->Item(QStringLiteral("ReferenceName"))->Value().toString()))
+            while (!rows->EOF_()) {
+                if (!references->Exist(rows->Fields()->Item(QStringLiteral("ReferenceName"))->Value().toString())) {
                     rows->Delete();
+                    // The last row deleted leaves no row to move on from.
+                    if (rows->EOF_()) break;
+                }
+                rows->MoveNext();
             }
             modGlobal::CloseRecordset(rows);
             clsTableInternal::DB_UpdateInheritances(*this, p_objConn);

@@ -86,6 +86,38 @@ ado::IndexPtr creationObject(const Context &c, const clsDefIndex &index)
     return physical;
 }
 
+/// A declared index as the lookups by columns read it, save that the parent
+/// marker stands for its link column whatever that is called: the key of a
+/// child that extends its parent is its parent link, which the DBMS knows
+/// only as the key column OID, under the name the DBMS gave its primary key.
+struct PhysicalIndex {
+    explicit PhysicalIndex(const clsDefIndex &index) : m_index(index)
+    {
+        if (!clsDefIndexInternal::Entries(index).contains(clsDefIndex::ParentMarker())) return;
+        if (const auto link = index.ColItem(clsDefIndex::ParentMarker())) m_parentLink = link->Name();
+    }
+    int ColCount() const { return m_index.ColCount(); }
+    bool ExistCol(const QString &name) const
+    {
+        return m_index.ExistCol(name)
+            || (!m_parentLink.isEmpty() && name.compare(m_parentLink, Qt::CaseInsensitive) == 0);
+    }
+    std::shared_ptr<clsDefIndexes> Indexes() const { return m_index.Indexes(); }
+
+private:
+    const clsDefIndex &m_index;
+    QString m_parentLink;
+};
+
+/// The physical index that covers the declared index's columns, under any
+/// name; empty when there is none.
+QString sameColumnsIndex(const Context &c, const clsDefIndex &index, const modGlobal::CatalogSource &catalog)
+{
+    const PhysicalIndex physical(index);
+    return c.directSql ? modGlobal::GetSchemaIndexName(c.connection, physical, c.tableSchema)
+                       : modGlobal::GetCatalogIndexName(catalog, physical);
+}
+
 /// The catalog to look a table's indexes up in: the check's own for a table
 /// that was there, a fresh one for a table the check has just made.
 modGlobal::CatalogSource catalogOf(const Context &c)
@@ -166,10 +198,10 @@ void primaryKeys(Context &c)
         // A key the DBMS numbers is the table's primary key already, under
         // whatever name the DBMS gave it.
         QString found;
-        const bool present = c.directSql
-            ? modGlobal::ExistSchemaIndex(c.connection, c.table.Name(), index->Name(), {}, found, c.tableSchema)
-                || !modGlobal::GetSchemaIndexName(c.connection, *index, c.tableSchema).isEmpty()
-            : !modGlobal::GetCatalogIndexName(catalogOf(c), *index).isEmpty();
+        const bool present =
+            (c.directSql
+             && modGlobal::ExistSchemaIndex(c.connection, c.table.Name(), index->Name(), {}, found, c.tableSchema))
+            || !sameColumnsIndex(c, *index, catalogOf(c)).isEmpty();
         if (present) continue;
         kestrel::SavedErrorScope scope;
         const bool made = scope.run([&] {
@@ -307,9 +339,7 @@ void validateIndexes(Context &c)
         }
         if (!needed) continue;
         // An index of exactly its columns under another name will do.
-        const QString same = c.directSql ? modGlobal::GetSchemaIndexName(c.connection, *index, c.tableSchema)
-                                         : modGlobal::GetCatalogIndexName(catalogOf(c), *index);
-        if (!same.isEmpty()) continue;
+        if (!sameColumnsIndex(c, *index, catalogOf(c)).isEmpty()) continue;
         kestrel::SavedErrorScope scope;
         const bool made = scope.run([&] {
             if (c.directSql) c.connection.ExecuteQueryDirectSys(creationText(c, *index));

@@ -194,6 +194,23 @@ TEST_P(FilesConfined, AGroupsFilesGoOnlyWhereNoOtherRowNamesThem)
     EXPECT_EQ(stored("Scansioni", "P1"), QString());
 }
 
+// A program's rule may store the group of a subfolder of the column's
+// folder (the files of one owner): it names that subfolder's files only,
+// which go when the row lets them go, and the rest of the folder stays.
+TEST_P(FilesConfined, AStoredGroupOfASubfolderNamesOnlyThatSubfoldersFiles)
+{
+    kotest::writeFile(documents() + QStringLiteral("/Sub/c.txt"), "di P1 in Sub");
+    kotest::writeFile(documents() + QStringLiteral("/Sub/d.txt"), "di P1 anche");
+    admin->execute(QStringLiteral("UPDATE Pratiche SET Documento = 'Sub/*.txt' WHERE Codice = 'P1'"));
+    auto p1 = file(QStringLiteral("P1"));
+
+    p1->DeleteColEmbeddedFilePath(QStringLiteral("Documento"));
+    p1->UpdateRow();
+
+    EXPECT_TRUE(QDir(documents() + QStringLiteral("/Sub")).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(kotest::folderContents(documents()), QStringList({"a.txt=di P1", "b.txt=di P2"}));
+}
+
 // A file goes when the edit ends only if no stored row names it: another
 // workstation (or program) may have taken it into a row meanwhile, and a
 // file of the folder no stored row names is another edit's, so a row takes

@@ -121,6 +121,22 @@ TEST_P(DataSourceUpdate, RefusedAndFailedWritesLeaveTheRowPendingAndTheDatabaseU
     EXPECT_EQ(s1->ColValue(QStringLiteral("Pezzi")).toLong(), 7);
 }
 
+TEST_P(DataSourceUpdate, ADataSourceLetGoWithAFailedNewRowPendingCancelsItQuietly)
+{
+    // Another data source of the table listens, as a form's list does.
+    auto list = cards();
+    ASSERT_TRUE(list->RowFirst());
+    {
+        auto ds = cards();
+        ASSERT_TRUE(ds->RowFirst());
+        ds->NewRow({{QStringLiteral("Codice"), Variant(QStringLiteral("S1"))}});
+        EXPECT_NE(failureOf([&] { ds->UpdateRow(); }).first, 0);
+    }
+
+    EXPECT_EQ(countCards(), 3);
+    EXPECT_TRUE(list->RowFirst());
+}
+
 TEST_P(DataSourceUpdate, ACancelPutsTheValuesBackAndANewRowReturnsToTheRowBefore)
 {
     auto ds = cards();

@@ -195,7 +195,7 @@ TEST_F(Segments, ParserFailuresGiveTheReason)
 {
     modGlobal::CustomSegment seg;
     EXPECT_FALSE(modGlobal::ParseCustomFieldSegmentEx(*table, QStringLiteral("MID(Code)"), seg));
-    EXPECT_EQ(seg.error, QStringLiteral("Espressione [Code] non valida o parametri mancanti"));
+    EXPECT_EQ(seg.error, QStringLiteral("Espressione [MID(Code)] non valida o parametri mancanti"));
 
     QString field, rest, op;
     int32_t start = 0, length = 0;
@@ -287,7 +287,7 @@ TEST_F(Segments, BadDefinitionsRaiseInvalidArgument)
         const char *detail;
     };
     const Case cases[] = {
-        {"MID(Code)", "Errore in impostazione Campo personalizzato [MID(Code)], Espressione [Code] non valida o parametri "
+        {"MID(Code)", "Errore in impostazione Campo personalizzato [MID(Code)], Espressione [MID(Code)] non valida o parametri "
                       "mancanti"},
         {"Code & Nope", "Errore in impostazione Campo personalizzato [Nope], Nome del Campo [Nope] non identificato"},
         {"MID(Price,1,2)", "La definizione personalizzata del Campo [MID(Price,1,2)] contiene un segmento parziale di "

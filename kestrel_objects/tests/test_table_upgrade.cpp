@@ -42,8 +42,9 @@ public:
     }
 };
 
-/// The products table in its first declaration (version 1), its second, or
-/// its third, which no longer has the description.
+/// The products table in its first declaration (version 1), its second, its
+/// third, which no longer has the description, or its fourth, which no longer
+/// refers to the categories.
 class Prodotti final : public itfDefTable, public itfSetData, public std::enable_shared_from_this<Prodotti> {
 public:
     explicit Prodotti(int version) : version(version) {}
@@ -62,8 +63,9 @@ public:
         if (version == 1) return;
         col.Add(QStringLiteral("Scorta"), krxdInteger, 0, {}, {}, kNotGiven, kNotGiven, kNotGiven, false);
         if (version == 2) inx.Add(QStringLiteral("Descrizione"), false);
-        ref.Add(QStringLiteral("Categoria"), QStringLiteral("Categorie"), false, false, {}, QStringLiteral("Nome"),
-                kNotGiven, kNotGiven, kNotGiven, {}, vybDefault, 0);
+        if (version < 4)
+            ref.Add(QStringLiteral("Categoria"), QStringLiteral("Categorie"), false, false, {}, QStringLiteral("Nome"),
+                    kNotGiven, kNotGiven, kNotGiven, {}, vybDefault, 0);
     }
     void DefineDefaultData(std::shared_ptr<itfSetData> &setData) override { setData = shared_from_this(); }
     void OnUpdatedTableStruct(clsDataSource &, double current, double old, bool created) override
@@ -219,6 +221,23 @@ TEST_P(TableUpgrade, AColumnNoLongerDeclaredGoesOnlyWhenTheUserAgrees)
         ->DB_CheckUpdate(*cn, true, true);
     EXPECT_TRUE(notes->questions.filter(QStringLiteral("Estranea")).isEmpty());
     EXPECT_TRUE(hasColumn(QStringLiteral("Estranea")));
+}
+
+TEST_P(TableUpgrade, AReferenceNoLongerDeclaredLosesItsRegistryRow)
+{
+    start(std::make_shared<Prodotti>(3))->DB_CheckUpdate(*connect());
+    const QString rowsOfProdotti = QStringLiteral("SELECT r.ReferenceName FROM vy_References r, vy_MainProperties t WHERE "
+                                                  "r.OID_ContainerTable=t.OID AND t.Name='Prodotti'");
+    ASSERT_EQ(column(rowsOfProdotti), QStringList({"Categoria"}));
+    const QString allRows = QStringLiteral("SELECT COUNT(*) FROM vy_References");
+    const int before = int(scalar(allRows).toLong());
+
+    // The table's only row goes; the rows of the other tables stay.
+    start(std::make_shared<Prodotti>(4))->DB_CheckUpdate(*connect());
+
+    EXPECT_EQ(column(rowsOfProdotti), QStringList());
+    EXPECT_EQ(int(scalar(allRows).toLong()), before - 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Version FROM vy_MainProperties WHERE Name='Prodotti'")).toDouble(), 4);
 }
 
 TEST_P(TableUpgrade, ATableMadeByHandGetsItsKeysAndSystemColumnsWithItsRows)

@@ -69,6 +69,11 @@ com::Variant RoundHalfUp(const com::Variant &value, int16_t decimals, int32_t st
 com::Date FirstDayOfMonth(const com::Variant &date);
 /// The month's last day; any failure raises 80040000 hex with its own text.
 com::Date LastDayOfMonth(const com::Variant &date);
+/// The one percentage a chain of percentages amounts to: "10+5-2" is 10,
+/// then 10 + 5 - 10 * 5 / 100 = 14.5, then 12.79; zero terms are skipped,
+/// "." reads as the decimal comma of the Italian format. A term that is no
+/// number raises Type mismatch (13).
+double EvalPercFormula(const QString &formula);
 
 // ---------------------------------------------------------------- texts
 

@@ -148,4 +148,23 @@ QString EscapeSendKeys(const QString &text)
     return out;
 }
 
+double EvalPercFormula(const QString &formula)
+{
+    QString text = formula;
+    text.replace(QLatin1Char('.'), QLatin1Char(','));
+    double a = 0;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = start + 1;
+        while (end < text.size() && text.at(end) != QLatin1Char('+') && text.at(end) != QLatin1Char('-')) ++end;
+        QString term = text.mid(start, end - start);
+        term.replace(QLatin1Char(','), QLatin1Char('.'));
+        double p = 0;
+        if (!com::parseNumberTextInvariant(term, p)) com::raiseError(com::vbErrTypeMismatch);
+        if (p != 0) a = a + p - a * p / 100;
+        start = end;
+    }
+    return a;
+}
+
 } // namespace modOSWinUtil

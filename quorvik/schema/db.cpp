@@ -1,8 +1,26 @@
 #include "quorvik/schema/db.h"
 
 #include "quorvik/services/ProgramState.h"
+#include "quorvik/tables/cashbook/Causali.h"
+#include "quorvik/tables/cashbook/CodiciIva.h"
+#include "quorvik/tables/cashbook/Documenti.h"
+#include "quorvik/tables/cashbook/EsenzioniIva.h"
+#include "quorvik/tables/cashbook/TabProspettiStampa.h"
+#include "quorvik/tables/cashbook/TabServiziInLinea.h"
+#include "quorvik/tables/cashbook/TipiAllegato.h"
+#include "quorvik/tables/cashbook/TipiDocumento.h"
+#include "quorvik/tables/subjects/Agenti.h"
+#include "quorvik/tables/subjects/Attivita.h"
+#include "quorvik/tables/subjects/Banche.h"
+#include "quorvik/tables/subjects/CategorieSoggetti.h"
 #include "quorvik/tables/subjects/Comuni.h"
 #include "quorvik/tables/subjects/Nazioni.h"
+#include "quorvik/tables/subjects/Operatori.h"
+#include "quorvik/tables/subjects/PuntiVendita.h"
+#include "quorvik/tables/subjects/Soggetti.h"
+#include "quorvik/tables/subjects/TipiPagamento.h"
+#include "quorvik/tables/subjects/Valute.h"
+#include "quorvik/tables/subjects/Vettori.h"
 #include "quorvik/tables/subjects/ZoneGeografiche.h"
 
 #include "database/clsDefTables.h"
@@ -33,22 +51,22 @@ std::shared_ptr<itfDefTable> make()
 // tables to come, listed so that each lands in its place.
 const Registration kOrder[] = {
     {"TabStampaEtichette", nullptr, &ConfigurationValues::EnableGenericLabel},
-    {"TabProspettiStampa", nullptr},
-    {"TabServiziInLinea", nullptr},
-    {"Operatori", nullptr},
-    {"TipiPagamento", nullptr},
-    {"TipiDocumento", nullptr},
+    {"TabProspettiStampa", make<TabProspettiStampa>},
+    {"TabServiziInLinea", make<TabServiziInLinea>},
+    {"Operatori", make<Operatori>},
+    {"TipiPagamento", make<TipiPagamento>},
+    {"TipiDocumento", make<TipiDocumento>},
     {"TipiTrasporto", nullptr},
     {"TipiPorto", nullptr},
-    {"TipiAllegato", nullptr},
+    {"TipiAllegato", make<TipiAllegato>},
     {"TipiAspettoBeni", nullptr},
     {"TipiSoggettiTrasporto", nullptr},
     {"TipiTassa", nullptr},
     {"ImportiTasse", nullptr},
-    {"CodiciIva", nullptr},
+    {"CodiciIva", make<CodiciIva>},
     {"Nazioni", make<Nazioni>},
     {"Comuni", make<Comuni>},
-    {"Causali", nullptr},
+    {"Causali", make<Causali>},
     {"Listini", nullptr},
     {"RegoleFascePrezzo", nullptr},
     {"Reparti", nullptr},
@@ -56,17 +74,17 @@ const Registration kOrder[] = {
     {"Settori", nullptr},
     {"DettagliListinoArticoli", nullptr},
     {"Depositi", nullptr},
-    {"Banche", nullptr},
-    {"Valute", nullptr},
+    {"Banche", make<Banche>},
+    {"Valute", make<Valute>},
     {"CodiciBarre", nullptr},
-    {"EsenzioniIva", nullptr},
-    {"Documenti", nullptr},
-    {"CategorieSoggetti", nullptr},
+    {"EsenzioniIva", make<EsenzioniIva>},
+    {"Documenti", make<Documenti>},
+    {"CategorieSoggetti", make<CategorieSoggetti>},
     {"ZoneGeografiche", make<ZoneGeografiche>, &ConfigurationValues::Use_Zone},
-    {"Attività", nullptr},
-    {"Soggetti", nullptr},
-    {"Agenti", nullptr, &ConfigurationValues::Use_Agenti},
-    {"Vettori", nullptr},
+    {"Attività", make<Attività>},
+    {"Soggetti", make<Soggetti>},
+    {"Agenti", make<Agenti>, &ConfigurationValues::Use_Agenti},
+    {"Vettori", make<Vettori>},
     {"Fornitori", nullptr},
     {"DettagliPrezziFornitori", nullptr},
     {"Produttori", nullptr},
@@ -114,7 +132,7 @@ const Registration kOrder[] = {
     {"TabellaEventi", nullptr, &ConfigurationValues::Use_AdvancedMigrationExport},
     {"CampiPersonali", nullptr},
     {"TabellePersonali", nullptr},
-    {"PuntiVendita", nullptr},
+    {"PuntiVendita", make<PuntiVendita>},
     {"GestioneConflitti", nullptr},
     {"Promemoria", nullptr},
     {"ImpostazioniPromemoria", nullptr},

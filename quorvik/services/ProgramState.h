@@ -7,6 +7,10 @@
 
 #include "quorvik/services/Configuration.h"
 
+#include "util/KestrelTypes.h"
+
+#include "com/Variant.h"
+
 #include <QString>
 
 #include <memory>
@@ -41,6 +45,18 @@ struct ProgramState {
     bool BackupMode = false;
     std::shared_ptr<clsDatabase> database;
     std::shared_ptr<clsConnection> connection;
+    /// The kind of the open archive's database.
+    Kestrel_DatabaseType DatabaseType = krxtUnknown;
+    /// The options window asked for a complete structure check at the next opening.
+    bool CompleteCheckRequested = false;
+    /// The logged operator's key (1 until the login sets it).
+    com::Variant CurrentOperatorOID;
+    /// Documents are generated in a batch (batch invoicing): the rules stay silent.
+    bool BatchOperationInProgress = false;
+    /// Documents are acquired from another program: the rules stay silent.
+    bool AcquisitionInProgress = false;
+    /// An export file of another program is imported.
+    bool ExportFileImportInProgress = false;
 };
 
 ProgramState &program();

@@ -12,6 +12,8 @@
 #include "ado/Stream.h"
 #include "xml/XmlDom.h"
 
+#include "os/modOSWinUtil.h"
+
 #include "com/ComError.h"
 #include "com/TextValues.h"
 
@@ -67,24 +69,7 @@ bool SetNextProgressive(const std::shared_ptr<clsDataSource> &ds, const QString 
     return true;
 }
 
-double EvalPercFormula(const QString &formula)
-{
-    QString text = formula;
-    text.replace(QLatin1Char('.'), QLatin1Char(','));
-    double a = 0;
-    qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype end = start + 1;
-        while (end < text.size() && text.at(end) != QLatin1Char('+') && text.at(end) != QLatin1Char('-')) ++end;
-        QString term = text.mid(start, end - start);
-        term.replace(QLatin1Char(','), QLatin1Char('.'));
-        double p = 0;
-        if (!com::parseNumberTextInvariant(term, p)) com::raiseError(com::vbErrTypeMismatch);
-        if (p != 0) a = a + p - a * p / 100;
-        start = end;
-    }
-    return a;
-}
+double EvalPercFormula(const QString &formula) { return ::modOSWinUtil::EvalPercFormula(formula); }
 
 ado::RecordsetPtr ConvertVarNumericToCurrency(const ado::RecordsetPtr &recordset)
 {

@@ -58,6 +58,7 @@ FileListBox::FileListBox(QWidget *parent) : QWidget(parent), d(std::make_unique<
     d->list = new QListWidget(this);
     d->list->setSelectionMode(QAbstractItemView::SingleSelection);
     detail::fillWith(this, d->list);
+    setFocusPolicy(Qt::StrongFocus);
     connect(d->list, &QListWidget::itemClicked, this, &FileListBox::Click);
     connect(d->list, &QListWidget::itemDoubleClicked, this, &FileListBox::DblClick);
     Refresh();
@@ -164,6 +165,7 @@ DirListBox::DirListBox(QWidget *parent) : QWidget(parent), d(std::make_unique<Im
     d->list = new QListWidget(this);
     d->list->setSelectionMode(QAbstractItemView::SingleSelection);
     detail::fillWith(this, d->list);
+    setFocusPolicy(Qt::StrongFocus);
     // Another folder highlighted, by the mouse or the keyboard, is a Click;
     // the highlight that a new Path puts back is not.
     connect(d->list, &QListWidget::currentRowChanged, this, [this](int row) {
@@ -294,10 +296,17 @@ DriveListBox::DriveListBox(QWidget *parent) : QWidget(parent), d(std::make_uniqu
 {
     d->combo = new QComboBox(this);
     detail::fillWith(this, d->combo);
+    setFocusPolicy(Qt::StrongFocus);
     connect(d->combo, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!d->refreshing) setListIndex(index);
     });
     Refresh();
+    // It starts on the volume of the current folder, as the old list started
+    // on the current drive.
+    try {
+        setDrive(QDir::currentPath());
+    } catch (const com::ComError &) {
+    }
 }
 
 DriveListBox::~DriveListBox() = default;

@@ -20,7 +20,8 @@
 // Drive is the chosen volume's root folder; setting it to any path chooses
 // the volume that holds that path (the one mounted deepest along it); a
 // relative path, or one on no volume, raises 68 and changes nothing. Whether
-// a volume can be read shows when its root is listed (DirListBox).
+// a volume can be read shows when its root is listed (DirListBox). The list
+// starts on the volume of the current folder.
 // The volumes come from a source: the system's own, or in tests one that
 // setVolumeSource put in place.
 

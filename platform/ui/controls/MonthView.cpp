@@ -25,6 +25,8 @@ MonthView::MonthView(QWidget *parent) : QWidget(parent), d(std::make_unique<Impl
     d->calendar->setSelectedDate(QDate::currentDate());
     d->days = d->calendar->findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"));
     detail::fillWith(this, d->calendar);
+    // Tab reaches the calendar as it reaches any control that takes input.
+    setFocusPolicy(Qt::StrongFocus);
     connect(d->calendar, &QCalendarWidget::clicked, this, &MonthView::DateClick);
     connect(d->calendar, &QCalendarWidget::activated, this, [this] { emit DblClick(); });
 }

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QFontMetrics>
 #include <QScreen>
 #include <QPointer>
@@ -149,6 +150,7 @@ void Form::Show(int16_t modal, QWidget *owner)
         show();
         raise();
         activateWindow();
+        activateIfActiveAlready();
         return;
     }
     // The form counts as shown modal from the moment it appears, so that its
@@ -161,11 +163,24 @@ void Form::Show(int16_t modal, QWidget *owner)
     show();
     raise();
     activateWindow();
+    activateIfActiveAlready();
     if (self && isVisible() && d->loaded) loop.exec(QEventLoop::DialogExec);
     --detail::formRegistry().modalShown;
     if (!self) return;
     d->modalLoop = nullptr;
     if (!isVisible()) setWindowModality(Qt::NonModal);
+}
+
+// A window that kept the platform's focus while it was hidden (nothing else
+// took it) gets no new activation when it is shown again, so neither the
+// widgets (keyboard shortcuts, access keys) nor the form would know it is
+// active; it is made the active window all the same, as every showing after
+// a load activates the form.
+void Form::activateIfActiveAlready()
+{
+    if (!windowHandle() || QGuiApplication::focusWindow() != windowHandle()) return;
+    if (QApplication::activeWindow() != this) QApplication::setActiveWindow(this);
+    detail::formActivated(this);
 }
 
 void Form::Hide() { hide(); }
@@ -212,6 +227,8 @@ void Form::Move(double left, double top, double width, double height)
     if (width >= 0) outer.setWidth(twipsToPixelsX(width));
     if (height >= 0) outer.setHeight(twipsToPixelsY(height));
     const QSize inner = innerSize(outer, frame);
+    // A fixed border keeps the user from sizing the window, not the program.
+    if (minimumSize() == maximumSize() && inner != size()) setFixedSize(inner);
     setGeometry(twipsToPixelsX(left) + frame.left(), twipsToPixelsY(top) + frame.top(), inner.width(),
                 inner.height());
 }

@@ -146,6 +146,7 @@ public:
 
 private:
     void placeOnFirstShow();
+    void activateIfActiveAlready();
     void giveFirstFocus();
     friend class detail::FormAccess;
     struct State;

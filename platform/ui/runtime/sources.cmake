@@ -17,6 +17,7 @@ list(APPEND UI_RUNTIME_SOURCES
   runtime/Prompts.cpp
   runtime/PropertyBag.cpp
   runtime/Screen.cpp
+  runtime/SendKeys.cpp
   runtime/StdFont.cpp
   runtime/Twips.cpp
   runtime/UiErrors.cpp

@@ -185,6 +185,7 @@ TEST_F(DriveListTest, APathChoosesTheVolumeMountedDeepestAlongIt)
         EXPECT_EQ(box.Drive(), c.drive) << c.path.toStdString();
     }
 
+    EXPECT_EQ(ui::DriveListBox().Drive(), "/") << "a new list starts on the current folder's volume";
     EXPECT_EQ(box.ListCount(), 3);
     EXPECT_EQ(box.List(1), root + " [DATI]");
     EXPECT_EQ(box.List(2), root + "/archivio");

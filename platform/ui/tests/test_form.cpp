@@ -181,6 +181,23 @@ TEST_F(Forms_, ModalShowWaitsUntilTheFormIsHiddenOrUnloaded)
     EXPECT_NO_THROW(other.Show()); // no modal form any more
 }
 
+TEST_F(Forms_, AFormShownAgainAfterItsUnloadIsActivatedAgainAlsoWithNoOtherWindow)
+{
+    RecordingForm dlg(QStringLiteral("frmDialog"), &log);
+    dlg.recordResize = false;
+    bool activeEachTime = true;
+    dlg.onActivate = [&] {
+        activeEachTime = activeEachTime && dlg.isActiveWindow();
+        QTimer::singleShot(0, &dlg, [&] { dlg.Unload(); });
+    };
+
+    for (int i = 0; i < 3; ++i) dlg.Show(vbModal);
+
+    EXPECT_TRUE(activeEachTime) << "its keyboard shortcuts work again";
+    EXPECT_EQ(log.count(QStringLiteral("frmDialog.Load")), 3);
+    EXPECT_EQ(log.count(QStringLiteral("frmDialog.Activate")), 3) << log.join(QLatin1Char(' ')).toStdString();
+}
+
 TEST_F(Forms_, FormsCollectionKeepsLoadOrderAndTheScreenKnowsTheActiveForm)
 {
     RecordingForm a(QStringLiteral("frmA")), b(QStringLiteral("frmB")), c(QStringLiteral("frmC"));

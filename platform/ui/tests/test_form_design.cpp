@@ -349,6 +349,19 @@ TEST_F(DesignedForm, ControlArraysKeepAHiddenTemplateAndTheirDesignedElements)
     EXPECT_EQ(errorNumberOf([&] { controlArray<QLineEdit>(form.get(), "lblField"); }), 5);
 }
 
+TEST_F(DesignedForm, AFixedBorderStopsTheUserNotTheProgramFromSizingTheForm)
+{
+    build({.Width = 3000, .Height = 1500, .BorderStyle = vbFixedToolWindow}, {});
+    show();
+
+    form->Move(form->Left(), form->Top(), -1, 900);
+    form->setWidth(4500);
+
+    EXPECT_EQ(form->Width(), 4500);
+    EXPECT_EQ(form->Height(), 900);
+    EXPECT_EQ(form->minimumSize(), form->maximumSize()) << "still fixed for the user";
+}
+
 TEST_F(DesignedForm, EnterAndEscReachTheDefaultAndCancelButtons)
 {
     const ControlDesign table[] = {

@@ -1,6 +1,7 @@
 #include "quorvik/tables/common/TableRules.h"
 
 #include "connection/clsConnection.h"
+#include "database/clsKestrel.h"
 #include "database/itfNotifyEvent.h"
 #include "datasource/clsDataSource.h"
 #include "util/modGlobal_types.h"
@@ -30,8 +31,24 @@ bool editingStoredRow(const clsDataSource &ds) { return !ds.RowAdding() && !ds.R
 
 void confirmRenaming(clsDataSource &ds, const QString &column, const QString &question)
 {
-    if (ds.RowAdding() || ds.ColValueChanging(column)) return;
+    // Before a field changes its write is already under way, so the
+    // column's changing mark is always on here: the first change of the
+    // edit is the one that finds the value still as stored.
+    if (ds.RowAdding() || !clsKestrel::IsSameValue(ds.ColValueDB(column), ds.ColValueOriginalDB(column))) return;
     ds.RaiseConfirmation(oqmtGeneric, question, true);
+}
+
+void writeFilePattern(clsDataSource &ds, const QString &column, const QString &pattern)
+{
+    const bool ignoring = ds.IgnoreEmbeddedFilesCopy();
+    ds.setIgnoreEmbeddedFilesCopy(true);
+    try {
+        ds.setColValue(column, pattern);
+    } catch (...) {
+        ds.setIgnoreEmbeddedFilesCopy(ignoring);
+        throw;
+    }
+    ds.setIgnoreEmbeddedFilesCopy(ignoring);
 }
 
 void addRow(clsDataSource &ds, std::initializer_list<Field> fields)

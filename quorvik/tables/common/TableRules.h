@@ -45,6 +45,10 @@ bool editingStoredRow(const clsDataSource &ds);
 /// edit: a refusal (the answer proposed) cancels the change.
 void confirmRenaming(clsDataSource &ds, const QString &column, const QString &question);
 
+/// Writes the pattern that names a row's files (a folder and "*.*") into
+/// an embedded-file column as its text: a pattern is no file to bring in.
+void writeFilePattern(clsDataSource &ds, const QString &column, const QString &pattern);
+
 /// A column or reference and the value it gets.
 struct Field {
     const char *name;

@@ -103,6 +103,19 @@ QString refusalOf(Call &&call)
     return {};
 }
 
+/// A change of one column of a row, or the row's deletion, and the refusal
+/// expected (empty: it is allowed).
+struct Attempt {
+    const char *table;
+    /// The row: the one whose column holds the text.
+    const char *findColumn;
+    const char *findValue;
+    /// Null: the row is deleted.
+    const char *column;
+    const char *value;
+    QString refusal;
+};
+
 class ProgramTables : public ::testing::TestWithParam<EngineCase> {
 protected:
     void SetUp() override
@@ -115,6 +128,48 @@ protected:
     {
         if (cn) cn->Disconnect(true);
         quorvik::program() = quorvik::ProgramState();
+    }
+
+    /// Leaves the archive for a new empty one; the options stay.
+    void startEmptyArchive()
+    {
+        if (cn) cn->Disconnect(true);
+        cn.reset();
+        database.reset();
+        quorvik::program().database.reset();
+        quorvik::program().connection.reset();
+        server.reset();
+        const QString file = folder.filePath(QStringLiteral("Quorvik%1.sqlite").arg(++m_archives));
+        connectionString = newArchive(GetParam().kind, file, server);
+    }
+
+    /// Tries the change or deletion and checks its refusal, and that the row
+    /// kept its values (or lost them, or went) accordingly.
+    void expectAttempt(const Attempt &c)
+    {
+        const QString table = QString::fromUtf8(c.table);
+        SCOPED_TRACE(std::string(c.table) + " [" + c.findValue + "] " + (c.column ? c.column : "deleted"));
+        auto ds = row(table, QString::fromUtf8(c.findColumn), QString::fromUtf8(c.findValue));
+        const com::Variant oid = ds->RowOID();
+        const QString column = c.column ? QString::fromUtf8(c.column) : QStringLiteral("OID");
+        const QString before = ds->ColValueStr(column);
+
+        const QString refusal = refusalOf([&] {
+            if (!c.column) {
+                ds->DeleteRow();
+                return;
+            }
+            ds->setColValue(column, QString::fromUtf8(c.value));
+            ds->UpdateRow();
+        });
+
+        if (!c.refusal.isEmpty()) EXPECT_TRUE(refusal.endsWith(c.refusal)) << refusal.toStdString();
+        else EXPECT_EQ(refusal.toStdString(), "");
+        ds->CancelRowIfNeeded();
+        const QStringList stored = texts(table, column, QStringLiteral("OID"), QStringLiteral("OID=") + oid.toString());
+        const bool refused = !c.refusal.isEmpty();
+        if (!c.column) EXPECT_EQ(stored.size(), refused ? 1 : 0);
+        else EXPECT_EQ(stored, QStringList{refused ? before : ds->ColValueStr(column)});
     }
 
     quorvik::ConfigurationValues &options() { return quorvik::program().options; }
@@ -190,6 +245,9 @@ protected:
     std::shared_ptr<clsConnection> cn;
     std::shared_ptr<clsDatabase> database;
     std::shared_ptr<AnsweringProgram> answers = std::make_shared<AnsweringProgram>();
+
+private:
+    int m_archives = 0;
 };
 
 } // namespace qvtest

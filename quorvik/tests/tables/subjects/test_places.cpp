@@ -10,6 +10,7 @@
 #include "definitions/clsDefReferences.h"
 #include "definitions/clsDefTableIdentity.h"
 
+#include "../../support/OldVersions.h"
 #include "../../support/ProgramTables.h"
 
 using qvtest::ProgramTables;
@@ -34,7 +35,7 @@ public:
 /// The towns as an archive of an older version declared them: no unique
 /// index yet, so that one town may be there several times; or as another
 /// program keeps them, which may leave the nation out.
-class ComuniAtVersion final : public itfDefTable {
+class ComuniAtVersion final : public itfDefTable, public itfSetData, public std::enable_shared_from_this<ComuniAtVersion> {
 public:
     explicit ComuniAtVersion(double version, int16_t nationRequired = -1)
         : m_version(version), m_nationRequired(nationRequired)
@@ -45,14 +46,27 @@ public:
         identity.setTableName(QStringLiteral("Comuni"));
         identity.setVersion(m_version);
     }
-    void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &ref) override
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &ref) override
     {
         col.Add(QStringLiteral("Descrizione"), krxdText, 64);
         col.Add(QStringLiteral("CAP"), krxdUCaseText, 8);
         col.Add(QStringLiteral("Provincia"), krxdUCaseText, 4);
+        // The old layout kept each town's statistics code, one per row.
+        col.Add(QStringLiteral("CodiceIstat"), krxdText, 6, {}, {}, krulUserMissingParam, krulUserMissingParam,
+                krulUserMissingParam, false);
+        inx.Add(QStringLiteral("CodiceIstat"), true);
         ref.Add(QStringLiteral("Nazione"), QStringLiteral("Nazioni"), false, false, QStringLiteral("Codice"),
                 QStringLiteral("Descrizione"), krulUserMissingParam, krulUserMissingParam, krulUserMissingParam, {},
                 vybDefault, m_nationRequired);
+    }
+
+    // Every version created its table with the blank town.
+    void DefineDefaultData(std::shared_ptr<itfSetData> &setData) override { setData = shared_from_this(); }
+    void OnUpdatedTableStruct(clsDataSource &ds, double, double, bool created) override
+    {
+        if (created && m_nationRequired)
+            ds.AddRow({{QStringLiteral("Descrizione"), com::Variant("")}, {QStringLiteral("CAP"), com::Variant("")},
+                       {QStringLiteral("Provincia"), com::Variant("")}, {QStringLiteral("Nazione"), com::Variant("Italia")}});
     }
 
 private:
@@ -68,7 +82,7 @@ protected:
         options().Use_Zone = true;
     }
 
-    std::vector<std::function<std::shared_ptr<itfDefTable>()>> withAddresses() const
+    static std::vector<qvtest::TableFactory> withAddresses()
     {
         return {[] { return std::make_shared<Indirizzi>(); }};
     }
@@ -76,20 +90,20 @@ protected:
     /// (name, postal code, province, nation "Italia") and one address per town.
     void openOldArchive(double version, const std::vector<std::array<const char *, 3>> &towns)
     {
-        auto old = std::make_shared<qvtest::ListedTables>();
-        old->tables = {[] { return std::make_shared<quorvik::Nazioni>(); },
-                       [version] { return std::make_shared<ComuniAtVersion>(version); },
-                       [] { return std::make_shared<Indirizzi>(); }};
-        open(old);
+        open(std::make_shared<qvtest::ProgramDefinitionReplacing>(
+            QStringLiteral("Comuni"), [version] { return std::make_shared<ComuniAtVersion>(version); },
+            withAddresses()));
         auto comuni = rows(QStringLiteral("Comuni"), QStringLiteral("1=0"));
         auto indirizzi = rows(QStringLiteral("Indirizzi"), QStringLiteral("1=0"));
         int street = 0;
         for (const auto &town : towns) {
+            ++street;
             const com::Variant oid = comuni->AddRow({{QStringLiteral("Descrizione"), com::Variant(town[0])},
                                                      {QStringLiteral("CAP"), com::Variant(town[1])},
                                                      {QStringLiteral("Provincia"), com::Variant(town[2])},
+                                                     {QStringLiteral("CodiceIstat"), com::Variant(QString::number(street))},
                                                      {QStringLiteral("Nazione"), com::Variant("Italia")}});
-            indirizzi->AddRow({{QStringLiteral("Via"), com::Variant(QStringLiteral("Via %1").arg(++street))},
+            indirizzi->AddRow({{QStringLiteral("Via"), com::Variant(QStringLiteral("Via %1").arg(street))},
                                {QStringLiteral("Città"), com::Variant(QStringLiteral("OID:") + oid.toString())}});
         }
     }
@@ -160,53 +174,23 @@ TEST_P(Places, TheProtectedRowsRefuseChangesAndDeletionOrdinaryRowsDoNot)
     rows(QStringLiteral("Comuni"))->AddRow({{QStringLiteral("Descrizione"), com::Variant("Bologna")}});
     rows(QStringLiteral("ZoneGeografiche"))->AddRow({{QStringLiteral("Descrizione"), com::Variant("Nord")}});
 
-    struct Case {
-        const char *table;
-        const char *row; // the Descrizione of the row
-        const char *column;
-        const char *value; // null: delete the row instead
-        bool refused;
+    const qvtest::Attempt cases[] = {
+        {"Nazioni", "Descrizione", "Italia", "Descrizione", "Italy", kCannotChange},
+        {"Nazioni", "Descrizione", "Italia", "Codice", "IX", kCannotChange},
+        {"Nazioni", "Descrizione", "Italia", nullptr, nullptr, kCannotDelete},
+        {"Nazioni", "Descrizione", "Francia", "Codice", "FR", {}},
+        {"Nazioni", "Descrizione", "Francia", "Descrizione", "France", {}},
+        {"Nazioni", "Descrizione", "France", nullptr, nullptr, {}},
+        {"Comuni", "Descrizione", "", "Descrizione", "Ovunque", kCannotChange},
+        {"Comuni", "Descrizione", "", nullptr, nullptr, kCannotDelete},
+        {"Comuni", "Descrizione", "Bologna", "Descrizione", "Bologna centro", {}},
+        {"Comuni", "Descrizione", "Bologna centro", nullptr, nullptr, {}},
+        {"ZoneGeografiche", "Descrizione", "", "Descrizione", "Centro", kCannotChange},
+        {"ZoneGeografiche", "Descrizione", "", nullptr, nullptr, kCannotDelete},
+        {"ZoneGeografiche", "Descrizione", "Nord", "Descrizione", "Sud", {}},
+        {"ZoneGeografiche", "Descrizione", "Sud", nullptr, nullptr, {}},
     };
-    const Case cases[] = {
-        {"Nazioni", "Italia", "Descrizione", "Italy", true},
-        {"Nazioni", "Italia", "Codice", "IX", true},
-        {"Nazioni", "Italia", nullptr, nullptr, true},
-        {"Nazioni", "Francia", "Codice", "FR", false},
-        {"Nazioni", "Francia", "Descrizione", "France", false},
-        {"Nazioni", "France", nullptr, nullptr, false},
-        {"Comuni", "", "Descrizione", "Ovunque", true},
-        {"Comuni", "", nullptr, nullptr, true},
-        {"Comuni", "Bologna", "Descrizione", "Bologna centro", false},
-        {"Comuni", "Bologna centro", nullptr, nullptr, false},
-        {"ZoneGeografiche", "", "Descrizione", "Centro", true},
-        {"ZoneGeografiche", "", nullptr, nullptr, true},
-        {"ZoneGeografiche", "Nord", "Descrizione", "Sud", false},
-        {"ZoneGeografiche", "Sud", nullptr, nullptr, false},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.table) + " [" + c.row + "] " + (c.column ? c.column : "deleted"));
-        const QString table = QString::fromUtf8(c.table);
-        auto ds = row(table, QStringLiteral("Descrizione"), QString::fromUtf8(c.row));
-        const com::Variant oid = ds->RowOID();
-        const QString column = c.column ? QString::fromUtf8(c.column) : QStringLiteral("OID");
-        const QString before = ds->ColValueStr(column);
-
-        const QString refusal = refusalOf([&] {
-            if (!c.column) {
-                ds->DeleteRow();
-                return;
-            }
-            ds->setColValue(column, QString::fromUtf8(c.value));
-            ds->UpdateRow();
-        });
-
-        if (c.refused) EXPECT_TRUE(refusal.endsWith(c.column ? kCannotChange : kCannotDelete)) << refusal.toStdString();
-        else EXPECT_EQ(refusal.toStdString(), "");
-        ds->CancelRowIfNeeded();
-        const QStringList stored = texts(table, column, QStringLiteral("OID"), QStringLiteral("OID=") + oid.toString());
-        if (!c.column) EXPECT_EQ(stored.size(), c.refused ? 1 : 0);
-        else EXPECT_EQ(stored, QStringList{c.refused ? before : QString::fromUtf8(c.value)});
-    }
+    for (const auto &c : cases) expectAttempt(c);
 }
 
 TEST_P(Places, TheBlankTownTakesAPostalCodeInTheFieldButIsNotStoredAgain)
@@ -258,7 +242,7 @@ TEST_P(Places, AnUpgradeFromBeforeTheUniqueTownsMergesEachTownIntoItsFirstRow)
 
     const QStringList kept = texts(QStringLiteral("Comuni"), QStringLiteral("OID"), QStringLiteral("OID"),
                                    QStringLiteral("Descrizione<>''"));
-    EXPECT_EQ(kept, QStringList({towns[0], towns[3], towns[4]})) << "the first of the three stays";
+    EXPECT_EQ(kept, QStringList({towns[1], towns[4], towns[5]})) << "the first of the three stays (after the blank town)";
     EXPECT_EQ(addresses(), QStringList({QStringLiteral("Via 1=Bologna/BO"), QStringLiteral("Via 2=Bologna/BO"),
                                         QStringLiteral("Via 3=Bologna/BO"), QStringLiteral("Via 4=Bologna/FE"),
                                         QStringLiteral("Via 5=Imola/BO")}));

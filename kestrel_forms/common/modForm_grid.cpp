@@ -1,0 +1,283 @@
+#include "kestrel_forms/common/modForm_grid.h"
+
+#include "kestrel_forms/entry/clsGridSetting.h"
+
+#include "database/clsDatabase.h"
+#include "datasource/clsDataSource.h"
+#include "definitions/clsDefColumn.h"
+#include "table/clsTable.h"
+#include "util/modGlobal_errors.h"
+#include "util/modGlobal_sql.h"
+
+#include "ui/controls/KeyboardState.h"
+#include "ui/controls/Tag.h"
+#include "ui/data/DataGrid.h"
+#include "ui/data/FlexGrid.h"
+#include "ui/runtime/KeyCodes.h"
+#include "ui/runtime/Twips.h"
+
+#include "ado/Recordset.h"
+#include "com/ComError.h"
+
+#include <QFontMetricsF>
+
+#include <algorithm>
+
+namespace modForm {
+
+namespace {
+
+const QString kMark = QString::fromLatin1(kBindingMark);
+
+bool isTextType(Kestrel_DataType type) { return type >= krxdText && type <= krxdPassword; }
+
+GridColumnFacts factsOf(const clsDataSource &ds, const clsDefColumn &column, const QString &fieldName)
+{
+    GridColumnFacts facts;
+    facts.name = column.Name(false);
+    facts.dataType = column.dataType();
+    facts.dataTypeDB = column.DataTypeDB();
+    facts.dataSize = column.DataSize();
+    facts.canUserView = column.CanUserView();
+    facts.dataFormat = column.DataFormat(false);
+    facts.dataFormatDB = column.DataFormatDB();
+    facts.alignRightDefault = column.AlignRightDefault();
+    facts.hiddenSystemField =
+        modGlobal::IsSystemFieldName(fieldName) && fieldName != ds.Table()->OIDColumnName(false);
+    return facts;
+}
+
+// Puts the caption's room in the header font, in twips, as the old grid
+// measured it through its form.
+double captionTwips(const QFont *headFont, const QString &caption)
+{
+    if (!headFont) return 0;
+    return ui::pixelsToTwipsX(QFontMetricsF(*headFont).horizontalAdvance(caption + QLatin1Char('#')));
+}
+
+void addColumn(ui::DataGrid &grid, const QString &fieldName, const QString &caption, const GridColumnPlan &plan)
+{
+    ui::Column &c = grid.columns().Add(grid.columns().Count());
+    c.setVisible(true);
+    c.setDividerStyle(ui::dbgRaised);
+    c.setCaption(caption);
+    c.setDataField(fieldName);
+    if (plan.boolean) {
+        ui::StdDataFormat format;
+        format.Type = ui::fmtBoolean;
+        format.TrueValue = com::Variant(plan.trueText);
+        format.FalseValue = com::Variant(QStringLiteral("No"));
+        format.NullValue = com::Variant(QString());
+        c.setDataFormat(format);
+    } else if (!plan.numberFormat.isEmpty()) {
+        c.setNumberFormat(plan.numberFormat);
+    }
+    c.setAlignment(plan.alignment);
+    c.setWrapText(plan.wrap);
+    if (plan.width != 0) c.setWidth(plan.width);
+}
+
+// The only column left of a grid that shows no rows.
+void leaveOneBlankColumn(ui::DataGrid &grid)
+{
+    while (grid.columns().Count() > 1) grid.columns().Remove(0);
+    if (grid.columns().Count() == 1) grid.columns().Item(0).setCaption(QStringLiteral(" ... "));
+}
+
+} // namespace
+
+int32_t DefaultGridColumnWidth(Kestrel_DataType dataTypeDB, int32_t dataSize)
+{
+    if (isTextType(dataTypeDB) && dataSize >= 64) return 3000;
+    switch (dataTypeDB) {
+    case krxdTinyInt:
+    case krxdSmallInt:
+    case krxdInteger:
+        return 450;
+    case krxdSingle:
+    case krxdDouble:
+        return 750;
+    case krxdCurrency:
+        return 1050;
+    default:
+        return 1500;
+    }
+}
+
+GridColumnPlan PlanGridColumn(const GridColumnFacts &column, const QStringList &hideFields,
+                              std::optional<int32_t> savedWidth, double captionWidth,
+                              Kestrel_LocaleLanguage language)
+{
+    GridColumnPlan plan;
+    plan.shown = column.dataType != krxdPassword && column.canUserView && !column.hiddenSystemField
+        && !hideFields.contains(column.name, Qt::CaseInsensitive);
+    if (!plan.shown) return plan;
+
+    // A saved width of 0 means none; a negative one can size no column.
+    plan.width = savedWidth.value_or(0) > 0 ? *savedWidth : 0;
+    if (plan.width == 0) {
+        plan.width = DefaultGridColumnWidth(column.dataTypeDB, column.dataSize);
+        plan.width = std::max<int32_t>(plan.width, int32_t(captionWidth + 0.5));
+    }
+    if (column.dataTypeDB == krxdBoolean) {
+        plan.boolean = true;
+        plan.trueText = language == ollItalian ? QStringLiteral("Si") : QStringLiteral("Yes");
+        plan.alignment = ui::dbgCenter;
+    } else {
+        if (!column.dataFormat.isEmpty()) plan.numberFormat = column.dataFormatDB;
+        // Amounts read best aligned on their units, as the flex grids of the
+        // library show them.
+        plan.alignment = column.dataTypeDB == krxdCurrency && column.alignRightDefault ? ui::dbgRight : ui::dbgLeft;
+    }
+    plan.wrap = column.dataTypeDB == krxdLargeText || column.dataTypeDB == krxdBlob
+        || (column.dataTypeDB == krxdText && column.dataSize >= 128);
+    return plan;
+}
+
+bool AddGridValidColumn(clsDataSource &ds, ui::DataGrid &grid, const QString &field,
+                        const kforms::clsGridSetting *gridSetting, const QStringList &hideFields,
+                        const QFont *headFont)
+{
+    try {
+        const auto rs = ds.Recordset();
+        ado::FieldPtr f;
+        bool isPosition = false;
+        const int position = field.toInt(&isPosition);
+        if (isPosition) {
+            if (position < 0 || position >= rs->Fields()->Count()) return false;
+            f = rs->Fields()->Item(position);
+        } else {
+            if (!ds.ColExistRecordset(field) && !ds.ColExistRecord(field)) return false;
+            f = rs->Fields()->find(field);
+            if (!f) return false;
+        }
+        const auto column = ds.ColField(com::Variant(f->Name()));
+        const QString caption = column->PresentationName(true);
+        std::optional<int32_t> saved;
+        if (gridSetting && gridSetting->ExistField(f->Name())) saved = gridSetting->FieldGridWidth(column->Name(false));
+        const GridColumnPlan plan =
+            PlanGridColumn(factsOf(ds, *column, f->Name()), hideFields, saved, captionTwips(headFont, caption),
+                           ds.Database()->LocaleLanguage());
+        if (!plan.shown) return false;
+        addColumn(grid, f->Name(), caption, plan);
+        return true;
+    } catch (const com::ComError &e) {
+        modGlobal::SaveError(modGlobal::ErrorWithDescription(
+            e, QStringLiteral("AddGridValidColumn [") + field + QStringLiteral("], ") + e.description()));
+        return false;
+    }
+}
+
+void BindGridToDataSource(clsDataSource &ds, QWidget *grid, const kforms::clsGridSetting *gridSetting,
+                          const QStringList &hideFields)
+{
+    auto *dataGrid = qobject_cast<ui::DataGrid *>(grid);
+    auto *flexGrid = qobject_cast<ui::MSHFlexGrid *>(grid);
+    if (!dataGrid && !flexGrid) {
+        const QString kind = grid ? QString::fromLatin1(grid->metaObject()->className()).section(QLatin1String("::"), -1)
+                                  : QStringLiteral("Nothing");
+        modGlobal::RaiseLibraryError("BindDataGrid", krxrInvalidArgument,
+                                     QStringLiteral("L'oggetto specificato è di tipo: ") + kind + QLatin1Char('\r')
+                                         + QStringLiteral("Devi specificare un oggetto griglia dati di tipo <DataGrid> "
+                                                          "o <MSHFlexGrid>"));
+    }
+    const auto unbind = [&] {
+        if (dataGrid) dataGrid->setDataSource(nullptr);
+        else flexGrid->setDataSource(nullptr);
+    };
+    const auto bound = [&] { return dataGrid ? dataGrid->DataSource() : flexGrid->DataSource(); };
+
+    if (!ds.DataClosed() && ds.RowDeleted()) unbind();
+    if (!ds.DataClosed()) {
+        if (ds.NeedRefresh()) unbind();
+        else if (bound() && bound() == ds.Recordset()) return;
+    }
+
+    const QString tag = ui::Tag(grid);
+    if (tag.endsWith(kMark)) return; // a binding of this grid is under way
+    ui::setTag(grid, tag + kMark);
+    const bool wasVisible = grid->isVisible();
+    try {
+        if (dataGrid) {
+            dataGrid->setDataSource(nullptr);
+            if (ds.DataClosed()) {
+                leaveOneBlankColumn(*dataGrid);
+            } else {
+                ds.setReleaseRecordsetWithoutClose(true);
+                if (wasVisible) grid->setVisible(false);
+                const QFont headFont = dataGrid->HeadFont();
+                const QFont *measure = grid->parentWidget() ? &headFont : nullptr;
+                int old = dataGrid->columns().Count();
+                const QString sequence = gridSetting ? gridSetting->CustomSequence() : QString();
+                if (!sequence.isEmpty()) {
+                    for (const QString &name : sequence.split(QLatin1Char(',')))
+                        AddGridValidColumn(ds, *dataGrid, name.trimmed(), gridSetting, hideFields, measure);
+                } else {
+                    const int count = ds.Recordset()->Fields()->Count();
+                    for (int i = 0; i < count; ++i)
+                        AddGridValidColumn(ds, *dataGrid, QString::number(i), gridSetting, hideFields, measure);
+                }
+                while (dataGrid->columns().Count() > 1 && old > 0) {
+                    dataGrid->columns().Remove(0);
+                    --old;
+                }
+                dataGrid->setLeftCol(0);
+                dataGrid->HoldFields();
+                dataGrid->setDataSource(ds.Recordset());
+                if (wasVisible) grid->setVisible(true);
+            }
+        } else {
+            flexGrid->setDataSource(nullptr);
+            flexGrid->setDataSource(ds.Recordset());
+            ds.setReleaseRecordsetWithoutClose(true);
+        }
+    } catch (const com::ComError &e) {
+        ui::setTag(grid, tag);
+        if (wasVisible) grid->setVisible(true);
+        modGlobal::SaveError(e);
+        modGlobal::RaiseSavedError();
+    }
+    ui::setTag(grid, tag);
+}
+
+void ExtendGridSelection(ui::DataGrid *grid)
+{
+    if (!grid) return;
+    try {
+        auto &sel = grid->selBookmarks();
+        if (sel.Count() != 1) {
+            ui::setTag(grid, {});
+            return;
+        }
+        const auto rs = grid->DataSource();
+        if (!rs) return;
+        // The current row's number among the grid's rows: the grid and its
+        // recordset stand on the same row.
+        const int current = rs->AbsolutePosition();
+        const QString tag = ui::Tag(grid);
+        if (tag.isEmpty() || ui::GetAsyncKeyState(ui::vbKeyShift) >= 0) {
+            ui::setTag(grid, QString::number(current));
+            return;
+        }
+        bool isNumber = false;
+        const int anchor = tag.toInt(&isNumber);
+        if (!isNumber) {
+            ui::setTag(grid, {});
+            return;
+        }
+        std::vector<com::Variant> rows;
+        const int step = anchor < current ? 1 : -1;
+        if (anchor != current) {
+            for (int i = anchor;; i += step) {
+                const com::Variant bookmark = grid->GetBookmark(i - current);
+                if (!bookmark.isNull()) rows.push_back(bookmark);
+                if (i == current) break;
+            }
+        }
+        sel.assign(rows);
+    } catch (const com::ComError &) {
+        // A grid that refuses a step keeps the selection it has.
+    }
+}
+
+} // namespace modForm

@@ -1,0 +1,12 @@
+#include "kestrel_forms/devices/frmImaging.h"
+
+#include "kestrel_forms/common/NotAvailable.h"
+
+namespace kforms {
+
+bool frmImaging::ImageManager(QWidget *&, QString &, bool, bool, const QString &)
+{
+    raiseNotAvailable(QStringLiteral("frmImaging"), QStringLiteral("ImageManager"));
+}
+
+} // namespace kforms

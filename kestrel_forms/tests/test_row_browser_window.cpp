@@ -1,0 +1,166 @@
+// The row browser's window: its caption, its place from the grid settings
+// (cut to the screen, centred when it would leave it), its minimum size, the
+// command panel of a read-only selection list, and how it looks.
+
+#include "BrowserArchive.h"
+
+#include "kestrel_forms/entry/clsDataForm.h"
+#include "kestrel_forms/entry/clsKestrelForm.h"
+#include "kestrel_forms/entry/frmDataGrid.h"
+
+#include "ui/plain/PictureBox.h"
+#include "ui/runtime/Screen.h"
+#include "ui/testing/UiTestSupport.h"
+
+#include "os/modOSWinUtil_ini.h"
+
+#include <QMouseEvent>
+#include <QTest>
+
+namespace {
+
+using kforms::frmDataGrid;
+
+class BrowserWindow : public kftest::BrowserArchive {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(BrowserArchive::SetUp());
+        fillArticles(60);
+    }
+    void store(const char *key, int value) const
+    {
+        ASSERT_TRUE(modOSWinUtil::WriteIniString(db->GetDefaultINIFile(), QStringLiteral("Articoli"),
+                                                 QString::fromLatin1(key), QString::number(value)));
+    }
+    /// Opens the browser, runs `act` on it once it is up and closes it.
+    void open(const std::function<void(frmDataGrid &)> &act, bool selection = true, bool readOnly = false,
+              int y = -1, int x = -1, const QString &title = {})
+    {
+        auto df = kforms::clsKestrelForm::Implicit()->GetDataForm(openArticles());
+        df->setShowRowsTitle(title);
+        kftest::whenShown<frmDataGrid>([&](frmDataGrid &w) {
+            ui::testing::settle();
+            act(w);
+            w.Unload();
+        });
+        df->ShowRows(y, x, selection, QStringLiteral("Descrizione"), QStringLiteral("Codice"), false, false, readOnly);
+    }
+};
+
+TEST_P(BrowserWindow, TheCaptionSaysTheModeAndTheTable)
+{
+    QString selection, list, titled;
+
+    open([&](frmDataGrid &w) { selection = w.Caption(); });
+    open([&](frmDataGrid &w) { list = w.Caption(); }, false);
+    open([&](frmDataGrid &w) { titled = w.Caption(); }, true, false, -1, -1, QStringLiteral("Scegli un articolo"));
+
+    EXPECT_EQ(selection, "SELEZIONE - ARTICOLI DI MAGAZZINO ");
+    EXPECT_EQ(list, "LISTA - ARTICOLI DI MAGAZZINO ");
+    EXPECT_EQ(titled, "Scegli un articolo");
+}
+
+TEST_P(BrowserWindow, ItsPlaceComesFromTheSettingsCutToTheScreenOrCentredWhenItWouldLeaveIt)
+{
+    const double screenWidth = ui::Screen::Width();
+    const double screenHeight = ui::Screen::Height();
+    struct Case {
+        const char *what;
+        int posX, posY, dimX, dimY;   // stored; -1 none
+        int x, y;                     // given by the caller
+        double left, top, width, height;
+    };
+    const double centredLeft = std::round((screenWidth - 9000) / 2);
+    const double centredTop = std::round((screenHeight - 6000) / 2);
+    const Case cases[] = {
+        {"stored place and size", 600, 450, 9000, 6000, 3000, 3000, 600, 450, 9000, 6000},
+        {"caller's place without a stored one", -1, -1, 9000, 6000, 750, 300, 750, 300, 9000, 6000},
+        {"no place at all: centred", -1, -1, 9000, 6000, -1, -1, centredLeft, centredTop, 9000, 6000},
+        {"past the right edge: centred across", int(screenWidth) - 3000, 450, 9000, 6000, -1, -1, centredLeft, 450,
+         9000, 6000},
+        {"wider and taller than the screen: cut", 0, 0, int(screenWidth) + 5000, int(screenHeight) + 5000, -1, -1, 0,
+         0, screenWidth, screenHeight},
+        {"a size that is no size counts as none", 600, 450, -300, 0, -1, -1, 600, 450, -1, -1},
+    };
+    for (const Case &c : cases) {
+        store("PosX", c.posX);
+        store("PosY", c.posY);
+        store("DimX", c.dimX);
+        store("DimY", c.dimY);
+        double left = 0, top = 0, width = 0, height = 0;
+
+        open([&](frmDataGrid &w) {
+            left = w.Left();
+            top = w.Top();
+            width = w.Width();
+            height = w.Height();
+        }, true, false, c.y, c.x);
+
+        EXPECT_EQ(left, c.left) << c.what;
+        EXPECT_EQ(top, c.top) << c.what;
+        if (c.width > 0) EXPECT_EQ(width, c.width) << c.what;
+        else EXPECT_GT(width, 8000) << c.what << ": the designed size";
+        if (c.height > 0) EXPECT_EQ(height, c.height) << c.what;
+        else EXPECT_GT(height, 4000) << c.what;
+    }
+}
+
+TEST_P(BrowserWindow, ResizingBelowTheMinimumSnapsBack)
+{
+    double width = 0, height = 0;
+
+    open([&](frmDataGrid &w) {
+        w.Move(w.Left(), w.Top(), 2000, 1500);
+        ui::testing::settle();
+        width = w.ScaleWidth();
+        height = w.ScaleHeight();
+    });
+
+    EXPECT_GE(width, 90 + 4470 + 1005) << "the grid's left and the delete button's right edge";
+    EXPECT_GE(height, 570 + 2 * 945) << "the grid's top and twice the command panel";
+}
+
+TEST_P(BrowserWindow, AReadOnlySelectionListOpensWithoutTheCommandPanelAndTheSplitterRevealsIt)
+{
+    bool hiddenAtFirst = false, splitterShown = false, shownAfterClick = false;
+
+    open([&](frmDataGrid &w) {
+        auto *panel = w.findChild<ui::PictureBox *>("pnlBottom");
+        auto *splitter = w.findChild<ui::PictureBox *>("imgSplitterV");
+        hiddenAtFirst = panel->isHidden();
+        splitterShown = splitter->isVisible();
+        QTest::mouseClick(splitter, Qt::LeftButton);
+        ui::testing::settle();
+        shownAfterClick = panel->isVisible();
+    }, true, true);
+
+    EXPECT_TRUE(hiddenAtFirst);
+    EXPECT_TRUE(splitterShown);
+    EXPECT_TRUE(shownAfterClick);
+}
+
+// One picture is enough: the window looks the same on both engines.
+class BrowserPicture : public BrowserWindow {};
+
+TEST_P(BrowserPicture, TheWindowIsLaidOutWellAndKeptAsAPicture)
+{
+    QStringList faults;
+
+    open([&](frmDataGrid &w) {
+        faults = ui::testing::layoutFaults(&w);
+        ui::testing::saveWindowArtifact(&w, QStringLiteral("frmDataGrid.png"));
+    });
+    open([&](frmDataGrid &w) { ui::testing::saveWindowArtifact(&w, QStringLiteral("frmDataGrid-list.png")); }, false);
+
+    // The settings button sits in the grid's corner and a white line runs
+    // along the grid's top: they overlap it by design.
+    for (const char *intended : {"dgView overlaps cmdGridSetting", "dgView overlaps lnTop", "cmdGridSetting overlaps lnTop"})
+        faults.removeAll(QString::fromLatin1(intended));
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, BrowserWindow, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
+INSTANTIATE_TEST_SUITE_P(SQLite, BrowserPicture, ::testing::Values(kftest::kEngines[0]), kftest::engineName);
+
+} // namespace

@@ -1,0 +1,28 @@
+#pragma once
+
+// Custom report profiles: the table whose rows a report prints (and the
+// reference that reaches them), its name and group, printer, page geometry
+// in millimetres, background picture, orientation, copies and the script
+// that draws it. Another program may keep the profiles under a table name
+// of its own. How a table class is written: see subjects/Comuni.h.
+
+#include "quorvik/tables/common/TableRules.h"
+
+namespace quorvik {
+
+class TabProspettiStampa final : public tables::BusinessTable {
+public:
+    /// The physical table's name, when not the class name; set it before
+    /// the class is added to a definition.
+    void setUseTableName(const QString &name) { m_useTableName = name; }
+
+    void DefineIdentity(clsDefTableIdentity &identity) override;
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &ref) override;
+
+    void OnNewRow(clsDataSource &ds) override;
+
+private:
+    QString m_useTableName;
+};
+
+} // namespace quorvik
