@@ -22,6 +22,7 @@
 
 #include "ui/controls/KeyboardState.h"
 #include "ui/controls/Menus.h"
+#include "ui/controls/StatusBar.h"
 #include "ui/data/UpDown.h"
 #include "ui/plain/Buttons.h"
 #include "ui/plain/Graphics.h"
@@ -35,6 +36,7 @@
 
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QScreen>
 
 #include <algorithm>
 #include <cmath>

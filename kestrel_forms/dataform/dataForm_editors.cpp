@@ -12,7 +12,10 @@
 #include "datasource/clsDataSource.h"
 #include "definitions/clsDefColumn.h"
 
+#include "kestrel_forms/common/modForm.h"
+
 #include "ui/controls/FileLists.h"
+#include "ui/controls/Menus.h"
 #include "ui/controls/Tag.h"
 #include "ui/controls/Timer.h"
 #include "ui/data/FlexGrid.h"

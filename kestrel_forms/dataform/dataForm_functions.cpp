@@ -71,7 +71,7 @@ bool isTextType(Kestrel_DataType type) { return type >= krxdText && type <= krxd
 
 QString zeroPadded(double value, qsizetype width)
 {
-    return com::Format(com::Variant(value), com::Variant(QString(width, QLatin1Char('0')))).toString();
+    return vb::Format(com::Variant(value), com::Variant(QString(width, QLatin1Char('0')))).toString();
 }
 
 } // namespace
@@ -179,14 +179,14 @@ void frmDataForm::Impl::mnuIndexCode(int which)
         const com::Variant max = greatest({});
         const auto column = table->ColField(field);
         const bool none = max.isNullish() || (!max.isString() && com::Variant(max).toDouble() == 0);
-        if (!none && !com::IsNumeric(max)) {
+        if (!none && !vb::IsNumeric(max)) {
             ui::MsgBox(QStringLiteral("Impossibile determinare il progressivo successivo di < ") + max.toString()
                            + QStringLiteral(" >"),
                        ui::vbExclamation);
             setTextOf(editor, max.toString());
             return;
         }
-        const double value = none ? 0 : com::Val(max);
+        const double value = none ? 0 : vb::Val(max);
         if (!column->StringFieldType(false)) {
             setTextOf(editor, QString::number(value + 1, 'f', 0));
             return;
@@ -202,12 +202,12 @@ void frmDataForm::Impl::mnuIndexCode(int which)
         QString v = zeroPadded(value + 1, n);
         if (v.size() != n) {
             const com::Variant m2 = greatest(QStringLiteral("Len(") + field + QStringLiteral(")=") + QString::number(v.size()));
-            const double m2Value = m2.isNullish() ? 0 : com::Val(m2);
+            const double m2Value = m2.isNullish() ? 0 : vb::Val(m2);
             if (m2Value > double(n)) v = zeroPadded(m2Value + 1, n);
             if (v == textOf(editor)) {
                 const com::Variant m3 = greatest(field + QStringLiteral("<'9' AND Len(") + field + QStringLiteral(")=")
                                                  + QString::number(n));
-                const double m3Value = m3.isNullish() ? 0 : com::Val(m3);
+                const double m3Value = m3.isNullish() ? 0 : vb::Val(m3);
                 if (value != m3Value + 1) v = zeroPadded(m3Value + 1, n);
             }
         }
@@ -307,14 +307,14 @@ void frmDataForm::Impl::mnuCurrencySetFrom_Click()
                                             + QStringLiteral(" da impostare nel campo") + CR + CR + QLatin1Char('<') + field
                                             + QLatin1Char('>'));
         if (answer.isEmpty()) return;
-        if (!com::IsNumeric(com::Variant(answer))) {
+        if (!vb::IsNumeric(com::Variant(answer))) {
             ui::MsgBox(QStringLiteral("Importo non valido per la conversione"), ui::vbExclamation);
             return;
         }
         QString text = answer;
         text.replace(QLatin1Char('.'), QLatin1Char(','));
         // Val stops at the first comma: only the whole part is taken.
-        const double amount = com::Val(com::Variant(text));
+        const double amount = vb::Val(com::Variant(text));
         const com::Currency converted = database->ConvertCurrency(com::Variant(amount).toCurrency(), true, true);
         DataSource->setColValue(com::Variant(field), com::Variant(converted));
     } catch (const com::ComError &e) {

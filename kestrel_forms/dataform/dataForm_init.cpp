@@ -18,7 +18,10 @@
 #include "table/clsTable.h"
 #include "util/modGlobal_sql.h"
 
+#include "vy_command/ctlVyCommand.h"
+
 #include "ui/controls/Tag.h"
+#include "ui/design/FormDesign.h"
 #include "ui/data/FlexGrid.h"
 #include "ui/data/MaskEdBox.h"
 #include "ui/plain/Buttons.h"
@@ -29,6 +32,7 @@
 #include "ui/runtime/Twips.h"
 
 #include "os/modOSWinUtil.h"
+#include "os/modOSWinUtil_ini.h"
 
 #include <QFontMetricsF>
 #include <QLabel>
@@ -83,7 +87,7 @@ bool frmDataForm::Impl::isFieldEditor(const QWidget *w)
 bool frmDataForm::Impl::IsDataControl(const QWidget *w, bool enabledAndVisible) const
 {
     if (!isFieldEditor(w)) return false;
-    if (enabledAndVisible) return w->isEnabled() && w->isVisible();
+    if (enabledAndVisible) return w->isEnabled() && w->isVisibleTo(q);
     return true;
 }
 
@@ -153,8 +157,6 @@ std::vector<QWidget *> frmDataForm::Impl::editors() const
     }
     return out;
 }
-
-QWidget *frmDataForm::Impl::activeControl() const { return q->ActiveControl(); }
 
 // ---- the initialisation ----------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 
 #include "kestrel_forms/dataform/dataForm_p.h"
 
+#include "kestrel_forms/common/modForm.h"
 #include "kestrel_forms/dataform/dataForm_support.h"
 
 #include "vy_command/ctlVyCommand.h"

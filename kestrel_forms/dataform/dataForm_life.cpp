@@ -22,6 +22,7 @@
 #include "ui/controls/FileLists.h"
 #include "ui/controls/Tag.h"
 #include "ui/controls/Timer.h"
+#include "ui/plain/Buttons.h"
 #include "ui/plain/ListControls.h"
 #include "ui/plain/PictureBox.h"
 #include "ui/runtime/Prompts.h"

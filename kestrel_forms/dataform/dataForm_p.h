@@ -194,6 +194,8 @@ public:
     void ShowParentFunctions(QWidget *head);
     void relinkReadOnlyLevel(QWidget *label);
     void BuildAssociationMenus();
+    void ViewChildTable(int16_t chainIndex);
+    void ViewContainerRefTable(int16_t chainIndex);
 
     // ---- initialisation, settings and editors ------------------------------------
     void InitDataForm(const std::shared_ptr<clsDataSource> &ds, bool add, bool readOnly, bool showButtons,
@@ -324,6 +326,10 @@ public:
     void atxtReference_DblClick(QLineEdit *editor);
     void atxtReference_GotFocus(QLineEdit *editor);
     bool referenceHasRow(QWidget *editor);
+    void EditReferenceRow(QWidget *editor, bool readOnly);
+    void ViewFormForReferenceAdd(QWidget *editor);
+    void ViewTableForReferenceAdd(QWidget *editor);
+    void DelReference(QWidget *grid);
     void SetReferenceValue(QWidget *editor, const com::Variant &oid);
     void ShowFieldTimeSet(QWidget *editor);
     void SetupMultiRefGrid(const clsDefReference &reference, ui::MSFlexGrid *grid);

@@ -92,14 +92,14 @@ bool frmDataForm::Impl::LoadControlSize(QWidget *editor)
     if (!m_strSizedFields.contains(QLatin1Char(',') + field + QLatin1Char(','))) return false;
     const QStringList parts = ::modOSWinUtil::ReadIniString(file, section, field, {}).split(QLatin1Char(','));
     if (parts.size() < 2) return false;
-    const double height = com::Val(com::Variant(parts[0]));
-    const double width = com::Val(com::Variant(parts[1]));
+    const double height = vb::Val(com::Variant(parts[0]));
+    const double width = vb::Val(com::Variant(parts[1]));
     // A stored size of nothing would make the editor vanish: it is ignored.
     if (height > 0 && width > 0) resizeTo(editor, width, height);
     if (auto *grid = qobject_cast<ui::MSFlexGrid *>(editor)) {
         int part = 2;
         for (int c = 0; c < grid->Cols() && part < parts.size(); ++c) {
-            if (grid->ColIsVisible(c)) grid->setColWidth(c, com::Val(com::Variant(parts[part++])));
+            if (grid->ColIsVisible(c)) grid->setColWidth(c, vb::Val(com::Variant(parts[part++])));
         }
     }
     return true;

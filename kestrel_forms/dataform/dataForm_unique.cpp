@@ -5,6 +5,7 @@
 
 #include "kestrel_forms/dataform/dataForm_p.h"
 
+#include "kestrel_forms/common/modForm.h"
 #include "kestrel_forms/dataform/dataForm_support.h"
 #include "kestrel_forms/entry/clsDataForm.h"
 #include "kestrel_forms/entry/clsKestrelForm.h"

@@ -20,6 +20,7 @@ list(APPEND KF_DATAFORM_SOURCES
   dataform/dataForm_support.cpp
   dataform/dataForm_tools.cpp
   dataform/dataForm_unique.cpp
+  dataform/dataForm_values.cpp
 )
 set(KF_DATAFORM_TESTS
   tests/dataform/test_layout_engine.cpp
