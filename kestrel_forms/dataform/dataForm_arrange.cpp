@@ -73,11 +73,12 @@ public:
     }
     QSizeF labelSize(int item, const QString &caption) const override
     {
+        // Labels size themselves to their caption, as the old auto-sized labels did.
         const QLabel *label = m_form.labelOf(m_items[size_t(item)]);
-        const QFontMetricsF metrics(label->font());
+        const QSize text = QFontMetrics(label->font()).size(Qt::TextSingleLine, caption);
         const QMargins m = label->contentsMargins();
-        const double w = std::ceil(metrics.horizontalAdvance(caption)) + m.left() + m.right() + 2 * label->margin();
-        const double h = std::ceil(metrics.height()) + m.top() + m.bottom() + 2 * label->margin();
+        const int w = text.width() + m.left() + m.right() + 2 * label->margin();
+        const int h = text.height() + m.top() + m.bottom() + 2 * label->margin();
         return {ui::pixelsToTwipsX(w), ui::pixelsToTwipsY(h)};
     }
 
@@ -239,7 +240,10 @@ void frmDataForm::Impl::ArrangeControls(bool showButtons, bool addMode, bool agg
     }
     lnButtons->setVisible(false);
     if (showButtons) {
-        lnButtons->setPoints(r.lineX1, r.lineY, r.lineX2, r.lineY);
+        // A twip below the fields' frame is its last row of pixels: the line
+        // goes one pixel lower, inside the window.
+        const double pixel = ui::pixelsToTwipsY(1);
+        lnButtons->setPoints(r.lineX1 + pixel, r.lineY + pixel, r.lineX2 - 3 * pixel, r.lineY + pixel);
         lnButtons->setVisible(true);
         moveTo(cmdOk, r.ok.left, r.ok.top);
         moveTo(cmdCancel, r.cancel.left, r.cancel.top);

@@ -376,6 +376,8 @@ void frmDataForm::Impl::CreateFieldEditor(const std::shared_ptr<clsDefColumn> &c
         }
     } else if (type == krxdBoolean) {
         editor = loadEditor(EditorKind::Boolean);
+        // The desktop's box is drawn wider than the old one.
+        resizeTo(editor, std::max(widthOf(editor), ui::pixelsToTwipsX(editor->sizeHint().width())), heightOf(editor));
         modForm::BindFieldControl(editor, pds.get(), name, false);
     } else if (isNumericType(type)) {
         editor = loadEditor(EditorKind::Masked);
