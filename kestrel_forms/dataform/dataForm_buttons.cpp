@@ -188,9 +188,9 @@ void frmDataForm::Impl::ShowMaskValidationError(ui::MaskEdBox *box, const QStrin
 
 void frmDataForm::Impl::acboSelection_Click(ui::ComboBox *combo)
 {
+    if (ui::Tag(combo).isEmpty() || combo->ListIndex() < 0) return;
     const QString name = GetControlFieldName(combo);
     const auto pds = GetControlDataSource(combo);
-    if (combo->ListIndex() < 0) return;
     try {
         if (IsFieldLocked(name)) {
             ShowSelectionValue(combo, *pds, name);

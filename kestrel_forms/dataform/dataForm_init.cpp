@@ -342,7 +342,12 @@ void frmDataForm::Impl::CreateFieldEditor(const std::shared_ptr<clsDefColumn> &c
     QStringList values, descriptions;
     if (column->GetConstSelectionList(values, descriptions)) {
         auto *combo = static_cast<ui::ComboBox *>(loadEditor(EditorKind::Selection));
-        modForm::FillSelectionCombo(combo, values, descriptions, q, false);
+        {
+            // Filling the list chooses nothing: the stored value is shown after.
+            const QSignalBlocker quiet(combo);
+            modForm::FillSelectionCombo(combo, values, descriptions, q, false);
+            combo->setListIndex(-1);
+        }
         editor = combo;
     } else if (isTextType(type)) {
         bool multiLine = type == krxdLargeText || (!column->FilePathFieldType() && column->DataSize() > 127);

@@ -185,10 +185,13 @@ void frmDataForm::Impl::ValidateEditorValue(QWidget *editor, bool &cancel)
         if (!binding || !binding->DataChanged()) return;
         pointer.hourglass();
         const Kestrel_DataType type = DataSource->ColField(com::Variant(field))->dataType();
+        const QString text = editorText(editor);
         if (type == krxdTextFileEmbedded || type == krxdImageFileEmbedded)
-            eds->setColValueFileName(com::Variant(field), editorText(editor));
+            eds->setColValueFileName(com::Variant(field), text);
         else
-            eds->setColValue(com::Variant(field), com::Variant(editorText(editor)));
+            // A field the user emptied holds no value, so that a required
+            // one is caught as missing rather than stored as an empty text.
+            eds->setColValue(com::Variant(field), text.isEmpty() ? com::Variant::null() : com::Variant(text));
         binding->setDataChanged(false);
     } catch (const com::ComError &) {
         cancel = true;

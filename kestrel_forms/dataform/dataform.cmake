@@ -23,6 +23,7 @@ list(APPEND KF_DATAFORM_SOURCES
   dataform/dataForm_values.cpp
 )
 set(KF_DATAFORM_TESTS
+  tests/dataform/test_dataform_editing.cpp
   tests/dataform/test_dataform_window.cpp
   tests/dataform/test_layout_engine.cpp
 )

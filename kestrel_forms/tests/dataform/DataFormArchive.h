@@ -11,11 +11,13 @@
 
 #include "kestrel_forms/dataform/dataForm_p.h"
 #include "kestrel_forms/dataform/frmDataForm.h"
+#include "kestrel_forms/entry/frmDataGrid.h"
 
 #include "datasource/clsDataSourceEvents.h"
 #include "definitions/clsDefReference.h"
 
 #include "ui/runtime/Screen.h"
+#include "ui/runtime/SendKeys.h"
 #include "ui/testing/UiTestSupport.h"
 
 #include <QApplication>
@@ -280,6 +282,52 @@ inline void whenFormShown(std::function<void(kforms::frmDataForm &)> drive)
 inline QWidget *editor(kforms::frmDataForm &form, const char *field)
 {
     return form.impl().editorOf(QString::fromUtf8(field));
+}
+
+/// Keys typed as a person would, in the send-keys syntax, and what they start.
+inline void type(const QString &keys)
+{
+    ui::SendKeys(keys);
+    ui::testing::settle();
+    QTest::qWait(20); // the form's 1 ms timer
+    ui::testing::settle();
+}
+
+/// A click on a field's label, which puts the focus into its editor.
+inline void clickLabel(kforms::frmDataForm &form, const char *field)
+{
+    QLabel *label = form.impl().labelOf(editor(form, field));
+    QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(2, 2));
+    ui::testing::settle();
+}
+
+/// Answers the next row list with the row `down` rows below the first,
+/// once its rows are read.
+inline void chooseInList(int down = 0, QString *caption = nullptr)
+{
+    kftest::whenShown<kforms::frmDataGrid>([down, caption](kforms::frmDataGrid &list) {
+        QTest::qWaitForWindowActive(&list);
+        for (int i = 0; i < 200 && (!list.DataSource() || list.DataSource()->DataClosed()); ++i) ui::testing::settle();
+        ui::testing::settle();
+        if (caption) *caption = list.windowTitle();
+        list.findChild<QWidget *>(QStringLiteral("dgView"))->setFocus();
+        for (int i = 0; i < down; ++i) type(QStringLiteral("{DOWN}"));
+        type(QStringLiteral("{ENTER}"));
+    });
+}
+
+/// The text an editor shows.
+inline QString shown(kforms::frmDataForm &form, const char *field)
+{
+    return form.impl().GetFieldValue(QString::fromUtf8(field)).toString();
+}
+
+/// The prompts of the message boxes shown, in order.
+inline QStringList messages(const ui::RecordingPrompts &prompts)
+{
+    QStringList out;
+    for (const auto &call : prompts.msgBoxes()) out << call.prompt;
+    return out;
 }
 
 } // namespace dftest
