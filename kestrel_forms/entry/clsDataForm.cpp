@@ -14,6 +14,7 @@
 #include "com/ComError.h"
 
 #include <QEvent>
+#include <QTimer>
 
 namespace kforms {
 
@@ -93,12 +94,16 @@ void clsDataForm::formActivated()
     if (m_sendKeys.isEmpty()) return;
     const QString keys = EscapeKeysToSend(m_sendKeys);
     m_sendKeys.clear();
-    try {
-        ui::SendKeys(keys);
-    } catch (const com::ComError &) {
-        // Keys the service cannot read type nothing, as a window that
-        // ignores them would.
-    }
+    // Typed once the window has done its own activation, as keystrokes sent
+    // without waiting reach it after the event that sent them.
+    QTimer::singleShot(0, [keys] {
+        try {
+            ui::SendKeys(keys);
+        } catch (const com::ComError &) {
+            // Keys the service cannot read type nothing, as a window that
+            // ignores them would.
+        }
+    });
 }
 
 // ---- row forms -----------------------------------------------------------------

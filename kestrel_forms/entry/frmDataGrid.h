@@ -155,6 +155,7 @@ private:
     void dgView_GotFocus();
     void buttonFocus(QWidget *button, bool in);
     void rebuildReferences();
+    void keyDown(int16_t &keyCode, int16_t shift);
     void typeIntoSearchBar(int16_t &keyCode, const QString &keys);
     void focusGrid();
     bool gridHasCurrentRow() const;
@@ -245,7 +246,7 @@ private:
     bool m_panelRevealing = false;
     bool m_blnTimerBusy = false;
     float m_blinkStart = 0;
-    bool m_searchBarBound = false;
+    bool m_keyRanCommand = false;   // the key of the last KeyDown ran a command
     std::shared_ptr<Progress> m_progress;
 };
 

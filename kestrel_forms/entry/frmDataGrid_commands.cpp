@@ -187,6 +187,17 @@ void frmDataGrid::cmdSelect_Click()
         if (!m_objDS || m_objDS->DataEmpty() || !gridHasCurrentRow()) return ui::Beep();
         if (dgView->selBookmarks().Count() < 2) {
             m_objDS->Recordset()->setBookmark(dgView->Bookmark());
+            // The rows shown may be older than the archive: a row another
+            // workstation deleted is not handed back as the choice.
+            const bool readAgain = m_objDS->ResyncCurrentRow(false);
+            if (m_objDS->RowDeleted() || (m_objDS->ColExistOID() && !readAgain)) {
+                ui::MsgBox(QStringLiteral("L'elemento selezionato non è più presente in archivio: l'elenco viene "
+                                          "aggiornato."),
+                           ui::vbExclamation);
+                m_objDS->Refresh(false, true, false);
+                focusGrid();
+                return;
+            }
             if (m_objDS->ColExistOID()) m_vntSelectedOID = m_objDS->RowOID(false);
             else if (!m_strCodeColumnName.isEmpty()) m_vntSelectedOID = m_objDS->ColValue(com::Variant(m_strCodeColumnName));
             else if (m_strDescriptionColumnName.isEmpty()) m_vntSelectedOID = com::Variant::null();
@@ -457,87 +468,98 @@ void frmDataGrid::dgView_GotFocus()
 
 void frmDataGrid::Form_KeyDown(int16_t &keyCode, int16_t shift)
 {
+    m_keyRanCommand = false;
     try {
-        if (shift == (ui::vbShiftMask | ui::vbCtrlMask | ui::vbAltMask) && keyCode == kKeyR) {
-            rebuildReferences();
-            keyCode = 0;
-            return;
-        }
-        const bool editorOpen = dgView->hWndEditor() != 0 && shift == 0 && m_objDS
-            && keyCode != ui::vbKeyEscape && keyCode != ui::vbKeyRight && keyCode != ui::vbKeyLeft
-            && keyCode != ui::vbKeyHome && keyCode != ui::vbKeyEnd;
-        if (editorOpen) {
-            if (!m_objDS->RowInvalid() && m_objDS->CanUserEdit()) {
-                if (ui::MsgBox(QStringLiteral("Vuoi modificare questo elemento ?"), ui::vbYesNo | ui::vbQuestion)
-                    == ui::vbYes) {
-                    auto form = dataForm(m_objDS, this);
-                    const QString field = dgView->columns().Item(dgView->Col()).DataField();
-                    const com::Variant result = form->EditRow(true, field, true);
-                    if (!m_blnUnloaded) {
-                        m_objDS = form->DataSource();
-                        if (!result.isEmpty()) m_objDS->RefreshIfNeeded();
-                    }
-                    keyCode = 0;
-                    return;
-                }
-            }
-        } else if (shift == ui::vbAltMask && (keyCode == ui::vbKeyC || keyCode == kKeyD)) {
-            ui::MenuItem *item = keyCode == ui::vbKeyC ? mnuSearchCode : mnuSearchDescription;
-            if (item->isEnabled()) item->trigger();
-        }
-        if (shift != 0) return;
-        switch (keyCode) {
-        case ui::vbKeyF3:
-            if (!ctlShortSearch->SearchFieldName().isEmpty()) {
-                if (ctlShortSearch->SearchValue().toString().isEmpty()) {
-                    FocusSearchField(ctlShortSearch->SearchFieldName());
-                } else {
-                    bool next = true, query = false, quiet = false;
-                    ctlShortSearch->ApplySearch(next, query, quiet);
-                }
-                keyCode = 0;
-            }
-            return;
-        case ui::vbKeyF4:
-            cmdMenu_Click();
-            keyCode = 0;
-            return;
-        case ui::vbKeyF2:
-            cmdEdit_Click();
-            keyCode = 0;
-            return;
-        case ui::vbKeyAdd:
-        case ui::vbKeyInsert:
-            if (ctlShortSearch->SearchValue().toString().isEmpty()) {
-                cmdAdd_Click();
-                keyCode = 0;
-                return;
-            }
-            break;
-        case ui::vbKeyDelete:
-            if (ctlShortSearch->SearchValue().toString().isEmpty()) {
-                cmdDelete_Click();
-                keyCode = 0;
-                return;
-            }
-            break;
-        default:
-            break;
-        }
-        QString keys;
-        if (::modOSWinUtil::KeyCodeToSendKeys(keyCode, keys)) {
-            typeIntoSearchBar(keyCode, keys);
-            return;
-        }
-        if (!IsNavigationKeyDown()) return;
-        if ((keyCode == ui::vbKeyLeft && dgView->Col() == 0) || keyCode == ui::vbKeyEnd || keyCode == ui::vbKeyHome) {
-            if (!searchBarHasFocus()) ctlShortSearch->SetFocusSearch();
-        } else if (!searchBarHasFocus()) {
-            focusGrid();
-        }
+        keyDown(keyCode, shift);
     } catch (const com::ComError &e) {
         ui::MsgBox(e.description());
         EnableCommands(true);
+    }
+}
+
+// A key that ran a command types nothing after it: its character is dropped.
+void frmDataGrid::keyDown(int16_t &keyCode, int16_t shift)
+{
+    const auto ran = [&] {
+        keyCode = 0;
+        m_keyRanCommand = true;
+    };
+    if (shift == (ui::vbShiftMask | ui::vbCtrlMask | ui::vbAltMask) && keyCode == kKeyR) {
+        rebuildReferences();
+        ran();
+        return;
+    }
+    const bool editorOpen = dgView->hWndEditor() != 0 && shift == 0 && m_objDS
+        && keyCode != ui::vbKeyEscape && keyCode != ui::vbKeyRight && keyCode != ui::vbKeyLeft
+        && keyCode != ui::vbKeyHome && keyCode != ui::vbKeyEnd;
+    if (editorOpen) {
+        if (!m_objDS->RowInvalid() && m_objDS->CanUserEdit()) {
+            if (ui::MsgBox(QStringLiteral("Vuoi modificare questo elemento ?"), ui::vbYesNo | ui::vbQuestion)
+                == ui::vbYes) {
+                auto form = dataForm(m_objDS, this);
+                const QString field = dgView->columns().Item(dgView->Col()).DataField();
+                const com::Variant result = form->EditRow(true, field, true);
+                if (!m_blnUnloaded) {
+                    m_objDS = form->DataSource();
+                    if (!result.isEmpty()) m_objDS->RefreshIfNeeded();
+                }
+                ran();
+                return;
+            }
+        }
+    } else if (shift == ui::vbAltMask && (keyCode == ui::vbKeyC || keyCode == kKeyD)) {
+        ui::MenuItem *item = keyCode == ui::vbKeyC ? mnuSearchCode : mnuSearchDescription;
+        if (item->isEnabled()) item->trigger();
+    }
+    if (shift != 0) return;
+    switch (keyCode) {
+    case ui::vbKeyF3:
+        if (!ctlShortSearch->SearchFieldName().isEmpty()) {
+            if (ctlShortSearch->SearchValue().toString().isEmpty()) {
+                FocusSearchField(ctlShortSearch->SearchFieldName());
+            } else {
+                bool next = true, query = false, quiet = false;
+                ctlShortSearch->ApplySearch(next, query, quiet);
+            }
+            ran();
+        }
+        return;
+    case ui::vbKeyF4:
+        cmdMenu_Click();
+        ran();
+        return;
+    case ui::vbKeyF2:
+        cmdEdit_Click();
+        ran();
+        return;
+    case ui::vbKeyAdd:
+    case ui::vbKeyInsert:
+        if (ctlShortSearch->SearchValue().toString().isEmpty()) {
+            cmdAdd_Click();
+            ran();
+            return;
+        }
+        break;
+    case ui::vbKeyDelete:
+        if (ctlShortSearch->SearchValue().toString().isEmpty()) {
+            cmdDelete_Click();
+            ran();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QString keys;
+    if (::modOSWinUtil::KeyCodeToSendKeys(keyCode, keys)) {
+        typeIntoSearchBar(keyCode, keys);
+        return;
+    }
+    if (!IsNavigationKeyDown()) return;
+    if ((keyCode == ui::vbKeyLeft && dgView->Col() == 0) || keyCode == ui::vbKeyEnd || keyCode == ui::vbKeyHome) {
+        if (!searchBarHasFocus()) ctlShortSearch->SetFocusSearch();
+    } else if (!searchBarHasFocus()) {
+        focusGrid();
     }
 }
 
@@ -571,6 +593,11 @@ void frmDataGrid::typeIntoSearchBar(int16_t &keyCode, const QString &keys)
 
 void frmDataGrid::Form_KeyPress(int16_t &keyAscii)
 {
+    if (m_keyRanCommand) {
+        m_keyRanCommand = false;
+        keyAscii = 0;
+        return;
+    }
     try {
         if (keyAscii == 27 && !cmdStop->isVisible()) {
             keyAscii = 0;

@@ -24,6 +24,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace kforms {
 
@@ -40,6 +41,20 @@ public:
     explicit PointerScope(int16_t pointer) { ui::Screen::setMousePointer(pointer); }
     ~PointerScope() { ui::Screen::setMousePointer(ui::vbDefault); }
 };
+
+// A file of the temporary folder. A temporary folder that is not there
+// (the system names one that does not exist) is an error: the file would
+// otherwise land in whatever folder the program runs in.
+QString temporaryFile(const QString &name)
+{
+    const QString folder = ::modOSWinUtil::GetTempFolder();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        const QString named = folder.isEmpty() ? QString::fromLocal8Bit(qgetenv("TMPDIR")) : folder;
+        com::raiseError(com::vbErrPathNotFound, QStringLiteral("frmDataGrid"),
+                        QStringLiteral("Cartella temporanea non trovata: ") + named);
+    }
+    return QDir(folder).filePath(name);
+}
 
 // A text that reads as a number, as the spreadsheet program takes it.
 bool readsAsNumber(const com::Variant &value, double &number)
@@ -81,8 +96,7 @@ void frmDataGrid::exportSpreadsheet(bool calc)
                                  : QStringLiteral("Esportazione in MS Excel non riuscita...");
     PointerScope busy(ui::vbHourglass);
     try {
-        const QString file = QDir(::modOSWinUtil::GetTempFolder())
-                                 .filePath(m_objDS->Table()->Name() + QStringLiteral("Tmp.xlsx"));
+        const QString file = temporaryFile(m_objDS->Table()->Name() + QStringLiteral("Tmp.xlsx"));
         XlsxSheet sheet(file);
         const int columns = dgView->columns().Count();
         for (int c = 0; c < columns; ++c) sheet.setText(0, c, dgView->columns().Item(c).Caption());
@@ -145,8 +159,7 @@ void frmDataGrid::mnuBrowserExport_Click()
             if (answer.isNullish() || !answer.toBool()) return;
         }
         PointerScope busy(ui::vbHourglass);
-        const QString file =
-            QDir(::modOSWinUtil::GetTempFolder()).filePath(m_objDS->Table()->Name() + QStringLiteral("Tmp.htm"));
+        const QString file = temporaryFile(m_objDS->Table()->Name() + QStringLiteral("Tmp.htm"));
         if (QFile::exists(file)) QFile::remove(file);
         m_objDS->ExportData(krxxHtm, file, ProgressReceiver(), fields);
         if (!m_blnStopRequested) ::modOSWinUtil::ShellExecuteFile(file);

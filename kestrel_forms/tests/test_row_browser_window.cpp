@@ -8,13 +8,18 @@
 #include "kestrel_forms/entry/clsKestrelForm.h"
 #include "kestrel_forms/entry/frmDataGrid.h"
 
+#include "ui/controls/Toolbar.h"
+#include "ui/data/DataGrid.h"
 #include "ui/plain/PictureBox.h"
 #include "ui/runtime/Screen.h"
 #include "ui/testing/UiTestSupport.h"
 
 #include "os/modOSWinUtil_ini.h"
 
+#include <QHeaderView>
 #include <QMouseEvent>
+#include <QTableView>
+#include <QToolButton>
 #include <QTest>
 
 namespace {
@@ -138,6 +143,48 @@ TEST_P(BrowserWindow, AReadOnlySelectionListOpensWithoutTheCommandPanelAndTheSpl
     EXPECT_TRUE(hiddenAtFirst);
     EXPECT_TRUE(splitterShown);
     EXPECT_TRUE(shownAfterClick);
+}
+
+TEST_P(BrowserWindow, TheLayoutToolbarStoresTheWindowAndTheColumnWidthsForTheNextShowing)
+{
+    double dragged = 0;
+    bool toolbarShown = false;
+    open([&](frmDataGrid &w) {
+        auto *grid = w.findChild<ui::DataGrid *>("dgView");
+        auto *header = grid->findChild<QTableView *>()->horizontalHeader();
+        const int codice = [&] {
+            for (int c = 0; c < grid->columns().Count(); ++c)
+                if (grid->columns().Item(c).DataField() == QLatin1String("Codice")) return c;
+            return -1;
+        }();
+        ASSERT_GE(codice, 0);
+        // The user drags the right border of the code's heading 40 pixels on.
+        const int edge = header->sectionViewportPosition(codice) + header->sectionSize(codice) - 1;
+        const int y = header->height() / 2;
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
+        QTest::mouseMove(header->viewport(), QPoint(edge + 40, y));
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge + 40, y));
+        ui::testing::settle();
+        dragged = grid->columns().Item(codice).Width();
+        toolbarShown = w.findChild<ui::Toolbar *>("tbCustomGrid")->isVisible();
+        w.Move(1200, 600);
+        for (QToolButton *b : w.findChild<ui::Toolbar *>("tbCustomGrid")->findChildren<QToolButton *>()) {
+            if (b->text() == QLatin1String("Memorizza")) b->click();
+        }
+        ui::testing::settle();
+    });
+    double left = 0, top = 0, width = 0;
+    open([&](frmDataGrid &w) {
+        left = w.Left();
+        top = w.Top();
+        width = w.findChild<ui::DataGrid *>("dgView")->columns().Item(QStringLiteral("Codice")).Width();
+    });
+
+    EXPECT_TRUE(toolbarShown) << "a column resized brings the toolbar in place of the search bar";
+    EXPECT_GT(dragged, 1500);
+    EXPECT_EQ(left, 1200);
+    EXPECT_EQ(top, 600);
+    EXPECT_EQ(width, dragged);
 }
 
 // One picture is enough: the window looks the same on both engines.

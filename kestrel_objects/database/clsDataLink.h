@@ -6,7 +6,9 @@
 //     auto link = clsKestrel::DefineDataLink(db, cn);
 //     auto clienti = link->GetDataSource(QStringLiteral("Clienti"), {.where = QStringLiteral("Citta='Roma'")});
 
-#include "datasource/clsDataSource.h"
+#include "datasource/DataSourceQuery.h"
+#include "definitions/itfDefTable.h"
+#include "util/KestrelTypes.h"
 
 #include <QString>
 
@@ -14,6 +16,7 @@
 
 class clsConnection;
 class clsDatabase;
+class clsDataSource;
 class clsTable;
 
 class clsDataLink final {

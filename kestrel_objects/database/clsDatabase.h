@@ -230,6 +230,10 @@ public:
     /// default (or, for a converted value, the conversion) currency.
     com::Currency RoundCurrencyValue(com::Currency p_curValue, bool p_blnConvertedValue = false,
                                      float p_sngRoundPosition = 1.0f) const;
+    /// The same rounding at the decimals given, for callers that keep a
+    /// currency's decimals without its database.
+    static com::Currency RoundCurrencyToDecimals(com::Currency p_curValue, int16_t p_intDecimals,
+                                                 float p_sngRoundPosition = 1.0f);
     /// ConvertCurrency of a Currency value; any other type unchanged.
     com::Variant ConvertValueByType(Kestrel_DataType p_Type, const com::Variant &p_vntValue,
                                     bool p_blnInvertConversion = false, bool p_blnRoundConversion = true) const;

@@ -38,6 +38,12 @@ com::Currency clsDatabase::RoundCurrencyValue(com::Currency p_curValue, bool p_b
 {
     int16_t decimals = d->currencyDefault ? d->currencyDefault->OnGetDecimal() : int16_t(0);
     if (p_blnConvertedValue && d->currencyConversion) decimals = d->currencyConversion->OnGetDecimal();
+    return RoundCurrencyToDecimals(p_curValue, decimals, p_sngRoundPosition);
+}
+
+com::Currency clsDatabase::RoundCurrencyToDecimals(com::Currency p_curValue, int16_t decimals,
+                                                   float p_sngRoundPosition)
+{
     const double step = p_sngRoundPosition == 0 ? 1.0 : double(p_sngRoundPosition);
     const double scale = std::pow(10.0, decimals);
 

@@ -25,6 +25,7 @@
 #include "util/modLibTools.h"
 #include "util/modOSWinUtil.h"
 
+#include "ado/AdoEnums.h"
 #include "ado/Recordset.h"
 #include "com/ComError.h"
 #include "com/TextValues.h"
@@ -53,21 +54,37 @@ bool nothing(const com::Variant &v) { return v.isNullish(); }
 /// text is no value for them.
 bool nonTextType(int type)
 {
-    switch (type) {
-    case 2: case 3: case 4: case 5: case 6: case 7: case 11: case 14: case 16: case 17: case 18: case 19: case 20:
-    case 21: case 64: case 72: case 128: case 131: case 133: case 134: case 135: case 139: case 204: case 205:
-        return true;
-    default:
-        return false;
-    }
+    using namespace ado::engine;
+    return (isNumericType(type) && type != adError) || isDateType(type) || type == adFileTime || type == adGUID
+        || (isBinaryType(type) && type != adUserDefined);
 }
 
 /// Number and date types that a filler-padded table writes as text.
 bool fillerNumberType(int type)
 {
+    using namespace ado::engine;
+    return (isNumericType(type) && type != adBoolean && type != adError) || isDateType(type) || type == adFileTime;
+}
+
+/// Types of numbers with decimals, which a write rounds to eleven places.
+bool fractionalType(int type)
+{
+    return type == ado::adSingle || type == ado::adDouble || type == ado::adCurrency || type == ado::adDecimal;
+}
+
+/// Signed whole numbers, which read a text's number half to even.
+bool signedWholeType(int type)
+{
+    return type == ado::adTinyInt || type == ado::adSmallInt || type == ado::adInteger || type == ado::adBigInt;
+}
+
+/// Types a filler-padded table writes as they come: objects, long texts and
+/// variable binary data.
+bool unpaddedType(int type)
+{
     switch (type) {
-    case 2: case 3: case 4: case 5: case 6: case 7: case 14: case 16: case 17: case 18: case 19: case 20: case 21:
-    case 64: case 131: case 133: case 134: case 135: case 139:
+    case ado::adIUnknown: case ado::adUserDefined: case ado::adLongVarChar: case ado::adLongVarWChar:
+    case ado::adVarBinary: case ado::adLongVarBinary:
         return true;
     default:
         return false;
@@ -583,13 +600,13 @@ void datasource::writeFieldByFacts(clsDataSource &ds, const FieldWriteFacts &fac
         }
         return;
     }
-    if (type == 14 || type == 5 || type == 4 || type == 6) {
+    if (fractionalType(type)) {
         const double number = round11(newValue.isString() ? modOSWinUtil::ValInvariant(newValue.toString())
                                                           : newValue.toDouble());
         if (nothing(oldValue) || oldValue.toDouble() != number) field->setValue(com::Variant(number));
         return;
     }
-    if (type == 7 || type == 133 || type == 134 || type == 135) {
+    if (ado::engine::isDateType(type)) {
         com::Date date = newValue.toDate();
         if (dataType == krxdDate) date = com::Date{std::floor(date.serial)};
         if (nothing(oldValue) || !modGlobal::IsSameValue(oldValue, com::Variant(date))) field->setValue(com::Variant(date));
@@ -597,15 +614,15 @@ void datasource::writeFieldByFacts(clsDataSource &ds, const FieldWriteFacts &fac
     }
     if (column && facts.numericDB) {
         if (nothing(oldValue)) {
-            field->setValue(type == 11 || dataType == krxdBoolean ? com::Variant(newValue.toBool()) : newValue);
+            field->setValue(type == ado::adBoolean || dataType == krxdBoolean ? com::Variant(newValue.toBool()) : newValue);
             return;
         }
-        if (type == 11 || dataType == krxdBoolean) {
+        if (type == ado::adBoolean || dataType == krxdBoolean) {
             if (oldValue.toBool() != newValue.toBool()) field->setValue(com::Variant(newValue.toBool()));
             return;
         }
         if (modGlobal::IsSameValue(oldValue, newValue)) return;
-        if (newValue.isString() && (type == 16 || type == 20 || type == 3 || type == 2)) {
+        if (newValue.isString() && signedWholeType(type)) {
             // The text's whole number as the field will read it (the user's
             // separators, half to even), so that the same text gives the
             // same number whatever the field held; a text that is no number
@@ -666,23 +683,17 @@ void setTextField(clsDataSource &ds, const ado::FieldPtr &field, const com::Vari
     const QString text = value.toString();
     const int type = field->Type();
     QString written;
-    switch (type) {
-    case 13: case 132: case 201: case 203: case 204: case 205:
+    if (unpaddedType(type)) {
         written = text;
-        break;
-    case 11:
+    } else if (type == ado::adBoolean) {
         written = modOSWinUtil::TextToBoolean(text) ? QStringLiteral("True") : QStringLiteral("False");
-        break;
-    default:
-        if (fillerNumberType(type)) {
-            written = modOSWinUtil::IsNumericValue(value) ? text : QStringLiteral("0");
-        } else {
-            const int size = field->DefinedSize();
-            if (size > 0 && text.size() < size) written = text.leftJustified(size, filler.at(0));
-            else if (size > 0 && text.size() > size) written = text.left(size);
-            else written = text;
-        }
-        break;
+    } else if (fillerNumberType(type)) {
+        written = modOSWinUtil::IsNumericValue(value) ? text : QStringLiteral("0");
+    } else {
+        const int size = field->DefinedSize();
+        if (size > 0 && text.size() < size) written = text.leftJustified(size, filler.at(0));
+        else if (size > 0 && text.size() > size) written = text.left(size);
+        else written = text;
     }
     if (!nothing(current) && current.toString() == written) return;
     field->setValue(com::Variant(written));

@@ -35,57 +35,20 @@ int32_t segmentNumber(const QString &argument)
     return int32_t(std::nearbyint(value));
 }
 
-// How each DBMS writes the neutral functions. "=" keeps the token; a
-// special form is named by its own marker.
-enum class Form { Keep, Replace, LeftAsSubstr, OracleDatePart, SqliteDatePart };
-
-struct Translation {
-    Form form = Form::Keep;
-    const char *text = nullptr;  // the new token, or the date part's format
-};
-
-struct TokenRow {
+// The neutral function tokens, in the order they are tried at a position,
+// with the field of the dialect's forms that says how its DBMS writes each.
+struct FunctionToken {
     const char *token;
-    Translation mssql, jet, odbc, oracle, sqlite;
+    kestrel::FunctionForm kestrel::FunctionForms::*form;
 };
 
-constexpr Translation keep{};
-constexpr Translation to(const char *text) { return {Form::Replace, text}; }
-constexpr Translation leftAsSubstr{Form::LeftAsSubstr, nullptr};
-
-// In the order they are tried at a position. SQLite has no MID, LEFT, LEN or
-// UCASE and only recent versions know SUBSTRING: it takes substr and length;
-// its date parts come from strftime as numbers.
-constexpr TokenRow kTokens[] = {
-    {"MID(", to("SUBSTRING("), keep, to("SUBSTR("), to("SUBSTR("), to("SUBSTR(")},
-    {"LEFT(", keep, keep, leftAsSubstr, leftAsSubstr, leftAsSubstr},
-    {"SUBSTR(", to("SUBSTRING("), to("MID("), keep, keep, keep},
-    {"SUBSTRING(", keep, to("MID("), to("SUBSTR("), to("SUBSTR("), to("SUBSTR(")},
-    {"LENGTH(", to("LEN("), to("LEN("), keep, keep, keep},
-    {"LEN(", keep, keep, to("LENGTH("), to("LENGTH("), to("LENGTH(")},
-    {"FORMAT(", keep, keep, to("TO_CHAR("), to("TO_CHAR("), keep},
-    {"TO_CHAR(", to("FORMAT("), to("FORMAT("), keep, keep, to("FORMAT(")},
-    {"TO_DATE(", to("CDate("), to("CDate("), keep, keep, keep},
-    {"UPPER(", to("UCase("), to("UCase("), keep, keep, keep},
-    {"UCASE(", keep, keep, to("UPPER("), to("UPPER("), to("UPPER(")},
-    {"YEAR(", keep, keep, keep, {Form::OracleDatePart, "yyyy"}, {Form::SqliteDatePart, "%Y"}},
-    {"MONTH(", keep, keep, keep, {Form::OracleDatePart, "MM"}, {Form::SqliteDatePart, "%m"}},
-    {"DAY(", keep, keep, keep, {Form::OracleDatePart, "DD"}, {Form::SqliteDatePart, "%d"}},
-    {"&", to("+"), keep, to("||"), to("||"), to("||")},
-    {"||", to("+"), to("&"), keep, keep, keep},
+using Forms = kestrel::FunctionForms;
+constexpr FunctionToken kTokens[] = {
+    {"MID(", &Forms::mid}, {"LEFT(", &Forms::left}, {"SUBSTR(", &Forms::substr}, {"SUBSTRING(", &Forms::substring},
+    {"LENGTH(", &Forms::length}, {"LEN(", &Forms::len}, {"FORMAT(", &Forms::format}, {"TO_CHAR(", &Forms::toChar},
+    {"TO_DATE(", &Forms::toDate}, {"UPPER(", &Forms::upper}, {"UCASE(", &Forms::ucase}, {"YEAR(", &Forms::year},
+    {"MONTH(", &Forms::month}, {"DAY(", &Forms::day}, {"&", &Forms::ampersand}, {"||", &Forms::doublePipe},
 };
-
-const Translation &translationFor(const TokenRow &row, Kestrel_DatabaseType dbType)
-{
-    switch (dbType) {
-    case krxtMSSQL: return row.mssql;
-    case krxtMSJet351: case krxtMSJet: return row.jet;
-    case krxtODBC: return row.odbc;
-    case krxtOracle: return row.oracle;
-    case krxtSQLite: return row.sqlite;
-    default: return keep;
-    }
-}
 
 /// The 0-based index of the first "," outside parentheses and quotes from `from`, or -1.
 qsizetype firstTopLevelComma(const QString &text, qsizetype from)
@@ -316,25 +279,27 @@ bool TranslateSQLFunctionAt(QString &text, int32_t &position, Kestrel_DatabaseTy
     // Every character of every query is tried against every token: the
     // comparison must not allocate.
     const QStringView here = QStringView(text).mid(position - 1);
-    for (const TokenRow &row : kTokens) {
+    const kestrel::FunctionForms &forms = kestrel::sqlDialect(dbType).functions;
+    for (const FunctionToken &row : kTokens) {
         const QLatin1String token(row.token);
         if (!here.startsWith(token, Qt::CaseInsensitive)) continue;
         const int32_t tokenLength = int32_t(token.size());
 
-        const Translation &translation = translationFor(row, dbType);
+        const kestrel::FunctionForm &translation = forms.*row.form;
         const qsizetype at = position - 1;
         const qsizetype after = at + tokenLength;
-        switch (translation.form) {
-        case Form::Keep:
+        using Kind = kestrel::FunctionForm::Kind;
+        switch (translation.kind) {
+        case Kind::Keep:
             position += tokenLength;
             return true;
-        case Form::Replace: {
+        case Kind::Replace: {
             const QString replacement = QLatin1String(translation.text);
             text.replace(at, tokenLength, replacement);
             position += int32_t(replacement.size());
             return true;
         }
-        case Form::LeftAsSubstr: {
+        case Kind::LeftAsSubstr: {
             // LEFT(a,n) takes the first n characters: SUBSTR(a,1,n).
             const QString replacement = QStringLiteral("SUBSTR(");
             const qsizetype comma = firstTopLevelComma(text, after);
@@ -343,7 +308,7 @@ bool TranslateSQLFunctionAt(QString &text, int32_t &position, Kestrel_DatabaseTy
             position += int32_t(replacement.size());
             return true;
         }
-        case Form::OracleDatePart: {
+        case Kind::DatePartToChar: {
             const qsizetype closing = text.indexOf(QLatin1Char(')'), after);
             if (closing >= 0) text.insert(closing, QStringLiteral(",'") + QLatin1String(translation.text) + QLatin1Char('\''));
             const QString replacement = QStringLiteral("TO_CHAR(");
@@ -351,7 +316,7 @@ bool TranslateSQLFunctionAt(QString &text, int32_t &position, Kestrel_DatabaseTy
             position += int32_t(replacement.size());
             return true;
         }
-        case Form::SqliteDatePart: {
+        case Kind::DatePartStrftime: {
             // strftime gives text; the cast makes the part a number as elsewhere.
             const qsizetype closing = text.indexOf(QLatin1Char(')'), after);
             QString replacement = QStringLiteral("strftime('") + QLatin1String(translation.text) + QStringLiteral("',");

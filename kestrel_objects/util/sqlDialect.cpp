@@ -18,6 +18,13 @@ constexpr TextEscape kBackslashAlways[] = {{"\\", "\\\\"}};
 // ESCAPE clause only.
 constexpr TextEscape kBackslashLikeEscapes[] = {{"\\", "\\\\"}, {"_", "\\_"}, {"%", "\\%"}};
 
+// Function forms: a token kept, or replaced by another text.
+constexpr FunctionForm kKeep{};
+constexpr FunctionForm to(const char *text) { return {FunctionForm::Kind::Replace, text}; }
+constexpr FunctionForm kLeftAsSubstr{FunctionForm::Kind::LeftAsSubstr, nullptr};
+constexpr FunctionForm toChar(const char *format) { return {FunctionForm::Kind::DatePartToChar, format}; }
+constexpr FunctionForm strftime(const char *format) { return {FunctionForm::Kind::DatePartStrftime, format}; }
+
 constexpr const char *kDataSource = "Data Source=";
 constexpr const char *kMySqlFoundRowsHint = "\r\nATTENZIONE: con ODBC che accede a MySQL nella stringa di connessione "
                                             "potrebbe essere necessario aggiungere ;OPTION=3";
@@ -82,6 +89,11 @@ constexpr SqlDialect kMSSQL = {
     .nameClose = "]",
     .substringFunction = "SUBSTRING(",
     .zeroPadded = "RIGHT('{zeros}'+CONVERT(varchar({n}),CONVERT(bigint,{expr})),{n})",
+    // SQL Server: SUBSTRING and LEN for the text functions, "+" joins texts.
+    .functions = {.mid = to("SUBSTRING("), .left = kKeep, .substr = to("SUBSTRING("), .substring = kKeep,
+                  .length = to("LEN("), .len = kKeep, .format = kKeep, .toChar = to("FORMAT("),
+                  .toDate = to("CDate("), .upper = to("UCase("), .ucase = kKeep, .year = kKeep, .month = kKeep,
+                  .day = kKeep, .ampersand = to("+"), .doublePipe = to("+")},
     // A string without a source names a database of the local server.
     .sourcePrefix = "Data Source=(local); Initial Catalog=",
     .transactions = true,
@@ -173,6 +185,11 @@ constexpr SqlDialect kJet351 = {
     .nameClose = "]",
     .substringFunction = "MID(",
     .zeroPadded = kFormatZeros,
+    // Jet takes its own VBA functions (MID, LEN, FORMAT, CDate, UCase) and "&".
+    .functions = {.mid = kKeep, .left = kKeep, .substr = to("MID("), .substring = to("MID("),
+                  .length = to("LEN("), .len = kKeep, .format = kKeep, .toChar = to("FORMAT("),
+                  .toDate = to("CDate("), .upper = to("UCase("), .ucase = kKeep, .year = kKeep, .month = kKeep,
+                  .day = kKeep, .ampersand = kKeep, .doublePipe = to("&")},
     .sourcePrefix = kDataSource,
     // Jet 3.51's provider has no transactions.
     .transactions = false,
@@ -286,6 +303,12 @@ constexpr SqlDialect kODBC = {
     .nameClose = "",
     .substringFunction = "SUBSTRING(",
     .zeroPadded = "LPAD({expr},{n},'0')",
+    // MySQL: the standard names, LEFT as SUBSTR from the first character,
+    // "||" joins texts.
+    .functions = {.mid = to("SUBSTR("), .left = kLeftAsSubstr, .substr = kKeep, .substring = to("SUBSTR("),
+                  .length = kKeep, .len = to("LENGTH("), .format = to("TO_CHAR("), .toChar = kKeep,
+                  .toDate = kKeep, .upper = kKeep, .ucase = to("UPPER("), .year = kKeep, .month = kKeep,
+                  .day = kKeep, .ampersand = to("||"), .doublePipe = kKeep},
     .sourcePrefix = kDataSource,
     .transactions = true,
     .identityKnownAfterInsert = false,
@@ -390,6 +413,11 @@ constexpr SqlDialect kOracle = {
     .nameClose = "",
     .substringFunction = "SUBSTR(",
     .zeroPadded = "TO_CHAR({expr},'FM{zeros}')",
+    // Oracle has no LEFT, YEAR, MONTH or DAY: SUBSTR and TO_CHAR's masks stand in.
+    .functions = {.mid = to("SUBSTR("), .left = kLeftAsSubstr, .substr = kKeep, .substring = to("SUBSTR("),
+                  .length = kKeep, .len = to("LENGTH("), .format = to("TO_CHAR("), .toChar = kKeep,
+                  .toDate = kKeep, .upper = kKeep, .ucase = to("UPPER("), .year = toChar("yyyy"),
+                  .month = toChar("MM"), .day = toChar("DD"), .ampersand = to("||"), .doublePipe = kKeep},
     .sourcePrefix = kDataSource,
     .transactions = true,
     .identityKnownAfterInsert = false,
@@ -498,6 +526,13 @@ constexpr SqlDialect kSQLite = {
     .substringFunction = "SUBSTR(",
     // SQLite's printf pads a whole number with zeros.
     .zeroPadded = "printf('%0{n}d',{expr})",
+    // SQLite has no MID, LEFT, LEN or UCASE and only recent versions know
+    // SUBSTRING: it takes substr and length; its date parts come from
+    // strftime as numbers.
+    .functions = {.mid = to("SUBSTR("), .left = kLeftAsSubstr, .substr = kKeep, .substring = to("SUBSTR("),
+                  .length = kKeep, .len = to("LENGTH("), .format = kKeep, .toChar = to("FORMAT("),
+                  .toDate = kKeep, .upper = kKeep, .ucase = to("UPPER("), .year = strftime("%Y"),
+                  .month = strftime("%m"), .day = strftime("%d"), .ampersand = to("||"), .doublePipe = kKeep},
     .sourcePrefix = kDataSource,
     .transactions = true,
     // A local file is written through the cursor that reads the new key at once.
@@ -591,6 +626,8 @@ constexpr SqlDialect kOther = {
     .nameClose = "",
     .substringFunction = "SUBSTRING(",
     .zeroPadded = kFormatZeros,
+    // A kind without a dialect of its own keeps the functions as written.
+    .functions = {},
     .sourcePrefix = kDataSource,
     .transactions = true,
     .identityKnownAfterInsert = false,

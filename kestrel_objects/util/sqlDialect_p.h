@@ -16,6 +16,27 @@ struct TextEscape {
     const char *to;
 };
 
+/// How the DBMS writes one of the neutral function tokens of a query.
+struct FunctionForm {
+    enum class Kind {
+        Keep,            ///< the token stands as it is
+        Replace,         ///< `text` in place of the token
+        LeftAsSubstr,    ///< LEFT(a,n) written SUBSTR(a,1,n)
+        DatePartToChar,  ///< YEAR(d) written TO_CHAR(d,'text')
+        DatePartStrftime ///< YEAR(d) written CAST(strftime('text',d) AS INTEGER)
+    };
+    Kind kind = Kind::Keep;
+    const char *text = nullptr;
+};
+
+/// The neutral functions and operators a query may hold, as the DBMS writes
+/// them. The tokens are tried in the order of these fields at each position
+/// (MID( before SUBSTR(, LENGTH( before LEN(, & before ||).
+struct FunctionForms {
+    FunctionForm mid, left, substr, substring, length, len, format, toChar, toDate, upper, ucase, year, month, day,
+        ampersand, doublePipe;
+};
+
 struct SqlDialect {
     Kestrel_DatabaseType kind;
 
@@ -112,6 +133,9 @@ struct SqlDialect {
     /// An integer expression {expr} written as text of {n} digits, zeros in
     /// front; {zeros} stands for the {n} zeros.
     const char *zeroPadded;
+    /// The functions of a query written the way of another DBMS, as this one
+    /// writes them (TranslateSQLFunctions).
+    FunctionForms functions;
 
     // --- connections, writes and creation ------------------------------------
     /// What goes before a connection string that names no source, file or DSN.

@@ -188,6 +188,22 @@ Currency Currency::fromDouble(double d)
     return Currency{scaled};
 }
 
+Currency operator+(Currency a, Currency b)
+{
+    int64_t r;
+    if (__builtin_add_overflow(a.scaled, b.scaled, &r)) raiseError(vbErrOverflow);
+    return Currency{r};
+}
+
+Currency operator-(Currency a, Currency b)
+{
+    int64_t r;
+    if (__builtin_sub_overflow(a.scaled, b.scaled, &r)) raiseError(vbErrOverflow);
+    return Currency{r};
+}
+
+Currency operator-(Currency a) { return Currency{} - a; }
+
 int16_t Variant::toInteger() const
 {
     switch (m_kind) {

@@ -47,6 +47,12 @@ struct Currency {
     static Currency fromDouble(double d);
     double toDouble() const { return double(scaled) / kScale; }
     friend constexpr bool operator==(Currency a, Currency b) { return a.scaled == b.scaled; }
+    friend constexpr auto operator<=>(Currency a, Currency b) { return a.scaled <=> b.scaled; }
+    // Sums and differences of amounts are exact; one out of range raises
+    // Overflow (6), as the language's currency arithmetic does.
+    friend Currency operator+(Currency a, Currency b);
+    friend Currency operator-(Currency a, Currency b);
+    friend Currency operator-(Currency a);
 };
 
 /// Date: days from 1899-12-30, time of day as the fraction. Before the epoch

@@ -274,6 +274,18 @@ TEST(Variant, CurrencyConversionIsExactToTheTenThousandth)
     EXPECT_EQ(Variant(Currency{35000}).toLong(), 4);
 }
 
+TEST(Variant, CurrencySumsAreExactAndOverflowRaises)
+{
+    const Currency max = Currency::fromScaled(INT64_MAX);
+
+    EXPECT_EQ(Currency::fromScaled(1) + Currency::fromScaled(2), Currency::fromScaled(3));
+    EXPECT_EQ(Currency::fromScaled(10) - Currency::fromScaled(25), Currency::fromScaled(-15));
+    EXPECT_EQ(-Currency::fromScaled(7), Currency::fromScaled(-7));
+    EXPECT_LT(Currency::fromScaled(-1), Currency{});
+    EXPECT_EQ(errorNumberOf([&] { (void)(max + Currency::fromScaled(1)); }), vbErrOverflow);
+    EXPECT_EQ(errorNumberOf([&] { (void)(-max - Currency::fromScaled(2)); }), vbErrOverflow);
+}
+
 TEST(Variant, BooleanConversions)
 {
     EXPECT_TRUE(Variant("True").toBool());

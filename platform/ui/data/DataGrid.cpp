@@ -359,15 +359,19 @@ bool DataGrid::Impl::eventFilter(QObject *watched, QEvent *event)
         if (t == QEvent::MouseButtonRelease && resizingSection >= 0) {
             const int section = resizingSection;
             resizingSection = -1;
+            // The handler reads the column's new width, as the old grid
+            // showed it; a cancel puts the old one back.
+            const bool known = section < columns.Count();
+            const double before = known ? columns.Item(section).Width() : 0;
+            applyingLayout = true;
+            if (known) columns.Item(section).setWidth(pixelsToTwipsX(hh->sectionSize(section)));
+            applyingLayout = false;
             int cancel = 0;
             emit q->ColResize(section, cancel);
             if (cancel != 0) {
                 applyingLayout = true;
                 hh->resizeSection(section, resizeFrom);
-                applyingLayout = false;
-            } else if (section < columns.Count()) {
-                applyingLayout = true;
-                columns.Item(section).setWidth(pixelsToTwipsX(hh->sectionSize(section)));
+                if (known) columns.Item(section).setWidth(before);
                 applyingLayout = false;
             }
         }

@@ -29,6 +29,7 @@ list(APPEND UI_RUNTIME_TESTS
   tests/test_form.cpp
   tests/test_form_input.cpp
   tests/test_runtime_services.cpp
+  tests/test_send_keys.cpp
   tests/test_picture.cpp
   tests/test_prompts.cpp
   tests/test_property_bag.cpp

@@ -334,9 +334,11 @@ TEST_F(DataGridTest, SelBookmarksKeepsOrderAndRefusesBadPositions)
 TEST_F(DataGridTest, DraggingAHeadingBorderRaisesColResizeOnceAndCancelRestoresTheWidth)
 {
     std::vector<int> resized;
+    std::vector<double> widthsSeen;
     int cancel = 0;
     QObject::connect(&grid, &DataGrid::ColResize, [&](int col, int &c) {
         resized.push_back(col);
+        widthsSeen.push_back(grid.columns().Item(col).Width());
         c = cancel;
     });
     QHeaderView *hh = view()->horizontalHeader();
@@ -357,6 +359,7 @@ TEST_F(DataGridTest, DraggingAHeadingBorderRaisesColResizeOnceAndCancelRestoresT
     EXPECT_EQ(resized, std::vector<int>{1});
     EXPECT_EQ(hh->sectionSize(1), before + 30);
     EXPECT_DOUBLE_EQ(grid.columns().Item(1).Width(), (before + 30) * 15.0);
+    EXPECT_DOUBLE_EQ(widthsSeen.at(0), (before + 30) * 15.0) << "the handler sees the new width";
 
     cancel = 1;
     drag(1, 20);
