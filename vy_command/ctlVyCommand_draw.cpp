@@ -313,10 +313,12 @@ void ctlVyCommand::showEvent(QShowEvent *e)
 void ctlVyCommand::changeEvent(QEvent *e)
 {
     UserControl::changeEvent(e);
-    if (e->type() == QEvent::EnabledChange && d->initialized) {
-        // The host may enable or disable the surface itself.
+    if (e->type() == QEvent::EnabledChange) {
+        // The host (or the form's design, before the first paint) may enable
+        // or disable the surface itself; the first paint applies the state
+        // kept here.
         d->enabled = !testAttribute(Qt::WA_ForceDisabled);
-        d->resize();
+        if (d->initialized) d->resize();
     }
 }
 

@@ -33,9 +33,12 @@
 
 class QObject;
 class QWidget;
+class clsDataSource;
+class itfProgress;
 
 namespace com {
 class ComError;
+class IDispatchable;
 }
 namespace ui {
 class Form;
@@ -68,7 +71,8 @@ ErrorTexts DescribeError(int32_t number, const QString &description, const QStri
 /// Shows the pending error (com::Err()) in a Yes/No box, the custom message
 /// (when not empty) standing for its description; Yes opens the exception
 /// viewer over the active form. A cancelled operation (library code 124, or
-/// 32755 over the object-error base) shows the library's text for it.
+/// 32755 over the object-error base without a free message) shows the
+/// library's text for it.
 void ShowError(const QString &customMessage = {});
 /// The same for a caught error, which becomes the pending one.
 void ShowError(const com::ComError &e, const QString &customMessage = {});
@@ -128,6 +132,22 @@ std::shared_ptr<kforms::clsSubclassWnd> &CurrentSubclassWnd();
 /// CurrentSubclassWnd. A failure (an event handler's error, or no object)
 /// answers 0 for the message; no error leaves it.
 int32_t SubclassWindowProc(QObject *hWnd, int32_t uMsg, int32_t wParam, int32_t lParam);
+
+// ---------------------------------------------------------------- data import
+
+/// Reads rows into the destination's table from `source`. A persisted
+/// recordset file (.xml, .adtg, .adt, .dtg, any case) is read row by row,
+/// each added at once (what was added before a failure stays); the answer
+/// is then False. Any other source is an archive's connection string: its
+/// table of the destination's name is copied into the destination, after
+/// the user's filters and confirmation, in a transaction of the
+/// destination's connection unless one is under way; True once the copy
+/// ran. The Internet control and the web library serve archives reached
+/// over the web. A failure is raised again, its description "Caricamento
+/// dati da [source] non riuscito (...)", the source's passwords left out.
+bool LoadDataFromSource(const QString &source, const std::shared_ptr<clsDataSource> &destination, QObject *inet,
+                        const std::shared_ptr<com::IDispatchable> &webLibrary,
+                        const std::shared_ptr<itfProgress> &progress);
 
 // ---------------------------------------------------------------- the library's files
 

@@ -38,8 +38,12 @@ ErrorTexts DescribeError(int32_t number, const QString &description, const QStri
     const int64_t code = int64_t(number) - kObjectErrorBase;
     QString plain = modGlobal::ExtractPlainMessage(description);
 
+    // 32755 over the base is a cancelled chooser, and also the number of the
+    // libraries' free messages ("[source] ", a carriage return, the message),
+    // such as a connection that failed: those are failures, told as such.
+    const bool freeMessage = code == kDialogCancelCode && description.contains(QLatin1String("] \r"));
     ErrorTexts texts;
-    if (code == kCancelledCode || code == kDialogCancelCode) {
+    if (code == kCancelledCode || (code == kDialogCancelCode && !freeMessage)) {
         texts.boxText = clsKestrel::GetErrorDescription(krxrInternalCancelException, ollItalian) + kAskDetails;
     } else {
         const QString shown =

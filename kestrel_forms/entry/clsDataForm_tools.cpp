@@ -3,8 +3,10 @@
 
 #include "kestrel_forms/entry/clsDataForm.h"
 
-#include "kestrel_forms/common/NotAvailable.h"
 #include "kestrel_forms/common/frmFieldSelection.h"
+#include "kestrel_forms/common/frmDataConnectionConfig.h"
+#include "kestrel_forms/common/frmDataLoad.h"
+#include "kestrel_forms/common/frmDataSave.h"
 #include "kestrel_forms/common/frmTextEdit.h"
 #include "kestrel_forms/common/frmTimeSetting.h"
 #include "kestrel_forms/common/modForm.h"
@@ -149,21 +151,39 @@ void clsDataForm::PopulateColControlSelections(const com::Variant &p_vntItem, QW
 
 // ---- data load and save ---------------------------------------------------------------
 
-void clsDataForm::SaveRecordset(std::shared_ptr<itfProgress> *p_itfProgress) { SaveData(p_itfProgress); }
+// The save and load dialogs get the switches the member has; those it has
+// not keep the dialog's own defaults.
+void clsDataForm::SaveRecordset(std::shared_ptr<itfProgress> *p_itfProgress)
+{
+    auto *dialog = new frmDataSave();
+    setCurrentForm(dialog);
+    dialog->ShowRecordsetExportEx(m_dataSource, m_parentForm, p_itfProgress ? *p_itfProgress : nullptr);
+}
 
 void clsDataForm::SaveRecordsetEx(std::shared_ptr<itfProgress> *p_itfProgress, bool p_blnOnlyImportableFormats)
 {
-    SaveData(p_itfProgress, p_blnOnlyImportableFormats);
+    auto *dialog = new frmDataSave();
+    setCurrentForm(dialog);
+    dialog->ShowRecordsetExportEx(m_dataSource, m_parentForm, p_itfProgress ? *p_itfProgress : nullptr,
+                                  p_blnOnlyImportableFormats);
 }
 
-void clsDataForm::SaveData(std::shared_ptr<itfProgress> *, bool, bool, bool)
+void clsDataForm::SaveData(std::shared_ptr<itfProgress> *p_itfProgress, bool p_blnOnlyImportableFormats,
+                           bool p_blnDefaultSaveFile, bool p_blnDisableSaveDB)
 {
-    raiseNotAvailable(QStringLiteral("frmDataSave"), QStringLiteral("ShowRecordsetExportEx"));
+    auto *dialog = new frmDataSave();
+    setCurrentForm(dialog);
+    dialog->ShowRecordsetExportEx(m_dataSource, m_parentForm, p_itfProgress ? *p_itfProgress : nullptr,
+                                  p_blnOnlyImportableFormats, p_blnDefaultSaveFile, p_blnDisableSaveDB);
 }
 
-void clsDataForm::LoadData(std::shared_ptr<itfProgress> *, bool, bool)
+void clsDataForm::LoadData(std::shared_ptr<itfProgress> *p_itfProgress, bool p_blnDefaultLoadFile,
+                           bool p_blnDisableLoadDB)
 {
-    raiseNotAvailable(QStringLiteral("frmDataLoad"), QStringLiteral("ShowRecordsetImport"));
+    auto *dialog = new frmDataLoad();
+    setCurrentForm(dialog);
+    dialog->ShowRecordsetImport(m_dataSource, m_parentForm, p_itfProgress ? *p_itfProgress : nullptr,
+                                p_blnDefaultLoadFile, p_blnDisableLoadDB);
 }
 
 bool clsDataForm::EditSearch(std::shared_ptr<clsSearch> &p_objSearch, QWidget *p_objParentForm, bool p_blnInvertParent,
@@ -275,14 +295,16 @@ com::Variant clsDataForm::ShowFieldsSelection(QString &p_strSelections, const QS
     }
 }
 
-QString clsDataForm::EditConnectionString(QString &, Kestrel_DatabaseType)
+QString clsDataForm::EditConnectionString(QString &p_strConnectionString, Kestrel_DatabaseType p_DefaultDBType)
 {
     try {
-        raiseNotAvailable(QStringLiteral("frmDataConnectionConfig"), QStringLiteral("EditConnectionString"));
+        auto *dialog = new frmDataConnectionConfig();
+        setCurrentForm(dialog);
+        return dialog->EditConnectionString(m_parentForm, p_strConnectionString, p_DefaultDBType);
     } catch (const com::ComError &e) {
         modForm::ShowError(e);
+        return {};
     }
-    return {};
 }
 
 } // namespace kforms

@@ -26,7 +26,9 @@
 
 class QObject;
 class QWidget;
+class clsConnection;
 class clsDataSource;
+class clsSearch;
 
 namespace kforms {
 
@@ -65,6 +67,12 @@ public:
     /// Shows the pending error through the library's error display, the
     /// custom message (when not empty) as its text.
     void ShowException(const QString &sCustomMsg = {});
+    /// The query-by-form window on the search; True when the user confirmed.
+    bool EditSearchEx(std::shared_ptr<clsSearch> &p_objSearch, QObject *p_objParentForm = nullptr,
+                      bool p_blnInvertParent = true, const QString &p_strInitialFocusedFieldName = {},
+                      bool p_blnDisableSaveFunctions = false, const QString &p_strTitleDescription = {},
+                      const QString &p_strFixedSelections = {}, bool p_blnSimpleMode = false,
+                      std::shared_ptr<clsConnection> *p_objConnection = nullptr);
     /// Grid settings defined on the INI file (the forms INI file for an
     /// empty one), table and context.
     std::shared_ptr<clsGridSetting> GetGridSetting(const QString &p_strINIFile, const QString &p_strTableName = {},

@@ -42,6 +42,8 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QHeaderView>
+#include <QTableView>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
@@ -398,6 +400,7 @@ void frmDataGrid::firstActivation(bool &searchValueSet)
     } else {
         ClearGrid();
     }
+    placeSettingsButton();
     followEvents();
 }
 
@@ -522,7 +525,22 @@ void frmDataGrid::Form_Resize()
         ui::setTwipsGeometry(ctlShortSearch, bar);
         lnTop->setPoints(grid.left, lnTop->Y1(), grid.left + grid.width, lnTop->Y2());
     }
+    placeSettingsButton();
     if (isVisible() && !m_panelRevealing) ShowSearchBar(false);
+}
+
+// The settings button fills the grid's corner above the record selectors,
+// whose size follows the grid's font.
+void frmDataGrid::placeSettingsButton()
+{
+    const auto *view = dgView->findChild<QTableView *>();
+    if (!view) return;
+    const QPoint corner = view->mapTo(this, QPoint(view->frameWidth(), view->frameWidth()));
+    const int width = view->verticalHeader()->width();
+    const int height = view->horizontalHeader()->height();
+    if (width <= 0 || height <= 0) return;
+    cmdGridSetting->setGeometry(corner.x(), corner.y(), width, height);
+    cmdGridSetting->raise();
 }
 
 void frmDataGrid::layoutSplitter(ui::TwipsRect &grid, double px)

@@ -129,6 +129,7 @@ private:
     void followEvents();
     void followParent(QWidget *parent);
     void layoutSplitter(ui::TwipsRect &grid, double pixel);
+    void placeSettingsButton();
     void checkDeactivation();
     bool IsNavigationKeyDown() const;
 

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -62,6 +63,15 @@ inline void whenVisible(QWidget &window, std::function<void()> act, int attempts
         }
     });
 }
+
+/// Presses a key on the window of `w`, as a person would, `times` times.
+inline void press(QWidget &w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier, int times = 1)
+{
+    for (int i = 0; i < times; ++i) QTest::keyClick(w.windowHandle(), key, mods);
+}
+
+/// Types the text into the control that has the focus.
+inline void typeText(const QString &text) { QTest::keyClicks(QApplication::focusWidget(), text); }
 
 /// The user's folders in a temporary folder and a fresh recording of the
 /// prompts, for one test.

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTimer>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -173,6 +174,58 @@ TEST_P(BrowserTools, TheSearchBarQueriesClosedDataWithARowLimitAndSeeksInOpenOne
     EXPECT_EQ(open->ColValue(com::Variant(QStringLiteral("Codice"))).toString(), "ART000003");
     EXPECT_EQ(quorviktest::errorNumberOf([&] { bar.ActivateOrderComplex(); }), int32_t(0x80040000) + 113)
         << "the combined order dialog is not available yet";
+}
+
+TEST_P(BrowserTools, ASelectionOfSeveralRowsIsNoChoice)
+{
+    auto df = kforms::clsKestrelForm::Implicit()->GetDataForm(openArticles());
+    int selectedAfter = -1;
+    bool open = false;
+    kftest::whenShown<frmDataGrid>([&](frmDataGrid &w) {
+        ui::testing::settle();
+        auto *grid = w.findChild<ui::DataGrid *>("dgView");
+        grid->selBookmarks().assign({grid->RowBookmark(0), grid->RowBookmark(1), grid->RowBookmark(2)});
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Return);
+        ui::testing::settle();
+        selectedAfter = grid->selBookmarks().Count();
+        open = w.isVisible();
+        w.Unload();
+    });
+
+    const com::Variant chosen = df->ShowRows(-1, -1, true, QStringLiteral("Descrizione"), QStringLiteral("Codice"));
+
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+    EXPECT_EQ(prompts->msgBoxes()[0].prompt, "Puoi selezionare un solo elemento...");
+    EXPECT_EQ(selectedAfter, 0) << "every row is deselected";
+    EXPECT_TRUE(open);
+    EXPECT_TRUE(chosen.isEmpty());
+}
+
+TEST_P(BrowserTools, AModelessBrowserClosesWhenTheUserGoesToAWindowOpenedBeforeIt)
+{
+    ui::Form main;
+    main.setObjectName(QStringLiteral("frmMain"));
+    main.Show();
+    ui::testing::settle();
+    frmDataGrid browser;
+    bool closedByItself = false;
+    kftest::whenVisible(browser, [&] {
+        ui::testing::settle();
+        // Back to the main window, loaded before the browser.
+        main.activateWindow();
+        for (int i = 0; i < 50 && browser.isVisible(); ++i) QTest::qWait(5);
+        closedByItself = !browser.isVisible();
+        if (browser.isVisible()) browser.Unload();
+    });
+    auto ds = openArticles();
+    QWidget *noParent = nullptr;
+
+    browser.ShowRecordset(ds, -1, -1, true, {}, {}, false, noParent, true, false, com::Variant::missing(), true, {},
+                          vybDefault);
+
+    EXPECT_TRUE(closedByItself) << "the browser is the window loaded last";
+    EXPECT_FALSE(browser.Confirmed());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BrowserTools, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);

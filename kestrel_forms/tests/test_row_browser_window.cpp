@@ -21,6 +21,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QTest>
+#include <utility>
 
 namespace {
 
@@ -194,17 +195,27 @@ TEST_P(BrowserPicture, TheWindowIsLaidOutWellAndKeptAsAPicture)
 {
     QStringList faults;
 
+    QRect button, corner;
     open([&](frmDataGrid &w) {
         faults = ui::testing::layoutFaults(&w);
+        const auto *view = w.findChild<ui::DataGrid *>("dgView")->findChild<QTableView *>();
+        corner = QRect(view->mapTo(&w, QPoint(view->frameWidth(), view->frameWidth())),
+                       QSize(view->verticalHeader()->width(), view->horizontalHeader()->height()));
+        button = w.findChild<QWidget *>("cmdGridSetting")->geometry();
         ui::testing::saveWindowArtifact(&w, QStringLiteral("frmDataGrid.png"));
     });
     open([&](frmDataGrid &w) { ui::testing::saveWindowArtifact(&w, QStringLiteral("frmDataGrid-list.png")); }, false);
 
     // The settings button sits in the grid's corner and a white line runs
     // along the grid's top: they overlap it by design.
-    for (const char *intended : {"dgView overlaps cmdGridSetting", "dgView overlaps lnTop", "cmdGridSetting overlaps lnTop"})
-        faults.removeAll(QString::fromLatin1(intended));
+    // Either may be named first, as the stacking order has it.
+    for (const auto &[a, b] : {std::pair{"dgView", "cmdGridSetting"}, {"dgView", "lnTop"}, {"cmdGridSetting", "lnTop"}}) {
+        faults.removeAll(QStringLiteral("%1 overlaps %2").arg(QLatin1String(a), QLatin1String(b)));
+        faults.removeAll(QStringLiteral("%1 overlaps %2").arg(QLatin1String(b), QLatin1String(a)));
+    }
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(button, corner) << "the settings button fills the corner above the record selectors, "
+                                 "leaving the first column's caption readable";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BrowserWindow, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);

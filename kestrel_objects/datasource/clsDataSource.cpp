@@ -11,7 +11,7 @@
 #include "database/clsItemCount.h"
 #include "database/clsTables.h"
 #include "datasource/dataSource_p.h"
-#include "datasource/eventSwitches_p.h"
+#include "datasource/datasource_p.h"
 #include "datasource/sinks_p.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefIndexes.h"
@@ -32,6 +32,7 @@
 #include <cmath>
 
 using DSI = clsDataSourceInternal;
+using DSL = clsDataSourceLibrary;
 using EvI = clsDataSourceEventsInternal;
 
 // ------------------------------------------------------------------ small helpers
@@ -318,15 +319,15 @@ std::shared_ptr<clsDataSourceEvents> clsDataSource::DataSourceEvents() const { r
 
 // ------------------------------------------------------------------ clones
 
-void DSI::CopyDefinitionFrom(DS &ds, DS &source, bool definition, bool integrity, bool eventSwitches, bool multiUser,
+void DSL::CopyDefinitionFrom(DS &ds, DS &source, bool definition, bool integrity, bool eventSwitches, bool multiUser,
                              bool embeddedFiles)
 {
     auto &s = *source.d;
     if (definition) {
-        Define(ds, s.table, s.connection, s.completeInfo, s.excludeAllSysField, s.shapeHierarchy, s.shapeTableList,
+        DSI::Define(ds, s.table, s.connection, s.completeInfo, s.excludeAllSysField, s.shapeHierarchy, s.shapeTableList,
                s.excludeMultipleReferenceCountFields, s.includeCurrencyConversionFields,
                s.includeContainerTableFields, false);
-        SetContainerReferenceInternal(ds, s.containerReference, s.containerDS, s.containerForSelection);
+        DSI::SetContainerReferenceInternal(ds, s.containerReference, s.containerDS, s.containerForSelection);
         ds.setSelWhereFixed(s.selWhereFixed);
         ds.setSelWhere(s.selWhere);
         ds.setSelOrderBy(s.selOrderBy);
@@ -355,7 +356,7 @@ void DSI::CopyDefinitionFrom(DS &ds, DS &source, bool definition, bool integrity
             ds.setIgnoreMultiUserAccess(s.ignoreMultiUserAccess);
         }
     }
-    if (eventSwitches) CopyEventSwitches(source, ds);
+    if (eventSwitches) DSI::CopyEventSwitches(source, ds);
     if (embeddedFiles) ds.setIgnoreEmbeddedFilesCopy(s.ignoreEmbeddedFilesCopy);
 }
 

@@ -1374,7 +1374,7 @@ public:
                             bool validateIntegrity = true, bool deleteContainer = false,
                             bool disableAllEvents = false, bool skipReferencedRows = false, bool leaveParent = false);
 
-    // ---- row copy (clsDataSource_copy*.cpp) ------------------------------------
+    // ---- row copy (transfer/RowCopy*.cpp) -------------------------------------
     /// Copies a row of this data source (the row `oid` names, else the
     /// current one, whose OID is written back) into `destination`, possibly
     /// of another database: its parent rows first, then the row, found by
@@ -1408,7 +1408,7 @@ public:
                          const std::shared_ptr<itfDataConflict> &conflictManager = nullptr,
                          bool speedBySignatureTest = false);
 
-    // ---- copying references (clsDataSource_copyrefs.cpp) -----------------------
+    // ---- copying references (transfer/RowCopy_references.cpp) -----------------
     /// Points the reference `refItem` (index or name) of the destination's
     /// current row at the destination's copies of the rows this row's
     /// reference points at: copied now unless the running operation copied
@@ -1427,7 +1427,7 @@ public:
                        const com::Variant &overwriteRelated = com::Variant::missing(), bool basicCopy = false,
                        bool disableEvents = true, const std::shared_ptr<itfDataConflict> &conflictManager = nullptr);
 
-    // ---- copying (clsDataSource_copy.cpp) ----------------------------------------
+    // ---- copying the selection (transfer/SelectedRowsCopy.cpp) ----------------
     /// Copies every row of the selection into the destination, one row copy
     /// each, in one transaction of the destination's connection (when the
     /// source's has none open) and with one copy map, so that references
@@ -1453,7 +1453,7 @@ public:
 
     // ======== exports ===========================================================================
 
-    // ---- exports (clsDataSource_export*.cpp) -----------------------------------
+    // ---- exports (transfer/DataExport*.cpp) -----------------------------------
     // The exports walk the selection in its order through this data source
     // and write each row as it is read. A column is exported when it is the
     // table's OID column or one the user may see that is not a system field.
@@ -1489,9 +1489,12 @@ public:
     void ExportRow(Kestrel_ExportRowFormat exportType, const QString &fileName = {}, bool append = false);
 
 private:
-    // What only the library may call is in clsDataSourceInternal
-    // (clsDataSourceInternal_p.h); the state is in dataSource_p.h.
+    // What only the library may call is in clsDataSourceLibrary
+    // (datasource_p.h, for the other folders) and clsDataSourceInternal
+    // (clsDataSourceInternal_p.h, for the data source's own files); the
+    // state is in dataSource_p.h.
     friend class clsDataSourceInternal;
+    friend class clsDataSourceLibrary;
     friend struct datasource::Access;
     clsDataSource();
 

@@ -6,7 +6,7 @@
 #include "database/clsItemCount.h"
 #include "datasource/clsDataSource.h"
 #include "datasource/clsDataSourceEventsInternal_p.h"
-#include "datasource/eventSwitches_p.h"
+#include "datasource/datasource_p.h"
 #include "datasource/events_p.h"
 #include "util/hearing_p.h"
 #include "util/modGlobal_errors.h"

@@ -1,10 +1,13 @@
 #pragma once
 
-// Library-private: the members of clsDataSource that only KestrelObjects
-// calls (the pattern is described in connection/clsConnectionInternal_p.h).
+// Private to the data source's files: the members of clsDataSource that only
+// they call (the pattern is described in connection/clsConnectionInternal_p.h).
+// What the library's other folders call is in datasource_p.h, the base of
+// this class.
 
 #include "datasource/clsDataSource.h"
 #include "datasource/clsDataSourceEvents.h"
+#include "datasource/datasource_p.h"
 #include "util/modGlobal_errors.h"
 
 class clsEventLevelNotifyData;
@@ -14,12 +17,8 @@ namespace datasource {
 class OIDList;
 }
 
-class clsDataSourceInternal final {
+class clsDataSourceInternal final : public clsDataSourceLibrary {
 public:
-    using DS = clsDataSource;
-    using DSPtr = std::shared_ptr<clsDataSource>;
-    using LevelPtr = std::shared_ptr<clsEventLevelNotifyData>;
-
     clsDataSourceInternal() = delete;
 
     // ---- creation and binding --------------------------------------------------
@@ -35,13 +34,8 @@ public:
     /// Points the data source at the table of the same name in another
     /// database; returns that table, null (nothing changed) when it lacks it.
     static std::shared_ptr<clsTable> RebindTable(DS &ds, const std::shared_ptr<clsDatabase> &database);
-    /// Copies the groups of another data source's definition.
-    static void CopyDefinitionFrom(DS &ds, DS &source, bool definition, bool integrity, bool eventSwitches,
-                                   bool multiUser, bool embeddedFiles);
 
     // ---- selection -------------------------------------------------------------
-    static void StoreSelWhere(DS &ds, const QString &value);
-    static void StoreSelWhereFixed(DS &ds, const QString &value);
     /// The value would change SelWhere or the WHERE of the last query.
     static bool SelWhereDiffers(DS &ds, const QString &value);
     /// Applies FilterComplete to a recordset (null: the data source's own).
@@ -72,11 +66,8 @@ public:
     static void ApplyRecordsetSort(DS &ds, const ado::RecordsetPtr &rs, const QString &sort);
 
     // ---- recordset access ---------------------------------------------------------
-    /// The recordset held now, without reading.
-    static ado::RecordsetPtr GetRecordsetNoRefresh(const DS &ds);
     /// Installs a recordset (closing the data held first).
     static void SetRecordset(DS &ds, const ado::RecordsetPtr &rs);
-    static int32_t AddDataCopied(DS &ds, int32_t count);
     static bool RowsAddedElsewhere(const DS &ds);
     static bool RowsUpdatedElsewhere(const DS &ds);
     static bool RowsDeletedElsewhere(const DS &ds);
@@ -85,13 +76,9 @@ public:
     static void RaisePositioningError(DS &ds);
 
     // ---- row identity ------------------------------------------------------------
-    /// The locked row's OID while one is locked, else the current row's
-    /// (read once per row); Null without one.
-    static com::Variant GetCurrentRowOID(const DS &ds);
     /// Finds the row whose `keyOrColumn` holds `value`; null stands for the OID column.
     static bool FindRowByColumnValue(DS &ds, const std::shared_ptr<clsDefColumn> &keyOrColumn,
                                      const com::Variant &value, bool setSelection);
-    static bool ParseFindCriteria(DS &ds, const QString &criteria, bool setSelection, bool findNext);
 
     // ---- raising events (own events object, and a shared record's lender's) -------
     static void RaiseOnNewRow(DS &ds);
@@ -440,21 +427,6 @@ public:
     static QString SetCustomFieldValue(DS &ds, const std::shared_ptr<clsDefColumn> &column, const QString &requested);
     // ---- embedded files (clsDataSource_files.cpp) ------------------------------------------
     // (clsDataSource_fileStore.cpp)
-    /// Takes the file a new value names into the column's folder (copied,
-    /// never moved, under a name no other file there has) and returns the
-    /// value to store; the row's old file and the copies are listed for
-    /// DeletePendingFiles. A path that climbs out of the database's file
-    /// folder, a current value outside the column's folder, a NUL or a group
-    /// of the whole folder raise 114 before any file is touched. A file of
-    /// the folder that no stored row names (another workstation's copy not
-    /// yet written) is copied, not taken. With `from`, an absolute path is a
-    /// file of that data source's store (another connection's provider, for
-    /// a row copy). With `keepName` a single file given for a row that names
-    /// one already replaces that file's content when the row is written, and
-    /// the value stays as it is.
-    static com::Variant ManageEmbeddedFile(DS &ds, const std::shared_ptr<clsDefColumn> &column,
-                                           const com::Variant &current, const com::Variant &newValue,
-                                           DS *from = nullptr, bool keepName = false);
     static void AddPendingFileDelete(DS &ds, const QString &absolutePath);
     /// Settles the files of the edit that ended: with `rowWritten` the new
     /// contents staged for the row's files take their places; then the
@@ -501,7 +473,6 @@ public:
 
     // ---- row editing state -----------------------------------------------------------------
     static void setRowValidating(DS &ds, bool value);
-    static void setUseIndexForCustomConnection(DS &ds, const QString &value);
     static std::shared_ptr<datasource::OIDList> AddedRowOIDs(const DS &ds);
     static std::shared_ptr<datasource::OIDList> UpdatedRowOIDs(const DS &ds);
 
@@ -532,9 +503,6 @@ public:
     static QString ColValueForQueryDB(const DS &ds, const QString &name);
 
     // ---- linked data sources ---------------------------------------------------------------
-    /// Links to a parent data source, following its events (null unlinks);
-    /// unless skipped, the parent's current OID is written into the row. A
-    /// parent that holds this data source itself is linked without being owned.
     /// While a hierarchy check runs: a row it collected that a linked child
     /// now stands on is the child's; the collected data source lets it go.
     static void LetGoRowsOfLinkedChildren(DS &ds);
@@ -544,15 +512,6 @@ public:
     /// The connection starts (or stops) holding the data source: meanwhile the
     /// data source does not own its connection.
     static void SetHeldByConnection(DS &ds, bool held);
-    static void SetParentDataSource(DS &ds, const DSPtr &parent, bool skipOIDCopy = false,
-                                    bool parentOwnsThis = false);
-    static DSPtr GetLinkedParent(const DS &ds) { return GetLinkedParent(ds, {}, false); }
-    /// The linked parent (empty name) or the data source of that table up
-    /// the chain; `verify` drops a link whose row is no longer the one
-    /// pointed to below it (null is then returned).
-    static DSPtr GetLinkedParent(const DS &ds, const QString &objectName, bool verify);
-    /// The parent OID in the current record, read or written directly.
-    static com::Variant GetParentOIDValue(const DS &ds);
     static void SetParentOIDValue(DS &ds, const com::Variant &oid, bool markResync);
     static bool ParentRecordEditing(const DS &ds, const QString &objectName);
     static bool ParentRecordChanging(const DS &ds, const QString &objectName);
@@ -591,9 +550,6 @@ public:
     // Setting the parent and the hierarchy-integrity check.
     /// SetParent with the parent given as an OID or (when not null) a data source.
     static void SetParentEx(DS &ds, const com::Variant &oid, const DSPtr &parentDS, const QString &parentName);
-    /// Moves the row under the parent of that OID or data source, notifying
-    /// the change; a row it put in edit is written, or cancelled on failure.
-    static void SetParentInternal(DS &ds, const com::Variant &oid, const DSPtr &source);
     /// Collects the correlated rows of the current row and asks once; a
     /// failure (a refusal among them) lets everything collected go again.
     /// `collected` grows by the child rows this call collected itself.
@@ -609,8 +565,6 @@ public:
     /// The question asked when collecting looks long.
     static QString HierarchyIntegrityTimeQuestion(double estimateSeconds, const QString &name);
     // Data sources on other tables and the data sources an integrity check collects.
-    /// Only for adding rows, without marking the selection changed.
-    static void SetOnlyForAddingRecords(DS &ds, bool value);
     static DSPtr GetManagedIntegrityObject(DS &ds, const QString &key);
     /// Replaces (or, with null, removes) the data source kept under the key.
     static void SetManagedIntegrityObject(DS &ds, const QString &key, const DSPtr &collected);
@@ -625,8 +579,6 @@ public:
                                   Kestrel_QueryOptions completeInfo, Kestrel_OptionBoolean bindParent,
                                   const QString &where, const QString &addFieldSelection, bool readOnly,
                                   const QString &orderBy, int32_t maxRows, bool disableOnSelect);
-    /// A data source on the row a reference's key points at.
-    static DSPtr GetReferenceByRefOID(DS &ds, const QString &referenceName, const com::Variant &oid);
     static std::shared_ptr<clsSharedCache> GetSharedCache(DS &ds, const QString &name, bool create);
     /// The link rows of a multiple reference: of the current row, or of every
     /// container row with `allContainers`.
@@ -646,35 +598,8 @@ public:
     static void UnbindContainerAndChild(DS &ds);
     /// Points the reference of the current row at the current row of `element`.
     static void SetReference(DS &ds, const QString &referenceName, const DS &element);
-    /// A row copy runs on the data source: a row written keeps the signature it brought.
-    static void SetRowCopying(DS &ds, bool value);
-    static void SetMultipleOperation(DS &ds, bool value);
 
     // ---- reference elements (clsDataSource_refelements.cpp) ---------------------------------
-    /// How the reference element engine treats one element.
-    struct ReferenceElementOptions {
-        bool remove = false;                       ///< take the element away instead of setting it
-        bool skipBeforeUpdateNotify = false;
-        bool disableOwner = false;                 ///< an owned element replaced or removed is kept
-        bool forceDeleteRecord = false;            ///< the removed element's row goes even when not owned
-        bool handleErrors = false;                 ///< restore and raise; else the failure is only saved
-        bool sameValueIgnore = false;              ///< a single reference already on the element is left alone
-        bool skipDeleteOwnedIfReferenced = false;
-        bool deleteNotified = false;               ///< the owned row's OnDeleteRow was raised already
-    };
-    /// Sets or removes one element of a reference of the current row: the
-    /// link column of a single reference, a link row of a multiple one (held
-    /// in the reference's shared cache while the row is new), the deletion
-    /// of an owned row. `value` is an OID, "OID:" + OID, "REFOID:" + key
-    /// (removing), or Null, Empty and blanks for none; `element`, when
-    /// given, is a data source whose current row is the element. A row that
-    /// was not in edit is written before returning. True when something
-    /// changed. A failure restores the reference and raises 114 (124 for a
-    /// cancel) naming table and reference, or, without `handleErrors`, is
-    /// only saved.
-    static bool CancelReferenceInternal(DS &ds, const QString &referenceName, const com::Variant &value,
-                                        const DSPtr &element, const ReferenceElementOptions &options,
-                                        LevelPtr &level);
     /// Sets the reference back to `value` while the row counts as cancelling;
     /// a failure only shows as the saved error.
     static void RestoreReferenceValue(DS &ds, const QString &referenceName, const com::Variant &value,

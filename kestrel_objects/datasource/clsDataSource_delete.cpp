@@ -14,7 +14,7 @@
 #include "database/itfProgress.h"
 #include "datasource/dataSourceDelete_p.h"
 #include "datasource/dataSource_p.h"
-#include "datasource/eventSwitches_p.h"
+#include "datasource/datasource_p.h"
 #include "datasource/sinks_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
@@ -39,6 +39,7 @@ using EvI = clsDataSourceEventsInternal;
 using DSPtr = std::shared_ptr<clsDataSource>;
 using datasource::Access;
 using datasource::DeleteOptions;
+using datasource::FileRemovalScope;
 using datasource::italian;
 using datasource::tellProgram;
 
@@ -58,36 +59,25 @@ FileRemovals &fileRemovals()
     return removals;
 }
 
-/// One deletion's share of the removals: dropped when it fails, carried out
-/// when the outermost deletion ends well.
-class FileRemovalScope final {
-public:
-    FileRemovalScope() : m_mark(fileRemovals().pending.size()) { ++fileRemovals().depth; }
-    ~FileRemovalScope()
-    {
-        auto &removals = fileRemovals();
-        if (!m_succeeded) removals.pending.resize(m_mark);
-        if (--removals.depth > 0) return;
-        auto due = std::move(removals.pending);
-        removals.pending.clear();
-        // A file that cannot go now stays behind; the rows are gone already.
-        for (const auto &removal : due) {
-            try {
-                removal();
-            } catch (const com::ComError &) {
-            }
+} // namespace
+
+datasource::FileRemovalScope::FileRemovalScope() : m_mark(fileRemovals().pending.size()) { ++fileRemovals().depth; }
+
+datasource::FileRemovalScope::~FileRemovalScope()
+{
+    auto &removals = fileRemovals();
+    if (!m_succeeded) removals.pending.resize(m_mark);
+    if (--removals.depth > 0) return;
+    auto due = std::move(removals.pending);
+    removals.pending.clear();
+    // A file that cannot go now stays behind; the rows are gone already.
+    for (const auto &removal : due) {
+        try {
+            removal();
+        } catch (const com::ComError &) {
         }
     }
-    FileRemovalScope(const FileRemovalScope &) = delete;
-    FileRemovalScope &operator=(const FileRemovalScope &) = delete;
-    void succeeded() { m_succeeded = true; }
-
-private:
-    size_t m_mark;
-    bool m_succeeded = false;
-};
-
-} // namespace
+}
 
 bool datasource::deferFileRemoval(std::function<void()> removal)
 {
@@ -524,72 +514,4 @@ bool clsDataSource::DeleteRow(const com::Variant &oid, bool deleteChild, const s
         progressScope.giveBack();
         throw com::ComError(failure.Number, failure.Source, failure.Description);
     }
-}
-
-bool clsDataSource::DeleteSelectedRows(bool deleteChild, const std::shared_ptr<itfProgress> &progress,
-                                       bool validateIntegrity, bool deleteContainer, bool disableAllEvents,
-                                       bool skipReferencedRows, bool leaveParent)
-{
-    if (DataEmpty()) return true;
-    if (modLibTools::IsTraceEnabled())
-        modLibTools::TraceClass(this, QStringLiteral("DeleteSelectedRows: ") + ObjectName());
-    const auto cn = Connection();
-    auto &ev = *d->events;
-    FileRemovalScope files;
-    kestrel::DefaultProgressLoan progressScope;
-    const bool wasMultiple = d->multipleOperation;
-    datasource::EventSwitchesScope switches(ev);
-    bool transStarted = false;
-    bool result = true;
-    try {
-        // The row deletes leave the transaction and the completion notice
-        // to this run.
-        d->multipleOperation = true;
-        if (progress) progressScope.lend(*cn, progress);
-        if (disableAllEvents) switches.events(true).containerEvents(true).validateRowEvent(true);
-        // Only a transaction begun here is ended here: a caller's open one
-        // stays the caller's to commit or roll back.
-        if (!cn->TransStarted()) {
-            clsConnectionInternal::BeginAllOrNothing(*cn);
-            transStarted = cn->TransStarted();
-        }
-        // A row in change is cancelled before the walk moves away from it.
-        CancelRowIfNeeded(false);
-        const auto self = shared_from_this();
-        if (progress) {
-            RowLast();  // the whole selection fetched, so the count is complete
-            progress->OnStart(krxeDeleteTableRow, RowCount(false));
-        }
-        int32_t counter = 0;
-        RowFirst();
-        do {
-            if (progress && !progress->OnProgress(krxeDeleteTableRow, RowCount(false), ++counter, self, nullptr)) {
-                result = false;
-                break;
-            }
-            DeleteRow(com::Variant::missing(), deleteChild, progress, validateIntegrity, deleteContainer,
-                      disableAllEvents, skipReferencedRows, leaveParent);
-            // The last row deleted leaves nothing to move to.
-            if (RowCount(false) == 0) break;
-            RowNext();
-        } while (!EOF_());
-        if (progress && result && EOF_()) progress->OnEnd(krxeDeleteTableRow, RowCount(false));
-        switches.restore();
-        tellProgram(*this, krxeDeleteComplete, d->table->Description());
-        if (transStarted) cn->CommitTrans(false);
-        transStarted = false;
-        d->multipleOperation = wasMultiple;
-    } catch (const com::ComError &e) {
-        const auto failure = datasource::takeFailure(e);
-        kestrel::SavedErrorScope cleanup;
-        progressScope.giveBack();
-        switches.restore();
-        if (transStarted) cleanup.run([&] { cn->RollbackTrans(false); });
-        d->multipleOperation = wasMultiple;
-        modGlobal::RaiseLibraryError(d->table->PresentationName(false), krxrDeleteDataError, failure.Description,
-                                     failure.Number);
-        throw;
-    }
-    files.succeeded();
-    return result;
 }

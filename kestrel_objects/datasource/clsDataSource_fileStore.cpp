@@ -42,6 +42,7 @@
 #include <optional>
 
 using DSI = clsDataSourceInternal;
+using DSL = clsDataSourceLibrary;
 using datasource::Access;
 using namespace datasource::files;
 
@@ -341,7 +342,7 @@ void dropStagedContent(clsDataSource &ds, const QString &file)
 
 } // namespace
 
-com::Variant DSI::ManageEmbeddedFile(DS &ds, const std::shared_ptr<clsDefColumn> &column, const com::Variant &current,
+com::Variant DSL::ManageEmbeddedFile(DS &ds, const std::shared_ptr<clsDefColumn> &column, const com::Variant &current,
                                      const com::Variant &newValue, DS *fromDataSource, bool keepName)
 {
     const QString currentText = valueText(current);
@@ -503,10 +504,10 @@ com::Variant DSI::ManageEmbeddedFile(DS &ds, const std::shared_ptr<clsDefColumn>
         throw extended;
     }
 
-    if (targetValue != currentText && !currentText.isEmpty()) AddPendingFileDelete(ds, currentPath);
+    if (targetValue != currentText && !currentText.isEmpty()) DSI::AddPendingFileDelete(ds, currentPath);
     // Only what this edit brought in is listed: a file that was there already
     // may be another row's, and a cancel must not take it.
-    for (const QString &path : copied) AddPendingFileDelete(ds, path);
+    for (const QString &path : copied) DSI::AddPendingFileDelete(ds, path);
     return targetValue == currentText ? current : com::Variant(targetValue);
 }
 

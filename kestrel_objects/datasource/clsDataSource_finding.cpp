@@ -17,6 +17,7 @@
 #include "com/ComError.h"
 
 using DSI = clsDataSourceInternal;
+using DSL = clsDataSourceLibrary;
 
 namespace {
 
@@ -45,7 +46,7 @@ QString rewriteAsterisks(QString criteria)
 
 // ------------------------------------------------------------------ the OID
 
-com::Variant DSI::GetCurrentRowOID(const DS &ds)
+com::Variant DSL::GetCurrentRowOID(const DS &ds)
 {
     auto &d = *ds.d;
     if (!d.rowOIDLocked.isEmpty()) return d.rowOIDLocked;
@@ -193,7 +194,7 @@ int32_t clsDataSource::FindQuery(const QString &criteria)
 
 bool clsDataSource::FindFilter(const QString &criteria, bool findNext) { return FindFilterEx(criteria, findNext, nullptr); }
 
-bool DSI::ParseFindCriteria(DS &ds, const QString &criteria, bool setSelection, bool findNext)
+bool DSL::ParseFindCriteria(DS &ds, const QString &criteria, bool setSelection, bool findNext)
 {
     auto &d = *ds.d;
     QString text = criteria;
@@ -203,12 +204,12 @@ bool DSI::ParseFindCriteria(DS &ds, const QString &criteria, bool setSelection, 
                 d.recordFixed = false;
             } else {
                 if (!findNext || ds.RowCount(false) <= 1) return false;
-                CheckRecordFixed(ds);
+                DSI::CheckRecordFixed(ds);
             }
         }
         if (setSelection) {
             ds.setSelWhere(criteria);
-            if (d.selParamChanged) RefreshKeepPosition(ds, false, false);
+            if (d.selParamChanged) DSI::RefreshKeepPosition(ds, false, false);
             const auto rs = ds.Recordset();
             if (!(rs->BOF() && rs->EOF_())) ds.RowFirst();
             return !ds.EOF_();

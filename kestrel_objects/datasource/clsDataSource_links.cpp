@@ -14,6 +14,7 @@
 #include "com/ComError.h"
 
 using DSI = clsDataSourceInternal;
+using DSL = clsDataSourceLibrary;
 using EvI = clsDataSourceEventsInternal;
 using datasource::Access;
 
@@ -30,7 +31,7 @@ void DSI::UnbindContainerAndChild(DS &ds)
 
 // ------------------------------------------------------------------ references
 
-std::shared_ptr<clsDataSource> DSI::GetReferenceByRefOID(DS &ds, const QString &referenceName,
+std::shared_ptr<clsDataSource> DSL::GetReferenceByRefOID(DS &ds, const QString &referenceName,
                                                          const com::Variant &oid)
 {
     std::shared_ptr<clsDefReference> reference;

@@ -20,6 +20,7 @@
 #include <cmath>
 
 using DSI = clsDataSourceInternal;
+using DSL = clsDataSourceLibrary;
 
 namespace {
 
@@ -81,7 +82,7 @@ ado::RecordsetPtr clsDataSource::Recordset()
     return d->recordset;
 }
 
-ado::RecordsetPtr DSI::GetRecordsetNoRefresh(const DS &ds) { return ds.d->recordset; }
+ado::RecordsetPtr DSL::GetRecordsetNoRefresh(const DS &ds) { return ds.d->recordset; }
 
 void DSI::SetRecordset(DS &ds, const ado::RecordsetPtr &rs)
 {
@@ -315,7 +316,7 @@ int32_t clsDataSource::DataAdded() const
 }
 
 int32_t clsDataSource::DataCopied() const { return d->dataCopied; }
-int32_t DSI::AddDataCopied(DS &ds, int32_t count) { return ds.d->dataCopied += count; }
+int32_t DSL::AddDataCopied(DS &ds, int32_t count) { return ds.d->dataCopied += count; }
 bool DSI::RowsAddedElsewhere(const DS &ds) { return ds.d->rowAddedFlag; }
 bool DSI::RowsUpdatedElsewhere(const DS &ds) { return ds.d->rowUpdatedFlag; }
 bool DSI::RowsDeletedElsewhere(const DS &ds) { return ds.d->rowDeletedFlag; }

@@ -8,7 +8,7 @@
 #include "database/clsItemCount.h"
 #include "database/clsTables.h"
 #include "datasource/dataSource_p.h"
-#include "datasource/eventSwitches_p.h"
+#include "datasource/datasource_p.h"
 #include "datasource/sinks_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"

@@ -14,6 +14,7 @@
 #include "com/ComError.h"
 
 using DSI = clsDataSourceInternal;
+using DSL = clsDataSourceLibrary;
 using EvI = clsDataSourceEventsInternal;
 
 std::shared_ptr<clsDataSource>
@@ -61,7 +62,7 @@ void DSI::PassConfirmationsAndAccess(DS &from, DS &to)
     }
 }
 
-void DSI::SetOnlyForAddingRecords(DS &ds, bool value) { ds.d->onlyForAddingRecords = value; }
+void DSL::SetOnlyForAddingRecords(DS &ds, bool value) { ds.d->onlyForAddingRecords = value; }
 
 // ------------------------------------------------------------------ integrity-collected data sources
 

@@ -17,6 +17,7 @@
 #include "com/ComError.h"
 
 using DSI = clsDataSourceInternal;
+using DSL = clsDataSourceLibrary;
 using EvI = clsDataSourceEventsInternal;
 using datasource::Access;
 
@@ -81,7 +82,7 @@ bool DSI::StandsUnderLinkedParent(DS &ds)
         && modGlobal::IsSameValue(ds.ParentRowOID(), GetCurrentRowOID(*parent));
 }
 
-void DSI::SetParentDataSource(DS &ds, const DSPtr &parent, bool skipOIDCopy, bool parentOwnsThis)
+void DSL::SetParentDataSource(DS &ds, const DSPtr &parent, bool skipOIDCopy, bool parentOwnsThis)
 {
     auto &d = *ds.d;
     // A data source standing on no valid row lets its old parent be.
@@ -94,11 +95,11 @@ void DSI::SetParentDataSource(DS &ds, const DSPtr &parent, bool skipOIDCopy, boo
         // A parent row still being added has no key yet: the row's write
         // stores the parent first and takes its key then.
         const com::Variant oid = GetCurrentRowOID(*parent);
-        if (!parent->RowAdding() || !modGlobal::IsBlankValue(oid)) SetParentOIDValue(ds, oid, false);
+        if (!parent->RowAdding() || !modGlobal::IsBlankValue(oid)) DSI::SetParentOIDValue(ds, oid, false);
     }
     if (!parent->HierarchyIntegrityDisabled() && EvI::HierarchyIntegrityStarted(*d.events)
         && !EvI::HierarchyIntegrityStarted(*parent->d->events))
-        setHierarchyIntegrityInfoNotifyed(*parent, true);
+        DSI::setHierarchyIntegrityInfoNotifyed(*parent, true);
 }
 
 void DSI::SetParentOIDValue(DS &ds, const com::Variant &oid, bool markResync)
@@ -123,7 +124,7 @@ void DSI::SetParentOIDValue(DS &ds, const com::Variant &oid, bool markResync)
     EvI::setResyncInProgress(events, resyncing);
 }
 
-com::Variant DSI::GetParentOIDValue(const DS &ds)
+com::Variant DSL::GetParentOIDValue(const DS &ds)
 {
     const auto column = ds.d->table->ParentOIDColumn();
     auto &self = const_cast<DS &>(ds);
@@ -148,7 +149,7 @@ com::Variant DSI::GetParentOIDValue(const DS &ds)
     return self.Record()->Fields()->Item(name)->Value();
 }
 
-DSI::DSPtr DSI::GetLinkedParent(const DS &ds, const QString &objectName, bool verify)
+DSI::DSPtr DSL::GetLinkedParent(const DS &ds, const QString &objectName, bool verify)
 {
     const DSPtr linked = ds.d->parentDS;
     if (!linked || objectName.isEmpty()) return linked;

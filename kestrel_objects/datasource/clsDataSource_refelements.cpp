@@ -29,6 +29,7 @@
 #include "com/ComError.h"
 
 using DSI = clsDataSourceInternal;
+using DSL = clsDataSourceLibrary;
 using EvI = clsDataSourceEventsInternal;
 using Options = DSI::ReferenceElementOptions;
 using datasource::Access;
@@ -624,7 +625,7 @@ bool handleFailure(clsDataSource &ds, const QString &name, Run &run, const Optio
 
 } // namespace
 
-bool DSI::CancelReferenceInternal(DS &ds, const QString &referenceName, const com::Variant &value,
+bool DSL::CancelReferenceInternal(DS &ds, const QString &referenceName, const com::Variant &value,
                                   const DSPtr &element, const ReferenceElementOptions &options, LevelPtr &level)
 {
     Run run;
@@ -649,15 +650,15 @@ bool DSI::CancelReferenceInternal(DS &ds, const QString &referenceName, const co
             modGlobal::RaiseLibraryError(ds.ObjectName() + QLatin1Char('.') + referenceName, krxrInvalidOperation,
                                          italian(ds) ? QStringLiteral("Nessuna riga corrente")
                                                      : QStringLiteral("No current row"));
-        run.wasChanging = IsRecordChanging(ds, false);
+        run.wasChanging = DSI::IsRecordChanging(ds, false);
         if (!run.wasChanging) ds.EditRow();
         if (options.remove) removeElement(ds, run, options, level);
         else setElement(ds, referenceName, run, options, level);
 
         // A reference set outside an edit is written at once; inside an
         // update section the caller writes the row.
-        if (!run.wasChanging && IsRecordChanging(ds, false)) {
-            if (!run.result && ds.RowEditing(false, false)) CancelRowInternal(ds, false, false, false, false);
+        if (!run.wasChanging && DSI::IsRecordChanging(ds, false)) {
+            if (!run.result && ds.RowEditing(false, false)) DSI::CancelRowInternal(ds, false, false, false, false);
             else if (!updateSectionOpen(ds)) writeRow(ds);
         }
         return run.result;

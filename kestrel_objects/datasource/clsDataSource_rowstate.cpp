@@ -13,6 +13,7 @@
 #include "com/ComError.h"
 
 using DSI = clsDataSourceInternal;
+using DSL = clsDataSourceLibrary;
 using datasource::Access;
 
 using datasource::atRow;
@@ -138,9 +139,9 @@ bool clsDataSource::RowUpdating() const { return d->events->RowUpdating(); }
 bool clsDataSource::RowDeleting() const { return d->events->RowDeleting(); }
 bool clsDataSource::RowDeletingInternal() const { return d->events->RowDeletingInternal(); }
 bool clsDataSource::ColExceptionCanceling() const { return d->events->ColExceptionCanceling(); }
-void DSI::SetRowCopying(DS &ds, bool value) { ds.d->rowCopying = value; }
+void DSL::SetRowCopying(DS &ds, bool value) { ds.d->rowCopying = value; }
 bool clsDataSource::MultipleOperation() const { return d->multipleOperation; }
-void DSI::SetMultipleOperation(DS &ds, bool value) { ds.d->multipleOperation = value; }
+void DSL::SetMultipleOperation(DS &ds, bool value) { ds.d->multipleOperation = value; }
 void DSI::setRowValidating(DS &ds, bool value) { ds.d->rowValidating = value; }
 
 bool clsDataSource::RowProcessing(bool ignoreParent) const
@@ -168,7 +169,7 @@ QString clsDataSource::UseIndexForCustomConnection() const
     return index ? index->Name() : QString();
 }
 
-void DSI::setUseIndexForCustomConnection(DS &ds, const QString &value) { ds.d->useIndexForCustomConnection = value; }
+void DSL::setUseIndexForCustomConnection(DS &ds, const QString &value) { ds.d->useIndexForCustomConnection = value; }
 
 // ------------------------------------------------------------------ rows added and updated here
 

@@ -14,6 +14,7 @@
 #include "com/ComError.h"
 
 using DSI = clsDataSourceInternal;
+using DSL = clsDataSourceLibrary;
 
 namespace {
 
@@ -95,8 +96,8 @@ void clsDataSource::setSelWhereFixed(const QString &value)
     CloseData(false);
 }
 
-void DSI::StoreSelWhere(DS &ds, const QString &value) { ds.d->selWhere = value; }
-void DSI::StoreSelWhereFixed(DS &ds, const QString &value) { ds.d->selWhereFixed = value; }
+void DSL::StoreSelWhere(DS &ds, const QString &value) { ds.d->selWhere = value; }
+void DSL::StoreSelWhereFixed(DS &ds, const QString &value) { ds.d->selWhereFixed = value; }
 
 QString clsDataSource::SelWhereAnd(const QString &criteria)
 {

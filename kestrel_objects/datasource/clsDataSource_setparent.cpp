@@ -7,7 +7,7 @@
 #include "database/clsTables.h"
 #include "datasource/dataSourceRefs_p.h"
 #include "datasource/dataSource_p.h"
-#include "datasource/eventSwitches_p.h"
+#include "datasource/datasource_p.h"
 #include "datasource/sinks_p.h"
 #include "definitions/clsDefIndexes.h"
 #include "table/clsTable.h"
@@ -23,6 +23,7 @@
 #include <optional>
 
 using DSI = clsDataSourceInternal;
+using DSL = clsDataSourceLibrary;
 using EvI = clsDataSourceEventsInternal;
 using datasource::Access;
 
@@ -152,7 +153,7 @@ void DSI::SetParentEx(DS &ds, const com::Variant &oid, const DSPtr &parentDS, co
     }
 }
 
-void DSI::SetParentInternal(DS &ds, const com::Variant &oid, const DSPtr &source)
+void DSL::SetParentInternal(DS &ds, const com::Variant &oid, const DSPtr &source)
 {
     auto &d = *ds.d;
     const auto table = d.table;
@@ -165,7 +166,7 @@ void DSI::SetParentInternal(DS &ds, const com::Variant &oid, const DSPtr &source
             item->RefreshIfNeeded();
         }
     }
-    const bool wasEditing = IsRecordEditing(ds, false);
+    const bool wasEditing = DSI::IsRecordEditing(ds, false);
     const com::Variant oldOID = GetParentOIDValue(ds);
     const QString parentObject = table->ParentObjectName();
 
@@ -184,20 +185,21 @@ void DSI::SetParentInternal(DS &ds, const com::Variant &oid, const DSPtr &source
     if (newParent->DataClosed()) newParent->RefreshIfNeeded();
 
     DSPtr oldParent = d.parentDS;
-    if (!oldParent && !modGlobal::IsBlankValue(oldOID)) oldParent = GetParentEx(ds, true, vybDefault, oqoSimple, {}, false, false);
+    if (!oldParent && !modGlobal::IsBlankValue(oldOID))
+        oldParent = DSI::GetParentEx(ds, true, vybDefault, oqoSimple, {}, false, false);
     const bool oldWasEditing = oldParent && oldParent->RowEditing(false, false);
 
     if (oldParent != newParent && !wasEditing) ds.EditRow();
     QString linkColumn = table->ParentOIDColumnName();
     QString referenceName = table->ParentReferenceName();
     const bool notifyField = !modGlobal::IsBlankValue(oldOID);
-    if (notifyField) RaiseOnBeforeUpdateField(ds, linkColumn);
+    if (notifyField) DSI::RaiseOnBeforeUpdateField(ds, linkColumn);
     bool write = false, writeOld = false;
     LevelPtr level;
     if (oldParent) {
         bool deleting = false, inMemory = false;
         DSPtr target = newParent;
-        write = RaiseOnBeforeUpdateReference(ds, target, referenceName, deleting, inMemory, level, false, false);
+        write = DSI::RaiseOnBeforeUpdateReference(ds, target, referenceName, deleting, inMemory, level, false, false);
         writeOld = !oldWasEditing && oldParent->RowEditing(false, false);
     }
 
@@ -226,23 +228,23 @@ void DSI::SetParentInternal(DS &ds, const com::Variant &oid, const DSPtr &source
         {
             bool deleting = false, inMemory = false;
             DSPtr previous = oldParent;
-            if (RaiseOnUpdateReference(ds, previous, referenceName, deleting, inMemory, level, false, false))
+            if (DSI::RaiseOnUpdateReference(ds, previous, referenceName, deleting, inMemory, level, false, false))
                 write = true;
         }
-        if (notifyField) RaiseOnUpdateField(ds, linkColumn);
+        if (notifyField) DSI::RaiseOnUpdateField(ds, linkColumn);
         const bool cancelOldNew = oldParent && !writeOld && oldParent->RowAdding() && ds.RowChanging(true, false);
-        if ((IsRecordEditing(ds, false) && !wasEditing) || (write && !oldWasEditing && !newChanging))
+        if ((DSI::IsRecordEditing(ds, false) && !wasEditing) || (write && !oldWasEditing && !newChanging))
             ds.UpdateRow(false);
         if (writeOld)
             oldParent->UpdateRow(false);
         else if (cancelOldNew)
             oldParent->CancelRow();
         QString parentTable = parentObject;
-        RaiseOnSetParent(ds, parentTable);
+        DSI::RaiseOnSetParent(ds, parentTable);
         if (modGlobal::HasSavedError()) modGlobal::RaiseSavedError();
     } catch (const com::ComError &e) {
         modGlobal::ErrorInfo failure = datasource::takeFailure(e);
-        if (IsRecordEditing(ds, false) && !wasEditing) {
+        if (DSI::IsRecordEditing(ds, false) && !wasEditing) {
             try {
                 ds.CancelRow();
             } catch (const com::ComError &cancel) {

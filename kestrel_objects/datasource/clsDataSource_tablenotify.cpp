@@ -7,7 +7,7 @@
 #include "connection/clsConnectionInternal_p.h"
 #include "connection/modGlobal_recordset.h"
 #include "datasource/dataSource_p.h"
-#include "datasource/eventSwitches_p.h"
+#include "datasource/datasource_p.h"
 #include "datasource/sinks_p.h"
 #include "table/clsTableInternal_p.h"
 #include "util/SavedErrorScope.h"

@@ -7,6 +7,7 @@
 #include "datasource/clsDataSourceEvents.h"
 #include "datasource/clsDataSourceEventsInternal_p.h"
 #include "datasource/clsDataSourceInternal_p.h"
+#include "datasource/datasource_p.h"
 
 #include "database/itfNotifyEvent.h"
 #include "util/modGlobal_errors.h"
@@ -418,9 +419,6 @@ struct Access {
     static const clsDataSource::Impl &d(const clsDataSource &ds) { return *ds.d; }
 };
 
-/// The failure an operation reports: the saved error when a notification
-/// kept one (it is then cleared), else the error caught.
-modGlobal::ErrorInfo takeFailure(const com::ComError &caught);
 /// A refusal or a cancel (124, 126, 500 or the utility module's message
 /// error): an operation that meets one reports itself cancelled (124).
 bool cancelLikeNumber(int32_t number);
@@ -502,12 +500,6 @@ bool unlinkElementRow(clsDataSource &ds, const std::shared_ptr<clsDefReference> 
 QString rightTrimmed(const QString &text);
 /// Raises the data source's error of a closed or never defined object.
 [[noreturn]] void raiseClosedObject(const clsDataSource &ds);
-/// The database speaks Italian (or there is no database to ask).
-bool italian(const clsDataSource &ds);
-/// Tells the program's notification object, if any, what the data source does.
-void tellProgram(clsDataSource &ds, Kestrel_ActionEvents action, const QString &detail);
-/// The same with the table's description as the detail.
-void tellProgram(clsDataSource &ds, Kestrel_ActionEvents action, const clsTable &table);
 /// "La modifica dei dati non è ammessa (dati di sola lettura)", or "(dati
 /// clonati)" for a clone, in the database's language.
 QString inhibitedChangeDetail(const clsDataSource &ds, bool readOnly);

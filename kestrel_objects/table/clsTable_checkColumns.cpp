@@ -9,7 +9,7 @@
 #include "connection/clsConnection.h"
 #include "datasource/clsDataSource.h"
 #include "datasource/clsDataSourceEvents.h"
-#include "datasource/eventSwitches_p.h"
+#include "datasource/datasource_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumnInternal_p.h"
 #include "definitions/clsDefColumns.h"

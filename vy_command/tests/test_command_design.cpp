@@ -26,6 +26,8 @@ const ui::ControlDesign kButtons[] = {
       .Look = ictSmallBaseShort}},
     {"cmdPrint", kind::ctlVyCommand, {3300, 600, 1635, 555},
      {.Caption = "&Stampa", .Font = {"Times New Roman", 11.25, true}, .TabIndex = 4, .Look = ictBigBase}},
+    {"cmdOff", kind::ctlVyCommand, {120, 1110, 0, 0},
+     {.Caption = "&Off", .TabIndex = 5, .Enabled = false, .Look = ictSmallBase}},
 };
 
 class CommandDesign : public ::testing::Test {
@@ -34,7 +36,7 @@ protected:
     {
         form = std::make_unique<ui::Form>();
         ui::buildForm(form.get(), {.Width = 5400, .Height = 1500}, kButtons);
-        for (const char *name : {"cmdSelect", "cmdCancel", "cmdAll", "cmdPrint"}) {
+        for (const char *name : {"cmdSelect", "cmdCancel", "cmdAll", "cmdPrint", "cmdOff"}) {
             auto *b = ui::control<ctlVyCommand>(form.get(), name);
             QObject::connect(b, &ctlVyCommand::Click, b, [this, name] { clicks << QLatin1String(name); });
         }
@@ -83,6 +85,19 @@ TEST_F(CommandDesign, EnterEscAndAccessKeysClickFromAnywhereInTheWindow)
 
     EXPECT_EQ(clicks, QStringList({"cmdSelect", "cmdCancel", "cmdPrint", "cmdSelect"}));
     EXPECT_TRUE(printFocused) << "the access key takes the focus, its release clicks";
+}
+
+TEST_F(CommandDesign, AButtonDesignedDisabledStaysSoOnceShownUntilEnabled)
+{
+    const bool enabledOnceShown = button("cmdOff")->isEnabled();
+    press(Qt::Key_O, Qt::AltModifier);
+    const QStringList whileOff = clicks;
+    button("cmdOff")->setEnabled(true);
+    press(Qt::Key_O, Qt::AltModifier);
+
+    EXPECT_FALSE(enabledOnceShown);
+    EXPECT_TRUE(whileOff.isEmpty());
+    EXPECT_EQ(clicks, QStringList({"cmdOff"}));
 }
 
 TEST(CommandSymbols, ASymbolFontCaptionShowsItsSymbol)

@@ -1,12 +1,12 @@
 #pragma once
 
-// The state one row copy keeps while it runs, and its steps, spread over
-// clsDataSource_copy*.cpp by concern: the entry and the sequence, the
-// destination row and the parent chain, the column values and the save, the
-// references. Library-internal: no public header includes it.
+// Private to the transfer folder: the state one row copy keeps while it
+// runs, and its steps, spread over RowCopy*.cpp by concern: the entry and
+// the sequence, the destination row and the parent chain, the column values
+// and the save, the references.
 
 #include "datasource/clsDataSource.h"
-#include "datasource/eventSwitches_p.h"
+#include "datasource/datasource_p.h"
 #include "util/nameList_p.h"
 
 #include "com/ComError.h"
@@ -24,7 +24,7 @@ class clsTable;
 class clsConnection;
 class itfDataConflict;
 
-namespace datasource::copy {
+namespace transfer::copy {
 
 using DSPtr = std::shared_ptr<clsDataSource>;
 
@@ -52,8 +52,6 @@ bool isEmptyValue(const com::Variant &value);
 bool blank(const com::Variant &value);
 /// Whether a related row found through the reference is overwritten.
 bool referenceOverwrite(const com::Variant &overwriteRelated, const clsDefReference &reference);
-/// The texts of the library in the database's language: Italian or English.
-bool italianOf(const clsDataSource &ds);
 /// Whether the index's first column is auto-increment (no key to match by).
 bool startsWithAutoincrement(const clsDefIndex &index);
 /// The destination index that matches copied rows: `given` when named; else,
@@ -88,9 +86,11 @@ public:
     /// The whole sequence; the destination row's OID (Empty when nothing
     /// was copied). `oid` as the caller gave it (written back when missing).
     com::Variant run(com::Variant &oid);
+    /// The destination's matching index, as given or as the copy chose it.
+    const QString &matchingIndex() const { return m_options.useIndexName; }
 
 private:
-    // entry and sequence (clsDataSource_copy.cpp)
+    // entry and sequence (RowCopy.cpp)
     void start();
     void complete();
     [[noreturn]] void fail(const com::ComError &error);
@@ -106,7 +106,7 @@ private:
     clsDataSource::FieldValues newRowPairs(bool disableParentIdentify) const;
     bool excluded(const QString &name) const;
 
-    // destination row and parent chain (clsDataSource_copydest.cpp)
+    // destination row and parent chain (RowCopy_destination.cpp)
     void chooseIndex();
     void presetParent();
     void sameDatabaseContainerRule();
@@ -121,7 +121,7 @@ private:
     void finalParentIdentification();
     bool parentOverwrite() const;
 
-    // column values, signatures, files and the save (clsDataSource_copyvalues.cpp)
+    // column values, signatures, files and the save (RowCopy_values.cpp)
     void announce();
     void signatureTest();
     void writeColumns();
@@ -131,14 +131,12 @@ private:
     bool fullCopy() const;
     void save();
 
-    // references (clsDataSource_copyrefs.cpp)
+    // references (RowCopy_references.cpp)
     void referencesMainPass();
     void deferredReferences();
     void selfReferences();
     bool skipReference(const clsDefReference &reference, bool single, bool applyOwnerRule) const;
     void copyReference(const QString &name);
-
-    friend class ::clsDataSource;  // CopyRowEx reads the index the copy chose
 
     clsDataSource &m_source;
     clsDataSource &m_destination;
@@ -168,4 +166,4 @@ private:
     com::Variant m_result;
 };
 
-} // namespace datasource::copy
+} // namespace transfer::copy

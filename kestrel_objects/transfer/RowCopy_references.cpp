@@ -7,14 +7,13 @@
 // ones before the save, multiple ones before or after it, and references of
 // the table to itself last, once the row has its key.
 
-#include "datasource/dataSourceCopy_p.h"
-#include "datasource/dataSourceRefs_p.h"
+#include "transfer/rowCopy_p.h"
+#include "transfer/transfer_p.h"
 
 #include "connection/clsConnection.h"
 #include "connection/clsConnectionInternal_p.h"
 #include "datasource/clsDataSourceEvents.h"
-#include "datasource/clsDataSourceInternal_p.h"
-#include "datasource/eventSwitches_p.h"
+#include "datasource/datasource_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefIndexes.h"
@@ -29,8 +28,8 @@
 #include "com/ComError.h"
 
 using com::Variant;
-using DSI = clsDataSourceInternal;
-using namespace datasource::copy;
+using DSL = clsDataSourceLibrary;
+using namespace transfer::copy;
 
 namespace {
 
@@ -38,11 +37,11 @@ namespace {
 /// destination's current row through the reference element engine.
 void setElement(clsDataSource &ds, const QString &name, const Variant &value, bool remove = false)
 {
-    DSI::ReferenceElementOptions options;
+    DSL::ReferenceElementOptions options;
     options.remove = remove;
     options.handleErrors = true;
-    DSI::LevelPtr level;
-    DSI::CancelReferenceInternal(ds, name, value, nullptr, options, level);
+    DSL::LevelPtr level;
+    DSL::CancelReferenceInternal(ds, name, value, nullptr, options, level);
 }
 
 /// The link rows of a multiple reference of the row `oid` on a connection.
@@ -61,7 +60,7 @@ DSPtr linksOf(clsDataSource &ds, const clsDefReference &reference, const Variant
 template <class Visit>
 void forEachLink(clsDataSource &ds, const clsDefReference &reference, Visit &&visit)
 {
-    const Variant oid = DSI::GetCurrentRowOID(ds);
+    const Variant oid = DSL::GetCurrentRowOID(ds);
     if (blank(oid)) return;
     // Referenced rows that carry the link are the link rows of the rows whose value they hold.
     const auto links = reference.CrossReferenceTableIsVirtual()
@@ -89,11 +88,12 @@ bool autoincrementKeyOnly(const clsTable &table)
 
 } // namespace
 
-void clsDataSource::CopyReferenceEx(const Variant &refItem, clsDataSource &destination, const Variant &overwriteRelated,
-                                    bool basicCopy, bool disableEvents, bool applyDeleted, bool ignoreDeleteFails,
-                                    const std::shared_ptr<itfDataConflict> &conflictManager)
+void transfer::RowsCopy::copyReference(const Variant &refItem, const Variant &overwriteRelated, bool basicCopy,
+                                       bool disableEvents, bool applyDeleted, bool ignoreDeleteFails,
+                                       const std::shared_ptr<itfDataConflict> &conflictManager)
 {
-    clsDataSource &source = *this;
+    clsDataSource &source = m_source;
+    clsDataSource &destination = m_destination;
     const auto hub = destination.Events();
     const bool containerEventsWere = hub->DisableContainerEvents();
     datasource::EventSwitchesScope switches(*hub);
@@ -119,7 +119,7 @@ void clsDataSource::CopyReferenceEx(const Variant &refItem, clsDataSource &desti
         if (carriedLink && !own->ReferencedOwner() && sameConnection) return;
         // Such a row is named by its own key, any other by the key its links hold.
         const auto sourceElement = [&](const Variant &key) {
-            return carriedLink ? source.GetReferenceByRowOID(name, {}, key) : DSI::GetReferenceByRefOID(source, name, key);
+            return carriedLink ? source.GetReferenceByRowOID(name, {}, key) : DSL::GetReferenceByRefOID(source, name, key);
         };
         // Owned elements are copied quietly; the reference's update events
         // are raised once, at the end.
@@ -221,7 +221,7 @@ void clsDataSource::CopyReferenceEx(const Variant &refItem, clsDataSource &desti
             if (!blank(key) && !(isEmptyValue(related) && basicCopy)) {
                 copy = target->ReferencedOwner() ? Variant() : cached(key);
                 if (isEmptyValue(copy)) {
-                    const auto element = DSI::GetReferenceByRefOID(source, name, key);
+                    const auto element = DSL::GetReferenceByRefOID(source, name, key);
                     copy = element->DataEmpty() ? Variant::null()
                                                 : copyElement(*element, referenceOverwrite(related, *target));
                 }
@@ -248,16 +248,9 @@ void clsDataSource::CopyReferenceEx(const Variant &refItem, clsDataSource &desti
     }
 }
 
-void clsDataSource::CopyReference(const Variant &refItem, clsDataSource &destination, const Variant &overwriteRelated,
-                                  bool basicCopy, bool disableEvents,
-                                  const std::shared_ptr<itfDataConflict> &conflictManager)
-{
-    CopyReferenceEx(refItem, destination, overwriteRelated, basicCopy, disableEvents, true, true, conflictManager);
-}
-
 // ------------------------------------------------------------------ during a row copy
 
-namespace datasource::copy {
+namespace transfer::copy {
 
 bool RowCopy::skipReference(const clsDefReference &reference, bool single, bool applyOwnerRule) const
 {
@@ -342,4 +335,4 @@ void RowCopy::selfReferences()
     for (const QString &name : m_selfReferences) copyReference(name);
 }
 
-} // namespace datasource::copy
+} // namespace transfer::copy

@@ -1,16 +1,15 @@
 // What the exports share: the text file, the exported columns, the walk over
 // the selection and the totals.
 
-#include "datasource/export_p.h"
+#include "transfer/export_p.h"
 
 #include "connection/clsConnection.h"
 #include "database/itfProgress.h"
 #include "datasource/clsDataSource.h"
-#include "datasource/clsDataSourceInternal_p.h"
+#include "datasource/datasource_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
-#include "datasource/dataSource_p.h"
 #include "table/clsTable.h"
 #include "util/modGlobal_errors.h"
 #include "util/modOSWinUtil.h"
@@ -26,7 +25,7 @@
 #include <cerrno>
 #include <cstdio>
 
-namespace datasource::exporting {
+namespace transfer::exporting {
 
 namespace {
 // Large enough that a walk writes in few system calls, small enough that a
@@ -255,7 +254,7 @@ void endWalk(const std::shared_ptr<itfProgress> &progress, int32_t total)
 QString rowTableOpen(clsDataSource &ds)
 {
     return kTableOpen
-        + htmlAttribute(ds.Table()->ObjectName() + QLatin1Char('_') + clsDataSourceInternal::GetCurrentRowOID(ds).toString())
+        + htmlAttribute(ds.Table()->ObjectName() + QLatin1Char('_') + clsDataSourceLibrary::GetCurrentRowOID(ds).toString())
         + kTableOpenEnd;
 }
 
@@ -300,4 +299,4 @@ QString totalText(clsDataSource &ds, const clsDefColumn &column)
     return ds.FormattedColValue(com::Variant(name), false, false, sum, false, false);
 }
 
-} // namespace datasource::exporting
+} // namespace transfer::exporting

@@ -4,16 +4,17 @@
 // as shown, numbers unquoted with their decimal separator turned away from
 // the delimiter so that a number never splits.
 
-#include "datasource/clsDataSource.h"
+#include "transfer/transfer_p.h"
+#include "transfer/export_p.h"
 
 #include "connection/defaultProgressLoan_p.h"
-#include "datasource/export_p.h"
+#include "datasource/clsDataSource.h"
 #include "definitions/clsDefColumn.h"
 #include "util/modLocale.h"
 
 namespace {
 
-using namespace datasource::exporting;
+using namespace transfer::exporting;
 
 const QString kQuote = QStringLiteral("\"");
 
@@ -55,32 +56,32 @@ QString totalField(clsDataSource &ds, const Column &column, const QString &delim
 
 } // namespace
 
-void clsDataSource::ExportDataCSV(const QString &fileName, const QString &csvDelimiter, bool fieldsHeader,
-                                  const std::shared_ptr<itfProgress> &progress, const QString &fieldsSequence,
-                                  bool addTotals)
+void transfer::DataExport::exportCsv(const QString &fileName, const QString &csvDelimiter, bool fieldsHeader,
+                                     const std::shared_ptr<itfProgress> &progress, const QString &fieldsSequence,
+                                     bool addTotals)
 {
-    checkTargetPath(*this, fileName);
+    checkTargetPath(m_source, fileName);
     kestrel::DefaultProgressLoan progressLoan;
-    if (const auto cn = Connection()) progressLoan.lend(*cn, progress);
+    if (const auto cn = m_source.Connection()) progressLoan.lend(*cn, progress);
     // The file is always replaced, but only by a complete one: it is
     // written beside and renamed over the old one at the end.
-    const std::vector<Column> columns = exportedColumns(*this, fieldsSequence);
+    const std::vector<Column> columns = exportedColumns(m_source, fieldsSequence);
     TextFile out(fileName);
     if (fieldsHeader) {
         for (const Column &column : columns)
             out.piece(withoutDelimiter(column.def->PresentationName(), csvDelimiter) + csvDelimiter);
         out.line();
     }
-    if (!DataEmpty()) {
-        const int32_t total = walkRows(*this, progress, [&](int32_t) {
-            for (const Column &column : columns) out.piece(fieldText(*this, column, csvDelimiter) + csvDelimiter);
+    if (!m_source.DataEmpty()) {
+        const int32_t total = walkRows(m_source, progress, [&](int32_t) {
+            for (const Column &column : columns) out.piece(fieldText(m_source, column, csvDelimiter) + csvDelimiter);
             out.line();
         });
-        const QStringList summable = addTotals ? summableColumns(*this) : QStringList();
+        const QStringList summable = addTotals ? summableColumns(m_source) : QStringList();
         if (!summable.isEmpty()) {
             for (const Column &column : columns) {
                 const bool sums = summable.contains(column.def->Name().toUpper());
-                out.piece((sums ? totalField(*this, column, csvDelimiter) : QString()) + csvDelimiter);
+                out.piece((sums ? totalField(m_source, column, csvDelimiter) : QString()) + csvDelimiter);
             }
             out.line();
         }

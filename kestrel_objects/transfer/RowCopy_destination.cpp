@@ -5,11 +5,11 @@
 // and the parent row copied (or found in the copy map) before the row that
 // inherits from it.
 
-#include "datasource/dataSourceCopy_p.h"
+#include "transfer/rowCopy_p.h"
 
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
-#include "datasource/clsDataSourceInternal_p.h"
+#include "datasource/datasource_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefIndexes.h"
 #include "definitions/clsDefReference.h"
@@ -22,9 +22,9 @@
 #include "com/ComError.h"
 
 using com::Variant;
-using DSI = clsDataSourceInternal;
+using DSL = clsDataSourceLibrary;
 
-namespace datasource::copy {
+namespace transfer::copy {
 
 bool startsWithAutoincrement(const clsDefIndex &index)
 {
@@ -64,7 +64,7 @@ QString settleMatchingIndex(clsDataSource &destination, const QString &given, bo
         given.isEmpty() && indexes->Count() > 0 ? chosenIndex(destination, *indexes, basic, wholeSelection) : given;
     // Rows written through a custom provider are keyed by the same index.
     if (destination.Connection()->IsCustom() && destination.UseIndexForCustomConnection() != name)
-        DSI::setUseIndexForCustomConnection(destination, name);
+        DSL::setUseIndexForCustomConnection(destination, name);
     return name;
 }
 
@@ -87,7 +87,7 @@ void RowCopy::presetParent()
 {
     clsTable &destinationTable = *m_destination.Table();
     if (!destinationTable.HaveParent() || !m_source.Table()->HaveParent()) return;
-    const Variant sourceParent = DSI::GetParentOIDValue(m_source);
+    const Variant sourceParent = DSL::GetParentOIDValue(m_source);
     if (blank(sourceParent)) return;
     Variant oid = sourceParent;
     if (m_source.Connection() != m_destination.Connection()) {
@@ -139,7 +139,7 @@ void RowCopy::parentChain()
         m_parentDestinationOID = copy.run(oid);
         if (parent->RowEditing() || parent->RowAdding()) m_pendingParent = parent;
     } else {
-        const Variant sourceParent = DSI::GetParentOIDValue(m_source);
+        const Variant sourceParent = DSL::GetParentOIDValue(m_source);
         const bool byOIDIndex = sameName(m_options.useIndexName, destinationTable.Indexes()->GetOIDIndexName());
         if (!overwrite && m_options.basic && byOIDIndex) {
             // The OIDs are aligned between the two databases.
@@ -159,7 +159,7 @@ void RowCopy::parentChain()
                 DSPtr parent;
                 bool parentCurrentRow = m_options.useCurrentDestinationRow;
                 if (m_options.disableAllParentIdentify) {
-                    parent = DSI::GetLinkedParent(m_destination);
+                    parent = DSL::GetLinkedParent(m_destination);
                     if (!parent || !parent->RowAdding()) {
                         parent = dataSourceOn(m_destination, destinationTable.ParentObjectName(), m_options.disableEvents);
                         parent->NewRow({{QStringLiteral("@DisableParentIdentify@"), Variant(true)}});
@@ -192,12 +192,12 @@ void RowCopy::linkParent()
     if (!m_destination.Table()->HaveParent()) return;
     if (!m_pendingParent) {
         if (isEmptyValue(m_parentDestinationOID)) return;
-        if (!modGlobal::IsSameValue(m_parentDestinationOID, DSI::GetParentOIDValue(m_destination)))
-            DSI::SetParentInternal(m_destination, m_parentDestinationOID, nullptr);
-    } else if (m_pendingParent != DSI::GetLinkedParent(m_destination)) {
+        if (!modGlobal::IsSameValue(m_parentDestinationOID, DSL::GetParentOIDValue(m_destination)))
+            DSL::SetParentInternal(m_destination, m_parentDestinationOID, nullptr);
+    } else if (m_pendingParent != DSL::GetLinkedParent(m_destination)) {
         // The parent row is still pending: the write stores it first.
-        DSI::SetParentInternal(m_destination, Variant::missing(), m_pendingParent);
-        if (const auto linked = DSI::GetLinkedParent(m_destination)) m_pendingParent = linked;
+        DSL::SetParentInternal(m_destination, Variant::missing(), m_pendingParent);
+        if (const auto linked = DSL::GetLinkedParent(m_destination)) m_pendingParent = linked;
     }
 }
 
@@ -206,7 +206,7 @@ void RowCopy::finalParentIdentification()
     // A new parent row whose unique values an existing row has already
     // gives its place to that row.
     if (!blank(m_parentDestinationOID) || m_options.disableAllParentIdentify) return;
-    const auto linked = DSI::GetLinkedParent(m_destination);
+    const auto linked = DSL::GetLinkedParent(m_destination);
     if (linked && linked->RowAdding()) m_destination.SetUniqueParentIdentifyFinal();
 }
 
@@ -254,7 +254,7 @@ QString RowCopy::matchCriteria(bool emptyOnInvalid)
 bool RowCopy::search(const QString &criteria)
 {
     if (criteria.isEmpty()) return false;
-    return DSI::ParseFindCriteria(m_destination, criteria, true, false);
+    return DSL::ParseFindCriteria(m_destination, criteria, true, false);
 }
 
 void RowCopy::newDestinationRow()
@@ -264,7 +264,7 @@ void RowCopy::newDestinationRow()
         return;
     }
     m_destination.NewRow(newRowPairs(true));
-    DSI::SetParentDataSource(m_destination, m_pendingParent);
+    DSL::SetParentDataSource(m_destination, m_pendingParent);
 }
 
 bool RowCopy::earlyLookup()
@@ -277,7 +277,7 @@ bool RowCopy::earlyLookup()
     m_matchByFields = matchByFields;
     if (search(criteria)) {
         m_write = m_options.overwriteElement;
-        if (table.HaveParent()) m_parentDestinationOID = DSI::GetParentOIDValue(m_destination);
+        if (table.HaveParent()) m_parentDestinationOID = DSL::GetParentOIDValue(m_destination);
     } else {
         m_destination.NewRow(newRowPairs(m_options.disableAllParentIdentify));
         m_write = true;
@@ -359,8 +359,8 @@ void RowCopy::findOrCreate()
     const bool byOID = sameName(m_options.useIndexName, indexes->GetOIDIndexName());
     if (search(criteria)) {
         if (m_options.basic && byOID
-            && !modGlobal::IsSameValue(DSI::GetCurrentRowOID(m_source), DSI::GetCurrentRowOID(m_destination))) {
-            const bool it = italianOf(m_destination);
+            && !modGlobal::IsSameValue(DSL::GetCurrentRowOID(m_source), DSL::GetCurrentRowOID(m_destination))) {
+            const bool it = datasource::italian(m_destination);
             m_destination.RaiseException(
                 it ? QStringLiteral("I dati nella destinazione non possono essere allineati usando questa modalita' "
                                     "base (OID differenti)")
@@ -371,8 +371,8 @@ void RowCopy::findOrCreate()
         return;
     }
     if (m_options.basic && !m_options.useIndexName.isEmpty() && !byOID
-        && m_destination.FindRowOID(DSI::GetCurrentRowOID(m_source), true)) {
-        const bool it = italianOf(m_destination);
+        && m_destination.FindRowOID(DSL::GetCurrentRowOID(m_source), true)) {
+        const bool it = datasource::italian(m_destination);
         m_destination.RaiseException(
             it ? QStringLiteral("I dati nella destinazione non possono essere allineati usando questa modalità base "
                                 "(OID disallineati)")
@@ -383,4 +383,4 @@ void RowCopy::findOrCreate()
     m_write = true;
 }
 
-} // namespace datasource::copy
+} // namespace transfer::copy

@@ -7,14 +7,15 @@
 // and opens the copy map when none is open, so a failure anywhere in the
 // recursion (a parent, a referenced row) undoes the whole copy.
 
-#include "datasource/dataSourceCopy_p.h"
+#include "transfer/rowCopy_p.h"
+#include "transfer/transfer_p.h"
 
 #include "connection/clsConnection.h"
 #include "connection/clsConnectionInternal_p.h"
 #include "database/clsDatabase.h"
 #include "database/itfDataConflict.h"
 #include "datasource/clsDataSourceEvents.h"
-#include "datasource/clsDataSourceInternal_p.h"
+#include "datasource/datasource_p.h"
 #include "definitions/clsDefReference.h"
 #include "table/clsTable.h"
 #include "util/SavedErrorScope.h"
@@ -25,9 +26,9 @@
 #include "com/ComError.h"
 
 using com::Variant;
-using DSI = clsDataSourceInternal;
+using DSL = clsDataSourceLibrary;
 
-namespace datasource::copy {
+namespace transfer::copy {
 
 bool isEmptyValue(const Variant &value) { return value.isEmpty() || value.isMissing(); }
 
@@ -50,19 +51,13 @@ bool referenceOverwrite(const Variant &overwriteRelated, const clsDefReference &
     return list.names(reference.Name()) || list.names(reference.ReferencedObjectName());
 }
 
-bool italianOf(const clsDataSource &ds)
-{
-    const auto database = ds.Database();
-    return !database || database->LocaleLanguage() == ollItalian;
-}
-
 DSPtr dataSourceOn(clsDataSource &destination, const QString &objectName, bool disableOnSelect,
                    const std::shared_ptr<clsDefReference> &boundThrough)
 {
     const auto ds = destination.GetDataSource(objectName, oqoSimple, false, {}, {}, {}, 0, {}, vybDefault, vybDefault,
                                               {}, true, false, {}, {}, false, false, disableOnSelect);
     if (boundThrough) ds->SetContainerReference(boundThrough, destination.shared_from_this(), true);
-    DSI::CopyDefinitionFrom(*ds, destination, false, true, true, true, true);
+    DSL::CopyDefinitionFrom(*ds, destination, false, true, true, true, true);
     return ds;
 }
 
@@ -174,8 +169,8 @@ void RowCopy::start()
         m_selWhere = m_destination.SelWhere();
         m_selWhereFixed = m_destination.SelWhereFixed();
     }
-    DSI::SetRowCopying(m_destination, true);
-    DSI::SetRowCopying(m_source, true);
+    DSL::SetRowCopying(m_destination, true);
+    DSL::SetRowCopying(m_source, true);
     if (!multiple() && !m_options.useCurrentDestinationRow) {
         const auto sourceCn = m_source.Connection();
         const auto destinationCn = m_destination.Connection();
@@ -189,16 +184,16 @@ void RowCopy::start()
 
 void RowCopy::restoreCopying()
 {
-    DSI::SetRowCopying(m_destination, false);
-    DSI::SetRowCopying(m_source, m_sourceCopying);
+    DSL::SetRowCopying(m_destination, false);
+    DSL::SetRowCopying(m_source, m_sourceCopying);
 }
 
 void RowCopy::cacheAdd()
 {
     clsTable &table = *m_destination.Table();
-    m_result = DSI::GetCurrentRowOID(m_destination);
+    m_result = DSL::GetCurrentRowOID(m_destination);
     if (table.SystemTable() || m_options.useCurrentDestinationRow) return;
-    const Variant sourceOID = DSI::GetCurrentRowOID(m_source);
+    const Variant sourceOID = DSL::GetCurrentRowOID(m_source);
     if (blank(m_result) || blank(sourceOID)) return;
     clsConnectionInternal::MultipleOperationCacheAdd(*m_destination.Connection(), table, sourceOID, m_result, nullptr);
 }
@@ -212,11 +207,11 @@ void RowCopy::complete()
     m_openedCache = false;
     restoreCopying();
     if (!multiple()) {
-        DSI::StoreSelWhere(m_destination, m_selWhere);
-        DSI::StoreSelWhereFixed(m_destination, m_selWhereFixed);
+        DSL::StoreSelWhere(m_destination, m_selWhere);
+        DSL::StoreSelWhereFixed(m_destination, m_selWhereFixed);
         // A later refresh must not load the whole table.
-        if (m_destination.GetQueryWhere(false).isEmpty()) DSI::SetOnlyForAddingRecords(m_destination, true);
-        DSI::AddDataCopied(m_destination, 1);
+        if (m_destination.GetQueryWhere(false).isEmpty()) DSL::SetOnlyForAddingRecords(m_destination, true);
+        DSL::AddDataCopied(m_destination, 1);
     }
     m_eventsOff.reset();
 }
@@ -273,7 +268,7 @@ Variant RowCopy::run(Variant &oid)
     // A row the source does not hold is not copied, whatever row it stays on.
     if (!found || m_source.RowInvalid()) {
         const QString shown = oid.isMissing() ? QString() : oid.toString();
-        const bool it = italianOf(m_source);
+        const bool it = datasource::italian(m_source);
         const QString detail = it
             ? QStringLiteral("Record da copiare non trovato") + (oid.isMissing() ? QString() : QStringLiteral(", OID [") + shown + QLatin1Char(']'))
                 + QStringLiteral(", origine [") + m_source.Table()->ObjectName() + QStringLiteral("], destinazione [")
@@ -316,45 +311,31 @@ Variant RowCopy::run(Variant &oid)
     }
 }
 
-} // namespace datasource::copy
+} // namespace transfer::copy
 
-using namespace datasource::copy;
+namespace transfer {
 
-Variant clsDataSource::CopyRowEx(clsDataSource &destination, bool overwriteElement, const Variant &overwriteRelated,
-                                 QString *useIndexName, bool basicCopy, bool disableEvents, Variant *oid,
-                                 const QString &excludeFields, bool ignoreParent, bool useCurrentDestinationRow,
-                                 bool disableAllParentIdentify,
-                                 const std::shared_ptr<itfDataConflict> &conflictManager, bool speedBySignatureTest,
-                                 const QString &onlyFields)
+Variant RowsCopy::copyRow(const RowCopyOptions &options, Variant *oid)
 {
-    Options options;
-    options.overwriteElement = overwriteElement;
-    options.overwriteRelated = overwriteRelated;
-    options.useIndexName = useIndexName ? *useIndexName : QString();
-    options.basic = basicCopy;
-    options.disableEvents = disableEvents;
-    options.excludeFields = excludeFields;
-    options.ignoreParent = ignoreParent;
-    options.useCurrentDestinationRow = useCurrentDestinationRow;
-    options.disableAllParentIdentify = disableAllParentIdentify;
-    options.conflicts = conflictManager;
-    options.speedBySignature = speedBySignatureTest;
-    options.onlyFields = onlyFields;
-    RowCopy copy(*this, destination, std::move(options));
+    copy::Options steps;
+    steps.overwriteElement = options.overwriteElement;
+    steps.overwriteRelated = options.overwriteRelated;
+    steps.useIndexName = options.useIndexName ? *options.useIndexName : QString();
+    steps.basic = options.basic;
+    steps.disableEvents = options.disableEvents;
+    steps.excludeFields = options.excludeFields;
+    steps.ignoreParent = options.ignoreParent;
+    steps.useCurrentDestinationRow = options.useCurrentDestinationRow;
+    steps.disableAllParentIdentify = options.disableAllParentIdentify;
+    steps.conflicts = options.conflicts;
+    steps.speedBySignature = options.speedBySignature;
+    steps.onlyFields = options.onlyFields;
+    copy::RowCopy copy(m_source, m_destination, std::move(steps));
     Variant given = oid ? *oid : Variant::missing();
     const Variant result = copy.run(given);
     if (oid) *oid = given;
-    if (useIndexName) *useIndexName = copy.m_options.useIndexName;
+    if (options.useIndexName) *options.useIndexName = copy.matchingIndex();
     return result;
 }
 
-Variant clsDataSource::CopyRow(clsDataSource &destination, bool overwriteElement, const Variant &overwriteRelated,
-                               QString *useIndexName, bool basicCopy, bool disableEvents, Variant *oid,
-                               const QString &excludeFields, bool ignoreParent, bool useCurrentDestinationRow,
-                               bool disableAllParentIdentify, const std::shared_ptr<itfDataConflict> &conflictManager,
-                               bool speedBySignatureTest)
-{
-    return CopyRowEx(destination, overwriteElement, overwriteRelated, useIndexName, basicCopy, disableEvents, oid,
-                     excludeFields, ignoreParent, useCurrentDestinationRow, disableAllParentIdentify, conflictManager,
-                     speedBySignatureTest, QString());
-}
+} // namespace transfer

@@ -2,9 +2,10 @@
 // text or one HTML table; to a file, level by level up the inherited tables,
 // each level's columns followed by the rows its references point at.
 
-#include "datasource/clsDataSource.h"
+#include "transfer/transfer_p.h"
+#include "transfer/export_p.h"
 
-#include "datasource/export_p.h"
+#include "datasource/clsDataSource.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefReference.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-using namespace datasource::exporting;
+using namespace transfer::exporting;
 
 const QString kRowOpen = QStringLiteral("<TR><TD>");
 const QString kSingleReferenceEnd = QStringLiteral("</TABLE>");
@@ -135,12 +136,12 @@ void writeHtmlLevel(clsDataSource &ds, TextFile &out, const clsTable &level, con
 
 } // namespace
 
-void clsDataSource::ExportRow(Kestrel_ExportRowFormat exportType, const QString &fileName, bool append)
+void transfer::DataExport::exportRow(Kestrel_ExportRowFormat exportType, const QString &fileName, bool append)
 {
-    if (RowInvalid()) return;
+    if (m_source.RowInvalid()) return;
     const bool writes = exportType == krxyTxtExt || exportType == krxyHtmExt;
     if (!fileName.isEmpty()) {
-        checkTargetPath(*this, fileName);
+        checkTargetPath(m_source, fileName);
         // A replaced file stays until the new one is complete (written
         // beside it and renamed over it); a form that writes nothing only
         // deletes it.
@@ -151,7 +152,7 @@ void clsDataSource::ExportRow(Kestrel_ExportRowFormat exportType, const QString 
     }
 
     if (fileName.isEmpty()) {
-        const QString text = clipboardText(*this, exportType);
+        const QString text = clipboardText(m_source, exportType);
         com::SystemClipboard &clipboard = com::systemClipboard();
         clipboard.clear();
         clipboard.setText(text);
@@ -160,11 +161,11 @@ void clsDataSource::ExportRow(Kestrel_ExportRowFormat exportType, const QString 
     if (!writes) return;
 
     TextFile out(fileName, append ? TextFile::Mode::Append : TextFile::Mode::Replace);
-    const QString oidName = Table()->OIDColumnName();
+    const QString oidName = m_source.Table()->OIDColumnName();
     bool ownLevel = true;
-    for (auto level = Table(); level; level = level->HaveParent() ? level->ParentTable() : nullptr) {
-        if (exportType == krxyTxtExt) writeTextLevel(*this, out, *level, oidName, ownLevel);
-        else writeHtmlLevel(*this, out, *level, oidName, ownLevel);
+    for (auto level = m_source.Table(); level; level = level->HaveParent() ? level->ParentTable() : nullptr) {
+        if (exportType == krxyTxtExt) writeTextLevel(m_source, out, *level, oidName, ownLevel);
+        else writeHtmlLevel(m_source, out, *level, oidName, ownLevel);
         ownLevel = false;
     }
     out.commit();

@@ -6,15 +6,15 @@
 // simple queries, no pessimistic locking, events off on request) and put
 // back as it was afterwards, on both paths.
 
-#include "datasource/dataSourceCopy_p.h"
+#include "transfer/rowCopy_p.h"
+#include "transfer/transfer_p.h"
 
 #include "connection/clsConnection.h"
 #include "connection/clsConnectionInternal_p.h"
 #include "connection/defaultProgressLoan_p.h"
 #include "database/itfProgress.h"
 #include "datasource/clsDataSourceEvents.h"
-#include "datasource/clsDataSourceInternal_p.h"
-#include "datasource/eventSwitches_p.h"
+#include "datasource/datasource_p.h"
 #include "table/clsTable.h"
 #include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
@@ -25,7 +25,7 @@
 #include <QCoreApplication>
 
 using com::Variant;
-using DSI = clsDataSourceInternal;
+using DSL = clsDataSourceLibrary;
 
 namespace {
 
@@ -66,56 +66,64 @@ struct DestinationSettings {
 
 } // namespace
 
-bool clsDataSource::CopySelectedRows(clsDataSource &destination, bool overwriteRecord, const Variant &overwriteRelated,
-                                     QString *useIndexName, bool basicCopy, const std::shared_ptr<itfProgress> &progress,
-                                     bool disableAllEvents, const std::shared_ptr<itfDataConflict> &conflictManager,
-                                     const QString &forceCopyFileFieldNames, bool speedBySignatureTest)
+namespace transfer {
+
+bool RowsCopy::copySelection(const SelectionCopyOptions &options)
 {
     // The row copy reads the file columns to force from its source.
-    const QString forcedWere = ForceCopyFileFieldNames();
-    if (DataEmpty()) return true;
+    const QString forcedWere = m_source.ForceCopyFileFieldNames();
+    if (m_source.DataEmpty()) return true;
     if (modLibTools::IsTraceEnabled())
-        modLibTools::TraceClass(this, QStringLiteral("CopySelectedRows: ") + ObjectName() + QLatin1Char('>')
-                                          + destination.ObjectName());
-    const auto sourceCn = Connection();
-    const auto destinationCn = destination.Connection();
+        modLibTools::TraceClass(&m_source, QStringLiteral("CopySelectedRows: ") + m_source.ObjectName()
+                                               + QLatin1Char('>') + m_destination.ObjectName());
+    const auto sourceCn = m_source.Connection();
+    const auto destinationCn = m_destination.Connection();
     // The row copies leave the transaction, the copy map, the destination's
     // selection and its copied-row count to this run.
-    DSI::SetMultipleOperation(*this, true);
-    DSI::SetMultipleOperation(destination, true);
+    DSL::SetMultipleOperation(m_source, true);
+    DSL::SetMultipleOperation(m_destination, true);
     bool ownsTransaction = false;
     try {
-        ownsTransaction = datasource::copy::beginOwnTransaction(*sourceCn, *destinationCn);
+        ownsTransaction = copy::beginOwnTransaction(*sourceCn, *destinationCn);
     } catch (const com::ComError &) {
-        DSI::SetMultipleOperation(*this, false);
-        DSI::SetMultipleOperation(destination, false);
+        DSL::SetMultipleOperation(m_source, false);
+        DSL::SetMultipleOperation(m_destination, false);
         throw;
     }
 
-    DestinationSettings settings(destination, disableAllEvents);
+    DestinationSettings settings(m_destination, options.disableAllEvents);
     bool openedCache = false;
     kestrel::DefaultProgressLoan progressLoan;
     bool completed = true;
     try {
         // An omitted value (missing) still uses the map.
-        if (!(overwriteRelated.isEmpty() && basicCopy))
-            openedCache = datasource::copy::openCopyMap(*destinationCn, sourceCn);
-        if (!forceCopyFileFieldNames.isEmpty()) setForceCopyFileFieldNames(forceCopyFileFieldNames);
-        progressLoan.lend(*sourceCn, progress);
+        if (!(options.overwriteRelated.isEmpty() && options.basic))
+            openedCache = copy::openCopyMap(*destinationCn, sourceCn);
+        if (!options.forceCopyFileFieldNames.isEmpty())
+            m_source.setForceCopyFileFieldNames(options.forceCopyFileFieldNames);
+        progressLoan.lend(*sourceCn, options.progress);
         settings.switchForBulk();
 
-        QString chosen = datasource::copy::settleMatchingIndex(destination, useIndexName ? *useIndexName : QString(),
-                                                               basicCopy, true);
-        if (useIndexName) *useIndexName = chosen;
+        QString chosen = copy::settleMatchingIndex(
+            m_destination, options.useIndexName ? *options.useIndexName : QString(), options.basic, true);
+        if (options.useIndexName) *options.useIndexName = chosen;
+        RowCopyOptions row;
+        row.overwriteElement = options.overwriteRecord;
+        row.overwriteRelated = options.overwriteRelated;
+        row.useIndexName = &chosen;
+        row.basic = options.basic;
+        row.disableEvents = options.disableAllEvents;
+        row.conflicts = options.conflicts;
+        row.speedBySignature = options.speedBySignature;
 
-        const auto source = shared_from_this();
-        const auto target = destination.shared_from_this();
-        if (progress) progress->OnStart(krxeCopyTableRow, RowCount(true));
-        RowFirst();
+        const auto source = m_source.shared_from_this();
+        const auto target = m_destination.shared_from_this();
+        if (options.progress) options.progress->OnStart(krxeCopyTableRow, m_source.RowCount(true));
+        m_source.RowFirst();
         int32_t counter = 0;
-        while (!EOF_()) {
+        while (!m_source.EOF_()) {
             ++counter;
-            if (!progress) {
+            if (!options.progress) {
                 if (const auto fallback = sourceCn->DefaultProgress()) {
                     if (QCoreApplication::instance()) QCoreApplication::processEvents();
                     if (fallback->OnStopped()) {
@@ -123,43 +131,43 @@ bool clsDataSource::CopySelectedRows(clsDataSource &destination, bool overwriteR
                         break;
                     }
                 }
-            } else if (!progress->OnProgress(krxeCopyTableRow, RowCount(false), counter, source, target)) {
+            } else if (!options.progress->OnProgress(krxeCopyTableRow, m_source.RowCount(false), counter, source,
+                                                     target)) {
                 completed = false;
                 break;
             }
             Variant oid = Variant::missing();
-            CopyRowEx(destination, overwriteRecord, overwriteRelated, &chosen, basicCopy, disableAllEvents, &oid, {},
-                      false, false, false, conflictManager, speedBySignatureTest);
-            if (useIndexName) *useIndexName = chosen;
-            RowNext();
+            copyRow(row, &oid);
+            if (options.useIndexName) *options.useIndexName = chosen;
+            m_source.RowNext();
         }
-        if (progress && completed) progress->OnEnd(krxeCopyTableRow, RowCount(false));
+        if (options.progress && completed) options.progress->OnEnd(krxeCopyTableRow, m_source.RowCount(false));
 
         settings.restoreEvents();
         settings.restoreQuerying();
-        DSI::StoreSelWhere(destination, settings.selWhere);
-        DSI::StoreSelWhereFixed(destination, settings.selWhereFixed);
+        DSL::StoreSelWhere(m_destination, settings.selWhere);
+        DSL::StoreSelWhereFixed(m_destination, settings.selWhereFixed);
         // A later refresh must not load the whole table.
-        if (destination.GetQueryWhere(false).isEmpty()) DSI::SetOnlyForAddingRecords(destination, true);
-        DSI::AddDataCopied(destination, counter);
+        if (m_destination.GetQueryWhere(false).isEmpty()) DSL::SetOnlyForAddingRecords(m_destination, true);
+        DSL::AddDataCopied(m_destination, counter);
         // A stop keeps the rows copied before it.
         if (ownsTransaction) destinationCn->CommitTrans(false);
-        DSI::SetMultipleOperation(*this, false);
-        destination.setMultiUserPessimisticAccess(settings.pessimistic);
-        DSI::SetMultipleOperation(destination, false);
+        DSL::SetMultipleOperation(m_source, false);
+        m_destination.setMultiUserPessimisticAccess(settings.pessimistic);
+        DSL::SetMultipleOperation(m_destination, false);
         if (openedCache) clsConnectionInternal::SetMultipleOperationCache(*destinationCn, true, nullptr);
         progressLoan.giveBack();
-        setForceCopyFileFieldNames(forcedWere);
+        m_source.setForceCopyFileFieldNames(forcedWere);
         return completed;
     } catch (const com::ComError &e) {
         // Every step of the way back is tried, whatever the others do.
         const auto tryTo = [](auto &&step) { kestrel::SavedErrorScope().run(step); };
-        DSI::SetMultipleOperation(*this, false);
-        DSI::SetMultipleOperation(destination, false);
-        destination.setMultiUserPessimisticAccess(settings.pessimistic);
+        DSL::SetMultipleOperation(m_source, false);
+        DSL::SetMultipleOperation(m_destination, false);
+        m_destination.setMultiUserPessimisticAccess(settings.pessimistic);
         // A destination row left half-written by the failing copy goes.
         tryTo([&] {
-            if (destination.RowChanging()) destination.CancelRow();
+            if (m_destination.RowChanging()) m_destination.CancelRow();
         });
         if (ownsTransaction) tryTo([&] { destinationCn->RollbackTrans(false); });
         if (openedCache)
@@ -167,15 +175,17 @@ bool clsDataSource::CopySelectedRows(clsDataSource &destination, bool overwriteR
         tryTo([&] { settings.restoreEvents(); });
         tryTo([&] {
             settings.restoreQuerying();
-            destination.setSelWhere(settings.selWhere);
-            destination.setSelWhereFixed(settings.selWhereFixed);
+            m_destination.setSelWhere(settings.selWhere);
+            m_destination.setSelWhereFixed(settings.selWhereFixed);
         });
-        tryTo([&] { setForceCopyFileFieldNames(forcedWere); });
+        tryTo([&] { m_source.setForceCopyFileFieldNames(forcedWere); });
         tryTo([&] { progressLoan.giveBack(); });
-        modGlobal::RaiseLibraryError(datasource::copy::presentation(*Table()), krxrCopyDataError,
+        modGlobal::RaiseLibraryError(copy::presentation(*m_source.Table()), krxrCopyDataError,
                                      e.description() + QStringLiteral("\r\rDESTINAZIONE: [")
-                                         + datasource::copy::presentation(*destination.Table()) + QLatin1Char(']'),
+                                         + copy::presentation(*m_destination.Table()) + QLatin1Char(']'),
                                      e.number());
         Q_UNREACHABLE();
     }
 }
+
+} // namespace transfer

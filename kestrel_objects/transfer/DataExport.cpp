@@ -1,12 +1,13 @@
 // The export of a data source's selection to files: the recordset's own
 // persistence (XML, binary), tab-separated text, an HTML page with one table,
 // name-value blocks per row with the row's referenced lists, and an HTML page
-// with one table per row. The database formats are in clsDataSource_exportdb.cpp.
+// with one table per row. The database formats are in DataExport_database.cpp.
 
-#include "datasource/clsDataSource.h"
+#include "transfer/transfer_p.h"
+#include "transfer/export_p.h"
 
 #include "connection/defaultProgressLoan_p.h"
-#include "datasource/export_p.h"
+#include "datasource/clsDataSource.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefReference.h"
 #include "table/clsTable.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-using namespace datasource::exporting;
+using namespace transfer::exporting;
 
 // The pieces of the two HTML pages. Names and values go in escaped: a text
 // holding "<" or "&" is shown as it stands, never read as markup (the page
@@ -175,33 +176,28 @@ void writeTabText(clsDataSource &ds, const QString &fileName)
 
 } // namespace
 
-QString clsDataSource::PresentationValue(const com::Variant &item)
+namespace transfer {
+
+QString DataExport::presentationValue(const com::Variant &item)
 {
-    const com::Variant value = ColValue(item);
+    const com::Variant value = m_source.ColValue(item);
     if (modOSWinUtil::IsNullOrEmpty(value)) return {};
     if (value.isString()) return value.rawString();
-    return FormattedColValue(item, false, false, com::Variant::missing(), false, false);
+    return m_source.FormattedColValue(item, false, false, com::Variant::missing(), false, false);
 }
 
-void clsDataSource::ExportData(Kestrel_ExportDataFormat exportType, const QString &fileName,
-                               const std::shared_ptr<itfProgress> &progress, const QString &fieldsSequence)
-{
-    ExportDataEx(exportType, fileName, progress, fieldsSequence, true, true, com::Variant::missing(), true, false, {},
-                 true, nullptr);
-}
-
-void clsDataSource::ExportDataEx(Kestrel_ExportDataFormat exportType, const QString &fileName,
-                                 const std::shared_ptr<itfProgress> &progress, const QString &fieldsSequence,
-                                 bool replaceFile, bool overwriteRecord, const com::Variant &overwriteRelated,
-                                 bool speedBySignatureTest, bool basicCopy, const QString &forceCopyFileFieldNames,
-                                 bool disableAllEvents, const std::shared_ptr<itfDataConflict> &conflictManager)
+void DataExport::exportData(Kestrel_ExportDataFormat exportType, const QString &fileName,
+                            const std::shared_ptr<itfProgress> &progress, const QString &fieldsSequence,
+                            bool replaceFile, bool overwriteRecord, const com::Variant &overwriteRelated,
+                            bool speedBySignatureTest, bool basicCopy, const QString &forceCopyFileFieldNames,
+                            bool disableAllEvents, const std::shared_ptr<itfDataConflict> &conflictManager)
 {
     // A failure leaves the data source where it stopped and raises on
     // unchanged; the file and the connection's progress are put right by
     // their scopes.
-    checkTargetPath(*this, fileName);
+    checkTargetPath(m_source, fileName);
     kestrel::DefaultProgressLoan progressLoan;
-    if (const auto cn = Connection()) progressLoan.lend(*cn, progress);
+    if (const auto cn = m_source.Connection()) progressLoan.lend(*cn, progress);
     // A file to replace stays until the new one is complete: each writer
     // writes beside it and renames over it only on success. A format that
     // writes nothing only deletes it.
@@ -218,8 +214,9 @@ void clsDataSource::ExportDataEx(Kestrel_ExportDataFormat exportType, const QStr
         // beside it first. A control character XML cannot carry is left
         // out of this file for other readers.
         const auto save = [&](const QString &path) {
-            Recordset()->Save(com::Variant(path), exportType == krxxXml ? ado::adPersistXML : ado::adPersistADTG,
-                              ado::XmlControlCharacters::Drop);
+            m_source.Recordset()->Save(com::Variant(path),
+                                       exportType == krxxXml ? ado::adPersistXML : ado::adPersistADTG,
+                                       ado::XmlControlCharacters::Drop);
         };
         if (!replaceFile || !QFileInfo::exists(fileName)) {
             save(fileName);
@@ -230,19 +227,19 @@ void clsDataSource::ExportDataEx(Kestrel_ExportDataFormat exportType, const QStr
         staged.commit();
         break;
     }
-    case krxxTxt: writeTabText(*this, fileName); break;
-    case krxxHtm: writeHtmlTable(*this, fileName, progress, fieldsSequence); break;
-    case krxxTxtExt: writeTextBlocks(*this, fileName, progress); break;
-    case krxxHtmExt: writeHtmlRows(*this, fileName, progress); break;
+    case krxxTxt: writeTabText(m_source, fileName); break;
+    case krxxHtm: writeHtmlTable(m_source, fileName, progress, fieldsSequence); break;
+    case krxxTxtExt: writeTextBlocks(m_source, fileName, progress); break;
+    case krxxHtmExt: writeHtmlRows(m_source, fileName, progress); break;
     case krxxMDBZento:
     case krxxMDB: {
         // The database is made or added to beside the target and takes its
         // place only when complete; a failure leaves no part of it.
         StagedFile staged(fileName, !replaceFile);
         if (exportType == krxxMDB) {
-            exportToPlainTable(*this, staged.path(), progress, fieldsSequence);
+            exportToPlainTable(m_source, staged.path(), progress, fieldsSequence);
         } else {
-            exportToLibraryDatabase(*this, staged.path(), progress, overwriteRecord, overwriteRelated,
+            exportToLibraryDatabase(m_source, staged.path(), progress, overwriteRecord, overwriteRelated,
                                     speedBySignatureTest, basicCopy, forceCopyFileFieldNames, disableAllEvents,
                                     conflictManager);
         }
@@ -250,5 +247,7 @@ void clsDataSource::ExportDataEx(Kestrel_ExportDataFormat exportType, const QStr
         break;
     }
     }
-    if (!DataEmpty()) RowFirst();
+    if (!m_source.DataEmpty()) m_source.RowFirst();
 }
+
+} // namespace transfer

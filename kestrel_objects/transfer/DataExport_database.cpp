@@ -4,12 +4,12 @@
 // from the declaration and filled by the multi-row copy, or a plain table
 // of the exported columns filled field by field.
 
-#include "datasource/clsDataSource.h"
+#include "transfer/export_p.h"
 
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
 #include "database/clsTables.h"
-#include "datasource/export_p.h"
+#include "datasource/clsDataSource.h"
 #include "definitions/clsDefColumn.h"
 #include "table/clsTable.h"
 #include "util/modGlobal_connstring.h"
@@ -25,7 +25,7 @@
 
 namespace {
 
-using datasource::exporting::Column;
+using transfer::exporting::Column;
 
 constexpr Kestrel_DatabaseType kLocalDatabase = krxtSQLite;
 
@@ -56,7 +56,7 @@ com::Variant emptyValueOf(const clsDefColumn &column)
 
 } // namespace
 
-namespace datasource::exporting {
+namespace transfer::exporting {
 
 void exportToLibraryDatabase(clsDataSource &ds, const QString &fileName, const std::shared_ptr<itfProgress> &progress,
                              bool overwriteRecord, const com::Variant &overwriteRelated, bool speedBySignatureTest,
@@ -149,4 +149,4 @@ void exportToPlainTable(clsDataSource &ds, const QString &fileName, const std::s
     rows->Close();
 }
 
-} // namespace datasource::exporting
+} // namespace transfer::exporting

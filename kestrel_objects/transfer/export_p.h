@@ -26,7 +26,7 @@ class clsTable;
 class itfDataConflict;
 class itfProgress;
 
-namespace datasource::exporting {
+namespace transfer::exporting {
 
 /// A text file of an export in the ANSI code page: each write is a line
 /// (followed by CR LF) or a piece. A new file is written beside its target
@@ -163,4 +163,4 @@ void exportToLibraryDatabase(clsDataSource &ds, const QString &fileName, const s
 void exportToPlainTable(clsDataSource &ds, const QString &fileName, const std::shared_ptr<itfProgress> &progress,
                         const QString &fieldsSequence);
 
-} // namespace datasource::exporting
+} // namespace transfer::exporting

@@ -4,13 +4,12 @@
 // new row, and the save, where duplicate data is settled by the one existing
 // row that holds the same keys or by the caller's conflict manager.
 
-#include "datasource/dataSourceCopy_p.h"
+#include "transfer/rowCopy_p.h"
 
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
 #include "database/itfDataConflict.h"
-#include "datasource/clsDataSourceInternal_p.h"
-#include "datasource/dataSource_p.h"
+#include "datasource/datasource_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefColumnsInternal_p.h"
@@ -27,9 +26,9 @@
 #include <optional>
 
 using com::Variant;
-using DSI = clsDataSourceInternal;
+using DSL = clsDataSourceLibrary;
 
-namespace datasource::copy {
+namespace transfer::copy {
 
 namespace {
 
@@ -41,7 +40,7 @@ class FieldsOf {
 public:
     explicit FieldsOf(const clsDataSource &ds)
     {
-        if (const auto rs = DSI::GetRecordsetNoRefresh(ds)) m_fields = rs->Fields();
+        if (const auto rs = DSL::GetRecordsetNoRefresh(ds)) m_fields = rs->Fields();
     }
     bool has(const QString &name) const { return m_fields && m_fields->find(name) != nullptr; }
 
@@ -74,7 +73,7 @@ bool duplicateData(const com::ComError &e)
 
 } // namespace
 
-void RowCopy::announce() { tellProgram(m_source, krxeCopyTableRow, m_source.Table()->Description()); }
+void RowCopy::announce() { datasource::tellProgram(m_source, krxeCopyTableRow, m_source.Table()->Description()); }
 
 void RowCopy::signatureTest()
 {
@@ -101,7 +100,7 @@ void RowCopy::copyFile(const std::shared_ptr<clsDefColumn> &column)
     const QString name = column->Name();
     const QString path = m_source.ColValueFileName(name);
     if (!m_destination.RowChanging()) m_destination.EditRow();
-    const Variant stored = DSI::ManageEmbeddedFile(m_destination, column, m_destination.ColValue(name),
+    const Variant stored = DSL::ManageEmbeddedFile(m_destination, column, m_destination.ColValue(name),
                                                    Variant(path), &m_source);
     m_destination.setColValue(name, stored);
 }
@@ -222,10 +221,10 @@ void RowCopy::save()
     if (moved) return;
     if (!duplicateData(failure)) throw failure;
 
-    tellProgram(m_source, krxeCopyConflict, m_source.Table()->Description());
+    datasource::tellProgram(m_source, krxeCopyConflict, m_source.Table()->Description());
     const bool resolved = m_options.conflicts->OnConflict(m_source, m_destination, octDuplicate);
     if (!resolved || m_destination.RowInvalid()) throw failure;
     if (m_destination.RowChanging()) m_destination.UpdateRow(false);
 }
 
-} // namespace datasource::copy
+} // namespace transfer::copy

@@ -1,0 +1,161 @@
+// The conflict window over a real clash: an article of one archive whose
+// bar code belongs to another article of a second archive. Driven from the
+// keyboard.
+
+#include "kestrel_forms/common/frmConflictManager.h"
+#include "kestrel_forms/entry/clsKestrelForm.h"
+#include "kestrel_forms/tests/DataCopySupport.h"
+#include "kestrel_forms/tests/FormsTestSupport.h"
+
+#include "ui/data/DataGrid.h"
+#include "ui/design/FormDesign.h"
+#include "ui/plain/Buttons.h"
+#include "ui/testing/UiTestSupport.h"
+
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+using kforms::frmConflictManager;
+
+using kftest::press;
+
+/// The origin's A0002 (bar code 8000002) and, in the destination, P0001
+/// holding that bar code: the clashing rows are P0001's.
+class ConflictWindow : public kftest::ShopTest {
+protected:
+    void SetUp() override
+    {
+        ShopTest::SetUp();
+        if (HasFatalFailure()) return;
+        target = std::make_unique<kftest::ShopArchive>(krxtSQLite, dir, QStringLiteral("destinazione.sqlite"), db);
+        target->connection->ExecuteQueryDirectSys(
+            QStringLiteral("INSERT INTO Articoli (OID, Codice, Descrizione, Prezzo, EAN) VALUES (7, 'P0001', "
+                           "'Presente', 1, '8000002')"));
+        target->connection->ExecuteQueryDirectSys(
+            QStringLiteral("INSERT INTO Articoli (OID, Codice, Descrizione, Prezzo, EAN) VALUES (8, 'P0002', "
+                           "'Altro', 1, '8000099')"));
+        originRows = articoli()->GetDataSource(source->connection, QStringLiteral("Codice='A0002'"));
+        destination = articoli()->GetDataSource(target->connection, QStringLiteral("Codice='P0002'"));
+        conflicts = articoli()->GetDataSource(target->connection, QStringLiteral("EAN='8000002'"));
+    }
+    int articlesAtStart() const override { return 3; }
+
+    /// Opens the window and runs `drive` once it is active.
+    bool run(bool &useForAll, const std::function<void(frmConflictManager &)> &drive)
+    {
+        kftest::whenShown<frmConflictManager>([&](frmConflictManager &w) {
+            if (!QTest::qWaitForWindowActive(&w)) ADD_FAILURE() << "the window did not become active";
+            drive(w);
+        });
+        frmConflictManager window;
+        return window.ShowSelection(originRows, conflicts, destination, useForAll, nullptr);
+    }
+
+    std::unique_ptr<kftest::ShopArchive> target;
+    std::shared_ptr<clsDataSource> originRows, destination, conflicts;
+};
+
+TEST_F(ConflictWindow, CancellingLeavesTheCallersChoiceAsItWas)
+{
+    for (bool given : {false, true}) {
+        bool useForAll = given;
+
+        const bool resolved = run(useForAll, [](frmConflictManager &w) {
+            ui::controlNamed(&w, "chkAllSameConflit")->setFocus(); // ticked or cleared by Space
+            press(w, Qt::Key_Space);
+            press(w, Qt::Key_Escape);
+        });
+
+        EXPECT_FALSE(resolved);
+        EXPECT_EQ(useForAll, given);
+        EXPECT_EQ(destination->ColValueStr(QStringLiteral("Codice")), "P0002") << "the destination did not move";
+    }
+}
+
+TEST_F(ConflictWindow, AssociatingPutsTheDestinationOnTheClashingRowAndTellsTheCheckBox)
+{
+    bool useForAll = false;
+    QString heading;
+    bool gridsEnabledAtStart = false, changeEnabledAtStart = true;
+
+    const bool resolved = run(useForAll, [&](frmConflictManager &w) {
+        heading = ui::controlNamed(&w, "lblTableDescription")->property("text").toString();
+        gridsEnabledAtStart = ui::controlNamed(&w, "dgSelections")->isEnabled();
+        changeEnabledAtStart = ui::controlNamed(&w, "cmdChangeData")->isEnabled();
+        ui::controlNamed(&w, "chkAllSameConflit")->setFocus();
+        press(w, Qt::Key_Space);               // "Risolvi tutti i conflitti dello stesso tipo"
+        press(w, Qt::Key_R, Qt::AltModifier);  // "&Risolvi"
+    });
+
+    EXPECT_TRUE(resolved);
+    EXPECT_TRUE(useForAll);
+    EXPECT_EQ(heading, "Conflitto in Articoli");
+    EXPECT_TRUE(gridsEnabledAtStart);
+    EXPECT_FALSE(changeEnabledAtStart);
+    EXPECT_EQ(destination->ColValueStr(QStringLiteral("Codice")), "P0001");
+    EXPECT_FALSE(destination->RowChanging(false, false));
+}
+
+TEST_F(ConflictWindow, ChoosingToModifyEnablesTheEditAndResolvingFirstOpensIt)
+{
+    bool useForAll = false;
+    bool selectionsEnabled = true, changeEnabled = false, stillOpen = false;
+
+    const bool resolved = run(useForAll, [&](frmConflictManager &w) {
+        press(w, Qt::Key_M, Qt::AltModifier); // "&Modifica i dati di origine ..."
+        selectionsEnabled = ui::controlNamed(&w, "dgSelections")->isEnabled();
+        changeEnabled = ui::controlNamed(&w, "cmdChangeData")->isEnabled();
+        press(w, Qt::Key_R, Qt::AltModifier); // nothing edited yet: the data form opens instead
+        stillOpen = w.isVisible();
+        press(w, Qt::Key_Escape);
+    });
+
+    EXPECT_FALSE(resolved);
+    EXPECT_FALSE(selectionsEnabled);
+    EXPECT_TRUE(changeEnabled);
+    EXPECT_TRUE(stillOpen);
+    // The destination's new row copied from the origin waits for the data form.
+    EXPECT_TRUE(destination->RowAdding());
+    EXPECT_EQ(destination->ColValueStr(QStringLiteral("Codice")), "A0002");
+}
+
+TEST_F(ConflictWindow, ARowThatIsNotInTheDestinationCannotBeAssociatedAndTheWindowStays)
+{
+    // Rows of the origin, not of the destination, offered as the clashing ones.
+    conflicts = articoli()->GetDataSource(source->connection, QStringLiteral("Codice='A0003'"));
+    bool useForAll = false;
+    bool stillOpen = false;
+
+    const bool resolved = run(useForAll, [&](frmConflictManager &w) {
+        press(w, Qt::Key_R, Qt::AltModifier);
+        stillOpen = w.isVisible();
+        press(w, Qt::Key_Escape);
+    });
+
+    EXPECT_FALSE(resolved);
+    EXPECT_TRUE(stillOpen);
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+    EXPECT_TRUE(prompts->msgBoxes().front().prompt.contains(
+        QStringLiteral("L'elemento selezionato non è stato trovato nella destinazione")))
+        << prompts->msgBoxes().front().prompt.toStdString();
+}
+
+TEST_F(ConflictWindow, TheWindowIsLaidOutWellAndKeptAsAPicture)
+{
+    bool useForAll = false;
+    QStringList faults;
+    QString picture;
+
+    run(useForAll, [&](frmConflictManager &w) {
+        faults = ui::testing::layoutFaults(&w);
+        picture = ui::testing::saveWindowArtifact(&w, QStringLiteral("frmConflictManager.png"));
+        press(w, Qt::Key_Escape);
+    });
+
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(QFile::exists(picture));
+}
+
+} // namespace

@@ -1,0 +1,207 @@
+#pragma once
+
+// Library-private: what the library's other folders may ask of a data source
+// beyond its public members, and the helpers they share with the data
+// source's own files. The data source's own files reach the rest of its
+// internals through clsDataSourceInternal_p.h, which no other folder
+// includes; a member moves here when another folder needs it.
+//
+//     clsDataSourceLibrary::SetMultipleOperation(destination, true);
+//     datasource::EventSwitchesScope switches(*ds.Events());
+//     switches.events(true);
+
+#include "datasource/clsDataSource.h"
+
+#include "util/modGlobal_errors.h"
+
+#include "com/Variant.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <utility>
+
+class clsDataSourceEvents;
+class clsEventLevelNotifyData;
+
+/// The members of clsDataSource that the library's other folders call, as
+/// static functions that take the data source first.
+class clsDataSourceLibrary {
+public:
+    using DS = clsDataSource;
+    using DSPtr = std::shared_ptr<clsDataSource>;
+    using LevelPtr = std::shared_ptr<clsEventLevelNotifyData>;
+
+    clsDataSourceLibrary() = delete;
+
+    // ---- definition and selection --------------------------------------------------------
+    /// Copies the groups of another data source's definition.
+    static void CopyDefinitionFrom(DS &ds, DS &source, bool definition, bool integrity, bool eventSwitches,
+                                   bool multiUser, bool embeddedFiles);
+    static void StoreSelWhere(DS &ds, const QString &value);
+    static void StoreSelWhereFixed(DS &ds, const QString &value);
+    /// Only for adding rows, without marking the selection changed.
+    static void SetOnlyForAddingRecords(DS &ds, bool value);
+
+    // ---- the rows read and the current row -----------------------------------------------
+    /// The recordset held now, without reading.
+    static ado::RecordsetPtr GetRecordsetNoRefresh(const DS &ds);
+    static int32_t AddDataCopied(DS &ds, int32_t count);
+    /// The locked row's OID while one is locked, else the current row's
+    /// (read once per row); Null without one.
+    static com::Variant GetCurrentRowOID(const DS &ds);
+    static bool ParseFindCriteria(DS &ds, const QString &criteria, bool setSelection, bool findNext);
+
+    // ---- multi-row work and row copies ---------------------------------------------------
+    static void SetMultipleOperation(DS &ds, bool value);
+    /// A row copy runs on the data source: a row written keeps the signature it brought.
+    static void SetRowCopying(DS &ds, bool value);
+    static void setUseIndexForCustomConnection(DS &ds, const QString &value);
+
+    // ---- embedded files ------------------------------------------------------------------
+    /// Takes the file a new value names into the column's folder (copied,
+    /// never moved, under a name no other file there has) and returns the
+    /// value to store; the row's old file and the copies are listed for
+    /// DeletePendingFiles. A path that climbs out of the database's file
+    /// folder, a current value outside the column's folder, a NUL or a group
+    /// of the whole folder raise 114 before any file is touched. A file of
+    /// the folder that no stored row names (another workstation's copy not
+    /// yet written) is copied, not taken. With `from`, an absolute path is a
+    /// file of that data source's store (another connection's provider, for
+    /// a row copy). With `keepName` a single file given for a row that names
+    /// one already replaces that file's content when the row is written, and
+    /// the value stays as it is.
+    static com::Variant ManageEmbeddedFile(DS &ds, const std::shared_ptr<clsDefColumn> &column,
+                                           const com::Variant &current, const com::Variant &newValue,
+                                           DS *from = nullptr, bool keepName = false);
+
+    // ---- the parent chain ----------------------------------------------------------------
+    /// Links to a parent data source, following its events (null unlinks);
+    /// unless skipped, the parent's current OID is written into the row. A
+    /// parent that holds this data source itself is linked without being owned.
+    static void SetParentDataSource(DS &ds, const DSPtr &parent, bool skipOIDCopy = false,
+                                    bool parentOwnsThis = false);
+    static DSPtr GetLinkedParent(const DS &ds) { return GetLinkedParent(ds, {}, false); }
+    /// The linked parent (empty name) or the data source of that table up
+    /// the chain; `verify` drops a link whose row is no longer the one
+    /// pointed to below it (null is then returned).
+    static DSPtr GetLinkedParent(const DS &ds, const QString &objectName, bool verify);
+    /// The parent OID in the current record, read or written directly.
+    static com::Variant GetParentOIDValue(const DS &ds);
+    /// Moves the row under the parent of that OID or data source, notifying
+    /// the change; a row it put in edit is written, or cancelled on failure.
+    static void SetParentInternal(DS &ds, const com::Variant &oid, const DSPtr &source);
+
+    // ---- references ----------------------------------------------------------------------
+    /// A data source on the row a reference's key points at.
+    static DSPtr GetReferenceByRefOID(DS &ds, const QString &referenceName, const com::Variant &oid);
+    /// How the reference element engine treats one element.
+    struct ReferenceElementOptions {
+        bool remove = false;                       ///< take the element away instead of setting it
+        bool skipBeforeUpdateNotify = false;
+        bool disableOwner = false;                 ///< an owned element replaced or removed is kept
+        bool forceDeleteRecord = false;            ///< the removed element's row goes even when not owned
+        bool handleErrors = false;                 ///< restore and raise; else the failure is only saved
+        bool sameValueIgnore = false;              ///< a single reference already on the element is left alone
+        bool skipDeleteOwnedIfReferenced = false;
+        bool deleteNotified = false;               ///< the owned row's OnDeleteRow was raised already
+    };
+    /// Sets or removes one element of a reference of the current row: the
+    /// link column of a single reference, a link row of a multiple one (held
+    /// in the reference's shared cache while the row is new), the deletion
+    /// of an owned row. `value` is an OID, "OID:" + OID, "REFOID:" + key
+    /// (removing), or Null, Empty and blanks for none; `element`, when
+    /// given, is a data source whose current row is the element. A row that
+    /// was not in edit is written before returning. True when something
+    /// changed. A failure restores the reference and raises 114 (124 for a
+    /// cancel) naming table and reference, or, without `handleErrors`, is
+    /// only saved.
+    static bool CancelReferenceInternal(DS &ds, const QString &referenceName, const com::Variant &value,
+                                        const DSPtr &element, const ReferenceElementOptions &options,
+                                        LevelPtr &level);
+};
+
+namespace datasource {
+
+/// The database speaks Italian (or there is no database to ask).
+bool italian(const clsDataSource &ds);
+/// Tells the program's notification object, if any, what the data source does.
+void tellProgram(clsDataSource &ds, Kestrel_ActionEvents action, const QString &detail);
+/// The same with the table's description as the detail.
+void tellProgram(clsDataSource &ds, Kestrel_ActionEvents action, const clsTable &table);
+/// The failure an operation reports: the saved error when a notification
+/// kept one (it is then cleared), else the error caught.
+modGlobal::ErrorInfo takeFailure(const com::ComError &caught);
+
+/// Sets event switches of a data source for as long as it lives, then puts
+/// back those it set as they were when it first set them. Switching
+/// DisableEvents switches DisableContainerEvents too: either set puts both
+/// back.
+class EventSwitchesScope final {
+public:
+    explicit EventSwitchesScope(clsDataSourceEvents &events);
+    ~EventSwitchesScope() { restore(); }
+    EventSwitchesScope(const EventSwitchesScope &) = delete;
+    EventSwitchesScope &operator=(const EventSwitchesScope &) = delete;
+
+    EventSwitchesScope &events(bool disabled);
+    EventSwitchesScope &containerEvents(bool disabled);
+    EventSwitchesScope &newRowEvent(bool disabled);
+    EventSwitchesScope &validateRowEvent(bool disabled);
+    /// Puts the switches back now; the scope's end then changes nothing.
+    void restore();
+
+private:
+    /// Keeps DisableEvents and DisableContainerEvents before the first set.
+    void keepEvents();
+
+    clsDataSourceEvents &m_events;
+    bool m_active = true;
+    std::optional<std::pair<bool, bool>> m_eventsWere;
+    std::optional<bool> m_newRowEventWere;
+    std::optional<bool> m_validateRowEventWere;
+};
+
+/// One deletion's share of the file removals its rows leave: dropped when it
+/// fails, carried out when the outermost deletion on the thread ends well.
+class FileRemovalScope final {
+public:
+    FileRemovalScope();
+    ~FileRemovalScope();
+    FileRemovalScope(const FileRemovalScope &) = delete;
+    FileRemovalScope &operator=(const FileRemovalScope &) = delete;
+    void succeeded() { m_succeeded = true; }
+
+private:
+    size_t m_mark;
+    bool m_succeeded = false;
+};
+
+// Element texts of references: "OID:" names a referenced row by its OID,
+// "REFOID:" by its reference OID, either in any letter case and right at
+// the start of the text (a blank before it is no prefix).
+enum class ElementPrefix { None, OID, RefOID };
+
+struct ElementText {
+    ElementPrefix prefix = ElementPrefix::None;
+    QString rest;  // what follows the prefix; the whole text without one
+};
+
+inline ElementText splitElementText(const QString &text)
+{
+    if (text.startsWith(QLatin1String("OID:"), Qt::CaseInsensitive)) return {ElementPrefix::OID, text.mid(4)};
+    if (text.startsWith(QLatin1String("REFOID:"), Qt::CaseInsensitive)) return {ElementPrefix::RefOID, text.mid(7)};
+    return {ElementPrefix::None, text};
+}
+
+/// A text without its "OID:" prefix; any other value unchanged.
+inline com::Variant withoutOIDPrefix(const com::Variant &value)
+{
+    if (!value.isString()) return value;
+    const ElementText element = splitElementText(value.rawString());
+    return element.prefix == ElementPrefix::OID ? com::Variant(element.rest) : value;
+}
+
+} // namespace datasource
