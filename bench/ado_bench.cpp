@@ -8,6 +8,8 @@
 // the baseline run between two passes of ours, so that both meet the same
 // load of a shared machine. The sorted open also reports the memory a
 // client recordset holds per row against the payload of the row's values.
+// Sorting the open rows on a text column and walking them is measured the
+// same way against the sorted open ("x_open_sorted").
 
 #include "BenchRatio.h"
 #include "RawSqlite.h"
@@ -195,10 +197,10 @@ int keyOf(int i) { return int(int64_t(i) * 7919 % kRows) + 1; }
 /// Runs `body` once per iteration with the timer paused around `setUp` and
 /// `tearDown`; the best pass in thread CPU seconds. `rawPass`, when given,
 /// runs one pass of the baseline after each (timer paused) and reports the
-/// ratio of the best passes as "ratio_to_raw".
+/// ratio of the best passes as `ratioName`.
 template <class SetUp, class Body, class TearDown>
 double bestPass(benchmark::State &state, SetUp setUp, Body body, TearDown tearDown,
-                const std::function<double()> &rawPass = {})
+                const std::function<double()> &rawPass = {}, const char *ratioName = "ratio_to_raw")
 {
     double best = 1e9, rawBest = 1e9;
     for (auto _ : state) {
@@ -215,7 +217,7 @@ double bestPass(benchmark::State &state, SetUp setUp, Body body, TearDown tearDo
         if (rawPass) rawBest = std::min(rawBest, rawPass());
         state.ResumeTiming();
     }
-    if (rawPass && state.iterations() > 0) benchratio::reportRatio(state, best, rawBest, "ratio_to_raw");
+    if (rawPass && state.iterations() > 0) benchratio::reportRatio(state, best, rawBest, ratioName);
     return best;
 }
 
@@ -423,6 +425,40 @@ void BM_RecordsetOpenSorted(benchmark::State &state)
     state.counters["x_payload"] = perRow / payloadPerRow();
 }
 
+// ------------------------------------------------------------------ client sort
+
+ado::RecordsetPtr openUnsorted(const ado::ConnectionPtr &cn)
+{
+    auto rs = ado::Recordset::create();
+    rs->setCursorLocation(ado::adUseClient);
+    rs->Open(QStringLiteral("SELECT * FROM Articoli"), com::Variant(cn), ado::adOpenStatic, ado::adLockReadOnly);
+    return rs;
+}
+
+// What a list does when its user clicks a column header: sort the open
+// rows, then show every one of them.
+[[gnu::noinline]] void sortAndRead(ado::Recordset &rs)
+{
+    rs.setSort(QStringLiteral("Descrizione"));
+    rs.MoveFirst();
+    while (!rs.EOF_()) {
+        readFields(rs);
+        rs.MoveNext();
+    }
+}
+
+// Against the same order asked of the database: the query opened with its
+// ORDER BY and walked the same way.
+void BM_ClientSort(benchmark::State &state)
+{
+    const auto cn = connectTo(filledDatabase());
+    const auto rs = openUnsorted(cn);
+    bestPass(
+        state, [] {}, [&] { sortAndRead(*rs); }, [&] { rs->setSort(QString()); },
+        [&] { return timed([&] { openSortedAndRead(cn); }); }, "x_open_sorted");
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
 // ------------------------------------------------------------------ lookups
 
 [[gnu::noinline]] void lookUpRaw(sqlite3 *h, sqlite3_stmt *s)
@@ -523,6 +559,7 @@ BENCHMARK(BM_RecordsetInsert)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_CommandInsert)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_RawSqliteReadSorted)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RecordsetOpenSorted)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ClientSort)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RawSqliteLookup)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_CommandLookup)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RawSqliteFilterLike)->Unit(benchmark::kMillisecond)->MinTime(1.0);

@@ -33,6 +33,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "OffscreenMain.h"
+
 #include <algorithm>
 
 namespace {
@@ -186,14 +188,4 @@ BENCHMARK(BM_RecordsetWalk100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridScroll100k)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3);
 BENCHMARK(BM_GridPageDown100k)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3);
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ui::startUp();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return runBenchmarksOffscreen(argc, argv); }

@@ -53,5 +53,8 @@ std::vector<SortKey> parseSort(const QString &text, const std::vector<FieldDef> 
 int compareForSort(const com::Variant &a, const com::Variant &b);
 /// The same for a field of two rows, texts compared where they lie.
 int compareForSort(const RowValues &a, const RowValues &b, int field);
+/// Orders `rows` by `keys` as compareForSort orders each key's values;
+/// rows that all keys find equal keep their order.
+void sortRows(std::vector<RowPtr> &rows, const std::vector<SortKey> &keys);
 
 } // namespace ado::detail

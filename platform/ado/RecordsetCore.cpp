@@ -318,18 +318,7 @@ void RecordsetCore::rebuildView()
     view.maxId = store->nextId - 1;
 }
 
-void RecordsetCore::sortRows(std::vector<RowPtr> &rows) const
-{
-    if (sortKeys.empty()) return;
-    const auto &keys = sortKeys;
-    std::stable_sort(rows.begin(), rows.end(), [&keys](const RowPtr &a, const RowPtr &b) {
-        for (const SortKey &k : keys) {
-            const int c = compareForSort(a->values, b->values, k.field);
-            if (c != 0) return k.descending ? c > 0 : c < 0;
-        }
-        return false;
-    });
-}
+void RecordsetCore::sortRows(std::vector<RowPtr> &rows) const { detail::sortRows(rows, sortKeys); }
 
 // ------------------------------------------------------------------ position
 

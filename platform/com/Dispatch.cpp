@@ -9,6 +9,8 @@ IDispatchable::~IDispatchable() = default;
 
 std::unique_ptr<IEnumVariant> IDispatchable::newEnum() { raiseError(vbErrNoSuchMember); }
 
+bool IDispatchable::invokeItem(DispKind, const Variant &, Variant *, Variant &) { return false; }
+
 Variant invoke(const DispatchPtr &obj, const QString &name, DispKind kind, std::span<Variant> args)
 {
     if (!obj) raiseError(vbErrObjectNotSet);

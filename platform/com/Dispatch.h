@@ -77,6 +77,17 @@ public:
     virtual std::vector<MemberInfo> members() const { return {}; }
     /// For Each over the object; objects that are no collection raise 438.
     virtual std::unique_ptr<IEnumVariant> newEnum();
+    /// A lean road to the default member with one argument, for
+    /// collections whose default member is an item by index or key:
+    /// obj(index) read (Get, Method) into `result`, or assigned `*value`
+    /// (Let, Set), doing what invoke(kDispIdDefault, kind, {index[, value]})
+    /// does, errors included. False, having done nothing, where the object
+    /// has no such road: the caller then calls invoke(). `index` is only
+    /// read; `*value` may be taken. It runs no code of the caller's: an item
+    /// an assignment replaces comes back in `result`, for the caller to let
+    /// go of once the call is over (its release may run a script that
+    /// releases this object).
+    virtual bool invokeItem(DispKind kind, const Variant &index, Variant *value, Variant &result);
 };
 
 // Late-bound helpers over IDispatchable: by name, raising 438 for unknown

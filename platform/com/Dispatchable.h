@@ -163,6 +163,7 @@ template <class T>
 class DispatchTable {
 public:
     using Handler = std::function<Variant(T &, std::span<Variant>)>;
+    using RawHandler = std::function<Variant(T &, DispKind, std::span<Variant>)>;
 
     explicit DispatchTable(QString typeName) : m_typeName(std::move(typeName)) {}
 
@@ -174,7 +175,7 @@ public:
     {
         Call call = callOf(fn);
         Entry &e = entry(name);
-        e.method = std::move(call.handler);
+        e.take(DispKind::Method, std::move(call.handler));
         e.info.maxArgs = call.maxArgs;
         e.info.returnType = call.returnType;
         e.info.params = std::move(call.params);
@@ -186,8 +187,8 @@ public:
     {
         Call call = callOf(getter);
         Entry &e = entry(name);
-        e.get = std::move(call.handler);
-        if (!e.method) {
+        e.take(DispKind::Get, std::move(call.handler));
+        if (!e.answers(DispKind::Method)) {
             e.info.returnType = call.returnType;
             e.info.params = std::move(call.params);
         }
@@ -198,7 +199,7 @@ public:
     DispatchTable &&property(const QString &name, G getter, S setter) &&
     {
         auto &&self = std::move(*this).property(name, getter);
-        self.entry(name).let = callOf(setter).handler;
+        self.entry(name).take(DispKind::Let, callOf(setter).handler);
         return std::move(self);
     }
     /// An object property assigned with Set.
@@ -206,19 +207,24 @@ public:
     DispatchTable &&objectProperty(const QString &name, G getter, S setter) &&
     {
         auto &&self = std::move(*this).property(name, getter);
-        self.entry(name).set = callOf(setter).handler;
+        self.entry(name).take(DispKind::Set, callOf(setter).handler);
         return std::move(self);
     }
-    /// A member with full control over its kinds and arguments.
-    DispatchTable &&raw(const QString &name, uint8_t kinds,
-                        std::function<Variant(T &, DispKind, std::span<Variant>)> fn) &&
+    /// A member with full control over its kinds and arguments; it takes
+    /// the kinds it names over what the table said of them before.
+    DispatchTable &&raw(const QString &name, uint8_t kinds, RawHandler fn) &&
     {
         auto &e = entry(name);
-        auto h = [fn](DispKind k) { return [fn, k](T &o, std::span<Variant> a) { return fn(o, k, a); }; };
-        if (kinds & uint8_t(DispKind::Method)) e.method = h(DispKind::Method);
-        if (kinds & uint8_t(DispKind::Get)) e.get = h(DispKind::Get);
-        if (kinds & uint8_t(DispKind::Let)) e.let = h(DispKind::Let);
-        if (kinds & uint8_t(DispKind::Set)) e.set = h(DispKind::Set);
+        for (DispKind k : {DispKind::Method, DispKind::Get, DispKind::Let, DispKind::Set}) {
+            if (kinds & uint8_t(k)) {
+                e.handler(k) = nullptr;
+            } else if (e.rawKinds & uint8_t(k)) {
+                // A kind an earlier raw handler of the name serves keeps it.
+                e.handler(k) = [old = e.raw, k](T &o, std::span<Variant> a) { return old(o, k, a); };
+            }
+        }
+        e.raw = std::move(fn);
+        e.rawKinds = kinds;
         return std::move(*this);
     }
     /// The member reached by id 0 (obj(...) and a value wanted from an object).
@@ -245,18 +251,22 @@ public:
         int index = id == kDispIdDefault ? m_defaultIndex : int(id) - 1;
         if (index < 0 || index >= int(m_entries.size())) raiseError(vbErrNoSuchMember);
         const Entry &e = m_entries[size_t(index)];
-        const Handler *h = nullptr;
+        // A kind the member lacks is served by its neighbour: a call by the
+        // property read and the reverse, Let by Set and the reverse.
+        DispKind other = DispKind::Get;
         switch (kind) {
-        case DispKind::Method: h = pick(e.method, e.get); break;
-        case DispKind::Get: h = pick(e.get, e.method); break;
-        case DispKind::Let: h = pick(e.let, e.set); break;
-        case DispKind::Set: h = pick(e.set, e.let); break;
+        case DispKind::Method: other = DispKind::Get; break;
+        case DispKind::Get: other = DispKind::Method; break;
+        case DispKind::Let: other = DispKind::Set; break;
+        case DispKind::Set: other = DispKind::Let; break;
         }
-        if (!h) {
+        const DispKind served = e.answers(kind) ? kind : other;
+        if (!e.answers(served)) {
             // Reading a member that only takes assignments, or the reverse.
             raiseError(kind == DispKind::Let || kind == DispKind::Set ? vbErrWrongArgs : vbErrNoSuchMember);
         }
-        return (*h)(self, args);
+        if (e.rawKinds & uint8_t(served)) return e.raw(self, served, args);
+        return e.handler(served)(self, args);
     }
 
     std::vector<MemberInfo> members() const
@@ -266,7 +276,10 @@ public:
             MemberInfo info = m_entries[i].info;
             info.id = DispId(i + 1);
             const Entry &e = m_entries[i];
-            info.kinds = uint8_t((e.method ? 1 : 0) | (e.get ? 2 : 0) | (e.let ? 4 : 0) | (e.set ? 8 : 0));
+            info.kinds = 0;
+            for (DispKind k : {DispKind::Method, DispKind::Get, DispKind::Let, DispKind::Set}) {
+                if (e.answers(k)) info.kinds |= uint8_t(k);
+            }
             out.push_back(info);
         }
         return out;
@@ -279,17 +292,32 @@ public:
     }
 
 private:
+    // Each kind is answered by its own handler or by the raw one, called
+    // straight with the kind it serves.
     struct Entry {
         MemberInfo info;
         Handler method, get, let, set;
-    };
+        RawHandler raw;
+        uint8_t rawKinds = 0;
 
-    static const Handler *pick(const Handler &first, const Handler &second)
-    {
-        if (first) return &first;
-        if (second) return &second;
-        return nullptr;
-    }
+        Handler &handler(DispKind k)
+        {
+            switch (k) {
+            case DispKind::Method: return method;
+            case DispKind::Get: return get;
+            case DispKind::Let: return let;
+            case DispKind::Set: break;
+            }
+            return set;
+        }
+        const Handler &handler(DispKind k) const { return const_cast<Entry *>(this)->handler(k); }
+        bool answers(DispKind k) const { return (rawKinds & uint8_t(k)) || handler(k); }
+        void take(DispKind k, Handler h)
+        {
+            handler(k) = std::move(h);
+            rawKinds &= uint8_t(~uint8_t(k));
+        }
+    };
 
     template <class... A>
     static constexpr int maxArgs()

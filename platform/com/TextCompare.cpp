@@ -1,6 +1,7 @@
 #include "TextCompare.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace com {
@@ -100,6 +101,8 @@ char16_t folded(char16_t c)
 
 } // namespace
 
+char16_t foldedUnit(char16_t c) { return folded(c); }
+
 int compareText(QStringView a, QStringView b, CompareMethod method)
 {
     if (method == CompareMethod::Binary) return sign(a.compare(b, Qt::CaseSensitive));
@@ -109,6 +112,9 @@ int compareText(QStringView a, QStringView b, CompareMethod method)
     // other, accents included, only adds to it). Anything else takes the keys.
     const qsizetype n = std::min(a.size(), b.size());
     qsizetype i = 0;
+    // Units that are the same need no folding: four at a time first (a
+    // list sorted by name compares long common beginnings over and over).
+    while (i + 4 <= n && std::memcmp(a.utf16() + i, b.utf16() + i, 4 * sizeof(char16_t)) == 0) i += 4;
     while (i < n && (a[i] == b[i] || folded(a[i].unicode()) == folded(b[i].unicode()))) ++i;
     if (i == n) return sign(int(a.size() > b.size()) - int(a.size() < b.size()));
     if (a[i].unicode() < 0xC0 && b[i].unicode() < 0xC0)

@@ -29,6 +29,11 @@ struct TextMatch {
 /// -1, 0 or 1.
 int compareText(QStringView a, QStringView b, CompareMethod method);
 
+/// A UTF-16 unit case-folded as text mode compares it. Where two texts
+/// first differ once folded, two units below U+00C0 decide by their folded
+/// values; a text ending there comes first.
+char16_t foldedUnit(char16_t c);
+
 /// The first match of a non-empty `needle` starting at or after `from`.
 TextMatch findText(const QString &hay, const QString &needle, qsizetype from, CompareMethod method);
 

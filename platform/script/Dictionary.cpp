@@ -1,7 +1,15 @@
 // Scripting.Dictionary: keys in insertion order, compared as binary or text.
+//
 // Entries lie one after the other in insertion order, in fixed-size blocks
 // that never move once made (growing adds a block, it copies nothing); an
-// open-addressing table of their positions finds a key by its hash.
+// open-addressing table of their positions finds a key by its hash. A
+// removed entry keeps its place, marked, until a rebuild closes the gaps.
+//
+// Keys that are whole numbers, each one above the one before (rows,
+// positions, counters), are the common case of a script's dictionary: while
+// every key so far is one, only the items and the kinds of their keys are
+// kept, a key being its position past the first; the first other key, or a
+// removal or a rename, spreads them into the entries and their table.
 
 #include "ScriptObjects.h"
 
@@ -13,6 +21,7 @@
 
 #include <bit>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace script::detail {
@@ -22,6 +31,116 @@ using com::Variant;
 namespace {
 
 constexpr int32_t kElementNotFound = 32811;
+
+// Whole numbers up to here are exact in a double.
+constexpr double kWholeLimit = 9.0e15;
+
+// A sequence whose elements stay where they were made: it grows by blocks
+// of room, each element made in place as it is added.
+template <class T>
+class BlockList {
+public:
+    BlockList() = default;
+    BlockList(const BlockList &) = delete;
+    BlockList &operator=(const BlockList &) = delete;
+    ~BlockList() { truncate(0); }
+    friend void swap(BlockList &a, BlockList &b) noexcept
+    {
+        std::swap(a.m_blocks, b.m_blocks);
+        std::swap(a.m_size, b.m_size);
+    }
+
+    size_t size() const { return m_size; }
+    T &operator[](size_t i) { return m_blocks[i >> kShift]->items[i & kMask]; }
+    const T &operator[](size_t i) const { return m_blocks[i >> kShift]->items[i & kMask]; }
+    template <class... A>
+    void emplace_back(A &&...a)
+    {
+        if ((m_size >> kShift) == m_blocks.size()) m_blocks.push_back(std::make_unique<Block>());
+        new (&(*this)[m_size]) T{std::forward<A>(a)...};
+        ++m_size;
+    }
+    // Ends the sequence after its first `n` elements.
+    void truncate(size_t n)
+    {
+        while (m_size > n) (*this)[--m_size].~T();
+        m_blocks.resize((m_size + kMask) >> kShift);
+    }
+
+private:
+    static constexpr size_t kShift = 10;
+    static constexpr size_t kBlock = size_t(1) << kShift;
+    static constexpr size_t kMask = kBlock - 1;
+    struct Block {
+        union {
+            T items[kBlock];
+        };
+        Block() {}
+        ~Block() {}
+    };
+    std::vector<std::unique_ptr<Block>> m_blocks;
+    size_t m_size = 0;
+};
+
+// The value of a number of any kind, as Variant::toDouble gives it.
+double numberOf(const Variant &v)
+{
+    switch (v.kind()) {
+    case Variant::Kind::Integer: return v.rawInteger();
+    case Variant::Kind::Long: return v.rawLong();
+    case Variant::Kind::Double: return v.rawDouble();
+    case Variant::Kind::Byte: return v.rawByte();
+    case Variant::Kind::Boolean: return v.rawBool() ? -1 : 0;
+    default: return v.toDouble();
+    }
+}
+
+// The whole number that the bits of double `bits` hold exactly (minus zero
+// is no whole number here: it is a key of its own).
+bool wholeOfBits(uint64_t bits, int64_t &out)
+{
+    const double d = std::bit_cast<double>(bits);
+    if (!(d >= -kWholeLimit && d <= kWholeLimit)) return false;
+    const auto v = int64_t(d);
+    if (std::bit_cast<uint64_t>(double(v)) != bits) return false;
+    out = v;
+    return true;
+}
+
+// A key of a number kind whose value is a whole number that the kind and
+// the number give back exactly.
+bool wholeKeyOf(const Variant &k, int64_t &out)
+{
+    switch (k.kind()) {
+    case Variant::Kind::Integer: out = k.rawInteger(); return true;
+    case Variant::Kind::Long: out = k.rawLong(); return true;
+    case Variant::Kind::Byte: out = k.rawByte(); return true;
+    case Variant::Kind::Boolean: out = k.rawBool() ? -1 : 0; return true;
+    case Variant::Kind::Double: return wholeOfBits(std::bit_cast<uint64_t>(k.rawDouble()), out);
+    case Variant::Kind::Single: return wholeOfBits(std::bit_cast<uint64_t>(double(k.rawSingle())), out);
+    case Variant::Kind::Currency: {
+        const int64_t scaled = k.rawCurrency().scaled;
+        if (scaled % com::Currency::kScale != 0) return false;
+        out = scaled / com::Currency::kScale;
+        return true;
+    }
+    default: return false;
+    }
+}
+
+// The key of kind `kind` whose value is `v`, as wholeKeyOf read it.
+Variant wholeKey(Variant::Kind kind, int64_t v)
+{
+    switch (kind) {
+    case Variant::Kind::Integer: return Variant(int16_t(v));
+    case Variant::Kind::Long: return Variant(int32_t(v));
+    case Variant::Kind::Byte: return Variant(uint8_t(v));
+    case Variant::Kind::Boolean: return Variant(v != 0);
+    case Variant::Kind::Single: return Variant(float(v));
+    case Variant::Kind::Currency: return Variant(com::Currency::fromScaled(v * com::Currency::kScale));
+    default: return Variant(double(v));
+    }
+}
 
 class Dictionary final : public com::Dispatchable<Dictionary> {
 public:
@@ -49,23 +168,47 @@ public:
         return t;
     }
 
+    bool invokeItem(com::DispKind kind, const Variant &index, Variant *value, Variant &result) override
+    {
+        const bool assigning = kind == com::DispKind::Let || kind == com::DispKind::Set;
+        if (assigning && !value) return false;
+        // A key of the run, or the one that continues it, is found by its
+        // value alone; any other goes the whole way.
+        int64_t v;
+        if (m_run && wholeKeyOf(index, v)) {
+            const size_t n = m_runItems.size();
+            const auto at = size_t(v - m_first);
+            if (at < n) {
+                Variant &item = m_runItems[at];
+                if (assigning) {
+                    std::swap(result, item);
+                    item = std::move(*value);
+                } else {
+                    result = item;
+                }
+                return true;
+            }
+            if (at == n || n == 0) {
+                extendRun(index, v, assigning ? std::move(*value) : Variant());
+                return true;
+            }
+        }
+        access(assigning, index, value, result);
+        return true;
+    }
+
     void add(const Variant &key, const Variant &item)
     {
-        const Key k = keyOf(key);
-        const uint64_t h = hashOf(k);
-        if (find(k, h) >= 0) com::raiseError(com::vbErrKeyExists);
-        insert(h, key, item);
+        const Key k(key, m_textMode);
+        if (find(k) >= 0) com::raiseError(com::vbErrKeyExists);
+        insert(k, key, Variant(item));
     }
-    bool exists(const Variant &key) const
-    {
-        const Key k = keyOf(key);
-        return find(k, hashOf(k)) >= 0;
-    }
+    bool exists(const Variant &key) const { return find(Key(key, m_textMode)) >= 0; }
     Variant items() const
     {
         std::vector<Variant> v;
         v.reserve(m_live);
-        m_entries.forEachLive([&](const Entry &e) { v.push_back(e.item); });
+        forEach([&](const Variant &, const Variant &item) { v.push_back(item); });
         return com::SafeArray::fromList(std::move(v), 0);
     }
     Variant keys() const { return com::SafeArray::fromList(keyList(), 0); }
@@ -73,29 +216,37 @@ public:
     {
         std::vector<Variant> v;
         v.reserve(m_live);
-        m_entries.forEachLive([&](const Entry &e) { v.push_back(e.key); });
+        forEach([&](const Variant &key, const Variant &) { v.push_back(key); });
         return v;
     }
     void remove(const Variant &key)
     {
-        const Key k = keyOf(key);
+        const Key k(key, m_textMode);
+        spread();
         const int32_t slot = findSlot(k, hashOf(k));
         if (slot < 0) com::raiseError(kElementNotFound, runtimeErrorSource(), scriptErrorText(kElementNotFound));
         Entry &e = m_entries[size_t(m_slots[size_t(slot)])];
         m_slots[size_t(slot)] = kDeleted;
-        e.live = false;
         --m_live;
-        // The item and key go now, as they did when the entry was unlinked.
+        // The item and key go once the dictionary is whole again, as they
+        // did when the entry was unlinked.
         const Variant item = std::move(e.item), oldKey = std::move(e.key);
+        e.key = Variant::missing();
         if (m_entries.size() > 2 * m_live + 16) rebuild(m_live);
     }
     void removeAll()
     {
-        EntryStore old;
-        std::swap(old, m_entries);
+        // What the entries hold goes once the dictionary is empty.
+        BlockList<Entry> entries;
+        BlockList<Variant> runItems;
+        swap(entries, m_entries);
+        swap(runItems, m_runItems);
+        m_hashes.clear();
+        m_runKinds.clear();
         m_slots.clear();
         m_live = 0;
         m_used = 0;
+        m_run = true;
     }
     int32_t count() const { return int32_t(m_live); }
     int32_t compareMode() const { return m_textMode ? 1 : 0; }
@@ -109,68 +260,55 @@ private:
     // A key as the dictionary compares it: numbers of any type by their
     // value (the bits of the double, so -0 and 0 stay apart as they always
     // have), dates apart from numbers, texts by their characters (folded in
-    // text mode), objects by identity.
+    // text mode), objects by identity. A text is read where it lies; only
+    // its folded form in text mode is made.
     struct Key {
         enum class Tag : uint8_t { Number, Date, Text, Empty, Null, Object } tag = Tag::Empty;
         uint64_t bits = 0;
-        QString text;
+        QStringView text;
+        QString folded;
+
+        Key(const Variant &k, bool textMode)
+        {
+            switch (k.kind()) {
+            case Variant::Kind::String:
+                tag = Tag::Text;
+                if (textMode) {
+                    folded = k.rawString().toLower();
+                    text = folded;
+                } else {
+                    text = k.rawString();
+                }
+                break;
+            case Variant::Kind::Empty: tag = Tag::Empty; break;
+            case Variant::Kind::Null: tag = Tag::Null; break;
+            case Variant::Kind::Object:
+                tag = Tag::Object;
+                bits = quintptr(k.rawObject().get());
+                break;
+            case Variant::Kind::Date:
+                tag = Tag::Date;
+                bits = std::bit_cast<uint64_t>(k.rawDate().serial);
+                break;
+            case Variant::Kind::Array: com::raiseError(com::vbErrTypeMismatch);
+            default:
+                // Missing fails here as a number would not convert.
+                tag = Tag::Number;
+                bits = std::bit_cast<uint64_t>(numberOf(k));
+                break;
+            }
+        }
+        Key(const Key &) = delete;
+        Key &operator=(const Key &) = delete;
     };
 
+    // A removed entry's key is Missing, which no key can be.
     struct Entry {
         Variant key;
         Variant item;
-        uint64_t hash = 0;
-        bool live = true;
     };
 
-    // Entries in blocks that stay where they were made, so that growing
-    // neither copies the entries nor asks for one ever larger piece of memory.
-    class EntryStore {
-    public:
-        size_t size() const { return m_size; }
-        Entry &operator[](size_t i) { return m_blocks[i >> kShift][i & kMask]; }
-        const Entry &operator[](size_t i) const { return m_blocks[i >> kShift][i & kMask]; }
-        void push_back(Entry &&e)
-        {
-            if ((m_size >> kShift) == m_blocks.size()) m_blocks.push_back(std::make_unique<Entry[]>(kBlock));
-            (*this)[m_size++] = std::move(e);
-        }
-        void clear()
-        {
-            m_blocks.clear();
-            m_size = 0;
-        }
-        // Closes the gaps removed entries left, keeping the others' order.
-        void dropRemoved()
-        {
-            size_t kept = 0;
-            for (size_t i = 0; i < m_size; ++i) {
-                Entry &e = (*this)[i];
-                if (!e.live) continue;
-                if (kept != i) (*this)[kept] = std::move(e);
-                ++kept;
-            }
-            for (size_t i = kept; i < m_size; ++i) (*this)[i] = Entry();
-            m_size = kept;
-            m_blocks.resize((m_size + kMask) >> kShift);
-        }
-        template <class F> void forEachLive(F f) const
-        {
-            for (size_t i = 0; i < m_size; ++i) {
-                const Entry &e = (*this)[i];
-                if (e.live) f(e);
-            }
-        }
-
-    private:
-        static constexpr size_t kShift = 8;
-        static constexpr size_t kBlock = size_t(1) << kShift;
-        static constexpr size_t kMask = kBlock - 1;
-        std::vector<std::unique_ptr<Entry[]>> m_blocks;
-        size_t m_size = 0;
-    };
-
-    // Whether a stored key is the key looked for, compared as keyOf made it.
+    // Whether a stored key is the key looked for, compared as Key made it.
     bool matches(const Variant &stored, const Key &k) const
     {
         switch (k.tag) {
@@ -185,9 +323,9 @@ private:
             return stored.kind() == Variant::Kind::Date && std::bit_cast<uint64_t>(stored.rawDate().serial) == k.bits;
         case Key::Tag::Number:
             switch (stored.kind()) {
-            case Variant::Kind::String: case Variant::Kind::Empty: case Variant::Kind::Null:
+            case Variant::Kind::String: case Variant::Kind::Empty: case Variant::Kind::Null: case Variant::Kind::Missing:
             case Variant::Kind::Object: case Variant::Kind::Date: case Variant::Kind::Array: return false;
-            default: return std::bit_cast<uint64_t>(stored.toDouble()) == k.bits;
+            default: return std::bit_cast<uint64_t>(numberOf(stored)) == k.bits;
             }
         }
         return false;
@@ -196,155 +334,226 @@ private:
     static constexpr int32_t kEmpty = -1;
     static constexpr int32_t kDeleted = -2;
 
-    static uint64_t hashOf(const Key &k)
+    static uint32_t hashOf(const Key &k)
     {
         // A whole number is its own hash, so that keys 1, 2, 3 ... take
         // neighbouring slots as their entries are neighbours; the probe
         // sequence below breaks up the runs other patterns would make.
         if (k.tag == Key::Tag::Number) {
             const double d = std::bit_cast<double>(k.bits);
-            if (d >= -9.0e15 && d <= 9.0e15 && d == double(int64_t(d))) return uint64_t(int64_t(d));
+            if (d >= -kWholeLimit && d <= kWholeLimit && d == double(int64_t(d))) return uint32_t(uint64_t(int64_t(d)));
         }
         uint64_t h = k.tag == Key::Tag::Text ? uint64_t(qHash(k.text)) : k.bits ^ uint64_t(k.tag);
         h ^= h >> 33;
         h *= 0xff51afd7ed558ccdull;
         h ^= h >> 33;
         h *= 0xc4ceb9fe1a85ec53ull;
-        return h ^ (h >> 33);
+        return uint32_t(h ^ (h >> 33));
     }
 
     // Slots tried for a hash: the hash's own slot, then a sequence that
     // feeds in the hash's higher bits.
     struct Probe {
-        Probe(uint64_t h, size_t mask) : i(size_t(h) & mask), perturb(h), mask(mask) {}
+        Probe(uint32_t h, size_t mask) : i(size_t(h) & mask), perturb(h), mask(mask) {}
         void next()
         {
             perturb >>= 5;
             i = (i * 5 + size_t(perturb) + 1) & mask;
         }
         size_t i;
-        uint64_t perturb;
+        uint32_t perturb;
         size_t mask;
     };
 
+    // ---- the run of whole-number keys
+
+    // The position of `k` in the run, or -1.
+    int64_t findInRun(const Key &k) const
+    {
+        int64_t v;
+        if (k.tag != Key::Tag::Number || !wholeOfBits(k.bits, v)) return -1;
+        const int64_t at = v - m_first;
+        return at >= 0 && at < int64_t(m_runItems.size()) ? at : -1;
+    }
+    // Adds the item of `key`, whose whole value `v` continues the run.
+    void extendRun(const Variant &key, int64_t v, Variant &&item)
+    {
+        if (m_runItems.size() == 0) m_first = v;
+        m_runItems.emplace_back(std::move(item));
+        m_runKinds.push_back(uint8_t(key.kind()));
+        ++m_live;
+    }
+    Variant runKey(size_t i) const { return wholeKey(Variant::Kind(m_runKinds[i]), m_first + int64_t(i)); }
+    // Ends the run: its keys and items become entries, in the same order.
+    void spread()
+    {
+        if (!m_run) return;
+        m_run = false;
+        for (size_t i = 0; i < m_runItems.size(); ++i) {
+            m_entries.emplace_back(runKey(i), std::move(m_runItems[i]));
+            m_hashes.push_back(uint32_t(uint64_t(m_first + int64_t(i))));
+        }
+        m_runItems.truncate(0);
+        m_runKinds = std::vector<uint8_t>();
+        rebuild(m_live);
+    }
+
+    // ---- the entries and their table
+
     // The slot holding `k`, or -1.
-    int32_t findSlot(const Key &k, uint64_t h) const
+    int32_t findSlot(const Key &k, uint32_t h) const
     {
         if (m_slots.empty()) return -1;
         for (Probe p(h, m_slots.size() - 1);; p.next()) {
             const int32_t at = m_slots[p.i];
             if (at == kEmpty) return -1;
-            if (at >= 0) {
-                const Entry &e = m_entries[size_t(at)];
-                if (e.hash == h && matches(e.key, k)) return int32_t(p.i);
-            }
+            if (at >= 0 && m_hashes[size_t(at)] == h && matches(m_entries[size_t(at)].key, k)) return int32_t(p.i);
         }
     }
-    // The entry holding `k`, or -1.
-    int32_t find(const Key &k, uint64_t h) const
-    {
-        const int32_t slot = findSlot(k, h);
-        return slot < 0 ? -1 : m_slots[size_t(slot)];
-    }
 
-    void place(size_t entry)
+    void place(size_t entry, uint32_t h)
     {
-        Probe p(m_entries[entry].hash, m_slots.size() - 1);
+        Probe p(h, m_slots.size() - 1);
         while (m_slots[p.i] != kEmpty) p.next();
         m_slots[p.i] = int32_t(entry);
         ++m_used;
     }
 
-    // Drops removed entries and sizes the table for `live` entries plus room to grow.
+    // Closes the gaps removed entries left, keeping the others' order.
+    void dropRemoved()
+    {
+        size_t kept = 0;
+        for (size_t i = 0; i < m_entries.size(); ++i) {
+            Entry &e = m_entries[i];
+            if (e.key.isMissing()) continue;
+            if (kept != i) {
+                m_entries[kept] = std::move(e);
+                m_hashes[kept] = m_hashes[i];
+            }
+            ++kept;
+        }
+        m_entries.truncate(kept);
+        m_hashes.resize(kept);
+    }
+
+    // Drops removed entries and sizes the table for `live` entries plus
+    // room to grow: at most half its slots in use.
     void rebuild(size_t live)
     {
-        m_entries.dropRemoved();
+        if (m_live != m_entries.size()) dropRemoved();
         size_t size = 16;
         while (size < 2 * (live + 1)) size *= 2;
         m_slots.assign(size, kEmpty);
         m_used = 0;
-        for (size_t i = 0; i < m_entries.size(); ++i) place(i);
+        for (size_t i = 0; i < m_entries.size(); ++i) place(i, m_hashes[i]);
     }
 
-    void insert(uint64_t h, const Variant &key, const Variant &item)
+    // ---- both
+
+    // The position of `k` (in the run or among the entries), or -1.
+    int64_t find(const Key &k) const
     {
-        if (key.isArray()) com::raiseError(com::vbErrTypeMismatch);
-        if (2 * (m_used + 1) > m_slots.size()) rebuild(m_live + 1 > m_live * 2 ? m_live + 1 : m_live * 2);
-        m_entries.push_back(Entry{key, item, h, true});
+        if (m_run) return findInRun(k);
+        const int32_t slot = findSlot(k, hashOf(k));
+        return slot < 0 ? -1 : m_slots[size_t(slot)];
+    }
+    Variant &itemAt(int64_t at) { return m_run ? m_runItems[size_t(at)] : m_entries[size_t(at)].item; }
+
+    void insert(const Key &k, const Variant &key, Variant &&item)
+    {
+        if (m_run) {
+            int64_t v;
+            if (wholeKeyOf(key, v) && (m_runItems.size() == 0 || v == m_first + int64_t(m_runItems.size()))) {
+                extendRun(key, v, std::move(item));
+                return;
+            }
+            spread();
+        }
+        const uint32_t h = hashOf(k);
+        // A full table doubles; one full of removal marks is cleaned.
+        if (2 * (m_used + 1) > m_slots.size()) rebuild(m_live + 1);
+        m_entries.emplace_back(key, std::move(item));
+        m_hashes.push_back(h);
         ++m_live;
-        place(m_entries.size() - 1);
+        place(m_entries.size() - 1, h);
+    }
+
+    // Every key and item in order.
+    template <class F>
+    void forEach(F f) const
+    {
+        if (m_run) {
+            for (size_t i = 0; i < m_runItems.size(); ++i) f(runKey(i), m_runItems[i]);
+            return;
+        }
+        for (size_t i = 0; i < m_entries.size(); ++i) {
+            const Entry &e = m_entries[i];
+            if (!e.key.isMissing()) f(e.key, e.item);
+        }
+    }
+
+    // obj(index) read into `out`, or assigned `*value` (taken) with the item
+    // it replaces left in `out`; reading a missing key adds it with an
+    // empty item.
+    [[gnu::noinline]] void access(bool assigning, const Variant &index, Variant *value, Variant &out)
+    {
+        const Key k(index, m_textMode);
+        const int64_t at = find(k);
+        if (at < 0) {
+            insert(k, index, assigning ? std::move(*value) : Variant());
+            return;
+        }
+        Variant &item = itemAt(at);
+        if (!assigning) {
+            out = item;
+            return;
+        }
+        std::swap(out, item);
+        item = std::move(*value);
     }
 
     Variant item(com::DispKind kind, std::span<Variant> a)
     {
         const bool assigning = kind == com::DispKind::Let || kind == com::DispKind::Set;
         if (a.size() != (assigning ? 2u : 1u)) com::raiseError(com::vbErrWrongArgs);
-        const Key k = keyOf(a[0]);
-        const uint64_t h = hashOf(k);
-        const int32_t at = find(k, h);
-        if (assigning) {
-            if (at < 0) insert(h, a[0], a[1]);
-            else m_entries[size_t(at)].item = a[1];
-            return Variant();
-        }
-        // Reading a missing key adds it with an empty item.
-        if (at < 0) {
-            insert(h, a[0], Variant());
-            return Variant();
-        }
-        return m_entries[size_t(at)].item;
+        Variant out;
+        access(assigning, a[0], assigning ? &a[1] : nullptr, out);
+        return assigning ? Variant() : out;
     }
 
     void rename(const Variant &oldKey, const Variant &newKey)
     {
-        const Key k = keyOf(oldKey);
+        const Key k(oldKey, m_textMode);
+        spread();
         const int32_t slot = findSlot(k, hashOf(k));
         if (slot < 0) com::raiseError(kElementNotFound, runtimeErrorSource(), scriptErrorText(kElementNotFound));
-        const Key nk = keyOf(newKey);
-        const uint64_t nh = hashOf(nk);
-        if (find(nk, nh) >= 0) com::raiseError(com::vbErrKeyExists);
+        const Key nk(newKey, m_textMode);
+        const uint32_t nh = hashOf(nk);
+        if (findSlot(nk, nh) >= 0) com::raiseError(com::vbErrKeyExists);
         // The entry keeps its place in the order; only its slot moves.
         const size_t entry = size_t(m_slots[size_t(slot)]);
         m_slots[size_t(slot)] = kDeleted;
-        Entry &e = m_entries[entry];
-        e.key = newKey;
-        e.hash = nh;
+        m_entries[entry].key = newKey;
+        m_hashes[entry] = nh;
         if (2 * (m_used + 1) > m_slots.size()) rebuild(m_live);
-        else place(entry);
+        else place(entry, nh);
     }
 
-    Key keyOf(const Variant &k) const
-    {
-        Key key;
-        switch (k.kind()) {
-        case Variant::Kind::String:
-            key.tag = Key::Tag::Text;
-            key.text = m_textMode ? k.rawString().toLower() : k.rawString();
-            break;
-        case Variant::Kind::Empty: key.tag = Key::Tag::Empty; break;
-        case Variant::Kind::Null: key.tag = Key::Tag::Null; break;
-        case Variant::Kind::Object:
-            key.tag = Key::Tag::Object;
-            key.bits = quintptr(k.rawObject().get());
-            break;
-        case Variant::Kind::Date:
-            key.tag = Key::Tag::Date;
-            key.bits = std::bit_cast<uint64_t>(k.rawDate().serial);
-            break;
-        case Variant::Kind::Array: com::raiseError(com::vbErrTypeMismatch);
-        default:
-            key.tag = Key::Tag::Number;
-            key.bits = std::bit_cast<uint64_t>(k.toDouble());
-            break;
-        }
-        return key;
-    }
-
-    EntryStore m_entries;
-    std::vector<int32_t> m_slots;   // positions in m_entries; a power of two long
-    size_t m_live = 0;              // entries not removed
-    size_t m_used = 0;              // slots not empty (entries and removed marks)
     bool m_textMode = false;
+    size_t m_live = 0;              // keys held
+
+    // While m_run: the items in order and the kind of each one's key, the
+    // key being m_first + its position.
+    bool m_run = true;
+    int64_t m_first = 0;
+    BlockList<Variant> m_runItems;
+    std::vector<uint8_t> m_runKinds;
+
+    // Otherwise: the entries in order with their hashes, and the table.
+    BlockList<Entry> m_entries;
+    std::vector<uint32_t> m_hashes;
+    std::vector<int32_t> m_slots;   // positions in m_entries; a power of two long
+    size_t m_used = 0;              // slots not empty (entries and removed marks)
 };
 
 } // namespace

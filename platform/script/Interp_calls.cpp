@@ -168,6 +168,16 @@ Variant Interp::invokeMember(const Variant &objv, const MemberExpr *m, const std
         buf.emplace(eval(a, f));
     }
     if (value) buf.emplace(*value);
+    if (!m && n == 1) {
+        // obj(index): a collection's item through its lean road.
+        Variant r;
+        if (obj->invokeItem(kind, buf[0], value ? &buf[1] : nullptr, r)) {
+            if (value) r = Variant();   // the replaced item goes before the time is checked, as inside invoke
+            e.checkTime();
+            if (refs[0] && !unchanged(*refs[0], buf[0])) store(*refs[0], std::move(buf[0]));
+            return r;
+        }
+    }
     Variant r;
     try {
         r = obj->invoke(id, kind, buf.span());

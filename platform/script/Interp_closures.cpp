@@ -10,6 +10,8 @@
 
 #include "com/Operators.h"
 
+#include <optional>
+
 namespace script::detail {
 
 using com::fast::Arith;
@@ -246,6 +248,34 @@ const Variant &callGlobalRef(Interp &in, const Expr *x, Frame &f, Variant &tmp)
     return tmp;
 }
 
+// x(i) where x is a local or a field and i a local or a literal (reading
+// either runs nothing, so the order of reading them cannot matter): an
+// object's item through its lean road, an array's element; anything else,
+// and an object without the road, by the general rules.
+template <NameKind Nk>
+Variant &cellOf(const Expr *target, Frame &f);
+
+template <NameKind Nk, Shape S>
+const Variant &itemRef(Interp &in, const Expr *x, Frame &f, Variant &tmp)
+{
+    const auto *c = static_cast<const CallExpr *>(x);
+    const Variant &v = cellOf<Nk>(c->target, f);
+    Temp<S> ti;
+    const Variant &index = operand<S>(in, c->args[0], f, ti);
+    if (v.kind() == K::Object) {
+        com::IDispatchable *o = v.rawObject().get();
+        if (o && o->invokeItem(DispKind::Get, index, nullptr, tmp)) {
+            in.tick();
+            return tmp;
+        }
+    } else if (v.kind() == K::Array) {
+        tmp = v.array().get(in.valueOf(index).toLong());
+        return tmp;
+    }
+    tmp = in.evalNode(x, f);
+    return tmp;
+}
+
 // ---- statements ---------------------------------------------------------------------
 
 // The variable of a local or field name; the frame binds both for good.
@@ -335,6 +365,82 @@ Flow appendGlobalExec(Interp &in, const Stmt *s, Frame &f)
     return finishAppend(in, a, f, g->value, x, same);
 }
 
+// x(i) = value and Set x(i) = value, x and i as for itemRef: the value is
+// evaluated first, as always; then an object's item is assigned through its
+// lean road (the item it replaces let go of once the call is over), an
+// array's element set; anything else by the general rules.
+template <NameKind Nk, Shape S, bool IsSet>
+Flow assignItemExec(Interp &in, const Stmt *s, Frame &f)
+{
+    const auto *a = static_cast<const AssignStmt *>(s);
+    Variant v = in.eval(a->value, f);
+    if constexpr (IsSet) {
+        if (!v.isObject()) raiseScript(com::vbErrObjectRequired);
+    } else {
+        if (v.isObject()) v = in.valueOf(v);
+    }
+    const auto *c = static_cast<const CallExpr *>(a->target);
+    Variant &target = cellOf<Nk>(c->target, f);
+    Temp<S> ti;
+    const Variant &index = operand<S>(in, c->args[0], f, ti);
+    if (target.kind() == K::Object) {
+        if (com::IDispatchable *o = target.rawObject().get()) {
+            bool done;
+            {
+                Variant replaced;
+                done = o->invokeItem(IsSet ? DispKind::Set : DispKind::Let, index, &v, replaced);
+            }
+            if (done) {
+                in.tick();
+                return Flow::Normal;
+            }
+        }
+    } else if (target.kind() == K::Array) {
+        const int32_t i = in.valueOf(index).toLong();
+        target.arrayForWrite().set(i, v);
+        return Flow::Normal;
+    }
+    in.assign(a->target, std::move(v), IsSet, f);
+    return Flow::Normal;
+}
+
+// The shape of x(i) that itemRef and assignItemExec take: the kind of x
+// (Local or Field) and the shape of i, or nothing.
+struct ItemShape {
+    NameKind target;
+    Shape index;
+};
+std::optional<ItemShape> itemShapeOf(const Expr *x)
+{
+    if (x->kind != EK::Call) return std::nullopt;
+    const auto *c = static_cast<const CallExpr *>(x);
+    if (c->target->kind != EK::Name || c->args.size() != 1 || !c->args[0]) return std::nullopt;
+    const NameKind nk = static_cast<const NameExpr *>(c->target)->nk;
+    const Shape shape = shapeOf(c->args[0]);
+    if ((nk != NameKind::Local && nk != NameKind::Field) || shape == Shape::Any) return std::nullopt;
+    return ItemShape{nk, shape};
+}
+
+template <template <NameKind, Shape> class At>
+auto chooseItem(const ItemShape &shape)
+{
+    if (shape.target == NameKind::Local)
+        return shape.index == Shape::Local ? At<NameKind::Local, Shape::Local>::fn : At<NameKind::Local, Shape::Literal>::fn;
+    return shape.index == Shape::Local ? At<NameKind::Field, Shape::Local>::fn : At<NameKind::Field, Shape::Literal>::fn;
+}
+template <NameKind Nk, Shape S>
+struct ItemRefAt {
+    static constexpr RefFn fn = itemRef<Nk, S>;
+};
+template <NameKind Nk, Shape S>
+struct AssignItemAt {
+    static constexpr ExecFn fn = assignItemExec<Nk, S, false>;
+};
+template <NameKind Nk, Shape S>
+struct SetItemAt {
+    static constexpr ExecFn fn = assignItemExec<Nk, S, true>;
+};
+
 // ---- choosing -------------------------------------------------------------------------
 
 bool sameName(const Expr *a, const Expr *b)
@@ -388,6 +494,7 @@ void linkExpr(Expr *x)
     case EK::Call: {
         const Expr *t = static_cast<CallExpr *>(x)->target;
         if (t->kind == EK::Name && static_cast<const NameExpr *>(t)->nk == NameKind::Global) x->ref = callGlobalRef;
+        else if (const auto shape = itemShapeOf(x)) x->ref = chooseItem<ItemRefAt>(*shape);
         break;
     }
     default: break;
@@ -401,9 +508,13 @@ void linkStmt(Stmt *s)
 {
     if (s->kind == SK::If) s->exec = ifExec;
     if (s->kind == SK::For) s->exec = forExec;
-    if (s->kind != SK::Assign) return;
+    if (s->kind != SK::Assign && s->kind != SK::Set) return;
     auto *a = static_cast<AssignStmt *>(s);
-    if (a->target->kind != EK::Name) return;
+    if (const auto shape = itemShapeOf(a->target)) {
+        a->exec = s->kind == SK::Set ? chooseItem<SetItemAt>(*shape) : chooseItem<AssignItemAt>(*shape);
+        return;
+    }
+    if (s->kind != SK::Assign || a->target->kind != EK::Name) return;
     const NameKind nk = static_cast<const NameExpr *>(a->target)->nk;
     const bool append = a->value->kind == EK::Binary && static_cast<const BinaryExpr *>(a->value)->op == BinOp::Concat
         && sameName(static_cast<const BinaryExpr *>(a->value)->left, a->target);

@@ -17,6 +17,7 @@
 
 class clsConnection;
 class clsDatabase;
+class itfNotifyEvent;
 
 namespace quorvik {
 
@@ -45,6 +46,8 @@ struct ProgramState {
     bool BackupMode = false;
     std::shared_ptr<clsDatabase> database;
     std::shared_ptr<clsConnection> connection;
+    /// Who hears the database's questions and notices (the main window).
+    std::shared_ptr<itfNotifyEvent> eventReceiver;
     /// The kind of the open archive's database.
     Kestrel_DatabaseType DatabaseType = krxtUnknown;
     /// The options window asked for a complete structure check at the next opening.

@@ -100,6 +100,193 @@ TEST_F(ScriptTest, DictionaryErrors)
     EXPECT_EQ(errorNumberOf([&] { sc.executeStatement("d.Remove \"none\""); }), 32811);
 }
 
+// Keys that are whole numbers one above the other are kept apart from any
+// other: each case starts such a run and breaks it, or not, in one way; the
+// order, the keys with their kinds, the items and the lookups come out as
+// for any other keys.
+struct RunCase {
+    const char *name;
+    const char *code;
+    const char *expected;
+};
+
+const RunCase kRuns[] = {
+    {"Unbroken", "For i = 1 To 4 : d(i) = i * 10 : Next : x = d(5)", "5 1:Integer=10;2:Integer=20;3:Integer=30;4:Integer=40;5:Integer=;"},
+    {"Gap", "d(1) = \"a\" : d(2) = \"b\" : d(4) = \"d\" : d(3) = \"c\"", "4 1:Integer=a;2:Integer=b;4:Integer=d;3:Integer=c;"},
+    {"Descending", "For i = 3 To 1 Step -1 : d(i) = i : Next", "3 3:Integer=3;2:Integer=2;1:Integer=1;"},
+    {"EveryNumberKindContinues",
+     "d(CByte(1)) = \"b\" : d(2) = \"i\" : d(CLng(3)) = \"l\" : d(4.0) = \"d\" : d(CCur(5)) = \"c\" : d(CSng(6)) = \"s\"\n"
+     "d(1.0) = \"b2\" : d(CCur(2)) = \"i2\" : d(CDbl(3)) = \"l2\" : x = d(CInt(6)) & d(CLng(4))",
+     "6 1:Byte=b2;2:Integer=i2;3:Long=l2;4:Double=d;5:Currency=c;6:Single=s;"},
+    {"BooleanKeys", "d(True) = \"t\" : d(0) = \"z\" : d(1) = \"u\" : x = d(False) & d(-1)",
+     "3 True:Boolean=t;0:Integer=z;1:Integer=u;"},
+    {"BrokenByBoolean", "d(1) = 1 : d(2) = 2 : d(True) = \"t\" : d(CDbl(2)) = \"two\"",
+     "3 1:Integer=1;2:Integer=two;True:Boolean=t;"},
+    {"MinusZeroIsAKeyOfItsOwn", "d(0) = \"zero\" : d(1) = \"one\" : n = -0.5 * 0 : d(n) = \"minus\" : x = d(0) & d(n)",
+     "3 0:Integer=zero;1:Integer=one;0:Double=minus;"},
+    {"WholeCurrencyAndFraction", "d(1) = 1 : d(CCur(2)) = 2 : d(CCur(2.5)) = 3 : d(3) = 4",
+     "4 1:Integer=1;2:Currency=2;2,5:Currency=3;3:Integer=4;"},
+    {"DateIsNoNumber", "d(1) = 1 : d(CDate(2)) = \"date\" : d(2) = \"two\"",
+     "3 1:Integer=1;01/01/1900:Date=date;2:Integer=two;"},
+    {"FractionBreaks", "d(1) = 1 : d(1.5) = \"half\" : d(2) = 2", "3 1:Integer=1;1,5:Double=half;2:Integer=2;"},
+    {"TextBreaks", "d(1) = 1 : d(2) = 2 : d(\"3\") = \"text\" : d(3) = \"number\"",
+     "4 1:Integer=1;2:Integer=2;3:String=text;3:Integer=number;"},
+    {"LargeFirstKey",
+     "For i = 1000000 To 1000002 : d(i) = i - 999999 : Next\n"
+     "x = d.Exists(999999) & d.Exists(1000001) & d.Exists(1000003) & d.Exists(1000000.5) : d(x) = 0",
+     "4 1000000:Long=1;1000001:Long=2;1000002:Long=3;FalseTrueFalseFalse:String=0;"},
+    {"NegativeKeys", "For i = -2 To 1 : d(i) = i : Next : x = d.Exists(-3) & d.Exists(2) : d(x) = 0",
+     "5 -2:Integer=-2;-1:Integer=-1;0:Integer=0;1:Integer=1;FalseFalse:String=0;"},
+    {"AddExtendsAndRefusesADuplicate", "d.Add 1, \"a\" : d.Add 2, \"b\" : On Error Resume Next : d.Add 2.0, \"c\" : d(Err.Number) = \"err\"",
+     "3 1:Integer=a;2:Integer=b;457:Long=err;"},
+    {"RemoveInTheMiddle", "For i = 1 To 4 : d(i) = i : Next : d.Remove 2 : d(5) = 5 : x = d.Exists(2)",
+     "4 1:Integer=1;3:Integer=3;4:Integer=4;5:Integer=5;"},
+    {"RenameKeepsThePlace", "For i = 1 To 3 : d(i) = i : Next : d.Key(2) = \"due\" : d(4) = 4",
+     "4 1:Integer=1;due:String=2;3:Integer=3;4:Integer=4;"},
+    {"RemoveAllStartsAgain", "d(1) = 1 : d(\"a\") = 2 : d.RemoveAll : d(10) = 10 : d(11) = 11 : x = d(10) + d(11)",
+     "2 10:Integer=10;11:Integer=11;"},
+    {"ItemsAndKeysArrays", "For i = 5 To 7 : d(i) = i * 2 : Next : k = d.Keys : t = d.Items : d(\"j\") = Join(k, \",\") & \"/\" & Join(t, \",\")",
+     "4 5:Integer=10;6:Integer=12;7:Integer=14;j:String=5,6,7/10,12,14;"},
+};
+
+class DictionaryRuns : public ScriptTest, public ::testing::WithParamInterface<RunCase> {};
+
+TEST_P(DictionaryRuns, KeepOrderKeysAndItems)
+{
+    const RunCase &c = GetParam();
+    runScript(QStringLiteral(
+                  "Function Describe(d)\n"
+                  "  Dim k, s\n"
+                  "  For Each k In d : s = s & k & \":\" & TypeName(k) & \"=\" & d(k) & \";\" : Next\n"
+                  "  Describe = d.Count & \" \" & s\n"
+                  "End Function\n"
+                  "Sub Probe()\n"
+                  "  Dim d, i, x, n, k, t\n"
+                  "  Set d = CreateObject(\"Scripting.Dictionary\")\n") +
+              QString::fromUtf8(c.code) +
+              QStringLiteral("\n  host.Log Describe(d)\nEnd Sub\nProbe\n"));
+
+    EXPECT_EQ(rec->lines.join(QLatin1Char('\n')).toStdString(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, DictionaryRuns, ::testing::ValuesIn(kRuns),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A host object whose default member takes its argument by reference.
+class Bumper : public com::Dispatchable<Bumper> {
+public:
+    static const com::DispatchTable<Bumper> &dispatchTable()
+    {
+        static const auto t = com::DispatchTable<Bumper>("Bumper").method("Bump", &Bumper::bump).defaultMember("Bump");
+        return t;
+    }
+    int32_t bump(Variant &n)
+    {
+        n = Variant(n.toLong() + 1);
+        return n.toLong() * 10;
+    }
+};
+
+// obj(index) read and assigned where obj is a variable of a procedure: the
+// shapes a loop over a dictionary takes, and every other kind of value such
+// a variable may hold. Each body runs as a procedure of its own beside the
+// module's declarations.
+const char *const kIndexedModule =
+    "Class Bag\n"
+    "  Private m\n"
+    "  Private Sub Class_Initialize() : Set m = CreateObject(\"Scripting.Dictionary\") : End Sub\n"
+    "  Public Default Property Get Item(k) : Item = \"[\" & m(k) & \"]\" : End Property\n"
+    "  Public Property Let Item(k, v) : m(k) = v * 2 : End Property\n"
+    "End Class\n"
+    "Class Closer\n"
+    "  Private Sub Class_Terminate() : host.Log \"closed \" & TypeName(g) : Set g = Nothing : End Sub\n"
+    "End Class\n"
+    "Dim g\n"
+    "Sub Fill(d)\n"
+    "  Set d(1) = New Closer\n"
+    "  d(1) = 5\n"
+    "  host.Log \"after \" & TypeName(d)\n"
+    "End Sub\n";
+
+struct IndexedCase {
+    const char *name;
+    const char *body;
+    QStringList lines;
+    int error;
+};
+
+const IndexedCase kIndexed[] = {
+    {"DictionaryByLocalAndLiteralKeys",
+     "Dim d, i, k, x, ks\n"
+     "Set d = CreateObject(\"Scripting.Dictionary\")\n"
+     "For i = 1 To 3 : d(i) = i * 10 : Next\n"
+     "k = \"x\" : d(k) = \"ics\" : d(2.0) = 22 : d(\"2\") = \"text two\"\n"
+     "x = d(7) : ks = d.Keys\n"
+     "host.Log Join(ks, \",\") & \" \" & Join(d.Items, \",\") & \" \" & d(1) & d(k) & d(\"x\")\n"
+     "host.Log TypeName(x) & d.Count & \" \" & TypeName(ks(1)) & TypeName(ks(4)) & \" \" & d(CLng(3)) & d(3.0)",
+     {"1,2,3,x,2,7 10,22,30,ics,text two, 10icsics", "Empty6 IntegerString 3030"}, 0},
+    {"DictionaryInTextMode",
+     "Dim t, k : Set t = CreateObject(\"Scripting.Dictionary\") : t.CompareMode = 1\n"
+     "k = \"ABC\" : t(k) = 1 : t(\"abc\") = 2 : host.Log t.Count & t(k) & Join(t.Keys)",
+     {"12ABC"}, 0},
+    {"SetKeepsTheObjectLetTakesItsDefaultValue",
+     "Dim d, k : Set d = CreateObject(\"Scripting.Dictionary\") : k = 1\n"
+     "host.Value = \"valore\"\n"
+     "Set d(k) = host : d(2) = host\n"
+     "host.Log TypeName(d(k)) & \" \" & TypeName(d(2)) & \" \" & d(2) & \" \" & (d(k) Is host)",
+     {"Recorder String valore True"}, 0},
+    {"ClassWithADefaultIndexedProperty",
+     "Dim b, i : Set b = New Bag : i = 4\n"
+     "b(i) = 5 : b(\"k\") = 1 : host.Log b(i) & b(4) & b(\"k\")",
+     {"[10][10][2]"}, 0},
+    {"HostDefaultWithoutArgumentsIndexesWhatItReturns",
+     "Dim h, i : Set h = host : host.Value = Array(5, 6, 7) : i = 1 : host.Log h(i) & h(2)",
+     {"67"}, 0},
+    {"HostDefaultTakesItsArgumentByReference",
+     "Dim b, i, x : Set b = bump : i = 1\n"
+     "x = b(i) : host.Log x & \" \" & i & \" \" & b(5)",
+     {"20 2 60"}, 0},
+    {"ArrayElements",
+     "Dim a(2), i : i = 1 : a(i) = \"uno\" : a(2) = 2 : host.Log a(i) & a(2) & UBound(a)",
+     {"uno22"}, 0},
+    {"ReplacedItemIsReleasedAfterTheCallEvenWhenItReleasesTheDictionary",
+     "Set g = CreateObject(\"Scripting.Dictionary\") : Fill g : host.Log TypeName(g)",
+     {"closed Dictionary", "after Nothing", "Nothing"}, 0},
+    {"ErrorsAreRecordedUnderResumeNext",
+     "On Error Resume Next\nDim n : n = 5 : x = n(1) : host.Log Err.Number : Err.Clear\n"
+     "n(1) = 2 : host.Log Err.Number",
+     {"13", "13"}, 0},
+    {"ReadingNothing", "Dim d : Set d = Nothing : x = d(1)", {}, 424},
+    {"AssigningNothing", "Dim d : Set d = Nothing : d(1) = 2", {}, 424},
+    {"ReadingANumber", "Dim n : n = 5 : x = n(1)", {}, 13},
+    {"AssigningANumber", "Dim n : n = 5 : n(1) = 2", {}, 13},
+    {"ReadingEmpty", "Dim e : x = e(1)", {}, 13},
+    {"ReadingPastTheArray", "Dim a(2) : x = a(3)", {}, 9},
+    {"AssigningPastTheArray", "Dim a(2), i : i = 3 : a(i) = 1", {}, 9},
+    {"ArrayAsKeyAssigned", "Dim d, k : Set d = CreateObject(\"Scripting.Dictionary\") : k = Array(1) : d(k) = 1", {}, 13},
+    {"ArrayAsKeyRead", "Dim d, k : Set d = CreateObject(\"Scripting.Dictionary\") : k = Array(1) : x = d(k)", {}, 13},
+    {"AssigningAMethod", "Dim b, i : Set b = bump : b(i) = 1", {}, 450},
+};
+
+class IndexedThroughLocals : public ScriptTest, public ::testing::WithParamInterface<IndexedCase> {};
+
+TEST_P(IndexedThroughLocals, BehavesAsThroughAnyVariable)
+{
+    const IndexedCase &c = GetParam();
+    sc.addObject(QStringLiteral("bump"), std::make_shared<Bumper>());
+    runScript(QString::fromUtf8(kIndexedModule));
+
+    const int number = errorNumberOf([&] {
+        sc.addCode(QStringLiteral("Sub Probe()\n") + QString::fromUtf8(c.body) + QStringLiteral("\nEnd Sub\nProbe\n"));
+    });
+
+    EXPECT_EQ(number, c.error);
+    EXPECT_EQ(rec->lines, c.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, IndexedThroughLocals, ::testing::ValuesIn(kIndexed),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(ScriptTest, RegExpTestExecuteAndReplace)
 {
     runScript(

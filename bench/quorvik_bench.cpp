@@ -1,0 +1,109 @@
+// The program's start of its archive.
+//
+// BM_OpenArchive times OpenApplicationDatabase on an SQLite archive that is
+// up to date (made and seeded once, before the timing): the profile's
+// connection string split, the program's database defined from its
+// definition, the connection opened, the structure check that finds
+// nothing to change, the old-layout test, the conversion currency, the
+// relative paths and the connection options, with the progress window
+// shown. After each opening the session is released outside the timing.
+// Beside each opening it runs the library's start of its 60-table archive
+// (BM_DefineAndCheck, a definition pass and a check that change nothing)
+// and reports its best time as a ratio of that one's best ("x_define_check"),
+// CPU time of the working thread on both sides. Target: at most 1.5.
+
+#include "quorvik/app/OpenApplicationDatabase.h"
+#include "quorvik/services/Configuration.h"
+#include "quorvik/services/ProgramState.h"
+
+#include "connection/clsConnection.h"
+#include "database/clsDatabase.h"
+#include "database/clsKestrel.h"
+
+#include "ui/runtime/Appearance.h"
+#include "ui/runtime/Prompts.h"
+
+#include "BenchRatio.h"
+#include "GeneratedArchive.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include "OffscreenMain.h"
+
+namespace {
+
+using quorvik::program;
+
+/// The user's folders of a program that has run once: its settings and its
+/// archive, made and seeded, the activity named so that no question comes.
+class StartedProgram {
+public:
+    StartedProgram()
+    {
+        qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toLocal8Bit());
+        qputenv("XDG_DATA_HOME", m_dir.filePath(QStringLiteral("data")).toLocal8Bit());
+        ui::setPrompts(m_prompts);
+        restart();
+        // The first start makes the archive: its file is there, so nothing is asked for it.
+        QDir().mkpath(program().profile.RootDir);
+        clsConnection().CreateDatabase(krxtSQLite, QDir(program().profile.RootDir).filePath(QStringLiteral("Quorvik.sqlite")));
+        m_prompts->answerMsgBox(ui::vbNo);  // the activity data: later
+        m_prompts->answerMsgBox(ui::vbNo);  // the default VAT rate: as it is
+        if (!quorvik::OpenApplicationDatabase()) throw std::runtime_error("the archive did not open");
+        program().database->DB_SetParam(*program().connection, QStringLiteral("SYS_Name"),
+                                        QStringLiteral("Banco di prova"), com::Variant(QStringLiteral("Banco di prova")));
+        release();
+    }
+    void restart()
+    {
+        program() = quorvik::ProgramState();
+        quorvik::LoadConfiguration();
+    }
+    void release()
+    {
+        if (program().connection) program().connection->Disconnect(true);
+        restart();
+    }
+    bool askedNothing() const { return m_prompts->msgBoxes().size() == 2; }
+
+private:
+    QTemporaryDir m_dir;
+    std::shared_ptr<ui::RecordingPrompts> m_prompts = std::make_shared<ui::RecordingPrompts>();
+};
+
+void BM_OpenArchive(benchmark::State &state)
+{
+    static StartedProgram started;
+    clsConnection &baselineConnection = *benchdata::archive().connection;
+    const auto baselineDefinition = std::make_shared<benchdata::Generator>();
+    double best = 0, baselineBest = 0;
+    for (auto _ : state) {
+        const double start = benchratio::threadSeconds();
+        const bool opened = quorvik::OpenApplicationDatabase();
+        const double seconds = benchratio::threadSeconds() - start;
+        state.PauseTiming();
+        if (!opened) state.SkipWithError("the archive did not open");
+        started.release();
+        const double baselineStart = benchratio::threadSeconds();
+        benchdata::defineAndCheck(baselineConnection, baselineDefinition);
+        const double baseline = benchratio::threadSeconds() - baselineStart;
+        if (best == 0 || seconds < best) best = seconds;
+        if (baselineBest == 0 || baseline < baselineBest) baselineBest = baseline;
+        state.ResumeTiming();
+    }
+    if (!started.askedNothing()) state.SkipWithError("an opening asked the user something");
+    benchratio::reportRatio(state, best, baselineBest, "x_define_check");
+}
+
+using benchdata::BM_DefineAndCheck;
+
+} // namespace
+
+BENCHMARK(BM_DefineAndCheck)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenArchive)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+int main(int argc, char **argv) { return runBenchmarksOffscreen(argc, argv); }

@@ -1,0 +1,26 @@
+#pragma once
+
+// The software update of the program: a newer version found in a folder
+// (or on the update site) is installed. Not available yet: the lookup finds
+// nothing and changes nothing, as when no newer version is there.
+
+#include <QString>
+
+#include <memory>
+
+class QObject;
+class itfProgress;
+
+namespace quorvik {
+
+/// Update modes of AppUpdateStart.
+enum AppUpdateMode : int { kUpdateFromSite = 0, kUpdateFromLocalFolder = 1 };
+
+/// Looks for a version of the executable newer than major.minor.revision in
+/// the "Updates" folder under `folder` (kUpdateFromLocalFolder) or on the
+/// update site, and installs it. Finds nothing yet.
+void AppUpdateStart(const QString &folder, const QString &executableName, int major, int minor, int revision,
+                    int mode, QObject *inetControl = nullptr, const std::shared_ptr<itfProgress> &progress = nullptr,
+                    bool silent = false, bool restart = true, const QString &text = {});
+
+} // namespace quorvik
