@@ -1,5 +1,6 @@
 #include "kestrel_forms/common/frmDataConnectionConfig.h"
 
+#include "kestrel_forms/common/DoubleClicks.h"
 #include "kestrel_forms/common/frmDataLink.h"
 #include "kestrel_forms/common/modForm.h"
 
@@ -16,7 +17,6 @@
 
 #include "com/ComError.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -99,27 +99,6 @@ const QString kCustomTemplate = QStringLiteral("http://0.0.0.0/VyLib");
 constexpr int kPlaceholderStart = 7;
 constexpr int kPlaceholderLength = 7;
 
-/// Double clicks on the connection box compose the string, as COMPONI does.
-class DoubleClickFilter final : public QObject {
-public:
-    DoubleClickFilter(QObject *parent, std::function<void()> onDoubleClick)
-        : QObject(parent), m_onDoubleClick(std::move(onDoubleClick))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *e) override
-    {
-        if (e->type() == QEvent::MouseButtonDblClick) {
-            m_onDoubleClick();
-            return true;
-        }
-        return QObject::eventFilter(watched, e);
-    }
-
-private:
-    std::function<void()> m_onDoubleClick;
-};
 
 } // namespace
 
@@ -151,7 +130,7 @@ frmDataConnectionConfig::frmDataConnectionConfig(QWidget *owner) : ui::Form(owne
     connect(cmdCreate, &vy::ctlVyCommand::Click, this, &frmDataConnectionConfig::cmdCreate_Click);
     connect(cmdConnectionConfig, &vy::ctlVyCommand::Click, this, &frmDataConnectionConfig::cmdConnectionConfig_Click);
     connect(cboDatabaseType, &ui::ComboBox::Click, this, &frmDataConnectionConfig::cboDatabaseType_Click);
-    txtConnection->installEventFilter(new DoubleClickFilter(this, [this] { cmdConnectionConfig_Click(); }));
+    onDoubleClick(txtConnection, [this] { cmdConnectionConfig_Click(); });
 }
 
 frmDataConnectionConfig::~frmDataConnectionConfig() = default;

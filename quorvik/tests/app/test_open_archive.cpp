@@ -30,12 +30,14 @@
 #include "com/ComError.h"
 #include "com/UserLocale.h"
 #include "testing/MariaDbTestServer.h"
+#include "testing/ScopedEnvironment.h"
 #include "ui/design/FormDesign.h"
 #include "ui/runtime/Prompts.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QTimer>
 
 #include "ui/testing/UiTestSupport.h"
 
@@ -337,6 +339,88 @@ QString failureOf(bool &opened)
         return e.description().isEmpty() ? QStringLiteral("(error %1)").arg(e.number()) : e.description();
     }
     return {};
+}
+
+// A profile whose connection string is its own work folder, in any case,
+// names the default local archive of that folder.
+TEST_F(OpeningTheArchive, AConnectionStringThatIsTheWorkFolderIsTheLocalArchive)
+{
+    const QString workFolder = program().profile.RootDir;
+    for (const QString &given : {workFolder, workFolder.toUpper()}) {
+        SCOPED_TRACE(given.toStdString());
+        restart();
+        program().profile.ConnectionString = given;
+        if (!QFile::exists(archiveFile())) {
+            prompts->answerMsgBox(ui::vbOK);
+            answerOptions({});
+        }
+        prompts->answerMsgBox(ui::vbNo);
+        prompts->answerMsgBox(ui::vbNo);
+
+        ASSERT_TRUE(quorvik::OpenApplicationDatabase());
+
+        EXPECT_TRUE(QFile::exists(archiveFile()));
+        EXPECT_EQ(program().DatabaseType, krxtSQLite);
+        EXPECT_EQ(column("Nazioni", "Descrizione"), QStringList{QStringLiteral("Italia")});
+    }
+}
+
+// A user without administrator rights once left the archive in the
+// system's per-user copy: the start offers to quit before making another.
+TEST_F(OpeningTheArchive, AnArchiveLeftInThePerUserCopyIsOfferedBeforeMakingANewOne)
+{
+    const QString local = QDir(folders.path()).filePath(QStringLiteral("local"));
+    quorviktest::ScopedEnv localAppData("LOCALAPPDATA", local.toLocal8Bit());
+    const QString copy = local + QStringLiteral("/VirtualStore") + archiveFile();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(copy).path()));
+    QFile(copy).open(QIODevice::WriteOnly);
+
+    struct Case {
+        ui::VbMsgBoxResult quit;
+        bool opened;
+    };
+    for (const Case &c : {Case{ui::vbYes, false}, Case{ui::vbNo, true}}) {
+        SCOPED_TRACE(c.opened ? "stays" : "quits");
+        restart();
+        prompts->answerMsgBox(c.quit);
+        bool optionsShown = false;
+        QTimer guard;
+        if (c.opened) {
+            prompts->answerMsgBox(ui::vbOK);  // the archive is missing
+            answerOptions({});
+            prompts->answerMsgBox(ui::vbNo);
+            prompts->answerMsgBox(ui::vbNo);
+        } else {
+            // Should the options window show, it is cancelled, not left hanging.
+            QObject::connect(&guard, &QTimer::timeout, [&optionsShown] {
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *options = qobject_cast<quorvik::frmOptions *>(w); options && options->isVisible()) {
+                        optionsShown = true;
+                        ui::control<vy::ctlVyCommand>(options, "cmdCancel")->Click();
+                    }
+            });
+            guard.start(20);
+        }
+        bool opened = !c.opened;
+
+        const QString failure = failureOf(opened);
+
+        EXPECT_EQ(failure.toStdString(), "");
+        EXPECT_EQ(opened, c.opened);
+        EXPECT_FALSE(optionsShown);
+        const QStringList asked = askedTexts();
+        ASSERT_FALSE(asked.isEmpty());
+        EXPECT_EQ(asked[0], QStringLiteral("< ATTENZIONE >\rRisulta già configurato un database come utente senza "
+                                           "privilegi di Amministratore, si consiglia quindi di riavviare "
+                                           "l'applicazione nella modalità usuale per accedere ai dati presente in:\r")
+                                + copy
+                                + QStringLiteral("\r\rN.B.: uscire se si tratta di riavvio dopo un aggiornamento "
+                                                 "Software.\r\rUscire ?"));
+        EXPECT_EQ(QFile::exists(archiveFile()), c.opened);
+        if (!c.opened) {
+            EXPECT_FALSE(program().database) << "nothing was defined";
+        }
+    }
 }
 
 TEST_F(OpeningTheArchive, AWorkFolderThatCannotBeMadeIsReportedAndNoArchiveIsMade)
