@@ -70,6 +70,9 @@ void frmDataForm::Impl::wireDesign()
 {
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         if (!now || now->window() != q) return;
+        // An unloaded form that the window system activates once more has no
+        // row left to show: its editors' focus events have nothing to act on.
+        if (!DataSource) return;
         QWidget *control = activeControl();
         if (control == m_focusedControl) return;
         QWidget *left = m_focusedControl;

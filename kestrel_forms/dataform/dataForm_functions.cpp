@@ -34,7 +34,6 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QLocale>
 
 #include <cmath>
 
@@ -269,7 +268,7 @@ void frmDataForm::Impl::mnuCalcPercFormula_Click()
         const double rounded = std::nearbyint(result * 10) / 10;
         try {
             editor->setFocus(Qt::OtherFocusReason);
-            setTextOf(editor, QLocale().toString(rounded, 'f', 1));
+            setTextOf(editor, com::Variant(rounded).toString());
         } catch (const com::ComError &) {
             // The field that cannot take the result ends the command.
         }

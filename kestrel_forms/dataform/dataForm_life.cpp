@@ -34,27 +34,6 @@ namespace kforms {
 
 using namespace dataform;
 
-namespace {
-
-// The form shut to input while the row is written, and open again with the
-// focus where it was.
-class FormShut {
-public:
-    explicit FormShut(QWidget *form) : m_form(form), m_focus(form->focusWidget()) { m_form->setEnabled(false); }
-    ~FormShut() { open(); }
-    void open()
-    {
-        if (!m_form || m_form->isEnabled()) return;
-        m_form->setEnabled(true);
-        if (m_focus && m_focus->isVisible() && m_focus->isEnabled()) m_focus->setFocus(Qt::OtherFocusReason);
-    }
-
-private:
-    QPointer<QWidget> m_form;
-    QPointer<QWidget> m_focus;
-};
-
-} // namespace
 
 bool frmDataForm::Impl::SaveRowData()
 {

@@ -331,6 +331,7 @@ public:
     void ViewTableForReferenceAdd(QWidget *editor);
     void DelReference(QWidget *grid);
     void SetReferenceValue(QWidget *editor, const com::Variant &oid);
+    void showStoredReference(QWidget *editor, const com::Variant &current = {});
     void ShowFieldTimeSet(QWidget *editor);
     void SetupMultiRefGrid(const clsDefReference &reference, ui::MSFlexGrid *grid);
     void SetupMultiRefGridColumn(const clsDefColumn &column, ui::MSFlexGrid *grid, int16_t col);

@@ -89,7 +89,7 @@ void frmDataForm::Impl::SetParentLevel(int16_t level, const com::Variant &parent
 {
     PointerKeeper pointer;
     pointer.hourglass();
-    q->setEnabled(false);
+    FormShut shut(q);
     try {
         const auto lower = DataSource->GetParentDataSource(int16_t(level - 1));
         if (!modOSWinUtil::IsNullOrEmpty(parentOID)) {
@@ -106,7 +106,6 @@ void frmDataForm::Impl::SetParentLevel(int16_t level, const com::Variant &parent
     } catch (const com::ComError &e) {
         modForm::ShowError(e, QStringLiteral("Errore in impostazione Parent"));
     }
-    q->setEnabled(true);
 }
 
 bool frmDataForm::Impl::listedIn(const QStringList &list, const QString &name)

@@ -15,6 +15,7 @@
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
+#include "util/modGlobal_sql.h"
 
 #include "ui/controls/Menus.h"
 #include "ui/controls/Tag.h"
@@ -140,13 +141,36 @@ void frmDataForm::Impl::SetReferenceValue(QWidget *editor, const com::Variant &o
 {
     PointerKeeper pointer;
     pointer.hourglass();
-    q->setEnabled(false);
+    FormShut shut(q);
     try {
         GetControlDataSource(editor)->SetReference(GetControlFieldName(editor), oid, false, false, false, false, false);
     } catch (const com::ComError &e) {
         modForm::ShowError(e);
     }
-    q->setEnabled(true);
+    showStoredReference(editor, oid);
+}
+
+void frmDataForm::Impl::showStoredReference(QWidget *editor, const com::Variant &current)
+{
+    // The data source does not announce every change of a reference with its
+    // completion events; the editor is shown from what it now holds, so that
+    // the user never sees an element that is gone or misses one just set.
+    auto *grid = qobject_cast<ui::MSFlexGrid *>(editor);
+    const int was = grid ? grid->Row() : 0;
+    try {
+        RefreshDataControl(editor, nullptr, false);
+    } catch (const com::ComError &e) {
+        modForm::ShowError(e);
+    }
+    if (!grid || grid->Rows() <= 1) return;
+    // The line of the element just set, else the line that was current.
+    int line = std::clamp(was, 1, grid->Rows() - 1);
+    for (int m = 1; m < grid->Rows() && !current.isEmpty(); ++m)
+        if (modGlobal::IsSameValue(com::Variant(int32_t(grid->RowData(m))), current)) line = m;
+    grid->setRow(line);
+    grid->setCol(0);
+    grid->setRowSel(line);
+    grid->setColSel(grid->Cols() - 1);
 }
 
 void frmDataForm::Impl::ShowFieldTimeSet(QWidget *editor)
@@ -422,13 +446,14 @@ void frmDataForm::Impl::DelReference(QWidget *editor)
         return;
     PointerKeeper pointer;
     pointer.hourglass();
-    q->setEnabled(false);
+    FormShut shut(q);
     try {
         ds->SetReference(name, com::Variant(int32_t(grid->RowData(grid->Row()))), true, false, false, false, false);
     } catch (const com::ComError &e) {
         modForm::ShowError(e);
     }
-    q->setEnabled(true);
+    showStoredReference(grid);
+    shut.open();
     pointer.restore();
     FocusRemarkableField();
 }

@@ -19,6 +19,8 @@
 
 #include "com/Runtime.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QWidget>
 
 namespace kforms {
@@ -64,6 +66,9 @@ void frmDataForm::Impl::SaveControlSize(QWidget *editor, const QString &previous
     const QString file = modForm::GetConfigINIFile();
     const QString section = settingsSection();
     const QString field = GetControlFieldName(editor);
+    // The settings folder of a user who never saved anything is made here, so
+    // that the first size saved is not refused.
+    QDir().mkpath(QFileInfo(file).absolutePath());
     if (!::modOSWinUtil::WriteIniString(file, section, field, size)) raiseWriteError(writeFailure(size, field, file));
     const QString enclosed = QLatin1Char(',') + field + QLatin1Char(',');
     if (!m_strSizedFields.contains(enclosed)) {

@@ -28,6 +28,17 @@ void PointerKeeper::restore()
     ui::Screen::setMousePointer(m_saved);
 }
 
+FormShut::FormShut(QWidget *form) : m_form(form), m_focus(form->focusWidget()) { m_form->setEnabled(false); }
+
+FormShut::~FormShut() { open(); }
+
+void FormShut::open()
+{
+    if (!m_form || m_form->isEnabled()) return;
+    m_form->setEnabled(true);
+    if (m_focus && m_focus->isVisible() && m_focus->isEnabled()) m_focus->setFocus(Qt::OtherFocusReason);
+}
+
 com::Variant unwrapPairs(const com::Variant &pairs)
 {
     if (!pairs.isArray()) return {};

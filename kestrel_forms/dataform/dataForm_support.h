@@ -5,11 +5,11 @@
 
 #include "com/Variant.h"
 
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <cstdint>
-
-class QWidget;
 
 namespace kforms::dataform {
 
@@ -32,6 +32,22 @@ public:
 private:
     int16_t m_saved;
     bool m_restored = false;
+};
+
+/// The form shut to input while the data source works, and open again on
+/// open() or at the end of the scope with the focus where it was: a disabled
+/// window loses its focus, and the user goes on typing where he was.
+class FormShut {
+public:
+    explicit FormShut(QWidget *form);
+    ~FormShut();
+    FormShut(const FormShut &) = delete;
+    FormShut &operator=(const FormShut &) = delete;
+    void open();
+
+private:
+    QPointer<QWidget> m_form;
+    QPointer<QWidget> m_focus;
 };
 
 /// The pair list an argument holds: an array whose first element is itself

@@ -24,6 +24,14 @@ list(APPEND KF_DATAFORM_SOURCES
 )
 set(KF_DATAFORM_TESTS
   tests/dataform/test_dataform_editing.cpp
+  tests/dataform/test_dataform_files.cpp
+  tests/dataform/test_dataform_functions.cpp
+  tests/dataform/test_dataform_parents.cpp
+  tests/dataform/test_dataform_references.cpp
+  tests/dataform/test_dataform_rows.cpp
+  tests/dataform/test_dataform_sale.cpp
+  tests/dataform/test_dataform_settings.cpp
+  tests/dataform/test_dataform_tools.cpp
   tests/dataform/test_dataform_window.cpp
   tests/dataform/test_layout_engine.cpp
 )

@@ -11,6 +11,8 @@
 
 #include "kestrel_forms/dataform/dataForm_p.h"
 #include "kestrel_forms/dataform/frmDataForm.h"
+#include "kestrel_forms/entry/clsDataForm.h"
+#include "kestrel_forms/entry/clsKestrelForm.h"
 #include "kestrel_forms/entry/frmDataGrid.h"
 
 #include "datasource/clsDataSourceEvents.h"
@@ -40,6 +42,8 @@ inline void column(clsDefColumns &col, const char *name, Kestrel_DataType type, 
     col.Add(QString::fromUtf8(name), type, size, {}, {}, level, level, level, required, {},
             selections ? QString::fromUtf8(selections) : QString());
 }
+
+inline void whenFormShown(std::function<void(kforms::frmDataForm &)> drive);
 
 /// Families, categories and taxes: a unique code and a description (the
 /// families' columns named apart, as the articles below them have a code
@@ -253,6 +257,27 @@ protected:
         return table(tableName)->GetDataSource(cn, where);
     }
     bool sqlite() const { return GetParam().kind == krxtSQLite; }
+    /// A column of the stored article of that code; Empty when there is none.
+    com::Variant stored(const char *column, const char *code = "A001") const
+    {
+        auto ds = rows("Articoli", QStringLiteral("Codice = '") + QString::fromUtf8(code) + QLatin1Char('\''));
+        return ds->DataEmpty() ? com::Variant() : ds->ColValue(com::Variant(QString::fromUtf8(column)));
+    }
+    /// The program's entry object, asking for the extended form as the
+    /// program does: the classic form opens until that one exists.
+    static std::shared_ptr<kforms::clsKestrelForm> forms()
+    {
+        auto entry = kforms::clsKestrelForm::Implicit();
+        entry->setUseExendedForms(true);
+        return entry;
+    }
+    /// EditRow on the articles (standing on the first), `drive` run once the
+    /// form is up; with `scroll`, F5 and F6 move between the articles.
+    com::Variant editArticle(std::function<void(kforms::frmDataForm &)> drive, bool scroll = false)
+    {
+        whenFormShown(std::move(drive));
+        return forms()->GetDataForm(articles())->EditRow(false, {}, scroll);
+    }
 
     QTemporaryDir folder;
     quorviktest::ScopedUserFolders folders;

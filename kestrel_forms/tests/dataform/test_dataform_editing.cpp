@@ -23,27 +23,11 @@ using namespace dftest;
 
 class DataFormEditing : public DataFormArchive {
 protected:
-    com::Variant editArticle(std::function<void(kforms::frmDataForm &)> drive)
-    {
-        whenFormShown(std::move(drive));
-        return forms()->GetDataForm(articles())->EditRow(false);
-    }
     com::Variant addArticle(std::function<void(kforms::frmDataForm &)> drive)
     {
         whenFormShown(std::move(drive));
         auto ds = table("Articoli")->GetDataSource(cn, QStringLiteral("1=0"));
         return forms()->GetDataForm(ds)->AddRow({com::Variant(QStringLiteral("@InvertParent@")), com::Variant(false)});
-    }
-    static std::shared_ptr<kforms::clsKestrelForm> forms()
-    {
-        auto entry = kforms::clsKestrelForm::Implicit();
-        entry->setUseExendedForms(true);
-        return entry;
-    }
-    com::Variant stored(const char *column, const char *code = "A001") const
-    {
-        auto ds = rows("Articoli", QStringLiteral("Codice = '") + QString::fromUtf8(code) + QLatin1Char('\''));
-        return ds->DataEmpty() ? com::Variant() : ds->ColValue(com::Variant(QString::fromUtf8(column)));
     }
 };
 

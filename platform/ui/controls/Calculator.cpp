@@ -1,5 +1,7 @@
 #include "ui/controls/Calculator.h"
 
+#include "com/UserLocale.h"
+
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -18,6 +20,8 @@ QPointer<Calculator> &instance()
     static QPointer<Calculator> calc;
     return calc;
 }
+// The display speaks the user's number format, as the fields it is read into do.
+QChar decimalSep() { return com::userLocale().decimalSep; }
 } // namespace
 
 class Calculator::Impl {
@@ -28,7 +32,7 @@ public:
     QChar pending;          // the operation waiting for its second number
     bool error = false;
 
-    double shown() const { return entry.isEmpty() ? value : QLocale::c().toDouble(QString(entry).replace(QLatin1Char(','), QLatin1Char('.'))); }
+    double shown() const { return entry.isEmpty() ? value : QLocale::c().toDouble(QString(entry).replace(decimalSep(), QLatin1Char('.'))); }
     void show()
     {
         if (error) {
@@ -40,8 +44,7 @@ public:
             return;
         }
         // Up to 12 significant digits, without trailing zeros.
-        QString text = QLocale().toString(value, 'g', 12);
-        display->setText(text.remove(QLocale().groupSeparator()));
+        display->setText(QLocale::c().toString(value, 'g', 12).replace(QLatin1Char('.'), decimalSep()));
     }
     void apply()
     {
@@ -116,7 +119,7 @@ void Calculator::key(QChar k)
         d->entry += k;
     } else if (k == QLatin1Char(',') || k == QLatin1Char('.')) {
         if (d->entry.isEmpty()) d->entry = QStringLiteral("0");
-        if (!d->entry.contains(QLatin1Char(','))) d->entry += QLatin1Char(',');
+        if (!d->entry.contains(decimalSep())) d->entry += decimalSep();
     } else if (QStringLiteral("+-*/").contains(k)) {
         if (!d->entry.isEmpty() || d->pending.isNull()) d->apply();
         d->pending = k;
