@@ -51,7 +51,7 @@ std::shared_ptr<clsKestrelForm> clsKestrelForm::New()
     auto entry = std::make_shared<clsKestrelForm>(Private{});
     if (const std::shared_ptr<clsKestrelForm> &current = defaultEntry()) entry->CopySettingsFrom(*current);
     else defaultEntry() = entry;
-    if (!entry->m_functions) entry->m_functions = std::make_shared<clsDefFormFunctions>();
+    if (!entry->m_functions) entry->m_functions = clsDefFormFunctions::New();
     return entry;
 }
 

@@ -30,11 +30,18 @@ class clsConnection;
 class clsDataSource;
 class clsSearch;
 
+namespace com {
+class Variant;
+}
+
 namespace kforms {
 
+class clsCustomizePanel;
 class clsDataForm;
+class clsDefFormFunction;
 class clsDefFormFunctions;
 class clsGridSetting;
+class itfFormFunctions;
 
 class clsKestrelForm final : public std::enable_shared_from_this<clsKestrelForm> {
     struct Private {};
@@ -112,6 +119,38 @@ public:
 
     /// The function collection, shared with the default entry object.
     std::shared_ptr<clsDefFormFunctions> GetFunctions() const { return m_functions; }
+
+    // The program's form functions. The handler's own errors (while it
+    // declares or runs a function) reach the caller; without a collection
+    // the members raise 91.
+    /// Empties the shared list and registers the handler, which declares its
+    /// functions; none keeps the handler registered before. Registered on
+    /// the default entry object too; the variable takes back the handler as
+    /// the default left it.
+    void SetFunctions(std::shared_ptr<itfFormFunctions> &p_objFunctions);
+    /// The registered handler; null without one.
+    std::shared_ptr<itfFormFunctions> FormFunctionsInterface() const;
+    void setFormFunctionsInterface(std::shared_ptr<itfFormFunctions> value);
+    /// The function at a position from 1 or of a name; the collection's
+    /// not-found error when there is none.
+    std::shared_ptr<clsDefFormFunction> GetFunction(const com::Variant &p_vntItem) const;
+    /// The names, joined by ",", of every function or of those of a table:
+    /// its own (object name in any case) and those of a table whose direct
+    /// child has exactly that object name.
+    QString GetFunctionNames(const QString &p_strTableObjName = {}) const;
+    int16_t GetFunctionsCount() const;
+    /// Empties the list (the handler stays); makes the collection if none.
+    void ClearFunctions();
+    /// Runs a function through the handler given, else the registered one;
+    /// without either nothing happens. The handler may replace the data source.
+    void ExecuteFunction(const com::Variant &p_vntItem, std::shared_ptr<clsDataSource> &p_objDS,
+                         std::shared_ptr<clsCustomizePanel> p_objDataPanel = nullptr,
+                         const std::shared_ptr<itfFormFunctions> &p_objFunctionsClass = nullptr);
+    /// Passes a command to the handler: True unless the handler cancelled it.
+    /// Without a handler the user is told and the answer is False; an error
+    /// is shown, never raised, and gives False.
+    bool ExecuteCustomCommand(QString &p_strCommandID, std::shared_ptr<clsDataSource> &p_objDS);
+    bool ExecuteCustomCommand(QString &p_strCommandID);
     /// The full path of the forms library's file.
     QString GetModuleFileName() const;
     /// The forms library's configuration file.

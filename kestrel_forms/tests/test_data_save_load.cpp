@@ -83,11 +83,17 @@ TEST_F(DataSaveLoad, EveryFormatIsWrittenAndTheImportableOnesComeBackIntoAnEmpty
 
         ASSERT_TRUE(QFile::exists(path)) << c.file << messages().join(QLatin1Char('|')).toStdString();
         const QByteArray start = head(path, 4000);
-        if (*c.starts) EXPECT_TRUE(start.startsWith(c.starts)) << c.file << " " << start.left(20).toStdString();
-        if (*c.contains) EXPECT_TRUE(start.contains(c.contains)) << c.file;
+        if (*c.starts) {
+            EXPECT_TRUE(start.startsWith(c.starts)) << c.file << " " << start.left(20).toStdString();
+        }
+        if (*c.contains) {
+            EXPECT_TRUE(start.contains(c.contains)) << c.file;
+        }
         ASSERT_FALSE(messages().isEmpty()) << c.file;
         EXPECT_TRUE(messages().back().startsWith(QStringLiteral("OPERAZIONE COMPLETATA.\r\rFILE:") + path)) << c.file;
-        if (QString::fromLatin1(c.file) == "COPIA.XML") EXPECT_FALSE(start.startsWith("<xml")) << "written as ADTG";
+        if (QString::fromLatin1(c.file) == "COPIA.XML") {
+            EXPECT_FALSE(start.startsWith("<xml")) << "written as ADTG";
+        }
         if (!c.importable) continue;
 
         // Back into an empty table of a new archive.
@@ -117,7 +123,7 @@ TEST_F(DataSaveLoad, AnExportIntoAMissingFolderIsToldLeavesNoFileAndTheDialogGoe
         againUsable = d.isVisible();
         prompts->answerFileDialog(chosenFile(good, 3));
         prompts->answerMsgBox(ui::vbNo);
-        QTest::qWaitForWindowActive(&d);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
         press(d, Qt::Key_Space); // "SALVA su FILE" has the focus
     });
     dialog.ShowRecordsetExportEx(rowsOf(source->connection), nullptr, nullptr, false, true, false);
@@ -146,7 +152,7 @@ TEST_F(DataSaveLoad, AFileThatIsNoPersistedRecordsetIsRefusedAndNothingIsAdded)
     frmDataLoad load;
     kftest::whenShown<frmDataLoad>([&](frmDataLoad &d) {
         cameBack = true;
-        QTest::qWaitForWindowActive(&d);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
         press(d, Qt::Key_Escape); // "&Chiudi"
     });
     load.ShowRecordsetImport(rowsOf(empty.connection), nullptr, nullptr, true, false);
@@ -265,9 +271,9 @@ TEST_F(DataSaveLoad, TheConnectionOfAnArchiveImportIsProposedAgainInItsStoredFor
 
     for (int round = 0; round < 2; ++round) {
         kftest::whenShown<frmDataLoad>([&](frmDataLoad &d) {
-            QTest::qWaitForWindowActive(&d);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
             kftest::whenShown<frmDataConnectionConfig>([&](frmDataConnectionConfig &cfg) {
-                QTest::qWaitForWindowActive(&cfg);
+                EXPECT_TRUE(QTest::qWaitForWindowActive(&cfg));
                 auto *box = ui::control<QLineEdit>(&cfg, "txtConnection");
                 proposed = box->text();
                 press(cfg, Qt::Key_C, Qt::AltModifier);
@@ -315,7 +321,7 @@ protected:
     /// Types the target's connection into the connection dialog and confirms.
     void chooseTarget(frmDataConnectionConfig &cfg) const
     {
-        QTest::qWaitForWindowActive(&cfg);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&cfg));
         if (target->kind() == krxtSQLite) {
             press(cfg, Qt::Key_C, Qt::AltModifier);
             typeText(QStringLiteral("Provider=SQLite;Data Source=") + target->file());
@@ -353,11 +359,11 @@ TEST_P(DataSaveToDatabase, AThousandRowsGoIntoTheArchiveAndTheOneClashIsSettledB
     int conflictWindows = 0;
 
     kftest::whenShown<frmDataSave>([&](frmDataSave &d) {
-        QTest::qWaitForWindowActive(&d);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
         kftest::whenShown<frmDataConnectionConfig>([&](frmDataConnectionConfig &cfg) { chooseTarget(cfg); });
         kftest::whenShown<frmConflictManager>([&](frmConflictManager &w) {
             ++conflictWindows;
-            QTest::qWaitForWindowActive(&w);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
             heading = ui::control<QLabel>(&w, "lblTableDescription")->text();
             auto *grid = ui::control<ui::DataGrid>(&w, "dgSelections");
             grid->setFocus();
@@ -408,7 +414,7 @@ TEST_F(DataSaveLoad, BothDialogsAreLaidOutWellAndKeptAsPictures)
     QStringList pictures;
 
     kftest::whenShown<frmDataSave>([&](frmDataSave &d) {
-        QTest::qWaitForWindowActive(&d);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
         faults << ui::testing::layoutFaults(&d);
         pictures << ui::testing::saveWindowArtifact(&d, QStringLiteral("frmDataSave.png"));
         press(d, Qt::Key_Escape);
@@ -416,7 +422,7 @@ TEST_F(DataSaveLoad, BothDialogsAreLaidOutWellAndKeptAsPictures)
     frmDataSave save;
     save.ShowRecordsetExportEx(rowsOf(source->connection), nullptr, nullptr, false, false, false);
     kftest::whenShown<frmDataLoad>([&](frmDataLoad &d) {
-        QTest::qWaitForWindowActive(&d);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
         faults << ui::testing::layoutFaults(&d);
         pictures << ui::testing::saveWindowArtifact(&d, QStringLiteral("frmDataLoad.png"));
         press(d, Qt::Key_Escape);

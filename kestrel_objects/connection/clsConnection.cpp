@@ -5,7 +5,7 @@
 
 #include "connection/clsConnectionEvents.h"
 #include "connection/clsConnectionInternal_p.h"
-#include "connection/connection_p.h"
+#include "connection/connectionState_p.h"
 #include "connection/itfCustomConnection.h"
 #include "database/itfProgress.h"
 #include "table/clsTable.h"
@@ -83,17 +83,17 @@ ado::ConnectionPtr clsConnection::ADOConnectionSys() const
     return d->adoSys;
 }
 
-bool clsConnectionInternal::UseSystemConnection(const clsConnection &, const clsTable &table)
+bool clsConnectionLibrary::UseSystemConnection(const clsConnection &, const clsTable &table)
 {
     return table.SystemTable() && !table.CrossReferenceTable();
 }
 
 ado::ConnectionPtr clsConnection::ADOConnectionEx(const clsTable &p_objForTable) const
 {
-    return clsConnectionInternal::UseSystemConnection(*this, p_objForTable) ? ADOConnectionSys() : ADOConnection();
+    return clsConnectionLibrary::UseSystemConnection(*this, p_objForTable) ? ADOConnectionSys() : ADOConnection();
 }
 
-ado::ConnectionPtr clsConnectionInternal::GetADOConnectionInternal(const clsConnection &cn, bool system)
+ado::ConnectionPtr clsConnectionLibrary::GetADOConnectionInternal(const clsConnection &cn, bool system)
 {
     return system ? cn.ADOConnectionSys() : cn.ADOConnection();
 }
@@ -143,7 +143,7 @@ void clsConnection::setAccessType(Kestrel_AccessType value)
 }
 
 Kestrel_ConnectionState clsConnection::State() const { return d->state; }
-void clsConnectionInternal::SetState(clsConnection &cn, Kestrel_ConnectionState value) { cn.d->state = value; }
+void clsConnectionLibrary::SetState(clsConnection &cn, Kestrel_ConnectionState value) { cn.d->state = value; }
 QString clsConnection::UserSchema() const { return d->userSchema; }
 void clsConnection::setUserSchema(const QString &value)
 {

@@ -477,9 +477,10 @@ public:
                                 const QString &p_sOldDBPassword = {});
 
 private:
-    // What only the library may call is in clsConnectionInternal
-    // (clsConnectionInternal_p.h).
+    // What the library's other folders may call is in clsConnectionLibrary (connection_p.h),
+    // what only this folder's files call in clsConnectionInternal (clsConnectionInternal_p.h).
     friend class clsConnectionInternal;
+    friend class clsConnectionLibrary;
     class Impl;
     std::unique_ptr<Impl> d;
 };

@@ -1,40 +1,23 @@
 #pragma once
 
-// Library-private: the members of clsConnection that only KestrelObjects
-// itself calls (its tables, data sources and database, and the connection's
-// own files). The forms library and the program include clsConnection.h,
-// never this header.
-//
-// Every class of the library reaches another's internal members this one way,
-// so a new class copies it: its public header lists what callers outside the
-// library may call, names `friend class <class>Internal;` and keeps its state
-// behind `class Impl; std::unique_ptr<Impl> d;`; `<class>Internal`, declared
-// in `<folder>/<class>Internal_p.h`, holds the library-internal members as
-// static functions that take the object first:
-//
-//     clsConnectionInternal::ExecuteQueryDirectInternal(*cn, sql, true);
-//
-// The connection's own files define these members next to the public ones
-// they serve. Helpers used only by those files sit in the private part.
+// Private to the files of connection/: the members of clsConnection that only
+// they call. What the library's other folders call is in connection/connection_p.h,
+// the base of this header's classes (the pattern is described in
+// connection/connection_p.h).
 
 #include "connection/clsConnection.h"
+#include "connection/connection_p.h"
 
 #include <QStringList>
 
 class clsDefReference;
 
-class clsConnectionInternal final {
+class clsConnectionInternal final : public clsConnectionLibrary {
 public:
     clsConnectionInternal() = delete;
 
     // ---- data-layer connections and state ------------------------------------
 
-    /// The system connection with True, else the main one.
-    static ado::ConnectionPtr GetADOConnectionInternal(const clsConnection &cn, bool system);
-    /// True for a system table that is no cross-reference table.
-    static bool UseSystemConnection(const clsConnection &cn, const clsTable &table);
-    /// The database lifecycle marks checking, deleting and ready.
-    static void SetState(clsConnection &cn, Kestrel_ConnectionState value);
     /// The user is removed rather than marked logged out at logout.
     static bool TemporaryUser(const clsConnection &cn);
     /// Builds the credential entries a DBMS kind needs into a connection
@@ -42,37 +25,9 @@ public:
     static QString AddSecurityToConnectionString(Kestrel_DatabaseType dbType, QString &connectionString,
                                                  const QString &password, const QString &userID);
 
-    // ---- queries ----------------------------------------------------------------
-
-    /// Behind the direct statements, for the data sources' own writes.
-    static ado::RecordsetPtr ExecuteQueryDirectInternal(clsConnection &cn, const QString &query,
-                                                        bool useSystemConnection);
-    /// A direct statement that tells how many rows it changed (a data
-    /// source's write that must find its row as it was read).
-    static int32_t ExecuteCountedInternal(clsConnection &cn, const QString &query, bool useSystemConnection);
-    /// Behind every query: refuses on a closed connection, records the query,
-    /// and opens it through the provider of a custom connection or the data layer.
-    static ado::RecordsetPtr GetRecordsetInternal(clsConnection &cn, const QString &query,
-                                                  const std::shared_ptr<clsDatabase> &database,
-                                                  const QString &primaryTableName, const ado::RecordsetPtr &useRS,
-                                                  Kestrel_OptionBoolean asyncMode, bool useSystemConnection,
-                                                  bool forceServerCursor);
-
     // ---- transactions -------------------------------------------------------------
 
-    /// Counts one row written or deleted; returns the new count.
-    static int32_t AddTransUpdate(clsConnection &cn);
-    /// Begins the transaction of an operation that is all or nothing (a row
-    /// deleted with what depends on it, a selection deleted or copied): as
-    /// BeginTrans, and forced where the connection keeps transactions off
-    /// though its provider has them.
-    static void BeginAllOrNothing(clsConnection &cn);
     static void NewTransID(clsConnection &cn);
-    /// Keeps what the open transaction reads next of the progressive numbers
-    /// named `name` (table and column) from other workstations until it ends:
-    /// the database's write lock, or the DBMS's named lock, waiting for the
-    /// workstation that holds it. Raises when the wait runs out.
-    static void TakeNumberLock(clsConnection &cn, const QString &name);
 
     // ---- logged users ---------------------------------------------------------------
 
@@ -92,8 +47,6 @@ public:
 
     // ---- locks ------------------------------------------------------------------------
 
-    /// "I dati non risultano bloccati." or who holds the row.
-    static QString GetLockInfoText(clsConnection &cn, std::shared_ptr<clsTable> &table, const com::Variant &oid);
     /// After the outermost commit or rollback: frees the locks taken since
     /// the transaction began.
     static void ReleaseTransactionLocks(clsConnection &cn, bool recordDataChanges);
@@ -102,13 +55,6 @@ public:
 
     // ---- data changes -------------------------------------------------------------------
 
-    /// Records that the table changed (application tables, with a login row).
-    static void SetTableDataChanged(clsConnection &cn, clsTable &table);
-    /// Compares the stored signatures of the table (and its parents) with
-    /// those this connection saw last; True with the last change found.
-    static bool CheckTableDataChanges(clsConnection &cn, clsTable &table, std::shared_ptr<clsDataSource> &changeUser,
-                                      bool testOnly, bool withParents, double &changeSignature,
-                                      com::Variant &changeDate);
     /// Writes the table's change row (signature 0: the current one); inside
     /// a database transaction the change is only remembered.
     static void RecordTableDataChange(clsConnection &cn, const com::Variant &tableOID, double signature);
@@ -120,14 +66,6 @@ public:
 
     // ---- caches ----------------------------------------------------------------------------
 
-    /// Expires once the connection has ended.
-    static std::shared_ptr<const void> LifeToken(const clsConnection &cn);
-
-    /// With a key and a data source: adds it to a slot of the name (client
-    /// cursors only). With a key alone: removes the name's slots.
-    static void CacheDataSource(clsConnection &cn, const QString &key, const std::shared_ptr<clsDataSource> &ds);
-    /// Removes the data source from the first slot holding it; whether one did.
-    static bool UncacheDataSource(clsConnection &cn, const std::shared_ptr<clsDataSource> &ds);
     /// Entries of the data-source cache, counter entries included.
     static int32_t CachedDataSourceCount(const clsConnection &cn);
     /// The data source under a key; null when there is none.
@@ -139,26 +77,13 @@ public:
     static QString CacheSlotKey(const QString &name, int16_t slot);
     /// Removes one entry by key or position from 1; a missing one is no error.
     static void RemoveCacheEntry(clsConnection &cn, const com::Variant &keyOrPosition);
-    static void SetMultipleOperationCache(clsConnection &cn, bool stop, const std::shared_ptr<clsConnection> &partner);
-    static std::shared_ptr<clsConnection> MultipleOperationCacheConnection(const clsConnection &cn);
-    static void setMultipleOperationCacheConnection(clsConnection &cn, const std::shared_ptr<clsConnection> &value);
-    static bool MultipleOperationCacheActive(const clsConnection &cn);
-    /// Whether this connection holds any row lock of its own (LockedOID
-    /// without the multi-user test can answer True only then).
-    static bool HoldsRowLocks(const clsConnection &cn);
-    /// Stores the destination value of a copied source value; a key already
-    /// present raises the collection's duplicate-key error (457).
-    static void MultipleOperationCacheAdd(clsConnection &cn, clsTable &table, const com::Variant &sourceValue,
-                                          const com::Variant &value, const clsDefReference *reference);
-    /// Empty when nothing is stored or no cache is open.
-    static com::Variant MultipleOperationCacheGet(clsConnection &cn, clsTable &table, const com::Variant &sourceValue,
-                                                  const clsDefReference *reference);
     /// New table-OID cache, multiple-operation cache stopped, data-changes
     /// source forgotten.
     static void ResetConnectionCaches(clsConnection &cn);
 
 private:
     friend class clsConnection;
+    friend class clsConnectionLibrary;
 
     /// Raises on a closed connection. An event handler of a running
     /// operation that starts another one asks the running one to stop (and

@@ -6,9 +6,9 @@
 #include "connection/clsConnection.h"
 
 #include "connection/clsConnectionInternal_p.h"
-#include "connection/connection_p.h"
+#include "connection/connectionState_p.h"
 #include "datasource/clsDataSource.h"
-#include "datasource/clsDataSourceInternal_p.h"
+#include "datasource/datasource_p.h"
 #include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
 #include "util/modGlobal_errors.h"
@@ -21,10 +21,10 @@ using kestrel::connection::CacheEntry;
 
 void kestrel::connection::HeldDataSource::tell(bool held) const
 {
-    if (m_ds) clsDataSourceInternal::SetHeldByConnection(*m_ds, held);
+    if (m_ds) clsDataSourceLibrary::SetHeldByConnection(*m_ds, held);
 }
 
-std::shared_ptr<const void> clsConnectionInternal::LifeToken(const clsConnection &cn) { return cn.d->lifeToken; }
+std::shared_ptr<const void> clsConnectionLibrary::LifeToken(const clsConnection &cn) { return cn.d->lifeToken; }
 
 // ------------------------------------------------------------------ data-source cache
 
@@ -76,45 +76,45 @@ QString clsConnectionInternal::CacheSlotKey(const QString &name, int16_t slot)
     return slot == 0 ? name : QString::number(slot) + name;
 }
 
-void clsConnectionInternal::CacheDataSource(clsConnection &cn, const QString &key,
-                                            const std::shared_ptr<clsDataSource> &ds)
+void clsConnectionLibrary::CacheDataSource(clsConnection &cn, const QString &key,
+                                           const std::shared_ptr<clsDataSource> &ds)
 {
     auto &d = cn.d;
     if (key.isEmpty()) return;
     if (ds) {
-        const ado::RecordsetPtr rs = clsDataSourceInternal::GetRecordsetNoRefresh(*ds);
+        const ado::RecordsetPtr rs = clsDataSourceLibrary::GetRecordsetNoRefresh(*ds);
         if (rs && rs->CursorLocation() != ado::adUseClient) return;
     }
     if (!d->dataSourceCache) d->dataSourceCache.emplace();
     auto &cache = *d->dataSourceCache;
-    const int16_t slotCount = TableCacheSlots(cn);
+    const int16_t slotCount = Internal::TableCacheSlots(cn);
 
     if (!ds) {
         cache.remove(key);
         if (!modOSWinUtil::IsNumericValue(com::Variant(key))) {
-            for (int16_t slot = 1; slot < slotCount; ++slot) cache.remove(CacheSlotKey(key, slot));
+            for (int16_t slot = 1; slot < slotCount; ++slot) cache.remove(Internal::CacheSlotKey(key, slot));
         }
     } else {
         forgetGoneSlots(cache, key, slotCount);
         int16_t slot = 0;
-        if (!modOSWinUtil::IsNumericValue(com::Variant(key)) && cache.find(CacheSlotKey(key, 0))) {
+        if (!modOSWinUtil::IsNumericValue(com::Variant(key)) && cache.find(Internal::CacheSlotKey(key, 0))) {
             if (slotCount >= 2) {
-                if (const CacheEntry *entry = cache.find(CacheSlotKey(key, 1)); entry && entry->dataSource.lock() == ds)
-                    return;
+                const CacheEntry *entry = cache.find(Internal::CacheSlotKey(key, 1));
+                if (entry && entry->dataSource.lock() == ds) return;
                 slot = 1;
             }
         }
-        cache.replace(CacheSlotKey(key, slotCount), CacheEntry{{}, slot, true});
-        cache.replace(CacheSlotKey(key, slot), CacheEntry{ds, 0, false});
+        cache.replace(Internal::CacheSlotKey(key, slotCount), CacheEntry{{}, slot, true});
+        cache.replace(Internal::CacheSlotKey(key, slot), CacheEntry{ds, 0, false});
     }
 }
 
-bool clsConnectionInternal::UncacheDataSource(clsConnection &cn, const std::shared_ptr<clsDataSource> &ds)
+bool clsConnectionLibrary::UncacheDataSource(clsConnection &cn, const std::shared_ptr<clsDataSource> &ds)
 {
     if (!ds || !cn.d->dataSourceCache) return false;
     const QString slotKey = slotHolding(cn, *cn.d->dataSourceCache, *ds);
     if (slotKey.isEmpty()) return false;
-    RemoveCacheEntry(cn, com::Variant(slotKey));
+    clsConnectionInternal::RemoveCacheEntry(cn, com::Variant(slotKey));
     return true;
 }
 
@@ -175,8 +175,8 @@ bool clsConnection::TestCachedRecordset(const std::shared_ptr<clsDataSource> &ob
         const CacheEntry *entry = d->dataSourceCache->find(Internal::CacheSlotKey(name, slot));
         const auto cached = entry ? entry->dataSource.lock() : nullptr;
         if (!cached || cached->DataClosed()) continue;
-        if (clsDataSourceInternal::GetRecordsetNoRefresh(*cached)
-            == clsDataSourceInternal::GetRecordsetNoRefresh(*objDS))
+        if (clsDataSourceLibrary::GetRecordsetNoRefresh(*cached)
+            == clsDataSourceLibrary::GetRecordsetNoRefresh(*objDS))
             return true;
     }
     return false;
@@ -184,8 +184,8 @@ bool clsConnection::TestCachedRecordset(const std::shared_ptr<clsDataSource> &ob
 
 // ------------------------------------------------------------------ multiple-operation cache
 
-void clsConnectionInternal::SetMultipleOperationCache(clsConnection &cn, bool stop,
-                                                      const std::shared_ptr<clsConnection> &partner)
+void clsConnectionLibrary::SetMultipleOperationCache(clsConnection &cn, bool stop,
+                                                     const std::shared_ptr<clsConnection> &partner)
 {
     auto &d = cn.d;
     d->multipleOperationCache.reset();
@@ -211,18 +211,18 @@ void clsConnection::MultipleOperationCacheStop()
 }
 
 bool clsConnection::MultipleOperationCacheStarted() const { return d->multipleOperationCache.has_value(); }
-bool clsConnectionInternal::MultipleOperationCacheActive(const clsConnection &cn)
+bool clsConnectionLibrary::MultipleOperationCacheActive(const clsConnection &cn)
 {
     return cn.d->multipleOperationCache.has_value();
 }
 
-std::shared_ptr<clsConnection> clsConnectionInternal::MultipleOperationCacheConnection(const clsConnection &cn)
+std::shared_ptr<clsConnection> clsConnectionLibrary::MultipleOperationCacheConnection(const clsConnection &cn)
 {
     return cn.d->multipleOperationPartner.lock();
 }
 
-void clsConnectionInternal::setMultipleOperationCacheConnection(clsConnection &cn,
-                                                                const std::shared_ptr<clsConnection> &value)
+void clsConnectionLibrary::setMultipleOperationCacheConnection(clsConnection &cn,
+                                                               const std::shared_ptr<clsConnection> &value)
 {
     cn.d->multipleOperationPartner = value;
 }
@@ -239,9 +239,9 @@ QString multipleOperationKey(clsConnection &cn, clsTable &table, const com::Vari
 
 } // namespace
 
-void clsConnectionInternal::MultipleOperationCacheAdd(clsConnection &cn, clsTable &table,
-                                                      const com::Variant &sourceValue, const com::Variant &value,
-                                                      const clsDefReference *reference)
+void clsConnectionLibrary::MultipleOperationCacheAdd(clsConnection &cn, clsTable &table,
+                                                     const com::Variant &sourceValue, const com::Variant &value,
+                                                     const clsDefReference *reference)
 {
     auto &d = cn.d;
     if (!d->multipleOperationCache) return;
@@ -249,9 +249,9 @@ void clsConnectionInternal::MultipleOperationCacheAdd(clsConnection &cn, clsTabl
         com::raiseError(com::vbErrKeyExists);
 }
 
-com::Variant clsConnectionInternal::MultipleOperationCacheGet(clsConnection &cn, clsTable &table,
-                                                              const com::Variant &sourceValue,
-                                                              const clsDefReference *reference)
+com::Variant clsConnectionLibrary::MultipleOperationCacheGet(clsConnection &cn, clsTable &table,
+                                                             const com::Variant &sourceValue,
+                                                             const clsDefReference *reference)
 {
     auto &d = cn.d;
     if (!d->multipleOperationCache) return {};

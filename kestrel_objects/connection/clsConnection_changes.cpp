@@ -6,17 +6,17 @@
 #include "connection/clsConnection.h"
 
 #include "connection/clsConnectionInternal_p.h"
-#include "connection/connection_p.h"
+#include "connection/connectionState_p.h"
 #include "connection/modGlobal_recordset.h"
 #include "database/clsDatabase.h"
 #include "database/clsTables.h"
-#include "database/clsTablesInternal_p.h"
+#include "database/database_p.h"
 #include "datasource/clsDataSource.h"
-#include "datasource/clsDataSourceInternal_p.h"
+#include "datasource/datasource_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
-#include "table/clsTableInternal_p.h"
+#include "table/table_p.h"
 #include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
@@ -25,7 +25,6 @@
 #include "ado/Recordset.h"
 #include "com/ComError.h"
 #include "com/Runtime.h"
-
 
 #include <cmath>
 #include <vector>
@@ -39,7 +38,7 @@ double clsConnection::GetCurrentSignature()
     const double fraction = vb::MSecsSinceLocalMidnight() / 86400000.0;
     const double time = modOSWinUtil::TruncateDecimals(com::Variant(fraction), 11);
     if (!d->loginRow || d->loginRow->RowAdding()) return time;
-    return clsDataSourceInternal::GetCurrentRowOID(*d->loginRow).toDouble() + time;
+    return clsDataSourceLibrary::GetCurrentRowOID(*d->loginRow).toDouble() + time;
 }
 
 com::Variant clsConnection::GetUserOIDFromSignature(double p_dblSignature)
@@ -64,10 +63,10 @@ std::shared_ptr<clsDataSource> clsConnectionInternal::GetDataChangesDS(clsConnec
     return d->dataChangesSource;
 }
 
-void clsConnectionInternal::SetTableDataChanged(clsConnection &cn, clsTable &table)
+void clsConnectionLibrary::SetTableDataChanged(clsConnection &cn, clsTable &table)
 {
     if (table.SystemTable() || !cn.d->loginRow) return;
-    RecordTableDataChange(cn, table.DB_OID(cn), 0);
+    clsConnectionInternal::RecordTableDataChange(cn, table.DB_OID(cn), 0);
 }
 
 void clsConnectionInternal::RecordTableDataChange(clsConnection &cn, const com::Variant &tableOID, double signature)
@@ -106,7 +105,7 @@ void clsConnectionInternal::RecordTableDataChange(clsConnection &cn, const com::
             ds->setColValue(QStringLiteral("DateTime"), beforeStart ? com::Variant(d->transStartedDate) : now);
             ds->setColValue(QStringLiteral("Signature"),
                             com::Variant(signature != 0 ? signature : cn.GetCurrentSignature()));
-            if (d->loginRow) clsDataSourceInternal::SetReference(*ds, QStringLiteral("DataUser"), *d->loginRow);
+            if (d->loginRow) clsDataSourceLibrary::SetReference(*ds, QStringLiteral("DataUser"), *d->loginRow);
             ds->UpdateRow(false);
             // The value as stored is what the other workstations compare with.
             seen = ds->ColValue(QStringLiteral("Signature")).toDouble();
@@ -117,9 +116,9 @@ void clsConnectionInternal::RecordTableDataChange(clsConnection &cn, const com::
     d->dataChanges->replace(key, seen);
 }
 
-bool clsConnectionInternal::CheckTableDataChanges(clsConnection &cn, clsTable &table,
-                                                  std::shared_ptr<clsDataSource> &changeUser, bool testOnly,
-                                                  bool withParents, double &changeSignature, com::Variant &changeDate)
+bool clsConnectionLibrary::CheckTableDataChanges(clsConnection &cn, clsTable &table,
+                                                 std::shared_ptr<clsDataSource> &changeUser, bool testOnly,
+                                                 bool withParents, double &changeSignature, com::Variant &changeDate)
 {
     auto &d = cn.d;
     if (table.SystemTable() || !d->loginRow) return false;
@@ -137,7 +136,7 @@ bool clsConnectionInternal::CheckTableDataChanges(clsConnection &cn, clsTable &t
         if (!withParents || !t->HaveParent()) break;
         t = t->ParentTable().get();
     }
-    const auto ds = GetDataChangesDS(cn);
+    const auto ds = clsConnectionInternal::GetDataChangesDS(cn);
     QString criteria;
     for (Link &link : chain) {
         if (const double *known = d->dataChanges->find(link.oid.toString())) link.remembered = com::Variant(*known);
@@ -162,7 +161,7 @@ bool clsConnectionInternal::CheckTableDataChanges(clsConnection &cn, clsTable &t
         }
         if (!testOnly) {
             d->dataChanges->replace(link.oid.toString(), stored);
-            if (changed) clsTableInternal::RaiseOnDataChanged(*link.table, nullptr);
+            if (changed) clsTableLibrary::RaiseOnDataChanged(*link.table, nullptr);
         }
     }
     return changed;
@@ -224,7 +223,7 @@ com::Variant clsConnection::GetTableOID(clsTable &p_objTable)
     const auto tables = p_objTable.Tables();
     if (d->missingStructTableInfo || tables->MissingStructTableInfo()) {
         // Without a registry a table is numbered by its place in the database.
-        const auto &all = clsTablesInternal::GetCollection(*tables);
+        const auto &all = clsTablesLibrary::GetCollection(*tables);
         for (size_t i = 0; i < all.size(); ++i) {
             if (all[i].get() == &p_objTable) {
                 const com::Variant oid{int16_t(i)};
@@ -273,7 +272,7 @@ com::Variant clsConnection::GetTableOID(clsTable &p_objTable)
             modGlobal::RaiseLibraryError(QStringLiteral("GetTableOID"), krxrMissingTableMainProperties,
                                          p_objTable.ObjectName());
         try {
-            clsTableInternal::DB_UpdateMainProperties(p_objTable, *this, p_objTable.Version());
+            clsTableLibrary::DB_UpdateMainProperties(p_objTable, *this, p_objTable.Version());
         } catch (const com::ComError &) {
             modGlobal::RaiseLibraryError(QStringLiteral("GetTableOID"), krxrMissingTableMainProperties,
                                          p_objTable.ObjectName());

@@ -6,7 +6,7 @@
 #include "connection/clsConnection.h"
 
 #include "connection/clsConnectionInternal_p.h"
-#include "connection/connection_p.h"
+#include "connection/connectionState_p.h"
 #include "util/SavedErrorScope.h"
 #include "util/modGlobal_connstring.h"
 #include "util/modGlobal_creation.h"

@@ -5,7 +5,7 @@
 
 #include "connection/clsConnectionEvents.h"
 #include "connection/clsConnectionInternal_p.h"
-#include "connection/connection_p.h"
+#include "connection/connectionState_p.h"
 #include "connection/itfCustomConnection.h"
 #include "table/clsTable.h"
 

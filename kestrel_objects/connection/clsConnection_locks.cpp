@@ -5,13 +5,13 @@
 #include "connection/clsConnection.h"
 
 #include "connection/clsConnectionInternal_p.h"
-#include "connection/connection_p.h"
+#include "connection/connectionState_p.h"
 #include "database/clsDatabase.h"
 #include "database/clsTables.h"
 #include "database/itfNotifyEvent.h"
 #include "database/itfProgress.h"
 #include "datasource/clsDataSource.h"
-#include "datasource/clsDataSourceInternal_p.h"
+#include "datasource/datasource_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefReferences.h"
@@ -73,7 +73,7 @@ QString clsConnectionInternal::lockKey(clsConnection &cn, clsTable &table, const
     return cn.GetTableOID(table).toString() + QLatin1Char('*') + oid.toString();
 }
 
-bool clsConnectionInternal::HoldsRowLocks(const clsConnection &cn)
+bool clsConnectionLibrary::HoldsRowLocks(const clsConnection &cn)
 {
     return cn.d->heldLocks && cn.d->heldLocks->size() > 0;
 }
@@ -103,7 +103,7 @@ void clsConnection::LockOID(std::shared_ptr<clsTable> &p_objTable, const com::Va
         const auto locks = Internal::ownLockSource(*this, *p_objTable);
         if (d->multiUserDataLockMethod != mlmDBMSNative && locks) {
             locks->setFilter(lockFilter(*locks, GetTableOID(*p_objTable), p_vntOID));
-            if (!locks->DataEmpty()) clsDataSourceInternal::DeleteRecordsetRows(*locks);
+            if (!locks->DataEmpty()) clsDataSourceLibrary::DeleteRecordsetRows(*locks);
             locks->setFilter({});
         }
         d->heldLocks->remove(key);
@@ -135,7 +135,7 @@ void clsConnection::LockOID(std::shared_ptr<clsTable> &p_objTable, const com::Va
                 kestrel::SavedErrorScope insert;
                 if (insert.run([&] {
                         locks->AddRow({{QStringLiteral("LoggedUser"),
-                                        clsDataSourceInternal::GetCurrentRowOID(*d->loginRow)},
+                                        clsDataSourceLibrary::GetCurrentRowOID(*d->loginRow)},
                                        {QStringLiteral("DataTable"), tableOID},
                                        {QStringLiteral("RowOID"), p_vntOID}});
                     }))
@@ -340,8 +340,8 @@ bool clsConnection::LockTableValidate(std::shared_ptr<clsTable> &p_objTable, boo
     return true;
 }
 
-QString clsConnectionInternal::GetLockInfoText(clsConnection &cn, std::shared_ptr<clsTable> &p_objTable,
-                                               const com::Variant &p_vntOID)
+QString clsConnectionLibrary::GetLockInfoText(clsConnection &cn, std::shared_ptr<clsTable> &p_objTable,
+                                              const com::Variant &p_vntOID)
 {
     QString computer, user;
     com::Date date;
@@ -369,7 +369,7 @@ void clsConnectionInternal::ReleaseTransactionLocks(clsConnection &cn, bool reco
                                                omcMatchGreaterOrEqual, com::Variant::missing(), QStringLiteral("%"),
                                                true));
         if (recordDataChanges) ResetTransactionDataChanges(cn, *locks);
-        clsDataSourceInternal::DeleteRecordsetRows(*locks);
+        clsDataSourceLibrary::DeleteRecordsetRows(*locks);
         locks->setFilter({});
     }
     auto &items = d->heldLocks->items();

@@ -5,7 +5,7 @@
 
 #include "connection/clsConnectionEvents.h"
 #include "connection/clsConnectionInternal_p.h"
-#include "connection/connection_p.h"
+#include "connection/connectionState_p.h"
 #include "connection/defaultProgressLoan_p.h"
 #include "connection/itfCustomConnection.h"
 #include "connection/modGlobal_recordset.h"
@@ -29,18 +29,18 @@
 
 ado::RecordsetPtr clsConnection::ExecuteQueryDirect(const QString &p_strQueryText)
 {
-    return clsConnectionInternal::ExecuteQueryDirectInternal(*this, p_strQueryText, false);
+    return clsConnectionLibrary::ExecuteQueryDirectInternal(*this, p_strQueryText, false);
 }
 
 ado::RecordsetPtr clsConnection::ExecuteQueryDirectSys(const QString &p_strQueryText)
 {
-    return clsConnectionInternal::ExecuteQueryDirectInternal(*this, p_strQueryText, true);
+    return clsConnectionLibrary::ExecuteQueryDirectInternal(*this, p_strQueryText, true);
 }
 
 ado::RecordsetPtr clsConnection::ExecuteQueryDirectEx(const QString &p_strQueryText, const clsTable &p_objForTable)
 {
-    return clsConnectionInternal::ExecuteQueryDirectInternal(
-        *this, p_strQueryText, clsConnectionInternal::UseSystemConnection(*this, p_objForTable));
+    return clsConnectionLibrary::ExecuteQueryDirectInternal(
+        *this, p_strQueryText, clsConnectionLibrary::UseSystemConnection(*this, p_objForTable));
 }
 
 com::DispatchPtr clsConnection::ExecuteQueryDirectObj(const QString &p_strQueryText)
@@ -80,7 +80,7 @@ QString directStatement(const clsConnection &cn, const QString &query)
 
 } // namespace
 
-ado::RecordsetPtr clsConnectionInternal::ExecuteQueryDirectInternal(clsConnection &cn, const QString &query,
+ado::RecordsetPtr clsConnectionLibrary::ExecuteQueryDirectInternal(clsConnection &cn, const QString &query,
                                                                   bool useSystemConnection)
 {
     auto &d = cn.d;
@@ -93,11 +93,11 @@ ado::RecordsetPtr clsConnectionInternal::ExecuteQueryDirectInternal(clsConnectio
     }
 }
 
-int32_t clsConnectionInternal::ExecuteCountedInternal(clsConnection &cn, const QString &query, bool useSystemConnection)
+int32_t clsConnectionLibrary::ExecuteCountedInternal(clsConnection &cn, const QString &query, bool useSystemConnection)
 {
     const QString statement = directStatement(cn, query);
     try {
-        beginOperation(cn, QStringLiteral("ExecuteCountedInternal"));
+        clsConnectionInternal::beginOperation(cn, QStringLiteral("ExecuteCountedInternal"));
         if (modLibTools::IsTraceEnabled())
             modLibTools::TraceClass(&cn, QStringLiteral("QUERY START: [") + statement + QLatin1Char(']'));
         int affected = 0;
@@ -116,8 +116,8 @@ ado::RecordsetPtr clsConnection::GetRecordset(const QString &p_strQuery, const s
                                               const ado::RecordsetPtr &p_objUseRS,
                                               Kestrel_OptionBoolean p_blnEnableAsyncMode)
 {
-    return clsConnectionInternal::GetRecordsetInternal(*this, p_strQuery, p_objDatabase, p_strPrimaryTableName,
-                                                       p_objUseRS, p_blnEnableAsyncMode, false, false);
+    return clsConnectionLibrary::GetRecordsetInternal(*this, p_strQuery, p_objDatabase, p_strPrimaryTableName,
+                                                      p_objUseRS, p_blnEnableAsyncMode, false, false);
 }
 
 ado::RecordsetPtr clsConnection::GetRecordsetSys(const QString &p_strQuery,
@@ -126,8 +126,8 @@ ado::RecordsetPtr clsConnection::GetRecordsetSys(const QString &p_strQuery,
                                                  const ado::RecordsetPtr &p_objUseRS,
                                                  Kestrel_OptionBoolean p_blnEnableAsyncMode)
 {
-    return clsConnectionInternal::GetRecordsetInternal(*this, p_strQuery, p_objDatabase, p_strPrimaryTableName,
-                                                       p_objUseRS, p_blnEnableAsyncMode, true, false);
+    return clsConnectionLibrary::GetRecordsetInternal(*this, p_strQuery, p_objDatabase, p_strPrimaryTableName,
+                                                      p_objUseRS, p_blnEnableAsyncMode, true, false);
 }
 
 void clsConnectionInternal::beginOperation(clsConnection &cn, const QString &operation)
@@ -144,7 +144,7 @@ void clsConnectionInternal::beginOperation(clsConnection &cn, const QString &ope
         modGlobal::RaiseLibraryError(&cn, krxrInternalCancelException, kestrel::connection::busyText());
 }
 
-ado::RecordsetPtr clsConnectionInternal::GetRecordsetInternal(clsConnection &cn, const QString &query,
+ado::RecordsetPtr clsConnectionLibrary::GetRecordsetInternal(clsConnection &cn, const QString &query,
                                                             const std::shared_ptr<clsDatabase> &database,
                                                             const QString &primaryTableName,
                                                             const ado::RecordsetPtr &useRS,
@@ -152,7 +152,7 @@ ado::RecordsetPtr clsConnectionInternal::GetRecordsetInternal(clsConnection &cn,
                                                             bool forceServerCursor)
 {
     auto &d = cn.d;
-    beginOperation(cn, QStringLiteral("GetRecordsetInternal: ") + primaryTableName);
+    clsConnectionInternal::beginOperation(cn, QStringLiteral("GetRecordsetInternal: ") + primaryTableName);
 
     // The deferred login: a connection with a user name writes its login row
     // at its first query on an application table.
@@ -160,7 +160,7 @@ ado::RecordsetPtr clsConnectionInternal::GetRecordsetInternal(clsConnection &cn,
         && database->Tables()->Exist(primaryTableName)
         && !database->Tables()->Item(primaryTableName)->SystemTable()) {
         std::shared_ptr<clsDatabase> loginDatabase = database;
-        RegisterUserLogin(cn, loginDatabase);
+        clsConnectionInternal::RegisterUserLogin(cn, loginDatabase);
     }
 
     d->queryingTableName = primaryTableName;

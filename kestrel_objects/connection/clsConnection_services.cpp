@@ -5,7 +5,7 @@
 
 #include "connection/clsConnection.h"
 
-#include "connection/connection_p.h"
+#include "connection/connectionState_p.h"
 #include "connection/itfCustomConnection.h"
 #include "connection/modGlobal_catalog.h"
 #include "connection/modGlobal_recordset.h"

@@ -4,7 +4,7 @@
 #include "connection/clsConnection.h"
 
 #include "connection/clsConnectionInternal_p.h"
-#include "connection/connection_p.h"
+#include "connection/connectionState_p.h"
 #include "util/SavedErrorScope.h"
 #include "util/modLibTools.h"
 #include "util/modGlobal_errors.h"
@@ -77,7 +77,7 @@ void clsConnection::BeginTrans(bool p_blnForceStart)
     if (starts) d->adoMain->BeginTrans();
 }
 
-void clsConnectionInternal::BeginAllOrNothing(clsConnection &cn)
+void clsConnectionLibrary::BeginAllOrNothing(clsConnection &cn)
 {
     // A connection that keeps its transactions off (by default a local
     // archive shared by several programs, whose system tables live on the
@@ -149,7 +149,7 @@ void clsConnectionInternal::endTransaction(clsConnection &cn, bool commit, bool 
     if (d->transCount <= 0) afterTransaction(cn, commit);
 }
 
-void clsConnectionInternal::TakeNumberLock(clsConnection &cn, const QString &name)
+void clsConnectionLibrary::TakeNumberLock(clsConnection &cn, const QString &name)
 {
     auto &d = cn.d;
     if (!d->adoMain || !d->adoMain->InTransaction()) return;
@@ -194,7 +194,7 @@ com::Date clsConnection::TransStartedDate() const { return d->transStartedDate; 
 com::Variant clsConnection::TransID() const { return com::Variant(d->transID); }
 int32_t clsConnection::TransUpdates() const { return d->transUpdates; }
 
-int32_t clsConnectionInternal::AddTransUpdate(clsConnection &cn)
+int32_t clsConnectionLibrary::AddTransUpdate(clsConnection &cn)
 {
     auto &d = cn.d;
     if (d->transUpdates == INT32_MAX) com::raiseError(com::vbErrOverflow);

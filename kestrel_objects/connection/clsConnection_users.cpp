@@ -6,12 +6,12 @@
 #include "connection/clsConnection.h"
 
 #include "connection/clsConnectionInternal_p.h"
-#include "connection/connection_p.h"
+#include "connection/connectionState_p.h"
 #include "database/clsDatabase.h"
 #include "database/clsTables.h"
 #include "database/itfNotifyEvent.h"
 #include "datasource/clsDataSource.h"
-#include "datasource/clsDataSourceInternal_p.h"
+#include "datasource/datasource_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "table/clsTable.h"
@@ -123,7 +123,7 @@ void clsConnection::UserLogoutOther(const std::shared_ptr<clsDatabase> &p_objDat
         ds->UpdateRow(false);
         Internal::DeleteUserLockRows(*ds);
     }
-    if (p_bDeleteData) clsDataSourceInternal::DeleteRecordsetRows(*ds);
+    if (p_bDeleteData) clsDataSourceLibrary::DeleteRecordsetRows(*ds);
     ds->CloseData(true);
 }
 
@@ -150,7 +150,7 @@ int32_t clsConnection::GetLoggedUsersCount(const std::shared_ptr<clsDatabase> &p
     QString where = QStringLiteral("Logged");
     if (p_blnIgnoreCurrent && d->loginRow)
         where += QStringLiteral(" AND ") + table->OIDColumnName(true) + QStringLiteral("<>")
-            + clsDataSourceInternal::GetCurrentRowOID(*d->loginRow).toString();
+            + clsDataSourceLibrary::GetCurrentRowOID(*d->loginRow).toString();
     const auto ds = table->GetDataSource(shared_from_this(), where);
     return ds->RowCount(true);
 }
@@ -209,12 +209,12 @@ void clsConnectionInternal::RegisterUserLogin(clsConnection &cn, std::shared_ptr
     // Locks that an earlier login of this row left behind (a workstation that
     // stopped without logging out) are not locks of anyone any more.
     d->ownLocks = row->GetContainer(clsDatabase::GetSysTableName_LockedRows() + QStringLiteral(".LoggedUser"));
-    if (!d->ownLocks->DataEmpty()) clsDataSourceInternal::DeleteRecordsetRows(*d->ownLocks);
+    if (!d->ownLocks->DataEmpty()) clsDataSourceLibrary::DeleteRecordsetRows(*d->ownLocks);
     const auto customLocks = table->Tables()->Item(clsDatabase::GetSysTableName_LockedCustomRows());
     if (customLocks->DB_Exist(*row->Connection())) {
         d->ownCustomLocks =
             row->GetContainer(clsDatabase::GetSysTableName_LockedCustomRows() + QStringLiteral(".LoggedUser"));
-        if (!d->ownCustomLocks->DataEmpty()) clsDataSourceInternal::DeleteRecordsetRows(*d->ownCustomLocks);
+        if (!d->ownCustomLocks->DataEmpty()) clsDataSourceLibrary::DeleteRecordsetRows(*d->ownCustomLocks);
     }
 }
 
@@ -231,14 +231,14 @@ void clsConnectionInternal::ReleaseUserResources(clsConnection &cn, const std::s
                                                              "aggiornato nel db per connessione inattiva"));
         } else {
             if (p_objDatabase && p_objDatabase != row->Database())
-                clsDataSourceInternal::RebindTable(*row, p_objDatabase);
+                clsDataSourceLibrary::RebindTable(*row, p_objDatabase);
             row->Refresh(false, true);
             if (!row->DataEmpty()) {
                 if (d->temporaryUser) {
                     DeleteUserLockRows(*row);
                     // A row that cannot go is told about, not raised.
                     kestrel::SavedErrorScope deleting;
-                    if (!deleting.run([&] { clsDataSourceInternal::DeleteRecordsetRows(*row); }))
+                    if (!deleting.run([&] { clsDataSourceLibrary::DeleteRecordsetRows(*row); }))
                         row->RaiseMessage(deleting.error()->description());
                 } else {
                     row->setColValue(QStringLiteral("Logged"), com::Variant(false));
@@ -259,11 +259,11 @@ void clsConnectionInternal::ReleaseUserLocks(clsConnection &cn, const std::share
     for (auto *source : {&d->ownLocks, &d->ownCustomLocks}) {
         if (!*source) continue;
         if (cn.Connected()) {
-            if (p_objDatabase) clsDataSourceInternal::RebindTable(**source, p_objDatabase);
+            if (p_objDatabase) clsDataSourceLibrary::RebindTable(**source, p_objDatabase);
             // Read again: another workstation may have logged this user out
             // and deleted these rows meanwhile.
             (*source)->Refresh(false, true);
-            clsDataSourceInternal::DeleteRecordsetRows(**source);
+            clsDataSourceLibrary::DeleteRecordsetRows(**source);
         }
         source->reset();
     }
@@ -272,10 +272,10 @@ void clsConnectionInternal::ReleaseUserLocks(clsConnection &cn, const std::share
 
 void clsConnectionInternal::DeleteUserLockRows(clsDataSource &loginRow)
 {
-    clsDataSourceInternal::DeleteRecordsetRows(
+    clsDataSourceLibrary::DeleteRecordsetRows(
         *loginRow.GetContainer(clsDatabase::GetSysTableName_LockedRows() + QStringLiteral(".LoggedUser")));
     const auto customLocks = loginRow.Table(clsDatabase::GetSysTableName_LockedCustomRows());
     if (customLocks->DB_Exist(*loginRow.Connection()))
-        clsDataSourceInternal::DeleteRecordsetRows(
+        clsDataSourceLibrary::DeleteRecordsetRows(
             *loginRow.GetContainer(clsDatabase::GetSysTableName_LockedCustomRows() + QStringLiteral(".LoggedUser")));
 }

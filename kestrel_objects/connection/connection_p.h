@@ -1,238 +1,112 @@
 #pragma once
 
-// Private to kestrel_objects/connection: the state behind a clsConnection.
+// Library-private: what the library's other folders may call on a connection
+// beyond its public members. The forms library and the program include
+// clsConnection.h, never this header.
+//
+// Every class of the library reaches another's internal members this one way,
+// so a new class copies it: its public header lists what callers outside the
+// library may call, names `friend class <class>Library;` and `friend class
+// <class>Internal;` and keeps its state behind `class Impl;
+// std::unique_ptr<Impl> d;`. `<class>Library`, declared in
+// `<folder>/<folder>_p.h`, holds what the library's other folders call, as
+// static functions that take the object first:
+//
+//     clsConnectionLibrary::ExecuteQueryDirectInternal(*cn, sql, true);
+//
+// `<class>Internal`, declared in `<folder>/<class>Internal_p.h` and derived
+// from `<class>Library`, adds what only the folder's own files call; no other
+// folder includes that header, so a member moves to `<folder>_p.h` when
+// another folder needs it. The folder's files define these members next to
+// the public ones they serve.
 
 #include "connection/clsConnection.h"
 
-#include "ado/AdoEnums.h"
-#include "com/Variant.h"
-
-#include <QHash>
-#include <QString>
 #include <QStringList>
 
-#include <optional>
-#include <utility>
-#include <vector>
+class clsDefReference;
 
-class clsDataSource;
-
-namespace kestrel::connection {
-
-/// A keyed collection in insertion order whose keys compare without regard
-/// to case, as the platform's collections compare theirs.
-template <class T>
-class KeyedList {
+class clsConnectionLibrary {
 public:
-    T *find(const QString &key)
-    {
-        for (auto &item : m_items) {
-            if (item.first.compare(key, Qt::CaseInsensitive) == 0) return &item.second;
-        }
-        return nullptr;
-    }
-    const T *find(const QString &key) const { return const_cast<KeyedList *>(this)->find(key); }
-    /// False when the key is present already.
-    bool add(const QString &key, T value)
-    {
-        if (find(key)) return false;
-        m_items.emplace_back(key, std::move(value));
-        return true;
-    }
-    bool remove(const QString &key)
-    {
-        for (auto it = m_items.begin(); it != m_items.end(); ++it) {
-            if (it->first.compare(key, Qt::CaseInsensitive) == 0) {
-                m_items.erase(it);
-                return true;
-            }
-        }
-        return false;
-    }
-    void replace(const QString &key, T value)
-    {
-        remove(key);
-        add(key, std::move(value));
-    }
-    int size() const { return int(m_items.size()); }
-    std::vector<std::pair<QString, T>> &items() { return m_items; }
-    const std::vector<std::pair<QString, T>> &items() const { return m_items; }
+    clsConnectionLibrary() = delete;
 
-private:
-    std::vector<std::pair<QString, T>> m_items;
+    // ---- data-layer connections and state ------------------------------------
+
+    /// The system connection with True, else the main one.
+    static ado::ConnectionPtr GetADOConnectionInternal(const clsConnection &cn, bool system);
+    /// True for a system table that is no cross-reference table.
+    static bool UseSystemConnection(const clsConnection &cn, const clsTable &table);
+    /// The database lifecycle marks checking, deleting and ready.
+    static void SetState(clsConnection &cn, Kestrel_ConnectionState value);
+
+    // ---- queries ----------------------------------------------------------------
+
+    /// Behind the direct statements, for the data sources' own writes.
+    static ado::RecordsetPtr ExecuteQueryDirectInternal(clsConnection &cn, const QString &query,
+                                                        bool useSystemConnection);
+    /// A direct statement that tells how many rows it changed (a data
+    /// source's write that must find its row as it was read).
+    static int32_t ExecuteCountedInternal(clsConnection &cn, const QString &query, bool useSystemConnection);
+    /// Behind every query: refuses on a closed connection, records the query,
+    /// and opens it through the provider of a custom connection or the data layer.
+    static ado::RecordsetPtr GetRecordsetInternal(clsConnection &cn, const QString &query,
+                                                  const std::shared_ptr<clsDatabase> &database,
+                                                  const QString &primaryTableName, const ado::RecordsetPtr &useRS,
+                                                  Kestrel_OptionBoolean asyncMode, bool useSystemConnection,
+                                                  bool forceServerCursor);
+
+    // ---- transactions -------------------------------------------------------------
+
+    /// Counts one row written or deleted; returns the new count.
+    static int32_t AddTransUpdate(clsConnection &cn);
+    /// Begins the transaction of an operation that is all or nothing (a row
+    /// deleted with what depends on it, a selection deleted or copied): as
+    /// BeginTrans, and forced where the connection keeps transactions off
+    /// though its provider has them.
+    static void BeginAllOrNothing(clsConnection &cn);
+    /// Keeps what the open transaction reads next of the progressive numbers
+    /// named `name` (table and column) from other workstations until it ends:
+    /// the database's write lock, or the DBMS's named lock, waiting for the
+    /// workstation that holds it. Raises when the wait runs out.
+    static void TakeNumberLock(clsConnection &cn, const QString &name);
+
+    // ---- locks ------------------------------------------------------------------------
+
+    /// "I dati non risultano bloccati." or who holds the row.
+    static QString GetLockInfoText(clsConnection &cn, std::shared_ptr<clsTable> &table, const com::Variant &oid);
+
+    // ---- data changes -------------------------------------------------------------------
+
+    /// Records that the table changed (application tables, with a login row).
+    static void SetTableDataChanged(clsConnection &cn, clsTable &table);
+    /// Compares the stored signatures of the table (and its parents) with
+    /// those this connection saw last; True with the last change found.
+    static bool CheckTableDataChanges(clsConnection &cn, clsTable &table, std::shared_ptr<clsDataSource> &changeUser,
+                                      bool testOnly, bool withParents, double &changeSignature,
+                                      com::Variant &changeDate);
+
+    // ---- caches ----------------------------------------------------------------------------
+
+    /// Expires once the connection has ended.
+    static std::shared_ptr<const void> LifeToken(const clsConnection &cn);
+
+    /// With a key and a data source: adds it to a slot of the name (client
+    /// cursors only). With a key alone: removes the name's slots.
+    static void CacheDataSource(clsConnection &cn, const QString &key, const std::shared_ptr<clsDataSource> &ds);
+    /// Removes the data source from the first slot holding it; whether one did.
+    static bool UncacheDataSource(clsConnection &cn, const std::shared_ptr<clsDataSource> &ds);
+    static void SetMultipleOperationCache(clsConnection &cn, bool stop, const std::shared_ptr<clsConnection> &partner);
+    static std::shared_ptr<clsConnection> MultipleOperationCacheConnection(const clsConnection &cn);
+    static void setMultipleOperationCacheConnection(clsConnection &cn, const std::shared_ptr<clsConnection> &value);
+    static bool MultipleOperationCacheActive(const clsConnection &cn);
+    /// Whether this connection holds any row lock of its own (LockedOID
+    /// without the multi-user test can answer True only then).
+    static bool HoldsRowLocks(const clsConnection &cn);
+    /// Stores the destination value of a copied source value; a key already
+    /// present raises the collection's duplicate-key error (457).
+    static void MultipleOperationCacheAdd(clsConnection &cn, clsTable &table, const com::Variant &sourceValue,
+                                          const com::Variant &value, const clsDefReference *reference);
+    /// Empty when nothing is stored or no cache is open.
+    static com::Variant MultipleOperationCacheGet(clsConnection &cn, clsTable &table, const com::Variant &sourceValue,
+                                                  const clsDefReference *reference);
 };
-
-/// Keys without regard to case, looked up by hash: for a collection that
-/// grows with the rows of an operation and is asked once per row.
-template <class T>
-class KeyedMap {
-public:
-    T *find(const QString &key)
-    {
-        const auto it = m_items.find(key.toCaseFolded());
-        return it == m_items.end() ? nullptr : &it.value();
-    }
-    /// False when the key is present already.
-    bool add(const QString &key, T value)
-    {
-        const QString folded = key.toCaseFolded();
-        if (m_items.contains(folded)) return false;
-        m_items.insert(folded, std::move(value));
-        return true;
-    }
-
-private:
-    QHash<QString, T> m_items;
-};
-
-/// A data source the connection holds (cached, its login row, its lock
-/// rows). While held, the data source does not own the connection back, so
-/// the two go once the program lets go of both.
-class HeldDataSource {
-public:
-    using Ptr = std::shared_ptr<clsDataSource>;
-    HeldDataSource() = default;
-    HeldDataSource(std::nullptr_t) {}
-    HeldDataSource(Ptr ds) : m_ds(std::move(ds)) { tell(true); }
-    HeldDataSource(const HeldDataSource &other) : HeldDataSource(other.m_ds) {}
-    HeldDataSource(HeldDataSource &&other) noexcept : m_ds(std::move(other.m_ds)) {}
-    HeldDataSource &operator=(HeldDataSource other) noexcept
-    {
-        std::swap(m_ds, other.m_ds);
-        return *this;
-    }
-    ~HeldDataSource() { tell(false); }
-    void reset() { *this = nullptr; }
-    const Ptr &ptr() const { return m_ds; }
-    operator const Ptr &() const { return m_ds; }
-    clsDataSource *get() const { return m_ds.get(); }
-    clsDataSource *operator->() const { return m_ds.get(); }
-    clsDataSource &operator*() const { return *m_ds; }
-    explicit operator bool() const { return bool(m_ds); }
-    friend bool operator==(const HeldDataSource &held, const Ptr &ds) { return held.m_ds == ds; }
-
-private:
-    void tell(bool held) const;
-    Ptr m_ds;
-};
-
-/// An entry of the data-source cache: a data source, or the slot that the
-/// last add of a name filled. The cache does not own its data sources: each
-/// owns its connection, so that it can always be used, and a cache owning
-/// them back would keep both alive once the program let them go. A data
-/// source is cached while it lives.
-struct CacheEntry {
-    std::weak_ptr<clsDataSource> dataSource;
-    int16_t counter = 0;
-    bool counterEntry = false;
-    /// A data-source entry whose data source is gone.
-    bool gone() const { return !counterEntry && dataSource.expired(); }
-};
-
-} // namespace kestrel::connection
-
-class clsConnection::Impl {
-public:
-    // Data-layer connections: the system one is the main object itself unless
-    // it was opened separately.
-    ado::ConnectionPtr adoMain;
-    ado::ConnectionPtr adoSys;
-    std::shared_ptr<clsConnectionEvents> events;
-
-    // Options.
-    int32_t cursorType = ado::adOpenStatic;
-    int32_t lockType = ado::adLockOptimistic;
-    int32_t cursorLocation = ado::adUseClient;
-    bool enableShape = false;
-    QString connectionString;
-    int32_t commandTimeout = 60;
-    QString dbUserID;
-    QString password;   // of DBUserID; without a login, the database password
-    Kestrel_AccessType accessType = kratSingleUser;
-    Kestrel_LockMode multiUserDataLock = oloLockNone;
-    Kestrel_MultiuserDataLockMethod multiUserDataLockMethod = mlmInfrastructure;
-    bool multiUserDataAutoResync = true;
-    bool multiUserPessimisticAccess = false;
-    float multiUserPessimisticTime = 0;
-    int16_t lockTimeout = 3;
-    QString userName;
-    bool temporaryUser = false;
-    Kestrel_ConnectionState state = krcsClosed;
-    QString userSchema;
-    bool useDirectSqlForDDL = false;
-    bool autoIncFieldSupported = false;
-    bool useTransaction = true;
-    Kestrel_DatabaseType providerType = krxtUnknown;
-    int16_t tableCacheSize = 0;
-    int32_t cacheReleaseTime = 0;
-    std::shared_ptr<itfCustomConnection> customConnection;
-    bool reduceRelationsIndexing = false;
-
-    // Queries.
-    bool queryModeAsync = false;
-    float queryNotificationTime = 0.2f;
-    bool progressStop = false;
-    bool queryingForSelect = false;
-    bool queryingForUpdate = false;
-    bool queryingForDelete = false;
-    QString queryingTableName;
-    QString queryingCommand;
-    ado::RecordsetPtr queryingRecordset;
-    std::shared_ptr<itfProgress> defaultProgress;
-    bool missingStructTableInfo = false;
-    int32_t maxRecordsForCachedRecordset = 0;
-    bool useSimpleInfoDataSource = false;
-
-    // Transactions.
-    int16_t transCount = 0;
-    com::Date transStartedDate;
-    int32_t transUpdates = 0;
-    double transID = 0;
-    /// Named locks that keep other workstations from taking the same
-    /// progressive numbers until the transaction ends.
-    QStringList numberLocks;
-
-    // Logged user and locks.
-    kestrel::connection::HeldDataSource loginRow;
-    kestrel::connection::HeldDataSource ownLocks;        // vy_LockedRows
-    kestrel::connection::HeldDataSource ownCustomLocks;  // vy_LockedCustomRows
-    kestrel::connection::HeldDataSource lockLookup;
-    com::DispatchPtr daoEngine;
-    /// Lock key (table OID "*" row OID) -> when the lock was taken.
-    std::optional<kestrel::connection::KeyedList<com::Variant>> heldLocks;
-
-    // Data changes and table OIDs.
-    std::optional<kestrel::connection::KeyedList<double>> dataChanges;
-    kestrel::connection::HeldDataSource dataChangesSource;
-    kestrel::connection::KeyedList<com::Variant> tableOIDs;
-
-    /// Alive while the connection stands: the data sources it lets go as it
-    /// ends can still reach it until then.
-    std::shared_ptr<const void> lifeToken = std::make_shared<char>();
-
-    // Caches.
-    std::optional<kestrel::connection::KeyedList<kestrel::connection::CacheEntry>> dataSourceCache;
-    std::optional<kestrel::connection::KeyedMap<com::Variant>> multipleOperationCache;
-    // The other side of a copy between connections; not owned, so two
-    // partners never keep each other alive.
-    std::weak_ptr<clsConnection> multipleOperationPartner;
-
-    // Named values, paths and messages.
-    std::optional<kestrel::connection::KeyedList<com::Variant>> namedValues;
-    QString forcedBaseFolder;
-    QString servicesWorkPath;
-    bool ignoreEmbeddedFilesCopy = false;
-};
-
-namespace kestrel::connection {
-
-/// The message of a busy connection: an earlier operation still runs while
-/// an event handler starts another one.
-QString busyText();
-
-/// Opens a data-layer connection with the connection's login (none when
-/// `userID` is empty).
-void openWithLogin(const ado::ConnectionPtr &cn, const QString &connectionString, const QString &userID,
-                   const QString &password);
-
-} // namespace kestrel::connection

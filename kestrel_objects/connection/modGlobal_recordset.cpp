@@ -2,7 +2,7 @@
 
 #include "connection/clsConnection.h"
 #include "connection/clsConnectionEvents.h"
-#include "connection/connection_p.h"
+#include "connection/connectionState_p.h"
 #include "database/itfProgress.h"
 #include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"

@@ -9,7 +9,7 @@
 #include "connection/clsConnection.h"
 #include "database/clsDatabaseInternal_p.h"
 #include "database/clsTablesInternal_p.h"
-#include "database/database_p.h"
+#include "database/databaseState_p.h"
 #include "database/itfNotifyEvent.h"
 #include "database/modGlobal_schemaSource.h"
 #include "datasource/clsDataSource.h"
@@ -178,26 +178,26 @@ int16_t nextNumber(int16_t &counter)
 
 } // namespace
 
-int16_t clsDatabaseInternal::NextReferenceProgressiveID(clsDatabase &db)
+int16_t clsDatabaseLibrary::NextReferenceProgressiveID(clsDatabase &db)
 {
     return nextNumber(db.d->referenceCounter);
 }
 
-int16_t clsDatabaseInternal::NextTableProgressiveID(clsDatabase &db) { return nextNumber(db.d->tableCounter); }
+int16_t clsDatabaseLibrary::NextTableProgressiveID(clsDatabase &db) { return nextNumber(db.d->tableCounter); }
 
 double clsDatabase::Version() const { return d->version; }
-void clsDatabaseInternal::SetVersion(clsDatabase &db, double value) { db.d->version = value; }
+void clsDatabaseLibrary::SetVersion(clsDatabase &db, double value) { db.d->version = value; }
 void clsDatabaseInternal::SetState(clsDatabase &db, Kestrel_DatabaseState state) { db.d->state = state; }
 double clsDatabase::GetStructVersion() { return kestrel::database::kStructVersion; }
 
 // ------------------------------------------------------------------ query building
 
-std::shared_ptr<clsConnection> clsDatabaseInternal::QueryConnection(const clsDatabase &db)
+std::shared_ptr<clsConnection> clsDatabaseLibrary::QueryConnection(const clsDatabase &db)
 {
     return db.d->queryConnection;
 }
 
-void clsDatabaseInternal::setQueryConnection(clsDatabase &db, const std::shared_ptr<clsConnection> &value)
+void clsDatabaseLibrary::setQueryConnection(clsDatabase &db, const std::shared_ptr<clsConnection> &value)
 {
     db.d->queryConnection = value;
 }
@@ -214,14 +214,14 @@ QString clsDatabase::GetBuildSQLPhaseDescription(int16_t p_nPhase, QString &p_st
     return modGlobal::GetBuildSQLPhaseDescription(p_nPhase, p_strRetDetails);
 }
 
-void clsDatabaseInternal::RaiseOnBuildSQLCommand(clsDatabase &db, std::shared_ptr<clsTable> &p_objTable,
-                                                 Kestrel_DatabaseType p_DBType, int16_t p_nBuildPhase,
-                                                 QString &p_strSelFields, QString &p_strSelWhere, QString &p_strSelFrom,
-                                                 QString &p_strSelOrderBy, QString &p_strSelGroupBy,
-                                                 QString &p_strSelHaving, QString &p_strSQLSuffix,
-                                                 com::Variant &p_vntDefault,
-                                                 const std::shared_ptr<clsConnection> &p_objConnection,
-                                                 bool &p_blnDefaultChanged)
+void clsDatabaseLibrary::RaiseOnBuildSQLCommand(clsDatabase &db, std::shared_ptr<clsTable> &p_objTable,
+                                                Kestrel_DatabaseType p_DBType, int16_t p_nBuildPhase,
+                                                QString &p_strSelFields, QString &p_strSelWhere, QString &p_strSelFrom,
+                                                QString &p_strSelOrderBy, QString &p_strSelGroupBy,
+                                                QString &p_strSelHaving, QString &p_strSQLSuffix,
+                                                com::Variant &p_vntDefault,
+                                                const std::shared_ptr<clsConnection> &p_objConnection,
+                                                bool &p_blnDefaultChanged)
 {
     com::Variant value = p_vntDefault;
     // Every handler runs; the first failure of a library operation one of

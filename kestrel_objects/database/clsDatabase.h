@@ -276,8 +276,10 @@ public:
     static QString GetSysTableName_DataChanges();
 
 private:
-    // What only the library may call is in clsDatabaseInternal (clsDatabaseInternal_p.h).
+    // What the library's other folders may call is in clsDatabaseLibrary (database_p.h),
+    // what only this folder's files call in clsDatabaseInternal (clsDatabaseInternal_p.h).
     friend class clsDatabaseInternal;
+    friend class clsDatabaseLibrary;
     clsDatabase();
     /// Sends OnEvent to the notification object, if any.
     void notifyEvent(Kestrel_ActionEvents action, const QString &detail);

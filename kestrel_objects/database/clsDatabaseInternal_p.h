@@ -1,11 +1,14 @@
 #pragma once
 
-// Library-private: the members of clsDatabase that only KestrelObjects calls
-// (the pattern is described in connection/clsConnectionInternal_p.h).
+// Private to the files of database/: the members of clsDatabase that only
+// they call. What the library's other folders call is in database/database_p.h,
+// the base of this header's classes (the pattern is described in
+// connection/connection_p.h).
 
 #include "database/clsDatabase.h"
+#include "database/database_p.h"
 
-class clsDatabaseInternal final {
+class clsDatabaseInternal final : public clsDatabaseLibrary {
 public:
     clsDatabaseInternal() = delete;
 
@@ -34,33 +37,11 @@ public:
     /// Registers a table class and completes it at once (the tests' and the
     /// tools' shortcut to a one-table definition).
     static std::shared_ptr<clsTable> AddTable(clsDatabase &db, const std::shared_ptr<itfDefTable> &definition);
-    static void SetVersion(clsDatabase &db, double value);
     static void SetState(clsDatabase &db, Kestrel_DatabaseState state);
     /// Writes "DBStructVersion" (the library's 3.1) and logs it.
     static void DB_SetStructVersion(clsDatabase &db, clsConnection &connection);
     /// Writes the tables-structure record: the stored list of table names,
     /// new tables appended, with the current version of each.
     static void DB_SetTablesStructID(clsDatabase &db, clsConnection &connection);
-    /// The next number of the database's counters; past 32767 the overflow error.
-    static int16_t NextReferenceProgressiveID(clsDatabase &db);
-    static int16_t NextTableProgressiveID(clsDatabase &db);
     static void SetCompressLongNames(clsDatabase &db, bool value);
-    /// The connection of the SELECT being composed; null otherwise.
-    static std::shared_ptr<clsConnection> QueryConnection(const clsDatabase &db);
-    static void setQueryConnection(clsDatabase &db, const std::shared_ptr<clsConnection> &value);
-    /// Raises OnBuildSQLCommand to the listeners; a failure of a library
-    /// operation a handler called is raised again, marked with the event.
-    static void RaiseOnBuildSQLCommand(clsDatabase &db, std::shared_ptr<clsTable> &p_objTable,
-                                       Kestrel_DatabaseType p_DBType, int16_t p_nBuildPhase, QString &p_strSelFields,
-                                       QString &p_strSelWhere, QString &p_strSelFrom, QString &p_strSelOrderBy,
-                                       QString &p_strSelGroupBy, QString &p_strSelHaving, QString &p_strSQLSuffix,
-                                       com::Variant &p_vntDefault,
-                                       const std::shared_ptr<clsConnection> &p_objConnection,
-                                       bool &p_blnDefaultChanged);
-
-    /// The database's notification object; none without a database.
-    static std::shared_ptr<itfNotifyEvent> ProgramOf(const std::shared_ptr<clsDatabase> &db)
-    {
-        return db ? db->EventNotificationObject() : nullptr;
-    }
 };

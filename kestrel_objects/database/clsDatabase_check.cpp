@@ -7,11 +7,11 @@
 
 #include "database/clsDatabase.h"
 
-#include "connection/clsConnectionInternal_p.h"
+#include "connection/connection_p.h"
 #include "connection/defaultProgressLoan_p.h"
 #include "database/clsDatabaseInternal_p.h"
 #include "database/clsTablesInternal_p.h"
-#include "database/database_p.h"
+#include "database/databaseState_p.h"
 #include "database/itfNotifyEvent.h"
 #include "database/itfProgress.h"
 #include "definitions/clsDefReferences.h"
@@ -62,7 +62,7 @@ public:
     void restore()
     {
         m_state = m_dbState;
-        clsConnectionInternal::SetState(m_cn, m_cnState);
+        clsConnectionLibrary::SetState(m_cn, m_cnState);
     }
 
 private:
@@ -88,7 +88,7 @@ double clsDatabase::DB_GetStructVersion(clsConnection &p_objConn)
 QString clsDatabase::GetTablesStructID() const
 {
     QString id;
-    for (const auto &table : clsTablesInternal::GetCollection(*d->tables)) id += numberText(table->Version()) + QLatin1Char('|');
+    for (const auto &table : clsTablesLibrary::GetCollection(*d->tables)) id += numberText(table->Version()) + QLatin1Char('|');
     return id;
 }
 
@@ -101,7 +101,7 @@ QString clsDatabase::DB_GetTablesStructID(clsConnection &p_objConn)
     if (ids.isEmpty()) return {};
     const QStringList versions = splitStored(ids);
     QString result;
-    for (const auto &table : clsTablesInternal::GetCollection(*d->tables)) {
+    for (const auto &table : clsTablesLibrary::GetCollection(*d->tables)) {
         const qsizetype position = storedPosition(names, table->CompleteObjectName());
         if (position < 0) return {};
         if (position >= versions.size()) com::raiseError(com::vbErrSubscript);
@@ -120,7 +120,7 @@ void clsDatabaseInternal::DB_SetStructVersion(clsDatabase &db, clsConnection &co
 
 void clsDatabaseInternal::DB_SetTablesStructID(clsDatabase &db, clsConnection &connection)
 {
-    const auto &tables = clsTablesInternal::GetCollection(*db.d->tables);
+    const auto &tables = clsTablesLibrary::GetCollection(*db.d->tables);
     QString listText = db.DB_GetParamDetails(connection, kTablesListParam, com::Variant(QString())).toString();
     const bool fresh = listText.isEmpty();
     if (fresh) {
@@ -253,7 +253,7 @@ bool clsDatabase::DB_CheckStructChangedEx(clsConnection &p_objConn, bool &p_blnS
 void clsDatabase::DB_CheckUpdateSysTables(clsConnection &p_objConn, bool p_blnCompleteCheck,
                                           bool p_blnDeleteInvalidRecords, bool p_blnIgnoreMultiUserLogged)
 {
-    for (const auto &table : clsTablesInternal::GetCollection(*Tables())) {
+    for (const auto &table : clsTablesLibrary::GetCollection(*Tables())) {
         if (!table->SystemTable() || table->VirtualTable() || table->CrossReferenceTable()) continue;
         QString checked;
         table->DB_CheckUpdate(p_objConn, true, p_blnCompleteCheck, false, false, p_blnDeleteInvalidRecords,
@@ -297,7 +297,7 @@ void clsDatabase::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaul
             shapeSwitchedOff = true;
         }
         d->state = krxsCheckUpdating;
-        clsConnectionInternal::SetState(p_objConn, krcsCheckUpdating);
+        clsConnectionLibrary::SetState(p_objConn, krcsCheckUpdating);
         progressLoan.lend(p_objConn, p_objProgress);
         if (p_blnCompleteCheck || system)
             DB_CheckUpdateSysTables(p_objConn, p_blnCompleteCheck, p_blnDeleteInvalidRecords, p_blnIgnoreMultiUserLogged);
@@ -307,7 +307,7 @@ void clsDatabase::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaul
         const bool onlyGiven = !p_strOnlyTables.isEmpty();
         const kestrel::NameList only(p_strOnlyTables);
         const kestrel::NameList exclude(p_strExcludeTables);
-        const auto &tables = clsTablesInternal::GetCollection(*d->tables);
+        const auto &tables = clsTablesLibrary::GetCollection(*d->tables);
         const int32_t total = int32_t(tables.size());
         if (p_objProgress) p_objProgress->OnStart(krxeCheckUpdateTable, total);
         bool checkedOne = false;
@@ -341,7 +341,7 @@ void clsDatabase::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaul
         if (p_blnCompleteCheck || application || checkedOne) clsDatabaseInternal::DB_SetTablesStructID(*this, p_objConn);
 
         d->state = krxsReady;
-        clsConnectionInternal::SetState(p_objConn, krcsReady);
+        clsConnectionLibrary::SetState(p_objConn, krcsReady);
         notifyEvent(krxeDatabaseReady, {});
         if (shapeSwitchedOff) {
             p_objConn.Disconnnect(true);
@@ -364,7 +364,7 @@ void clsDatabase::DB_ValidateStructCompatibility(clsConnection &p_objConn,
         modGlobal::RaiseLibraryError(d->appName, krxrWrongKestrelStruct,
                                      QStringLiteral("La versione del database è più recente di quella gestita, ignorare ?"),
                                      0, true);
-    const auto &tables = clsTablesInternal::GetCollection(*d->tables);
+    const auto &tables = clsTablesLibrary::GetCollection(*d->tables);
     const int32_t total = int32_t(tables.size());
     if (p_objProgress) p_objProgress->OnStart(krxeCheckUpdateTable, total);
     for (size_t i = 0; i < tables.size(); ++i) {
@@ -390,14 +390,14 @@ void clsDatabase::DB_Delete(clsConnection &p_objConn)
     kestrel::SavedErrorScope scope;
     scope.run([&] {
         d->state = krxsDeleting;
-        clsConnectionInternal::SetState(p_objConn, krcsDeleting);
+        clsConnectionLibrary::SetState(p_objConn, krcsDeleting);
         notifyEvent(krxeDeleteDatabase, p_objConn.ConnectionString());
-        const auto &tables = clsTablesInternal::GetCollection(*d->tables);
+        const auto &tables = clsTablesLibrary::GetCollection(*d->tables);
         for (size_t i = tables.size(); i-- > 0;) {
             if (tables[i]->DB_Exist(p_objConn)) tables[i]->DB_Delete(p_objConn);
         }
         d->state = krxsReady;
-        clsConnectionInternal::SetState(p_objConn, krcsReady);
+        clsConnectionLibrary::SetState(p_objConn, krcsReady);
         notifyEvent(krxeDatabaseReady, {});
     });
     if (!scope.failed()) return;

@@ -5,7 +5,7 @@
 #include "database/clsDatabase.h"
 
 #include "connection/clsConnection.h"
-#include "connection/clsConnectionInternal_p.h"
+#include "connection/connection_p.h"
 #include "connection/defaultProgressLoan_p.h"
 #include "database/clsTables.h"
 #include "database/itfProgress.h"
@@ -46,11 +46,11 @@ void clsDatabase::DB_CopyTables(clsConnection &p_objSource, clsConnection &p_obj
     kestrel::DefaultProgressLoan progressLoan;
     try {
         if (!(p_vntOverwriteRelated.isEmpty() && p_blnBasicCopy)) {
-            if (clsConnectionInternal::MultipleOperationCacheActive(p_objDestination)) {
-                if (!clsConnectionInternal::MultipleOperationCacheConnection(p_objDestination))
-                    clsConnectionInternal::setMultipleOperationCacheConnection(p_objDestination, source);
+            if (clsConnectionLibrary::MultipleOperationCacheActive(p_objDestination)) {
+                if (!clsConnectionLibrary::MultipleOperationCacheConnection(p_objDestination))
+                    clsConnectionLibrary::setMultipleOperationCacheConnection(p_objDestination, source);
             } else {
-                clsConnectionInternal::SetMultipleOperationCache(p_objDestination, false, source);
+                clsConnectionLibrary::SetMultipleOperationCache(p_objDestination, false, source);
                 openedCache = true;
             }
         }
@@ -82,10 +82,10 @@ void clsDatabase::DB_CopyTables(clsConnection &p_objSource, clsConnection &p_obj
         // The failure goes on as it came; a failure of the clean-up is dropped.
         kestrel::SavedErrorScope cleanup;
         if (openedCache)
-            cleanup.run([&] { clsConnectionInternal::SetMultipleOperationCache(p_objDestination, true, nullptr); });
+            cleanup.run([&] { clsConnectionLibrary::SetMultipleOperationCache(p_objDestination, true, nullptr); });
         progressLoan.giveBack();
         throw;
     }
-    if (openedCache) clsConnectionInternal::SetMultipleOperationCache(p_objDestination, true, nullptr);
+    if (openedCache) clsConnectionLibrary::SetMultipleOperationCache(p_objDestination, true, nullptr);
     progressLoan.giveBack();
 }

@@ -4,7 +4,7 @@
 
 #include "database/clsDatabase.h"
 
-#include "database/database_p.h"
+#include "database/databaseState_p.h"
 #include "database/itfDefCurrency.h"
 
 #include <cmath>

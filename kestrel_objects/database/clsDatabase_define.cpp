@@ -8,12 +8,12 @@
 #include "connection/clsConnection.h"
 #include "database/clsDefTables.h"
 #include "database/clsTablesInternal_p.h"
-#include "database/database_p.h"
+#include "database/databaseState_p.h"
 #include "database/itfDefCurrency.h"
 #include "database/itfDefDatabase.h"
 #include "database/systemTables_p.h"
 #include "definitions/clsDefReferences.h"
-#include "table/clsTableInternal_p.h"
+#include "table/table_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
 #include "util/modLocale.h"
@@ -72,14 +72,14 @@ void clsDatabaseInternal::DefineSchema(clsDatabase &db, const std::shared_ptr<it
     // Every table is registered before any reference is completed: a
     // reference may lead to a table declared after it. The cross-reference
     // tables that join the collection meanwhile complete as they join.
-    const auto &all = clsTablesInternal::GetCollection(*tables);
+    const auto &all = clsTablesLibrary::GetCollection(*tables);
     const size_t registered = all.size();
     for (size_t i = 0; i < registered; ++i) all[i]->References()->ApplyCompleteDefinitions();
     for (size_t i = 0; i < registered; ++i) {
         const auto table = all[i];
-        clsTableInternal::CompleteReferences(*table);
+        clsTableLibrary::CompleteReferences(*table);
         table->ApplyCompleteDefinitions(true);
-        clsTableInternal::AddReferenceIndexes(*table);
+        clsTableLibrary::AddReferenceIndexes(*table);
     }
 
     db.d->state = krxsReady;
@@ -92,6 +92,6 @@ void clsDatabaseInternal::AddSystemTables(clsDatabase &db, bool completeNow)
     for (const auto &definition : kestrel::database::librarySystemTables()) {
         const auto table = clsTablesInternal::AddTableDefinition(*tables, definition, com::Variant::missing(),
                                                                  com::Variant::missing(), true, completeNow);
-        clsTableInternal::SetSystemTable(*tables->Item(com::Variant(table->ObjectName())), true);
+        clsTableLibrary::SetSystemTable(*tables->Item(com::Variant(table->ObjectName())), true);
     }
 }

@@ -9,7 +9,7 @@
 #include "connection/modGlobal_catalog.h"
 #include "connection/modGlobal_recordset.h"
 #include "database/clsTablesInternal_p.h"
-#include "database/database_p.h"
+#include "database/databaseState_p.h"
 #include "database/itfNotifyEvent.h"
 #include "util/blankTrim_p.h"
 #include "util/modGlobal_errors.h"
@@ -70,7 +70,7 @@ void registryLoad(clsDatabase &db, clsConnection &connection, const QString &tab
                                  true, false);
             continue;
         }
-        clsTablesInternal::LoadTableFromDB(*tables, connection, entry, false);
+        clsTablesLibrary::LoadTableFromDB(*tables, connection, entry, false);
     }
 }
 
@@ -97,14 +97,14 @@ void nativeLoad(clsDatabase &db, clsConnection &connection, const QString &table
             names << modGlobal::FieldText(rs, "TABLE_NAME");
         }
         modGlobal::CloseRecordset(rs);
-        for (const QString &name : names) clsTablesInternal::LoadTableFromDB(*tables, connection, name, true);
+        for (const QString &name : names) clsTablesLibrary::LoadTableFromDB(*tables, connection, name, true);
         return;
     }
     for (const QString &item : tableList.split(QLatin1Char(','))) {
         const ado::RecordsetPtr rs = tablesRowset(connection, schema, Variant(item));
         const QString name = rs->EOF_() ? QString() : modGlobal::FieldText(rs, "TABLE_NAME");
         modGlobal::CloseRecordset(rs);
-        if (!name.isEmpty()) clsTablesInternal::LoadTableFromDB(*tables, connection, name, true);
+        if (!name.isEmpty()) clsTablesLibrary::LoadTableFromDB(*tables, connection, name, true);
     }
 }
 

@@ -12,7 +12,7 @@
 #include "definitions/clsDefReferences.h"
 #include "definitions/clsDefTableIdentity.h"
 #include "definitions/itfDefTable.h"
-#include "table/clsTableInternal_p.h"
+#include "table/table_p.h"
 #include "util/modGlobal_captions.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
@@ -53,7 +53,7 @@ clsTables::clsTables() : d(std::make_unique<Impl>()) {}
 clsTables::~clsTables() = default;
 
 int16_t clsTables::Count() const { return int16_t(d->tables.size()); }
-const std::vector<std::shared_ptr<clsTable>> &clsTablesInternal::GetCollection(const clsTables &tables)
+const std::vector<std::shared_ptr<clsTable>> &clsTablesLibrary::GetCollection(const clsTables &tables)
 {
     return tables.d->tables;
 }
@@ -120,7 +120,7 @@ std::shared_ptr<clsTable> clsTables::ItemEx(const com::Variant &p_vntItem, QStri
             QString path;
             QString alias;
             std::shared_ptr<clsTable> reached;
-            clsTableInternal::ConvertDataPath(*d->tables.front(), name, object, type, path, alias, &reached);
+            clsTableLibrary::ConvertDataPath(*d->tables.front(), name, object, type, path, alias, &reached);
             if (type != dpntUnknown) found = reached;
             if (found && p_strReturnPath) *p_strReturnPath = path;
         }
@@ -164,15 +164,15 @@ void clsTables::remove(const QString &objectName)
     std::erase(d->tables, table);
 }
 
-void clsTablesInternal::AddTable(clsTables &tables, const std::shared_ptr<clsTable> &table, const com::Variant &before,
-                                 const com::Variant &after, bool completeNow)
+void clsTablesLibrary::AddTable(clsTables &tables, const std::shared_ptr<clsTable> &table, const com::Variant &before,
+                                const com::Variant &after, bool completeNow)
 {
     auto &d = tables.d;
     tables.remove(table->ObjectName());
     try {
-        if (const auto notify = clsDatabaseInternal::ProgramOf(tables.Database()))
+        if (const auto notify = clsDatabaseLibrary::ProgramOf(tables.Database()))
             notify->OnEvent(krxeAddSchemaTable, tables.shared_from_this(), table->Description());
-        clsTableInternal::CompleteUALevels(*table);
+        clsTableLibrary::CompleteUALevels(*table);
         auto position = d->tables.end();
         if (!before.isMissing() && !before.isNullish()) {
             const int i = tables.indexOf(before);
@@ -185,7 +185,7 @@ void clsTablesInternal::AddTable(clsTables &tables, const std::shared_ptr<clsTab
         }
         d->tables.insert(position, table);
         d->byName.insert(keyOf(table->ObjectName()), table);
-        if (completeNow) clsTableInternal::CompleteReferencesAndIndexes(*table);
+        if (completeNow) clsTableLibrary::CompleteReferencesAndIndexes(*table);
     } catch (const com::ComError &e) {
         throw com::ComError(e.number(), e.source(),
                             QLatin1Char('[') + table->ObjectName() + QStringLiteral("], ") + e.description());
@@ -212,17 +212,17 @@ std::shared_ptr<clsTable> clsTablesInternal::AddTableDefinition(clsTables &table
     if (objectName.isEmpty()) objectName = identity.TableName();
     if (objectName.isEmpty()) objectName = tableName;
 
-    if (const auto notify = clsDatabaseInternal::ProgramOf(tables.Database()))
+    if (const auto notify = clsDatabaseLibrary::ProgramOf(tables.Database()))
         notify->OnEvent(krxeBuildTableSchema, tables.shared_from_this(), objectName);
     if (const int i = tables.indexOf(com::Variant(objectName)); i >= 0) return tables.d->tables[size_t(i)];
 
-    auto table = clsTableInternal::Create();
-    clsTableInternal::DefineTable(*table, tables.shared_from_this(), definition, {}, nullptr, {}, autoComplete);
+    auto table = clsTableLibrary::Create();
+    clsTableLibrary::DefineTable(*table, tables.shared_from_this(), definition, {}, nullptr, {}, autoComplete);
     AddTable(tables, table, before, after, completeNow);
     return table;
 }
 
-QString clsTablesInternal::DB_GetTableNameFromOID(const clsTables &, clsConnection &connection, const com::Variant &oid)
+QString clsTablesLibrary::DB_GetTableNameFromOID(const clsTables &, clsConnection &connection, const com::Variant &oid)
 {
     const QString registry = clsDatabase::GetSysTableName_Tables();
     const ado::RecordsetPtr rs = connection.GetRecordsetSys(QStringLiteral("SELECT * FROM ")
@@ -247,19 +247,19 @@ std::shared_ptr<clsTable> clsTables::CreateUserTable(const QString &p_strObjectN
                                                      const QString &p_strParentObjectName)
 {
     const auto database = Database();
-    auto table = clsTableInternal::Create();
-    clsTableInternal::SetTables(*table, shared_from_this());
-    clsTableInternal::SetUserTable(*table, true);
-    clsTableInternal::SetObjectName(*table, p_strObjectName);
-    clsTableInternal::SetDescription(
+    auto table = clsTableLibrary::Create();
+    clsTableLibrary::SetTables(*table, shared_from_this());
+    clsTableLibrary::SetUserTable(*table, true);
+    clsTableLibrary::SetObjectName(*table, p_strObjectName);
+    clsTableLibrary::SetDescription(
         *table, p_strDescription.isEmpty()
                     ? modGlobal::ConvertNameToCaption(p_strObjectName, false,
                                                       database ? database->LocaleLanguage() : ollItalian)
                     : p_strDescription);
     table->SetName(p_strTableName.isEmpty() ? p_strObjectName : p_strTableName);
-    clsTableInternal::SetVersion(*table, p_dblVersion);
+    clsTableLibrary::SetVersion(*table, p_dblVersion);
     table->SetParentObjectName(p_strParentObjectName);
-    clsTableInternal::ResetStructureDefaults(*table);
+    clsTableLibrary::ResetStructureDefaults(*table);
     return table;
 }
 
@@ -271,10 +271,10 @@ void clsTables::AddUserTable(const std::shared_ptr<clsTable> &p_objTable, const 
                                      QStringLiteral("La tabella [") + p_objTable->ObjectName()
                                          + QStringLiteral("] non è di tipo utente"));
     }
-    clsTableInternal::AssignProgressiveID(*p_objTable);
-    clsTableInternal::AddSystemColumns(*p_objTable);
-    clsTableInternal::ValidateInheritanceDefinition(*p_objTable);
-    clsTableInternal::AddOIDIndexes(*p_objTable);
+    clsTableLibrary::AssignProgressiveID(*p_objTable);
+    clsTableLibrary::AddSystemColumns(*p_objTable);
+    clsTableLibrary::ValidateInheritanceDefinition(*p_objTable);
+    clsTableLibrary::AddOIDIndexes(*p_objTable);
     if (const int i = indexOf(com::Variant(p_objTable->ObjectName())); i >= 0) {
         if (!d->tables[size_t(i)]->UserTable()) {
             modGlobal::RaiseLibraryError(this, krxrInvalidOperation,
@@ -284,19 +284,19 @@ void clsTables::AddUserTable(const std::shared_ptr<clsTable> &p_objTable, const 
         }
         remove(p_objTable->ObjectName());
     }
-    clsTablesInternal::AddTable(*this, p_objTable, p_vntBeforTable, p_vntAfterTable, true);
+    clsTablesLibrary::AddTable(*this, p_objTable, p_vntBeforTable, p_vntAfterTable, true);
 }
 
 // ------------------------------------------------------------------ loading
 
-void clsTablesInternal::LoadTableFromDB(clsTables &tables, clsConnection &connection, const QString &entry,
-                                        bool nativeStructure, const com::Variant &before, const com::Variant &after)
+void clsTablesLibrary::LoadTableFromDB(clsTables &tables, clsConnection &connection, const QString &entry,
+                                       bool nativeStructure, const com::Variant &before, const com::Variant &after)
 {
     const qsizetype colon = entry.indexOf(QLatin1Char(':'));
     if (tables.Exist(colon < 0 ? entry : entry.left(colon))) return;
-    const auto table = clsTableInternal::Create();
-    clsTableInternal::DB_LoadStructure(*table, connection, tables.shared_from_this(), entry, false, nativeStructure,
-                                       before, after);
+    const auto table = clsTableLibrary::Create();
+    clsTableLibrary::DB_LoadStructure(*table, connection, tables.shared_from_this(), entry, false, nativeStructure,
+                                      before, after);
     const auto database = tables.Database();
     if (database && database->Version() < 3) {
         // Archives before version 3 named their cross-reference tables in full.
@@ -310,5 +310,5 @@ void clsTablesInternal::LoadTableFromDB(clsTables &tables, clsConnection &connec
                 cross->SetName(modGlobal::GetCrossRefTableName(table->Name(), reference->Name(), false));
         }
     }
-    clsTableInternal::AssignProgressiveID(*table);
+    clsTableLibrary::AssignProgressiveID(*table);
 }

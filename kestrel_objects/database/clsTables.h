@@ -72,8 +72,10 @@ public:
                       const com::Variant &p_vntAfterTable = com::Variant::missing());
 
 private:
-    // What only the library may call is in clsTablesInternal (clsTablesInternal_p.h).
+    // What the library's other folders may call is in clsTablesLibrary (database_p.h),
+    // what only this folder's files call in clsTablesInternal (clsTablesInternal_p.h).
     friend class clsTablesInternal;
+    friend class clsTablesLibrary;
     int indexOf(const com::Variant &item) const;
     void remove(const QString &objectName);
 

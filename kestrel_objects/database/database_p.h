@@ -1,34 +1,69 @@
 #pragma once
 
-// Private to kestrel_objects/database: the state of a clsDatabase, shared by
-// the files that implement its passes and services.
+// Library-private: what the library's other folders may call on a database and
+// its table collection beyond their public members (the pattern is described in
+// connection/connection_p.h). The folder's own files reach the rest through
+// clsDatabaseInternal_p.h and clsTablesInternal_p.h, which no other folder
+// includes.
 
 #include "database/clsDatabase.h"
+#include "database/clsTables.h"
 
-#include <vector>
-
-class clsDatabase::Impl {
+class clsDatabaseLibrary {
 public:
-    Kestrel_DatabaseState state = krxsEmpty;
-    double version = 0;
-    Kestrel_UserAccessLevel uaLevel = krulUserDefault;
-    QString appName;
-    Kestrel_LocaleLanguage language = ollDefault;
-    std::shared_ptr<itfDefCurrency> currencyDefault;
-    std::shared_ptr<itfDefCurrency> currencyConversion;
-    bool compressLongNames = true;
-    std::shared_ptr<clsTables> tables;
-    std::shared_ptr<itfNotifyEvent> notify;
-    int16_t referenceCounter = 0;
-    int16_t tableCounter = 0;
-    std::shared_ptr<clsConnection> queryConnection;
-    std::vector<std::weak_ptr<DatabaseEventsListener>> listeners;
+    clsDatabaseLibrary() = delete;
+
+    static void SetVersion(clsDatabase &db, double value);
+    /// The next number of the database's counters; past 32767 the overflow error.
+    static int16_t NextReferenceProgressiveID(clsDatabase &db);
+    static int16_t NextTableProgressiveID(clsDatabase &db);
+    /// The connection of the SELECT being composed; null otherwise.
+    static std::shared_ptr<clsConnection> QueryConnection(const clsDatabase &db);
+    static void setQueryConnection(clsDatabase &db, const std::shared_ptr<clsConnection> &value);
+    /// Raises OnBuildSQLCommand to the listeners; a failure of a library
+    /// operation a handler called is raised again, marked with the event.
+    static void RaiseOnBuildSQLCommand(clsDatabase &db, std::shared_ptr<clsTable> &p_objTable,
+                                       Kestrel_DatabaseType p_DBType, int16_t p_nBuildPhase, QString &p_strSelFields,
+                                       QString &p_strSelWhere, QString &p_strSelFrom, QString &p_strSelOrderBy,
+                                       QString &p_strSelGroupBy, QString &p_strSelHaving, QString &p_strSQLSuffix,
+                                       com::Variant &p_vntDefault,
+                                       const std::shared_ptr<clsConnection> &p_objConnection,
+                                       bool &p_blnDefaultChanged);
+
+    /// The database's notification object; none without a database.
+    static std::shared_ptr<itfNotifyEvent> ProgramOf(const std::shared_ptr<clsDatabase> &db)
+    {
+        return db ? db->EventNotificationObject() : nullptr;
+    }
 };
 
-namespace kestrel::database {
+class clsTablesLibrary {
+public:
+    clsTablesLibrary() = delete;
 
-/// The structure version of the library's system tables and of every
-/// database it defines.
-constexpr double kStructVersion = 3.1;
-
-} // namespace kestrel::database
+    /// The tables in definition order, for walking (the collection may grow
+    /// while it is walked: walk by position).
+    static const std::vector<std::shared_ptr<clsTable>> &GetCollection(const clsTables &tables);
+    /// Adds a built table under its object name (replacing one of that name),
+    /// before or after a table (a key or a position) or at the end; with
+    /// `completeNow` its references and indexes are completed. A failure is
+    /// raised again with "[object name], " before its description.
+    static void AddTable(clsTables &tables, const std::shared_ptr<clsTable> &table, const com::Variant &before,
+                         const com::Variant &after, bool completeNow);
+    /// At the end.
+    static void AddTable(clsTables &tables, const std::shared_ptr<clsTable> &table, bool completeNow)
+    {
+        AddTable(tables, table, com::Variant::missing(), com::Variant::missing(), completeNow);
+    }
+    /// Adds the table of a registry entry (object name, then ":" and the
+    /// physical name when they differ) or, in native mode, of a physical
+    /// name, rebuilt from the database, unless a table of that object name
+    /// is held already. Below structure version 3 a multiple reference whose
+    /// cross-reference table is missing takes the older uncompressed name.
+    static void LoadTableFromDB(clsTables &tables, clsConnection &connection, const QString &entry,
+                                bool nativeStructure, const com::Variant &before = com::Variant::missing(),
+                                const com::Variant &after = com::Variant::missing());
+    /// The registry name of the table of that registry OID; a missing row
+    /// raises krxrMissingTableMainProperties.
+    static QString DB_GetTableNameFromOID(const clsTables &tables, clsConnection &connection, const com::Variant &oid);
+};

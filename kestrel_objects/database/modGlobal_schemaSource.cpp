@@ -16,11 +16,11 @@
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefIndexes.h"
-#include "definitions/clsDefIndexesInternal_p.h"
+#include "definitions/definitions_p.h"
 #include "definitions/clsDefReferences.h"
 #include "definitions/clsItemPresentation.h"
 #include "table/clsTable.h"
-#include "table/clsTableInternal_p.h"
+#include "table/table_p.h"
 #include "util/ObjectRef.h"
 #include "util/blankTrim_p.h"
 #include "util/modGlobal_errors.h"
@@ -328,7 +328,7 @@ com::Variant GenerateSchemaSource(const clsTable &object, const com::Variant &de
         out.line(QStringLiteral("\t\tp_objIdentity.setVersion(") + version(object.Version()) + QStringLiteral(");"));
         out.line(QStringLiteral("\t\tp_objIdentity.setTableName(") + literal(object.Name()) + QStringLiteral(");"));
         out.line(QStringLiteral("\t\tp_objIdentity.setObjectName(") + literal(object.ObjectName()) + QStringLiteral(");"));
-        out.line(QStringLiteral("\t\tp_objIdentity.setDescription(") + literal(clsTableInternal::StoredDescription(object)) + QStringLiteral(");"));
+        out.line(QStringLiteral("\t\tp_objIdentity.setDescription(") + literal(clsTableLibrary::StoredDescription(object)) + QStringLiteral(");"));
         const QString schema = kestrel::trimRightBlanks(object.UserSchema());
         if (!schema.isEmpty())
             out.line(QStringLiteral("\t\tp_objIdentity.setUserSchema(") + literal(schema) + QStringLiteral(");"));
@@ -409,7 +409,7 @@ com::Variant GenerateSchemaSource(const clsDefIndex &object, const com::Variant 
         // The entries and the name as declared, so that the class declares
         // the same index again (a reference stands for its link column,
         // which the table adds only after the class's declarations).
-        out.line(QStringLiteral("\t\tp_objInx.Add(") + literal(clsDefIndexInternal::Entries(object).join(QLatin1Char(',')))
+        out.line(QStringLiteral("\t\tp_objInx.Add(") + literal(clsDefIndexLibrary::Entries(object).join(QLatin1Char(',')))
                  + QStringLiteral(", ") + boolean(object.Unique()) + QStringLiteral(", ")
                  + literal(object.OriginalName()) + QStringLiteral(");"));
     });

@@ -5,7 +5,7 @@
 
 #include "connection/clsConnection.h"
 #include "connection/clsConnectionEvents.h"
-#include "connection/clsConnectionInternal_p.h"
+#include "connection/connection_p.h"
 #include "connection/modGlobal_recordset.h"
 #include "database/clsDatabase.h"
 #include "database/clsItemCount.h"
@@ -212,9 +212,9 @@ clsDataSource::clsDataSource() : d(std::make_unique<Impl>())
     if (modLibTools::IsTraceEnabled()) modLibTools::TraceClass(this, {});
 }
 
-std::shared_ptr<clsDataSource> DSI::New() { return std::shared_ptr<clsDataSource>(new clsDataSource()); }
+std::shared_ptr<clsDataSource> DSL::New() { return std::shared_ptr<clsDataSource>(new clsDataSource()); }
 
-void DSI::Define(DS &ds, const std::shared_ptr<clsTable> &table, const std::shared_ptr<clsConnection> &connection,
+void DSL::Define(DS &ds, const std::shared_ptr<clsTable> &table, const std::shared_ptr<clsConnection> &connection,
                  Kestrel_QueryOptions completeInfo, bool excludeAllSysField, bool shapeHierarchy,
                  const QString &shapeTableList, bool excludeMultipleReferenceCountFields,
                  bool includeCurrencyConversionFields, const QString &includeContainerTableFields, bool readOnly)
@@ -230,7 +230,7 @@ void DSI::Define(DS &ds, const std::shared_ptr<clsTable> &table, const std::shar
 
     d.table = table;
     d.parentTable = table->ParentTable();
-    d.connection.set(connection, clsConnectionInternal::LifeToken(*connection));
+    d.connection.set(connection, clsConnectionLibrary::LifeToken(*connection));
     d.connEvents = connection->Events();
     d.completeInfo = completeInfo;
     d.excludeMultipleReferenceCountFields = excludeMultipleReferenceCountFields;
@@ -243,7 +243,7 @@ void DSI::Define(DS &ds, const std::shared_ptr<clsTable> &table, const std::shar
     d.excludeAllSysField = excludeAllSysField;
 
     d.multiUserPessimisticAccess = connection->MultiUserPessimisticAccess();
-    d.useSystemAccess = clsConnectionInternal::UseSystemConnection(*connection, *table);
+    d.useSystemAccess = clsConnectionLibrary::UseSystemConnection(*connection, *table);
     d.ignoreEmbeddedFilesCopy = connection->IgnoreEmbeddedFilesCopy();
     if (kestrel::sqlDialect(connection->ProviderType()).writesRowsBySql) d.useDirectSqlForUpdate = true;
     if (table->SystemTable()) {
@@ -276,7 +276,7 @@ void DSI::Define(DS &ds, const std::shared_ptr<clsTable> &table, const std::shar
                                          + QString::number(modOSWinUtil::GetTimer() - started) + QLatin1Char(']'));
 }
 
-std::shared_ptr<clsTable> DSI::RebindTable(DS &ds, const std::shared_ptr<clsDatabase> &database)
+std::shared_ptr<clsTable> DSL::RebindTable(DS &ds, const std::shared_ptr<clsDatabase> &database)
 {
     if (!database || !database->Tables()->Exist(ds.ObjectName())) return nullptr;
     ds.d->table = database->Tables()->Item(ds.ObjectName());
@@ -294,7 +294,7 @@ std::shared_ptr<clsTable> clsDataSource::Table(const QString &objectName) const
 
 QString clsDataSource::ObjectName() const { return d->table ? d->table->ObjectName() : QString(); }
 
-void DSI::SetHeldByConnection(DS &ds, bool held) { ds.d->connection.heldByConnection(held); }
+void DSL::SetHeldByConnection(DS &ds, bool held) { ds.d->connection.heldByConnection(held); }
 
 std::shared_ptr<clsConnection> clsDataSource::Connection() const
 {

@@ -154,9 +154,10 @@ public:
     std::shared_ptr<clsDataSourceEvents> UseExternEvents() const;
 
 private:
-    // What only the library may call is in clsDataSourceEventsInternal
-    // (clsDataSourceEventsInternal_p.h).
+    // What the library's other folders may call is in clsDataSourceEventsLibrary (datasource_p.h),
+    // what only this folder's files call in clsDataSourceEventsInternal (clsDataSourceEventsInternal_p.h).
     friend class clsDataSourceEventsInternal;
+    friend class clsDataSourceEventsLibrary;
     friend struct datasource::EventsAccess;
     clsDataSourceEvents();
 

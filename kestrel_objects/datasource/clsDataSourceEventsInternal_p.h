@@ -1,16 +1,19 @@
 #pragma once
 
-// Library-private: the members of clsDataSourceEvents that only KestrelObjects
-// calls (the pattern is described in connection/clsConnectionInternal_p.h):
-// raising each event with the table-class call beside it, and the state the
-// data-source operations keep in the events object.
+// Private to the files of datasource/: the members of clsDataSourceEvents that only
+// they call. What the library's other folders call is in datasource/datasource_p.h,
+// the base of this header's classes (the pattern is described in
+// connection/connection_p.h).
 //
-// Every Notify member takes the raising data source; `skipTable` tells it not
-// to call the table class (the other events object of a shared record does).
-// A failure of a listener comes back after the event with "{EventName} "
-// before its description; a failure of the table class comes back unchanged.
+// They raise each event with the table-class call beside it and keep the state
+// the data-source operations keep in the events object. Every Notify member
+// takes the raising data source; `skipTable` tells it not to call the table
+// class (the other events object of a shared record does). A failure of a
+// listener comes back after the event with "{EventName} " before its
+// description; a failure of the table class comes back unchanged.
 
 #include "datasource/clsDataSourceEvents.h"
+#include "datasource/datasource_p.h"
 
 class clsEventLevelNotifyData;
 class clsDefColumn;
@@ -19,12 +22,8 @@ class clsDefReference;
 /// The data sources a hierarchy-integrity check collects.
 using clsIntegrityObjects = kestrel::KeyedCollection<clsDataSource>;
 
-class clsDataSourceEventsInternal final {
+class clsDataSourceEventsInternal final : public clsDataSourceEventsLibrary {
 public:
-    using Events = clsDataSourceEvents;
-    using DSPtr = std::shared_ptr<clsDataSource>;
-    using LevelPtr = std::shared_ptr<clsEventLevelNotifyData>;
-
     clsDataSourceEventsInternal() = delete;
 
     static std::shared_ptr<clsDataSourceEvents> Create();
@@ -62,7 +61,6 @@ public:
     static bool RowWriteUnheard(const Events &ev);
     /// What `count` field notifications that reach nobody do.
     static void CountUnheardFieldNotifications(Events &ev, int count);
-    static void NotifyOnSelect(Events &ev, clsDataSource &ds, bool skipTable);
     static void NotifyOnSelectParent(Events &ev, clsDataSource &ds, DSPtr &parent, bool skipTable);
     static void NotifyOnSelectReference(Events &ev, clsDataSource &ds, DSPtr &referenced, QString &referenceName,
                                         bool skipTable);

@@ -12,7 +12,7 @@
 #include "definitions/clsDefReferences.h"
 #include "definitions/itfDefTable.h"
 #include "table/clsTable.h"
-#include "table/clsTableInternal_p.h"
+#include "table/table_p.h"
 #include "util/modLibTools.h"
 
 using Internal = clsDataSourceEventsInternal;
@@ -35,7 +35,7 @@ namespace {
 /// Whether tableClass would find one, without taking a share of it.
 bool hasTableClass(const datasource::EventsImpl &d)
 {
-    return !d.externEvents && d.table && !d.disableDataTableEvents && clsTableInternal::HasDataNotificationObject(*d.table);
+    return !d.externEvents && d.table && !d.disableDataTableEvents && clsTableLibrary::HasDataNotificationObject(*d.table);
 }
 
 } // namespace
@@ -345,7 +345,7 @@ void Internal::NotifyOnBeforeUpdateField(Events &ev, clsDataSource &ds, QString 
 
 // ------------------------------------------------------------------ selection and links
 
-void Internal::NotifyOnSelect(Events &ev, clsDataSource &ds, bool skipTable)
+void clsDataSourceEventsLibrary::NotifyOnSelect(Events &ev, clsDataSource &ds, bool skipTable)
 {
     if (ev.d->disableEvents) return;
     if (const auto tc = tableClass(*ev.d, skipTable)) tc->OnSelect(ds);

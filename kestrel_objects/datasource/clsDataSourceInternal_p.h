@@ -1,7 +1,7 @@
 #pragma once
 
 // Private to the data source's files: the members of clsDataSource that only
-// they call (the pattern is described in connection/clsConnectionInternal_p.h).
+// they call (the pattern is described in connection/connection_p.h).
 // What the library's other folders call is in datasource_p.h, the base of
 // this class.
 
@@ -20,20 +20,6 @@ class OIDList;
 class clsDataSourceInternal final : public clsDataSourceLibrary {
 public:
     clsDataSourceInternal() = delete;
-
-    // ---- creation and binding --------------------------------------------------
-    /// A new data source, not yet defined.
-    static DSPtr New();
-    /// Binds a new data source to its table and connection with its query
-    /// options, and takes the connection's settings.
-    static void Define(DS &ds, const std::shared_ptr<clsTable> &table, const std::shared_ptr<clsConnection> &connection,
-                       Kestrel_QueryOptions completeInfo = oqoMissingParam, bool excludeAllSysField = false,
-                       bool shapeHierarchy = false, const QString &shapeTableList = {},
-                       bool excludeMultipleReferenceCountFields = true, bool includeCurrencyConversionFields = false,
-                       const QString &includeContainerTableFields = {}, bool readOnly = false);
-    /// Points the data source at the table of the same name in another
-    /// database; returns that table, null (nothing changed) when it lacks it.
-    static std::shared_ptr<clsTable> RebindTable(DS &ds, const std::shared_ptr<clsDatabase> &database);
 
     // ---- selection -------------------------------------------------------------
     /// The value would change SelWhere or the WHERE of the last query.
@@ -141,10 +127,6 @@ public:
     static void ClearColumnsChanged(DS &ds);
 
     // ---- sharing open data ---------------------------------------------------------
-    static std::shared_ptr<clsItemCount> RecordsetRefCounter(DS &ds);
-    static std::shared_ptr<clsItemCount> ClonedDataCounter(DS &ds);
-    static void setUseRecordsetRef(DS &ds, bool value);
-    static void setUseClonedData(DS &ds, bool value);
     /// The rows and counters another data source lends, with its change records.
     struct SharedDataArgs {
         ado::RecordsetPtr recordset;
@@ -209,7 +191,6 @@ public:
     static bool SyncRowAfterUnshare(DS &ds, const ado::RecordsetPtr &record, const com::Variant &oid);
     static void ResetChangedRows(DS &ds);
     static void ForgetChangedRow(DS &ds, const com::Variant &oid);
-    // ---- reading a record again (clsDataSource_resync.cpp); a null recordset
     // ---- stands for the data source's own
     static QString BuildResyncCommand(DS &ds, const com::Variant &fields, bool simple, const com::Variant &keyValue,
                                       const QString &extra);
@@ -261,10 +242,6 @@ public:
     /// lock released or the linked parent cancelled.
     static bool CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, bool notifyChild,
                                   bool parentCanceled);
-    /// Removes every row shown in one stroke of the recordset, without the
-    /// deletion engine: the library's own bookkeeping rows (locks, logins).
-    /// False on an empty data source.
-    static bool DeleteRecordsetRows(DS &ds);
     /// Drops the pending changes of the current record (and its parent's)
     /// without any event, before a delete.
     static void CancelPendingBatch(DS &ds);
@@ -279,7 +256,9 @@ public:
     /// UPDATE of its own; a new row's key is read back. `adding`: whether
     /// the row is a new one. True when the key the record sink read from the
     /// row the cursor stored is kept, and nobody heard of the row since.
-    static bool WriteRowInternal(DS &ds, bool adding);
+    /// `storedByParent`: the parent's part of a shared row was just written
+    /// with that signature (a new row of this part then updates that row).
+    static bool WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByParent = {});
     /// After a statement wrote the row: the record, disconnected, takes the
     /// row as written and the new key. True when the row was read again.
     static bool CompleteWrittenRow(DS &ds, const ado::RecordsetPtr &record, const com::Variant &newOID, bool adding,
@@ -309,10 +288,6 @@ public:
     /// The table of the chain that declares the reference; `name` may become
     /// the reference a link column or query field stands for.
     static std::shared_ptr<clsTable> FindReferenceTable(const DS &ds, QString &name, bool fail);
-    /// The existence engine (null `rs`: the current Record).
-    static bool ColExistInternalEx(const DS &ds, const QString &name, bool onlyLoaded, bool testSegments,
-                                   ado::FieldPtr &field, std::shared_ptr<clsDefColumn> &column,
-                                   QString &foundSegments, const ado::RecordsetPtr &rs);
     /// One value of the column under the current selection; Null without rows.
     static com::Variant QueryColValue(DS &ds, const QString &name);
     /// Sets (or clears) status bits of a column (item as ColStatus); the new
@@ -495,7 +470,36 @@ public:
     /// What an UPDATE of an edited row adds to its criteria so that it finds
     /// the row only with the signature it was read with; empty for a table
     /// or a selection without signatures.
-    static QString SignatureWriteGuard(DS &ds, const ado::RecordsetPtr &record);
+    /// `storedByParent`, when given: what the write of the parent's part of
+    /// a row shared with it (SharesRowWith) left stored, instead of what the
+    /// row was read with.
+    static QString SignatureWriteGuard(DS &ds, const ado::RecordsetPtr &record,
+                                       const com::Variant &storedByParent = {});
+    /// A child that extends its parent: its row and its linked parent's are
+    /// one physical row, with one signature.
+    static bool SharesRowWith(const DS &child, const DS &parent);
+    /// The signature a write of the row finds it by: `storedByParent` when
+    /// given, else the one read.
+    static com::Variant SignatureAsRead(DS &ds, const ado::RecordsetPtr &record,
+                                        const com::Variant &storedByParent = {});
+    /// For a row shared with the linked parent: the signature the parent's
+    /// part left stored, when this part is to be written into it (a new
+    /// part, or one read as the row the parent's last write replaced);
+    /// Empty otherwise.
+    static com::Variant SignatureStoredByParent(DS &ds, DS &parent, bool adding);
+    /// The row's own new stamp is made to differ from the one the parent's
+    /// part was just written with, so that the second write can be told apart.
+    static void SignApartFrom(DS &ds, const com::Variant &storedByParent);
+    /// The row, not written, shares the parent's row that was: it takes the
+    /// parent's signature when it read what that write replaced.
+    static void SettleSharedRow(DS &ds);
+    /// After a write of the shared row: the linked parents that share it
+    /// and read what the write replaced take the signature written.
+    static void SettleSharedParents(DS &ds);
+    /// Before the parent's part of a shared row is written: the two parts
+    /// must have been read as one row; this part read before a change made
+    /// elsewhere is refused (126).
+    static void RefuseSharedRowReadApart(DS &ds, DS &parent);
     /// The write of an edited row found its row no more as it was read:
     /// raises 126 naming the other workstation, or 113 for a row gone.
     static void RefuseWriteOverChange(DS &ds);
@@ -509,9 +513,6 @@ public:
     /// The data source has a linked parent on a valid row and its own row is
     /// a child of that row.
     static bool StandsUnderLinkedParent(DS &ds);
-    /// The connection starts (or stops) holding the data source: meanwhile the
-    /// data source does not own its connection.
-    static void SetHeldByConnection(DS &ds, bool held);
     static void SetParentOIDValue(DS &ds, const com::Variant &oid, bool markResync);
     static bool ParentRecordEditing(const DS &ds, const QString &objectName);
     static bool ParentRecordChanging(const DS &ds, const QString &objectName);
@@ -596,8 +597,6 @@ public:
     static void RecordReferenceNotEmpty(DS &read);
     /// The container and child-filter criteria join the selection; both bindings are dropped.
     static void UnbindContainerAndChild(DS &ds);
-    /// Points the reference of the current row at the current row of `element`.
-    static void SetReference(DS &ds, const QString &referenceName, const DS &element);
 
     // ---- reference elements (clsDataSource_refelements.cpp) ---------------------------------
     /// Sets the reference back to `value` while the row counts as cancelling;

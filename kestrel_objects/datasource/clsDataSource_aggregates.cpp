@@ -5,7 +5,7 @@
 // fields of the open rows only): then they are computed over a copy of them.
 
 #include "connection/clsConnection.h"
-#include "connection/clsConnectionInternal_p.h"
+#include "connection/connection_p.h"
 #include "database/clsDatabase.h"
 #include "datasource/dataSource_p.h"
 #include "definitions/clsDefColumn.h"
@@ -124,9 +124,12 @@ bool holdNumbers(clsDataSource &ds, const clsDefColumn &column)
     const auto cn = ds.Connection();
     if (!cn->TransStarted()) {
         if (!DSI::IsRecordChanging(ds, false)) return false;
-        ds.RowTransStart();
+        // The row's transaction, begun at the provider also where the
+        // connection keeps its transactions off: without one nothing holds.
+        clsConnectionLibrary::BeginAllOrNothing(*cn);
+        Access::d(ds).rowTransStarted = true;
     }
-    clsConnectionInternal::TakeNumberLock(*cn, column.CompleteObjectName());
+    clsConnectionLibrary::TakeNumberLock(*cn, column.CompleteObjectName());
     return true;
 }
 

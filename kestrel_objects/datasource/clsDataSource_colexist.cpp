@@ -73,7 +73,7 @@ bool otherWays(const clsDataSource &ds, QString name, bool onlyLoaded, ado::Fiel
 
 } // namespace
 
-bool DSI::ColExistInternalEx(const DS &ds, const QString &name, bool onlyLoaded, bool testSegments,
+bool clsDataSourceLibrary::ColExistInternalEx(const DS &ds, const QString &name, bool onlyLoaded, bool testSegments,
                              ado::FieldPtr &field, std::shared_ptr<clsDefColumn> &column, QString &foundSegments,
                              const ado::RecordsetPtr &rs)
 {

@@ -7,12 +7,12 @@
 #include "database/clsDatabase.h"
 #include "datasource/dataSource_p.h"
 #include "definitions/clsDefColumn.h"
-#include "definitions/clsDefColumnInternal_p.h"
+#include "definitions/definitions_p.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
-#include "table/clsTableInternal_p.h"
+#include "table/table_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modLibTools.h"
@@ -138,7 +138,7 @@ const datasource::FieldNameCache::Entry *datasource::recordsetKey(const clsDataS
     auto &cache = d.fieldNames;
     if (cache.record == d.recordset.get() && cache.table == d.table.get() && cache.keyAt < cache.entries.size()) {
         const auto &entry = cache.entries[cache.keyAt];
-        if (clsTableInternal::NamesOIDColumn(*d.table, entry.name) && entry.field->attached()) return &entry;
+        if (clsTableLibrary::NamesOIDColumn(*d.table, entry.name) && entry.field->attached()) return &entry;
     }
     const auto *entry = recordsetName(ds, d.table->OIDColumnName());
     if (entry) cache.keyAt = size_t(entry - cache.entries.data());
@@ -518,7 +518,7 @@ void DSI::PresentColumnValue(DS &ds, const clsDefColumn &column, com::Variant &v
 {
     // The stored form becomes the presented one.
     if (customValue) *customValue = value;
-    if (!dbForm && clsDefColumnInternal::HasCustomDataFormatDB(column)) value = column.CustomFormatEncode(value);
+    if (!dbForm && clsDefColumnLibrary::HasCustomDataFormatDB(column)) value = column.CustomFormatEncode(value);
     if (value.isNull() && column.Required() && (column.StringFieldType(false) || column.DataTypeDB() == krxdBlob)
         && kestrel::sqlDialect(ds.Connection()->ProviderType()).emptyTextIsNull) {
         value = com::Variant(QString());
@@ -649,8 +649,8 @@ com::Variant DSI::GetColValueNullState(DS &ds, const com::Variant &item, const c
     // A segmented text whose segments are all blank is its empty template.
     if (column && column->CustomField() && !column->QueryField() && column->StringFieldType(false)) {
         const QString blank =
-            clsTableInternal::EvaluateCustomFieldValue(*ds.d->table, column->CustomDefinition(), com::Variant(QString()),
-                                                       false, false, nullptr, nullptr, nullptr);
+            clsTableLibrary::EvaluateCustomFieldValue(*ds.d->table, column->CustomDefinition(), com::Variant(QString()),
+                                                      false, false, nullptr, nullptr, nullptr);
         if (rightTrimmed(value.toString()) == blank) nullState = true;
     }
     return value;

@@ -8,9 +8,8 @@
 #include "database/itfDefCurrency.h"
 #include "datasource/dataSource_p.h"
 #include "definitions/clsDefColumn.h"
-#include "definitions/clsDefColumnInternal_p.h"
+#include "definitions/definitions_p.h"
 #include "definitions/clsDefColumns.h"
-#include "definitions/clsDefColumnsInternal_p.h"
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
@@ -60,7 +59,7 @@ datasource::ColumnCache &localCache(const clsDataSource &ds)
     if (!d.selFieldsColumns) {
         // A new selection field list starts a new cache.
         d.selFieldsColumns = std::make_shared<clsDefColumns>();
-        clsDefColumnsInternal::SetTable(*d.selFieldsColumns, d.table, true);
+        clsDefColumnsLibrary::SetTable(*d.selFieldsColumns, d.table, true);
         d.localColumns.clear();
     }
     return d.localColumns;
@@ -76,8 +75,8 @@ std::shared_ptr<clsDefColumn> defineLocal(const clsDataSource &ds, const QString
 {
     localCache(ds);
     auto column = std::make_shared<clsDefColumn>();
-    clsDefColumnInternal::Define(*column, Access::d(ds).selFieldsColumns, name, type, size, definition, format, edit,
-                                 view, add, required, info, selections, {}, true, false);
+    clsDefColumnLibrary::Define(*column, Access::d(ds).selFieldsColumns, name, type, size, definition, format, edit,
+                                view, add, required, info, selections, {}, true, false);
     return column;
 }
 
@@ -95,7 +94,7 @@ std::shared_ptr<clsDefColumn> aliasedColumn(clsDataSource &ds, const QString &na
                               base->UALevelForAdd(), base->Required(), base->Info(), base->ConstSelections());
     const auto db = ds.Database();
     if (base->dataType() == krxdCurrency)
-        clsDefColumnInternal::SetCurrencyConverted(*column, db->CurrencyConversion());
+        clsDefColumnLibrary::SetCurrencyConverted(*column, db->CurrencyConversion());
     column->AddLanguage(db->LocaleLanguage(), modGlobal::ConvertNameToCaption(name, false, db->LocaleLanguage()), {});
     cache.emplace(key, column);
     return column;
@@ -119,7 +118,7 @@ std::shared_ptr<clsDefColumn> fieldColumn(clsDataSource &ds, const QString &name
 {
     auto column = defineLocal(ds, name, modGlobal::GetDataTypeFromADOType(field->Type()), field->DefinedSize(), {}, {},
                               krulUserSystem, krulUserMissingParam, krulUserMissingParam, true, {}, {});
-    if (!column->StringFieldType()) clsDefColumnInternal::SetDataSize(*column, 0);
+    if (!column->StringFieldType()) clsDefColumnLibrary::SetDataSize(*column, 0);
     const Kestrel_DataType type = column->dataType();
     if (column->DataFormat(false).isEmpty() && column->NumericFieldType()
         && (type == krxdSingle || type == krxdDouble || type == krxdCurrency)) {

@@ -17,7 +17,7 @@
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
-#include "table/clsTableInternal_p.h"
+#include "table/table_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/SavedErrorScope.h"
 #include "util/modGlobal_runtime.h"
@@ -546,7 +546,6 @@ bool datasource::writeFieldQuietly(clsDataSource &ds, const ado::RecordsetPtr &r
     if (markChanging) DSI::SetColStatusOf(ds, *column, 1, true);
     return true;
 }
-
 
 void DSI::WriteFieldByType(DS &ds, const QString &item, const std::shared_ptr<clsDefColumn> &column,
                            const ado::FieldPtr &field, const com::Variant &oldValue, const com::Variant &newValue)

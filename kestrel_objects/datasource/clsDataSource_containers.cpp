@@ -8,7 +8,7 @@
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefReference.h"
 #include "table/clsTable.h"
-#include "table/clsTableInternal_p.h"
+#include "table/table_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 
@@ -176,7 +176,7 @@ DSI::DSPtr DSI::GetContainerEx(DS &ds, const com::Variant &item, Kestrel_OptionB
         result = built;
         if (reference->ReferencedOwner() && useCache != vybFalse) {
             DSPtr returned;
-            clsTableInternal::RaiseOnQueryShareDataSource(*containerTable, built, returned, false, true);
+            clsTableLibrary::RaiseOnQueryShareDataSource(*containerTable, built, returned, false, true);
             if (returned && returned != built && returned->RowCount(false) == 1) {
                 returned->d->testForRefreshNeeded = true;
                 setRecordFixed(*returned, true);

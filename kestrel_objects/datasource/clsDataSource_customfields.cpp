@@ -8,7 +8,7 @@
 #include "definitions/clsDefColumn.h"
 #include "definitions/modGlobal_segments.h"
 #include "table/clsTable.h"
-#include "table/clsTableInternal_p.h"
+#include "table/table_p.h"
 #include "util/blankTrim_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modOSWinUtil.h"
@@ -249,8 +249,8 @@ QString clsDataSource::GetValueByDefinitionEx(const QString &definition, bool sp
 
 QString clsDataSource::SetValueByDefinition(const QString &definition, const QString &value, bool spaceEmptyValue)
 {
-    return clsTableInternal::EvaluateCustomFieldValue(*d->table, definition, com::Variant(value), spaceEmptyValue, true,
-                                                      nullptr, nullptr, this);
+    return clsTableLibrary::EvaluateCustomFieldValue(*d->table, definition, com::Variant(value), spaceEmptyValue, true,
+                                                     nullptr, nullptr, this);
 }
 
 QString clsDataSource::GetFieldValuesByDefinition(const QString &definition, const com::Variant &useValue,
@@ -258,8 +258,8 @@ QString clsDataSource::GetFieldValuesByDefinition(const QString &definition, con
                                                   QStringList &segmentValues) const
 {
     const com::Variant value = modOSWinUtil::IsNullOrEmpty(useValue) ? com::Variant(QString()) : useValue;
-    return clsTableInternal::EvaluateCustomFieldValue(*d->table, definition, value, spaceEmptyValue, false,
-                                                      &segmentFields, &segmentValues, nullptr);
+    return clsTableLibrary::EvaluateCustomFieldValue(*d->table, definition, value, spaceEmptyValue, false,
+                                                     &segmentFields, &segmentValues, nullptr);
 }
 
 QString clsDataSource::SetValueByFormat(const com::Variant &item, const QString &formattedValue)

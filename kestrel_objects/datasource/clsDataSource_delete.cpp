@@ -8,10 +8,11 @@
 // anywhere rolls the whole cascade back, and the files wait for its success.
 
 #include "connection/clsConnection.h"
-#include "connection/clsConnectionInternal_p.h"
+#include "connection/connection_p.h"
 #include "connection/defaultProgressLoan_p.h"
 #include "connection/modGlobal_recordset.h"
 #include "database/itfProgress.h"
+#include "datasource/clsDataSourceEvents.h"
 #include "datasource/dataSourceDelete_p.h"
 #include "datasource/dataSource_p.h"
 #include "datasource/datasource_p.h"
@@ -22,7 +23,7 @@
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
-#include "table/clsTableInternal_p.h"
+#include "table/table_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modLibTools.h"
@@ -125,6 +126,19 @@ void settleContainers(clsDataSource &ds, const DeleteOptions &o, const com::Vari
     }
 }
 
+/// Nobody hears of a data source of child rows being made on the row: the
+/// child table has no class to tell of its selection, and binding to the
+/// row (for a table that keeps indirect change notices) reaches no handler.
+/// Such a data source without rows may be left out.
+bool childRowsUnheard(clsDataSource &ds, const clsTable &child)
+{
+    if (clsTableLibrary::HasDataNotificationObject(child)) return false;
+    if (!child.MantainIndirectChangesNotification()) return true;
+    if (Access::d(ds).externEditingEvents) return false;
+    const auto events = ds.Events();
+    return events->DisableEvents() || events->OnBindChild.count() == 0;
+}
+
 /// The child rows go first, each leaving its parent alone; False when one
 /// could not go.
 bool deleteChildRows(clsDataSource &ds, const DeleteOptions &o)
@@ -133,9 +147,11 @@ bool deleteChildRows(clsDataSource &ds, const DeleteOptions &o)
     for (int i = 1; i <= table->ChildCount(); ++i) {
         const auto child = table->Child(com::Variant(int32_t(i)));
         if (!child || child->CrossReferenceTable()) continue;
+        if (childRowsUnheard(ds, *child) && !datasource::mayHaveChildRows(ds, *child)) continue;
         const auto rows = DSI::GetChildInternal(ds, com::Variant(int32_t(i)), vybDefault, oqoSimple, vybDefault, {},
                                                 {}, false, {}, 0, false);
-        if (rows->DataEmpty()) continue;
+        // Opened here, the rows are read once for the test and the walk.
+        if (rows->DataEmptyEx(true)) continue;
         if (!rows->DeleteSelectedRows(o.deleteChild, nullptr, false, o.deleteContainer, o.disableEvents,
                                       o.skipIfReferenced, true))
             return false;
@@ -167,7 +183,7 @@ void deleteBySql(clsDataSource &ds, const com::Variant &oid)
     const auto cn = ds.Connection();
     const QString sql = QStringLiteral("DELETE FROM ") + d.table->GetSchemaQualifiedName(ds.UserSchema())
                         + QStringLiteral(" WHERE ") + ds.RowOIDQueryString(false, oid);
-    clsConnectionInternal::ExecuteQueryDirectInternal(*cn, sql, d.useSystemAccess);
+    clsConnectionLibrary::ExecuteQueryDirectInternal(*cn, sql, d.useSystemAccess);
     if (!ds.DataClosed() && !ds.RowInvalid() && modGlobal::IsSameOID(DSI::GetCurrentRowOID(ds), oid)
         && !ds.RowDeleted())
         DSI::RemoveDeletedRow(ds);
@@ -189,8 +205,8 @@ void deleteReread(clsDataSource &ds, const com::Variant &oid, const modGlobal::E
                         + QStringLiteral(" FROM ") + d.table->NameForQuery({}, type, ds.UserSchema())
                         + QStringLiteral(" WHERE ") + ds.RowOIDQueryString(false, oid);
     const auto raiseSaved = [&] { throw com::ComError(failure.Number, failure.Source, failure.Description); };
-    const auto again = clsConnectionInternal::GetRecordsetInternal(*cn, sql, ds.Database(), d.table->Name(), nullptr,
-                                                                   vybFalse, d.useSystemAccess, false);
+    const auto again = clsConnectionLibrary::GetRecordsetInternal(*cn, sql, ds.Database(), d.table->Name(), nullptr,
+                                                                  vybFalse, d.useSystemAccess, false);
     if (!again || again->EOF_()) raiseSaved();
     try {
         again->Delete(ado::adAffectCurrent);
@@ -263,7 +279,7 @@ bool datasource::deleteRowInternal(clsDataSource &ds, const DeleteOptions &o, bo
         // references to the row: they run inside the delete's transaction,
         // so that a row kept, or a delete that fails, keeps its links.
         if (!d.multipleOperation && !cn->TransStarted()) {
-            clsConnectionInternal::BeginAllOrNothing(*cn);
+            clsConnectionLibrary::BeginAllOrNothing(*cn);
             transStarted = cn->TransStarted();
         }
         if (o.skipIfReferenced) {
@@ -335,7 +351,7 @@ bool datasource::deleteRowInternal(clsDataSource &ds, const DeleteOptions &o, bo
         if (o.disableEvents) switches.events(true);
         com::Variant key = oid;
         bool off = false;
-        clsTableInternal::RaiseOnDeleteRowIgnoreContainer(*table, self, key, off);
+        clsTableLibrary::RaiseOnDeleteRowIgnoreContainer(*table, self, key, off);
         ignoring = true;
 
         settleContainers(ds, o, oid);
@@ -372,12 +388,12 @@ bool datasource::deleteRowInternal(clsDataSource &ds, const DeleteOptions &o, bo
                 if (d.temporaryRecord) DSI::CloseTemporaryRecord(ds, true);
                 if (d.externEditingRecord) DSI::UnshareRecord(ds);
                 key = oid;
-                clsTableInternal::RaiseOnRowDeleted(*table, self, key);
+                clsTableLibrary::RaiseOnRowDeleted(*table, self, key);
                 deleted = true;
             }
             ds.DeleteSelectedOwnerReference();
             if (!d.ignoreMultiUserAccess && !table->SystemTable())
-                clsConnectionInternal::SetTableDataChanged(*cn, *table);
+                clsConnectionLibrary::SetTableDataChanged(*cn, *table);
             if (parent && !parent->DataEmpty() && !parent->RowInvalid())
                 parent->DeleteRow(com::Variant::missing(), o.deleteChild, o.progress, false, o.deleteContainer,
                                   o.disableEvents, true, false);
@@ -392,10 +408,10 @@ bool datasource::deleteRowInternal(clsDataSource &ds, const DeleteOptions &o, bo
         if (childrenGone) {
             key = oid;
             bool on = true;
-            clsTableInternal::RaiseOnDeleteRowIgnoreContainer(*table, self, key, on);
+            clsTableLibrary::RaiseOnDeleteRowIgnoreContainer(*table, self, key, on);
             QString origin = table->ObjectName();
             DSI::RaiseOnStateChange(ds, true, origin);
-            clsConnectionInternal::AddTransUpdate(*cn);
+            clsConnectionLibrary::AddTransUpdate(*cn);
         }
         ignoring = false;
         progressLoan.giveBack();

@@ -230,6 +230,8 @@ bool validateWalk(clsDataSource &ds, bool checkReferencing, bool requireNoChildr
     for (int i = 1; i <= table->ChildCount(); ++i) {
         const auto child = table->Child(com::Variant(int32_t(i)));
         if (!child || child->CrossReferenceTable()) continue;
+        // This search raises no event: without rows it may be left out.
+        if (!datasource::mayHaveChildRows(ds, *child)) continue;
         const QString exclusion = originExclusion(origin, *child, *cn);
         const auto rows = DSI::GetChildInternal(ds, com::Variant(int32_t(i)), vybDefault, oqoSimple, vybFalse,
                                                 exclusion, {}, true, {}, 1, true);
@@ -239,7 +241,8 @@ bool validateWalk(clsDataSource &ds, bool checkReferencing, bool requireNoChildr
             modGlobal::RaiseLibraryError(table->PresentationName(false), krxrDeleteDataError,
                                          refusalText(ds, *child));
         }
-        if (!rows->DataEmpty() && rows->RowFirst()
+        // The first row read opens the rows once: no count asked before.
+        if (rows->RowFirst()
             && !datasource::validateDeleteIntegrity(*rows, true, true, checkOwned, quiet, nullptr, direct))
             return false;
     }

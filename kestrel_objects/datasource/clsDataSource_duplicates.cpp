@@ -6,7 +6,7 @@
 // deleted. Either way the write is tried again.
 
 #include "connection/clsConnection.h"
-#include "connection/clsConnectionInternal_p.h"
+#include "connection/connection_p.h"
 #include "datasource/dataSource_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefIndexes.h"
@@ -47,7 +47,7 @@ bool releaseContainerElement(clsDataSource &ds, modGlobal::ErrorInfo &failure)
         const QString where = table->OIDColumn()->QueryStringEx(DSI::GetCurrentRowOID(*container), false,
                                                                  omcMatchEqual, com::Variant::missing(),
                                                                  QStringLiteral("%"), false, cn->ProviderType());
-        clsConnectionInternal::ExecuteQueryDirectInternal(
+        clsConnectionLibrary::ExecuteQueryDirectInternal(
             *cn,
             QStringLiteral("UPDATE ") + table->Name() + QStringLiteral(" SET ")
                 + reference->UniqueContainerRefOIDColName(false) + QStringLiteral(" = NULL WHERE ") + where,

@@ -11,7 +11,7 @@
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefIndexes.h"
 #include "table/clsTable.h"
-#include "table/clsTableInternal_p.h"
+#include "table/table_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 
@@ -40,7 +40,7 @@ std::shared_ptr<clsDataSource> namedAncestor(clsDataSource &ds, const com::Varia
     const auto table = ds.Table();
     for (int16_t n = 1; n <= table->GetParentTableCount(); ++n) {
         const auto ancestor = table->GetParentTable(n);
-        if (clsTableInternal::TestFieldsInTable(*ancestor, list, false))
+        if (clsTableLibrary::TestFieldsInTable(*ancestor, list, false))
             return ds.GetParent(true, vybDefault, oqoSimple, ancestor->ObjectName(), false);
     }
     return nullptr;

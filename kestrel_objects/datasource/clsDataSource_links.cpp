@@ -47,7 +47,7 @@ std::shared_ptr<clsDataSource> DSL::GetReferenceByRefOID(DS &ds, const QString &
     return referenced->GetDataSource(cn, where);
 }
 
-void DSI::SetReference(DS &ds, const QString &referenceName, const DS &element)
+void DSL::SetReference(DS &ds, const QString &referenceName, const DS &element)
 {
     ds.setColValue(ds.d->table->ReferenceOIDColumnName(referenceName), GetCurrentRowOID(element));
 }

@@ -5,12 +5,12 @@
 // compared with what the data source read.
 
 #include "connection/clsConnection.h"
-#include "connection/clsConnectionInternal_p.h"
+#include "connection/connection_p.h"
 #include "database/clsDatabase.h"
 #include "datasource/dataSource_p.h"
 #include "definitions/clsDefReference.h"
 #include "table/clsTable.h"
-#include "table/clsTableInternal_p.h"
+#include "table/table_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modOSWinUtil.h"
 #include "util/modGlobal_sql.h"
@@ -107,7 +107,7 @@ bool DSI::LockedRowByConnection(const DS &ds, const com::Variant &oid)
     const auto &d = *ds.d;
     if (d.table->SystemTable() || !d.connection) return false;
     // Asked after every write: a connection that holds no lock needs no key.
-    if (!clsConnectionInternal::HoldsRowLocks(*d.connection.get())) return false;
+    if (!clsConnectionLibrary::HoldsRowLocks(*d.connection.get())) return false;
     com::Variant key;
     if (!currentOrGiven(ds, oid, key)) return false;
     auto table = d.table;
@@ -180,14 +180,14 @@ QString clsDataSource::LockRowInfo(const com::Variant &oid)
 {
     const auto cn = Connection();
     auto table = d->table;
-    if (!oid.isMissing()) return clsConnectionInternal::GetLockInfoText(*cn, table, oid);
+    if (!oid.isMissing()) return clsConnectionLibrary::GetLockInfoText(*cn, table, oid);
     QString text;
     if (!RowInvalid()) {
         // A row in edit is locked under the key it was read with.
         const com::Variant key = DSI::IsRecordChanging(*this, true) && ColExistOID()
                                      ? ColValueOriginal(d->table->OIDColumnName())
                                      : DSI::GetCurrentRowOID(*this);
-        text = clsConnectionInternal::GetLockInfoText(*cn, table, key);
+        text = clsConnectionLibrary::GetLockInfoText(*cn, table, key);
     }
     if (DSI::HasOwnerContainer(*this)) {
         const QString container = d->containerDS->LockRowInfo();
@@ -247,7 +247,7 @@ void DSI::LockRowNative(DS &ds)
     const QString query = ds.GetQueryString(com::Variant::missing(), 0, true, true, true, 0, false, true,
                                             com::Variant(criteria))
         + QString::fromLatin1(suffix);
-    const auto locked = clsConnectionInternal::ExecuteQueryDirectInternal(*cn, query, d.useSystemAccess);
+    const auto locked = clsConnectionLibrary::ExecuteQueryDirectInternal(*cn, query, d.useSystemAccess);
     const bool english = !datasource::italian(ds);
     const QString source = d.table->PresentationName();
     if (!locked || locked->EOF_()) {
@@ -266,7 +266,7 @@ void DSI::LockRowNative(DS &ds)
     ado::RecordsetPtr database = locked;
     if (CompareOriginalValues(ds, record, database, report)) return;
     endOwnRowTransaction(ds, true);
-    clsTableInternal::RaiseOnDataChanged(*d.table, nullptr);
+    clsTableLibrary::RaiseOnDataChanged(*d.table, nullptr);
     modGlobal::RaiseLibraryError(source, krxrDataChangedAfterRead,
                                  (english ? QStringLiteral("Cancel and repeat entire operation...") + kCR + kCR
                                                 + QStringLiteral("DETAILS:")
@@ -284,7 +284,7 @@ void DSI::LockRowRelease(DS &ds, const com::Variant &oid)
     const auto cn = ds.Connection();
     auto table = d.table;
     if (!d.ignoreMultiUserAccess && !modOSWinUtil::IsNullOrEmpty(key) && LockedRowByConnection(ds, key))
-        clsConnectionInternal::SetTableDataChanged(*cn, *table);
+        clsConnectionLibrary::SetTableDataChanged(*cn, *table);
     bool release = true;
     if (kestrel::sqlDialect(cn->ProviderType()).rowLockSuffix && cn->TransStarted()) {
         // The DBMS holds the row until the transaction ends: only the row

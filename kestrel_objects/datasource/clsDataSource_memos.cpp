@@ -6,7 +6,7 @@
 #include "connection/clsConnection.h"
 #include "datasource/dataSource_p.h"
 #include "table/clsTable.h"
-#include "table/clsTableInternal_p.h"
+#include "table/table_p.h"
 
 #include <limits>
 
@@ -62,7 +62,7 @@ void clsDataSource::setMemoVars(const com::Variant &item, const com::Variant &va
     com::Variant oid = RowOID(false);
     QString key = item.rawString();
     com::Variant sent = value;
-    clsTableInternal::RaiseOnNotifyEventChangeValue(*d->table, shared_from_this(), cetMemoVar, oid, key, sent);
+    clsTableLibrary::RaiseOnNotifyEventChangeValue(*d->table, shared_from_this(), cetMemoVar, oid, key, sent);
 }
 
 com::Variant clsDataSource::MemoNums(const com::Variant &item) const

@@ -3,7 +3,7 @@
 // for closed, empty and changed data.
 
 #include "connection/clsConnection.h"
-#include "connection/clsConnectionInternal_p.h"
+#include "connection/connection_p.h"
 #include "database/clsItemCount.h"
 #include "datasource/dataSource_p.h"
 #include "datasource/sinks_p.h"
@@ -291,9 +291,9 @@ bool clsDataSource::DataChanged(bool useMultiUserVerification)
     std::shared_ptr<clsDataSource> changeUser;
     double signature = 0;
     com::Variant changeDate;
-    if (clsConnectionInternal::CheckTableDataChanges(*cn, *d->table, changeUser, false,
-                                                     d->completeInfo != oqoSimple && d->table->HaveParent(), signature,
-                                                     changeDate))
+    if (clsConnectionLibrary::CheckTableDataChanges(*cn, *d->table, changeUser, false,
+                                                    d->completeInfo != oqoSimple && d->table->HaveParent(), signature,
+                                                    changeDate))
         return true;
     d->lastAccessTimer = modOSWinUtil::GetTimer();
     return false;

@@ -2,7 +2,7 @@
 // through, and the gate (RefreshIfNeeded) that decides when it must run.
 
 #include "connection/clsConnection.h"
-#include "connection/clsConnectionInternal_p.h"
+#include "connection/connection_p.h"
 #include "connection/modGlobal_catalog.h"
 #include "database/clsDatabase.h"
 #include "database/clsItemCount.h"
@@ -55,6 +55,21 @@ void retryingDeadlock(clsDataSource &ds, Step &&step)
                                          0, true);
         }
     }
+}
+
+/// Before the rows are read: the connection notes the table's data-change
+/// signatures (its parents' too when the query reads them), so that a
+/// change another workstation makes from now on is told apart, and so is
+/// the day and user of the last one in a concurrent-change report.
+void noteTableDataChanges(clsDataSource &ds)
+{
+    const auto table = ds.Table();
+    std::shared_ptr<clsDataSource> changeUser;
+    double signature = 0;
+    com::Variant changeDate;
+    clsConnectionLibrary::CheckTableDataChanges(*ds.Connection(), *table, changeUser, false,
+                                                ds.CompleteInfo() != oqoSimple && table->HaveParent(), signature,
+                                                changeDate);
 }
 
 /// The columns the database lacks, of the table and its parents, as
@@ -276,6 +291,7 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
                 d.lastQuery = ds.GetQueryStringCurrent(onlyForAddingRecords, d.lastQueryWhere, passThrough);
                 d.lastResyncCommand.clear();
             }
+            noteTableDataChanges(ds);
             ado::RecordsetPtr opened;
             retryingDeadlock(ds, [&] { opened = OpenQueryRecordset(ds, d.lastQuery, d.recordset, d.queryModeAsync); });
             AttachOwnRecordset(ds, opened);
@@ -402,9 +418,9 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
         const int32_t limit = cn->MaxRecordsForCachedRecordset();
         const int32_t count = d.recordset->RecordCount();
         if (limit == 0) {
-            clsConnectionInternal::CacheDataSource(*cn, d.table->ObjectName(), count <= 1 ? self : nullptr);
+            clsConnectionLibrary::CacheDataSource(*cn, d.table->ObjectName(), count <= 1 ? self : nullptr);
         } else if (count <= limit) {
-            clsConnectionInternal::CacheDataSource(*cn, d.table->ObjectName(), self);
+            clsConnectionLibrary::CacheDataSource(*cn, d.table->ObjectName(), self);
         }
     }
     return self;
@@ -425,7 +441,7 @@ ado::RecordsetPtr DSI::OpenQueryRecordset(DS &ds, const QString &query, const ad
             if (!d.selOrderBy.isEmpty()) line += QStringLiteral(", ORDER: [") + d.selOrderBy + QLatin1Char(']');
             modLibTools::TraceClass(&ds, line);
         }
-        const auto opened = clsConnectionInternal::GetRecordsetInternal(
+        const auto opened = clsConnectionLibrary::GetRecordsetInternal(
             *ds.Connection(), query, ds.Database(), d.table->Name(), rs, async ? vybTrue : vybFalse,
             d.useSystemAccess, d.forceServerCursor);
         d.dataQuerying = wasQuerying;
@@ -441,6 +457,7 @@ ado::RecordsetPtr DSI::OpenQueryRecordset(DS &ds, const QString &query, const ad
 void DSI::RequeryData(DS &ds, bool &newData, bool &rebuilt, bool onlyForAdding)
 {
     auto &d = *ds.d;
+    noteTableDataChanges(ds);
     bool newQuery = ds.DataClosed() || d.onlyForAddingRecords;
     if (!newQuery) {
         // The rows read again are no longer those an integrity check looked at.

@@ -170,9 +170,9 @@ bool clsDataSource::RowTransStart()
 {
     const auto cn = Connection();
     if (cn->TransStarted()) return false;
-    // Begun whatever the connection's own setting: the row's locks and
-    // numbers need a real transaction to live in.
-    cn->BeginTrans(true);
+    // A connection that keeps its transactions off keeps them off for its
+    // rows too; the numbers taken for a row force one of their own.
+    cn->BeginTrans(false);
     d->rowTransStarted = true;
     return true;
 }

@@ -8,7 +8,7 @@
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "table/clsTable.h"
-#include "table/clsTableInternal_p.h"
+#include "table/table_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modLibTools.h"
@@ -314,7 +314,7 @@ void passSettings(clsDataSource &from, clsDataSource &to)
 DSPtr sharedParent(clsDataSource &ds, const DSPtr &built)
 {
     DSPtr returned;
-    clsTableInternal::RaiseOnQueryShareDataSource(*built->Table(), built, returned, false, false);
+    clsTableLibrary::RaiseOnQueryShareDataSource(*built->Table(), built, returned, false, false);
     if (!returned) return built;
     DSPtr child;
     if (returned->GetChildConnected(ds.Table()->ObjectName(), DSI::GetCurrentRowOID(ds), child, ds.shared_from_this())

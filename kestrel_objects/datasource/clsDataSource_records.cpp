@@ -9,7 +9,7 @@
 #include "datasource/dataSource_p.h"
 #include "datasource/sinks_p.h"
 #include "table/clsTable.h"
-#include "table/clsTableInternal_p.h"
+#include "table/table_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 

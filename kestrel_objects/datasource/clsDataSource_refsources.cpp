@@ -11,7 +11,7 @@
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
-#include "table/clsTableInternal_p.h"
+#include "table/table_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modLibTools.h"
@@ -98,7 +98,7 @@ QString elementCriterion(clsDataSource &ds, const clsDefReference &reference, co
 DSPtr sharedReference(clsDataSource &ds, const DSPtr &built)
 {
     DSPtr returned;
-    clsTableInternal::RaiseOnQueryShareDataSource(*built->Table(), built, returned, false, true);
+    clsTableLibrary::RaiseOnQueryShareDataSource(*built->Table(), built, returned, false, true);
     if (!returned || returned == built || returned->DataClosed()) return built;
     const auto container = returned->ContainerDataSource();
     bool free = !container || container.get() == &ds;

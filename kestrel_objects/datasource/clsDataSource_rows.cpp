@@ -3,7 +3,7 @@
 // putting a row into edit, and the plain removal of the rows shown.
 
 #include "connection/clsConnection.h"
-#include "connection/clsConnectionInternal_p.h"
+#include "connection/connection_p.h"
 #include "connection/modGlobal_recordset.h"
 #include "database/clsDatabase.h"
 #include "datasource/dataSource_p.h"
@@ -12,7 +12,7 @@
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefReference.h"
 #include "table/clsTable.h"
-#include "table/clsTableInternal_p.h"
+#include "table/table_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 
@@ -33,7 +33,7 @@ using datasource::currentRecord;
 
 void clsDataSource::EditRow() { EditRowEx(false); }
 
-bool DSI::DeleteRecordsetRows(DS &ds)
+bool clsDataSourceLibrary::DeleteRecordsetRows(DS &ds)
 {
     if (ds.DataEmpty()) return false;
     ds.CancelRowIfNeeded(false);
@@ -47,7 +47,7 @@ bool DSI::DeleteRecordsetRows(DS &ds)
         throw;
     }
     ev.setRowDeleting(false);
-    if (!ds.d->table->SystemTable()) clsConnectionInternal::SetTableDataChanged(*ds.Connection(), *ds.d->table);
+    if (!ds.d->table->SystemTable()) clsConnectionLibrary::SetTableDataChanged(*ds.Connection(), *ds.d->table);
     ds.d->rowDeletedFlag = true;
     return true;
 }

@@ -5,7 +5,7 @@
 #include "datasource/dataSource_p.h"
 #include "datasource/queryComposer_p.h"
 #include "table/clsTable.h"
-#include "table/clsTableInternal_p.h"
+#include "table/table_p.h"
 #include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
 #include "util/modLibTools.h"
@@ -203,9 +203,9 @@ void clsDataSource::setSelPassThroughQuery(const QString &value)
 QString clsDataSource::SelPassThroughQueryAdjust(const QString &query, QString &segmJoinFrom,
                                                  QString &segmJoinWhere) const
 {
-    return clsTableInternal::TranslateQueryExpression(*d->table, query, segmJoinFrom, segmJoinWhere, false, false, {},
-                                                      false, Connection()->ProviderType(), UserSchema(), nullptr,
-                                                      oqeUndefined, {}, com::Variant::missing(), 0);
+    return clsTableLibrary::TranslateQueryExpression(*d->table, query, segmJoinFrom, segmJoinWhere, false, false, {},
+                                                     false, Connection()->ProviderType(), UserSchema(), nullptr,
+                                                     oqeUndefined, {}, com::Variant::missing(), 0);
 }
 
 bool clsDataSource::SelParamChanged() const { return d->selParamChanged; }

@@ -11,7 +11,7 @@
 #include "datasource/sinks_p.h"
 #include "definitions/clsDefIndexes.h"
 #include "table/clsTable.h"
-#include "table/clsTableInternal_p.h"
+#include "table/table_p.h"
 #include "table/tableCriteria_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
@@ -278,7 +278,7 @@ bool clsDataSource::SetUniqueParentIdentify(bool useCurrentRecordValues, bool on
     if (!onlyImmediateParent && table->ParentTable() && table->ParentTable()->HaveParent()) {
         for (auto level = table; level && level->HaveParent(); level = level->ParentTable()) {
             const auto parentTable = level->ParentTable();
-            if (!clsTableInternal::TestFieldsInTable(*parentTable, fields, false)
+            if (!clsTableLibrary::TestFieldsInTable(*parentTable, fields, false)
                 && !(useCurrentRecordValues
                      && DSI::ParentRecordChangingInChain(*this, level->ParentTableName(), true)))
                 continue;
@@ -295,8 +295,8 @@ bool clsDataSource::SetUniqueParentIdentify(bool useCurrentRecordValues, bool on
         return result;
     }
     if (off) return result;
-    if (!clsTableInternal::TestFieldsInTable(*table->ParentTable(), fields, true)) {
-        if (clsTableInternal::TestFieldsInTable(*table->ParentTable(), fields, false)) return result;
+    if (!clsTableLibrary::TestFieldsInTable(*table->ParentTable(), fields, true)) {
+        if (clsTableLibrary::TestFieldsInTable(*table->ParentTable(), fields, false)) return result;
         if (useCurrentRecordValues && !DSI::ParentRecordChangingInChain(*this, {}, true)) return result;
     }
     const auto found = GetUniqueParent(useCurrentRecordValues, fields);

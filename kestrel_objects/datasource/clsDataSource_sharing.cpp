@@ -3,21 +3,21 @@
 // last holder closes it; the connection's cache keeps data sources to lend.
 
 #include "connection/clsConnection.h"
-#include "connection/clsConnectionInternal_p.h"
+#include "connection/connection_p.h"
 #include "database/clsItemCount.h"
 #include "datasource/dataSource_p.h"
 #include "datasource/sinks_p.h"
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
-#include "table/clsTableInternal_p.h"
+#include "table/table_p.h"
 #include "connection/modGlobal_recordset.h"
 
 #include "ado/Recordset.h"
 
 using DSI = clsDataSourceInternal;
 
-std::shared_ptr<clsItemCount> DSI::RecordsetRefCounter(DS &ds)
+std::shared_ptr<clsItemCount> clsDataSourceLibrary::RecordsetRefCounter(DS &ds)
 {
     if (!ds.d->recordsetRefCounter) {
         ds.d->recordsetRefCounter = std::make_shared<clsItemCount>();
@@ -26,7 +26,7 @@ std::shared_ptr<clsItemCount> DSI::RecordsetRefCounter(DS &ds)
     return ds.d->recordsetRefCounter;
 }
 
-std::shared_ptr<clsItemCount> DSI::ClonedDataCounter(DS &ds)
+std::shared_ptr<clsItemCount> clsDataSourceLibrary::ClonedDataCounter(DS &ds)
 {
     if (!ds.d->clonedDataCounter) {
         ds.d->clonedDataCounter = std::make_shared<clsItemCount>();
@@ -35,10 +35,10 @@ std::shared_ptr<clsItemCount> DSI::ClonedDataCounter(DS &ds)
     return ds.d->clonedDataCounter;
 }
 
-void DSI::setUseRecordsetRef(DS &ds, bool value) { ds.d->useRecordsetRef = value; }
-void DSI::setUseClonedData(DS &ds, bool value) { ds.d->useClonedData = value; }
-void DSI::UpdateShareCounter(DS &ds, bool release) { clsTableInternal::UpdateShareCounter(*ds.d->table, ds, release); }
-void DSI::UpdateCloneCounter(DS &ds, bool release) { clsTableInternal::UpdateCloneCounter(*ds.d->table, ds, release); }
+void clsDataSourceLibrary::setUseRecordsetRef(DS &ds, bool value) { ds.d->useRecordsetRef = value; }
+void clsDataSourceLibrary::setUseClonedData(DS &ds, bool value) { ds.d->useClonedData = value; }
+void DSI::UpdateShareCounter(DS &ds, bool release) { clsTableLibrary::UpdateShareCounter(*ds.d->table, ds, release); }
+void DSI::UpdateCloneCounter(DS &ds, bool release) { clsTableLibrary::UpdateCloneCounter(*ds.d->table, ds, release); }
 
 int32_t clsDataSource::SharedData() const { return d->recordsetRefCounter ? d->recordsetRefCounter->Count() : 0; }
 bool clsDataSource::UseRecordsetRef() const { return d->useRecordsetRef; }
@@ -199,14 +199,14 @@ void clsDataSource::ReleaseCache(bool includeRelateTable)
     const auto connection = d->connection.lock();
     if (!connection) return;
     auto &cn = *connection;
-    clsConnectionInternal::UncacheDataSource(cn, shared_from_this());
+    clsConnectionLibrary::UncacheDataSource(cn, shared_from_this());
     if (d->parentDS) d->parentDS->ReleaseCache(false);
     if (includeRelateTable) {
         const auto references = d->table->References();
         for (int i = 1; references && i <= references->Count(); ++i) {
             const auto reference = references->Item(i);
-            clsConnectionInternal::CacheDataSource(cn, reference->ContainerObjectName(), nullptr);
-            clsConnectionInternal::CacheDataSource(cn, reference->ReferencedObjectName(), nullptr);
+            clsConnectionLibrary::CacheDataSource(cn, reference->ContainerObjectName(), nullptr);
+            clsConnectionLibrary::CacheDataSource(cn, reference->ReferencedObjectName(), nullptr);
         }
     }
 }
@@ -219,14 +219,14 @@ void datasource::takeSharedData(clsDataSource &ds)
     for (;;) {
         // A data source that may write takes only what the cache holds.
         std::shared_ptr<clsDataSource> candidate;
-        clsTableInternal::RaiseOnQueryShareDataSource(*d.table, self, candidate, !ds.ReadOnly(), false);
+        clsTableLibrary::RaiseOnQueryShareDataSource(*d.table, self, candidate, !ds.ReadOnly(), false);
         if (!candidate) {
             if (ds.ClonedData() > 0) ds.CloseData(false);
             return;
         }
         const auto shared = DSI::SharedDataOf(*candidate);
         const float timer = candidate->LastAccessTimer();
-        const bool uncached = clsConnectionInternal::UncacheDataSource(*cn, candidate);
+        const bool uncached = clsConnectionLibrary::UncacheDataSource(*cn, candidate);
         // The count stays one higher while the candidate is let go, so that
         // a candidate ending now leaves the rows open.
         shared.refCounter->AddCount(1);

@@ -4,7 +4,7 @@
 // the row was read is noticed instead of overwritten.
 
 #include "connection/clsConnection.h"
-#include "connection/clsConnectionInternal_p.h"
+#include "connection/connection_p.h"
 #include "database/clsDatabase.h"
 #include "database/clsKestrel.h"
 #include "datasource/dataSource_p.h"
@@ -19,10 +19,12 @@
 #include "util/modLibTools.h"
 #include "util/modOSWinUtil.h"
 
+#include "ado/Connection.h"
 #include "ado/Recordset.h"
 #include "com/ComError.h"
 
 #include <cmath>
+#include <optional>
 
 using DSI = clsDataSourceInternal;
 using datasource::Access;
@@ -93,18 +95,35 @@ constexpr double kSameSignature = 5e-12;
 /// The smallest step of a signature: its eleventh decimal.
 constexpr double kSignatureStep = 1e-11;
 
+/// Two signatures as read: the same one, or both missing.
+bool sameSignature(const com::Variant &a, const com::Variant &b)
+{
+    const bool noA = modOSWinUtil::IsNullOrEmpty(a), noB = modOSWinUtil::IsNullOrEmpty(b);
+    if (noA || noB) return noA == noB;
+    return std::abs(a.toDouble() - b.toDouble()) < kSameSignature;
+}
+
+/// The clock's step in a signature: one millisecond of the day.
+constexpr double kClockStep = 1.0 / 86400000.0;
+
 /// A row written again by the same workstation within the instant of its
-/// last stamp gets a stamp of its own: a write whose signature stays the same
-/// could not be told from no write by another workstation's check.
+/// last stamp gets a stamp of its own, past that one: a write whose
+/// signature stays the same, or comes back to one the row had before, could
+/// not be told from no write by another workstation's check.
+double stampApartFrom(double signature, const com::Variant &before)
+{
+    if (modOSWinUtil::IsNullOrEmpty(before)) return signature;
+    const double last = before.toDouble();
+    if (std::trunc(signature) != std::trunc(last) || signature - last >= kSameSignature
+        || last - signature >= kClockStep)
+        return signature;
+    return std::round((last + kSignatureStep) / kSignatureStep) * kSignatureStep;
+}
+
 double stampOfItsOwn(clsDataSource &ds, const QString &column, double signature)
 {
     const auto field = DSI::ColExistInternal(ds, column, nullptr);
-    if (!field) return signature;
-    const com::Variant read = field->OriginalValue();
-    if (modOSWinUtil::IsNullOrEmpty(read)) return signature;
-    const double before = read.toDouble();
-    if (std::abs(signature - before) >= kSameSignature) return signature;
-    return std::round((before + kSignatureStep) / kSignatureStep) * kSignatureStep;
+    return field ? stampApartFrom(signature, field->OriginalValue()) : signature;
 }
 
 double roundTo(double value, int decimals)
@@ -278,7 +297,7 @@ void DSI::ReportRowChangedByOthers(DS &ds, const QString &signatureText, double 
     std::shared_ptr<clsDataSource> changeUser;
     double changeSignature = 0;
     com::Variant changeDate;
-    clsConnectionInternal::CheckTableDataChanges(*cn, *table, changeUser, false, false, changeSignature, changeDate);
+    clsConnectionLibrary::CheckTableDataChanges(*cn, *table, changeUser, false, false, changeSignature, changeDate);
     const bool changeFound = !modOSWinUtil::IsNullOrEmpty(changeDate);
 
     // The signature names the workstation's login row and the time of day;
@@ -314,7 +333,7 @@ void DSI::ReportRowChangedByOthers(DS &ds, const QString &signatureText, double 
                   + QStringLiteral(", Date/Time: ") + time + QStringLiteral(", ") + signatureText);
 }
 
-QString DSI::SignatureWriteGuard(DS &ds, const ado::RecordsetPtr &record)
+QString DSI::SignatureWriteGuard(DS &ds, const ado::RecordsetPtr &record, const com::Variant &storedByParent)
 {
     const auto table = ds.d->table;
     if (table->Columns()->DisableSignatureColumn()) return {};
@@ -324,7 +343,8 @@ QString DSI::SignatureWriteGuard(DS &ds, const ado::RecordsetPtr &record)
     const QString column = table->SignatureColumnName(false);
     const auto field = ColExistInternal(ds, column, record);
     if (!field) return {};
-    const com::Variant read = field->OriginalValue();
+    const com::Variant read = storedByParent.isEmpty() ? field->OriginalValue() : storedByParent;
+    if (read.isMissing()) return {};
     if (modOSWinUtil::IsNullOrEmpty(read)) return QStringLiteral(" AND ") + column + QStringLiteral(" IS NULL");
     // A value stored from a literal may differ from the one read in its
     // last bits; every write's stamp differs from the one before by a step.
@@ -355,4 +375,131 @@ void DSI::RefuseWriteOverChange(DS &ds)
     ReportRowChangedByOthers(ds, QStringLiteral("Signature: ") + shownStored.toString() + QStringLiteral(" <> ")
                                      + com::Variant(shownRead.toDouble()).toString(),
                              stored, true);
+}
+
+// ------------------------------------------------------------------ a row shared with the parent
+
+bool DSI::SharesRowWith(const DS &child, const DS &parent)
+{
+    const auto &table = child.d->table;
+    const auto &parentTable = parent.d->table;
+    return table && parentTable && table != parentTable && table->InheritanceType() == oitExtendParent
+           && table->Name().compare(parentTable->Name(), Qt::CaseInsensitive) == 0
+           && child.Connection() == parent.Connection();
+}
+
+namespace {
+
+ado::FieldPtr signatureFieldOf(const clsDataSource &ds)
+{
+    const auto record = const_cast<clsDataSource &>(ds).Record();
+    if (!record || record->BOF() || record->EOF_()) return nullptr;
+    return DSI::ColExistInternal(ds, Access::d(ds).table->SignatureColumnName(false), record);
+}
+
+com::Variant heldSignature(const clsDataSource &ds)
+{
+    const auto field = signatureFieldOf(ds);
+    if (!field) return {};
+    const com::Variant value = field->Value();
+    return value.isEmpty() ? com::Variant::null() : value;
+}
+
+/// The record, not in change, takes `signature` as what its row holds now,
+/// as if read again, when it still holds the one that write replaced:
+/// another part of the shared row wrote it.
+void settleSignature(clsDataSource &ds, const com::Variant &signature, const com::Variant &replaced)
+{
+    if (ds.DataClosed() || DSI::IsRecordChanging(ds, true)) return;
+    const auto field = signatureFieldOf(ds);
+    if (!field || !sameSignature(field->OriginalValue(), replaced)) return;
+    if (sameSignature(field->Value(), signature) && sameSignature(field->OriginalValue(), signature)) return;
+    const auto record = ds.Record();
+    // Disconnected and unheard, the record takes the value as it stands.
+    auto &ev = *Access::d(ds).events;
+    const bool resyncing = ev.ResyncInProgress();
+    clsDataSourceEventsInternal::setResyncInProgress(ev, true);
+    const auto connection = record->ActiveConnection();
+    std::optional<com::ComError> failure;
+    try {
+        record->setActiveConnection(com::Variant());
+        field->setValue(signature);
+        record->UpdateBatch(ado::adAffectCurrent);
+    } catch (const com::ComError &e) {
+        failure = e;
+    }
+    record->setActiveConnection(connection ? com::Variant(connection) : com::Variant());
+    clsDataSourceEventsInternal::setResyncInProgress(ev, resyncing);
+    if (failure) throw *failure;
+}
+
+} // namespace
+
+com::Variant DSI::SignatureAsRead(DS &ds, const ado::RecordsetPtr &record, const com::Variant &storedByParent)
+{
+    if (!storedByParent.isEmpty()) return storedByParent;
+    const auto field = ColExistInternal(ds, ds.d->table->SignatureColumnName(false), record);
+    return field ? field->OriginalValue() : com::Variant();
+}
+
+com::Variant DSI::SignatureStoredByParent(DS &ds, DS &parent, bool adding)
+{
+    if (!SharesRowWith(ds, parent)) return {};
+    // A new part of the row goes into the parent's row as the parent holds it.
+    if (adding) {
+        const com::Variant held = heldSignature(parent);
+        return held.isEmpty() ? com::Variant::missing() : held;
+    }
+    // A part read as the row the parent's write replaced: it is still that
+    // row, with the parent's part written.
+    const auto own = signatureFieldOf(ds);
+    const auto &replaced = parent.d->signatureReplaced;
+    if (!own || replaced.isEmpty() || !sameSignature(own->OriginalValue(), replaced)) return {};
+    return heldSignature(parent);
+}
+
+void DSI::SignApartFrom(DS &ds, const com::Variant &storedByParent)
+{
+    const auto field = signatureFieldOf(ds);
+    if (!field || modOSWinUtil::IsNullOrEmpty(field->Value())) return;
+    const double own = field->Value().toDouble();
+    // Past the parent's stamp, and still apart from the one this part read
+    // (else its write would leave the column out as unchanged).
+    const double apart = stampApartFrom(stampApartFrom(own, storedByParent), field->OriginalValue());
+    if (apart == own) return;
+    com::Variant value(apart);
+    ds.SetColValueInternal(com::Variant(ds.d->table->SignatureColumnName(false)), value, true);
+}
+
+void DSI::SettleSharedRow(DS &ds)
+{
+    const auto parent = GetLinkedParent(ds);
+    if (!parent || !SharesRowWith(ds, *parent)) return;
+    if (IsRecordChanging(ds, true)) return;
+    // The parent's part was written, this one not: it learns the signature.
+    settleSignature(ds, heldSignature(*parent), parent->d->signatureReplaced);
+}
+
+void DSI::SettleSharedParents(DS &ds)
+{
+    auto parent = GetLinkedParent(ds);
+    const com::Variant &replaced = ds.d->signatureReplaced;
+    if (!parent || replaced.isEmpty() || !SharesRowWith(ds, *parent)) return;
+    const com::Variant signature = heldSignature(ds);
+    for (const DS *child = &ds; parent && SharesRowWith(*child, *parent); parent = GetLinkedParent(*parent)) {
+        settleSignature(*parent, signature, replaced);
+        child = parent.get();
+    }
+}
+
+void DSI::RefuseSharedRowReadApart(DS &ds, DS &parent)
+{
+    const auto own = signatureFieldOf(ds);
+    const auto theirs = signatureFieldOf(parent);
+    if (!own || !theirs || sameSignature(own->OriginalValue(), theirs->OriginalValue())) return;
+    // One part was read before a change made elsewhere: when it is this
+    // one, it is refused here; the parent's own write refuses the other.
+    QString text;
+    double stored = 0;
+    if (TestRowSignature(ds, text, stored)) ReportRowChangedByOthers(ds, text, stored, true);
 }

@@ -4,12 +4,12 @@
 // data source starts to change; keyed values of a row passed along.
 
 #include "connection/clsConnection.h"
-#include "connection/clsConnectionInternal_p.h"
+#include "connection/connection_p.h"
 #include "connection/modGlobal_recordset.h"
 #include "datasource/dataSource_p.h"
 #include "datasource/datasource_p.h"
 #include "datasource/sinks_p.h"
-#include "table/clsTableInternal_p.h"
+#include "table/table_p.h"
 #include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
@@ -35,7 +35,7 @@ bool otherTableListeners(const clsDataSource &ds)
 {
     const auto &d = Access::d(ds);
     const auto &own = d.tableSink;
-    const auto &listeners = clsTableInternal::Listeners(*d.table);
+    const auto &listeners = clsTableLibrary::Listeners(*d.table);
     return std::any_of(listeners.begin(), listeners.end(), [&](const std::weak_ptr<TableEventsListener> &l) {
         return !l.expired() && (l.owner_before(own) || own.owner_before(l));
     });
@@ -46,7 +46,7 @@ void raiseTableRowChangeNotify(clsDataSource &ds, const com::Variant &oid, bool 
     // The own listener lets its own notices pass: with no other, nobody hears.
     if (!otherTableListeners(ds)) return;
     com::Variant key = oid;
-    clsTableInternal::RaiseOnRowChangeNotify(*ds.Table(), selfOf(ds), key, end);
+    clsTableLibrary::RaiseOnRowChangeNotify(*ds.Table(), selfOf(ds), key, end);
 }
 
 void raiseTableRowAdded(clsDataSource &ds, const com::Variant &oid)
@@ -54,13 +54,13 @@ void raiseTableRowAdded(clsDataSource &ds, const com::Variant &oid)
     // The own listener lets its own rows pass: with no other, nobody hears.
     if (!otherTableListeners(ds)) return;
     com::Variant key = oid;
-    clsTableInternal::RaiseOnRowAdded(*ds.Table(), selfOf(ds), key);
+    clsTableLibrary::RaiseOnRowAdded(*ds.Table(), selfOf(ds), key);
 }
 
 void raiseTableRowUpdated(clsDataSource &ds, const com::Variant &oid)
 {
     com::Variant key = oid;
-    clsTableInternal::RaiseOnRowUpdated(*ds.Table(), selfOf(ds), key);
+    clsTableLibrary::RaiseOnRowUpdated(*ds.Table(), selfOf(ds), key);
 }
 
 } // namespace datasource
@@ -216,7 +216,7 @@ void datasource::TableSink::OnQueryShareDataSource(const std::shared_ptr<clsData
         }
         // One that can lend nothing leaves the cache once idle long enough.
         if (std::fabs(modOSWinUtil::GetTimer() - ds->LastAccessTimer()) >= float(cn->CacheReleaseTime()))
-            clsConnectionInternal::UncacheDataSource(*cn, ds);
+            clsConnectionLibrary::UncacheDataSource(*cn, ds);
     });
 }
 

@@ -8,7 +8,7 @@
 // (129) or an update error (119).
 
 #include "connection/clsConnection.h"
-#include "connection/clsConnectionInternal_p.h"
+#include "connection/connection_p.h"
 #include "database/clsDatabase.h"
 #include "database/clsItemCount.h"
 #include "datasource/dataSource_p.h"
@@ -19,7 +19,7 @@
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
-#include "table/clsTableInternal_p.h"
+#include "table/table_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 
@@ -41,7 +41,7 @@ void numberAutoincrementColumns(clsDataSource &ds)
     for (int i = 1; i <= columns->Count(); ++i) {
         const auto column = columns->Item(i);
         if (!column->Autoincrement()) continue;
-        const auto rs = clsConnectionInternal::ExecuteQueryDirectInternal(
+        const auto rs = clsConnectionLibrary::ExecuteQueryDirectInternal(
             *cn, QStringLiteral("SELECT MAX(") + column->Name() + QStringLiteral(") FROM ") + table->Name(),
             ds.UseSystemAccess());
         const com::Variant highest = rs->BOF() || rs->EOF_() ? com::Variant() : rs->Fields()->Item(0)->Value();
@@ -147,6 +147,13 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
         if (!IsRecordChanging(*parent, false) || parent->RowTransitionState(false)) {
             if (LockedRowByThis(*parent)) LockRow(*parent, false);
         } else {
+            if (changingOwn && !adding && SharesRowWith(ds, *parent)) {
+                try {
+                    RefuseSharedRowReadApart(ds, *parent);
+                } catch (const com::ComError &e) {
+                    fail(e);
+                }
+            }
             try {
                 UpdateRowInternal(*parent, false, notifyContainer, true, false, false);
             } catch (...) {
@@ -169,6 +176,10 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
         }
     }
 
+    // A child that extends its parent: the parent's part of the one
+    // physical row may have been written just now, with its own signature.
+    const com::Variant storedByParent = parent ? SignatureStoredByParent(ds, *parent, adding) : com::Variant();
+
     com::Variant result;
     try {
         const auto cn = ds.Connection();
@@ -183,13 +194,15 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
         };
         if (changingOwn && ((untouched && adding) || IsRecordChanging(ds, true))) {
             ds.EditRow();
-            const bool numbered = adding && !cn->AutoIncFieldSupported();
+            // The parent's part already numbered the row it shares.
+            const bool numbered = adding && storedByParent.isEmpty() && !cn->AutoIncFieldSupported();
             if (numbered) numberAutoincrementColumns(ds);
+            if (!storedByParent.isEmpty()) SignApartFrom(ds, storedByParent);
             bool stateKnown = untouched && !numbered;
             // A duplicate key may be resolved, and the write tried again.
             for (;;) {
                 try {
-                    keyFresh = WriteRowInternal(ds, stateKnown ? adding : ds.RowAdding());
+                    keyFresh = WriteRowInternal(ds, stateKnown ? adding : ds.RowAdding(), storedByParent);
                     break;
                 } catch (const com::ComError &e) {
                     auto failure = datasource::takeFailure(e);
@@ -204,6 +217,7 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
                 }
             }
             d.updateSectionCount = 0;
+            SettleSharedParents(ds);
             result = GetCurrentRowOID(ds);
             keyFresh = keyFresh && d.rowOIDLocked.isEmpty();
             if (EvI::HoldsSharedCaches(ev)) {
@@ -230,6 +244,7 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
                 othersRun([&] { datasource::tellProgram(ds, done, *d.table); });
             }
         } else {
+            SettleSharedRow(ds);
             result = GetCurrentRowOID(ds);
         }
 
@@ -240,14 +255,14 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
                 if (datasource::otherTableListeners(ds)) othersRun([&] { datasource::raiseTableRowAdded(ds, key); });
             } else if (changingOwn || changingWithParent) {
                 ds.SetRowUpdated(true, result);
-                clsTableInternal::RaiseOnRowUpdated(*d.table, ds.shared_from_this(), key);
+                clsTableLibrary::RaiseOnRowUpdated(*d.table, ds.shared_from_this(), key);
             }
         } else if (adding) {
             datasource::keepRowForBatch(ds);
         }
         // Other workstations learn of the change through the table's data-change signature.
         if (!d.ignoreMultiUserAccess && !d.table->SystemTable() && !LockedRowByConnection(ds))
-            clsConnectionInternal::SetTableDataChanged(*cn, *d.table);
+            clsConnectionLibrary::SetTableDataChanged(*cn, *d.table);
         if (!ev.RowDeletingInternal() && d.multiUserDataLock == oloLockEditRow && LockedRowByThis(ds))
             othersRun([&] { LockRow(ds, false); });
         if (d.rowTransStarted) othersRun([&] { ds.RowTransEnd(false); });

@@ -6,7 +6,7 @@
 // again when what is stored may differ from what the record holds.
 
 #include "connection/clsConnection.h"
-#include "connection/clsConnectionInternal_p.h"
+#include "connection/connection_p.h"
 #include "database/clsDatabase.h"
 #include "datasource/dataSource_p.h"
 #include "datasource/sinks_p.h"
@@ -49,7 +49,7 @@ bool zeroOrBlank(const com::Variant &oid)
 
 } // namespace
 
-bool DSI::WriteRowInternal(DS &ds, bool adding)
+bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByParent)
 {
     auto &d = *ds.d;
     auto &ev = *d.events;
@@ -67,12 +67,18 @@ bool DSI::WriteRowInternal(DS &ds, bool adding)
     d.oidReadAfterWrite = false;
     bool oidStillRight = false;
     bool bySql = false;
+    // The parent's part of a row shared with it was written just now: this
+    // part is written into that row, by statement, as the parent left it.
+    const bool intoParentsRow = !storedByParent.isEmpty();
+    const bool inserting = adding && !intoParentsRow;
+    d.signatureReplaced = com::Variant();
+    com::Variant replaced = inserting ? com::Variant() : SignatureAsRead(ds, record, storedByParent);
 
     // A custom connection has no data-layer connection to ask for: its rows
     // are written to the recordset, which its provider receives later.
     const bool custom = cn->IsCustom();
     const ado::ConnectionPtr adoConnection =
-        custom ? nullptr : clsConnectionInternal::GetADOConnectionInternal(*cn, d.useSystemAccess);
+        custom ? nullptr : clsConnectionLibrary::GetADOConnectionInternal(*cn, d.useSystemAccess);
     if (custom || !adoConnection || adoConnection->ConnectionString().isEmpty()) {
         try {
             record->UpdateBatch(kAffectAll);
@@ -84,8 +90,8 @@ bool DSI::WriteRowInternal(DS &ds, bool adding)
         // The temporary record is the library's own: a row its batch kept
         // would never be sent by the program. Its row goes by statement, at
         // once, and a refused one stays in its edit as on any other lock type.
-        bool useSql = trace || d.useDirectSqlForUpdate || !record->Supports(kSupportsUpdate)
-                      || (adding && dialect.autoincKeyBySequence)
+        bool useSql = trace || d.useDirectSqlForUpdate || !record->Supports(kSupportsUpdate) || intoParentsRow
+                      || (inserting && dialect.autoincKeyBySequence)
                       || (record == d.temporaryRecord && record->LockType() == ado::adLockBatchOptimistic);
         const float started = trace ? modOSWinUtil::GetTimer() : 0.0f;
         if (!useSql) {
@@ -104,9 +110,11 @@ bool DSI::WriteRowInternal(DS &ds, bool adding)
         oidStillRight = !useSql && d.oidReadAfterWrite;
         bySql = useSql;
         if (useSql) {
+            // The parent's write gave the shared row its key just now.
+            if (intoParentsRow && adding) d.currentRowOID = com::Variant();
             ado::CommandPtr cmd;
-            const QString text =
-                adding ? ds.GetQueryInsertString(nullptr, nullptr, &cmd) : ds.GetQueryUpdateString(nullptr, nullptr, &cmd);
+            const QString text = inserting ? ds.GetQueryInsertString(nullptr, nullptr, &cmd)
+                                           : ds.GetQueryUpdateString(nullptr, nullptr, &cmd);
             bool written = false;
             try {
                 if (!text.isEmpty()) {
@@ -114,16 +122,16 @@ bool DSI::WriteRowInternal(DS &ds, bool adding)
                     // another workstation wrote meanwhile is not found, and the
                     // write is refused instead of covering that change. One
                     // statement checks and writes, so no write slips between.
-                    const QString guard = adding ? QString() : SignatureWriteGuard(ds, record);
+                    const QString guard = inserting ? QString() : SignatureWriteGuard(ds, record, storedByParent);
                     const QString statement = text + guard;
                     if (trace)
                         modLibTools::TraceClass(&ds, QStringLiteral("UPDATE START: [") + table->Name()
                                                          + QStringLiteral("] SQL [") + statement + QLatin1Char(']'));
                     int affected = 1;
                     if (!cmd && guard.isEmpty()) {
-                        clsConnectionInternal::ExecuteQueryDirectInternal(*cn, statement, d.useSystemAccess);
+                        clsConnectionLibrary::ExecuteQueryDirectInternal(*cn, statement, d.useSystemAccess);
                     } else if (!cmd) {
-                        affected = clsConnectionInternal::ExecuteCountedInternal(*cn, statement, d.useSystemAccess);
+                        affected = clsConnectionLibrary::ExecuteCountedInternal(*cn, statement, d.useSystemAccess);
                     } else {
                         cmd->setActiveConnection(com::Variant(adoConnection));
                         cmd->setCommandType(ado::adCmdText);
@@ -132,10 +140,10 @@ bool DSI::WriteRowInternal(DS &ds, bool adding)
                     }
                     if (affected == 0 && !guard.isEmpty()) RefuseWriteOverChange(ds);
                 }
-                if (adding && !text.isEmpty() && dialect.identityQuery && !table->OIDColumn()->CustomField()
+                if (inserting && !text.isEmpty() && dialect.identityQuery && !table->OIDColumn()->CustomField()
                     && zeroOrBlank(record->Fields()->Item(table->OIDColumnName())->Value())) {
                     try {
-                        const auto rs = clsConnectionInternal::ExecuteQueryDirectInternal(
+                        const auto rs = clsConnectionLibrary::ExecuteQueryDirectInternal(
                             *cn, QString::fromLatin1(dialect.identityQuery), d.useSystemAccess);
                         newOID = rs->Fields()->Item(0)->Value();
                         rs->Close();
@@ -199,9 +207,10 @@ bool DSI::WriteRowInternal(DS &ds, bool adding)
         failure.Description = cursorError + QStringLiteral("\r\r") + failure.Description;
     ev.setRowCreating(false);
     d.creatingRow = false;
-    clsConnectionInternal::AddTransUpdate(*cn);
+    clsConnectionLibrary::AddTransUpdate(*cn);
     d.oidReadAfterWrite = false;
     if (failure.Number != 0) modGlobal::RaiseErrorInfo(failure);
+    d.signatureReplaced = replaced;
     if (!oidStillRight) d.currentRowOID = com::Variant();
     // Completed in the local rows without their notices, a row written by
     // statement becomes the row the data source stands at as the cursor's

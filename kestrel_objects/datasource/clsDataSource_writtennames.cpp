@@ -10,10 +10,10 @@
 #include "datasource/clsDataSourceInternal_p.h"
 #include "datasource/sinks_p.h"
 #include "definitions/clsDefColumn.h"
-#include "definitions/clsDefColumnInternal_p.h"
+#include "definitions/definitions_p.h"
 #include "definitions/clsDefColumns.h"
 #include "table/clsTable.h"
-#include "table/clsTableInternal_p.h"
+#include "table/table_p.h"
 #include "util/hearing_p.h"
 #include "util/modOSWinUtil.h"
 
@@ -108,7 +108,7 @@ const QString &datasource::referenceOfLink(clsDataSource &ds, const WrittenNameC
     const uint64_t now = kestrel::hearingGeneration();
     if (entry.referenceAt == now) return entry.referenceName;
     const auto &table = *Access::d(ds).table;
-    const int count = clsTableInternal::ReferenceCount(table);
+    const int count = clsTableLibrary::ReferenceCount(table);
     if (entry.referenceCount != count) {
         entry.referenceName = table.SearchRefNameFromOIDField(entry.name);
         entry.referenceCount = count;
@@ -151,7 +151,7 @@ bool datasource::storedAsWritten(const clsDefColumn &column)
         return type == krxdTextFileEmbedded || type == krxdImageFileEmbedded;
     };
     return !column.CustomField() && !column.CustomCalculateField() && !column.CustomQuerySelectionField()
-           && !clsDefColumnInternal::HasCustomDataFormatDB(column) && !embedded(column.dataType())
+           && !clsDefColumnLibrary::HasCustomDataFormatDB(column) && !embedded(column.dataType())
            && !embedded(column.DataTypeDB());
 }
 

@@ -44,9 +44,9 @@ std::optional<size_t> namedPosition(const std::vector<std::shared_ptr<clsSearchI
 
 // ------------------------------------------------------------------ creation
 
-std::shared_ptr<clsSearch> clsSearchInternal::Define(const std::shared_ptr<clsTable> &table, bool forADOLocal,
-                                                     const std::shared_ptr<clsDataSource> &dataSource,
-                                                     Kestrel_DatabaseType dbType)
+std::shared_ptr<clsSearch> clsSearchLibrary::Define(const std::shared_ptr<clsTable> &table, bool forADOLocal,
+                                                    const std::shared_ptr<clsDataSource> &dataSource,
+                                                    Kestrel_DatabaseType dbType)
 {
     std::shared_ptr<clsSearch> search(new clsSearch);
     search->m_table = table;

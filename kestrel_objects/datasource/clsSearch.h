@@ -54,6 +54,7 @@ public:
 private:
     friend class clsSearch;
     friend class clsSearchInternal;
+    friend class clsSearchLibrary;
     clsSearchItem() = default;
     QString GetCriteriaString(bool completeName, bool originalReferenceNames, const QString &wildcard,
                               bool forADOLocal, Kestrel_DatabaseType dbType) const;
@@ -128,6 +129,7 @@ public:
 
 private:
     friend class clsSearchInternal;
+    friend class clsSearchLibrary;
     clsSearch() = default;
     QString joined(const std::function<QString(const clsSearchItem &)> &text, bool withExtWhere) const;
     QString listSection() const;

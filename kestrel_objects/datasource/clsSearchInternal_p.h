@@ -1,20 +1,19 @@
 #pragma once
 
-// What only the library calls on searches.
+// Private to the files of datasource/: the members of clsSearch that only
+// they call. What the library's other folders call is in datasource/datasource_p.h,
+// the base of this header's classes (the pattern is described in
+// connection/connection_p.h).
 
 #include "datasource/clsSearch.h"
+#include "datasource/datasource_p.h"
 
-class clsSearchInternal {
+class clsSearchInternal final : public clsSearchLibrary {
 public:
     /// Put before the description of a private profile, in the search and
     /// in the profile list.
     static inline const QString PrivateMarker = QStringLiteral("<*PRV*>");
 
-    /// A new search of the table; a DBMS kind of 0 is taken from the data
-    /// source's connection, or the Jet dialect without one, when texts are made.
-    static std::shared_ptr<clsSearch> Define(const std::shared_ptr<clsTable> &table, bool forADOLocal,
-                                             const std::shared_ptr<clsDataSource> &dataSource,
-                                             Kestrel_DatabaseType dbType);
     /// "Search_", the table's object name and the profile's number.
     static QString GetProfileSectionName(const clsSearch &search, int16_t id);
 };

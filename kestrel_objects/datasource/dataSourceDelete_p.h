@@ -12,6 +12,7 @@
 class QString;
 class clsDataSource;
 class clsDefReference;
+class clsTable;
 class itfProgress;
 
 namespace datasource {
@@ -46,6 +47,11 @@ bool removeRowFromContainer(clsDataSource &ds, bool forceDelete, bool onDeleteRo
 /// links of multiple references to the row are removed on the way.
 bool validateDeleteIntegrity(clsDataSource &ds, bool checkReferencing, bool requireNoChildren, bool checkOwned,
                              bool quiet, const std::shared_ptr<clsDataSource> &origin, bool direct);
+
+/// False when no row of the child table `child` carries the link to the
+/// current row, so that a data source of its child rows would be empty;
+/// True when some row does, or when the table is not one it can ask.
+bool mayHaveChildRows(clsDataSource &ds, const clsTable &child);
 
 /// True when the parent row of the current row has no other child row (in
 /// any child table) and, with `validate`, may go itself: it is to be deleted

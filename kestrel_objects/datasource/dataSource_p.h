@@ -323,6 +323,10 @@ public:
     /// The same for whether nobody hears of a column's change alone.
     uint64_t unheardAt = 0;
     datasource::SignatureFieldCache signatureField;
+    /// The signature the last write of the row found stored and replaced
+    /// (Empty after an insert or a failure): a part of a row shared with a
+    /// child or parent (SharesRowWith) was current if it read that one.
+    com::Variant signatureReplaced;
     bool recordFixed = false, testForRefreshNeeded = false, disableAutoRefresh = false, disableAutoResync = false;
     bool forceServerCursor = false, releaseRecordsetWithoutClose = false;
     QString pendingRequeryError;

@@ -1,10 +1,11 @@
 #pragma once
 
-// Library-private: what the library's other folders may ask of a data source
-// beyond its public members, and the helpers they share with the data
-// source's own files. The data source's own files reach the rest of its
-// internals through clsDataSourceInternal_p.h, which no other folder
-// includes; a member moves here when another folder needs it.
+// Library-private: what the library's other folders may ask of a data source,
+// its events object and its searches beyond their public members, and the
+// helpers they share with the data source's own files (the pattern is
+// described in connection/connection_p.h). The folder's own files reach the
+// rest through its *Internal_p.h headers, which no other folder includes; a
+// member moves here when another folder needs it.
 //
 //     clsDataSourceLibrary::SetMultipleOperation(destination, true);
 //     datasource::EventSwitchesScope switches(*ds.Events());
@@ -25,6 +26,7 @@
 
 class clsDataSourceEvents;
 class clsEventLevelNotifyData;
+class clsSearch;
 
 /// The members of clsDataSource that the library's other folders call, as
 /// static functions that take the data source first.
@@ -121,6 +123,68 @@ public:
     static bool CancelReferenceInternal(DS &ds, const QString &referenceName, const com::Variant &value,
                                         const DSPtr &element, const ReferenceElementOptions &options,
                                         LevelPtr &level);
+
+    // ---- creation and binding --------------------------------------------------
+    /// A new data source, not yet defined.
+    static DSPtr New();
+    /// Binds a new data source to its table and connection with its query
+    /// options, and takes the connection's settings.
+    static void Define(DS &ds, const std::shared_ptr<clsTable> &table, const std::shared_ptr<clsConnection> &connection,
+                       Kestrel_QueryOptions completeInfo = oqoMissingParam, bool excludeAllSysField = false,
+                       bool shapeHierarchy = false, const QString &shapeTableList = {},
+                       bool excludeMultipleReferenceCountFields = true, bool includeCurrencyConversionFields = false,
+                       const QString &includeContainerTableFields = {}, bool readOnly = false);
+    /// Points the data source at the table of the same name in another
+    /// database; returns that table, null (nothing changed) when it lacks it.
+    static std::shared_ptr<clsTable> RebindTable(DS &ds, const std::shared_ptr<clsDatabase> &database);
+
+    // ---- sharing open data ---------------------------------------------------------
+    static std::shared_ptr<clsItemCount> RecordsetRefCounter(DS &ds);
+    static std::shared_ptr<clsItemCount> ClonedDataCounter(DS &ds);
+    static void setUseRecordsetRef(DS &ds, bool value);
+    static void setUseClonedData(DS &ds, bool value);
+
+    // ---- row and table locks (clsDataSource_locks.cpp) ----------------------------------
+    /// Removes every row shown in one stroke of the recordset, without the
+    /// deletion engine: the library's own bookkeeping rows (locks, logins).
+    /// False on an empty data source.
+    static bool DeleteRecordsetRows(DS &ds);
+
+    // ---- column values ----------------------------------------------------------------------
+    /// The existence engine (null `rs`: the current Record).
+    static bool ColExistInternalEx(const DS &ds, const QString &name, bool onlyLoaded, bool testSegments,
+                                   ado::FieldPtr &field, std::shared_ptr<clsDefColumn> &column,
+                                   QString &foundSegments, const ado::RecordsetPtr &rs);
+
+    // ---- linked data sources ---------------------------------------------------------------
+    /// The connection starts (or stops) holding the data source: meanwhile the
+    /// data source does not own its connection.
+    static void SetHeldByConnection(DS &ds, bool held);
+    /// Points the reference of the current row at the current row of `element`.
+    static void SetReference(DS &ds, const QString &referenceName, const DS &element);
+};
+
+class clsDataSourceEventsLibrary {
+public:
+    clsDataSourceEventsLibrary() = delete;
+
+    using Events = clsDataSourceEvents;
+    using DSPtr = std::shared_ptr<clsDataSource>;
+    using LevelPtr = std::shared_ptr<clsEventLevelNotifyData>;
+
+    // ---- events and table-class calls ----------------------------------------
+    static void NotifyOnSelect(Events &ev, clsDataSource &ds, bool skipTable);
+};
+
+class clsSearchLibrary {
+public:
+    clsSearchLibrary() = delete;
+
+    /// A new search of the table; a DBMS kind of 0 is taken from the data
+    /// source's connection, or the Jet dialect without one, when texts are made.
+    static std::shared_ptr<clsSearch> Define(const std::shared_ptr<clsTable> &table, bool forADOLocal,
+                                             const std::shared_ptr<clsDataSource> &dataSource,
+                                             Kestrel_DatabaseType dbType);
 };
 
 namespace datasource {

@@ -5,10 +5,10 @@
 
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
-#include "database/clsDatabaseInternal_p.h"
+#include "database/database_p.h"
 #include "datasource/clsDataSource.h"
 #include "table/clsTable.h"
-#include "table/clsTableInternal_p.h"
+#include "table/table_p.h"
 
 #include "com/ComError.h"
 
@@ -25,25 +25,25 @@ QString composeQuery(clsDataSource &ds, const kestrel::query::QueryCommand &comm
         std::shared_ptr<clsDatabase> db;
         ~QueryConnectionScope()
         {
-            if (db) clsDatabaseInternal::setQueryConnection(*db, nullptr);
+            if (db) clsDatabaseLibrary::setQueryConnection(*db, nullptr);
         }
     } scope{database};
-    if (database) clsDatabaseInternal::setQueryConnection(*database, ds.Connection());
-    return clsTableInternal::ComposeQueryCommand(*table, command);
+    if (database) clsDatabaseLibrary::setQueryConnection(*database, ds.Connection());
+    return clsTableLibrary::ComposeQueryCommand(*table, command);
 }
 
 bool isAggregateSelection(const clsTable &, const QString &fields, QString &groupBy)
 {
-    return clsTableInternal::IsAggregateSelection(fields, groupBy);
+    return clsTableLibrary::IsAggregateSelection(fields, groupBy);
 }
 
 void translateJoins(const clsTable &table, const QString &expression, QString &from, Kestrel_DatabaseType dbType,
                     const QString &userSchema, bool joinChildTables)
 {
     QString joinWhere;
-    clsTableInternal::TranslateQueryExpression(table, expression, from, joinWhere, true, joinChildTables, {}, false,
-                                               dbType, userSchema, nullptr, oqeSelWhere, {}, com::Variant::missing(),
-                                               0);
+    clsTableLibrary::TranslateQueryExpression(table, expression, from, joinWhere, true, joinChildTables, {}, false,
+                                              dbType, userSchema, nullptr, oqeSelWhere, {}, com::Variant::missing(),
+                                              0);
 }
 
 } // namespace datasource

@@ -6,7 +6,7 @@
 
 #include "datasource/dataSource_p.h"
 #include "util/hearing_p.h"
-#include "definitions/clsDefColumnInternal_p.h"
+#include "definitions/definitions_p.h"
 
 #include "ado/Recordset.h"
 
@@ -84,7 +84,7 @@ bool plainAsDecided(KeptColumnField &kept, Decide &&decide)
 {
     const uint64_t now = kestrel::hearingGeneration();
     if (kept.decided && kept.decidedAt == now) return kept.plain;
-    const uint32_t changes = clsDefColumnInternal::ChangeCount(*kept.column);
+    const uint32_t changes = clsDefColumnLibrary::ChangeCount(*kept.column);
     if (!kept.decided || kept.columnChanges != changes) {
         kept.plain = decide(*kept.column);
         kept.columnChanges = changes;

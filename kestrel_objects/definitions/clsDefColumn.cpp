@@ -12,7 +12,7 @@
 #include "definitions/clsDefReferences.h"
 #include "definitions/clsDefRelations.h"
 #include "table/clsTable.h"
-#include "table/clsTableInternal_p.h"
+#include "table/table_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 
@@ -68,7 +68,7 @@ void clsDefColumn::Define(const std::shared_ptr<clsDefColumns> &columns, const Q
     d->required = required;
     d->info = info;
     if (!constSelections.isEmpty()) SetConstSelections(constSelections);
-    d->groupIndex = t ? clsTableInternal::GetGroupIndex(*t, groupName) : int16_t(0);
+    d->groupIndex = t ? clsTableLibrary::GetGroupIndex(*t, groupName) : int16_t(0);
     d->queryField = queryField;
     d->progressive = queryField ? int16_t(0) : clsDefColumnsInternal::NextProgressive(*columns);
 
@@ -219,9 +219,9 @@ void clsDefColumn::setCustomDataFormat(const QString &format)
     d->changed();
 }
 QString clsDefColumn::CustomDataFormatDB() const { return d->customDataFormatDB; }
-uint32_t clsDefColumnInternal::ChangeCount(const clsDefColumn &column) { return column.d->changes; }
+uint32_t clsDefColumnLibrary::ChangeCount(const clsDefColumn &column) { return column.d->changes; }
 
-bool clsDefColumnInternal::HasCustomDataFormatDB(const clsDefColumn &column)
+bool clsDefColumnLibrary::HasCustomDataFormatDB(const clsDefColumn &column)
 {
     return !column.d->customDataFormatDB.isEmpty();
 }
@@ -284,7 +284,7 @@ void clsDefColumn::SetGroupName(const QString &name)
 {
     d->groupIndex = 0;
     const auto t = table();
-    if (t) d->groupIndex = clsTableInternal::GetGroupIndex(*t, name);
+    if (t) d->groupIndex = clsTableLibrary::GetGroupIndex(*t, name);
     d->changed();
 }
 

@@ -224,8 +224,10 @@ public:
     std::shared_ptr<clsDefColumn> ThisCol() { return shared_from_this(); }
 
 private:
-    // What only the library may call is in clsDefColumnInternal (clsDefColumnInternal_p.h).
+    // What the library's other folders may call is in clsDefColumnLibrary (definitions_p.h),
+    // what only this folder's files call in clsDefColumnInternal (clsDefColumnInternal_p.h).
     friend class clsDefColumnInternal;
+    friend class clsDefColumnLibrary;
 
     /// Initialises a new column once, right after creation. A name with a
     /// blank or a "." raises krxrInvalidArgument; an unknown storage format

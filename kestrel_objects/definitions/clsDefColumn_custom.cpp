@@ -9,7 +9,7 @@
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefColumnsInternal_p.h"
 #include "table/clsTable.h"
-#include "table/clsTableInternal_p.h"
+#include "table/table_p.h"
 #include "util/modGlobal_errors.h"
 #include "definitions/modGlobal_segments.h"
 #include "util/modGlobal_sql.h"
@@ -54,7 +54,7 @@ void clsDefColumn::SetCustomDefinition(const QString &definition, const std::sha
     }
     // A query field of a reference (its code, count or description) is read
     // through the reference, not from segments.
-    const QString referenceName = clsTableInternal::QueryFieldToReferenceName(*t, d->name);
+    const QString referenceName = clsTableLibrary::QueryFieldToReferenceName(*t, d->name);
     if (!referenceName.isEmpty() && referenceName != d->name) return;
 
     QString rest = d->customDefinition;

@@ -4,7 +4,7 @@
 
 #include "definitions/clsDefColumn.h"
 #include "table/clsTable.h"
-#include "table/clsTableInternal_p.h"
+#include "table/table_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 
@@ -69,7 +69,7 @@ clsDefColumns::Add(const QString &name, Kestrel_DataType type, int16_t size, con
         if (levelForView == krulUserMissingParam) levelForView = table->DefaultFieldsUALevelForView();
         if (levelForAdd == krulUserMissingParam) levelForAdd = table->DefaultFieldsUALevelForAddDelete();
     }
-    const QString group = groupName.isEmpty() && table ? clsTableInternal::CurrentGroupName(*table) : groupName;
+    const QString group = groupName.isEmpty() && table ? clsTableLibrary::CurrentGroupName(*table) : groupName;
     auto column = AddInternal(name, type, size, customDefinition, customFormat, levelForEdit, levelForView, levelForAdd,
                               required, info, constSelections, group);
     if (type == krxdTextFileEmbedded || type == krxdImageFileEmbedded)
@@ -87,10 +87,10 @@ clsDefColumns::AddInternal(const QString &name, Kestrel_DataType type, int32_t s
 {
     if (auto existing = d->columns.Find(name)) return existing;
     auto column = std::make_shared<clsDefColumn>();
-    clsDefColumnInternal::Define(*column, shared_from_this(), name, type, size, customDefinition, customFormat,
-                                 levelForEdit, levelForView, levelForAdd, required, info, constSelections, groupName,
-                                 false, d->autoApplyDefinitions);
-    if (modGlobal::IsSystemFieldName(name)) clsDefColumnInternal::SetSystemField(*column, true);
+    clsDefColumnLibrary::Define(*column, shared_from_this(), name, type, size, customDefinition, customFormat,
+                                levelForEdit, levelForView, levelForAdd, required, info, constSelections, groupName,
+                                false, d->autoApplyDefinitions);
+    if (modGlobal::IsSystemFieldName(name)) clsDefColumnLibrary::SetSystemField(*column, true);
     // Applying a definition may have added a column of the same name (one
     // copied from a source table): that one stays.
     if (auto existing = d->columns.Find(name)) return existing;
@@ -175,7 +175,7 @@ bool clsDefColumns::HaveCustomCols() const { return d->haveCustomCols; }
 
 clsDefColumns &clsDefColumns::SetGroupName(const QString &name)
 {
-    if (const auto table = Table()) clsTableInternal::SetCurrentGroupName(*table, name);
+    if (const auto table = Table()) clsTableLibrary::SetCurrentGroupName(*table, name);
     return *this;
 }
 
@@ -262,7 +262,7 @@ QString clsDefColumns::OIDColumnName() const
 
 std::shared_ptr<clsDefColumn> clsDefColumns::OIDColumn() const { return Item(OIDColumnName()); }
 
-bool clsDefColumnsInternal::NamesOIDColumn(const clsDefColumns &columns, const QString &name)
+bool clsDefColumnsLibrary::NamesOIDColumn(const clsDefColumns &columns, const QString &name)
 {
     const QString &custom = columns.d->customOIDColumnName;
     return name == (custom.isEmpty() ? standardOIDColumnName() : custom);

@@ -106,8 +106,10 @@ public:
     void setAutoApplyDefinitions(bool apply);
 
 private:
-    // What only the library may call is in clsDefColumnsInternal (clsDefColumnsInternal_p.h).
+    // What the library's other folders may call is in clsDefColumnsLibrary (definitions_p.h),
+    // what only this folder's files call in clsDefColumnsInternal (clsDefColumnsInternal_p.h).
     friend class clsDefColumnsInternal;
+    friend class clsDefColumnsLibrary;
     void SetTable(const std::shared_ptr<clsTable> &table, bool applyDefinitions);
     /// Creates and registers a column without the checks of Add; an existing
     /// column of that name is returned instead and the new one dropped.

@@ -73,8 +73,10 @@ public:
     bool DisableOIDFieldLink() const;
 
 private:
-    // What only the library may call is in clsDefIndexInternal (clsDefIndexesInternal_p.h).
+    // What the library's other folders may call is in clsDefIndexLibrary (definitions_p.h),
+    // what only this folder's files call in clsDefIndexInternal (clsDefIndexesInternal_p.h).
     friend class clsDefIndexInternal;
+    friend class clsDefIndexLibrary;
     void Define(const std::shared_ptr<clsDefIndexes> &indexes, const QString &name, bool unique);
     void SetPrimary(bool on);
     /// Storing True also sets DisableOIDFieldLink.
@@ -153,8 +155,10 @@ public:
     void setDisableDBIndexesIntegrity(bool value) { m_disableIntegrity = value; }
 
 private:
-    // What only the library may call is in clsDefIndexesInternal (clsDefIndexesInternal_p.h).
+    // What the library's other folders may call is in clsDefIndexesLibrary (definitions_p.h),
+    // what only this folder's files call in clsDefIndexesInternal (clsDefIndexesInternal_p.h).
     friend class clsDefIndexesInternal;
+    friend class clsDefIndexesLibrary;
     void SetTable(const std::shared_ptr<clsTable> &table) { m_table = table; }
     const kestrel::KeyedCollection<clsDefIndex> &GetCollection() const { return m_items; }
     void SetOIDIndexName(const QString &name) { m_oidIndexName = name; }

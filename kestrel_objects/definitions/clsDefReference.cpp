@@ -2,7 +2,7 @@
 // description columns, progressive number) and the column names and
 // columns it answers for forms, grids and queries.
 
-#include "database/clsDatabaseInternal_p.h"
+#include "database/database_p.h"
 #include "definitions/clsDefColumnInternal_p.h"
 #include "definitions/clsDefReference.h"
 
@@ -14,7 +14,7 @@
 #include "definitions/clsDefReference_p.h"
 #include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
-#include "table/clsTableInternal_p.h"
+#include "table/table_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
 #include "util/modGlobal_types.h"
@@ -76,7 +76,7 @@ void clsDefReference::Define(const std::shared_ptr<clsDefReferences> &references
     else
         d->maintainIndirect = maintainIndirectChangesNotification == vybTrue;
     d->minRequired = minRequired == -1 ? int16_t(multipleElements ? 0 : 1) : minRequired;
-    d->groupIndex = table ? clsTableInternal::GetGroupIndex(*table, groupName) : int16_t(0);
+    d->groupIndex = table ? clsTableLibrary::GetGroupIndex(*table, groupName) : int16_t(0);
     if (completeNow) ApplyDefinition();
 }
 
@@ -200,8 +200,8 @@ void clsDefReference::ApplyDefinition()
             d->codeColumnName = referenced->OIDColumnName();
     }
 
-    d->progressiveID = clsDatabaseInternal::NextReferenceProgressiveID(*table->Database());
-    clsTableInternal::AddContainerReference(*referenced, shared_from_this());
+    d->progressiveID = clsDatabaseLibrary::NextReferenceProgressiveID(*table->Database());
+    clsTableLibrary::AddContainerReference(*referenced, shared_from_this());
 }
 
 // ------------------------------------------------------------------ names and columns
@@ -305,8 +305,8 @@ std::shared_ptr<clsDefColumn> clsDefReference::CountColumn() const
     const auto columns = container()->Columns();
     auto column = std::make_shared<clsDefColumn>();
     const QString name = QStringLiteral("N_") + d->name;
-    clsDefColumnInternal::Define(*column, columns, name, krxdInteger, 0, name, {}, krulUserMissingParam,
-                                 krulUserMissingParam, krulUserMissingParam, true, {}, {}, {}, true, true);
+    clsDefColumnLibrary::Define(*column, columns, name, krxdInteger, 0, name, {}, krulUserMissingParam,
+                                krulUserMissingParam, krulUserMissingParam, true, {}, {}, {}, true, true);
     return column;
 }
 

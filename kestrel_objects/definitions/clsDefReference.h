@@ -216,8 +216,10 @@ public:
     std::shared_ptr<clsDefReference> ThisRef() { return shared_from_this(); }
 
 private:
-    // What only the library may call is in clsDefReferenceInternal (clsDefReferencesInternal_p.h).
+    // What the library's other folders may call is in clsDefReferenceLibrary (definitions_p.h),
+    // what only this folder's files call in clsDefReferenceInternal (clsDefReferencesInternal_p.h).
     friend class clsDefReferenceInternal;
+    friend class clsDefReferenceLibrary;
 
     /// Initialises a reference declared through clsDefReferences::Add; a name
     /// with a blank raises krxrInvalidArgument. With `completeNow` it is

@@ -14,7 +14,7 @@
 #include "definitions/clsDefReferences.h"
 #include "definitions/presentation_p.h"
 #include "table/clsTable.h"
-#include "table/clsTableInternal_p.h"
+#include "table/table_p.h"
 #include "util/modGlobal_errors.h"
 
 bool clsDefReference::CanUserAdd() const
@@ -186,7 +186,7 @@ void clsDefReference::SetMinRequired(int16_t minRequired) { d->minRequired = min
 void clsDefReference::SetGroupName(const QString &name)
 {
     d->groupIndex = 0;
-    d->groupIndex = clsTableInternal::GetGroupIndex(*container(), name);
+    d->groupIndex = clsTableLibrary::GetGroupIndex(*container(), name);
 }
 
 void clsDefReference::SetGroupIndex(int16_t index) { d->groupIndex = index; }

@@ -3,7 +3,7 @@
 // multiple one (its names and its definition), and the row each reference
 // keeps in the references system table.
 
-#include "database/clsTablesInternal_p.h"
+#include "database/database_p.h"
 #include "definitions/clsDefColumnInternal_p.h"
 #include "definitions/clsDefColumnsInternal_p.h"
 #include "definitions/clsDefReference.h"
@@ -20,7 +20,7 @@
 #include "definitions/clsDefRelations.h"
 #include "definitions/clsDefRelationsInternal_p.h"
 #include "table/clsTable.h"
-#include "table/clsTableInternal_p.h"
+#include "table/table_p.h"
 #include "connection/modGlobal_connection.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
@@ -87,18 +87,18 @@ std::shared_ptr<clsTable> clsDefReference::BuildCrossReferenceTable()
     const auto tables = table->Tables();
     std::shared_ptr<clsTable> crossTable;
     if (d->customCrossRefTableName.isEmpty()) {
-        crossTable = clsTableInternal::Create();
-        clsTableInternal::SetSystemTable(*crossTable, true);
-        clsTableInternal::DefineTable(*crossTable, tables, std::make_shared<tblCrossReference>(), physicalName, nullptr,
-                                      CrossReferenceObjectName(), true);
+        crossTable = clsTableLibrary::Create();
+        clsTableLibrary::SetSystemTable(*crossTable, true);
+        clsTableLibrary::DefineTable(*crossTable, tables, std::make_shared<tblCrossReference>(), physicalName, nullptr,
+                                     CrossReferenceObjectName(), true);
     } else if (CrossReferenceTableIsVirtual()) {
         const auto referenced = ReferencedTable();
-        crossTable = clsTableInternal::Create();
-        clsTableInternal::SetSystemTable(*crossTable, true);
-        clsTableInternal::SetVirtualTable(*crossTable, true);
+        crossTable = clsTableLibrary::Create();
+        clsTableLibrary::SetSystemTable(*crossTable, true);
+        clsTableLibrary::SetVirtualTable(*crossTable, true);
         crossTable->Columns()->setDisableSignatureColumn(true);
-        clsTableInternal::DefineTable(*crossTable, tables, std::make_shared<tblCrossReference>(), referenced->Name(),
-                                      nullptr, CrossReferenceObjectName(), true);
+        clsTableLibrary::DefineTable(*crossTable, tables, std::make_shared<tblCrossReference>(), referenced->Name(),
+                                     nullptr, CrossReferenceObjectName(), true);
         crossTable->setUALevelForView(krulUserSystem);
         const auto columns = crossTable->Columns();
         const auto sourceColumns = referenced->Columns();
@@ -118,10 +118,10 @@ std::shared_ptr<clsTable> clsDefReference::BuildCrossReferenceTable()
             // it is a column of its own, so that "OID" in the definitions of
             // the key and of the links reads the referenced row's key and not
             // the link row's key again.
-            const auto key = clsDefColumnsInternal::AddInternal(
+            const auto key = clsDefColumnsLibrary::AddInternal(
                 *columns, QStringLiteral("vy_OID"), krxdText, 0, {}, {}, krulUserMissingParam, krulUserMissingParam,
                 krulUserMissingParam, true, {}, {}, {});
-            clsDefColumnInternal::SetSystemField(*key, true);
+            clsDefColumnLibrary::SetSystemField(*key, true);
             columns->setCustomOIDColumnName(QStringLiteral("vy_OID"));
             clsDefColumnInternal::SetCustomDefinition(*key, keyDefinition, sourceColumns);
         }
@@ -131,7 +131,7 @@ std::shared_ptr<clsTable> clsDefReference::BuildCrossReferenceTable()
         const auto asColumn = [](clsDefColumn &link, const clsDefColumn &from) {
             clsDefColumnInternal::SetDataType(link, from.dataType());
             clsDefColumnInternal::SetDataTypeDB(link, from.dataType());
-            clsDefColumnInternal::SetDataSize(link, from.DataSize());
+            clsDefColumnLibrary::SetDataSize(link, from.DataSize());
             clsDefColumnInternal::SetDataSizeDB(link, int16_t(from.DataSize()));
         };
         const auto containerLink = columns->Item(modGlobal::GetRefOIDColumnName(kContainerTable));
@@ -145,10 +145,10 @@ std::shared_ptr<clsTable> clsDefReference::BuildCrossReferenceTable()
         referencedLink->setCustomDataFormat(k->CustomDataFormat());
         if (!k->CustomDataFormatDB().isEmpty()) referencedLink->setCustomDataFormatDB(k->CustomDataFormatDB());
         if (k->CustomField()) {
-            const auto key = clsDefColumnsInternal::AddInternal(
+            const auto key = clsDefColumnsLibrary::AddInternal(
                 *columns, QStringLiteral("vy_OID"), k->dataType(), k->DataSize(), {}, {}, krulUserMissingParam,
                 krulUserMissingParam, krulUserMissingParam, true, {}, {}, {});
-            clsDefColumnInternal::SetSystemField(*key, true);
+            clsDefColumnLibrary::SetSystemField(*key, true);
             columns->setCustomOIDColumnName(QStringLiteral("vy_OID"));
             clsDefColumnInternal::SetCustomDefinition(*crossTable->OIDColumn(), k->CustomDefinition(), k->Columns());
         }
@@ -184,8 +184,8 @@ void clsDefReference::CompleteDefinition()
                 // marked as a custom column, new rows would have it filled like
                 // a column of the program's.
                 if (!column->SystemField() || column->SystemFieldCustom()) {
-                    clsDefColumnInternal::SetSystemField(*column, true);
-                    clsDefColumnInternal::SetSystemFieldCustom(*column, true);
+                    clsDefColumnLibrary::SetSystemField(*column, true);
+                    clsDefColumnLibrary::SetSystemFieldCustom(*column, true);
                 }
             }
             if (!d->customReferencedOIDName.isEmpty()) relation->setRelatedColumnName(d->customReferencedOIDName);
@@ -193,7 +193,7 @@ void clsDefReference::CompleteDefinition()
             clsDefRelationInternal::SetInheritanceRelation(*relation, d->inheritanceReference);
             if (DisableDBReferentialIntegrity()) relation->setDisableDBReferentialIntegrity(true);
             if (!table->Columns()->Exist(relation->ColumnName())) {
-                clsDefColumnsInternal::AddInternal(
+                clsDefColumnsLibrary::AddInternal(
                     *table->Columns(), relation->ColumnName(), modGlobal::GetOIDDataType(), 0, {}, {},
                     krulUserMissingParam, krulUserMissingParam, krulUserMissingParam, d->minRequired != 0, {}, {}, {});
             }
@@ -203,10 +203,10 @@ void clsDefReference::CompleteDefinition()
         const auto tables = table->Tables();
         if (tables->Exist(CrossReferenceObjectName())) return;
         const auto crossTable = BuildCrossReferenceTable();
-        clsTablesInternal::AddTable(*tables, crossTable, true);
+        clsTablesLibrary::AddTable(*tables, crossTable, true);
         const auto added = tables->Item(com::Variant(CrossReferenceObjectName()));
-        clsTableInternal::SetSystemTable(*added, true);
-        clsTableInternal::SetCrossReferenceTable(*added, true);
+        clsTableLibrary::SetSystemTable(*added, true);
+        clsTableLibrary::SetCrossReferenceTable(*added, true);
     } catch (const com::ComError &e) {
         throw com::ComError(e.number(), e.source(),
                             QLatin1Char('[') + d->name + QStringLiteral("], ") + e.description());

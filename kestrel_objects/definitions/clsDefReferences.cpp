@@ -3,7 +3,7 @@
 #include "database/clsTables.h"
 #include "definitions/clsDefReferencesInternal_p.h"
 #include "table/clsTable.h"
-#include "table/clsTableInternal_p.h"
+#include "table/table_p.h"
 #include "util/hearing_p.h"
 #include "util/modGlobal_errors.h"
 
@@ -45,7 +45,7 @@ std::shared_ptr<clsDefReference> clsDefReferences::Add(
     }
     // A duplicate key is refused before the reference is made and completed.
     if (m_items.Exists(declared)) com::raiseError(com::vbErrKeyExists);
-    const QString group = groupName.isEmpty() && table ? clsTableInternal::CurrentGroupName(*table) : groupName;
+    const QString group = groupName.isEmpty() && table ? clsTableLibrary::CurrentGroupName(*table) : groupName;
     auto reference = std::make_shared<clsDefReference>();
     clsDefReferenceInternal::Define(*reference, shared_from_this(), declared, referencedObjectName, multipleElements,
                                     referencedOwner, codeColumnName, descriptionColumnName, levelForEdit, levelForView,
@@ -77,7 +77,7 @@ std::shared_ptr<clsDefReference> clsDefReferences::SearchInTableChain(const QStr
 
 clsDefReferences &clsDefReferences::SetGroupName(const QString &name)
 {
-    if (const auto table = Table()) clsTableInternal::SetCurrentGroupName(*table, name);
+    if (const auto table = Table()) clsTableLibrary::SetCurrentGroupName(*table, name);
     return *this;
 }
 

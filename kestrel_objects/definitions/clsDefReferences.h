@@ -66,8 +66,10 @@ public:
     void ApplyCompleteDefinitions();
 
 private:
-    // What only the library may call is in clsDefReferencesInternal (clsDefReferencesInternal_p.h).
+    // What the library's other folders may call is in clsDefReferencesLibrary (definitions_p.h),
+    // what only this folder's files call in clsDefReferencesInternal (clsDefReferencesInternal_p.h).
     friend class clsDefReferencesInternal;
+    friend class clsDefReferencesLibrary;
     void SetTable(const std::shared_ptr<clsTable> &table);
     const kestrel::KeyedCollection<clsDefReference> &GetCollection() const;
 

@@ -1,12 +1,14 @@
 #pragma once
 
-// Library-private: the members of clsDefReference and clsDefReferences that only
-// KestrelObjects calls (the pattern is described in
-// connection/clsConnectionInternal_p.h).
+// Private to the files of definitions/: the members of clsDefReference and clsDefReferences that only
+// they call. What the library's other folders call is in definitions/definitions_p.h,
+// the base of this header's classes (the pattern is described in
+// connection/connection_p.h).
 
 #include "definitions/clsDefReferences.h"
+#include "definitions/definitions_p.h"
 
-class clsDefReferenceInternal final {
+class clsDefReferenceInternal final : public clsDefReferenceLibrary {
 public:
     clsDefReferenceInternal() = delete;
 
@@ -33,23 +35,6 @@ public:
     {
         return reference.BuildCrossReferenceTable();
     }
-    /// The relation and link column of a single reference, or the
-    /// cross-reference table of a multiple one. Errors carry "[name], " in front.
-    static void CompleteDefinition(clsDefReference &reference) { return reference.CompleteDefinition(); }
-    /// Writes the reference's row of vy_References; returns its OID.
-    static com::Variant DB_UpdateReferenceRow(const clsDefReference &reference, clsConnection &connection)
-    {
-        return reference.DB_UpdateReferenceRow(connection);
-    }
-    static void DB_DeleteReferenceRow(const clsDefReference &reference, clsConnection &connection)
-    {
-        return reference.DB_DeleteReferenceRow(connection);
-    }
-    static void SetSystemReference(clsDefReference &reference, bool on) { return reference.SetSystemReference(on); }
-    static void SetInheritanceReference(clsDefReference &reference, bool on)
-    {
-        return reference.SetInheritanceReference(on);
-    }
     static void SetMantainIndirectChangesNotification(clsDefReference &reference, bool on)
     {
         return reference.SetMantainIndirectChangesNotification(on);
@@ -59,8 +44,6 @@ public:
         return reference.SetMinRequired(minRequired);
     }
     static void SetGroupName(clsDefReference &reference, const QString &name) { return reference.SetGroupName(name); }
-    /// Stores a group position as it stands (the table renumbers groups).
-    static void SetGroupIndex(clsDefReference &reference, int16_t index) { return reference.SetGroupIndex(index); }
     static void SetCustomContainerOIDName(clsDefReference &reference, const QString &name)
     {
         return reference.SetCustomContainerOIDName(name);
@@ -75,14 +58,10 @@ public:
     }
 };
 
-class clsDefReferencesInternal final {
+class clsDefReferencesInternal final : public clsDefReferencesLibrary {
 public:
     clsDefReferencesInternal() = delete;
 
-    static void SetTable(clsDefReferences &references, const std::shared_ptr<clsTable> &table)
-    {
-        return references.SetTable(table);
-    }
     static const kestrel::KeyedCollection<clsDefReference> &GetCollection(const clsDefReferences &references)
     {
         return references.GetCollection();

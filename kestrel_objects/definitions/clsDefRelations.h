@@ -59,8 +59,10 @@ public:
     std::shared_ptr<clsDefReference> MasterReference() const { return {}; }
 
 private:
-    // What only the library may call is in clsDefRelationInternal (clsDefRelationsInternal_p.h).
+    // What the library's other folders may call is in clsDefRelationLibrary (definitions_p.h),
+    // what only this folder's files call in clsDefRelationInternal (clsDefRelationsInternal_p.h).
     friend class clsDefRelationInternal;
+    friend class clsDefRelationLibrary;
     /// Binds the relation; a related table the database lacks raises as the
     /// table collection does. An empty column name takes the related table's.
     void Define(const std::shared_ptr<clsDefRelations> &relations, const QString &relatedTableName,
@@ -103,8 +105,10 @@ public:
     std::shared_ptr<clsDefRelation> Item(const QString &name) const { return m_items.Item(name); }
 
 private:
-    // What only the library may call is in clsDefRelationsInternal (clsDefRelationsInternal_p.h).
+    // What the library's other folders may call is in clsDefRelationsLibrary (definitions_p.h),
+    // what only this folder's files call in clsDefRelationsInternal (clsDefRelationsInternal_p.h).
     friend class clsDefRelationsInternal;
+    friend class clsDefRelationsLibrary;
     void SetTable(const std::shared_ptr<clsTable> &table) { m_table = table; }
     std::shared_ptr<clsTable> Table() const { return m_table.lock(); }
     const kestrel::KeyedCollection<clsDefRelation> &GetCollection() const { return m_items; }

@@ -1,12 +1,14 @@
 #pragma once
 
-// Library-private: the members of clsDefRelation and clsDefRelations that only
-// KestrelObjects calls (the pattern is described in
-// connection/clsConnectionInternal_p.h).
+// Private to the files of definitions/: the members of clsDefRelation and clsDefRelations that only
+// they call. What the library's other folders call is in definitions/definitions_p.h,
+// the base of this header's classes (the pattern is described in
+// connection/connection_p.h).
 
 #include "definitions/clsDefRelations.h"
+#include "definitions/definitions_p.h"
 
-class clsDefRelationInternal final {
+class clsDefRelationInternal final : public clsDefRelationLibrary {
 public:
     clsDefRelationInternal() = delete;
 
@@ -20,15 +22,6 @@ public:
     static void SetInheritanceRelation(clsDefRelation &relation, bool value)
     {
         return relation.SetInheritanceRelation(value);
-    }
-    /// Creates the foreign key on the connection unless it exists (not looked
-    /// for in a table created in the same pass). Container rows whose link
-    /// points nowhere are deleted first where the key would refuse them.
-    /// Failures of the check and of the DDL reach the caller.
-    static void DB_CreateRelation(const clsDefRelation &relation, clsConnection &connection, bool directSql,
-                                  bool newTable)
-    {
-        return relation.DB_CreateRelation(connection, directSql, newTable);
     }
     /// Drops the foreign key when the database has it.
     static void DB_DropRelation(const clsDefRelation &relation, clsConnection &connection)
@@ -44,17 +37,9 @@ public:
     static QString ConstraintName(const clsDefRelation &relation) { return relation.ConstraintName(); }
 };
 
-class clsDefRelationsInternal final {
+class clsDefRelationsInternal final : public clsDefRelationsLibrary {
 public:
     clsDefRelationsInternal() = delete;
 
-    static void SetTable(clsDefRelations &relations, const std::shared_ptr<clsTable> &table)
-    {
-        return relations.SetTable(table);
-    }
     static std::shared_ptr<clsTable> Table(const clsDefRelations &relations) { return relations.Table(); }
-    static const kestrel::KeyedCollection<clsDefRelation> &GetCollection(const clsDefRelations &relations)
-    {
-        return relations.GetCollection();
-    }
 };

@@ -84,8 +84,10 @@ public:
     void setUserSchema(const QString &value) { m_userSchema = value; }
 
 private:
-    // What only the library may call is in clsDefTableIdentityInternal (clsDefTableIdentityInternal_p.h).
+    // What the library's other folders may call is in clsDefTableIdentityLibrary (definitions_p.h),
+    // what only this folder's files call in clsDefTableIdentityInternal (clsDefTableIdentityInternal_p.h).
     friend class clsDefTableIdentityInternal;
+    friend class clsDefTableIdentityLibrary;
 
     QString m_tableName;
     QString m_objectName;

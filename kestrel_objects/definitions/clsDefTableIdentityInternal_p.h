@@ -1,19 +1,14 @@
 #pragma once
 
-// Library-private: the members of clsDefTableIdentity that only
-// KestrelObjects calls (the pattern is described in
-// connection/clsConnectionInternal_p.h).
+// Private to the files of definitions/: the members of clsDefTableIdentity that only
+// they call. What the library's other folders call is in definitions/definitions_p.h,
+// the base of this header's classes (the pattern is described in
+// connection/connection_p.h).
 
 #include "definitions/clsDefTableIdentity.h"
+#include "definitions/definitions_p.h"
 
-class clsDefTableIdentityInternal final {
+class clsDefTableIdentityInternal final : public clsDefTableIdentityLibrary {
 public:
     clsDefTableIdentityInternal() = delete;
-
-    /// The presentations AddLanguage built, which the table takes over; null
-    /// when none was added.
-    static std::shared_ptr<clsItemPresentations> GetLanguages(const clsDefTableIdentity &identity)
-    {
-        return identity.m_languages;
-    }
 };

@@ -3,7 +3,7 @@
 #include "database/defaultValues_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
-#include "definitions/clsDefColumnsInternal_p.h"
+#include "definitions/definitions_p.h"
 #include "definitions/clsDefReferences.h"
 #include "definitions/modGlobal_segments.h"
 #include "table/clsTableInternal_p.h"
@@ -29,10 +29,10 @@ public:
 clsTable::clsTable() : d(std::make_unique<Impl>()) {}
 clsTable::~clsTable() = default;
 
-std::shared_ptr<clsTable> clsTableInternal::Create()
+std::shared_ptr<clsTable> clsTableLibrary::Create()
 {
     std::shared_ptr<clsTable> table(new clsTable());
-    clsDefColumnsInternal::SetTable(*table->d->columns, table, true);
+    clsDefColumnsLibrary::SetTable(*table->d->columns, table, true);
     return table;
 }
 
@@ -52,7 +52,7 @@ void clsTable::SetName(const QString &name)
                                           + QLatin1Char(']'));
 }
 QString clsTable::ObjectName() const { return d->objectName; }
-void clsTableInternal::SetObjectName(clsTable &table, const QString &name) { table.d->objectName = name; }
+void clsTableLibrary::SetObjectName(clsTable &table, const QString &name) { table.d->objectName = name; }
 
 QString clsTable::CompleteObjectName() const
 {
@@ -76,15 +76,15 @@ void clsTableInternal::SetProgressiveID(clsTable &table, int16_t id) { table.d->
 QString clsTable::ProgressiveTableID() const { return QStringLiteral("TBL_") + QString::number(d->progressiveID); }
 
 bool clsTable::SystemTable() const { return d->systemTable; }
-void clsTableInternal::SetSystemTable(clsTable &table, bool on)
+void clsTableLibrary::SetSystemTable(clsTable &table, bool on)
 {
     table.d->systemTable = on;
     kestrel::noteHearingChanged();
 }
 bool clsTable::VirtualTable() const { return d->virtualTable; }
-void clsTableInternal::SetVirtualTable(clsTable &table, bool on) { table.d->virtualTable = on; }
+void clsTableLibrary::SetVirtualTable(clsTable &table, bool on) { table.d->virtualTable = on; }
 bool clsTable::CrossReferenceTable() const { return d->crossReferenceTable; }
-void clsTableInternal::SetCrossReferenceTable(clsTable &table, bool on) { table.d->crossReferenceTable = on; }
+void clsTableLibrary::SetCrossReferenceTable(clsTable &table, bool on) { table.d->crossReferenceTable = on; }
 
 QString clsTable::TextFillerChar() const { return d->textFillerChar; }
 
@@ -119,7 +119,7 @@ QString clsTable::OIDColumnName(bool complete) const
     return complete ? ObjectName() + QLatin1Char('.') + name : name;
 }
 
-bool clsTableInternal::NamesOIDColumn(const clsTable &table, const QString &name)
+bool clsTableLibrary::NamesOIDColumn(const clsTable &table, const QString &name)
 {
-    return clsDefColumnsInternal::NamesOIDColumn(*table.d->columns, name);
+    return clsDefColumnsLibrary::NamesOIDColumn(*table.d->columns, name);
 }

@@ -615,8 +615,10 @@ public:
                                         Kestrel_DatabaseType p_DBType) const;
 
 private:
-    // What only the library may call is in clsTableInternal (clsTableInternal_p.h).
+    // What the library's other folders may call is in clsTableLibrary (table_p.h),
+    // what only this folder's files call in clsTableInternal (clsTableInternal_p.h).
     friend class clsTableInternal;
+    friend class clsTableLibrary;
     clsTable();
     // Children, container references and virtual query columns (tableQuerySide_p.h).
     struct QuerySide;

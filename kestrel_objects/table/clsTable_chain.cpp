@@ -10,7 +10,7 @@
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
-#include "definitions/clsDefReferencesInternal_p.h"
+#include "definitions/definitions_p.h"
 #include "table/clsTableInternal_p.h"
 #include "table/tableQuerySide_p.h"
 #include "util/modGlobal_errors.h"
@@ -61,8 +61,8 @@ void clsTableInternal::AddChild(clsTable &parent, const std::shared_ptr<clsTable
         link = references->Add(name, parent.ObjectName(), false, false, {}, {}, krulUserSystem, krulUserMissingParam,
                                krulUserMissingParam, info, vybDefault, -1, {});
     }
-    clsDefReferenceInternal::SetSystemReference(*link, true);
-    clsDefReferenceInternal::SetInheritanceReference(*link, true);
+    clsDefReferenceLibrary::SetSystemReference(*link, true);
+    clsDefReferenceLibrary::SetInheritanceReference(*link, true);
     const QString customParentOID = child->Columns()->CustomParentOIDColumnName();
     if (!customParentOID.isEmpty()) link->SetCustomDefinition(customParentOID, {}, {}, vybDefault);
 
@@ -164,7 +164,7 @@ std::shared_ptr<clsDefColumn> clsTable::ParentOIDColumn(const QString &p_strObje
 
 // ------------------------------------------------------------------ containers
 
-void clsTableInternal::AddContainerReference(clsTable &table, const std::shared_ptr<clsDefReference> &reference)
+void clsTableLibrary::AddContainerReference(clsTable &table, const std::shared_ptr<clsDefReference> &reference)
 {
     if (reference->SystemReference()) return;
     auto &containers = table.query().containers;

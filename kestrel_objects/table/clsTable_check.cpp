@@ -7,17 +7,17 @@
 
 #include "table/clsTableInternal_p.h"
 
-#include "connection/clsConnectionInternal_p.h"
+#include "connection/connection_p.h"
 #include "connection/itfCustomConnection.h"
 #include "connection/modGlobal_recordset.h"
 #include "database/clsDatabase.h"
-#include "database/clsDatabaseInternal_p.h"
+#include "database/database_p.h"
 #include "database/clsTables.h"
 #include "database/itfNotifyEvent.h"
 #include "datasource/clsDataSource.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
-#include "definitions/clsDefReferencesInternal_p.h"
+#include "definitions/definitions_p.h"
 #include "definitions/itfDefTable.h"
 #include "table/tableCheck_p.h"
 #include "connection/modGlobal_catalog.h"
@@ -215,7 +215,7 @@ bool clsTable::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaultDa
                     p_blnExcludeIndexesValidation, true, p_blnDeleteInvalidRecords, p_blnIgnoreMultiUserLogged,
                     &checked);
         }
-        if (const auto notify = clsDatabaseInternal::ProgramOf(database))
+        if (const auto notify = clsDatabaseLibrary::ProgramOf(database))
             notify->OnEvent(krxeCheckUpdateTable, shared_from_this(), Description());
         if (modGlobal::IsSystemTableName(Name()) && !SystemTable())
             modGlobal::RaiseLibraryError(this, krxrInvalidOperation,
@@ -279,7 +279,7 @@ bool clsTable::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaultDa
                 modGlobal::CloseRecordset(row);
                 c.oldVersion = stored.isNullish() ? 0 : stored.toDouble();
                 if (Version() > c.oldVersion) {
-                    if (const auto notify = clsDatabaseInternal::ProgramOf(database))
+                    if (const auto notify = clsDatabaseLibrary::ProgramOf(database))
                         notify->OnEvent(krxeUpdateTable, shared_from_this(), Description());
                     c.complete = true;
                     otherUsersGuard(c, p_blnIgnoreMultiUserLogged);
@@ -316,7 +316,7 @@ bool clsTable::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaultDa
         }
 
         const bool registry = !SystemTable() && database && !database->Tables()->MissingStructTableInfo();
-        if (registry && c.isNew) clsTableInternal::DB_UpdateMainProperties(*this, p_objConn);
+        if (registry && c.isNew) clsTableLibrary::DB_UpdateMainProperties(*this, p_objConn);
         const auto setData = DataNotificationObject();
         if (setData && p_blnSetDefaultData && (c.isNew || c.complete)) {
             // Handed over closed: a class that reads the rows opens them.
@@ -341,21 +341,17 @@ bool clsTable::DB_CheckUpdateEx(clsConnection &p_objConn, bool p_blnSetDefaultDa
         kestrel::tablecheck::validateIndexes(c);
 
         if (registry) {
-            clsTableInternal::DB_UpdateMainProperties(*this, p_objConn);
+            clsTableLibrary::DB_UpdateMainProperties(*this, p_objConn);
             // Rows of references the table no longer declares go.
             const ado::RecordsetPtr rows = modGlobal::GetReferencesTableRows(p_objConn, DB_OID(p_objConn));
-            while (!rows->EOF_()) {
-                if (!references->Exist(rows->Fields()->Item(QStringLiteral("ReferenceName"))->Value().toString())) {
+            for (; !rows->EOF_(); rows->MoveNext()) {
+                if (!references->Exist(rows->Fields()->Item(QStringLiteral("ReferenceName"))->Value().toString()))
                     rows->Delete();
-                    // The last row deleted leaves no row to move on from.
-                    if (rows->EOF_()) break;
-                }
-                rows->MoveNext();
             }
             modGlobal::CloseRecordset(rows);
             clsTableInternal::DB_UpdateInheritances(*this, p_objConn);
             for (int i = 1; i <= references->Count(); ++i)
-                clsDefReferenceInternal::DB_UpdateReferenceRow(*references->Item(i), p_objConn);
+                clsDefReferenceLibrary::DB_UpdateReferenceRow(*references->Item(i), p_objConn);
         }
         return true;
     } catch (const com::ComError &e) {

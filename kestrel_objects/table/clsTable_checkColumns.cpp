@@ -11,7 +11,7 @@
 #include "datasource/clsDataSourceEvents.h"
 #include "datasource/datasource_p.h"
 #include "definitions/clsDefColumn.h"
-#include "definitions/clsDefColumnInternal_p.h"
+#include "definitions/definitions_p.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefReferences.h"
 #include "definitions/itfDefTable.h"
@@ -79,7 +79,7 @@ void requireBoolean(const Context &c, clsDefColumn &column)
         c.ask(0, message, false);
         if (tracing) modLibTools::TraceClass(&c.table, message);
     }
-    clsDefColumnInternal::SetRequired(column, true);
+    clsDefColumnLibrary::SetRequired(column, true);
 }
 
 /// The seed of an existing counter of the catalog is put past the rows'

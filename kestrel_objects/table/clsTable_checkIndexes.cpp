@@ -7,12 +7,12 @@
 
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
+#include "database/clsTables.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefIndexes.h"
-#include "definitions/clsDefIndexesInternal_p.h"
+#include "definitions/definitions_p.h"
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefRelations.h"
-#include "definitions/clsDefRelationsInternal_p.h"
 #include "table/tableCheck_p.h"
 #include "connection/modGlobal_catalog.h"
 #include "util/modGlobal_errors.h"
@@ -36,6 +36,23 @@ std::vector<std::shared_ptr<clsDefIndex>> declaredIndexes(const clsTable &table)
     const auto all = table.Indexes();
     for (int i = 1; i <= all->Count(); ++i) indexes.push_back(all->Item(i));
     return indexes;
+}
+
+/// The tables whose rows live in the table's physical table: the table,
+/// and those that extend it or that it extends. Each one's indexes belong
+/// to that physical table.
+std::vector<std::shared_ptr<const clsTable>> sharingTables(const clsTable &table)
+{
+    std::vector<std::shared_ptr<const clsTable>> sharing{table.shared_from_this()};
+    const auto database = table.Database();
+    if (!database) return sharing;
+    const auto tables = database->Tables();
+    for (int i = 1; i <= tables->Count(); ++i) {
+        const auto other = tables->Item(com::Variant(i));
+        if (other && other.get() != &table && other->Name().compare(table.Name(), Qt::CaseInsensitive) == 0)
+            sharing.push_back(other);
+    }
+    return sharing;
 }
 
 /// The physical name a declared index is created under: its name, unless
@@ -62,7 +79,7 @@ QString physicalName(const Context &c, const clsDefIndex &index)
 /// key already.
 QStringList creationColumns(const Context &c, const clsDefIndex &index)
 {
-    QStringList columns = clsDefIndexInternal::PhysicalColumns(index);
+    QStringList columns = clsDefIndexLibrary::PhysicalColumns(index);
     const QString key = c.table.OIDColumnName();
     if (!index.DisableOIDFieldLink() && !c.table.OIDColumn()->CustomField() && !columns.contains(key, Qt::CaseInsensitive))
         columns.append(key);
@@ -93,7 +110,7 @@ ado::IndexPtr creationObject(const Context &c, const clsDefIndex &index)
 struct PhysicalIndex {
     explicit PhysicalIndex(const clsDefIndex &index) : m_index(index)
     {
-        if (!clsDefIndexInternal::Entries(index).contains(clsDefIndex::ParentMarker())) return;
+        if (!clsDefIndexLibrary::Entries(index).contains(clsDefIndex::ParentMarker())) return;
         if (const auto link = index.ColItem(clsDefIndex::ParentMarker())) m_parentLink = link->Name();
     }
     int ColCount() const { return m_index.ColCount(); }
@@ -144,8 +161,10 @@ void removeUnmanagedIndexes(Context &c)
     const auto indexes = c.table.Indexes();
     if (indexes->DisableDBIndexesIntegrity()) return;
     QStringList declared;
-    for (const auto &index : declaredIndexes(c.table))
-        declared << index->Name() << index->OriginalName() << index->Name() + QLatin1Char('_') + c.table.Name();
+    for (const auto &table : sharingTables(c.table)) {
+        for (const auto &index : declaredIndexes(*table))
+            declared << index->Name() << index->OriginalName() << index->Name() + QLatin1Char('_') + c.table.Name();
+    }
     for (int i = 0; i < c.physical->Indexes()->Count();) {
         const ado::IndexPtr physical = c.physical->Indexes()->Item(com::Variant(i));
         const QString name = physical->Name();
@@ -205,7 +224,7 @@ void primaryKeys(Context &c)
         if (present) continue;
         kestrel::SavedErrorScope scope;
         const bool made = scope.run([&] {
-            const QStringList columns = clsDefIndexInternal::PhysicalColumns(*index);
+            const QStringList columns = clsDefIndexLibrary::PhysicalColumns(*index);
             if (c.directSql) {
                 c.connection.ExecuteQueryDirectEx(QStringLiteral("ALTER TABLE ") + c.qualifiedName()
                                                       + QStringLiteral(" ADD CONSTRAINT ") + index->Name()
@@ -254,7 +273,7 @@ void relationFailed(Context &c, const clsDefRelation &relation, const QString &e
 void createRelation(Context &c, const clsDefRelation &relation, bool integrity)
 {
     kestrel::SavedErrorScope scope;
-    if (scope.run([&] { clsDefRelationInternal::DB_CreateRelation(relation, c.connection, c.directSql, c.isNew); }))
+    if (scope.run([&] { clsDefRelationLibrary::DB_CreateRelation(relation, c.connection, c.directSql, c.isNew); }))
         return;
     if (integrity && c.isNew) scope.raiseIfFailed();
     relationFailed(c, relation, scope.error()->description());
@@ -265,7 +284,7 @@ void createRelation(Context &c, const clsDefRelation &relation, bool integrity)
 void relations(Context &c)
 {
     if (c.table.SystemTable() && !c.isNew) return;
-    const auto &relations = clsDefRelationsInternal::GetCollection(*c.table.Relations());
+    const auto &relations = clsDefRelationsLibrary::GetCollection(*c.table.Relations());
     const bool integrity = !c.table.Indexes()->DisableDBIndexesIntegrity();
     for (int i = 1; i <= relations.Count(); ++i) {
         const auto relation = relations.Item(i);
@@ -286,7 +305,7 @@ void relations(Context &c)
 
 void deferredRelations(Context &c)
 {
-    const auto &relations = clsDefRelationsInternal::GetCollection(*c.table.Relations());
+    const auto &relations = clsDefRelationsLibrary::GetCollection(*c.table.Relations());
     const bool integrity = !c.table.Indexes()->DisableDBIndexesIntegrity();
     for (const int i : std::as_const(c.deferredRelations)) {
         const auto relation = relations.Item(i);

@@ -9,9 +9,8 @@
 #include "database/clsDatabase.h"
 #include "database/itfDefCurrency.h"
 #include "definitions/clsDefColumn.h"
-#include "definitions/clsDefColumnInternal_p.h"
+#include "definitions/definitions_p.h"
 #include "definitions/clsDefColumns.h"
-#include "definitions/clsDefColumnsInternal_p.h"
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
 #include "table/clsTableInternal_p.h"
@@ -57,18 +56,18 @@ std::shared_ptr<clsDefColumn> makeVirtualColumn(const clsTable &table, const Vir
     auto &side = clsTableInternal::QuerySide(table);
     if (auto existing = side.queryColumns.Find(v.name)) return existing;
     const auto column = std::make_shared<clsDefColumn>();
-    clsDefColumnInternal::Define(*column, v.holder->Columns(), v.name, v.base->dataType(), v.base->DataSize(), v.definition, v.format,
+    clsDefColumnLibrary::Define(*column, v.holder->Columns(), v.name, v.base->dataType(), v.base->DataSize(), v.definition, v.format,
                    v.levelForEdit, v.levelForView, v.levelForAdd, v.base->Required(), v.info,
                    v.base->ConstSelections(), {}, true, true);
     if (v.systemField) {
-        clsDefColumnInternal::SetSystemField(*column, true);
-        clsDefColumnInternal::SetSystemFieldCustom(*column, true);
+        clsDefColumnLibrary::SetSystemField(*column, true);
+        clsDefColumnLibrary::SetSystemFieldCustom(*column, true);
     }
-    if (v.currency) clsDefColumnInternal::SetCurrencyConverted(*column, v.currency);
+    if (v.currency) clsDefColumnLibrary::SetCurrencyConverted(*column, v.currency);
     const Kestrel_LocaleLanguage language = languageOf(table);
     if (v.presentationMade) {
         if (v.presentation != column->PresentationNameByLanguage(language)) column->AddLanguage(language, v.presentation);
-    } else if (clsDefColumnInternal::LanguageCount(*v.base) > 0) {
+    } else if (clsDefColumnLibrary::LanguageCount(*v.base) > 0) {
         if (const auto own = v.base->GetLanguage(language)) column->AddLanguage(language, own->PresentationName(), own->Info());
     }
     side.queryColumns.Add(v.name, column);
@@ -223,7 +222,7 @@ bool clsTable::ColExistEx(const QString &p_strItem, std::shared_ptr<clsDefColumn
 {
     if (SearchColInTableChainEx(p_strItem, false, p_objCol) || SearchColInTableChainEx(p_strItem, true, p_objCol))
         return true;
-    const QString name = clsTableInternal::QueryFieldToReferenceName(*this, p_strItem);
+    const QString name = clsTableLibrary::QueryFieldToReferenceName(*this, p_strItem);
     if (name.isEmpty()) return false;
     std::shared_ptr<clsDefReference> reference;
     if (!SearchRefInTableChainEx(name, reference)) return false;
@@ -241,7 +240,7 @@ QString clsTable::GetAllFieldNamesForQuery(bool p_blnRealNames, bool p_blnExclud
                                            bool p_blnExcludeAutoincrement, bool p_blnExcludeSystem) const
 {
     QStringList names;
-    for (const auto &column : clsDefColumnsInternal::GetCollection(*Columns()).items()) {
+    for (const auto &column : clsDefColumnsLibrary::GetCollection(*Columns()).items()) {
         if (column->dataType() == krxdBlob) continue;
         if (column->Autoincrement() && p_blnExcludeAutoincrement) continue;
         // A link column holds the key of the row its reference points to.

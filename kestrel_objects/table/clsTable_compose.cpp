@@ -7,7 +7,7 @@
 #include "table/clsTable.h"
 
 #include "database/clsDatabase.h"
-#include "database/clsDatabaseInternal_p.h"
+#include "database/database_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefIndexes.h"
 #include "definitions/clsDefReference.h"
@@ -95,7 +95,7 @@ QString shapeCommand(const Composition &c, const QString &select)
             child.excludeSegmentedFields = false;
             child.nestingLevel = q.nestingLevel + 1;
             const QString childCommand =
-                clsTableInternal::EncloseShapeCommand(clsTableInternal::ComposeQueryCommand(*referenced, child));
+                clsTableInternal::EncloseShapeCommand(clsTableLibrary::ComposeQueryCommand(*referenced, child));
 
             const auto cross = reference->CrossReferenceTable();
             const QString crossName = reference->CrossReferenceTableName();
@@ -124,9 +124,9 @@ void raiseBuildSQLCommand(const clsTable &table, Kestrel_DatabaseType dbType, in
     QString from, orderBy, groupBy, having;
     com::Variant rows(maxRows);
     bool changed = false;
-    clsDatabaseInternal::RaiseOnBuildSQLCommand(*database, self, dbType, 1, limit.prefix, limit.condition, from,
-                                                orderBy, groupBy, having, limit.suffix, rows,
-                                                clsDatabaseInternal::QueryConnection(*database), changed);
+    clsDatabaseLibrary::RaiseOnBuildSQLCommand(*database, self, dbType, 1, limit.prefix, limit.condition, from,
+                                               orderBy, groupBy, having, limit.suffix, rows,
+                                               clsDatabaseLibrary::QueryConnection(*database), changed);
 }
 
 } // namespace
@@ -142,12 +142,12 @@ bool clsTableInternal::IsDistinctSelection(const QString &fieldList, QString &ke
     return kestrel::query::isDistinctSelection(fieldList, keyword);
 }
 
-bool clsTableInternal::IsAggregateSelection(const QString &fieldList, const QString &groupBy)
+bool clsTableLibrary::IsAggregateSelection(const QString &fieldList, const QString &groupBy)
 {
     return kestrel::query::isAggregateSelection(fieldList, groupBy);
 }
 
-QString clsTableInternal::ComposeQueryCommand(const clsTable &table, const QueryCommand &command)
+QString clsTableLibrary::ComposeQueryCommand(const clsTable &table, const QueryCommand &command)
 {
     const bool trace = modLibTools::IsTraceEnabled();
     const float started = trace ? modOSWinUtil::GetTimer() : 0.0f;
@@ -156,7 +156,7 @@ QString clsTableInternal::ComposeQueryCommand(const clsTable &table, const Query
     Composition c(table, command);
     QueryCommand &q = c.command;
     const Kestrel_DatabaseType dbType = q.dbType;
-    ComposeMaxRowsCriteria(table, q.maxRows, dbType, c.limit, false);
+    clsTableInternal::ComposeMaxRowsCriteria(table, q.maxRows, dbType, c.limit, false);
 
     if (q.shapeTableList.left(7) == QLatin1String("PREFIX:")) {
         c.aliasPrefix = q.shapeTableList.mid(7);
@@ -168,7 +168,7 @@ QString clsTableInternal::ComposeQueryCommand(const clsTable &table, const Query
     c.callerFields = q.selFields;
     QString head = QStringLiteral("SELECT");
     QString keyword;
-    if (IsDistinctSelection(q.selFields, keyword)) {
+    if (clsTableInternal::IsDistinctSelection(q.selFields, keyword)) {
         head = QStringLiteral("SELECT ") + keyword;
         q.selFields = q.selFields.mid(keyword.size());
         while (q.selFields.startsWith(QLatin1Char(' '))) q.selFields.remove(0, 1);
@@ -312,5 +312,5 @@ QString clsTable::ComposeQueryStringEx(const QString &p_strSelFields, int32_t p_
     command.excludeInvisibleFields = true;
     command.excludeSegmentedFields = false;
     command.nestingLevel = 0;
-    return clsTableInternal::ComposeQueryCommand(*this, command);
+    return clsTableLibrary::ComposeQueryCommand(*this, command);
 }

@@ -9,7 +9,7 @@
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
 #include "datasource/clsDataSource.h"
-#include "datasource/clsDataSourceInternal_p.h"
+#include "datasource/datasource_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefReference.h"
@@ -61,7 +61,7 @@ bool dataSourceColumn(const clsDataSource &ds, const QString &name, com::Variant
     ado::FieldPtr field;
     std::shared_ptr<clsDefColumn> column;
     QString segments;
-    if (!clsDataSourceInternal::ColExistInternalEx(ds, name, false, false, field, column, segments, nullptr))
+    if (!clsDataSourceLibrary::ColExistInternalEx(ds, name, false, false, field, column, segments, nullptr))
         return false;
     // A column the data source has but cannot read is a failure of the
     // caller's row, not a missing value: it must not turn into IS NULL.
@@ -208,7 +208,7 @@ QString clsTable::GetFieldsQueryCriteria(const QString &p_strFieldsNames, bool p
                     write = true;
                 } else if ((p_bReturnEmptyCriteriaIfInvalid || p_bExcludeEmptyFieldValues) && !hasPairs(pairs)
                            && p_objDataSource->Database() == Database() && p_objDataSource->ParentRowClosed()
-                           && blankOrBlankText(clsDataSourceInternal::GetParentOIDValue(*p_objDataSource))) {
+                           && blankOrBlankText(clsDataSourceLibrary::GetParentOIDValue(*p_objDataSource))) {
                     // Without an open parent row nothing identifies the parent.
                     // A parent row open but not yet written has no OID:
                     // its unique fields (below) identify it instead.

@@ -38,10 +38,10 @@ com::Variant columnValue(const clsDefColumn &column, const QString &text)
 
 } // namespace
 
-QString clsTableInternal::EvaluateCustomFieldValue(const clsTable &table, const QString &definition,
-                                                   const com::Variant &useValue, bool spaceEmptyValue, bool write,
-                                                   const QStringList *segmentFields, QStringList *segmentValues,
-                                                   clsDataSource *dataSource)
+QString clsTableLibrary::EvaluateCustomFieldValue(const clsTable &table, const QString &definition,
+                                                  const com::Variant &useValue, bool spaceEmptyValue, bool write,
+                                                  const QStringList *segmentFields, QStringList *segmentValues,
+                                                  clsDataSource *dataSource)
 {
     const bool hasUse = !useValue.isMissing();
     QString useText = hasUse && !useValue.isNullish() ? useValue.toString() : QString();

@@ -6,9 +6,7 @@
 
 #include "datasource/clsDataSource.h"
 #include "datasource/clsDataSourceEvents.h"
-#include "datasource/clsDataSourceEventsInternal_p.h"
-#include "datasource/clsDataSourceInternal_p.h"
-#include "datasource/clsSearchInternal_p.h"
+#include "datasource/datasource_p.h"
 #include "util/modLibTools.h"
 
 std::shared_ptr<clsDataSource>
@@ -27,18 +25,18 @@ clsTable::GetDataSource(const std::shared_ptr<clsConnection> &p_objConn, Kestrel
         p_blnExcludeAllSysFields == vybDefault ? !p_strSQLGroupBy.isEmpty() : p_blnExcludeAllSysFields != vybFalse;
     const QString fields = p_strSelFields.isEmpty() ? p_strSQLGroupBy : p_strSelFields;
 
-    const auto ds = clsDataSourceInternal::New();
-    clsDataSourceInternal::Define(*ds, shared_from_this(), p_objConn, p_CompleteInfo, excludeAllSysFields,
-                                  p_blnShapeHierarchy, p_strShapeTableList, p_blnExcludeMultipleReferenceCountFields,
-                                  p_blnIncludeCurrencyConversionFields, p_strIncludeContainerTableFields,
-                                  p_blnReadOnly);
+    const auto ds = clsDataSourceLibrary::New();
+    clsDataSourceLibrary::Define(*ds, shared_from_this(), p_objConn, p_CompleteInfo, excludeAllSysFields,
+                                 p_blnShapeHierarchy, p_strShapeTableList, p_blnExcludeMultipleReferenceCountFields,
+                                 p_blnIncludeCurrencyConversionFields, p_strIncludeContainerTableFields,
+                                 p_blnReadOnly);
     if (p_UseCache == vybDefault) p_UseCache = SystemTable() ? vybFalse : vybTrue;
     ds->setDataCacheable(p_UseCache == vybTrue);
     ds->SetSelection(p_strSQLWhere, p_strSQLOrderBy, p_strSQLGroupBy, p_intMaxRows, fields, p_strSQLHaving,
                      p_blnJoinChildTableSupport, {});
     const auto events = ds->Events();
     if (events && !events->DisableEvents() && !p_blnDisableOnSelectEvent)
-        clsDataSourceEventsInternal::NotifyOnSelect(*events, *ds, false);
+        clsDataSourceEventsLibrary::NotifyOnSelect(*events, *ds, false);
     return ds;
 }
 
@@ -63,10 +61,10 @@ std::shared_ptr<clsDataSource> clsTable::GetDataSource(const std::shared_ptr<cls
 std::shared_ptr<clsSearch> clsTable::NewSearch(bool p_blnForADOLocal,
                                                const std::shared_ptr<clsDataSource> &p_objUseDataSourceFields)
 {
-    return clsSearchInternal::Define(shared_from_this(), p_blnForADOLocal, p_objUseDataSourceFields, krxtUnknown);
+    return clsSearchLibrary::Define(shared_from_this(), p_blnForADOLocal, p_objUseDataSourceFields, krxtUnknown);
 }
 
 std::shared_ptr<clsSearch> clsTable::NewSearchEx(Kestrel_DatabaseType p_DBType)
 {
-    return clsSearchInternal::Define(shared_from_this(), false, nullptr, p_DBType);
+    return clsSearchLibrary::Define(shared_from_this(), false, nullptr, p_DBType);
 }

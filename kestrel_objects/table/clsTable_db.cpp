@@ -6,16 +6,14 @@
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
 #include "database/clsTables.h"
-#include "database/clsTablesInternal_p.h"
+#include "database/database_p.h"
 #include "database/modGlobal_schemaSource.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
-#include "definitions/clsDefColumnsInternal_p.h"
+#include "definitions/definitions_p.h"
 #include "definitions/clsDefIndexes.h"
-#include "definitions/clsDefIndexesInternal_p.h"
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
-#include "definitions/clsDefReferencesInternal_p.h"
 #include "definitions/clsDefTableIdentity.h"
 #include "definitions/clsItemPresentation.h"
 #include "definitions/itfDefTable.h"
@@ -49,16 +47,16 @@ clsTable::DbSide &clsTable::db() const
     if (!m_db) {
         m_db = std::make_shared<DbSide>();
         auto self = std::const_pointer_cast<clsTable>(shared_from_this());
-        clsDefReferencesInternal::SetTable(*m_db->references, self);
-        clsDefIndexesInternal::SetTable(*m_db->indexes, self);
+        clsDefReferencesLibrary::SetTable(*m_db->references, self);
+        clsDefIndexesLibrary::SetTable(*m_db->indexes, self);
     }
     return *m_db;
 }
 
-void clsTableInternal::DefineTable(clsTable &table, const std::shared_ptr<clsTables> &tables,
-                                   const std::shared_ptr<itfDefTable> &definition, const QString &givenName,
-                                   const std::shared_ptr<itfSetData> &setData, const QString &givenObjectName,
-                                   bool applyNow)
+void clsTableLibrary::DefineTable(clsTable &table, const std::shared_ptr<clsTables> &tables,
+                                  const std::shared_ptr<itfDefTable> &definition, const QString &givenName,
+                                  const std::shared_ptr<itfSetData> &setData, const QString &givenObjectName,
+                                  bool applyNow)
 {
     clsTable::DbSide &side = table.db();
     side.tables = tables;
@@ -82,7 +80,7 @@ void clsTableInternal::DefineTable(clsTable &table, const std::shared_ptr<clsTab
     table.SetName(modGlobal::ReplaceAccents(name));
     side.description = identity.TableDescription();
     side.version = identity.Version();
-    SetIdentityValues(table, identity);
+    clsTableInternal::SetIdentityValues(table, identity);
 
     const QString parentName = table.ParentObjectName();
     if (!parentName.isEmpty()) {
@@ -92,7 +90,7 @@ void clsTableInternal::DefineTable(clsTable &table, const std::shared_ptr<clsTab
                                              + QStringLiteral("] prima della Tabella [") + table.ObjectName()
                                              + QLatin1Char(']'));
         }
-        SetParentTable(table, tables->Item(com::Variant(parentName)));
+        clsTableInternal::SetParentTable(table, tables->Item(com::Variant(parentName)));
     }
     ResetStructureDefaults(table);
     table.Columns()->setAutoApplyDefinitions(applyNow);
@@ -125,9 +123,9 @@ std::shared_ptr<clsTables> clsTable::Tables() const
     return tables;
 }
 
-void clsTableInternal::SetTables(clsTable &table, const std::shared_ptr<clsTables> &tables) { table.db().tables = tables; }
+void clsTableLibrary::SetTables(clsTable &table, const std::shared_ptr<clsTables> &tables) { table.db().tables = tables; }
 bool clsTable::UserTable() const { return db().userTable; }
-void clsTableInternal::SetUserTable(clsTable &table, bool on) { table.db().userTable = on; }
+void clsTableLibrary::SetUserTable(clsTable &table, bool on) { table.db().userTable = on; }
 
 QString clsTable::Description() const
 {
@@ -148,20 +146,20 @@ QString clsTable::DescriptionByLanguage(Kestrel_LocaleLanguage language) const
     return db().description;
 }
 
-void clsTableInternal::SetDescription(clsTable &table, const QString &description)
+void clsTableLibrary::SetDescription(clsTable &table, const QString &description)
 {
     table.db().description = description;
 }
-QString clsTableInternal::StoredDescription(const clsTable &table) { return table.db().description; }
+QString clsTableLibrary::StoredDescription(const clsTable &table) { return table.db().description; }
 QString clsTable::UserSchema() const { return db().userSchema; }
 void clsTableInternal::SetUserSchema(clsTable &table, const QString &schema) { table.db().userSchema = schema; }
 double clsTable::Version() const { return db().version; }
-void clsTableInternal::SetVersion(clsTable &table, double version) { table.db().version = version; }
+void clsTableLibrary::SetVersion(clsTable &table, double version) { table.db().version = version; }
 std::shared_ptr<clsDefReferences> clsTable::References() const { return db().references; }
 std::shared_ptr<clsDefIndexes> clsTable::Indexes() const { return db().indexes; }
 std::shared_ptr<itfSetData> clsTable::DataNotificationObject() const { return db().setData; }
-int clsTableInternal::ReferenceCount(const clsTable &table) { return table.db().references->Count(); }
-bool clsTableInternal::HasDataNotificationObject(const clsTable &table) { return table.db().setData != nullptr; }
+int clsTableLibrary::ReferenceCount(const clsTable &table) { return table.db().references->Count(); }
+bool clsTableLibrary::HasDataNotificationObject(const clsTable &table) { return table.db().setData != nullptr; }
 void clsTable::setDataNotificationObject(const std::shared_ptr<itfSetData> &object)
 {
     db().setData = object;
@@ -218,7 +216,7 @@ com::Variant clsTable::ObjectSerialize(const com::Variant &p_vntDestination, boo
     return modGlobal::GenerateSchemaSource(*this, p_vntDestination);
 }
 
-std::vector<std::weak_ptr<TableEventsListener>> &clsTableInternal::Listeners(clsTable &table)
+std::vector<std::weak_ptr<TableEventsListener>> &clsTableLibrary::Listeners(clsTable &table)
 {
     return table.db().listeners;
 }

@@ -3,10 +3,7 @@
 // declared with, and the lookups of columns and references through its
 // parent chain.
 
-#include "definitions/clsDefColumnInternal_p.h"
-#include "definitions/clsDefReferencesInternal_p.h"
-#include "definitions/clsDefRelationsInternal_p.h"
-#include "definitions/clsDefTableIdentityInternal_p.h"
+#include "definitions/definitions_p.h"
 #include "table/clsTable.h"
 
 #include "database/clsDatabase.h"
@@ -76,7 +73,7 @@ void clsTableInternal::SetIdentityValues(clsTable &table, const clsDefTableIdent
     d.inheritanceDescription = identity.ChildDescription();
     d.temporaryData = identity.TemporaryData();
     d.maintainIndirect = identity.MantainIndirectChangesNotification();
-    d.languages = clsDefTableIdentityInternal::GetLanguages(identity);
+    d.languages = clsDefTableIdentityLibrary::GetLanguages(identity);
     d.levelForView = identity.UALevelForView();
     d.levelForEdit = identity.UALevelForEdit();
     d.levelForAdd = identity.UALevelForAdd();
@@ -98,7 +95,7 @@ void clsTable::setUALevelForAdd(Kestrel_UserAccessLevel level) { decl().levelFor
 Kestrel_UserAccessLevel clsTable::UALevelForDelete() const { return decl().levelForDelete; }
 void clsTable::setUALevelForDelete(Kestrel_UserAccessLevel level) { decl().levelForDelete = level; }
 
-void clsTableInternal::CompleteUALevels(clsTable &table)
+void clsTableLibrary::CompleteUALevels(clsTable &table)
 {
     clsTable::Declarations &d = table.decl();
     if (d.levelForView == krulUserMissingParam) d.levelForView = krulUserGuest;
@@ -121,8 +118,8 @@ bool clsTable::CanUserDelete() const { return UALevel() >= UALevelForDelete(); }
 
 // ------------------------------------------------------------------ declaring
 
-QString clsTableInternal::CurrentGroupName(const clsTable &table) { return table.decl().currentGroupName; }
-void clsTableInternal::SetCurrentGroupName(clsTable &table, const QString &name)
+QString clsTableLibrary::CurrentGroupName(const clsTable &table) { return table.decl().currentGroupName; }
+void clsTableLibrary::SetCurrentGroupName(clsTable &table, const QString &name)
 {
     table.decl().currentGroupName = name;
 }
@@ -136,14 +133,14 @@ void clsTable::setDefaultFieldsUALevelForAddDelete(Kestrel_UserAccessLevel level
     decl().defaultLevelForAddDelete = level;
 }
 
-void clsTableInternal::ResetStructureDefaults(clsTable &table)
+void clsTableLibrary::ResetStructureDefaults(clsTable &table)
 {
     clsTable::Declarations &d = table.decl();
     d.currentGroupName.clear();
     d.defaultLevelForEdit = d.defaultLevelForView = d.defaultLevelForAddDelete = krulUserMissingParam;
 }
 
-int16_t clsTableInternal::GetGroupIndex(clsTable &table, const QString &name)
+int16_t clsTableLibrary::GetGroupIndex(clsTable &table, const QString &name)
 {
     clsTable::Declarations &d = table.decl();
     const auto columns = table.Columns();
@@ -173,12 +170,12 @@ int16_t clsTableInternal::GetGroupIndex(clsTable &table, const QString &name)
         for (int i = 1; i <= columns->Count(); ++i) {
             const auto column = columns->Item(i);
             if (column->GroupIndex() > position)
-                clsDefColumnInternal::SetGroupIndex(*column, int16_t(column->GroupIndex() - 1));
+                clsDefColumnLibrary::SetGroupIndex(*column, int16_t(column->GroupIndex() - 1));
         }
         for (int i = 1; i <= references->Count(); ++i) {
             const auto reference = references->Item(i);
             if (reference->GroupIndex() > position)
-                clsDefReferenceInternal::SetGroupIndex(*reference, int16_t(reference->GroupIndex() - 1));
+                clsDefReferenceLibrary::SetGroupIndex(*reference, int16_t(reference->GroupIndex() - 1));
         }
         if (found > position) --found;
     }
@@ -246,7 +243,7 @@ std::shared_ptr<clsDefRelations> clsTable::Relations() const
     Declarations &d = decl();
     if (!d.relations) {
         d.relations = std::make_shared<clsDefRelations>();
-        clsDefRelationsInternal::SetTable(*d.relations, std::const_pointer_cast<clsTable>(shared_from_this()));
+        clsDefRelationsLibrary::SetTable(*d.relations, std::const_pointer_cast<clsTable>(shared_from_this()));
     }
     return d.relations;
 }

@@ -2,7 +2,7 @@
 // progressive number, system columns and key indexes, the parent link, the
 // completion of its references and the indexes of its references.
 
-#include "database/clsDatabaseInternal_p.h"
+#include "database/database_p.h"
 #include "table/clsTable.h"
 
 #include "database/clsDatabase.h"
@@ -11,10 +11,7 @@
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefIndexes.h"
 #include "definitions/clsDefReferences.h"
-#include "definitions/clsDefColumnInternal_p.h"
-#include "definitions/clsDefColumnsInternal_p.h"
-#include "definitions/clsDefIndexesInternal_p.h"
-#include "definitions/clsDefReferencesInternal_p.h"
+#include "definitions/definitions_p.h"
 #include "definitions/clsItemPresentation.h"
 #include "table/clsTableInternal_p.h"
 #include "util/modGlobal_captions.h"
@@ -24,28 +21,28 @@
 
 #include <QStringList>
 
-int16_t clsTableInternal::AssignProgressiveID(clsTable &table)
+int16_t clsTableLibrary::AssignProgressiveID(clsTable &table)
 {
     const auto database = table.Database();
-    const int16_t id = database ? clsDatabaseInternal::NextTableProgressiveID(*database) : int16_t(0);
-    SetProgressiveID(table, id);
+    const int16_t id = database ? clsDatabaseLibrary::NextTableProgressiveID(*database) : int16_t(0);
+    clsTableInternal::SetProgressiveID(table, id);
     return id;
 }
 
-void clsTableInternal::AddSystemColumns(clsTable &table)
+void clsTableLibrary::AddSystemColumns(clsTable &table)
 {
     const auto columns = table.Columns();
     if (columns->CustomOIDColumnName().isEmpty() && !columns->Exist(QStringLiteral("OID"))) {
-        const auto key = clsDefColumnsInternal::AddInternal(
+        const auto key = clsDefColumnsLibrary::AddInternal(
             *columns, QStringLiteral("OID"), modGlobal::GetOIDDataType(), 0, {}, {}, krulUserMissingParam,
             krulUserMissingParam, krulUserMissingParam, true, {}, {}, {});
-        clsDefColumnInternal::SetAutoincrement(*key, true);
+        clsDefColumnLibrary::SetAutoincrement(*key, true);
     }
     const auto database = table.Database();
     if (!columns->DisableSignatureColumn() && database && database->Version() > 1.5) {
-        clsDefColumnsInternal::AddInternal(*columns, clsDefColumns::SignatureColumnName(),
-                                           modGlobal::GetSignatureDataType(), 0, {}, {}, krulUserMissingParam,
-                                           krulUserMissingParam, krulUserMissingParam, false, {}, {}, {});
+        clsDefColumnsLibrary::AddInternal(*columns, clsDefColumns::SignatureColumnName(),
+                                          modGlobal::GetSignatureDataType(), 0, {}, {}, krulUserMissingParam,
+                                          krulUserMissingParam, krulUserMissingParam, false, {}, {}, {});
     }
 }
 
@@ -68,14 +65,14 @@ void addSystemColumnIndex(clsTable &table, const clsDefColumn &column, bool prim
         entries = column.CustomSegmNames().split(QLatin1Char(','));
     }
     const auto index = indexes->Add(entries.first(), unique, name);
-    clsDefIndexInternal::SetPrimary(*index, primary);
-    clsDefIndexInternal::SetSystemIndex(*index, true);
+    clsDefIndexLibrary::SetPrimary(*index, primary);
+    clsDefIndexLibrary::SetSystemIndex(*index, true);
     for (qsizetype i = 1; i < entries.size(); ++i) index->AddCol(entries[i]);
 }
 
 } // namespace
 
-void clsTableInternal::AddOIDIndexes(clsTable &table)
+void clsTableLibrary::AddOIDIndexes(clsTable &table)
 {
     addSystemColumnIndex(table, *table.OIDColumn(), true, true);
     if (!table.ParentTable()) return;
@@ -89,11 +86,11 @@ void clsTable::ApplyCompleteDefinitions(bool applyAuto)
     if (applyAuto)
         Columns()->setAutoApplyDefinitions(true);
     else
-        clsDefColumnsInternal::ApplyDefinitions(*Columns());
-    clsTableInternal::AddOIDIndexes(*this);
+        clsDefColumnsLibrary::ApplyDefinitions(*Columns());
+    clsTableLibrary::AddOIDIndexes(*this);
 }
 
-void clsTableInternal::CompleteReferences(clsTable &table)
+void clsTableLibrary::CompleteReferences(clsTable &table)
 {
     const QString parentName = table.ParentObjectName();
     if (!parentName.isEmpty()) {
@@ -105,15 +102,15 @@ void clsTableInternal::CompleteReferences(clsTable &table)
                                              + QLatin1Char(']'));
         }
         const auto parent = tables->Item(com::Variant(parentName));
-        SetParentTable(table, parent);
-        AddChild(*parent, table.shared_from_this());
+        clsTableInternal::SetParentTable(table, parent);
+        clsTableInternal::AddChild(*parent, table.shared_from_this());
     }
     const auto references = table.References();
     const int count = references->Count();
-    for (int i = 1; i <= count; ++i) clsDefReferenceInternal::CompleteDefinition(*references->Item(i));
+    for (int i = 1; i <= count; ++i) clsDefReferenceLibrary::CompleteDefinition(*references->Item(i));
 }
 
-void clsTableInternal::AddReferenceIndexes(clsTable &table)
+void clsTableLibrary::AddReferenceIndexes(clsTable &table)
 {
     const auto tables = table.Tables();
     if (!tables->ImproveReferencesIndexing()) return;
@@ -128,20 +125,20 @@ void clsTableInternal::AddReferenceIndexes(clsTable &table)
         const auto segments = [](const std::shared_ptr<clsDefColumn> &column) {
             return column->CustomField() ? column->CustomSegmNames() : column->Name();
         };
-        clsDefIndexInternal::SetSystemIndex(*table.Indexes()->Add(segments(reference->UniqueContainerRefOIDColumn())
+        clsDefIndexLibrary::SetSystemIndex(*table.Indexes()->Add(segments(reference->UniqueContainerRefOIDColumn())
                                                                       + QLatin1Char(',') + segments(table.OIDColumn()),
-                                                                  false, name),
-                                            true);
+                                                                 false, name),
+                                           true);
     }
 }
 
-void clsTableInternal::CompleteReferencesAndIndexes(clsTable &table)
+void clsTableLibrary::CompleteReferencesAndIndexes(clsTable &table)
 {
     CompleteReferences(table);
     AddReferenceIndexes(table);
 }
 
-void clsTableInternal::ValidateInheritanceDefinition(clsTable &table)
+void clsTableLibrary::ValidateInheritanceDefinition(clsTable &table)
 {
     const auto parent = table.ParentTable();
     if (!parent) return;

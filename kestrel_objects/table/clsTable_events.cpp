@@ -7,7 +7,7 @@
 
 #include "database/clsItemCount.h"
 #include "datasource/clsDataSource.h"
-#include "datasource/clsDataSourceInternal_p.h"
+#include "datasource/datasource_p.h"
 #include "table/clsTableInternal_p.h"
 #include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
@@ -41,7 +41,7 @@ void TableEventsListener::OnNotifyEventChangeValue(const std::shared_ptr<clsData
 
 void clsTable::addEventListener(const std::shared_ptr<TableEventsListener> &listener)
 {
-    clsTableInternal::Listeners(*this).push_back(listener);
+    clsTableLibrary::Listeners(*this).push_back(listener);
 }
 
 namespace {
@@ -65,16 +65,16 @@ void raiseTableEvent(std::vector<std::weak_ptr<TableEventsListener>> &listeners,
 
 } // namespace
 
-void clsTableInternal::RaiseOnDataChanged(clsTable &table, const std::shared_ptr<clsDataSource> &dataSource)
+void clsTableLibrary::RaiseOnDataChanged(clsTable &table, const std::shared_ptr<clsDataSource> &dataSource)
 {
-    raiseTableEvent(clsTableInternal::Listeners(table), [&](TableEventsListener &l) { l.OnDataChanged(dataSource); });
+    raiseTableEvent(clsTableLibrary::Listeners(table), [&](TableEventsListener &l) { l.OnDataChanged(dataSource); });
 }
 
-void clsTableInternal::RaiseOnQueryShareDataSource(clsTable &table, const std::shared_ptr<clsDataSource> &newDS,
-                                                   std::shared_ptr<clsDataSource> &returnDS, bool cachedOnly,
-                                                   bool includeChangingData)
+void clsTableLibrary::RaiseOnQueryShareDataSource(clsTable &table, const std::shared_ptr<clsDataSource> &newDS,
+                                                  std::shared_ptr<clsDataSource> &returnDS, bool cachedOnly,
+                                                  bool includeChangingData)
 {
-    raiseTableEvent(clsTableInternal::Listeners(table), [&](TableEventsListener &l) {
+    raiseTableEvent(clsTableLibrary::Listeners(table), [&](TableEventsListener &l) {
         l.OnQueryShareDataSource(newDS, returnDS, cachedOnly, includeChangingData);
     });
 }
@@ -84,7 +84,7 @@ void clsTableInternal::RaiseOnQueryEditingDataSource(clsTable &table, const std:
                                                      const std::shared_ptr<clsDataSource> &exclude,
                                                      bool ignoreParentTransitionState)
 {
-    raiseTableEvent(clsTableInternal::Listeners(table), [&](TableEventsListener &l) {
+    raiseTableEvent(clsTableLibrary::Listeners(table), [&](TableEventsListener &l) {
         l.OnQueryEditingDataSource(ds, oid, returnDS, exclude, ignoreParentTransitionState);
     });
 }
@@ -98,54 +98,54 @@ bool clsTable::QueryEditingDataSource(const std::shared_ptr<clsDataSource> &ds, 
     return returnDS != nullptr;
 }
 
-void clsTableInternal::RaiseOnRowAdded(clsTable &table, const std::shared_ptr<clsDataSource> &ds, com::Variant &oid)
+void clsTableLibrary::RaiseOnRowAdded(clsTable &table, const std::shared_ptr<clsDataSource> &ds, com::Variant &oid)
 {
-    raiseTableEvent(clsTableInternal::Listeners(table), [&](TableEventsListener &l) { l.OnRowAdded(ds, oid); });
+    raiseTableEvent(clsTableLibrary::Listeners(table), [&](TableEventsListener &l) { l.OnRowAdded(ds, oid); });
 }
 
-void clsTableInternal::RaiseOnRowUpdated(clsTable &table, const std::shared_ptr<clsDataSource> &ds, com::Variant &oid)
+void clsTableLibrary::RaiseOnRowUpdated(clsTable &table, const std::shared_ptr<clsDataSource> &ds, com::Variant &oid)
 {
-    raiseTableEvent(clsTableInternal::Listeners(table), [&](TableEventsListener &l) { l.OnRowUpdated(ds, oid); });
+    raiseTableEvent(clsTableLibrary::Listeners(table), [&](TableEventsListener &l) { l.OnRowUpdated(ds, oid); });
 }
 
-void clsTableInternal::RaiseOnRowDeleted(clsTable &table, const std::shared_ptr<clsDataSource> &ds, com::Variant &oid)
+void clsTableLibrary::RaiseOnRowDeleted(clsTable &table, const std::shared_ptr<clsDataSource> &ds, com::Variant &oid)
 {
-    raiseTableEvent(clsTableInternal::Listeners(table), [&](TableEventsListener &l) { l.OnRowDeleted(ds, oid); });
+    raiseTableEvent(clsTableLibrary::Listeners(table), [&](TableEventsListener &l) { l.OnRowDeleted(ds, oid); });
 }
 
-void clsTableInternal::RaiseOnRowChangeNotify(clsTable &table, const std::shared_ptr<clsDataSource> &ds,
-                                              com::Variant &oid, bool end)
+void clsTableLibrary::RaiseOnRowChangeNotify(clsTable &table, const std::shared_ptr<clsDataSource> &ds,
+                                             com::Variant &oid, bool end)
 {
-    raiseTableEvent(clsTableInternal::Listeners(table), [&](TableEventsListener &l) { l.OnRowChangeNotify(ds, oid, end); });
+    raiseTableEvent(clsTableLibrary::Listeners(table), [&](TableEventsListener &l) { l.OnRowChangeNotify(ds, oid, end); });
 }
 
-void clsTableInternal::RaiseOnDeleteRowIgnoreContainer(clsTable &table, const std::shared_ptr<clsDataSource> &ds,
-                                                       com::Variant &oid, bool disable)
+void clsTableLibrary::RaiseOnDeleteRowIgnoreContainer(clsTable &table, const std::shared_ptr<clsDataSource> &ds,
+                                                      com::Variant &oid, bool disable)
 {
-    raiseTableEvent(clsTableInternal::Listeners(table),
+    raiseTableEvent(clsTableLibrary::Listeners(table),
                     [&](TableEventsListener &l) { l.OnDeleteRowIgnoreContainer(ds, oid, disable); });
 }
 
-void clsTableInternal::RaiseOnNotifyEventChangeValue(clsTable &table, const std::shared_ptr<clsDataSource> &ds,
-                                                     Kestrel_ChangeEventType type, com::Variant &oid, QString &key,
-                                                     com::Variant &value)
+void clsTableLibrary::RaiseOnNotifyEventChangeValue(clsTable &table, const std::shared_ptr<clsDataSource> &ds,
+                                                    Kestrel_ChangeEventType type, com::Variant &oid, QString &key,
+                                                    com::Variant &value)
 {
-    raiseTableEvent(clsTableInternal::Listeners(table),
+    raiseTableEvent(clsTableLibrary::Listeners(table),
                     [&](TableEventsListener &l) { l.OnNotifyEventChangeValue(ds, type, oid, key, value); });
 }
 
-void clsTableInternal::UpdateCloneCounter(clsTable &, clsDataSource &ds, bool release)
+void clsTableLibrary::UpdateCloneCounter(clsTable &, clsDataSource &ds, bool release)
 {
     if (ds.UseClonedData() != release) return;
-    clsDataSourceInternal::setUseClonedData(ds, !release);
-    clsDataSourceInternal::ClonedDataCounter(ds)->AddCount(release ? -1 : 1);
+    clsDataSourceLibrary::setUseClonedData(ds, !release);
+    clsDataSourceLibrary::ClonedDataCounter(ds)->AddCount(release ? -1 : 1);
 }
 
-void clsTableInternal::UpdateShareCounter(clsTable &table, clsDataSource &ds, bool release)
+void clsTableLibrary::UpdateShareCounter(clsTable &table, clsDataSource &ds, bool release)
 {
     if (ds.UseRecordsetRef() != release) return;
-    clsDataSourceInternal::setUseRecordsetRef(ds, !release);
-    const auto counter = clsDataSourceInternal::RecordsetRefCounter(ds);
+    clsDataSourceLibrary::setUseRecordsetRef(ds, !release);
+    const auto counter = clsDataSourceLibrary::RecordsetRefCounter(ds);
     // Two data sources holding one recordset would both raise its events.
     if (counter->Count() + (release ? -1 : 1) > 1)
         modGlobal::RaiseLibraryError(table.Name(), krxrInvalidOperation,

@@ -8,9 +8,8 @@
 
 #include "database/clsDatabase.h"
 #include "definitions/clsDefColumn.h"
-#include "definitions/clsDefColumnInternal_p.h"
+#include "definitions/definitions_p.h"
 #include "definitions/clsDefColumns.h"
-#include "definitions/clsDefColumnsInternal_p.h"
 #include "definitions/clsDefIndexes.h"
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
@@ -69,7 +68,7 @@ bool includedColumn(const Composition &c, const clsDefColumn &column)
     };
     if (column.CustomQuerySelectionField() || column.CustomDataPathField()) return !q.excludeExternalPathFields;
     if (column.CustomField() && q.completeInfo == oqoSimple) return false;
-    if (column.CustomField() && clsDefColumnInternal::CustomHasNonTextSegments(column)) return segmentedRule();
+    if (column.CustomField() && clsDefColumnLibrary::CustomHasNonTextSegments(column)) return segmentedRule();
     if (column.CustomField() && column.CustomSegmNames().isEmpty()) return true;
     if (column.SystemFieldCustom()) return false;
     if (column.CustomCalculateField()) return true;
@@ -99,7 +98,7 @@ void placeColumn(Composition &c, const std::shared_ptr<clsDefColumn> &column)
     const Kestrel_DatabaseType dbType = q.dbType;
     if (column->CustomField()) {
         const bool disableNested = q.disableNestedQuery || q.groupBy.contains(column->Name(), Qt::CaseInsensitive);
-        const QString expression = clsTableInternal::TranslateQueryExpression(
+        const QString expression = clsTableLibrary::TranslateQueryExpression(
             c.table, column->DefinitionForQuery(false, {}, true, dbType), c.joinFrom, c.joinWhere, true,
             q.joinChildTableSupport, c.aliasPrefix, disableNested, dbType, q.userSchema, c.itemList(), oqeSelFields,
             {}, c.originalCriteria, q.nestingLevel);
@@ -255,7 +254,7 @@ void composeFieldList(Composition &c)
     auto current = std::const_pointer_cast<clsTable>(c.table.shared_from_this());
     for (int counter = 1;; ++counter) {
         if (c.allFields) {
-            for (const auto &column : clsDefColumnsInternal::GetCollection(*current->Columns()).items()) {
+            for (const auto &column : clsDefColumnsLibrary::GetCollection(*current->Columns()).items()) {
                 if (!includedColumn(c, *column) || namedByItems(c, *column)) continue;
                 placeColumn(c, column);
             }
@@ -278,7 +277,7 @@ void composeFieldList(Composition &c)
 
     if (c.fields.endsWith(QLatin1Char(','))) c.fields.chop(1);
     if (c.hasItems && !c.items.isEmpty()) {
-        const QString translated = clsTableInternal::TranslateQueryExpression(
+        const QString translated = clsTableLibrary::TranslateQueryExpression(
             c.table, c.items.join(QLatin1Char(',')), c.joinFrom, c.joinWhere, false, q.joinChildTableSupport,
             c.aliasPrefix, q.disableNestedQuery, q.dbType, q.userSchema, c.itemList(), oqeSelFields, q.groupBy,
             c.originalCriteria, q.nestingLevel);
@@ -309,7 +308,7 @@ void appendFirstUniqueIndexFields(Composition &c)
         kept << name;
     }
     if (kept.isEmpty()) return;
-    const QString translated = clsTableInternal::TranslateQueryExpression(
+    const QString translated = clsTableLibrary::TranslateQueryExpression(
         c.table, kept.join(QLatin1Char(',')), c.joinFrom, c.joinWhere, false, q.joinChildTableSupport, c.aliasPrefix,
         q.disableNestedQuery, q.dbType, q.userSchema, c.itemList(), oqeSelFields, q.groupBy, c.originalCriteria,
         q.nestingLevel);

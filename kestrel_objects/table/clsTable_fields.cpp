@@ -5,7 +5,7 @@
 
 #include "table/clsTable.h"
 
-#include "definitions/clsDefColumnInternal_p.h"
+#include "definitions/definitions_p.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefReference.h"
 #include "table/clsTableInternal_p.h"
@@ -71,7 +71,7 @@ public:
         command.disableNestedQuery = true;
         command.excludeInvisibleFields = true;
         command.nestingLevel = nestingLevel;
-        return clsTableInternal::ComposeQueryCommand(m_table, command);
+        return clsTableLibrary::ComposeQueryCommand(m_table, command);
     }
 
     QString customFieldExpression(const QString &definition) override
@@ -131,7 +131,7 @@ FieldResult buildField(const clsTable &table, const QString &path, const FieldRe
         QString expression = column->CustomCalculateField() || column->CustomQuerySelectionField()
             ? modGlobal::TranslateSQLFunctions(next, request.dbType)
             : modGlobal::GetCustomFieldExpression(next, table, request.dbType, request.adjustForCompare, {}, true);
-        expression = clsTableInternal::TranslateQueryExpression(
+        expression = clsTableLibrary::TranslateQueryExpression(
             table, expression, joinFrom, joinWhere, true, request.joinChildTableSupport, request.tablePrefix,
             request.disableNestedQuery, request.dbType, request.userSchema, request.fieldList, request.element, {},
             request.originalCriteria, 0);
@@ -232,13 +232,13 @@ FieldResult clsTableInternal::BuildQueryField(const clsTable &table, const QStri
     }
 }
 
-QString clsTableInternal::TranslateQueryExpression(const clsTable &table, const QString &expression, QString &joinFrom,
-                                                   QString &joinWhere, bool criteria, bool joinChildTableSupport,
-                                                   const QString &tablePrefix, bool disableNestedQuery,
-                                                   Kestrel_DatabaseType dbType, const QString &userSchema,
-                                                   QStringList *fieldList, Kestrel_QueryElements element,
-                                                   const QString &groupBy, const com::Variant &originalCriteria,
-                                                   int nestingLevel)
+QString clsTableLibrary::TranslateQueryExpression(const clsTable &table, const QString &expression, QString &joinFrom,
+                                                  QString &joinWhere, bool criteria, bool joinChildTableSupport,
+                                                  const QString &tablePrefix, bool disableNestedQuery,
+                                                  Kestrel_DatabaseType dbType, const QString &userSchema,
+                                                  QStringList *fieldList, Kestrel_QueryElements element,
+                                                  const QString &groupBy, const com::Variant &originalCriteria,
+                                                  int nestingLevel)
 {
     FieldRequest fields;
     fields.joinFrom = &joinFrom;

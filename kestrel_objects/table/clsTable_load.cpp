@@ -10,19 +10,15 @@
 #include "connection/modGlobal_catalog.h"
 #include "connection/modGlobal_recordset.h"
 #include "database/clsDatabase.h"
-#include "database/clsDatabaseInternal_p.h"
+#include "database/database_p.h"
 #include "database/clsTables.h"
-#include "database/clsTablesInternal_p.h"
 #include "database/itfNotifyEvent.h"
 #include "definitions/clsDefColumn.h"
-#include "definitions/clsDefColumnInternal_p.h"
+#include "definitions/definitions_p.h"
 #include "definitions/clsDefColumns.h"
-#include "definitions/clsDefColumnsInternal_p.h"
 #include "definitions/clsDefIndexes.h"
-#include "definitions/clsDefIndexesInternal_p.h"
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
-#include "definitions/clsDefReferencesInternal_p.h"
 #include "util/SavedErrorScope.h"
 #include "util/blankTrim_p.h"
 #include "util/modGlobal_errors.h"
@@ -60,7 +56,6 @@ bool catalogServesLoading(const clsConnection &connection, bool native)
         && !kestrel::sqlDialect(connection.ProviderType()).tableSchemas;
 }
 
-
 Variant restriction(const QString &text) { return text.isEmpty() ? Variant() : Variant(text); }
 
 /// The loading state of one table.
@@ -78,17 +73,17 @@ struct Loader {
     {
         const auto db = database();
         if (db && db->Version() <= 1.5 && column.compare(clsDefColumns::SignatureColumnName(), Qt::CaseInsensitive) == 0)
-            clsDatabaseInternal::SetVersion(*db, 1.5 + 0.1);
+            clsDatabaseLibrary::SetVersion(*db, 1.5 + 0.1);
     }
 
     std::shared_ptr<clsDefColumn> addColumn(const QString &name, int32_t adoType, const Variant &size) const
     {
         const auto columns = table.Columns();
         if (columns->Exist(name)) return columns->Item(name);
-        return clsDefColumnsInternal::AddInternal(*columns, name, modGlobal::GetDataTypeFromADOType(adoType),
-                                                  size.isNullish() || size.isMissing() ? 0 : int32_t(size.toLong()),
-                                                  {}, {}, krulUserMissingParam, krulUserMissingParam,
-                                                  krulUserMissingParam, true, {}, {}, {});
+        return clsDefColumnsLibrary::AddInternal(*columns, name, modGlobal::GetDataTypeFromADOType(adoType),
+                                                 size.isNullish() || size.isMissing() ? 0 : int32_t(size.toLong()),
+                                                 {}, {}, krulUserMissingParam, krulUserMissingParam,
+                                                 krulUserMissingParam, true, {}, {}, {});
     }
 
     /// The candidate for the key index: a primary key; else the first
@@ -96,8 +91,8 @@ struct Loader {
     void consider(const std::shared_ptr<clsDefIndex> &index, bool primary)
     {
         if (primary) {
-            clsDefIndexInternal::SetPrimary(*index, true);
-            clsDefIndexesInternal::SetOIDIndexName(*table.Indexes(), index->Name());
+            clsDefIndexLibrary::SetPrimary(*index, true);
+            clsDefIndexesLibrary::SetOIDIndexName(*table.Indexes(), index->Name());
             candidate = index;
         } else if (!candidate || (index->Unique() && !candidate->Unique() && !candidate->Primary())) {
             candidate = index;
@@ -116,8 +111,8 @@ struct Loader {
             const ado::PropertyPtr autoincrement = column->Properties()->find(QStringLiteral("Autoincrement"));
             const ado::PropertyPtr increment = column->Properties()->find(QStringLiteral("Increment"));
             if (autoincrement && autoincrement->Value().toBool() && increment && increment->Value().toLong() == 1)
-                clsDefColumnInternal::SetAutoincrement(*defined, true);
-            if (column->Attributes() & (ado::adColNullable | 32)) clsDefColumnInternal::SetRequired(*defined, false);
+                clsDefColumnLibrary::SetAutoincrement(*defined, true);
+            if (column->Attributes() & (ado::adColNullable | 32)) clsDefColumnLibrary::SetRequired(*defined, false);
         }
     }
 
@@ -130,8 +125,8 @@ struct Loader {
             noteSignature(name);
             const auto defined = addColumn(name, int32_t(rs->Fields()->Item(QStringLiteral("DATA_TYPE"))->Value().toLong()),
                                            rs->Fields()->Item(QStringLiteral("CHARACTER_MAXIMUM_LENGTH"))->Value());
-            if (name == QLatin1String("OID")) clsDefColumnInternal::SetAutoincrement(*defined, true);
-            if (modOSWinUtil::TextToBoolean(modGlobal::FieldText(rs, "IS_NULLABLE"))) clsDefColumnInternal::SetRequired(*defined, false);
+            if (name == QLatin1String("OID")) clsDefColumnLibrary::SetAutoincrement(*defined, true);
+            if (modOSWinUtil::TextToBoolean(modGlobal::FieldText(rs, "IS_NULLABLE"))) clsDefColumnLibrary::SetRequired(*defined, false);
         }
         modGlobal::CloseRecordset(rs);
     }
@@ -200,9 +195,9 @@ struct Loader {
     void keyIndex() const
     {
         const auto indexes = table.Indexes();
-        if (!candidate && native) table.Columns()->setCustomOIDColumnName(clsDefColumnsInternal::GetCollection(*table.Columns()).Item(1)->Name());
+        if (!candidate && native) table.Columns()->setCustomOIDColumnName(clsDefColumnsLibrary::GetCollection(*table.Columns()).Item(1)->Name());
         if (!indexes->Exist(indexes->GetOIDIndexName())) {
-            clsDefIndexesInternal::SetOIDIndexName(*indexes, indexes->UniqueIndexCount() < 1
+            clsDefIndexesLibrary::SetOIDIndexName(*indexes, indexes->UniqueIndexCount() < 1
                                                                  ? QStringLiteral("[OID Index Undefined]")
                                                                  : indexes->GetFirstUniqueIndex()->Name());
         }
@@ -240,11 +235,11 @@ struct Loader {
             if (name.startsWith(QLatin1String("vyParent_"))) continue;
             const bool multiple = rs->Fields()->Item(QStringLiteral("MultipleReferences"))->Value().toBool();
             if (!skipReferenceCheck && !referencePhysicallyExists(name, multiple)) continue;
-            const QString referenced = objectNameOf(clsTablesInternal::DB_GetTableNameFromOID(
+            const QString referenced = objectNameOf(clsTablesLibrary::DB_GetTableNameFromOID(
                 *tables, connection,
                 rs->Fields()->Item(modGlobal::GetRefOIDColumnName(QStringLiteral("ReferencedTable")))->Value()));
             if (!tables->Exist(referenced) && referenced.compare(table.ObjectName(), Qt::CaseInsensitive) != 0)
-                clsTablesInternal::LoadTableFromDB(*tables, connection, referenced, false);
+                clsTablesLibrary::LoadTableFromDB(*tables, connection, referenced, false);
             int16_t minRequired = -1;
             if (haveMinRequired && !rs->Fields()->Item(QStringLiteral("MinRequired"))->Value().isNullish())
                 minRequired = int16_t(rs->Fields()->Item(QStringLiteral("MinRequired"))->Value().toLong());
@@ -269,7 +264,7 @@ struct Loader {
         if (!rs) return;
         for (; !rs->EOF_(); rs->MoveNext()) {
             const QString primaryTable = modGlobal::FieldText(rs, "PK_TABLE_NAME");
-            if (!tables->Exist(primaryTable)) clsTablesInternal::LoadTableFromDB(*tables, connection, primaryTable, true);
+            if (!tables->Exist(primaryTable)) clsTablesLibrary::LoadTableFromDB(*tables, connection, primaryTable, true);
             const QString key = modGlobal::FieldText(rs, "FK_NAME");
             QString name = key;
             const qsizetype at = key.indexOf(table.Name(), 0, Qt::CaseInsensitive);
@@ -316,13 +311,13 @@ ado::RecordsetPtr registryRowOf(clsConnection &connection, const QString &name, 
 
 } // namespace
 
-void clsTableInternal::DB_LoadStructure(clsTable &table, clsConnection &connection,
-                                        const std::shared_ptr<clsTables> &tables, const QString &name,
-                                        bool skipReferenceCheck, bool nativeStructure, const Variant &before,
-                                        const Variant &after)
+void clsTableLibrary::DB_LoadStructure(clsTable &table, clsConnection &connection,
+                                       const std::shared_ptr<clsTables> &tables, const QString &name,
+                                       bool skipReferenceCheck, bool nativeStructure, const Variant &before,
+                                       const Variant &after)
 {
     SetTables(table, tables);
-    if (const auto notify = clsDatabaseInternal::ProgramOf(table.Database()))
+    if (const auto notify = clsDatabaseLibrary::ProgramOf(table.Database()))
         notify->OnEvent(krxeLoadTableSchema, table.shared_from_this(), name);
 
     if (nativeStructure) {
@@ -341,7 +336,7 @@ void clsTableInternal::DB_LoadStructure(clsTable &table, clsConnection &connecti
         table.SetName(colon < 0 ? registryName : registryName.mid(colon + 1));
         SetDescription(table, kestrel::trimRightBlanks(modGlobal::FieldText(rs, "Description")));
         SetVersion(table, rs->Fields()->Item(QStringLiteral("Version"))->Value().toDouble());
-        SetRegistryOID(table, rs->Fields()->Item(QStringLiteral("OID"))->Value());
+        clsTableInternal::SetRegistryOID(table, rs->Fields()->Item(QStringLiteral("OID"))->Value());
         modGlobal::CloseRecordset(rs);
 
         const QString inheritances = clsDatabase::GetSysTableName_Inheritances();
@@ -354,11 +349,12 @@ void clsTableInternal::DB_LoadStructure(clsTable &table, clsConnection &connecti
                                             + QStringLiteral("<>") + key,
                                         nullptr, inheritances, nullptr, vybFalse);
         if (!rs->EOF_()) {
-            const QString parent = clsTablesInternal::DB_GetTableNameFromOID(
+            const QString parent = clsTablesLibrary::DB_GetTableNameFromOID(
                 *tables, connection,
                 rs->Fields()->Item(modGlobal::GetRefOIDColumnName(QStringLiteral("ParentTable")))->Value());
             table.SetParentObjectName(objectNameOf(parent));
-            SetInheritanceDescription(table, kestrel::trimRightBlanks(modGlobal::FieldText(rs, "ChildDescription")));
+            clsTableInternal::SetInheritanceDescription(
+                table, kestrel::trimRightBlanks(modGlobal::FieldText(rs, "ChildDescription")));
         }
         modGlobal::CloseRecordset(rs);
     }
@@ -366,10 +362,10 @@ void clsTableInternal::DB_LoadStructure(clsTable &table, clsConnection &connecti
     AddSystemColumns(table);
     // In the collection before anything else loads, so that a table reached
     // again through a reference or a parent ends the walk here.
-    clsTablesInternal::AddTable(*tables, table.shared_from_this(), before, after, false);
+    clsTablesLibrary::AddTable(*tables, table.shared_from_this(), before, after, false);
     if (!table.ParentObjectName().isEmpty() && !tables->Exist(table.ParentObjectName()))
-        clsTablesInternal::LoadTableFromDB(*tables, connection, table.ParentObjectName(), nativeStructure);
-    if (!connection.UserSchema().isEmpty()) SetUserSchema(table, connection.UserSchema());
+        clsTablesLibrary::LoadTableFromDB(*tables, connection, table.ParentObjectName(), nativeStructure);
+    if (!connection.UserSchema().isEmpty()) clsTableInternal::SetUserSchema(table, connection.UserSchema());
 
     Loader loader{table, connection, tables, nativeStructure, nullptr, nullptr};
     if (catalogServesLoading(connection, nativeStructure)) {
@@ -386,7 +382,7 @@ void clsTableInternal::DB_LoadStructure(clsTable &table, clsConnection &connecti
     }
     loader.keyIndex();
 
-    clsDefReferencesInternal::SetTable(*table.References(), table.shared_from_this());
+    clsDefReferencesLibrary::SetTable(*table.References(), table.shared_from_this());
     if (nativeStructure)
         loader.referencesFromForeignKeys();
     else

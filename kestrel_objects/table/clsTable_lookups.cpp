@@ -6,7 +6,7 @@
 #include "table/clsTable.h"
 
 #include "database/clsTables.h"
-#include "database/clsTablesInternal_p.h"
+#include "database/database_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
 #include "definitions/clsDefIndexes.h"
@@ -31,7 +31,7 @@ bool clsTableInternal::FindTable(const clsTable &table, const QString &name, std
 {
     const auto tables = table.Tables();
     if (!tables) return false;
-    for (const auto &t : clsTablesInternal::GetCollection(*tables)) {
+    for (const auto &t : clsTablesLibrary::GetCollection(*tables)) {
         const QString alias = t->AliasName({}, true);
         if (t->ObjectName().compare(name, Qt::CaseInsensitive) == 0
             || name.right(alias.size()).compare(alias, Qt::CaseInsensitive) == 0) {
@@ -100,7 +100,7 @@ std::shared_ptr<clsDefReference> clsTable::ColReferenceEx(const QString &p_strRe
     p_strReturnPath.clear();
     std::shared_ptr<clsDefReference> reference;
     if (!p_strReferenceName.contains(QLatin1Char('.'))) {
-        const QString name = clsTableInternal::QueryFieldToReferenceName(*this, p_strReferenceName);
+        const QString name = clsTableLibrary::QueryFieldToReferenceName(*this, p_strReferenceName);
         for (auto table = self(*this); table; table = table->ParentTable()) {
             if (table->References()->ExistEx(name, reference)) return reference;
         }
@@ -168,7 +168,7 @@ std::shared_ptr<clsTable> clsTable::SearchRefInTableChain(const QString &p_strRe
     return SearchRefInTableChainEx(p_strReferenceName, ignored);
 }
 
-QString clsTableInternal::QueryFieldToReferenceName(const clsTable &table, const QString &field)
+QString clsTableLibrary::QueryFieldToReferenceName(const clsTable &table, const QString &field)
 {
     QString prefix;
     QString name = field;
@@ -199,7 +199,7 @@ QString clsTableInternal::QueryFieldToReferenceName(const clsTable &table, const
 
 QString clsTable::SearchRefNameFromQueryField(const QString &p_strFieldName) const
 {
-    const QString name = clsTableInternal::QueryFieldToReferenceName(*this, p_strFieldName);
+    const QString name = clsTableLibrary::QueryFieldToReferenceName(*this, p_strFieldName);
     return SearchRefInTableChain(name) ? name : QString();
 }
 
@@ -309,7 +309,7 @@ std::shared_ptr<clsDefReference> clsTable::SearchReferenceDefinitionEx2(const QS
         if (!reference) reference = references->SearchByReferencedTableEx(qualifier, p_blnRootReference, p_DBType, p_strReturnPath);
         if (reference) returnColumn = field;
     } else {
-        QString name = clsTableInternal::QueryFieldToReferenceName(*this, field);
+        QString name = clsTableLibrary::QueryFieldToReferenceName(*this, field);
         if (name.isEmpty()) name = field;
         if (const auto holder = SearchRefInTableChain(name)) reference = holder->References()->Item(name);
         else reference = references->SearchByReferencedTableEx(name, p_blnRootReference, p_DBType, p_strReturnPath);

@@ -8,7 +8,7 @@
 #include "database/clsDatabase.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
-#include "definitions/clsDefColumnsInternal_p.h"
+#include "definitions/definitions_p.h"
 #include "definitions/clsDefIndexes.h"
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
@@ -138,7 +138,7 @@ bool clsTable::HaveEmbeddedFileInTableChain() const
 
 QString clsTable::ColPresentationSequence() const { return Indexes()->PresentationSequence(); }
 
-bool clsTableInternal::TestFieldsInTable(const clsTable &table, const com::Variant &pairs, bool onlyIndexed)
+bool clsTableLibrary::TestFieldsInTable(const clsTable &table, const com::Variant &pairs, bool onlyIndexed)
 {
     const com::Variant list = kestrel::criteria::normalizePairs(pairs);
     if (!list.isArray()) return false;
@@ -213,7 +213,7 @@ QString clsTable::GetGroupFieldNames(const com::Variant &p_vntItem, bool p_blnIn
     }
     QStringList names;
     for (auto t = self(*this); t; t = p_blnIncludeParent ? t->ParentTable() : nullptr) {
-        for (const auto &column : clsDefColumnsInternal::GetCollection(*t->Columns()).items()) {
+        for (const auto &column : clsDefColumnsLibrary::GetCollection(*t->Columns()).items()) {
             if (column->GroupName().compare(group, Qt::CaseInsensitive) == 0) names << column->Name();
         }
         const auto references = t->References();
@@ -229,7 +229,7 @@ QString clsTable::GetValidElementsSearchCriteria(bool p_blnOnlyReference, bool p
 {
     QStringList parts;
     if (!p_blnOnlyReference) {
-        for (const auto &column : clsDefColumnsInternal::GetCollection(*Columns()).items()) {
+        for (const auto &column : clsDefColumnsLibrary::GetCollection(*Columns()).items()) {
             if (column->Required())
                 parts << QStringLiteral("NOT ") + (p_blnCompleteName ? column->CompleteObjectName() : column->Name())
                         + QStringLiteral(" IS NULL");

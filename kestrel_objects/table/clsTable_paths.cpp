@@ -282,9 +282,9 @@ QString clsTable::SplitFieldName(const QString &p_strFieldName, QString &p_strTa
     return next.isEmpty() ? field : field + QLatin1Char('.') + next;
 }
 
-QString clsTableInternal::ConvertDataPath(const clsTable &table, const QString &path, DataPathObject &object,
-                                          Kestrel_DataPathNodeType &type, QString &objectPath, QString &alias,
-                                          std::shared_ptr<clsTable> *reached)
+QString clsTableLibrary::ConvertDataPath(const clsTable &table, const QString &path, DataPathObject &object,
+                                         Kestrel_DataPathNodeType &type, QString &objectPath, QString &alias,
+                                         std::shared_ptr<clsTable> *reached)
 {
     objectPath.clear();
     alias.clear();
@@ -343,8 +343,8 @@ QString clsTable::ConvertDataPathToAlias(const QString &p_strDataPath, DataPathO
                                          Kestrel_DataPathNodeType &p_RetObjectType, QString &p_strRetObjectPath) const
 {
     QString alias;
-    clsTableInternal::ConvertDataPath(*this, p_strDataPath, p_objRetObject, p_RetObjectType, p_strRetObjectPath,
-                                      alias);
+    clsTableLibrary::ConvertDataPath(*this, p_strDataPath, p_objRetObject, p_RetObjectType, p_strRetObjectPath,
+                                     alias);
     return alias;
 }
 
@@ -352,6 +352,6 @@ QString clsTable::ConvertDataAliasToPath(const QString &p_strDataAlias, DataPath
                                          Kestrel_DataPathNodeType &p_RetObjectType, QString &p_strRetObjectPath) const
 {
     QString alias;
-    return clsTableInternal::ConvertDataPath(*this, p_strDataAlias, p_objRetObject, p_RetObjectType,
-                                             p_strRetObjectPath, alias);
+    return clsTableLibrary::ConvertDataPath(*this, p_strDataAlias, p_objRetObject, p_RetObjectType,
+                                            p_strRetObjectPath, alias);
 }

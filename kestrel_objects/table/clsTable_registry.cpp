@@ -7,7 +7,7 @@
 #include "connection/modGlobal_recordset.h"
 #include "database/clsDatabase.h"
 #include "database/clsTables.h"
-#include "definitions/clsDefReferencesInternal_p.h"
+#include "definitions/definitions_p.h"
 #include "connection/modGlobal_catalog.h"
 #include "connection/modGlobal_connection.h"
 #include "util/modGlobal_errors.h"
@@ -35,7 +35,7 @@ QString childColumn() { return modGlobal::GetRefOIDColumnName(QStringLiteral("Ch
 
 } // namespace
 
-com::Variant clsTableInternal::DB_UpdateMainProperties(clsTable &table, clsConnection &connection, double version)
+com::Variant clsTableLibrary::DB_UpdateMainProperties(clsTable &table, clsConnection &connection, double version)
 {
     const ado::RecordsetPtr rs = ownRegistryRow(connection, table);
     const com::Variant now = vb::Now();
@@ -55,7 +55,7 @@ com::Variant clsTableInternal::DB_UpdateMainProperties(clsTable &table, clsConne
     modGlobal::UpdateRecordset(rs, connection, isNew);
     const com::Variant oid = rs->Fields()->Item(QStringLiteral("OID"))->Value();
     modGlobal::CloseRecordset(rs);
-    SetRegistryOID(table, oid);
+    clsTableInternal::SetRegistryOID(table, oid);
     return oid;
 }
 
@@ -124,7 +124,7 @@ void clsTable::DB_Delete(clsConnection &connection)
         clsTableInternal::DB_DeleteInheritances(*this, connection);
         const auto references = References();
         for (int i = 1; i <= references->Count(); ++i)
-            clsDefReferenceInternal::DB_DeleteReferenceRow(*references->Item(i), connection);
+            clsDefReferenceLibrary::DB_DeleteReferenceRow(*references->Item(i), connection);
         clsTableInternal::DB_DeleteMainProperties(*this, connection);
     }
     modGlobal::DropCatalogTable(connection, Name());

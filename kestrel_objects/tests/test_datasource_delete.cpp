@@ -392,5 +392,48 @@ TEST_P(RowDeletion, ARowShownDeletedByAFailedDeleteIsReadAgainAndDeletedWhenStil
     EXPECT_EQ(snapshot(), before) << "E4 is back";
 }
 
+TEST_P(RowDeletion, EachSelectedRowsChildRowsAreFoundAsTheyStandInTheTransaction)
+{
+    // Nothing refers to the files; P2 and P4 have no phases, P1 and P3 have.
+    for (const char *t : {"Solleciti", "Rinnovi", "Appunti"})
+        admin->execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+    admin->execute(QStringLiteral("INSERT INTO Pratiche (Codice) VALUES ('P4')"));
+    const QString parent = fasi->ParentOIDColumnName();
+    const int32_t p2 = scalar(QStringLiteral("SELECT OID FROM Pratiche WHERE Codice = 'P2'")).toLong();
+    const QStringList before = snapshot();
+
+    // Without child deletion, a row with phases met after rows without
+    // them is refused, and the rows before it are back.
+    const auto refused = [&](const QString &where) {
+        return failureOf([&] { source(pratiche, where, QStringLiteral("Codice"))->DeleteSelectedRows(false, nullptr, true); });
+    };
+    for (const QString &where : {QStringLiteral("Codice IN ('P2', 'P3', 'P4')"), QStringLiteral("Codice = 'P3'")}) {
+        const auto [number, text] = refused(where);
+        EXPECT_EQ(number, modGlobal::kErrorBase + krxrDeleteDataError) << where.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("[") + fasi->PresentationName(false) + QStringLiteral("] vi fanno riferimento")))
+            << text.toStdString();
+        EXPECT_EQ(snapshot(), before) << where.toStdString();
+    }
+    EXPECT_TRUE(source(pratiche, QStringLiteral("Codice IN ('P2', 'P4')"))->DeleteSelectedRows(false, nullptr, true))
+        << "rows without phases go without child deletion";
+    EXPECT_EQ(values(pratiche, "Codice"), (QStringList{QStringLiteral("P1"), QStringLiteral("P3")}));
+
+    // A phase written in the caller's open transaction counts: P2 is back
+    // with one, and is refused until its phase may go with it.
+    admin->execute(QStringLiteral("INSERT INTO Pratiche (OID, Codice) VALUES (%1, 'P2')").arg(p2));
+    cn->BeginTrans();
+    cn->ExecuteQueryDirect(QStringLiteral("INSERT INTO Fasi (%1, Nome) VALUES (%2, 'F9')").arg(parent).arg(p2));
+    const auto [number, text] = refused(QStringLiteral("Codice = 'P2'"));
+    EXPECT_EQ(number, modGlobal::kErrorBase + krxrDeleteDataError) << text.toStdString();
+    EXPECT_TRUE(source(pratiche, {}, QStringLiteral("Codice"))->DeleteSelectedRows(true, nullptr, true));
+    cn->CommitTrans();
+    EXPECT_TRUE(values(pratiche, "Codice").isEmpty());
+    EXPECT_TRUE(values(fasi, "Nome").isEmpty());
+    EXPECT_TRUE(values(lavori, "Lavoro").isEmpty());
+    EXPECT_EQ(phaseRules->deleted, (QStringList{QStringLiteral("F1"), QStringLiteral("F2"), QStringLiteral("F9"),
+                                                QStringLiteral("F3")}))
+        << "each file's phases went with it, in the order of the files";
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, RowDeletion, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
 

@@ -137,4 +137,48 @@ TEST_P(DataSourceMultiUser, AChangeRefusedForAnotherWorkstationNamesItsUserCompu
     luigi->send(QStringLiteral("exit"));
 }
 
+TEST_P(DataSourceMultiUser, AChangeMadeElsewhereAfterTheRowsWereReadIsToldTheFirstTimeTheDataSourceAsks)
+{
+    for (const bool changedElsewhere : {true, false}) {
+        SCOPED_TRACE(changedElsewhere ? "luigi changed a price" : "nobody changed anything");
+        const QString code = changedElsewhere ? QStringLiteral("A4") : QStringLiteral("A5");
+        addArticle(code);
+        auto mine = workstation(oloLockNone);
+        login(*mine, QStringLiteral("mario"), QStringLiteral("CASSA2"));
+        // Reading the rows is the first the till sees of the table.
+        auto ds = articoli->GetDataSource(mine, QStringLiteral("Codice = '") + code + QLatin1Char('\''));
+        ASSERT_TRUE(ds->RowFirst());
+        auto luigi = peer(QStringLiteral("BANCO"), QStringLiteral("luigi"));
+        ASSERT_EQ(luigi->send(QStringLiteral("login")), QStringLiteral("ok"));
+        if (changedElsewhere) ASSERT_EQ(luigi->send(QStringLiteral("set A4 Prezzo 7")), QStringLiteral("ok"));
+        EXPECT_EQ(ds->DataChanged(true), changedElsewhere);
+        ds->RefreshIfNeeded();
+        EXPECT_EQ(ds->ColValue(QStringLiteral("Prezzo")).toDouble(), changedElsewhere ? 7.0 : 1.0);
+        luigi->send(QStringLiteral("exit"));
+    }
+}
+
+TEST_P(DataSourceMultiUser, EachWriteOfARowLeavesASignatureTheRowNeverHadBefore)
+{
+    // Writes quicker than the clock's millisecond: a signature that came back
+    // to an earlier one would let a workstation that read the row then
+    // write over everything since.
+    addArticle(QStringLiteral("A3"));
+    auto mine = workstation(oloLockNone);
+    login(*mine, QStringLiteral("mario"), QStringLiteral("CASSA2"));
+    auto ds = articoli->GetDataSource(mine, QStringLiteral("Codice = 'A3'"));
+    ASSERT_TRUE(ds->RowFirst());
+    const auto signature = [&] {
+        return scalar(QStringLiteral("SELECT vy_Signature FROM Articoli WHERE Codice = 'A3'")).toString();
+    };
+    QStringList seen{signature()};
+    for (int i = 1; i <= 40; ++i) {
+        ds->setColValue(QStringLiteral("Prezzo"), Variant(double(100 + i)));
+        ds->UpdateRow();
+        EXPECT_FALSE(seen.contains(signature())) << "write " << i << ": " << seen.join(QLatin1Char(' ')).toStdString();
+        seen << signature();
+    }
+    EXPECT_EQ(price(QStringLiteral("A3")), 140.0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DataSourceMultiUser, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

@@ -123,6 +123,25 @@ TEST_P(DataSourceOptions, ARowTransactionCommitsOrRollsBackWhatWasWrittenInsideI
     }
 }
 
+TEST_P(DataSourceOptions, ARowTransactionOfAConnectionThatKeepsTransactionsOffHoldsNothing)
+{
+    cn->setUseTransaction(false);
+    auto holder = onArticle(QStringLiteral("A008"));
+    ASSERT_TRUE(holder->RowTransStart());
+    EXPECT_TRUE(holder->RowTransStarted());
+    EXPECT_FALSE(cn->TransStarted()) << "no transaction was begun for the row";
+
+    auto writer = onArticle(QStringLiteral("A008"));
+    writer->setDataCacheable(false);
+    writer->setColValue(QStringLiteral("Prezzo"), Variant(999.0));
+    writer->UpdateRow();
+    EXPECT_FALSE(cn->TransStarted());
+
+    EXPECT_TRUE(holder->RowTransEnd(true));
+    EXPECT_FALSE(holder->RowTransStarted());
+    EXPECT_EQ(storedPrice(QStringLiteral("A008")), 999.0) << "written at once: nothing to roll back";
+}
+
 TEST_P(DataSourceOptions, ARowTransactionIsNotStartedInsideTheConnectionsOwn)
 {
     cn->setUseTransaction(true);

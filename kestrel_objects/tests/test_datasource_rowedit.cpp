@@ -195,6 +195,50 @@ TEST_P(DataSourceRowValues, EditRowReadsAgainARowItsOwnWriteLeftStale)
     EXPECT_EQ(stored(QStringLiteral("A005")), QStringList({"A005", "Cambiato", "7", "50"}));
 }
 
+TEST_P(DataSourceRowValues, OnlyADataSourceThatIgnoresOtherWorkstationsUnderAutomaticPessimisticReadingReadsAgain)
+{
+    // A data source that heeds other workstations learns of their changes
+    // from the row's signature when its change starts; one that ignores
+    // them has only this re-read, and only where the connection asks for
+    // it: multi-user, automatic resynchronisation, pessimistic access.
+    struct Case {
+        const char *name;
+        Kestrel_AccessType access;
+        bool ignoreOthers, autoResync, pessimistic;
+        bool readAgain;
+    };
+    const Case cases[] = {
+        {"ignoring other workstations", kratMultiUser, true, true, true, true},
+        {"heeding other workstations", kratMultiUser, false, true, true, false},
+        {"no automatic resynchronisation", kratMultiUser, true, false, true, false},
+        {"optimistic access", kratMultiUser, true, true, false, false},
+        {"single-user", kratSingleUser, true, true, true, false},
+    };
+    int n = 20;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString code = QStringLiteral("A0%1").arg(++n);
+        auto cn = ScratchArchive::connect(c.access, vybFalse);
+        cn->setMultiUserPessimisticAccess(c.pessimistic);
+        cn->setMultiUserDataAutoResync(c.autoResync);
+        auto ds = clsDataSourceInternal::New();
+        clsDataSourceInternal::Define(*ds, articoli, cn, oqoSimple, false, false, {}, true, false, {}, false);
+        ds->setIgnoreMultiUserAccess(c.ignoreOthers);
+        ds->SetSelection(QStringLiteral("Codice = '") + code + QLatin1Char('\''));
+        ASSERT_TRUE(ds->RowFirst());
+        const QString read = ds->ColValue(QStringLiteral("Descrizione")).toString();
+        ds->setColValue(QStringLiteral("Quantita"), Variant(int32_t(50)));
+        ds->UpdateRow();
+        admin->execute(QStringLiteral("UPDATE Articoli SET Descrizione = 'Cambiato' WHERE Codice = '") + code
+                       + QLatin1Char('\''));
+
+        EXPECT_TRUE(ds->EditRowEx());
+        EXPECT_EQ(ds->ColValue(QStringLiteral("Descrizione")).toString(),
+                  c.readAgain ? QStringLiteral("Cambiato") : read);
+        ds->CancelRow();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DataSourceRowValues, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
 
 namespace {

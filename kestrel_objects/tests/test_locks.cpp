@@ -15,6 +15,9 @@
 
 #include <QTimer>
 
+#include <chrono>
+#include <cmath>
+
 using com::Variant;
 
 namespace {
@@ -39,22 +42,32 @@ protected:
 
 TEST_P(Locks, ALockIsOneRowNamingTableRowAndHolder)
 {
+    QString computer, user;
+    com::Date date;
+    // The row is stamped while the lock is taken, the connection notes its
+    // own time once it is: they lie no further apart than the call lasted
+    // (plus the whole second a column may keep).
+    const auto started = std::chrono::steady_clock::now();
     mario->LockOID(articoli, Variant(int32_t(7)), true);
+    const double lasted = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const com::Variant firstDate = scalar(QStringLiteral("SELECT DateTime FROM vy_LockedRows"));
+    ASSERT_TRUE(mario->LockedOID(articoli, Variant(int32_t(7)), computer, user, date, false));
+    const com::Date firstHeld = date;
+    EXPECT_LE(std::abs(firstHeld.serial - firstDate.toDate().serial) * 86400.0, lasted + 1.0);
     mario->LockOID(articoli, Variant(int32_t(7)), true);
 
     ASSERT_EQ(lockRows(), 1) << "locking again adds no row";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT DateTime FROM vy_LockedRows")).toDate().serial, firstDate.toDate().serial)
+        << "the row keeps its first stamp";
     EXPECT_EQ(scalar(QStringLiteral("SELECT RowOID FROM vy_LockedRows")).toLong(), 7);
     EXPECT_EQ(scalar(QStringLiteral("SELECT OID_DataTable FROM vy_LockedRows")).toLong(),
               mario->GetTableOID(*articoli).toLong());
     EXPECT_EQ(scalar(QStringLiteral("SELECT OID_LoggedUser FROM vy_LockedRows")).toLong(),
               loginOID(*mario).toLong());
-    QString computer, user;
-    com::Date date;
     EXPECT_TRUE(mario->LockedOID(articoli, Variant(int32_t(7)), computer, user, date, false));
     EXPECT_EQ(computer, modOSWinUtil::GetLocalComputerName());
     EXPECT_EQ(user, QStringLiteral("mario"));
-    EXPECT_LE(std::abs(date.serial - firstDate.toDate().serial) * 86400.0, 1.0) << "the first lock's time stays";
+    EXPECT_EQ(date.serial, firstHeld.serial) << "the first lock's time stays";
 
     mario->LockOID(articoli, Variant(int32_t(7)), false);
     EXPECT_EQ(lockRows(), 0);

@@ -11,7 +11,7 @@
 #include "transfer/transfer_p.h"
 
 #include "connection/clsConnection.h"
-#include "connection/clsConnectionInternal_p.h"
+#include "connection/connection_p.h"
 #include "database/clsDatabase.h"
 #include "database/itfDataConflict.h"
 #include "datasource/clsDataSourceEvents.h"
@@ -69,7 +69,7 @@ bool beginOwnTransaction(clsConnection &source, clsConnection &destination)
 {
     if (source.TransStarted()) return false;
     const int16_t levels = destination.TransStartedCount();
-    clsConnectionInternal::BeginAllOrNothing(destination);
+    clsConnectionLibrary::BeginAllOrNothing(destination);
     return destination.TransStartedCount() > levels;
 }
 
@@ -78,12 +78,12 @@ bool beginOwnTransaction(clsConnection &source, clsConnection &destination)
 /// opened here, for the copy to close it again.
 bool openCopyMap(clsConnection &destination, const std::shared_ptr<clsConnection> &source)
 {
-    if (clsConnectionInternal::MultipleOperationCacheActive(destination)) {
-        if (!clsConnectionInternal::MultipleOperationCacheConnection(destination))
-            clsConnectionInternal::setMultipleOperationCacheConnection(destination, source);
+    if (clsConnectionLibrary::MultipleOperationCacheActive(destination)) {
+        if (!clsConnectionLibrary::MultipleOperationCacheConnection(destination))
+            clsConnectionLibrary::setMultipleOperationCacheConnection(destination, source);
         return false;
     }
-    clsConnectionInternal::SetMultipleOperationCache(destination, false, source);
+    clsConnectionLibrary::SetMultipleOperationCache(destination, false, source);
     return true;
 }
 
@@ -108,7 +108,7 @@ Variant RowCopy::cacheGet(clsTable &table, const Variant &sourceOID) const
 {
     // An empty reference points at no row, so no copy was made for it.
     if (sourceOID.isNullish()) return {};
-    return clsConnectionInternal::MultipleOperationCacheGet(*m_destination.Connection(), table, sourceOID, nullptr);
+    return clsConnectionLibrary::MultipleOperationCacheGet(*m_destination.Connection(), table, sourceOID, nullptr);
 }
 
 bool RowCopy::excluded(const QString &name) const
@@ -195,7 +195,7 @@ void RowCopy::cacheAdd()
     if (table.SystemTable() || m_options.useCurrentDestinationRow) return;
     const Variant sourceOID = DSL::GetCurrentRowOID(m_source);
     if (blank(m_result) || blank(sourceOID)) return;
-    clsConnectionInternal::MultipleOperationCacheAdd(*m_destination.Connection(), table, sourceOID, m_result, nullptr);
+    clsConnectionLibrary::MultipleOperationCacheAdd(*m_destination.Connection(), table, sourceOID, m_result, nullptr);
 }
 
 void RowCopy::complete()
@@ -203,7 +203,7 @@ void RowCopy::complete()
     const auto destinationCn = m_destination.Connection();
     if (m_beganTransaction) destinationCn->CommitTrans(false);
     m_beganTransaction = false;
-    if (m_openedCache) clsConnectionInternal::SetMultipleOperationCache(*destinationCn, true, nullptr);
+    if (m_openedCache) clsConnectionLibrary::SetMultipleOperationCache(*destinationCn, true, nullptr);
     m_openedCache = false;
     restoreCopying();
     if (!multiple()) {
@@ -245,7 +245,7 @@ void RowCopy::fail(const com::ComError &error)
     if (m_beganTransaction) kestrel::SavedErrorScope().run([&] { destinationCn->RollbackTrans(false); });
     if (m_openedCache)
         kestrel::SavedErrorScope().run(
-            [&] { clsConnectionInternal::SetMultipleOperationCache(*destinationCn, true, nullptr); });
+            [&] { clsConnectionLibrary::SetMultipleOperationCache(*destinationCn, true, nullptr); });
     m_eventsOff.reset();
     modGlobal::RaiseLibraryError(presentation(*m_source.Table()), krxrCopyDataError,
                                  error.description() + QStringLiteral("\r\rDESTINAZIONE: [")

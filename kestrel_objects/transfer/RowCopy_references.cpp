@@ -11,7 +11,7 @@
 #include "transfer/transfer_p.h"
 
 #include "connection/clsConnection.h"
-#include "connection/clsConnectionInternal_p.h"
+#include "connection/connection_p.h"
 #include "datasource/clsDataSourceEvents.h"
 #include "datasource/datasource_p.h"
 #include "definitions/clsDefColumn.h"
@@ -154,7 +154,7 @@ void transfer::RowsCopy::copyReference(const Variant &refItem, const Variant &ov
         };
         const auto cached = [&](const Variant &key) {
             Variant copied = referenced && !referenced->SystemTable()
-                ? clsConnectionInternal::MultipleOperationCacheGet(*destination.Connection(), *referenced, key, nullptr)
+                ? clsConnectionLibrary::MultipleOperationCacheGet(*destination.Connection(), *referenced, key, nullptr)
                 : Variant();
             if (isEmptyValue(copied) && sameConnection && !own->ReferencedOwner()) copied = key;
             return copied;

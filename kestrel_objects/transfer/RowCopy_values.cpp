@@ -12,7 +12,7 @@
 #include "datasource/datasource_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefColumns.h"
-#include "definitions/clsDefColumnsInternal_p.h"
+#include "definitions/definitions_p.h"
 #include "definitions/clsDefIndexes.h"
 #include "table/clsTable.h"
 #include "util/SavedErrorScope.h"
@@ -52,7 +52,7 @@ private:
 template <class Visit>
 void forEachColumn(const clsTable &table, Visit &&visit)
 {
-    const auto &collection = clsDefColumnsInternal::GetCollection(*table.Columns());
+    const auto &collection = clsDefColumnsLibrary::GetCollection(*table.Columns());
     for (int i = 1, count = collection.Count(); i <= count; ++i) visit(collection.Item(i));
 }
 

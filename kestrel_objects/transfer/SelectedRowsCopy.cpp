@@ -10,7 +10,7 @@
 #include "transfer/transfer_p.h"
 
 #include "connection/clsConnection.h"
-#include "connection/clsConnectionInternal_p.h"
+#include "connection/connection_p.h"
 #include "connection/defaultProgressLoan_p.h"
 #include "database/itfProgress.h"
 #include "datasource/clsDataSourceEvents.h"
@@ -155,7 +155,7 @@ bool RowsCopy::copySelection(const SelectionCopyOptions &options)
         DSL::SetMultipleOperation(m_source, false);
         m_destination.setMultiUserPessimisticAccess(settings.pessimistic);
         DSL::SetMultipleOperation(m_destination, false);
-        if (openedCache) clsConnectionInternal::SetMultipleOperationCache(*destinationCn, true, nullptr);
+        if (openedCache) clsConnectionLibrary::SetMultipleOperationCache(*destinationCn, true, nullptr);
         progressLoan.giveBack();
         m_source.setForceCopyFileFieldNames(forcedWere);
         return completed;
@@ -171,7 +171,7 @@ bool RowsCopy::copySelection(const SelectionCopyOptions &options)
         });
         if (ownsTransaction) tryTo([&] { destinationCn->RollbackTrans(false); });
         if (openedCache)
-            tryTo([&] { clsConnectionInternal::SetMultipleOperationCache(*destinationCn, true, nullptr); });
+            tryTo([&] { clsConnectionLibrary::SetMultipleOperationCache(*destinationCn, true, nullptr); });
         tryTo([&] { settings.restoreEvents(); });
         tryTo([&] {
             settings.restoreQuerying();

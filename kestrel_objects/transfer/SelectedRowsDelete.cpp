@@ -5,7 +5,7 @@
 #include "transfer/transfer_p.h"
 
 #include "connection/clsConnection.h"
-#include "connection/clsConnectionInternal_p.h"
+#include "connection/connection_p.h"
 #include "connection/defaultProgressLoan_p.h"
 #include "database/itfProgress.h"
 #include "datasource/clsDataSource.h"
@@ -42,7 +42,7 @@ bool SelectedRowsDelete::run(bool deleteChild, const std::shared_ptr<itfProgress
         // Only a transaction begun here is ended here: a caller's open one
         // stays the caller's to commit or roll back.
         if (!cn->TransStarted()) {
-            clsConnectionInternal::BeginAllOrNothing(*cn);
+            clsConnectionLibrary::BeginAllOrNothing(*cn);
             transStarted = cn->TransStarted();
         }
         // A row in change is cancelled before the walk moves away from it.

@@ -568,6 +568,9 @@ constexpr SqlDialect kSQLite = {
     .rowCountByStar = false,
     .textLength = "length({0})",
     .numericTextTest = "({0} GLOB '*[0-9]*' AND NOT {0} GLOB '*[^0-9.,-]*')",
+    // SQLite has no XOR; its comparisons bind tighter than "<>", so
+    // "a<0 <> b<0" compares the two conditions' truth as XOR does.
+    .xorOperator = "<>",
     .rowLockSuffix = nullptr,
     .resyncByQuery = false,
     // The transaction takes the file's write lock before the highest number

@@ -213,6 +213,9 @@ struct SqlDialect {
     /// that such a text reads as a number (the progressive numbers' filter).
     const char *textLength;
     const char *numericTextTest;
+    /// The exclusive or of two conditions, where the engine has no XOR of
+    /// its own; null where XOR is written as it stands.
+    const char *xorOperator;
 
     // --- row locks -------------------------------------------------------------
     /// The DBMS locks a row itself: a data source that locks the row reads it

@@ -360,7 +360,10 @@ public:
     void UpdateBatch(int affectRecords = adAffectAll);
     /// Outside batch mode only adAffectCurrent is allowed (3219 otherwise).
     void CancelBatch(int affectRecords = adAffectAll);
-    /// adAffectCurrent or adAffectGroup; anything else raises 3001.
+    /// adAffectCurrent or adAffectGroup; anything else raises 3001. The row
+    /// deleted stays current (its values unreadable) until the next move,
+    /// which goes past it: BOF and EOF stay False meanwhile, even when it was
+    /// the last row left.
     void Delete(int affectRecords = adAffectCurrent);
 
     // ---- reading out

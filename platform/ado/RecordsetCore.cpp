@@ -322,16 +322,24 @@ void RecordsetCore::sortRows(std::vector<RowPtr> &rows) const { detail::sortRows
 
 // ------------------------------------------------------------------ position
 
+// A row deleted where the cursor stands stays the current row until the
+// cursor moves, the last one left too: BOF and EOF stay False, and the next
+// move goes past it. A loop that deletes rows as it walks them ends on EOF.
+bool RecordsetCore::standsOnDeletedRow() const
+{
+    return at == At::Row && cur && !cur->has(Row::Removed) && RowStore::hidden(*cur);
+}
+
 bool RecordsetCore::isBofCounted()
 {
     checkOpen();
-    return at == At::Bof || visibleCount() == 0;
+    return at == At::Bof || (visibleCount() == 0 && !standsOnDeletedRow());
 }
 
 bool RecordsetCore::isEofCounted()
 {
     checkOpen();
-    return at == At::Eof || visibleCount() == 0;
+    return at == At::Eof || (visibleCount() == 0 && !standsOnDeletedRow());
 }
 
 const Row &RecordsetCore::currentRow()

@@ -198,6 +198,8 @@ public:
     /// BOF and EOF away from a live row.
     bool isBofCounted();
     bool isEofCounted();
+    /// At a row deleted since the cursor reached it (still current).
+    bool standsOnDeletedRow() const;
     /// Whether no row is visible (BOF and EOF both true); raises when closed.
     bool visibleEmpty()
     {

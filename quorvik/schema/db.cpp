@@ -5,10 +5,15 @@
 #include "quorvik/tables/cashbook/CodiciIva.h"
 #include "quorvik/tables/cashbook/Documenti.h"
 #include "quorvik/tables/cashbook/EsenzioniIva.h"
+#include "quorvik/tables/cashbook/PrimaNota.h"
 #include "quorvik/tables/cashbook/TabProspettiStampa.h"
 #include "quorvik/tables/cashbook/TabServiziInLinea.h"
 #include "quorvik/tables/cashbook/TipiAllegato.h"
 #include "quorvik/tables/cashbook/TipiDocumento.h"
+#include "quorvik/tables/delivery/TipiAspettoBeni.h"
+#include "quorvik/tables/delivery/TipiPorto.h"
+#include "quorvik/tables/delivery/TipiSoggettiTrasporto.h"
+#include "quorvik/tables/delivery/TipiTrasporto.h"
 #include "quorvik/tables/subjects/Agenti.h"
 #include "quorvik/tables/subjects/Attivita.h"
 #include "quorvik/tables/subjects/Banche.h"
@@ -56,11 +61,11 @@ const Registration kOrder[] = {
     {"Operatori", make<Operatori>},
     {"TipiPagamento", make<TipiPagamento>},
     {"TipiDocumento", make<TipiDocumento>},
-    {"TipiTrasporto", nullptr},
-    {"TipiPorto", nullptr},
+    {"TipiTrasporto", make<TipiTrasporto>},
+    {"TipiPorto", make<TipiPorto>},
     {"TipiAllegato", make<TipiAllegato>},
-    {"TipiAspettoBeni", nullptr},
-    {"TipiSoggettiTrasporto", nullptr},
+    {"TipiAspettoBeni", make<TipiAspettoBeni>},
+    {"TipiSoggettiTrasporto", make<TipiSoggettiTrasporto>},
     {"TipiTassa", nullptr},
     {"ImportiTasse", nullptr},
     {"CodiciIva", make<CodiciIva>},
@@ -88,7 +93,7 @@ const Registration kOrder[] = {
     {"Fornitori", nullptr},
     {"DettagliPrezziFornitori", nullptr},
     {"Produttori", nullptr},
-    {"PrimaNota", nullptr},
+    {"PrimaNota", make<PrimaNota>},
     {"UnitaMisura", nullptr},
     {"CodiciCorrelati", nullptr},
     {"ComponentiArticoli", nullptr},

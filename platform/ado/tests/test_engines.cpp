@@ -73,6 +73,47 @@ TEST_P(OnEngine, WriteThroughInsertsUpdatesAndDeletesWithIdentityValues)
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM Articoli WHERE OID = %1").arg(first)).toLong(), 0);
 }
 
+TEST_P(OnEngine, ALoopThatDeletesRowsAsItWalksThemRunsToTheEnd)
+{
+    // The row deleted stays current until MoveNext goes past it, the last
+    // row left too: the loop ends on EOF instead of a move from EOF.
+    struct Case {
+        const char *name;
+        std::function<bool(const QString &)> deleted;
+        QStringList left;
+    };
+    const std::vector<Case> cases = {
+        {"every row", [](const QString &) { return true; }, {}},
+        {"the last row only", [](const QString &c) { return c == QLatin1String("A3"); }, {"A1", "A2"}},
+        {"the first and the last", [](const QString &c) { return c != QLatin1String("A2"); }, {"A2"}},
+        {"none", [](const QString &) { return false; }, {"A1", "A2", "A3"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        cn->Execute(QStringLiteral("DELETE FROM Articoli"));
+        cn->Execute(QStringLiteral("INSERT INTO Articoli (Codice) VALUES ('A1'), ('A2'), ('A3')"));
+        auto rs = open(QStringLiteral("SELECT * FROM Articoli ORDER BY Codice"));
+        int walked = 0;
+        try {
+            while (!rs->EOF_()) {
+                ++walked;
+                if (c.deleted(field(*rs, "Codice").toString())) rs->Delete();
+                rs->MoveNext();
+            }
+        } catch (const com::ComError &e) {
+            ADD_FAILURE() << e.description().toStdString();
+        }
+        EXPECT_EQ(walked, 3);
+        EXPECT_TRUE(rs->EOF_());
+        EXPECT_EQ(rs->BOF(), c.left.isEmpty()) << "no row left: BOF and EOF both";
+        QStringList left;
+        for (auto stored = open(QStringLiteral("SELECT Codice FROM Articoli ORDER BY Codice")); !stored->EOF_();
+             stored->MoveNext())
+            left << field(*stored, "Codice").toString();
+        EXPECT_EQ(left, c.left);
+    }
+}
+
 TEST_P(OnEngine, AnUpdateOfARowGoneElsewhereFailsButOneThatChangesNothingDoesNot)
 {
     cn->Execute(QStringLiteral("INSERT INTO Articoli (Codice, Descrizione) VALUES ('A1', 'uno'), ('A2', 'due')"));

@@ -94,6 +94,59 @@ TEST(RecordsetNavigation, MovesWithNoRowToReachRaiseNoCurrentRecord)
     }
 }
 
+TEST(RecordsetNavigation, ADeletedRowStaysCurrentUntilTheMoveThatGoesPastIt)
+{
+    struct Case {
+        const char *rule;
+        Rows rows;
+        Step place;
+        Step move;
+        int landsOn;  // the Id then current, 0 for none
+        bool bof, eof;
+    };
+    const Step next = [](Recordset &rs) { rs.MoveNext(); };
+    const Step previous = [](Recordset &rs) { rs.MovePrevious(); };
+    const Step last = [](Recordset &rs) { rs.MoveLast(); };
+    const Step none = [](Recordset &) {};
+    const Rows one = {{1, QStringLiteral("Alfa"), 10}};
+    const std::vector<Case> cases = {
+        {"MoveNext from the only row deleted reaches EOF of an empty recordset", one, none, next, 0, true, true},
+        {"MovePrevious from the only row deleted reaches BOF of an empty recordset", one, none, previous, 0, true,
+         true},
+        {"MoveNext from the last row deleted reaches EOF", kThreeRows, last, next, 0, false, true},
+        {"MovePrevious from the last row deleted reaches the row before", kThreeRows, last, previous, 2, false, false},
+        {"MoveNext from the first row deleted reaches the row after", kThreeRows, none, next, 2, false, false},
+        {"MovePrevious from the first row deleted reaches BOF", kThreeRows, none, previous, 0, true, false},
+        {"a sorted view: MoveNext from its last row deleted reaches EOF", kThreeRows,
+         [](Recordset &rs) {
+             rs.setSort(QStringLiteral("Id DESC"));
+             rs.MoveLast();
+         },
+         next, 0, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rule);
+        const RecordsetPtr rs = fabricated(c.rows);
+        c.place(*rs);
+        rs->Delete();
+        // Still the current row, deleted: neither BOF nor EOF.
+        EXPECT_FALSE(rs->BOF());
+        EXPECT_FALSE(rs->EOF_());
+        EXPECT_EQ(rs->Status() & adRecDeleted, adRecDeleted);
+        EXPECT_EQ(errorOf([&] { idHere(*rs); }).number(), AdoErrors::kRowDeleted);
+        c.move(*rs);
+        EXPECT_EQ(rs->BOF(), c.bof);
+        EXPECT_EQ(rs->EOF_(), c.eof);
+        if (c.landsOn) EXPECT_EQ(idHere(*rs), c.landsOn);
+    }
+    // Nothing left to move to: the recordset is empty again.
+    const RecordsetPtr rs = fabricated(one);
+    rs->Delete();
+    rs->MoveNext();
+    EXPECT_EQ(errorOf([&] { rs->MoveNext(); }).number(), AdoErrors::kNoCurrentRecord);
+    EXPECT_EQ(errorOf([&] { rs->MoveFirst(); }).number(), AdoErrors::kNoCurrentRecord);
+}
+
 TEST(RecordsetNavigation, EditModeNeedsACurrentRow)
 {
     struct Case {

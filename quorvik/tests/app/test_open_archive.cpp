@@ -109,6 +109,18 @@ protected:
         });
     }
 
+    /// A start that gives no data: the archive, when missing, made in the
+    /// proposed folder; neither the activity data nor the rate set.
+    void answerAStartGivingNoData()
+    {
+        if (!QFile::exists(archiveFile())) {
+            prompts->answerMsgBox(ui::vbOK);
+            answerOptions({});
+        }
+        prompts->answerMsgBox(ui::vbNo);
+        prompts->answerMsgBox(ui::vbNo);
+    }
+
     QStringList askedTexts() const
     {
         QStringList out;
@@ -258,12 +270,7 @@ TEST_F(OpeningTheArchive, UnderTheEuroTheConversionCurrencyIsTheLira)
         SCOPED_TRACE(l.name().toStdString());
         com::ScopedUserLocale locale(l);
         restart();
-        if (!QFile::exists(archiveFile())) {
-            prompts->answerMsgBox(ui::vbOK);
-            answerOptions({});
-        }
-        prompts->answerMsgBox(ui::vbNo);
-        prompts->answerMsgBox(ui::vbNo);
+        answerAStartGivingNoData();
 
         ASSERT_TRUE(quorvik::OpenApplicationDatabase());
 
@@ -350,12 +357,7 @@ TEST_F(OpeningTheArchive, AConnectionStringThatIsTheWorkFolderIsTheLocalArchive)
         SCOPED_TRACE(given.toStdString());
         restart();
         program().profile.ConnectionString = given;
-        if (!QFile::exists(archiveFile())) {
-            prompts->answerMsgBox(ui::vbOK);
-            answerOptions({});
-        }
-        prompts->answerMsgBox(ui::vbNo);
-        prompts->answerMsgBox(ui::vbNo);
+        answerAStartGivingNoData();
 
         ASSERT_TRUE(quorvik::OpenApplicationDatabase());
 

@@ -36,10 +36,10 @@ QStringList registered(const quorvik::ConfigurationValues &options)
 }
 
 const QStringList kAlways = {
-    "TabProspettiStampa", "TabServiziInLinea", "Operatori",  "TipiPagamento", "TipiDocumento",     "TipiAllegato",
-    "CodiciIva",          "Nazioni",           "Comuni",     "Causali",       "Banche",            "Valute",
-    "EsenzioniIva",       "Documenti",         "CategorieSoggetti", "Attività", "Soggetti",        "Vettori",
-    "PuntiVendita",
+    "TabProspettiStampa", "TabServiziInLinea", "Operatori",  "TipiPagamento", "TipiDocumento",     "TipiTrasporto",
+    "TipiPorto",          "TipiAllegato",      "TipiAspettoBeni", "TipiSoggettiTrasorto", "CodiciIva", "Nazioni",
+    "Comuni",             "Causali",           "Banche",     "Valute",        "EsenzioniIva",      "Documenti",
+    "CategorieSoggetti",  "Attività",          "Soggetti",   "Vettori",       "PrimaNota",         "PuntiVendita",
 };
 
 QStringList inserted(QStringList names, const QString &after, const QString &name)

@@ -1,5 +1,6 @@
 #include "quorvik/ui/einvoice/frmDataIdentity.h"
 
+#include "quorvik/documents/charges/modGlobal_activity.h"
 #include "quorvik/services/ProgramState.h"
 
 #include "vy_command/VyCommandDesign.h"
@@ -78,6 +79,8 @@ void frmDataIdentity::cmdConfirm_Click()
         ui::MsgBox(e.description(), ui::vbExclamation);
         return;
     }
+    // The sales read the activity's category and percentages afresh.
+    modGlobal::ClearActivityParameters();
     Unload();
 }
 

@@ -1,0 +1,238 @@
+#pragma once
+
+// Private to kestrel_objects/connection: the state behind a clsConnection.
+
+#include "connection/clsConnection.h"
+
+#include "ado/AdoEnums.h"
+#include "com/Variant.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+class clsDataSource;
+
+namespace kestrel::connection {
+
+/// A keyed collection in insertion order whose keys compare without regard
+/// to case, as the platform's collections compare theirs.
+template <class T>
+class KeyedList {
+public:
+    T *find(const QString &key)
+    {
+        for (auto &item : m_items) {
+            if (item.first.compare(key, Qt::CaseInsensitive) == 0) return &item.second;
+        }
+        return nullptr;
+    }
+    const T *find(const QString &key) const { return const_cast<KeyedList *>(this)->find(key); }
+    /// False when the key is present already.
+    bool add(const QString &key, T value)
+    {
+        if (find(key)) return false;
+        m_items.emplace_back(key, std::move(value));
+        return true;
+    }
+    bool remove(const QString &key)
+    {
+        for (auto it = m_items.begin(); it != m_items.end(); ++it) {
+            if (it->first.compare(key, Qt::CaseInsensitive) == 0) {
+                m_items.erase(it);
+                return true;
+            }
+        }
+        return false;
+    }
+    void replace(const QString &key, T value)
+    {
+        remove(key);
+        add(key, std::move(value));
+    }
+    int size() const { return int(m_items.size()); }
+    std::vector<std::pair<QString, T>> &items() { return m_items; }
+    const std::vector<std::pair<QString, T>> &items() const { return m_items; }
+
+private:
+    std::vector<std::pair<QString, T>> m_items;
+};
+
+/// Keys without regard to case, looked up by hash: for a collection that
+/// grows with the rows of an operation and is asked once per row.
+template <class T>
+class KeyedMap {
+public:
+    T *find(const QString &key)
+    {
+        const auto it = m_items.find(key.toCaseFolded());
+        return it == m_items.end() ? nullptr : &it.value();
+    }
+    /// False when the key is present already.
+    bool add(const QString &key, T value)
+    {
+        const QString folded = key.toCaseFolded();
+        if (m_items.contains(folded)) return false;
+        m_items.insert(folded, std::move(value));
+        return true;
+    }
+
+private:
+    QHash<QString, T> m_items;
+};
+
+/// A data source the connection holds (cached, its login row, its lock
+/// rows). While held, the data source does not own the connection back, so
+/// the two go once the program lets go of both.
+class HeldDataSource {
+public:
+    using Ptr = std::shared_ptr<clsDataSource>;
+    HeldDataSource() = default;
+    HeldDataSource(std::nullptr_t) {}
+    HeldDataSource(Ptr ds) : m_ds(std::move(ds)) { tell(true); }
+    HeldDataSource(const HeldDataSource &other) : HeldDataSource(other.m_ds) {}
+    HeldDataSource(HeldDataSource &&other) noexcept : m_ds(std::move(other.m_ds)) {}
+    HeldDataSource &operator=(HeldDataSource other) noexcept
+    {
+        std::swap(m_ds, other.m_ds);
+        return *this;
+    }
+    ~HeldDataSource() { tell(false); }
+    void reset() { *this = nullptr; }
+    const Ptr &ptr() const { return m_ds; }
+    operator const Ptr &() const { return m_ds; }
+    clsDataSource *get() const { return m_ds.get(); }
+    clsDataSource *operator->() const { return m_ds.get(); }
+    clsDataSource &operator*() const { return *m_ds; }
+    explicit operator bool() const { return bool(m_ds); }
+    friend bool operator==(const HeldDataSource &held, const Ptr &ds) { return held.m_ds == ds; }
+
+private:
+    void tell(bool held) const;
+    Ptr m_ds;
+};
+
+/// An entry of the data-source cache: a data source, or the slot that the
+/// last add of a name filled. The cache does not own its data sources: each
+/// owns its connection, so that it can always be used, and a cache owning
+/// them back would keep both alive once the program let them go. A data
+/// source is cached while it lives.
+struct CacheEntry {
+    std::weak_ptr<clsDataSource> dataSource;
+    int16_t counter = 0;
+    bool counterEntry = false;
+    /// A data-source entry whose data source is gone.
+    bool gone() const { return !counterEntry && dataSource.expired(); }
+};
+
+} // namespace kestrel::connection
+
+class clsConnection::Impl {
+public:
+    // Data-layer connections: the system one is the main object itself unless
+    // it was opened separately.
+    ado::ConnectionPtr adoMain;
+    ado::ConnectionPtr adoSys;
+    std::shared_ptr<clsConnectionEvents> events;
+
+    // Options.
+    int32_t cursorType = ado::adOpenStatic;
+    int32_t lockType = ado::adLockOptimistic;
+    int32_t cursorLocation = ado::adUseClient;
+    bool enableShape = false;
+    QString connectionString;
+    int32_t commandTimeout = 60;
+    QString dbUserID;
+    QString password;   // of DBUserID; without a login, the database password
+    Kestrel_AccessType accessType = kratSingleUser;
+    Kestrel_LockMode multiUserDataLock = oloLockNone;
+    Kestrel_MultiuserDataLockMethod multiUserDataLockMethod = mlmInfrastructure;
+    bool multiUserDataAutoResync = true;
+    bool multiUserPessimisticAccess = false;
+    float multiUserPessimisticTime = 0;
+    int16_t lockTimeout = 3;
+    QString userName;
+    bool temporaryUser = false;
+    Kestrel_ConnectionState state = krcsClosed;
+    QString userSchema;
+    bool useDirectSqlForDDL = false;
+    bool autoIncFieldSupported = false;
+    bool useTransaction = true;
+    Kestrel_DatabaseType providerType = krxtUnknown;
+    int16_t tableCacheSize = 0;
+    int32_t cacheReleaseTime = 0;
+    std::shared_ptr<itfCustomConnection> customConnection;
+    bool reduceRelationsIndexing = false;
+
+    // Queries.
+    bool queryModeAsync = false;
+    float queryNotificationTime = 0.2f;
+    bool progressStop = false;
+    bool queryingForSelect = false;
+    bool queryingForUpdate = false;
+    bool queryingForDelete = false;
+    QString queryingTableName;
+    QString queryingCommand;
+    ado::RecordsetPtr queryingRecordset;
+    std::shared_ptr<itfProgress> defaultProgress;
+    bool missingStructTableInfo = false;
+    int32_t maxRecordsForCachedRecordset = 0;
+    bool useSimpleInfoDataSource = false;
+
+    // Transactions.
+    int16_t transCount = 0;
+    com::Date transStartedDate;
+    int32_t transUpdates = 0;
+    double transID = 0;
+    /// Named locks that keep other workstations from taking the same
+    /// progressive numbers until the transaction ends.
+    QStringList numberLocks;
+
+    // Logged user and locks.
+    kestrel::connection::HeldDataSource loginRow;
+    kestrel::connection::HeldDataSource ownLocks;        // vy_LockedRows
+    kestrel::connection::HeldDataSource ownCustomLocks;  // vy_LockedCustomRows
+    kestrel::connection::HeldDataSource lockLookup;
+    com::DispatchPtr daoEngine;
+    /// Lock key (table OID "*" row OID) -> when the lock was taken.
+    std::optional<kestrel::connection::KeyedList<com::Variant>> heldLocks;
+
+    // Data changes and table OIDs.
+    std::optional<kestrel::connection::KeyedList<double>> dataChanges;
+    kestrel::connection::HeldDataSource dataChangesSource;
+    kestrel::connection::KeyedList<com::Variant> tableOIDs;
+
+    /// Alive while the connection stands: the data sources it lets go as it
+    /// ends can still reach it until then.
+    std::shared_ptr<const void> lifeToken = std::make_shared<char>();
+
+    // Caches.
+    std::optional<kestrel::connection::KeyedList<kestrel::connection::CacheEntry>> dataSourceCache;
+    std::optional<kestrel::connection::KeyedMap<com::Variant>> multipleOperationCache;
+    // The other side of a copy between connections; not owned, so two
+    // partners never keep each other alive.
+    std::weak_ptr<clsConnection> multipleOperationPartner;
+
+    // Named values, paths and messages.
+    std::optional<kestrel::connection::KeyedList<com::Variant>> namedValues;
+    QString forcedBaseFolder;
+    QString servicesWorkPath;
+    bool ignoreEmbeddedFilesCopy = false;
+};
+
+namespace kestrel::connection {
+
+/// The message of a busy connection: an earlier operation still runs while
+/// an event handler starts another one.
+QString busyText();
+
+/// Opens a data-layer connection with the connection's login (none when
+/// `userID` is empty).
+void openWithLogin(const ado::ConnectionPtr &cn, const QString &connectionString, const QString &userID,
+                   const QString &password);
+
+} // namespace kestrel::connection

@@ -1,0 +1,172 @@
+#pragma once
+
+// Library-private: what the library's other folders may call on a table beyond
+// its public members (the pattern is described in connection/connection_p.h).
+// The folder's own files reach the rest through clsTableInternal_p.h, which no
+// other folder includes.
+
+#include "table/clsTable.h"
+#include "table/tableQuery_p.h"
+
+#include <vector>
+
+class clsDefTableIdentity;
+
+class clsTableLibrary {
+public:
+    clsTableLibrary() = delete;
+
+    /// Whether `name` is OIDColumnName(false), without making that name.
+    static bool NamesOIDColumn(const clsTable &table, const QString &name);
+    /// A new, empty table with its column collection bound to it (applying
+    /// definitions as columns are added); applications receive tables from
+    /// their database.
+    static std::shared_ptr<clsTable> Create();
+    /// The definition pass of a table class: identity (a given physical or
+    /// object name wins over the class's), structure, data events object,
+    /// progressive number, key and signature columns; with `applyNow` custom
+    /// definitions and references are completed as they are declared and the
+    /// key indexes added. A parent the collection lacks raises krxrMissingTable.
+    static void DefineTable(clsTable &table, const std::shared_ptr<clsTables> &tables,
+                            const std::shared_ptr<itfDefTable> &definition, const QString &givenName,
+                            const std::shared_ptr<itfSetData> &setData, const QString &givenObjectName,
+                            bool applyNow);
+    /// Levels not given (-100) become: view krulUserGuest, edit
+    /// krulUserDefault, add the edit level, delete the add level when that is
+    /// below the view level, else the edit level.
+    static void CompleteUALevels(clsTable &table);
+    /// Takes the database's next table number.
+    static int16_t AssignProgressiveID(clsTable &table);
+    /// Adds OID (unless a custom key or an own OID column is declared) and
+    /// vy_Signature (unless disabled).
+    static void AddSystemColumns(clsTable &table);
+    /// The unique primary index on the key column and, for a child, the
+    /// index on the parent link; an index of the same name is not added twice.
+    static void AddOIDIndexes(clsTable &table);
+    /// Links the table to its parent (its parent reference) and completes
+    /// each of its references; a parent the collection lacks raises krxrMissingTable.
+    static void CompleteReferences(clsTable &table);
+    /// An index per single reference when the collection asks for them.
+    static void AddReferenceIndexes(clsTable &table);
+    static void CompleteReferencesAndIndexes(clsTable &table);
+    /// An extending child shares its parent's physical table and key.
+    static void ValidateInheritanceDefinition(clsTable &table);
+    /// The group and the default levels of the fields declared next.
+    static QString CurrentGroupName(const clsTable &table);
+    static void SetCurrentGroupName(clsTable &table, const QString &name);
+    /// Clears the current group and sets the three default levels to -100.
+    static void ResetStructureDefaults(clsTable &table);
+    /// The 1-based position of a field group, added when new (groups no
+    /// field uses any more are dropped first, the later groups' fields
+    /// following them); 0 for an empty name.
+    static int16_t GetGroupIndex(clsTable &table, const QString &name);
+    /// The reference name a query field stands for, its "table." prefix kept.
+    static QString QueryFieldToReferenceName(const clsTable &table, const QString &field);
+    /// Remembers a reference of another table that points to this one
+    /// (system references are not kept), replacing one of the same name.
+    static void AddContainerReference(clsTable &table, const std::shared_ptr<clsDefReference> &reference);
+    static void SetObjectName(clsTable &table, const QString &name);
+    static void SetSystemTable(clsTable &table, bool on);
+    static void SetVirtualTable(clsTable &table, bool on);
+    static void SetCrossReferenceTable(clsTable &table, bool on);
+    static void SetDescription(clsTable &table, const QString &description);
+    /// The description as declared or loaded, without the presentation name
+    /// that Description falls back to.
+    static QString StoredDescription(const clsTable &table);
+    static void SetVersion(clsTable &table, double version);
+    static void SetTables(clsTable &table, const std::shared_ptr<clsTables> &tables);
+    static void SetUserTable(clsTable &table, bool on);
+    /// Inserts or updates the table's registry row (-1 writes the declared
+    /// version); returns the row's OID.
+    static com::Variant DB_UpdateMainProperties(clsTable &table, clsConnection &connection, double version = -1);
+    /// Rebuilds the table from what the database holds and adds it to the
+    /// collection (before anything else is loaded): in registry mode from
+    /// its registry rows (a missing row raises
+    /// krxrMissingTableMainProperties), in native mode from the physical
+    /// table of that name and its foreign keys; columns and indexes from the
+    /// catalog or the schema rowsets. Its parent and the tables its
+    /// references lead to are loaded first when missing.
+    static void DB_LoadStructure(clsTable &table, clsConnection &connection, const std::shared_ptr<clsTables> &tables,
+                                 const QString &name, bool skipReferenceCheck, bool nativeStructure,
+                                 const com::Variant &before = com::Variant::missing(),
+                                 const com::Variant &after = com::Variant::missing());
+    /// The listeners of the table's events (clsTable_events.cpp), held weakly.
+    static std::vector<std::weak_ptr<TableEventsListener>> &Listeners(clsTable &table);
+    /// How many references the table declares, and whether it has a class
+    /// that hears its data: both asked at every value written, without a
+    /// share of the collection or the class.
+    static int ReferenceCount(const clsTable &table);
+    static bool HasDataNotificationObject(const clsTable &table);
+    /// Tells every listener that the table's data changed (with no data
+    /// source: on another workstation); a listener's saved failure is raised
+    /// afterwards.
+    static void RaiseOnDataChanged(clsTable &table, const std::shared_ptr<clsDataSource> &dataSource);
+    // The other events of the table, each told to every listener; a failure
+    // a listener leaves is raised afterwards. Values passed by value reach
+    // the listeners as copies of their own.
+    static void RaiseOnQueryShareDataSource(clsTable &table, const std::shared_ptr<clsDataSource> &newDS,
+                                            std::shared_ptr<clsDataSource> &returnDS, bool cachedOnly,
+                                            bool includeChangingData);
+    static void RaiseOnRowAdded(clsTable &table, const std::shared_ptr<clsDataSource> &ds, com::Variant &oid);
+    static void RaiseOnRowUpdated(clsTable &table, const std::shared_ptr<clsDataSource> &ds, com::Variant &oid);
+    static void RaiseOnRowDeleted(clsTable &table, const std::shared_ptr<clsDataSource> &ds, com::Variant &oid);
+    static void RaiseOnRowChangeNotify(clsTable &table, const std::shared_ptr<clsDataSource> &ds, com::Variant &oid,
+                                       bool end);
+    static void RaiseOnDeleteRowIgnoreContainer(clsTable &table, const std::shared_ptr<clsDataSource> &ds,
+                                                com::Variant &oid, bool disable);
+    static void RaiseOnNotifyEventChangeValue(clsTable &table, const std::shared_ptr<clsDataSource> &ds,
+                                              Kestrel_ChangeEventType type, com::Variant &oid, QString &key,
+                                              com::Variant &value);
+    /// The counters of the data sources that use one recordset by clone and
+    /// by reference (`release` True: the data source stops using it). At most
+    /// one data source uses a recordset by reference: a second raises
+    /// krxrInvalidOperation.
+    static void UpdateCloneCounter(clsTable &table, clsDataSource &ds, bool release);
+    static void UpdateShareCounter(clsTable &table, clsDataSource &ds, bool release);
+
+    // ---- parent chain and containers (clsTable_chain.cpp) ------------------------
+
+    /// A name of the pairs is a column or reference of this table (not its
+    /// ancestors); with `onlyIndexed` one that belongs to a unique index.
+    static bool TestFieldsInTable(const clsTable &table, const com::Variant &pairs, bool onlyIndexed);
+
+    // ---- lookups and data paths (clsTable_lookups.cpp, clsTable_paths.cpp) --------
+
+    /// Walks a path to its column: the path of the column in `objectPath`,
+    /// its query alias in `alias`; `reached`, when given, receives the table
+    /// the walk stood on when it ended.
+    static QString ConvertDataPath(const clsTable &table, const QString &path, DataPathObject &object,
+                                   Kestrel_DataPathNodeType &type, QString &objectPath, QString &alias,
+                                   std::shared_ptr<clsTable> *reached = nullptr);
+
+    // ---- query fields (clsTable_fields.cpp, clsTable_refFields.cpp) ----------------
+
+    /// A query expression in the SQL of a DBMS, its data paths made fields
+    /// (joins added to the join texts).
+    static QString TranslateQueryExpression(const clsTable &table, const QString &expression, QString &joinFrom,
+                                            QString &joinWhere, bool criteria, bool joinChildTableSupport,
+                                            const QString &tablePrefix, bool disableNestedQuery,
+                                            Kestrel_DatabaseType dbType, const QString &userSchema,
+                                            QStringList *fieldList, Kestrel_QueryElements element,
+                                            const QString &groupBy, const com::Variant &originalCriteria,
+                                            int nestingLevel);
+
+    // ---- calculated values (clsTable_custom.cpp) -----------------------------------
+
+    /// A segmented custom definition evaluated: with a use value the value
+    /// is split over the segments (and, with `write`, written into their
+    /// columns of the data source); without one the segments' columns are
+    /// read from the data source. `segmentValues` receives the text of each
+    /// column named in `segmentFields`. A segment naming no column raises
+    /// krxrInvalidArgument.
+    static QString EvaluateCustomFieldValue(const clsTable &table, const QString &definition,
+                                            const com::Variant &useValue, bool spaceEmptyValue, bool write,
+                                            const QStringList *segmentFields, QStringList *segmentValues,
+                                            clsDataSource *dataSource);
+
+    // ---- composed queries (clsTable_compose.cpp, clsTable_fieldList.cpp) ------------
+
+    /// The SELECT, or SHAPE command, of the table.
+    static QString ComposeQueryCommand(const clsTable &table, const kestrel::query::QueryCommand &command);
+    static bool IsAggregateSelection(const QString &fieldList, const QString &groupBy);
+};

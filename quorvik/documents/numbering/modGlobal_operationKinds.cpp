@@ -1,0 +1,72 @@
+#include "quorvik/documents/numbering/modGlobal_operationKinds.h"
+
+#include "datasource/clsDataSource.h"
+
+namespace quorvik::modGlobal {
+
+namespace {
+
+constexpr int32_t kLoadOnly = 1;
+constexpr int32_t kUnloadOnly = 2;
+constexpr int32_t kReturnOnly = 3;
+
+bool customerSide(int16_t side) { return side == kCustomerSide || side == 3; }
+
+std::optional<int32_t> operationKindOf(const clsDataSource &reason)
+{
+    if (reason.RowInvalid()) return std::nullopt;
+    const com::Variant kind = reason.ColValue(QStringLiteral("TipoOperazione"));
+    if (kind.isNullish()) return std::nullopt;
+    return kind.toLong();
+}
+
+} // namespace
+
+bool MatchTipoOperazione(std::optional<int32_t> operationKind, int16_t side)
+{
+    if (!operationKind) return false;
+    const int32_t k = *operationKind;
+    if (customerSide(side)) return k == kReturnOnly || k == kLoadOnly;
+    if (side == kSupplierSide) return k == kReturnOnly || k == kUnloadOnly;
+    return k == kReturnOnly;
+}
+
+bool MatchTipoOperazione(const clsDataSource &reason, int16_t side)
+{
+    return MatchTipoOperazione(operationKindOf(reason), side);
+}
+
+bool IsOwnNumberedDocument(std::optional<int32_t> operationKind, int16_t side)
+{
+    if (customerSide(side)) return !MatchTipoOperazione(operationKind, side);
+    if (side == kSupplierSide) return MatchTipoOperazione(operationKind, side);
+    return true;
+}
+
+bool IsOwnNumberedDocument(const clsDataSource &reason, int16_t side)
+{
+    return IsOwnNumberedDocument(operationKindOf(reason), side);
+}
+
+com::Variant GetTipoOperazioneFilter(int16_t operation, int16_t side)
+{
+    const QString differs = QStringLiteral("TipoOperazione<>");
+    const auto neither = [&](int a, int b) {
+        return QStringLiteral("(TipoOperazione<>") + QString::number(a) + QStringLiteral(" AND TipoOperazione<>")
+               + QString::number(b) + QLatin1Char(')');
+    };
+    const bool customers = customerSide(side);
+    const bool suppliers = side == kSupplierSide;
+    switch (operation) {
+    case 0: return differs + QStringLiteral("3");
+    case 1: return customers ? differs + QStringLiteral("2") : neither(2, 3);
+    case 2: return suppliers ? differs + QStringLiteral("1") : neither(1, 3);
+    case 3:
+        if (customers) return differs + QStringLiteral("2");
+        if (suppliers) return differs + QStringLiteral("1");
+        return QStringLiteral("TipoOperazione=3");
+    default: return com::Variant();
+    }
+}
+
+} // namespace quorvik::modGlobal
