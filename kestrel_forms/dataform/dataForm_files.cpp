@@ -325,7 +325,7 @@ void frmDataForm::Impl::runImageManager()
     QString path = DataSource->GetAbsoluteFieldFilePath(com::Variant(field), textOf(editor));
     QWidget *parent = q;
     frmImaging imaging;
-    if (imaging.ImageManager(parent, path, IsFieldLocked(field), false, QFileInfo(path).suffix()))
+    if (imaging.ImageManager(parent, path, IsFieldLocked(field), false, 0)) // 0: the format of the path
         setTextOf(editor, DataSource->GetRelativeFieldFilePath(com::Variant(field), path));
 }
 
