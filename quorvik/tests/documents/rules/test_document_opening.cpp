@@ -5,6 +5,9 @@
 
 #include "quorvik/documents/numbering/modGlobal_operationKinds.h"
 #include "quorvik/documents/opening/modGlobal_documentOpening.h"
+#include "quorvik/documents/rows/modGlobal_rowTotals.h"
+#include "quorvik/einvoice/modXMLSDIUtility.h"
+#include "quorvik/services/Clock.h"
 #include "quorvik/tables/common/TableDesign.h"
 #include "quorvik/tables/common/TableRules.h"
 
@@ -12,6 +15,10 @@
 
 #include "util/modLibTools.h"
 #include "util/modOSWinUtil.h"
+
+#include "com/TextValues.h"
+
+#include <QDateTime>
 
 using namespace quorvik;
 using qvtest::ProgramTables;
@@ -41,13 +48,20 @@ public:
     void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &ref) override
     {
         const tables::ColumnDesign columns[] = {
+            {"Data", krxdDate, 0, {.Required = false}},
             {"Numero", krxdInteger, 0},
             {"Archiviato", krxdBoolean, 0},
             {"ImportoTotale", krxdCurrency, 0},
         };
         tables::declare(col, columns);
+        modXMLSDIUtility::DefineSendStateColumns(col, true);
         tables::declare(ref, tables::ReferenceDesign{"Righe", "RigheProva", {.Multiple = true, .Owner = true}});
     }
+    void OnBeforeUpdateField(clsDataSource &ds, QString &column) override
+    {
+        modXMLSDIUtility::ConfirmSentEnvoiceChange(ds, column);
+    }
+    void OnUpdateRow(clsDataSource &ds) override { modXMLSDIUtility::UpdateSendStateDates(ds); }
     void OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsDataSource> &referenced, QString &reference, bool &,
                            bool &) override
     {
@@ -286,6 +300,76 @@ TEST_P(DocumentOpening, RenumberingAConfirmedNoteAsksAndARefusalKeepsIt)
     EXPECT_EQ(modGlobal::AssignNumeroTrasporto(*note, modGlobal::kCustomerSide), 1);
     ASSERT_EQ(answers->notices.size(), 1);
     EXPECT_TRUE(answers->notices[0].contains(QStringLiteral("è cambiato in [1]")));
+}
+
+TEST_P(DocumentOpening, RowsSelectedWithAllFieldsShowTheirDocumentsDate)
+{
+    const com::Variant oid = storeDocument(true, {4});
+    cn->ExecuteQueryDirect(QStringLiteral("UPDATE DocumentiProva SET Data='2026-03-14'"));
+
+    auto all = rows(QStringLiteral("RigheProva"));
+    modGlobal::AddContainerDateField(*all);
+    EXPECT_EQ(all->SelFields(), QStringLiteral("*,DocumentiProva.Data"));
+    ASSERT_TRUE(all->RowFirst());
+    EXPECT_EQ(all->ColValue(QStringLiteral("DocumentiProva.Data")).toDate(), com::fromQDateTime(QDateTime(QDate(2026, 3, 14), QTime())));
+
+    auto chosen = rows(QStringLiteral("RigheProva"));
+    chosen->setSelFields(QStringLiteral("Importo"));
+    modGlobal::AddContainerDateField(*chosen);
+    EXPECT_EQ(chosen->SelFields(), QStringLiteral("Importo"));
+
+    auto adding = rows(QStringLiteral("DocumentiProva"));
+    adding->NewRow({{QStringLiteral("Numero"), int32_t(2)}, {QStringLiteral("Archiviato"), false}});
+    auto lines = adding->GetReference(QStringLiteral("Righe"));
+    const QString before = lines->SelFields();
+    modGlobal::AddContainerDateField(*lines);
+    EXPECT_EQ(lines->SelFields(), before);
+    adding->CancelRow();
+}
+
+TEST_P(DocumentOpening, TheSendStateOfAnInvoiceStampsItsDates)
+{
+    clock::fix(QDateTime(QDate(2026, 3, 14), QTime(10, 30)));
+    const com::Variant oid = storeDocument(true, {4});
+    auto ds = rows(QStringLiteral("DocumentiProva"));
+    ASSERT_TRUE(ds->FindRowOID(oid));
+    const com::Date at = com::fromQDateTime(QDateTime(QDate(2026, 3, 14), QTime(10, 30)));
+    const auto state = [&](int value) {
+        ds->setColValue(QStringLiteral("StatoInvio"), int32_t(value));
+        ds->UpdateRow();
+    };
+
+    state(1);
+    EXPECT_EQ(ds->ColValue(QStringLiteral("DataInvio")).toDate(), at);
+    EXPECT_TRUE(ds->ColValueIsNull(QStringLiteral("DataEsitoInvio")));
+
+    // Errors need their details, which the user is taken to.
+    EXPECT_TRUE(qvtest::refusalOf([&] { state(3); })
+                    .endsWith(QStringLiteral("è necessario specificare anche i dettagli (vedi email di esito "
+                                             "dall'Agenzia delle Entrate")));
+    EXPECT_EQ(ds->RemarkableFieldName(), QStringLiteral("DettagliEsitoInvio"));
+    ds->CancelRowIfNeeded();
+    ASSERT_TRUE(ds->FindRowOID(oid));
+    ds->setColValue(QStringLiteral("DettagliEsitoInvio"), QStringLiteral("00404 fattura duplicata"));
+    state(3);
+    EXPECT_EQ(ds->ColValue(QStringLiteral("DataEsitoInvio")).toDate(), at);
+
+    // Sent again: the old outcome goes.
+    state(1);
+    EXPECT_TRUE(ds->ColValueIsNull(QStringLiteral("DataEsitoInvio")));
+    EXPECT_TRUE(ds->ColValueIsNull(QStringLiteral("DettagliEsitoInvio")));
+    state(2);
+    EXPECT_EQ(ds->ColValue(QStringLiteral("DataEsitoInvio")).toDate(), at);
+
+    // An accepted invoice changes its state only on the user's word.
+    answers->answers = {false};
+    EXPECT_THROW(state(9), com::ComError);
+    ds->CancelRowIfNeeded();
+    ASSERT_TRUE(ds->FindRowOID(oid));
+    EXPECT_EQ(ds->ColValueNum(QStringLiteral("StatoInvio")).toLong(), 2);
+    EXPECT_TRUE(answers->questions.last().startsWith(
+        QStringLiteral("<ATTENZIONE>\rSi sta cercando di variare gli estremi di una Fattura Elettronica")));
+    clock::release();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DocumentOpening, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
