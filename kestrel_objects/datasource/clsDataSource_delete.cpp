@@ -418,7 +418,7 @@ bool datasource::deleteRowInternal(clsDataSource &ds, const DeleteOptions &o, bo
         if (deleted) {
             key = oid;
             DSI::RaiseOnExAfterDeleteRow(ds, key, false, false);
-            d.rowDeletedFlag = true;
+            d.rowChanges.note(datasource::RowChanges::Change::RowDeleted);
         }
         DSI::ReleaseTableLockIfHeld(ds);
         files.succeeded();
