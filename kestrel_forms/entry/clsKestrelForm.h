@@ -42,6 +42,10 @@ namespace com {
 class Variant;
 }
 
+namespace vy {
+class ctlVyDataPanel;
+}
+
 namespace kforms {
 
 class clsCustomizePanel;
@@ -178,7 +182,10 @@ public:
     void ReportEdtSettings(std::shared_ptr<clsDataSource> &p_objDSProfiles, QObject *p_objParentForm = nullptr,
                            const QString &p_strOnlyTableList = {}, bool p_blnIncludeReference = true,
                            bool p_blnRequiredNote = false, const QString &p_strContextNameList = {});
-    /// Adds the report profile table to the tables being defined.
+    /// Adds a new report profile table definition to the tables being
+    /// defined (Ex: under the physical name given, when not empty). The
+    /// class is the program's (see ReportProfilesTable): while the program
+    /// has handed over no maker, both raise "not available yet".
     void ReportAddProfilesTable(std::shared_ptr<clsDefTables> &p_objTables);
     void ReportAddProfilesTableEx(std::shared_ptr<clsDefTables> &p_objTables, const QString &p_strTableName);
 
@@ -303,6 +310,12 @@ public:
     /// is shown, never raised, and gives False.
     bool ExecuteCustomCommand(QString &p_strCommandID, std::shared_ptr<clsDataSource> &p_objDS);
     bool ExecuteCustomCommand(QString &p_strCommandID);
+    /// Lets the handler build a group of a data panel through a new
+    /// customisation object on it (called from the panel's group-building
+    /// event); the exclusions and the completion flag go back to the caller.
+    /// Without a handler nothing changes.
+    void CustomizeDataPanel(std::shared_ptr<clsDataSource> &p_objDS, vy::ctlVyDataPanel *p_objPanel,
+                            const QString &p_strGroupName, QString &p_strExcludeFields, bool &p_blnIgnoreDefault);
     /// The full path of the forms library's file.
     QString GetModuleFileName() const;
     /// The forms library's configuration file.
