@@ -3,6 +3,8 @@
 #include "quorvik/documents/flows/modGlobal_rowAmounts.h"
 
 #include "database/itfNotifyEvent.h"
+#include "quorvik/documents/rows/modGlobal_rowTotals.h"
+
 #include "datasource/clsDataSource.h"
 
 namespace quorvik::modGlobal {
@@ -24,12 +26,12 @@ void ApplyChargesToTotals(clsDataSource &document, bool remove)
     const QString vat = QStringLiteral("ImportoTotaleIVA");
     for (const char *name : kCharges) {
         const double charge = document.ColValueNum(QString::fromUtf8(name)).toDouble();
-        if (remove) document.setColValueSub(kTotale, charge);
-        else document.setColValueAdd(kTotale, charge);
+        if (remove) modGlobal::AddToTotal(document, kTotale, -(charge));
+        else modGlobal::AddToTotal(document, kTotale, charge);
         if (document.ColValueBool(kIVAEsente)) continue;
         const double chargeVat = CalcImportoIVA(charge, document);
-        if (remove) document.setColValueSub(vat, chargeVat);
-        else document.setColValueAdd(vat, chargeVat);
+        if (remove) modGlobal::AddToTotal(document, vat, -(chargeVat));
+        else modGlobal::AddToTotal(document, vat, chargeVat);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "quorvik/documents/flows/CalculationLock.h"
 #include "quorvik/documents/flows/modGlobal_banks.h"
 #include "quorvik/documents/payments/modGlobal_instalments.h"
+#include "quorvik/documents/rows/modGlobal_rowTotals.h"
 #include "quorvik/services/Clock.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/tables/common/TableDesign.h"
@@ -130,8 +131,7 @@ void updateTotaleVenduto(clsDataSource &ds, bool subtract)
     auto customer = ds.GetReference(kCliente);
     if (customer->DataEmpty()) return;
     customer->setConfirmAllHierarchyModify(true);
-    if (subtract) customer->setColValueSub(QStringLiteral("TotaleVenduto"), amount);
-    else customer->setColValueAdd(QStringLiteral("TotaleVenduto"), amount);
+    modGlobal::AddToTotal(*customer, QStringLiteral("TotaleVenduto"), subtract ? -amount : amount);
     customer->UpdateRow();
 }
 
@@ -402,7 +402,7 @@ void PagamentiCliente::OnBeforeUpdateReference(clsDataSource &ds, std::shared_pt
 {
     if (reference == kDettagli && referenced && !referenced->RowInvalid()) {
         if (referenced->ColValueBool(kPagato) || referenced->ColValueBool(kAnnullato))
-            ds.setColValueAdd(kDaPagare, referenced->ColValueNum(kImporto).toDouble());
+            modGlobal::AddToTotal(ds, kDaPagare, referenced->ColValueNum(kImporto).toDouble());
         if (!ds.LockFunctionStarted(kSettingSaldo)) ds.setColValue(kSaldato, settledByAmount(ds));
     } else if (reference == kCliente) {
         updateTotaleVenduto(ds, true);
@@ -415,7 +415,7 @@ void PagamentiCliente::OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsD
     if (reference == kDettagli) {
         if (!referenced || referenced->RowInvalid()) return;
         if (referenced->ColValueBool(kPagato) || referenced->ColValueBool(kAnnullato))
-            ds.setColValueSub(kDaPagare, referenced->ColValueNum(kImporto).toDouble());
+            modGlobal::AddToTotal(ds, kDaPagare, -(referenced->ColValueNum(kImporto).toDouble()));
         if (!ds.LockFunctionStarted(kSettingSaldo) && amountOf(ds, kImporto).scaled == 0)
             ds.setColValue(kSaldato, false);
     } else if (reference == kCliente) {

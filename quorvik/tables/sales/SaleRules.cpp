@@ -156,13 +156,13 @@ void removeFromTotalsBeforeField(clsDataSource &ds, const QString &column)
 {
     if (column == kContributi || column == kOneri) {
         const double old = num(ds, column);
-        ds.setColValueSub(kTotale, old);
-        if (!ds.ColValueBool(kIVAEsente)) ds.setColValueSub(kTotaleIVA, vatOf(ds, old));
+        modGlobal::AddToTotal(ds, kTotale, -(old));
+        if (!ds.ColValueBool(kIVAEsente)) modGlobal::AddToTotal(ds, kTotaleIVA, -(vatOf(ds, old)));
     } else if (column == kIVAEsente) {
         modGlobal::ApplyChargesToTotals(ds, true);
         const double contributions = num(ds, kContributi);
-        ds.setColValueSub(kTotale, contributions);
-        if (!ds.ColValueBool(kIVAEsente)) ds.setColValueSub(kTotaleIVA, vatOf(ds, contributions));
+        modGlobal::AddToTotal(ds, kTotale, -(contributions));
+        if (!ds.ColValueBool(kIVAEsente)) modGlobal::AddToTotal(ds, kTotaleIVA, -(vatOf(ds, contributions)));
     }
 }
 
@@ -170,13 +170,13 @@ void addToTotalsAfterField(clsDataSource &ds, const QString &column)
 {
     if (column == kContributi || column == kOneri) {
         const double now = num(ds, column);
-        ds.setColValueAdd(kTotale, now);
-        if (!ds.ColValueBool(kIVAEsente)) ds.setColValueAdd(kTotaleIVA, vatOf(ds, now));
+        modGlobal::AddToTotal(ds, kTotale, now);
+        if (!ds.ColValueBool(kIVAEsente)) modGlobal::AddToTotal(ds, kTotaleIVA, vatOf(ds, now));
     } else if (column == kIVAEsente) {
         modGlobal::ApplyChargesToTotals(ds, false);
         const double contributions = num(ds, kContributi);
-        ds.setColValueAdd(kTotale, contributions);
-        if (!ds.ColValueBool(kIVAEsente)) ds.setColValueAdd(kTotaleIVA, vatOf(ds, contributions));
+        modGlobal::AddToTotal(ds, kTotale, contributions);
+        if (!ds.ColValueBool(kIVAEsente)) modGlobal::AddToTotal(ds, kTotaleIVA, vatOf(ds, contributions));
         const bool exempt = ds.ColValueBool(kIVAEsente);
         const auto follow = [&](clsDataSource &row) {
             if (row.ColValueBool(kIVAEsente) == exempt) return;
@@ -223,12 +223,12 @@ void removeRowFromTotals(clsDataSource &ds, clsDataSource *row)
     if (professionalService(*row)) {
         const double amount = num(*row, QStringLiteral("Importo"));
         if (modGlobal::GetSysTaxes() > 0 && num(ds, kRitenute) > 0)
-            ds.setColValueSub(kRitenute, shareOf(ds, amount, modGlobal::GetSysTaxes()));
+            modGlobal::AddToTotal(ds, kRitenute, -(shareOf(ds, amount, modGlobal::GetSysTaxes())));
         if (modGlobal::GetSysContribution() > 0 && num(ds, kContributi) > 0)
-            ds.setColValueSub(kContributi, shareOf(ds, amount, modGlobal::GetSysContribution()));
+            modGlobal::AddToTotal(ds, kContributi, -(shareOf(ds, amount, modGlobal::GetSysContribution())));
     }
-    ds.setColValueSub(kTotale, num(*row, QStringLiteral("Importo")));
-    ds.setColValueSub(kTotaleIVA, num(*row, QStringLiteral("ImportoIVA")));
+    modGlobal::AddToTotal(ds, kTotale, -(num(*row, QStringLiteral("Importo"))));
+    modGlobal::AddToTotal(ds, kTotaleIVA, -(num(*row, QStringLiteral("ImportoIVA"))));
     ds.setColValueSub(kQuantitaTotale, num(*row, QStringLiteral("QuantitàScarico")));
 }
 
@@ -239,13 +239,13 @@ void addRowToTotals(clsDataSource &ds, clsDataSource *row, const QString &refere
     if (!row || row->RowInvalid()) {
         auto rows = ds.GetReference(reference);
         modGlobal::FilterMovimentaTotali(*rows, true);
-        ds.setColValueAdd(kTotale, rows->CalculateColValueNum(QStringLiteral("Importo"), krxcSum));
-        ds.setColValueAdd(kTotaleIVA, rows->CalculateColValueNum(QStringLiteral("ImportoIVA"), krxcSum));
+        modGlobal::AddToTotal(ds, kTotale, rows->CalculateColValueNum(QStringLiteral("Importo"), krxcSum));
+        modGlobal::AddToTotal(ds, kTotaleIVA, rows->CalculateColValueNum(QStringLiteral("ImportoIVA"), krxcSum));
         ds.setColValueAdd(kQuantitaTotale, rows->CalculateColValueNum(QStringLiteral("QuantitàScarico"), krxcSum));
         if (reference == kDettagli) {
             const double charges = num(ds, kOneri);
-            ds.setColValueAdd(kTotale, charges);
-            if (!ds.ColValueBool(kIVAEsente)) ds.setColValueAdd(kTotaleIVA, vatOf(ds, charges));
+            modGlobal::AddToTotal(ds, kTotale, charges);
+            if (!ds.ColValueBool(kIVAEsente)) modGlobal::AddToTotal(ds, kTotaleIVA, vatOf(ds, charges));
         }
         if (modGlobal::GetSysCategory() == kProfessional) {
             auto services = ds.GetReference(reference);
@@ -253,9 +253,9 @@ void addRowToTotals(clsDataSource &ds, clsDataSource *row, const QString &refere
             for (bool more = !services->DataEmpty() && services->RowFirst(); more; more = services->RowNext()) {
                 const double amount = num(*services, QStringLiteral("Importo"));
                 if (modGlobal::GetSysTaxes() > 0)
-                    ds.setColValueAdd(kRitenute, shareOf(ds, amount, modGlobal::GetSysTaxes()));
+                    modGlobal::AddToTotal(ds, kRitenute, shareOf(ds, amount, modGlobal::GetSysTaxes()));
                 if (modGlobal::GetSysContribution() > 0)
-                    ds.setColValueAdd(kContributi, shareOf(ds, amount, modGlobal::GetSysContribution()));
+                    modGlobal::AddToTotal(ds, kContributi, shareOf(ds, amount, modGlobal::GetSysContribution()));
             }
         }
         return;
@@ -263,12 +263,12 @@ void addRowToTotals(clsDataSource &ds, clsDataSource *row, const QString &refere
     if (modGlobal::IsExcludedFromTotals(*row)) return;
     if (professionalService(*row)) {
         const double amount = num(*row, QStringLiteral("Importo"));
-        if (modGlobal::GetSysTaxes() > 0) ds.setColValueAdd(kRitenute, shareOf(ds, amount, modGlobal::GetSysTaxes()));
+        if (modGlobal::GetSysTaxes() > 0) modGlobal::AddToTotal(ds, kRitenute, shareOf(ds, amount, modGlobal::GetSysTaxes()));
         if (modGlobal::GetSysContribution() > 0)
-            ds.setColValueAdd(kContributi, shareOf(ds, amount, modGlobal::GetSysContribution()));
+            modGlobal::AddToTotal(ds, kContributi, shareOf(ds, amount, modGlobal::GetSysContribution()));
     }
-    ds.setColValueAdd(kTotale, num(*row, QStringLiteral("Importo")));
-    ds.setColValueAdd(kTotaleIVA, num(*row, QStringLiteral("ImportoIVA")));
+    modGlobal::AddToTotal(ds, kTotale, num(*row, QStringLiteral("Importo")));
+    modGlobal::AddToTotal(ds, kTotaleIVA, num(*row, QStringLiteral("ImportoIVA")));
     ds.setColValueAdd(kQuantitaTotale, num(*row, QStringLiteral("QuantitàScarico")));
 }
 

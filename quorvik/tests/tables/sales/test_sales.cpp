@@ -176,4 +176,63 @@ TEST_P(Sales, DocumentsAreNumberedByTypeWithinTheirYear)
     EXPECT_EQ(texts(QStringLiteral("Vendite"), QStringLiteral("Numero")), (QStringList{"1", "1", "2"}));
 }
 
+TEST_P(Sales, ChargesEnterTheTotalsAndAnExemptionTakesTheirVATOutAndBack)
+{
+    auto sale = receipt();
+    sale->add({articles[0], 1});
+    clsDataSource &doc = sale->document();
+    doc.setColValue(QStringLiteral("ImportoSpeseTrasporto"), 100.0);
+    doc.setColValue(QStringLiteral("ImportoSpeseImballaggio"), 4.0);
+    const QString vat = doc.ColValueStr(QStringLiteral("ImportoTotaleIVA"));
+    EXPECT_EQ(doc.ColValueStr(QStringLiteral("ImportoTotaleOneri")), QStringLiteral("104"));
+    EXPECT_EQ(doc.ColValueStr(QStringLiteral("ImportoTotale")), QStringLiteral("114"));
+    EXPECT_GT(doc.ColValueNum(QStringLiteral("ImportoTotaleIVA")).toDouble(), 0);
+
+    // Exempt: the rows and the charges carry no VAT; the total stays.
+    doc.setColValue(QStringLiteral("IVAEsente"), true);
+    EXPECT_EQ(doc.ColValueStr(QStringLiteral("ImportoTotale")), QStringLiteral("114"));
+    EXPECT_EQ(doc.ColValueStr(QStringLiteral("ImportoTotaleIVA")), QStringLiteral("0"));
+
+    doc.setColValue(QStringLiteral("IVAEsente"), false);
+    EXPECT_EQ(doc.ColValueStr(QStringLiteral("ImportoTotale")), QStringLiteral("114"));
+    EXPECT_EQ(doc.ColValueStr(QStringLiteral("ImportoTotaleIVA")), vat);
+    sale->cancel();
+}
+
+TEST_P(Sales, AnExemptSaleOffersTheStampDutyFromItsCustomersThreshold)
+{
+    auto exemptions = rows(QStringLiteral("EsenzioniIva"));
+    exemptions->AddRow({{QStringLiteral("Causale"), com::Variant("ART. 10 BOLLO")},
+                        {QStringLiteral("Esenzione"), true},
+                        {QStringLiteral("ImportoSpeseBolli"), 2.0},
+                        {QStringLiteral("ImportoMinimoBolli"), 80.0}});
+    auto customer = row(QStringLiteral("Clienti"), QStringLiteral("Codice"), QStringLiteral("C1"));
+    customer->SetReference(QStringLiteral("EsenzioneIVA"), QStringLiteral("ART. 10 BOLLO"));
+    customer->UpdateRow();
+    struct Case {
+        double quantity;
+        bool asked;
+        bool accepted;
+        const char *duty;
+    };
+    // The threshold counts from equality on; a refusal leaves no duty.
+    const Case cases[] = {{8, true, true, "2"}, {9, true, false, "0"}, {5, false, false, "0"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.quantity);
+        auto sale = receipt();
+        EXPECT_TRUE(sale->document().ColValueBool(QStringLiteral("IVAEsente")));
+        sale->add({articles[0], c.quantity});
+        answers->questions.clear();
+        answers->answers = {c.accepted};
+        const com::Variant oid = sale->confirm();
+
+        const bool asked = !answers->questions.isEmpty()
+                           && answers->questions[0].startsWith(QStringLiteral("Aggiungere le spese bolli ["));
+        EXPECT_EQ(asked, c.asked);
+        auto stored = rows(QStringLiteral("Vendite"));
+        ASSERT_TRUE(stored->FindRowOID(oid));
+        EXPECT_EQ(stored->ColValueStr(QStringLiteral("ImportoSpeseBolli")), QString::fromUtf8(c.duty));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Sales, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
