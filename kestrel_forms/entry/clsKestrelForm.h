@@ -42,6 +42,10 @@ namespace com {
 class Variant;
 }
 
+namespace vy {
+class ctlVyDataPanel;
+}
+
 namespace kforms {
 
 class clsCustomizePanel;
@@ -303,6 +307,12 @@ public:
     /// is shown, never raised, and gives False.
     bool ExecuteCustomCommand(QString &p_strCommandID, std::shared_ptr<clsDataSource> &p_objDS);
     bool ExecuteCustomCommand(QString &p_strCommandID);
+    /// Lets the handler build a group of a data panel through a new
+    /// customisation object on it (called from the panel's group-building
+    /// event); the exclusions and the completion flag go back to the caller.
+    /// Without a handler nothing changes.
+    void CustomizeDataPanel(std::shared_ptr<clsDataSource> &p_objDS, vy::ctlVyDataPanel *p_objPanel,
+                            const QString &p_strGroupName, QString &p_strExcludeFields, bool &p_blnIgnoreDefault);
     /// The full path of the forms library's file.
     QString GetModuleFileName() const;
     /// The forms library's configuration file.

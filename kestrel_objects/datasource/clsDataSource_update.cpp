@@ -233,7 +233,7 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
             }
             // Files the written row no longer names go now; a row not written
             // still names them.
-            if (!d.pendingFileDeletes.isEmpty() || !d.pendingFileReplacements.empty()) DeletePendingFiles(ds, true);
+            if (d.pendingFiles.any()) DeletePendingFiles(ds, true);
             // A fresh key was read at the row the cursor stored, which is still the current one.
             if (!keyFresh && !ds.FindRowOID(result, false) && HasFilterCriteria(d.recordset)) {
                 d.recordset->setFilter(com::Variant(int32_t(ado::adFilterNone)));

@@ -8,6 +8,7 @@
 #include "datasource/clsDataSourceEventsInternal_p.h"
 #include "datasource/clsDataSourceInternal_p.h"
 #include "datasource/datasource_p.h"
+#include "datasource/pendingFiles_p.h"
 #include "datasource/recordsetShares_p.h"
 #include "datasource/rowChanges_p.h"
 
@@ -345,13 +346,7 @@ public:
     bool placingNewRow = false;
     /// The values NewRow was given, while its row is being built.
     const clsDataSource::FieldValues *pendingFieldValues = nullptr;
-    /// Absolute paths of files to delete once the edit ends, unless the row names them.
-    QStringList pendingFileDeletes;
-    /// New contents of the row's files, each staged beside its file (staged,
-    /// file): put in place by the row's write, dropped by a cancel.
-    std::vector<std::pair<QString, QString>> pendingFileReplacements;
-    /// A file removal already asked about and listed: the value is only cleared.
-    bool fileRemovalSettled = false;
+    datasource::PendingFiles pendingFiles;
     com::Variant newRowPreviousOID;
     QString useIndexForCustomConnection;
     com::Variant rowOIDLocked;
