@@ -78,8 +78,8 @@ bool containerNoticeHeard(const clsDataSource &ds)
 std::optional<com::Variant> placedNewRowKey(clsDataSource &ds)
 {
     auto &d = Access::d(ds);
-    if (!d.placingNewRow || !d.selPassThroughQuery.isEmpty() || !datasource::addingInOwnRows(ds) || d.tableLocked
-        || !d.rowOIDLocked.isEmpty()
+    if (!d.placingNewRow || !d.selPassThroughQuery.isEmpty() || !datasource::addingInOwnRows(ds)
+        || d.locks.tableUntilWrite() || d.locks.holdsRow()
         || (d.multiUserDataLock != oloLockManual && !EvI::LockedRowOID(*d.events).isEmpty())
         || modLibTools::IsTraceEnabled())
         return std::nullopt;
@@ -630,7 +630,7 @@ void DSI::NotifyRowChange(DS &ds, bool end, QString &originTable, bool force)
         // later must not depend on who follows the table.
         if (!end && !d.externEditingRecord) {
             const bool heard = datasource::otherTableListeners(ds);
-            if ((heard || (d.currentRowOID.isEmpty() && d.rowOIDLocked.isEmpty())) && ds.ColExistOID()) {
+            if ((heard || (d.currentRowOID.isEmpty() && !d.locks.holdsRow())) && ds.ColExistOID()) {
                 const com::Variant oid = GetCurrentRowOID(ds);
                 if (heard && !modGlobal::IsBlankValue(oid)) datasource::raiseTableRowChangeNotify(ds, oid, false);
             }

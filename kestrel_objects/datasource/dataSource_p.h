@@ -8,6 +8,7 @@
 #include "datasource/clsDataSourceEventsInternal_p.h"
 #include "datasource/clsDataSourceInternal_p.h"
 #include "datasource/datasource_p.h"
+#include "datasource/heldLocks_p.h"
 #include "datasource/pendingFiles_p.h"
 #include "datasource/recordsetShares_p.h"
 #include "datasource/rowChanges_p.h"
@@ -340,7 +341,7 @@ public:
     std::shared_ptr<clsDataSourceEvents> externEditingEvents;
     bool unsharingRecord = false;
     bool rowTransStarted = false, rowCopying = false, rowValidating = false, multipleOperation = false;
-    bool invertParentAddPresentation = false, tableLocked = false;
+    bool invertParentAddPresentation = false;
     bool creatingRow = false;
     /// NewRow's AddNew is placing the new row: its move is the one to it.
     bool placingNewRow = false;
@@ -349,7 +350,7 @@ public:
     datasource::PendingFiles pendingFiles;
     com::Variant newRowPreviousOID;
     QString useIndexForCustomConnection;
-    com::Variant rowOIDLocked;
+    datasource::HeldLocks locks;
     int16_t updateSectionCount = 0;
     /// Link rows written or deleted during the edit of the current row.
     std::vector<datasource::LinkChange> linkChanges;
