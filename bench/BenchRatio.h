@@ -7,6 +7,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <time.h>
 
 namespace benchratio {
@@ -34,6 +37,13 @@ double timePerIteration(benchmark::State &state, Body &&body)
 inline void reportRatio(benchmark::State &state, double seconds, double baseline, const char *name = "x_baseline")
 {
     if (baseline > 0) state.counters[name] = seconds / baseline;
+}
+
+/// The median of the passes' values (0 for none).
+inline double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 } // namespace benchratio

@@ -133,12 +133,6 @@ void toLastRow(kforms::frmDataGrid &browser)
     if (grid->DataSource()->AbsolutePosition() != kRows) throw std::runtime_error("the grid did not reach the last row");
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 void BM_DataSourceOpen(benchmark::State &state)
 {
     archive();
@@ -159,7 +153,7 @@ void BM_RowBrowserOpen(benchmark::State &state)
         ratios.push_back(shown / open);
         state.SetIterationTime(shown);
     }
-    state.counters["x_baseline"] = median(ratios);
+    state.counters["x_baseline"] = benchratio::median(ratios);
     state.counters["open_ms"] = baseline * 1e3 / double(state.iterations());
     state.SetItemsProcessed(state.iterations() * kRows);
 }
@@ -175,7 +169,7 @@ void BM_RowBrowserToLastRow(benchmark::State &state)
         ratios.push_back(last / shown);
         state.SetIterationTime(last);
     }
-    state.counters["x_open"] = median(ratios);
+    state.counters["x_open"] = benchratio::median(ratios);
 }
 
 } // namespace

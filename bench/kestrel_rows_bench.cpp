@@ -16,6 +16,10 @@
 // Each library pass runs its raw twin beside it, so that both see the same
 // load of a shared machine; the ratio ("x_raw") is best over best, CPU time
 // of the working thread on both sides.
+//
+// BM_DeleteSelectedRowsMemory deletes 10k and 30k articles the same way and
+// reports the heap each delete needs at its highest above the raw delete's,
+// per deleted row.
 
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
@@ -38,6 +42,11 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <malloc.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <unordered_map>
 
 namespace {
@@ -130,15 +139,15 @@ void run(sqlite3 *h, sqlite3_stmt *s)
 }
 
 /// An SQLite file of the shop's tables, made by the library's structure
-/// check; with `articles`, filled outside the library: ten categories and
-/// the articles, every tenth with a variant.
+/// check; with `articles` (a number of them), filled outside the library:
+/// ten categories and the articles, every tenth with a variant.
 struct ShopArchive : benchdata::CheckedArchive {
-    explicit ShopArchive(const QString &name, bool articles) : CheckedArchive(name, definition().database, vybTrue)
+    explicit ShopArchive(const QString &name, int articles) : CheckedArchive(name, definition().database, vybTrue)
     {
-        if (articles) fill();
+        if (articles > 0) fill(articles);
     }
 
-    void fill() const
+    void fill(int articles) const
     {
         sqlite3 *h = openRaw(path);
         exec(h, "BEGIN");
@@ -150,7 +159,7 @@ struct ShopArchive : benchdata::CheckedArchive {
                                                + definition().categoryColumn + ") VALUES (?, ?, ?, ?, ?)");
         sqlite3_stmt *variant =
             prepare(h, "INSERT INTO Varianti (" + definition().parentColumn + ", Nome) VALUES (?, ?)");
-        for (int i = 1; i <= kRows; ++i) {
+        for (int i = 1; i <= articles; ++i) {
             const QByteArray code = QStringLiteral("A%1").arg(i, 5, 10, QLatin1Char('0')).toUtf8();
             const QByteArray description = QStringLiteral("Articolo %1").arg(i).toUtf8();
             sqlite3_bind_int(article, 1, i);
@@ -261,8 +270,8 @@ struct ShopArchive : benchdata::CheckedArchive {
 
 double timeRawCopy()
 {
-    const ShopArchive origin(QStringLiteral("origine.sqlite"), true);
-    const ShopArchive target(QStringLiteral("destinazione.sqlite"), false);
+    const ShopArchive origin(QStringLiteral("origine.sqlite"), kRows);
+    const ShopArchive target(QStringLiteral("destinazione.sqlite"), 0);
     sqlite3 *from = openRaw(origin.path);
     sqlite3 *to = openRaw(target.path);
     const double start = benchratio::threadSeconds();
@@ -275,7 +284,7 @@ double timeRawCopy()
 
 double timeRawDelete()
 {
-    const ShopArchive shop(QStringLiteral("negozio.sqlite"), true);
+    const ShopArchive shop(QStringLiteral("negozio.sqlite"), kRows);
     sqlite3 *h = openRaw(shop.path);
     const double start = benchratio::threadSeconds();
     deleteRaw(h);
@@ -297,8 +306,8 @@ void BM_CopySelectedRows(benchmark::State &state)
     for (auto _ : state) {
         const double raw = timeRawCopy();
         if (rawBest == 0 || raw < rawBest) rawBest = raw;
-        const ShopArchive origin(QStringLiteral("origine.sqlite"), true);
-        const ShopArchive target(QStringLiteral("destinazione.sqlite"), false);
+        const ShopArchive origin(QStringLiteral("origine.sqlite"), kRows);
+        const ShopArchive target(QStringLiteral("destinazione.sqlite"), 0);
         const auto from = origin.articles();
         const auto to = target.articles(QStringLiteral("1 = 0"));
         const double start = benchratio::threadSeconds();
@@ -327,7 +336,7 @@ void BM_DeleteSelectedRows(benchmark::State &state)
     for (auto _ : state) {
         const double raw = timeRawDelete();
         if (rawBest == 0 || raw < rawBest) rawBest = raw;
-        const ShopArchive shop(QStringLiteral("negozio.sqlite"), true);
+        const ShopArchive shop(QStringLiteral("negozio.sqlite"), kRows);
         const auto rows = shop.articles();
         const double start = benchratio::threadSeconds();
         deleteThroughDataSource(*rows);
@@ -341,5 +350,55 @@ void BM_DeleteSelectedRows(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_DeleteSelectedRows)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// ------------------------------------------------------------------ memory of a long delete
+
+/// The heap in use at its highest while `work` runs, above what it was
+/// before, sampled by a thread of its own every millisecond.
+template <class Work>
+double peakHeapDuring(Work &&work)
+{
+    malloc_trim(0);
+    const size_t start = mallinfo2().uordblks;
+    std::atomic<bool> done{false};
+    std::atomic<size_t> peak{start};
+    std::thread sampler([&] {
+        while (!done.load()) {
+            const size_t now = mallinfo2().uordblks;
+            if (now > peak.load()) peak.store(now);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    work();
+    const size_t end = mallinfo2().uordblks;
+    done.store(true);
+    sampler.join();
+    return double(std::max(peak.load(), end)) - double(start);
+}
+
+// The heap a delete of the whole selection needs above the raw delete's, per
+// deleted row, at 10k and 30k rows: a figure that stays as the rows grow
+// means nothing is kept per row.
+void BM_DeleteSelectedRowsMemory(benchmark::State &state)
+{
+    const int rows = int(state.range(0));
+    double raw = 0, library = 0;
+    for (auto _ : state) {
+        {
+            const ShopArchive shop(QStringLiteral("negozio.sqlite"), rows);
+            sqlite3 *h = openRaw(shop.path);
+            raw = peakHeapDuring([&] { deleteRaw(h); });
+            sqlite3_close_v2(h);
+        }
+        const ShopArchive shop(QStringLiteral("negozio.sqlite"), rows);
+        const auto selection = shop.articles();
+        library = peakHeapDuring([&] { deleteThroughDataSource(*selection); });
+        if (shop.count("Articoli") != 0) state.SkipWithError("the rows were not all deleted");
+    }
+    state.counters["raw_peak_per_row"] = raw / rows;
+    state.counters["peak_per_row"] = library / rows;
+    state.counters["extra_per_row"] = (library - raw) / rows;
+}
+BENCHMARK(BM_DeleteSelectedRowsMemory)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

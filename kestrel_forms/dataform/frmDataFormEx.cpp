@@ -18,6 +18,8 @@ frmDataFormEx *frmDataFormEx::Create() { return maker() ? maker()() : new frmDat
 
 void frmDataFormEx::setMaker(Maker m) { maker() = std::move(m); }
 
+bool frmDataFormEx::Available() { return bool(maker()); }
+
 frmDataFormEx::frmDataFormEx(QWidget *owner) : ui::Form(owner) { setObjectName(kClass); }
 
 frmDataFormEx::~frmDataFormEx() = default;

@@ -29,6 +29,9 @@ public:
     using Maker = std::function<frmDataFormEx *()>;
     /// A new window; what `setMaker` put in place, if anything.
     static frmDataFormEx *Create();
+    /// Whether the extended form can open rows: False until it is built (or
+    /// a maker stands in for it); the dispatcher opens the classic form then.
+    static bool Available();
     /// Replaces how windows are made (an empty maker: this class again).
     static void setMaker(Maker maker);
 

@@ -4,7 +4,7 @@
 
 namespace kforms {
 
-bool frmImaging::ImageManager(QWidget *&, QString &, bool, bool, const QString &)
+bool frmImaging::ImageManager(QWidget *&, QString &, bool, bool, int32_t)
 {
     raiseNotAvailable(QStringLiteral("frmImaging"), QStringLiteral("ImageManager"));
 }

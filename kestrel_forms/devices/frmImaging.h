@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 class QWidget;
 
 namespace kforms {
@@ -15,7 +17,7 @@ public:
     /// Shows the manager on the file; True when the user confirmed, the
     /// path then holding the final file's path.
     bool ImageManager(QWidget *&p_objParentForm, QString &p_strFilePath, bool p_blnReadOnly,
-                      bool p_blnModeless = false, const QString &p_strFormat = {});
+                      bool p_blnModeless = false, int32_t p_nFormat = 0);
 };
 
 } // namespace kforms

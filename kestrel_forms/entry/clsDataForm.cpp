@@ -114,6 +114,12 @@ com::Variant clsDataForm::fieldList(const std::vector<com::Variant> &values) con
     return com::Variant(com::SafeArray::fromList(values));
 }
 
+// The one place where the dispatcher chooses between the row forms: the
+// extended form when the switch asks for it and that form exists, else the
+// classic one, which every program that asks for the extended form gets
+// until then.
+bool clsDataForm::useExtendedForm() const { return m_useExtendedForms && frmDataFormEx::Available(); }
+
 // Opens the row form the switch chooses: `extended` on the extended form
 // (with the parent window by reference), `classic` on the classic one. The
 // data source and parent the window leaves are kept; a failure is shown and
@@ -154,7 +160,7 @@ com::Variant clsDataForm::AddRowEx(bool p_blnModeless, bool p_blnWaitModeless,
     const com::Variant fields = fieldList(p_vntFields);
     if (m_dataSource) m_dataSource->setExcludeAllSysField(false);
     return callRowForm(
-        m_useExtendedForms,
+        useExtendedForm(),
         [&](frmDataFormEx &form, DataSourcePtr &ds, QWidget *&parent) {
             return form.AddRow(ds, parent, p_blnModeless, p_blnWaitModeless, fields);
         },
@@ -173,7 +179,7 @@ com::Variant clsDataForm::EditRowEx(bool p_blnInvertParent, const QString &p_str
 {
     if (m_dataSource && m_dataSource->DataClosed()) m_dataSource->setExcludeAllSysField(false);
     return callRowForm(
-        m_useExtendedForms,
+        useExtendedForm(),
         [&](frmDataFormEx &form, DataSourcePtr &ds, QWidget *&parent) {
             return form.EditRow(ds, p_blnInvertParent, p_strInitialFocusedFieldName, p_blnScrollRowsEnabled, parent,
                                 p_blnModeless, p_blnWaitModeless);
@@ -222,7 +228,7 @@ void clsDataForm::ShowRowEx(bool p_blnInvertParent, bool p_blnScrollRowsEnabled,
                             bool p_blnWaitModeless)
 {
     callRowForm(
-        m_useExtendedForms,
+        useExtendedForm(),
         [&](frmDataFormEx &form, DataSourcePtr &ds, QWidget *&parent) {
             form.ShowRow(ds, p_blnInvertParent, p_blnScrollRowsEnabled, parent, p_blnModeless, p_blnWaitModeless);
             return com::Variant();

@@ -169,6 +169,8 @@ public:
 private:
     class Activation;
     using DataSourcePtr = std::shared_ptr<clsDataSource>;
+    /// Whether a row form opens as the extended form.
+    bool useExtendedForm() const;
     template <class Extended, class Classic>
     com::Variant callRowForm(bool extended, Extended onExtended, Classic onClassic);
     /// Makes `form` the current window, following its activation.

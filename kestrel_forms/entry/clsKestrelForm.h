@@ -20,18 +20,30 @@
 
 #include "util/KestrelTypes.h"
 
+#include "com/Variant.h"
+
 #include <QString>
 
+#include <cstdint>
 #include <memory>
+#include <variant>
 
 class QObject;
 class QWidget;
 class clsConnection;
+class clsDatabase;
 class clsDataSource;
+class clsDefTables;
 class clsSearch;
+class clsTable;
+class itfProgress;
 
 namespace com {
 class Variant;
+}
+
+namespace vy {
+class ctlVyDataPanel;
 }
 
 namespace kforms {
@@ -42,6 +54,10 @@ class clsDefFormFunction;
 class clsDefFormFunctions;
 class clsGridSetting;
 class itfFormFunctions;
+
+/// What a field selection lists: a table's fields or a data source's
+/// (the same as the field selection window's).
+using FieldSource = std::variant<std::shared_ptr<clsTable>, std::shared_ptr<clsDataSource>>;
 
 class clsKestrelForm final : public std::enable_shared_from_this<clsKestrelForm> {
     struct Private {};
@@ -74,12 +90,152 @@ public:
     /// Shows the pending error through the library's error display, the
     /// custom message (when not empty) as its text.
     void ShowException(const QString &sCustomMsg = {});
+    // ---- the library's dialogs and tools. A parent that is not a window
+    // leaves none; what the called window or routine raises reaches the
+    // caller.
+
+    /// The date and time window; True when it gave a value, then written
+    /// into `p_vntTime` (left alone otherwise).
+    bool ShowTimeSet(com::Variant &p_vntTime, const QString &p_strDescription = QStringLiteral("Data / Ora"),
+                     Kestrel_DataType p_FieldType = krxdDateTime, QObject *p_objParentForm = nullptr,
+                     int32_t p_nYPos = -1, int32_t p_nXPos = -1, bool p_blnReadOnly = false);
+    /// The connection dialog on the string; the edited string.
+    QString ShowConnectionConfig(const QString &p_strConnectionString, Kestrel_DatabaseType p_DefaultDBType = krxtMSJet,
+                                 QObject *p_objParentForm = nullptr);
+    /// The connection status window (one for the library, kept loaded).
+    bool ShowConnectionStatus(std::shared_ptr<clsConnection> &p_objConnection, QObject *p_objParentForm = nullptr);
     /// The query-by-form window on the search; True when the user confirmed.
+    bool EditSearch(std::shared_ptr<clsSearch> &p_objSearch, QObject *p_objParentForm = nullptr,
+                    bool p_blnInvertParent = true, const QString &p_strInitialFocusedFieldName = {},
+                    bool p_blnDisableSaveFunctions = false, const QString &p_strTitleDescription = {},
+                    const QString &p_strFixedSelections = {}, bool p_blnSimpleMode = false);
     bool EditSearchEx(std::shared_ptr<clsSearch> &p_objSearch, QObject *p_objParentForm = nullptr,
                       bool p_blnInvertParent = true, const QString &p_strInitialFocusedFieldName = {},
                       bool p_blnDisableSaveFunctions = false, const QString &p_strTitleDescription = {},
                       const QString &p_strFixedSelections = {}, bool p_blnSimpleMode = false,
                       std::shared_ptr<clsConnection> *p_objConnection = nullptr);
+    /// The field selection window on a table or a data source's fields.
+    bool EditFieldsSelection(QObject *p_objParentForm, const FieldSource &p_objSource, QString &p_strSelFieldList,
+                             const QString &p_strSelDescription = {}, bool p_blnEnableDESC = false);
+    /// The query analyzer with no query to start from.
+    void ShowAnalyzer(QObject *p_objParentForm, std::shared_ptr<clsDatabase> &p_objDatabase,
+                      std::shared_ptr<clsConnection> &p_objConnection);
+    /// The query analyzer on the caller's query parts (written back); the
+    /// composed query text.
+    QString ShowAnalyzerEx(QObject *p_objParentForm, std::shared_ptr<clsDatabase> &p_objDatabase,
+                           std::shared_ptr<clsConnection> &p_objConnection, QString *p_strDataPath = nullptr,
+                           QString *p_strSelFields = nullptr, QString *p_strSelWhere = nullptr,
+                           QString *p_strSelOrderBy = nullptr, QString *p_strSelGroupBy = nullptr,
+                           QString *p_strSelHaving = nullptr, int32_t *p_strSelMax = nullptr);
+    /// The image manager on a copy of the path.
+    bool ShowImageManager(QObject *p_objParentForm, QString p_strFilePath, bool p_blnReadOnly = false);
+    /// The image manager on the path ("*.jpg" when empty); confirmed, the
+    /// path it ends on is written back.
+    bool ShowImageManagerEx(QObject *p_objParentForm, QString &p_strFilePath, bool p_blnReadOnly = false);
+    /// The pivot grid and chart window on the data source, read only.
+    void EditBiDimDataGrid(std::shared_ptr<clsDataSource> &p_objDS, QObject *p_objParentForm = nullptr);
+    /// The conflict window on the rows that clash with the destination row.
+    bool ManageConflict(std::shared_ptr<clsDataSource> &p_objOriginRow,
+                        std::shared_ptr<clsDataSource> &p_objConflictRows,
+                        std::shared_ptr<clsDataSource> &p_objDestinationRow, bool &p_blnUseSolutionForAll,
+                        QObject *p_objParentForm = nullptr);
+    /// The text editor, titled "Impostazione <description>".
+    bool ShowTextEdit(QString &p_strText, const QString &p_strDescription = {},
+                      Kestrel_DataType p_FieldType = krxdLargeText, QObject *p_objParentForm = nullptr,
+                      int32_t p_nYPos = -1, int32_t p_nXPos = -1, bool p_blnReadOnly = false);
+    /// The script editor, titled as the text editor.
+    bool ShowCodeEdit(QString &p_strCode, const QString &p_strDescription = {},
+                      Kestrel_DataType p_FieldType = krxdLargeText, QObject *p_objParentForm = nullptr,
+                      int32_t p_nYPos = -1, int32_t p_nXPos = -1, bool p_blnReadOnly = false);
+    /// The HTML page editor.
+    bool ShowHtmlEdit(QString &p_strURL, const QString &p_strDescription = {}, bool p_blnReadOnly = false,
+                      QObject *p_objParentForm = nullptr);
+
+    // Custom reports.
+    bool ReportExist(std::shared_ptr<clsDataSource> &p_objDSReports, const QString &p_strContextName = {},
+                     const QString &p_strReportName = {});
+    /// Prints through the report profiles; the caller's report name never
+    /// changes.
+    bool ReportPrint(std::shared_ptr<clsDataSource> &p_objDS, QObject *p_objParentForm = nullptr,
+                     const QString &p_strReferenceName = {}, const QString &p_strReportName = {}, int32_t p_nMaxRow = 0,
+                     bool p_blnPreview = false, int16_t p_nCopyNum = 0, const QString &p_strFieldName_Note = {},
+                     com::Variant *p_colBookmarks = nullptr, const QString &p_strContextName = {},
+                     const QString &p_strPrintedFlagFieldName = {},
+                     std::shared_ptr<itfProgress> p_objProgress = nullptr);
+    /// As ReportPrint; the run may write the chosen profile and printer back.
+    bool ReportPrintEx(std::shared_ptr<clsDataSource> &p_objDS, QObject *p_objParentForm,
+                       const QString &p_strReferenceName, QString &p_strReportName, int32_t p_nMaxRow = 0,
+                       bool p_blnPreview = false, int16_t p_nCopyNum = 0, const QString &p_strFieldName_Note = {},
+                       com::Variant *p_colBookmarks = nullptr, const QString &p_strContextName = {},
+                       const QString &p_strPrintedFlagFieldName = {}, QString *p_strDefaultPrinter = nullptr,
+                       std::shared_ptr<itfProgress> p_objProgress = nullptr);
+    bool ReportPreview(std::shared_ptr<clsDataSource> &p_objDS, QObject *p_objParentForm,
+                       const QString &p_strReferenceName, QString &p_strReportName, int32_t p_nMaxRow = 0,
+                       bool p_blnForceFullScreen = false, const QString &p_strFieldName_Note = {},
+                       com::Variant *p_colBookmarks = nullptr, const QString &p_strContextName = {},
+                       const QString &p_strPrintedFlagFieldName = {},
+                       std::shared_ptr<itfProgress> p_objProgress = nullptr);
+    /// The report profile designer on the archive of the profiles' data source.
+    void ReportEditSettings(std::shared_ptr<clsDataSource> &p_objDSProfiles, QObject *p_objParentForm = nullptr,
+                            const QString &p_strOnlyTableList = {}, bool p_blnIncludeReference = true,
+                            bool p_blnRequiredNote = false, const QString &p_strContextNameList = {});
+    void ReportEdtSettings(std::shared_ptr<clsDataSource> &p_objDSProfiles, QObject *p_objParentForm = nullptr,
+                           const QString &p_strOnlyTableList = {}, bool p_blnIncludeReference = true,
+                           bool p_blnRequiredNote = false, const QString &p_strContextNameList = {});
+    /// Adds the report profile table to the tables being defined.
+    void ReportAddProfilesTable(std::shared_ptr<clsDefTables> &p_objTables);
+    void ReportAddProfilesTableEx(std::shared_ptr<clsDefTables> &p_objTables, const QString &p_strTableName);
+
+    // Label printing.
+    int16_t LabelPrint(std::shared_ptr<clsDataSource> &p_objDS, QObject *p_objParentForm = nullptr,
+                       com::Variant *p_colBookmarks = nullptr, bool p_blnOnlySelected = true,
+                       const QString &p_strPrintParentTable = {}, int16_t p_intSkipPaperLabels = -1,
+                       bool p_blnEndDocument = true, QObject *p_objPreviewForm = nullptr, int32_t p_blnBaseQuantity = 1,
+                       const QString &p_strQuantityFieldName = {}, bool p_blnUserConfirmation = false,
+                       const QString &p_strDescriptionFieldName = {}, QString *p_strUsePrinterName = nullptr,
+                       std::shared_ptr<itfProgress> p_objProgress = nullptr);
+    int16_t LabelPrintEx(std::shared_ptr<clsDataSource> &p_objDS, QObject *p_objParentForm = nullptr,
+                         com::Variant *p_colBookmarks = nullptr, bool p_blnOnlySelected = true,
+                         const QString &p_strPrintParentTable = {}, int16_t p_intSkipPaperLabels = -1,
+                         bool p_blnEndDocument = true, QObject *p_objPreviewForm = nullptr,
+                         int32_t p_blnBaseQuantity = 1, const QString &p_strQuantityFieldName = {},
+                         bool p_blnUserConfirmation = false, const QString &p_strDescriptionFieldName = {},
+                         QString *p_strUsePrinterName = nullptr, std::shared_ptr<itfProgress> p_objProgress = nullptr,
+                         const QString &p_strLabelName = {});
+    /// Draws the labels on the kept preview window; False, without a
+    /// message, when the table has no label profile.
+    bool LabelPreview(std::shared_ptr<clsDataSource> &p_objDS, QObject *p_objParentForm = nullptr,
+                      const QString &p_strLabelName = {}, const QString &p_strPrintParentTable = {});
+    void LabelEditSettings(std::shared_ptr<clsDataSource> &p_objDSProfiles, QObject *p_objParentForm = nullptr,
+                           QString *p_strOnlyTableList = nullptr, QString *p_strDefaultScript = nullptr);
+    bool LabelExist(std::shared_ptr<clsDataSource> &p_objDSProfiles, const QString &p_strTableName);
+    bool LabelExistEx(std::shared_ptr<clsDataSource> &p_objDSProfiles, const QString &p_strTableName,
+                      const QString &p_strLabelName = {});
+    com::Variant LabelNames(std::shared_ptr<clsDataSource> &p_objDSProfiles);
+    void LabelAddProfilesTable(std::shared_ptr<clsDefTables> &p_objTables);
+    void LabelAddProfilesTableEx(std::shared_ptr<clsDefTables> &p_objTables, const QString &p_strTableName);
+
+    // Magnetic card devices (their settings are read once per run).
+    void CardDeviceEditSettings(QObject *p_objParentForm = nullptr);
+    /// The code read; a text in place of the parent is the reader's message.
+    QString CardDeviceRead(const QString &p_strRequiredCodePrefix = {}, bool p_blnCrypt = false,
+                           const std::variant<QObject *, QString> &p_objParentForm = nullptr);
+    bool CardDeviceWrite(const QString &p_strCode, const QString &p_strCodePrefix = {}, const QString &p_strPoints = {},
+                         bool p_blnCrypt = false, QObject *p_objParentForm = nullptr);
+
+    // The parameter form.
+    void ParamFormAdd(const QString &p_strFieldName, int16_t p_nType);
+    QObject *ParamFormAddEx(const QString &p_strFieldName, int16_t p_nType, bool p_blnRequired = true,
+                            const com::Variant &p_vntDefaultValue = com::Variant::missing());
+    void ParamFormClear();
+    /// Shows the form (placed when both positions are given); the values
+    /// entered, or an empty value. The form is unloaded in every case.
+    com::Variant ParamFormShow(const QString &p_strTitle, bool p_blnShowKeys = false,
+                               QObject **p_objParentForm = nullptr, bool p_blnModeless = false, int32_t p_nYPos = -1,
+                               int32_t p_nXPos = -1, int32_t p_nYDim = -1, int32_t p_nXDim = -1);
+    /// The parameter field types as "code|caption" pairs joined by "|".
+    static QString ParamFormConstTypes(bool p_blnHelpSupport = true, bool p_blnExtended = true);
+
     /// Grid settings defined on the INI file (the forms INI file for an
     /// empty one), table and context.
     std::shared_ptr<clsGridSetting> GetGridSetting(const QString &p_strINIFile, const QString &p_strTableName = {},
@@ -151,6 +307,12 @@ public:
     /// is shown, never raised, and gives False.
     bool ExecuteCustomCommand(QString &p_strCommandID, std::shared_ptr<clsDataSource> &p_objDS);
     bool ExecuteCustomCommand(QString &p_strCommandID);
+    /// Lets the handler build a group of a data panel through a new
+    /// customisation object on it (called from the panel's group-building
+    /// event); the exclusions and the completion flag go back to the caller.
+    /// Without a handler nothing changes.
+    void CustomizeDataPanel(std::shared_ptr<clsDataSource> &p_objDS, vy::ctlVyDataPanel *p_objPanel,
+                            const QString &p_strGroupName, QString &p_strExcludeFields, bool &p_blnIgnoreDefault);
     /// The full path of the forms library's file.
     QString GetModuleFileName() const;
     /// The forms library's configuration file.

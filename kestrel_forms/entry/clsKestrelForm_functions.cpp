@@ -4,6 +4,7 @@
 
 #include "kestrel_forms/entry/clsKestrelForm.h"
 
+#include "kestrel_forms/entry/clsCustomizePanel.h"
 #include "kestrel_forms/entry/clsDefFormFunctions.h"
 #include "kestrel_forms/entry/itfFormFunctions.h"
 
@@ -117,6 +118,18 @@ bool clsKestrelForm::ExecuteCustomCommand(QString &p_strCommandID)
 {
     std::shared_ptr<clsDataSource> none;
     return ExecuteCustomCommand(p_strCommandID, none);
+}
+
+void clsKestrelForm::CustomizeDataPanel(std::shared_ptr<clsDataSource> &p_objDS, vy::ctlVyDataPanel *p_objPanel,
+                                        const QString &p_strGroupName, QString &p_strExcludeFields,
+                                        bool &p_blnIgnoreDefault)
+{
+    const std::shared_ptr<itfFormFunctions> handler = FormFunctionsInterface();
+    if (!handler) return;
+    // The wrapper lives as long as the handler keeps it.
+    auto panel = std::make_shared<clsCustomizePanel>();
+    panel->Define(p_objPanel);
+    handler->OnBuildDataPanel(p_objDS, panel, p_strGroupName, p_strExcludeFields, p_blnIgnoreDefault);
 }
 
 } // namespace kforms

@@ -3,7 +3,6 @@
 
 #include "kestrel_forms/entry/frmDataGrid.h"
 
-#include "kestrel_forms/common/NotAvailable.h"
 #include "kestrel_forms/entry/dataGrid_p.h"
 
 #include "vy_command/ctlVyCommand.h"
@@ -271,15 +270,25 @@ void frmDataGrid::runCommand(const QString &command)
         return;
     }
     if (command == QLatin1String("mnuAnlyzeAndGraph")) {
-        raiseNotAvailable(QStringLiteral("frmBiDimGridAndGraph"), QStringLiteral("ShowGrid"));
+        std::shared_ptr<clsDataSource> ds = m_objDS;
+        clsKestrelForm::Implicit()->EditBiDimDataGrid(ds, this);
+        m_objDS = ds;
     }
     if (command == QLatin1String("mnuQueryAnalyzer")) {
         if (ui::MsgBox(QStringLiteral("ATTENZIONE\r\rQuesta funzione permette di gestire i dati senza vincoli di "
                                       "integrità da parte dell'applicazione, si consiglia quindi di usarla solo in "
                                       "caso di manutenzione e guidati da personale tecnico.\r\rContinuare ?"),
                        ui::vbYesNo | ui::vbExclamation | ui::vbDefaultButton2)
-            == ui::vbYes)
-            raiseNotAvailable(QStringLiteral("frmDataAnalyzer"), QStringLiteral("ShowAnalyzer"));
+            == ui::vbYes) {
+            auto database = m_objDS->Database();
+            auto connection = m_objDS->Connection();
+            QString dataPath = m_objDS->Table()->ObjectName(), fields = m_objDS->SelFields(),
+                    where = m_objDS->GetQueryWhere(false), orderBy = m_objDS->SelOrderBy(),
+                    groupBy = m_objDS->SelGroupBy(), having = m_objDS->SelHaving();
+            int32_t maxRows = m_objDS->SelMaxRows();
+            clsKestrelForm::Implicit()->ShowAnalyzerEx(this, database, connection, &dataPath, &fields, &where,
+                                                       &orderBy, &groupBy, &having, &maxRows);
+        }
     }
 }
 

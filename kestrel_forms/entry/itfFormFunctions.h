@@ -20,6 +20,8 @@
 // Errors: what a callback raises reaches the caller of the library member
 // that called it, unless that member says otherwise.
 
+#include "util/KestrelTypes.h"
+
 #include "com/Variant.h"
 
 #include <QString>
@@ -28,9 +30,6 @@
 #include <memory>
 
 class clsDataSource;
-/// How a custom fixed cell of a bidimensional grid reacts (default, label,
-/// button, check, image, combo, link: 0 to 6).
-enum Kestrel_InteractionType : int32_t;
 
 namespace kforms {
 

@@ -3,6 +3,7 @@
 // keyboard.
 
 #include "kestrel_forms/common/frmConflictManager.h"
+#include "kestrel_forms/dataform/frmDataForm.h"
 #include "kestrel_forms/entry/clsKestrelForm.h"
 #include "kestrel_forms/tests/DataCopySupport.h"
 #include "kestrel_forms/tests/FormsTestSupport.h"
@@ -102,12 +103,26 @@ TEST_F(ConflictWindow, ChoosingToModifyEnablesTheEditAndResolvingFirstOpensIt)
 {
     bool useForAll = false;
     bool selectionsEnabled = true, changeEnabled = false, stillOpen = false;
+    bool formShown = false, addingInForm = false;
+    QString codeInForm;
 
     const bool resolved = run(useForAll, [&](frmConflictManager &w) {
         press(w, Qt::Key_M, Qt::AltModifier); // "&Modifica i dati di origine ..."
         selectionsEnabled = ui::controlNamed(&w, "dgSelections")->isEnabled();
         changeEnabled = ui::controlNamed(&w, "cmdChangeData")->isEnabled();
-        press(w, Qt::Key_R, Qt::AltModifier); // nothing edited yet: the data form opens instead
+        // Nothing edited yet: the data form opens on the destination's new
+        // row copied from the origin; the user leaves it.
+        kftest::whenShown<kforms::frmDataForm>([&](kforms::frmDataForm &form) {
+            if (!QTest::qWaitForWindowActive(&form)) ADD_FAILURE() << "the data form did not become active";
+            ui::testing::settle();
+            formShown = true;
+            addingInForm = destination->RowAdding();
+            codeInForm = destination->ColValueStr(QStringLiteral("Codice"));
+            prompts->answerMsgBox(ui::vbYes);
+            QTest::keyClick(&form, Qt::Key_Escape);
+            ui::testing::settle();
+        });
+        press(w, Qt::Key_R, Qt::AltModifier);
         stillOpen = w.isVisible();
         press(w, Qt::Key_Escape);
     });
@@ -116,9 +131,9 @@ TEST_F(ConflictWindow, ChoosingToModifyEnablesTheEditAndResolvingFirstOpensIt)
     EXPECT_FALSE(selectionsEnabled);
     EXPECT_TRUE(changeEnabled);
     EXPECT_TRUE(stillOpen);
-    // The destination's new row copied from the origin waits for the data form.
-    EXPECT_TRUE(destination->RowAdding());
-    EXPECT_EQ(destination->ColValueStr(QStringLiteral("Codice")), "A0002");
+    EXPECT_TRUE(formShown);
+    EXPECT_TRUE(addingInForm);
+    EXPECT_EQ(codeInForm, "A0002");
 }
 
 TEST_F(ConflictWindow, ARowThatIsNotInTheDestinationCannotBeAssociatedAndTheWindowStays)

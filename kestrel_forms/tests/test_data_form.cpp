@@ -123,11 +123,12 @@ TEST_P(DataForm, AFormNotAvailableYetIsToldAndGivesNothing)
     prompts->answerMsgBox(ui::vbNo);
     auto df = dispatcher();
 
-    const com::Variant result = df->EditRow();
+    // Editing chosen fields has no classic form to stand in for the extended one.
+    const com::Variant result = df->EditRowFields(QStringLiteral("Codice"));
 
     EXPECT_TRUE(result.isEmpty());
     ASSERT_EQ(prompts->msgBoxes().size(), 1u);
-    EXPECT_TRUE(prompts->msgBoxes()[0].prompt.contains(QStringLiteral("EditRow: funzione non ancora disponibile.")))
+    EXPECT_TRUE(prompts->msgBoxes()[0].prompt.contains(QStringLiteral("EditRowFields: funzione non ancora disponibile.")))
         << prompts->msgBoxes()[0].prompt.toStdString();
 }
 

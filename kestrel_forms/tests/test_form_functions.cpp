@@ -4,6 +4,7 @@
 // entry object is one per thread: each scenario that registers a handler
 // runs where no entry object exists yet.
 
+#include "kestrel_forms/entry/clsCustomizePanel.h"
 #include "kestrel_forms/entry/clsDefFormFunctions.h"
 #include "kestrel_forms/entry/clsKestrelForm.h"
 #include "kestrel_forms/entry/itfFormFunctions.h"
@@ -18,6 +19,8 @@
 #include "definitions/clsDefTableIdentity.h"
 #include "definitions/itfDefTable.h"
 #include "table/clsTable.h"
+
+#include "vy_data_panel/ctlVyDataPanel.h"
 
 #include "testing/ErrorNumber.h"
 
@@ -320,6 +323,68 @@ TEST_F(FormFunctions, WithoutAHandlerCommandsAreToldAndFunctionsDoNothing)
         EXPECT_EQ(ds, before);
         EXPECT_EQ(entry->FormFunctionsInterface(), nullptr);
         EXPECT_EQ(entry->GetFunctionNames(QStringLiteral("Articoli")), QString());
+    });
+}
+
+/// A panel that writes down the fields it is given.
+class RecordingPanel final : public vy::ctlVyDataPanel {
+public:
+    bool AddField(const QString &p_strFieldName, float, float, bool) override
+    {
+        fields << p_strFieldName;
+        return true;
+    }
+    QStringList fields;
+};
+
+/// Builds the prices group itself and leaves the rest out.
+class PanelBuilder final : public itfFormFunctions {
+public:
+    void OnBuildDataPanel(DataSourcePtr &p_objDS, const PanelPtr &p_objDataPanel, const QString &p_strGroupName,
+                          QString &p_strExcludeFields, bool &p_blnCompleted) override
+    {
+        if (fail) com::raiseError(int32_t(0x80040000 + 1002), QStringLiteral("Negozio"), QStringLiteral("Gruppo rotto"));
+        groups << p_strGroupName;
+        dataSourceSeen = p_objDS;
+        p_objDataPanel->AddField(QStringLiteral("Prezzo"));
+        p_strExcludeFields += QStringLiteral(",Prezzo");
+        p_blnCompleted = p_strGroupName == QLatin1String("PREZZI");
+    }
+    QStringList groups;
+    DataSourcePtr dataSourceSeen;
+    bool fail = false;
+};
+
+TEST_F(FormFunctions, TheHandlerBuildsAPanelsGroupThroughAWrapperAndWithoutOneNothingChanges)
+{
+    RecordingPanel panel;  // a widget: made on the user interface's thread
+    inFreshLibrary([&] {
+        auto entry = clsKestrelForm::New();
+        auto ds = rowsOf(source->connection);
+        QString exclude = QStringLiteral("Note");
+        bool ignoreDefault = false;
+
+        entry->CustomizeDataPanel(ds, &panel, QStringLiteral("PREZZI"), exclude, ignoreDefault);
+        EXPECT_EQ(exclude, QStringLiteral("Note")) << "no handler: nothing changes";
+        EXPECT_FALSE(ignoreDefault);
+        EXPECT_TRUE(panel.fields.isEmpty());
+
+        auto builder = std::make_shared<PanelBuilder>();
+        std::shared_ptr<itfFormFunctions> registered = builder;
+        entry->SetFunctions(registered);
+        entry->CustomizeDataPanel(ds, &panel, QStringLiteral("PREZZI"), exclude, ignoreDefault);
+        EXPECT_EQ(builder->groups, QStringList{QStringLiteral("PREZZI")});
+        EXPECT_EQ(builder->dataSourceSeen, ds);
+        EXPECT_EQ(panel.fields, QStringList{QStringLiteral("Prezzo")}) << "added to the panel through the wrapper";
+        EXPECT_EQ(exclude, QStringLiteral("Note,Prezzo"));
+        EXPECT_TRUE(ignoreDefault);
+
+        builder->fail = true;
+        EXPECT_EQ(errorNumberOf([&] {
+                      entry->CustomizeDataPanel(ds, &panel, QStringLiteral("ALTRO"), exclude, ignoreDefault);
+                  }),
+                  int32_t(0x80040000 + 1002))
+            << "the handler's error reaches the caller";
     });
 }
 

@@ -8,14 +8,11 @@
 #include "datasource/clsDataSource.h"
 #include "datasource/clsDataSourceEvents.h"
 #include "datasource/datasource_p.h"
+#include "datasource/rowChanges_p.h"
 #include "util/modGlobal_errors.h"
 
 class clsEventLevelNotifyData;
 class clsItemCount;
-
-namespace datasource {
-class OIDList;
-}
 
 class clsDataSourceInternal final : public clsDataSourceLibrary {
 public:
@@ -131,8 +128,7 @@ public:
     struct SharedDataArgs {
         ado::RecordsetPtr recordset;
         std::shared_ptr<clsItemCount> refCounter, cloneCounter;
-        std::shared_ptr<datasource::OIDList> addedRows, updatedRows;
-        bool rowAdded = false, rowUpdated = false, rowDeleted = false, dataChanged = false;
+        datasource::RowChanges::Shared changes;
         QString lastQueryWhere, lastQuery, passThroughQuery;
         bool releaseRecordsetWithoutClose = false;
     };

@@ -317,7 +317,7 @@ void DSI::WriteColumn(DS &ds, const QString &name, const std::shared_ptr<clsDefC
     // a failure the caller kept is back in place when it ends.
     kestrel::SavedErrorScope scope;
     // A row the own rows cannot take a write for is edited in a record of its own.
-    if (!d.temporaryRecordChecked && !ds.ReadOnly() && !d.useClonedData)
+    if (!d.temporaryRecordChecked && !ds.ReadOnly() && !d.shares.clone())
         OpenTemporaryRecordIfNeeded(ds, ds.RowAdding(), false);
     // The link to the parent row is the row's parent: it is set as the parent
     // is, with that road's events and checks, outside this write's recovery.
@@ -338,7 +338,7 @@ void DSI::WriteColumn(DS &ds, const QString &name, const std::shared_ptr<clsDefC
                     break;
                 }
             }
-            if (ds.ReadOnly() || d.useClonedData) raiseInhibited(ds, column, name);
+            if (ds.ReadOnly() || d.shares.clone()) raiseInhibited(ds, column, name);
             if (parentLink) break;
             if (column) SetColStatusOf(ds, *column, 1, false);
             modGlobal::ClearError();

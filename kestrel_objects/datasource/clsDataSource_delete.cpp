@@ -147,7 +147,7 @@ bool deleteChildRows(clsDataSource &ds, const DeleteOptions &o)
     for (int i = 1; i <= table->ChildCount(); ++i) {
         const auto child = table->Child(com::Variant(int32_t(i)));
         if (!child || child->CrossReferenceTable()) continue;
-        if (childRowsUnheard(ds, *child) && !datasource::mayHaveChildRows(ds, *child)) continue;
+        if (childRowsUnheard(ds, *child) && !datasource::mayHaveChildRows(ds, child)) continue;
         const auto rows = DSI::GetChildInternal(ds, com::Variant(int32_t(i)), vybDefault, oqoSimple, vybDefault, {},
                                                 {}, false, {}, 0, false);
         // Opened here, the rows are read once for the test and the walk.
@@ -418,7 +418,7 @@ bool datasource::deleteRowInternal(clsDataSource &ds, const DeleteOptions &o, bo
         if (deleted) {
             key = oid;
             DSI::RaiseOnExAfterDeleteRow(ds, key, false, false);
-            d.rowDeletedFlag = true;
+            d.rowChanges.note(datasource::RowChanges::Change::RowDeleted);
         }
         DSI::ReleaseTableLockIfHeld(ds);
         files.succeeded();

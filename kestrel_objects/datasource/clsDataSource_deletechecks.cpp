@@ -156,6 +156,34 @@ void removeLinks(clsDataSource &ds, const std::shared_ptr<clsDefReference> &refe
         remove();
 }
 
+/// A row of the table passes the checks of a row with children
+/// (referring rows looked for, no child rows allowed) whatever it holds:
+/// nothing owned to check, no reference of another table that could refer
+/// to it, no child table. The walk below passes over just these.
+bool nothingToCheck(const clsTable &table, bool checkOwned)
+{
+    if (checkOwned) {
+        const auto references = table.References();
+        for (int i = 1; i <= references->Count(); ++i) {
+            const auto reference = references->Item(i);
+            if (!reference->SystemReference() && !reference->DisableDBReferentialIntegrity()
+                && reference->ReferencedOwner())
+                return false;
+        }
+    }
+    for (int m = 1; m <= table.ContainerCount(); ++m) {
+        const auto reference = table.ContainerReferenced(com::Variant(int32_t(m)));
+        if (reference && !reference->DisableDBReferentialIntegrity() && !reference->SystemReference()
+            && !reference->ContainerTable()->TemporaryData())
+            return false;
+    }
+    for (int i = 1; i <= table.ChildCount(); ++i) {
+        const auto child = table.Child(com::Variant(int32_t(i)));
+        if (child && !child->CrossReferenceTable()) return false;
+    }
+    return true;
+}
+
 bool validateWalk(clsDataSource &ds, bool checkReferencing, bool requireNoChildren, bool checkOwned, bool quiet,
                   const DSPtr &origin, bool direct)
 {
@@ -230,8 +258,11 @@ bool validateWalk(clsDataSource &ds, bool checkReferencing, bool requireNoChildr
     for (int i = 1; i <= table->ChildCount(); ++i) {
         const auto child = table->Child(com::Variant(int32_t(i)));
         if (!child || child->CrossReferenceTable()) continue;
-        // This search raises no event: without rows it may be left out.
-        if (!datasource::mayHaveChildRows(ds, *child)) continue;
+        // A first child row that the checks would pass whatever it holds
+        // needs no reading; nor does a child table without rows (this
+        // search raises no event).
+        if (!requireNoChildren && nothingToCheck(*child, checkOwned)) continue;
+        if (!datasource::mayHaveChildRows(ds, child)) continue;
         const QString exclusion = originExclusion(origin, *child, *cn);
         const auto rows = DSI::GetChildInternal(ds, com::Variant(int32_t(i)), vybDefault, oqoSimple, vybFalse,
                                                 exclusion, {}, true, {}, 1, true);

@@ -265,7 +265,7 @@ com::Variant removal(clsDataSource &ds, const std::shared_ptr<clsDefColumn> &col
                      const QString &currentText)
 {
     auto &d = Access::d(ds);
-    if (!currentText.isEmpty() && !d.fileRemovalSettled) {
+    if (!currentText.isEmpty() && !d.pendingFiles.removalSettled()) {
         const QString path = storedFile(ds, column, currentText);
         const FileStore store(ds, false);
         if (!store.list(path).isEmpty()) {
@@ -275,8 +275,7 @@ com::Variant removal(clsDataSource &ds, const std::shared_ptr<clsDefColumn> &col
                                      false, true))
                 DSI::AddPendingFileDelete(ds, path);
             else
-                d.pendingFileDeletes.removeIf(
-                    [&](const QString &entry) { return entry.compare(path, Qt::CaseInsensitive) == 0; });
+                d.pendingFiles.unlist(path);
         }
     }
     return clearedValue(ds, *column, current);
@@ -321,7 +320,7 @@ bool anyFile(const FileStore &store, const QString &path)
 /// The edit of the data source's row brought the file in (or listed it).
 bool broughtIn(clsDataSource &ds, const QString &path)
 {
-    return Access::d(ds).pendingFileDeletes.contains(cleaned(path), Qt::CaseInsensitive);
+    return Access::d(ds).pendingFiles.listed(cleaned(path));
 }
 
 /// A hidden name beside a row's file for its new content, until the write.
@@ -329,15 +328,6 @@ QString stagedName(const QString &name)
 {
     return QLatin1Char('.') + name + QLatin1Char('.') + QString::number(QRandomGenerator::global()->generate64(), 36)
         + QStringLiteral(".nuovo");
-}
-
-/// A new content staged before for the same file gives way to a newer one
-/// (its staged file stays listed, so the flush takes it).
-void dropStagedContent(clsDataSource &ds, const QString &file)
-{
-    auto &staged = Access::d(ds).pendingFileReplacements;
-    staged.erase(std::remove_if(staged.begin(), staged.end(), [&](const auto &entry) { return entry.second == file; }),
-                 staged.end());
 }
 
 } // namespace
@@ -454,7 +444,7 @@ com::Variant DSL::ManageEmbeddedFile(DS &ds, const std::shared_ptr<clsDefColumn>
             const FileFacts sourceFile = from->facts(source);
             if (sourceFile.exists && cleaned(source) != cleaned(currentPath)) {
                 checkSource(source);
-                dropStagedContent(ds, currentPath);
+                Access::d(ds).pendingFiles.dropStaged(currentPath);
                 const FileFacts target = own.facts(currentPath);
                 if (!target.exists || !sameContent(own, sourceFile, target)) {
                     const QString staged = inFolder(folderOf(currentPath), stagedName(nameOf(currentPath)));
@@ -462,7 +452,7 @@ com::Variant DSL::ManageEmbeddedFile(DS &ds, const std::shared_ptr<clsDefColumn>
                                             nameOf(source) + QStringLiteral(" in ") + folderOf(currentPath));
                     if (copyIn(source, staged)) {
                         copied << staged;
-                        Access::d(ds).pendingFileReplacements.emplace_back(staged, currentPath);
+                        Access::d(ds).pendingFiles.stage(staged, currentPath);
                     }
                 }
             }
@@ -492,7 +482,7 @@ com::Variant DSL::ManageEmbeddedFile(DS &ds, const std::shared_ptr<clsDefColumn>
     } catch (const com::ComError &e) {
         // What this write copied goes; the row's own files were not touched.
         for (const QString &path : copied) kestrel::SavedErrorScope().run([&] { own.remove(path); });
-        if (keep) dropStagedContent(ds, currentPath);
+        if (keep) Access::d(ds).pendingFiles.dropStaged(currentPath);
         // A refusal tells its own reason; any other failure keeps its number
         // and source, its text telling what was being copied where.
         if (e.number() == modGlobal::kErrorBase + krxrSetDataError) throw;
@@ -513,9 +503,7 @@ com::Variant DSL::ManageEmbeddedFile(DS &ds, const std::shared_ptr<clsDefColumn>
 
 void DSI::AddPendingFileDelete(DS &ds, const QString &absolutePath)
 {
-    auto &pending = ds.d->pendingFileDeletes;
-    const QString path = cleaned(absolutePath);
-    if (!pending.contains(path, Qt::CaseInsensitive)) pending << path;
+    ds.d->pendingFiles.list(cleaned(absolutePath));
 }
 
 void DSI::DeletePendingFiles(DS &ds, bool rowWritten)
@@ -532,7 +520,7 @@ void DSI::DeletePendingFiles(DS &ds, bool rowWritten)
     };
     // New contents of the row's files take their places with the write; on
     // a cancel their staged files are left to the deletion below.
-    const auto staged = std::exchange(ds.d->pendingFileReplacements, {});
+    const auto staged = ds.d->pendingFiles.takeStaged();
     if (rowWritten) {
         for (const auto &[content, file] : staged) {
             try {
@@ -547,8 +535,8 @@ void DSI::DeletePendingFiles(DS &ds, bool rowWritten)
             }
         }
     }
-    auto &pending = ds.d->pendingFileDeletes;
-    if (pending.isEmpty()) return;
+    auto &pending = ds.d->pendingFiles;
+    if (pending.noDeletes()) return;
     // The files the row still names stay; a row being added or no longer
     // there names none.
     QStringList named;
@@ -569,8 +557,8 @@ void DSI::DeletePendingFiles(DS &ds, bool rowWritten)
     // Nor does a file go that a stored row names: another workstation may
     // have taken it into its row since this edit brought it in.
     StoredNames stored(ds);
-    while (!pending.isEmpty()) {
-        const QString entry = datasource::rightTrimmed(pending.first());
+    while (!pending.noDeletes()) {
+        const QString entry = datasource::rightTrimmed(pending.firstDelete());
         const QString folder = folderOf(entry);
         for (const QString &name : keepAll ? QStringList() : store.list(entry)) {
             const QString path = inFolder(folder, name);
@@ -584,7 +572,7 @@ void DSI::DeletePendingFiles(DS &ds, bool rowWritten)
                 raiseFailed(path, e);
             }
         }
-        pending.removeFirst();
+        pending.dropFirstDelete();
     }
 }
 
@@ -627,14 +615,14 @@ void DSI::DeleteColumnFiles(DS &ds, const std::shared_ptr<clsDefColumn> &column)
     const com::Variant cleared = clearedValue(ds, *column, current);
     if (modGlobal::IsSameValue(cleared, current)) return;
     // The files are settled: clearing the value asks nothing more.
-    d.fileRemovalSettled = true;
+    d.pendingFiles.setRemovalSettled(true);
     try {
         ds.setColValue(com::Variant(column->Name()), cleared);
     } catch (...) {
-        d.fileRemovalSettled = false;
+        d.pendingFiles.setRemovalSettled(false);
         throw;
     }
-    d.fileRemovalSettled = false;
+    d.pendingFiles.setRemovalSettled(false);
 }
 
 QStringList DSI::FindColumnFiles(DS &ds, const QString &absolutePath)

@@ -49,7 +49,7 @@ QString rewriteAsterisks(QString criteria)
 com::Variant DSL::GetCurrentRowOID(const DS &ds)
 {
     auto &d = *ds.d;
-    if (!d.rowOIDLocked.isEmpty()) return d.rowOIDLocked;
+    if (d.locks.holdsRow()) return d.locks.row();
     if (d.currentRowOID.isEmpty()) d.currentRowOID = const_cast<DS &>(ds).RowOID(false);
     return d.currentRowOID.isEmpty() ? com::Variant::null() : d.currentRowOID;
 }
@@ -76,7 +76,7 @@ com::Variant clsDataSource::RowOIDOriginal()
     return ColValueOriginal(name);
 }
 
-com::Variant clsDataSource::RowOIDLocked() const { return d->rowOIDLocked; }
+com::Variant clsDataSource::RowOIDLocked() const { return d->locks.row(); }
 
 QString clsDataSource::RowOIDQueryString(bool completeName, const com::Variant &customValue,
                                          Kestrel_MatchCriteria criteria)

@@ -225,7 +225,7 @@ void DSI::LockRowTake(DS &ds, const com::Variant &oid)
         }
         cn->LockOID(table, current, true, false, -1);
         if (!current.isNullish()) {
-            d.rowOIDLocked = current;
+            d.locks.rowLocked(current);
             EvI::setLockedRowOID(ev, current);
         }
     } else {
@@ -309,10 +309,10 @@ void DSI::LockRowRelease(DS &ds, const com::Variant &oid)
     }
     if (!key.isEmpty() && modGlobal::IsSameOID(key, EvI::LockedRowOID(ev))) {
         EvI::setLockedRowOID(ev, com::Variant());
-        d.rowOIDLocked = com::Variant();
+        d.locks.rowReleased();
         d.currentRowOID = com::Variant();
-    } else if (!key.isEmpty() && modGlobal::IsSameOID(key, d.rowOIDLocked)) {
-        d.rowOIDLocked = com::Variant();
+    } else if (!key.isEmpty() && modGlobal::IsSameOID(key, d.locks.row())) {
+        d.locks.rowReleased();
         d.currentRowOID = com::Variant();
     }
 }
@@ -345,28 +345,28 @@ bool clsDataSource::LockTable(bool lock, bool unlockOnUpdateOrCancel, bool trans
     const auto cn = Connection();
     if (!lock) {
         cn->LockTable(table, false, false, 5);
-        d->tableLocked = false;
+        d->locks.setTableUntilWrite(false);
         return true;
     }
-    if (unlockOnUpdateOrCancel && d->tableLocked) return true;
+    if (unlockOnUpdateOrCancel && d->locks.tableUntilWrite()) return true;
     QString computer, user;
     com::Date when;
     bool byThis = false;
     if (LockedTable(5, computer, user, when, byThis)) return true;
     cn->LockTable(table, true, transactional, maxUnlockWaitSeconds);
-    d->tableLocked = unlockOnUpdateOrCancel;
+    d->locks.setTableUntilWrite(unlockOnUpdateOrCancel);
     return false;
 }
 
 bool clsDataSource::LockedTable(int16_t maxUnlockWaitSeconds, QString &lockComputer, QString &lockUser,
                                 com::Date &lockDate, bool &lockedByThisRow)
 {
-    lockedByThisRow = d->tableLocked;
+    lockedByThisRow = d->locks.tableUntilWrite();
     auto table = d->table;
     return Connection()->LockedTable(table, lockComputer, lockUser, lockDate, true, false, maxUnlockWaitSeconds);
 }
 
 void DSI::ReleaseTableLockIfHeld(DS &ds)
 {
-    if (ds.d->tableLocked) ds.LockTable(false, true, false, 5);
+    if (ds.d->locks.tableUntilWrite()) ds.LockTable(false, true, false, 5);
 }

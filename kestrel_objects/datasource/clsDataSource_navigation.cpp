@@ -277,9 +277,9 @@ bool clsDataSource::DataClosedEx(bool ignoreConnectionState) const
 
 bool clsDataSource::DataChanged(bool useMultiUserVerification)
 {
-    if (DataUpdated() > 0 || DataAdded() > 0 || d->rowUpdatedFlag || d->rowDeletedFlag || d->rowAddedFlag) return true;
+    if (DataUpdated() > 0 || DataAdded() > 0 || d->rowChanges.rowsNoted()) return true;
     if (d->ignoreMultiUserAccess && !useMultiUserVerification) return false;
-    if (d->dataChangedFlag) return true;
+    if (d->rowChanges.noted(datasource::RowChanges::Change::DataChanged)) return true;
     if (!useMultiUserVerification) return false;
     const auto cn = Connection();
     if (d->excludeAllSysField) return false;
@@ -302,23 +302,24 @@ bool clsDataSource::DataChanged(bool useMultiUserVerification)
 int32_t clsDataSource::DataUpdated() const
 {
     int32_t n = d->parentDS ? d->parentDS->DataUpdated() : 0;
-    if (d->updatedRows) n = d->updatedRows->Count();
-    if (n == 0 && (d->rowUpdatedFlag || d->rowDeletedFlag)) n = 1;
+    const auto &changes = d->rowChanges;
+    if (changes.updated()) n = changes.updated()->Count();
+    if (n == 0 && (changes.noted(datasource::RowChanges::Change::RowUpdated) || changes.noted(datasource::RowChanges::Change::RowDeleted))) n = 1;
     return n;
 }
 
 int32_t clsDataSource::DataAdded() const
 {
     int32_t n = d->parentDS ? d->parentDS->DataAdded() : 0;
-    if (d->addedRows) n = d->addedRows->Count();
-    if (n == 0 && d->rowAddedFlag) n = 1;
+    if (d->rowChanges.added()) n = d->rowChanges.added()->Count();
+    if (n == 0 && d->rowChanges.noted(datasource::RowChanges::Change::RowAdded)) n = 1;
     return n;
 }
 
-int32_t clsDataSource::DataCopied() const { return d->dataCopied; }
-int32_t DSL::AddDataCopied(DS &ds, int32_t count) { return ds.d->dataCopied += count; }
-bool DSI::RowsAddedElsewhere(const DS &ds) { return ds.d->rowAddedFlag; }
-bool DSI::RowsUpdatedElsewhere(const DS &ds) { return ds.d->rowUpdatedFlag; }
-bool DSI::RowsDeletedElsewhere(const DS &ds) { return ds.d->rowDeletedFlag; }
-bool DSI::DataChangedElsewhere(const DS &ds) { return ds.d->dataChangedFlag; }
+int32_t clsDataSource::DataCopied() const { return d->rowChanges.copied(); }
+int32_t DSL::AddDataCopied(DS &ds, int32_t count) { return ds.d->rowChanges.addCopied(count); }
+bool DSI::RowsAddedElsewhere(const DS &ds) { return ds.d->rowChanges.noted(datasource::RowChanges::Change::RowAdded); }
+bool DSI::RowsUpdatedElsewhere(const DS &ds) { return ds.d->rowChanges.noted(datasource::RowChanges::Change::RowUpdated); }
+bool DSI::RowsDeletedElsewhere(const DS &ds) { return ds.d->rowChanges.noted(datasource::RowChanges::Change::RowDeleted); }
+bool DSI::DataChangedElsewhere(const DS &ds) { return ds.d->rowChanges.noted(datasource::RowChanges::Change::DataChanged); }
 bool clsDataSource::TestForRefreshNeeded() const { return d->testForRefreshNeeded; }

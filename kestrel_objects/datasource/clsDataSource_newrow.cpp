@@ -192,7 +192,7 @@ std::shared_ptr<clsDataSource> clsDataSource::NewRowEx(bool unbindAll, const Fie
 
 std::shared_ptr<clsDataSource> clsDataSource::NewRow(const FieldValues &values)
 {
-    if (d->useClonedData || ReadOnly()) refuseChange(*this, ReadOnly());
+    if (d->shares.clone() || ReadOnly()) refuseChange(*this, ReadOnly());
     // At rest on a stored row, what is nothing to do there is not asked for:
     // only the closing of a temporary record (none is open) leaves its mark.
     const bool atRest = atRestOnStoredRow(*this);

@@ -130,10 +130,10 @@ bool patchChangedRows(clsDataSource &ds, const com::Variant &remembered, bool &r
                       bool &currentRow, bool &rebuilt)
 {
     auto &d = datasource::Access::d(ds);
-    if (!d.updatedRows && !d.addedRows) return false;
+    if (!d.rowChanges.updated() && !d.rowChanges.added()) return false;
     std::vector<com::Variant> visit;
     QStringList keys;
-    for (const auto *list : {d.updatedRows.get(), d.addedRows.get()}) {
+    for (const auto *list : {d.rowChanges.updated().get(), d.rowChanges.added().get()}) {
         if (!list) continue;
         for (const auto &oid : list->items()) {
             const QString key = datasource::OIDList::keyOf(oid);
@@ -262,7 +262,7 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
             ds.setSelParamChanged(true);
         }
         const bool mayKeep = (d.dataCacheable || currentRow) && !forceNewQuery && (!rowDeleted || rowsRemain)
-            && (!d.selParamChanged || currentRow) && (d.dataCopied <= 0 || currentRow);
+            && (!d.selParamChanged || currentRow) && (d.rowChanges.copied() <= 0 || currentRow);
         if (!mayKeep) {
             if (d.dataCacheable) ds.ReleaseCache(true);
             if (!ds.DataClosed()) ds.CloseData(false);
@@ -273,7 +273,7 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
         bool newQuery = false;
         if (d.onlyForAddingRecords) {
             newQuery = ds.DataClosed() || !currentRow;
-        } else if (d.selParamChanged || d.dataCopied > 0 || forceNewQuery) {
+        } else if (d.selParamChanged || d.rowChanges.copied() > 0 || forceNewQuery) {
             newQuery = ds.DataClosed();
         } else if (d.containerDS && d.containerDS->RowAdding() && d.containerReference
                    && d.containerReference->MultipleElements()
@@ -283,7 +283,7 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
         }
         if (newQuery) ClearLastQuery(ds);
         d.selParamChanged = false;
-        d.dataCopied = 0;
+        d.rowChanges.resetCopied();
 
         if (ds.DataClosed()) {
             Kestrel_OptionBoolean passThrough = vybDefault;
@@ -303,7 +303,7 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
         } else if (d.onlyForAddingRecords || currentRow) {
             retryingDeadlock(ds, [&] { ResyncRecord(ds, ds.Record()); });
             ForgetChangedRow(ds, GetCurrentRowOID(ds));
-        } else if (d.rowAddedFlag || d.rowUpdatedFlag || d.rowDeletedFlag || d.dataChangedFlag) {
+        } else if (d.rowChanges.anyNoted()) {
             const bool forAdding = ds.GetQueryWhere(false).isEmpty() ? onlyForAddingRecords : false;
             retryingDeadlock(ds, [&] { RequeryData(ds, newData, rebuilt, forAdding); });
             ResetChangedRows(ds);
@@ -319,7 +319,7 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
                     if (ds.DataEmpty()) {
                         requery = true;
                         currentRow = false;
-                    } else if (d.dataChangedFlag) {
+                    } else if (d.rowChanges.noted(datasource::RowChanges::Change::DataChanged)) {
                         requery = true;
                     } else if (!remembered.isEmpty() && !rs->BOF() && !rs->EOF_() && !datasource::recordDeleted(*rs)) {
                         if (d.resyncMethod == 3) {
@@ -413,7 +413,7 @@ std::shared_ptr<clsDataSource> DSI::RefreshInternal(DS &ds, bool currentRow, boo
     }
     if (newData || !currentRow) RaiseOnRefreshRecordset(ds);
     if (ds.ColExistOID()) TryShareCurrentRecord(ds);
-    if (!d.useClonedData && d.dataCacheable && d.open()
+    if (!d.shares.clone() && d.dataCacheable && d.open()
         && !(d.containerDS && !d.containerDS->DataClosed() && d.containerDS->RowAdding())) {
         const int32_t limit = cn->MaxRecordsForCachedRecordset();
         const int32_t count = d.recordset->RecordCount();
@@ -504,12 +504,12 @@ bool clsDataSource::NeedRefresh()
     if (d->selParamChanged || DataClosed()) return true;
     if (!d->selPassThroughQuery.isEmpty()) return false;
     if (d->onlyForAddingRecords && d->selFields.isEmpty() && d->completeInfo == oqoSimple) return false;
-    if (d->dataCopied > 0 && !d->rowCopying) return true;
+    if (d->rowChanges.copied() > 0 && !d->rowCopying) return true;
     if (d->containerDS && !d->containerDS->RowInvalid() && d->containerDS->DataChanged(false)) return true;
     if (ev.RowCanceling() || ev.RowDeletingInternal() || ev.RowUpdating() || DSI::IsRecordChanging(*this, false))
         return false;
     if (ColExistOID()) return DataChanged(!d->ignoreMultiUserAccess && d->multiUserPessimisticAccess);
-    return d->rowDeletedFlag || d->rowUpdatedFlag || d->rowAddedFlag;
+    return d->rowChanges.rowsNoted();
 }
 
 bool clsDataSource::RowTransitionState(bool ignoreParent) const

@@ -134,9 +134,9 @@ void clsDataSource::setHierarchyIntegrityDisabled(bool value)
 
 // ------------------------------------------------------------------ user rights
 
-bool clsDataSource::CanUserEdit() const { return d->table->CanUserEdit() && !ReadOnly() && !d->useClonedData; }
-bool clsDataSource::CanUserAdd() const { return d->table->CanUserAdd() && !ReadOnly() && !d->useClonedData; }
-bool clsDataSource::CanUserDelete() const { return d->table->CanUserDelete() && !ReadOnly() && !d->useClonedData; }
+bool clsDataSource::CanUserEdit() const { return d->table->CanUserEdit() && !ReadOnly() && !d->shares.clone(); }
+bool clsDataSource::CanUserAdd() const { return d->table->CanUserAdd() && !ReadOnly() && !d->shares.clone(); }
+bool clsDataSource::CanUserDelete() const { return d->table->CanUserDelete() && !ReadOnly() && !d->shares.clone(); }
 bool clsDataSource::CanUserView() const { return d->table->CanUserView(); }
 Kestrel_UserAccessLevel clsDataSource::UALevelForAdd() const { return d->table->UALevelForAdd(); }
 Kestrel_UserAccessLevel clsDataSource::UALevelForDelete() const { return d->table->UALevelForDelete(); }

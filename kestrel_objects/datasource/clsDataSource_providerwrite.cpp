@@ -26,13 +26,15 @@ void clsDataSource::UpdateData(bool currentRow, bool onlyChanged, const std::sha
         return;
     }
     // Without records of changed rows the whole recordset goes.
-    if ((!d->addedRows && !d->updatedRows) || !onlyChanged) {
+    const auto &added = d->rowChanges.added();
+    const auto &updated = d->rowChanges.updated();
+    if ((!added && !updated) || !onlyChanged) {
         cn->CustomSetRecordset(held, keys, tableName, false);
         return;
     }
     std::vector<com::Variant> rows;
-    if (d->updatedRows) rows.assign(d->updatedRows->items().begin(), d->updatedRows->items().end());
-    if (d->addedRows) rows.insert(rows.end(), d->addedRows->items().begin(), d->addedRows->items().end());
+    if (updated) rows.assign(updated->items().begin(), updated->items().end());
+    if (added) rows.insert(rows.end(), added->items().begin(), added->items().end());
     const int32_t total = int32_t(rows.size());
     if (progress) progress->OnStart(krxeSetTableRow, total);
     auto clone = Clone(false);

@@ -203,14 +203,14 @@ void DSI::UnshareRecordEx(DS &ds, bool markUpdated, const com::Variant &oid, boo
     try {
         SetParentDataSource(ds, nullptr);
         CloseTemporaryRecord(ds, false);
-        if (lenderEvents && lenderEvents->RowDeletingInternal()) d.rowUpdatedFlag = true;
+        if (lenderEvents && lenderEvents->RowDeletingInternal()) d.rowChanges.note(datasource::RowChanges::Change::RowUpdated);
         EvI::setResyncInProgress(own, true);
         if (!permanent && lenderEvents) {
             EvI::setResyncInProgress(*lenderEvents, true);
             lenderResyncing = true;
         }
         datasource::bindExtern(ds, nullptr, nullptr);
-        if (markUpdated) d.rowUpdatedFlag = true;
+        if (markUpdated) d.rowChanges.note(datasource::RowChanges::Change::RowUpdated);
         else if (!noSync) SyncRowAfterUnshare(ds, record, oid);
         if (!permanent) {
             datasource::bindExtern(ds, lenderEvents, record);

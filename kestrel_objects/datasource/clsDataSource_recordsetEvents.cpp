@@ -37,7 +37,7 @@ bool idle(const clsDataSource &ds, bool cloneTooIdle)
 {
     const auto &d = Access::d(ds);
     if (!d.defined || d.events->ResyncInProgress() || d.dataQuerying || modGlobal::HasSavedError()) return true;
-    return cloneTooIdle && d.useClonedData;
+    return cloneTooIdle && d.shares.clone();
 }
 
 /// A handler never lets a failure escape to the recordset: it is kept for
@@ -78,8 +78,8 @@ bool containerNoticeHeard(const clsDataSource &ds)
 std::optional<com::Variant> placedNewRowKey(clsDataSource &ds)
 {
     auto &d = Access::d(ds);
-    if (!d.placingNewRow || !d.selPassThroughQuery.isEmpty() || !datasource::addingInOwnRows(ds) || d.tableLocked
-        || !d.rowOIDLocked.isEmpty()
+    if (!d.placingNewRow || !d.selPassThroughQuery.isEmpty() || !datasource::addingInOwnRows(ds)
+        || d.locks.tableUntilWrite() || d.locks.holdsRow()
         || (d.multiUserDataLock != oloLockManual && !EvI::LockedRowOID(*d.events).isEmpty())
         || modLibTools::IsTraceEnabled())
         return std::nullopt;
@@ -256,7 +256,7 @@ void DSI::MoveCompleteInternal(DS &ds, bool afterDelete)
         // A new row is in change, which nobody shares, and NewRow has looked
         // for its temporary record already.
         if (keyed && !(placedKey && d.temporaryRecordChecked) && !ds.RowInvalid() && !ds.ReadOnly() && !d.events->RefreshInProgress()
-            && !TryShareCurrentRecord(ds) && !d.externEditingEvents && !d.useClonedData
+            && !TryShareCurrentRecord(ds) && !d.externEditingEvents && !d.shares.clone()
             && HasFilterCriteria(ds.Recordset()))
             OpenTemporaryRecordIfNeeded(ds, false, false);
         if (moved) {
@@ -394,7 +394,7 @@ void datasource::RecordsetSink::RecordChangeComplete(EventReasonEnum reason, int
     const auto ds = m_ds.lock();
     if (!ds || m_shared || idle(*ds, false)) return;
     auto &d = Access::d(*ds);
-    if (d.useClonedData) return;
+    if (d.shares.clone()) return;
     try {
         if (status == adStatusOK) {
             if (reason == adRsnUpdate) {
@@ -428,7 +428,7 @@ void datasource::RecordsetSink::RecordChangeComplete(EventReasonEnum reason, int
             }
         }
         // The program sent its batch (also in part): the rows written here get their keys.
-        if (reason == adRsnUpdate && !d.rowsAwaitingBatch.empty() && &recordset == d.recordset.get()
+        if (reason == adRsnUpdate && d.rowChanges.awaitingBatch() && &recordset == d.recordset.get()
             && !d.events->RowUpdating())
             datasource::recordRowsSent(*ds);
     } catch (const com::ComError &e) {
@@ -630,7 +630,7 @@ void DSI::NotifyRowChange(DS &ds, bool end, QString &originTable, bool force)
         // later must not depend on who follows the table.
         if (!end && !d.externEditingRecord) {
             const bool heard = datasource::otherTableListeners(ds);
-            if ((heard || (d.currentRowOID.isEmpty() && d.rowOIDLocked.isEmpty())) && ds.ColExistOID()) {
+            if ((heard || (d.currentRowOID.isEmpty() && !d.locks.holdsRow())) && ds.ColExistOID()) {
                 const com::Variant oid = GetCurrentRowOID(ds);
                 if (heard && !modGlobal::IsBlankValue(oid)) datasource::raiseTableRowChangeNotify(ds, oid, false);
             }

@@ -66,13 +66,13 @@ QString clsDataSource::CopyColEmbeddedFile(const Variant &item, const QString &f
     const auto column = ColField(item);
     const QString name = column->Name();
     const Variant current = ColValue(Variant(name));
-    const size_t staged = d->pendingFileReplacements.size();
+    const size_t staged = d->pendingFiles.stagedCount();
     const Variant stored = DSI::ManageEmbeddedFile(
         *this, column, current, Variant(fromSourceConnection(*this, filePath, sourceConnection.get())), nullptr, true);
     setColValue(Variant(name), stored);
     // A new content for the row's own file is the row's change: the row's
     // write puts it in place, a cancel drops it.
-    if (d->pendingFileReplacements.size() > staged && !DSI::IsRecordChanging(*this, false)) EditRow();
+    if (d->pendingFiles.stagedCount() > staged && !DSI::IsRecordChanging(*this, false)) EditRow();
     return ColValue(item).toString();
 }
 

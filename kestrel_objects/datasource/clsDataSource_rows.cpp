@@ -48,6 +48,6 @@ bool clsDataSourceLibrary::DeleteRecordsetRows(DS &ds)
     }
     ev.setRowDeleting(false);
     if (!ds.d->table->SystemTable()) clsConnectionLibrary::SetTableDataChanged(*ds.Connection(), *ds.d->table);
-    ds.d->rowDeletedFlag = true;
+    ds.d->rowChanges.note(datasource::RowChanges::Change::RowDeleted);
     return true;
 }

@@ -187,24 +187,24 @@ bool recorded(const clsDataSource &ds, const std::shared_ptr<datasource::OIDList
     }
 }
 
-void markRow(clsDataSource &ds, std::shared_ptr<datasource::OIDList> &list, bool set, com::Variant &oid)
+void markRow(clsDataSource &ds, bool added, bool set, com::Variant &oid)
 {
-    if (!list) list = std::make_shared<datasource::OIDList>();
+    auto &changes = datasource::Access::d(ds).rowChanges;
+    changes.makeList(added);
     if (oid.isMissing()) oid = DSI::GetCurrentRowOID(ds);
     // A row without an OID has no key: nothing is recorded.
     if (oid.isNullish()) throw com::ComError(com::vbErrInvalidNull, ds.ObjectName(), QStringLiteral("Invalid use of Null"));
-    if (set) list->add(oid);
-    else list->remove(datasource::OIDList::keyOf(oid));
+    changes.mark(added, set, oid);
 }
 
 } // namespace
 
-bool clsDataSource::RowAddedByOID(const com::Variant &oid) const { return recorded(*this, d->addedRows, oid); }
-bool clsDataSource::RowUpdatedByOID(const com::Variant &oid) const { return recorded(*this, d->updatedRows, oid); }
+bool clsDataSource::RowAddedByOID(const com::Variant &oid) const { return recorded(*this, d->rowChanges.added(), oid); }
+bool clsDataSource::RowUpdatedByOID(const com::Variant &oid) const { return recorded(*this, d->rowChanges.updated(), oid); }
 
 bool clsDataSource::RowAdded() const
 {
-    if (!d->addedRows || DataClosed() || RowInvalid() || RowAdding()) return false;
+    if (!d->rowChanges.added() || DataClosed() || RowInvalid() || RowAdding()) return false;
     return RowAddedByOID();
 }
 
@@ -230,11 +230,11 @@ bool clsDataSource::RowChanged(bool ignoreParent, bool multiUserCheck) const
     return false;
 }
 
-void clsDataSource::SetRowAdded(bool set, com::Variant oid) { markRow(*this, d->addedRows, set, oid); }
-void clsDataSource::SetRowUpdated(bool set, com::Variant oid) { markRow(*this, d->updatedRows, set, oid); }
+void clsDataSource::SetRowAdded(bool set, com::Variant oid) { markRow(*this, true, set, oid); }
+void clsDataSource::SetRowUpdated(bool set, com::Variant oid) { markRow(*this, false, set, oid); }
 
-std::shared_ptr<datasource::OIDList> DSI::AddedRowOIDs(const DS &ds) { return ds.d->addedRows; }
-std::shared_ptr<datasource::OIDList> DSI::UpdatedRowOIDs(const DS &ds) { return ds.d->updatedRows; }
+std::shared_ptr<datasource::OIDList> DSI::AddedRowOIDs(const DS &ds) { return ds.d->rowChanges.added(); }
+std::shared_ptr<datasource::OIDList> DSI::UpdatedRowOIDs(const DS &ds) { return ds.d->rowChanges.updated(); }
 
 void datasource::keepRowForBatch(clsDataSource &ds)
 {
@@ -243,13 +243,13 @@ void datasource::keepRowForBatch(clsDataSource &ds)
     if (!d.open() || currentRecord(ds) != rows || !rows->AtRow() || !writeWaitsInBatch(*rows)
         || !(rows->Status() & ado::adRecNew))
         return;
-    d.rowsAwaitingBatch.push_back(rows->Bookmark());
+    d.rowChanges.awaitBatch(rows->Bookmark());
 }
 
 void datasource::recordRowsSent(clsDataSource &ds)
 {
     auto &d = Access::d(ds);
-    auto kept = std::exchange(d.rowsAwaitingBatch, {});
+    auto kept = d.rowChanges.takeAwaitingBatch();
     if (!d.open()) return;
     // Looked at through a clone: the program's cursor stays where it is.
     const auto rows = d.recordset->Clone(ado::adLockUnspecified);
@@ -259,7 +259,7 @@ void datasource::recordRowsSent(clsDataSource &ds)
         try {
             rows->setBookmark(bookmark);
             if (rows->Status() & ado::adRecNew) {
-                d.rowsAwaitingBatch.push_back(bookmark);  // not sent yet, or refused
+                d.rowChanges.awaitBatch(bookmark);  // not sent yet, or refused
                 continue;
             }
             const com::Variant oid = rows->Fields()->Item(oidName)->Value();
@@ -277,16 +277,10 @@ void datasource::recordRowsSent(clsDataSource &ds)
 
 void DSI::ResetChangedRows(DS &ds)
 {
-    auto &d = *ds.d;
-    d.rowsAwaitingBatch.clear();
-    d.addedRows.reset();
-    d.updatedRows.reset();
-    d.rowAddedFlag = d.rowUpdatedFlag = d.rowDeletedFlag = d.dataChangedFlag = false;
+    ds.d->rowChanges.clear();
 }
 
 void DSI::ForgetChangedRow(DS &ds, const com::Variant &oid)
 {
-    const QString key = datasource::OIDList::keyOf(oid);
-    if (ds.d->updatedRows) ds.d->updatedRows->remove(key);
-    if (ds.d->addedRows) ds.d->addedRows->remove(key);
+    ds.d->rowChanges.forget(datasource::OIDList::keyOf(oid));
 }

@@ -19,31 +19,23 @@ using DSI = clsDataSourceInternal;
 
 std::shared_ptr<clsItemCount> clsDataSourceLibrary::RecordsetRefCounter(DS &ds)
 {
-    if (!ds.d->recordsetRefCounter) {
-        ds.d->recordsetRefCounter = std::make_shared<clsItemCount>();
-        ds.d->recordsetRefCounter->StartCount(ds.ObjectName(), 0);
-    }
-    return ds.d->recordsetRefCounter;
+    return ds.d->shares.byReference(ds.ObjectName());
 }
 
 std::shared_ptr<clsItemCount> clsDataSourceLibrary::ClonedDataCounter(DS &ds)
 {
-    if (!ds.d->clonedDataCounter) {
-        ds.d->clonedDataCounter = std::make_shared<clsItemCount>();
-        ds.d->clonedDataCounter->StartCount(ds.ObjectName(), 0);
-    }
-    return ds.d->clonedDataCounter;
+    return ds.d->shares.clones(ds.ObjectName());
 }
 
-void clsDataSourceLibrary::setUseRecordsetRef(DS &ds, bool value) { ds.d->useRecordsetRef = value; }
-void clsDataSourceLibrary::setUseClonedData(DS &ds, bool value) { ds.d->useClonedData = value; }
+void clsDataSourceLibrary::setUseRecordsetRef(DS &ds, bool value) { ds.d->shares.setHoldsByReference(value); }
+void clsDataSourceLibrary::setUseClonedData(DS &ds, bool value) { ds.d->shares.setClone(value); }
 void DSI::UpdateShareCounter(DS &ds, bool release) { clsTableLibrary::UpdateShareCounter(*ds.d->table, ds, release); }
 void DSI::UpdateCloneCounter(DS &ds, bool release) { clsTableLibrary::UpdateCloneCounter(*ds.d->table, ds, release); }
 
-int32_t clsDataSource::SharedData() const { return d->recordsetRefCounter ? d->recordsetRefCounter->Count() : 0; }
-bool clsDataSource::UseRecordsetRef() const { return d->useRecordsetRef; }
-int32_t clsDataSource::ClonedData() const { return d->clonedDataCounter ? d->clonedDataCounter->Count() : 0; }
-bool clsDataSource::UseClonedData() const { return d->useClonedData; }
+int32_t clsDataSource::SharedData() const { return d->shares.byReferenceCount(); }
+bool clsDataSource::UseRecordsetRef() const { return d->shares.holdsByReference(); }
+int32_t clsDataSource::ClonedData() const { return d->shares.cloneCount(); }
+bool clsDataSource::UseClonedData() const { return d->shares.clone(); }
 
 DSI::SharedDataArgs DSI::SharedDataOf(DS &ds)
 {
@@ -52,12 +44,7 @@ DSI::SharedDataArgs DSI::SharedDataOf(DS &ds)
     a.recordset = ds.Recordset();
     a.refCounter = RecordsetRefCounter(ds);
     a.cloneCounter = ClonedDataCounter(ds);
-    a.addedRows = d.addedRows;
-    a.updatedRows = d.updatedRows;
-    a.rowAdded = d.rowAddedFlag;
-    a.rowUpdated = d.rowUpdatedFlag;
-    a.rowDeleted = d.rowDeletedFlag;
-    a.dataChanged = d.dataChangedFlag;
+    a.changes = d.rowChanges.shared();
     a.lastQueryWhere = d.lastQueryWhere;
     a.lastQuery = d.lastQuery;
     a.passThroughQuery = d.selPassThroughQuery;
@@ -70,12 +57,7 @@ namespace {
 void takeChangeRecords(clsDataSource &ds, const DSI::SharedDataArgs &a)
 {
     auto &d = datasource::Access::d(ds);
-    d.addedRows = a.addedRows;
-    d.updatedRows = a.updatedRows;
-    d.rowAddedFlag = a.rowAdded;
-    d.rowUpdatedFlag = a.rowUpdated;
-    d.rowDeletedFlag = a.rowDeleted;
-    d.dataChangedFlag = a.dataChanged;
+    d.rowChanges.take(a.changes);
     d.lastQueryWhere = a.lastQueryWhere;
     d.lastQuery = a.lastQuery;
     d.lastResyncCommand.clear();
@@ -88,18 +70,18 @@ void takeChangeRecords(clsDataSource &ds, const DSI::SharedDataArgs &a)
 void DSI::ShareDataByReference(DS &ds, const SharedDataArgs &a)
 {
     SetRecordset(ds, a.recordset);
-    ds.d->recordsetRefCounter = a.refCounter;
-    ds.d->useRecordsetRef = false;
+    ds.d->shares.takeByReference(a.refCounter);
+    ds.d->shares.setHoldsByReference(false);
     UpdateShareCounter(ds, false);
-    ds.d->clonedDataCounter = a.cloneCounter;
+    ds.d->shares.takeClones(a.cloneCounter);
     takeChangeRecords(ds, a);
 }
 
 void DSI::ShareDataByClone(DS &ds, const SharedDataArgs &a)
 {
-    ds.d->clonedDataCounter = a.cloneCounter;
+    ds.d->shares.takeClones(a.cloneCounter);
     UpdateCloneCounter(ds, false);
-    ds.d->recordsetRefCounter = a.refCounter;
+    ds.d->shares.takeByReference(a.refCounter);
     takeChangeRecords(ds, a);
     const auto clone = a.recordset->Clone(ado::adLockUnspecified);
     SetRecordset(ds, clone);
@@ -113,11 +95,9 @@ namespace {
 void ownRecordset(clsDataSource &ds)
 {
     auto &d = datasource::Access::d(ds);
-    d.recordsetRefCounter.reset();
-    d.useRecordsetRef = false;
+    d.shares.dropByReference();
     DSI::UpdateShareCounter(ds, false);
-    d.clonedDataCounter.reset();
-    d.useClonedData = false;
+    d.shares.dropClones();
     d.releaseRecordsetWithoutClose = false;
 }
 
@@ -132,12 +112,12 @@ void DSI::AttachOwnRecordset(DS &ds, const ado::RecordsetPtr &rs)
 void DSI::LeaveRecordsetCounters(DS &ds, bool &wasClone, bool &wasHolder)
 {
     auto &d = *ds.d;
-    if (d.clonedDataCounter && d.clonedDataCounter->Count() >= 1) {
-        wasClone = d.useClonedData;
+    if (d.shares.cloneCount() >= 1) {
+        wasClone = d.shares.clone();
         UpdateCloneCounter(ds, true);
     }
-    if (d.recordsetRefCounter && d.recordsetRefCounter->Count() >= 1) {
-        wasHolder = d.useRecordsetRef;
+    if (d.shares.byReferenceCount() >= 1) {
+        wasHolder = d.shares.holdsByReference();
         UpdateShareCounter(ds, true);
     }
 }
@@ -168,11 +148,11 @@ bool DSI::CanShareDataWith(DS &ds, DS &other, bool includeChanging)
     if (ds.ObjectName() != other.ObjectName() || d.selParamChanged) return false;
     // Rows written here may no longer meet a selection.
     if ((!d.selWhere.isEmpty() || !d.selWhereFixed.isEmpty())
-        && (d.rowUpdatedFlag || (d.updatedRows && !d.updatedRows->isEmpty())))
+        && (d.rowChanges.noted(datasource::RowChanges::Change::RowUpdated) || (d.rowChanges.updated() && !d.rowChanges.updated()->isEmpty())))
         return false;
     if (ds.DataClosed() || !d.dataCacheable || !n.dataCacheable) return false;
     if ((IsRecordChanging(ds, false) && !includeChanging) || d.events->RowCanceling()) return false;
-    if (d.dataQuerying || d.rowCopying || d.dataCopied > 0) return false;
+    if (d.dataQuerying || d.rowCopying || d.rowChanges.copied() > 0) return false;
     if (d.connection.get() != n.connection.get()) return false;
     if (d.onlyForAddingRecords && !n.onlyForAddingRecords) return false;
     if (ds.ReadOnly() && !other.ReadOnly()) return false;

@@ -56,7 +56,7 @@ datasource::SignatureFieldCache &signatureFacts(clsDataSource &ds, const QString
 bool signAddedRowQuietly(clsDataSource &ds, const QString &name, const com::Variant &value, bool addingInOwnRows)
 {
     auto &d = Access::d(ds);
-    if (d.pendingFieldValues || !d.temporaryRecordChecked || d.useClonedData || ds.ReadOnly()
+    if (d.pendingFieldValues || !d.temporaryRecordChecked || d.shares.clone() || ds.ReadOnly()
         || !(addingInOwnRows || DSI::IsRecordAdding(ds)))
         return false;
     const auto record = addingInOwnRows ? d.recordset : ds.Record();

@@ -123,10 +123,10 @@ void datasource::TableSink::OnDataChanged(const std::shared_ptr<clsDataSource> &
     kestrel::runSavingFailure([&] {
         auto &d = Access::d(*ds);
         if (m_parentTable) {
-            if (changedByParentTable(*ds, raiser)) d.dataChangedFlag = true;
+            if (changedByParentTable(*ds, raiser)) d.rowChanges.note(datasource::RowChanges::Change::DataChanged);
             return;
         }
-        if (!raiser || (sameConnection(raiser, *ds) && raiser != ds)) d.dataChangedFlag = true;
+        if (!raiser || (sameConnection(raiser, *ds) && raiser != ds)) d.rowChanges.note(datasource::RowChanges::Change::DataChanged);
     });
 }
 
@@ -137,10 +137,10 @@ void datasource::TableSink::OnRowAdded(const std::shared_ptr<clsDataSource> &rai
     kestrel::runSavingFailure([&] {
         auto &d = Access::d(*ds);
         if (m_parentTable) {
-            if (changedByParentTable(*ds, raiser)) d.rowAddedFlag = true;
+            if (changedByParentTable(*ds, raiser)) d.rowChanges.note(datasource::RowChanges::Change::RowAdded);
             return;
         }
-        if (sameConnection(raiser, *ds) && !ds->DataClosed() && raiser != ds) d.rowAddedFlag = true;
+        if (sameConnection(raiser, *ds) && !ds->DataClosed() && raiser != ds) d.rowChanges.note(datasource::RowChanges::Change::RowAdded);
     });
 }
 
@@ -151,7 +151,7 @@ void datasource::TableSink::OnRowUpdated(const std::shared_ptr<clsDataSource> &r
     kestrel::runSavingFailure([&] {
         auto &d = Access::d(*ds);
         if (m_parentTable) {
-            if (changedByParentTable(*ds, raiser)) d.rowUpdatedFlag = true;
+            if (changedByParentTable(*ds, raiser)) d.rowChanges.note(datasource::RowChanges::Change::RowUpdated);
             return;
         }
         if (!sameConnection(raiser, *ds) || ds->DataClosed()) return;
@@ -169,7 +169,7 @@ void datasource::TableSink::OnRowUpdated(const std::shared_ptr<clsDataSource> &r
                 }
             }
         }
-        d.rowUpdatedFlag = true;
+        d.rowChanges.note(datasource::RowChanges::Change::RowUpdated);
     });
 }
 
@@ -182,7 +182,7 @@ void datasource::TableSink::OnRowDeleted(const std::shared_ptr<clsDataSource> &r
         if (m_parentTable) {
             // A data source of at most one row is not marked.
             if (changedByParentTable(*ds, raiser) && !d.events->RowDeletingInternal() && ds->RowCount(false) > 1)
-                d.rowDeletedFlag = true;
+                d.rowChanges.note(datasource::RowChanges::Change::RowDeleted);
             return;
         }
         if (!sameConnection(raiser, *ds) || ds->DataClosed()) return;
@@ -190,13 +190,13 @@ void datasource::TableSink::OnRowDeleted(const std::shared_ptr<clsDataSource> &r
             if (raiser->Events() == d.events) return;
             if (raiser->Events() == d.events->UseExternEvents()
                 && modGlobal::IsSameOID(DSI::GetCurrentRowOID(*ds), oid)) {
-                if (!DSI::RemoveDeletedRow(*ds)) d.rowDeletedFlag = true;
+                if (!DSI::RemoveDeletedRow(*ds)) d.rowChanges.note(datasource::RowChanges::Change::RowDeleted);
                 return;
             }
         } else if (raiser == ds) {
             return;
         }
-        d.rowDeletedFlag = true;
+        d.rowChanges.note(datasource::RowChanges::Change::RowDeleted);
     });
 }
 
@@ -345,7 +345,7 @@ bool DSI::ResyncUpdatedRow(DS &ds, const com::Variant &)
         resynced = record->Supports(ado::adResync) && ResyncRecordKept(ds, record);
         if (!resynced) {
             ds.SetRowUpdated(true);
-            d.rowUpdatedFlag = true;
+            d.rowChanges.note(datasource::RowChanges::Change::RowUpdated);
         }
     } else {
         record->Delete(ado::adAffectCurrent);

@@ -219,7 +219,7 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
             d.updateSectionCount = 0;
             SettleSharedParents(ds);
             result = GetCurrentRowOID(ds);
-            keyFresh = keyFresh && d.rowOIDLocked.isEmpty();
+            keyFresh = keyFresh && !d.locks.holdsRow();
             if (EvI::HoldsSharedCaches(ev)) {
                 othersRun([&] {
                     // The elements a new row held in memory become its link rows.
@@ -233,7 +233,7 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
             }
             // Files the written row no longer names go now; a row not written
             // still names them.
-            if (!d.pendingFileDeletes.isEmpty() || !d.pendingFileReplacements.empty()) DeletePendingFiles(ds, true);
+            if (d.pendingFiles.any()) DeletePendingFiles(ds, true);
             // A fresh key was read at the row the cursor stored, which is still the current one.
             if (!keyFresh && !ds.FindRowOID(result, false) && HasFilterCriteria(d.recordset)) {
                 d.recordset->setFilter(com::Variant(int32_t(ado::adFilterNone)));
@@ -289,7 +289,7 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
             }
         }
         // A table lock taken until the next write is let go last.
-        if (d.tableLocked) ReleaseTableLockIfHeld(ds);
+        if (d.locks.tableUntilWrite()) ReleaseTableLockIfHeld(ds);
     } catch (const com::ComError &e) {
         fail(e);
     }

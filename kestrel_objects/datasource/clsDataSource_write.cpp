@@ -190,7 +190,7 @@ bool DSI::WriteRowInternal(DS &ds, bool adding, const com::Variant &storedByPare
                         if (!ResyncRecord(ds, record, QString(), key)) {
                             if (!newOID.isEmpty() && adding) ds.SetRowUpdated(true, newOID);
                             else ds.SetRowUpdated(true);
-                            d.rowUpdatedFlag = true;
+                            d.rowChanges.note(datasource::RowChanges::Change::RowUpdated);
                         }
                     } catch (const com::ComError &e) {
                         failure = datasource::takeFailure(e);

@@ -194,7 +194,7 @@ bool datasource::writePlainColumn(clsDataSource &ds, const WrittenNameCache::Ent
         com::Variant initial;
         if (datasource::initialValue(*d.table, *entry.column, initial)) return false;
     }
-    if (!d.defined || !d.connection || !d.temporaryRecordChecked || d.useClonedData || d.pendingFieldValues
+    if (!d.defined || !d.connection || !d.temporaryRecordChecked || d.shares.clone() || d.pendingFieldValues
         || d.externEditingRecord || d.dataQuerying || !d.recordsetSink || d.readOnly || !quietAndWritable(ds))
         return false;
     const ado::RecordsetPtr &record = d.temporaryRecord ? d.temporaryRecord : d.recordset;

@@ -51,7 +51,7 @@ bool validateDeleteIntegrity(clsDataSource &ds, bool checkReferencing, bool requ
 /// False when no row of the child table `child` carries the link to the
 /// current row, so that a data source of its child rows would be empty;
 /// True when some row does, or when the table is not one it can ask.
-bool mayHaveChildRows(clsDataSource &ds, const clsTable &child);
+bool mayHaveChildRows(clsDataSource &ds, const std::shared_ptr<clsTable> &child);
 
 /// True when the parent row of the current row has no other child row (in
 /// any child table) and, with `validate`, may go itself: it is to be deleted

@@ -8,6 +8,10 @@
 #include "datasource/clsDataSourceEventsInternal_p.h"
 #include "datasource/clsDataSourceInternal_p.h"
 #include "datasource/datasource_p.h"
+#include "datasource/heldLocks_p.h"
+#include "datasource/pendingFiles_p.h"
+#include "datasource/recordsetShares_p.h"
+#include "datasource/rowChanges_p.h"
 
 #include "database/itfNotifyEvent.h"
 #include "util/modGlobal_errors.h"
@@ -113,37 +117,6 @@ private:
     clsConnection *m_raw = nullptr;
     std::weak_ptr<const void> m_token;
     int m_heldBy = 0;
-};
-
-/// OIDs of rows added or updated, in the order noted, keyed by their text.
-/// A key that is the plain text of a whole number (the usual OID) is kept
-/// as that number: a batch of added rows notes one per row, and making and
-/// hashing its text would cost more than the rest of the bookkeeping.
-class OIDList {
-public:
-    int Count() const { return int(m_items.size()); }
-    bool isEmpty() const { return m_items.empty(); }
-    bool contains(const QString &key) const;
-    void add(const com::Variant &oid);
-    void remove(const QString &key);
-    const std::deque<com::Variant> &items() const { return m_items; }
-    /// The key of an OID: its text.
-    static QString keyOf(const com::Variant &oid);
-
-private:
-    bool hasNumber(qint64 number) const;
-    bool addNumber(qint64 number);
-    bool removeNumber(qint64 number);
-
-    // A deque: a batch of added rows notes one per row, and a vector's
-    // growth would move every OID noted before into fresh memory.
-    std::deque<com::Variant> m_items;
-    // Keys that are the plain text of a whole number: those noted in rising
-    // order (the keys a table numbers its new rows with) in a sorted list,
-    // which they join at its end, the others hashed.
-    std::vector<qint64> m_rising;
-    QSet<qint64> m_numbers;
-    QSet<QString> m_keys;    // every other key
 };
 
 /// What names stand for in the own recordset, found once while that
@@ -338,15 +311,11 @@ public:
     com::Variant transID;
     bool needRefreshRunning = false;
 
+    // ---- rows changed since the rows were read
+    datasource::RowChanges rowChanges;
+
     // ---- sharing
-    std::shared_ptr<clsItemCount> recordsetRefCounter, clonedDataCounter;
-    bool useRecordsetRef = false, useClonedData = false;
-    std::shared_ptr<datasource::OIDList> addedRows, updatedRows;
-    // Bookmarks of rows added here whose write waits in the program's batch:
-    // they get their keys, and are recorded as added, when it is sent.
-    std::vector<com::Variant> rowsAwaitingBatch;
-    bool rowAddedFlag = false, rowUpdatedFlag = false, rowDeletedFlag = false, dataChangedFlag = false;
-    int32_t dataCopied = 0;
+    datasource::RecordsetShares shares;
 
     // ---- links
     datasource::ParentLink parentDS;
@@ -372,22 +341,16 @@ public:
     std::shared_ptr<clsDataSourceEvents> externEditingEvents;
     bool unsharingRecord = false;
     bool rowTransStarted = false, rowCopying = false, rowValidating = false, multipleOperation = false;
-    bool invertParentAddPresentation = false, tableLocked = false;
+    bool invertParentAddPresentation = false;
     bool creatingRow = false;
     /// NewRow's AddNew is placing the new row: its move is the one to it.
     bool placingNewRow = false;
     /// The values NewRow was given, while its row is being built.
     const clsDataSource::FieldValues *pendingFieldValues = nullptr;
-    /// Absolute paths of files to delete once the edit ends, unless the row names them.
-    QStringList pendingFileDeletes;
-    /// New contents of the row's files, each staged beside its file (staged,
-    /// file): put in place by the row's write, dropped by a cancel.
-    std::vector<std::pair<QString, QString>> pendingFileReplacements;
-    /// A file removal already asked about and listed: the value is only cleared.
-    bool fileRemovalSettled = false;
+    datasource::PendingFiles pendingFiles;
     com::Variant newRowPreviousOID;
     QString useIndexForCustomConnection;
-    com::Variant rowOIDLocked;
+    datasource::HeldLocks locks;
     int16_t updateSectionCount = 0;
     /// Link rows written or deleted during the edit of the current row.
     std::vector<datasource::LinkChange> linkChanges;

@@ -258,4 +258,30 @@ TEST_P(SealsByCode, AnOwnedRowKeptByItsCodeGoesWithItsOwnerUnlessSomethingHoldsI
     EXPECT_EQ(seals(), QStringList{QStringLiteral("S1")});
 }
 
+TEST_P(SealsByCode, ASealWhoseFirstPrintIsHeldIsKeptWithItsPrint)
+{
+    // Without envelopes only the register holds anything: S1's print. Asked
+    // to pass over what is referenced, S1 stays with its print; asked
+    // plainly, the refusal names the register and nothing goes. S2 has no
+    // print and goes.
+    admin->execute(QStringLiteral("DELETE FROM Buste"));
+    const auto seal = [&](const char *code) {
+        auto ds = source(sigilli, QStringLiteral("Codice = '%1'").arg(QLatin1String(code)));
+        EXPECT_TRUE(ds->RowFirst()) << code;
+        return ds;
+    };
+    EXPECT_FALSE(seal("S1")->DeleteRow(Variant::missing(), true, nullptr, true, false, false, true));
+    const auto [number, text] = failureOf([&] { seal("S1")->DeleteRow(); });
+    EXPECT_EQ(number, modGlobal::kErrorBase + krxrInternalCancelException);
+    EXPECT_TRUE(text.contains(QStringLiteral("[") + registri->PresentationName(false) + QStringLiteral("] vi fanno riferimento")))
+        << text.toStdString();
+    EXPECT_EQ(seals(), (QStringList{QStringLiteral("S1"), QStringLiteral("S2")}));
+    EXPECT_EQ(column(QStringLiteral("SELECT Segno FROM Impronte")), QStringList{QStringLiteral("I1")});
+
+    EXPECT_TRUE(source(sigilli, {}, QStringLiteral("Codice"))->DeleteSelectedRows(true, nullptr, true, false, false, true))
+        << "the selection passes over S1";
+    EXPECT_EQ(seals(), QStringList{QStringLiteral("S1")});
+    EXPECT_EQ(column(QStringLiteral("SELECT Segno FROM Impronte")), QStringList{QStringLiteral("I1")});
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SealsByCode, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

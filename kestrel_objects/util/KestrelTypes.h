@@ -196,6 +196,25 @@ enum Kestrel_OptionBoolean : int32_t {
     vybFalse = 0,
 };
 
+/// Which totals, or which empty elements, a bidimensional grid shows or hides.
+enum Kestrel_XYSelection : int32_t {
+    oxyNone = 0,
+    oxyAll = 1,
+    oxyOnlyRows = 2,
+    oxyOnlyCols = 3,
+};
+
+/// The look and behaviour of a custom fixed cell that a host fills.
+enum Kestrel_InteractionType : int32_t {
+    oitDefault = 0,
+    oitLabel = 1,
+    oitButton = 2,
+    oitCheck = 3,
+    oitImage = 4,
+    oitCombo = 5,
+    oitLink = 6,
+};
+
 /// How a data source built on the container rows is bound to the data
 /// source that asked for it.
 enum Kestrel_OptionDataLink : int32_t {

@@ -3,6 +3,7 @@
 # filters, tray icon, printing, file dialog, file lists, clipboard, desktop.
 # Paths are relative to platform/ui.
 list(APPEND UI_CONTROLS_SOURCES
+  controls/Calculator.cpp
   controls/Clipboard.cpp
   controls/CommonDialog.cpp
   controls/ControlErrors.cpp

@@ -23,6 +23,10 @@ bool isOwnProperty(const char *name)
         "windowOpacity", "windowFilePath", "windowFlags", "modal", "focus", "updatesEnabled", "isActiveWindow",
         "minimized", "maximized", "fullScreen", "sizeHint", "minimumSizeHint", "childrenRect", "childrenRegion",
         "acceptDrops", "layoutDirection", "locale", "inputMethodHints", "accessibleName", "accessibleDescription",
+        // A frame's rectangle is its contents' place inside its own size:
+        // the template's, written on an element of another size, would
+        // turn the difference into margins.
+        "frameRect",
     };
     return std::any_of(std::begin(own), std::end(own), [name](const char *o) { return qstrcmp(o, name) == 0; });
 }

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -128,6 +129,21 @@ TEST_F(ControlArrays, LoadedElementsAreMadeLikeTheTemplateAndStartHidden)
     EXPECT_FALSE(e->isVisibleTo(&form));
     EXPECT_EQ(TabIndex(e), 2); // last in the tab order
     EXPECT_EQ((*array)(1), e);
+}
+
+TEST(ControlArrayOfLabels, ALoadedLabelKeepsNoMarginsWhenResized)
+{
+    Form form;
+    auto *templ = new QLabel(&form);
+    templ->setGeometry(0, 0, 59, 17);
+    ControlArray<QLabel> labels(QStringLiteral("alblCtrl"), templ);
+
+    QLabel *label = labels.Load(1);
+    label->setText(QStringLiteral("Descrizione"));
+    label->setGeometry(0, 0, 90, 17);
+
+    EXPECT_EQ(label->contentsMargins(), QMargins());
+    EXPECT_EQ(label->contentsRect(), QRect(0, 0, 90, 17));
 }
 
 TEST_F(ControlArrays, IndexesMayHaveGapsAndUnloadingFreesTheIndex)

@@ -35,4 +35,12 @@ bool IsOwnNumberedDocument(const clsDataSource &reason, int16_t side);
 /// requested operation (0 to 3) may take; Empty for any other operation.
 com::Variant GetTipoOperazioneFilter(int16_t operation, int16_t side);
 
+/// Gives the delivery note the data source stands on the next Numero of
+/// its transport type (within its year when the type numbers yearly, else
+/// from the type's first year of activity): among the confirmed notes when
+/// it is confirmed (after a question that may cancel the change), among
+/// the numbered ones when it has no number yet. Returns the note's Numero;
+/// 0 with nothing done while it is cancelled or lacks year, type or reason.
+int32_t AssignNumeroTrasporto(clsDataSource &note, int16_t side);
+
 } // namespace quorvik::modGlobal

@@ -1,6 +1,7 @@
 #include "quorvik/documents/rows/modGlobal_rowTotals.h"
 
 #include "datasource/clsDataSource.h"
+#include "definitions/clsDefReference.h"
 #include "table/clsTable.h"
 
 #include <cmath>
@@ -67,6 +68,42 @@ QString BuildResidualQtyExpr(const QString &quantity, const QString &taken, bool
            + QStringLiteral(",IIF(") + a + QStringLiteral(">=0,IIF(") + b + QStringLiteral(">=") + a
            + QStringLiteral(",0,") + a + QLatin1Char('-') + b + QStringLiteral("),IIF(") + b + QStringLiteral("<=")
            + a + QStringLiteral(",0,") + a + QLatin1Char('-') + b + QStringLiteral(")))");
+}
+
+void AddContainerDateField(clsDataSource &rows)
+{
+    const QString fields = rows.SelFields();
+    if (!fields.isEmpty() && !fields.startsWith(QLatin1Char('*'))) return;
+    const auto table = rows.Table();
+    if (table->ContainerCount() < 1) return;
+    std::shared_ptr<clsDefReference> reference = rows.ContainerReference();
+    if (reference) {
+        const auto container = rows.ContainerDataSource();
+        if (container && container->RowAdding()) return;
+    } else {
+        reference = table->ContainerReferenced(com::Variant(int32_t(1)));
+    }
+    if (!reference) return;
+    const auto document = reference->ContainerTable();
+    if (!document || !document->IsColumnName(QStringLiteral("Data"))) return;
+    const QString date = reference->ContainerObjectName() + QStringLiteral(".Data");
+    rows.setSelFields(fields.isEmpty() ? QStringLiteral("*,") + date : fields + QLatin1Char(',') + date);
+}
+
+bool AddReportTranslationField(clsDataSource &rows)
+{
+    const auto document = rows.ContainerDataSource();
+    if (!document || !document->ColExist(QStringLiteral("LinguaReport"))) return false;
+    std::shared_ptr<clsDefReference> translations;
+    if (!rows.Table()->RefExist(QStringLiteral("Traduzioni"), translations)) return false;
+    const com::Variant language = document->ColValue(QStringLiteral("LinguaReport"));
+    if (language.isNullish()) return false;
+    const QString expression = rows.GetQueryValue(QStringLiteral("Traduzioni.Descrizione"),
+                                                  QStringLiteral("Lingua=") + language.toString(), true)
+                               + QStringLiteral(" AS DescrizioneReport");
+    const QString fields = rows.SelFields();
+    rows.setSelFields(fields.isEmpty() ? QStringLiteral("*,") + expression : fields + QLatin1Char(',') + expression);
+    return true;
 }
 
 } // namespace quorvik::modGlobal

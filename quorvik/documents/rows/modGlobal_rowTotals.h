@@ -40,4 +40,13 @@ double GetResidualQty(const clsDataSource &row, const QString &quantityColumn, c
 /// quantity is covered.
 QString BuildResidualQtyExpr(const QString &quantity, const QString &taken, bool allowOpposite);
 
+/// A selection of document rows with all fields shows the date of their
+/// document too: "<document>.Data" joins the selected fields, unless the
+/// fields are chosen, the rows have no document or their document is
+/// being added.
+void AddContainerDateField(clsDataSource &rows);
+/// The rows of a document with a report language show the article's
+/// description in it as DescrizioneReport; True when the field was added.
+bool AddReportTranslationField(clsDataSource &rows);
+
 } // namespace quorvik::modGlobal

@@ -24,12 +24,13 @@ void declare(clsDefTableIdentity &identity, const IdentityDesign &design)
     if (design.ParentTable) identity.setParentTableName(text(design.ParentTable));
     if (design.Edit != krulUserMissingParam) identity.setUALevelForEdit(design.Edit);
     if (design.Add != krulUserMissingParam) identity.setUALevelForAdd(design.Add);
+    if (!design.IndirectChanges) identity.setMantainIndirectChangesNotification(false);
 }
 
 void declare(clsDefColumns &columns, const ColumnDesign &row)
 {
     const ColumnProps &p = row.Props;
-    const auto column = columns.Add(text(row.Name), row.Type, row.Size, text(p.Definition), {}, p.Edit, p.View,
+    const auto column = columns.Add(text(row.Name), row.Type, row.Size, text(p.Definition), text(p.Format), p.Edit, p.View,
                                     p.Add, p.Required, text(p.Info), text(p.Choices), text(p.Group));
     if (p.ItalianName) column->AddLanguage(ollItalian, text(p.ItalianName), text(p.ItalianInfo));
 }

@@ -49,6 +49,9 @@ struct IdentityDesign {
     const char *ParentTable = nullptr;
     Kestrel_UserAccessLevel Edit = krulUserMissingParam;
     Kestrel_UserAccessLevel Add = krulUserMissingParam;
+    /// False: the table's data sources keep to themselves the changes that
+    /// reach them indirectly.
+    bool IndirectChanges = true;
 };
 
 /// The properties of a column that differ from a required plain column.
@@ -67,6 +70,8 @@ struct ColumnProps {
     /// The Italian caption (and its help text) where the name is not one.
     const char *ItalianName = nullptr;
     const char *ItalianInfo = nullptr;
+    /// The presentation format of the values.
+    const char *Format = nullptr;
 };
 
 struct ColumnDesign {

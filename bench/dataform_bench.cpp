@@ -1,0 +1,149 @@
+// The classic data form opened on one article, up to its first paint.
+//
+// BM_PlainArticleWidget builds, shows and paints a plain widget with as many
+// labels and line edits as the data form shows for the article, placed
+// directly: what any window of that many fields costs at least.
+// BM_DataFormOpenArticle asks the dispatcher to edit the article (EditRow,
+// with the extended form switched on, as the program asks) and times it up
+// to the first painted form: the row read, the transaction begun, editors
+// created from the table's declarations, bound, laid out and drawn, then
+// the form closed. The two are timed in turns, pass by pass, in thread CPU
+// time, and the median of the passes' ratios is reported as x_baseline.
+// Target: at most 3.
+
+#include "ArticlesArchive.h"
+#include "BenchRatio.h"
+
+#include "kestrel_forms/dataform/frmDataForm.h"
+#include "kestrel_forms/entry/clsDataForm.h"
+#include "kestrel_forms/entry/clsKestrelForm.h"
+
+#include "datasource/clsDataSource.h"
+
+#include "ui/runtime/Appearance.h"
+#include "ui/runtime/Prompts.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+benchdata::ArticlesArchive &archive()
+{
+    static benchdata::ArticlesArchive *a = [] {
+        auto *made = new benchdata::ArticlesArchive(QStringLiteral("form.sqlite"), QStringLiteral("Negozio"), krxdCurrency);
+        auto ds = made->table->GetDataSource(made->connection, QStringLiteral("1=0"));
+        for (int i = 1; i <= 20; ++i) {
+            ds->AddRow({{QStringLiteral("Codice"), com::Variant(QStringLiteral("ART%1").arg(i, 3, 10, QLatin1Char('0')))},
+                        {QStringLiteral("Descrizione"), com::Variant(QStringLiteral("Articolo %1").arg(i))},
+                        {QStringLiteral("Prezzo"), com::Variant(1.5 * i)}});
+        }
+        return made;
+    }();
+    return *a;
+}
+
+/// Labels and editors the form showed, counted at its first opening.
+int g_fields = 0;
+
+double timeDataForm()
+{
+    auto &a = archive();
+    const double start = benchratio::threadSeconds();
+    auto ds = a.table->GetDataSource(a.connection, QStringLiteral("Codice = 'ART007'"));
+    ds->RowFirst();
+    std::function<void()> poll;
+    poll = [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *form = qobject_cast<kforms::frmDataForm *>(w);
+            if (!form || !form->isVisible()) continue;
+            benchmark::DoNotOptimize(form->grab());
+            if (g_fields == 0) {
+                for (QLabel *label : form->findChildren<QLabel *>(QStringLiteral("alblCtrl")))
+                    if (label->isVisible()) ++g_fields;
+            }
+            form->Unload();
+            return;
+        }
+        QTimer::singleShot(0, poll);
+    };
+    QTimer::singleShot(0, poll);
+    auto forms = kforms::clsKestrelForm::Implicit();
+    forms->setUseExendedForms(true);
+    benchmark::DoNotOptimize(forms->GetDataForm(ds)->EditRow(false));
+    return benchratio::threadSeconds() - start;
+}
+
+double timePlainWidget()
+{
+    const double start = benchratio::threadSeconds();
+    {
+        QWidget window;
+        window.resize(800, 600);
+        const int fields = std::max(g_fields, 10);
+        for (int i = 0; i < fields; ++i) {
+            auto *label = new QLabel(QStringLiteral("Campo %1").arg(i), &window);
+            label->setGeometry(8, 8 + 24 * i, 120, 20);
+            auto *edit = new QLineEdit(QStringLiteral("Valore %1").arg(i), &window);
+            edit->setGeometry(136, 8 + 24 * i, 300, 20);
+        }
+        window.show();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(window.grab());
+    }
+    QApplication::processEvents();
+    return benchratio::threadSeconds() - start;
+}
+
+void BM_PlainArticleWidget(benchmark::State &state)
+{
+    archive();
+    timeDataForm();
+    for (auto _ : state) state.SetIterationTime(timePlainWidget());
+    state.counters["fields"] = g_fields;
+}
+
+void BM_DataFormOpenArticle(benchmark::State &state)
+{
+    archive();
+    timeDataForm(); // the first showing loads fonts and styles once for the run
+    timePlainWidget();
+    std::vector<double> ratios;
+    double baseline = 0;
+    for (auto _ : state) {
+        const double plain = timePlainWidget();
+        const double form = timeDataForm();
+        baseline += plain;
+        ratios.push_back(form / plain);
+        state.SetIterationTime(form);
+    }
+    state.counters["x_baseline"] = benchratio::median(ratios);
+    state.counters["plain_ms"] = baseline * 1e3 / double(state.iterations());
+}
+
+} // namespace
+
+BENCHMARK(BM_PlainArticleWidget)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_DataFormOpenArticle)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ui::startUp();
+    // Nothing of the benchmark waits for a person.
+    ui::setPrompts(std::make_shared<ui::RecordingPrompts>());
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
