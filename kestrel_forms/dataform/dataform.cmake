@@ -23,6 +23,7 @@ list(APPEND KF_DATAFORM_SOURCES
   dataform/dataForm_values.cpp
 )
 set(KF_DATAFORM_TESTS
+  tests/dataform/test_dataform_associations.cpp
   tests/dataform/test_dataform_editing.cpp
   tests/dataform/test_dataform_files.cpp
   tests/dataform/test_dataform_functions.cpp

@@ -182,7 +182,10 @@ public:
     void ReportEdtSettings(std::shared_ptr<clsDataSource> &p_objDSProfiles, QObject *p_objParentForm = nullptr,
                            const QString &p_strOnlyTableList = {}, bool p_blnIncludeReference = true,
                            bool p_blnRequiredNote = false, const QString &p_strContextNameList = {});
-    /// Adds the report profile table to the tables being defined.
+    /// Adds a new report profile table definition to the tables being
+    /// defined (Ex: under the physical name given, when not empty). The
+    /// class is the program's (see ReportProfilesTable): while the program
+    /// has handed over no maker, both raise "not available yet".
     void ReportAddProfilesTable(std::shared_ptr<clsDefTables> &p_objTables);
     void ReportAddProfilesTableEx(std::shared_ptr<clsDefTables> &p_objTables, const QString &p_strTableName);
 

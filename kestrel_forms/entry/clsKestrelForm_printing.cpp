@@ -54,6 +54,15 @@ struct LibraryState {
     QPointer<frmModuleForm> paramForm;
 };
 
+// The report profile table's class is the program's: until the program has
+// handed over its maker there is nothing to add.
+void addReportProfilesTable(clsDefTables &tables, const QString &tableName, const QString &member)
+{
+    auto table = ReportProfilesTable::Create(tableName);
+    if (!table) raiseNotAvailable(QStringLiteral("clsKestrelForm"), member);
+    tables.Add(table);
+}
+
 LibraryState &library()
 {
     static LibraryState state;
@@ -161,16 +170,14 @@ void clsKestrelForm::ReportEdtSettings(std::shared_ptr<clsDataSource> &p_objDSPr
                        p_strContextNameList);
 }
 
-// The report profile table's class is the program's: the library cannot
-// reach it until the class is shared by both.
-void clsKestrelForm::ReportAddProfilesTable(std::shared_ptr<clsDefTables> &)
+void clsKestrelForm::ReportAddProfilesTable(std::shared_ptr<clsDefTables> &p_objTables)
 {
-    raiseNotAvailable(QStringLiteral("clsKestrelForm"), QStringLiteral("ReportAddProfilesTable"));
+    addReportProfilesTable(*p_objTables, {}, QStringLiteral("ReportAddProfilesTable"));
 }
 
-void clsKestrelForm::ReportAddProfilesTableEx(std::shared_ptr<clsDefTables> &, const QString &)
+void clsKestrelForm::ReportAddProfilesTableEx(std::shared_ptr<clsDefTables> &p_objTables, const QString &p_strTableName)
 {
-    raiseNotAvailable(QStringLiteral("clsKestrelForm"), QStringLiteral("ReportAddProfilesTableEx"));
+    addReportProfilesTable(*p_objTables, p_strTableName, QStringLiteral("ReportAddProfilesTableEx"));
 }
 
 // ---- label printing

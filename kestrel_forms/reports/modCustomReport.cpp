@@ -21,6 +21,21 @@ bool PrintCustomReport(QWidget *, std::shared_ptr<clsDataSource> &, QObject *, c
 
 namespace kforms {
 
+namespace {
+ReportProfilesTable::Maker &maker()
+{
+    static ReportProfilesTable::Maker m;
+    return m;
+}
+} // namespace
+
+void ReportProfilesTable::setMaker(Maker m) { maker() = std::move(m); }
+
+std::shared_ptr<itfDefTable> ReportProfilesTable::Create(const QString &p_strTableName)
+{
+    return maker() ? maker()(p_strTableName) : nullptr;
+}
+
 void frmCustomReportSetting::EditSetting(QWidget *, std::shared_ptr<clsDatabase>, std::shared_ptr<clsConnection>,
                                          QString &, bool &, bool &, QString &)
 {

@@ -2,13 +2,15 @@
 
 // Custom reports: the report profiles of a table, the script-driven report
 // run with its preview, and the profile designer. Not available yet: the
-// members say so (error 113 of the forms library).
+// members say so (error 113 of the forms library). The profile table's
+// definition is made by the program that holds its class.
 
 #include "com/Variant.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QObject;
@@ -16,6 +18,7 @@ class QWidget;
 class clsConnection;
 class clsDatabase;
 class clsDataSource;
+class itfDefTable;
 class itfProgress;
 
 namespace modCustomReport {
@@ -38,6 +41,19 @@ bool PrintCustomReport(QWidget *p_objParentForm, std::shared_ptr<clsDataSource> 
 } // namespace modCustomReport
 
 namespace kforms {
+
+/// How a new report profile table definition is made. The class belongs to
+/// the program, which this library does not include: the program hands its
+/// maker over once, when it starts.
+class ReportProfilesTable final {
+public:
+    /// Takes the physical table name to use, empty for the table's own.
+    using Maker = std::function<std::shared_ptr<itfDefTable>(const QString &p_strTableName)>;
+    /// Replaces the maker (an empty one: none again).
+    static void setMaker(Maker maker);
+    /// A new definition; none while no maker is set.
+    static std::shared_ptr<itfDefTable> Create(const QString &p_strTableName);
+};
 
 /// The report profile designer.
 class frmCustomReportSetting final {

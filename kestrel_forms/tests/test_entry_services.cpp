@@ -175,6 +175,11 @@ TEST_F(EntryServices, ToolsNotAvailableYetSayWhichAndLeaveTheCallersVariablesAlo
              auto tables = std::make_shared<clsDefTables>();
              forms->ReportAddProfilesTable(tables);
          }},
+        {"ReportAddProfilesTableEx",
+         [&] {
+             auto tables = std::make_shared<clsDefTables>();
+             forms->ReportAddProfilesTableEx(tables, QStringLiteral("ProspettiNegozio"));
+         }},
         {"PrintLabels", [&] { forms->LabelPrint(noRows); }},
         {"LoadLabelProfile", [&] { forms->LabelPreview(noRows); }},
         {"LoadMagneticDevParam", [&] { forms->CardDeviceRead({}, false, QStringLiteral("Passare la tessera")); }},

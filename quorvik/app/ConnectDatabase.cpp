@@ -1,5 +1,6 @@
 #include "quorvik/app/ConnectDatabase.h"
 
+#include "quorvik/app/FormsTables.h"
 #include "quorvik/schema/ApplicationDatabase.h"
 #include "quorvik/services/AppUpdate.h"
 #include "quorvik/services/ProgramState.h"
@@ -179,6 +180,7 @@ bool ConnectDatabase(QString &connectionString, Kestrel_DatabaseType &databaseTy
     }
     showMessage(showMessages, messageWindow, QStringLiteral("Inizializzazione del database..."));
     Kestrel_UserAccessLevel level = krulUserDefault;
+    quorvik::LendTableClassesToForms();
     quorvik::DefineApplicationDatabase(level);
     state.connection = std::make_shared<clsConnection>();
     clsConnection &cn = *state.connection;

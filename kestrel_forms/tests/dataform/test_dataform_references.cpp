@@ -11,6 +11,8 @@
 
 #include "ui/data/FlexGrid.h"
 
+#include <QLineEdit>
+
 namespace {
 
 using namespace dftest;
@@ -147,6 +149,37 @@ TEST_P(DataFormReferences, DeleteOnAGridWithoutElementsAsksNothing)
 
     EXPECT_TRUE(prompts->msgBoxes().empty()) << messages(*prompts).join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(storedTaxes(), QStringList());
+}
+
+TEST_P(DataFormReferences, LettersTypedOnAReferenceSearchTheListAndNoMatchChangesNothing)
+{
+    QString searched, text;
+    bool listShown = false;
+    int listed = -1;
+    editArticle([&](kforms::frmDataForm &form) {
+        clickLabel(form, "Categoria");
+        kftest::whenShown<kforms::frmDataGrid>([&](kforms::frmDataGrid &list) {
+            listShown = true;
+            QTest::qWaitForWindowActive(&list);
+            for (int i = 0; i < 200 && (!list.DataSource() || list.DataSource()->DataClosed()); ++i) ui::testing::settle();
+            ui::testing::settle();
+            QTest::qWait(50);
+            if (auto *search = list.findChild<QLineEdit *>()) searched = search->text();
+            listed = list.DataSource()->RowCount(true);
+            // Esc first clears the search's filter; with the search emptied it closes the list.
+            type(QStringLiteral("{ESC}{BS}{ESC}"));
+        });
+        type(QStringLiteral("z"));
+        text = shown(form, "Categoria");
+        type(QStringLiteral("{ESC}"));
+    });
+
+    EXPECT_TRUE(listShown) << "typing on a reference opens its list";
+    EXPECT_EQ(searched, QStringLiteral("z")) << "the key typed went on into the list's search";
+    EXPECT_EQ(listed, 0) << messages(*prompts).join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("VITI"))) << text.toStdString();
+    EXPECT_EQ(storedCategory(), QStringLiteral("VITI"));
+    EXPECT_EQ(rows("Categorie")->RowCount(true), 2) << "nothing was added";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataFormReferences, ::testing::ValuesIn(kEngines), kftest::engineName);

@@ -148,14 +148,29 @@ std::shared_ptr<PopupPresenter> &presenterSlot()
     return slot;
 }
 
-QAction *findItem(const QMenu *menu, const QString &name)
+void collectItems(const QMenu *menu, std::vector<QAction *> &out)
 {
     for (QAction *a : menu->actions()) {
-        if (a->objectName() == name) return a;
-        if (const QMenu *sub = a->menu<QMenu *>()) {
-            if (QAction *found = findItem(sub, name)) return found;
-        }
+        out.push_back(a);
+        if (const QMenu *sub = a->menu<QMenu *>()) collectItems(sub, out);
     }
+}
+
+// The item of that name; of the elements of a menu array, which share their
+// name, the first that can be chosen; failing a name, the item of that caption.
+QAction *findItem(const QMenu *menu, const QString &name)
+{
+    std::vector<QAction *> items;
+    collectItems(menu, items);
+    QAction *named = nullptr;
+    for (QAction *a : items) {
+        if (a->objectName() != name) continue;
+        if (a->isEnabled() && a->isVisible()) return a;
+        if (!named) named = a;
+    }
+    if (named) return named;
+    for (QAction *a : items)
+        if (a->text() == name) return a;
     return nullptr;
 }
 

@@ -144,7 +144,8 @@ public:
         QString defaultItem;
     };
 
-    /// The next pop-up chooses the item of that name (empty: none).
+    /// The next pop-up chooses the item of that name, or of that caption
+    /// (an element of a menu array, whose elements share one name); empty: none.
     void choose(const QString &itemName) { m_choices.push_back(itemName); }
     void popup(QMenu *menu, const QPoint &globalPos) override;
     const std::vector<Call> &calls() const { return m_calls; }

@@ -10,16 +10,19 @@
 #include "quorvik/app/OpenApplicationDatabase.h"
 #include "quorvik/services/Configuration.h"
 #include "quorvik/services/ProgramState.h"
+#include "quorvik/tables/cashbook/TabProspettiStampa.h"
 #include "quorvik/ui/configuration/frmOptions.h"
 #include "quorvik/ui/einvoice/frmDataIdentity.h"
 
 #include "kestrel_forms/entry/clsKestrelForm.h"
+#include "kestrel_forms/reports/modCustomReport.h"
 #include "kestrel_forms/tests/FormsTestSupport.h"
 
 #include "vy_command/ctlVyCommand.h"
 
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
+#include "database/clsDefTables.h"
 #include "database/clsKestrel.h"
 #include "database/clsTables.h"
 #include "database/itfDefCurrency.h"
@@ -278,6 +281,22 @@ TEST_F(OpeningTheArchive, UnderTheEuroTheConversionCurrencyIsTheLira)
         ASSERT_TRUE(program().database->CurrencyConversion());
         EXPECT_EQ(program().database->CurrencyConversion()->OnGetName(false), QStringLiteral("Lira"));
     }
+}
+
+// Before the start the forms library has no report profile table to add.
+TEST_F(OpeningTheArchive, TheStartLendsTheReportProfileTableToTheFormsLibrary)
+{
+    kforms::ReportProfilesTable::setMaker({});
+    const auto forms = kforms::clsKestrelForm::Implicit();
+    auto tables = std::make_shared<clsDefTables>();
+    EXPECT_THROW(forms->ReportAddProfilesTable(tables), com::ComError);
+    answerAStartGivingNoData();
+
+    ASSERT_TRUE(quorvik::OpenApplicationDatabase());
+
+    forms->ReportAddProfilesTable(tables);
+    ASSERT_EQ(tables->Count(), 1);
+    EXPECT_TRUE(std::dynamic_pointer_cast<quorvik::TabProspettiStampa>(tables->Item(com::Variant(1))));
 }
 
 TEST_F(OpeningTheArchive, ArchivesOfTheOldLayoutHaveTheirSalesTablesRenamed)

@@ -1,0 +1,20 @@
+#include "quorvik/app/FormsTables.h"
+
+#include "quorvik/tables/cashbook/TabProspettiStampa.h"
+
+#include "kestrel_forms/reports/modCustomReport.h"
+
+#include <memory>
+
+namespace quorvik {
+
+void LendTableClassesToForms()
+{
+    kforms::ReportProfilesTable::setMaker([](const QString &tableName) -> std::shared_ptr<itfDefTable> {
+        auto table = std::make_shared<TabProspettiStampa>();
+        if (!tableName.isEmpty()) table->setUseTableName(tableName);
+        return table;
+    });
+}
+
+} // namespace quorvik

@@ -1,0 +1,81 @@
+// The report profile table that the forms library's entry object adds to a
+// definition, once the program has lent it the class: the program's own
+// table with its rules, under its own name or the one a host program gives,
+// defined and checked on each engine.
+
+#include "quorvik/app/FormsTables.h"
+#include "quorvik/tables/cashbook/TabProspettiStampa.h"
+
+#include "kestrel_forms/entry/clsKestrelForm.h"
+#include "kestrel_forms/reports/modCustomReport.h"
+
+#include "../support/ProgramTables.h"
+
+namespace {
+
+class ProfilesTableThroughTheForms : public qvtest::ProgramTables {
+protected:
+    void TearDown() override
+    {
+        kforms::ReportProfilesTable::setMaker({});
+        ProgramTables::TearDown();
+    }
+};
+
+TEST_P(ProfilesTableThroughTheForms, IsTheProgramsProfileTableUnderItsOwnNameOrTheOneGiven)
+{
+    quorvik::LendTableClassesToForms();
+    const auto forms = kforms::clsKestrelForm::Implicit();
+    const QString own = QStringLiteral("TabProspettiStampa");
+    struct Case {
+        const char *given;    // null: the member without a name
+        const char *physical;
+    };
+    const Case cases[] = {{nullptr, "TabProspettiStampa"}, {"", "TabProspettiStampa"}, {"ProspettiNegozio", "ProspettiNegozio"}};
+    for (const Case &c : cases) {
+        const QString physical = QString::fromUtf8(c.physical);
+        SCOPED_TRACE(c.given ? std::string("Ex \"") + c.given + "\"" : std::string("without a name"));
+        if (&c != cases) startEmptyArchive();
+        auto tables = std::make_shared<clsDefTables>();
+        if (c.given) forms->ReportAddProfilesTableEx(tables, QString::fromUtf8(c.given));
+        else forms->ReportAddProfilesTable(tables);
+        ASSERT_EQ(tables->Count(), 1);
+        const std::shared_ptr<itfDefTable> added = tables->Item(com::Variant(1));
+        ASSERT_TRUE(std::dynamic_pointer_cast<quorvik::TabProspettiStampa>(added));
+
+        auto definition = std::make_shared<qvtest::ListedTables>();
+        definition->tables = {[added] { return added; }};
+        open(definition);
+
+        EXPECT_TRUE(cn->ExistTable(physical));
+        if (physical != own) {
+            EXPECT_FALSE(cn->ExistTable(own));
+        }
+        EXPECT_EQ(table(own)->Name(), physical);
+        // The program's rules come with it: the new row's presets and the
+        // profile's uniqueness.
+        const auto addProfile = [&] {
+            return qvtest::refusalOf([&] {
+                auto ds = rows(own);
+                ds->NewRow();
+                EXPECT_EQ(ds->ColValueStr(QStringLiteral("NumeroCopie")), QStringLiteral("1"));
+                ds->setColValue(QStringLiteral("NomeTabellaOrigine"), QStringLiteral("Vendite"));
+                ds->setColValue(QStringLiteral("NomeProspetto"), QStringLiteral("Fattura"));
+                ds->setColValue(QStringLiteral("NomeStampante"), QString());
+                ds->setColValue(QStringLiteral("MargineSuperioreRighe"), 10);
+                ds->setColValue(QStringLiteral("MargineInferioreRighe"), 200);
+                ds->setColValue(QStringLiteral("AltezzaRigheDettaglio"), 5);
+                ds->setColValue(QStringLiteral("IstruzioniStampa"), QStringLiteral("' nulla"));
+                ds->UpdateRow();
+            });
+        };
+        EXPECT_EQ(addProfile().toStdString(), "");
+        EXPECT_NE(addProfile().toStdString(), "") << "a second profile of the same name";
+        EXPECT_EQ(texts(own, QStringLiteral("NomeProspetto")), QStringList{QStringLiteral("Fattura")});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ProfilesTableThroughTheForms, ::testing::ValuesIn(qvtest::kEngines),
+                         qvtest::engineName);
+
+} // namespace
