@@ -107,7 +107,9 @@ com::Variant aggregateInMemory(clsDataSource &ds, const QString &field, Kestrel_
 /// a transaction that holds the numbers, read with the DBMS's locking read.
 std::shared_ptr<clsDataSource> highestSource(clsDataSource &ds, const QString &where, bool holding)
 {
-    auto others = ds.Table()->GetDataSource(ds.Connection(), DataSourceQuery{.where = where});
+    // Only the database's aggregate is asked of it: reading every row of the
+    // selection first made each new number cost as much as the table is long.
+    auto others = ds.Table()->GetDataSource(ds.Connection(), DataSourceQuery{.where = where, .maxRows = 1});
     Access::d(*others).lockingAggregates = holding;
     return others;
 }

@@ -169,7 +169,7 @@ bool DSI::CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, boo
             changed = true;
             d.rowChangeNotified = false;
             d.raisingOnMove = false;
-            d.question.rowOID = com::Variant::null();
+            d.question.forgetRow();
         }
         d.currentRowOID = com::Variant();
         d.updateSectionCount = 0;

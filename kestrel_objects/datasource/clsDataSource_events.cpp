@@ -389,25 +389,16 @@ bool clsDataSource::RaiseConfirmationEx(Kestrel_QueryMessageType messageType, co
     auto &q = d->question;
     if (!DataClosed() && !RowInvalid() && !DSI::IsRecordChanging(*this, false) && ColExistOID()) {
         const com::Variant oid = DSI::GetCurrentRowOID(*this);
-        if (q.text == queryMessage && q.type == messageType && q.cancelDefault == cancelDefault
-            && q.withoutException == withoutException) {
-            if (modGlobal::IsSameValue(oid, q.rowOID)) {
-                cancel = q.lastAnswer;
-                ask = false;
-            }
-        } else {
-            q.type = messageType;
-            q.text = queryMessage;
-            q.cancelDefault = cancelDefault;
-            q.withoutException = withoutException;
-            q.rowOID = oid;
+        if (const auto answer = q.answerOrRemember(messageType, queryMessage, cancelDefault, withoutException, oid)) {
+            cancel = *answer;
+            ask = false;
         }
     }
     if (ask && d->globalNotification) {
         KestrelObject source = shared_from_this();
         d->globalNotification->OnQueryMessage(source, messageType, queryMessage, cancel);
     }
-    q.lastAnswer = cancel;
+    q.answered(cancel);
     if (cancel && !withoutException) {
         RaiseConfirmationReset();
         modGlobal::RaiseLibraryError(presentationName(*this), krxrInternalCancelException,
@@ -426,12 +417,7 @@ void clsDataSource::RaiseMessage(const QString &message)
 
 void clsDataSource::RaiseConfirmationReset()
 {
-    auto &q = d->question;
-    q.rowOID = com::Variant::null();
-    q.text.clear();
-    q.cancelDefault = false;
-    q.withoutException = false;
-    q.lastAnswer = false;
+    d->question.reset();
 }
 
 bool clsDataSource::RaiseConfirmationCanceled(Kestrel_QueryMessageType &messageType, QString &queryMessage,
@@ -439,12 +425,12 @@ bool clsDataSource::RaiseConfirmationCanceled(Kestrel_QueryMessageType &messageT
                                               com::Variant &lastRowOID) const
 {
     const auto &q = d->question;
-    messageType = q.type;
-    queryMessage = q.text;
-    cancelDefault = q.cancelDefault;
-    withoutException = q.withoutException;
-    lastRowOID = q.rowOID;
-    return q.lastAnswer;
+    messageType = q.type();
+    queryMessage = q.text();
+    cancelDefault = q.cancelDefault();
+    withoutException = q.withoutException();
+    lastRowOID = q.rowOID();
+    return q.lastAnswer();
 }
 
 // The whole-operation answers: a True held by the linked parent or the

@@ -122,7 +122,7 @@ com::Variant DSI::UpdateRowInternal(DS &ds, bool ignoreParent, bool notifyContai
         auto failure = datasource::takeFailure(e);
         ev.setRowUpdating(false);
         RecoverFailedUpdate(ds, failure.Description, adding, afterUpdateRunning);
-        d.question.rowOID = com::Variant::null();
+        d.question.forgetRow();
         if (passUnchanged) throw com::ComError(failure.Number, failure.Source, failure.Description);
         const QString source = d.table->PresentationName(false);
         if (datasource::cancelLikeNumber(failure.Number))

@@ -8,6 +8,7 @@
 #include "datasource/clsDataSourceEventsInternal_p.h"
 #include "datasource/clsDataSourceInternal_p.h"
 #include "datasource/datasource_p.h"
+#include "datasource/rememberedQuestion_p.h"
 #include "datasource/heldLocks_p.h"
 #include "datasource/pendingFiles_p.h"
 #include "datasource/recordsetShares_p.h"
@@ -227,16 +228,6 @@ struct LinkChange {
     /// link held before the change (initialised, so that a change written
     /// without it leaves nothing out).
     com::Variant previousLink{};
-};
-
-/// The question a data source remembers with its answer.
-struct RememberedQuestion {
-    Kestrel_QueryMessageType type = oqmtGeneric;
-    QString text;
-    bool cancelDefault = false;
-    bool withoutException = false;
-    com::Variant rowOID;
-    bool lastAnswer = false;
 };
 
 } // namespace datasource

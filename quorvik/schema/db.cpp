@@ -1,6 +1,26 @@
 #include "quorvik/schema/db.h"
 
 #include "quorvik/services/ProgramState.h"
+#include "quorvik/tables/articles/Articoli.h"
+#include "quorvik/tables/articles/ArticoliLiberi.h"
+#include "quorvik/tables/articles/CodiciBarre.h"
+#include "quorvik/tables/articles/CodiciCorrelati.h"
+#include "quorvik/tables/articles/ComponentiArticoli.h"
+#include "quorvik/tables/articles/Depositi.h"
+#include "quorvik/tables/articles/DettagliListinoArticoli.h"
+#include "quorvik/tables/articles/DettagliListinoSettori.h"
+#include "quorvik/tables/articles/DettagliPrezziFornitori.h"
+#include "quorvik/tables/articles/DistintaBaseArticoli.h"
+#include "quorvik/tables/articles/GruppiArticoli.h"
+#include "quorvik/tables/articles/ImportiTasse.h"
+#include "quorvik/tables/articles/Listini.h"
+#include "quorvik/tables/articles/Produttori.h"
+#include "quorvik/tables/articles/RegoleFascePrezzo.h"
+#include "quorvik/tables/articles/Reparti.h"
+#include "quorvik/tables/articles/Settori.h"
+#include "quorvik/tables/articles/TipiTassa.h"
+#include "quorvik/tables/articles/TraduzioniArticoli.h"
+#include "quorvik/tables/articles/UnitaMisura.h"
 #include "quorvik/tables/cashbook/Causali.h"
 #include "quorvik/tables/cashbook/CodiciIva.h"
 #include "quorvik/tables/cashbook/Documenti.h"
@@ -18,7 +38,9 @@
 #include "quorvik/tables/subjects/Attivita.h"
 #include "quorvik/tables/subjects/Banche.h"
 #include "quorvik/tables/subjects/CategorieSoggetti.h"
+#include "quorvik/tables/subjects/Clienti.h"
 #include "quorvik/tables/subjects/Comuni.h"
+#include "quorvik/tables/subjects/Fornitori.h"
 #include "quorvik/tables/subjects/Nazioni.h"
 #include "quorvik/tables/subjects/Operatori.h"
 #include "quorvik/tables/subjects/PuntiVendita.h"
@@ -66,22 +88,22 @@ const Registration kOrder[] = {
     {"TipiAllegato", make<TipiAllegato>},
     {"TipiAspettoBeni", make<TipiAspettoBeni>},
     {"TipiSoggettiTrasporto", make<TipiSoggettiTrasporto>},
-    {"TipiTassa", nullptr},
-    {"ImportiTasse", nullptr},
+    {"TipiTassa", make<TipiTassa>},
+    {"ImportiTasse", make<ImportiTasse>},
     {"CodiciIva", make<CodiciIva>},
     {"Nazioni", make<Nazioni>},
     {"Comuni", make<Comuni>},
     {"Causali", make<Causali>},
-    {"Listini", nullptr},
-    {"RegoleFascePrezzo", nullptr},
-    {"Reparti", nullptr},
-    {"DettagliListinoSettori", nullptr},
-    {"Settori", nullptr},
-    {"DettagliListinoArticoli", nullptr},
-    {"Depositi", nullptr},
+    {"Listini", make<Listini>},
+    {"RegoleFascePrezzo", make<RegoleFascePrezzo>},
+    {"Reparti", make<Reparti>},
+    {"DettagliListinoSettori", make<DettagliListinoSettori>},
+    {"Settori", make<Settori>},
+    {"DettagliListinoArticoli", make<DettagliListinoArticoli>},
+    {"Depositi", make<Depositi>},
     {"Banche", make<Banche>},
     {"Valute", make<Valute>},
-    {"CodiciBarre", nullptr},
+    {"CodiciBarre", make<CodiciBarre>},
     {"EsenzioniIva", make<EsenzioniIva>},
     {"Documenti", make<Documenti>},
     {"CategorieSoggetti", make<CategorieSoggetti>},
@@ -90,22 +112,22 @@ const Registration kOrder[] = {
     {"Soggetti", make<Soggetti>},
     {"Agenti", make<Agenti>, &ConfigurationValues::Use_Agenti},
     {"Vettori", make<Vettori>},
-    {"Fornitori", nullptr},
-    {"DettagliPrezziFornitori", nullptr},
-    {"Produttori", nullptr},
+    {"Fornitori", make<Fornitori>},
+    {"DettagliPrezziFornitori", make<DettagliPrezziFornitori>},
+    {"Produttori", make<Produttori>},
     {"PrimaNota", make<PrimaNota>},
-    {"UnitaMisura", nullptr},
-    {"CodiciCorrelati", nullptr},
-    {"ComponentiArticoli", nullptr},
-    {"TraduzioniArticoliLib", nullptr},
-    {"ArticoliLiberi", nullptr},
-    {"DistintaBaseArticoliLib", nullptr},
-    {"DistintaBaseArticoli", nullptr},
-    {"TraduzioniArticoli", nullptr},
-    {"Articoli", nullptr},
-    {"DettagliGruppiArticoli", nullptr},
-    {"GruppiArticoli", nullptr},
-    {"Clienti", nullptr},
+    {"UnitaMisura", make<UnitaMisura>},
+    {"CodiciCorrelati", make<CodiciCorrelati>},
+    {"ComponentiArticoli", make<ComponentiArticoli>},
+    {"TraduzioniArticoliLib", make<TraduzioniArticoliLib>},
+    {"ArticoliLiberi", make<ArticoliLiberi>},
+    {"DistintaBaseArticoliLib", make<DistintaBaseArticoliLib>},
+    {"DistintaBaseArticoli", make<DistintaBaseArticoli>},
+    {"TraduzioniArticoli", make<TraduzioniArticoli>},
+    {"Articoli", make<Articoli>},
+    {"DettagliGruppiArticoli", make<DettagliGruppiArticoli>},
+    {"GruppiArticoli", make<GruppiArticoli>},
+    {"Clienti", make<Clienti>},
     {"DettagliPagamentiCliente", nullptr},
     {"PagamentiCliente", nullptr},
     {"DettagliVendite", nullptr},

@@ -27,6 +27,13 @@ bool textIs(const clsDataSource &ds, const QString &column, const QString &value
     return ds.ColValueStr(column) == value;
 }
 
+QString trimmedEnd(const QString &text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == QLatin1Char(' ')) --end;
+    return text.left(end);
+}
+
 bool editingStoredRow(const clsDataSource &ds) { return !ds.RowAdding() && !ds.RowCanceling(); }
 
 void confirmRenaming(clsDataSource &ds, const QString &column, const QString &question)

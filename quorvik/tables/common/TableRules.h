@@ -38,6 +38,8 @@ void refuseDeletion(clsDataSource &ds);
 /// The column's current value, read as text (Null reads as the empty
 /// text), is exactly `value`: letter case and trailing blanks count.
 bool textIs(const clsDataSource &ds, const QString &column, const QString &value);
+/// The text without its trailing blanks.
+QString trimmedEnd(const QString &text);
 /// The data source writes a row of its own: not adding, not cancelling.
 bool editingStoredRow(const clsDataSource &ds);
 

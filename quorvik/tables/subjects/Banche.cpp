@@ -61,13 +61,6 @@ const QString kNumeroConto = QStringLiteral("NumeroConto");
 const QString kIBAN = QStringLiteral("CodiceIBAN");
 const QString kFile = QStringLiteral("File");
 
-QString trimmedEnd(const QString &text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text[end - 1] == QLatin1Char(' ')) --end;
-    return text.left(end);
-}
-
 bool coordinatesEmpty(const clsDataSource &ds)
 {
     for (const char *column : {"Agenzia", "NumeroConto", "ABI", "CAB", "CodiceSwift", "CIN", "CodiceIBAN"}) {

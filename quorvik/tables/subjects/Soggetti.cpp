@@ -119,12 +119,6 @@ const char kSelection[] = "RagioneSociale,Cognome,Nome,CodiceFiscale,PartitaIVA,
 
 const QString kRegime = QStringLiteral("RegimeFiscaleSDI");
 
-QString trimmedEnd(QString text)
-{
-    while (text.endsWith(QLatin1Char(' '))) text.chop(1);
-    return text;
-}
-
 void presetNewSubject(clsDataSource &ds)
 {
     for (const char *column : {"Indirizzo", "IndirizzoSpedizione", "PartitaIva", "CodiceFiscale", "Telefono", "Fax",

@@ -35,11 +35,19 @@ QStringList registered(const quorvik::ConfigurationValues &options)
     return names;
 }
 
+// The components view is a second object over the articles table, so
+// "Articoli" stands twice.
 const QStringList kAlways = {
-    "TabProspettiStampa", "TabServiziInLinea", "Operatori",  "TipiPagamento", "TipiDocumento",     "TipiTrasporto",
-    "TipiPorto",          "TipiAllegato",      "TipiAspettoBeni", "TipiSoggettiTrasorto", "CodiciIva", "Nazioni",
-    "Comuni",             "Causali",           "Banche",     "Valute",        "EsenzioniIva",      "Documenti",
-    "CategorieSoggetti",  "Attività",          "Soggetti",   "Vettori",       "PrimaNota",         "PuntiVendita",
+    "TabProspettiStampa", "TabServiziInLinea",   "Operatori",       "TipiPagamento",     "TipiDocumento",
+    "TipiTrasporto",      "TipiPorto",           "TipiAllegato",    "TipiAspettoBeni",   "TipiSoggettiTrasorto",
+    "TipiTassa",          "ImportiTasse",        "CodiciIva",       "Nazioni",           "Comuni",
+    "Causali",            "Listini",             "RegoleFascePrezzo", "Reparti",         "DettagliListinoSettori",
+    "Settori",            "DettagliListinoArticoli", "Depositi",    "Banche",            "Valute",
+    "CodiciBarre",        "EsenzioniIva",        "Documenti",       "CategorieSoggetti", "Attività",
+    "Soggetti",           "Vettori",             "Fornitori",       "DettagliPrezziFornitori", "Produttori",
+    "PrimaNota",          "UnitaMisura",         "CodiciCorrelati", "Articoli",          "TraduzioniArticoliLib",
+    "ArticoliLiberi",     "DistintaBaseArticoliLib", "DistintaBaseArticoli", "TraduzioniArticoli", "Articoli",
+    "DettagliGruppiArticoli", "GruppiArticoli",  "Clienti",         "PuntiVendita",
 };
 
 QStringList inserted(QStringList names, const QString &after, const QString &name)

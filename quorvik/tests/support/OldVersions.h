@@ -6,6 +6,7 @@
 // it), then the program's definition again.
 
 #include "quorvik/schema/db.h"
+#include "quorvik/tables/subjects/Clienti.h"
 
 #include "database/clsDefTables.h"
 #include "database/itfDefDatabase.h"
@@ -14,6 +15,7 @@
 #include "datasource/clsDataSource.h"
 #include "util/modGlobal_names.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -63,13 +65,18 @@ private:
 
 using TableFactory = std::function<std::shared_ptr<itfDefTable>()>;
 
-/// The program's definition with the table of one class replaced, and
+/// The program's definition with the tables of some classes replaced, and
 /// further tables after it.
 class ProgramDefinitionReplacing final : public itfDefDatabase {
 public:
     ProgramDefinitionReplacing(QString name, TableFactory replacement, std::vector<TableFactory> more = {})
-        : m_name(std::move(name)), m_replacement(std::move(replacement)), m_more(std::move(more))
+        : m_more(std::move(more))
     {
+        replaceAlso(std::move(name), std::move(replacement));
+    }
+    void replaceAlso(QString name, TableFactory replacement)
+    {
+        m_replacements.emplace_back(std::move(name), std::move(replacement));
     }
     void Define(clsDefTables &list) override
     {
@@ -77,25 +84,52 @@ public:
         quorvik::db().Define(program);
         for (int i = 1; i <= program.Count(); ++i) {
             const auto table = program.Item(com::Variant(int32_t(i)));
-            list.Add(modGlobal::GetDefTableClassName(*table) == m_name ? m_replacement() : table);
+            const QString name = modGlobal::GetDefTableClassName(*table);
+            const auto replaced = std::find_if(m_replacements.begin(), m_replacements.end(),
+                                               [&](const auto &r) { return r.first == name; });
+            list.Add(replaced == m_replacements.end() ? table : replaced->second());
         }
         for (const auto &make : m_more) list.Add(make());
     }
 
 private:
-    QString m_name;
-    TableFactory m_replacement;
+    std::vector<std::pair<QString, TableFactory>> m_replacements;
     std::vector<TableFactory> m_more;
 };
 
-/// The program's archive with the table of `Table` at `version`.
+/// The table of the class as declared now, without rules and so without
+/// seed rows.
+template <class Table>
+class TableWithoutRules final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override
+    {
+        m_table.DefineIdentity(identity);
+        if (identity.TableName().isEmpty()) identity.setTableName(modGlobal::GetDefTableClassName(m_table));
+    }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &ref) override
+    {
+        m_table.DefineStructure(col, inx, ref);
+    }
+
+private:
+    Table m_table;
+};
+
+/// The program's archive with the table of `Table` at `version`. The
+/// seed customer needs the blank rows of the banks, payment types and
+/// agents, which an emptied table lacks: the customers start empty too.
 template <class Table>
 std::shared_ptr<itfDefDatabase> programWithTableAt(double version, bool seeded = false)
 {
     Table probe;
-    return std::make_shared<ProgramDefinitionReplacing>(modGlobal::GetDefTableClassName(probe), [version, seeded] {
+    const QString name = modGlobal::GetDefTableClassName(probe);
+    auto definition = std::make_shared<ProgramDefinitionReplacing>(name, [version, seeded] {
         return std::make_shared<TableAtVersion<Table>>(version, seeded);
     });
+    if (!seeded && name != u"Clienti")
+        definition->replaceAlso(QStringLiteral("Clienti"), [] { return std::make_shared<TableWithoutRules<quorvik::Clienti>>(); });
+    return definition;
 }
 
 } // namespace qvtest

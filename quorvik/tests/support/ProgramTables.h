@@ -103,6 +103,19 @@ QString refusalOf(Call &&call)
     return {};
 }
 
+/// Saves the current row as a data form does: the validation pass (the
+/// rules' questions and checks, then the required values and references),
+/// then the write. The refusal, empty when the row is written.
+inline QString saveAsAForm(clsDataSource &ds)
+{
+    QString column, message;
+    Kestrel_ErrorCode code = krxrNone;
+    const QString refusal = refusalOf([&] { code = ds.ValidateRowValues(column, &message, {}, true); });
+    if (!refusal.isEmpty()) return refusal;
+    if (code != krxrNone) return message.isEmpty() ? column : message;
+    return refusalOf([&] { ds.UpdateRow(); });
+}
+
 /// A change of one column of a row, or the row's deletion, and the refusal
 /// expected (empty: it is allowed).
 struct Attempt {

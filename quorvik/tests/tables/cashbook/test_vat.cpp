@@ -2,11 +2,6 @@
 // the offer to give a changed register department to every department of
 // the code.
 
-#include "definitions/clsDefColumns.h"
-#include "definitions/clsDefIndexes.h"
-#include "definitions/clsDefReferences.h"
-#include "definitions/clsDefTableIdentity.h"
-
 #include "../../support/ProgramTables.h"
 
 #include <map>
@@ -15,38 +10,28 @@ using qvtest::ProgramTables;
 
 namespace {
 
-/// Departments as the warehouse tables keep them: a register code and a VAT code.
-class Reparti final : public itfDefTable {
-public:
-    void DefineIdentity(clsDefTableIdentity &identity) override { identity.setTableName(QStringLiteral("Reparti")); }
-    void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &ref) override
-    {
-        col.Add(QStringLiteral("Descrizione"), krxdText, 32);
-        col.Add(QStringLiteral("CodiceCassa"), krxdInteger);
-        ref.Add(QStringLiteral("IVAPredefinita"), QStringLiteral("CodiciIva"));
-    }
-};
-
 const QString kCodiceCassa = QStringLiteral("CodiceCassaPredefinito");
 
 class VAT : public ProgramTables {
 protected:
+    /// Three departments besides the blank one, each with a VAT code and
+    /// the register department 2.
     void openWithDepartments()
     {
-        open(std::make_shared<qvtest::ProgramDefinitionAnd>(
-            std::vector<std::function<std::shared_ptr<itfDefTable>()>>{[] { return std::make_shared<Reparti>(); }}));
+        open();
         const std::pair<const char *, const char *> departments[] = {
             {"Alimentari", "IVA04"}, {"Libri", "IVA04"}, {"Bar", "IVA10"}};
         for (const auto &[name, code] : departments) {
             rows(QStringLiteral("Reparti"))
                 ->AddRow({{QStringLiteral("Descrizione"), com::Variant(name)},
-                          {QStringLiteral("CodiceCassa"), com::Variant(int32_t(2))},
-                          {QStringLiteral("IVAPredefinita"), com::Variant(code)}});
+                          {QStringLiteral("IVAPredefinita"), com::Variant(code)},
+                          {QStringLiteral("CodiceCassa"), com::Variant(int32_t(2))}});
         }
     }
     QStringList departmentCodes() const
     {
-        return texts(QStringLiteral("Reparti"), QStringLiteral("CodiceCassa"), QStringLiteral("Descrizione"));
+        return texts(QStringLiteral("Reparti"), QStringLiteral("CodiceCassa"), QStringLiteral("Descrizione"),
+                     QStringLiteral("Descrizione<>''"));
     }
 };
 

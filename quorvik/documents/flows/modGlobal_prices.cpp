@@ -1,0 +1,127 @@
+#include "quorvik/documents/flows/modGlobal_prices.h"
+
+#include "quorvik/documents/arith/modGlobal_prices.h"
+#include "quorvik/documents/flows/rowValues_p.h"
+#include "quorvik/services/ProgramState.h"
+#include "quorvik/services/modZentoFormUtility.h"
+
+#include "datasource/clsDataSource.h"
+#include "table/clsTable.h"
+
+namespace quorvik::modGlobal {
+
+namespace {
+
+using rows::amount;
+using rows::number;
+
+const QString kPercentualeRicarico = QStringLiteral("PercentualeRicarico");
+const QString kListino = QStringLiteral("Listino");
+const QString kPrezzoVendita = QStringLiteral("PrezzoVendita");
+const QString kDefaultMarkup = QStringLiteral("PercentualeRicaricoPredefinito");
+const QString kBaseList = QStringLiteral("< BASE >");
+
+ArticleCosts costsOf(const clsDataSource &article)
+{
+    return ArticleCosts{amount(article, QStringLiteral("PrezzoAcquistoMedio")),
+                        amount(article, QStringLiteral("PrezzoAcquisto")), amount(article, kPrezzoVendita),
+                        amount(article, QStringLiteral("CostoOneriUnitario")),
+                        amount(article, QStringLiteral("ImportoTasseUnitario"))};
+}
+
+double vatRateOf(clsDataSource &article) { return rows::referencedRate(article, QStringLiteral("IVA")).value_or(0); }
+
+// The rate of the CodiciIva row of that OID, 0 when none has it.
+double vatRateByOID(const com::Variant &oid)
+{
+    const auto codes = modZentoFormUtility::GetTable(com::Variant(QStringLiteral("CodiciIva")))
+                           ->GetDataSource(program().connection, oqoSimple);
+    return codes->FindRowOID(oid, true) ? number(*codes, QStringLiteral("Percentuale")) : 0;
+}
+
+CurrencyRounding programRounding() { return CurrencyRounding::of(*program().database); }
+
+// The markup of `sector` for the list `listOID` (its ListiniPredefiniti
+// row), else the list's default markup.
+double sectorMarkupForList(clsDataSource &sector, const com::Variant &listOID, clsDataSource &list)
+{
+    const auto sectorLists = sector.GetReference(QStringLiteral("ListiniPredefiniti"));
+    if (sectorLists->FindRow(sectorLists->ColRefQueryString(kListino, false, listOID)))
+        return number(*sectorLists, kPercentualeRicarico);
+    return number(list, kDefaultMarkup);
+}
+
+} // namespace
+
+double CalcPrezzoVenditaFromRicarico(clsDataSource &article, double markupPercent)
+{
+    return sellingPriceFromMarkup(costsOf(article), markupPercent).toDouble();
+}
+
+double CalcCostoFromPrezzoVendita(clsDataSource &article, double markupPercent)
+{
+    return costFromSellingPrice(costsOf(article), markupPercent).toDouble();
+}
+
+double CalcPrezzoFromFinale(clsDataSource &article)
+{
+    const Currency gross = amount(article, QStringLiteral("PrezzoFinale"));
+    if (gross == Currency{}) return 0;
+    return netFromGross(gross, vatRateOf(article), CurrencyRounding::of(article)).toDouble();
+}
+
+double CalcPrezzoIvato(clsDataSource &article, double netPrice)
+{
+    Currency price = asCurrency(netPrice);
+    if (price == Currency{}) price = amount(article, kPrezzoVendita);
+    if (price == Currency{}) return 0;
+    return grossFromNet(price, vatRateOf(article), CurrencyRounding::of(article)).toDouble();
+}
+
+double RemoveIVA(Currency gross, const com::Variant &vatCodeOID, bool rounded)
+{
+    if (gross == Currency{}) return 0;
+    return removeVat(gross, vatRateByOID(vatCodeOID), rounded, programRounding()).toDouble();
+}
+
+double AddIVA(Currency net, const com::Variant &vatCodeOID, bool rounded)
+{
+    if (net == Currency{}) return 0;
+    return addVat(net, vatRateByOID(vatCodeOID), rounded, programRounding()).toDouble();
+}
+
+void SetRicaricoListinoPersonalizzato(clsDataSource &row)
+{
+    const int16_t method = row.ColValueNum(QStringLiteral("TipoCalcolo")).toInteger();
+    if ((method != 0 && method != 1) || row.ReferenceEmpty(kListino)) return;
+    const auto list = row.GetReference(kListino);
+    if (method == 0) {
+        row.setColValue(kPercentualeRicarico, number(*list, kDefaultMarkup));
+        return;
+    }
+    const auto article = row.ContainerDataSource();
+    if (!article || article->RowInvalid() || article->ReferenceEmpty(QStringLiteral("Settore"))) return;
+    const auto sector = article->GetReference(QStringLiteral("Settore"));
+    row.setColValue(kPercentualeRicarico, sectorMarkupForList(*sector, list->RowOID(), *list));
+}
+
+double GetPrezzoListino(clsDataSource &row, const QString &documentTable)
+{
+    const auto document = row.GetContainer(com::Variant(documentTable));
+    if (!document || document->DataEmpty() || document->ReferenceEmpty(kListino)) return 0;
+    const com::Variant listOID = document->ColReferenceOID(kListino);
+
+    const auto customised = row.GetReference(QStringLiteral("ListiniPersonalizzati"));
+    if (customised->FindRow(customised->ColRefQueryString(kListino, false, listOID)))
+        return number(*customised, kPrezzoVendita);
+    if (row.ColValueBool(QStringLiteral("IgnoraListiniPredefiniti"))) return number(row, kPrezzoVendita);
+
+    const auto list = document->GetReference(kListino);
+    if (list->ColValueStr(QStringLiteral("Descrizione")) == kBaseList) return number(row, kPrezzoVendita);
+    if (row.ReferenceEmpty(QStringLiteral("Settore"))) return 0;
+    const auto sector = row.GetReference(QStringLiteral("Settore"));
+    if (sector->DataEmpty()) return 0;
+    return CalcPrezzoVenditaFromRicarico(row, sectorMarkupForList(*sector, listOID, *list));
+}
+
+} // namespace quorvik::modGlobal

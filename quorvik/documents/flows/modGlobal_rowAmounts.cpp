@@ -1,0 +1,136 @@
+#include "quorvik/documents/flows/modGlobal_rowAmounts.h"
+
+#include "quorvik/documents/arith/modGlobal_rowAmounts.h"
+#include "quorvik/documents/flows/CalculationLock.h"
+#include "quorvik/documents/flows/rowValues_p.h"
+#include "quorvik/services/ProgramState.h"
+#include "quorvik/services/modZentoFormUtility.h"
+
+#include "connection/clsConnection.h"
+#include "datasource/clsDataSource.h"
+#include "table/clsTable.h"
+
+namespace quorvik::modGlobal {
+
+namespace {
+
+using rows::amount;
+using rows::number;
+
+const QString kImportoListino = QStringLiteral("ImportoListino");
+const QString kImporto = QStringLiteral("Importo");
+const QString kPercentualeSconto = QStringLiteral("PercentualeSconto");
+const QString kCodiciIva = QStringLiteral("CodiciIva");
+const QString kCodice = QStringLiteral("Codice");
+const QString kPercentuale = QStringLiteral("Percentuale");
+
+bool fractionalUnit(const clsDataSource &row) { return row.ColValueBool(QStringLiteral("UnitaMisura.Decimali")); }
+
+QString defaultVatCode() { return program().options.Default_CodiceIVA; }
+
+QString codeCriterion(const clsDataSource &codes, const QString &code)
+{
+    return codes.ColQueryString(kCodice, true, code, omcMatchEqual, com::Variant::missing(), QStringLiteral("%"));
+}
+
+// The default VAT code is missing from CodiciIva: the first code above 0%,
+// once the user accepts it for the rest of the run.
+void offerSubstituteVatCode(clsDataSource &codes, const QString &missingCode)
+{
+    const QString missing = QStringLiteral("E' necessario impostare l'IVA predefinita nei parametri generali (attuale '")
+                            + missingCode + QStringLiteral("')");
+    codes.setSelWhere(QString());
+    codes.Refresh(false, true);
+    if (!codes.FindRow(QStringLiteral("Percentuale>0"))) codes.RaiseException(missing);
+    const QString substitute = codes.ColValueStr(kCodice);
+    codes.RaiseConfirmation(oqmtGeneric,
+                            missing + QStringLiteral("...\r\rContinuare con il codice IVA [") + substitute
+                                + QStringLiteral("] ?"),
+                            true);
+    program().options.Default_CodiceIVA = substitute;
+}
+
+} // namespace
+
+void Calculate_ImportoVendita(clsDataSource &row, const QString &quantityColumn)
+{
+    if (anyHeld(row, {locks::VerifyRound_ImportoFinale, locks::Refresh_PercSc_PrzUnit_DettVendita})) return;
+    CalculationLock lock(row, locks::Calculate_ImportoVendita);
+    if (!lock) return;
+    const com::Variant quantity = row.ColValue(quantityColumn);
+    if (quantity.isNullish()) return;
+    const Currency list = listAmount(quantity.toDouble(), amount(row, QStringLiteral("PrezzoUnitario")));
+    row.setColValue(kImportoListino, list);
+    const Currency net = netAmount(list, number(row, kPercentualeSconto));
+    row.setColValue(QStringLiteral("PrezzoUnitarioFinale"), Currency{});
+    row.setColValue(kImporto, net);
+}
+
+void Calculate_ImportoAcquisto(clsDataSource &row, const QString &quantityColumn)
+{
+    CalculationLock lock(row, locks::Calculate_ImportoAcquisto);
+    if (!lock) return;
+    Currency unitPrice = amount(row, QStringLiteral("PrezzoListino"));
+    const com::Variant quantity = row.ColValue(quantityColumn);
+    if (!quantity.isNullish()) {
+        const Currency list = listAmount(quantity.toDouble(), unitPrice);
+        row.setColValue(kImportoListino, list);
+        const Currency net = netAmount(list, number(row, kPercentualeSconto));
+        row.setColValue(kImporto, net);
+        unitPrice = purchaseUnitPrice(net, quantity.toDouble(), unitPrice);
+    }
+    row.setColValue(QStringLiteral("PrezzoUnitario"), unitPrice);
+}
+
+void Calculate_IVA(clsDataSource &row, bool, const QString &)
+{
+    CalculationLock lock(row, locks::Calculate_IVA);
+    if (!lock) return;
+    const Currency net = amount(row, kImporto);
+    const bool exempt = row.ColValueBool(QStringLiteral("IVAEsente"));
+    Currency vat{};
+    if (net != Currency{} && !exempt) {
+        VatRateSources sources;
+        const QString rowRate = QStringLiteral("AliquotaIVA");
+        if (row.ColExist(rowRate)) sources.rowRate = number(row, rowRate);
+        sources.codeRate = rows::referencedRate(row, QStringLiteral("IVA"));
+        sources.documentRate = rows::documentRate(row);
+        vat = rowVat(rowVatRate(sources), net, CurrencyRounding::of(row));
+    }
+    row.setColValue(QStringLiteral("ImportoIVA"), vat);
+}
+
+double CalcImportoIVA(double amountValue, clsDataSource &document)
+{
+    double rate = 0;
+    if (const auto documentRate = rows::referencedRate(document, QStringLiteral("IVAPredefinita"))) {
+        rate = *documentRate;
+    } else {
+        const QString code = defaultVatCode();
+        const auto codes = document.GetDataSource(kCodiciIva, oqoSimple);
+        codes->setSelWhere(codeCriterion(*codes, code));
+        if (codes->DataEmpty() && !document.RowCanceling()) offerSubstituteVatCode(*codes, code);
+        rate = number(*codes, kPercentuale);
+    }
+    const Currency vat = asCurrency(amountValue * rate / 100);
+    return CurrencyRounding::of(document).toStep0001(vat).toDouble();
+}
+
+std::shared_ptr<clsDataSource> GetDefaultCodiceIVA()
+{
+    const auto codes = modZentoFormUtility::GetTable(com::Variant(kCodiciIva))->GetDataSource(program().connection);
+    codes->SelWhereAnd(codeCriterion(*codes, defaultVatCode()));
+    return codes;
+}
+
+double CalcQuantitaFromImporto(Currency amountValue, clsDataSource &row)
+{
+    return saleQuantityForAmount(amountValue, amount(row, QStringLiteral("PrezzoUnitario")), fractionalUnit(row));
+}
+
+double CalcQuantitaFromImportoAcquisto(Currency amountValue, clsDataSource &row)
+{
+    return purchaseQuantityForAmount(amountValue, amount(row, QStringLiteral("PrezzoAcquisto")), fractionalUnit(row));
+}
+
+} // namespace quorvik::modGlobal

@@ -1,0 +1,312 @@
+// The price rules of an article: every change of a price, cost, markup, VAT
+// code, sector, tax or supplier row brings the derived values back in
+// line. A write raises the field event again, so each derived write is
+// guarded by a difference test or a condition and the chain ends.
+
+#include "quorvik/tables/articles/Articoli.h"
+
+#include "quorvik/documents/arith/modGlobal_rowAmounts.h"
+#include "quorvik/documents/flows/modGlobal_prices.h"
+#include "quorvik/documents/flows/modGlobal_taxes.h"
+#include "quorvik/tables/articles/Listini.h"
+#include "quorvik/tables/articles/StockRules.h"
+
+#include "datasource/clsDataSource.h"
+#include "os/modOSWinUtil.h"
+
+#include "com/Runtime.h"
+
+#include <QDir>
+
+namespace quorvik {
+
+namespace {
+
+using com::Currency;
+
+const QString kCodice = QStringLiteral("Codice");
+const QString kFile = QStringLiteral("File");
+const QString kFileAnteprima = QStringLiteral("FileAnteprima");
+const QString kPrezzoVendita = QStringLiteral("PrezzoVendita");
+const QString kPrezzoFinale = QStringLiteral("PrezzoFinale");
+const QString kPrezzoVenditaListino = QStringLiteral("PrezzoVenditaListino");
+const QString kPrezzoFinaleListino = QStringLiteral("PrezzoFinaleListino");
+const QString kPrezzoAcquisto = QStringLiteral("PrezzoAcquisto");
+const QString kPrezzoAcquistoMedio = QStringLiteral("PrezzoAcquistoMedio");
+const QString kPercentualeRicarico = QStringLiteral("PercentualeRicarico");
+const QString kCostoOneriUnitario = QStringLiteral("CostoOneriUnitario");
+const QString kImportoTasseUnitario = QStringLiteral("ImportoTasseUnitario");
+const QString kVariazione = QStringLiteral("VariazionePrezzoVendita");
+const QString kQuantita = QStringLiteral("Quantità");
+const QString kListiniPersonalizzati = QStringLiteral("ListiniPersonalizzati");
+const QString kDatiFornitori = QStringLiteral("DatiFornitori");
+const QString kTasseArticolo = QStringLiteral("TasseArticolo");
+const QString kSettore = QStringLiteral("Settore");
+const QString kIVA = QStringLiteral("IVA");
+
+double number(const clsDataSource &ds, const QString &column) { return ds.ColValueNum(column).toDouble(); }
+Currency amount(const clsDataSource &ds, const QString &column) { return ds.ColValueNum(column).toCurrency(); }
+
+// Writes the value unless the column holds it already.
+void writeIfDifferent(clsDataSource &ds, const QString &column, const com::Variant &value)
+{
+    if (!ds.ColValueIsSame(column, value)) ds.setColValue(column, value);
+}
+
+// ---- file patterns
+
+// The article's files live in a folder named after its code and begin with
+// the code; the previews carry "_s_" after it.
+void setFilePattern(clsDataSource &ds, const QString &column, const QString &suffix)
+{
+    const QString code = ds.ColValueStr(kCodice);
+    if (code.isEmpty() || ds.RowCanceling()) return;
+    const QString folder = modOSWinUtil::RemoveInvalidFileChars(code);
+    const QString pattern = folder + QDir::separator() + folder + suffix;
+    if (!ds.ColValueIsSame(column, pattern)) tables::writeFilePattern(ds, column, pattern);
+}
+void setImagesPattern(clsDataSource &ds) { setFilePattern(ds, kFile, QStringLiteral("_*.*")); }
+void setPreviewsPattern(clsDataSource &ds) { setFilePattern(ds, kFileAnteprima, QStringLiteral("_s_*.*")); }
+
+// ---- selling price, final price and markup
+
+void updateFinalPrice(clsDataSource &ds)
+{
+    writeIfDifferent(ds, kPrezzoFinale, com::Variant(modGlobal::CalcPrezzoIvato(ds, 0)).toCurrency());
+}
+
+// The markup the price implies, unless the stored markup already yields
+// the stored price.
+void markupFromPrice(clsDataSource &ds)
+{
+    if (ds.ColValueIsNull(kPrezzoAcquistoMedio) || ds.ColValueIsNull(kPrezzoVendita)) return;
+    const Currency priceWithoutCharges =
+        amount(ds, kPrezzoVendita) - amount(ds, kCostoOneriUnitario) - amount(ds, kImportoTasseUnitario);
+    const double implied = modGlobal::CalcPercentualeRicarico(amount(ds, kPrezzoAcquistoMedio), priceWithoutCharges);
+    if (ds.ColValueIsSame(kPercentualeRicarico, implied)) return;
+    const double markup = number(ds, kPercentualeRicarico);
+    const Currency priceOfMarkup = com::Variant(modGlobal::CalcPrezzoVenditaFromRicarico(ds, markup)).toCurrency();
+    if (ds.ColValueIsSame(kPrezzoVendita, priceOfMarkup)) return;
+    ds.setColValue(kPercentualeRicarico, vb::Round(com::Variant(implied), com::Variant(int16_t(4))));
+}
+
+// A selling price above the list price raises it, when the article has one.
+void raiseListPriceToPrice(clsDataSource &ds)
+{
+    const double price = number(ds, kPrezzoVendita);
+    if (price > number(ds, kPrezzoVenditaListino)
+        && (number(ds, kPrezzoVenditaListino) != 0 || number(ds, kPrezzoFinaleListino) != 0))
+        ds.setColValue(kPrezzoVenditaListino, ds.ColValueNum(kPrezzoVendita));
+}
+
+// A list price below the selling price lowers it; the list's final price
+// follows the list price (or the selling price when the list price is 0).
+void followListPrice(clsDataSource &ds)
+{
+    const double list = number(ds, kPrezzoVenditaListino);
+    if (number(ds, kPrezzoVendita) > list && list != 0) ds.setColValue(kPrezzoVendita, ds.ColValueNum(kPrezzoVenditaListino));
+    writeIfDifferent(ds, kPrezzoFinaleListino, modGlobal::CalcPrezzoIvato(ds, list));
+}
+
+// Without a purchase price, the markup and the selling price give the cost.
+void costFromPriceAndMarkup(clsDataSource &ds)
+{
+    const double markup = number(ds, kPercentualeRicarico);
+    if (number(ds, kPrezzoAcquisto) == 0 && markup != 0)
+        writeIfDifferent(ds, kPrezzoAcquisto, modGlobal::CalcCostoFromPrezzoVendita(ds, markup));
+}
+
+void priceFromFinalPrice(clsDataSource &ds)
+{
+    const Currency net = com::Variant(modGlobal::CalcPrezzoFromFinale(ds)).toCurrency();
+    if (amount(ds, kPrezzoVendita) != net) ds.setColValue(kPrezzoVendita, net);
+}
+
+// A new cost or markup: in fixed-price mode (or with a markup of 1% or
+// less) the markup follows the price, otherwise the price follows the cost.
+void followCostOrMarkup(clsDataSource &ds)
+{
+    const int16_t mode = ds.ColValueNum(kVariazione).toInteger();
+    const double markup = number(ds, kPercentualeRicarico);
+    if (mode == spmPrezzoVenditaFisso || markup <= 1) {
+        markupFromPrice(ds);
+        return;
+    }
+    if (number(ds, kPrezzoAcquistoMedio) == 0 && number(ds, kCostoOneriUnitario) == 0
+        && number(ds, kImportoTasseUnitario) == 0)
+        return;
+    const Currency price = com::Variant(modGlobal::CalcPrezzoVenditaFromRicarico(ds, markup)).toCurrency();
+    if (mode == spmAcquistoMedioPiuRicarico) writeIfDifferent(ds, kPrezzoVendita, price);
+}
+
+// The price the customised list rows start from: the selling price of an
+// article without an average cost, else its full cost.
+com::Variant referencePrice(const clsDataSource &ds)
+{
+    if (number(ds, kPrezzoAcquistoMedio) == 0) return ds.ColValueNum(kPrezzoVendita);
+    return com::Variant(amount(ds, kPrezzoAcquistoMedio) + amount(ds, kCostoOneriUnitario)
+                        + amount(ds, kImportoTasseUnitario));
+}
+
+// Each customised list row, changed by `change` and written with its rules.
+template <class Change>
+void forEachCustomisedList(clsDataSource &ds, Change &&change)
+{
+    const auto lists = ds.GetReference(kListiniPersonalizzati);
+    for (bool more = lists->RowFirst(); more; more = lists->RowNext()) {
+        change(*lists);
+        lists->UpdateRow();
+    }
+}
+
+void refreshListReferencePrices(clsDataSource &ds)
+{
+    const com::Variant price = referencePrice(ds);
+    forEachCustomisedList(ds, [&](clsDataSource &list) { writeIfDifferent(list, QStringLiteral("PrezzoRiferimento"), price); });
+}
+
+// ---- quantities, average cost, verification
+
+// Without an average, or without stock to weigh it, the purchase price is
+// the average.
+void averageFromPurchasePrice(clsDataSource &ds)
+{
+    if (ds.ColValueIsNull(kPrezzoAcquisto)) return;
+    if (number(ds, kPrezzoAcquistoMedio) == 0 || number(ds, kQuantita) <= 0)
+        writeIfDifferent(ds, kPrezzoAcquistoMedio, ds.ColValue(kPrezzoAcquisto));
+}
+
+bool isOneOf(const QString &column, std::initializer_list<const QString *> names)
+{
+    for (const QString *name : names)
+        if (column == *name) return true;
+    return false;
+}
+
+// ---- references
+
+// A new VAT code recomputes the final price and goes to the customised
+// list rows.
+void followVatCode(clsDataSource &ds, const std::shared_ptr<clsDataSource> &vatCode)
+{
+    if (number(ds, kPrezzoVendita) != 0) updateFinalPrice(ds);
+    if (!vatCode) return;
+    const com::Variant oid = vatCode->RowOID();
+    forEachCustomisedList(ds, [&](clsDataSource &list) { list.SetReference(kIVA, oid); });
+}
+
+// A new sector gives its default VAT code and list markups.
+void followSector(clsDataSource &ds, const std::shared_ptr<clsDataSource> &sector)
+{
+    if (!sector) return;
+    ds.SetReference(kIVA, sector->ColReferenceOID(QStringLiteral("IVAPredefinita")));
+    forEachCustomisedList(ds, [](clsDataSource &list) { modGlobal::SetRicaricoListinoPersonalizzato(list); });
+}
+
+double sumOf(clsDataSource &rows, const char *column)
+{
+    return rows.CalculateColValueNum(QString::fromUtf8(column), krxcSum);
+}
+
+std::shared_ptr<clsDataSource> supplierRows(clsDataSource &ds, const QString &criterion)
+{
+    const auto rows = ds.GetReference(kDatiFornitori);
+    rows->SelWhereAnd(criterion);
+    return rows;
+}
+
+// The lowest selling price of the suppliers whose list counts lowers the
+// article's list price.
+void listPriceFromSuppliers(clsDataSource &ds, const std::shared_ptr<clsDataSource> &supplierRow)
+{
+    if (supplierRow) {
+        if (!supplierRow->ColValueBool(QStringLiteral("Fornitore.ConsideraListino"))
+            || supplierRow->ColValueIsNull(kPrezzoVendita))
+            return;
+        if (ds.ColValueIsNull(kPrezzoVenditaListino) || number(ds, kPrezzoVenditaListino) > number(*supplierRow, kPrezzoVendita))
+            ds.setColValue(kPrezzoVenditaListino, supplierRow->ColValueNum(kPrezzoVendita));
+        return;
+    }
+    const auto rows = ds.GetReference(kDatiFornitori);
+    rows->SelWhereAnd(QStringLiteral("Fornitore.ConsideraListino"));
+    rows->SelWhereAnd(rows->ColQueryString(kPrezzoVendita, true, com::Variant::null(), omcMatchNotEqual));
+    rows->setSelOrderBy(kPrezzoVendita);
+    if (!rows->RowFirst()) return;
+    if (number(ds, kPrezzoVenditaListino) > number(*rows, kPrezzoVendita))
+        ds.setColValue(kPrezzoVenditaListino, rows->ColValueNum(kPrezzoVendita));
+}
+
+// What the habitual suppliers and the others have, or will have, in stock.
+void supplierQuantities(clsDataSource &ds, const std::shared_ptr<clsDataSource> &supplierRow)
+{
+    if (!supplierRow || supplierRow->ColValueBool(QStringLiteral("Fornitore.FornitoreAbituale"))) {
+        const auto habitual = supplierRows(ds, QStringLiteral("Fornitore.FornitoreAbituale"));
+        ds.setColValue(QStringLiteral("QuantitàFornitore"), sumOf(*habitual, "Quantità"));
+        ds.setColValue(QStringLiteral("QuantitàSedeFornitore"), sumOf(*habitual, "QuantitàSede"));
+        ds.setColValue(QStringLiteral("QuantitàArriviFornitore"), sumOf(*habitual, "QuantitàArrivi"));
+    }
+    const auto others = supplierRows(ds, QStringLiteral("NOT Fornitore.FornitoreAbituale"));
+    if (!others->DataEmpty())
+        ds.setColValue(QStringLiteral("QuantitàAltriFornitori"), sumOf(*others, "QuantitàArrivi") + sumOf(*others, "Quantità"));
+}
+
+} // namespace
+
+void Articoli::OnUpdateField(clsDataSource &ds, QString &column)
+{
+    if (column == kFileAnteprima) setPreviewsPattern(ds);
+    else if (column == kFile) setImagesPattern(ds);
+    else if (column == kCodice) {
+        setImagesPattern(ds);
+        setPreviewsPattern(ds);
+    }
+    if (column == kPrezzoVendita) {
+        markupFromPrice(ds);
+        updateFinalPrice(ds);
+        raiseListPriceToPrice(ds);
+    }
+    if (column == kPrezzoVenditaListino) followListPrice(ds);
+    if (column == kPercentualeRicarico || column == kPrezzoVendita) costFromPriceAndMarkup(ds);
+    if (column == kPrezzoFinale) priceFromFinalPrice(ds);
+    if (isOneOf(column, {&kCostoOneriUnitario, &kPrezzoAcquistoMedio, &kImportoTasseUnitario, &kPercentualeRicarico}))
+        followCostOrMarkup(ds);
+    if (column == kPrezzoVendita) refreshListReferencePrices(ds);
+    if (articles::movesFinalQuantity(column)) articles::updateFinalQuantity(ds);
+    if (column == kPrezzoAcquisto) averageFromPurchasePrice(ds);
+    if (column == QStringLiteral("Stato")) ds.setColValue(QStringLiteral("DataUltimaVerifica"), vb::Now());
+}
+
+void Articoli::OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsDataSource> &referenced, QString &reference,
+                                 bool &, bool &)
+{
+    if (reference == kIVA) followVatCode(ds, referenced);
+    if (reference == kSettore) followSector(ds, referenced);
+    if (reference == kTasseArticolo || reference == kSettore) modGlobal::CalcImportoTasseUnitario(ds);
+    if (reference == kDatiFornitori) {
+        listPriceFromSuppliers(ds, referenced);
+        supplierQuantities(ds, referenced);
+    }
+}
+
+void Articoli::OnBeforeUpdateReference(clsDataSource &ds, std::shared_ptr<clsDataSource> &referenced,
+                                       QString &reference, bool &deleting, bool &)
+{
+    if (!deleting) return;
+    if (reference == kTasseArticolo && referenced) modGlobal::CalcImportoTasseUnitario(ds, referenced->RowOID());
+    if (reference == kDatiFornitori) supplierQuantities(ds, nullptr);
+}
+
+void Articoli::OnNewReference(clsDataSource &ds, std::shared_ptr<clsDataSource> &listRow, QString &reference)
+{
+    if (reference != kListiniPersonalizzati || !listRow) return;
+    listRow->SetReference(kIVA, ds.ColReferenceOID(kIVA));
+    listRow->setColValue(QStringLiteral("PrezzoRiferimento"), referencePrice(ds));
+    listRow->setColValue(QStringLiteral("TipoCalcolo"), 1);
+}
+
+void Articoli::OnSelectReference(clsDataSource &, std::shared_ptr<clsDataSource> &referenced, QString &reference)
+{
+    if (reference == QStringLiteral("Listino") && referenced) leaveOutBasePriceList(*referenced);
+}
+
+} // namespace quorvik

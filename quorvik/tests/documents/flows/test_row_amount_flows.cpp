@@ -1,0 +1,256 @@
+// The row rules on document rows of a real archive: a typed value sets off
+// the cascade of field events, the calculation locks end it, and the
+// amounts come out to the cent.
+
+#include "DocumentRowsFixture.h"
+
+#include "quorvik/documents/arith/modGlobal_rounding.h"
+
+#include "quorvik/documents/flows/modGlobal_rounding.h"
+#include "quorvik/documents/flows/modGlobal_rowAmounts.h"
+#include "quorvik/services/ProgramState.h"
+
+#include "../../support/Money.h"
+
+using namespace quorvik::modGlobal;
+using qvtest::DocumentRows;
+using qvtest::kSaleQuantity;
+using qvtest::money;
+using qvtest::refusalOf;
+
+namespace {
+
+Currency amountOf(const clsDataSource &row, const char *column)
+{
+    return row.ColValueNum(QString::fromUtf8(column)).toCurrency();
+}
+
+void type(clsDataSource &row, const char *column, const com::Variant &value)
+{
+    row.setColValue(QString::fromUtf8(column), value);
+}
+
+/// The row's amounts, compared to the cent.
+struct Expected {
+    double list, net, vat, final, unitFinal;
+};
+void expectAmounts(const clsDataSource &row, const Expected &e, const char *what)
+{
+    EXPECT_EQ(amountOf(row, "ImportoListino"), money(e.list)) << what;
+    EXPECT_EQ(amountOf(row, "Importo"), money(e.net)) << what;
+    EXPECT_EQ(amountOf(row, "ImportoIVA"), money(e.vat)) << what;
+    EXPECT_EQ(amountOf(row, "ImportoFinale"), money(e.final)) << what;
+    EXPECT_EQ(amountOf(row, "PrezzoUnitarioFinale"), money(e.unitFinal)) << what;
+}
+
+} // namespace
+
+TEST_P(DocumentRows, TypingQuantityPriceAndDiscountFillsEveryAmountOfASaleRow)
+{
+    auto row = newSaleRow();
+
+    type(*row, "PrezzoUnitario", money(10));
+    type(*row, "QuantitàScarico", 3.0);
+    type(*row, "PercentualeSconto", 10.0);
+    row->UpdateRow();
+
+    expectAmounts(*row, {30, 27, 5.94, 32.94, 10.98}, "3 x 10.00 less 10% at 22%");
+    EXPECT_EQ(row->ColValueNum(QStringLiteral("PercentualeSconto")).toDouble(), 10);
+    auto stored = rows(QStringLiteral("RigheVenditaProva"));
+    ASSERT_TRUE(stored->RowFirst());
+    EXPECT_EQ(amountOf(*stored, "ImportoFinale"), money(32.94)) << "written as computed";
+}
+
+TEST_P(DocumentRows, ASaleRowWithoutQuantityIsLeftAlone)
+{
+    auto row = newSaleRow();
+    type(*row, "QuantitàScarico", com::Variant::null());
+
+    type(*row, "PrezzoUnitario", money(10));
+
+    EXPECT_EQ(amountOf(*row, "ImportoListino"), money(0));
+    EXPECT_EQ(amountOf(*row, "Importo"), money(0));
+}
+
+TEST_P(DocumentRows, ATypedFinalAmountIsSplitByTheRoundingRule)
+{
+    struct Case {
+        const char *what;
+        int16_t rule;
+        bool acquisition;
+        Expected amounts;
+        double unitPrice;
+    } const cases[] = {
+        {"none: four decimals", rrNessuno, false, {8.1967, 8.1967, 1.8033, 10, 10}, 8.1967},
+        {"net and VAT to the cent", rrImponibileIvaDaValuta, false, {8.20, 8.20, 1.80, 10, 10}, 8.20},
+        {"acquisition: split, not rounded", rrImponibileIvaDaValuta, true, {8.1967, 8.1967, 1.8033, 10, 10}, 8.1967},
+    };
+    for (const Case &c : cases) {
+        auto row = newSaleRow();
+        type(*row, "TipoArrotondamento", c.rule);
+        type(*row, "PrezzoUnitario", money(12));
+        type(*row, "QuantitàScarico", 1.0);
+        quorvik::program().AcquisitionInProgress = c.acquisition;
+
+        type(*row, "ImportoFinale", money(10));
+
+        quorvik::program().AcquisitionInProgress = false;
+        expectAmounts(*row, c.amounts, c.what);
+        EXPECT_EQ(amountOf(*row, "PrezzoUnitario"), money(c.unitPrice)) << c.what << ": the price follows the net";
+        EXPECT_EQ(row->ColValueNum(QStringLiteral("PercentualeSconto")).toDouble(), 0) << c.what;
+        row->UpdateRow();
+    }
+}
+
+TEST_P(DocumentRows, ATypedFinalAmountOnADiscountedRowRecomputesTheDiscount)
+{
+    auto row = newSaleRow();
+    type(*row, "TipoArrotondamento", int16_t(rrImponibileIvaDaValuta));
+    type(*row, "PrezzoUnitario", money(10));
+    type(*row, "QuantitàScarico", 2.0);
+    type(*row, "PercentualeSconto", 10.0);
+
+    type(*row, "ImportoFinale", money(20));
+
+    expectAmounts(*row, {20, 16.39, 3.61, 20, 10}, "the list amount stays");
+    EXPECT_EQ(amountOf(*row, "PrezzoUnitario"), money(10)) << "the price stays";
+    EXPECT_DOUBLE_EQ(row->ColValueNum(QStringLiteral("PercentualeSconto")).toDouble(), 18.05);
+}
+
+TEST_P(DocumentRows, ATypedUnitFinalPriceGivesTheFinalAmount)
+{
+    auto row = newSaleRow();
+    type(*row, "PrezzoUnitario", money(1));
+    type(*row, "QuantitàScarico", 2.0);
+
+    type(*row, "PrezzoUnitarioFinale", money(6.10));
+
+    expectAmounts(*row, {10, 10, 2.20, 12.20, 6.10}, "2 x 6.10 at 22%");
+}
+
+TEST_P(DocumentRows, VatComesFromTheDocumentsCodeThenTheRowsRateThenItsCode)
+{
+    struct Case {
+        const char *what;
+        const char *documentCode;
+        double rowRate;
+        bool exempt;
+        double vat;
+    } const cases[] = {
+        {"the row's code", nullptr, 0, false, 22},
+        {"the row's own rate", nullptr, 10, false, 10},
+        {"the document's code", "IVA04", 10, false, 4},
+        {"exempt", "IVA04", 10, true, 0},
+    };
+    for (const Case &c : cases) {
+        document->SetReference(QStringLiteral("IVAPredefinita"), c.documentCode ? com::Variant(c.documentCode) : com::Variant::null());
+        auto row = newSaleRow();
+        type(*row, "AliquotaIVA", c.rowRate);
+        type(*row, "IVAEsente", c.exempt);
+        type(*row, "PrezzoUnitario", money(100));
+
+        type(*row, "QuantitàScarico", 1.0);
+
+        EXPECT_EQ(amountOf(*row, "ImportoIVA"), money(c.vat)) << c.what;
+        EXPECT_EQ(amountOf(*row, "ImportoFinale"), money(100 + c.vat)) << c.what;
+        row->CancelRow();
+    }
+}
+
+TEST_P(DocumentRows, AHeldLockKeepsTheCalculationOut)
+{
+    auto row = newSaleRow();
+    type(*row, "PrezzoUnitario", money(10));
+    ASSERT_TRUE(row->LockFunctionStart(locks::VerifyRound_ImportoFinale));
+
+    type(*row, "QuantitàScarico", 3.0);
+    Calculate_ImportoVendita(*row, kSaleQuantity);
+
+    EXPECT_EQ(amountOf(*row, "Importo"), money(0));
+    EXPECT_FALSE(VerifyRound_ImportoFinale(*row, kSaleQuantity)) << "its own lock is held";
+    row->LockFunctionEnd(locks::VerifyRound_ImportoFinale);
+    ASSERT_TRUE(row->LockFunctionStart(locks::Round_ImportoFinale));
+    EXPECT_FALSE(VerifyRound_ImportoFinale(*row, kSaleQuantity)) << "the sum is being made";
+    row->LockFunctionEnd(locks::Round_ImportoFinale);
+}
+
+TEST_P(DocumentRows, AFailureInsideARuleReachesTheCallerAndFreesTheLock)
+{
+    auto row = newSaleRow();
+    type(*row, "PrezzoUnitario", money(10));
+    qvtest::RigheVenditaProva::refusedColumn = QStringLiteral("ImportoListino");
+
+    const QString refusal = refusalOf([&] { type(*row, "QuantitàScarico", 3.0); });
+
+    EXPECT_TRUE(refusal.contains(QStringLiteral("Valore rifiutato"))) << refusal.toStdString();
+    EXPECT_FALSE(row->LockFunctionStarted(locks::Calculate_ImportoVendita));
+    qvtest::RigheVenditaProva::refusedColumn.clear();
+    type(*row, "QuantitàScarico", 3.0);
+    EXPECT_EQ(amountOf(*row, "Importo"), money(30)) << "the data source still computes";
+}
+
+TEST_P(DocumentRows, PurchaseRowsDeriveTheUnitCost)
+{
+    struct Case {
+        const char *what;
+        com::Variant quantity;
+        double net, unitPrice;
+    } const cases[] = {
+        {"3 at 10.00 less 10%", 3.0, 27, 9},
+        {"no quantity: the list price", com::Variant::null(), 0, 10},
+        {"quantity 0: the list price", 0.0, 0, 10},
+    };
+    for (const Case &c : cases) {
+        auto row = newPurchaseRow();
+        type(*row, "PercentualeSconto", 10.0);
+        type(*row, "QuantitàCarico", c.quantity);
+
+        type(*row, "PrezzoListino", money(10));
+
+        EXPECT_EQ(amountOf(*row, "Importo"), money(c.net)) << c.what;
+        EXPECT_EQ(amountOf(*row, "PrezzoUnitario"), money(c.unitPrice)) << c.what;
+        EXPECT_EQ(amountOf(*row, "ImportoIVA"), money(c.net * 0.22)) << c.what;
+        row->CancelRow();
+    }
+}
+
+TEST_P(DocumentRows, TheQuantityForAnAmountFollowsTheRowsUnit)
+{
+    auto row = newSaleRow();
+    type(*row, "PrezzoUnitario", money(10));
+    type(*row, "PrezzoAcquisto", money(10));
+
+    row->SetReference(QStringLiteral("UnitaMisura"), QStringLiteral("QntPzz"));
+    EXPECT_EQ(CalcQuantitaFromImporto(money(25), *row), 2);
+    EXPECT_EQ(CalcQuantitaFromImportoAcquisto(money(3), *row), 1);
+    row->SetReference(QStringLiteral("UnitaMisura"), QStringLiteral("KgPzz"));
+    EXPECT_EQ(CalcQuantitaFromImporto(money(25), *row), 2.5);
+    EXPECT_EQ(CalcQuantitaFromImportoAcquisto(money(3), *row), 0.3);
+}
+
+TEST_P(DocumentRows, DocumentVatFallsBackToTheDefaultCodeAndOffersASubstituteOnce)
+{
+    EXPECT_EQ(CalcImportoIVA(100, *document), 22) << "the default code IVADEF";
+    document->SetReference(QStringLiteral("IVAPredefinita"), QStringLiteral("IVA10"));
+    EXPECT_EQ(CalcImportoIVA(100, *document), 10);
+    document->SetReference(QStringLiteral("IVAPredefinita"), com::Variant::null());
+    quorvik::program().options.Default_CodiceIVA = QStringLiteral("MANCANTE");
+    answers->answers = {false};
+
+    EXPECT_FALSE(refusalOf([&] { CalcImportoIVA(100, *document); }).isEmpty()) << "refused";
+    EXPECT_EQ(quorvik::program().options.Default_CodiceIVA, QStringLiteral("MANCANTE"));
+    answers->answers = {true};
+    const double vat = CalcImportoIVA(100, *document);
+    const QString substitute = quorvik::program().options.Default_CodiceIVA;
+    const int asked = answers->questions.size();
+    EXPECT_EQ(CalcImportoIVA(100, *document), vat);
+
+    EXPECT_EQ(answers->questions.size(), asked) << "asked once";
+    EXPECT_NE(substitute, QStringLiteral("MANCANTE"));
+    EXPECT_TRUE(answers->questions.last().startsWith(
+        QStringLiteral("E' necessario impostare l'IVA predefinita nei parametri generali (attuale 'MANCANTE')...\r\r"
+                       "Continuare con il codice IVA [")));
+    EXPECT_EQ(GetDefaultCodiceIVA()->ColValueStr(QStringLiteral("Codice")), substitute);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DocumentRows, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

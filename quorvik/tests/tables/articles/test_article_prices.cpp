@@ -1,0 +1,308 @@
+// An article's prices as an operator types them: cost, markup, selling
+// price, final price with VAT, list price, the markup mode, supplier rows,
+// unit taxes, customised list rows and the price history of a save.
+
+#include "ShopFixture.h"
+
+#include "quorvik/tables/articles/Articoli.h"
+
+#include <string>
+#include <vector>
+
+using qvtest::money;
+
+namespace {
+
+using Typed = std::vector<std::pair<const char *, com::Variant>>;
+
+/// A new article with VAT at 22%, the values typed in order, then one more
+/// value typed, and what the article then holds.
+struct PriceCase {
+    const char *name;
+    Typed before;
+    Typed typed;
+    std::vector<std::pair<const char *, double>> expected;
+};
+
+class ArticlePrices : public qvtest::Shop {
+protected:
+    static void typeAll(clsDataSource &ds, const Typed &values)
+    {
+        for (const auto &[name, value] : values) ds.setColValue(QString::fromUtf8(name), value);
+    }
+    /// A new article of the blank sector, at the sector's VAT of 22%.
+    std::shared_ptr<clsDataSource> articleAt22()
+    {
+        auto article = newArticle();
+        article->SetReference(QStringLiteral("Settore"), oidOf("Settori", "Descrizione", ""));
+        return article;
+    }
+    /// A supplier with the two flags the article's rules read.
+    com::Variant supplier(const char *name, bool habitual, bool countsForTheList)
+    {
+        return add("Fornitori", {{"RagioneSociale", name},
+                                 {"FornitoreAbituale", habitual},
+                                 {"ConsideraListino", countsForTheList}});
+    }
+};
+
+TEST_P(ArticlePrices, ABoughtArticleSellsAtItsMarkupAndItsFinalPriceGivesThePriceBack)
+{
+    open();
+    auto article = articleAt22();
+    type(*article, {{"Descrizione", "Olio extravergine"}, {"PrezzoAcquisto", 10.0}, {"PercentualeRicarico", 30.0}});
+
+    EXPECT_EQ(amountOf(*article, "PrezzoAcquistoMedio"), money(10)) << "without stock the cost is the average";
+    EXPECT_EQ(amountOf(*article, "PrezzoVendita"), money(13));
+    EXPECT_EQ(amountOf(*article, "PrezzoFinale"), money(15.86));
+
+    type(*article, {{"PrezzoFinale", 20.0}});
+
+    // 20 / 1.22 = 16.39344..., kept to the thousandth of a cent.
+    EXPECT_EQ(amountOf(*article, "PrezzoVendita"), money(16.3934));
+    EXPECT_DOUBLE_EQ(numberOf(*article, "PercentualeRicarico"), 63.934);
+    EXPECT_EQ(amountOf(*article, "PrezzoFinale"), money(20)) << "the recomputed final price is the typed one";
+
+    article->UpdateRow();
+    auto stored = complete(QStringLiteral("Articoli"), QStringLiteral("OID=") + article->RowOID().toString());
+    EXPECT_EQ(amountOf(*stored, "PrezzoVendita"), money(16.3934));
+    EXPECT_EQ(amountOf(*stored, "PrezzoFinale"), money(20));
+    EXPECT_EQ(stored->ColValueStr(QStringLiteral("Codice")), QStringLiteral("00001"));
+}
+
+TEST_P(ArticlePrices, OneTypedValueBringsTheOtherPricesInLine)
+{
+    const PriceCase cases[] = {
+        {"a price gives its final price", {}, {{"PrezzoVendita", 10.0}}, {{"PrezzoFinale", 12.2}}},
+        {"a final price gives its price", {}, {{"PrezzoFinale", 24.4}}, {{"PrezzoVendita", 20}}},
+        {"the markup moves the price over cost and charges",
+         {{"PrezzoAcquistoMedio", 10.0}, {"CostoOneriUnitario", 1.5}},
+         {{"PercentualeRicarico", 30.0}},
+         {{"PrezzoVendita", 14.5}, {"PrezzoFinale", 17.69}}},
+        {"a fixed price keeps the price and sets the markup back",
+         {{"VariazionePrezzoVendita", int16_t(1)}, {"PrezzoAcquistoMedio", 10.0}, {"CostoOneriUnitario", 1.5},
+          {"PrezzoVendita", 13.5}},
+         {{"PercentualeRicarico", 30.0}},
+         {{"PrezzoVendita", 13.5}, {"PercentualeRicarico", 20}}},
+        {"a markup of 1% or less follows the price when the cost changes",
+         {{"PrezzoVendita", 12.0}, {"PercentualeRicarico", 0.5}},
+         {{"PrezzoAcquistoMedio", 10.0}},
+         {{"PrezzoVendita", 12}, {"PercentualeRicarico", 20}}},
+        {"a price above the list price raises it",
+         {{"PrezzoVenditaListino", 10.0}},
+         {{"PrezzoVendita", 12.0}},
+         {{"PrezzoVenditaListino", 12}, {"PrezzoFinaleListino", 14.64}}},
+        {"without a list price there is none to raise", {}, {{"PrezzoVendita", 12.0}}, {{"PrezzoVenditaListino", 0}}},
+        {"a list price below the price lowers it",
+         {{"PrezzoVendita", 10.0}},
+         {{"PrezzoVenditaListino", 8.0}},
+         {{"PrezzoVendita", 8}, {"PrezzoFinale", 9.76}, {"PrezzoFinaleListino", 9.76}}},
+        {"a list price of 0 shows the price's final price",
+         {{"PrezzoVendita", 10.0}},
+         {{"PrezzoVenditaListino", 0.0}},
+         {{"PrezzoVendita", 10}, {"PrezzoFinaleListino", 12.2}}},
+        {"a cost without stock becomes the average", {}, {{"PrezzoAcquisto", 9.0}}, {{"PrezzoAcquistoMedio", 9}}},
+        {"a cost with stock leaves the average",
+         {{"Quantità", 5.0}, {"PrezzoAcquistoMedio", 8.0}},
+         {{"PrezzoAcquisto", 9.0}},
+         {{"PrezzoAcquistoMedio", 8}}},
+        {"a markup on a price without cost gives the cost",
+         {{"PrezzoVendita", 13.0}},
+         {{"PercentualeRicarico", 30.0}},
+         {{"PrezzoAcquisto", 10}, {"PrezzoAcquistoMedio", 10}, {"PrezzoVendita", 13}}},
+        {"the final quantity counts the orders",
+         {{"Quantità", 10.0}, {"QuantitàInOrdineClienti", 3.0}},
+         {{"QuantitàInOrdineFornitori", 5.0}},
+         {{"QuantitàFinale", 12}}},
+    };
+    open();
+
+    for (const PriceCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto article = articleAt22();
+        typeAll(*article, c.before);
+
+        typeAll(*article, c.typed);
+
+        for (const auto &[column, value] : c.expected)
+            EXPECT_EQ(amountOf(*article, column), money(value)) << column;
+        article->CancelRow();
+    }
+}
+
+TEST_P(ArticlePrices, TheFilesOfAnArticleLiveUnderItsCode)
+{
+    open();
+    auto article = articleAt22();
+
+    type(*article, {{"Codice", "A/1.2"}});
+
+    EXPECT_EQ(article->ColValueStr(QStringLiteral("File")), QStringLiteral("A12/A12_*.*"));
+    EXPECT_EQ(article->ColValueStr(QStringLiteral("FileAnteprima")), QStringLiteral("A12/A12_s_*.*"));
+}
+
+TEST_P(ArticlePrices, SupplierRowsGiveTheListPriceAndTheQuantitiesAtTheSuppliers)
+{
+    open();
+    const com::Variant first = supplier("Oleificio Rossi", true, true);
+    const com::Variant second = supplier("Frantoio Bianchi", true, true);
+    const com::Variant other = supplier("Grossista Verdi", false, false);
+    auto article = articleAt22();
+    type(*article, {{"Descrizione", "Olio"}, {"PrezzoVendita", 10.0}, {"PrezzoVenditaListino", 20.0}});
+    article->UpdateRow();
+
+    const auto addSupplierRow = [&](const com::Variant &who, double price, double quantity, double arriving) {
+        article->AddReferenceRow(QStringLiteral("DatiFornitori"),
+                                 {{QStringLiteral("Fornitore"), QStringLiteral("OID:") + who.toString()},
+                                  {QStringLiteral("PrezzoVendita"), price},
+                                  {QStringLiteral("Quantità"), quantity},
+                                  {QStringLiteral("QuantitàArrivi"), arriving}});
+    };
+    addSupplierRow(first, 15, 4, 0);
+    EXPECT_EQ(amountOf(*article, "PrezzoVenditaListino"), money(15)) << "a counted supplier's lower price";
+    addSupplierRow(second, 12, 6, 0);
+    addSupplierRow(other, 9, 2, 1);
+
+    article = complete(QStringLiteral("Articoli"), QStringLiteral("OID=") + article->RowOID().toString());
+    EXPECT_EQ(amountOf(*article, "PrezzoVenditaListino"), money(12)) << "the uncounted supplier's 9 is left out";
+    EXPECT_EQ(numberOf(*article, "QuantitàFornitore"), 10);
+    EXPECT_EQ(numberOf(*article, "QuantitàAltriFornitori"), 3);
+}
+
+TEST_P(ArticlePrices, ASupplierRowKeepsItsAverageAndItsPriceHistory)
+{
+    open();
+    const com::Variant who = supplier("Oleificio Rossi", true, false);
+    auto article = articleAt22();
+    type(*article, {{"Descrizione", "Olio"}, {"PrezzoVendita", 10.0}});
+    article->UpdateRow();
+    auto row = article->NewReferenceRow(QStringLiteral("DatiFornitori"));
+    row->SetReference(QStringLiteral("Fornitore"), QStringLiteral("OID:") + who.toString());
+
+    type(*row, {{"PrezzoAcquisto", 4.5}});
+    EXPECT_EQ(amountOf(*row, "PrezzoAcquistoMedio"), money(4.5)) << "the first price is the average";
+    type(*row, {{"PrezzoAcquisto", 5.0}});
+    EXPECT_EQ(amountOf(*row, "PrezzoAcquistoMedio"), money(4.5));
+    type(*row, {{"ImportoTotale", 10.0}, {"QuantitàTotaleCarichi", 0.0}});
+    EXPECT_EQ(amountOf(*row, "PrezzoAcquistoMedio"), money(4.5)) << "no quantity, no average";
+    type(*row, {{"QuantitàTotaleCarichi", 3.0}});
+    EXPECT_EQ(amountOf(*row, "PrezzoAcquistoMedio"), money(3.3333));
+    row->UpdateRow();
+
+    for (const double price : {4.0, 6.0}) {
+        row->setColValue(QStringLiteral("PrezzoAcquisto"), price);
+        row->UpdateRow();
+    }
+
+    EXPECT_EQ(amountOf(*row, "PrezzoAcquistoPrecedente"), money(4));
+    EXPECT_EQ(amountOf(*row, "PrezzoAcquistoMinore"), money(4));
+    EXPECT_EQ(amountOf(*row, "PrezzoAcquistoMaggiore"), money(6));
+    EXPECT_FALSE(row->ColValueIsNull(QStringLiteral("DataPrezziMinori")));
+    EXPECT_FALSE(row->ColValueIsNull(QStringLiteral("DataPrezziMaggiori")));
+}
+
+TEST_P(ArticlePrices, AnArticleSavedTwiceKeepsItsPreviousLowestAndHighestPrices)
+{
+    open();
+    auto article = articleAt22();
+    type(*article, {{"Descrizione", "Olio"}, {"PrezzoVendita", 10.0}});
+    article->UpdateRow();
+
+    for (const double price : {8.0, 12.0}) {
+        article->setColValue(QStringLiteral("PrezzoVendita"), price);
+        article->UpdateRow();
+    }
+
+    auto stored = complete(QStringLiteral("Articoli"), QStringLiteral("OID=") + article->RowOID().toString());
+    EXPECT_EQ(amountOf(*stored, "PrezzoVenditaPrecedente"), money(8));
+    EXPECT_EQ(amountOf(*stored, "PrezzoVenditaMinore"), money(8));
+    EXPECT_EQ(amountOf(*stored, "PrezzoVenditaMaggiore"), money(12));
+    EXPECT_FALSE(stored->ColValueIsNull(QStringLiteral("DataModificaPrezzi")));
+}
+
+TEST_P(ArticlePrices, UnitTaxesComeFromTheArticleOrElseFromItsSector)
+{
+    open();
+    const auto tax = [&](const char *kind, double amount, bool enabled) {
+        auto type = row(QStringLiteral("TipiTassa"), QStringLiteral("Descrizione"), QString::fromUtf8(kind));
+        if (type->ColValueBool(QStringLiteral("Abilitato")) != enabled) {
+            type->setColValue(QStringLiteral("Abilitato"), enabled);
+            type->UpdateRow();
+        }
+        return add("ImportiTasse", {{"Tipo", QStringLiteral("OID:") + type->RowOID().toString()}, {"Importo", amount}});
+    };
+    const com::Variant cobat1 = tax("COBAT", 1, true);
+    const com::Variant cobat2 = tax("COBAT", 2, true);
+    const com::Variant raee = tax("RAEE", 5, false);
+    const com::Variant sector = add("Settori", {{"Descrizione", "Batterie"}});
+    auto sectorRow = complete(QStringLiteral("Settori"), QStringLiteral("OID=") + sector.toString());
+    sectorRow->SetReference(QStringLiteral("TassePredefinite"), QStringLiteral("OID:%1,%2").arg(cobat2.toString(), raee.toString()));
+
+    auto article = articleAt22();
+    type(*article, {{"Descrizione", "Batteria"}});
+    article->SetReference(QStringLiteral("Settore"), QStringLiteral("OID:") + sector.toString());
+    EXPECT_EQ(amountOf(*article, "ImportoTasseUnitario"), money(2)) << "the sector's enabled taxes";
+    EXPECT_EQ(article->ColValueStr(QStringLiteral("IVA.Codice")), QStringLiteral("IVADEF"));
+
+    article->SetReference(QStringLiteral("TasseArticolo"), QStringLiteral("OID:%1,%2").arg(cobat1.toString(), cobat2.toString()));
+    EXPECT_EQ(amountOf(*article, "ImportoTasseUnitario"), money(3)) << "the article's own taxes first";
+    article->SetReference(QStringLiteral("TasseArticolo"), QStringLiteral("REMOVEOID:") + cobat2.toString());
+    EXPECT_EQ(amountOf(*article, "ImportoTasseUnitario"), money(1));
+    article->SetReference(QStringLiteral("TasseArticolo"), QStringLiteral("REMOVEOID:") + cobat1.toString());
+    EXPECT_EQ(amountOf(*article, "ImportoTasseUnitario"), money(2)) << "back to the sector's";
+}
+
+TEST_P(ArticlePrices, CustomisedListRowsFollowTheirCalculationMethod)
+{
+    open();
+    const com::Variant wholesale = add("Listini", {{"Descrizione", "Ingrosso"}, {"PercentualeRicaricoPredefinito", 10.0}});
+    const com::Variant sector = add("Settori", {{"Descrizione", "Oli"}});
+    complete(QStringLiteral("Settori"), QStringLiteral("OID=") + sector.toString())
+        ->AddReferenceRow(QStringLiteral("ListiniPredefiniti"),
+                          {{QStringLiteral("Listino"), QStringLiteral("OID:") + wholesale.toString()},
+                           {QStringLiteral("PercentualeRicarico"), 25.0}});
+    auto article = articleAt22();
+    type(*article, {{"Descrizione", "Olio"}, {"PrezzoVendita", 10.0}});
+    article->SetReference(QStringLiteral("Settore"), QStringLiteral("OID:") + sector.toString());
+    article->SetReference(QStringLiteral("IVA"), QStringLiteral("IVA10"));
+    article->UpdateRow();
+    auto list = article->NewReferenceRow(QStringLiteral("ListiniPersonalizzati"));
+    EXPECT_EQ(list->ColValueNum(QStringLiteral("TipoCalcolo")).toInteger(), 1);
+    EXPECT_EQ(amountOf(*list, "PrezzoRiferimento"), money(10)) << "no cost: the article's price";
+    EXPECT_EQ(list->ColValueStr(QStringLiteral("IVA.Codice")), QStringLiteral("IVA10"));
+
+    struct Step {
+        const char *what;
+        const char *column;
+        com::Variant value;
+        double markup, price, finalPrice;
+    };
+    const Step steps[] = {
+        {"the sector's markup for the list", "Listino", QStringLiteral("OID:") + wholesale.toString(), 25, 12.5, 13.75},
+        {"the list's own markup", "TipoCalcolo", int16_t(0), 10, 11, 12.1},
+        {"a fixed markup stays as typed", "TipoCalcolo", int16_t(2), 10, 11, 12.1},
+        {"a typed fixed markup", "PercentualeRicarico", 40.0, 40, 14, 15.4},
+        {"a fixed amount zeroes the markup and keeps the price", "TipoCalcolo", int16_t(3), 0, 14, 15.4},
+        {"a fixed amount ignores the reference price", "PrezzoRiferimento", 20.0, 0, 14, 15.4},
+        {"a fixed amount with a typed markup", "PercentualeRicarico", 5.0, 5, 21, 23.1},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        if (QString::fromUtf8(s.column) == u"Listino") list->SetReference(QStringLiteral("Listino"), s.value);
+        else list->setColValue(QString::fromUtf8(s.column), s.value);
+        EXPECT_DOUBLE_EQ(numberOf(*list, "PercentualeRicarico"), s.markup);
+        EXPECT_EQ(amountOf(*list, "PrezzoVendita"), money(s.price));
+        EXPECT_EQ(amountOf(*list, "PrezzoFinale"), money(s.finalPrice));
+    }
+    list->UpdateRow();
+
+    article->setColValue(QStringLiteral("PrezzoVendita"), 30.0);
+    article->UpdateRow();
+    auto stored = complete(QStringLiteral("DettagliListinoArticoli"));
+    EXPECT_EQ(amountOf(*stored, "PrezzoRiferimento"), money(30)) << "a new article price reaches its list rows";
+    EXPECT_EQ(amountOf(*stored, "PrezzoVendita"), money(31.5));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ArticlePrices, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
+} // namespace
