@@ -182,6 +182,36 @@ TEST_P(DataFormReferences, LettersTypedOnAReferenceSearchTheListAndNoMatchChange
     EXPECT_EQ(rows("Categorie")->RowCount(true), 2) << "nothing was added";
 }
 
+TEST_P(DataFormReferences, OnAReadOnlyFormF2OpensTheReferencedRowReadOnlyAndNothingIsAddedOrRemoved)
+{
+    QString caption, nestedCaption;
+    bool nestedReadOnly = false;
+    int gridLines = -1;
+    whenFormShown([&](kforms::frmDataForm &form) {
+        caption = form.windowTitle();
+        whenNestedFormShown(form, [&](kforms::frmDataForm &category) {
+            nestedCaption = category.windowTitle();
+            nestedReadOnly = category.impl().m_blnReadOnly;
+            type(QStringLiteral("{ESC}"));
+        });
+        clickLabel(form, "Categoria");
+        type(QStringLiteral("{F2}"));
+        clickLabel(form, "Aliquote");
+        keypad(Qt::Key_Plus);
+        type(QStringLiteral("{DEL}"));
+        gridLines = qobject_cast<ui::MSFlexGrid *>(editor(form, "Aliquote"))->Rows() - 1;
+        type(QStringLiteral("{ESC}"));
+    });
+    forms()->GetDataForm(articles())->ShowRow(false);
+
+    EXPECT_EQ(caption, QStringLiteral("[ VISUALIZZAZIONE ]"));
+    EXPECT_EQ(nestedCaption, QStringLiteral("[ VISUALIZZAZIONE ]")) << "the category opened to be seen";
+    EXPECT_TRUE(nestedReadOnly);
+    EXPECT_EQ(gridLines, 0) << "nothing added to a read-only form";
+    EXPECT_TRUE(prompts->msgBoxes().empty()) << messages(*prompts).join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(storedCategory(), QStringLiteral("VITI"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DataFormReferences, ::testing::ValuesIn(kEngines), kftest::engineName);
 
 } // namespace

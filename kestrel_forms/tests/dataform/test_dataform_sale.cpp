@@ -16,30 +16,6 @@ namespace {
 
 using namespace dftest;
 
-/// Runs `drive` once a data form other than `outer` is on screen.
-void whenNestedFormShown(kforms::frmDataForm &outer, std::function<void(kforms::frmDataForm &)> drive, int attempts = 300)
-{
-    QPointer<kforms::frmDataForm> parent(&outer);
-    QTimer::singleShot(10, [parent, drive = std::move(drive), attempts]() mutable {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            auto *form = qobject_cast<kforms::frmDataForm *>(w);
-            if (!form || form == parent || !form->isVisible()) continue;
-            QPointer<kforms::frmDataForm> alive(form);
-            QTest::qWaitForWindowActive(form);
-            ui::testing::settle();
-            drive(*form);
-            ui::testing::settle();
-            if (alive && alive->isVisible()) {
-                ADD_FAILURE() << "the nested data form is still open";
-                alive->hide();
-            }
-            return;
-        }
-        if (attempts > 0 && parent) whenNestedFormShown(*parent, std::move(drive), attempts - 1);
-        else ADD_FAILURE() << "the nested data form did not show";
-    });
-}
-
 /// A detail row typed in its data form and confirmed: its article first
 /// (entering the empty reference opens the list; the first article is
 /// taken), then the description, quantity and price.
