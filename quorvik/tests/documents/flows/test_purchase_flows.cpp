@@ -1,0 +1,281 @@
+// What a purchase row does to its article and its supplier: rows of a
+// supply that extend the articles they load, as the supply's rows do.
+
+#include "quorvik/documents/flows/modGlobal_charges.h"
+#include "quorvik/documents/flows/modGlobal_prices.h"
+#include "quorvik/documents/flows/modGlobal_purchases.h"
+#include "quorvik/tables/common/TableDesign.h"
+#include "quorvik/tables/common/TableRules.h"
+
+#include "definitions/clsDefColumns.h"
+#include "definitions/clsDefIndexes.h"
+#include "definitions/clsDefReferences.h"
+#include "definitions/clsDefTableIdentity.h"
+
+#include "../../support/Money.h"
+#include "../../support/ProgramTables.h"
+
+using qvtest::money;
+
+namespace {
+
+using namespace quorvik::tables;
+
+constexpr ColumnProps kOptional = {.Required = false};
+
+/// Supply rows: each one loads the article it extends.
+class RigheFornituraProva final : public BusinessTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override
+    {
+        declare(identity, IdentityDesign{.TableName = "RigheFornituraProva", .ParentTable = "Articoli"});
+    }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &) override
+    {
+        const ColumnDesign columns[] = {
+            {"QuantitàCarico", krxdDouble, 0, kOptional},      {"PrezzoUnitario", krxdCurrency, 0, kOptional},
+            {"Importo", krxdCurrency, 0, kOptional},           {"ImportoParzialeOneri", krxdCurrency, 0, kOptional},
+        };
+        declare(col, columns);
+    }
+};
+
+/// The supply: its supplier, totals and charges, and its rows.
+class FornitureProva final : public itfDefTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override { identity.setTableName(QStringLiteral("FornitureProva")); }
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &, clsDefReferences &ref) override
+    {
+        const ColumnDesign columns[] = {
+            {"ImportoTotale", krxdCurrency, 0, kOptional},          {"ImportoTotaleOneri", krxdCurrency, 0, kOptional},
+            {"DistribuisciCostoOneri", krxdBoolean, 0, kOptional},  {"ImportoSpeseTrasporto", krxdCurrency, 0, kOptional},
+            {"ImportoSpeseImballaggio", krxdCurrency, 0, kOptional}, {"ImportoSpeseAssicurative", krxdCurrency, 0, kOptional},
+            {"ImportoSpeseBolli", krxdCurrency, 0, kOptional},      {"ImportoSpeseBancarie", krxdCurrency, 0, kOptional},
+            {"ImportoAcconto", krxdCurrency, 0, kOptional},
+        };
+        declare(col, columns);
+        const ReferenceDesign references[] = {
+            {"Fornitore", "Fornitori", {.CodeColumn = "Codice", .MinRequired = 0}},
+            {"Listino", "Listini", {.DescriptionColumns = "Descrizione", .MinRequired = 0}},
+            {"Dettagli", "RigheFornituraProva", {.Multiple = true, .Owner = true}},
+        };
+        declare(ref, references);
+    }
+};
+
+const QString kSupply = QStringLiteral("FornitureProva");
+
+class PurchaseRows : public qvtest::ProgramTables {
+protected:
+    void SetUp() override
+    {
+        ProgramTables::SetUp();
+        open(std::make_shared<qvtest::ProgramDefinitionAnd>(std::vector<std::function<std::shared_ptr<itfDefTable>()>>{
+            [] { return std::make_shared<RigheFornituraProva>(); }, [] { return std::make_shared<FornitureProva>(); }}));
+        auto newArticle = rows(QStringLiteral("Articoli"), QStringLiteral("1=0"));
+        newArticle->NewRow();
+        for (const auto &[column, value] : std::initializer_list<std::pair<const char *, com::Variant>>{
+                 {"Descrizione", "Olio"}, {"PercentualeRicarico", 30.0}, {"PrezzoVendita", 10.0}})
+            newArticle->setColValue(QString::fromUtf8(column), value);
+        newArticle->SetReference(QStringLiteral("Settore"), QStringLiteral("OID:") + row(QStringLiteral("Settori"), QStringLiteral("Descrizione"), QString())->RowOID().toString());
+        ASSERT_EQ(qvtest::saveAsAForm(*newArticle).toStdString(), "");
+        article = newArticle->RowOID();
+        // Ten in stock at 5, no charges yet.
+        cn->ExecuteQueryDirect(QStringLiteral("UPDATE Articoli SET PrezzoAcquisto=5, PrezzoAcquistoMedio=5, Quantità=10, "
+                                              "CostoOneriUnitario=0"));
+        auto who = rows(QStringLiteral("Fornitori"), QStringLiteral("1=0"));
+        supplier = who->AddRow({{QStringLiteral("RagioneSociale"), com::Variant("Oleificio")},
+                                {QStringLiteral("PEC"), com::Variant("o@pec.it")}});
+        supply = rows(kSupply, QStringLiteral("1=0"));
+        supply->AddRow({{QStringLiteral("Fornitore"), QStringLiteral("OID:") + supplier.toString()}});
+    }
+    /// A new row of the supply on the article, its values typed.
+    std::shared_ptr<clsDataSource> newLine(double quantity, double price)
+    {
+        auto line = supply->NewReferenceRow(QStringLiteral("Dettagli"));
+        line->SetParent(article);
+        line->setColValue(QStringLiteral("QuantitàCarico"), quantity);
+        line->setColValue(QStringLiteral("PrezzoUnitario"), price);
+        line->setColValue(QStringLiteral("Importo"), quantity * price);
+        return line;
+    }
+    com::Currency stored(const char *column)
+    {
+        return rows(QStringLiteral("Articoli"), QStringLiteral("OID=") + article.toString())
+            ->ColValueNum(QString::fromUtf8(column))
+            .toCurrency();
+    }
+
+    com::Variant article, supplier;
+    std::shared_ptr<clsDataSource> supply;
+};
+
+TEST_P(PurchaseRows, ALoadMovesTheAverageCostAndTheUnitChargesAndBackOnItsRemoval)
+{
+    auto line = newLine(10, 8);
+    line->setColValue(QStringLiteral("ImportoParzialeOneri"), 2.0);
+
+    line->setColValue(QStringLiteral("Quantità"), 20.0);
+    quorvik::modGlobal::UpdatePrezzoAcquisto(*line, false, 10, QStringLiteral("QuantitàCarico"));
+    quorvik::modGlobal::UpdateCostoOneriUnitario(*line, false, 10);
+    ASSERT_EQ(qvtest::saveAsAForm(*line).toStdString(), "");
+
+    EXPECT_EQ(stored("PrezzoAcquistoMedio"), money(6.5));
+    EXPECT_EQ(stored("CostoOneriUnitario"), money(0.1));
+    EXPECT_EQ(stored("PrezzoAcquisto"), money(5)) << "a last price stays";
+
+    line->setColValue(QStringLiteral("Quantità"), 10.0);
+    quorvik::modGlobal::UpdatePrezzoAcquisto(*line, true, 10, QStringLiteral("QuantitàCarico"));
+    quorvik::modGlobal::UpdateCostoOneriUnitario(*line, true, 10);
+    ASSERT_EQ(qvtest::saveAsAForm(*line).toStdString(), "");
+
+    EXPECT_EQ(stored("PrezzoAcquistoMedio"), money(5));
+    EXPECT_EQ(stored("CostoOneriUnitario"), money(0));
+}
+
+TEST_P(PurchaseRows, TheSuppliersRowForTheArticleKeepsItsTotalsAndGoesWhenTheyComeBackToZero)
+{
+    using quorvik::modGlobal::Update_DatiFornitore;
+    auto line = newLine(10, 8);
+    EXPECT_EQ(quorvik::modGlobal::GetPrezzoAcquistoFornitore(*line, kSupply), 5) << "no supplier row: the article's price";
+
+    Update_DatiFornitore(*line, false, 8, QStringLiteral("PrezzoAcquisto"), false, kSupply, false);
+    Update_DatiFornitore(*line, false, 80, QStringLiteral("ImportoTotale"), true, kSupply, false);
+    Update_DatiFornitore(*line, false, 10, QStringLiteral("QuantitàTotaleCarichi"), true, kSupply, false);
+    Update_DatiFornitore(*line, false, 20, QStringLiteral("ImportoTotale"), true, kSupply, false);
+
+    EXPECT_EQ(quorvik::modGlobal::GetPrezzoAcquistoFornitore(*line, kSupply), 8);
+    EXPECT_EQ(texts(QStringLiteral("DettagliPrezziFornitori"), QStringLiteral("ImportoTotale")), QStringList{QStringLiteral("100")});
+    EXPECT_EQ(texts(QStringLiteral("DettagliPrezziFornitori"), QStringLiteral("PrezzoAcquistoMedio")), QStringList{QStringLiteral("10")})
+        << "the supplier's average follows its totals";
+
+    Update_DatiFornitore(*line, true, 100, QStringLiteral("ImportoTotale"), true, kSupply, false);
+    EXPECT_EQ(texts(QStringLiteral("DettagliPrezziFornitori"), QStringLiteral("ImportoTotale")), QStringList{QStringLiteral("0")});
+    Update_DatiFornitore(*line, true, 10, QStringLiteral("QuantitàTotaleCarichi"), true, kSupply, true);
+
+    EXPECT_TRUE(texts(QStringLiteral("DettagliPrezziFornitori"), QStringLiteral("OID")).isEmpty());
+    EXPECT_EQ(quorvik::modGlobal::GetPrezzoAcquistoFornitore(*line, kSupply), 5);
+}
+
+TEST_P(PurchaseRows, TheChargesOfASupplyAreSpreadOverItsRowsByTheirAmounts)
+{
+    for (const double amount : {60.0, 40.0}) ASSERT_EQ(qvtest::saveAsAForm(*newLine(1, amount)).toStdString(), "");
+    const auto shares = [&] {
+        return texts(QStringLiteral("RigheFornituraProva"), QStringLiteral("ImportoParzialeOneri"), QStringLiteral("Importo DESC"));
+    };
+    struct Case {
+        const char *what;
+        double total;
+        bool spread;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"ten of charges on a hundred of goods", 110, true, {"6", "4"}},
+        {"not spread", 110, false, {"0", "0"}},
+        {"charges only", 10, true, {"0", "0"}},
+    };
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto document = rows(kSupply);
+        document->setColValue(QStringLiteral("ImportoTotale"), c.total);
+        document->setColValue(QStringLiteral("ImportoTotaleOneri"), 10.0);
+        document->setColValue(QStringLiteral("DistribuisciCostoOneri"), c.spread);
+        document->UpdateRow();
+
+        quorvik::modGlobal::CalcOneriParziali(*document);
+
+        EXPECT_EQ(shares(), c.expected);
+    }
+}
+
+TEST_P(PurchaseRows, AnImportedDocumentsChargesAndAdvanceComeAlongOnlyWhenTheUserAgrees)
+{
+    const auto document = [&](double transport, double bank, double advance) {
+        const com::Variant oid = rows(kSupply, QStringLiteral("1=0"))
+                                     ->AddRow({{QStringLiteral("ImportoSpeseTrasporto"), transport},
+                                               {QStringLiteral("ImportoSpeseBancarie"), bank},
+                                               {QStringLiteral("ImportoAcconto"), advance}});
+        auto ds = rows(kSupply, QStringLiteral("OID=") + oid.toString());
+        ds->RowFirst();
+        return ds;
+    };
+    const auto source = document(10, 2, 5);
+    struct Case {
+        const char *what;
+        bool subtract, consent;
+        bool taken;
+        double transport, bank;
+    };
+    const Case cases[] = {
+        {"added", false, true, true, 11, 2},
+        {"taken away, as a sale of the opposite sign does", true, true, true, -9, -2},
+        {"refused", false, false, false, 1, 0},
+    };
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto target = document(1, 0, 0);
+        answers->questions.clear();
+        answers->answers = {c.consent};
+
+        EXPECT_EQ(quorvik::modGlobal::AcquireDocumentCharges(*source, *target, c.subtract), c.taken);
+
+        ASSERT_EQ(answers->questions.size(), 1);
+        const QString &question = answers->questions.first();
+        EXPECT_TRUE(question.startsWith(QStringLiteral("Acquisire gli importi relativi alle spese ?\r\rTOTALE ONERI CORRENTE:\r")));
+        EXPECT_TRUE(question.contains(QStringLiteral("\r\rSPESE DA AGGIUNGERE:\rTrasporto: "))) << question.toStdString();
+        EXPECT_TRUE(question.contains(QStringLiteral("\rBancarie: ")));
+        EXPECT_FALSE(question.contains(QStringLiteral("Imballaggio"))) << "no charge of 0 is listed";
+        EXPECT_EQ(target->ColValueNum(QStringLiteral("ImportoSpeseTrasporto")).toCurrency(), money(c.transport));
+        EXPECT_EQ(target->ColValueNum(QStringLiteral("ImportoSpeseBancarie")).toCurrency(), money(c.bank));
+    }
+
+    answers->questions.clear();
+    const auto empty = document(0, 0, 0);
+    auto target = document(1, 0, 3);
+    EXPECT_FALSE(quorvik::modGlobal::AcquireDocumentCharges(*empty, *target, false));
+    EXPECT_FALSE(quorvik::modGlobal::AcquireDocumentAdvance(*empty, *target));
+    EXPECT_TRUE(answers->questions.isEmpty()) << "nothing to take, nothing asked";
+    answers->answers = {true};
+    EXPECT_TRUE(quorvik::modGlobal::AcquireDocumentAdvance(*source, *target));
+    EXPECT_EQ(target->ColValueNum(QStringLiteral("ImportoAcconto")).toCurrency(), money(8));
+    ASSERT_EQ(answers->questions.size(), 1);
+    EXPECT_TRUE(answers->questions.first().startsWith(
+        QStringLiteral("Acquisire gli importi relativi agli acconti ?\r\rTOTALE ACCONTI CORRENTE:\r")));
+    EXPECT_TRUE(answers->questions.first().contains(QStringLiteral("\r\rACCONTO DA AGGIUNGERE:  ")));
+}
+
+TEST_P(PurchaseRows, ARowsListPriceComesFromItsCustomisedListItsSectorOrTheList)
+{
+    const auto listOID = [&](const char *name, double markup) {
+        return rows(QStringLiteral("Listini"), QStringLiteral("1=0"))
+            ->AddRow({{QStringLiteral("Descrizione"), com::Variant(name)},
+                      {QStringLiteral("PercentualeRicaricoPredefinito"), markup}});
+    };
+    const com::Variant wholesale = listOID("Ingrosso", 20);
+    const QString base = QStringLiteral("OID:") + row(QStringLiteral("Listini"), QStringLiteral("Descrizione"), QStringLiteral("< BASE >"))->RowOID().toString();
+    const QString byWholesale = QStringLiteral("OID:") + wholesale.toString();
+    const auto price = [&] { return quorvik::modGlobal::GetPrezzoListino(*newLine(1, 8), kSupply); };
+
+    EXPECT_EQ(price(), 0) << "a document without a list";
+    supply->SetReference(QStringLiteral("Listino"), base);
+    EXPECT_EQ(price(), 10) << "the base list is the article's price";
+    supply->SetReference(QStringLiteral("Listino"), byWholesale);
+    EXPECT_EQ(price(), 6) << "the list's markup over the average cost of 5";
+    auto sector = row(QStringLiteral("Settori"), QStringLiteral("Descrizione"), QString());
+    sector->AddReferenceRow(QStringLiteral("ListiniPredefiniti"),
+                            {{QStringLiteral("Listino"), byWholesale}, {QStringLiteral("PercentualeRicarico"), 50.0}});
+    EXPECT_EQ(price(), 7.5) << "the sector's markup for the list";
+    auto articleRow = rows(QStringLiteral("Articoli"), QStringLiteral("OID=") + article.toString());
+    articleRow->setColValue(QStringLiteral("IgnoraListiniPredefiniti"), true);
+    articleRow->UpdateRow();
+    EXPECT_EQ(price(), 10) << "lists left out: the article's price";
+    articleRow->AddReferenceRow(QStringLiteral("ListiniPersonalizzati"),
+                                {{QStringLiteral("Listino"), byWholesale}, {QStringLiteral("PrezzoVendita"), 9.0}});
+    EXPECT_EQ(price(), 9) << "the article's own price on the list";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PurchaseRows, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
+} // namespace
