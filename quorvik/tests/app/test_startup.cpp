@@ -3,124 +3,24 @@
 // activation opening the archive and logging the operator in, a failed
 // login, and the close that stores the window's placement.
 
-#include "quorvik/app/FormFunctions.h"
-#include "quorvik/app/Main.h"
-#include "quorvik/app/frmMain.h"
-#include "quorvik/services/Configuration.h"
-#include "quorvik/services/ProgramState.h"
-#include "quorvik/ui/common/ProgramEnd.h"
-#include "quorvik/ui/configuration/frmOptions.h"
-#include "quorvik/ui/startup/frmPassword.h"
-#include "quorvik/ui/startup/frmSelectOper.h"
-#include "quorvik/ui/startup/frmSplash.h"
+#include "../support/SessionFixture.h"
 
 #include "kestrel_forms/entry/clsDefFormFunctions.h"
 #include "kestrel_forms/entry/clsKestrelForm.h"
-#include "kestrel_forms/tests/FormsTestSupport.h"
 
-#include "vy_command/ctlVyCommand.h"
-
-#include "connection/clsConnection.h"
-#include "database/clsDatabase.h"
-#include "database/clsKestrel.h"
-#include "database/clsTables.h"
-#include "database/itfNotifyEvent.h"
 #include "table/clsTable.h"
 #include "util/modGlobal_connstring.h"
 
-#include "os/UserSettings.h"
-#include "os/modOSWinUtil.h"
-#include "testing/ScopedEnvironment.h"
-#include "ui/design/FormDesign.h"
-#include "ui/runtime/Prompts.h"
-#include "ui/runtime/Screen.h"
-
 #include <QAction>
-#include <QComboBox>
-#include <QDir>
 #include <QLockFile>
 #include <QSplitter>
-#include <QStandardPaths>
-
-#include "ui/testing/UiTestSupport.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 
 using namespace Qt::StringLiterals;
 using quorvik::program;
 
-class Quiet final : public itfNotifyEvent {
-public:
-    void OnQueryMessage(KestrelObject &, Kestrel_QueryMessageType, const QString &, bool &) override {}
-};
-
-class Startup : public kftest::UserScope {
-protected:
-    void SetUp() override
-    {
-        kftest::UserScope::SetUp();
-        QDir().mkpath(runtimeFolder);
-        QFile::setPermissions(runtimeFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        clsKestrel::setConfigINIFilePath(QString());
-        program() = quorvik::ProgramState();
-        program().eventReceiver = std::make_shared<Quiet>();
-        modOSWinUtil::OverrideLocalComputerName(u"PC1"_s);
-        quorvik::setProgramEnd([this] { ++ends; });
-        // The update reminder of the splash is answered "later" once for all.
-        vb::SaveSetting(u"Quorvik"_s, quorvik::frmSplash::kSettingsSection, quorvik::frmSplash::kVerifyKey, u"False"_s);
-    }
-    void TearDown() override
-    {
-        for (ui::Form *f : ui::Forms::all()) f->Unload();
-        if (program().connection) program().connection->Disconnect(true);
-        program() = quorvik::ProgramState();
-        quorvik::ReleaseInstanceLock();
-        quorvik::setProgramEnd({});
-        modOSWinUtil::OverrideLocalComputerName(QString());
-        ui::setPrompts(nullptr);
-    }
-
-    QString settingOf(const char *key) const
-    {
-        return vb::GetSetting(u"Quorvik"_s, u"Settings"_s, QString::fromUtf8(key), u"(none)"_s);
-    }
-
-    /// The first start on empty folders: the archive made where proposed,
-    /// no activity data, the default rate kept.
-    void answerANewArchive()
-    {
-        prompts->answerMsgBox(ui::vbOK);
-        kftest::whenShown<quorvik::frmOptions>([](quorvik::frmOptions &options) {
-            ui::control<vy::ctlVyCommand>(&options, "cmdConfirm")->Click();
-        });
-        prompts->answerMsgBox(ui::vbNo);
-        prompts->answerMsgBox(ui::vbNo);
-    }
-    /// The operator chosen (or the choice cancelled), then an empty password.
-    void answerLogin(const QString &operatorName, bool confirm = true)
-    {
-        kftest::whenShown<quorvik::frmSelectOper>([operatorName, confirm](quorvik::frmSelectOper &choice) {
-            auto *combo = ui::control<QComboBox>(&choice, "CmbOperatore");
-            QStringList names;
-            for (int i = 0; i < combo->count(); ++i) names << combo->itemText(i);
-            EXPECT_TRUE(names.contains(u"Amministratore"_s)) << names.join(u',').toStdString();
-            EXPECT_TRUE(ui::testing::layoutFaults(&choice).isEmpty()) << ui::testing::layoutFaults(&choice).join(u'|').toStdString();
-            ui::testing::saveWindowArtifact(&choice, u"frmSelectOper.png"_s);
-            if (confirm) combo->setCurrentIndex(int(names.indexOf(operatorName)));
-            ui::control<vy::ctlVyCommand>(&choice, confirm ? "cmdConfirm" : "cmdCancel")->Click();
-        });
-        if (!confirm) return;
-        kftest::whenShown<quorvik::frmPassword>([](quorvik::frmPassword &password) {
-            ui::control<vy::ctlVyCommand>(&password, "cmdConfirm")->Click();
-        });
-    }
-
-    quorviktest::ScopedEnv runtime{"XDG_RUNTIME_DIR", (folders.path() + u"/run"_s).toLocal8Bit()};
-    QString runtimeFolder = folders.path() + u"/run"_s;
-    int ends = 0;
-};
+using Startup = quorviktest::Session;
 
 TEST_F(Startup, ASecondInstanceSaysSoAndEndsWithoutAWindowOrASetting)
 {
