@@ -12,47 +12,12 @@
 
 using DSI = clsDataSourceInternal;
 
-namespace {
-
-using Memos = std::vector<std::pair<QString, com::Variant>>;
-
-/// The entry a key (any case) or a 1-based position names; end() when none.
-Memos::const_iterator memoAt(const Memos &memos, const com::Variant &item)
-{
-    if (item.isString()) {
-        const QString key = item.rawString();
-        for (auto it = memos.begin(); it != memos.end(); ++it)
-            if (it->first.compare(key, Qt::CaseInsensitive) == 0) return it;
-        return memos.end();
-    }
-    if (!item.isNumericType()) return memos.end();
-    const double position = item.toDouble();
-    if (position < 1 || position > double(memos.size())) return memos.end();
-    return memos.begin() + (qsizetype(position) - 1);
-}
-
-/// The stored value, or `missing` when there is none. Reads never fail.
-com::Variant memoOr(const Memos &memos, const com::Variant &item, const com::Variant &missing)
-{
-    try {
-        const auto it = memoAt(memos, item);
-        return it == memos.end() ? missing : it->second;
-    } catch (const com::ComError &) {
-        return missing;
-    }
-}
-
-} // namespace
-
 void DSI::MemoSetItem(DS &ds, const com::Variant &key, const com::Variant &value)
 {
-    auto &memos = ds.d->memos;
-    const QString text = key.toString();
-    std::erase_if(memos, [&](const auto &memo) { return memo.first.compare(text, Qt::CaseInsensitive) == 0; });
-    memos.emplace_back(text, value);
+    ds.d->memos.set(key.toString(), value);
 }
 
-com::Variant clsDataSource::MemoVars(const com::Variant &item) const { return memoOr(d->memos, item, com::Variant()); }
+com::Variant clsDataSource::MemoVars(const com::Variant &item) const { return d->memos.valueOr(item, com::Variant()); }
 
 void clsDataSource::setMemoVars(const com::Variant &item, const com::Variant &value)
 {
@@ -67,26 +32,26 @@ void clsDataSource::setMemoVars(const com::Variant &item, const com::Variant &va
 
 com::Variant clsDataSource::MemoNums(const com::Variant &item) const
 {
-    return memoOr(d->memos, item, com::Variant(int32_t(0)));
+    return d->memos.valueOr(item, com::Variant(int32_t(0)));
 }
 void clsDataSource::setMemoNums(const com::Variant &item, const com::Variant &value) { setMemoVars(item, value); }
 
 com::Variant clsDataSource::MemoStrs(const com::Variant &item) const
 {
-    return memoOr(d->memos, item, com::Variant(QString()));
+    return d->memos.valueOr(item, com::Variant(QString()));
 }
 void clsDataSource::setMemoStrs(const com::Variant &item, const com::Variant &value) { setMemoVars(item, value); }
 
 com::Variant clsDataSource::MemoObjs(const com::Variant &item) const
 {
-    const com::Variant value = memoOr(d->memos, item, com::Variant::nothing());
+    const com::Variant value = d->memos.valueOr(item, com::Variant::nothing());
     return value.isObject() ? value : com::Variant::nothing();
 }
 void clsDataSource::setMemoObjs(const com::Variant &item, const com::Variant &object) { setMemoVars(item, object); }
 
 int16_t clsDataSource::MemoVarsCount() const
 {
-    return int16_t(std::min<size_t>(d->memos.size(), size_t(std::numeric_limits<int16_t>::max())));
+    return int16_t(std::min<size_t>(d->memos.count(), size_t(std::numeric_limits<int16_t>::max())));
 }
 
 void clsDataSource::MemoResetVars() { d->memos.clear(); }

@@ -8,6 +8,7 @@
 #include "datasource/clsDataSourceEventsInternal_p.h"
 #include "datasource/clsDataSourceInternal_p.h"
 #include "datasource/datasource_p.h"
+#include "datasource/memos_p.h"
 #include "datasource/rememberedQuestion_p.h"
 #include "datasource/heldLocks_p.h"
 #include "datasource/pendingFiles_p.h"
@@ -354,8 +355,7 @@ public:
     /// Aggregates read with the DBMS's locking read (the highest number taken).
     bool lockingAggregates = false;
     Kestrel_LockMode multiUserDataLock = oloLockNone;
-    /// The memos in the order they were stored; keys compare in any case.
-    std::vector<std::pair<QString, com::Variant>> memos;
+    datasource::Memos memos;
     datasource::RememberedQuestion question;
 
     // ---- sinks
