@@ -110,10 +110,18 @@ void DSI::SetParentEx(DS &ds, const com::Variant &oid, const DSPtr &parentDS, co
         wasNotEditing = !ds.RowEditing(false, false);
         oldOID = ds.ColValue(linkColumn);
         if (parentDS) {
-            if (parentDS.get() == d.parentDS.get())
+            if (parentDS.get() == d.parentDS.get()) {
+                // The linked parent moved to another row, a new one maybe
+                // (a copy started for this row): the row's own write must
+                // store the link, so it goes into its edit even when no
+                // column of its own changed.
+                const bool moved = parentDS->RowAdding()
+                    || !modGlobal::IsSameOID(GetCurrentRowOID(*parentDS), recordParentLink(ds));
+                if (moved && !IsRecordEditing(ds, true) && !ds.RowAdding()) ds.EditRow();
                 SetParentDataSource(ds, parentDS);
-            else
+            } else {
                 SetParentInternal(ds, com::Variant::missing(), parentDS);
+            }
             return;
         }
         const com::Variant held = recordParentLink(ds);

@@ -34,6 +34,12 @@
 #include "quorvik/tables/delivery/TipiPorto.h"
 #include "quorvik/tables/delivery/TipiSoggettiTrasporto.h"
 #include "quorvik/tables/delivery/TipiTrasporto.h"
+#include "quorvik/tables/sales/DettagliPagamentiCliente.h"
+#include "quorvik/tables/sales/DettagliVendite.h"
+#include "quorvik/tables/sales/DettagliVenditeLib.h"
+#include "quorvik/tables/sales/PagamentiCliente.h"
+#include "quorvik/tables/sales/Vendite.h"
+#include "quorvik/tables/sales/VenditeAccompagnatorie.h"
 #include "quorvik/tables/subjects/Agenti.h"
 #include "quorvik/tables/subjects/Attivita.h"
 #include "quorvik/tables/subjects/Banche.h"
@@ -128,12 +134,12 @@ const Registration kOrder[] = {
     {"DettagliGruppiArticoli", make<DettagliGruppiArticoli>},
     {"GruppiArticoli", make<GruppiArticoli>},
     {"Clienti", make<Clienti>},
-    {"DettagliPagamentiCliente", nullptr},
-    {"PagamentiCliente", nullptr},
-    {"DettagliVendite", nullptr},
-    {"DettagliVenditeLib", nullptr},
-    {"Vendite", nullptr},
-    {"VenditeAccompagnatorie", nullptr},
+    {"DettagliPagamentiCliente", make<DettagliPagamentiCliente>},
+    {"PagamentiCliente", make<PagamentiCliente>},
+    {"DettagliVendite", make<DettagliVendite>},
+    {"DettagliVenditeLib", make<DettagliVenditeLib>},
+    {"Vendite", make<Vendite>},
+    {"VenditeAccompagnatorie", make<VenditeAccompagnatorie>},
     {"DettagliAcquistoFornitori", nullptr},
     {"AcquistoFornitori", nullptr},
     {"DettagliForniture", nullptr},

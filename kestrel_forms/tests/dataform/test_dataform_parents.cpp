@@ -79,10 +79,8 @@ TEST_P(DataFormParents, NewFromTheHeadStartsAFamilyAsACopyAndWritesItWithTheArti
         descriptionShown = shown(form, "DescrizioneFamiglia");
         clickLabel(form, "Famiglia");
         type(QStringLiteral("^a{DEL}VITE{TAB}"));
-        // The article changes too: a row whose only change is a new parent
-        // row is not linked to it by the data source.
-        clickLabel(form, "Descrizione");
-        type(QStringLiteral("^a{DEL}Vite nuova{TAB}"));
+        // Nothing of the article itself changes: the new family alone must
+        // still be linked to it when the form is confirmed.
         type(QStringLiteral("~"));
     });
 

@@ -32,6 +32,12 @@ clsDataSource &FilterMovimentaTotali(clsDataSource &rows, bool moving)
     return rows;
 }
 
+void AddToTotal(clsDataSource &ds, const QString &column, double amount)
+{
+    const com::Currency now = ds.ColValueNum(column).toCurrency();
+    ds.setColValue(column, now + com::Currency::fromDouble(amount));
+}
+
 QString PadText(const QString &text, int16_t width)
 {
     if (width <= 0) return {};

@@ -23,6 +23,11 @@ bool IsExcludedFromTotals(const clsDataSource &row);
 /// left as it is. The caller reads or refreshes the rows.
 clsDataSource &FilterMovimentaTotali(clsDataSource &rows, bool moving);
 
+/// Adds `amount` (negative: takes it away) to a currency column of the
+/// current row as currency arithmetic, so that totals moved up and down by
+/// rows and charges come back exactly to where they were.
+void AddToTotal(clsDataSource &ds, const QString &column, double amount);
+
 /// The first `width` characters of the text, padded with blanks to `width`.
 QString PadText(const QString &text, int16_t width);
 

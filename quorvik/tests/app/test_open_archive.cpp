@@ -307,6 +307,9 @@ TEST_F(OpeningTheArchive, ArchivesOfTheOldLayoutHaveTheirSalesTablesRenamed)
     prompts->answerMsgBox(ui::vbNo);
     ASSERT_TRUE(quorvik::OpenApplicationDatabase());
     clsConnection &cn = *program().connection;
+    // An archive of the old layout holds the old tables in place of the new ones.
+    for (const char *now : {"VenditeAccompagnatorie", "Vendite", "DettagliVendite", "DettagliVenditeLib"})
+        if (cn.ExistTable(QString::fromUtf8(now))) cn.ExecuteQueryDirect(QStringLiteral("DROP TABLE ") + QString::fromUtf8(now));
     for (const char *old : {"Ricevute", "RicevuteAccompagnatorie", "RigheRicevute", "RigheRicevuteLib", "Trasporti",
                             "DettagliTrasporti", "DettagliTrasportiLib"})
         cn.ExecuteQueryDirect(QStringLiteral("CREATE TABLE %1 (OID INTEGER PRIMARY KEY, Nota TEXT)").arg(QString::fromUtf8(old)));

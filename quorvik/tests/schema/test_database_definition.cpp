@@ -47,7 +47,8 @@ const QStringList kAlways = {
     "Soggetti",           "Vettori",             "Fornitori",       "DettagliPrezziFornitori", "Produttori",
     "PrimaNota",          "UnitaMisura",         "CodiciCorrelati", "Articoli",          "TraduzioniArticoliLib",
     "ArticoliLiberi",     "DistintaBaseArticoliLib", "DistintaBaseArticoli", "TraduzioniArticoli", "Articoli",
-    "DettagliGruppiArticoli", "GruppiArticoli",  "Clienti",         "PuntiVendita",
+    "DettagliGruppiArticoli", "GruppiArticoli",  "Clienti",         "DettagliPagamentiCliente", "PagamentiCliente",
+    "DettagliVendite",    "DettagliVenditeLib",  "Vendite",         "VenditeAccompagnatorie", "PuntiVendita",
 };
 
 QStringList inserted(QStringList names, const QString &after, const QString &name)

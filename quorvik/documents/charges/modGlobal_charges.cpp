@@ -1,0 +1,71 @@
+#include "quorvik/documents/charges/modGlobal_charges.h"
+
+#include "quorvik/documents/flows/modGlobal_rowAmounts.h"
+
+#include "database/itfNotifyEvent.h"
+#include "quorvik/documents/rows/modGlobal_rowTotals.h"
+
+#include "datasource/clsDataSource.h"
+
+namespace quorvik::modGlobal {
+
+namespace {
+
+const QString kIVAEsente = QStringLiteral("IVAEsente");
+const QString kTotale = QStringLiteral("ImportoTotale");
+const QString kBolli = QStringLiteral("ImportoSpeseBolli");
+const QString kMinimo = QStringLiteral("ImportoMinimoBolli");
+
+const char *const kCharges[] = {"ImportoSpeseTrasporto", "ImportoSpeseImballaggio", "ImportoSpeseBancarie",
+                                "ImportoSpeseAssicurative", "ImportoSpeseBolli"};
+
+} // namespace
+
+void ApplyChargesToTotals(clsDataSource &document, bool remove)
+{
+    const QString vat = QStringLiteral("ImportoTotaleIVA");
+    for (const char *name : kCharges) {
+        const double charge = document.ColValueNum(QString::fromUtf8(name)).toDouble();
+        if (remove) modGlobal::AddToTotal(document, kTotale, -(charge));
+        else modGlobal::AddToTotal(document, kTotale, charge);
+        if (document.ColValueBool(kIVAEsente)) continue;
+        const double chargeVat = CalcImportoIVA(charge, document);
+        if (remove) modGlobal::AddToTotal(document, vat, -(chargeVat));
+        else modGlobal::AddToTotal(document, vat, chargeVat);
+    }
+}
+
+void CheckSpeseBolli(clsDataSource &sale)
+{
+    if (!sale.ColValueBool(kIVAEsente)) return;
+    if (!sale.ColValueChanging(kTotale) || sale.ReferenceEmpty(QStringLiteral("Cliente"))) return;
+    auto customer = sale.GetReference(QStringLiteral("Cliente"));
+    if (customer->DataEmpty() || customer->ReferenceEmpty(QStringLiteral("EsenzioneIVA"))) return;
+    auto exemption = customer->GetReference(QStringLiteral("EsenzioneIVA"));
+    if (exemption->DataEmpty()) return;
+    const com::Currency duty = exemption->ColValueNum(kBolli).toCurrency();
+    const com::Currency threshold = exemption->ColValueNum(kMinimo).toCurrency();
+    if (duty.scaled <= 0 || threshold.scaled <= 0) return;
+    const QString dutyText = exemption->FormattedColValue(kBolli);
+    const QString thresholdText = exemption->FormattedColValue(kMinimo);
+    const com::Currency total = sale.ColValueNum(kTotale).toCurrency();
+    const com::Currency charged = sale.ColValueNum(kBolli).toCurrency();
+    if (total >= threshold) {
+        if (charged.scaled == 0
+            && sale.RaiseConfirmation(oqmtGeneric,
+                                      QStringLiteral("Aggiungere le spese bolli [") + dutyText
+                                          + QStringLiteral("] per il raggiungimento dell'importo mimino [")
+                                          + thresholdText + QStringLiteral("] di esenzione ?"),
+                                      false, true))
+            sale.setColValue(kBolli, duty);
+    } else if (charged == duty
+               && sale.RaiseConfirmation(oqmtGeneric,
+                                         QStringLiteral("Annullare le spese bolli [") + dutyText
+                                             + QStringLiteral("] per importo inferiore al minimo [") + thresholdText
+                                             + QStringLiteral("] di esenzione ?"),
+                                         false, true)) {
+        sale.setColValue(kBolli, com::Currency{});
+    }
+}
+
+} // namespace quorvik::modGlobal

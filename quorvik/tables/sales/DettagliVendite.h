@@ -1,0 +1,33 @@
+#pragma once
+
+// The warehouse rows of a sales document: one article sold each, with its
+// quantity, prices, discount, amounts, VAT and rounding. A row is an article
+// row plus its own columns; it unloads the article's stock and keeps its
+// sales totals as it is added, changed and deleted.
+// How a table class is written: see subjects/Comuni.h.
+
+#include "quorvik/tables/common/TableRules.h"
+#include "quorvik/tables/sales/SaleRows_p.h"
+
+namespace quorvik {
+
+class DettagliVendite final : public tables::BusinessTable {
+public:
+    void DefineIdentity(clsDefTableIdentity &identity) override;
+    void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &ref) override;
+
+    void OnNewRow(clsDataSource &ds) override;
+    void OnUpdateRow(clsDataSource &ds) override;
+    void OnDeleteRow(clsDataSource &ds) override;
+    void OnBeforeUpdateField(clsDataSource &ds, QString &column) override;
+    void OnUpdateField(clsDataSource &ds, QString &column) override;
+    void OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsDataSource> &referenced, QString &reference,
+                           bool &remove, bool &inMemory) override;
+    void OnSelect(clsDataSource &ds) override;
+    void OnUpdatedTableStruct(clsDataSource &ds, double version, double oldVersion, bool created) override;
+
+private:
+    tables::RowPositions m_positions;
+};
+
+} // namespace quorvik

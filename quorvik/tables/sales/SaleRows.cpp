@@ -1,0 +1,214 @@
+#include "quorvik/tables/sales/SaleRows_p.h"
+
+#include "quorvik/documents/flows/CalculationLock.h"
+#include "quorvik/documents/flows/modGlobal_prices.h"
+#include "quorvik/documents/flows/modGlobal_rounding.h"
+#include "quorvik/documents/flows/modGlobal_rowAmounts.h"
+#include "quorvik/documents/flows/modGlobal_taxes.h"
+#include "quorvik/documents/rows/modGlobal_rowTotals.h"
+#include "quorvik/services/ProgramState.h"
+
+#include "connection/clsConnection.h"
+#include "database/clsDatabase.h"
+#include "database/clsKestrel.h"
+#include "datasource/clsDataSource.h"
+#include "datasource/clsDataSourceEvents.h"
+#include "definitions/clsDefReference.h"
+#include "table/clsTable.h"
+
+#include <algorithm>
+
+namespace quorvik::tables {
+
+namespace {
+
+const QString kQuantita = QStringLiteral("QuantitàScarico");
+const QString kImporto = QStringLiteral("Importo");
+const QString kPrezzoUnitario = QStringLiteral("PrezzoUnitario");
+const QString kPosizione = QStringLiteral("Posizione");
+const QString kArrotondamento = QStringLiteral("TipoArrotondamento");
+const QString kIVAEsente = QStringLiteral("IVAEsente");
+const QString kRiferimento = QStringLiteral("Riferimento");
+const QString kStock = QStringLiteral("Quantità");
+const QString kUnloaded = QStringLiteral("QuantitàTotaleScarichi");
+const QString kSales = QStringLiteral("ImportoTotaleVendite");
+const QString kTipologia = QStringLiteral("Tipologia");
+
+constexpr int32_t kStockedArticle = 0;
+
+bool isParentLink(const clsDataSource &ds, const QString &column)
+{
+    return column == ds.Table()->ParentOIDColumnName();
+}
+
+bool stocked(const clsDataSource &ds) { return ds.ColValueNum(kTipologia).toLong() == kStockedArticle; }
+
+// The article's stock and unloaded quantity, without (sign -1) or with
+// (sign 1) this row's quantity.
+void moveStock(clsDataSource &ds, int sign)
+{
+    const double quantity = ds.ColValueNum(kQuantita).toDouble();
+    if (stocked(ds)) ds.setColValueAdd(kStock, -sign * quantity);
+    ds.setColValueAdd(kUnloaded, sign * quantity);
+}
+
+bool nextPositionFromStore(clsDataSource &ds, const clsDataSource &container, int32_t &position)
+{
+    const auto reference = ds.ContainerReference();
+    if (!reference) return false;
+    auto rows = const_cast<clsDataSource &>(container).GetReference(reference->Name(), QString(),
+                                                                     com::Variant::missing(), vybDefault, kPosizione);
+    int32_t highest = 0;
+    for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext())
+        highest = std::max(highest, int32_t(rows->ColValueNum(kPosizione).toLong()));
+    position = highest + 1;
+    return true;
+}
+
+void numberRow(clsDataSource &ds, const clsDataSource &container, RowPositions &positions)
+{
+    if (container.RowInvalid()) {
+        ds.setColValue(kPosizione, positions.last);
+        return;
+    }
+    const com::Variant key = const_cast<clsDataSource &>(container).RowOID();
+    const bool same = (key.isNullish() && positions.container.isNullish()) || clsKestrel::IsSameOID(key, positions.container);
+    int32_t position = positions.last + 1;
+    if (!same) {
+        if (!nextPositionFromStore(ds, container, position)) position = 1;
+        positions.container = key;
+    }
+    ds.setColValue(kPosizione, position);
+    positions.last = position;
+}
+
+void listPrice(clsDataSource &ds, SaleRowKind kind)
+{
+    if (kind == SaleRowKind::Free)
+        ds.setColValue(kPrezzoUnitario, ds.ColValueNum(QStringLiteral("PrezzoVendita")).toDouble());
+    else
+        ds.setColValue(kPrezzoUnitario, modGlobal::GetPrezzoListino(ds, QStringLiteral("Vendite")));
+}
+
+void refusePriceAboveMaximum(clsDataSource &ds)
+{
+    const double price = ds.ColValueNum(kPrezzoUnitario).toDouble();
+    const double maximum = program().options.ImportoMaxArticolo;
+    if (price > 0 && maximum > 0 && price > maximum)
+        ds.RaiseException(QStringLiteral("Importo Articolo superiore al massimo consentito (")
+                          + QString::number(maximum) + QLatin1Char(')'));
+}
+
+bool among(const QString &column, std::initializer_list<const char *> names)
+{
+    return std::any_of(names.begin(), names.end(), [&](const char *n) { return column == QString::fromUtf8(n); });
+}
+
+} // namespace
+
+void presetNewSaleRow(clsDataSource &ds, SaleRowKind kind, RowPositions &positions)
+{
+    if (kind == SaleRowKind::Warehouse) {
+        ds.setColValue(kImporto, com::Currency{});
+        ds.setColValue(kQuantita, 1.0);
+    }
+    ds.setColValue(kRiferimento, QString());
+    ds.setColValue(QStringLiteral("PercentualeSconto"), 0.0);
+    ds.setColValue(kIVAEsente, false);
+    if (ds.ColValueIsNull(QStringLiteral("PrezzoUnitarioFinale")))
+        ds.setColValue(QStringLiteral("PrezzoUnitarioFinale"), com::Currency{});
+    if (ds.Connection()->State() == krcsCheckUpdating) {
+        ds.setColValue(QStringLiteral("ImportoListino"), com::Currency{});
+        ds.setColValue(QStringLiteral("ImportoFinale"), com::Currency{});
+    }
+    const bool checking = ds.Database()->State() == krxsCheckUpdating;
+    const auto container = ds.Events()->DisableEvents() ? nullptr : ds.ContainerDataSource();
+    const bool takesFromDocument = container && (kind == SaleRowKind::Free || !checking);
+    if (takesFromDocument) {
+        if (container->ColExist(kIVAEsente)) ds.setColValue(kIVAEsente, container->ColValueBool(kIVAEsente));
+        ds.setColValue(kArrotondamento, int32_t(container->ColValueNum(kArrotondamento).toLong()));
+    }
+    if (ds.ColValueIsNull(kArrotondamento)) ds.setColValue(kArrotondamento, int32_t(1));
+    if (container && !checking) numberRow(ds, *container, positions);
+    if (ds.ColValueIsNull(kPosizione)) ds.setColValue(kPosizione, int32_t(0));
+}
+
+void beforeSaleRowField(clsDataSource &ds, const QString &column)
+{
+    if (isParentLink(ds, column) || column == kQuantita) moveStock(ds, -1);
+    else if (column == kImporto) ds.setColValueSub(kSales, ds.ColValueNum(kImporto).toDouble());
+}
+
+void afterSaleRowField(clsDataSource &ds, const QString &column, SaleRowKind kind)
+{
+    const bool warehouse = kind == SaleRowKind::Warehouse;
+    if (warehouse && column == kPrezzoUnitario) refusePriceAboveMaximum(ds);
+
+    const bool newRow = ds.RowAdding() || ds.RowAdded();
+    if (column == u"PrezzoVendita" || (warehouse && column == u"IgnoraListiniPredefiniti")
+        || (column == kArrotondamento && ds.ColValueStr(kRiferimento).isEmpty() && newRow))
+        listPrice(ds, kind);
+
+    if (isParentLink(ds, column) || column == kQuantita) moveStock(ds, 1);
+    else if (column == kImporto) ds.setColValueAdd(kSales, ds.ColValueNum(kImporto).toDouble());
+
+    if (among(column, {"QuantitàScarico", "PrezzoUnitario", "PercentualeSconto", "TipoArrotondamento"})) {
+        modGlobal::Calculate_ImportoVendita(ds, kQuantita);
+    } else if ((column == kIVAEsente || column == kImporto)
+               && !modGlobal::anyHeld(ds, {modGlobal::locks::VerifyRound_ImportoFinale,
+                                           modGlobal::locks::Round_ImportoFinale})) {
+        const com::Currency amount = ds.ColValueNum(kImporto).toCurrency();
+        if (warehouse && amount.scaled != 0 && ds.ColValueNum(kQuantita).toDouble() == 0)
+            ds.setColValue(kQuantita, modGlobal::CalcQuantitaFromImporto(amount, ds));
+        modGlobal::Calculate_IVA(ds, false, kQuantita);
+    }
+
+    if (among(column, {"Importo", "ImportoIVA", "TipoArrotondamento"}))
+        modGlobal::Round_ImportoFinale(ds, kQuantita);
+    else if (column == u"ImportoFinale")
+        modGlobal::VerifyRound_ImportoFinale(ds, kQuantita);
+    if (column == u"PrezzoUnitarioFinale") modGlobal::VerifyRound_PrezzoFinale(ds, kQuantita);
+    if (column == u"TipoRegolaPrezzo") modGlobal::ApplyRegoleFascePrezzo(ds);
+}
+
+void takeBackSaleRow(clsDataSource &ds)
+{
+    const double quantity = ds.ColValueNum(kQuantita).toDouble();
+    if (quantity == 0) return;
+    if (stocked(ds)) ds.setColValueAdd(kStock, quantity);
+    ds.setColValueSub(kUnloaded, quantity);
+    ds.setColValueSub(kSales, ds.ColValueNum(kImporto).toDouble());
+    ds.UpdateRow();
+}
+
+void beforeWritingSaleRow(clsDataSource &ds, SaleRowKind kind)
+{
+    if (ds.ColValueIsNull(kPosizione)) ds.setColValue(kPosizione, int32_t(0));
+    if (kind != SaleRowKind::Warehouse || !ds.RowAdding() || ds.ColValueNum(kQuantita).toDouble() <= 0) return;
+    const auto document = ds.ContainerDataSource();
+    if (!document || document->ColValueIsNull(QStringLiteral("Data"))) return;
+    const double saleDay = document->ColValue(QStringLiteral("Data")).toDate().serial;
+    const com::Variant last = ds.ColValue(QStringLiteral("DataUltimaVendita"));
+    if (saleDay > (last.isNullish() ? 0 : last.toDate().serial))
+        ds.setColValue(QStringLiteral("DataUltimaVendita"), document->ColValue(QStringLiteral("Data")));
+}
+
+void afterSaleRowReference(clsDataSource &ds, const QString &reference, SaleRowKind kind)
+{
+    if (kind == SaleRowKind::Warehouse && (reference == u"ListiniPersonalizzati" || reference == u"Settore")) {
+        listPrice(ds, kind);
+    } else if (reference == u"IVA" && !ds.ColValueBool(kIVAEsente)
+               && (kind == SaleRowKind::Free || !ds.ColValueIsNull(kImporto))) {
+        modGlobal::Calculate_IVA(ds, false, kQuantita);
+    }
+}
+
+void selectSaleRows(clsDataSource &ds, const QString &tableName)
+{
+    if (!ds.SelGroupBy().isEmpty()) return;
+    modGlobal::AddContainerDateField(ds);
+    ds.setSelOrderBy(tableName + QStringLiteral(".Riferimento,") + tableName + QStringLiteral(".Posizione,") + tableName
+                     + QStringLiteral(".OID"));
+}
+
+} // namespace quorvik::tables

@@ -1,0 +1,40 @@
+#pragma once
+
+// What the warehouse rows and the free rows of a sale share: the
+// defaults a row takes from its document, its position among the
+// document's rows, the stock and sales totals of its article moved by
+// contributions (the old one out before a change, the new one in after
+// it), and the amounts worked out again when a price, quantity, discount,
+// VAT or rounding changes. The two tables differ in a few steps, which the
+// kind says.
+
+#include "com/Variant.h"
+
+#include <QString>
+
+#include <cstdint>
+
+class clsDataSource;
+
+namespace quorvik::tables {
+
+enum class SaleRowKind { Warehouse, Free };
+
+/// The document and position a row table numbered last: rows added to one
+/// document before it is written are numbered without a query.
+struct RowPositions {
+    com::Variant container;
+    int32_t last = 0;
+};
+
+void presetNewSaleRow(clsDataSource &ds, SaleRowKind kind, RowPositions &positions);
+void beforeSaleRowField(clsDataSource &ds, const QString &column);
+void afterSaleRowField(clsDataSource &ds, const QString &column, SaleRowKind kind);
+void takeBackSaleRow(clsDataSource &ds);
+/// Leaves no position empty and, for a new warehouse row that sells,
+/// moves the article's date of last sale to the document's date.
+void beforeWritingSaleRow(clsDataSource &ds, SaleRowKind kind);
+void afterSaleRowReference(clsDataSource &ds, const QString &reference, SaleRowKind kind);
+void selectSaleRows(clsDataSource &ds, const QString &tableName);
+
+} // namespace quorvik::tables

@@ -1,0 +1,511 @@
+#include "quorvik/tables/sales/SaleRules_p.h"
+
+#include "quorvik/documents/arith/modGlobal_money.h"
+#include "quorvik/documents/charges/modGlobal_activity.h"
+#include "quorvik/documents/charges/modGlobal_charges.h"
+#include "quorvik/documents/flows/modGlobal_prices.h"
+#include "quorvik/documents/flows/modGlobal_rowAmounts.h"
+#include "quorvik/documents/flows/modGlobal_taxes.h"
+#include "quorvik/documents/numbering/modGlobal_operationKinds.h"
+#include "quorvik/documents/rows/modGlobal_rowTotals.h"
+#include "quorvik/services/Clock.h"
+#include "quorvik/services/ProgramState.h"
+#include "quorvik/services/modZentoFormUtility.h"
+#include "quorvik/tables/common/TableRules.h"
+
+#include "database/clsDatabase.h"
+#include "database/clsKestrel.h"
+#include "database/clsTables.h"
+#include "database/itfNotifyEvent.h"
+#include "datasource/clsDataSource.h"
+#include "table/clsTable.h"
+#include "util/modLibTools.h"
+
+#include "com/TextValues.h"
+#include "os/modOSWinUtil.h"
+
+#include <QDateTime>
+
+namespace quorvik::tables {
+
+namespace {
+
+const QString kTotale = QStringLiteral("ImportoTotale");
+const QString kTotaleIVA = QStringLiteral("ImportoTotaleIVA");
+const QString kQuantitaTotale = QStringLiteral("QuantitàTotale");
+const QString kRitenute = QStringLiteral("ImportoRitenute");
+const QString kContributi = QStringLiteral("ImportoContributi");
+const QString kOneri = QStringLiteral("ImportoTotaleOneri");
+const QString kIVAEsente = QStringLiteral("IVAEsente");
+const QString kNumero = QStringLiteral("Numero");
+const QString kData = QStringLiteral("Data");
+const QString kAnno = QStringLiteral("AnnoRiferimento");
+const QString kArchiviato = QStringLiteral("Archiviato");
+const QString kTipoDocumento = QStringLiteral("TipoDocumento");
+const QString kCausale = QStringLiteral("Causale");
+const QString kCliente = QStringLiteral("Cliente");
+const QString kArrotondamento = QStringLiteral("TipoArrotondamento");
+const QString kDettagli = QStringLiteral("Dettagli");
+const QString kDettagliLiberi = QStringLiteral("DettagliLiberi");
+const QString kStatoInvio = QStringLiteral("StatoInvio");
+const QString kChangeTipoDocumento = QStringLiteral("Change_TipoDocumento");
+
+constexpr int32_t kProfessional = 1;
+constexpr int32_t kService = 1;
+constexpr int32_t kReceiptsOnly = 3;
+constexpr int32_t kToSend = 0;
+constexpr int32_t kIgnored = 9;
+
+double num(const clsDataSource &ds, const QString &column) { return ds.ColValueNum(column).toDouble(); }
+
+double vatOf(clsDataSource &ds, double amount) { return modGlobal::CalcImportoIVA(amount, ds); }
+
+// A service row's withholding or contribution, at a percentage of its amount.
+double shareOf(const clsDataSource &ds, double amount, float percent)
+{
+    return modGlobal::CurrencyRounding::of(ds).toCurrency(modGlobal::asCurrency(amount * percent / 100)).toDouble();
+}
+
+bool professionalService(const clsDataSource &row)
+{
+    return modGlobal::GetSysCategory() == kProfessional && row.ColValueNum(QStringLiteral("Tipologia")).toLong() == kService;
+}
+
+bool hasRows(clsDataSource &ds)
+{
+    return !ds.ReferenceEmpty(kDettagli) || !ds.ReferenceEmpty(kDettagliLiberi);
+}
+
+void eachRow(clsDataSource &ds, const QString &reference, const std::function<void(clsDataSource &)> &step)
+{
+    auto rows = ds.GetReference(reference);
+    for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext()) step(*rows);
+}
+
+} // namespace
+
+// ---- new document, numbering, file name
+
+void presetNewSale(clsDataSource &ds)
+{
+    for (const QString &c : {kTotale, kTotaleIVA, kRitenute}) ds.setColValue(c, com::Currency{});
+    ds.setColValue(kQuantitaTotale, 0.0);
+    for (const char *c : {"Documento", "Riferimento", "File", "Note"}) ds.setColValue(QString::fromUtf8(c), QString());
+    ds.setColValue(kData, clock::now());
+    const QString ownExemption = ds.GetSysParamDetails(QStringLiteral("SYS_IVAFree"));
+    if (!ownExemption.isEmpty()) ds.SetReference(QStringLiteral("EsenzioneIVAPropria"), ownExemption);
+    else ds.setColValue(kIVAEsente, false);
+    for (const char *c : {"ImportoSpeseTrasporto", "ImportoSpeseImballaggio", "ImportoSpeseBancarie",
+                          "ImportoSpeseAssicurative", "ImportoSpeseBolli", "ImportoTotaleOneri", "ImportoAcconto",
+                          "ImportoContributi"})
+        ds.setColValue(QString::fromUtf8(c), com::Currency{});
+    for (const char *c : {"Archiviato", "CopiatoBackup", "SpostatoBackup", "BollaDoganale"})
+        ds.setColValue(QString::fromUtf8(c), false);
+    ds.SetReference(kCausale, QStringLiteral("Vendita"));
+    if (!program().CurrentOperatorOID.isNullish())
+        ds.SetReference(QStringLiteral("Operatore"), program().CurrentOperatorOID);
+    ds.setColValue(kStatoInvio, int32_t(kToSend));
+}
+
+void AssignNumero(clsDataSource &ds)
+{
+    if (ds.RowCanceling()) return;
+    QString among;
+    if (ds.ColValueBool(kArchiviato)) {
+        ds.RaiseConfirmation(oqmtDataUpdate,
+                             QStringLiteral("ATTENZIONE:\r\rQuesta operazione può comportare la variazione del "
+                                            "progressivo documento [")
+                                 + ds.FormattedColValue(kNumero) + QStringLiteral("], ")
+                                 + QStringLiteral("proseguire solo se si è sicuri..."),
+                             true);
+        among = QStringLiteral(" AND Archiviato");
+    } else if (ds.ColValueIsNull(kNumero)) {
+        among = QStringLiteral(" AND ") + ds.ColQueryString(kNumero, true, ds.ColValue(kNumero), omcMatchNotEqual);
+    }
+    auto type = ds.GetReference(kTipoDocumento);
+    QString filter = ds.ColRefQueryString(kTipoDocumento, true);
+    if (type->ColValueBool(QStringLiteral("ProgressivoAnnuale"))) {
+        filter += QStringLiteral(" AND ") + ds.ColQueryString(kAnno, true);
+    } else {
+        const QString start = QStringLiteral("AnnoInizioAttività");
+        const int32_t first = type->ColExist(start) ? int32_t(type->ColValueNum(start).toLong()) : 0;
+        if (first > 0) filter += QStringLiteral(" AND ") + ds.ColQueryString(kAnno, true, first, omcMatchGreaterOrEqual);
+    }
+    modZentoFormUtility::SetNextProgressive(ds.ThisDS(), kNumero, 0, filter + among, false);
+}
+
+void AssignFileName(clsDataSource &ds)
+{
+    if (ds.ColValueStr(kNumero).isEmpty() || ds.ReferenceEmpty(kTipoDocumento) || ds.RowCanceling()) return;
+    const QString name = com::toQDateTime(clock::now()).toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('_')
+                         + ds.ColValueStr(kCliente) + QLatin1Char('_') + ds.ColValueStr(kTipoDocumento)
+                         + QLatin1Char('_') + ds.ColValueStr(kNumero);
+    const QString pattern = modOSWinUtil::RemoveInvalidFileChars(name) + QStringLiteral("_*.*");
+    if (clsKestrel::IsSameValue(ds.ColValue(QStringLiteral("File")), pattern)) return;
+    try {
+        writeFilePattern(ds, QStringLiteral("File"), pattern);
+    } catch (const com::ComError &e) {
+        ds.RaiseConfirmation(oqmtGeneric, e.description(), false, true);
+        clsKestrel::ClearError();
+    }
+}
+
+// ---- totals that follow the header's own columns
+
+void removeFromTotalsBeforeField(clsDataSource &ds, const QString &column)
+{
+    if (column == kContributi || column == kOneri) {
+        const double old = num(ds, column);
+        modGlobal::AddToTotal(ds, kTotale, -(old));
+        if (!ds.ColValueBool(kIVAEsente)) modGlobal::AddToTotal(ds, kTotaleIVA, -(vatOf(ds, old)));
+    } else if (column == kIVAEsente) {
+        modGlobal::ApplyChargesToTotals(ds, true);
+        const double contributions = num(ds, kContributi);
+        modGlobal::AddToTotal(ds, kTotale, -(contributions));
+        if (!ds.ColValueBool(kIVAEsente)) modGlobal::AddToTotal(ds, kTotaleIVA, -(vatOf(ds, contributions)));
+    }
+}
+
+void addToTotalsAfterField(clsDataSource &ds, const QString &column)
+{
+    if (column == kContributi || column == kOneri) {
+        const double now = num(ds, column);
+        modGlobal::AddToTotal(ds, kTotale, now);
+        if (!ds.ColValueBool(kIVAEsente)) modGlobal::AddToTotal(ds, kTotaleIVA, vatOf(ds, now));
+    } else if (column == kIVAEsente) {
+        modGlobal::ApplyChargesToTotals(ds, false);
+        const double contributions = num(ds, kContributi);
+        modGlobal::AddToTotal(ds, kTotale, contributions);
+        if (!ds.ColValueBool(kIVAEsente)) modGlobal::AddToTotal(ds, kTotaleIVA, vatOf(ds, contributions));
+        const bool exempt = ds.ColValueBool(kIVAEsente);
+        const auto follow = [&](clsDataSource &row) {
+            if (row.ColValueBool(kIVAEsente) == exempt) return;
+            row.setColValue(kIVAEsente, exempt);
+            row.UpdateRow();
+        };
+        eachRow(ds, kDettagli, follow);
+        if (program().options.Use_NoMagazzino) eachRow(ds, kDettagliLiberi, follow);
+    }
+}
+
+void roundingToRows(clsDataSource &ds)
+{
+    if (ds.ColValueNum(kArrotondamento).toLong() == 0 || !hasRows(ds)) return;
+    if (!ds.LockFunctionStarted(kChangeTipoDocumento)
+        && !ds.RaiseConfirmation(oqmtGeneric, QStringLiteral("Aggiornare il metodo di arrotondamento in tutti i dettagli ?"),
+                                 false, true))
+        return;
+    const com::Variant rounding = ds.ColValue(kArrotondamento);
+    for (const QString &reference : {kDettagli, kDettagliLiberi}) {
+        if (reference == kDettagliLiberi && !program().options.Use_NoMagazzino) break;
+        auto rows = ds.GetReference(reference);
+        rows->setConfirmAllRequestMessage(true);
+        for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext()) {
+            if (clsKestrel::IsSameValue(rows->ColValue(kArrotondamento), rounding)) continue;
+            rows->setColValue(kArrotondamento, rounding);
+            rows->UpdateRow();
+        }
+        rows->setConfirmAllRequestMessage(false);
+    }
+}
+
+// ---- totals that follow the rows
+
+void removeRowFromTotals(clsDataSource &ds, clsDataSource *row)
+{
+    if (!row || row->RowInvalid()) {
+        for (const QString &c : {kContributi, kTotale, kTotaleIVA}) ds.setColValue(c, com::Currency{});
+        ds.setColValue(kQuantitaTotale, 0.0);
+        ds.setColValue(kRitenute, com::Currency{});
+        return;
+    }
+    if (modGlobal::IsExcludedFromTotals(*row)) return;
+    if (professionalService(*row)) {
+        const double amount = num(*row, QStringLiteral("Importo"));
+        if (modGlobal::GetSysTaxes() > 0 && num(ds, kRitenute) > 0)
+            modGlobal::AddToTotal(ds, kRitenute, -(shareOf(ds, amount, modGlobal::GetSysTaxes())));
+        if (modGlobal::GetSysContribution() > 0 && num(ds, kContributi) > 0)
+            modGlobal::AddToTotal(ds, kContributi, -(shareOf(ds, amount, modGlobal::GetSysContribution())));
+    }
+    modGlobal::AddToTotal(ds, kTotale, -(num(*row, QStringLiteral("Importo"))));
+    modGlobal::AddToTotal(ds, kTotaleIVA, -(num(*row, QStringLiteral("ImportoIVA"))));
+    ds.setColValueSub(kQuantitaTotale, num(*row, QStringLiteral("QuantitàScarico")));
+}
+
+// The charges enter a rebuilt total once, with the warehouse rows: the
+// field rules keep them there exactly once afterwards.
+void addRowToTotals(clsDataSource &ds, clsDataSource *row, const QString &reference)
+{
+    if (!row || row->RowInvalid()) {
+        auto rows = ds.GetReference(reference);
+        modGlobal::FilterMovimentaTotali(*rows, true);
+        modGlobal::AddToTotal(ds, kTotale, rows->CalculateColValueNum(QStringLiteral("Importo"), krxcSum));
+        modGlobal::AddToTotal(ds, kTotaleIVA, rows->CalculateColValueNum(QStringLiteral("ImportoIVA"), krxcSum));
+        ds.setColValueAdd(kQuantitaTotale, rows->CalculateColValueNum(QStringLiteral("QuantitàScarico"), krxcSum));
+        if (reference == kDettagli) {
+            const double charges = num(ds, kOneri);
+            modGlobal::AddToTotal(ds, kTotale, charges);
+            if (!ds.ColValueBool(kIVAEsente)) modGlobal::AddToTotal(ds, kTotaleIVA, vatOf(ds, charges));
+        }
+        if (modGlobal::GetSysCategory() == kProfessional) {
+            auto services = ds.GetReference(reference);
+            services->SelWhereAnd(QStringLiteral("Tipologia=1"));
+            for (bool more = !services->DataEmpty() && services->RowFirst(); more; more = services->RowNext()) {
+                const double amount = num(*services, QStringLiteral("Importo"));
+                if (modGlobal::GetSysTaxes() > 0)
+                    modGlobal::AddToTotal(ds, kRitenute, shareOf(ds, amount, modGlobal::GetSysTaxes()));
+                if (modGlobal::GetSysContribution() > 0)
+                    modGlobal::AddToTotal(ds, kContributi, shareOf(ds, amount, modGlobal::GetSysContribution()));
+            }
+        }
+        return;
+    }
+    if (modGlobal::IsExcludedFromTotals(*row)) return;
+    if (professionalService(*row)) {
+        const double amount = num(*row, QStringLiteral("Importo"));
+        if (modGlobal::GetSysTaxes() > 0) modGlobal::AddToTotal(ds, kRitenute, shareOf(ds, amount, modGlobal::GetSysTaxes()));
+        if (modGlobal::GetSysContribution() > 0)
+            modGlobal::AddToTotal(ds, kContributi, shareOf(ds, amount, modGlobal::GetSysContribution()));
+    }
+    modGlobal::AddToTotal(ds, kTotale, num(*row, QStringLiteral("Importo")));
+    modGlobal::AddToTotal(ds, kTotaleIVA, num(*row, QStringLiteral("ImportoIVA")));
+    ds.setColValueAdd(kQuantitaTotale, num(*row, QStringLiteral("QuantitàScarico")));
+}
+
+void warnPositiveQuantityOfReturn(clsDataSource &ds, clsDataSource &row)
+{
+    if (!row.LockFunctionStart(QStringLiteral("MsgWarningReso"))) return;
+    if (ds.RowDeleting() || num(row, QStringLiteral("QuantitàScarico")) <= 0 || ds.ReferenceEmpty(kCausale)
+        || ds.ColValueBool(kArchiviato))
+        return;
+    if (modGlobal::MatchTipoOperazione(*ds.GetReference(kCausale), modGlobal::kCustomerSide))
+        ds.RaiseMessage(QStringLiteral("ATTENZIONE: La quantità dell'elemento impostato risulta positiva mentre "
+                                       "l'operazione corrente (causale) prevede quantità negative, verificare che il "
+                                       "valore sia corretto..."));
+}
+
+// ---- customer, exemptions, bank charges, type and price list
+
+void takeCustomersDefaults(clsDataSource &ds, clsDataSource &customer)
+{
+    if (!customer.ReferenceEmpty(QStringLiteral("IVAPredefinita")))
+        ds.SetReference(QStringLiteral("IVAPredefinita"), customer.ColReferenceOID(QStringLiteral("IVAPredefinita")));
+    const com::Variant list = customer.ColReferenceOID(QStringLiteral("ListinoPredefinito"));
+    if (!clsKestrel::IsSameOID(list, ds.ColReferenceOID(QStringLiteral("Listino"))))
+        ds.SetReference(QStringLiteral("Listino"), list.isNullish() ? com::Variant::null() : list);
+    bool exempt = false;
+    if (!customer.ReferenceEmpty(QStringLiteral("EsenzioneIVA"))) {
+        auto exemption = customer.GetReference(QStringLiteral("EsenzioneIVA"));
+        exempt = !exemption->DataEmpty()
+                 && (exemption->ColValueBool(QStringLiteral("Esenzione"))
+                     || !exemption->ColValueStr(QStringLiteral("Causale")).trimmed().isEmpty());
+    }
+    ds.SetReference(QStringLiteral("EsenzioneIVACliente"),
+                    exempt ? customer.ColReferenceOID(QStringLiteral("EsenzioneIVA")) : com::Variant::null());
+    const int32_t state = int32_t(ds.ColValueNum(kStatoInvio).toLong());
+    if (state == kToSend || state == kIgnored)
+        ds.setColValue(kStatoInvio,
+                       int32_t(customer.ColValueBool(QStringLiteral("FatturazioneElettronca")) ? kToSend : kIgnored));
+}
+
+void exemptionFromReferences(clsDataSource &ds)
+{
+    bool exempt = false;
+    for (const char *reference : {"EsenzioneIVAPropria", "EsenzioneIVACliente"}) {
+        if (ds.ReferenceEmpty(QString::fromUtf8(reference))) continue;
+        auto exemption = ds.GetReference(QString::fromUtf8(reference));
+        exempt = exempt || (!exemption->DataEmpty() && exemption->ColValueBool(QStringLiteral("Esenzione")));
+    }
+    if (ds.ColValueBool(kIVAEsente) != exempt) ds.setColValue(kIVAEsente, exempt);
+}
+
+void bankChargesOfCustomer(clsDataSource &ds)
+{
+    if (ds.ReferenceEmpty(kCliente) || ds.ReferenceEmpty(kCausale)) return;
+    auto customer = ds.GetReference(kCliente);
+    if (customer->ReferenceEmpty(QStringLiteral("TipoPagamentoAbituale"))) return;
+    com::Currency charges =
+        customer->GetReference(QStringLiteral("TipoPagamentoAbituale"))->ColValueNum(QStringLiteral("ImportoSpeseBancarie")).toCurrency();
+    if (modGlobal::MatchTipoOperazione(*ds.GetReference(kCausale), modGlobal::kCustomerSide)) charges = -charges;
+    if (!ds.ReferenceEmpty(kTipoDocumento)
+        && ds.GetReference(kTipoDocumento)->ColValueNum(QStringLiteral("Ambito")).toLong() == kReceiptsOnly)
+        charges = com::Currency{};
+    if (charges.scaled != 0) ds.setColValue(QStringLiteral("ImportoSpeseBancarie"), charges);
+}
+
+void takeDocumentType(clsDataSource &ds, clsDataSource &type)
+{
+    if (!ds.ColValueIsNull(kAnno)) AssignNumero(ds);
+    const com::Variant rounding = type.ColValue(kArrotondamento);
+    if (!clsKestrel::IsSameValue(rounding, ds.ColValue(kArrotondamento))) {
+        bool change = true;
+        if (hasRows(ds)) {
+            const QString question =
+                QStringLiteral("Il tipo documento [") + type.ColValueStr(QStringLiteral("Descrizione"))
+                + QStringLiteral("] prevede un tipo di arrotondamento differente [")
+                + type.ColConstMatchValue(kArrotondamento) + QStringLiteral("] da quello attuale [")
+                + ds.ColConstMatchValue(kArrotondamento) + QStringLiteral("]\r\rCambiare il tipo di arrotondamento ?");
+            change = modLibTools::MsgBox(question, modLibTools::vbYesNo | 32 | modLibTools::vbDefaultButton2, QString())
+                     != modLibTools::vbNo;
+        }
+        if (change) {
+            const bool taken = ds.LockFunctionStart(kChangeTipoDocumento);
+            try {
+                ds.setColValue(kArrotondamento, rounding);
+            } catch (...) {
+                if (taken) ds.LockFunctionEnd(kChangeTipoDocumento);
+                throw;
+            }
+            if (taken) ds.LockFunctionEnd(kChangeTipoDocumento);
+        }
+    }
+    AssignFileName(ds);
+}
+
+void applyPriceList(clsDataSource &ds, clsDataSource &list)
+{
+    if (ds.ReferenceEmpty(kDettagli)) return;
+    ds.RaiseConfirmation(oqmtGeneric,
+                         QStringLiteral("< APPLICA LISTINO >\rLISTINO: ") + list.ColValueStr(QStringLiteral("Descrizione"))
+                             + QStringLiteral("\r\rApplicare eventuali variazione dei prezzi in relazione al listino ?"),
+                         true);
+    eachRow(ds, kDettagli, [&](clsDataSource &row) {
+        row.setColValue(QStringLiteral("PrezzoUnitario"), modGlobal::GetPrezzoListino(row, ds.Table()->Name()));
+        row.UpdateRow();
+    });
+}
+
+// ---- saving and deleting
+
+void checkNumberingOnSave(clsDataSource &ds)
+{
+    if (ds.ReferenceEmpty(kCausale) || ds.ReferenceEmpty(kTipoDocumento)) return;
+    if (!modGlobal::IsOwnNumberedDocument(*ds.GetReference(kCausale), modGlobal::kCustomerSide)) return;
+    auto type = ds.GetReference(kTipoDocumento);
+    const bool cancelFirst = type->ColValueNum(QStringLiteral("Ambito")).toLong() != kReceiptsOnly
+                             && type->ColValueBool(QStringLiteral("Contabilizza"));
+    const QString same = ds.ColRefQueryString(kTipoDocumento, true) + QStringLiteral(" AND ")
+                         + ds.ColQueryString(kAnno, true);
+    struct Probe {
+        Kestrel_MatchCriteria number;
+        Kestrel_MatchCriteria date;
+        const char *dateText;
+        const char *numberText;
+    };
+    const Probe probes[] = {{omcMatchLess, omcMatchGreater, "con data successiva [", "] ha un progressivo precedente ["},
+                            {omcMatchGreater, omcMatchLess, "con data precedente [", "] ha un progressivo successivo ["}};
+    for (const Probe &p : probes) {
+        auto others = ds.GetDataSource(QString(), oqoSimple, false, QString(), kNumero);
+        const QString criteria = same + QStringLiteral(" AND ") + ds.ColQueryString(kNumero, true, ds.ColValue(kNumero), p.number)
+                                 + QStringLiteral(" AND ") + ds.ColQueryString(kData, true, ds.ColValue(kData), p.date);
+        if (!others->FindRow(criteria, true)) continue;
+        others->setConfirmAllRequestMessage(false);
+        others->RaiseConfirmation(oqmtDataUpdate,
+                                  QStringLiteral("< ATTENZIONE >\r\rIl progressivo [") + ds.FormattedColValue(kNumero)
+                                      + QStringLiteral("] non è coerente perchè il documento [")
+                                      + ds.FormattedColValue(kTipoDocumento) + QStringLiteral("] ")
+                                      + QString::fromUtf8(p.dateText) + others->FormattedColValue(kData)
+                                      + QString::fromUtf8(p.numberText) + others->FormattedColValue(kNumero)
+                                      + QLatin1Char(']'),
+                                  cancelFirst);
+        return;
+    }
+}
+
+void paymentFollowsDocument(clsDataSource &ds)
+{
+    if (!ds.ColValueBool(kArchiviato) || ds.ReferenceEmpty(QStringLiteral("Pagamento"))) return;
+    auto payment = ds.GetReference(QStringLiteral("Pagamento"));
+    if (payment->DataEmpty()) return;
+    payment->setConfirmAllHierarchyModify(true);
+    payment->setConfirmAllInformationMessage(true);
+    payment->setConfirmAllRequestMessage(true);
+    payment->SetValues({{kCliente, ds.ColReferenceOID(kCliente)},
+                        {kTipoDocumento, ds.ColReferenceOID(kTipoDocumento)},
+                        {QStringLiteral("DataDocumento"), ds.ColValue(kData)},
+                        {QStringLiteral("Documento"), ds.ColValueStr(kNumero)}});
+    payment->UpdateRow();
+}
+
+void refuseDeletingSentInvoice(clsDataSource &ds)
+{
+    const int32_t state = int32_t(ds.ColValueNum(kStatoInvio).toLong());
+    if (state == 1 || state == 2)
+        ds.RaiseException(QStringLiteral("Non è possibile eliminare questo documento gestito per la Fattura "
+                                         "Elettronica\r\rSTATO: ")
+                          + ds.ColConstMatchValue(kStatoInvio));
+}
+
+void releaseTiedDocuments(clsDataSource &ds)
+{
+    struct Tie {
+        const char *container;
+        const char *label;
+        bool update;
+    };
+    std::vector<Tie> ties = {{"TrasportiClienti.VenditeAssociate", " Trasporto/i", true}};
+    if (program().options.Use_Ordini) ties.push_back({"OrdiniClienti.VenditeAssociate", " Ordine/i", false});
+    ties.push_back({"Vendite.VenditeAssociate", " Vendite/N.Credito", false});
+    QStringList groups;
+    std::vector<std::pair<const Tie *, std::shared_ptr<clsDataSource>>> found;
+    for (const Tie &tie : ties) {
+        if (!ds.Database()->Tables()->Exist(QString::fromUtf8(tie.container).section(QLatin1Char('.'), 0, 0))) continue;
+        auto rows = ds.GetContainer(QString::fromUtf8(tie.container));
+        if (!rows || rows->DataEmpty()) continue;
+        groups << QString::number(rows->RowCount()) + QString::fromUtf8(tie.label);
+        found.push_back({&tie, rows});
+    }
+    if (groups.isEmpty()) return;
+    if (!ds.ConfirmAllHierarchyModify())
+        ds.RaiseConfirmation(oqmtDataDelete,
+                             QStringLiteral("Questo elemento è associato a ") + groups.join(QStringLiteral(" e "))
+                                 + QStringLiteral("\r\rContinuare ?"),
+                             true);
+    const com::Variant oid = ds.RowOID();
+    for (auto &[tie, rows] : found) {
+        if (tie->update) rows->setConfirmAllHierarchyModify(true);
+        for (bool more = rows->RowFirst(); more; more = rows->RowNext()) {
+            rows->SetReference(QStringLiteral("VenditeAssociate"), oid, true);
+            if (tie->update) rows->UpdateRow();
+        }
+    }
+}
+
+void askAboutNumberingGap(clsDataSource &ds)
+{
+    auto others = ds.GetDataSource(QString(), oqoSimple, false, QString(), kNumero);
+    const QString later = ds.ColRefQueryString(kTipoDocumento, true) + QStringLiteral(" AND ")
+                          + ds.ColQueryString(kAnno, true) + QStringLiteral(" AND ")
+                          + ds.ColQueryString(kNumero, true, ds.ColValue(kNumero), omcMatchGreater);
+    if (!others->FindRow(later, true)) return;
+    others->RaiseConfirmation(oqmtDataUpdate,
+                              QStringLiteral("< ATTENZIONE >\r\rLa cancellazione di questo documento [")
+                                  + ds.FormattedColValue(kNumero)
+                                  + QStringLiteral("] può causare incoerenze di numerazione e/o fiscali perchè esiste "
+                                                   "un altro documento successivo [")
+                                  + others->FormattedColValue(kNumero) + QLatin1Char(']'),
+                              true);
+}
+
+// ---- what the lookups offer
+
+void offerDocumentTypes(clsDataSource &types)
+{
+    types.SelWhereAnd(QStringLiteral("Abilitato AND Ambito<>2"));
+}
+
+void offerReasons(clsDataSource &ds, clsDataSource &reasons)
+{
+    QString filter = QStringLiteral("Abilitato AND Ambito<>2 AND (TipoCausale=0 OR TipoCausale=2)");
+    if (!ds.DataClosed() && !ds.ReferenceEmpty(kTipoDocumento)) {
+        auto type = ds.GetReference(kTipoDocumento);
+        if (!type->RowInvalid()) {
+            const int32_t kind = int32_t(type->ColValueNum(QStringLiteral("TipoOperazione")).toLong());
+            if (kind == 1 || kind == 3) filter += QStringLiteral(" AND (TipoOperazione=1 OR TipoOperazione=3)");
+            else if (kind == 2) filter += QStringLiteral(" AND (TipoOperazione<>1 AND TipoOperazione<>3)");
+        }
+    }
+    reasons.SelWhereAnd(filter);
+}
+
+} // namespace quorvik::tables

@@ -1,0 +1,40 @@
+#pragma once
+
+// The rules of a sales document's header, one function each; Vendite's
+// handlers pick them for the column, reference or moment.
+
+#include <QString>
+
+#include <memory>
+
+class clsDataSource;
+
+namespace quorvik::tables {
+
+void presetNewSale(clsDataSource &ds);
+void AssignNumero(clsDataSource &ds);
+void AssignFileName(clsDataSource &ds);
+
+void removeFromTotalsBeforeField(clsDataSource &ds, const QString &column);
+void addToTotalsAfterField(clsDataSource &ds, const QString &column);
+void roundingToRows(clsDataSource &ds);
+
+void removeRowFromTotals(clsDataSource &ds, clsDataSource *row);
+void addRowToTotals(clsDataSource &ds, clsDataSource *row, const QString &reference);
+void warnPositiveQuantityOfReturn(clsDataSource &ds, clsDataSource &row);
+void takeCustomersDefaults(clsDataSource &ds, clsDataSource &customer);
+void exemptionFromReferences(clsDataSource &ds);
+void bankChargesOfCustomer(clsDataSource &ds);
+void takeDocumentType(clsDataSource &ds, clsDataSource &type);
+void applyPriceList(clsDataSource &ds, clsDataSource &list);
+
+void checkNumberingOnSave(clsDataSource &ds);
+void paymentFollowsDocument(clsDataSource &ds);
+void refuseDeletingSentInvoice(clsDataSource &ds);
+void releaseTiedDocuments(clsDataSource &ds);
+void askAboutNumberingGap(clsDataSource &ds);
+
+void offerDocumentTypes(clsDataSource &types);
+void offerReasons(clsDataSource &ds, clsDataSource &reasons);
+
+} // namespace quorvik::tables

@@ -1,0 +1,206 @@
+// Customer payments: the instalments a payment type gives (advance,
+// withholding, intervals, end of month, balancing row), what paying,
+// annulling or keeping instalments does to the amount still open, the
+// customer's sales total and the cash-book movements with their "|n"
+// description suffix.
+
+#include "../articles/ShopFixture.h"
+
+#include "quorvik/services/Clock.h"
+
+#include "com/TextValues.h"
+
+#include <QDateTime>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+com::Date day(int y, int m, int d) { return com::fromQDateTime(QDateTime(QDate(y, m, d), QTime())); }
+
+QString dayText(const com::Variant &v)
+{
+    return v.isNullish() ? QString() : com::toQDateTime(v.toDate()).date().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+class CustomerPayments : public qvtest::Shop {
+protected:
+    void SetUp() override
+    {
+        Shop::SetUp();
+        quorvik::clock::fix(QDateTime(QDate(2026, 1, 15), QTime(9, 0)));
+        open();
+        customer = add("Clienti", {{"RagioneSociale", "Rossi Mario"}, {"Codice", "C1"}, {"PEC", "rossi@pec.it"}});
+    }
+    void TearDown() override
+    {
+        quorvik::clock::release();
+        Shop::TearDown();
+    }
+    com::Variant paymentType(const char *name, qvtest::Values values)
+    {
+        auto ds = complete(QStringLiteral("TipiPagamento"), QStringLiteral("1=0"));
+        ds->NewRow({{QStringLiteral("Descrizione"), com::Variant(name)}});
+        type(*ds, values);
+        return ds->UpdateRow();
+    }
+    /// A payment of the customer typed as the sales form types it.
+    std::shared_ptr<clsDataSource> payment(double amount, int instalments, const com::Variant &kind,
+                                           qvtest::Values before = {})
+    {
+        auto ds = complete(QStringLiteral("PagamentiCliente"), QStringLiteral("1=0"));
+        ds->NewRow();
+        ds->SetReference(QStringLiteral("Cliente"), customer);
+        ds->setColValue(QStringLiteral("DataDocumento"), day(2026, 1, 15));
+        ds->setColValue(QStringLiteral("Documento"), QStringLiteral("15"));
+        type(*ds, before);
+        ds->setColValue(QStringLiteral("NumeroRate"), int16_t(instalments));
+        ds->SetReference(QStringLiteral("TipoPagamento"), kind);
+        ds->setColValue(QStringLiteral("Importo"), amount);
+        return ds;
+    }
+    /// "amount/type/due date" of each instalment, in instalment order.
+    static QStringList instalments(clsDataSource &payment)
+    {
+        QStringList out;
+        auto rows = payment.GetReference(QStringLiteral("Dettagli"), QStringLiteral("NumeroRata"));
+        for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext())
+            out << rows->ColValueStr(QStringLiteral("Importo")) + QLatin1Char('/') + rows->ColValueStr(QStringLiteral("Tipo"))
+                       + QLatin1Char('/') + dayText(rows->ColValue(QStringLiteral("DataScadenza")));
+        return out;
+    }
+    com::Variant customer;
+};
+
+} // namespace
+
+TEST_P(CustomerPayments, APaymentTypeSpreadsTheTotalOverItsInstalments)
+{
+    struct Case {
+        const char *name;
+        int first;
+        int later;
+        bool monthEnd;
+        int count;
+        double advance;
+        double withholding;
+        std::vector<const char *> rows;
+        const char *open;
+    };
+    const std::vector<Case> cases = {
+        {"30 giorni", 30, 30, false, 3, 0, 0, {"333,33/2/2026-02-15", "333,33/2/2026-03-15", "333,34/1/2026-04-15"}, "1000"},
+        {"30 fm", 30, 30, true, 3, 0, 0, {"333,33/2/2026-02-28", "333,33/2/2026-03-31", "333,34/1/2026-04-30"}, "1000"},
+        {"vista", 0, 0, false, 2, 0, 0, {"500/2/2026-01-15", "500/1/2026-02-15"}, "1000"},
+        {"vista fm", 0, 0, true, 2, 0, 0, {"500/2/2026-01-31", "500/1/2026-02-28"}, "1000"},
+        {"45 giorni", 45, 45, true, 2, 0, 0, {"500/2/2026-03-31", "500/1/2026-05-15"}, "1000"},
+        {"acconto", 30, 30, false, 2, 200, 0, {"200/3/2026-01-15", "400/2/2026-02-15", "400/1/2026-03-15"}, "800"},
+        // The withholding is to be verified, which the instalments count as paid.
+        {"ritenuta", 30, 30, false, 1, 0, 200, {"200/5/2026-01-15", "800/1/2026-02-15"}, "800"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const com::Variant kind = paymentType(c.name, {{"Modalità", 4},
+                                                       {"Saldo", 3},
+                                                       {"GiorniIntervalloIniziale", int16_t(c.first)},
+                                                       {"GiorniIntervalloRate", int16_t(c.later)},
+                                                       {"FineMese", c.monthEnd},
+                                                       {"NumeroRate", int16_t(c.count)}});
+        auto ds = payment(1000, c.count, kind, {{"ImportoAcconto", c.advance}, {"ImportoRitenute", c.withholding}});
+
+        QStringList expected;
+        for (const char *row : c.rows) expected << QString::fromUtf8(row);
+        EXPECT_EQ(instalments(*ds), expected);
+        EXPECT_EQ(ds->ColValueStr(QStringLiteral("ImportoDaPagare")), QString::fromUtf8(c.open));
+        ds->CancelRow();
+    }
+}
+
+TEST_P(CustomerPayments, InstalmentsFollowTheAdvance)
+{
+    const com::Variant kind = paymentType("Tre rate", {{"Modalità", 4}, {"Saldo", 3}, {"GiorniIntervalloIniziale", int16_t(30)},
+                                                       {"GiorniIntervalloRate", int16_t(30)}, {"NumeroRate", int16_t(3)}});
+    auto ds = payment(900, 3, kind, {{"ImportoAcconto", 300.0}});
+    EXPECT_EQ(instalments(*ds), (QStringList{"300/3/2026-01-15", "200/2/2026-02-15", "200/2/2026-03-15", "200/1/2026-04-15"}));
+    ASSERT_EQ(qvtest::saveAsAForm(*ds).toStdString(), "");
+
+    ds->setColValue(QStringLiteral("ImportoAcconto"), 0.0);
+    EXPECT_EQ(instalments(*ds), (QStringList{"300/2/2026-02-15", "300/2/2026-03-15", "300/1/2026-04-15"}));
+
+    EXPECT_EQ(ds->ColValueStr(QStringLiteral("ImportoDaPagare")), QStringLiteral("900"));
+    EXPECT_EQ(qvtest::saveAsAForm(*ds).toStdString(), "");
+}
+
+TEST_P(CustomerPayments, PaidInstalmentsStayAndTheOpenAmountFollowsThem)
+{
+    const com::Variant kind = paymentType("Due rate", {{"Modalità", 4}, {"Saldo", 3}, {"GiorniIntervalloIniziale", int16_t(30)},
+                                                       {"GiorniIntervalloRate", int16_t(30)}, {"NumeroRate", int16_t(2)}});
+    auto ds = payment(1000, 2, kind);
+    ASSERT_EQ(qvtest::saveAsAForm(*ds).toStdString(), "");
+
+    auto rows = ds->GetReference(QStringLiteral("Dettagli"), QStringLiteral("NumeroRata"));
+    ASSERT_TRUE(rows->RowFirst());
+    rows->setColValue(QStringLiteral("Pagato"), true);
+    rows->UpdateRow();
+    EXPECT_EQ(ds->ColValueStr(QStringLiteral("ImportoDaPagare")), QStringLiteral("500"));
+    EXPECT_FALSE(ds->ColValueBool(QStringLiteral("Saldato")));
+
+    // A new total keeps the paid instalment and gives the rest to the other.
+    ds->setColValue(QStringLiteral("Importo"), 1200.0);
+    EXPECT_EQ(instalments(*ds), (QStringList{"500/2/2026-02-15", "700/1/2026-03-15"}));
+    EXPECT_EQ(ds->ColValueStr(QStringLiteral("ImportoDaPagare")), QStringLiteral("700"));
+    ds->UpdateRow();
+
+    rows = ds->GetReference(QStringLiteral("Dettagli"), QStringLiteral("NumeroRata"));
+    rows->RowLast();
+    rows->setColValue(QStringLiteral("Pagato"), true);
+    rows->UpdateRow();
+    EXPECT_EQ(ds->ColValueStr(QStringLiteral("ImportoDaPagare")), QStringLiteral("0"));
+    EXPECT_TRUE(ds->ColValueBool(QStringLiteral("Saldato")));
+}
+
+TEST_P(CustomerPayments, ThePaymentKeepsTheCustomersSalesTotal)
+{
+    const com::Variant kind = paymentType("Contanti 2", {{"Saldo", 1}, {"Modalità", 1}, {"NumeroRate", int16_t(1)}});
+    const auto sold = [&] { return row(QStringLiteral("Clienti"), QStringLiteral("Codice"), QStringLiteral("C1"))
+                                ->ColValueStr(QStringLiteral("TotaleVenduto")); };
+    answers->answers = {false};
+    auto ds = payment(120, 1, kind);
+    EXPECT_EQ(sold(), QStringLiteral("120"));
+    ds->setColValue(QStringLiteral("Importo"), 150.0);
+    EXPECT_EQ(sold(), QStringLiteral("150"));
+    answers->answers = {false};
+    ds->UpdateRow();
+
+    ds->DeleteRow();
+    EXPECT_EQ(sold(), QStringLiteral("0"));
+}
+
+TEST_P(CustomerPayments, APaymentPostsToTheCashBookAndAClashTakesTheNextSuffixOnce)
+{
+    const com::Variant kind = paymentType("Contanti 3", {{"Saldo", 1}, {"Modalità", 1}, {"NumeroRate", int16_t(1)}});
+    const auto pay = [&](double amount) {
+        answers->answers = {false};
+        auto ds = payment(amount, 1, kind);
+        const QString refusal = qvtest::saveAsAForm(*ds);
+        ds->CancelRowIfNeeded();
+        return refusal;
+    };
+    ASSERT_EQ(pay(50).toStdString(), "");
+    ASSERT_EQ(pay(51).toStdString(), "");
+    // One suffix is tried, no more: a third equal movement of the day is refused.
+    EXPECT_TRUE(pay(52).contains(QStringLiteral("Errore di chiavi duplicate")));
+
+    const QStringList descriptions = texts(QStringLiteral("PrimaNota"), QStringLiteral("Descrizione"),
+                                           QStringLiteral("ImportoMovimento"), QStringLiteral("Ambito=1"));
+    ASSERT_EQ(descriptions.size(), 2);
+    EXPECT_TRUE(descriptions[0].startsWith(QStringLiteral("FATTURA  15 DEL "))) << descriptions[0].toStdString();
+    EXPECT_EQ(descriptions[1], descriptions[0] + QStringLiteral("|1"));
+    EXPECT_EQ(texts(QStringLiteral("PrimaNota"), QStringLiteral("ImportoDareAvere"), QStringLiteral("ImportoMovimento")),
+              (QStringList{"-50", "-51"}));
+    EXPECT_EQ(texts(QStringLiteral("PagamentiCliente"), QStringLiteral("Importo"), QStringLiteral("Importo")),
+              (QStringList{"50", "51"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CustomerPayments, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
