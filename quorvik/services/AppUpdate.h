@@ -23,4 +23,10 @@ void AppUpdateStart(const QString &folder, const QString &executableName, int ma
                     int mode, QObject *inetControl = nullptr, const std::shared_ptr<itfProgress> &progress = nullptr,
                     bool silent = false, bool restart = true, const QString &text = {});
 
+/// Each number written with four digits, joined by "_": "0001_0002_0003".
+QString FormatVersionNumber(int major, int minor, int revision);
+/// The file of a version in the "Updates" folder under `folder` (empty: the
+/// work folder): prefix, "_" and the version text, without extension.
+QString GetUpdateFilePath(const QString &prefix, int major, int minor, int revision, const QString &folder = {});
+
 } // namespace quorvik

@@ -17,6 +17,7 @@
 
 class clsConnection;
 class clsDatabase;
+class itfDefCurrency;
 class itfNotifyEvent;
 
 namespace quorvik {
@@ -54,6 +55,12 @@ struct ProgramState {
     bool CompleteCheckRequested = false;
     /// The logged operator's key (1 until the login sets it).
     com::Variant CurrentOperatorOID;
+    /// The currencies of the session (held while it lasts).
+    std::shared_ptr<itfDefCurrency> currencies;
+    /// The logged operator's name (empty until one is chosen).
+    QString CurrentOperatorName;
+    /// The operator may not edit the stock quantity of articles.
+    bool OperatorStockLock = false;
     /// Documents are generated in a batch (batch invoicing): the rules stay silent.
     bool BatchOperationInProgress = false;
     /// Documents are acquired from another program: the rules stay silent.

@@ -1,0 +1,90 @@
+#include "quorvik/app/Main.h"
+
+#include "quorvik/app/frmMain.h"
+#include "quorvik/services/Configuration.h"
+#include "quorvik/services/ProgramState.h"
+#include "quorvik/ui/common/ProgramEnd.h"
+#include "quorvik/ui/startup/frmPassword.h"
+#include "quorvik/ui/startup/frmSplash.h"
+
+#include "ui/runtime/Prompts.h"
+
+#include <QDir>
+#include <QLockFile>
+#include <QStandardPaths>
+
+#include <memory>
+
+namespace quorvik {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::unique_ptr<QLockFile> &instanceLock()
+{
+    static std::unique_ptr<QLockFile> lock;
+    return lock;
+}
+
+QString lockFilePath()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty()) folder = QDir::tempPath();
+    return QDir(folder).filePath(kProductName + u".lock"_s);
+}
+
+} // namespace
+
+bool TakeInstanceLock()
+{
+    auto &lock = instanceLock();
+    if (lock && lock->isLocked()) return true;
+    lock = std::make_unique<QLockFile>(lockFilePath());
+    // Only a lock whose process has ended is taken over, however old it is:
+    // the running program never renews its lock.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) return true;
+    lock.reset();
+    return false;
+}
+
+void ReleaseInstanceLock()
+{
+    auto &lock = instanceLock();
+    if (lock) lock->unlock();
+    lock.reset();
+}
+
+frmMain *Main()
+{
+    if (!TakeInstanceLock()) {
+        ui::MsgBox(u"L'applicazione e' stata gia' avviata\r\rControlla la barra dei menu' per la riattivazione "
+                   u"premendo doppio click sull'icona corrispondente..."_s,
+                   ui::vbInformation | ui::vbOKOnly, kProductName);
+        EndProgram();
+        return nullptr;
+    }
+    // Both windows live until Main returns: the main window's first
+    // activation (inside its Show) may still be reported to the one that
+    // was active before it.
+    const auto splash = std::make_unique<frmSplash>();
+    splash->Show();
+    splash->repaint();
+    LoadConfiguration();
+    const auto password = std::make_unique<frmPassword>();
+    bool change = false;
+    if (!password->ValidatePassword(splash.get(), change, nullptr, false, false)) {
+        splash->Unload();
+        EndProgram();
+        return nullptr;
+    }
+    auto *main = new frmMain;
+    main->Load();
+    splash->Unload();
+    password->Unload();
+    main->Show();
+    return main;
+}
+
+} // namespace quorvik

@@ -1,0 +1,27 @@
+#pragma once
+
+// The road from the process start to the main window on screen: one
+// instance per user (a lock file in the user's runtime folder; a second
+// start says so and ends), the splash window, the configuration and the
+// selected archive profile, the program's password, then the main window.
+// Its first activation opens the session.
+//
+//     QApplication app(argc, argv);
+//     if (!quorvik::Main()) return 0;     // ended: second instance or refused password
+//     return app.exec();
+
+namespace quorvik {
+
+class frmMain;
+
+/// True when this process holds the program's per-user lock (taken on the
+/// first call and kept until ReleaseInstanceLock or the end of the process).
+/// False when another running instance holds it.
+bool TakeInstanceLock();
+void ReleaseInstanceLock();
+
+/// The main window loaded and shown; nullptr when the start ended
+/// (EndProgram was called: a test's handler makes it return).
+frmMain *Main();
+
+} // namespace quorvik

@@ -1,0 +1,101 @@
+#pragma once
+
+// The program's main window: the section tree on the left, the data area on
+// the right, the menus above. Its first activation opens the session (the
+// archive, the operator's login, the form functions, the notices); later
+// activations refresh the view and the menus. Closing it from its close
+// button only hides it (the icon stays in the notification area); unloading
+// it stores its placement, releases the session and ends the program.
+//
+//     auto *main = new quorvik::frmMain;
+//     main->Load();      // placement, tray icon, title
+//     main->Show();      // the activation starts the session
+
+#include "ui/runtime/Form.h"
+
+#include <QString>
+
+#include <memory>
+
+class QAction;
+class QSplitter;
+class QTreeWidget;
+class clsDataSource;
+
+namespace quorvik {
+
+class clsOSTNA;
+
+class frmMain final : public ui::Form {
+    Q_OBJECT
+public:
+    explicit frmMain(QWidget *owner = nullptr);
+    ~frmMain() override;
+
+    /// Opens the session, or refreshes the open one. Unless `forced`, only
+    /// when the main window is the active form and no other window was just
+    /// opened over it.
+    void StartSession(bool &forced);
+    /// True when the operator is logged in: chosen (with `changeOperator`)
+    /// and his password given (or changed, with `changePassword`).
+    bool UserLogin(bool &changeOperator, bool &changePassword);
+    /// Product, operator " su " computer, archive (or "BACKUP - ").
+    void SetAppTitle();
+    /// Ends the session (logout, disconnection); never fails.
+    void ReleaseDatabase();
+    /// Forgets the database and connection without logging out.
+    void ReloadDatabase();
+
+    // Menu commands.
+    void mnuChangeArchive_Click();
+    void mnuChangeUser_Click();
+    void mnuChangePwd_Click();
+    void mnuChangePwdDB_Click();
+    void mnuBackup_Click();
+    void mnuClose_Click();
+
+    /// The menu command of that name (mnuBackup, mnuAdvanced ...).
+    QAction *menuItem(const QString &name) const;
+    /// The splitter's left position in twips.
+    double SplitLeft() const;
+    /// True while the options window is shown over the main window.
+    bool m_blnOptionFormVisible = false;
+    /// The notification area's icon of the program.
+    clsOSTNA &trayIcon();
+
+    // The section tree and data view (built by the main window's own parts).
+    void SetTreeViewNodes();
+    void RefreshDetailView(const QString &sectionKey, const QString &options);
+    void QueueDeferredFunction(const QString &name);
+    void RefreshPeriodSelection();
+
+protected:
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_QueryUnload(bool &cancel, int16_t unloadMode) override;
+    void Form_Unload(bool &cancel) override;
+    void Form_Resize() override;
+
+private:
+    void buildMenus();
+    void readPlacement();
+    void applySplit();
+    void savePlacement();
+    void setSessionMenus();
+    void openSession(bool &established);
+    bool chooseAnotherArchive();
+    void handleSessionFailure(bool established);
+
+    QSplitter *m_splitter = nullptr;
+    QTreeWidget *tvwSections = nullptr;
+    std::unique_ptr<clsOSTNA> m_tray;
+    std::shared_ptr<clsDataSource> m_objCurDataSource;
+    /// True while the session starts or is released: no second start meanwhile.
+    bool m_sessionGuard = false;
+    /// The section tree's width in twips, kept through resizes.
+    double m_splitTwips = 3500;
+    /// The stored window state, until the first activation applies it.
+    int16_t m_pendingState = 0;
+};
+
+} // namespace quorvik

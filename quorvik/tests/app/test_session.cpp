@@ -1,0 +1,175 @@
+// The session of the main window once it is on screen: the operator's
+// level and password, the change of operator, a window opened over the
+// main window, and the backup mode's menus; the splash's update reminder.
+
+#include "../support/SessionFixture.h"
+
+#include "quorvik/ui/configuration/frmOptions.h"
+#include "quorvik/ui/startup/frmSplash.h"
+
+#include "datasource/clsDataSource.h"
+#include "table/clsTable.h"
+#include "util/modGlobal_connstring.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+using quorvik::program;
+using quorviktest::Session;
+
+QString storedPassword(const QString &operatorName)
+{
+    auto ds = program().database->Tables()->Item(com::Variant(u"Operatori"_s))
+                  ->GetDataSource(program().connection, u"Nome='"_s + operatorName + u"'"_s);
+    EXPECT_TRUE(ds->RowFirst());
+    return ds->ColValueStr(u"Password"_s);
+}
+
+TEST_F(Session, AnOperatorOfLevelZeroHasNoAdvancedMenuAndChangesHisOwnPassword)
+{
+    quorvik::frmMain *main = startOn(u"Operatore"_s);
+    ASSERT_TRUE(program().database);
+    EXPECT_EQ(main->Caption(), u"Quorvik  (Operatore su PC1)"_s);
+    EXPECT_EQ(program().database->UALevel(), krulUserDefault);
+    EXPECT_FALSE(main->menuItem(u"mnuAdvanced"_s)->isEnabled());
+
+    // "Cambia Password Operatore...": the new password is stored scrambled.
+    kftest::whenShown<quorvik::frmPassword>([](quorvik::frmPassword &password) {
+        ui::control<QLineEdit>(&password, "txtNewPwd")->setText(u"cassa7"_s);
+        ui::control<QLineEdit>(&password, "txtConfirmNewPwd")->setText(u"cassa7"_s);
+        ui::control<vy::ctlVyCommand>(&password, "cmdConfirm")->Click();
+    });
+    main->mnuChangePwd_Click();
+    EXPECT_EQ(storedPassword(u"Operatore"_s), modGlobal::ScramblePassword(u"cassa7"_s, false));
+    EXPECT_TRUE(main->isLoaded());
+}
+
+TEST_F(Session, CancellingTheChangeOfOperatorEndsTheProgram)
+{
+    quorvik::frmMain *main = startOn(u"Amministratore"_s);
+    ASSERT_TRUE(program().database);
+    answerLogin({}, false);
+    main->mnuChangeUser_Click();
+    EXPECT_FALSE(main->isLoaded());
+    EXPECT_FALSE(program().connection) << "the session was released";
+}
+
+TEST_F(Session, AnotherWindowOverTheMainWindowKeepsTheActivationFromStartingTheSession)
+{
+    quorvik::frmMain main;
+    main.Load();
+    quorvik::frmSplash other;   // any window but the reminders one
+    other.Load();
+    bool forced = false;
+    main.StartSession(forced);
+    EXPECT_FALSE(program().database) << "nothing was opened";
+    EXPECT_TRUE(prompts->msgBoxes().empty());
+    other.Unload();
+    main.Unload();
+}
+
+TEST_F(Session, InBackupModeTheCommandsAreOffAndNoReminderIsShown)
+{
+    quorvik::frmMain *main = startOn(u"Amministratore"_s);
+    ASSERT_TRUE(program().database);
+    program().BackupMode = true;
+    program().options.BackupFuncSaveEnabled = true;
+    program().options.BackupDir = folders.path();
+    program().options.BkpSaveNotify = 1;
+    const size_t asked = prompts->msgBoxes().size();
+    bool forced = true;
+    main->StartSession(forced);
+    EXPECT_EQ(prompts->msgBoxes().size(), asked) << "no backup reminder in backup mode";
+    for (const char *name : {"mnuBackup", "mnuRestore", "mnuBackupRestore", "mnuCopyRowAuto", "mnuOperation",
+                             "mnuToolsOptions", "mnuChangeArchive", "mnuChangeUser", "mnuChangePwd",
+                             "mnuChangePwdDB", "mnuTool_FatturaTrasporti", "mnuAcquireSolvane", "mnuAcquirePendrix",
+                             "mnuTool_StampaAutomatica"})
+        EXPECT_FALSE(main->menuItem(QString::fromUtf8(name))->isEnabled()) << name;
+    main->SetAppTitle();
+    EXPECT_TRUE(main->Caption().startsWith(u"BACKUP - "_s));
+
+    // Out of backup mode, with a backup folder, the daily reminder comes once.
+    program().BackupMode = false;
+    prompts->answerMsgBox(ui::vbCancel);
+    main->StartSession(forced);
+    EXPECT_TRUE(main->menuItem(u"mnuBackup"_s)->isEnabled());
+    ASSERT_EQ(prompts->msgBoxes().size(), asked + 2);
+    EXPECT_TRUE(prompts->msgBoxes()[asked].prompt.contains(u"E' iniziato un nuovo giorno lavorativo"_s));
+    main->StartSession(forced);
+    EXPECT_EQ(prompts->msgBoxes().size(), asked + 2);
+}
+
+class Splash : public Session {
+protected:
+    void SetUp() override
+    {
+        Session::SetUp();
+        vb::SaveSetting(u"Quorvik"_s, quorvik::frmSplash::kSettingsSection, quorvik::frmSplash::kVerifyKey, u"True"_s);
+    }
+    static QString lastAnswer()
+    {
+        return vb::GetSetting(u"Quorvik"_s, quorvik::frmSplash::kSettingsSection, quorvik::frmSplash::kLastAnswerKey);
+    }
+};
+
+TEST_F(Splash, TheUpdateReminderComesAfterTenDaysOrAfterANo)
+{
+    const QDate today = QDate::currentDate();
+    struct Case {
+        QString last;
+        bool asked;
+    } cases[] = {
+        {today.addDays(-9).toString(u"dd/MM/yyyy"_s), false},
+        {today.addDays(-10).toString(u"dd/MM/yyyy"_s), true},
+        {u"abc"_s, true},
+        {QString(), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.last.toStdString());
+        prompts->clear();
+        vb::SaveSetting(u"Quorvik"_s, quorvik::frmSplash::kSettingsSection, quorvik::frmSplash::kLastAnswerKey, c.last);
+        prompts->answerMsgBox(ui::vbNo);
+        quorvik::frmSplash splash;
+        splash.Load();
+        EXPECT_EQ(prompts->msgBoxes().size(), c.asked ? 1u : 0u);
+        if (c.asked) {
+            EXPECT_TRUE(prompts->msgBoxes()[0].prompt.startsWith(u"< AGGIORNAMENTO PERIODICO >\r\r"_s));
+            EXPECT_TRUE(prompts->msgBoxes()[0].prompt.endsWith(u"[Annulla] per posticipare di 10 giorni)"_s));
+        }
+        EXPECT_EQ(lastAnswer(), c.last) << "a No (or no question) stores nothing";
+        splash.Unload();
+    }
+    // Cancel (and Yes) store today's date.
+    prompts->answerMsgBox(ui::vbCancel);
+    quorvik::frmSplash splash;
+    splash.Load();
+    EXPECT_EQ(lastAnswer(), today.toString(u"dd/MM/yyyy"_s));
+    splash.Unload();
+}
+
+TEST_F(Splash, ShowsTheProductAndVersionAndAMissingLogoCostsNoWait)
+{
+    vb::SaveSetting(u"Quorvik"_s, quorvik::frmSplash::kSettingsSection, quorvik::frmSplash::kVerifyKey, u"False"_s);
+    quorvik::frmSplash splash;
+    QElapsedTimer clock;
+    clock.start();
+    splash.ShowSplash(folders.path() + u"/nessun-logo.png"_s);
+    EXPECT_LT(clock.elapsed(), 1500);
+    EXPECT_TRUE(splash.isVisible());
+    EXPECT_EQ(splash.strApplicationName, u"Quorvik"_s);
+    EXPECT_TRUE(ui::control<QLabel>(&splash, "lblVersion")->text().startsWith(u"Version "_s));
+    EXPECT_TRUE(prompts->msgBoxes().empty());
+    EXPECT_TRUE(ui::testing::layoutFaults(&splash).isEmpty()) << ui::testing::layoutFaults(&splash).join(u'|').toStdString();
+    ui::testing::saveWindowArtifact(&splash, u"frmSplash.png"_s);
+    splash.Unload();
+}
+
+} // namespace

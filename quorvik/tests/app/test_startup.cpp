@@ -1,0 +1,192 @@
+// The program's start as a user meets it: a second instance refused, the
+// splash and the password, the main window where it was left, the first
+// activation opening the archive and logging the operator in, a failed
+// login, and the close that stores the window's placement.
+
+#include "../support/SessionFixture.h"
+
+#include "kestrel_forms/entry/clsDefFormFunctions.h"
+#include "kestrel_forms/entry/clsKestrelForm.h"
+
+#include "table/clsTable.h"
+#include "util/modGlobal_connstring.h"
+
+#include <QAction>
+#include <QLockFile>
+#include <QSplitter>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+using quorvik::program;
+
+using Startup = quorviktest::Session;
+
+TEST_F(Startup, ASecondInstanceSaysSoAndEndsWithoutAWindowOrASetting)
+{
+    // Another instance of this user holds the lock in the runtime folder.
+    QLockFile other(runtimeFolder + u"/Quorvik.lock"_s);
+    ASSERT_TRUE(other.tryLock(0));
+    EXPECT_EQ(quorvik::Main(), nullptr);
+    EXPECT_EQ(ends, 1);
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+    const auto &box = prompts->msgBoxes()[0];
+    EXPECT_EQ(box.prompt, u"L'applicazione e' stata gia' avviata\r\rControlla la barra dei menu' per la riattivazione "
+                          u"premendo doppio click sull'icona corrispondente..."_s);
+    EXPECT_EQ(box.title, u"Quorvik"_s);
+    EXPECT_EQ(box.style, ui::vbInformation | ui::vbOKOnly);
+    EXPECT_EQ(ui::Forms::Count(), 0);
+    EXPECT_EQ(settingOf("MainLeft"), u"(none)"_s);
+
+    // Once the other instance ended, this one starts; a third is refused.
+    other.unlock();
+    EXPECT_TRUE(quorvik::TakeInstanceLock());
+    QLockFile third(runtimeFolder + u"/Quorvik.lock"_s);
+    EXPECT_FALSE(third.tryLock(0));
+}
+
+TEST_F(Startup, ARefusedPasswordEndsBeforeTheMainWindow)
+{
+    bool change = false;
+    QString none;
+    QDir().mkpath(QFileInfo(quorvik::frmPassword::PasswordFilePath()).path());
+    QFile file(quorvik::frmPassword::PasswordFilePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(modGlobal::ScramblePassword(u"segreta"_s, false).toLatin1());
+    file.close();
+    kftest::whenShown<quorvik::frmPassword>([](quorvik::frmPassword &password) {
+        ui::control<vy::ctlVyCommand>(&password, "cmdCancel")->Click();
+    });
+    EXPECT_EQ(quorvik::Main(), nullptr);
+    EXPECT_EQ(ends, 1);
+    for (ui::Form *f : ui::Forms::all()) EXPECT_NE(f->objectName(), u"frmMain"_s);
+    EXPECT_EQ(settingOf("MainLeft"), u"(none)"_s);
+}
+
+TEST_F(Startup, AFirstStartOpensTheArchiveLogsTheAdministratorInAndACloseKeepsThePlacement)
+{
+    // The first activation, as the main window shows, opens the session.
+    answerANewArchive();
+    answerLogin(u"Amministratore"_s);
+    quorvik::frmMain *main = quorvik::Main();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(ends, 0);
+    for (ui::Form *f : ui::Forms::all()) EXPECT_NE(f->objectName(), u"frmSplash"_s) << "the splash is unloaded";
+    // Twips land on whole pixels (15 twips each here).
+    EXPECT_NEAR(main->Left(), 1000, 15);
+    EXPECT_NEAR(main->Top(), 1000, 15);
+    EXPECT_NEAR(main->Width(), 6500, 15);
+    EXPECT_NEAR(main->Height(), 6500, 15);
+    EXPECT_EQ(main->WindowState(), ui::vbNormal);
+    EXPECT_EQ(main->SplitLeft(), 3500);
+    EXPECT_EQ(main->findChild<QSplitter *>()->sizes().value(0), 3500 / 15);
+    ASSERT_TRUE(program().database) << "the session is open";
+    EXPECT_EQ(main->Caption(), u"Quorvik  (Amministratore su PC1)"_s);
+    EXPECT_EQ(program().database->UALevel(), krulUserAdmin);
+    EXPECT_TRUE(main->menuItem(u"mnuAdvanced"_s)->isEnabled());
+    EXPECT_TRUE(main->menuItem(u"mnuChangeUser"_s)->isEnabled());
+    EXPECT_FALSE(main->menuItem(u"mnuBackup"_s)->isEnabled()) << "no backup folder is configured";
+    ui::testing::saveWindowArtifact(main, u"frmMain-session.png"_s);
+
+    // The form functions on the open archive: a command for each table it
+    // has, none for a table it has not.
+    const auto functions = kforms::clsKestrelForm::Implicit()->GetFunctions();
+    ASSERT_TRUE(functions);
+    for (int16_t i = 1; i <= functions->Count(); ++i) {
+        const auto fn = functions->Item(com::Variant(int32_t(i)));
+        ASSERT_TRUE(fn->Table()) << fn->name().toStdString();
+        EXPECT_TRUE(program().database->Tables()->Exist(fn->Table()->ObjectName())) << fn->name().toStdString();
+    }
+    EXPECT_FALSE(program().database->Tables()->Exist(u"DettagliOrdiniClienti"_s) &&
+                 functions->Count() == 0);
+
+    // A later activation opens nothing again and asks nothing.
+    const size_t asked = prompts->msgBoxes().size();
+    const auto database = program().database;
+    bool forced = true;
+    main->StartSession(forced);
+    EXPECT_EQ(program().database, database);
+    EXPECT_EQ(prompts->msgBoxes().size(), asked);
+
+    // The close button hides (or, without a notification area, minimises).
+    main->close();
+    EXPECT_TRUE(main->isLoaded());
+    EXPECT_EQ(settingOf("MainState"), u"(none)"_s) << "nothing is saved by the close button";
+
+    main->setWindowState(ui::vbNormal);
+    main->Show();
+    main->Move(1500, 1200, 9000, 7000);
+    main->setWindowState(ui::vbMaximized);
+    QCoreApplication::processEvents();
+    main->mnuClose_Click();
+    EXPECT_FALSE(main->isLoaded());
+    EXPECT_FALSE(program().connection) << "the session is released";
+    EXPECT_EQ(settingOf("MainState"), u"2"_s);
+    EXPECT_NEAR(settingOf("MainWidth").toDouble(), 9000, 15);
+    EXPECT_NEAR(settingOf("MainHeight").toDouble(), 7000, 15);
+    EXPECT_NEAR(settingOf("MainLeft").toDouble(), 1500, 15);
+    EXPECT_EQ(settingOf("MainSplit"), QString::number(qRound(main->SplitLeft())));
+    main->deleteLater();
+
+    // The next start restores the normal bounds, then maximises; the
+    // activity data and the rate are still unset, so they are asked again.
+    quorvik::ReleaseInstanceLock();
+    prompts->answerMsgBox(ui::vbNo);
+    prompts->answerMsgBox(ui::vbNo);
+    answerLogin(u"Amministratore"_s);
+    quorvik::frmMain *again = quorvik::Main();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->WindowState(), ui::vbMaximized);
+    again->setWindowState(ui::vbNormal);
+    EXPECT_NEAR(again->Width(), 9000, 15);
+    EXPECT_NEAR(again->Height(), 7000, 15);
+}
+
+TEST_F(Startup, PlacementValuesThatAreNoNumberKeepTheirDefaults)
+{
+    vb::SaveSetting(u"Quorvik"_s, u"Settings"_s, u"MainLeft"_s, u"abc"_s);
+    vb::SaveSetting(u"Quorvik"_s, u"Settings"_s, u"MainWidth"_s, u""_s);
+    vb::SaveSetting(u"Quorvik"_s, u"Settings"_s, u"MainHeight"_s, u"7200,4"_s);
+    vb::SaveSetting(u"Quorvik"_s, u"Settings"_s, u"MainSplit"_s, u"x"_s);
+    quorvik::frmMain main;
+    main.Load();
+    EXPECT_NEAR(main.Left(), 1000, 15);
+    EXPECT_NEAR(main.Width(), 6500, 15);
+    EXPECT_NEAR(main.Height(), 7200, 15);
+    EXPECT_EQ(main.SplitLeft(), 3500);
+    main.Unload();
+}
+
+TEST_F(Startup, AFailedLoginEndsWithOneProfileAndOffersAnotherArchiveWithTwo)
+{
+    struct Case {
+        const char *profiles;
+        bool asked;
+    } cases[] = {{"", false}, {"||negozio", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.profiles);
+        prompts->clear();
+        quorvik::LoadConfiguration();
+        program().profile.ConfiguredArchiveNames = QString::fromUtf8(c.profiles);
+        if (!QFile::exists(QDir(program().profile.RootDir).filePath(u"Quorvik.sqlite"_s))) answerANewArchive();
+        answerLogin({}, false);
+        if (c.asked) prompts->answerMsgBox(ui::vbNo);
+        quorvik::frmMain main;
+        main.Load();
+        main.Show();   // the activation starts the session
+        EXPECT_FALSE(main.isLoaded()) << "the program ends";
+        bool asked = false;
+        for (const auto &box : prompts->msgBoxes())
+            if (box.prompt == u"Selezionare un altro archivio ?"_s) {
+                asked = true;
+                EXPECT_EQ(box.title, u"ACCESSO NON EFFETTUATO"_s);
+                EXPECT_EQ(box.style, ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2);
+            }
+        EXPECT_EQ(asked, c.asked);
+        if (program().connection) program().connection->Disconnect(true);
+        program().connection.reset();
+        program().database.reset();
+    }
+}
+
+} // namespace
