@@ -1,6 +1,8 @@
 // The session of the main window once it is on screen: the operator's
 // level and password, the change of operator, a window opened over the
-// main window, and the backup mode's menus; the splash's update reminder.
+// main window, the backup mode's menus, and an archive that cannot be
+// opened (No ends the program; Yes shows the options, and the next
+// activation opens again); the splash's update reminder.
 
 #include "../support/SessionFixture.h"
 
@@ -18,6 +20,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -105,6 +110,60 @@ TEST_F(Session, InBackupModeTheCommandsAreOffAndNoReminderIsShown)
     EXPECT_TRUE(prompts->msgBoxes()[asked].prompt.contains(u"E' iniziato un nuovo giorno lavorativo"_s));
     main->StartSession(forced);
     EXPECT_EQ(prompts->msgBoxes().size(), asked + 2);
+}
+
+TEST_F(Session, AnArchiveThatCannotBeOpenedEndsOnNoAndOffersTheOptionsOnYes)
+{
+    quorvik::LoadConfiguration();
+    const QString root = program().profile.RootDir;
+    ASSERT_TRUE(QDir().mkpath(root));
+    QFile junk(QDir(root).filePath(u"Quorvik.sqlite"_s));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("questo non e' un archivio");
+    junk.close();
+
+    struct Case {
+        std::vector<ui::VbMsgBoxResult> answers;
+        int optionsShown;
+    } cases[] = {
+        {{ui::vbNo}, 0},
+        // Yes: the options (cancelled here); the main window's next
+        // activation opens again, fails again and is answered No.
+        {{ui::vbYes, ui::vbNo}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.answers.size());
+        prompts->clear();
+        for (ui::VbMsgBoxResult answer : c.answers) prompts->answerMsgBox(answer);
+        // Every options window that shows is cancelled and counted, so that
+        // an unexpected one cannot keep the test waiting.
+        int optionsShown = 0;
+        QTimer cancelOptions;
+        QObject::connect(&cancelOptions, &QTimer::timeout, [&optionsShown] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *options = qobject_cast<quorvik::frmOptions *>(w); options && options->isVisible()) {
+                    ++optionsShown;
+                    ui::control<vy::ctlVyCommand>(options, "cmdCancel")->Click();
+                }
+        });
+        cancelOptions.start(10);
+        auto *main = new quorvik::frmMain;
+        const QPointer<quorvik::frmMain> alive(main);
+        main->Load();
+        main->Show();   // the activation opens the archive
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !alive || !alive->isLoaded(); }, 5000)) << "the program ends";
+        cancelOptions.stop();
+        EXPECT_EQ(optionsShown, c.optionsShown);
+        ASSERT_EQ(prompts->msgBoxes().size(), c.answers.size());
+        for (const auto &box : prompts->msgBoxes()) {
+            EXPECT_TRUE(box.prompt.contains(u"file is not a database"_s)) << box.prompt.toStdString();
+            EXPECT_TRUE(box.prompt.endsWith(u"\r\rVuoi cambiare le impostazioni ?"_s)) << box.prompt.toStdString();
+            EXPECT_EQ(box.style, ui::vbExclamation | ui::vbYesNo);
+        }
+        EXPECT_FALSE(program().database);
+        EXPECT_FALSE(program().connection);
+        if (alive) delete main;
+    }
 }
 
 class Splash : public Session {
