@@ -6,8 +6,11 @@
 
 #include "../support/SessionFixture.h"
 
+#include "quorvik/ui/configuration/SoftwareUpdate.h"
 #include "quorvik/ui/configuration/frmOptions.h"
 #include "quorvik/ui/startup/frmSplash.h"
+
+#include "kestrel_forms/common/frmMessage.h"
 
 #include "datasource/clsDataSource.h"
 #include "table/clsTable.h"
@@ -212,6 +215,32 @@ TEST_F(Splash, TheUpdateReminderComesAfterTenDaysOrAfterANo)
     splash.Load();
     EXPECT_EQ(lastAnswer(), today.toString(u"dd/MM/yyyy"_s));
     splash.Unload();
+}
+
+TEST_F(Splash, AnUpdateCheckThatCannotRunSaysSoInsteadOfNoUpdate)
+{
+    struct Case {
+        bool silent;
+        std::vector<ui::VbMsgBoxResult> answers;
+        bool looked;
+    } cases[] = {{false, {ui::vbNo}, false}, {false, {ui::vbYes}, true}, {true, {}, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.silent ? "silent " : "asked ") + std::to_string(c.answers.size()));
+        prompts->clear();
+        for (const auto answer : c.answers) prompts->answerMsgBox(answer);
+        quorvik::CheckSoftwareUpdate(nullptr, c.silent);
+        const auto &boxes = prompts->msgBoxes();
+        ASSERT_EQ(boxes.size(), c.answers.size() + (c.looked ? 1u : 0u));
+        if (!c.silent) {
+            EXPECT_EQ(boxes[0].prompt, u"< VERIFICA / AGGIORNAMENTO SOFTWARE >\r\rL'aggiornamento del software "
+                                       u"richiede una connessione internet attiva...\r\rCONTINUARE ?"_s);
+            EXPECT_EQ(boxes[0].style, ui::vbInformation | ui::vbYesNo);
+        }
+        if (c.looked)
+            EXPECT_TRUE(boxes.back().prompt.contains(u"non ancora disponibile"_s)) << boxes.back().prompt.toStdString();
+        for (const auto &box : boxes) EXPECT_NE(box.prompt, u"NESSUN AGGIORNAMENTO."_s) << "no search ran";
+        EXPECT_FALSE(kforms::frmMessage::Default().isVisible()) << "the message window is closed";
+    }
 }
 
 TEST_F(Splash, ShowsTheProductAndVersionAndAMissingLogoCostsNoWait)
