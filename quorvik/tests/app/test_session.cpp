@@ -236,8 +236,9 @@ TEST_F(Splash, AnUpdateCheckThatCannotRunSaysSoInsteadOfNoUpdate)
                                        u"richiede una connessione internet attiva...\r\rCONTINUARE ?"_s);
             EXPECT_EQ(boxes[0].style, ui::vbInformation | ui::vbYesNo);
         }
-        if (c.looked)
+        if (c.looked) {
             EXPECT_TRUE(boxes.back().prompt.contains(u"non ancora disponibile"_s)) << boxes.back().prompt.toStdString();
+        }
         for (const auto &box : boxes) EXPECT_NE(box.prompt, u"NESSUN AGGIORNAMENTO."_s) << "no search ran";
         EXPECT_FALSE(kforms::frmMessage::Default().isVisible()) << "the message window is closed";
     }
