@@ -194,10 +194,10 @@ void frmMain::readPlacement()
 {
     Move(placementValue(u"MainLeft"_s, 1000), placementValue(u"MainTop"_s, 1000), placementValue(u"MainWidth"_s, 6500),
          placementValue(u"MainHeight"_s, 6500));
-    const double state = placementValue(u"MainState"_s, 0);
+    const int state = int(placementValue(u"MainState"_s, 0));
     // Applied once the window is on screen at its normal bounds, so that it
     // returns to them when restored.
-    m_pendingState = (state == ui::vbMinimized || state == ui::vbMaximized) ? int16_t(state) : ui::vbNormal;
+    m_pendingState = (state == ui::vbMinimized || state == ui::vbMaximized) ? int16_t(state) : int16_t(ui::vbNormal);
     m_splitTwips = placementValue(u"MainSplit"_s, 3500);
     applySplit();
 }
