@@ -2,7 +2,9 @@
 
 #include "com/UserLocale.h"
 
+#include <QFont>
 #include <QGridLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -56,6 +58,8 @@ public:
             if (b == 0) error = true;
             else value /= b;
         } else value = b;
+        // A result past the largest number is no number to read into a field.
+        if (!std::isfinite(value)) error = true;
         entry.clear();
     }
 };
@@ -66,24 +70,38 @@ Calculator::Calculator() : QWidget(nullptr, Qt::Window), d(std::make_unique<Impl
     setWindowTitle(QStringLiteral("Calcolatrice"));
     setAttribute(Qt::WA_DeleteOnClose);
     auto *layout = new QVBoxLayout(this);
+    // A pocket calculator does not stretch: the window keeps the size of its keys.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     d->display = new QLineEdit(this);
     d->display->setReadOnly(true);
     d->display->setAlignment(Qt::AlignRight);
     d->display->setFocusPolicy(Qt::NoFocus);
+    QFont big = d->display->font();
+    big.setPointSizeF(big.pointSizeF() * 1.6);
+    d->display->setFont(big);
     layout->addWidget(d->display);
     auto *grid = new QGridLayout;
     const char *keys[5][4] = {{"C", "~", "<", "/"}, {"7", "8", "9", "*"}, {"4", "5", "6", "-"},
                               {"1", "2", "3", "+"}, {"0", ",", "=", ""}};
+    // The keys as a calculator's face shows them; the characters typed stay plain.
+    const auto captionOf = [](const QString &k) {
+        static const QHash<QString, QString> faces = {{QStringLiteral("~"), QStringLiteral("\u00b1")},
+                                                      {QStringLiteral("<"), QStringLiteral("\u2190")},
+                                                      {QStringLiteral("/"), QStringLiteral("\u00f7")},
+                                                      {QStringLiteral("*"), QStringLiteral("\u00d7")},
+                                                      {QStringLiteral("-"), QStringLiteral("\u2212")}};
+        return faces.value(k, k);
+    };
     for (int r = 0; r < 5; ++r) {
         for (int c = 0; c < 4; ++c) {
             const QString k = QString::fromLatin1(keys[r][c]);
             if (k.isEmpty()) continue;
-            const QString caption = k == QLatin1String("~") ? QStringLiteral("\u00b1")
-                                    : k == QLatin1String("<") ? QStringLiteral("\u2190") : k;
-            auto *b = new QPushButton(caption, this);
+            auto *b = new QPushButton(captionOf(k), this);
             b->setFocusPolicy(Qt::NoFocus);
             connect(b, &QPushButton::clicked, this, [this, k] { key(k.at(0)); });
-            grid->addWidget(b, r, c);
+            // "=" takes the place left free at the end of the last row.
+            const bool wide = k == QLatin1String("=");
+            grid->addWidget(b, r, c, 1, wide ? 2 : 1);
         }
     }
     layout->addLayout(grid);
