@@ -91,7 +91,11 @@ void datasource::raiseClosedObject(const clsDataSource &ds)
 
 // ------------------------------------------------------------------ creation
 
-clsDataSource::clsDataSource() : d(std::make_unique<Impl>())
+datasource::DataSourceCore::DataSourceCore() : d(std::make_unique<Impl>()) {}
+
+datasource::DataSourceCore::~DataSourceCore() = default;
+
+clsDataSource::clsDataSource()
 {
     if (modLibTools::IsTraceEnabled()) modLibTools::TraceClass(this, {});
 }
@@ -170,17 +174,17 @@ std::shared_ptr<clsTable> DSL::RebindTable(DS &ds, const std::shared_ptr<clsData
 
 // ------------------------------------------------------------------ identity
 
-std::shared_ptr<clsTable> clsDataSource::Table(const QString &objectName) const
+std::shared_ptr<clsTable> datasource::DataSourceCore::Table(const QString &objectName) const
 {
     if (objectName.isEmpty()) return d->table;
     return d->table->Tables()->Item(objectName);
 }
 
-QString clsDataSource::ObjectName() const { return d->table ? d->table->ObjectName() : QString(); }
+QString datasource::DataSourceCore::ObjectName() const { return d->table ? d->table->ObjectName() : QString(); }
 
 void DSL::SetHeldByConnection(DS &ds, bool held) { ds.d->connection.heldByConnection(held); }
 
-std::shared_ptr<clsConnection> clsDataSource::Connection() const
+std::shared_ptr<clsConnection> datasource::DataSourceCore::Connection() const
 {
     if (!d->connection)
         modGlobal::RaiseLibraryError(this, krxrInvalidOperation,
@@ -188,18 +192,18 @@ std::shared_ptr<clsConnection> clsDataSource::Connection() const
     return d->connection;
 }
 
-std::shared_ptr<clsDatabase> clsDataSource::Database() const { return d->table ? d->table->Database() : nullptr; }
+std::shared_ptr<clsDatabase> datasource::DataSourceCore::Database() const { return d->table ? d->table->Database() : nullptr; }
 
-com::Variant clsDataSource::DatabaseAppName() const
+com::Variant datasource::DataSourceCore::DatabaseAppName() const
 {
     const auto database = Database();
     return database ? database->AppName() : com::Variant();
 }
 
-com::Variant clsDataSource::MemoryObjectID() const { return com::Variant(int32_t(reinterpret_cast<quintptr>(this))); }
+com::Variant datasource::DataSourceCore::MemoryObjectID() const { return com::Variant(int32_t(reinterpret_cast<quintptr>(this))); }
 
-std::shared_ptr<clsDataSourceEvents> clsDataSource::Events() const { return d->events; }
-std::shared_ptr<clsDataSourceEvents> clsDataSource::DataSourceEvents() const { return d->events; }
+std::shared_ptr<clsDataSourceEvents> datasource::DataSourceCore::Events() const { return d->events; }
+std::shared_ptr<clsDataSourceEvents> datasource::DataSourceCore::DataSourceEvents() const { return d->events; }
 
 // ------------------------------------------------------------------ clones
 
@@ -265,28 +269,28 @@ void copyCloneSwitches(clsDataSource &clone, clsDataSource &source)
 
 } // namespace
 
-std::shared_ptr<clsDataSource> clsDataSource::Clone(bool requery)
+std::shared_ptr<clsDataSource> datasource::DataSourceCore::Clone(bool requery)
 {
     auto clone = DSI::New();
-    DSI::CopyDefinitionFrom(*clone, *this, true, true, true, false, false);
+    DSI::CopyDefinitionFrom(*clone, self(), true, true, true, false, false);
     // Asked to query again, the clone reads its own rows: this data source's
     // stay as they are, unread when they were.
     if (!requery) {
-        const auto rows = Recordset();
+        const auto rows = self().Recordset();
         requery = !rows || !rows->Supports(ado::adBookmark);
     }
     if (!requery) {
         datasource::EventSwitchesScope quiet(*clone->Events());
         quiet.events(true);
-        DSI::ShareDataByClone(*clone, DSI::SharedDataOf(*this));
+        DSI::ShareDataByClone(*clone, DSI::SharedDataOf(self()));
     }
-    copyCloneSwitches(*clone, *this);
+    copyCloneSwitches(*clone, self());
     // The clone's rows are this selection's: nothing is to be read again.
     clone->d->selParamChanged = false;
     return clone;
 }
 
-std::shared_ptr<clsDataSource> clsDataSource::CloneCurrent(const com::Variant &substFieldSelection)
+std::shared_ptr<clsDataSource> datasource::DataSourceCore::CloneCurrent(const com::Variant &substFieldSelection)
 {
     auto clone = DSI::New();
     DSI::Define(*clone, d->table, d->connection, d->completeInfo, d->excludeAllSysField, d->shapeHierarchy,
@@ -294,17 +298,17 @@ std::shared_ptr<clsDataSource> clsDataSource::CloneCurrent(const com::Variant &s
                 d->includeContainerTableFields, ReadOnly());
     clone->SetContainerReference(d->containerReference, d->containerDS, d->containerForSelection);
     if (d->childFilterTable) clone->SetChildFilter(d->childFilterTable, d->childFilterWhere, d->childFilterHaving);
-    clone->SetSelection(RowOIDQueryString(true), {}, {}, 0,
+    clone->SetSelection(self().RowOIDQueryString(true), {}, {}, 0,
                         substFieldSelection.isMissing() ? d->selFields : substFieldSelection.toString(), {},
                         d->joinChildTableSupport, {});
-    DSI::CopyEventSwitches(*this, *clone);
-    copyCloneSwitches(*clone, *this);
+    DSI::CopyEventSwitches(self(), *clone);
+    copyCloneSwitches(*clone, self());
     return clone;
 }
 
 // ------------------------------------------------------------------ closing
 
-void clsDataSource::CloseData(bool forceCloseRecordset) { DSI::CloseDataInternal(*this, forceCloseRecordset, false); }
+void datasource::DataSourceCore::CloseData(bool forceCloseRecordset) { DSI::CloseDataInternal(self(), forceCloseRecordset, false); }
 
 namespace {
 

@@ -137,18 +137,18 @@ bool holdNumbers(clsDataSource &ds, const clsDefColumn &column)
 
 } // namespace
 
-com::Variant clsDataSource::CalculateColValue(const QString &item, Kestrel_QueryCalcFunction func, bool excludeCurrent,
-                                              bool formatted)
+com::Variant datasource::DataSourceValues::CalculateColValue(const QString &item, Kestrel_QueryCalcFunction func, bool excludeCurrent,
+                                                             bool formatted)
 {
     const auto table = d->table;
     QString tableName, alias;
     const QString field = table->SplitFieldName(item, tableName, alias);
     com::Variant skipOID = com::Variant::missing();
-    if (excludeCurrent && !RowInvalid() && !RowAdding() && ColExistOID()) skipOID = DSI::GetCurrentRowOID(*this);
+    if (excludeCurrent && !self().RowInvalid() && !self().RowAdding() && ColExistOID()) skipOID = DSI::GetCurrentRowOID(self());
 
     com::Variant result;
-    if (computedInMemory(*this, item)) {
-        result = aggregateInMemory(*this, field, func, skipOID);
+    if (computedInMemory(self(), item)) {
+        result = aggregateInMemory(self(), field, func, skipOID);
         if (result.isEmpty()) return result;
     } else {
         const Kestrel_DatabaseType dbType = Connection()->ProviderType();
@@ -169,7 +169,7 @@ com::Variant clsDataSource::CalculateColValue(const QString &item, Kestrel_Query
         }
         QString expression = item, aliasText;
         bool ownColumn = false;
-        if (const auto column = clsDataSourceInternal::FindColField(*this, field); column && ColExist(field)) {
+        if (const auto column = clsDataSourceInternal::FindColField(self(), field); column && ColExist(field)) {
             expression = column->DefinitionForQuery(false, {}, true, dbType);
             aliasText = modGlobal::GetAliasKeyword(dbType) + QLatin1String(functionName(func)) + field;
             ownColumn = table->Columns()->Exist(field, false);
@@ -179,12 +179,12 @@ com::Variant clsDataSource::CalculateColValue(const QString &item, Kestrel_Query
         d->selWhere = where;
         try {
             d->lastSummaryQuery = DSI::GetQueryStringInternal(
-                *this, com::Variant(selection), ownColumn ? 0 : -1, true, true, true, 0, false, ownColumn,
+                self(), com::Variant(selection), ownColumn ? 0 : -1, true, true, true, 0, false, ownColumn,
                 com::Variant::missing(), nullptr, vybTrue, dbType, UserSchema(), vybDefault, vybTrue, vybDefault,
                 vybDefault);
             if (const char *locking = kestrel::sqlDialect(dbType).lockingRead; locking && d->lockingAggregates)
                 d->lastSummaryQuery += QLatin1String(locking);
-            const auto rs = DSI::OpenQueryRecordset(*this, d->lastSummaryQuery, nullptr, d->queryModeAsync);
+            const auto rs = DSI::OpenQueryRecordset(self(), d->lastSummaryQuery, nullptr, d->queryModeAsync);
             d->selWhere = keptWhere;
             if (rs->RecordCount() >= 1 || (!rs->BOF() && !rs->EOF_())) {
                 const com::Variant value = rs->Fields()->Item(0)->Value();
@@ -204,23 +204,23 @@ com::Variant clsDataSource::CalculateColValue(const QString &item, Kestrel_Query
     return result;
 }
 
-double clsDataSource::CalculateColValueNum(const QString &item, Kestrel_QueryCalcFunction func, bool excludeCurrent,
-                                           bool formatted)
+double datasource::DataSourceValues::CalculateColValueNum(const QString &item, Kestrel_QueryCalcFunction func, bool excludeCurrent,
+                                                          bool formatted)
 {
     const com::Variant value = CalculateColValue(item, func, excludeCurrent, formatted);
     if (modOSWinUtil::IsNullOrEmpty(value) || !modOSWinUtil::IsNumericValue(value)) return 0;
     return value.toDouble();
 }
 
-double clsDataSource::CalculateColValueStr(const QString &item, Kestrel_QueryCalcFunction func, bool excludeCurrent,
-                                           bool formatted)
+double datasource::DataSourceValues::CalculateColValueStr(const QString &item, Kestrel_QueryCalcFunction func, bool excludeCurrent,
+                                                          bool formatted)
 {
     // A figure that is no number raises the runtime's type mismatch.
     const com::Variant value = CalculateColValue(item, func, excludeCurrent, formatted);
     return com::Variant(modOSWinUtil::IsNullOrEmpty(value) ? QString() : value.toString()).toDouble();
 }
 
-com::Variant clsDataSource::CalculateRowCount()
+com::Variant datasource::DataSourceValues::CalculateRowCount()
 {
     const auto table = d->table;
     const auto oid = table->OIDColumn();
@@ -231,19 +231,19 @@ com::Variant clsDataSource::CalculateRowCount()
     const QString fields = count + QStringLiteral(" As COUNT_") + table->OIDColumnName(false);
     const QString query = GetQueryString(com::Variant(fields), 0, true, true, true, 0, false, false,
                                          com::Variant::missing(), nullptr, false, vybTrue);
-    const auto rs = DSI::OpenQueryRecordset(*this, query, nullptr, d->queryModeAsync);
+    const auto rs = DSI::OpenQueryRecordset(self(), query, nullptr, d->queryModeAsync);
     com::Variant result;
     if (rs->RecordCount() > 0 || (!rs->BOF() && !rs->EOF_())) result = rs->Fields()->Item(0)->Value();
     rs->Close();
     return result;
 }
 
-com::Variant clsDataSource::CalculateColNextProgressive(const QString &item, int16_t stringLength, const QString &where)
+com::Variant datasource::DataSourceValues::CalculateColNextProgressive(const QString &item, int16_t stringLength, const QString &where)
 {
-    const auto column = datasource::requireColumn(*this, item);
+    const auto column = datasource::requireColumn(self(), item);
     const auto cn = Connection();
     const auto &dialect = kestrel::sqlDialect(cn->ProviderType());
-    const bool italian = datasource::italian(*this);
+    const bool italian = datasource::italian(self());
     QString criterion;
     if (column->StringFieldType(false) && stringLength > 0) {
         const QString name = column->CompleteObjectName();
@@ -252,9 +252,9 @@ com::Variant clsDataSource::CalculateColNextProgressive(const QString &item, int
     }
     if (!where.isEmpty())
         criterion = criterion.isEmpty() ? where : criterion + QStringLiteral(" AND (") + where + QLatin1Char(')');
-    const bool holding = holdNumbers(*this, *column);
+    const bool holding = holdNumbers(self(), *column);
     const com::Variant highest =
-        highestSource(*this, criterion, holding)->CalculateColValue(column->Name(), krxcMax, false, false);
+        highestSource(self(), criterion, holding)->CalculateColValue(column->Name(), krxcMax, false, false);
 
     if (!modOSWinUtil::IsNumericValue(highest)) {
         RaiseException((italian ? QStringLiteral("Impossibile determinare il progressivo successivo di < ")
@@ -283,13 +283,13 @@ com::Variant clsDataSource::CalculateColNextProgressive(const QString &item, int
     return com::Variant(next);
 }
 
-QString clsDataSource::CalculateColNextCode(const QString &item, const QString &where)
+QString datasource::DataSourceValues::CalculateColNextCode(const QString &item, const QString &where)
 {
-    const auto column = datasource::requireColumn(*this, item);
+    const auto column = datasource::requireColumn(self(), item);
     const auto &dialect = kestrel::sqlDialect(Connection()->ProviderType());
-    const bool holding = holdNumbers(*this, *column);
+    const bool holding = holdNumbers(self(), *column);
     const auto highestWhere = [&](const QString &criterion) {
-        return highestSource(*this, criterion, holding)->CalculateColValue(item, krxcMax, false, false);
+        return highestSource(self(), criterion, holding)->CalculateColValue(item, krxcMax, false, false);
     };
     const auto numericText = [](const QString &text) { return vb::IsNumeric(com::Variant(text)); };
     com::Variant highest = highestWhere(where);

@@ -42,8 +42,8 @@ bool containsAny(const QString &text, const QStringList &words)
 
 } // namespace
 
-QString clsDataSource::GetCalculableFields(const QString &identifyWordList, Kestrel_QueryCalcFunction forSpecificCalc,
-                                           bool ignoreTableDefinition)
+QString datasource::DataSourceRows::GetCalculableFields(const QString &identifyWordList, Kestrel_QueryCalcFunction forSpecificCalc,
+                                                        bool ignoreTableDefinition)
 {
     if (forSpecificCalc == krxcSum && !ignoreTableDefinition) {
         const QString declared = d->table->Indexes()->SummaryFieldNames();
@@ -68,43 +68,43 @@ QString clsDataSource::GetCalculableFields(const QString &identifyWordList, Kest
     return names.join(QLatin1Char(','));
 }
 
-QString clsDataSource::GetCalculableDataFileds(const QString &identifyWordList,
-                                               Kestrel_QueryCalcFunction forSpecificCalc, bool ignoreTableDefinition)
+QString datasource::DataSourceRows::GetCalculableDataFileds(const QString &identifyWordList,
+                                                            Kestrel_QueryCalcFunction forSpecificCalc, bool ignoreTableDefinition)
 {
     return GetCalculableFields(identifyWordList, forSpecificCalc, ignoreTableDefinition);
 }
 
-QString clsDataSource::GetCalculableSumFields()
+QString datasource::DataSourceRows::GetCalculableSumFields()
 {
     return GetCalculableFields(QStringLiteral("Importo,Amount,Quantit,Giacenza,Stock,Total|Percent"), krxcSum, false);
 }
 
 // ------------------------------------------------------------------ the database's parameters
 
-QString clsDataSource::GetSysParam(const QString &name, const QString &defaultValue, bool enableCache)
+QString datasource::DataSourceRows::GetSysParam(const QString &name, const QString &defaultValue, bool enableCache)
 {
     return Database()->DB_GetParam(*Connection(), name, defaultValue, enableCache);
 }
 
-QString clsDataSource::GetSysParamDetails(const QString &name, const QString &defaultValue)
+QString datasource::DataSourceRows::GetSysParamDetails(const QString &name, const QString &defaultValue)
 {
     const com::Variant details = Database()->DB_GetParamDetails(*Connection(), name, com::Variant(defaultValue));
     return details.isNullish() ? defaultValue : details.toString();
 }
 
-double clsDataSource::GetSysParamNum(const QString &name, double defaultValue)
+double datasource::DataSourceRows::GetSysParamNum(const QString &name, double defaultValue)
 {
     const QString text = Database()->DB_GetParam(*Connection(), name, QString::number(defaultValue), true);
     if (!modOSWinUtil::IsNumericValue(com::Variant(text))) return 0;
     return modGlobal::GetTypeValueFromStr(text, krxdDouble).toDouble();
 }
 
-void clsDataSource::SetSysParam(const QString &name, const QString &value, const QString &details)
+void datasource::DataSourceRows::SetSysParam(const QString &name, const QString &value, const QString &details)
 {
     Database()->DB_SetParam(*Connection(), name, value, com::Variant(details));
 }
 
-void clsDataSource::DelSysParam(const QString &name) { Database()->DB_DelParam(*Connection(), name); }
+void datasource::DataSourceRows::DelSysParam(const QString &name) { Database()->DB_DelParam(*Connection(), name); }
 
 // ------------------------------------------------------------------ the OID in the selection
 

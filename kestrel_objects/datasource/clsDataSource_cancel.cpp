@@ -74,11 +74,11 @@ bool editOfBatchedWrite(ado::Recordset &record)
 
 } // namespace
 
-bool clsDataSource::CancelRow() { return DSI::CancelRowInternal(*this, false, true, true, false); }
+bool datasource::DataSourceRows::CancelRow() { return DSI::CancelRowInternal(self(), false, true, true, false); }
 
-bool clsDataSource::CancelRowIfNeeded(bool ignoreParent)
+bool datasource::DataSourceRows::CancelRowIfNeeded(bool ignoreParent)
 {
-    return datasource::cancelRowIfNeededInternal(*this, ignoreParent, false);
+    return datasource::cancelRowIfNeededInternal(self(), ignoreParent, false);
 }
 
 bool datasource::cancelRowIfNeededInternal(clsDataSource &ds, bool ignoreParent, bool leaveData)

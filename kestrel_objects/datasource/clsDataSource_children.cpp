@@ -145,22 +145,22 @@ DSI::DSPtr DSI::GetChildInternal(DS &ds, const com::Variant &item, Kestrel_Optio
     return result;
 }
 
-std::shared_ptr<clsDataSource> clsDataSource::GetChild(const com::Variant &item, Kestrel_OptionBoolean useCache,
-                                                       Kestrel_QueryOptions completeInfo,
-                                                       Kestrel_OptionBoolean bindParent, const QString &where,
-                                                       const QString &addFieldSelection, bool readOnly,
-                                                       const QString &orderBy, int32_t maxRows)
+std::shared_ptr<clsDataSource> datasource::DataSourceRows::GetChild(const com::Variant &item, Kestrel_OptionBoolean useCache,
+                                                                    Kestrel_QueryOptions completeInfo,
+                                                                    Kestrel_OptionBoolean bindParent, const QString &where,
+                                                                    const QString &addFieldSelection, bool readOnly,
+                                                                    const QString &orderBy, int32_t maxRows)
 {
-    return DSI::GetChildInternal(*this, item, useCache, completeInfo, bindParent, where, addFieldSelection, readOnly,
+    return DSI::GetChildInternal(self(), item, useCache, completeInfo, bindParent, where, addFieldSelection, readOnly,
                                  orderBy, maxRows, false);
 }
 
-std::shared_ptr<clsDataSource> clsDataSource::GetChildSelectedRows(const com::Variant &item,
-                                                                   Kestrel_OptionBoolean useCache,
-                                                                   Kestrel_QueryOptions completeInfo,
-                                                                   const QString &where,
-                                                                   const QString &addFieldSelection, int32_t maxRows,
-                                                                   bool readOnly, bool joinChildTableSupport)
+std::shared_ptr<clsDataSource> datasource::DataSourceRows::GetChildSelectedRows(const com::Variant &item,
+                                                                                Kestrel_OptionBoolean useCache,
+                                                                                Kestrel_QueryOptions completeInfo,
+                                                                                const QString &where,
+                                                                                const QString &addFieldSelection, int32_t maxRows,
+                                                                                bool readOnly, bool joinChildTableSupport)
 {
     if (modLibTools::IsTraceEnabled())
         modLibTools::TraceClass(this, QStringLiteral("GetChildSelectedRows: ") + ObjectName() + QLatin1Char('>')
@@ -168,7 +168,7 @@ std::shared_ptr<clsDataSource> clsDataSource::GetChildSelectedRows(const com::Va
     if (completeInfo == oqoMissingParam)
         completeInfo = Connection()->UseSimpleInfoDataSource() ? oqoSimple : oqoComplete;
     bool direct = true;
-    const auto child = childTableOf(*this, item, direct);
+    const auto child = childTableOf(self(), item, direct);
     QString criteria = child->ParentOIDColumnName() + QStringLiteral(" IN (")
         + GetQueryString(com::Variant(d->table->OIDColumnName(true)), 0, true, true, true, 0, false, false,
                          com::Variant::missing(), nullptr, false, vybTrue)
@@ -178,24 +178,24 @@ std::shared_ptr<clsDataSource> clsDataSource::GetChildSelectedRows(const com::Va
                                 withAllFields(addFieldSelection), useCache,
                                 d->excludeAllSysField ? vybTrue : vybFalse, d->shapeTableList, d->excludeAllSysField,
                                 d->includeCurrencyConversionFields, {}, {}, readOnly, joinChildTableSupport, false);
-    passToChild(*this, *result);
+    passToChild(self(), *result);
     return result;
 }
 
-bool clsDataSource::GetChildConnected(const com::Variant &item, const com::Variant &oid,
-                                      std::shared_ptr<clsDataSource> &childDS,
-                                      const std::shared_ptr<clsDataSource> &ignoreDS)
+bool datasource::DataSourceRows::GetChildConnected(const com::Variant &item, const com::Variant &oid,
+                                                   std::shared_ptr<clsDataSource> &childDS,
+                                                   const std::shared_ptr<clsDataSource> &ignoreDS)
 {
     QString childName = item.toString();
     if (modOSWinUtil::IsNumericValue(item) && !item.isString()) childName = d->table->Child(item)->ObjectName();
     com::Variant rowOID = oid;
     DSPtr ignore = ignoreDS;
-    DSI::RaiseOnTestChild(*this, childName, rowOID, childDS, ignore, false);
+    DSI::RaiseOnTestChild(self(), childName, rowOID, childDS, ignore, false);
     return childDS != nullptr;
 }
 
-void clsDataSource::SetChildFilter(const std::shared_ptr<clsTable> &childTable, const QString &where,
-                                   const QString &having)
+void datasource::DataSourceRows::SetChildFilter(const std::shared_ptr<clsTable> &childTable, const QString &where,
+                                                const QString &having)
 {
     d->childFilterTable = childTable;
     if (!childTable) {
@@ -214,6 +214,6 @@ void clsDataSource::SetChildFilter(const std::shared_ptr<clsTable> &childTable, 
     setSelParamChanged(true);
 }
 
-std::shared_ptr<clsTable> clsDataSource::ChildFilterTable() const { return d->childFilterTable; }
-QString clsDataSource::ChildFilterWhere() const { return d->childFilterWhere; }
-QString clsDataSource::ChildFilterHaving() const { return d->childFilterHaving; }
+std::shared_ptr<clsTable> datasource::DataSourceRows::ChildFilterTable() const { return d->childFilterTable; }
+QString datasource::DataSourceRows::ChildFilterWhere() const { return d->childFilterWhere; }
+QString datasource::DataSourceRows::ChildFilterHaving() const { return d->childFilterHaving; }

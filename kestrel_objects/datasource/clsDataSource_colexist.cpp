@@ -130,32 +130,32 @@ bool existTest(const clsDataSource &ds, const QString &name, bool onlyLoaded, bo
 
 } // namespace
 
-bool clsDataSource::ColExist(const QString &name) const { return existTest(*this, name, false, true); }
-bool clsDataSource::ColExistRecord(const QString &name) const { return existTest(*this, name, false, true); }
+bool datasource::DataSourceValues::ColExist(const QString &name) const { return existTest(self(), name, false, true); }
+bool datasource::DataSourceValues::ColExistRecord(const QString &name) const { return existTest(self(), name, false, true); }
 
-bool clsDataSource::ColExistEx(const QString &name, bool useSegmentsIfCustom, std::shared_ptr<clsDefColumn> *retCol,
-                               QString *retFoundSegments) const
+bool datasource::DataSourceValues::ColExistEx(const QString &name, bool useSegmentsIfCustom, std::shared_ptr<clsDefColumn> *retCol,
+                                              QString *retFoundSegments) const
 {
-    return existTest(*this, name, false, useSegmentsIfCustom, retCol, retFoundSegments);
+    return existTest(self(), name, false, useSegmentsIfCustom, retCol, retFoundSegments);
 }
 
-bool clsDataSource::ColExistRecordEx(const QString &name, bool onlyIfAlreadyLoaded, bool testSegmentsIfCustom,
-                                     std::shared_ptr<clsDefColumn> *retCol, QString *retFoundSegments) const
+bool datasource::DataSourceValues::ColExistRecordEx(const QString &name, bool onlyIfAlreadyLoaded, bool testSegmentsIfCustom,
+                                                    std::shared_ptr<clsDefColumn> *retCol, QString *retFoundSegments) const
 {
-    return existTest(*this, name, onlyIfAlreadyLoaded, testSegmentsIfCustom, retCol, retFoundSegments);
+    return existTest(self(), name, onlyIfAlreadyLoaded, testSegmentsIfCustom, retCol, retFoundSegments);
 }
 
-bool clsDataSource::ColExistOID() const
+bool datasource::DataSourceValues::ColExistOID() const
 {
     const auto &table = d->table;
     if (!DataClosed()) {
         // Asked for every row written: the open recordset's key, once read,
         // is answered from its remembered entry, without a lookup of its name.
-        if (d->recordset && datasource::currentRecord(*this) == d->recordset) {
-            const auto *entry = datasource::recordsetKey(*this);
+        if (d->recordset && datasource::currentRecord(self()) == d->recordset) {
+            const auto *entry = datasource::recordsetKey(self());
             if (entry && entry->field && entry->column) return true;
         }
-        return existTest(*this, table->OIDColumnName(), true, true);
+        return existTest(self(), table->OIDColumnName(), true, true);
     }
     // Closed data are not read for this: the selection's field list tells.
     if (!d->excludeAllSysField) return true;
@@ -169,11 +169,11 @@ bool clsDataSource::ColExistOID() const
     return false;
 }
 
-bool clsDataSource::ColExistOIDEx(bool onlyIfAlreadyLoaded, bool testSegmentsIfCustom,
-                                  std::shared_ptr<clsDefColumn> *retCol, QString *retFoundSegments) const
+bool datasource::DataSourceValues::ColExistOIDEx(bool onlyIfAlreadyLoaded, bool testSegmentsIfCustom,
+                                                 std::shared_ptr<clsDefColumn> *retCol, QString *retFoundSegments) const
 {
-    return existTest(*this, d->table->OIDColumnName(), onlyIfAlreadyLoaded, testSegmentsIfCustom, retCol,
+    return existTest(self(), d->table->OIDColumnName(), onlyIfAlreadyLoaded, testSegmentsIfCustom, retCol,
                      retFoundSegments);
 }
 
-bool clsDataSource::ColExistRecordset(const QString &name) { return hasField(Recordset(), name); }
+bool datasource::DataSourceValues::ColExistRecordset(const QString &name) { return hasField(Recordset(), name); }

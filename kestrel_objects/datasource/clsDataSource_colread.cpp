@@ -697,25 +697,25 @@ void DSI::TraceColumn(const DS &ds, const QString &verb, const com::Variant &ite
     }
 }
 
-com::Variant clsDataSource::ColValue(const com::Variant &item) const
+com::Variant datasource::DataSourceValues::ColValue(const com::Variant &item) const
 {
-    if (!modLibTools::IsTraceEnabled()) return read(*this, item, false, false);
+    if (!modLibTools::IsTraceEnabled()) return read(self(), item, false, false);
     const float started = modOSWinUtil::GetTimer();
-    com::Variant value = read(*this, item, false, false);
-    DSI::TraceColumn(*this, QStringLiteral("ColGet"), item, value, started);
+    com::Variant value = read(self(), item, false, false);
+    DSI::TraceColumn(self(), QStringLiteral("ColGet"), item, value, started);
     return value;
 }
 
-com::Variant clsDataSource::ColValueOriginal(const com::Variant &item) const { return read(*this, item, true, false); }
-com::Variant clsDataSource::ColValueDB(const com::Variant &item) const { return read(*this, item, false, true); }
-com::Variant clsDataSource::ColValueOriginalDB(const com::Variant &item) const { return read(*this, item, true, true); }
+com::Variant datasource::DataSourceValues::ColValueOriginal(const com::Variant &item) const { return read(self(), item, true, false); }
+com::Variant datasource::DataSourceValues::ColValueDB(const com::Variant &item) const { return read(self(), item, false, true); }
+com::Variant datasource::DataSourceValues::ColValueOriginalDB(const com::Variant &item) const { return read(self(), item, true, true); }
 
-com::Variant clsDataSource::ColValueOriginalNum(const com::Variant &item) const
+com::Variant datasource::DataSourceValues::ColValueOriginalNum(const com::Variant &item) const
 {
     return DSI::ToNumericValue(ColValueOriginal(item));
 }
 
-com::Variant clsDataSource::ColValueDifferentialNum(const com::Variant &item) const
+com::Variant datasource::DataSourceValues::ColValueDifferentialNum(const com::Variant &item) const
 {
     return com::Variant(DSI::ToNumericValue(ColValue(item)).toDouble()
                         - DSI::ToNumericValue(ColValueOriginal(item)).toDouble());
@@ -729,26 +729,26 @@ com::Variant DSI::ToNumericValue(const com::Variant &value)
     return value;
 }
 
-ado::FieldPtr clsDataSource::GetColRecodsetField(const com::Variant &item)
+ado::FieldPtr datasource::DataSourceValues::GetColRecodsetField(const com::Variant &item)
 {
-    const QString name = DSI::ItemName(*this, item);
+    const QString name = DSI::ItemName(self(), item);
     const auto table = d->table;
-    if (DSI::IsRecordChanging(*this, false) || RowChanged() || !ColExist(name)) {
+    if (DSI::IsRecordChanging(self(), false) || self().RowChanged() || !ColExist(name)) {
         std::shared_ptr<clsDefReference> reference;
         if (table->References()->ExistEx(name, reference)) {
             if (reference->MultipleElements()) return Recordset()->Fields()->Item(name);
-            auto referenced = GetReference(reference->Name());
+            auto referenced = self().GetReference(reference->Name());
             if (referenced->DataEmpty()) return nullptr;
             return referenced->GetColRecodsetField(com::Variant(reference->DefaultColumnName()));
         }
         if (!table->Columns()->Exist(name)) {
             std::shared_ptr<clsTable> owner = table->SearchColInTableChain(name, false);
             if (!owner) owner = table->SearchRefInTableChain(name);
-            if (owner && owner != table) return GetParent(true)->GetColRecodsetField(com::Variant(name));
+            if (owner && owner != table) return self().GetParent(true)->GetColRecodsetField(com::Variant(name));
             const QString referenceName = table->SearchRefNameFromQueryField(name);
             if (referenceName.isEmpty()) return nullptr;
             const auto queried = table->ColReference(referenceName);
-            auto referenced = GetReference(queried->Name());
+            auto referenced = self().GetReference(queried->Name());
             if (referenced->DataEmpty()) return nullptr;
             if (queried->IsCodeQueryField(name))
                 return referenced->GetColRecodsetField(com::Variant(queried->CodeColumnName()));

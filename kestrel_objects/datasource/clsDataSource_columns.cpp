@@ -181,25 +181,25 @@ std::shared_ptr<clsDefColumn> DSI::GetColFieldInternal(DS &ds, const com::Varian
     return nullptr;
 }
 
-std::shared_ptr<clsDefColumn> clsDataSource::ColField(const com::Variant &item) const
+std::shared_ptr<clsDefColumn> datasource::DataSourceValues::ColField(const com::Variant &item) const
 {
     QString path;
-    return DSI::GetColFieldInternal(const_cast<clsDataSource &>(*this), item, path, false);
+    return DSI::GetColFieldInternal(const_cast<clsDataSource &>(self()), item, path, false);
 }
 
-std::shared_ptr<clsDefColumn> clsDataSource::ColFieldEx(const com::Variant &item, QString &returnPath) const
+std::shared_ptr<clsDefColumn> datasource::DataSourceValues::ColFieldEx(const com::Variant &item, QString &returnPath) const
 {
-    return DSI::GetColFieldInternal(const_cast<clsDataSource &>(*this), item, returnPath, false);
+    return DSI::GetColFieldInternal(const_cast<clsDataSource &>(self()), item, returnPath, false);
 }
 
-QString clsDataSource::ColName(const com::Variant &item) const
+QString datasource::DataSourceValues::ColName(const com::Variant &item) const
 {
-    return nameOf(const_cast<clsDataSource &>(*this), item);
+    return nameOf(const_cast<clsDataSource &>(self()), item);
 }
 
-QString clsDataSource::ColNameBase(const com::Variant &item) const
+QString datasource::DataSourceValues::ColNameBase(const com::Variant &item) const
 {
-    auto &self = const_cast<clsDataSource &>(*this);
+    auto &self = const_cast<clsDataSource &>(this->self());
     ado::FieldPtr field;
     if (item.isString()) {
         field = self.Recordset()->Fields()->find(item.toString());
@@ -220,22 +220,22 @@ QString clsDataSource::ColNameBase(const com::Variant &item) const
     return base.toString();
 }
 
-int16_t clsDataSource::ColIndex(const QString &item) const
+int16_t datasource::DataSourceValues::ColIndex(const QString &item) const
 {
-    const auto fields = const_cast<clsDataSource &>(*this).Recordset()->Fields();
+    const auto fields = const_cast<clsDataSource &>(self()).Recordset()->Fields();
     for (int i = 0; i < fields->Count(); ++i)
         if (fields->Item(i)->Name().compare(item, Qt::CaseInsensitive) == 0) return int16_t(i + 1);
     return 0;
 }
 
-int16_t clsDataSource::ColIndexOID() const { return ColIndex(d->table->OIDColumnName()); }
+int16_t datasource::DataSourceValues::ColIndexOID() const { return ColIndex(d->table->OIDColumnName()); }
 
-int16_t clsDataSource::ColCount() const
+int16_t datasource::DataSourceValues::ColCount() const
 {
-    return int16_t(const_cast<clsDataSource &>(*this).Recordset()->Fields()->Count());
+    return int16_t(const_cast<clsDataSource &>(self()).Recordset()->Fields()->Count());
 }
 
-QString clsDataSource::ColDescription(const com::Variant &item, bool shortForm) const
+QString datasource::DataSourceValues::ColDescription(const com::Variant &item, bool shortForm) const
 {
     const QString name = ColName(item);
     const auto table = d->table;
@@ -243,36 +243,36 @@ QString clsDataSource::ColDescription(const com::Variant &item, bool shortForm) 
         return owner->Columns()->Item(name)->PresentationName(shortForm);
     if (const auto owner = table->SearchRefInTableChain(name))
         return owner->References()->Item(name)->PresentationName(shortForm);
-    return modGlobal::ConvertNameToCaption(name, shortForm, languageOf(*this));
+    return modGlobal::ConvertNameToCaption(name, shortForm, languageOf(self()));
 }
 
-bool clsDataSource::IsColumnName(const QString &name) const { return d->table->IsColumnName(name); }
-bool clsDataSource::IsReferenceName(const QString &name) const { return d->table->IsReferenceName(name); }
+bool datasource::DataSourceValues::IsColumnName(const QString &name) const { return d->table->IsColumnName(name); }
+bool datasource::DataSourceValues::IsReferenceName(const QString &name) const { return d->table->IsReferenceName(name); }
 
-bool clsDataSource::IsColTypeField(const com::Variant &item) const
+bool datasource::DataSourceValues::IsColTypeField(const com::Variant &item) const
 {
     return d->table->SearchColInTableChain(ColName(item), false) != nullptr;
 }
 
-bool clsDataSource::IsColTypeReference(const com::Variant &item) const
+bool datasource::DataSourceValues::IsColTypeReference(const com::Variant &item) const
 {
     const QString name = ColName(item);
     return d->table->SearchRefInTableChain(name) || !d->table->SearchRefNameFromQueryField(name).isEmpty();
 }
 
-bool clsDataSource::ColReferenceExist(const com::Variant &item) const { return IsColTypeReference(item); }
+bool datasource::DataSourceValues::ColReferenceExist(const com::Variant &item) const { return IsColTypeReference(item); }
 
-bool clsDataSource::IsColTypeReferenceOID(const com::Variant &item) const
+bool datasource::DataSourceValues::IsColTypeReferenceOID(const com::Variant &item) const
 {
     return !d->table->SearchRefNameFromOIDField(ColName(item)).isEmpty();
 }
 
-QString clsDataSource::ColConstMatchValue(const com::Variant &item) const
+QString datasource::DataSourceValues::ColConstMatchValue(const com::Variant &item) const
 {
     return ColField(item)->GetMatchedConstSelectionDescription(ColValue(item));
 }
 
-void clsDataSource::setColConstMatchValue(const com::Variant &item, const QString &description)
+void datasource::DataSourceValues::setColConstMatchValue(const com::Variant &item, const QString &description)
 {
     setColValue(item, ColField(item)->GetMatchedConstSelectionValue(description));
 }

@@ -183,24 +183,24 @@ namespace {
 
 } // namespace
 
-void clsDataSource::setColValue(const com::Variant &item, const com::Variant &value)
+void datasource::DataSourceValues::setColValue(const com::Variant &item, const com::Variant &value)
 {
     // A name written before is known by its text at once, and a plain
     // column's value that nobody hears of (nor traces) is written at once.
     if (item.isString()) {
-        const auto *known = knownName(*this, item.rawString());
+        const auto *known = knownName(self(), item.rawString());
         if (known && known->plainName && !modLibTools::IsTraceEnabled()) {
             try {
-                if (datasource::writePlainColumn(*this, *known, value)) return;
+                if (datasource::writePlainColumn(self(), *known, value)) return;
             } catch (const com::ComError &e) {
                 raiseWithItem(e, item, value);
             }
         }
     }
-    setColValueWhole(*this, item, value);
+    setColValueWhole(self(), item, value);
 }
 
-void clsDataSource::setColValueDB(const com::Variant &item, const com::Variant &value)
+void datasource::DataSourceValues::setColValueDB(const com::Variant &item, const com::Variant &value)
 {
     com::Variant given = value;
     SetColValueInternal(item, given, true);
@@ -213,9 +213,9 @@ void DSI::setColValueDB(DS &ds, const QString &name, const com::Variant &value)
 
 // ------------------------------------------------------------------ where the item leads
 
-void clsDataSource::SetColValueInternal(const com::Variant &item, com::Variant &value, bool disableCustomDBEncode)
+void datasource::DataSourceValues::SetColValueInternal(const com::Variant &item, com::Variant &value, bool disableCustomDBEncode)
 {
-    writeNamed(*this, DSI::ItemName(*this, item), value, disableCustomDBEncode);
+    writeNamed(self(), DSI::ItemName(self(), item), value, disableCustomDBEncode);
 }
 
 namespace {

@@ -59,16 +59,16 @@ bool boundContainerServes(clsDataSource &ds, const clsDefReference &found, const
 
 } // namespace
 
-std::shared_ptr<clsDefReference> clsDataSource::ContainerReference() const { return d->containerReference; }
+std::shared_ptr<clsDefReference> datasource::DataSourceReferences::ContainerReference() const { return d->containerReference; }
 
-std::shared_ptr<clsDataSource> clsDataSource::ContainerDataSource() const
+std::shared_ptr<clsDataSource> datasource::DataSourceReferences::ContainerDataSource() const
 {
     return d->containerEvents ? d->containerDS : nullptr;
 }
 
-bool clsDataSource::ContainerForSelection() const { return d->containerForSelection; }
+bool datasource::DataSourceReferences::ContainerForSelection() const { return d->containerForSelection; }
 
-std::shared_ptr<clsDefReference> clsDataSource::ContainerReferenced(const com::Variant &item) const
+std::shared_ptr<clsDefReference> datasource::DataSourceReferences::ContainerReferenced(const com::Variant &item) const
 {
     return d->table->ContainerReferenced(item, false);
 }
@@ -76,8 +76,8 @@ std::shared_ptr<clsDefReference> clsDataSource::ContainerReferenced(const com::V
 bool DSI::ContainerBoundForIntegrity(const DS &ds) { return ds.d->containerBoundForIntegrity; }
 void DSI::setContainerBoundForIntegrity(DS &ds, bool value) { ds.d->containerBoundForIntegrity = value; }
 
-void clsDataSource::SetContainerReference(const std::shared_ptr<clsDefReference> &reference,
-                                          const std::shared_ptr<clsDataSource> &containerDS, bool containerForSelection)
+void datasource::DataSourceReferences::SetContainerReference(const std::shared_ptr<clsDefReference> &reference,
+                                                             const std::shared_ptr<clsDataSource> &containerDS, bool containerForSelection)
 {
     if (reference && reference->ReferencedTable()->ObjectName() != d->table->ObjectName())
         modGlobal::RaiseLibraryError(QStringLiteral("ContainerReference"), krxrInvalidArgument,
@@ -85,7 +85,7 @@ void clsDataSource::SetContainerReference(const std::shared_ptr<clsDefReference>
                                          + QStringLiteral("] della tabella [") + reference->ContainerObjectName()
                                          + QStringLiteral("] non referenzia la tabella [") + d->table->ObjectName()
                                          + QStringLiteral("] e non puo' essere impostata per il collegamento"));
-    if (DSI::SetContainerReferenceInternal(*this, reference, containerDS, containerForSelection) && reference
+    if (DSI::SetContainerReferenceInternal(self(), reference, containerDS, containerForSelection) && reference
         && containerDS && !containerForSelection && !DataClosed() && !RowInvalid() && !reference->MultipleElements()
         && !containerDS->RowInvalid()) {
         // Another container row: the elements read are those of the old one.
@@ -99,15 +99,15 @@ void clsDataSource::SetContainerReference(const std::shared_ptr<clsDefReference>
     }
     if (containerDS && !HierarchyIntegrityDisabled() && !containerForSelection
         && EvI::HierarchyIntegrityStarted(*containerDS->Events()))
-        DSI::setHierarchyIntegrityInfoNotifyed(*this, true);
+        DSI::setHierarchyIntegrityInfoNotifyed(self(), true);
 }
 
-std::shared_ptr<clsDataSource> clsDataSource::GetContainer(const com::Variant &item, Kestrel_OptionBoolean useCache,
-                                                           Kestrel_QueryOptions completeInfo,
-                                                           Kestrel_OptionDataLink link, int32_t maxRows, bool readOnly,
-                                                           const QString &where)
+std::shared_ptr<clsDataSource> datasource::DataSourceReferences::GetContainer(const com::Variant &item, Kestrel_OptionBoolean useCache,
+                                                                              Kestrel_QueryOptions completeInfo,
+                                                                              Kestrel_OptionDataLink link, int32_t maxRows, bool readOnly,
+                                                                              const QString &where)
 {
-    return DSI::GetContainerEx(*this, item, useCache, completeInfo, link, maxRows, readOnly, where, false);
+    return DSI::GetContainerEx(self(), item, useCache, completeInfo, link, maxRows, readOnly, where, false);
 }
 
 DSI::DSPtr DSI::GetContainerEx(DS &ds, const com::Variant &item, Kestrel_OptionBoolean useCache,

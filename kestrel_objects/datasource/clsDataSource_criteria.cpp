@@ -41,10 +41,10 @@ com::Variant storedForm(const clsDefColumn &column, const com::Variant &value)
 
 } // namespace
 
-bool clsDataSource::ColExistCustomSegments(const QString &name, std::shared_ptr<clsDefColumn> &column,
-                                           QString &foundSegments)
+bool datasource::DataSourceValues::ColExistCustomSegments(const QString &name, std::shared_ptr<clsDefColumn> &column,
+                                                          QString &foundSegments)
 {
-    return DSI::ColExistCustomSegmentsInternal(*this, name, foundSegments, nullptr, true, column);
+    return DSI::ColExistCustomSegmentsInternal(self(), name, foundSegments, nullptr, true, column);
 }
 
 bool DSI::ColExistCustomSegmentsInternal(DS &ds, const QString &name, QString &foundSegments,
@@ -78,33 +78,33 @@ bool DSI::ColExistCustomSegmentsInternal(DS &ds, const QString &name, QString &f
     return true;
 }
 
-QString clsDataSource::ColQueryString(const com::Variant &item, bool completeName, const com::Variant &customValue,
-                                      Kestrel_MatchCriteria criteria, const com::Variant &valueTo,
-                                      const QString &wildcard, bool forADOLocal) const
+QString datasource::DataSourceValues::ColQueryString(const com::Variant &item, bool completeName, const com::Variant &customValue,
+                                                     Kestrel_MatchCriteria criteria, const com::Variant &valueTo,
+                                                     const QString &wildcard, bool forADOLocal) const
 {
     return ColQueryStringEx(item, completeName, customValue, criteria, valueTo, wildcard, forADOLocal,
                             Connection()->ProviderType());
 }
 
-QString clsDataSource::ColQueryStringEx(const com::Variant &item, bool completeName, const com::Variant &customValue,
-                                        Kestrel_MatchCriteria criteria, const com::Variant &valueTo,
-                                        const QString &wildcard, bool forADOLocal, Kestrel_DatabaseType dbType) const
+QString datasource::DataSourceValues::ColQueryStringEx(const com::Variant &item, bool completeName, const com::Variant &customValue,
+                                                       Kestrel_MatchCriteria criteria, const com::Variant &valueTo,
+                                                       const QString &wildcard, bool forADOLocal, Kestrel_DatabaseType dbType) const
 {
     return ColQueryStringEx1(item, completeName, customValue, criteria, valueTo, wildcard, forADOLocal, dbType, false);
 }
 
-QString clsDataSource::ColQueryStringEx1(const com::Variant &item, bool completeName, const com::Variant &customValue,
-                                         Kestrel_MatchCriteria criteria, const com::Variant &valueTo,
-                                         const QString &wildcard, bool forADOLocal, Kestrel_DatabaseType dbType,
-                                         bool useOriginalValue) const
+QString datasource::DataSourceValues::ColQueryStringEx1(const com::Variant &item, bool completeName, const com::Variant &customValue,
+                                                        Kestrel_MatchCriteria criteria, const com::Variant &valueTo,
+                                                        const QString &wildcard, bool forADOLocal, Kestrel_DatabaseType dbType,
+                                                        bool useOriginalValue) const
 {
-    auto &self = const_cast<clsDataSource &>(*this);
+    auto &self = const_cast<clsDataSource &>(this->self());
     const auto table = d->table;
     const QString itemName = DSI::ItemName(self, item);
     // A single reference stands for its key column.
-    const QString name = datasource::columnOf(*this, itemName);
+    const QString name = datasource::columnOf(self, itemName);
     QString prefix;
-    auto column = criterionColumn(*this, name, prefix);
+    auto column = criterionColumn(self, name, prefix);
     const bool given = !customValue.isMissing();
     bool complete = completeName;
     bool segmented = false;
@@ -142,69 +142,69 @@ QString clsDataSource::ColQueryStringEx1(const com::Variant &item, bool complete
                                            segmented);
 }
 
-QString clsDataSource::ColQueryStringDB(const com::Variant &item, bool completeName, const com::Variant &valueDB,
-                                        Kestrel_MatchCriteria criteria, const com::Variant &valueDBTo,
-                                        const QString &wildcard, bool forADOLocal, Kestrel_DatabaseType dbType) const
+QString datasource::DataSourceValues::ColQueryStringDB(const com::Variant &item, bool completeName, const com::Variant &valueDB,
+                                                       Kestrel_MatchCriteria criteria, const com::Variant &valueDBTo,
+                                                       const QString &wildcard, bool forADOLocal, Kestrel_DatabaseType dbType) const
 {
-    const QString name = datasource::columnOf(*this, DSI::ItemName(const_cast<clsDataSource &>(*this), item));
+    const QString name = datasource::columnOf(self(), DSI::ItemName(const_cast<clsDataSource &>(self()), item));
     QString prefix;
-    const auto column = criterionColumn(*this, name, prefix);
+    const auto column = criterionColumn(self(), name, prefix);
     QString joinFrom, joinWhere;
     return modGlobal::GetColumnQueryString(*column, valueDB, criteria, valueDBTo, wildcard, completeName, forADOLocal,
                                            dbType, UserSchema(), prefix, joinFrom, joinWhere, com::Variant::missing(),
                                            false);
 }
 
-QString clsDataSource::ColFilterString(const com::Variant &item, const com::Variant &customValue,
-                                       Kestrel_MatchCriteria criteria, const com::Variant &valueTo,
-                                       const QString &wildcard, bool useOriginalValue) const
+QString datasource::DataSourceValues::ColFilterString(const com::Variant &item, const com::Variant &customValue,
+                                                      Kestrel_MatchCriteria criteria, const com::Variant &valueTo,
+                                                      const QString &wildcard, bool useOriginalValue) const
 {
     return ColQueryStringEx1(item, false, customValue, criteria, valueTo, wildcard, true, krxtMSJet, useOriginalValue);
 }
 
-QString clsDataSource::ColFilterStringEx(const com::Variant &item, const com::Variant &customValue,
-                                         Kestrel_MatchCriteria criteria, const com::Variant &valueTo,
-                                         const QString &wildcard, bool useOriginalValue) const
+QString datasource::DataSourceValues::ColFilterStringEx(const com::Variant &item, const com::Variant &customValue,
+                                                        Kestrel_MatchCriteria criteria, const com::Variant &valueTo,
+                                                        const QString &wildcard, bool useOriginalValue) const
 {
     return ColFilterString(item, customValue, criteria, valueTo, wildcard, useOriginalValue);
 }
 
-QString clsDataSource::ColRefQueryString(const com::Variant &item, bool completeName, const com::Variant &oid,
-                                         Kestrel_MatchCriteria criteria) const
+QString datasource::DataSourceValues::ColRefQueryString(const com::Variant &item, bool completeName, const com::Variant &oid,
+                                                        Kestrel_MatchCriteria criteria) const
 {
     return ColRefQueryStringEx(item, completeName, oid, criteria, Connection()->ProviderType());
 }
 
-QString clsDataSource::ColRefQueryStringEx(const com::Variant &item, bool completeName, const com::Variant &oid,
-                                           Kestrel_MatchCriteria criteria, Kestrel_DatabaseType dbType) const
+QString datasource::DataSourceValues::ColRefQueryStringEx(const com::Variant &item, bool completeName, const com::Variant &oid,
+                                                          Kestrel_MatchCriteria criteria, Kestrel_DatabaseType dbType) const
 {
     // Only a text names the reference; anything else is a field position.
-    auto &self = const_cast<clsDataSource &>(*this);
+    auto &self = const_cast<clsDataSource &>(this->self());
     const QString name = item.isString() ? item.rawString() : self.Recordset()->Fields()->Item(item.toLong() - 1)->Name();
-    const com::Variant referenced = oid.isMissing() ? ColReferenceOID(name) : oid;
+    const com::Variant referenced = oid.isMissing() ? self.ColReferenceOID(name) : oid;
     return d->table->GetReferenceQueryCriteriaEx(name, completeName, referenced, criteria, dbType);
 }
 
-QString clsDataSource::ColRefFilterString(const com::Variant &item, const com::Variant &oid,
-                                          Kestrel_MatchCriteria criteria) const
+QString datasource::DataSourceValues::ColRefFilterString(const com::Variant &item, const com::Variant &oid,
+                                                         Kestrel_MatchCriteria criteria) const
 {
     return ColRefQueryStringEx(item, false, oid, criteria, krxtMSJet);
 }
 
-QString clsDataSource::ColParentQueryString(const QString &objectName, bool completeName,
-                                            const com::Variant &parentOID) const
+QString datasource::DataSourceValues::ColParentQueryString(const QString &objectName, bool completeName,
+                                                           const com::Variant &parentOID) const
 {
     const auto column = d->table->ParentOIDColumn(objectName);
     if (!column)
         modGlobal::RaiseLibraryError(ObjectName(), krxrInvalidArgument,
                                      QStringLiteral("Tabella Parent [") + objectName + QStringLiteral("] non trovata"));
     // The direct parent's row, whatever table the name gives.
-    const com::Variant oid = parentOID.isMissing() ? ParentRowOID() : parentOID;
+    const com::Variant oid = parentOID.isMissing() ? self().ParentRowOID() : parentOID;
     return column->QueryStringEx(oid, completeName, omcMatchEqual, com::Variant::missing(), QStringLiteral("%"),
                                  !completeName, Connection()->ProviderType());
 }
 
-QString clsDataSource::ColParentFilterString(const QString &objectName, const com::Variant &parentOID) const
+QString datasource::DataSourceValues::ColParentFilterString(const QString &objectName, const com::Variant &parentOID) const
 {
     return ColParentQueryString(objectName, false, parentOID);
 }

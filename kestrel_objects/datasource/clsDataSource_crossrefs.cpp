@@ -60,10 +60,10 @@ QString columnCriterion(clsDataSource &ds, const clsDefColumn &column, const com
 
 // ------------------------------------------------------------------ cross references
 
-std::shared_ptr<clsDataSource> clsDataSource::GetCrossReference(const com::Variant &item,
-                                                                const com::Variant &referencedOID, int32_t maxRows)
+std::shared_ptr<clsDataSource> datasource::DataSourceReferences::GetCrossReference(const com::Variant &item,
+                                                                                   const com::Variant &referencedOID, int32_t maxRows)
 {
-    return DSI::GetCrossReferenceInternal(*this, item, referencedOID, maxRows, false, true);
+    return DSI::GetCrossReferenceInternal(self(), item, referencedOID, maxRows, false, true);
 }
 
 std::shared_ptr<clsDataSource> DSI::GetCrossReferenceInternal(DS &ds, const com::Variant &item,
@@ -104,14 +104,14 @@ std::shared_ptr<clsDataSource> DSI::GetCrossReferenceInternal(DS &ds, const com:
                             vybDefault, vybDefault, {}, true, false, {}, {}, readOnly, false, false);
 }
 
-bool clsDataSource::TestReferenceSelected(const com::Variant &item, const com::Variant &referencedOID)
+bool datasource::DataSourceReferences::TestReferenceSelected(const com::Variant &item, const com::Variant &referencedOID)
 {
     if (modGlobal::IsBlankValue(referencedOID)) return false;
-    const auto reference = ownReference(*this, item);
+    const auto reference = ownReference(self(), item);
     const QString name = reference->Name();
     if (!reference->MultipleElements()) return modGlobal::IsSameValue(ColReferenceOID(name), referencedOID);
     if (RowAdding()) {
-        const auto cache = DSI::GetSharedCache(*this, name, false);
+        const auto cache = DSI::GetSharedCache(self(), name, false);
         return cache && datasource::cachedElementAt(*cache, referencedOID) != 0;
     }
     if (reference->CrossReferenceTableIsVirtual()) {
@@ -128,14 +128,14 @@ bool clsDataSource::TestReferenceSelected(const com::Variant &item, const com::V
 
 // ------------------------------------------------------------------ empty references
 
-bool clsDataSource::ReferenceEmpty(const com::Variant &item)
+bool datasource::DataSourceReferences::ReferenceEmpty(const com::Variant &item)
 {
-    const QString name = item.isString() ? item.toString() : ownReference(*this, item)->Name();
+    const QString name = item.isString() ? item.toString() : ownReference(self(), item)->Name();
     if (name.contains(QLatin1Char('.'))) {
         // A data path: the data source of the step before the last answers.
         const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
         QString column;
-        const auto reached = DSI::WalkDataPath(*this, name.left(dot), false, column);
+        const auto reached = DSI::WalkDataPath(self(), name.left(dot), false, column);
         std::shared_ptr<clsDefReference> last;
         if (!reached || !reached->Table()->SearchRefInTableChainEx(name.mid(dot + 1), last) || !last) return true;
         return reached->ReferenceEmpty(com::Variant(last->Name()));
@@ -143,7 +143,7 @@ bool clsDataSource::ReferenceEmpty(const com::Variant &item)
 
     std::shared_ptr<clsDefReference> reference;
     const auto declaring = d->table->SearchRefInTableChainEx(name, reference);
-    if (!declaring || !reference) modGlobal::RaiseLibraryError(this, krxrInvalidArgument, referenceNotFound(*this, name));
+    if (!declaring || !reference) modGlobal::RaiseLibraryError(this, krxrInvalidArgument, referenceNotFound(self(), name));
 
     if (declaring->ObjectName() != d->table->ObjectName()) {
         if (ColValueIsNull(com::Variant(d->table->ParentOIDColumnName())) && !d->parentDS) return true;
@@ -151,7 +151,7 @@ bool clsDataSource::ReferenceEmpty(const com::Variant &item)
             ->ReferenceEmpty(com::Variant(name));
     }
     if (reference->MultipleElements()) {
-        if (RowAdding()) return DSI::GetSharedCache(*this, reference->Name(), true)->Count() == 0;
+        if (RowAdding()) return DSI::GetSharedCache(self(), reference->Name(), true)->Count() == 0;
         const auto links = GetCrossReference(com::Variant(reference->Name()), com::Variant::missing(), 0);
         links->setSelMaxRows(1);
         return links->DataEmpty();
@@ -163,14 +163,14 @@ bool clsDataSource::ReferenceEmpty(const com::Variant &item)
             bool nullState = false;
             ado::RecordsetPtr record;
             std::shared_ptr<clsDefColumn> column;
-            stored = DSI::GetColValueInternal(*this, com::Variant(reference->UniqueContainerRefOIDColName(false)),
+            stored = DSI::GetColValueInternal(self(), com::Variant(reference->UniqueContainerRefOIDColName(false)),
                                               false, false, custom, nullState, record, column);
         } catch (const com::ComError &) {
             // A link the row does not carry: nothing to point with.
             return true;
         }
         if (stored.isMissing() || modOSWinUtil::IsNullOrEmpty(stored)) return true;
-        return DSI::ValidateReferenceEmptyCache(*this, reference, stored, -2);
+        return DSI::ValidateReferenceEmptyCache(self(), reference, stored, -2);
     }
     const com::Variant stored = ColValue(com::Variant(reference->UniqueContainerRefOIDColName(false)));
     return stored.isMissing() || modOSWinUtil::IsNullOrEmpty(stored);
@@ -260,40 +260,40 @@ std::shared_ptr<clsDefReference> searchedReference(clsDataSource &ds, const QStr
 
 } // namespace
 
-bool clsDataSource::RefFindRow(const com::Variant &value, bool setSelWhereAndRefresh)
+bool datasource::DataSourceReferences::RefFindRow(const com::Variant &value, bool setSelWhereAndRefresh)
 {
     const QString sought = QStringLiteral("la Reference");
-    const auto reference = searchedReference(*this, sought);
+    const auto reference = searchedReference(self(), sought);
     const auto code = reference->CodeColumnName().isEmpty() ? nullptr : reference->CodeColumn();
     const auto description = reference->DescriptionColumnName().isEmpty() ? nullptr : reference->DescriptionColumn();
     if (!code && !description)
-        raiseNoColumn(*this, *reference, sought,
+        raiseNoColumn(self(), *reference, sought,
                       QStringLiteral("i campi <Description> e/o <Code> non sono stati definiti"));
     QString criteria;
-    if (code) criteria = columnCriterion(*this, *code, value, setSelWhereAndRefresh);
+    if (code) criteria = columnCriterion(self(), *code, value, setSelWhereAndRefresh);
     if (description) {
         if (!criteria.isEmpty()) criteria += QStringLiteral(" OR ");
-        criteria += columnCriterion(*this, *description, value, setSelWhereAndRefresh);
+        criteria += columnCriterion(self(), *description, value, setSelWhereAndRefresh);
     }
     return FindRow(criteria, setSelWhereAndRefresh, false);
 }
 
-bool clsDataSource::RefFindRowCode(const com::Variant &code, bool setSelWhereAndRefresh)
+bool datasource::DataSourceReferences::RefFindRowCode(const com::Variant &code, bool setSelWhereAndRefresh)
 {
     const QString sought = QStringLiteral("il codice della Reference");
-    const auto reference = searchedReference(*this, sought);
+    const auto reference = searchedReference(self(), sought);
     if (reference->CodeColumnName().isEmpty())
-        raiseNoColumn(*this, *reference, sought, QStringLiteral("il campo <Code> non e' stato definito"));
-    return FindRow(columnCriterion(*this, *reference->CodeColumn(), code, setSelWhereAndRefresh),
+        raiseNoColumn(self(), *reference, sought, QStringLiteral("il campo <Code> non e' stato definito"));
+    return FindRow(columnCriterion(self(), *reference->CodeColumn(), code, setSelWhereAndRefresh),
                    setSelWhereAndRefresh, false);
 }
 
-bool clsDataSource::RefFindRowDescription(const com::Variant &description, bool setSelWhereAndRefresh)
+bool datasource::DataSourceReferences::RefFindRowDescription(const com::Variant &description, bool setSelWhereAndRefresh)
 {
     const QString sought = QStringLiteral("la descrizione della Reference");
-    const auto reference = searchedReference(*this, sought);
+    const auto reference = searchedReference(self(), sought);
     if (reference->DescriptionColumnName().isEmpty())
-        raiseNoColumn(*this, *reference, sought, QStringLiteral("il campo <Description> non e' stato definito"));
-    return FindRow(columnCriterion(*this, *reference->DescriptionColumn(), description, setSelWhereAndRefresh),
+        raiseNoColumn(self(), *reference, sought, QStringLiteral("il campo <Description> non e' stato definito"));
+    return FindRow(columnCriterion(self(), *reference->DescriptionColumn(), description, setSelWhereAndRefresh),
                    setSelWhereAndRefresh, false);
 }

@@ -232,37 +232,37 @@ QString DSI::SetCustomFieldValue(DS &ds, const std::shared_ptr<clsDefColumn> &co
 
 // ------------------------------------------------------------------ public members
 
-QString clsDataSource::GetValueByDefinition(const QString &definition, bool spaceEmptyValue) const
+QString datasource::DataSourceValues::GetValueByDefinition(const QString &definition, bool spaceEmptyValue) const
 {
     return GetValueByDefinitionEx(definition, spaceEmptyValue, false);
 }
 
-QString clsDataSource::GetValueByDefinitionEx(const QString &definition, bool spaceEmptyValue,
-                                              bool originalValue) const
+QString datasource::DataSourceValues::GetValueByDefinitionEx(const QString &definition, bool spaceEmptyValue,
+                                                             bool originalValue) const
 {
     bool requiredMissing = false;
     ado::RecordsetPtr record;
-    return DSI::ParseCustomFieldDefinition(const_cast<clsDataSource &>(*this), definition, spaceEmptyValue,
+    return DSI::ParseCustomFieldDefinition(const_cast<clsDataSource &>(self()), definition, spaceEmptyValue,
                                            originalValue, false, requiredMissing, record)
         .toString();
 }
 
-QString clsDataSource::SetValueByDefinition(const QString &definition, const QString &value, bool spaceEmptyValue)
+QString datasource::DataSourceValues::SetValueByDefinition(const QString &definition, const QString &value, bool spaceEmptyValue)
 {
     return clsTableLibrary::EvaluateCustomFieldValue(*d->table, definition, com::Variant(value), spaceEmptyValue, true,
-                                                     nullptr, nullptr, this);
+                                                     nullptr, nullptr, &self());
 }
 
-QString clsDataSource::GetFieldValuesByDefinition(const QString &definition, const com::Variant &useValue,
-                                                  bool spaceEmptyValue, const QStringList &segmentFields,
-                                                  QStringList &segmentValues) const
+QString datasource::DataSourceValues::GetFieldValuesByDefinition(const QString &definition, const com::Variant &useValue,
+                                                                 bool spaceEmptyValue, const QStringList &segmentFields,
+                                                                 QStringList &segmentValues) const
 {
     const com::Variant value = modOSWinUtil::IsNullOrEmpty(useValue) ? com::Variant(QString()) : useValue;
     return clsTableLibrary::EvaluateCustomFieldValue(*d->table, definition, value, spaceEmptyValue, false,
                                                      &segmentFields, &segmentValues, nullptr);
 }
 
-QString clsDataSource::SetValueByFormat(const com::Variant &item, const QString &formattedValue)
+QString datasource::DataSourceValues::SetValueByFormat(const com::Variant &item, const QString &formattedValue)
 {
     const auto column = ColField(item);
     // The decoded value is the stored form: it is written as such.

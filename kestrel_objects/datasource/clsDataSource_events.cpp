@@ -277,9 +277,9 @@ bool chosenByFilter(Kestrel_OptionBoolean filter, bool value)
 
 } // namespace
 
-void clsDataSource::RebuildReferenceEvent(const QString &referenceName)
+void datasource::DataSourceReferences::RebuildReferenceEvent(const QString &referenceName)
 {
-    replayOnRow(*this, [&] {
+    replayOnRow(self(), [&] {
         // The level whose table declares the reference hears it.
         DSI::DSPtr owner = shared_from_this();
         while (!owner->Table()->References()->Exist(referenceName)) {
@@ -302,10 +302,10 @@ void clsDataSource::RebuildReferenceEvent(const QString &referenceName)
     });
 }
 
-void clsDataSource::RebuildReferenceEvents(Kestrel_OptionBoolean owner, Kestrel_OptionBoolean multiple,
-                                           const QString &referenceNames)
+void datasource::DataSourceReferences::RebuildReferenceEvents(Kestrel_OptionBoolean owner, Kestrel_OptionBoolean multiple,
+                                                              const QString &referenceNames)
 {
-    replayOnRow(*this, [&] {
+    replayOnRow(self(), [&] {
         // A list given chooses by its names alone, even one of blanks only,
         // which names no reference.
         const kestrel::NameList names(referenceNames);
@@ -323,8 +323,8 @@ void clsDataSource::RebuildReferenceEvents(Kestrel_OptionBoolean owner, Kestrel_
                 && chosenByFilter(multiple, reference->MultipleElements());
             if (choose) chosen << reference->Name();
         }
-        for (const QString &name : chosen) notifyReference(*this, name, false);
-        for (const QString &name : chosen) notifyReference(*this, name, true);
+        for (const QString &name : chosen) notifyReference(self(), name, false);
+        for (const QString &name : chosen) notifyReference(self(), name, true);
     });
 }
 
@@ -346,49 +346,49 @@ void trace(clsDataSource &ds, const char *what, const QString &text)
 
 } // namespace
 
-void clsDataSource::RaiseException(const QString &description, bool ignoreCancelingBypass)
+void datasource::DataSourceCore::RaiseException(const QString &description, bool ignoreCancelingBypass)
 {
-    trace(*this, "RaiseException: ", description);
+    trace(self(), "RaiseException: ", description);
     if (!ignoreCancelingBypass && d->events && d->events->RowCanceling()) return;
-    modGlobal::RaiseLibraryError(presentationName(*this), krxrCustomError, description);
+    modGlobal::RaiseLibraryError(presentationName(self()), krxrCustomError, description);
 }
 
-void clsDataSource::RaiseCancel()
+void datasource::DataSourceCore::RaiseCancel()
 {
-    modGlobal::RaiseLibraryError(presentationName(*this), krxrInternalCancelException);
+    modGlobal::RaiseLibraryError(presentationName(self()), krxrInternalCancelException);
     Q_UNREACHABLE();
 }
 
-com::Variant clsDataSource::RaiseCancelExecution(bool activate)
+com::Variant datasource::DataSourceCore::RaiseCancelExecution(bool activate)
 {
     setCancelExecution(activate);
     return {};
 }
 
-bool clsDataSource::CancelExecution() const { return d->events && d->events->CancelExecution(); }
+bool datasource::DataSourceCore::CancelExecution() const { return d->events && d->events->CancelExecution(); }
 
-void clsDataSource::setCancelExecution(bool value)
+void datasource::DataSourceCore::setCancelExecution(bool value)
 {
     d->events->setCancelExecution(value);
     if (value && d->connection) d->connection->setProgressStop(true);
 }
 
-bool clsDataSource::RaiseConfirmation(Kestrel_QueryMessageType messageType, const QString &queryMessage,
-                                      bool cancelDefault, bool withoutException)
+bool datasource::DataSourceCore::RaiseConfirmation(Kestrel_QueryMessageType messageType, const QString &queryMessage,
+                                                   bool cancelDefault, bool withoutException)
 {
     return RaiseConfirmationEx(messageType, queryMessage, cancelDefault, withoutException, false);
 }
 
-bool clsDataSource::RaiseConfirmationEx(Kestrel_QueryMessageType messageType, const QString &queryMessage,
-                                        bool cancelDefault, bool withoutException, bool ignoreAutoConfirmation)
+bool datasource::DataSourceCore::RaiseConfirmationEx(Kestrel_QueryMessageType messageType, const QString &queryMessage,
+                                                     bool cancelDefault, bool withoutException, bool ignoreAutoConfirmation)
 {
-    trace(*this, "RaiseConfirmation: ", queryMessage);
+    trace(self(), "RaiseConfirmation: ", queryMessage);
     bool cancel = cancelDefault;
     if (ConfirmAllRequestMessage() && !ignoreAutoConfirmation) return true;
     bool ask = true;
     auto &q = d->question;
-    if (!DataClosed() && !RowInvalid() && !DSI::IsRecordChanging(*this, false) && ColExistOID()) {
-        const com::Variant oid = DSI::GetCurrentRowOID(*this);
+    if (!self().DataClosed() && !self().RowInvalid() && !DSI::IsRecordChanging(self(), false) && self().ColExistOID()) {
+        const com::Variant oid = DSI::GetCurrentRowOID(self());
         if (const auto answer = q.answerOrRemember(messageType, queryMessage, cancelDefault, withoutException, oid)) {
             cancel = *answer;
             ask = false;
@@ -401,28 +401,28 @@ bool clsDataSource::RaiseConfirmationEx(Kestrel_QueryMessageType messageType, co
     q.answered(cancel);
     if (cancel && !withoutException) {
         RaiseConfirmationReset();
-        modGlobal::RaiseLibraryError(presentationName(*this), krxrInternalCancelException,
+        modGlobal::RaiseLibraryError(presentationName(self()), krxrInternalCancelException,
                                      QStringLiteral("Operazione annullata in seguito alla seguente richiesta:\r\r")
                                          + queryMessage);
     }
     return !cancel;
 }
 
-void clsDataSource::RaiseMessage(const QString &message)
+void datasource::DataSourceCore::RaiseMessage(const QString &message)
 {
-    trace(*this, "RaiseMessage: ", message);
+    trace(self(), "RaiseMessage: ", message);
     if (!d->globalNotification || ConfirmAllInformationMessage()) return;
     d->globalNotification->OnInternalMessage(shared_from_this(), message);
 }
 
-void clsDataSource::RaiseConfirmationReset()
+void datasource::DataSourceCore::RaiseConfirmationReset()
 {
     d->question.reset();
 }
 
-bool clsDataSource::RaiseConfirmationCanceled(Kestrel_QueryMessageType &messageType, QString &queryMessage,
-                                              bool &cancelDefault, bool &withoutException,
-                                              com::Variant &lastRowOID) const
+bool datasource::DataSourceCore::RaiseConfirmationCanceled(Kestrel_QueryMessageType &messageType, QString &queryMessage,
+                                                           bool &cancelDefault, bool &withoutException,
+                                                           com::Variant &lastRowOID) const
 {
     const auto &q = d->question;
     messageType = q.type();
@@ -436,14 +436,14 @@ bool clsDataSource::RaiseConfirmationCanceled(Kestrel_QueryMessageType &messageT
 // The whole-operation answers: a True held by the linked parent or the
 // container reaches this data source from its next reading on.
 #define KO_CONFIRM_ALL(Member)                                                                                         \
-    bool clsDataSource::Member()                                                                                       \
+    bool datasource::DataSourceCore::Member()                                                                          \
     {                                                                                                                  \
         const bool reading = EvI::Member(*d->events);                                                                  \
         if (d->parentDS && d->parentDS->Member()) EvI::set##Member(*d->events, true);                                  \
         if (d->containerDS && d->containerDS->Member()) EvI::set##Member(*d->events, true);                            \
         return reading;                                                                                                \
     }                                                                                                                  \
-    void clsDataSource::set##Member(bool value)                                                                        \
+    void datasource::DataSourceCore::set##Member(bool value)                                                           \
     {                                                                                                                  \
         EvI::set##Member(*d->events, value);                                                                           \
         if (d->parentDS) d->parentDS->set##Member(value);                                                              \
@@ -456,13 +456,13 @@ KO_CONFIRM_ALL(ConfirmAllHierarchyModify)
 
 #undef KO_CONFIRM_ALL
 
-bool clsDataSource::HierarchyIntegrityInfoNotifyed() const { return EvI::HierarchyIntegrityInfoNotifyed(*d->events); }
+bool datasource::DataSourceCore::HierarchyIntegrityInfoNotifyed() const { return EvI::HierarchyIntegrityInfoNotifyed(*d->events); }
 void DSI::setHierarchyIntegrityInfoNotifyed(DS &ds, bool value)
 {
     EvI::setHierarchyIntegrityInfoNotifyed(*ds.d->events, value);
 }
 
-std::shared_ptr<itfNotifyEvent> clsDataSource::GlobalNotificationObject() const { return d->globalNotification; }
+std::shared_ptr<itfNotifyEvent> datasource::DataSourceCore::GlobalNotificationObject() const { return d->globalNotification; }
 void datasource::tellProgram(clsDataSource &ds, Kestrel_ActionEvents action, const QString &detail)
 {
     const auto notify = ds.GlobalNotificationObject();
@@ -477,7 +477,7 @@ void datasource::tellProgram(clsDataSource &ds, Kestrel_ActionEvents action, con
     if (ds.GlobalNotificationObject()) tellProgram(ds, action, table.Description());
 }
 
-void clsDataSource::setGlobalNotificationObject(const std::shared_ptr<itfNotifyEvent> &value)
+void datasource::DataSourceCore::setGlobalNotificationObject(const std::shared_ptr<itfNotifyEvent> &value)
 {
     d->globalNotification = value;
 }

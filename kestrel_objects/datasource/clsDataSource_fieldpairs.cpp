@@ -272,13 +272,13 @@ std::shared_ptr<clsDataSource> datasource::pairDataSource(const com::Variant &va
     return carried ? carried->rows : nullptr;
 }
 
-com::Variant clsDataSource::PairValue(const std::shared_ptr<clsDataSource> &rows)
+com::Variant datasource::DataSourceReferences::PairValue(const std::shared_ptr<clsDataSource> &rows)
 {
     if (!rows) return com::Variant::nothing();
     return com::Variant(std::static_pointer_cast<com::IDispatchable>(std::make_shared<PairRows>(rows)));
 }
 
-bool clsDataSource::SetMatchFieldsRow(const FieldValues &values) { return DSI::SetMatchFieldsRow(*this, values); }
+bool datasource::DataSourceReferences::SetMatchFieldsRow(const FieldValues &values) { return DSI::SetMatchFieldsRow(self(), values); }
 
 bool DSI::SetMatchFieldsRow(DS &ds, const DS::FieldValues &values)
 {

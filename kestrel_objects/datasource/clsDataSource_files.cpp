@@ -35,16 +35,16 @@ std::shared_ptr<clsDefColumn> contextOf(const std::shared_ptr<clsDefColumn> &col
     return column && embedded(*column) ? column : nullptr;
 }
 
-std::shared_ptr<clsDefColumn> columnOf(const clsDataSource &ds, const com::Variant &item)
+std::shared_ptr<clsDefColumn> itemColumn(const clsDataSource &ds, const com::Variant &item)
 {
     return datasource::requireColumn(ds, clsDataSourceInternal::ItemName(const_cast<clsDataSource &>(ds), item));
 }
 
 } // namespace
 
-QString clsDataSource::ColValueFileName(const com::Variant &item) const
+QString datasource::DataSourceValues::ColValueFileName(const com::Variant &item) const
 {
-    const auto column = columnOf(*this, item);
+    const auto column = itemColumn(self(), item);
     const com::Variant value = ColValue(item);
     if (modOSWinUtil::IsNullOrEmpty(value)) return {};
     const QString text = datasource::rightTrimmed(value.toString());
@@ -52,23 +52,23 @@ QString clsDataSource::ColValueFileName(const com::Variant &item) const
     return GetEmbeddedFilePathAbsolute(text, contextOf(column));
 }
 
-QString clsDataSource::ColValueFileNameRelative(const com::Variant &item) const
+QString datasource::DataSourceValues::ColValueFileNameRelative(const com::Variant &item) const
 {
     const com::Variant value = ColValue(item);
     if (modOSWinUtil::IsNullOrEmpty(value)) return {};
     return GetEmbeddedFilePathRelative(ColValueFileName(item), nullptr);
 }
 
-QString clsDataSource::GetEmbeddedFilePathRelative(const QString &absoluteFilePath,
-                                                   const std::shared_ptr<clsDefColumn> &columnContext) const
+QString datasource::DataSourceValues::GetEmbeddedFilePathRelative(const QString &absoluteFilePath,
+                                                                  const std::shared_ptr<clsDefColumn> &columnContext) const
 {
     // The connection falls back on the configuration's base of its identifier.
     return Connection()->GetEmbeddedFilePathRelative(DatabaseAppName().toString(), absoluteFilePath,
                                                      contextOf(columnContext));
 }
 
-QString clsDataSource::GetEmbeddedFilePathAbsolute(const QString &relativeFilePath,
-                                                   const std::shared_ptr<clsDefColumn> &columnContext) const
+QString datasource::DataSourceValues::GetEmbeddedFilePathAbsolute(const QString &relativeFilePath,
+                                                                  const std::shared_ptr<clsDefColumn> &columnContext) const
 {
     return Connection()->GetEmbeddedFilePathAbsolute(DatabaseAppName().toString(), relativeFilePath,
                                                      contextOf(columnContext));
@@ -76,9 +76,9 @@ QString clsDataSource::GetEmbeddedFilePathAbsolute(const QString &relativeFilePa
 
 // ------------------------------------------------------------------ column files
 
-void clsDataSource::setColValueFileName(const com::Variant &item, const QString &filePath)
+void datasource::DataSourceValues::setColValueFileName(const com::Variant &item, const QString &filePath)
 {
-    const auto column = columnOf(*this, item);
+    const auto column = itemColumn(self(), item);
     // The file itself is taken in by the column write.
     if (embedded(*column)) return setColValue(item, com::Variant(filePath));
     const com::Variant value(column->dataType() == krxdTextURL ? filePath
@@ -86,65 +86,65 @@ void clsDataSource::setColValueFileName(const com::Variant &item, const QString 
     if (!modGlobal::IsSameValue(ColValue(item), value)) setColValue(item, value);
 }
 
-bool clsDataSource::TestColFileExist(const com::Variant &item) const
+bool datasource::DataSourceValues::TestColFileExist(const com::Variant &item) const
 {
     if (ColValueStr(item).isEmpty()) return false;
     const QString path = ColValueFileName(item);
     if (path.isEmpty()) return false;
     try {
-        return !DSI::FindColumnFiles(const_cast<clsDataSource &>(*this), path).isEmpty();
+        return !DSI::FindColumnFiles(const_cast<clsDataSource &>(self()), path).isEmpty();
     } catch (const com::ComError &) {
         return true;  // the search failed: the file may well be there
     }
 }
 
-void clsDataSource::DeleteColEmbeddedFilePath(const com::Variant &item)
+void datasource::DataSourceValues::DeleteColEmbeddedFilePath(const com::Variant &item)
 {
-    const auto column = columnOf(*this, item);
-    if (embedded(*column)) DSI::DeleteColumnFiles(*this, column);
+    const auto column = itemColumn(self(), item);
+    if (embedded(*column)) DSI::DeleteColumnFiles(self(), column);
 }
 
-void clsDataSource::DeleteAllColEmbeddedFilePath()
+void datasource::DataSourceValues::DeleteAllColEmbeddedFilePath()
 {
     if (!d->open()) return;
     const auto fields = d->recordset->Fields();
     for (int i = 0; i < fields->Count(); ++i) {
         const auto column = ColField(fields->Item(i)->Name());
-        if (column && embedded(*column)) DSI::DeleteColumnFiles(*this, column);
+        if (column && embedded(*column)) DSI::DeleteColumnFiles(self(), column);
     }
 }
 
-QString clsDataSource::GetEmbeddedFieldFilePath(const com::Variant &item, const QString &fileName) const
+QString datasource::DataSourceValues::GetEmbeddedFieldFilePath(const com::Variant &item, const QString &fileName) const
 {
     // The column's folder whatever its type.
     return Connection()->GetEmbeddedFilePathAbsolute(DatabaseAppName().toString(),
                                                      QFileInfo(QDir::fromNativeSeparators(fileName)).fileName(),
-                                                     columnOf(*this, item));
+                                                     itemColumn(self(), item));
 }
 
-QString clsDataSource::GetAbsoluteFieldFilePath(const com::Variant &item, const QString &fileName) const
+QString datasource::DataSourceValues::GetAbsoluteFieldFilePath(const com::Variant &item, const QString &fileName) const
 {
-    return GetEmbeddedFilePathAbsolute(fileName, columnOf(*this, item));
+    return GetEmbeddedFilePathAbsolute(fileName, itemColumn(self(), item));
 }
 
-QString clsDataSource::GetRelativeFieldFilePath(const com::Variant &item, const QString &fileName) const
+QString datasource::DataSourceValues::GetRelativeFieldFilePath(const com::Variant &item, const QString &fileName) const
 {
-    return GetEmbeddedFilePathRelative(fileName, columnOf(*this, item));
+    return GetEmbeddedFilePathRelative(fileName, itemColumn(self(), item));
 }
 
-QString clsDataSource::GetConnectionAppID() const
+QString datasource::DataSourceValues::GetConnectionAppID() const
 {
     const QString appName = DatabaseAppName().toString();
     const auto cn = Connection();
     return cn ? cn->GetConnectionAppID(appName) : appName;
 }
 
-QString clsDataSource::RelativeBaseFilePath() const
+QString datasource::DataSourceValues::RelativeBaseFilePath() const
 {
     return Connection()->RelativeBaseFilePath(DatabaseAppName().toString());
 }
 
-void clsDataSource::setRelativeBaseFilePath(const QString &value)
+void datasource::DataSourceValues::setRelativeBaseFilePath(const QString &value)
 {
     Connection()->setRelativeBaseFilePath(DatabaseAppName().toString(), value);
 }

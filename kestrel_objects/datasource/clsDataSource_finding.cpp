@@ -54,64 +54,64 @@ com::Variant DSL::GetCurrentRowOID(const DS &ds)
     return d.currentRowOID.isEmpty() ? com::Variant::null() : d.currentRowOID;
 }
 
-com::Variant clsDataSource::RowOID(bool formattedForQuery)
+com::Variant datasource::DataSourceReading::RowOID(bool formattedForQuery)
 {
-    if (formattedForQuery) return com::Variant(DSI::ColValueForQueryDB(*this, d->table->OIDColumnName()));
+    if (formattedForQuery) return com::Variant(DSI::ColValueForQueryDB(self(), d->table->OIDColumnName()));
     try {
         // Asked at every move and write: the own recordset's key field is read
         // as ColValue reads it, without looking its name up (untraced).
-        if (com::Variant value; !modLibTools::IsTraceEnabled() && DSI::ReadStoredKey(*this, value)) return value;
-        return ColValue(d->table->OIDColumnName());
+        if (com::Variant value; !modLibTools::IsTraceEnabled() && DSI::ReadStoredKey(self(), value)) return value;
+        return self().ColValue(d->table->OIDColumnName());
     } catch (const com::ComError &e) {
         if (e.number() == kItemNotFound || e.number() == modGlobal::kErrorBase + krxrGetFieldValueError) return {};
         throw;
     }
 }
 
-com::Variant clsDataSource::RowOIDOriginal()
+com::Variant datasource::DataSourceReading::RowOIDOriginal()
 {
     const QString name = d->table->OIDColumnName();
-    if (RowAdding()) return ColValue(name);
+    if (self().RowAdding()) return self().ColValue(name);
     if (!d->currentRowOID.isEmpty()) return d->currentRowOID;
-    return ColValueOriginal(name);
+    return self().ColValueOriginal(name);
 }
 
-com::Variant clsDataSource::RowOIDLocked() const { return d->locks.row(); }
+com::Variant datasource::DataSourceReading::RowOIDLocked() const { return d->locks.row(); }
 
-QString clsDataSource::RowOIDQueryString(bool completeName, const com::Variant &customValue,
-                                         Kestrel_MatchCriteria criteria)
+QString datasource::DataSourceReading::RowOIDQueryString(bool completeName, const com::Variant &customValue,
+                                                         Kestrel_MatchCriteria criteria)
 {
     return RowOIDQueryStringEx(completeName, customValue, criteria, false);
 }
 
-QString clsDataSource::RowOIDQueryStringEx(bool completeName, const com::Variant &customValue,
-                                           Kestrel_MatchCriteria criteria, bool forADOLocal)
+QString datasource::DataSourceReading::RowOIDQueryStringEx(bool completeName, const com::Variant &customValue,
+                                                           Kestrel_MatchCriteria criteria, bool forADOLocal)
 {
     const auto oid = d->table->OIDColumn();
     // The key is compared as stored: never filled with the filler character.
-    const com::Variant value = customValue.isMissing() ? ColValueDB(oid->Name()) : customValue;
+    const com::Variant value = customValue.isMissing() ? self().ColValueDB(oid->Name()) : customValue;
     return oid->QueryStringEx1(value, completeName, criteria, com::Variant::missing(), QStringLiteral("%"),
                                forADOLocal, Connection()->ProviderType(), {}, com::Variant::missing());
 }
 
-QString clsDataSource::RowOIDFilterString(const com::Variant &customValue, Kestrel_MatchCriteria criteria)
+QString datasource::DataSourceReading::RowOIDFilterString(const com::Variant &customValue, Kestrel_MatchCriteria criteria)
 {
     return RowOIDQueryStringEx(false, customValue, criteria, true);
 }
 
-com::Variant clsDataSource::RowOIDByReference(const std::shared_ptr<clsDefReference> &reference,
-                                              bool formattedForQuery)
+com::Variant datasource::DataSourceReading::RowOIDByReference(const std::shared_ptr<clsDefReference> &reference,
+                                                              bool formattedForQuery)
 {
     const QString name = reference->LinkedReferenceOID()->Name();
-    if (formattedForQuery) return com::Variant(DSI::ColValueForQueryDB(*this, name));
-    return ColValue(name);
+    if (formattedForQuery) return com::Variant(DSI::ColValueForQueryDB(self(), name));
+    return self().ColValue(name);
 }
 
 // ------------------------------------------------------------------ moving to a row
 
-void clsDataSource::MoveToRowOIDEx(const com::Variant &oid, bool setSelWhereAndRefresh)
+void datasource::DataSourceReading::MoveToRowOIDEx(const com::Variant &oid, bool setSelWhereAndRefresh)
 {
-    if (!RowInvalid() && modGlobal::IsSameValue(DSI::GetCurrentRowOID(*this), oid)) return;
+    if (!self().RowInvalid() && modGlobal::IsSameValue(DSI::GetCurrentRowOID(self()), oid)) return;
     if (FindRowOID(oid, setSelWhereAndRefresh)) return;
     const auto database = Database();
     const bool italian = !database || database->LocaleLanguage() == ollItalian;
@@ -125,32 +125,32 @@ void clsDataSource::MoveToRowOIDEx(const com::Variant &oid, bool setSelWhereAndR
                                                + ObjectName() + QLatin1Char(']'));
 }
 
-void clsDataSource::MoveToRowOID(const com::Variant &oid) { MoveToRowOIDEx(oid, false); }
+void datasource::DataSourceReading::MoveToRowOID(const com::Variant &oid) { MoveToRowOIDEx(oid, false); }
 
-bool clsDataSource::FindRowOID(const com::Variant &oid, bool setSelWhereAndRefresh)
+bool datasource::DataSourceReading::FindRowOID(const com::Variant &oid, bool setSelWhereAndRefresh)
 {
-    return DSI::FindRowByColumnValue(*this, nullptr, oid, setSelWhereAndRefresh);
+    return DSI::FindRowByColumnValue(self(), nullptr, oid, setSelWhereAndRefresh);
 }
 
-bool clsDataSource::FindRowColValue(const com::Variant &item, const com::Variant &value, bool setSelWhereAndRefresh)
+bool datasource::DataSourceReading::FindRowColValue(const com::Variant &item, const com::Variant &value, bool setSelWhereAndRefresh)
 {
     std::shared_ptr<clsDefColumn> column;
     if (item.isNumericType()) {
         const auto &fields = Recordset()->Fields();
-        column = clsDataSourceInternal::FindColField(*this, fields->Item(item)->Name());
+        column = clsDataSourceInternal::FindColField(self(), fields->Item(item)->Name());
     } else {
-        column = clsDataSourceInternal::FindColField(*this, item.toString());
+        column = clsDataSourceInternal::FindColField(self(), item.toString());
     }
     if (!column)
         modGlobal::RaiseLibraryError(this, krxrInvalidArgument,
                                      QStringLiteral("Colonna [") + item.toString() + QStringLiteral("] non trovata"));
-    return DSI::FindRowByColumnValue(*this, column, value, setSelWhereAndRefresh);
+    return DSI::FindRowByColumnValue(self(), column, value, setSelWhereAndRefresh);
 }
 
-bool clsDataSource::FindRowOIDByReference(const std::shared_ptr<clsDefReference> &reference, const com::Variant &oid,
-                                          bool setSelWhereAndRefresh)
+bool datasource::DataSourceReading::FindRowOIDByReference(const std::shared_ptr<clsDefReference> &reference, const com::Variant &oid,
+                                                          bool setSelWhereAndRefresh)
 {
-    return DSI::FindRowByColumnValue(*this, reference->LinkedReferenceOID(), oid, setSelWhereAndRefresh);
+    return DSI::FindRowByColumnValue(self(), reference->LinkedReferenceOID(), oid, setSelWhereAndRefresh);
 }
 
 bool DSI::FindRowByColumnValue(DS &ds, const std::shared_ptr<clsDefColumn> &keyOrColumn, const com::Variant &value,
@@ -176,7 +176,7 @@ bool DSI::FindRowByColumnValue(DS &ds, const std::shared_ptr<clsDefColumn> &keyO
 
 // ------------------------------------------------------------------ criteria
 
-bool clsDataSource::FindRow(const QString &criteria, bool setSelectionAndRefresh, bool findNext)
+bool datasource::DataSourceReading::FindRow(const QString &criteria, bool setSelectionAndRefresh, bool findNext)
 {
     if (!setSelectionAndRefresh && d->completeInfo != oqoSimple && !d->disableAutoRefresh
         && (DataAdded() != 0 || DataChanged(false))) {
@@ -184,15 +184,15 @@ bool clsDataSource::FindRow(const QString &criteria, bool setSelectionAndRefresh
         RefreshIfNeeded();
     }
     if (criteria.isEmpty() && !setSelectionAndRefresh) return false;
-    return DSI::ParseFindCriteria(*this, criteria, setSelectionAndRefresh, findNext);
+    return DSI::ParseFindCriteria(self(), criteria, setSelectionAndRefresh, findNext);
 }
 
-int32_t clsDataSource::FindQuery(const QString &criteria)
+int32_t datasource::DataSourceReading::FindQuery(const QString &criteria)
 {
-    return DSI::ParseFindCriteria(*this, criteria, true, false) ? RowCount(true) : 0;
+    return DSI::ParseFindCriteria(self(), criteria, true, false) ? RowCount(true) : 0;
 }
 
-bool clsDataSource::FindFilter(const QString &criteria, bool findNext) { return FindFilterEx(criteria, findNext, nullptr); }
+bool datasource::DataSourceReading::FindFilter(const QString &criteria, bool findNext) { return FindFilterEx(criteria, findNext, nullptr); }
 
 bool DSL::ParseFindCriteria(DS &ds, const QString &criteria, bool setSelection, bool findNext)
 {
@@ -254,7 +254,7 @@ bool DSL::ParseFindCriteria(DS &ds, const QString &criteria, bool setSelection, 
     }
 }
 
-bool clsDataSource::FindFilterEx(const QString &criteria, bool findNext, std::vector<com::Variant> *oids)
+bool datasource::DataSourceReading::FindFilterEx(const QString &criteria, bool findNext, std::vector<com::Variant> *oids)
 {
     if (DataEmpty()) return false;
     if ((d->completeInfo != oqoSimple || (!d->selFields.isEmpty() && d->selFields != QStringLiteral("*")))
@@ -264,14 +264,14 @@ bool clsDataSource::FindFilterEx(const QString &criteria, bool findNext, std::ve
     }
     const auto rs = Recordset();
     com::Variant current;
-    const bool hasCurrent = !RowInvalid();
+    const bool hasCurrent = !self().RowInvalid();
     if (hasCurrent) current = rs->Bookmark();
 
     const auto clone = rs->Clone(ado::adLockUnspecified);
     QString text = criteria;
     text.replace(QStringLiteral(" IS "), QStringLiteral(" = "), Qt::CaseInsensitive);
     try {
-        clone->setFilter(com::Variant(DSI::CombineFilter(*this, text)));
+        clone->setFilter(com::Variant(DSI::CombineFilter(self(), text)));
         if (!rs->Sort().isEmpty()) clone->setSort(rs->Sort());
     } catch (const com::ComError &e) {
         throw modGlobal::ErrorWithDescription(e, QStringLiteral("FIND FILTER ") + ObjectName() + QStringLiteral(" [")

@@ -14,23 +14,23 @@
 
 using DSI = clsDataSourceInternal;
 
-com::Variant clsDataSource::ConvertedColValue(const com::Variant &item, bool roundConversion,
-                                              const com::Variant &customValue) const
+com::Variant datasource::DataSourceValues::ConvertedColValue(const com::Variant &item, bool roundConversion,
+                                                             const com::Variant &customValue) const
 {
-    const QString name = DSI::ItemName(const_cast<clsDataSource &>(*this), item);
-    const auto column = datasource::requireColumn(*this, name);
+    const QString name = DSI::ItemName(const_cast<clsDataSource &>(self()), item);
+    const auto column = datasource::requireColumn(self(), name);
     const com::Variant value = customValue.isMissing() ? ColValue(name) : customValue;
     return column->ConvertValue(value, false, roundConversion);
 }
 
-QString clsDataSource::FormattedColValue(const com::Variant &item, bool convertValue, bool forQuery,
-                                         const com::Variant &customValue, bool ignoreConstSelections,
-                                         bool includeSymbol) const
+QString datasource::DataSourceValues::FormattedColValue(const com::Variant &item, bool convertValue, bool forQuery,
+                                                        const com::Variant &customValue, bool ignoreConstSelections,
+                                                        bool includeSymbol) const
 {
-    auto &self = const_cast<clsDataSource &>(*this);
+    auto &self = const_cast<clsDataSource &>(this->self());
     // A position names the field there; from here on its name is used.
     const QString name = DSI::ItemName(self, item);
-    const auto column = datasource::requireColumn(*this, name);
+    const auto column = datasource::requireColumn(self, name);
     com::Variant value = customValue;
     if (value.isMissing()) {
         const Kestrel_DataType type = column->dataType();
@@ -54,15 +54,15 @@ QString clsDataSource::FormattedColValue(const com::Variant &item, bool convertV
     return datasource::rightTrimmed(text);
 }
 
-QString clsDataSource::FormattedColValueDB(const com::Variant &item, bool forQuery, bool includeSymbol) const
+QString datasource::DataSourceValues::FormattedColValueDB(const com::Variant &item, bool forQuery, bool includeSymbol) const
 {
     return FormattedColValue(item, false, forQuery, ColValueDB(item), false, includeSymbol);
 }
 
-QString clsDataSource::ColValueForQueryDB(const com::Variant &item) const { return FormattedColValueDB(item, true); }
+QString datasource::DataSourceValues::ColValueForQueryDB(const com::Variant &item) const { return FormattedColValueDB(item, true); }
 
-QString clsDataSource::ColValueForQuery(const com::Variant &item, bool convertValue,
-                                        const com::Variant &customValue) const
+QString datasource::DataSourceValues::ColValueForQuery(const com::Variant &item, bool convertValue,
+                                                       const com::Variant &customValue) const
 {
     return FormattedColValue(item, convertValue, true, customValue, false, false);
 }

@@ -325,31 +325,31 @@ void DSI::ParentAsksHierarchyObjects(DS &ds, QString &tableOIDs, bool startInteg
 
 // ------------------------------------------------------------------ the public face
 
-bool clsDataSource::HierarchyIntegrityStarted() const { return checkRuns(*this); }
+bool datasource::DataSourceRows::HierarchyIntegrityStarted() const { return checkRuns(self()); }
 
-void clsDataSource::EndDataHierarchyIntegrity(bool updateData) { DSI::EndDataHierarchyIntegrity(*this, updateData); }
+void datasource::DataSourceRows::EndDataHierarchyIntegrity(bool updateData) { DSI::EndDataHierarchyIntegrity(self(), updateData); }
 
-std::shared_ptr<clsItemCount> clsDataSource::DataIntegrityInfoManaged(const com::Variant &item) const
+std::shared_ptr<clsItemCount> datasource::DataSourceRows::DataIntegrityInfoManaged(const com::Variant &item) const
 {
     const auto counts = EvI::DataIntegrityInfoManaged(*Events());
     if (!counts) com::raiseError(com::vbErrObjectNotSet);
     return item.isNumericType() ? counts->Item(int(item.toLong())) : counts->Item(item.toString());
 }
 
-int32_t clsDataSource::DataIntegrityInfoManagedCount() const
+int32_t datasource::DataSourceRows::DataIntegrityInfoManagedCount() const
 {
     const auto counts = EvI::DataIntegrityInfoManaged(*Events());
     return counts ? counts->Count() : 0;
 }
 
-std::shared_ptr<clsDataSource> clsDataSource::DataIntegrityObjectManaged(int32_t objectNumber) const
+std::shared_ptr<clsDataSource> datasource::DataSourceRows::DataIntegrityObjectManaged(int32_t objectNumber) const
 {
     const auto objects = EvI::DataIntegrityObjectManaged(*Events());
     if (!objects) com::raiseError(com::vbErrObjectNotSet);
     return objects->Item(objectNumber);
 }
 
-int32_t clsDataSource::DataIntegrityObjectManagedCount() const
+int32_t datasource::DataSourceRows::DataIntegrityObjectManagedCount() const
 {
     const auto objects = EvI::DataIntegrityObjectManaged(*Events());
     return objects ? objects->Count() : 0;

@@ -38,9 +38,9 @@ com::Variant noPairs() { return com::Variant(com::SafeArray::fromList({})); }
 
 } // namespace
 
-QString clsDataSource::GetIndexQueryCriteria(const QString &indexName, bool useCompleteName,
-                                             bool useCurrentRecordValues, bool excludeEmptyFieldValues,
-                                             Kestrel_MatchCriteria criteria, const com::Variant &fields)
+QString datasource::DataSourceReading::GetIndexQueryCriteria(const QString &indexName, bool useCompleteName,
+                                                             bool useCurrentRecordValues, bool excludeEmptyFieldValues,
+                                                             Kestrel_MatchCriteria criteria, const com::Variant &fields)
 {
     const auto source = useCurrentRecordValues ? ThisDS() : nullptr;
     const bool extended = useCurrentRecordValues && QueryUniqueIndexRelateFields();
@@ -49,10 +49,10 @@ QString clsDataSource::GetIndexQueryCriteria(const QString &indexName, bool useC
                                               wrapped(fields));
 }
 
-QString clsDataSource::GetFieldsQueryCriteria(const QString &fieldsNames, bool useCompleteName,
-                                              bool useCurrentRecordValues, bool excludeEmptyFieldValues,
-                                              Kestrel_MatchCriteria criteria, bool forADOLocal,
-                                              const com::Variant &fields)
+QString datasource::DataSourceReading::GetFieldsQueryCriteria(const QString &fieldsNames, bool useCompleteName,
+                                                              bool useCurrentRecordValues, bool excludeEmptyFieldValues,
+                                                              Kestrel_MatchCriteria criteria, bool forADOLocal,
+                                                              const com::Variant &fields)
 {
     const auto source = useCurrentRecordValues ? ThisDS() : nullptr;
     const bool extended = useCurrentRecordValues && QueryUniqueIndexRelateFields();
@@ -61,16 +61,16 @@ QString clsDataSource::GetFieldsQueryCriteria(const QString &fieldsNames, bool u
                                             wrapped(fields));
 }
 
-QString clsDataSource::GetUniqueIndexesQueryCriteria(bool useCompleteName, Kestrel_OptionBoolean useExtendedRelate)
+QString datasource::DataSourceReading::GetUniqueIndexesQueryCriteria(bool useCompleteName, Kestrel_OptionBoolean useExtendedRelate)
 {
     const bool extended = useExtendedRelate == vybDefault ? QueryUniqueIndexRelateFields() : useExtendedRelate != 0;
     return GetUniqueIndexesQueryCriteriaEx(useCompleteName, false, false, omcMatchEqual, extended, false);
 }
 
-QString clsDataSource::GetUniqueIndexesQueryCriteriaEx(bool useCompleteName, bool excludeEmptyFieldValues,
-                                                       bool returnEmptyCriteriaIfInvalid,
-                                                       Kestrel_MatchCriteria criteria, bool useExtendedRelate,
-                                                       bool forADOLocal)
+QString datasource::DataSourceReading::GetUniqueIndexesQueryCriteriaEx(bool useCompleteName, bool excludeEmptyFieldValues,
+                                                                       bool returnEmptyCriteriaIfInvalid,
+                                                                       Kestrel_MatchCriteria criteria, bool useExtendedRelate,
+                                                                       bool forADOLocal)
 {
     return d->table->GetUniqueIndexesQueryCriteriaEx1(useCompleteName, ThisDS(), excludeEmptyFieldValues,
                                                       returnEmptyCriteriaIfInvalid, criteria, useExtendedRelate,
@@ -89,15 +89,15 @@ QString firstUniqueIndexName(const clsTable &table)
 
 } // namespace
 
-QString clsDataSource::GetFirstUniqueIndexQueryCriteria(bool useCompleteName)
+QString datasource::DataSourceReading::GetFirstUniqueIndexQueryCriteria(bool useCompleteName)
 {
     return GetIndexQueryCriteria(firstUniqueIndexName(*d->table), useCompleteName, true, false, omcMatchEqual,
                                  noPairs());
 }
 
-QString clsDataSource::GetFirstUniqueIndexQueryCriteriaEx(bool useCompleteName, bool excludeEmptyFieldValues,
-                                                          bool returnEmptyCriteriaIfInvalid, bool useExtendedRelate,
-                                                          bool forADOLocal)
+QString datasource::DataSourceReading::GetFirstUniqueIndexQueryCriteriaEx(bool useCompleteName, bool excludeEmptyFieldValues,
+                                                                          bool returnEmptyCriteriaIfInvalid, bool useExtendedRelate,
+                                                                          bool forADOLocal)
 {
     // A local filter names the recordset's own fields, never their tables.
     return d->table->GetIndexQueryCriteriaEx1(firstUniqueIndexName(*d->table), useCompleteName && !forADOLocal,
@@ -116,28 +116,28 @@ std::shared_ptr<clsDataSource> sameKeySource(clsDataSource &ds, const QString &w
 
 } // namespace
 
-std::shared_ptr<clsDataSource> clsDataSource::GetSameIndexDataSource(const QString &indexName, int32_t maxRows,
-                                                                     bool readOnly)
+std::shared_ptr<clsDataSource> datasource::DataSourceReading::GetSameIndexDataSource(const QString &indexName, int32_t maxRows,
+                                                                                     bool readOnly)
 {
     const QString where = indexName.isEmpty()
         ? GetUniqueIndexesQueryCriteria(true, vybDefault)
         : GetIndexQueryCriteria(indexName, true, true, false, omcMatchEqual, noPairs());
-    return sameKeySource(*this, where, maxRows, readOnly);
+    return sameKeySource(self(), where, maxRows, readOnly);
 }
 
-std::shared_ptr<clsDataSource> clsDataSource::GetSameFieldsDataSource(const QString &fieldsNames, int32_t maxRows,
-                                                                      bool readOnly, Kestrel_MatchCriteria criteria)
+std::shared_ptr<clsDataSource> datasource::DataSourceReading::GetSameFieldsDataSource(const QString &fieldsNames, int32_t maxRows,
+                                                                                      bool readOnly, Kestrel_MatchCriteria criteria)
 {
     const QString where = GetFieldsQueryCriteria(fieldsNames, true, true, false, criteria, false, noPairs());
-    return sameKeySource(*this, where, maxRows, readOnly);
+    return sameKeySource(self(), where, maxRows, readOnly);
 }
 
-bool clsDataSource::TestRowExistence(const QString &fieldsNames)
+bool datasource::DataSourceReading::TestRowExistence(const QString &fieldsNames)
 {
     return !GetSameFieldsDataSource(fieldsNames, 1, true, omcMatchEqual)->DataEmpty();
 }
 
-bool clsDataSource::TestRowAddingExistence(const QString &indexName)
+bool datasource::DataSourceReading::TestRowAddingExistence(const QString &indexName)
 {
     const auto indexes = d->table->Indexes();
     if (indexes->UniqueIndexCount() < 1) return false;

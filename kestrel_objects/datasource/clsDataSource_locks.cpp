@@ -147,49 +147,49 @@ bool DSI::HasOwnerContainer(const DS &ds)
     return d.containerDS && d.containerReference && d.containerReference->ReferencedOwner();
 }
 
-bool clsDataSource::LockedRowByThis(const com::Variant &oid) const { return DSI::LockedRowByThis(*this, oid); }
-bool clsDataSource::LockedRowByConnection(const com::Variant &oid) const
+bool datasource::DataSourceCore::LockedRowByThis(const com::Variant &oid) const { return DSI::LockedRowByThis(self(), oid); }
+bool datasource::DataSourceCore::LockedRowByConnection(const com::Variant &oid) const
 {
-    return DSI::LockedRowByConnection(*this, oid);
+    return DSI::LockedRowByConnection(self(), oid);
 }
-bool clsDataSource::LockedRowByOther(const com::Variant &oid) const
+bool datasource::DataSourceCore::LockedRowByOther(const com::Variant &oid) const
 {
-    if (DSI::LockedRowByConnection(*this, oid)) return false;
-    return DSI::LockedRow(*this, oid, false);
+    if (DSI::LockedRowByConnection(self(), oid)) return false;
+    return DSI::LockedRow(self(), oid, false);
 }
-bool clsDataSource::LockedRowByContainer() const { return DSI::LockedRowByContainer(*this); }
-bool clsDataSource::LockedRow(const com::Variant &oid, bool includeCurrent) const
+bool datasource::DataSourceCore::LockedRowByContainer() const { return DSI::LockedRowByContainer(self()); }
+bool datasource::DataSourceCore::LockedRow(const com::Variant &oid, bool includeCurrent) const
 {
-    return DSI::LockedRow(*this, oid, includeCurrent);
+    return DSI::LockedRow(self(), oid, includeCurrent);
 }
-bool clsDataSource::IsLockedOID(const com::Variant &oid, bool includeCurrent) const
+bool datasource::DataSourceCore::IsLockedOID(const com::Variant &oid, bool includeCurrent) const
 {
-    return DSI::LockedRow(*this, oid, includeCurrent);
+    return DSI::LockedRow(self(), oid, includeCurrent);
 }
 
-bool clsDataSource::LockRowValidate(const com::Variant &oid, bool withoutTryExceptionOnFail)
+bool datasource::DataSourceCore::LockRowValidate(const com::Variant &oid, bool withoutTryExceptionOnFail)
 {
     if (d->table->SystemTable()) return true;
     com::Variant key;
-    if (!currentOrGiven(*this, oid, key)) return true;
+    if (!currentOrGiven(self(), oid, key)) return true;
     auto table = d->table;
     return Connection()->LockOIDValidate(table, key, withoutTryExceptionOnFail);
 }
 
-QString clsDataSource::LockRowInfo(const com::Variant &oid)
+QString datasource::DataSourceCore::LockRowInfo(const com::Variant &oid)
 {
     const auto cn = Connection();
     auto table = d->table;
     if (!oid.isMissing()) return clsConnectionLibrary::GetLockInfoText(*cn, table, oid);
     QString text;
-    if (!RowInvalid()) {
+    if (!self().RowInvalid()) {
         // A row in edit is locked under the key it was read with.
-        const com::Variant key = DSI::IsRecordChanging(*this, true) && ColExistOID()
-                                     ? ColValueOriginal(d->table->OIDColumnName())
-                                     : DSI::GetCurrentRowOID(*this);
+        const com::Variant key = DSI::IsRecordChanging(self(), true) && self().ColExistOID()
+                                     ? self().ColValueOriginal(d->table->OIDColumnName())
+                                     : DSI::GetCurrentRowOID(self());
         text = clsConnectionLibrary::GetLockInfoText(*cn, table, key);
     }
-    if (DSI::HasOwnerContainer(*this)) {
+    if (DSI::HasOwnerContainer(self())) {
         const QString container = d->containerDS->LockRowInfo();
         if (!text.isEmpty() && !container.isEmpty()) text += QStringLiteral("\r\n");
         text += container;
@@ -333,13 +333,13 @@ void DSI::LockRowIfNeededEx(DS &ds, const com::Variant &oid)
     LockRow(ds, true, oid);
 }
 
-void clsDataSource::LockRow(bool lock, const com::Variant &oid) { DSI::LockRow(*this, lock, oid); }
-void clsDataSource::LockRowIfNeeded(const com::Variant &oid) { DSI::LockRowIfNeededEx(*this, oid); }
+void datasource::DataSourceCore::LockRow(bool lock, const com::Variant &oid) { DSI::LockRow(self(), lock, oid); }
+void datasource::DataSourceCore::LockRowIfNeeded(const com::Variant &oid) { DSI::LockRowIfNeededEx(self(), oid); }
 
 // ------------------------------------------------------------------ table locks
 
-bool clsDataSource::LockTable(bool lock, bool unlockOnUpdateOrCancel, bool transactional,
-                              int16_t maxUnlockWaitSeconds)
+bool datasource::DataSourceCore::LockTable(bool lock, bool unlockOnUpdateOrCancel, bool transactional,
+                                           int16_t maxUnlockWaitSeconds)
 {
     auto table = d->table;
     const auto cn = Connection();
@@ -358,8 +358,8 @@ bool clsDataSource::LockTable(bool lock, bool unlockOnUpdateOrCancel, bool trans
     return false;
 }
 
-bool clsDataSource::LockedTable(int16_t maxUnlockWaitSeconds, QString &lockComputer, QString &lockUser,
-                                com::Date &lockDate, bool &lockedByThisRow)
+bool datasource::DataSourceCore::LockedTable(int16_t maxUnlockWaitSeconds, QString &lockComputer, QString &lockUser,
+                                             com::Date &lockDate, bool &lockedByThisRow)
 {
     lockedByThisRow = d->locks.tableUntilWrite();
     auto table = d->table;

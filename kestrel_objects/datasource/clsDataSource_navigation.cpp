@@ -49,10 +49,10 @@ void movingOnce(Move &&move)
 
 // ------------------------------------------------------------------ record and recordset
 
-ado::RecordsetPtr clsDataSource::Record()
+ado::RecordsetPtr datasource::DataSourceReading::Record()
 {
     for (;;) {
-        if (!d->connection) datasource::raiseClosedObject(*this);
+        if (!d->connection) datasource::raiseClosedObject(self());
         if (!d->externEditingRecord || d->unsharingRecord) {
             if (d->temporaryRecord) return d->temporaryRecord;
             if (d->open()) return d->recordset;
@@ -61,17 +61,17 @@ ado::RecordsetPtr clsDataSource::Record()
         if (d->temporaryRecord) {
             if (d->temporaryRecord->State() & ado::adStateOpen)
                 return datasource::editMode(*d->temporaryRecord) == ado::adEditAdd ? d->temporaryRecord : d->externEditingRecord;
-            DSI::CloseTemporaryRecord(*this, false);
+            DSI::CloseTemporaryRecord(self(), false);
             continue;
         }
         if (d->externEditingRecord->State() & ado::adStateOpen) return d->externEditingRecord;
-        DSI::UnshareRecord(*this, true, com::Variant::missing(), false);
+        DSI::UnshareRecord(self(), true, com::Variant::missing(), false);
     }
 }
 
-ado::RecordsetPtr clsDataSource::Recordset()
+ado::RecordsetPtr datasource::DataSourceReading::Recordset()
 {
-    if (!d->defined) datasource::raiseClosedObject(*this);
+    if (!d->defined) datasource::raiseClosedObject(self());
     const bool needOpening = DataClosed() || (!d->pendingRequeryError.isEmpty() && !d->events->RowUpdating());
     if (needOpening) {
         if ((d->connection && d->connection->State() != krcsClosed) || !d->recordset)
@@ -92,24 +92,24 @@ void DSI::SetRecordset(DS &ds, const ado::RecordsetPtr &rs)
     datasource::attachRecordset(ds);
 }
 
-int16_t clsDataSource::RecordsetFieldCount()
+int16_t datasource::DataSourceReading::RecordsetFieldCount()
 {
     const int count = Recordset()->Fields()->Count();
     if (count > INT16_MAX) com::raiseError(com::vbErrOverflow);
     return int16_t(count);
 }
 
-int16_t clsDataSource::RecordsetRecordCount()
+int16_t datasource::DataSourceReading::RecordsetRecordCount()
 {
     const int count = Recordset()->RecordCount();
     if (count > INT16_MAX) com::raiseError(com::vbErrOverflow);
     return int16_t(count);
 }
 
-ado::FieldPtr clsDataSource::RecordsetField(const com::Variant &index) { return Recordset()->Fields()->Item(index); }
-int32_t clsDataSource::AbsolutePosition() { return Recordset()->AbsolutePosition(); }
-com::Variant clsDataSource::Bookmark() { return Recordset()->Bookmark(); }
-void clsDataSource::setBookmark(const com::Variant &value)
+ado::FieldPtr datasource::DataSourceReading::RecordsetField(const com::Variant &index) { return Recordset()->Fields()->Item(index); }
+int32_t datasource::DataSourceReading::AbsolutePosition() { return Recordset()->AbsolutePosition(); }
+com::Variant datasource::DataSourceReading::Bookmark() { return Recordset()->Bookmark(); }
+void datasource::DataSourceReading::setBookmark(const com::Variant &value)
 {
     const auto rs = Recordset();
     datasource::eventFrame([&] { rs->setBookmark(value); });
@@ -117,21 +117,21 @@ void clsDataSource::setBookmark(const com::Variant &value)
 
 // ------------------------------------------------------------------ moves
 
-bool clsDataSource::RowFirst()
+bool datasource::DataSourceReading::RowFirst()
 {
-    CancelRowIfNeeded(false);
+    self().CancelRowIfNeeded(false);
     RefreshIfNeeded();
     if (DataEmptyEx(true)) return false;
     const auto rs = Recordset();
-    if (!RowDeleted() && rs->AbsolutePosition() == 1) return true;
+    if (!self().RowDeleted() && rs->AbsolutePosition() == 1) return true;
     movingOnce([&] { rs->MoveFirst(); });
     return !rs->EOF_();
 }
 
-int32_t clsDataSource::RowLast()
+int32_t datasource::DataSourceReading::RowLast()
 {
     if (DataEmptyEx(true)) return 0;
-    CancelRowIfNeeded(false);
+    self().CancelRowIfNeeded(false);
     const auto rs = Recordset();
     movingOnce([&] { rs->MoveLast(); });
     return RowCount(false);
@@ -150,23 +150,23 @@ void DSI::RaisePositioningError(DS &ds)
     // While a row cancel runs nothing is raised and the move goes on.
 }
 
-bool clsDataSource::RowNext()
+bool datasource::DataSourceReading::RowNext()
 {
-    if (!d->pendingRequeryError.isEmpty() && !d->events->RowCanceling()) DSI::RaisePositioningError(*this);
-    CancelRowIfNeeded(false);
+    if (!d->pendingRequeryError.isEmpty() && !d->events->RowCanceling()) DSI::RaisePositioningError(self());
+    self().CancelRowIfNeeded(false);
     const auto rs = Recordset();
     kestrel::SavedErrorScope scope;
     scope.run([&] { rs->MoveNext(); });
     if (scope.failed() && changedElsewhere(*scope.error())) {
         modGlobal::ClearError();
-        if (RowDeleted() && !d->onlyForAddingRecords) {
+        if (self().RowDeleted() && !d->onlyForAddingRecords) {
             // The row was deleted by another workstation: move over the
             // local rows alone, then read the rows again from there.
             const auto connection = rs->ActiveConnection();
             scope.run([&] {
                 rs->setActiveConnection(com::Variant::nothing());
                 rs->MoveNext();
-                if (!rs->EOF_()) DSI::RefreshInternal(*this, false, true, false, vybTrue, false);
+                if (!rs->EOF_()) DSI::RefreshInternal(self(), false, true, false, vybTrue, false);
             });
             if (connection) scope.run([&] { rs->setActiveConnection(com::Variant(connection)); });
         }
@@ -176,10 +176,10 @@ bool clsDataSource::RowNext()
     return !d->recordset->EOF_();
 }
 
-bool clsDataSource::RowPrevious()
+bool datasource::DataSourceReading::RowPrevious()
 {
-    if (!d->pendingRequeryError.isEmpty() && !d->events->RowCanceling()) DSI::RaisePositioningError(*this);
-    CancelRowIfNeeded(false);
+    if (!d->pendingRequeryError.isEmpty() && !d->events->RowCanceling()) DSI::RaisePositioningError(self());
+    self().CancelRowIfNeeded(false);
     const auto rs = Recordset();
     kestrel::SavedErrorScope scope;
     scope.run([&] { rs->MovePrevious(); });
@@ -191,28 +191,28 @@ bool clsDataSource::RowPrevious()
     return !rs->BOF();
 }
 
-bool clsDataSource::EOF_()
+bool datasource::DataSourceReading::EOF_()
 {
     if (DataClosed()) return RowCount(false) == 0;
-    if (RowAdding()) return false;
+    if (self().RowAdding()) return false;
     return Recordset()->EOF_();
 }
 
-bool clsDataSource::BOF()
+bool datasource::DataSourceReading::BOF()
 {
     const auto rs = Recordset();
-    if (RowAdding()) return false;
+    if (self().RowAdding()) return false;
     return rs->BOF();
 }
 
 // ------------------------------------------------------------------ counting and state
 
-int32_t clsDataSource::RowCount(bool testLastRow)
+int32_t datasource::DataSourceReading::RowCount(bool testLastRow)
 {
     const QString complete = FilterComplete();
     if (complete.isEmpty() && (d->selFields.isEmpty() || d->selFields.startsWith(QLatin1Char('*')))
         && d->selPassThroughQuery.isEmpty() && d->selMaxRows == 0 && !d->recordset) {
-        const auto counted = DSI::OpenQueryRecordset(*this, GetRowCountQuery(), nullptr, false);
+        const auto counted = DSI::OpenQueryRecordset(self(), GetRowCountQuery(), nullptr, false);
         int32_t n = 0;
         if (counted->RecordCount() > 0) {
             const com::Variant v = counted->Fields()->Item(0)->Value();
@@ -224,7 +224,7 @@ int32_t clsDataSource::RowCount(bool testLastRow)
     if (complete.isEmpty() && testLastRow) {
         const auto rs = Recordset();
         const int32_t count = rs->RecordCount();
-        if (RowAdding() || count <= 0) return count;
+        if (self().RowAdding() || count <= 0) return count;
         // Every row is fetched on a clone: the own position and events stay.
         const auto clone = rs->Clone(ado::adLockUnspecified);
         try {
@@ -239,9 +239,9 @@ int32_t clsDataSource::RowCount(bool testLastRow)
     return record && (record->State() & ado::adStateOpen) && !record->BOF() && !record->EOF_() ? 1 : 0;
 }
 
-bool clsDataSource::DataEmpty() { return DataEmptyEx(false); }
+bool datasource::DataSourceReading::DataEmpty() { return DataEmptyEx(false); }
 
-bool clsDataSource::DataEmptyEx(bool openAlways)
+bool datasource::DataSourceReading::DataEmptyEx(bool openAlways)
 {
     if (!openAlways && !d->rowCopying && !d->table->SystemTable() && d->selHaving.isEmpty() && d->selGroupBy.isEmpty()
         && !d->excludeAllSysField && d->filter.isEmpty() && d->filterFixed.isEmpty() && DataClosed()) {
@@ -254,28 +254,28 @@ bool clsDataSource::DataEmptyEx(bool openAlways)
             const com::Variant key = d->containerDS->ColReferenceOID(d->containerReference->Name());
             if (modGlobal::IsBlankValue(key)) return true;
         }
-        const com::Variant first = DSI::QueryColValue(*this, d->table->OIDColumnName());
+        const com::Variant first = DSI::QueryColValue(self(), d->table->OIDColumnName());
         d->currentRowOID = modOSWinUtil::IsNullOrEmpty(first) ? com::Variant::null() : first;
         d->selParamChanged = false;
         return modOSWinUtil::IsNullOrEmpty(first);
     }
     const auto rs = Recordset();
-    if (RowAdding()) return false;
+    if (self().RowAdding()) return false;
     return (rs->BOF() && rs->EOF_()) || rs->RecordCount() == 0;
 }
 
-bool clsDataSource::DataClosed() const { return DataClosedEx(false); }
+bool datasource::DataSourceReading::DataClosed() const { return DataClosedEx(false); }
 
-bool clsDataSource::DataClosedEx(bool ignoreConnectionState) const
+bool datasource::DataSourceReading::DataClosedEx(bool ignoreConnectionState) const
 {
     if (!d->open()) return true;
     // Reading the state takes no share of the connection: asked at every step.
     const clsConnection *cn = d->connection.get();
     if (!cn || ignoreConnectionState || cn->State() != krcsClosed) return false;
-    return !DSI::IsRecordChanging(*this, true);
+    return !DSI::IsRecordChanging(self(), true);
 }
 
-bool clsDataSource::DataChanged(bool useMultiUserVerification)
+bool datasource::DataSourceReading::DataChanged(bool useMultiUserVerification)
 {
     if (DataUpdated() > 0 || DataAdded() > 0 || d->rowChanges.rowsNoted()) return true;
     if (d->ignoreMultiUserAccess && !useMultiUserVerification) return false;
@@ -284,7 +284,7 @@ bool clsDataSource::DataChanged(bool useMultiUserVerification)
     const auto cn = Connection();
     if (d->excludeAllSysField) return false;
     if (cn->AccessType() == kratMultiUser) {
-        if (DSI::LockedRowByConnection(*this) || DSI::LockedRowByContainer(*this)) return false;
+        if (DSI::LockedRowByConnection(self()) || DSI::LockedRowByContainer(self())) return false;
     } else if (std::fabs(modOSWinUtil::GetTimer() - d->lastAccessTimer) < cn->MultiUserPessimisticTime()) {
         return false;
     }
@@ -299,7 +299,7 @@ bool clsDataSource::DataChanged(bool useMultiUserVerification)
     return false;
 }
 
-int32_t clsDataSource::DataUpdated() const
+int32_t datasource::DataSourceReading::DataUpdated() const
 {
     int32_t n = d->parentDS ? d->parentDS->DataUpdated() : 0;
     const auto &changes = d->rowChanges;
@@ -308,7 +308,7 @@ int32_t clsDataSource::DataUpdated() const
     return n;
 }
 
-int32_t clsDataSource::DataAdded() const
+int32_t datasource::DataSourceReading::DataAdded() const
 {
     int32_t n = d->parentDS ? d->parentDS->DataAdded() : 0;
     if (d->rowChanges.added()) n = d->rowChanges.added()->Count();
@@ -316,10 +316,10 @@ int32_t clsDataSource::DataAdded() const
     return n;
 }
 
-int32_t clsDataSource::DataCopied() const { return d->rowChanges.copied(); }
+int32_t datasource::DataSourceReading::DataCopied() const { return d->rowChanges.copied(); }
 int32_t DSL::AddDataCopied(DS &ds, int32_t count) { return ds.d->rowChanges.addCopied(count); }
 bool DSI::RowsAddedElsewhere(const DS &ds) { return ds.d->rowChanges.noted(datasource::RowChanges::Change::RowAdded); }
 bool DSI::RowsUpdatedElsewhere(const DS &ds) { return ds.d->rowChanges.noted(datasource::RowChanges::Change::RowUpdated); }
 bool DSI::RowsDeletedElsewhere(const DS &ds) { return ds.d->rowChanges.noted(datasource::RowChanges::Change::RowDeleted); }
 bool DSI::DataChangedElsewhere(const DS &ds) { return ds.d->rowChanges.noted(datasource::RowChanges::Change::DataChanged); }
-bool clsDataSource::TestForRefreshNeeded() const { return d->testForRefreshNeeded; }
+bool datasource::DataSourceReading::TestForRefreshNeeded() const { return d->testForRefreshNeeded; }

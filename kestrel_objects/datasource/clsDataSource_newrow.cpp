@@ -184,29 +184,29 @@ com::Variant copiedReference(clsDataSource &source, const clsDefReference &refer
 
 } // namespace
 
-std::shared_ptr<clsDataSource> clsDataSource::NewRowEx(bool unbindAll, const FieldValues &values)
+std::shared_ptr<clsDataSource> datasource::DataSourceRows::NewRowEx(bool unbindAll, const FieldValues &values)
 {
     if (unbindAll) UnbindAll();
     return NewRow(values);
 }
 
-std::shared_ptr<clsDataSource> clsDataSource::NewRow(const FieldValues &values)
+std::shared_ptr<clsDataSource> datasource::DataSourceRows::NewRow(const FieldValues &values)
 {
-    if (d->shares.clone() || ReadOnly()) refuseChange(*this, ReadOnly());
+    if (d->shares.clone() || ReadOnly()) refuseChange(self(), ReadOnly());
     // At rest on a stored row, what is nothing to do there is not asked for:
     // only the closing of a temporary record (none is open) leaves its mark.
-    const bool atRest = atRestOnStoredRow(*this);
+    const bool atRest = atRestOnStoredRow(self());
     if (atRest) {
         d->temporaryRecordChecked = false;
-        d->newRowPreviousOID = DSI::GetCurrentRowOID(*this);
+        d->newRowPreviousOID = DSI::GetCurrentRowOID(self());
     } else {
         CancelRowIfNeeded(false);
-        d->newRowPreviousOID = DataClosed() || RowInvalid() ? com::Variant() : DSI::GetCurrentRowOID(*this);
+        d->newRowPreviousOID = DataClosed() || RowInvalid() ? com::Variant() : DSI::GetCurrentRowOID(self());
     }
     const bool told = d->globalNotification != nullptr;
-    datasource::tellProgram(*this, krxeAddTableRow, *d->table);
+    datasource::tellProgram(self(), krxeAddTableRow, *d->table);
     // The program told may have moved or changed the rows.
-    const bool stillAtRest = atRest && (!told || atRestOnStoredRow(*this));
+    const bool stillAtRest = atRest && (!told || atRestOnStoredRow(self()));
     if (stillAtRest) {
         d->temporaryRecordChecked = false;
     } else {
@@ -217,70 +217,70 @@ std::shared_ptr<clsDataSource> clsDataSource::NewRow(const FieldValues &values)
         } else if (RowDeleted() && RowCount(false) == 0) {
             Refresh(false, true, true);
         }
-        DSI::CloseTemporaryRecord(*this, false);
-        DSI::UnshareRecord(*this, true);
-        DSI::SetParentDataSource(*this, nullptr);
+        DSI::CloseTemporaryRecord(self(), false);
+        DSI::UnshareRecord(self(), true);
+        DSI::SetParentDataSource(self(), nullptr);
     }
-    DSI::OpenTemporaryRecordIfNeeded(*this, true, true, stillAtRest);
+    DSI::OpenTemporaryRecordIfNeeded(self(), true, true, stillAtRest);
 
-    CreatingWindow creating(*this);
+    CreatingWindow creating(self());
     const auto record = Record();
-    placeNewRow(*this, record);
+    placeNewRow(self(), record);
     // A row placed in the own rows stands there in its add: valid.
-    const bool placed = record && record == d->recordset && datasource::addingInOwnRows(*this);
-    if (!placed && RowInvalid()) placeNewRow(*this, record);
+    const bool placed = record && record == d->recordset && datasource::addingInOwnRows(self());
+    if (!placed && RowInvalid()) placeNewRow(self(), record);
     if (!values.empty()) d->pendingFieldValues = &values;
-    takeContainersKey(*this);
-    const auto parentIdentification = datasource::identifyNewRowParent(*this, values);
+    takeContainersKey(self());
+    const auto parentIdentification = datasource::identifyNewRowParent(self(), values);
 
-    DSI::RaiseOnNewRow(*this);
+    DSI::RaiseOnNewRow(self());
     d->pendingFieldValues = nullptr;
     if (d->containerDS && d->containerReference) {
         auto self = shared_from_this();
         QString name = d->containerReference->Name();
         DSI::RaiseOnNewReference(*d->containerDS, self, name);
     }
-    const bool changed = DSI::SetMatchFieldsRow(*this, values);
-    datasource::identifyNewRowParentAgain(*this, values, parentIdentification, changed);
+    const bool changed = DSI::SetMatchFieldsRow(self(), values);
+    datasource::identifyNewRowParentAgain(self(), values, parentIdentification, changed);
     const auto table = d->table;
     if (!RowCopying() && (!table->SystemTable() || table->VirtualTable())
         && (!nothing(table->InitialTextFieldsValue()) || !nothing(table->InitialNumericFieldsValue())))
-        InitializeEmptyColValues();
+        self().InitializeEmptyColValues();
     creating.close();
 
     bool end = false;
     QString origin = ObjectName();
-    DSI::RaiseOnExChangeRowNotifyChild(*this, end, origin);
-    takeOverStoredOwnedRow(*this);
+    DSI::RaiseOnExChangeRowNotifyChild(self(), end, origin);
+    takeOverStoredOwnedRow(self());
     origin = ObjectName();
-    DSI::RaiseOnStateChange(*this, false, origin);
+    DSI::RaiseOnStateChange(self(), false, origin);
     return shared_from_this();
 }
 
-std::shared_ptr<clsDataSource> clsDataSource::NewReferenceRow(const QString &referenceName, const FieldValues &values)
+std::shared_ptr<clsDataSource> datasource::DataSourceRows::NewReferenceRow(const QString &referenceName, const FieldValues &values)
 {
-    auto referenced = GetReference(referenceName);
+    auto referenced = self().GetReference(referenceName);
     referenced->NewRow(values);
     return referenced;
 }
 
-void clsDataSource::UnbindAll() { DSI::RaiseOnUnbindRequest(*this); }
+void datasource::DataSourceRows::UnbindAll() { DSI::RaiseOnUnbindRequest(self()); }
 
 com::Variant DSI::NewRowPreviousOID(const DS &ds) { return ds.d->newRowPreviousOID; }
 
 // ------------------------------------------------------------------ copies
 
-std::shared_ptr<clsDataSource> clsDataSource::CopyNewRowEx(bool unbindAll, const QString &excludeFieldNames,
-                                                           const QString &disableParentIdentify,
-                                                           const std::shared_ptr<clsDataSource> &customSource)
+std::shared_ptr<clsDataSource> datasource::DataSourceRows::CopyNewRowEx(bool unbindAll, const QString &excludeFieldNames,
+                                                                        const QString &disableParentIdentify,
+                                                                        const std::shared_ptr<clsDataSource> &customSource)
 {
     if (unbindAll) UnbindAll();
     return CopyNewRow(excludeFieldNames, disableParentIdentify, customSource);
 }
 
-std::shared_ptr<clsDataSource> clsDataSource::CopyNewRow(const QString &excludeFieldNames,
-                                                         const QString &disableParentIdentify,
-                                                         const std::shared_ptr<clsDataSource> &customSource)
+std::shared_ptr<clsDataSource> datasource::DataSourceRows::CopyNewRow(const QString &excludeFieldNames,
+                                                                      const QString &disableParentIdentify,
+                                                                      const std::shared_ptr<clsDataSource> &customSource)
 {
     d->rowCopying = true;
     try {

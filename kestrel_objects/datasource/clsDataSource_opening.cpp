@@ -184,13 +184,13 @@ bool patchChangedRows(clsDataSource &ds, const com::Variant &remembered, bool &r
 
 // ------------------------------------------------------------------ public entries
 
-std::shared_ptr<clsDataSource> clsDataSource::Refresh(bool currentRowOnly, bool forceNewQuery,
-                                                      bool onlyForAddingRecords)
+std::shared_ptr<clsDataSource> datasource::DataSourceReading::Refresh(bool currentRowOnly, bool forceNewQuery,
+                                                                      bool onlyForAddingRecords)
 {
-    return DSI::RefreshInternal(*this, currentRowOnly, forceNewQuery, onlyForAddingRecords, vybDefault, false);
+    return DSI::RefreshInternal(self(), currentRowOnly, forceNewQuery, onlyForAddingRecords, vybDefault, false);
 }
 
-std::shared_ptr<clsDataSource> clsDataSource::OpenData()
+std::shared_ptr<clsDataSource> datasource::DataSourceReading::OpenData()
 {
     if (DataClosed()) Refresh(false, false, false);
     return shared_from_this();
@@ -201,13 +201,13 @@ std::shared_ptr<clsDataSource> DSI::RefreshKeepPosition(DS &ds, bool currentRow,
     return RefreshInternal(ds, currentRow, forceNewQuery, ds.d->onlyForAddingRecords, vybTrue, false);
 }
 
-com::Currency clsDataSource::RoundCurrencyValue(com::Currency value, bool convertedValue, int32_t roundPosition) const
+com::Currency datasource::DataSourceReading::RoundCurrencyValue(com::Currency value, bool convertedValue, int32_t roundPosition) const
 {
     return d->table->Tables()->Database()->RoundCurrencyValue(value, convertedValue, float(roundPosition));
 }
 
-bool clsDataSource::DataQuerying() const { return d->dataQuerying; }
-bool clsDataSource::RefreshInProgress() const { return d->events && d->events->RefreshInProgress(); }
+bool datasource::DataSourceReading::DataQuerying() const { return d->dataQuerying; }
+bool datasource::DataSourceReading::RefreshInProgress() const { return d->events && d->events->RefreshInProgress(); }
 
 // ------------------------------------------------------------------ the runner
 
@@ -488,7 +488,7 @@ void DSI::RequeryData(DS &ds, bool &newData, bool &rebuilt, bool onlyForAdding)
 
 // ------------------------------------------------------------------ the need to refresh
 
-bool clsDataSource::NeedRefresh()
+bool datasource::DataSourceReading::NeedRefresh()
 {
     if (d->needRefreshRunning || !d->defined) return false;
     d->needRefreshRunning = true;
@@ -506,13 +506,13 @@ bool clsDataSource::NeedRefresh()
     if (d->onlyForAddingRecords && d->selFields.isEmpty() && d->completeInfo == oqoSimple) return false;
     if (d->rowChanges.copied() > 0 && !d->rowCopying) return true;
     if (d->containerDS && !d->containerDS->RowInvalid() && d->containerDS->DataChanged(false)) return true;
-    if (ev.RowCanceling() || ev.RowDeletingInternal() || ev.RowUpdating() || DSI::IsRecordChanging(*this, false))
+    if (ev.RowCanceling() || ev.RowDeletingInternal() || ev.RowUpdating() || DSI::IsRecordChanging(self(), false))
         return false;
-    if (ColExistOID()) return DataChanged(!d->ignoreMultiUserAccess && d->multiUserPessimisticAccess);
+    if (self().ColExistOID()) return DataChanged(!d->ignoreMultiUserAccess && d->multiUserPessimisticAccess);
     return d->rowChanges.rowsNoted();
 }
 
-bool clsDataSource::RowTransitionState(bool ignoreParent) const
+bool datasource::DataSourceReading::RowTransitionState(bool ignoreParent) const
 {
     if (d->dataQuerying && (DataClosed() || !(d->recordset && (d->recordset->State() & ado::adStateOpen))))
         return true;
@@ -521,20 +521,20 @@ bool clsDataSource::RowTransitionState(bool ignoreParent) const
     return false;
 }
 
-std::shared_ptr<clsDataSource> clsDataSource::RefreshIfNeeded()
+std::shared_ptr<clsDataSource> datasource::DataSourceReading::RefreshIfNeeded()
 {
-    if (NeedRefresh()) return DSI::RefreshKeepPosition(*this, false, false);
+    if (NeedRefresh()) return DSI::RefreshKeepPosition(self(), false, false);
     if (d->testForRefreshNeeded) {
         d->testForRefreshNeeded = false;
         const auto &ev = *d->events;
         if (!d->externEditingRecord && !d->raisingOnMove && !RowTransitionState(false) && !ev.RowCanceling()
-            && !ev.RowDeletingInternal() && !DataEmpty() && !DSI::IsRecordChanging(*this, false)) {
+            && !ev.RowDeletingInternal() && !DataEmpty() && !DSI::IsRecordChanging(self(), false)) {
             const auto &rs = d->recordset;
-            if (rs && (RowInvalid() || !modGlobal::IsSameValue(com::Variant(rs->AbsolutePosition()), com::Variant(1))))
+            if (rs && (self().RowInvalid() || !modGlobal::IsSameValue(com::Variant(rs->AbsolutePosition()), com::Variant(1))))
                 datasource::eventFrame([&] { rs->MoveFirst(); });
         }
     }
-    if (!DataClosed() && RowDeleted()) {
+    if (!DataClosed() && self().RowDeleted()) {
         // A step back that fails (a row deleted on the way) goes forward instead.
         try {
             RowPrevious();

@@ -13,14 +13,14 @@
 using DSI = clsDataSourceInternal;
 using EvI = clsDataSourceEventsInternal;
 
-bool clsDataSource::DisableAutoReferesh() const { return d->disableAutoRefresh; }
-void clsDataSource::setDisableAutoReferesh(bool value) { d->disableAutoRefresh = value; }
-bool clsDataSource::DataCacheable() const { return d->dataCacheable; }
-void clsDataSource::setDataCacheable(bool value) { d->dataCacheable = value; }
-bool clsDataSource::ReleaseRecordsetWithoutClose() const { return d->releaseRecordsetWithoutClose; }
-void clsDataSource::setReleaseRecordsetWithoutClose(bool value) { d->releaseRecordsetWithoutClose = value; }
+bool datasource::DataSourceCore::DisableAutoReferesh() const { return d->disableAutoRefresh; }
+void datasource::DataSourceCore::setDisableAutoReferesh(bool value) { d->disableAutoRefresh = value; }
+bool datasource::DataSourceCore::DataCacheable() const { return d->dataCacheable; }
+void datasource::DataSourceCore::setDataCacheable(bool value) { d->dataCacheable = value; }
+bool datasource::DataSourceCore::ReleaseRecordsetWithoutClose() const { return d->releaseRecordsetWithoutClose; }
+void datasource::DataSourceCore::setReleaseRecordsetWithoutClose(bool value) { d->releaseRecordsetWithoutClose = value; }
 
-bool clsDataSource::ReadOnly() const
+bool datasource::DataSourceCore::ReadOnly() const
 {
     // A read-only connection makes every application table read-only.
     // Asked at every value written: the connection is looked at without a share.
@@ -28,24 +28,24 @@ bool clsDataSource::ReadOnly() const
     if (cn && cn->AccessType() == kratReadOnly && d->table && !d->table->SystemTable()) return true;
     return d->readOnly;
 }
-void clsDataSource::setReadOnly(bool value) { d->readOnly = value; }
+void datasource::DataSourceCore::setReadOnly(bool value) { d->readOnly = value; }
 
-bool clsDataSource::IgnoreMultiUserAccess() const { return d->ignoreMultiUserAccess; }
-void clsDataSource::setIgnoreMultiUserAccess(bool value)
+bool datasource::DataSourceCore::IgnoreMultiUserAccess() const { return d->ignoreMultiUserAccess; }
+void datasource::DataSourceCore::setIgnoreMultiUserAccess(bool value)
 {
     d->ignoreMultiUserAccess = value;
     if (value) {
         if ((d->multiUserDataLock == oloLockEditRow || d->multiUserDataLock == oloLockReadRow)
-            && DSI::LockedRowByThis(*this))
-            DSI::LockRow(*this, false);
+            && DSI::LockedRowByThis(self()))
+            DSI::LockRow(self(), false);
         d->multiUserDataLock = oloLockNone;
     } else if (d->multiUserDataLock == oloLockNone && d->connection) {
         d->multiUserDataLock = d->connection->MultiUserDataLock();
     }
 }
 
-Kestrel_LockMode clsDataSource::MultiUserDataLock() const { return d->multiUserDataLock; }
-void clsDataSource::setMultiUserDataLock(Kestrel_LockMode value)
+Kestrel_LockMode datasource::DataSourceCore::MultiUserDataLock() const { return d->multiUserDataLock; }
+void datasource::DataSourceCore::setMultiUserDataLock(Kestrel_LockMode value)
 {
     const Kestrel_LockMode connectionMode = Connection()->MultiUserDataLock();
     if (connectionMode <= oloLockNone && value > oloLockNone) {
@@ -59,37 +59,37 @@ void clsDataSource::setMultiUserDataLock(Kestrel_LockMode value)
     if (d->multiUserDataLock > oloLockNone) d->ignoreMultiUserAccess = false;
 }
 
-bool clsDataSource::MultiUserPessimisticAccess() const { return d->multiUserPessimisticAccess; }
-void clsDataSource::setMultiUserPessimisticAccess(bool value) { d->multiUserPessimisticAccess = value; }
-bool clsDataSource::JoinChildTableSupport() const { return d->joinChildTableSupport; }
-void clsDataSource::setJoinChildTableSupport(bool value) { d->joinChildTableSupport = value; }
-bool clsDataSource::InvertParentAddPresentation() const { return d->invertParentAddPresentation; }
-void clsDataSource::setInvertParentAddPresentation(bool value) { d->invertParentAddPresentation = value; }
+bool datasource::DataSourceCore::MultiUserPessimisticAccess() const { return d->multiUserPessimisticAccess; }
+void datasource::DataSourceCore::setMultiUserPessimisticAccess(bool value) { d->multiUserPessimisticAccess = value; }
+bool datasource::DataSourceCore::JoinChildTableSupport() const { return d->joinChildTableSupport; }
+void datasource::DataSourceCore::setJoinChildTableSupport(bool value) { d->joinChildTableSupport = value; }
+bool datasource::DataSourceCore::InvertParentAddPresentation() const { return d->invertParentAddPresentation; }
+void datasource::DataSourceCore::setInvertParentAddPresentation(bool value) { d->invertParentAddPresentation = value; }
 
-QString clsDataSource::RemarkableFieldName() const
+QString datasource::DataSourceCore::RemarkableFieldName() const
 {
     if (!d->remarkableFieldName.isEmpty()) return d->remarkableFieldName;
     return d->parentDS ? d->parentDS->RemarkableFieldName() : QString();
 }
 
-void clsDataSource::setRemarkableFieldName(const QString &value)
+void datasource::DataSourceCore::setRemarkableFieldName(const QString &value)
 {
     d->remarkableFieldName = value;
     if (value.isEmpty() && d->parentDS) d->parentDS->setRemarkableFieldName({});
 }
 
-bool clsDataSource::UseSystemAccess() const { return d->useSystemAccess; }
-void clsDataSource::setUseSystemAccess(bool value) { d->useSystemAccess = value; }
-bool clsDataSource::IgnoreEmbeddedFilesCopy() const { return d->ignoreEmbeddedFilesCopy; }
-void clsDataSource::setIgnoreEmbeddedFilesCopy(bool value) { d->ignoreEmbeddedFilesCopy = value; }
-bool clsDataSource::DisableAutoResync() const { return d->disableAutoResync; }
-void clsDataSource::setDisableAutoResync(bool value) { d->disableAutoResync = value; }
-bool clsDataSource::UseDirectSqlForUpdate() const { return d->useDirectSqlForUpdate; }
-void clsDataSource::setUseDirectSqlForUpdate(bool value) { d->useDirectSqlForUpdate = value; }
-bool clsDataSource::QueryModeAsync() const { return d->queryModeAsync; }
-void clsDataSource::setQueryModeAsync(bool value) { d->queryModeAsync = value; }
+bool datasource::DataSourceCore::UseSystemAccess() const { return d->useSystemAccess; }
+void datasource::DataSourceCore::setUseSystemAccess(bool value) { d->useSystemAccess = value; }
+bool datasource::DataSourceCore::IgnoreEmbeddedFilesCopy() const { return d->ignoreEmbeddedFilesCopy; }
+void datasource::DataSourceCore::setIgnoreEmbeddedFilesCopy(bool value) { d->ignoreEmbeddedFilesCopy = value; }
+bool datasource::DataSourceCore::DisableAutoResync() const { return d->disableAutoResync; }
+void datasource::DataSourceCore::setDisableAutoResync(bool value) { d->disableAutoResync = value; }
+bool datasource::DataSourceCore::UseDirectSqlForUpdate() const { return d->useDirectSqlForUpdate; }
+void datasource::DataSourceCore::setUseDirectSqlForUpdate(bool value) { d->useDirectSqlForUpdate = value; }
+bool datasource::DataSourceCore::QueryModeAsync() const { return d->queryModeAsync; }
+void datasource::DataSourceCore::setQueryModeAsync(bool value) { d->queryModeAsync = value; }
 
-QString clsDataSource::UserSchema() const
+QString datasource::DataSourceCore::UserSchema() const
 {
     if (!d->userSchema.isEmpty()) {
         QString schema = d->userSchema;
@@ -98,22 +98,22 @@ QString clsDataSource::UserSchema() const
     }
     return d->connection ? d->connection->UserSchema() : QString();
 }
-void clsDataSource::setUserSchema(const QString &value) { d->userSchema = value; }
+void datasource::DataSourceCore::setUserSchema(const QString &value) { d->userSchema = value; }
 
-bool clsDataSource::ForceServerCursor() const { return d->forceServerCursor; }
-void clsDataSource::setForceServerCursor(bool value)
+bool datasource::DataSourceCore::ForceServerCursor() const { return d->forceServerCursor; }
+void datasource::DataSourceCore::setForceServerCursor(bool value)
 {
-    if (!DataClosed()) CloseData(true);
+    if (!self().DataClosed()) CloseData(true);
     d->forceServerCursor = value;
 }
 
-bool clsDataSource::QueryUniqueIndexRelateFields() const { return d->queryUniqueIndexRelateFields; }
-void clsDataSource::setQueryUniqueIndexRelateFields(bool value) { d->queryUniqueIndexRelateFields = value; }
-float clsDataSource::LastAccessTimer() const { return d->lastAccessTimer; }
+bool datasource::DataSourceCore::QueryUniqueIndexRelateFields() const { return d->queryUniqueIndexRelateFields; }
+void datasource::DataSourceCore::setQueryUniqueIndexRelateFields(bool value) { d->queryUniqueIndexRelateFields = value; }
+float datasource::DataSourceCore::LastAccessTimer() const { return d->lastAccessTimer; }
 void DSI::setLastAccessTimer(DS &ds, float value) { ds.d->lastAccessTimer = value; }
-bool clsDataSource::RecordFixed() const { return d->recordFixed; }
+bool datasource::DataSourceCore::RecordFixed() const { return d->recordFixed; }
 void DSI::setRecordFixed(DS &ds, bool value) { ds.d->recordFixed = value; }
-com::Variant clsDataSource::TransID() const { return d->transID; }
+com::Variant datasource::DataSourceCore::TransID() const { return d->transID; }
 void DSI::setTransID(DS &ds, const com::Variant &value) { ds.d->transID = value; }
 
 void DSI::CheckRecordFixed(const DS &ds)
@@ -124,49 +124,49 @@ void DSI::CheckRecordFixed(const DS &ds)
                                                     "per operazioni multiple (cached)"));
 }
 
-bool clsDataSource::HierarchyIntegrityDisabled() const { return EvI::HierarchyIntegrityDisabled(*d->events); }
-void clsDataSource::setHierarchyIntegrityDisabled(bool value)
+bool datasource::DataSourceCore::HierarchyIntegrityDisabled() const { return EvI::HierarchyIntegrityDisabled(*d->events); }
+void datasource::DataSourceCore::setHierarchyIntegrityDisabled(bool value)
 {
     EvI::setHierarchyIntegrityDisabled(*d->events, value);
     // Switched off: what a check collected is written and let go.
-    if (HierarchyIntegrityDisabled()) DSI::UpdateManagedIntegrityObjects(*this, false, true);
+    if (HierarchyIntegrityDisabled()) DSI::UpdateManagedIntegrityObjects(self(), false, true);
 }
 
 // ------------------------------------------------------------------ user rights
 
-bool clsDataSource::CanUserEdit() const { return d->table->CanUserEdit() && !ReadOnly() && !d->shares.clone(); }
-bool clsDataSource::CanUserAdd() const { return d->table->CanUserAdd() && !ReadOnly() && !d->shares.clone(); }
-bool clsDataSource::CanUserDelete() const { return d->table->CanUserDelete() && !ReadOnly() && !d->shares.clone(); }
-bool clsDataSource::CanUserView() const { return d->table->CanUserView(); }
-Kestrel_UserAccessLevel clsDataSource::UALevelForAdd() const { return d->table->UALevelForAdd(); }
-Kestrel_UserAccessLevel clsDataSource::UALevelForDelete() const { return d->table->UALevelForDelete(); }
-Kestrel_UserAccessLevel clsDataSource::UALevelForEdit() const { return d->table->UALevelForEdit(); }
-Kestrel_UserAccessLevel clsDataSource::UALevelForView() const { return d->table->UALevelForView(); }
+bool datasource::DataSourceCore::CanUserEdit() const { return d->table->CanUserEdit() && !ReadOnly() && !d->shares.clone(); }
+bool datasource::DataSourceCore::CanUserAdd() const { return d->table->CanUserAdd() && !ReadOnly() && !d->shares.clone(); }
+bool datasource::DataSourceCore::CanUserDelete() const { return d->table->CanUserDelete() && !ReadOnly() && !d->shares.clone(); }
+bool datasource::DataSourceCore::CanUserView() const { return d->table->CanUserView(); }
+Kestrel_UserAccessLevel datasource::DataSourceCore::UALevelForAdd() const { return d->table->UALevelForAdd(); }
+Kestrel_UserAccessLevel datasource::DataSourceCore::UALevelForDelete() const { return d->table->UALevelForDelete(); }
+Kestrel_UserAccessLevel datasource::DataSourceCore::UALevelForEdit() const { return d->table->UALevelForEdit(); }
+Kestrel_UserAccessLevel datasource::DataSourceCore::UALevelForView() const { return d->table->UALevelForView(); }
 
 // ------------------------------------------------------------------ readings of the events object
 
-bool clsDataSource::RowChangeEventInProgress(bool ignoreParent) const
+bool datasource::DataSourceCore::RowChangeEventInProgress(bool ignoreParent) const
 {
     if (d->events->RowChangeEventInProgress()) return true;
     if (ignoreParent) return false;
-    const auto parent = DSI::GetLinkedParent(*this);
+    const auto parent = DSI::GetLinkedParent(self());
     return parent && parent->RowChangeEventInProgress(false);
 }
 
-int32_t clsDataSource::ChangingColValueEventPending() const { return d->events->ChangingColValueEventPending(); }
-bool clsDataSource::LockFunctionStart(const QString &functionID) { return d->events->LockFunctionStart(functionID); }
-bool clsDataSource::LockFunctionStarted(const QString &functionID) const
+int32_t datasource::DataSourceCore::ChangingColValueEventPending() const { return d->events->ChangingColValueEventPending(); }
+bool datasource::DataSourceCore::LockFunctionStart(const QString &functionID) { return d->events->LockFunctionStart(functionID); }
+bool datasource::DataSourceCore::LockFunctionStarted(const QString &functionID) const
 {
     return d->events->LockFunctionStarted(functionID);
 }
-void clsDataSource::LockFunctionEnd(const QString &functionID) { d->events->LockFunctionEnd(functionID); }
-void clsDataSource::LockFunctionResetAll() { d->events->LockFunctionResetAll(); }
+void datasource::DataSourceCore::LockFunctionEnd(const QString &functionID) { d->events->LockFunctionEnd(functionID); }
+void datasource::DataSourceCore::LockFunctionResetAll() { d->events->LockFunctionResetAll(); }
 
 // ------------------------------------------------------------------ row transaction and update sections
 
-bool clsDataSource::RowTransStarted() const { return d->rowTransStarted; }
+bool datasource::DataSourceCore::RowTransStarted() const { return d->rowTransStarted; }
 
-bool clsDataSource::RowTransStart()
+bool datasource::DataSourceCore::RowTransStart()
 {
     const auto cn = Connection();
     if (cn->TransStarted()) return false;
@@ -177,7 +177,7 @@ bool clsDataSource::RowTransStart()
     return true;
 }
 
-bool clsDataSource::RowTransEnd(bool rollback)
+bool datasource::DataSourceCore::RowTransEnd(bool rollback)
 {
     if (!d->rowTransStarted) return false;
     const auto cn = Connection();
@@ -187,15 +187,15 @@ bool clsDataSource::RowTransEnd(bool rollback)
     return true;
 }
 
-int16_t clsDataSource::UpdateSectionCount() const { return d->updateSectionCount; }
+int16_t datasource::DataSourceCore::UpdateSectionCount() const { return d->updateSectionCount; }
 
-int16_t clsDataSource::UpdateSectionStart()
+int16_t datasource::DataSourceCore::UpdateSectionStart()
 {
     if (d->updateSectionCount == INT16_MAX) com::raiseError(com::vbErrOverflow);
     return ++d->updateSectionCount;
 }
 
-int16_t clsDataSource::UpdateSectionEnd()
+int16_t datasource::DataSourceCore::UpdateSectionEnd()
 {
     if (--d->updateSectionCount < 0) d->updateSectionCount = 0;
     return d->updateSectionCount;

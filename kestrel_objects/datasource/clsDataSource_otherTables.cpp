@@ -18,13 +18,13 @@ using DSL = clsDataSourceLibrary;
 using EvI = clsDataSourceEventsInternal;
 
 std::shared_ptr<clsDataSource>
-clsDataSource::GetDataSource(const QString &objectName, Kestrel_QueryOptions completeInfo, bool shapeHierarchy,
-                             const QString &where, const QString &orderBy, const QString &groupBy, int32_t maxRows,
-                             const QString &selFields, Kestrel_OptionBoolean useCache,
-                             Kestrel_OptionBoolean excludeAllSysFields, const QString &shapeTableList,
-                             bool excludeMultipleReferenceCountFields, bool includeCurrencyConversionFields,
-                             const QString &having, const QString &includeContainerTableFields, bool readOnly,
-                             bool joinChildTableSupport, bool disableOnSelectEvent)
+datasource::DataSourceRows::GetDataSource(const QString &objectName, Kestrel_QueryOptions completeInfo, bool shapeHierarchy,
+                                          const QString &where, const QString &orderBy, const QString &groupBy, int32_t maxRows,
+                                          const QString &selFields, Kestrel_OptionBoolean useCache,
+                                          Kestrel_OptionBoolean excludeAllSysFields, const QString &shapeTableList,
+                                          bool excludeMultipleReferenceCountFields, bool includeCurrencyConversionFields,
+                                          const QString &having, const QString &includeContainerTableFields, bool readOnly,
+                                          bool joinChildTableSupport, bool disableOnSelectEvent)
 {
     const auto table = d->table->Tables()->Item(objectName.isEmpty() ? d->table->ObjectName() : objectName);
     // What a virtual table leads to is only read.
@@ -35,12 +35,12 @@ clsDataSource::GetDataSource(const QString &objectName, Kestrel_QueryOptions com
                                    includeContainerTableFields, readOnly, joinChildTableSupport, disableOnSelectEvent);
     ds->setDisableAutoReferesh(DisableAutoReferesh());
     ds->setIgnoreEmbeddedFilesCopy(IgnoreEmbeddedFilesCopy());
-    DSI::PassConfirmationsAndAccess(*this, *ds);
+    DSI::PassConfirmationsAndAccess(self(), *ds);
     DSI::SetRowCopying(*ds, RowCopying());
     return ds;
 }
 
-std::shared_ptr<clsDataSource> clsDataSource::GetDataSource(const QString &objectName, const DataSourceQuery &query)
+std::shared_ptr<clsDataSource> datasource::DataSourceRows::GetDataSource(const QString &objectName, const DataSourceQuery &query)
 {
     auto ds = GetDataSource(objectName, oqoSimple, false, query.where, query.orderBy, query.groupBy, query.maxRows,
                             query.fields, vybDefault, vybDefault, {}, true, false, query.having, {}, query.readOnly);

@@ -59,7 +59,7 @@ void repairChain(clsDataSource &ds)
 
 // ------------------------------------------------------------------ linking
 
-com::Variant clsDataSource::LinkParent(const std::shared_ptr<clsDataSource> &parent)
+com::Variant datasource::DataSourceRows::LinkParent(const std::shared_ptr<clsDataSource> &parent)
 {
     const auto refuse = [this](const QString &detail) {
         modGlobal::RaiseLibraryError(this, krxrInvalidOperation, detail);
@@ -67,11 +67,11 @@ com::Variant clsDataSource::LinkParent(const std::shared_ptr<clsDataSource> &par
     const QString parentName = parent->Table()->ObjectName();
     if (d->table->ParentObjectName() != parentName)
         refuse(QStringLiteral("Collegamento al DataSource Parent [") + parentName + QStringLiteral("] non valido"));
-    if (DSI::IsRecordChanging(*this, false) || DSI::IsRecordChanging(*parent, false))
+    if (DSI::IsRecordChanging(self(), false) || DSI::IsRecordChanging(*parent, false))
         refuse(QStringLiteral("Collegamento al DataSource Parent non valido se è in corso una modifica"));
-    if (!modGlobal::IsSameValue(DSI::GetParentOIDValue(*this), DSI::GetCurrentRowOID(*parent)))
+    if (!modGlobal::IsSameValue(DSI::GetParentOIDValue(self()), DSI::GetCurrentRowOID(*parent)))
         refuse(QStringLiteral("Collegamento al DataSource Parent non corrispondente allo stesso OID"));
-    DSI::SetParentDataSource(*this, parent, false);
+    DSI::SetParentDataSource(self(), parent, false);
     return {};
 }
 
@@ -170,9 +170,9 @@ DSI::DSPtr DSL::GetLinkedParent(const DS &ds, const QString &objectName, bool ve
 
 // ------------------------------------------------------------------ the parent's state
 
-bool clsDataSource::ParentRowEditing(const QString &objectName) const
+bool datasource::DataSourceRows::ParentRowEditing(const QString &objectName) const
 {
-    const auto parent = DSI::GetLinkedParent(*this, objectName, false);
+    const auto parent = DSI::GetLinkedParent(self(), objectName, false);
     return parent && parent->RowEditing(false, false);
 }
 
@@ -182,17 +182,17 @@ bool DSI::ParentRecordEditing(const DS &ds, const QString &objectName)
     return parent && IsRecordEditing(*parent, false);
 }
 
-bool clsDataSource::ParentRowAdding(const QString &objectName) const
+bool datasource::DataSourceRows::ParentRowAdding(const QString &objectName) const
 {
     if (ParentRowOIDIsNull(objectName)) return true;
-    const auto parent = DSI::GetLinkedParent(*this, objectName, false);
+    const auto parent = DSI::GetLinkedParent(self(), objectName, false);
     return parent && parent->RowAdding();
 }
 
-bool clsDataSource::ParentRowChanging(const QString &objectName) const
+bool datasource::DataSourceRows::ParentRowChanging(const QString &objectName) const
 {
     if (ParentRowOIDIsNull(objectName)) return true;
-    const auto parent = DSI::GetLinkedParent(*this, objectName, false);
+    const auto parent = DSI::GetLinkedParent(self(), objectName, false);
     return parent && parent->RowChanging(false, false);
 }
 
@@ -203,7 +203,7 @@ bool DSI::ParentRecordChanging(const DS &ds, const QString &objectName)
     return parent && IsRecordChanging(*parent, false);
 }
 
-bool clsDataSource::ParentRowClosed() const { return !d->parentDS || d->parentDS->DataClosed(); }
+bool datasource::DataSourceRows::ParentRowClosed() const { return !d->parentDS || d->parentDS->DataClosed(); }
 
 bool DSI::ParentRecordChangingInChain(const DS &ds, const QString &objectName, bool checkUniqueFields)
 {
@@ -226,41 +226,41 @@ bool DSI::ParentRecordChangingInChain(const DS &ds, const QString &objectName, b
 
 // ------------------------------------------------------------------ the parent OID
 
-com::Variant clsDataSource::ParentRowOID(const QString &tableObjectName) const
+com::Variant datasource::DataSourceRows::ParentRowOID(const QString &tableObjectName) const
 {
-    if (!d->parentTable) raiseNoParent(*this, tableObjectName, false);
+    if (!d->parentTable) raiseNoParent(self(), tableObjectName, false);
     const QString column = d->table->ParentOIDColumnName();
-    if (immediateParent(*this, tableObjectName)) {
-        if (DataClosed()) const_cast<clsDataSource &>(*this).RefreshIfNeeded();
+    if (immediateParent(self(), tableObjectName)) {
+        if (DataClosed()) const_cast<clsDataSource &>(self()).RefreshIfNeeded();
         if (RowInvalid()) return com::Variant::null();
         const com::Variant value = ColValue(column);
         return value.isEmpty() ? com::Variant::null() : value;
     }
-    if (DataClosed()) const_cast<clsDataSource &>(*this).RefreshIfNeeded();
+    if (DataClosed()) const_cast<clsDataSource &>(self()).RefreshIfNeeded();
     if (RowInvalid() || ColValueIsNull(column)) return com::Variant::null();
-    return const_cast<clsDataSource &>(*this).GetParent(true, vybDefault, oqoSimple, {}, ReadOnly())->ParentRowOID(
+    return const_cast<clsDataSource &>(self()).GetParent(true, vybDefault, oqoSimple, {}, ReadOnly())->ParentRowOID(
         tableObjectName);
 }
 
-void clsDataSource::setParentRowOID(const QString &tableObjectName, const com::Variant &value)
+void datasource::DataSourceRows::setParentRowOID(const QString &tableObjectName, const com::Variant &value)
 {
-    if (!d->parentTable) raiseNoParent(*this, tableObjectName, true);
-    if (immediateParent(*this, tableObjectName)) {
+    if (!d->parentTable) raiseNoParent(self(), tableObjectName, true);
+    if (immediateParent(self(), tableObjectName)) {
         setColValue(d->table->ParentOIDColumnName(), value);
         return;
     }
     GetParent(true, vybDefault, oqoSimple, {}, ReadOnly())->setParentRowOID(tableObjectName, value);
 }
 
-com::Variant clsDataSource::ParentRowOIDForQuery(const QString &tableObjectName, const com::Variant &parentOID)
+com::Variant datasource::DataSourceRows::ParentRowOIDForQuery(const QString &tableObjectName, const com::Variant &parentOID)
 {
-    if (!d->parentTable) raiseNoParent(*this, {}, false);
-    if (immediateParent(*this, tableObjectName))
+    if (!d->parentTable) raiseNoParent(self(), {}, false);
+    if (immediateParent(self(), tableObjectName))
         return FormattedColValue(d->table->ParentOIDColumnName(), false, true, parentOID, false, false);
     return GetParent(true, vybDefault, oqoSimple, {}, ReadOnly())->ParentRowOIDForQuery(tableObjectName, parentOID);
 }
 
-bool clsDataSource::ParentRowOIDIsNull(const QString &tableObjectName) const
+bool datasource::DataSourceRows::ParentRowOIDIsNull(const QString &tableObjectName) const
 {
     return modGlobal::IsBlankValue(ParentRowOID(tableObjectName));
 }
@@ -272,7 +272,7 @@ void datasource::setParentOIDValue(clsDataSource &ds, const com::Variant &oid)
     ds.setColValue(column, oid);
 }
 
-std::shared_ptr<clsDataSource> clsDataSource::GetParentDataSource(int16_t parentIndex)
+std::shared_ptr<clsDataSource> datasource::DataSourceRows::GetParentDataSource(int16_t parentIndex)
 {
     const bool readOnly = ReadOnly();
     DSPtr at = shared_from_this();
@@ -284,7 +284,7 @@ std::shared_ptr<clsDataSource> clsDataSource::GetParentDataSource(int16_t parent
     return at;
 }
 
-int16_t clsDataSource::GetParentDataSourceCount() const { return d->table->GetParentTableCount(); }
+int16_t datasource::DataSourceRows::GetParentDataSourceCount() const { return d->table->GetParentTableCount(); }
 
 int16_t DSI::FindNameInArray(const std::vector<com::Variant> &list, const QString &name)
 {
@@ -430,18 +430,18 @@ DSI::DSPtr DSI::GetParentEx(DS &ds, bool onlyCurrentRow, Kestrel_OptionBoolean u
     return result;
 }
 
-std::shared_ptr<clsDataSource> clsDataSource::GetParent(bool onlyCurrentRow, Kestrel_OptionBoolean useCache,
-                                                        Kestrel_QueryOptions completeInfo, const QString &objectName,
-                                                        bool readOnly)
+std::shared_ptr<clsDataSource> datasource::DataSourceRows::GetParent(bool onlyCurrentRow, Kestrel_OptionBoolean useCache,
+                                                                     Kestrel_QueryOptions completeInfo, const QString &objectName,
+                                                                     bool readOnly)
 {
-    return DSI::GetParentEx(*this, onlyCurrentRow, useCache, completeInfo, objectName, readOnly, false);
+    return DSI::GetParentEx(self(), onlyCurrentRow, useCache, completeInfo, objectName, readOnly, false);
 }
 
-std::shared_ptr<clsDataSource> clsDataSource::GetParentSelection(Kestrel_OptionBoolean useCache,
-                                                                 Kestrel_QueryOptions completeInfo,
-                                                                 const QString &where, bool readOnly,
-                                                                 const QString &selFields, const QString &orderBy,
-                                                                 int32_t maxRows)
+std::shared_ptr<clsDataSource> datasource::DataSourceRows::GetParentSelection(Kestrel_OptionBoolean useCache,
+                                                                              Kestrel_QueryOptions completeInfo,
+                                                                              const QString &where, bool readOnly,
+                                                                              const QString &selFields, const QString &orderBy,
+                                                                              int32_t maxRows)
 {
     if (completeInfo == oqoMissingParam)
         completeInfo = Connection()->UseSimpleInfoDataSource() ? oqoSimple : d->completeInfo;
@@ -449,6 +449,6 @@ std::shared_ptr<clsDataSource> clsDataSource::GetParentSelection(Kestrel_OptionB
                                 maxRows, selFields, useCache, vybDefault, d->shapeTableList,
                                 d->excludeMultipleReferenceCountFields, d->includeCurrencyConversionFields, {}, {},
                                 readOnly, false, false);
-    if (!d->events->DisableEvents()) DSI::RaiseOnSelectParent(*this, result);
+    if (!d->events->DisableEvents()) DSI::RaiseOnSelectParent(self(), result);
     return result;
 }

@@ -12,12 +12,12 @@
 
 using DSI = clsDataSourceInternal;
 
-void clsDataSource::UpdateData(bool currentRow, bool onlyChanged, const std::shared_ptr<itfProgress> &progress)
+void datasource::DataSourceRows::UpdateData(bool currentRow, bool onlyChanged, const std::shared_ptr<itfProgress> &progress)
 {
     const auto cn = Connection();
     const kestrel::DefaultProgressLoan loan(*cn, progress);
     if (RowChanging(false, false)) UpdateRow(false);
-    const QString keys = DSI::GetUpdateKeyFields(*this);
+    const QString keys = DSI::GetUpdateKeyFields(self());
     const QString tableName = d->table->Name();
     // The rows as they are held: reading them again would lose what was changed.
     const auto held = d->open() ? d->recordset : Recordset();

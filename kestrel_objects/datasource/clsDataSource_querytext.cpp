@@ -40,26 +40,26 @@ QString andJoin(const QString &selection, const QString &criterion)
 
 // ------------------------------------------------------------------ the query
 
-QString clsDataSource::GetQueryString(const com::Variant &selFields, int32_t includeParents, bool excludeGroupBy,
-                                      bool excludeOrderBy, bool disableShapeHierarchy, int32_t maxRows,
-                                      bool onlyForAdding, bool disableCompleteInfo, const com::Variant &substSelWhere,
-                                      QString *returnSQLWhere, bool joinChildTableSupport,
-                                      Kestrel_OptionBoolean excludeAllSysFields)
+QString datasource::DataSourceReading::GetQueryString(const com::Variant &selFields, int32_t includeParents, bool excludeGroupBy,
+                                                      bool excludeOrderBy, bool disableShapeHierarchy, int32_t maxRows,
+                                                      bool onlyForAdding, bool disableCompleteInfo, const com::Variant &substSelWhere,
+                                                      QString *returnSQLWhere, bool joinChildTableSupport,
+                                                      Kestrel_OptionBoolean excludeAllSysFields)
 {
     return GetQueryStringEx(selFields, includeParents, excludeGroupBy, excludeOrderBy, disableShapeHierarchy, maxRows,
                             onlyForAdding, disableCompleteInfo, substSelWhere, returnSQLWhere, joinChildTableSupport,
                             excludeAllSysFields, Connection()->ProviderType(), UserSchema());
 }
 
-QString clsDataSource::GetQueryStringEx(const com::Variant &selFields, int32_t includeParents, bool excludeGroupBy,
-                                        bool excludeOrderBy, bool disableShapeHierarchy, int32_t maxRows,
-                                        bool onlyForAdding, bool disableCompleteInfo,
-                                        const com::Variant &substSelWhere, QString *returnSQLWhere, bool,
-                                        Kestrel_OptionBoolean excludeAllSysFields, Kestrel_DatabaseType dbType,
-                                        const QString &userSchema)
+QString datasource::DataSourceReading::GetQueryStringEx(const com::Variant &selFields, int32_t includeParents, bool excludeGroupBy,
+                                                        bool excludeOrderBy, bool disableShapeHierarchy, int32_t maxRows,
+                                                        bool onlyForAdding, bool disableCompleteInfo,
+                                                        const com::Variant &substSelWhere, QString *returnSQLWhere, bool,
+                                                        Kestrel_OptionBoolean excludeAllSysFields, Kestrel_DatabaseType dbType,
+                                                        const QString &userSchema)
 {
     // The data source's own JoinChildTableSupport reaches the composer.
-    return DSI::GetQueryStringInternal(*this, selFields, includeParents, excludeGroupBy, excludeOrderBy,
+    return DSI::GetQueryStringInternal(self(), selFields, includeParents, excludeGroupBy, excludeOrderBy,
                                        disableShapeHierarchy, maxRows, onlyForAdding, disableCompleteInfo,
                                        substSelWhere, returnSQLWhere, excludeAllSysFields, dbType, userSchema,
                                        vybDefault, vybDefault, vybDefault, vybDefault);
@@ -156,8 +156,8 @@ QString DSI::GetQueryStringInternal(DS &ds, const com::Variant &selFields, int32
     return datasource::composeQuery(ds, a);
 }
 
-QString clsDataSource::GetQueryStringCurrent(bool onlyForAddingRecords, QString &lastSQLWhere,
-                                             Kestrel_OptionBoolean &usePassThroughQuery)
+QString datasource::DataSourceReading::GetQueryStringCurrent(bool onlyForAddingRecords, QString &lastSQLWhere,
+                                                             Kestrel_OptionBoolean &usePassThroughQuery)
 {
     if (!d->selPassThroughQuery.isEmpty() && usePassThroughQuery != vybFalse) {
         usePassThroughQuery = vybTrue;
@@ -167,15 +167,15 @@ QString clsDataSource::GetQueryStringCurrent(bool onlyForAddingRecords, QString 
                           false, com::Variant::missing(), &lastSQLWhere, false, vybDefault);
 }
 
-QString clsDataSource::GetSubQueryString(const com::Variant &selFields, const QString &subQryPrefix,
-                                         int32_t includeParents, bool excludeGroupBy, int32_t maxRows,
-                                         bool disableCompleteInfo, const com::Variant &substSelWhere,
-                                         QString *returnSQLWhere, Kestrel_OptionBoolean excludeAllSysFields,
-                                         Kestrel_DatabaseType dbType, const QString &userSchema,
-                                         Kestrel_OptionBoolean excludeExternalPathFields,
-                                         Kestrel_OptionBoolean disableNestedQuery,
-                                         Kestrel_OptionBoolean excludeInvisibleFields,
-                                         Kestrel_OptionBoolean excludeSegmentedFields)
+QString datasource::DataSourceReading::GetSubQueryString(const com::Variant &selFields, const QString &subQryPrefix,
+                                                         int32_t includeParents, bool excludeGroupBy, int32_t maxRows,
+                                                         bool disableCompleteInfo, const com::Variant &substSelWhere,
+                                                         QString *returnSQLWhere, Kestrel_OptionBoolean excludeAllSysFields,
+                                                         Kestrel_DatabaseType dbType, const QString &userSchema,
+                                                         Kestrel_OptionBoolean excludeExternalPathFields,
+                                                         Kestrel_OptionBoolean disableNestedQuery,
+                                                         Kestrel_OptionBoolean excludeInvisibleFields,
+                                                         Kestrel_OptionBoolean excludeSegmentedFields)
 {
     // The composer reads "PREFIX:" in the shape list as the alias prefix of
     // a sub-query's tables.
@@ -183,7 +183,7 @@ QString clsDataSource::GetSubQueryString(const com::Variant &selFields, const QS
     d->shapeTableList = QStringLiteral("PREFIX:") + subQryPrefix;
     try {
         const QString text = DSI::GetQueryStringInternal(
-            *this, selFields, includeParents, excludeGroupBy, true, true, maxRows, false, disableCompleteInfo,
+            self(), selFields, includeParents, excludeGroupBy, true, true, maxRows, false, disableCompleteInfo,
             substSelWhere, returnSQLWhere, excludeAllSysFields, dbType, userSchema, excludeExternalPathFields,
             disableNestedQuery, excludeInvisibleFields, excludeSegmentedFields);
         d->shapeTableList = shapeTableList;
@@ -194,7 +194,7 @@ QString clsDataSource::GetSubQueryString(const com::Variant &selFields, const QS
     }
 }
 
-QString clsDataSource::GetQueryFields() const
+QString datasource::DataSourceReading::GetQueryFields() const
 {
     if (!d->selFields.isEmpty()) return d->selFields;
     const auto indexes = d->table->Indexes();
@@ -203,13 +203,13 @@ QString clsDataSource::GetQueryFields() const
     return QStringLiteral("*,") + sequence;
 }
 
-QString clsDataSource::GetQueryValue(const QString &selField, const QString &where, bool eachCurrent) const
+QString datasource::DataSourceReading::GetQueryValue(const QString &selField, const QString &where, bool eachCurrent) const
 {
     return (eachCurrent ? QStringLiteral("_QueryValueCur") : QStringLiteral("_QueryValue")) + QLatin1Char('(')
         + selField + (where.isEmpty() ? QString() : QLatin1Char(',') + where) + QLatin1Char(')');
 }
 
-QString clsDataSource::GetRowCountQuery()
+QString datasource::DataSourceReading::GetRowCountQuery()
 {
     const auto oid = d->table->OIDColumn();
     const Kestrel_DatabaseType dbType = Connection()->ProviderType();
@@ -220,21 +220,21 @@ QString clsDataSource::GetRowCountQuery()
                           nullptr, false, vybTrue);
 }
 
-QString clsDataSource::LastQueryWhere() const { return d->lastQueryWhere; }
-QString clsDataSource::LastQuery() const { return d->lastQuery; }
-QString clsDataSource::LastSummaryQuery() const { return d->lastSummaryQuery; }
-QString clsDataSource::LastResyncCommand() const { return d->lastResyncCommand; }
-QString clsDataSource::LastResyncKey() const { return d->lastResyncKey; }
+QString datasource::DataSourceReading::LastQueryWhere() const { return d->lastQueryWhere; }
+QString datasource::DataSourceReading::LastQuery() const { return d->lastQuery; }
+QString datasource::DataSourceReading::LastSummaryQuery() const { return d->lastSummaryQuery; }
+QString datasource::DataSourceReading::LastResyncCommand() const { return d->lastResyncCommand; }
+QString datasource::DataSourceReading::LastResyncKey() const { return d->lastResyncKey; }
 
 // ------------------------------------------------------------------ WHERE
 
-QString clsDataSource::GetQueryWhere(bool onlyForAdding, const com::Variant &substSelWhere)
+QString datasource::DataSourceReading::GetQueryWhere(bool onlyForAdding, const com::Variant &substSelWhere)
 {
     return GetQueryWhereEx(onlyForAdding, substSelWhere, Connection()->ProviderType(), UserSchema());
 }
 
-QString clsDataSource::GetQueryWhereEx(bool onlyForAdding, const com::Variant &substSelWhere,
-                                       Kestrel_DatabaseType dbType, const QString &userSchema)
+QString datasource::DataSourceReading::GetQueryWhereEx(bool onlyForAdding, const com::Variant &substSelWhere,
+                                                       Kestrel_DatabaseType dbType, const QString &userSchema)
 {
     const QString child = d->childFilterTable ? GetQueryWhereChild(dbType, userSchema) : QString();
     const QString container = GetQueryWhereContainer(dbType, userSchema);
@@ -245,7 +245,7 @@ QString clsDataSource::GetQueryWhereEx(bool onlyForAdding, const com::Variant &s
         if (!d->selWhereFixed.isEmpty())
             selection = d->selWhere.isEmpty() ? d->selWhereFixed : andJoin(d->selWhereFixed, d->selWhere);
         else selection = d->selWhere;
-    } else if (!d->selParamChanged && !DataClosed() && !DataEmpty() && ColExistOID()) {
+    } else if (!d->selParamChanged && !DataClosed() && !DataEmpty() && self().ColExistOID()) {
         // Only for adding: the row that stands current, if any.
         if (RowCount(false) >= 1) selection = RowOIDQueryStringEx(true);
     } else {
@@ -257,7 +257,7 @@ QString clsDataSource::GetQueryWhereEx(bool onlyForAdding, const com::Variant &s
     return selection;
 }
 
-QString clsDataSource::GetQueryWhereChild(Kestrel_DatabaseType dbType, const QString &userSchema) const
+QString datasource::DataSourceReading::GetQueryWhereChild(Kestrel_DatabaseType dbType, const QString &userSchema) const
 {
     const auto &child = d->childFilterTable;
     if (!child) return {};
@@ -286,9 +286,9 @@ QString clsDataSource::GetQueryWhereChild(Kestrel_DatabaseType dbType, const QSt
     return selection;
 }
 
-QString clsDataSource::GetQueryWhereContainer(Kestrel_DatabaseType dbType, const QString &userSchema)
+QString datasource::DataSourceReading::GetQueryWhereContainer(Kestrel_DatabaseType dbType, const QString &userSchema)
 {
-    return DSI::ComposeContainerWhere(*this, dbType, userSchema, {});
+    return DSI::ComposeContainerWhere(self(), dbType, userSchema, {});
 }
 
 QString DSI::ComposeContainerWhere(DS &ds, Kestrel_DatabaseType dbType, const QString &userSchema,

@@ -113,17 +113,17 @@ int16_t applyBits(int16_t &word, int32_t bits, bool clear)
 
 // ------------------------------------------------------------------ reference definitions
 
-std::shared_ptr<clsDefReference> clsDataSource::ColReference(const com::Variant &item) const
+std::shared_ptr<clsDefReference> datasource::DataSourceReferences::ColReference(const com::Variant &item) const
 {
-    QString name = referenceItemName(*this, item);
-    const auto owner = DSI::FindReferenceTable(*this, name, true);
+    QString name = referenceItemName(self(), item);
+    const auto owner = DSI::FindReferenceTable(self(), name, true);
     return owner->References()->Item(name);
 }
 
-bool clsDataSource::ColReferenceExistEx(const com::Variant &item, std::shared_ptr<clsDefReference> &retRef) const
+bool datasource::DataSourceReferences::ColReferenceExistEx(const com::Variant &item, std::shared_ptr<clsDefReference> &retRef) const
 {
-    QString name = referenceItemName(*this, item);
-    const auto owner = DSI::FindReferenceTable(*this, name, false);
+    QString name = referenceItemName(self(), item);
+    const auto owner = DSI::FindReferenceTable(self(), name, false);
     if (!owner) return false;
     retRef = owner->References()->Item(name);
     return true;
@@ -131,10 +131,10 @@ bool clsDataSource::ColReferenceExistEx(const com::Variant &item, std::shared_pt
 
 // ------------------------------------------------------------------ referenced OIDs
 
-com::Variant clsDataSource::ColReferenceOID(const com::Variant &item, bool formattedForQuery,
-                                            const com::Variant &refOID) const
+com::Variant datasource::DataSourceReferences::ColReferenceOID(const com::Variant &item, bool formattedForQuery,
+                                                               const com::Variant &refOID) const
 {
-    return DSI::GetColReferenceOIDInternal(mutableDS(*this), item, formattedForQuery, refOID, false);
+    return DSI::GetColReferenceOIDInternal(mutableDS(self()), item, formattedForQuery, refOID, false);
 }
 
 com::Variant DSI::GetColReferenceOIDInternal(DS &ds, const com::Variant &item, bool formatted,
@@ -166,10 +166,10 @@ com::Variant DSI::GetColReferenceOIDInternal(DS &ds, const com::Variant &item, b
     return referenced->RowOID(formatted);
 }
 
-com::Variant clsDataSource::ColReferenceContainerOID(const com::Variant &item, bool formattedForQuery,
-                                                     const com::Variant &formatOID) const
+com::Variant datasource::DataSourceReferences::ColReferenceContainerOID(const com::Variant &item, bool formattedForQuery,
+                                                                        const com::Variant &formatOID) const
 {
-    const auto reference = linkReference(*this, item);
+    const auto reference = linkReference(self(), item);
     if (reference->MultipleElements())
         modGlobal::RaiseLibraryError(d->table->ObjectName(), krxrInvalidArgument,
                                      QStringLiteral("La Reference [") + reference->Name()
@@ -179,14 +179,14 @@ com::Variant clsDataSource::ColReferenceContainerOID(const com::Variant &item, b
     return formatOID.isMissing() ? ColValue(link) : formatOID;
 }
 
-bool clsDataSource::ColReferenceOIDIsNull(const com::Variant &item) const
+bool datasource::DataSourceReferences::ColReferenceOIDIsNull(const com::Variant &item) const
 {
     return modGlobal::IsBlankValue(ColReferenceContainerOID(item));
 }
 
 // ------------------------------------------------------------------ where a column lives
 
-std::shared_ptr<clsDataSource> clsDataSource::ColDataSource(const com::Variant &item)
+std::shared_ptr<clsDataSource> datasource::DataSourceReferences::ColDataSource(const com::Variant &item)
 {
     const auto column = ColField(item);
     const auto columns = column->Columns();
@@ -198,7 +198,7 @@ std::shared_ptr<clsDataSource> clsDataSource::ColDataSource(const com::Variant &
 
 // ------------------------------------------------------------------ values by query
 
-com::Variant clsDataSource::QueryColValue(const QString &item)
+com::Variant datasource::DataSourceReferences::QueryColValue(const QString &item)
 {
     const auto &s = *d;
     // A local filter, a sort, a grouping or a pass-through query make a view
@@ -225,7 +225,7 @@ com::Variant clsDataSource::QueryColValue(const QString &item)
         RefreshIfNeeded();
         return ColValue(item);
     }
-    const auto rs = DSI::OpenQueryRecordset(*this, query, nullptr, false);
+    const auto rs = DSI::OpenQueryRecordset(self(), query, nullptr, false);
     com::Variant value = com::Variant::null();
     if (!rs->BOF() && !rs->EOF_()) value = rs->Fields()->Item(0)->Value();
     rs->Close();
@@ -244,9 +244,9 @@ com::Variant DSI::QueryColValueByDef(DS &ds, const clsDefColumn &column)
 
 // ------------------------------------------------------------------ column status
 
-int16_t clsDataSource::ColStatus(const com::Variant &item) const
+int16_t datasource::DataSourceReferences::ColStatus(const com::Variant &item) const
 {
-    const int16_t *word = statusWord(*this, columnNumber(*this, item));
+    const int16_t *word = statusWord(self(), columnNumber(self(), item));
     return word ? *word : int16_t(0);
 }
 
@@ -267,22 +267,22 @@ void DSI::AssignColStatus(DS &ds, const com::Variant &item, int16_t value)
     if (int16_t *word = statusWord(ds, columnNumber(ds, item))) *word = value;
 }
 
-bool clsDataSource::ColValueChanging(const com::Variant &item) const
+bool datasource::DataSourceReferences::ColValueChanging(const com::Variant &item) const
 {
     if (ColStatus(item) & 3) return true;
     return !modGlobal::IsSameValue(ColValueDB(item), ColValueOriginalDB(item));
 }
 
-bool clsDataSource::ColValueChanged(const com::Variant &item) const { return (ColStatus(item) & 4) != 0; }
+bool datasource::DataSourceReferences::ColValueChanged(const com::Variant &item) const { return (ColStatus(item) & 4) != 0; }
 
-bool clsDataSource::ColReferenceChanging(const QString &referenceName) const
+bool datasource::DataSourceReferences::ColReferenceChanging(const QString &referenceName) const
 {
     const auto reference = ColReference(referenceName);
     if (reference->MultipleElements()) return false;
     return ColValueChanging(reference->UniqueContainerRefOIDColName(false));
 }
 
-bool clsDataSource::ColReferenceChanged(const QString &referenceName) const
+bool datasource::DataSourceReferences::ColReferenceChanged(const QString &referenceName) const
 {
     const auto reference = ColReference(referenceName);
     if (reference->MultipleElements()) return false;

@@ -116,14 +116,14 @@ DSPtr sharedReference(clsDataSource &ds, const DSPtr &built)
 
 // ------------------------------------------------------------------ the elements of the current row
 
-std::shared_ptr<clsDataSource> clsDataSource::GetReference(const QString &referenceName, const QString &orderBy,
-                                                           const com::Variant &oid, Kestrel_OptionBoolean useCache,
-                                                           const QString &selFields,
-                                                           Kestrel_QueryOptions completeInfo, int32_t maxRows,
-                                                           bool readOnly, bool disableDefaultOrderBy,
-                                                           const QString &sqlWhere, bool joinChildTableSupport)
+std::shared_ptr<clsDataSource> datasource::DataSourceReferences::GetReference(const QString &referenceName, const QString &orderBy,
+                                                                              const com::Variant &oid, Kestrel_OptionBoolean useCache,
+                                                                              const QString &selFields,
+                                                                              Kestrel_QueryOptions completeInfo, int32_t maxRows,
+                                                                              bool readOnly, bool disableDefaultOrderBy,
+                                                                              const QString &sqlWhere, bool joinChildTableSupport)
 {
-    const Kestrel_QueryOptions level = resolvedLevel(*this, completeInfo);
+    const Kestrel_QueryOptions level = resolvedLevel(self(), completeInfo);
     if (referenceName.contains(QLatin1Char('.'))) {
         // A data path: each reference step opens the element of the one before.
         DSPtr current = shared_from_this();
@@ -168,8 +168,8 @@ std::shared_ptr<clsDataSource> clsDataSource::GetReference(const QString &refere
         return nullptr;
     }
 
-    const auto reference = referenceOf(*this, referenceName);
-    if (declaredByParent(*this, *reference)) {
+    const auto reference = referenceOf(self(), referenceName);
+    if (declaredByParent(self(), *reference)) {
         // The extra WHERE, the default-order switch and the join support stay here.
         return GetParent(true, vybDefault, oqoSimple, {}, ReadOnly())
             ->GetReference(referenceName, orderBy, oid, useCache, selFields, level, maxRows, readOnly);
@@ -183,14 +183,14 @@ std::shared_ptr<clsDataSource> clsDataSource::GetReference(const QString &refere
     QString order = orderBy;
     if (order.isEmpty() && level != oqoSimple && !disableDefaultOrderBy)
         order = DSI::GetReferenceDefaultOrderBy(*reference);
-    const QString where = oid.isMissing() ? sqlWhere : elementCriterion(*this, *reference, oid);
+    const QString where = oid.isMissing() ? sqlWhere : elementCriterion(self(), *reference, oid);
 
     DSPtr result = GetDataSource(reference->ReferencedObjectName(), level, false, where, order, {}, maxRows, fields,
                                  useCache, vybDefault, d->shapeTableList, true, d->includeCurrencyConversionFields, {},
                                  {}, readOnly, joinChildTableSupport, true);
     result->setDisableAutoReferesh(d->disableAutoRefresh);
     result->setSelOrderByDisableDefault(disableDefaultOrderBy);
-    takeEventSwitches(*this, *result);
+    takeEventSwitches(self(), *result);
     result->SetContainerReference(reference, shared_from_this(), false);
 
     if (!result->Events()->DisableEvents() && (oid.isEmpty() || oid.isMissing()) && !d->onlyForAddingRecords)
@@ -199,43 +199,43 @@ std::shared_ptr<clsDataSource> clsDataSource::GetReference(const QString &refere
     // Every element of a multiple reference is more than one row: nothing to share.
     const bool allElements = (oid.isMissing() || modGlobal::IsBlankValue(oid)) && reference->MultipleElements();
     if (result->DataClosed() && useCache != vybFalse && !allElements) {
-        const DSPtr shared = sharedReference(*this, result);
+        const DSPtr shared = sharedReference(self(), result);
         if (shared != result) {
             result = shared;
             result->SetContainerReference(reference, shared_from_this(), false);
             datasource::Access::d(*result).testForRefreshNeeded = true;
-            takeEventSwitches(*this, *result);
+            takeEventSwitches(self(), *result);
         }
     }
 
-    DSI::RaiseOnBindReference(*this, result);
-    takeWorkingOptions(*this, *result);
+    DSI::RaiseOnBindReference(self(), result);
+    takeWorkingOptions(self(), *result);
     if (result->SelFields() == d->table->OIDColumnName(false) && result->SelHaving().isEmpty()
         && result->SelOrderBy().isEmpty() && result->SelGroupBy().isEmpty() && result->SelMaxRows() == 0)
         result->setExcludeAllSysField(true);
     return result;
 }
 
-std::shared_ptr<clsDataSource> clsDataSource::GetReferenceByRowOID(const QString &referenceName,
-                                                                   const QString &orderBy, const com::Variant &rowOID,
-                                                                   Kestrel_OptionBoolean useCache,
-                                                                   const QString &selFields,
-                                                                   Kestrel_QueryOptions completeInfo, int32_t maxRows,
-                                                                   bool readOnly, bool disableDefaultOrderBy,
-                                                                   const QString &sqlWhere, bool joinChildTableSupport)
+std::shared_ptr<clsDataSource> datasource::DataSourceReferences::GetReferenceByRowOID(const QString &referenceName,
+                                                                                      const QString &orderBy, const com::Variant &rowOID,
+                                                                                      Kestrel_OptionBoolean useCache,
+                                                                                      const QString &selFields,
+                                                                                      Kestrel_QueryOptions completeInfo, int32_t maxRows,
+                                                                                      bool readOnly, bool disableDefaultOrderBy,
+                                                                                      const QString &sqlWhere, bool joinChildTableSupport)
 {
     return GetReference(referenceName, orderBy, com::Variant(QStringLiteral("OID:") + rowOID.toString()), useCache,
                         selFields, completeInfo, maxRows, readOnly, disableDefaultOrderBy, sqlWhere,
                         joinChildTableSupport);
 }
 
-std::shared_ptr<clsDataSource> clsDataSource::GetReferenceByRefOID(const QString &referenceName,
-                                                                   const QString &orderBy, const com::Variant &refOID,
-                                                                   Kestrel_OptionBoolean useCache,
-                                                                   const QString &selFields,
-                                                                   Kestrel_QueryOptions completeInfo, int32_t maxRows,
-                                                                   bool readOnly, bool disableDefaultOrderBy,
-                                                                   const QString &sqlWhere, bool joinChildTableSupport)
+std::shared_ptr<clsDataSource> datasource::DataSourceReferences::GetReferenceByRefOID(const QString &referenceName,
+                                                                                      const QString &orderBy, const com::Variant &refOID,
+                                                                                      Kestrel_OptionBoolean useCache,
+                                                                                      const QString &selFields,
+                                                                                      Kestrel_QueryOptions completeInfo, int32_t maxRows,
+                                                                                      bool readOnly, bool disableDefaultOrderBy,
+                                                                                      const QString &sqlWhere, bool joinChildTableSupport)
 {
     return GetReference(referenceName, orderBy, com::Variant(QStringLiteral("RefOID:") + refOID.toString()),
                         useCache, selFields, completeInfo, maxRows, readOnly, disableDefaultOrderBy, sqlWhere,
@@ -244,16 +244,16 @@ std::shared_ptr<clsDataSource> clsDataSource::GetReferenceByRefOID(const QString
 
 // ------------------------------------------------------------------ the rows to choose from
 
-std::shared_ptr<clsDataSource> clsDataSource::GetReferenceSelection(const QString &referenceName,
-                                                                    const QString &orderBy,
-                                                                    Kestrel_OptionBoolean useCache,
-                                                                    const QString &selFields, int32_t maxRows,
-                                                                    Kestrel_QueryOptions completeInfo, bool readOnly,
-                                                                    bool joinChildTableSupport)
+std::shared_ptr<clsDataSource> datasource::DataSourceReferences::GetReferenceSelection(const QString &referenceName,
+                                                                                       const QString &orderBy,
+                                                                                       Kestrel_OptionBoolean useCache,
+                                                                                       const QString &selFields, int32_t maxRows,
+                                                                                       Kestrel_QueryOptions completeInfo, bool readOnly,
+                                                                                       bool joinChildTableSupport)
 {
-    const Kestrel_QueryOptions level = resolvedLevel(*this, completeInfo);
-    const auto reference = referenceOf(*this, referenceName);
-    if (declaredByParent(*this, *reference))
+    const Kestrel_QueryOptions level = resolvedLevel(self(), completeInfo);
+    const auto reference = referenceOf(self(), referenceName);
+    if (declaredByParent(self(), *reference))
         return GetParent(true, vybDefault, oqoSimple, {}, readOnly)
             ->GetReferenceSelection(referenceName, orderBy, useCache, selFields, maxRows, level, readOnly, false);
 
@@ -263,23 +263,23 @@ std::shared_ptr<clsDataSource> clsDataSource::GetReferenceSelection(const QStrin
                                  true, d->includeCurrencyConversionFields, {}, {}, readOnly, joinChildTableSupport,
                                  false);
     result->setDisableAutoReferesh(d->disableAutoRefresh);
-    takeEventSwitches(*this, *result);
+    takeEventSwitches(self(), *result);
     // Bound for selection only: the list keeps its own criteria.
     result->SetContainerReference(reference, shared_from_this(), true);
-    takeWorkingOptions(*this, *result);
+    takeWorkingOptions(self(), *result);
     if (!d->events->DisableEvents()) {
         QString name = reference->Name();
-        DSI::RaiseOnSelectReference(*this, result, name);
+        DSI::RaiseOnSelectReference(self(), result, name);
     }
     return result;
 }
 
-std::shared_ptr<clsDataSource> clsDataSource::GetReferenceAll(const QString &referenceName, const QString &orderBy,
-                                                              Kestrel_OptionBoolean useCache,
-                                                              const QString &selFields,
-                                                              Kestrel_QueryOptions completeInfo, int32_t maxRows,
-                                                              bool readOnly, const QString &sqlWhere,
-                                                              bool joinChildTableSupport)
+std::shared_ptr<clsDataSource> datasource::DataSourceReferences::GetReferenceAll(const QString &referenceName, const QString &orderBy,
+                                                                                 Kestrel_OptionBoolean useCache,
+                                                                                 const QString &selFields,
+                                                                                 Kestrel_QueryOptions completeInfo, int32_t maxRows,
+                                                                                 bool readOnly, const QString &sqlWhere,
+                                                                                 bool joinChildTableSupport)
 {
     auto result = GetReferenceSelection(referenceName, orderBy, useCache, selFields, maxRows, completeInfo, readOnly,
                                         joinChildTableSupport);
@@ -321,8 +321,8 @@ QString DSI::GetReferenceDefaultOrderBy(const clsDefReference &reference)
 
 // ------------------------------------------------------------------ initial values of a new row
 
-void clsDataSource::InitializeEmptyColValues(const com::Variant &numericFieldsValue,
-                                             const com::Variant &textFieldsValue)
+void datasource::DataSourceReferences::InitializeEmptyColValues(const com::Variant &numericFieldsValue,
+                                                                const com::Variant &textFieldsValue)
 {
     const auto table = d->table;
     if (table->SystemTable() && !table->VirtualTable()) return;

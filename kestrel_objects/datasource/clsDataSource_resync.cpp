@@ -273,17 +273,17 @@ bool DSI::AutoResyncIfNeeded(DS &ds)
     return false;
 }
 
-bool clsDataSource::ResyncCurrentRow(bool onlyIfNeeded)
+bool datasource::DataSourceReading::ResyncCurrentRow(bool onlyIfNeeded)
 {
-    if (DataClosed() || RowInvalid() || !ColExistOID()) return false;
+    if (DataClosed() || self().RowInvalid() || !self().ColExistOID()) return false;
     if (onlyIfNeeded && !NeedRefresh()) return false;
-    if (DSI::ResyncRecord(*this, Record(), QString(), com::Variant::missing())) return true;
-    DSI::ForgetChangedRow(*this, DSI::GetCurrentRowOID(*this));
+    if (DSI::ResyncRecord(self(), Record(), QString(), com::Variant::missing())) return true;
+    DSI::ForgetChangedRow(self(), DSI::GetCurrentRowOID(self()));
     return false;
 }
 
-QString clsDataSource::ForceCopyFileFieldNames() const { return d->forceCopyFileFieldNames; }
-void clsDataSource::setForceCopyFileFieldNames(const QString &value) { d->forceCopyFileFieldNames = value; }
+QString datasource::DataSourceReading::ForceCopyFileFieldNames() const { return d->forceCopyFileFieldNames; }
+void datasource::DataSourceReading::setForceCopyFileFieldNames(const QString &value) { d->forceCopyFileFieldNames = value; }
 
 // ------------------------------------------------------------------ a container row told of a change
 

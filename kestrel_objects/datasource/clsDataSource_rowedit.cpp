@@ -38,58 +38,58 @@ QString fromSourceConnection(const clsDataSource &ds, const QString &path, const
 
 } // namespace
 
-bool clsDataSource::CopyValues(clsDataSource &destination, const QString &excludeFields, bool ignoreParent,
-                               bool basicCopy, const Variant &overwriteRelated, bool disableEvents,
-                               bool disableAllParentIdentify)
+bool datasource::DataSourceRows::CopyValues(clsDataSource &destination, const QString &excludeFields, bool ignoreParent,
+                                            bool basicCopy, const Variant &overwriteRelated, bool disableEvents,
+                                            bool disableAllParentIdentify)
 {
     return CopyValuesEx(destination, QString(), excludeFields, ignoreParent, basicCopy, overwriteRelated,
                         disableEvents, disableAllParentIdentify);
 }
 
-bool clsDataSource::CopyValuesEx(clsDataSource &destination, const QString &onlyFields, const QString &excludeFields,
-                                 bool ignoreParent, bool basicCopy, const Variant &overwriteRelated,
-                                 bool disableEvents, bool disableAllParentIdentify)
+bool datasource::DataSourceRows::CopyValuesEx(clsDataSource &destination, const QString &onlyFields, const QString &excludeFields,
+                                              bool ignoreParent, bool basicCopy, const Variant &overwriteRelated,
+                                              bool disableEvents, bool disableAllParentIdentify)
 {
     if (destination.RowInvalid()) return false;
     const bool wasChanging = DSI::IsRecordChanging(destination, false);
     if (!wasChanging) destination.EditRow();
     QString indexName;
-    CopyRowEx(destination, false, overwriteRelated, &indexName, basicCopy, disableEvents, nullptr, excludeFields,
+    self().CopyRowEx(destination, false, overwriteRelated, &indexName, basicCopy, disableEvents, nullptr, excludeFields,
               ignoreParent, true, disableAllParentIdentify, nullptr, true, onlyFields);
     // The edit this copy started and left to the caller.
     return !wasChanging && DSI::IsRecordChanging(destination, false);
 }
 
-QString clsDataSource::CopyColEmbeddedFile(const Variant &item, const QString &filePath,
-                                           const std::shared_ptr<clsConnection> &sourceConnection)
+QString datasource::DataSourceRows::CopyColEmbeddedFile(const Variant &item, const QString &filePath,
+                                                        const std::shared_ptr<clsConnection> &sourceConnection)
 {
     const auto column = ColField(item);
     const QString name = column->Name();
     const Variant current = ColValue(Variant(name));
     const size_t staged = d->pendingFiles.stagedCount();
     const Variant stored = DSI::ManageEmbeddedFile(
-        *this, column, current, Variant(fromSourceConnection(*this, filePath, sourceConnection.get())), nullptr, true);
+        self(), column, current, Variant(fromSourceConnection(self(), filePath, sourceConnection.get())), nullptr, true);
     setColValue(Variant(name), stored);
     // A new content for the row's own file is the row's change: the row's
     // write puts it in place, a cancel drops it.
-    if (d->pendingFiles.stagedCount() > staged && !DSI::IsRecordChanging(*this, false)) EditRow();
+    if (d->pendingFiles.stagedCount() > staged && !DSI::IsRecordChanging(self(), false)) EditRow();
     return ColValue(item).toString();
 }
 
-bool clsDataSource::EditRowEx(bool /*ignoreResyncOperations: the preparation is the same either way*/)
+bool datasource::DataSourceRows::EditRowEx(bool /*ignoreResyncOperations: the preparation is the same either way*/)
 {
     // A row being added in the own rows (UpdateRow asks this of every new
     // row) starts no edit: it is only signed again. A new row whose write
     // waits in the program's batch is added no more: it is edited again.
-    if (datasource::addingInOwnRows(*this) && datasource::rowEditMode(*d->recordset) == ado::adEditAdd
+    if (datasource::addingInOwnRows(self()) && datasource::rowEditMode(*d->recordset) == ado::adEditAdd
         && !d->recordset->BOF() && !d->recordset->EOF_()) {
-        DSI::RefreshRowSignatureOf(*this, false, true);
+        DSI::RefreshRowSignatureOf(self(), false, true);
         return false;
     }
     if (!Record() || RowInvalid()) return false;
     // True when this call starts the edit (a shared record's edit included).
-    const bool result = !DSI::IsRecordChanging(*this, true);
-    if (result) prepareRowEdit(*this);
+    const bool result = !DSI::IsRecordChanging(self(), true);
+    if (result) prepareRowEdit(self());
     // A row enters its edit with a new signature, which its write stores;
     // a row already in add or edit is only signed again.
     const auto record = Record();
@@ -106,7 +106,7 @@ bool clsDataSource::EditRowEx(bool /*ignoreResyncOperations: the preparation is 
         }
     };
     if (wasIdle && (d->table->Columns()->DisableSignatureColumn()
-                    || !DSI::ColExistInternal(*this, d->table->SignatureColumnName(false), record)))
+                    || !DSI::ColExistInternal(self(), d->table->SignatureColumnName(false), record)))
         touch();
     RefreshRowSignature(false);
     // A signature equal to the stored one (signed again within the same

@@ -31,7 +31,7 @@ using datasource::currentRecord;
 
 // ------------------------------------------------------------------ writing
 
-void clsDataSource::EditRow() { EditRowEx(false); }
+void datasource::DataSourceRows::EditRow() { EditRowEx(false); }
 
 bool clsDataSourceLibrary::DeleteRecordsetRows(DS &ds)
 {

@@ -48,17 +48,17 @@ bool DSI::IsRecordInvalid(const DS &ds, const ado::RecordsetPtr &rs)
     return rs->RecordCount() == 0 || datasource::recordDeleted(*rs);
 }
 
-bool clsDataSource::RowInvalid() const
+bool datasource::DataSourceRows::RowInvalid() const
 {
     if (DataClosed()) {
         // Closed data are asked whether they hold a row (a probe, or the
         // reading itself): its first row is the one to come.
         const auto cn = d->connection.lock();
         if (!cn || cn->State() == krcsClosed) return true;
-        const bool empty = const_cast<clsDataSource *>(this)->DataEmpty();
+        const bool empty = const_cast<clsDataSource *>(&self())->DataEmpty();
         if (empty || DataClosed()) return empty;
     }
-    return DSI::IsRecordInvalid(*this, datasource::currentRecord(*this));
+    return DSI::IsRecordInvalid(self(), datasource::currentRecord(self()));
 }
 
 bool DSI::IsRecordAdding(const DS &ds)
@@ -100,60 +100,60 @@ bool DSI::IsRecordChanging(const DS &ds, bool ignoreParent)
     return ds.d->parentDS->RowAdding() || IsRecordEditing(*ds.d->parentDS.lock(), false);
 }
 
-bool clsDataSource::RowAdding() const { return !DataClosed() && DSI::IsRecordAdding(*this); }
+bool datasource::DataSourceRows::RowAdding() const { return !DataClosed() && DSI::IsRecordAdding(self()); }
 
-bool clsDataSource::RowEditing(bool ignoreParent, bool seeAllAccess) const
+bool datasource::DataSourceRows::RowEditing(bool ignoreParent, bool seeAllAccess) const
 {
-    if (seeAllAccess && DataClosed()) const_cast<clsDataSource *>(this)->OpenData();
-    const bool editing = DSI::IsRecordEditing(*this, ignoreParent);
+    if (seeAllAccess && DataClosed()) const_cast<clsDataSource *>(&self())->OpenData();
+    const bool editing = DSI::IsRecordEditing(self(), ignoreParent);
     // Without locks to look at, the tests below come to `editing`: every
     // move asks this.
     if (!seeAllAccess && d->multiUserDataLock != oloLockEditRow) return editing;
     if (DataClosed() || editing || RowInvalid() || !ColExistOID()) return editing;
-    if (seeAllAccess) return DSI::LockedRowByThis(*this) || DSI::LockedRowByConnection(*this);
+    if (seeAllAccess) return DSI::LockedRowByThis(self()) || DSI::LockedRowByConnection(self());
     // A row locked for its edit counts as edited before any value changed.
     if (d->multiUserDataLock == oloLockEditRow) {
-        const auto record = datasource::currentRecord(*this);
-        return modGlobal::IsSameValue(clsDataSourceEventsInternal::LockedRowOID(*d->events), DSI::GetCurrentRowOID(*this)) && record
+        const auto record = datasource::currentRecord(self());
+        return modGlobal::IsSameValue(clsDataSourceEventsInternal::LockedRowOID(*d->events), DSI::GetCurrentRowOID(self())) && record
                && datasource::rowEditMode(*record) != ado::adEditAdd;
     }
     return false;
 }
 
-bool clsDataSource::RowChanging(bool ignoreParent, bool seeAllAccess) const
+bool datasource::DataSourceRows::RowChanging(bool ignoreParent, bool seeAllAccess) const
 {
     return !DataClosed() && (RowAdding() || RowEditing(ignoreParent, seeAllAccess));
 }
 
-bool clsDataSource::RowChangingDataStarted(bool ignoreParent) const
+bool datasource::DataSourceRows::RowChangingDataStarted(bool ignoreParent) const
 {
-    return DSI::IsRecordChanging(*this, ignoreParent);
+    return DSI::IsRecordChanging(self(), ignoreParent);
 }
 
-bool clsDataSource::RowCreating() const { return d->events->RowCreating(); }
-bool clsDataSource::RowCreateing() const { return RowCreating(); }
-bool clsDataSource::RowCopying() const { return d->rowCopying; }
-bool clsDataSource::RowValidating() const { return d->rowValidating; }
-bool clsDataSource::RowCanceling() const { return d->events->RowCanceling(); }
-bool clsDataSource::RowUpdating() const { return d->events->RowUpdating(); }
-bool clsDataSource::RowDeleting() const { return d->events->RowDeleting(); }
-bool clsDataSource::RowDeletingInternal() const { return d->events->RowDeletingInternal(); }
-bool clsDataSource::ColExceptionCanceling() const { return d->events->ColExceptionCanceling(); }
+bool datasource::DataSourceRows::RowCreating() const { return d->events->RowCreating(); }
+bool datasource::DataSourceRows::RowCreateing() const { return RowCreating(); }
+bool datasource::DataSourceRows::RowCopying() const { return d->rowCopying; }
+bool datasource::DataSourceRows::RowValidating() const { return d->rowValidating; }
+bool datasource::DataSourceRows::RowCanceling() const { return d->events->RowCanceling(); }
+bool datasource::DataSourceRows::RowUpdating() const { return d->events->RowUpdating(); }
+bool datasource::DataSourceRows::RowDeleting() const { return d->events->RowDeleting(); }
+bool datasource::DataSourceRows::RowDeletingInternal() const { return d->events->RowDeletingInternal(); }
+bool datasource::DataSourceRows::ColExceptionCanceling() const { return d->events->ColExceptionCanceling(); }
 void DSL::SetRowCopying(DS &ds, bool value) { ds.d->rowCopying = value; }
 bool clsDataSource::MultipleOperation() const { return d->multipleOperation; }
 void DSL::SetMultipleOperation(DS &ds, bool value) { ds.d->multipleOperation = value; }
 void DSI::setRowValidating(DS &ds, bool value) { ds.d->rowValidating = value; }
 
-bool clsDataSource::RowProcessing(bool ignoreParent) const
+bool datasource::DataSourceRows::RowProcessing(bool ignoreParent) const
 {
     if (d->events->RowProcessing()) return true;
     return !ignoreParent && d->parentDS && d->parentDS->RowProcessing(false);
 }
 
-bool clsDataSource::RowDeleted() const
+bool datasource::DataSourceRows::RowDeleted() const
 {
     if (DataClosed()) return false;
-    const auto record = datasource::currentRecord(*this);
+    const auto record = datasource::currentRecord(self());
     // A stored row in view is counted and not deleted (see IsRecordInvalid).
     if (record && record->AtStoredRow() && !record->BOF() && !record->EOF_()) return false;
     if (!record || record->EOF_() || RowAdding()) return false;
@@ -162,7 +162,7 @@ bool clsDataSource::RowDeleted() const
     return datasource::recordDeleted(*record);
 }
 
-QString clsDataSource::UseIndexForCustomConnection() const
+QString datasource::DataSourceRows::UseIndexForCustomConnection() const
 {
     if (!d->useIndexForCustomConnection.isEmpty()) return d->useIndexForCustomConnection;
     const auto index = d->table->Indexes()->GetFirstUniqueIndex();
@@ -199,39 +199,39 @@ void markRow(clsDataSource &ds, bool added, bool set, com::Variant &oid)
 
 } // namespace
 
-bool clsDataSource::RowAddedByOID(const com::Variant &oid) const { return recorded(*this, d->rowChanges.added(), oid); }
-bool clsDataSource::RowUpdatedByOID(const com::Variant &oid) const { return recorded(*this, d->rowChanges.updated(), oid); }
+bool datasource::DataSourceRows::RowAddedByOID(const com::Variant &oid) const { return recorded(self(), d->rowChanges.added(), oid); }
+bool datasource::DataSourceRows::RowUpdatedByOID(const com::Variant &oid) const { return recorded(self(), d->rowChanges.updated(), oid); }
 
-bool clsDataSource::RowAdded() const
+bool datasource::DataSourceRows::RowAdded() const
 {
     if (!d->rowChanges.added() || DataClosed() || RowInvalid() || RowAdding()) return false;
     return RowAddedByOID();
 }
 
-bool clsDataSource::RowUpdated(bool ignoreParent) const
+bool datasource::DataSourceRows::RowUpdated(bool ignoreParent) const
 {
     // A row that is being edited again is not reported as updated.
-    if (DataClosed() || RowInvalid() || DSI::IsRecordEditing(*this, false)) return false;
+    if (DataClosed() || RowInvalid() || DSI::IsRecordEditing(self(), false)) return false;
     if (RowUpdatedByOID()) return true;
     if (ignoreParent || !d->parentDS) return false;
     return d->parentDS->RowAdded() || d->parentDS->RowUpdated(false);
 }
 
-bool clsDataSource::RowChanged(bool ignoreParent, bool multiUserCheck) const
+bool datasource::DataSourceRows::RowChanged(bool ignoreParent, bool multiUserCheck) const
 {
     if (RowAdded() || RowUpdated(ignoreParent)) return true;
     if (!multiUserCheck) return false;
-    auto &self = const_cast<clsDataSource &>(*this);
+    auto &self = const_cast<clsDataSource &>(this->self());
     if (self.RowSignatureChanged()) return true;
     if (ignoreParent || !d->table->HaveParent()) return false;
-    for (auto parent = DSI::GetLinkedParent(*this); parent; parent = DSI::GetLinkedParent(*parent)) {
+    for (auto parent = DSI::GetLinkedParent(self); parent; parent = DSI::GetLinkedParent(*parent)) {
         if (parent->RowSignatureChanged()) return true;
     }
     return false;
 }
 
-void clsDataSource::SetRowAdded(bool set, com::Variant oid) { markRow(*this, true, set, oid); }
-void clsDataSource::SetRowUpdated(bool set, com::Variant oid) { markRow(*this, false, set, oid); }
+void datasource::DataSourceRows::SetRowAdded(bool set, com::Variant oid) { markRow(self(), true, set, oid); }
+void datasource::DataSourceRows::SetRowUpdated(bool set, com::Variant oid) { markRow(self(), false, set, oid); }
 
 std::shared_ptr<datasource::OIDList> DSI::AddedRowOIDs(const DS &ds) { return ds.d->rowChanges.added(); }
 std::shared_ptr<datasource::OIDList> DSI::UpdatedRowOIDs(const DS &ds) { return ds.d->rowChanges.updated(); }

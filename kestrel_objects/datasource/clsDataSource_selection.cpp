@@ -36,9 +36,9 @@ QString joinCriteria(const QString &selection, const QString &criteria, const ch
 
 } // namespace
 
-void clsDataSource::SetSelection(const QString &where, const QString &orderBy, const QString &groupBy,
-                                 int32_t maxRows, const QString &selFields, const QString &having,
-                                 bool joinChildTableSupport, const QString &whereFixed)
+void datasource::DataSourceReading::SetSelection(const QString &where, const QString &orderBy, const QString &groupBy,
+                                                 int32_t maxRows, const QString &selFields, const QString &having,
+                                                 bool joinChildTableSupport, const QString &whereFixed)
 {
     if (!where.isEmpty() && where != d->selWhere) d->onlyForAddingRecords = false;
     d->selWhere = where;
@@ -57,7 +57,7 @@ void clsDataSource::SetSelection(const QString &where, const QString &orderBy, c
 
 // ------------------------------------------------------------------ WHERE
 
-QString clsDataSource::SelWhere() const { return d->selWhere; }
+QString datasource::DataSourceReading::SelWhere() const { return d->selWhere; }
 
 bool DSI::SelWhereDiffers(DS &ds, const QString &value)
 {
@@ -65,18 +65,18 @@ bool DSI::SelWhereDiffers(DS &ds, const QString &value)
     return ds.d->lastQueryWhere != ds.GetQueryWhere(ds.d->onlyForAddingRecords, com::Variant(value));
 }
 
-void clsDataSource::setSelWhere(const QString &value)
+void datasource::DataSourceReading::setSelWhere(const QString &value)
 {
-    if (!DSI::SelWhereDiffers(*this, value)) {
+    if (!DSI::SelWhereDiffers(self(), value)) {
         if (DataChanged(false)) setSelParamChanged(true);
         return;
     }
-    traceSelection(*this, "SelWhere", value);
-    DSI::CheckRecordFixed(*this);
+    traceSelection(self(), "SelWhere", value);
+    DSI::CheckRecordFixed(self());
     d->selWhere = value;
     if (!d->onlyForAddingRecords) {
         if (!d->lastQuery.isEmpty() || !DataClosed()) setSelParamChanged(true);
-        if (!DataClosed() && !DSI::IsRecordChanging(*this, false)) CloseData(false);
+        if (!DataClosed() && !DSI::IsRecordChanging(self(), false)) CloseData(false);
     } else if (!value.isEmpty()) {
         d->onlyForAddingRecords = false;
         setSelParamChanged(true);
@@ -84,13 +84,13 @@ void clsDataSource::setSelWhere(const QString &value)
     if (DataClosed()) d->currentRowOID = com::Variant();
 }
 
-QString clsDataSource::SelWhereFixed() const { return d->selWhereFixed; }
+QString datasource::DataSourceReading::SelWhereFixed() const { return d->selWhereFixed; }
 
-void clsDataSource::setSelWhereFixed(const QString &value)
+void datasource::DataSourceReading::setSelWhereFixed(const QString &value)
 {
     if (value == d->selWhereFixed) return;
-    traceSelection(*this, "SelWhereFixed", value);
-    DSI::CheckRecordFixed(*this);
+    traceSelection(self(), "SelWhereFixed", value);
+    DSI::CheckRecordFixed(self());
     d->selWhereFixed = value;
     setSelParamChanged(true);
     CloseData(false);
@@ -99,25 +99,25 @@ void clsDataSource::setSelWhereFixed(const QString &value)
 void DSL::StoreSelWhere(DS &ds, const QString &value) { ds.d->selWhere = value; }
 void DSL::StoreSelWhereFixed(DS &ds, const QString &value) { ds.d->selWhereFixed = value; }
 
-QString clsDataSource::SelWhereAnd(const QString &criteria)
+QString datasource::DataSourceReading::SelWhereAnd(const QString &criteria)
 {
     setSelWhere(joinCriteria(d->selWhere, criteria, "AND"));
     return d->selWhere;
 }
 
-QString clsDataSource::SelWhereOr(const QString &criteria)
+QString datasource::DataSourceReading::SelWhereOr(const QString &criteria)
 {
     setSelWhere(joinCriteria(d->selWhere, criteria, "OR"));
     return d->selWhere;
 }
 
-QString clsDataSource::SelWhereFixedAnd(const QString &criteria)
+QString datasource::DataSourceReading::SelWhereFixedAnd(const QString &criteria)
 {
     setSelWhereFixed(joinCriteria(d->selWhereFixed, criteria, "AND"));
     return d->selWhereFixed;
 }
 
-QString clsDataSource::SelWhereFixedOr(const QString &criteria)
+QString datasource::DataSourceReading::SelWhereFixedOr(const QString &criteria)
 {
     setSelWhereFixed(joinCriteria(d->selWhereFixed, criteria, "OR"));
     return d->selWhereFixed;
@@ -140,59 +140,59 @@ bool effectiveExclusion(const clsDataSource &ds)
 
 } // namespace
 
-QString clsDataSource::SelOrderBy() const { return d->selOrderBy; }
-void clsDataSource::setSelOrderBy(const QString &value)
+QString datasource::DataSourceReading::SelOrderBy() const { return d->selOrderBy; }
+void datasource::DataSourceReading::setSelOrderBy(const QString &value)
 {
     if (value == d->selOrderBy) return;
     d->selOrderBy = value;
     setSelParamChanged(true);
 }
 
-bool clsDataSource::SelOrderByDisableDefault() const { return d->selOrderByDisableDefault; }
-void clsDataSource::setSelOrderByDisableDefault(bool value)
+bool datasource::DataSourceReading::SelOrderByDisableDefault() const { return d->selOrderByDisableDefault; }
+void datasource::DataSourceReading::setSelOrderByDisableDefault(bool value)
 {
     if (value == d->selOrderByDisableDefault) return;
     d->selOrderByDisableDefault = value;
     setSelParamChanged(true);
 }
 
-QString clsDataSource::SelGroupBy() const { return d->selGroupBy; }
-void clsDataSource::setSelGroupBy(const QString &value)
+QString datasource::DataSourceReading::SelGroupBy() const { return d->selGroupBy; }
+void datasource::DataSourceReading::setSelGroupBy(const QString &value)
 {
     if (value == d->selGroupBy) return;
     d->selGroupBy = value;
     setSelParamChanged(true);
-    d->excludeAllSysField = effectiveExclusion(*this);
+    d->excludeAllSysField = effectiveExclusion(self());
 }
 
-int32_t clsDataSource::SelMaxRows() const { return d->selMaxRows; }
-void clsDataSource::setSelMaxRows(int32_t value)
+int32_t datasource::DataSourceReading::SelMaxRows() const { return d->selMaxRows; }
+void datasource::DataSourceReading::setSelMaxRows(int32_t value)
 {
     if (value == d->selMaxRows) return;
     d->selMaxRows = value;
     setSelParamChanged(true);
 }
 
-QString clsDataSource::SelFields() const { return d->selFields; }
-void clsDataSource::setSelFields(const QString &value)
+QString datasource::DataSourceReading::SelFields() const { return d->selFields; }
+void datasource::DataSourceReading::setSelFields(const QString &value)
 {
     if (value == d->selFields) return;
     d->selFields = value;
     setSelParamChanged(true);
     d->selFieldsColumns.reset();
-    d->excludeAllSysField = effectiveExclusion(*this);
+    d->excludeAllSysField = effectiveExclusion(self());
 }
 
-QString clsDataSource::SelHaving() const { return d->selHaving; }
-void clsDataSource::setSelHaving(const QString &value)
+QString datasource::DataSourceReading::SelHaving() const { return d->selHaving; }
+void datasource::DataSourceReading::setSelHaving(const QString &value)
 {
     if (value == d->selHaving) return;
     d->selHaving = value;
     setSelParamChanged(true);
 }
 
-QString clsDataSource::SelPassThroughQuery() const { return d->selPassThroughQuery; }
-void clsDataSource::setSelPassThroughQuery(const QString &value)
+QString datasource::DataSourceReading::SelPassThroughQuery() const { return d->selPassThroughQuery; }
+void datasource::DataSourceReading::setSelPassThroughQuery(const QString &value)
 {
     if (value == d->selPassThroughQuery) return;
     d->selPassThroughQuery = value;
@@ -200,18 +200,18 @@ void clsDataSource::setSelPassThroughQuery(const QString &value)
     setExcludeAllSysField(d->requestedExcludeAllSysField);
 }
 
-QString clsDataSource::SelPassThroughQueryAdjust(const QString &query, QString &segmJoinFrom,
-                                                 QString &segmJoinWhere) const
+QString datasource::DataSourceReading::SelPassThroughQueryAdjust(const QString &query, QString &segmJoinFrom,
+                                                                 QString &segmJoinWhere) const
 {
     return clsTableLibrary::TranslateQueryExpression(*d->table, query, segmJoinFrom, segmJoinWhere, false, false, {},
                                                      false, Connection()->ProviderType(), UserSchema(), nullptr,
                                                      oqeUndefined, {}, com::Variant::missing(), 0);
 }
 
-bool clsDataSource::SelParamChanged() const { return d->selParamChanged; }
-void clsDataSource::setSelParamChanged(bool value)
+bool datasource::DataSourceReading::SelParamChanged() const { return d->selParamChanged; }
+void datasource::DataSourceReading::setSelParamChanged(bool value)
 {
-    if (value || d->selParamChanged) DSI::ClearLastQuery(*this);
+    if (value || d->selParamChanged) DSI::ClearLastQuery(self());
     d->selParamChanged = value;
 }
 
@@ -223,8 +223,8 @@ void DSI::ClearLastQuery(DS &ds)
     ds.d->lastResyncKey.clear();
 }
 
-bool clsDataSource::OnlyForAddingRecords() const { return d->onlyForAddingRecords; }
-void clsDataSource::setOnlyForAddingRecords(bool value)
+bool datasource::DataSourceReading::OnlyForAddingRecords() const { return d->onlyForAddingRecords; }
+void datasource::DataSourceReading::setOnlyForAddingRecords(bool value)
 {
     if (value == d->onlyForAddingRecords) return;
     d->onlyForAddingRecords = value;
@@ -233,16 +233,16 @@ void clsDataSource::setOnlyForAddingRecords(bool value)
 
 // ------------------------------------------------------------------ query options
 
-Kestrel_QueryOptions clsDataSource::CompleteInfo() const { return d->completeInfo; }
-void clsDataSource::setCompleteInfo(Kestrel_QueryOptions value)
+Kestrel_QueryOptions datasource::DataSourceReading::CompleteInfo() const { return d->completeInfo; }
+void datasource::DataSourceReading::setCompleteInfo(Kestrel_QueryOptions value)
 {
     if (value == d->completeInfo) return;
     d->completeInfo = value;
     setSelParamChanged(true);
 }
 
-bool clsDataSource::ExcludeAllSysField() const { return d->excludeAllSysField; }
-void clsDataSource::setExcludeAllSysField(bool value)
+bool datasource::DataSourceReading::ExcludeAllSysField() const { return d->excludeAllSysField; }
+void datasource::DataSourceReading::setExcludeAllSysField(bool value)
 {
     d->requestedExcludeAllSysField = value;
     d->excludeAllSysField = value;
@@ -252,42 +252,42 @@ void clsDataSource::setExcludeAllSysField(bool value)
     }
 }
 
-bool clsDataSource::ExcludeExternalPathFields() const { return d->excludeExternalPathFields; }
-void clsDataSource::setExcludeExternalPathFields(bool value)
+bool datasource::DataSourceReading::ExcludeExternalPathFields() const { return d->excludeExternalPathFields; }
+void datasource::DataSourceReading::setExcludeExternalPathFields(bool value)
 {
     if (value == d->excludeExternalPathFields) return;
     d->excludeExternalPathFields = value;
     setSelParamChanged(true);
 }
 
-bool clsDataSource::ShapeHierarchy() const { return d->shapeHierarchy; }
-void clsDataSource::setShapeHierarchy(bool value) { d->shapeHierarchy = value; }
-bool clsDataSource::ExcludeMultipleReferenceCountFields() const { return d->excludeMultipleReferenceCountFields; }
-void clsDataSource::setExcludeMultipleReferenceCountFields(bool value)
+bool datasource::DataSourceReading::ShapeHierarchy() const { return d->shapeHierarchy; }
+void datasource::DataSourceReading::setShapeHierarchy(bool value) { d->shapeHierarchy = value; }
+bool datasource::DataSourceReading::ExcludeMultipleReferenceCountFields() const { return d->excludeMultipleReferenceCountFields; }
+void datasource::DataSourceReading::setExcludeMultipleReferenceCountFields(bool value)
 {
     d->excludeMultipleReferenceCountFields = value;
 }
-bool clsDataSource::IncludeCurrencyConversionFields() const { return d->includeCurrencyConversionFields; }
-void clsDataSource::setIncludeCurrencyConversionFields(bool value) { d->includeCurrencyConversionFields = value; }
-QString clsDataSource::ShapeTableList() const { return d->shapeTableList; }
-void clsDataSource::setShapeTableList(const QString &value) { d->shapeTableList = value; }
-QString clsDataSource::IncludeContainerTableFields() const { return d->includeContainerTableFields; }
-void clsDataSource::setIncludeContainerTableFields(const QString &value) { d->includeContainerTableFields = value; }
+bool datasource::DataSourceReading::IncludeCurrencyConversionFields() const { return d->includeCurrencyConversionFields; }
+void datasource::DataSourceReading::setIncludeCurrencyConversionFields(bool value) { d->includeCurrencyConversionFields = value; }
+QString datasource::DataSourceReading::ShapeTableList() const { return d->shapeTableList; }
+void datasource::DataSourceReading::setShapeTableList(const QString &value) { d->shapeTableList = value; }
+QString datasource::DataSourceReading::IncludeContainerTableFields() const { return d->includeContainerTableFields; }
+void datasource::DataSourceReading::setIncludeContainerTableFields(const QString &value) { d->includeContainerTableFields = value; }
 
 // ------------------------------------------------------------------ local sort and filter
 
-QString clsDataSource::SortOrder() const { return d->sortOrder; }
+QString datasource::DataSourceReading::SortOrder() const { return d->sortOrder; }
 
-void clsDataSource::setSortOrder(const QString &value)
+void datasource::DataSourceReading::setSortOrder(const QString &value)
 {
     if (value.isEmpty() && DataClosed()) {
         d->sortOrder.clear();
         return;
     }
     if (value == d->sortOrder) return;
-    if (d->recordset) DSI::ApplyRecordsetSort(*this, d->recordset, value);
+    if (d->recordset) DSI::ApplyRecordsetSort(self(), d->recordset, value);
     d->sortOrder = value;
-    if (value.isEmpty() && d->recordset) DSI::RaiseOnRefreshRecordset(*this);
+    if (value.isEmpty() && d->recordset) DSI::RaiseOnRefreshRecordset(self());
 }
 
 void DSI::ApplyRecordsetSort(DS &, const ado::RecordsetPtr &rs, const QString &sort)
@@ -301,23 +301,23 @@ void DSI::ApplyRecordsetSort(DS &, const ado::RecordsetPtr &rs, const QString &s
     }
 }
 
-QString clsDataSource::Filter() const { return d->filter; }
-void clsDataSource::setFilter(const QString &value)
+QString datasource::DataSourceReading::Filter() const { return d->filter; }
+void datasource::DataSourceReading::setFilter(const QString &value)
 {
     d->filter = value;
     if (DataClosed()) d->currentRowOID = com::Variant();
-    else DSI::ApplyFilter(*this, nullptr);
+    else DSI::ApplyFilter(self(), nullptr);
 }
 
-QString clsDataSource::FilterFixed() const { return d->filterFixed; }
-void clsDataSource::setFilterFixed(const QString &value)
+QString datasource::DataSourceReading::FilterFixed() const { return d->filterFixed; }
+void datasource::DataSourceReading::setFilterFixed(const QString &value)
 {
     d->filterFixed = value;
     if (DataClosed()) d->currentRowOID = com::Variant();
-    else DSI::ApplyFilter(*this, nullptr);
+    else DSI::ApplyFilter(self(), nullptr);
 }
 
-QString clsDataSource::FilterComplete() const { return DSI::CombineFilter(*this, d->filter); }
+QString datasource::DataSourceReading::FilterComplete() const { return DSI::CombineFilter(self(), d->filter); }
 
 QString DSI::CombineFilter(const DS &ds, const QString &filter)
 {

@@ -74,14 +74,14 @@ bool identificationOff(const clsTable &table, const com::Variant &pairs)
 
 // ------------------------------------------------------------------ setting the parent
 
-void clsDataSource::SetParent(const com::Variant &parentOID, const QString &parentName)
+void datasource::DataSourceRows::SetParent(const com::Variant &parentOID, const QString &parentName)
 {
-    DSI::SetParentEx(*this, parentOID, nullptr, parentName);
+    DSI::SetParentEx(self(), parentOID, nullptr, parentName);
 }
 
-void clsDataSource::SetParent(const std::shared_ptr<clsDataSource> &parent, const QString &parentName)
+void datasource::DataSourceRows::SetParent(const std::shared_ptr<clsDataSource> &parent, const QString &parentName)
 {
-    DSI::SetParentEx(*this, com::Variant::missing(), parent, parentName);
+    DSI::SetParentEx(self(), com::Variant::missing(), parent, parentName);
 }
 
 void DSI::SetParentEx(DS &ds, const com::Variant &oid, const DSPtr &parentDS, const QString &parentName)
@@ -267,8 +267,8 @@ void DSL::SetParentInternal(DS &ds, const com::Variant &oid, const DSPtr &source
 
 // ------------------------------------------------------------------ the parent by unique values
 
-bool clsDataSource::SetUniqueParentIdentify(bool useCurrentRecordValues, bool onlyImmediateParent,
-                                            const com::Variant &fields)
+bool datasource::DataSourceRows::SetUniqueParentIdentify(bool useCurrentRecordValues, bool onlyImmediateParent,
+                                                         const com::Variant &fields)
 {
     const auto table = d->table;
     if (!table->HaveParent()) return false;
@@ -288,7 +288,7 @@ bool clsDataSource::SetUniqueParentIdentify(bool useCurrentRecordValues, bool on
             const auto parentTable = level->ParentTable();
             if (!clsTableLibrary::TestFieldsInTable(*parentTable, fields, false)
                 && !(useCurrentRecordValues
-                     && DSI::ParentRecordChangingInChain(*this, level->ParentTableName(), true)))
+                     && DSI::ParentRecordChangingInChain(self(), level->ParentTableName(), true)))
                 continue;
             hasLink = explicitLink(*level, fields, link);
             if (hasLink) apply(link);
@@ -305,21 +305,21 @@ bool clsDataSource::SetUniqueParentIdentify(bool useCurrentRecordValues, bool on
     if (off) return result;
     if (!clsTableLibrary::TestFieldsInTable(*table->ParentTable(), fields, true)) {
         if (clsTableLibrary::TestFieldsInTable(*table->ParentTable(), fields, false)) return result;
-        if (useCurrentRecordValues && !DSI::ParentRecordChangingInChain(*this, {}, true)) return result;
+        if (useCurrentRecordValues && !DSI::ParentRecordChangingInChain(self(), {}, true)) return result;
     }
     const auto found = GetUniqueParent(useCurrentRecordValues, fields);
     if (!found) return result;
     const com::Variant foundOID = DSI::GetCurrentRowOID(*found);
-    if (!modGlobal::IsSameValue(foundOID, recordParentLink(*this))) {
+    if (!modGlobal::IsSameValue(foundOID, recordParentLink(self()))) {
         SetParent(foundOID);
         result = true;
     }
     return result;
 }
 
-bool clsDataSource::SetUniqueParentIdentifyFinal() { return SetUniqueParentIdentify(true, false); }
+bool datasource::DataSourceRows::SetUniqueParentIdentifyFinal() { return SetUniqueParentIdentify(true, false); }
 
-std::shared_ptr<clsDataSource> clsDataSource::GetUniqueParent(bool useCurrentRecordValues, const com::Variant &fields)
+std::shared_ptr<clsDataSource> datasource::DataSourceRows::GetUniqueParent(bool useCurrentRecordValues, const com::Variant &fields)
 {
     const auto parentTable = d->table->ParentTable();
     if (!parentTable) return nullptr;

@@ -452,70 +452,70 @@ com::Variant prefixed(const char *prefix, const com::Variant &value)
 
 } // namespace
 
-void clsDataSource::SetReference(const QString &referenceName, const com::Variant &data, bool remove,
-                                 bool disableOwner, bool sameValueIgnore, bool forceDeleteRecord,
-                                 bool skipDeleteOwnedIfReferenced)
+void datasource::DataSourceReferences::SetReference(const QString &referenceName, const com::Variant &data, bool remove,
+                                                    bool disableOwner, bool sameValueIgnore, bool forceDeleteRecord,
+                                                    bool skipDeleteOwnedIfReferenced)
 {
-    DSI::SetReferenceData(*this, referenceName, {data},
+    DSI::SetReferenceData(self(), referenceName, {data},
                           optionsOf(remove, disableOwner, sameValueIgnore, forceDeleteRecord,
                                     skipDeleteOwnedIfReferenced));
 }
 
-void clsDataSource::SetReference(const QString &referenceName, const std::shared_ptr<clsDataSource> &rows,
-                                 bool remove, bool disableOwner, bool sameValueIgnore, bool forceDeleteRecord,
-                                 bool skipDeleteOwnedIfReferenced)
+void datasource::DataSourceReferences::SetReference(const QString &referenceName, const std::shared_ptr<clsDataSource> &rows,
+                                                    bool remove, bool disableOwner, bool sameValueIgnore, bool forceDeleteRecord,
+                                                    bool skipDeleteOwnedIfReferenced)
 {
     DSI::ReferenceData data;
     data.rows = rows;
     if (!rows) data.value = com::Variant::null();
-    DSI::SetReferenceData(*this, referenceName, data,
+    DSI::SetReferenceData(self(), referenceName, data,
                           optionsOf(remove, disableOwner, sameValueIgnore, forceDeleteRecord,
                                     skipDeleteOwnedIfReferenced));
 }
 
-void clsDataSource::SetReferenceFromSelection(const QString &referenceName, const ado::RecordsetPtr &rows,
-                                              const std::vector<com::Variant> &selectedBookmarks, bool remove,
-                                              bool disableOwner, bool sameValueIgnore, bool forceDeleteRecord,
-                                              bool skipDeleteOwnedIfReferenced)
+void datasource::DataSourceReferences::SetReferenceFromSelection(const QString &referenceName, const ado::RecordsetPtr &rows,
+                                                                 const std::vector<com::Variant> &selectedBookmarks, bool remove,
+                                                                 bool disableOwner, bool sameValueIgnore, bool forceDeleteRecord,
+                                                                 bool skipDeleteOwnedIfReferenced)
 {
     DSI::ReferenceData data;
     data.selectionRows = rows;
     data.selectedBookmarks = selectedBookmarks;
-    DSI::SetReferenceData(*this, referenceName, data,
+    DSI::SetReferenceData(self(), referenceName, data,
                           optionsOf(remove, disableOwner, sameValueIgnore, forceDeleteRecord,
                                     skipDeleteOwnedIfReferenced));
 }
 
-void clsDataSource::SetReferenceByRowOID(const QString &referenceName, const com::Variant &oid, bool remove,
-                                         bool disableOwner, bool sameValueIgnore, bool forceDeleteRecord,
-                                         bool skipDeleteOwnedIfReferenced)
+void datasource::DataSourceReferences::SetReferenceByRowOID(const QString &referenceName, const com::Variant &oid, bool remove,
+                                                            bool disableOwner, bool sameValueIgnore, bool forceDeleteRecord,
+                                                            bool skipDeleteOwnedIfReferenced)
 {
     SetReference(referenceName, prefixed("OID:", oid), remove, disableOwner, sameValueIgnore, forceDeleteRecord,
                  skipDeleteOwnedIfReferenced);
 }
 
-void clsDataSource::SetReferenceByRefOID(const QString &referenceName, const com::Variant &refOID, bool remove,
-                                         bool disableOwner, bool sameValueIgnore, bool forceDeleteRecord,
-                                         bool skipDeleteOwnedIfReferenced)
+void datasource::DataSourceReferences::SetReferenceByRefOID(const QString &referenceName, const com::Variant &refOID, bool remove,
+                                                            bool disableOwner, bool sameValueIgnore, bool forceDeleteRecord,
+                                                            bool skipDeleteOwnedIfReferenced)
 {
     SetReference(referenceName, prefixed("RefOID:", refOID), remove, disableOwner, sameValueIgnore,
                  forceDeleteRecord, skipDeleteOwnedIfReferenced);
 }
 
-void clsDataSource::RefAdd(const QString &referenceName, const com::Variant &data)
+void datasource::DataSourceReferences::RefAdd(const QString &referenceName, const com::Variant &data)
 {
     SetReference(referenceName, data);
 }
 
-void clsDataSource::RefDelete(const QString &referenceName, const com::Variant &data,
-                              bool skipDeleteOwnedIfReferenced)
+void datasource::DataSourceReferences::RefDelete(const QString &referenceName, const com::Variant &data,
+                                                 bool skipDeleteOwnedIfReferenced)
 {
-    DSI::RefDeleteEx(*this, referenceName, data, skipDeleteOwnedIfReferenced, false);
+    DSI::RefDeleteEx(self(), referenceName, data, skipDeleteOwnedIfReferenced, false);
 }
 
-void clsDataSource::RefDeleteAll(const QString &referenceName, bool skipDeleteOwnedIfReferenced)
+void datasource::DataSourceReferences::RefDeleteAll(const QString &referenceName, bool skipDeleteOwnedIfReferenced)
 {
-    DSI::ClearReference(*this, referenceName, skipDeleteOwnedIfReferenced, false);
+    DSI::ClearReference(self(), referenceName, skipDeleteOwnedIfReferenced, false);
 }
 
 void DSI::RefDeleteEx(DS &ds, const QString &referenceName, const com::Variant &data,

@@ -32,10 +32,10 @@ void clsDataSourceLibrary::setUseClonedData(DS &ds, bool value) { ds.d->shares.s
 void DSI::UpdateShareCounter(DS &ds, bool release) { clsTableLibrary::UpdateShareCounter(*ds.d->table, ds, release); }
 void DSI::UpdateCloneCounter(DS &ds, bool release) { clsTableLibrary::UpdateCloneCounter(*ds.d->table, ds, release); }
 
-int32_t clsDataSource::SharedData() const { return d->shares.byReferenceCount(); }
-bool clsDataSource::UseRecordsetRef() const { return d->shares.holdsByReference(); }
-int32_t clsDataSource::ClonedData() const { return d->shares.cloneCount(); }
-bool clsDataSource::UseClonedData() const { return d->shares.clone(); }
+int32_t datasource::DataSourceCore::SharedData() const { return d->shares.byReferenceCount(); }
+bool datasource::DataSourceCore::UseRecordsetRef() const { return d->shares.holdsByReference(); }
+int32_t datasource::DataSourceCore::ClonedData() const { return d->shares.cloneCount(); }
+bool datasource::DataSourceCore::UseClonedData() const { return d->shares.clone(); }
 
 DSI::SharedDataArgs DSI::SharedDataOf(DS &ds)
 {
@@ -174,7 +174,7 @@ bool DSI::CanShareDataWith(DS &ds, DS &other, bool includeChanging)
     return n.selPassThroughQuery == d.selPassThroughQuery;
 }
 
-void clsDataSource::ReleaseCache(bool includeRelateTable)
+void datasource::DataSourceCore::ReleaseCache(bool includeRelateTable)
 {
     const auto connection = d->connection.lock();
     if (!connection) return;

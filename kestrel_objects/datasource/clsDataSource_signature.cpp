@@ -140,17 +140,17 @@ double cutTo(double value, int decimals)
 
 } // namespace
 
-double clsDataSource::RowSignature(bool formattedForQuery)
+double datasource::DataSourceCore::RowSignature(bool formattedForQuery)
 {
     if (!d->table) return 0.0;
     const QString column = d->table->SignatureColumnName(false);
-    if (!signedDatabase(*this, column)) return 0.0;
-    if (!formattedForQuery) return numberOf(ColValue(column));
+    if (!signedDatabase(self(), column)) return 0.0;
+    if (!formattedForQuery) return numberOf(self().ColValue(column));
     // The value as a query sees it: the literal of the DBMS read back.
-    return modOSWinUtil::ValInvariant(ColValueForQuery(column));
+    return modOSWinUtil::ValInvariant(self().ColValueForQuery(column));
 }
 
-void clsDataSource::RefreshRowSignature(bool forceSign) { DSI::RefreshRowSignatureOf(*this, forceSign, false); }
+void datasource::DataSourceCore::RefreshRowSignature(bool forceSign) { DSI::RefreshRowSignatureOf(self(), forceSign, false); }
 
 void DSI::RefreshRowSignatureOf(DS &ds, bool forceSign, bool addingInOwnRows)
 {
@@ -181,11 +181,11 @@ void DSI::RefreshRowSignatureOf(DS &ds, bool forceSign, bool addingInOwnRows)
         LockRowIfNeeded(ds);
 }
 
-bool clsDataSource::RowSignatureChanged()
+bool datasource::DataSourceCore::RowSignatureChanged()
 {
     QString text;
     double stored = 0;
-    return DSI::TestRowSignature(*this, text, stored);
+    return DSI::TestRowSignature(self(), text, stored);
 }
 
 namespace {

@@ -44,18 +44,18 @@ com::Date timeOfDay(com::Date date)
 
 // ------------------------------------------------------------------ readers
 
-com::Variant clsDataSource::ColValueNum(const com::Variant &item) const { return DSI::ToNumericValue(ColValue(item)); }
+com::Variant datasource::DataSourceValues::ColValueNum(const com::Variant &item) const { return DSI::ToNumericValue(ColValue(item)); }
 
-QString clsDataSource::ColValueStr(const com::Variant &item) const
+QString datasource::DataSourceValues::ColValueStr(const com::Variant &item) const
 {
     bool empty = false;
     const com::Variant value =
-        DSI::GetColValueNullState(const_cast<clsDataSource &>(*this), item, com::Variant::missing(), empty);
+        DSI::GetColValueNullState(const_cast<clsDataSource &>(self()), item, com::Variant::missing(), empty);
     if (empty || modOSWinUtil::IsNullOrEmpty(value)) return {};
     return value.toString();
 }
 
-bool clsDataSource::ColValueBool(const com::Variant &item) const
+bool datasource::DataSourceValues::ColValueBool(const com::Variant &item) const
 {
     const com::Variant value = ColValue(item);
     // A number first, so that "0" is False and "2" True; then the words.
@@ -65,54 +65,54 @@ bool clsDataSource::ColValueBool(const com::Variant &item) const
     return modOSWinUtil::TextToBoolean(value.toString());
 }
 
-com::Variant clsDataSource::ColValueDate(const com::Variant &item) const
+com::Variant datasource::DataSourceValues::ColValueDate(const com::Variant &item) const
 {
     const auto date = dateOf(ColValue(item));
     if (!date) return com::Variant(int16_t(0));
     return com::Variant(com::Date{std::trunc(date->serial)});
 }
 
-com::Variant clsDataSource::ColValueDateTime(const com::Variant &item) const
+com::Variant datasource::DataSourceValues::ColValueDateTime(const com::Variant &item) const
 {
     const auto date = dateOf(ColValue(item));
     return date ? com::Variant(*date) : com::Variant(int16_t(0));
 }
 
-com::Variant clsDataSource::ColValueTime(const com::Variant &item) const
+com::Variant datasource::DataSourceValues::ColValueTime(const com::Variant &item) const
 {
     const auto date = dateOf(ColValue(item));
     return date ? com::Variant(timeOfDay(*date)) : com::Variant(int16_t(0));
 }
 
-bool clsDataSource::ColValueIsNull(const com::Variant &item) const
+bool datasource::DataSourceValues::ColValueIsNull(const com::Variant &item) const
 {
-    auto &self = const_cast<clsDataSource &>(*this);
+    auto &self = const_cast<clsDataSource &>(this->self());
     bool empty = false;
     const com::Variant value = DSI::GetColValueNullState(self, item, com::Variant::missing(), empty);
     if (empty || modOSWinUtil::IsNullOrEmpty(value)) return true;
     // The DBMS that keeps no empty texts: a required one being added is still missing.
     if (value.isString() && value.rawString().isEmpty()
-        && kestrel::sqlDialect(Connection()->ProviderType()).emptyTextIsNull && RowAdding()) {
-        const auto column = clsDataSourceInternal::FindColField(*this, DSI::ItemName(self, item));
+        && kestrel::sqlDialect(Connection()->ProviderType()).emptyTextIsNull && self.RowAdding()) {
+        const auto column = clsDataSourceInternal::FindColField(self, DSI::ItemName(self, item));
         return column && column->Required();
     }
     return false;
 }
 
-bool clsDataSource::ColValueIsSame(const com::Variant &item, const com::Variant &value) const
+bool datasource::DataSourceValues::ColValueIsSame(const com::Variant &item, const com::Variant &value) const
 {
     return modGlobal::IsSameValue(ColValue(item), value);
 }
 
-com::Variant clsDataSource::ColValueFilled(const com::Variant &item, bool onlyIfRequired) const
+com::Variant datasource::DataSourceValues::ColValueFilled(const com::Variant &item, bool onlyIfRequired) const
 {
     return ColValueFilledEx(item, onlyIfRequired, com::Variant::missing(), true);
 }
 
-com::Variant clsDataSource::ColValueFilledEx(const com::Variant &item, bool onlyIfRequired,
-                                             const com::Variant &customValue, bool dbForm) const
+com::Variant datasource::DataSourceValues::ColValueFilledEx(const com::Variant &item, bool onlyIfRequired,
+                                                            const com::Variant &customValue, bool dbForm) const
 {
-    const auto column = datasource::requireColumn(*this, DSI::ItemName(const_cast<clsDataSource &>(*this), item));
+    const auto column = datasource::requireColumn(self(), DSI::ItemName(const_cast<clsDataSource &>(self()), item));
     const com::Variant value = !customValue.isMissing() ? customValue : dbForm ? ColValueDB(item) : ColValue(item);
     return column->FormatValueFilled(value, onlyIfRequired, dbForm);
 }
@@ -140,37 +140,37 @@ void DSI::SetColValueTime(DS &ds, const com::Variant &item, const com::Variant &
     ds.setColValue(item, com::Variant(timeOfDay(value.toDate())));
 }
 
-void clsDataSource::setColValueStr(const com::Variant &item, const QString &value)
+void datasource::DataSourceValues::setColValueStr(const com::Variant &item, const QString &value)
 {
-    DSI::SetColValueStr(*this, item, com::Variant(value));
+    DSI::SetColValueStr(self(), item, com::Variant(value));
 }
 
-void clsDataSource::setColValueBool(const com::Variant &item, bool value)
+void datasource::DataSourceValues::setColValueBool(const com::Variant &item, bool value)
 {
-    DSI::SetColValueBool(*this, item, com::Variant(value));
+    DSI::SetColValueBool(self(), item, com::Variant(value));
 }
 
-void clsDataSource::setColValueTime(const com::Variant &item, const com::Variant &value)
+void datasource::DataSourceValues::setColValueTime(const com::Variant &item, const com::Variant &value)
 {
-    DSI::SetColValueTime(*this, item, value);
+    DSI::SetColValueTime(self(), item, value);
 }
 
-void clsDataSource::setColValueAdd(const com::Variant &item, double value)
+void datasource::DataSourceValues::setColValueAdd(const com::Variant &item, double value)
 {
     setColValue(item, com::opAdd(ColValueNum(item), com::Variant(value)));
 }
 
-void clsDataSource::setColValueSub(const com::Variant &item, double value)
+void datasource::DataSourceValues::setColValueSub(const com::Variant &item, double value)
 {
     setColValue(item, com::opSub(ColValueNum(item), com::Variant(value)));
 }
 
-void clsDataSource::setColValueMult(const com::Variant &item, double value)
+void datasource::DataSourceValues::setColValueMult(const com::Variant &item, double value)
 {
     setColValue(item, com::opMul(com::Variant(value), ColValueNum(item)));
 }
 
-void clsDataSource::setColValueDiv(const com::Variant &item, double value)
+void datasource::DataSourceValues::setColValueDiv(const com::Variant &item, double value)
 {
     // The division raises (division by zero) before anything is written.
     setColValue(item, com::opDiv(ColValueNum(item), com::Variant(value)));

@@ -65,18 +65,18 @@ QString datasource::duplicateKeyCriteria(clsDataSource &ds)
     }
 }
 
-com::Variant clsDataSource::UpdateRow(bool ignoreClassUpdateNotify)
+com::Variant datasource::DataSourceRows::UpdateRow(bool ignoreClassUpdateNotify)
 {
-    return DSI::UpdateRowInternal(*this, false, true, true, false, ignoreClassUpdateNotify);
+    return DSI::UpdateRowInternal(self(), false, true, true, false, ignoreClassUpdateNotify);
 }
 
-com::Variant clsDataSource::AddRow(const FieldValues &values)
+com::Variant datasource::DataSourceRows::AddRow(const FieldValues &values)
 {
     NewRow(values);
     return UpdateRow(false);
 }
 
-com::Variant clsDataSource::AddRowEx(bool unbindAll, const FieldValues &values)
+com::Variant datasource::DataSourceRows::AddRowEx(bool unbindAll, const FieldValues &values)
 {
     if (unbindAll) UnbindAll();
     return AddRow(values);

@@ -239,22 +239,22 @@ void raiseValidatingUpdate(clsDataSource &ds)
 
 } // namespace
 
-Kestrel_ErrorCode clsDataSource::ValidateRowValues(QString &colName, QString *customMessage,
-                                                   const QString &customSequence, bool processOnUpdateEvent)
+Kestrel_ErrorCode datasource::DataSourceRows::ValidateRowValues(QString &colName, QString *customMessage,
+                                                                const QString &customSequence, bool processOnUpdateEvent)
 {
     QString unused;
     QString &message = customMessage ? *customMessage : unused;
     message.clear();
     try {
-        if (processOnUpdateEvent && DSI::IsRecordChanging(*this, false)) raiseValidatingUpdate(*this);
-        return RowCheck(*this, colName, message, customSequence).run();
+        if (processOnUpdateEvent && DSI::IsRecordChanging(self(), false)) raiseValidatingUpdate(self());
+        return RowCheck(self(), colName, message, customSequence).run();
     } catch (...) {
-        DSI::setRowValidating(*this, false);
+        DSI::setRowValidating(self(), false);
         throw;
     }
 }
 
-QString clsDataSource::GetErrorDescription(Kestrel_ErrorCode code) const
+QString datasource::DataSourceRows::GetErrorDescription(Kestrel_ErrorCode code) const
 {
     const auto database = Database();
     return modGlobal::GetErrorDescription(code, database ? database->LocaleLanguage() : ollItalian);
@@ -262,12 +262,12 @@ QString clsDataSource::GetErrorDescription(Kestrel_ErrorCode code) const
 
 // ------------------------------------------------------------------ owned elements recorded during an edit
 
-void clsDataSource::DeleteSelectedOwnerReference()
+void datasource::DataSourceRows::DeleteSelectedOwnerReference()
 {
     // The owned elements are kept in the shared caches: with none made, there are none.
     if (!clsDataSourceEventsInternal::HoldsSharedCaches(*d->events)) return;
     const auto references = d->table->References();
-    for (int i = 1; i <= references->Count(); ++i) DSI::CancelOwnedReferenceElements(*this, references->Item(i));
+    for (int i = 1; i <= references->Count(); ++i) DSI::CancelOwnedReferenceElements(self(), references->Item(i));
 }
 
 void DSI::CancelOwnedReferenceElements(DS &ds, const std::shared_ptr<clsDefReference> &reference)
@@ -303,13 +303,13 @@ void DSI::CancelOwnedReferenceElements(DS &ds, const std::shared_ptr<clsDefRefer
 
 // ------------------------------------------------------------------ rows referring to an element
 
-QString clsDataSource::AddQueryReferenceSelection(const QString &referenceName, const com::Variant &referencedOID)
+QString datasource::DataSourceRows::AddQueryReferenceSelection(const QString &referenceName, const com::Variant &referencedOID)
 {
     return AddQueryReferenceSelectionEx(referenceName, referencedOID, Connection()->ProviderType());
 }
 
-QString clsDataSource::AddQueryReferenceSelectionEx(const QString &referenceName, const com::Variant &referencedOID,
-                                                    Kestrel_DatabaseType dbType)
+QString datasource::DataSourceRows::AddQueryReferenceSelectionEx(const QString &referenceName, const com::Variant &referencedOID,
+                                                                 Kestrel_DatabaseType dbType)
 {
     std::shared_ptr<clsDefReference> reference;
     d->table->SearchRefInTableChainEx(referenceName, reference);

@@ -19,7 +19,7 @@
 using DSI = clsDataSourceInternal;
 
 
-clsDataSource::FieldValues clsDataSource::FieldValuesFromArray(const com::Variant &array)
+clsDataSource::FieldValues datasource::DataSourceRows::FieldValuesFromArray(const com::Variant &array)
 {
     FieldValues values;
     // Only an array of Variants is a list; any other value or array is one
@@ -32,24 +32,24 @@ clsDataSource::FieldValues clsDataSource::FieldValuesFromArray(const com::Varian
     return values;
 }
 
-std::shared_ptr<clsDataSource> clsDataSource::AddReferenceRow(const QString &referenceName, const FieldValues &values)
+std::shared_ptr<clsDataSource> datasource::DataSourceRows::AddReferenceRow(const QString &referenceName, const FieldValues &values)
 {
-    auto referenced = GetReference(referenceName);
+    auto referenced = self().GetReference(referenceName);
     referenced->AddRow(values);
     return referenced;
 }
 
-void clsDataSource::SetValueArray(const com::Variant &arrFlds)
+void datasource::DataSourceRows::SetValueArray(const com::Variant &arrFlds)
 {
     // The recordset's handlers are connected afresh before the values arrive.
     if (d->recordset) {
-        datasource::detachRecordset(*this);
-        datasource::attachRecordset(*this);
+        datasource::detachRecordset(self());
+        datasource::attachRecordset(self());
     }
     SetValues(FieldValuesFromArray(arrFlds));
 }
 
-com::Variant clsDataSource::GetValueArray(const QString &excludeFields, bool excludeSystemFields)
+com::Variant datasource::DataSourceRows::GetValueArray(const QString &excludeFields, bool excludeSystemFields)
 {
     // The names are compared whole: a blank after a comma is part of the name.
     const QStringList excluded = excludeFields.isEmpty() ? QStringList() : excludeFields.split(QLatin1Char(','));
@@ -68,11 +68,11 @@ com::Variant clsDataSource::GetValueArray(const QString &excludeFields, bool exc
     return com::Variant(com::SafeArray::fromList(std::move(pairs)));
 }
 
-void clsDataSource::SetValues(const FieldValues &values)
+void datasource::DataSourceRows::SetValues(const FieldValues &values)
 {
-    if (!RowEditing(false, false) && !RowAdding()) datasource::tellProgram(*this, krxeSetTableRow, d->table->Description());
-    datasource::identifyParentAndSetAncestorValues(*this, values);
+    if (!RowEditing(false, false) && !RowAdding()) datasource::tellProgram(self(), krxeSetTableRow, d->table->Description());
+    datasource::identifyParentAndSetAncestorValues(self(), values);
     modGlobal::ClearError();
-    const bool changed = DSI::SetMatchFieldsRow(*this, values);
-    datasource::identifyParentAfterValues(*this, values, changed);
+    const bool changed = DSI::SetMatchFieldsRow(self(), values);
+    datasource::identifyParentAfterValues(self(), values, changed);
 }

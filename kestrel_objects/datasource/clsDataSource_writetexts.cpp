@@ -115,10 +115,10 @@ struct Statement {
 
 } // namespace
 
-QString clsDataSource::GetQueryInsertString(QString *retAddCols, QString *retAddValues, ado::CommandPtr *cmd)
+QString datasource::DataSourceReading::GetQueryInsertString(QString *retAddCols, QString *retAddValues, ado::CommandPtr *cmd)
 {
     ado::CommandPtr ownCommand;
-    Statement st(*this, cmd ? *cmd : ownCommand);
+    Statement st(self(), cmd ? *cmd : ownCommand);
     QStringList names, values;
     const auto columns = d->table->Columns();
     for (int i = 1; i <= columns->Count(); ++i) {
@@ -127,14 +127,14 @@ QString clsDataSource::GetQueryInsertString(QString *retAddCols, QString *retAdd
         QString value;
         if (!st.generatedKey(*column)) {
             value = st.literal(*column);
-        } else if (st.dialect.autoincKeyBySequence && ColValueNum(column->Name()).toDouble() == 0) {
+        } else if (st.dialect.autoincKeyBySequence && self().ColValueNum(column->Name()).toDouble() == 0) {
             value = st.nextKey(*column);
         } else {
             continue;
         }
         if (value.isEmpty()) continue;
         if (st.travelsAsParameter(*column)) {
-            st.appendParameter(*column, DSI::ColExistInternal(*this, column->Name(), nullptr));
+            st.appendParameter(*column, DSI::ColExistInternal(self(), column->Name(), nullptr));
             names << column->Name();
             values << QStringLiteral("?");
         } else {
@@ -151,16 +151,16 @@ QString clsDataSource::GetQueryInsertString(QString *retAddCols, QString *retAdd
         + QStringLiteral(") VALUES (") + valueList + QLatin1Char(')');
 }
 
-QString clsDataSource::GetQueryUpdateString(QString *retUpdateCols, QString *retUpdateWhere, ado::CommandPtr *cmd)
+QString datasource::DataSourceReading::GetQueryUpdateString(QString *retUpdateCols, QString *retUpdateWhere, ado::CommandPtr *cmd)
 {
     ado::CommandPtr ownCommand;
-    Statement st(*this, cmd ? *cmd : ownCommand);
+    Statement st(self(), cmd ? *cmd : ownCommand);
     QStringList pieces;
     const auto columns = d->table->Columns();
     for (int i = 1; i <= columns->Count(); ++i) {
         const auto column = columns->Item(i);
         if (column->CustomField() || st.generatedKey(*column)) continue;
-        const auto field = DSI::ColExistInternal(*this, column->Name(), nullptr);
+        const auto field = DSI::ColExistInternal(self(), column->Name(), nullptr);
         if (!field) continue;
         if (field->Status() != kFieldStatusSetUncompared
             && modGlobal::IsSameValue(field->Value(), field->OriginalValue()))
@@ -173,7 +173,7 @@ QString clsDataSource::GetQueryUpdateString(QString *retUpdateCols, QString *ret
         }
     }
     if (pieces.isEmpty()) return {};
-    const QString where = RowOIDQueryString(false, DSI::GetCurrentRowOID(*this), omcMatchEqual);
+    const QString where = RowOIDQueryString(false, DSI::GetCurrentRowOID(self()), omcMatchEqual);
     const QString setList = pieces.join(QLatin1Char(','));
     if (retUpdateCols) *retUpdateCols = setList;
     if (retUpdateWhere) *retUpdateWhere = where;

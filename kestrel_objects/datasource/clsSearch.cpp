@@ -56,9 +56,9 @@ std::shared_ptr<clsSearch> clsSearchLibrary::Define(const std::shared_ptr<clsTab
     return search;
 }
 
-std::shared_ptr<clsSearch> clsDataSource::NewSearch() { return Table()->NewSearchEx(Connection()->ProviderType()); }
+std::shared_ptr<clsSearch> datasource::DataSourceReading::NewSearch() { return Table()->NewSearchEx(Connection()->ProviderType()); }
 
-std::shared_ptr<clsSearch> clsDataSource::NewFilter() { return Table()->NewSearch(true, ThisDS()); }
+std::shared_ptr<clsSearch> datasource::DataSourceReading::NewFilter() { return Table()->NewSearch(true, ThisDS()); }
 
 // ------------------------------------------------------------------ one criterion
 

@@ -233,7 +233,7 @@ struct LinkChange {
 
 } // namespace datasource
 
-class clsDataSource::Impl {
+class datasource::DataSourceCore::Impl {
 public:
     // ---- binding
     std::shared_ptr<clsTable> table;

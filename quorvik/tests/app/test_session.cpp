@@ -1,11 +1,16 @@
 // The session of the main window once it is on screen: the operator's
 // level and password, the change of operator, a window opened over the
-// main window, and the backup mode's menus; the splash's update reminder.
+// main window, the backup mode's menus, and an archive that cannot be
+// opened (No ends the program; Yes shows the options, and the next
+// activation opens again); the splash's update reminder.
 
 #include "../support/SessionFixture.h"
 
+#include "quorvik/ui/configuration/SoftwareUpdate.h"
 #include "quorvik/ui/configuration/frmOptions.h"
 #include "quorvik/ui/startup/frmSplash.h"
+
+#include "kestrel_forms/common/frmMessage.h"
 
 #include "datasource/clsDataSource.h"
 #include "table/clsTable.h"
@@ -18,6 +23,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -107,6 +115,60 @@ TEST_F(Session, InBackupModeTheCommandsAreOffAndNoReminderIsShown)
     EXPECT_EQ(prompts->msgBoxes().size(), asked + 2);
 }
 
+TEST_F(Session, AnArchiveThatCannotBeOpenedEndsOnNoAndOffersTheOptionsOnYes)
+{
+    quorvik::LoadConfiguration();
+    const QString root = program().profile.RootDir;
+    ASSERT_TRUE(QDir().mkpath(root));
+    QFile junk(QDir(root).filePath(u"Quorvik.sqlite"_s));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("questo non e' un archivio");
+    junk.close();
+
+    struct Case {
+        std::vector<ui::VbMsgBoxResult> answers;
+        int optionsShown;
+    } cases[] = {
+        {{ui::vbNo}, 0},
+        // Yes: the options (cancelled here); the main window's next
+        // activation opens again, fails again and is answered No.
+        {{ui::vbYes, ui::vbNo}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.answers.size());
+        prompts->clear();
+        for (ui::VbMsgBoxResult answer : c.answers) prompts->answerMsgBox(answer);
+        // Every options window that shows is cancelled and counted, so that
+        // an unexpected one cannot keep the test waiting.
+        int optionsShown = 0;
+        QTimer cancelOptions;
+        QObject::connect(&cancelOptions, &QTimer::timeout, [&optionsShown] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *options = qobject_cast<quorvik::frmOptions *>(w); options && options->isVisible()) {
+                    ++optionsShown;
+                    ui::control<vy::ctlVyCommand>(options, "cmdCancel")->Click();
+                }
+        });
+        cancelOptions.start(10);
+        auto *main = new quorvik::frmMain;
+        const QPointer<quorvik::frmMain> alive(main);
+        main->Load();
+        main->Show();   // the activation opens the archive
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !alive || !alive->isLoaded(); }, 5000)) << "the program ends";
+        cancelOptions.stop();
+        EXPECT_EQ(optionsShown, c.optionsShown);
+        ASSERT_EQ(prompts->msgBoxes().size(), c.answers.size());
+        for (const auto &box : prompts->msgBoxes()) {
+            EXPECT_TRUE(box.prompt.contains(u"file is not a database"_s)) << box.prompt.toStdString();
+            EXPECT_TRUE(box.prompt.endsWith(u"\r\rVuoi cambiare le impostazioni ?"_s)) << box.prompt.toStdString();
+            EXPECT_EQ(box.style, ui::vbExclamation | ui::vbYesNo);
+        }
+        EXPECT_FALSE(program().database);
+        EXPECT_FALSE(program().connection);
+        if (alive) delete main;
+    }
+}
+
 class Splash : public Session {
 protected:
     void SetUp() override
@@ -153,6 +215,32 @@ TEST_F(Splash, TheUpdateReminderComesAfterTenDaysOrAfterANo)
     splash.Load();
     EXPECT_EQ(lastAnswer(), today.toString(u"dd/MM/yyyy"_s));
     splash.Unload();
+}
+
+TEST_F(Splash, AnUpdateCheckThatCannotRunSaysSoInsteadOfNoUpdate)
+{
+    struct Case {
+        bool silent;
+        std::vector<ui::VbMsgBoxResult> answers;
+        bool looked;
+    } cases[] = {{false, {ui::vbNo}, false}, {false, {ui::vbYes}, true}, {true, {}, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.silent ? "silent " : "asked ") + std::to_string(c.answers.size()));
+        prompts->clear();
+        for (const auto answer : c.answers) prompts->answerMsgBox(answer);
+        quorvik::CheckSoftwareUpdate(nullptr, c.silent);
+        const auto &boxes = prompts->msgBoxes();
+        ASSERT_EQ(boxes.size(), c.answers.size() + (c.looked ? 1u : 0u));
+        if (!c.silent) {
+            EXPECT_EQ(boxes[0].prompt, u"< VERIFICA / AGGIORNAMENTO SOFTWARE >\r\rL'aggiornamento del software "
+                                       u"richiede una connessione internet attiva...\r\rCONTINUARE ?"_s);
+            EXPECT_EQ(boxes[0].style, ui::vbInformation | ui::vbYesNo);
+        }
+        if (c.looked)
+            EXPECT_TRUE(boxes.back().prompt.contains(u"non ancora disponibile"_s)) << boxes.back().prompt.toStdString();
+        for (const auto &box : boxes) EXPECT_NE(box.prompt, u"NESSUN AGGIORNAMENTO."_s) << "no search ran";
+        EXPECT_FALSE(kforms::frmMessage::Default().isVisible()) << "the message window is closed";
+    }
 }
 
 TEST_F(Splash, ShowsTheProductAndVersionAndAMissingLogoCostsNoWait)

@@ -12,6 +12,8 @@
 #include "util/modGlobal_connstring.h"
 
 #include <QAction>
+#include <QDateTime>
+#include <QFile>
 #include <QLockFile>
 #include <QSplitter>
 
@@ -45,10 +47,36 @@ TEST_F(Startup, ASecondInstanceSaysSoAndEndsWithoutAWindowOrASetting)
     EXPECT_FALSE(third.tryLock(0));
 }
 
+TEST_F(Startup, ALockFileThatNamesNoProcessIsTakenOverOnceItIsAMomentOld)
+{
+    // What a start cut short (or a damaged disk) leaves: no process named.
+    struct Case {
+        const char *content;
+        int ageSeconds;
+        bool taken;
+    } cases[] = {{"", 60, true}, {"rotto", 60, true}, {"", 0, false}};
+    const QString path = runtimeFolder + u"/Quorvik.lock"_s;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string("[") + c.content + "] " + std::to_string(c.ageSeconds) + " s");
+        QFile::remove(path);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.content);
+        file.flush();
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-c.ageSeconds),
+                                     QFileDevice::FileModificationTime));
+        file.close();
+        EXPECT_EQ(quorvik::TakeInstanceLock(), c.taken);
+        if (c.taken) {
+            QLockFile other(path);
+            EXPECT_FALSE(other.tryLock(0)) << "the lock is this instance's now";
+        }
+        quorvik::ReleaseInstanceLock();
+    }
+}
+
 TEST_F(Startup, ARefusedPasswordEndsBeforeTheMainWindow)
 {
-    bool change = false;
-    QString none;
     QDir().mkpath(QFileInfo(quorvik::frmPassword::PasswordFilePath()).path());
     QFile file(quorvik::frmPassword::PasswordFilePath());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));

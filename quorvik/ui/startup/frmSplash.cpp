@@ -18,7 +18,9 @@
 #include "os/modOSWinUtil.h"
 
 #include <QDate>
+#include <QFont>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 
 namespace quorvik {
@@ -60,9 +62,16 @@ const ui::ControlDesign kControls[] = {
 /// The built-in logo: the product's initial on the program's blue.
 QPixmap builtInLogo()
 {
-    QImage image(120, 120, QImage::Format_ARGB32);
-    image.fill(QColor(0x1f, 0x4e, 0x8c));
-    QPixmap pixmap = QPixmap::fromImage(image);
+    QPixmap pixmap(120, 120);
+    pixmap.fill(QColor(0x1f, 0x4e, 0x8c));
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    QFont font(u"Arial"_s);
+    font.setBold(true);
+    font.setPixelSize(84);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, kProductName.left(1));
     return pixmap;
 }
 
