@@ -4,7 +4,6 @@
 
 #include <QFont>
 #include <QGridLayout>
-#include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -70,8 +69,6 @@ Calculator::Calculator() : QWidget(nullptr, Qt::Window), d(std::make_unique<Impl
     setWindowTitle(QStringLiteral("Calcolatrice"));
     setAttribute(Qt::WA_DeleteOnClose);
     auto *layout = new QVBoxLayout(this);
-    // A pocket calculator does not stretch: the window keeps the size of its keys.
-    layout->setSizeConstraint(QLayout::SetFixedSize);
     d->display = new QLineEdit(this);
     d->display->setReadOnly(true);
     d->display->setAlignment(Qt::AlignRight);
@@ -83,25 +80,17 @@ Calculator::Calculator() : QWidget(nullptr, Qt::Window), d(std::make_unique<Impl
     auto *grid = new QGridLayout;
     const char *keys[5][4] = {{"C", "~", "<", "/"}, {"7", "8", "9", "*"}, {"4", "5", "6", "-"},
                               {"1", "2", "3", "+"}, {"0", ",", "=", ""}};
-    // The keys as a calculator's face shows them; the characters typed stay plain.
-    const auto captionOf = [](const QString &k) {
-        static const QHash<QString, QString> faces = {{QStringLiteral("~"), QStringLiteral("\u00b1")},
-                                                      {QStringLiteral("<"), QStringLiteral("\u2190")},
-                                                      {QStringLiteral("/"), QStringLiteral("\u00f7")},
-                                                      {QStringLiteral("*"), QStringLiteral("\u00d7")},
-                                                      {QStringLiteral("-"), QStringLiteral("\u2212")}};
-        return faces.value(k, k);
-    };
     for (int r = 0; r < 5; ++r) {
         for (int c = 0; c < 4; ++c) {
             const QString k = QString::fromLatin1(keys[r][c]);
             if (k.isEmpty()) continue;
-            auto *b = new QPushButton(captionOf(k), this);
+            const QString caption = k == QLatin1String("~") ? QStringLiteral("\u00b1")
+                                    : k == QLatin1String("<") ? QStringLiteral("\u2190") : k;
+            auto *b = new QPushButton(caption, this);
             b->setFocusPolicy(Qt::NoFocus);
             connect(b, &QPushButton::clicked, this, [this, k] { key(k.at(0)); });
-            // "=" takes the place left free at the end of the last row.
-            const bool wide = k == QLatin1String("=");
-            grid->addWidget(b, r, c, 1, wide ? 2 : 1);
+            // "=" takes the last row's free place as well, as on a pocket calculator.
+            grid->addWidget(b, r, c, 1, k == QLatin1String("=") ? 2 : 1);
         }
     }
     layout->addLayout(grid);

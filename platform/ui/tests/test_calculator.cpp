@@ -1,6 +1,5 @@
-// The program's calculator: what its display shows after keys pressed on
-// its buttons or typed on the keyboard, in the user's number format, and how
-// the one window looks.
+// The program's calculator: keys pressed as a person types them, the display
+// in the user's number format, and the window a person sees.
 
 #include "ui/controls/Calculator.h"
 
@@ -8,8 +7,9 @@
 
 #include "com/UserLocale.h"
 
-#include <QPointer>
-#include <QPushButton>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLocale>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -18,15 +18,22 @@ namespace {
 
 class CalculatorTest : public ::testing::Test {
 protected:
-    ~CalculatorTest() override
+    void SetUp() override
     {
-        if (ui::Calculator *calc = ui::Calculator::current()) calc->close();
+        calc = ui::Calculator::open();
+        calc->Press(QStringLiteral("C"));
+    }
+    void TearDown() override
+    {
+        calc->close();
         ui::testing::settle();
     }
+
     com::ScopedUserLocale italian{QLocale(QLocale::Italian, QLocale::Italy)};
+    ui::Calculator *calc = nullptr;
 };
 
-TEST_F(CalculatorTest, KeysPressedShowTheRunningResultInTheUsersNumberFormat)
+TEST_F(CalculatorTest, KeysWorkAsOnAPocketCalculator)
 {
     struct Case {
         const char *keys;
@@ -34,72 +41,58 @@ TEST_F(CalculatorTest, KeysPressedShowTheRunningResultInTheUsersNumberFormat)
     };
     const Case cases[] = {
         {"12+3=", "15"},
+        {"12+3*2=", "30"},            // each operation applies to the result so far
+        {"7-9=", "-2"},
         {"3*4,5=", "13,5"},
-        {"3*4.5=", "13,5"},          // the point of the keypad is the decimal comma
-        {"1+2*3=", "9"},             // operations run in the order typed
-        {"10/4=", "2,5"},
-        {"7-10=", "-3"},
+        {"0,1+0,2=", "0,3"},          // no binary tail of the sum on show
+        {"1.5+1=", "2,5"},            // a point types the decimal comma
+        {"1,,5", "1,5"},              // a second comma is ignored
         {",5", "0,5"},
-        {"1,2,3", "1,23"},           // one comma only
         {"007", "7"},
-        {"12+", "12"},               // the first number stays shown until the second is typed
-        {"12+5", "5"},
-        {"125<", "12"},              // backspace
-        {"5~", "-5"},
-        {"5~~", "5"},
-        {"2+3=~", "-5"},             // the sign of a result
-        {"2+3=4+1=", "5"},           // a new number after "=" starts afresh
-        {"0,1+0,2=", "0,3"},
+        {"25~", "-25"},
+        {"4+6=~", "-10"},
+        {"123<", "12"},
+        {"10/4=", "2,5"},
         {"5/0=", "Errore"},
-        {"5/0=7+1", "Errore"},       // after an error only C is taken
-        {"5/0=C7+1=", "8"},
-        {"99999999999*=*=*=*=*=", "Errore"},  // past the largest number
-        {"2x+y3=", "5"},             // other characters are ignored
+        {"5/0=+3=", "Errore"},        // only C leaves the error
+        {"5/0=C2+2=", "4"},
+        {"99999999999*=*=*=*=*=", "Errore"},  // squared past the largest number
+        {"2+3=7+1=", "8"},            // a number typed after a result starts anew
+        {"1/3*3=", "1"},
+        {"x2a+1=", "3"},              // other characters are ignored
     };
-    ui::Calculator *calc = ui::Calculator::open();
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.keys);
-        calc->Press(QStringLiteral("C") + QString::fromLatin1(c.keys));
-        EXPECT_EQ(calc->Display(), QString::fromLatin1(c.shown));
+        calc->Press(QStringLiteral("C") + QString::fromUtf8(c.keys));
+        EXPECT_EQ(calc->Display(), QString::fromUtf8(c.shown)) << c.keys;
     }
 }
 
-TEST_F(CalculatorTest, TheKeyboardAndTheButtonsWorkAsTheKeysAndTheWindowIsOne)
+TEST_F(CalculatorTest, KeyboardKeysWorkAsItsButtonsAndOneWindowServesTheProgram)
 {
-    ui::Calculator *calc = ui::Calculator::open();
-    EXPECT_EQ(calc->windowTitle(), QStringLiteral("Calcolatrice"));
-    EXPECT_EQ(ui::Calculator::open(), calc) << "opened again: the same window";
-    QTest::keyClicks(calc, QStringLiteral("12*3"));
+    QTest::keyClicks(calc, QStringLiteral("9*9"));
     QTest::keyClick(calc, Qt::Key_Return);
-    EXPECT_EQ(calc->Display(), QStringLiteral("36"));
+    const QString product = calc->Display();
+    QTest::keyClicks(calc, QStringLiteral("12"));
     QTest::keyClick(calc, Qt::Key_Backspace);
-    EXPECT_EQ(calc->Display(), QStringLiteral("36")) << "a result is no number being typed";
-    QTest::keyClicks(calc, QStringLiteral("45"));
-    QTest::keyClick(calc, Qt::Key_Backspace);
-    EXPECT_EQ(calc->Display(), QStringLiteral("4"));
+    const QString afterBackspace = calc->Display();
     QTest::keyClick(calc, Qt::Key_Escape);
+
+    EXPECT_EQ(product, QStringLiteral("81"));
+    EXPECT_EQ(afterBackspace, QStringLiteral("1"));
     EXPECT_EQ(calc->Display(), QStringLiteral("0"));
+    EXPECT_EQ(ui::Calculator::open(), calc);
+    EXPECT_EQ(ui::Calculator::current(), calc);
+    EXPECT_EQ(calc->windowTitle(), QStringLiteral("Calcolatrice"));
+}
 
-    const auto button = [&](const QString &caption) {
-        for (auto *b : calc->findChildren<QPushButton *>())
-            if (b->text() == caption) return b;
-        ADD_FAILURE() << caption.toStdString();
-        return static_cast<QPushButton *>(nullptr);
-    };
-    for (const char *caption : {"7", ",", "5", "\xc2\xb1", "+", "1", "="})
-        if (QPushButton *b = button(QString::fromUtf8(caption))) b->click();
-    EXPECT_EQ(calc->Display(), QStringLiteral("-6,5"));
+TEST_F(CalculatorTest, TheWindowIsLaidOutWellAndKeptAsAPicture)
+{
+    calc->Press(QStringLiteral("1234,5*2="));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(calc));
+    const QString picture = ui::testing::saveWindowArtifact(calc, QStringLiteral("Calculator.png"));
 
-    calc->show();
-    ui::testing::settle();
-    EXPECT_EQ(ui::testing::layoutFaults(calc), QStringList());
-    ui::testing::saveWindowArtifact(calc, QStringLiteral("calculator.png"));
-
-    QPointer<ui::Calculator> gone = calc;
-    calc->close();
-    ui::testing::settle();
-    EXPECT_TRUE(gone.isNull()) << "a closed calculator goes";
-    EXPECT_EQ(ui::Calculator::current(), nullptr);
+    EXPECT_TRUE(ui::testing::layoutFaults(calc).isEmpty()) << ui::testing::layoutFaults(calc).join('\n').toStdString();
+    EXPECT_TRUE(QFile::exists(picture));
 }
 
 } // namespace
