@@ -175,7 +175,7 @@ public:
         // A key of the run, or the one that continues it, is found by its
         // value alone; any other goes the whole way.
         int64_t v;
-        if (m_run && wholeKeyOf(index, v)) {
+        if (inRun() && wholeKeyOf(index, v)) {
             const size_t n = m_runItems.size();
             const auto at = size_t(v - m_first);
             if (at < n) {
@@ -188,7 +188,7 @@ public:
                 }
                 return true;
             }
-            if (at == n || n == 0) {
+            if (continuesRun(v)) {
                 extendRun(index, v, assigning ? std::move(*value) : Variant());
                 return true;
             }
@@ -246,7 +246,6 @@ public:
         m_slots.clear();
         m_live = 0;
         m_used = 0;
-        m_run = true;
     }
     int32_t count() const { return int32_t(m_live); }
     int32_t compareMode() const { return m_textMode ? 1 : 0; }
@@ -367,6 +366,15 @@ private:
 
     // ---- the run of whole-number keys
 
+    // The run lasts until the entries' table is first made; emptying the
+    // dictionary lets a new run begin.
+    bool inRun() const { return m_slots.empty(); }
+    // Whether whole key `v` is the one that comes next in the run.
+    bool continuesRun(int64_t v) const
+    {
+        return m_runItems.size() == 0 || v == m_first + int64_t(m_runItems.size());
+    }
+
     // The position of `k` in the run, or -1.
     int64_t findInRun(const Key &k) const
     {
@@ -387,8 +395,7 @@ private:
     // Ends the run: its keys and items become entries, in the same order.
     void spread()
     {
-        if (!m_run) return;
-        m_run = false;
+        if (!inRun()) return;
         for (size_t i = 0; i < m_runItems.size(); ++i) {
             m_entries.emplace_back(runKey(i), std::move(m_runItems[i]));
             m_hashes.push_back(uint32_t(uint64_t(m_first + int64_t(i))));
@@ -453,17 +460,17 @@ private:
     // The position of `k` (in the run or among the entries), or -1.
     int64_t find(const Key &k) const
     {
-        if (m_run) return findInRun(k);
+        if (inRun()) return findInRun(k);
         const int32_t slot = findSlot(k, hashOf(k));
         return slot < 0 ? -1 : m_slots[size_t(slot)];
     }
-    Variant &itemAt(int64_t at) { return m_run ? m_runItems[size_t(at)] : m_entries[size_t(at)].item; }
+    Variant &itemAt(int64_t at) { return inRun() ? m_runItems[size_t(at)] : m_entries[size_t(at)].item; }
 
     void insert(const Key &k, const Variant &key, Variant &&item)
     {
-        if (m_run) {
+        if (inRun()) {
             int64_t v;
-            if (wholeKeyOf(key, v) && (m_runItems.size() == 0 || v == m_first + int64_t(m_runItems.size()))) {
+            if (wholeKeyOf(key, v) && continuesRun(v)) {
                 extendRun(key, v, std::move(item));
                 return;
             }
@@ -482,7 +489,7 @@ private:
     template <class F>
     void forEach(F f) const
     {
-        if (m_run) {
+        if (inRun()) {
             for (size_t i = 0; i < m_runItems.size(); ++i) f(runKey(i), m_runItems[i]);
             return;
         }
@@ -542,9 +549,8 @@ private:
     bool m_textMode = false;
     size_t m_live = 0;              // keys held
 
-    // While m_run: the items in order and the kind of each one's key, the
+    // While inRun(): the items in order and the kind of each one's key, the
     // key being m_first + its position.
-    bool m_run = true;
     int64_t m_first = 0;
     BlockList<Variant> m_runItems;
     std::vector<uint8_t> m_runKinds;

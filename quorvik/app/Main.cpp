@@ -9,7 +9,9 @@
 
 #include "ui/runtime/Prompts.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QStandardPaths>
 
@@ -20,6 +22,8 @@ namespace quorvik {
 using namespace Qt::StringLiterals;
 
 namespace {
+
+constexpr int kNamelessLockSeconds = 5;
 
 std::unique_ptr<QLockFile> &instanceLock()
 {
@@ -40,11 +44,20 @@ bool TakeInstanceLock()
 {
     auto &lock = instanceLock();
     if (lock && lock->isLocked()) return true;
-    lock = std::make_unique<QLockFile>(lockFilePath());
+    const QString path = lockFilePath();
+    lock = std::make_unique<QLockFile>(path);
     // Only a lock whose process has ended is taken over, however old it is:
     // the running program never renews its lock.
     lock->setStaleLockTime(0);
     if (lock->tryLock(0)) return true;
+    // A lock file that names no process (a start cut short before it wrote
+    // its own, a damaged file) would otherwise refuse every start for good.
+    // A starting instance writes its name at once, so a nameless file only
+    // a moment old may still be one being written.
+    if (lock->error() == QLockFile::LockFailedError && !lock->getLockInfo(nullptr, nullptr, nullptr)
+        && QFileInfo(path).lastModified().secsTo(QDateTime::currentDateTime()) >= kNamelessLockSeconds
+        && lock->removeStaleLockFile() && lock->tryLock(0))
+        return true;
     lock.reset();
     return false;
 }

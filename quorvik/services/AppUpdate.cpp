@@ -2,14 +2,16 @@
 
 #include "quorvik/services/ProgramState.h"
 
+#include "com/ComError.h"
 #include "os/modOSWinUtil.h"
 
 namespace quorvik {
 
-void AppUpdateStart(const QString &, const QString &, int, int, int, int, QObject *,
+bool AppUpdateStart(const QString &, const QString &, int, int, int, int, QObject *,
                     const std::shared_ptr<itfProgress> &, bool, bool, const QString &)
 {
-    // No update source is served yet: there is never a newer version to install.
+    throw com::ComError(int32_t(0x80040000), QStringLiteral("AppUpdate"),
+                        QStringLiteral("Aggiornamento del software: funzione non ancora disponibile su questo sistema."));
 }
 
 QString FormatVersionNumber(int major, int minor, int revision)

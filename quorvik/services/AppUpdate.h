@@ -1,8 +1,9 @@
 #pragma once
 
 // The software update of the program: a newer version found in a folder
-// (or on the update site) is installed. Not available yet: the lookup finds
-// nothing and changes nothing, as when no newer version is there.
+// (or on the update site) is installed. Not available yet: the lookup
+// raises that it is not available, so that no caller reports "no update"
+// for a search that never ran.
 
 #include <QString>
 
@@ -18,8 +19,11 @@ enum AppUpdateMode : int { kUpdateFromSite = 0, kUpdateFromLocalFolder = 1 };
 
 /// Looks for a version of the executable newer than major.minor.revision in
 /// the "Updates" folder under `folder` (kUpdateFromLocalFolder) or on the
-/// update site, and installs it. Finds nothing yet.
-void AppUpdateStart(const QString &folder, const QString &executableName, int major, int minor, int revision,
+/// update site, and installs it. True when the update was started; False
+/// when there was none or the user declined. Raises "Aggiornamento del
+/// software: funzione non ancora disponibile su questo sistema." until the
+/// update service is built.
+bool AppUpdateStart(const QString &folder, const QString &executableName, int major, int minor, int revision,
                     int mode, QObject *inetControl = nullptr, const std::shared_ptr<itfProgress> &progress = nullptr,
                     bool silent = false, bool restart = true, const QString &text = {});
 

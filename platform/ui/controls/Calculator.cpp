@@ -2,6 +2,7 @@
 
 #include "com/UserLocale.h"
 
+#include <QFont>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -56,6 +57,8 @@ public:
             if (b == 0) error = true;
             else value /= b;
         } else value = b;
+        // A result past the largest number is no number to read into a field.
+        if (!std::isfinite(value)) error = true;
         entry.clear();
     }
 };
@@ -70,6 +73,9 @@ Calculator::Calculator() : QWidget(nullptr, Qt::Window), d(std::make_unique<Impl
     d->display->setReadOnly(true);
     d->display->setAlignment(Qt::AlignRight);
     d->display->setFocusPolicy(Qt::NoFocus);
+    QFont big = d->display->font();
+    big.setPointSizeF(big.pointSizeF() * 1.6);
+    d->display->setFont(big);
     layout->addWidget(d->display);
     auto *grid = new QGridLayout;
     const char *keys[5][4] = {{"C", "~", "<", "/"}, {"7", "8", "9", "*"}, {"4", "5", "6", "-"},
@@ -83,7 +89,8 @@ Calculator::Calculator() : QWidget(nullptr, Qt::Window), d(std::make_unique<Impl
             auto *b = new QPushButton(caption, this);
             b->setFocusPolicy(Qt::NoFocus);
             connect(b, &QPushButton::clicked, this, [this, k] { key(k.at(0)); });
-            grid->addWidget(b, r, c);
+            // "=" takes the last row's free place as well, as on a pocket calculator.
+            grid->addWidget(b, r, c, 1, k == QLatin1String("=") ? 2 : 1);
         }
     }
     layout->addLayout(grid);

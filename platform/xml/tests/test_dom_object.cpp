@@ -3,8 +3,8 @@
 
 #include "xml/XmlDomObject.h"
 
-#include "com/ComError.h"
 #include "com/Dispatch.h"
+#include "testing/ErrorNumber.h"
 
 #include <QTemporaryDir>
 
@@ -48,12 +48,9 @@ TEST(XmlDomObject, BadTextAndAnUnwritableFileAreToldNotHidden)
 
     const bool parsed = com::callMethod(doc, QStringLiteral("loadXML"), {com::Variant(QStringLiteral("<righe>"))}).toBool();
     const QString why = com::getProperty(doc, QStringLiteral("parseError")).toString();
-    int32_t saveError = 0;
-    try {
+    const int32_t saveError = quorviktest::errorNumberOf([&] {
         com::callMethod(doc, QStringLiteral("save"), {com::Variant(QStringLiteral("/nessuna/cartella/righe.xml"))});
-    } catch (const com::ComError &e) {
-        saveError = e.number();
-    }
+    });
 
     EXPECT_FALSE(parsed);
     EXPECT_FALSE(why.isEmpty());

@@ -1,9 +1,10 @@
 #include "quorvik/documents/charges/modGlobal_charges.h"
 
+#include "quorvik/documents/arith/modGlobal_money.h"
 #include "quorvik/documents/flows/modGlobal_rowAmounts.h"
+#include "quorvik/documents/rows/modGlobal_rowTotals.h"
 
 #include "database/itfNotifyEvent.h"
-#include "quorvik/documents/rows/modGlobal_rowTotals.h"
 
 #include "datasource/clsDataSource.h"
 
@@ -25,13 +26,11 @@ void ApplyChargesToTotals(clsDataSource &document, bool remove)
 {
     const QString vat = QStringLiteral("ImportoTotaleIVA");
     for (const char *name : kCharges) {
-        const double charge = document.ColValueNum(QString::fromUtf8(name)).toDouble();
-        if (remove) modGlobal::AddToTotal(document, kTotale, -(charge));
-        else modGlobal::AddToTotal(document, kTotale, charge);
+        const Currency charge = document.ColValueNum(QString::fromUtf8(name)).toCurrency();
+        AddToTotal(document, kTotale, remove ? -charge : charge);
         if (document.ColValueBool(kIVAEsente)) continue;
-        const double chargeVat = CalcImportoIVA(charge, document);
-        if (remove) modGlobal::AddToTotal(document, vat, -(chargeVat));
-        else modGlobal::AddToTotal(document, vat, chargeVat);
+        const Currency chargeVat = asCurrency(CalcImportoIVA(charge.toDouble(), document));
+        AddToTotal(document, vat, remove ? -chargeVat : chargeVat);
     }
 }
 

@@ -72,41 +72,48 @@ com::Variant GetTipoOperazioneFilter(int16_t operation, int16_t side)
     }
 }
 
-int32_t AssignNumeroTrasporto(clsDataSource &note, int16_t side)
+void AssignNextDocumentNumber(clsDataSource &document, const QString &typeReference, const QString &warningHead,
+                              bool silent)
 {
     const QString year = QStringLiteral("AnnoRiferimento");
-    const QString kind = QStringLiteral("TipoTrasporto");
-    const QString reason = QStringLiteral("Causale");
     const QString number = QStringLiteral("Numero");
-    if (note.RowCanceling() || note.ColValueNum(year).toLong() == 0 || note.ReferenceEmpty(kind)
-        || note.ReferenceEmpty(reason))
-        return 0;
-    const bool own = IsOwnNumberedDocument(*note.GetReference(reason), side);
-
     QString among;
-    if (note.ColValueBool(QStringLiteral("Archiviato"))) {
-        note.RaiseConfirmation(oqmtDataUpdate,
-                               QStringLiteral("Questa operazione può comportare la variazione del progressivo documento [")
-                                   + note.FormattedColValue(number) + QStringLiteral("], ")
-                                   + QStringLiteral("proseguire solo se si è sicuri..."),
-                               true);
+    if (document.ColValueBool(QStringLiteral("Archiviato"))) {
+        document.RaiseConfirmation(oqmtDataUpdate,
+                                   warningHead
+                                       + QStringLiteral("Questa operazione può comportare la variazione del progressivo "
+                                                        "documento [")
+                                       + document.FormattedColValue(number) + QStringLiteral("], ")
+                                       + QStringLiteral("proseguire solo se si è sicuri..."),
+                                   true);
         among = QStringLiteral(" AND Archiviato");
-    } else if (note.ColValueIsNull(number)) {
-        among = QStringLiteral(" AND ") + note.ColQueryString(number, true, com::Variant::null(), omcMatchNotEqual);
+    } else if (document.ColValueIsNull(number)) {
+        among = QStringLiteral(" AND ") + document.ColQueryString(number, true, com::Variant::null(), omcMatchNotEqual);
     }
 
-    auto type = note.GetReference(kind);
-    QString filter = note.ColQueryString(kind, true);
+    auto type = document.GetReference(typeReference);
+    QString filter = document.ColRefQueryString(typeReference, true);
     if (type->ColValueBool(QStringLiteral("ProgressivoAnnuale"))) {
-        filter += QStringLiteral(" AND ") + note.ColQueryString(year, true);
+        filter += QStringLiteral(" AND ") + document.ColQueryString(year, true);
     } else {
         const QString start = QStringLiteral("AnnoInizioAttività");
         const int32_t first = type->ColExist(start) ? int32_t(type->ColValueNum(start).toLong()) : 0;
         if (first > 0)
-            filter += QStringLiteral(" AND ") + note.ColQueryString(year, true, int32_t(first), omcMatchGreaterOrEqual);
+            filter += QStringLiteral(" AND ") + document.ColQueryString(year, true, int32_t(first), omcMatchGreaterOrEqual);
     }
-    modZentoFormUtility::SetNextProgressive(note.ThisDS(), number, 0, filter + among, !own);
-    return int32_t(note.ColValueNum(number).toLong());
+    modZentoFormUtility::SetNextProgressive(document.ThisDS(), number, 0, filter + among, silent);
+}
+
+int32_t AssignNumeroTrasporto(clsDataSource &note, int16_t side)
+{
+    const QString kind = QStringLiteral("TipoTrasporto");
+    const QString reason = QStringLiteral("Causale");
+    if (note.RowCanceling() || note.ColValueNum(QStringLiteral("AnnoRiferimento")).toLong() == 0
+        || note.ReferenceEmpty(kind) || note.ReferenceEmpty(reason))
+        return 0;
+    const bool own = IsOwnNumberedDocument(*note.GetReference(reason), side);
+    AssignNextDocumentNumber(note, kind, QString(), !own);
+    return int32_t(note.ColValueNum(QStringLiteral("Numero")).toLong());
 }
 
 } // namespace quorvik::modGlobal

@@ -35,6 +35,16 @@ bool IsOwnNumberedDocument(const clsDataSource &reason, int16_t side);
 /// requested operation (0 to 3) may take; Empty for any other operation.
 com::Variant GetTipoOperazioneFilter(int16_t operation, int16_t side);
 
+/// Gives the document the data source stands on the next Numero of its
+/// type (the reference `typeReference`): within its AnnoRiferimento when
+/// the type numbers yearly, else from the type's first year of activity;
+/// among the confirmed documents when it is confirmed (after a question,
+/// `warningHead` before it, that may cancel the change), among the
+/// numbered ones when it has no number yet. `silent`: a stored document's
+/// new number is not told.
+void AssignNextDocumentNumber(clsDataSource &document, const QString &typeReference, const QString &warningHead,
+                              bool silent);
+
 /// Gives the delivery note the data source stands on the next Numero of
 /// its transport type (within its year when the type numbers yearly, else
 /// from the type's first year of activity): among the confirmed notes when

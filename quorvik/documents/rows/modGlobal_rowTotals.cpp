@@ -32,10 +32,9 @@ clsDataSource &FilterMovimentaTotali(clsDataSource &rows, bool moving)
     return rows;
 }
 
-void AddToTotal(clsDataSource &ds, const QString &column, double amount)
+void AddToTotal(clsDataSource &ds, const QString &column, com::Currency amount)
 {
-    const com::Currency now = ds.ColValueNum(column).toCurrency();
-    ds.setColValue(column, now + com::Currency::fromDouble(amount));
+    ds.setColValue(column, ds.ColValueNum(column).toCurrency() + amount);
 }
 
 QString PadText(const QString &text, int16_t width)

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class clsDataSource;
+namespace com { struct Currency; }
 
 namespace quorvik::modGlobal {
 
@@ -25,8 +26,10 @@ clsDataSource &FilterMovimentaTotali(clsDataSource &rows, bool moving);
 
 /// Adds `amount` (negative: takes it away) to a currency column of the
 /// current row as currency arithmetic, so that totals moved up and down by
-/// rows and charges come back exactly to where they were.
-void AddToTotal(clsDataSource &ds, const QString &column, double amount);
+/// rows and charges come back exactly to where they were. A double (a sum
+/// the database worked out, a VAT given as a double) becomes currency with
+/// asCurrency before it comes here.
+void AddToTotal(clsDataSource &ds, const QString &column, com::Currency amount);
 
 /// The first `width` characters of the text, padded with blanks to `width`.
 QString PadText(const QString &text, int16_t width);

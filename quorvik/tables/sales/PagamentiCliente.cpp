@@ -126,8 +126,8 @@ void updateTotaleVenduto(clsDataSource &ds, bool subtract)
 {
     Guard guard(ds, kTotaleVendutoLock);
     if (!guard || ds.ReferenceEmpty(kCliente)) return;
-    const double amount = ds.ColValueNum(kImporto).toDouble();
-    if (amount == 0) return;
+    const modGlobal::Currency amount = amountOf(ds, kImporto);
+    if (amount.scaled == 0) return;
     auto customer = ds.GetReference(kCliente);
     if (customer->DataEmpty()) return;
     customer->setConfirmAllHierarchyModify(true);
@@ -339,10 +339,10 @@ void recomputeStoredPayments(clsDataSource &ds)
     try {
         for (bool more = !ds.DataEmpty() && !ds.EOF_(); more; more = ds.RowNext()) {
             const auto paid = instalmentsWhere(ds, QStringLiteral("Pagato"));
-            double sum = 0;
+            modGlobal::Currency sum{};
             for (bool row = !paid->DataEmpty() && paid->RowFirst(); row; row = paid->RowNext())
-                sum += paid->ColValueNum(kImporto).toDouble();
-            ds.setColValue(kDaPagare, ds.ColValueNum(kImporto).toDouble() - sum);
+                sum = sum + amountOf(*paid, kImporto);
+            ds.setColValue(kDaPagare, amountOf(ds, kImporto) - sum);
             if (!ds.ReferenceEmpty(kTipoPagamento))
                 ds.setColValue(kNumeroRate, ds.GetReference(kTipoPagamento)->ColValue(kNumeroRate));
             else if (ds.ColValueIsNull(kNumeroRate))
@@ -402,7 +402,7 @@ void PagamentiCliente::OnBeforeUpdateReference(clsDataSource &ds, std::shared_pt
 {
     if (reference == kDettagli && referenced && !referenced->RowInvalid()) {
         if (referenced->ColValueBool(kPagato) || referenced->ColValueBool(kAnnullato))
-            modGlobal::AddToTotal(ds, kDaPagare, referenced->ColValueNum(kImporto).toDouble());
+            modGlobal::AddToTotal(ds, kDaPagare, amountOf(*referenced, kImporto));
         if (!ds.LockFunctionStarted(kSettingSaldo)) ds.setColValue(kSaldato, settledByAmount(ds));
     } else if (reference == kCliente) {
         updateTotaleVenduto(ds, true);
@@ -415,7 +415,7 @@ void PagamentiCliente::OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsD
     if (reference == kDettagli) {
         if (!referenced || referenced->RowInvalid()) return;
         if (referenced->ColValueBool(kPagato) || referenced->ColValueBool(kAnnullato))
-            modGlobal::AddToTotal(ds, kDaPagare, -(referenced->ColValueNum(kImporto).toDouble()));
+            modGlobal::AddToTotal(ds, kDaPagare, -amountOf(*referenced, kImporto));
         if (!ds.LockFunctionStarted(kSettingSaldo) && amountOf(ds, kImporto).scaled == 0)
             ds.setColValue(kSaldato, false);
     } else if (reference == kCliente) {

@@ -136,7 +136,7 @@ void presetNewSaleRow(clsDataSource &ds, SaleRowKind kind, RowPositions &positio
 void beforeSaleRowField(clsDataSource &ds, const QString &column)
 {
     if (isParentLink(ds, column) || column == kQuantita) moveStock(ds, -1);
-    else if (column == kImporto) ds.setColValueSub(kSales, ds.ColValueNum(kImporto).toDouble());
+    else if (column == kImporto) modGlobal::AddToTotal(ds, kSales, -ds.ColValueNum(kImporto).toCurrency());
 }
 
 void afterSaleRowField(clsDataSource &ds, const QString &column, SaleRowKind kind)
@@ -150,7 +150,7 @@ void afterSaleRowField(clsDataSource &ds, const QString &column, SaleRowKind kin
         listPrice(ds, kind);
 
     if (isParentLink(ds, column) || column == kQuantita) moveStock(ds, 1);
-    else if (column == kImporto) ds.setColValueAdd(kSales, ds.ColValueNum(kImporto).toDouble());
+    else if (column == kImporto) modGlobal::AddToTotal(ds, kSales, ds.ColValueNum(kImporto).toCurrency());
 
     if (among(column, {"QuantitàScarico", "PrezzoUnitario", "PercentualeSconto", "TipoArrotondamento"})) {
         modGlobal::Calculate_ImportoVendita(ds, kQuantita);
@@ -177,7 +177,7 @@ void takeBackSaleRow(clsDataSource &ds)
     if (quantity == 0) return;
     if (stocked(ds)) ds.setColValueAdd(kStock, quantity);
     ds.setColValueSub(kUnloaded, quantity);
-    ds.setColValueSub(kSales, ds.ColValueNum(kImporto).toDouble());
+    modGlobal::AddToTotal(ds, kSales, -ds.ColValueNum(kImporto).toCurrency());
     ds.UpdateRow();
 }
 

@@ -58,12 +58,17 @@ constexpr int32_t kIgnored = 9;
 
 double num(const clsDataSource &ds, const QString &column) { return ds.ColValueNum(column).toDouble(); }
 
-double vatOf(clsDataSource &ds, double amount) { return modGlobal::CalcImportoIVA(amount, ds); }
+com::Currency money(const clsDataSource &ds, const QString &column) { return ds.ColValueNum(column).toCurrency(); }
+
+com::Currency vatOf(clsDataSource &ds, com::Currency amount)
+{
+    return modGlobal::asCurrency(modGlobal::CalcImportoIVA(amount.toDouble(), ds));
+}
 
 // A service row's withholding or contribution, at a percentage of its amount.
-double shareOf(const clsDataSource &ds, double amount, float percent)
+com::Currency shareOf(const clsDataSource &ds, com::Currency amount, float percent)
 {
-    return modGlobal::CurrencyRounding::of(ds).toCurrency(modGlobal::asCurrency(amount * percent / 100)).toDouble();
+    return modGlobal::CurrencyRounding::of(ds).toCurrency(modGlobal::asCurrency(amount.toDouble() * percent / 100));
 }
 
 bool professionalService(const clsDataSource &row)
@@ -110,28 +115,7 @@ void presetNewSale(clsDataSource &ds)
 void AssignNumero(clsDataSource &ds)
 {
     if (ds.RowCanceling()) return;
-    QString among;
-    if (ds.ColValueBool(kArchiviato)) {
-        ds.RaiseConfirmation(oqmtDataUpdate,
-                             QStringLiteral("ATTENZIONE:\r\rQuesta operazione può comportare la variazione del "
-                                            "progressivo documento [")
-                                 + ds.FormattedColValue(kNumero) + QStringLiteral("], ")
-                                 + QStringLiteral("proseguire solo se si è sicuri..."),
-                             true);
-        among = QStringLiteral(" AND Archiviato");
-    } else if (ds.ColValueIsNull(kNumero)) {
-        among = QStringLiteral(" AND ") + ds.ColQueryString(kNumero, true, ds.ColValue(kNumero), omcMatchNotEqual);
-    }
-    auto type = ds.GetReference(kTipoDocumento);
-    QString filter = ds.ColRefQueryString(kTipoDocumento, true);
-    if (type->ColValueBool(QStringLiteral("ProgressivoAnnuale"))) {
-        filter += QStringLiteral(" AND ") + ds.ColQueryString(kAnno, true);
-    } else {
-        const QString start = QStringLiteral("AnnoInizioAttività");
-        const int32_t first = type->ColExist(start) ? int32_t(type->ColValueNum(start).toLong()) : 0;
-        if (first > 0) filter += QStringLiteral(" AND ") + ds.ColQueryString(kAnno, true, first, omcMatchGreaterOrEqual);
-    }
-    modZentoFormUtility::SetNextProgressive(ds.ThisDS(), kNumero, 0, filter + among, false);
+    modGlobal::AssignNextDocumentNumber(ds, kTipoDocumento, QStringLiteral("ATTENZIONE:\r\r"), false);
 }
 
 void AssignFileName(clsDataSource &ds)
@@ -155,12 +139,12 @@ void AssignFileName(clsDataSource &ds)
 void removeFromTotalsBeforeField(clsDataSource &ds, const QString &column)
 {
     if (column == kContributi || column == kOneri) {
-        const double old = num(ds, column);
+        const com::Currency old = money(ds, column);
         modGlobal::AddToTotal(ds, kTotale, -(old));
         if (!ds.ColValueBool(kIVAEsente)) modGlobal::AddToTotal(ds, kTotaleIVA, -(vatOf(ds, old)));
     } else if (column == kIVAEsente) {
         modGlobal::ApplyChargesToTotals(ds, true);
-        const double contributions = num(ds, kContributi);
+        const com::Currency contributions = money(ds, kContributi);
         modGlobal::AddToTotal(ds, kTotale, -(contributions));
         if (!ds.ColValueBool(kIVAEsente)) modGlobal::AddToTotal(ds, kTotaleIVA, -(vatOf(ds, contributions)));
     }
@@ -169,12 +153,12 @@ void removeFromTotalsBeforeField(clsDataSource &ds, const QString &column)
 void addToTotalsAfterField(clsDataSource &ds, const QString &column)
 {
     if (column == kContributi || column == kOneri) {
-        const double now = num(ds, column);
+        const com::Currency now = money(ds, column);
         modGlobal::AddToTotal(ds, kTotale, now);
         if (!ds.ColValueBool(kIVAEsente)) modGlobal::AddToTotal(ds, kTotaleIVA, vatOf(ds, now));
     } else if (column == kIVAEsente) {
         modGlobal::ApplyChargesToTotals(ds, false);
-        const double contributions = num(ds, kContributi);
+        const com::Currency contributions = money(ds, kContributi);
         modGlobal::AddToTotal(ds, kTotale, contributions);
         if (!ds.ColValueBool(kIVAEsente)) modGlobal::AddToTotal(ds, kTotaleIVA, vatOf(ds, contributions));
         const bool exempt = ds.ColValueBool(kIVAEsente);
@@ -221,14 +205,14 @@ void removeRowFromTotals(clsDataSource &ds, clsDataSource *row)
     }
     if (modGlobal::IsExcludedFromTotals(*row)) return;
     if (professionalService(*row)) {
-        const double amount = num(*row, QStringLiteral("Importo"));
+        const com::Currency amount = money(*row, QStringLiteral("Importo"));
         if (modGlobal::GetSysTaxes() > 0 && num(ds, kRitenute) > 0)
             modGlobal::AddToTotal(ds, kRitenute, -(shareOf(ds, amount, modGlobal::GetSysTaxes())));
         if (modGlobal::GetSysContribution() > 0 && num(ds, kContributi) > 0)
             modGlobal::AddToTotal(ds, kContributi, -(shareOf(ds, amount, modGlobal::GetSysContribution())));
     }
-    modGlobal::AddToTotal(ds, kTotale, -(num(*row, QStringLiteral("Importo"))));
-    modGlobal::AddToTotal(ds, kTotaleIVA, -(num(*row, QStringLiteral("ImportoIVA"))));
+    modGlobal::AddToTotal(ds, kTotale, -money(*row, QStringLiteral("Importo")));
+    modGlobal::AddToTotal(ds, kTotaleIVA, -money(*row, QStringLiteral("ImportoIVA")));
     ds.setColValueSub(kQuantitaTotale, num(*row, QStringLiteral("QuantitàScarico")));
 }
 
@@ -239,11 +223,14 @@ void addRowToTotals(clsDataSource &ds, clsDataSource *row, const QString &refere
     if (!row || row->RowInvalid()) {
         auto rows = ds.GetReference(reference);
         modGlobal::FilterMovimentaTotali(*rows, true);
-        modGlobal::AddToTotal(ds, kTotale, rows->CalculateColValueNum(QStringLiteral("Importo"), krxcSum));
-        modGlobal::AddToTotal(ds, kTotaleIVA, rows->CalculateColValueNum(QStringLiteral("ImportoIVA"), krxcSum));
+        const auto sumOf = [&](const char *column) {
+            return modGlobal::asCurrency(rows->CalculateColValueNum(QString::fromUtf8(column), krxcSum));
+        };
+        modGlobal::AddToTotal(ds, kTotale, sumOf("Importo"));
+        modGlobal::AddToTotal(ds, kTotaleIVA, sumOf("ImportoIVA"));
         ds.setColValueAdd(kQuantitaTotale, rows->CalculateColValueNum(QStringLiteral("QuantitàScarico"), krxcSum));
         if (reference == kDettagli) {
-            const double charges = num(ds, kOneri);
+            const com::Currency charges = money(ds, kOneri);
             modGlobal::AddToTotal(ds, kTotale, charges);
             if (!ds.ColValueBool(kIVAEsente)) modGlobal::AddToTotal(ds, kTotaleIVA, vatOf(ds, charges));
         }
@@ -251,7 +238,7 @@ void addRowToTotals(clsDataSource &ds, clsDataSource *row, const QString &refere
             auto services = ds.GetReference(reference);
             services->SelWhereAnd(QStringLiteral("Tipologia=1"));
             for (bool more = !services->DataEmpty() && services->RowFirst(); more; more = services->RowNext()) {
-                const double amount = num(*services, QStringLiteral("Importo"));
+                const com::Currency amount = money(*services, QStringLiteral("Importo"));
                 if (modGlobal::GetSysTaxes() > 0)
                     modGlobal::AddToTotal(ds, kRitenute, shareOf(ds, amount, modGlobal::GetSysTaxes()));
                 if (modGlobal::GetSysContribution() > 0)
@@ -262,13 +249,13 @@ void addRowToTotals(clsDataSource &ds, clsDataSource *row, const QString &refere
     }
     if (modGlobal::IsExcludedFromTotals(*row)) return;
     if (professionalService(*row)) {
-        const double amount = num(*row, QStringLiteral("Importo"));
+        const com::Currency amount = money(*row, QStringLiteral("Importo"));
         if (modGlobal::GetSysTaxes() > 0) modGlobal::AddToTotal(ds, kRitenute, shareOf(ds, amount, modGlobal::GetSysTaxes()));
         if (modGlobal::GetSysContribution() > 0)
             modGlobal::AddToTotal(ds, kContributi, shareOf(ds, amount, modGlobal::GetSysContribution()));
     }
-    modGlobal::AddToTotal(ds, kTotale, num(*row, QStringLiteral("Importo")));
-    modGlobal::AddToTotal(ds, kTotaleIVA, num(*row, QStringLiteral("ImportoIVA")));
+    modGlobal::AddToTotal(ds, kTotale, money(*row, QStringLiteral("Importo")));
+    modGlobal::AddToTotal(ds, kTotaleIVA, money(*row, QStringLiteral("ImportoIVA")));
     ds.setColValueAdd(kQuantitaTotale, num(*row, QStringLiteral("QuantitàScarico")));
 }
 

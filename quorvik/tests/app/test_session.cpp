@@ -1,11 +1,17 @@
 // The session of the main window once it is on screen: the operator's
 // level and password, the change of operator, a window opened over the
-// main window, and the backup mode's menus; the splash's update reminder.
+// main window, the commands not built yet, the backup mode's menus, and an
+// archive that cannot be opened (No ends the program; Yes shows the
+// options, and the next activation opens again); the splash's update
+// reminder and check.
 
 #include "../support/SessionFixture.h"
 
+#include "quorvik/ui/configuration/SoftwareUpdate.h"
 #include "quorvik/ui/configuration/frmOptions.h"
 #include "quorvik/ui/startup/frmSplash.h"
+
+#include "kestrel_forms/common/frmMessage.h"
 
 #include "datasource/clsDataSource.h"
 #include "table/clsTable.h"
@@ -18,6 +24,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -76,6 +85,37 @@ TEST_F(Session, AnotherWindowOverTheMainWindowKeepsTheActivationFromStartingTheS
     main.Unload();
 }
 
+TEST_F(Session, ACommandNotBuiltYetSaysSoAndLeavesItsCheckMark)
+{
+    quorvik::frmMain main;
+    main.Load();
+    const struct {
+        const char *name;
+        const char *said;   // empty: the command's own answer
+    } cases[] = {
+        {"mnuToolsOptions", "La funzione \"Parametri Generali\" non è ancora disponibile."},
+        {"mnuCopyRowAuto", "La funzione \"Copia Sempre Operazioni Completate in Backup\" non è ancora disponibile."},
+        {"mnuHelpContents", "La funzione \"Sommario\" non è ancora disponibile."},
+        {"mnuChangePwdDB", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts->clear();
+        QAction *command = main.menuItem(QString::fromUtf8(c.name));
+        ASSERT_TRUE(command);
+        const bool checked = command->isChecked();
+        command->trigger();
+        ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+        if (*c.said) {
+            EXPECT_EQ(prompts->msgBoxes()[0].prompt, QString::fromUtf8(c.said));
+        } else {
+            EXPECT_FALSE(prompts->msgBoxes()[0].prompt.contains(u"non è ancora disponibile"_s));
+        }
+        EXPECT_EQ(command->isChecked(), checked);
+    }
+    main.Unload();
+}
+
 TEST_F(Session, InBackupModeTheCommandsAreOffAndNoReminderIsShown)
 {
     quorvik::frmMain *main = startOn(u"Amministratore"_s);
@@ -105,6 +145,60 @@ TEST_F(Session, InBackupModeTheCommandsAreOffAndNoReminderIsShown)
     EXPECT_TRUE(prompts->msgBoxes()[asked].prompt.contains(u"E' iniziato un nuovo giorno lavorativo"_s));
     main->StartSession(forced);
     EXPECT_EQ(prompts->msgBoxes().size(), asked + 2);
+}
+
+TEST_F(Session, AnArchiveThatCannotBeOpenedEndsOnNoAndOffersTheOptionsOnYes)
+{
+    quorvik::LoadConfiguration();
+    const QString root = program().profile.RootDir;
+    ASSERT_TRUE(QDir().mkpath(root));
+    QFile junk(QDir(root).filePath(u"Quorvik.sqlite"_s));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("questo non e' un archivio");
+    junk.close();
+
+    struct Case {
+        std::vector<ui::VbMsgBoxResult> answers;
+        int optionsShown;
+    } cases[] = {
+        {{ui::vbNo}, 0},
+        // Yes: the options (cancelled here); the main window's next
+        // activation opens again, fails again and is answered No.
+        {{ui::vbYes, ui::vbNo}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.answers.size());
+        prompts->clear();
+        for (ui::VbMsgBoxResult answer : c.answers) prompts->answerMsgBox(answer);
+        // Every options window that shows is cancelled and counted, so that
+        // an unexpected one cannot keep the test waiting.
+        int optionsShown = 0;
+        QTimer cancelOptions;
+        QObject::connect(&cancelOptions, &QTimer::timeout, [&optionsShown] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *options = qobject_cast<quorvik::frmOptions *>(w); options && options->isVisible()) {
+                    ++optionsShown;
+                    ui::control<vy::ctlVyCommand>(options, "cmdCancel")->Click();
+                }
+        });
+        cancelOptions.start(10);
+        auto *main = new quorvik::frmMain;
+        const QPointer<quorvik::frmMain> alive(main);
+        main->Load();
+        main->Show();   // the activation opens the archive
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !alive || !alive->isLoaded(); }, 5000)) << "the program ends";
+        cancelOptions.stop();
+        EXPECT_EQ(optionsShown, c.optionsShown);
+        ASSERT_EQ(prompts->msgBoxes().size(), c.answers.size());
+        for (const auto &box : prompts->msgBoxes()) {
+            EXPECT_TRUE(box.prompt.contains(u"file is not a database"_s)) << box.prompt.toStdString();
+            EXPECT_TRUE(box.prompt.endsWith(u"\r\rVuoi cambiare le impostazioni ?"_s)) << box.prompt.toStdString();
+            EXPECT_EQ(box.style, ui::vbExclamation | ui::vbYesNo);
+        }
+        EXPECT_FALSE(program().database);
+        EXPECT_FALSE(program().connection);
+        if (alive) delete main;
+    }
 }
 
 class Splash : public Session {
@@ -153,6 +247,33 @@ TEST_F(Splash, TheUpdateReminderComesAfterTenDaysOrAfterANo)
     splash.Load();
     EXPECT_EQ(lastAnswer(), today.toString(u"dd/MM/yyyy"_s));
     splash.Unload();
+}
+
+TEST_F(Splash, AnUpdateCheckThatCannotRunSaysSoInsteadOfNoUpdate)
+{
+    struct Case {
+        bool silent;
+        std::vector<ui::VbMsgBoxResult> answers;
+        bool looked;
+    } cases[] = {{false, {ui::vbNo}, false}, {false, {ui::vbYes}, true}, {true, {}, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.silent ? "silent " : "asked ") + std::to_string(c.answers.size()));
+        prompts->clear();
+        for (const auto answer : c.answers) prompts->answerMsgBox(answer);
+        quorvik::CheckSoftwareUpdate(nullptr, c.silent);
+        const auto &boxes = prompts->msgBoxes();
+        ASSERT_EQ(boxes.size(), c.answers.size() + (c.looked ? 1u : 0u));
+        if (!c.silent) {
+            EXPECT_EQ(boxes[0].prompt, u"< VERIFICA / AGGIORNAMENTO SOFTWARE >\r\rL'aggiornamento del software "
+                                       u"richiede una connessione internet attiva...\r\rCONTINUARE ?"_s);
+            EXPECT_EQ(boxes[0].style, ui::vbInformation | ui::vbYesNo);
+        }
+        if (c.looked) {
+            EXPECT_TRUE(boxes.back().prompt.contains(u"non ancora disponibile"_s)) << boxes.back().prompt.toStdString();
+        }
+        for (const auto &box : boxes) EXPECT_NE(box.prompt, u"NESSUN AGGIORNAMENTO."_s) << "no search ran";
+        EXPECT_FALSE(kforms::frmMessage::Default().isVisible()) << "the message window is closed";
+    }
 }
 
 TEST_F(Splash, ShowsTheProductAndVersionAndAMissingLogoCostsNoWait)

@@ -5,6 +5,8 @@
 
 #include "../support/SessionFixture.h"
 
+#include "quorvik/ui/common/clsOSTNA.h"
+
 #include "kestrel_forms/entry/clsDefFormFunctions.h"
 #include "kestrel_forms/entry/clsKestrelForm.h"
 
@@ -12,6 +14,8 @@
 #include "util/modGlobal_connstring.h"
 
 #include <QAction>
+#include <QDateTime>
+#include <QFile>
 #include <QLockFile>
 #include <QSplitter>
 
@@ -45,10 +49,36 @@ TEST_F(Startup, ASecondInstanceSaysSoAndEndsWithoutAWindowOrASetting)
     EXPECT_FALSE(third.tryLock(0));
 }
 
+TEST_F(Startup, ALockFileThatNamesNoProcessIsTakenOverOnceItIsAMomentOld)
+{
+    // What a start cut short (or a damaged disk) leaves: no process named.
+    struct Case {
+        const char *content;
+        int ageSeconds;
+        bool taken;
+    } cases[] = {{"", 60, true}, {"rotto", 60, true}, {"", 0, false}};
+    const QString path = runtimeFolder + u"/Quorvik.lock"_s;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string("[") + c.content + "] " + std::to_string(c.ageSeconds) + " s");
+        QFile::remove(path);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.content);
+        file.flush();
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-c.ageSeconds),
+                                     QFileDevice::FileModificationTime));
+        file.close();
+        EXPECT_EQ(quorvik::TakeInstanceLock(), c.taken);
+        if (c.taken) {
+            QLockFile other(path);
+            EXPECT_FALSE(other.tryLock(0)) << "the lock is this instance's now";
+        }
+        quorvik::ReleaseInstanceLock();
+    }
+}
+
 TEST_F(Startup, ARefusedPasswordEndsBeforeTheMainWindow)
 {
-    bool change = false;
-    QString none;
     QDir().mkpath(QFileInfo(quorvik::frmPassword::PasswordFilePath()).path());
     QFile file(quorvik::frmPassword::PasswordFilePath());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -82,6 +112,7 @@ TEST_F(Startup, AFirstStartOpensTheArchiveLogsTheAdministratorInAndACloseKeepsTh
     EXPECT_EQ(main->findChild<QSplitter *>()->sizes().value(0), 3500 / 15);
     ASSERT_TRUE(program().database) << "the session is open";
     EXPECT_EQ(main->Caption(), u"Quorvik  (Amministratore su PC1)"_s);
+    EXPECT_EQ(main->trayIcon().Tip(), u"Quorvik"_s) << "the tray icon is named at load";
     EXPECT_EQ(program().database->UALevel(), krulUserAdmin);
     EXPECT_TRUE(main->menuItem(u"mnuAdvanced"_s)->isEnabled());
     EXPECT_TRUE(main->menuItem(u"mnuChangeUser"_s)->isEnabled());

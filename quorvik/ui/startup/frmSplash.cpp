@@ -18,7 +18,10 @@
 #include "os/modOSWinUtil.h"
 
 #include <QDate>
+#include <QFont>
 #include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPixmap>
 
 namespace quorvik {
@@ -60,9 +63,16 @@ const ui::ControlDesign kControls[] = {
 /// The built-in logo: the product's initial on the program's blue.
 QPixmap builtInLogo()
 {
-    QImage image(120, 120, QImage::Format_ARGB32);
-    image.fill(QColor(0x1f, 0x4e, 0x8c));
-    QPixmap pixmap = QPixmap::fromImage(image);
+    QPixmap pixmap(120, 120);
+    pixmap.fill(QColor(0x1f, 0x4e, 0x8c));
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    QFont font(u"Arial"_s);
+    font.setBold(true);
+    font.setPixelSize(84);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, kProductName.left(1));
     return pixmap;
 }
 
@@ -135,6 +145,16 @@ void frmSplash::ShowSplash(const QString &imagePath)
     Show();
     repaint();
     if (withPicture) modOSWinUtil::WaitSeconds(2);
+}
+
+void frmSplash::paintEvent(QPaintEvent *e)
+{
+    ui::Form::paintEvent(e);
+    // Without a title bar the fixed border is the window's own line, so
+    // that the white window stands out from a light desktop.
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 } // namespace quorvik
