@@ -13,15 +13,13 @@
 
 #include "ArticlesArchive.h"
 #include "BenchRatio.h"
+#include "OffscreenMain.h"
 
 #include "kestrel_forms/dataform/frmDataForm.h"
 #include "kestrel_forms/entry/clsDataForm.h"
 #include "kestrel_forms/entry/clsKestrelForm.h"
 
 #include "datasource/clsDataSource.h"
-
-#include "ui/runtime/Appearance.h"
-#include "ui/runtime/Prompts.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -134,16 +132,4 @@ void BM_DataFormOpenArticle(benchmark::State &state)
 BENCHMARK(BM_PlainArticleWidget)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_DataFormOpenArticle)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ui::startUp();
-    // Nothing of the benchmark waits for a person.
-    ui::setPrompts(std::make_shared<ui::RecordingPrompts>());
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return runBenchmarksOffscreen(argc, argv); }

@@ -17,6 +17,7 @@
 
 #include "ArticlesArchive.h"
 #include "BenchRatio.h"
+#include "OffscreenMain.h"
 
 #include "kestrel_forms/entry/clsKestrelForm.h"
 #include "kestrel_forms/entry/frmDataGrid.h"
@@ -24,8 +25,6 @@
 #include "datasource/clsDataSource.h"
 
 #include "ui/data/DataGrid.h"
-#include "ui/runtime/Appearance.h"
-#include "ui/runtime/Prompts.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -178,16 +177,4 @@ BENCHMARK(BM_DataSourceOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->It
 BENCHMARK(BM_RowBrowserOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 BENCHMARK(BM_RowBrowserToLastRow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ui::startUp();
-    // Nothing of the benchmark waits for a person.
-    ui::setPrompts(std::make_shared<ui::RecordingPrompts>());
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return runBenchmarksOffscreen(argc, argv); }

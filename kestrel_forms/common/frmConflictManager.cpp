@@ -90,7 +90,6 @@ frmConflictManager::frmConflictManager(QWidget *owner) : ui::Form(owner)
     // Each event to its handler.
     connect(optSelect, &ui::OptionButton::Click, this, &frmConflictManager::optSelect_Click);
     connect(optChange, &ui::OptionButton::Click, this, &frmConflictManager::optChange_Click);
-    connect(chkAllSameConflit, &ui::CheckBox::Click, this, &frmConflictManager::chkAllSameConflit_Click);
     connect(dgOrigin, &ui::DataGrid::DblClick, this, &frmConflictManager::dgOrigin_DblClick);
     connect(dgSelections, &ui::DataGrid::DblClick, this, &frmConflictManager::dgSelections_DblClick);
     connect(cmdChangeData, &vy::ctlVyCommand::Click, this, &frmConflictManager::cmdChangeData_Click);
@@ -110,7 +109,6 @@ bool frmConflictManager::ShowSelection(const std::shared_ptr<clsDataSource> &ori
     m_origin = originRows;
     m_conflicts = conflictRows;
     m_destination = destination;
-    m_useForAll = useForAll;
     m_resolved = false;
     m_editedRow = com::Variant();
     lblTableDescription->setText(QStringLiteral("Conflitto in ") + destination->Table()->PresentationName(false));
@@ -118,6 +116,7 @@ bool frmConflictManager::ShowSelection(const std::shared_ptr<clsDataSource> &ori
     const QStringList hidden{QStringLiteral("OID")};
     dataForm(m_origin, this)->BindDataGrid(dgOrigin, hidden);
     dataForm(m_conflicts, this)->BindDataGrid(dgSelections, hidden);
+    // The check box holds the use-for-all choice while the window is open.
     if (useForAll) chkAllSameConflit->setValue(ui::vbChecked);
     modForm::ShowFormSafe(this, parentForm, false);
     if (!m_resolved) return false;
@@ -163,11 +162,6 @@ void frmConflictManager::optSelect_Click()
 }
 
 void frmConflictManager::optChange_Click() { optSelect_Click(); }
-
-void frmConflictManager::chkAllSameConflit_Click()
-{
-    m_useForAll = chkAllSameConflit->Value() == ui::vbChecked;
-}
 
 void frmConflictManager::dgOrigin_DblClick()
 {

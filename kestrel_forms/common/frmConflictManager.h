@@ -61,7 +61,6 @@ private:
     // Events.
     void optSelect_Click();
     void optChange_Click();
-    void chkAllSameConflit_Click();
     void dgOrigin_DblClick();
     void dgSelections_DblClick();
     void cmdChangeData_Click();
@@ -80,7 +79,6 @@ private:
     std::shared_ptr<clsDataSource> m_origin;
     std::shared_ptr<clsDataSource> m_conflicts;
     std::shared_ptr<clsDataSource> m_destination;
-    bool m_useForAll = false;
     com::Variant m_editedRow;
     bool m_resolved = false;
 };

@@ -91,58 +91,7 @@ constexpr int kUnknownProvider = -1;
 
 const QString kNotAvailable = QStringLiteral("Provider non disponibile su questo sistema");
 
-/// One entry of a connection string, its value without the braces that
-/// may hold it.
-struct Entry {
-    QString key;
-    QString value;
-    bool bare = false; // a text without "="
-};
-
-// Entries end at a ";" outside braces; "}}" inside braces is one "}".
-QList<Entry> splitEntries(const QString &text)
-{
-    QList<Entry> entries;
-    int i = 0;
-    const int n = int(text.size());
-    while (i < n) {
-        const int equals = int(text.indexOf(QLatin1Char('='), i));
-        const int semicolon = int(text.indexOf(QLatin1Char(';'), i));
-        if (equals < 0 || (semicolon >= 0 && semicolon < equals)) {
-            const QString bare = text.mid(i, semicolon < 0 ? -1 : semicolon - i).trimmed();
-            if (!bare.isEmpty()) entries.append({bare, {}, true});
-            if (semicolon < 0) break;
-            i = semicolon + 1;
-            continue;
-        }
-        Entry entry{text.mid(i, equals - i).trimmed(), {}};
-        int j = equals + 1;
-        while (j < n && text.at(j) == QLatin1Char(' ')) ++j;
-        if (j < n && text.at(j) == QLatin1Char('{')) {
-            ++j;
-            while (j < n) {
-                if (text.at(j) == QLatin1Char('}')) {
-                    if (j + 1 < n && text.at(j + 1) == QLatin1Char('}')) {
-                        entry.value += QLatin1Char('}');
-                        j += 2;
-                        continue;
-                    }
-                    ++j;
-                    break;
-                }
-                entry.value += text.at(j++);
-            }
-            const int end = int(text.indexOf(QLatin1Char(';'), j));
-            i = end < 0 ? n : end + 1;
-        } else {
-            const int end = int(text.indexOf(QLatin1Char(';'), j));
-            entry.value = text.mid(j, end < 0 ? -1 : end - j).trimmed();
-            i = end < 0 ? n : end + 1;
-        }
-        if (!entry.key.isEmpty()) entries.append(entry);
-    }
-    return entries;
-}
+using Entry = ::modGlobal::ConnectionStringEntry;
 
 bool isKey(const Entry &e, std::initializer_list<const char *> keys)
 {
@@ -220,7 +169,7 @@ void frmDataLink::fill(const QString &connectionString)
 
     QString provider;
     QStringList other;
-    for (const Entry &e : splitEntries(connectionString)) {
+    for (const Entry &e : ::modGlobal::ConnectionStringEntries(connectionString)) {
         if (isKey(e, {"Provider"})) provider = e.value;
         else if (isKey(e, {"User ID", "UID", "User"})) txtUser->setText(e.value);
         else if (isKey(e, {"Password", "PWD"})) txtPassword->setText(e.value);

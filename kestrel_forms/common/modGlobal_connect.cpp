@@ -24,10 +24,8 @@ namespace {
 // The provider entry of a connection string, empty when it has none.
 QString providerOf(const QString &text)
 {
-    for (const QString &entry : text.split(QLatin1Char(';'))) {
-        const QString trimmed = entry.trimmed();
-        if (trimmed.startsWith(QLatin1String("Provider="), Qt::CaseInsensitive))
-            return trimmed.mid(int(qstrlen("Provider="))).trimmed();
+    for (const ::modGlobal::ConnectionStringEntry &entry : ::modGlobal::ConnectionStringEntries(text)) {
+        if (!entry.bare && entry.key.compare(QLatin1String("Provider"), Qt::CaseInsensitive) == 0) return entry.value;
     }
     return {};
 }

@@ -67,9 +67,27 @@ bool fillerNumberType(int type)
 }
 
 /// Types of numbers with decimals, which a write rounds to eleven places.
+/// The exact decimals wider than Currency (a server's DECIMAL columns, the
+/// library's amounts among them) are numbers with decimals too: a value
+/// written to an amount is read alike on every engine.
 bool fractionalType(int type)
 {
-    return type == ado::adSingle || type == ado::adDouble || type == ado::adCurrency || type == ado::adDecimal;
+    return type == ado::adSingle || type == ado::adDouble || type == ado::adCurrency || type == ado::adDecimal
+        || type == ado::adNumeric || type == ado::adVarNumeric;
+}
+
+/// The number a text written to a field with decimals stands for: the text
+/// read with either decimal sign ("12,5", "12.5") when it is that and no
+/// more, else as the session writes numbers ("1.250,50", "€ 12,50"). A text
+/// that is no number ("dieci", "12 euro") is a type mismatch before the
+/// field is touched, rather than its leading number or 0.
+double numberOfText(const QString &text)
+{
+    double number = 0;
+    QString pointed = text;
+    pointed.replace(QLatin1Char(','), QLatin1Char('.'));
+    if (com::parseNumberTextInvariant(pointed, number) || com::parseNumberText(text, number)) return number;
+    com::raiseError(com::vbErrTypeMismatch);
 }
 
 /// Signed whole numbers, which read a text's number half to even.
@@ -600,8 +618,7 @@ void datasource::writeFieldByFacts(clsDataSource &ds, const FieldWriteFacts &fac
         return;
     }
     if (fractionalType(type)) {
-        const double number = round11(newValue.isString() ? modOSWinUtil::ValInvariant(newValue.toString())
-                                                          : newValue.toDouble());
+        const double number = round11(newValue.isString() ? numberOfText(newValue.rawString()) : newValue.toDouble());
         if (nothing(oldValue) || oldValue.toDouble() != number) field->setValue(com::Variant(number));
         return;
     }

@@ -325,7 +325,11 @@ bool removeElement(clsDataSource &ds, Run &run, Options o, DSI::LevelPtr &level)
     if (reference->MultipleElements()) {
         if (referenced->DataClosed()) referenced->OpenData();
         else if (referenced->DataEmpty()) referenced->Refresh(false, false, false);
-        else referenced->RowFirst();
+        // A data source given as the element stands on the element's row, and
+        // the owned row deleted below is its current one: moving it would
+        // delete another row of the reference.
+        else if (referenced->RowInvalid() || !modGlobal::IsSameOID(DSI::GetCurrentRowOID(*referenced), run.element))
+            referenced->RowFirst();
     }
     if (!level) level = levelFor(ds, referenced, true);
     level->blnDeleting = true;

@@ -211,6 +211,29 @@ TEST(ConnectionString, ABracedValueIsOneValueAndNoKeyHidesInIt)
     EXPECT_EQ(split(QStringLiteral("Password={a;b")).password, QStringLiteral("{a")) << "an unclosed brace quotes nothing";
 }
 
+TEST(ConnectionString, EntriesAreReadAsTheSplitReadsThem)
+{
+    struct Case {
+        const char *text;
+        const char *entries; // key=value|..., a bare entry as [text]
+    };
+    const Case cases[] = {
+        {"Provider=SQLite;Data Source=/a/b.sqlite", "Provider=SQLite|Data Source=/a/b.sqlite"},
+        {" Server = db ; ;Port=3306;", "Server=db|Port=3306"},
+        {"Driver={MariaDB Unicode};PWD={a;b}}c}", "Driver=MariaDB Unicode|PWD=a;b}c"},
+        {"User ID={ x };Other=", "User ID= x |Other="},
+        {"Password={a;b", "Password={a|[b]"},
+        {"abc;=nokey;DSN=negozio", "[abc]|DSN=negozio"},
+        {"", ""},
+    };
+    for (const Case &c : cases) {
+        QStringList read;
+        for (const modGlobal::ConnectionStringEntry &e : modGlobal::ConnectionStringEntries(QString::fromUtf8(c.text)))
+            read << (e.bare ? QLatin1Char('[') + e.key + QLatin1Char(']') : e.key + QLatin1Char('=') + e.value);
+        EXPECT_EQ(read.join(QLatin1Char('|')), QString::fromUtf8(c.entries)) << c.text;
+    }
+}
+
 TEST(ConnectionString, ProviderNames)
 {
     struct Case { Kestrel_DatabaseType kind; const char *name; };

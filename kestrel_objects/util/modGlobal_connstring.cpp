@@ -118,6 +118,24 @@ bool isCredentialEntry(const QString &entry, qsizetype eq)
 
 } // namespace
 
+QList<ConnectionStringEntry> ConnectionStringEntries(const QString &text)
+{
+    QList<ConnectionStringEntry> entries;
+    for (const QString &entry : splitEntries(text)) {
+        const qsizetype eq = entry.indexOf(QLatin1Char('='));
+        if (eq < 0) {
+            const QString bare = entry.trimmed();
+            if (!bare.isEmpty()) entries.append({bare, {}, true});
+            continue;
+        }
+        ConnectionStringEntry read{entry.left(eq).trimmed(), {}, false};
+        const QString raw = entry.mid(eq + 1);
+        if (!bracedValue(raw, read.value)) read.value = raw.trimmed();
+        if (!read.key.isEmpty()) entries.append(read);
+    }
+    return entries;
+}
+
 QString QuoteConnectionStringValue(const QString &value)
 {
     const bool needed = value.contains(QLatin1Char(';')) || value.startsWith(QLatin1Char('{'))

@@ -6,6 +6,7 @@
 
 #include "util/KestrelTypes.h"
 
+#include <QList>
 #include <QString>
 
 #include <cstdint>
@@ -28,6 +29,17 @@ void ParseConnectionString(const QString &text, QString &baseString, QString &us
 QString ComposeConnectionString(const QString &baseString, const QString &userID, const QString &password,
                                 const QString &userSchema, bool scramblePassword, Kestrel_DatabaseType databaseType,
                                 const QString &databasePassword);
+/// One entry of a connection string: its key and its value as meant (a
+/// value in braces without them, "}}" read as "}"; any other trimmed). A text
+/// without "=" is a bare entry, its text the key.
+struct ConnectionStringEntry {
+    QString key;
+    QString value;
+    bool bare = false;
+};
+/// The entries of a connection string in their order, split as
+/// ParseConnectionString splits them; empty ones and keys left out.
+QList<ConnectionStringEntry> ConnectionStringEntries(const QString &text);
 /// The value as a connection string entry holds it: in braces ("}" doubled)
 /// when it holds a ";", begins with "{" or has blanks at either end; as it is
 /// otherwise.

@@ -5,6 +5,7 @@
 #include "quorvik/services/AppUpdate.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/services/modZentoFormUtility.h"
+#include "quorvik/ui/common/ProgramVersion.h"
 #include "quorvik/ui/configuration/frmOptions.h"
 
 #include "kestrel_forms/common/frmMessage.h"
@@ -172,8 +173,9 @@ bool ConnectDatabase(QString &connectionString, Kestrel_DatabaseType &databaseTy
     }
     if (lookForLocalUpdate && !rootDir.isEmpty()) {
         try {
-            quorvik::AppUpdateStart(rootDir, quorvik::kExecutableName, QUORVIK_VERSION_MAJOR, QUORVIK_VERSION_MINOR,
-                                    QUORVIK_VERSION_PATCH, quorvik::kUpdateFromLocalFolder);
+            const quorvik::ProgramVersion v = quorvik::RunningVersion();
+            quorvik::AppUpdateStart(rootDir, quorvik::kExecutableName, v.major, v.minor, v.revision,
+                                    quorvik::kUpdateFromLocalFolder);
         } catch (const com::ComError &) {
             // The update lookup never stops the connection.
         }

@@ -6,8 +6,8 @@
 // day, on the day the chosen period begins). The window title is built
 // here too, from the session's operator, computer and archive.
 //
-//     ShowReleaseNotesOnce(program().profile.RootDir);      // nothing when shown already
-//     if (BackupReminderDue(notify, clock::today())) AskBackup(notify, backupCommand);
+//     ShowReleaseNotesOnce(program().profile.RootDir, RunningVersion());   // nothing when shown already
+//     RemindBackup(options.BkpSaveNotify, [&] { mainWindow->mnuBackup_Click(); });
 
 #include "quorvik/ui/common/ProgramVersion.h"
 

@@ -11,6 +11,7 @@
 #include "database/clsDatabase.h"
 #include "datasource/clsDataSource.h"
 
+#include "ui/runtime/Prompts.h"
 #include "ui/runtime/Screen.h"
 #include "ui/runtime/Twips.h"
 
@@ -43,6 +44,7 @@ struct MenuRow {
     const char *menu;   // the top menu's caption
     const char *name;   // empty: a separator
     const char *caption;
+    void (frmMain::*click)() = nullptr;   // none: the command comes with a later part of the program
 };
 
 // The commands the session start enables or hides; the sections' own
@@ -50,14 +52,14 @@ struct MenuRow {
 const MenuRow kMenus[] = {
     {"&File", "mnuOperation", "&NUOVA OPERAZIONE"},
     {"&File", "", ""},
-    {"&File", "mnuChangeArchive", "Cambia Archivio..."},
-    {"&File", "mnuChangeUser", "Cambia &Operatore..."},
-    {"&File", "mnuChangePwd", "Cambia &Password Operatore..."},
-    {"&File", "mnuChangePwdDB", "Cambia Password Archivio..."},
+    {"&File", "mnuChangeArchive", "Cambia Archivio...", &frmMain::mnuChangeArchive_Click},
+    {"&File", "mnuChangeUser", "Cambia &Operatore...", &frmMain::mnuChangeUser_Click},
+    {"&File", "mnuChangePwd", "Cambia &Password Operatore...", &frmMain::mnuChangePwd_Click},
+    {"&File", "mnuChangePwdDB", "Cambia Password Archivio...", &frmMain::mnuChangePwdDB_Click},
     {"&File", "", ""},
-    {"&File", "mnuClose", "&Chiudi"},
+    {"&File", "mnuClose", "&Chiudi", &frmMain::mnuClose_Click},
     {"&Dati", "mnuBackupRestore", "Salva / &Ripristina (backup)"},
-    {"&Dati", "mnuBackup", "Salva dati..."},
+    {"&Dati", "mnuBackup", "Salva dati...", &frmMain::mnuBackup_Click},
     {"&Dati", "mnuRestore", "Ripristina dati..."},
     {"&Dati", "", ""},
     {"&Dati", "mnuBackupAppMode", "Gestione Archivio di Backup..."},
@@ -91,6 +93,16 @@ double placementValue(const QString &key, double defaultValue)
 }
 
 double twipsPerPixel() { return ui::Screen::TwipsPerPixelX(); }
+
+/// A command whose window or work is not built yet says so (a check mark
+/// it would have set stays as it was).
+void sayNotAvailable(QAction *action)
+{
+    if (action->isCheckable()) action->setChecked(!action->isChecked());
+    QString caption = action->text().remove(u'&');
+    if (caption.endsWith(u"..."_s)) caption.chop(3);
+    ui::MsgBox(u"La funzione \""_s + caption.trimmed() + u"\" non è ancora disponibile."_s, ui::vbInformation);
+}
 
 } // namespace
 
@@ -137,15 +149,11 @@ void frmMain::buildMenus()
         }
         QAction *action = menu->addAction(QString::fromUtf8(row.caption));
         action->setObjectName(QString::fromUtf8(row.name));
+        if (row.click) connect(action, &QAction::triggered, this, row.click);
+        else connect(action, &QAction::triggered, this, [action] { sayNotAvailable(action); });
     }
     menuItem(u"mnuCopyRowAuto"_s)->setCheckable(true);
     menuItem(u"mnuViewCurrencyConversion"_s)->setCheckable(true);
-    connect(menuItem(u"mnuChangeArchive"_s), &QAction::triggered, this, &frmMain::mnuChangeArchive_Click);
-    connect(menuItem(u"mnuChangeUser"_s), &QAction::triggered, this, &frmMain::mnuChangeUser_Click);
-    connect(menuItem(u"mnuChangePwd"_s), &QAction::triggered, this, &frmMain::mnuChangePwd_Click);
-    connect(menuItem(u"mnuChangePwdDB"_s), &QAction::triggered, this, &frmMain::mnuChangePwdDB_Click);
-    connect(menuItem(u"mnuBackup"_s), &QAction::triggered, this, &frmMain::mnuBackup_Click);
-    connect(menuItem(u"mnuClose"_s), &QAction::triggered, this, &frmMain::mnuClose_Click);
 }
 
 QAction *frmMain::menuItem(const QString &name) const
@@ -194,10 +202,10 @@ void frmMain::readPlacement()
 {
     Move(placementValue(u"MainLeft"_s, 1000), placementValue(u"MainTop"_s, 1000), placementValue(u"MainWidth"_s, 6500),
          placementValue(u"MainHeight"_s, 6500));
-    const double state = placementValue(u"MainState"_s, 0);
+    const int state = int(placementValue(u"MainState"_s, 0));
     // Applied once the window is on screen at its normal bounds, so that it
     // returns to them when restored.
-    m_pendingState = (state == ui::vbMinimized || state == ui::vbMaximized) ? int16_t(state) : ui::vbNormal;
+    m_pendingState = (state == ui::vbMinimized || state == ui::vbMaximized) ? int16_t(state) : int16_t(ui::vbNormal);
     m_splitTwips = placementValue(u"MainSplit"_s, 3500);
     applySplit();
 }

@@ -2,6 +2,7 @@
 
 #include "com/UserLocale.h"
 
+#include <QFont>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -70,6 +71,9 @@ Calculator::Calculator() : QWidget(nullptr, Qt::Window), d(std::make_unique<Impl
     d->display->setReadOnly(true);
     d->display->setAlignment(Qt::AlignRight);
     d->display->setFocusPolicy(Qt::NoFocus);
+    QFont big = d->display->font();
+    big.setPointSizeF(big.pointSizeF() * 1.6);
+    d->display->setFont(big);
     layout->addWidget(d->display);
     auto *grid = new QGridLayout;
     const char *keys[5][4] = {{"C", "~", "<", "/"}, {"7", "8", "9", "*"}, {"4", "5", "6", "-"},
@@ -83,7 +87,8 @@ Calculator::Calculator() : QWidget(nullptr, Qt::Window), d(std::make_unique<Impl
             auto *b = new QPushButton(caption, this);
             b->setFocusPolicy(Qt::NoFocus);
             connect(b, &QPushButton::clicked, this, [this, k] { key(k.at(0)); });
-            grid->addWidget(b, r, c);
+            // "=" takes the last row's free place as well, as on a pocket calculator.
+            grid->addWidget(b, r, c, 1, k == QLatin1String("=") ? 2 : 1);
         }
     }
     layout->addLayout(grid);

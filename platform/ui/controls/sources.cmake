@@ -25,6 +25,7 @@ list(APPEND UI_CONTROLS_SOURCES
   controls/WindowSubclass.cpp
 )
 list(APPEND UI_CONTROLS_TESTS
+  tests/test_calculator.cpp
   tests/test_desktop_services.cpp
   tests/test_file_lists.cpp
   tests/test_keyboard_state.cpp

@@ -1,8 +1,9 @@
 // The session of the main window once it is on screen: the operator's
 // level and password, the change of operator, a window opened over the
-// main window, the backup mode's menus, and an archive that cannot be
-// opened (No ends the program; Yes shows the options, and the next
-// activation opens again); the splash's update reminder.
+// main window, the commands not built yet, the backup mode's menus, and an
+// archive that cannot be opened (No ends the program; Yes shows the
+// options, and the next activation opens again); the splash's update
+// reminder and check.
 
 #include "../support/SessionFixture.h"
 
@@ -81,6 +82,37 @@ TEST_F(Session, AnotherWindowOverTheMainWindowKeepsTheActivationFromStartingTheS
     EXPECT_FALSE(program().database) << "nothing was opened";
     EXPECT_TRUE(prompts->msgBoxes().empty());
     other.Unload();
+    main.Unload();
+}
+
+TEST_F(Session, ACommandNotBuiltYetSaysSoAndLeavesItsCheckMark)
+{
+    quorvik::frmMain main;
+    main.Load();
+    const struct {
+        const char *name;
+        const char *said;   // empty: the command's own answer
+    } cases[] = {
+        {"mnuToolsOptions", "La funzione \"Parametri Generali\" non è ancora disponibile."},
+        {"mnuCopyRowAuto", "La funzione \"Copia Sempre Operazioni Completate in Backup\" non è ancora disponibile."},
+        {"mnuHelpContents", "La funzione \"Sommario\" non è ancora disponibile."},
+        {"mnuChangePwdDB", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts->clear();
+        QAction *command = main.menuItem(QString::fromUtf8(c.name));
+        ASSERT_TRUE(command);
+        const bool checked = command->isChecked();
+        command->trigger();
+        ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+        if (*c.said) {
+            EXPECT_EQ(prompts->msgBoxes()[0].prompt, QString::fromUtf8(c.said));
+        } else {
+            EXPECT_FALSE(prompts->msgBoxes()[0].prompt.contains(u"non è ancora disponibile"_s));
+        }
+        EXPECT_EQ(command->isChecked(), checked);
+    }
     main.Unload();
 }
 
@@ -236,8 +268,9 @@ TEST_F(Splash, AnUpdateCheckThatCannotRunSaysSoInsteadOfNoUpdate)
                                        u"richiede una connessione internet attiva...\r\rCONTINUARE ?"_s);
             EXPECT_EQ(boxes[0].style, ui::vbInformation | ui::vbYesNo);
         }
-        if (c.looked)
+        if (c.looked) {
             EXPECT_TRUE(boxes.back().prompt.contains(u"non ancora disponibile"_s)) << boxes.back().prompt.toStdString();
+        }
         for (const auto &box : boxes) EXPECT_NE(box.prompt, u"NESSUN AGGIORNAMENTO."_s) << "no search ran";
         EXPECT_FALSE(kforms::frmMessage::Default().isVisible()) << "the message window is closed";
     }

@@ -232,16 +232,21 @@ TEST_P(Articles, APriceTypedAsTextLeavesThePricesInLineAndTheArticleUsable)
 {
     open();
     auto article = typedArticle("Olio", kPriced);
+    const com::Currency price = amountOf(*article, "PrezzoVendita");
+    const com::Currency final = amountOf(*article, "PrezzoFinale");
 
     for (const char *typed : {"dieci", "12.5 euro"}) {
         SCOPED_TRACE(typed);
-        // The engine's field reads the text as its leading number or refuses it.
-        refusalOf([&] { article->setColValue(QStringLiteral("PrezzoVendita"), QString::fromUtf8(typed)); });
-
-        const com::Currency price = amountOf(*article, "PrezzoVendita");
-        EXPECT_EQ(amountOf(*article, "PrezzoFinale"), quorvik::modGlobal::grossFromNet(price, 22, qvtest::kEuro))
-            << "the final price is the stored price's";
+        EXPECT_TRUE(refusalOf([&] { article->setColValue(QStringLiteral("PrezzoVendita"), QString::fromUtf8(typed)); })
+                        .contains(QStringLiteral("[Articoli.PrezzoVendita]")))
+            << "a text that is no price is refused";
+        EXPECT_EQ(amountOf(*article, "PrezzoVendita"), price) << "neither 0 nor its leading number";
+        EXPECT_EQ(amountOf(*article, "PrezzoFinale"), final);
     }
+    // A price typed the Italian way is a price.
+    type(*article, {{"PrezzoVendita", com::Variant(QStringLiteral("12,5"))}});
+    EXPECT_EQ(amountOf(*article, "PrezzoVendita"), money(12.5));
+    EXPECT_EQ(amountOf(*article, "PrezzoFinale"), quorvik::modGlobal::grossFromNet(money(12.5), 22, qvtest::kEuro));
 
     type(*article, {{"PrezzoVendita", 8.0}});
     EXPECT_EQ(amountOf(*article, "PrezzoFinale"), money(9.76));

@@ -136,11 +136,12 @@ TEST_P(Sales, BadInputIsRefusedAndLeavesTotalsAndStockInStep)
     auto line = sale->add({articles[0], 2});
     clsDataSource &doc = sale->document();
 
-    // A quantity typed as text reaches the row as 0 (the library's
-    // conversion): the stock and the totals follow what the row holds.
-    qvtest::refusalOf([&] { line->setColValue(QStringLiteral("QuantitàScarico"), QStringLiteral("tre")); });
-    const double held = line->ColValueNum(QStringLiteral("QuantitàScarico")).toDouble();
-    EXPECT_EQ(stockOf(0), QString::number(100 - held));
+    // A quantity typed as a word is refused: the row keeps its quantity,
+    // the stock and the totals follow it.
+    EXPECT_FALSE(qvtest::refusalOf([&] { line->setColValue(QStringLiteral("QuantitàScarico"), QStringLiteral("tre")); })
+                     .isEmpty());
+    EXPECT_EQ(line->ColValueNum(QStringLiteral("QuantitàScarico")).toDouble(), 2);
+    EXPECT_EQ(stockOf(0), QStringLiteral("98"));
     line->CancelRowIfNeeded();
     EXPECT_EQ(qvtest::refusalOf([&] { line->setColValue(QStringLiteral("PrezzoUnitario"), 1500.0); })
                   .endsWith(QStringLiteral("Importo Articolo superiore al massimo consentito (1000)")),
