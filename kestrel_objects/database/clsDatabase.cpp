@@ -214,6 +214,13 @@ QString clsDatabase::GetBuildSQLPhaseDescription(int16_t p_nPhase, QString &p_st
     return modGlobal::GetBuildSQLPhaseDescription(p_nPhase, p_strRetDetails);
 }
 
+bool clsDatabaseLibrary::HasBuildSQLListeners(const clsDatabase &db)
+{
+    for (const auto &weak : db.d->listeners)
+        if (!weak.expired()) return true;
+    return false;
+}
+
 void clsDatabaseLibrary::RaiseOnBuildSQLCommand(clsDatabase &db, std::shared_ptr<clsTable> &p_objTable,
                                                 Kestrel_DatabaseType p_DBType, int16_t p_nBuildPhase,
                                                 QString &p_strSelFields, QString &p_strSelWhere, QString &p_strSelFrom,

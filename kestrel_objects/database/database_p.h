@@ -20,6 +20,8 @@ public:
     /// The connection of the SELECT being composed; null otherwise.
     static std::shared_ptr<clsConnection> QueryConnection(const clsDatabase &db);
     static void setQueryConnection(clsDatabase &db, const std::shared_ptr<clsConnection> &value);
+    /// Somebody hears OnBuildSQLCommand.
+    static bool HasBuildSQLListeners(const clsDatabase &db);
     /// Raises OnBuildSQLCommand to the listeners; a failure of a library
     /// operation a handler called is raised again, marked with the event.
     static void RaiseOnBuildSQLCommand(clsDatabase &db, std::shared_ptr<clsTable> &p_objTable,

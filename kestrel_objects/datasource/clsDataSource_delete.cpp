@@ -148,10 +148,14 @@ bool deleteChildRows(clsDataSource &ds, const DeleteOptions &o)
         const auto child = table->Child(com::Variant(int32_t(i)));
         if (!child || child->CrossReferenceTable()) continue;
         if (childRowsUnheard(ds, *child) && !datasource::mayHaveChildRows(ds, child)) continue;
-        const auto rows = DSI::GetChildInternal(ds, com::Variant(int32_t(i)), vybDefault, oqoSimple, vybDefault, {},
-                                                {}, false, {}, 0, false);
-        // Opened here, the rows are read once for the test and the walk.
-        if (rows->DataEmptyEx(true)) continue;
+        std::shared_ptr<clsDataSource> rows;
+        {
+            const datasource::ComposedQueryKey key(DSI::GetCurrentRowOID(ds));
+            rows = DSI::GetChildInternal(ds, com::Variant(int32_t(i)), vybDefault, oqoSimple, vybDefault, {}, {},
+                                         false, {}, 0, false);
+            // Opened here, the rows are read once for the test and the walk.
+            if (rows->DataEmptyEx(true)) continue;
+        }
         if (!rows->DeleteSelectedRows(o.deleteChild, nullptr, false, o.deleteContainer, o.disableEvents,
                                       o.skipIfReferenced, true))
             return false;

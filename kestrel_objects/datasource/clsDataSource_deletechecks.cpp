@@ -11,6 +11,7 @@
 #include "connection/clsConnection.h"
 #include "datasource/dataSourceDelete_p.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/datasource_p.h"
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
@@ -264,17 +265,22 @@ bool validateWalk(clsDataSource &ds, bool checkReferencing, bool requireNoChildr
         if (!requireNoChildren && nothingToCheck(*child, checkOwned)) continue;
         if (!datasource::mayHaveChildRows(ds, child)) continue;
         const QString exclusion = originExclusion(origin, *child, *cn);
-        const auto rows = DSI::GetChildInternal(ds, com::Variant(int32_t(i)), vybDefault, oqoSimple, vybFalse,
-                                                exclusion, {}, true, {}, 1, true);
+        DSPtr rows;
+        bool found = false;
+        {
+            const datasource::ComposedQueryKey key(DSI::GetCurrentRowOID(ds));
+            rows = DSI::GetChildInternal(ds, com::Variant(int32_t(i)), vybDefault, oqoSimple, vybFalse, exclusion, {},
+                                         true, {}, 1, true);
+            // The first row read opens the rows once: no count asked before.
+            found = requireNoChildren ? !rows->DataEmpty() : rows->RowFirst();
+        }
         if (requireNoChildren) {
-            if (rows->DataEmpty()) continue;
+            if (!found) continue;
             if (quiet) return false;
             modGlobal::RaiseLibraryError(table->PresentationName(false), krxrDeleteDataError,
                                          refusalText(ds, *child));
         }
-        // The first row read opens the rows once: no count asked before.
-        if (rows->RowFirst()
-            && !datasource::validateDeleteIntegrity(*rows, true, true, checkOwned, quiet, nullptr, direct))
+        if (found && !datasource::validateDeleteIntegrity(*rows, true, true, checkOwned, quiet, nullptr, direct))
             return false;
     }
     return true;

@@ -251,6 +251,30 @@ private:
     bool m_succeeded = false;
 };
 
+/// One operation on the thread (the outermost one owns them) keeps the
+/// query texts composed for the child rows of its rows: a like selection
+/// that differs only by the row's key reuses the text with that key put in.
+class ComposedQueryReuse final {
+public:
+    ComposedQueryReuse();
+    ~ComposedQueryReuse();
+    ComposedQueryReuse(const ComposedQueryReuse &) = delete;
+    ComposedQueryReuse &operator=(const ComposedQueryReuse &) = delete;
+};
+
+/// While it lives, the row key whose child rows are being read: a selection
+/// holding its literal once may be composed from a kept text.
+class ComposedQueryKey final {
+public:
+    explicit ComposedQueryKey(const com::Variant &key);
+    ~ComposedQueryKey();
+    ComposedQueryKey(const ComposedQueryKey &) = delete;
+    ComposedQueryKey &operator=(const ComposedQueryKey &) = delete;
+
+private:
+    QString m_previous;
+};
+
 // Element texts of references: "OID:" names a referenced row by its OID,
 // "REFOID:" by its reference OID, either in any letter case and right at
 // the start of the text (a blank before it is no prefix).

@@ -7,12 +7,129 @@
 #include "database/clsDatabase.h"
 #include "database/database_p.h"
 #include "datasource/clsDataSource.h"
+#include "datasource/datasource_p.h"
 #include "table/clsTable.h"
 #include "table/table_p.h"
 
+#include "util/modLibTools.h"
+
 #include "com/ComError.h"
 
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+/// The texts one operation composed, with a stand-in number where the key was.
+struct KeptText {
+    const clsTable *table = nullptr;
+    std::weak_ptr<const clsTable> alive;
+    const clsConnection *connection = nullptr;
+    bool keyed = false;
+    /// False when the key could not be told apart in the text: composed each time.
+    bool usable = true;
+    kestrel::query::QueryCommand command;
+    QString text;
+};
+
+struct Reuse {
+    int depth = 0;
+    QString key;
+    std::vector<KeptText> kept;
+};
+
+thread_local Reuse reuse;
+
+constexpr size_t keptTexts = 16;
+
+/// A whole number of the same kind as any row key, written nowhere else.
+const QString &standIn()
+{
+    static const QString text = QStringLiteral("2147483629");
+    return text;
+}
+
+/// The position of the key where it stands once in the selection as a
+/// number of its own (after "=", "(" or a blank, before ")" or a blank);
+/// -1 when it stands otherwise, or more than once.
+qsizetype soleKey(const QString &where, const QString &key)
+{
+    const qsizetype at = where.indexOf(key);
+    if (at < 0 || where.indexOf(key, at + 1) >= 0) return -1;
+    const QChar before = at > 0 ? where[at - 1] : QChar();
+    const qsizetype end = at + key.size();
+    const QChar after = end < where.size() ? where[end] : QChar(u' ');
+    if (before != u'=' && before != u'(' && before != u' ') return -1;
+    if (after != u')' && after != u' ') return -1;
+    return at;
+}
+
+/// The text for a selection composed before in the operation, or for one
+/// that differs from it only by the bound key (the text is composed now
+/// when none is kept). The composer answers alike for a like command, so a
+/// kept text is its answer. Nothing when the text must be composed as it
+/// stands: somebody hears the composition, the selection holds the key
+/// otherwise than alone, or the composed text does not show where it went.
+std::optional<QString> reusedText(const clsTable &table, const clsDataSource &ds,
+                                  const kestrel::query::QueryCommand &command)
+{
+    if (modLibTools::IsTraceEnabled()) return std::nullopt;
+    const auto database = table.Database();
+    if (database && clsDatabaseLibrary::HasBuildSQLListeners(*database)) return std::nullopt;
+
+    kestrel::query::QueryCommand shape = command;
+    bool keyed = false;
+    if (command.where.contains(reuse.key)) {
+        // A selection of one row's own keeps its text only with the key stood in.
+        if (command.where.contains(standIn())) return std::nullopt;
+        const qsizetype at = soleKey(command.where, reuse.key);
+        if (at < 0) return std::nullopt;
+        shape.where.replace(at, reuse.key.size(), standIn());
+        keyed = true;
+    }
+    const clsConnection *connection = ds.Connection().get();
+    const auto answer = [&](QString text) { return keyed ? text.replace(standIn(), reuse.key) : text; };
+    for (auto kept = reuse.kept.begin(); kept != reuse.kept.end(); ++kept) {
+        if (kept->table != &table || kept->connection != connection || kept->keyed != keyed || kept->alive.expired()
+            || !(kept->command == shape))
+            continue;
+        // The texts met last stay longest.
+        std::rotate(kept, kept + 1, reuse.kept.end());
+        if (!reuse.kept.back().usable) return std::nullopt;
+        return answer(reuse.kept.back().text);
+    }
+
+    QString text = clsTableLibrary::ComposeQueryCommand(table, shape);
+    const qsizetype first = keyed ? text.indexOf(standIn()) : 0;
+    const bool usable = first >= 0 && (!keyed || text.indexOf(standIn(), first + 1) < 0);
+    if (reuse.kept.size() >= keptTexts) reuse.kept.erase(reuse.kept.begin());
+    reuse.kept.push_back({&table, table.shared_from_this(), connection, keyed, usable, std::move(shape), text});
+    if (!usable) return std::nullopt;
+    return answer(std::move(text));
+}
+
+} // namespace
+
 namespace datasource {
+
+ComposedQueryReuse::ComposedQueryReuse() { ++reuse.depth; }
+
+ComposedQueryReuse::~ComposedQueryReuse()
+{
+    if (--reuse.depth == 0) reuse.kept.clear();
+}
+
+ComposedQueryKey::ComposedQueryKey(const com::Variant &key) : m_previous(reuse.key)
+{
+    const auto kind = key.kind();
+    if ((kind == com::Variant::Kind::Integer || kind == com::Variant::Kind::Long) && key.toLong() > 0)
+        reuse.key = QString::number(key.toLong());
+    else reuse.key.clear();
+}
+
+ComposedQueryKey::~ComposedQueryKey() { reuse.key = m_previous; }
 
 QString composeQuery(clsDataSource &ds, const kestrel::query::QueryCommand &command)
 {
@@ -29,6 +146,8 @@ QString composeQuery(clsDataSource &ds, const kestrel::query::QueryCommand &comm
         }
     } scope{database};
     if (database) clsDatabaseLibrary::setQueryConnection(*database, ds.Connection());
+    if (reuse.depth > 0 && !reuse.key.isEmpty())
+        if (auto text = reusedText(*table, ds, command)) return *std::move(text);
     return clsTableLibrary::ComposeQueryCommand(*table, command);
 }
 

@@ -90,6 +90,8 @@ struct QueryCommand {
     bool excludeInvisibleFields = true;
     bool excludeSegmentedFields = false;
     int nestingLevel = 0;
+
+    bool operator==(const QueryCommand &) const = default;
 };
 
 /// The three texts of a row limit.

@@ -28,6 +28,7 @@ bool SelectedRowsDelete::run(bool deleteChild, const std::shared_ptr<itfProgress
     const auto cn = m_rows.Connection();
     const auto events = m_rows.Events();
     datasource::FileRemovalScope files;
+    datasource::ComposedQueryReuse composedQueries;
     kestrel::DefaultProgressLoan progressScope;
     const bool wasMultiple = m_rows.MultipleOperation();
     datasource::EventSwitchesScope switches(*events);
