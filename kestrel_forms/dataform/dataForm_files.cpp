@@ -45,21 +45,6 @@ namespace {
 
 const QString kBaseFolderHint = QStringLiteral("Controllare anche l'eventuale impostazione dell'indirizzario di base.");
 
-QString textOf(QWidget *editor)
-{
-    if (auto *line = qobject_cast<QLineEdit *>(editor)) return line->text();
-    if (auto *box = qobject_cast<ui::MaskEdBox *>(editor)) return box->Text();
-    if (auto *multi = qobject_cast<ui::MultiLineTextBox *>(editor)) return multi->Text();
-    return {};
-}
-
-void setTextOf(QWidget *editor, const QString &text)
-{
-    if (auto *line = qobject_cast<QLineEdit *>(editor)) line->setText(text);
-    else if (auto *box = qobject_cast<ui::MaskEdBox *>(editor)) box->setText(text);
-    else if (auto *multi = qobject_cast<ui::MultiLineTextBox *>(editor)) multi->setText(text);
-}
-
 int maxLengthOf(QWidget *editor)
 {
     if (auto *line = qobject_cast<QLineEdit *>(editor)) return line->maxLength() >= 32767 ? 0 : line->maxLength();

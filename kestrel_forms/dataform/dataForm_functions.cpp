@@ -43,21 +43,6 @@ using namespace dataform;
 
 namespace {
 
-QString textOf(QWidget *editor)
-{
-    if (auto *line = qobject_cast<QLineEdit *>(editor)) return line->text();
-    if (auto *box = qobject_cast<ui::MaskEdBox *>(editor)) return box->Text();
-    if (auto *multi = qobject_cast<ui::MultiLineTextBox *>(editor)) return multi->Text();
-    return {};
-}
-
-void setTextOf(QWidget *editor, const QString &text)
-{
-    if (auto *line = qobject_cast<QLineEdit *>(editor)) line->setText(text);
-    else if (auto *box = qobject_cast<ui::MaskEdBox *>(editor)) box->setText(text);
-    else if (auto *multi = qobject_cast<ui::MultiLineTextBox *>(editor)) multi->setText(text);
-}
-
 // Text typed at the caret of the focused editor, as keys typed there would.
 void typeInto(QWidget *editor, const QString &text)
 {

@@ -46,13 +46,6 @@ int caretOf(QWidget *editor)
     return -1;
 }
 
-void setText(QWidget *editor, const QString &text)
-{
-    if (auto *line = qobject_cast<QLineEdit *>(editor)) line->setText(text);
-    else if (auto *box = qobject_cast<ui::MaskEdBox *>(editor)) box->setText(text);
-    else if (auto *multi = qobject_cast<ui::MultiLineTextBox *>(editor)) multi->setText(text);
-}
-
 void selectFrom(QWidget *editor, int start)
 {
     if (auto *line = qobject_cast<QLineEdit *>(editor)) {
@@ -62,14 +55,6 @@ void selectFrom(QWidget *editor, int start)
         box->setSelStart(start);
         if (start < box->Text().size()) box->setSelLength(int(box->Text().size()) - start);
     }
-}
-
-QString textOf(QWidget *editor)
-{
-    if (auto *line = qobject_cast<QLineEdit *>(editor)) return line->text();
-    if (auto *box = qobject_cast<ui::MaskEdBox *>(editor)) return box->Text();
-    if (auto *multi = qobject_cast<ui::MultiLineTextBox *>(editor)) return multi->Text();
-    return {};
 }
 
 } // namespace
@@ -170,7 +155,7 @@ void frmDataForm::Impl::lstSelectionFieldHelp_Click()
     QWidget *editor = editorOf(ui::Tag(lstSelectionFieldHelp));
     if (!editor) return;
     const int caret = caretOf(editor);
-    setText(editor, lstSelectionFieldHelp->Text());
+    setTextOf(editor, lstSelectionFieldHelp->Text());
     if (activeControl() != editor) editor->setFocus(Qt::OtherFocusReason);
     if (caret != -1) selectFrom(editor, caret);
 }

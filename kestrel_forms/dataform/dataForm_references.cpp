@@ -152,9 +152,11 @@ void frmDataForm::Impl::SetReferenceValue(QWidget *editor, const com::Variant &o
 
 void frmDataForm::Impl::showStoredReference(QWidget *editor, const com::Variant &current)
 {
-    // The data source does not announce every change of a reference with its
-    // completion events; the editor is shown from what it now holds, so that
-    // the user never sees an element that is gone or misses one just set.
+    // The data source raises the completion events of a reference change only
+    // where the table class is called in between: a table without one (or
+    // with its calls switched off) hears a set without them. The editor is
+    // shown from what the data source now holds, so that the user never sees
+    // an element that is gone or misses one just set.
     auto *grid = qobject_cast<ui::MSFlexGrid *>(editor);
     const int was = grid ? grid->Row() : 0;
     try {

@@ -1,11 +1,14 @@
 #include "kestrel_forms/dataform/dataForm_support.h"
 
+#include "ui/data/MaskEdBox.h"
+#include "ui/plain/TextBoxes.h"
 #include "ui/runtime/Colors.h"
 #include "ui/runtime/Controls.h"
 #include "ui/runtime/Screen.h"
 
 #include "os/modOSWinUtil.h"
 
+#include <QLineEdit>
 #include <QPalette>
 #include <QWidget>
 
@@ -105,6 +108,21 @@ void setForeColor(QWidget *w, uint32_t color)
     pal.setColor(QPalette::WindowText, c);
     pal.setColor(QPalette::Text, c);
     w->setPalette(pal);
+}
+
+QString textOf(QWidget *editor)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(editor)) return line->text();
+    if (auto *box = qobject_cast<ui::MaskEdBox *>(editor)) return box->Text();
+    if (auto *multi = qobject_cast<ui::MultiLineTextBox *>(editor)) return multi->Text();
+    return {};
+}
+
+void setTextOf(QWidget *editor, const QString &text)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(editor)) line->setText(text);
+    else if (auto *box = qobject_cast<ui::MaskEdBox *>(editor)) box->setText(text);
+    else if (auto *multi = qobject_cast<ui::MultiLineTextBox *>(editor)) multi->setText(text);
 }
 
 } // namespace kforms::dataform

@@ -1,7 +1,8 @@
 #pragma once
 
 // Small helpers of the classic data form's files: the mouse pointer kept and
-// given back, the field/value pair list, empty values, twips of widgets.
+// given back, the field/value pair list, empty values, twips of widgets, the
+// text of text editors.
 
 #include "com/Variant.h"
 
@@ -74,5 +75,10 @@ uint32_t backColorOf(const QWidget *w);
 void setBackColor(QWidget *w, uint32_t color);
 /// The text colour of a label or editor.
 void setForeColor(QWidget *w, uint32_t color);
+
+/// The text of a text editor (one-line, masked or multi-line), and setting
+/// it; other widgets have none and are left alone.
+QString textOf(QWidget *editor);
+void setTextOf(QWidget *editor, const QString &text);
 
 } // namespace kforms::dataform

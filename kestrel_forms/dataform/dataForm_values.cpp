@@ -37,12 +37,9 @@ namespace {
 
 QString editorText(QWidget *editor)
 {
-    if (auto *line = qobject_cast<QLineEdit *>(editor)) return line->text();
-    if (auto *mask = qobject_cast<ui::MaskEdBox *>(editor)) return mask->Text();
-    if (auto *multi = qobject_cast<ui::MultiLineTextBox *>(editor)) return multi->Text();
     if (auto *grid = qobject_cast<ui::MSFlexGrid *>(editor)) return grid->Text();
     if (auto *combo = qobject_cast<ui::ComboBox *>(editor)) return combo->Text();
-    return {};
+    return textOf(editor);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 // state and the pop-up menus are the tests' own while the fixture lives,
 // and the user's folders are temporary.
 
+#include "Engines.h"
 #include "FormsTestSupport.h"
 
 #include "connection/clsConnection.h"
@@ -28,9 +29,6 @@
 #include "ui/controls/KeyboardState.h"
 #include "ui/controls/Menus.h"
 
-#include "ado/engine/Engine.h"
-#include "testing/MariaDbTestServer.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -39,18 +37,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <ostream>
-#include <string>
 
 namespace kftest {
-
-struct EngineCase {
-    const char *name;
-    Kestrel_DatabaseType kind;
-};
-inline const EngineCase kEngines[] = {{"SQLite", krxtSQLite}, {"MariaDB", krxtODBC}};
-inline std::string engineName(const ::testing::TestParamInfo<EngineCase> &info) { return info.param.name; }
-inline void PrintTo(const EngineCase &c, std::ostream *os) { *os << c.name; }
 
 class tblCategorie final : public itfDefTable {
 public:
@@ -113,17 +101,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        QString connectionString;
-        if (GetParam().kind == krxtSQLite) {
-            ado::engine::OpenParams file;
-            file.database = folder.filePath(QStringLiteral("negozio.sqlite"));
-            file.create = true;
-            ado::engine::openSqlite(file);
-            connectionString = QStringLiteral("Provider=SQLite;Data Source=") + file.database;
-        } else {
-            server = std::make_unique<quorvik::testing::ScopedMariaDbDatabase>();
-            connectionString = server->adoConnectionString();
-        }
+        const QString connectionString =
+            newArchive(GetParam().kind, folder.filePath(QStringLiteral("negozio.sqlite")), server);
         cn = std::make_shared<clsConnection>();
         cn->ConnectEx(connectionString, {}, {}, {}, GetParam().kind);
         db = clsKestrel::DefineDatabase(std::make_shared<BrowserDefinition>(), QStringLiteral("Negozio"));

@@ -105,11 +105,16 @@ void checkElementTable(const clsDataSource &ds, const clsDefReference &reference
 }
 
 /// The level data a change starts with: the referenced data source's own
-/// when it hangs on this row, else a new one.
+/// when it hangs on this row, else a new one. Rows bound only to be picked
+/// among tell this row of none of their changes, so their level data holds
+/// nothing of this change, only what their own last write left there (the
+/// write of a new row marks the before-phases as run, for a container
+/// notification that never reaches them); taking it would keep this change
+/// from being told before it happens.
 DSI::LevelPtr levelFor(clsDataSource &ds, const DSI::DSPtr &referenced, bool deleting)
 {
     DSI::LevelPtr level;
-    if (referenced) {
+    if (referenced && !referenced->ContainerForSelection()) {
         const auto container = referenced->ContainerDataSource();
         if (container.get() == &ds
             || (container && !container->RowInvalid()
@@ -320,7 +325,11 @@ bool removeElement(clsDataSource &ds, Run &run, Options o, DSI::LevelPtr &level)
     if (reference->MultipleElements()) {
         if (referenced->DataClosed()) referenced->OpenData();
         else if (referenced->DataEmpty()) referenced->Refresh(false, false, false);
-        else referenced->RowFirst();
+        // A data source given as the element stands on the element's row, and
+        // the owned row deleted below is its current one: moving it would
+        // delete another row of the reference.
+        else if (referenced->RowInvalid() || !modGlobal::IsSameOID(DSI::GetCurrentRowOID(*referenced), run.element))
+            referenced->RowFirst();
     }
     if (!level) level = levelFor(ds, referenced, true);
     level->blnDeleting = true;

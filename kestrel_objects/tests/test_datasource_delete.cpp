@@ -236,6 +236,61 @@ TEST_P(RowDeletion, ARowBoundToItsOwnerIsTakenOutOfTheOwnersReference)
     EXPECT_EQ(values(allegati, "Nome"), QStringList{QStringLiteral("A2")});
 }
 
+TEST_P(RowDeletion, AnOwnedRowDeletedThroughItsMultipleReferenceIsTheOneAskedFor)
+{
+    struct Case {
+        bool storedShelf;
+        int doomed; // 1-based, in the order the rows were added
+        QStringList left;
+    };
+    const std::vector<Case> cases = {
+        {false, 3, {"B1*", "B2*"}}, {false, 2, {"B1*", "B3"}}, {false, 1, {"B2*", "B3"}},
+        {true, 3, {"B1*", "B2*"}},  {true, 2, {"B1*", "B3"}},  {true, 1, {"B2*", "B3"}},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.doomed) + (c.storedShelf ? " stored" : " new"));
+        const QString text = QStringLiteral("S%1").arg(++n);
+        auto shelf = source(scaffali, QStringLiteral("1 = 0"));
+        shelf->NewRow({{QStringLiteral("Testo"), Variant(text)}});
+        if (c.storedShelf) shelf->UpdateRow();
+        auto rows = shelf->GetReference(QStringLiteral("Allegati"));
+        std::vector<Variant> added;
+        for (const char *name : {"B1", "B2", "B3"}) added.push_back(rows->AddRow({{QStringLiteral("Nome"), Variant(name)}}));
+        // The rows before the doomed one are rewritten first, as a
+        // recalculation does, which leaves the cursor on another row.
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(rows->FindRowOID(added[i]));
+            rows->setColValue(QStringLiteral("Nome"), rows->ColValueStr(QStringLiteral("Nome")) + QLatin1Char('*'));
+            rows->UpdateRow();
+        }
+        const Variant doomed = added[c.doomed - 1];
+        rows->RowLast();
+        EXPECT_TRUE(rows->DeleteRow(doomed, true, nullptr, true));
+
+        QStringList held;
+        auto now = shelf->GetReference(QStringLiteral("Allegati"));
+        for (bool more = !now->DataEmpty() && now->RowFirst(); more; more = now->RowNext())
+            held << now->ColValueStr(QStringLiteral("Nome"));
+        held.sort();
+        EXPECT_EQ(held, c.left);
+        shelf->UpdateRow();
+
+        // What the archive holds: the rows left and their links to the shelf.
+        const auto cross = scaffali->References()->Item(QStringLiteral("Allegati"))->CrossReferenceTable();
+        const QString sql = QStringLiteral("SELECT a.Nome FROM Allegati a JOIN %1 x ON x.%2 = a.%3 JOIN Scaffali s ON s.%4 = x.%5 "
+                                           "WHERE s.Testo = '%6' ORDER BY a.Nome")
+                                .arg(cross->Name(), cross->ReferencedTableReference()->UniqueContainerRefOIDColName(false),
+                                     allegati->OIDColumnName(), scaffali->OIDColumnName(),
+                                     cross->ContainerTableReference()->UniqueContainerRefOIDColName(false), text);
+        EXPECT_EQ(column(sql), c.left);
+        EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM Allegati WHERE Nome LIKE 'B%' AND %1 NOT IN (SELECT %2 FROM %3)")
+                             .arg(allegati->OIDColumnName(),
+                                  cross->ReferencedTableReference()->UniqueContainerRefOIDColName(false), cross->Name())),
+                  QStringList{QStringLiteral("0")});
+    }
+}
+
 /// Stops a walk after the rows it allows.
 class StopAfter final : public itfProgress {
 public:

@@ -5,8 +5,10 @@
 // SetReference with each kind of data and text command, leaving the link
 // rows and link columns each case asks for, and nothing changed on bad input.
 
+#include "datasource_recorder.h"
 #include "datasource_references_fixture.h"
 
+#include "datasource/clsDataSourceEventsInternal_p.h"
 #include "datasource/dataSourceRefs_p.h"
 
 #include <functional>
@@ -625,3 +627,53 @@ TEST_P(ReferencesByCode, AReferenceOIDTextNamesTheElementByTheKeyTheLinkKeeps)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReferencesByCode, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);
+
+// ------------------------------------------------------------------ events of a change
+
+TEST_P(SettingReferences, WithoutTheTableClassCallASetIsAnnouncedWithoutItsCompletionEvents)
+{
+    // The completion of a change comes after the table class's call: with
+    // that call switched off (as for a table that has no table class) a
+    // replaced or added element is announced without its completion events,
+    // while a removal is completed by the repeat of its before-events. Forms
+    // that show references cannot wait for the completion events.
+    const QString before = QStringLiteral("OnBeforeUpdateReference"), update = QStringLiteral("OnUpdateReference");
+    const QString complete = QStringLiteral("Complete");
+    struct Case {
+        const char *name;
+        const char *reference;
+        Variant element;
+        bool remove;
+        QStringList told, notTold;  // the reference events heard with and without the table class's call
+    };
+    const Case cases[] = {
+        {"a single reference replaced", "Principale", Variant(int32_t(3)), false,
+         {before, before + complete, update, update + complete}, {before, update}},
+        {"an element added", "Etichette", Variant(int32_t(5)), false, {update, update + complete}, {update}},
+        {"an element removed", "Etichette", Variant(int32_t(5)), true, {before, before + complete},
+         {before, before + complete}},
+    };
+    for (const bool told : {true, false}) {
+        auto p1 = file(QStringLiteral("P1"));
+        QStringList log;
+        kotest::RecordingListener listener;
+        listener.log = &log;
+        listener.listen(*p1->Events());
+        clsDataSourceEventsInternal::setDisableDataTableEvents(*p1->Events(), !told);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (told ? ", table class told" : ", table class not told"));
+            const QString name = QString::fromLatin1(c.reference);
+            log.clear();
+            p1->SetReference(name, c.element, c.remove);
+            QStringList heard;
+            for (const QString &event : log)
+                if (event.contains(QStringLiteral("Reference")) && event.endsWith(QLatin1Char(' ') + name))
+                    heard << event.section(QLatin1Char(' '), 0, 0);
+            EXPECT_EQ(heard, told ? c.told : c.notTold);
+            EXPECT_FALSE(p1->RowChanging()) << "the row is written either way";
+        }
+        EXPECT_EQ(storedLink(QStringLiteral("Principale"), QStringLiteral("P1")).toLong(), 3);
+        EXPECT_EQ(linksOf(1), list({1, 2}));
+        admin->execute(QStringLiteral("UPDATE Pratiche SET %1 = 1 WHERE Codice = 'P1'").arg(link(QStringLiteral("Principale"))));
+    }
+}

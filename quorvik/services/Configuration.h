@@ -64,6 +64,8 @@ struct ConfigurationValues {
     bool BackupFuncRestoreEnabled = false;
     int32_t BkpSaveNotify = 0;
     bool BkpCopyRowAuto = false;
+
+    friend bool operator==(const ConfigurationValues &, const ConfigurationValues &) = default;
 };
 
 /// The address of the web publishing service when none is configured.

@@ -57,6 +57,8 @@ public:
             if (b == 0) error = true;
             else value /= b;
         } else value = b;
+        // A result past the largest number is no number to read into a field.
+        if (!std::isfinite(value)) error = true;
         entry.clear();
     }
 };

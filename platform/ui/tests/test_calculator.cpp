@@ -56,6 +56,7 @@ TEST_F(CalculatorTest, KeysWorkAsOnAPocketCalculator)
         {"5/0=", "Errore"},
         {"5/0=+3=", "Errore"},        // only C leaves the error
         {"5/0=C2+2=", "4"},
+        {"99999999999*=*=*=*=*=", "Errore"},  // squared past the largest number
         {"2+3=7+1=", "8"},            // a number typed after a result starts anew
         {"1/3*3=", "1"},
         {"x2a+1=", "3"},              // other characters are ignored

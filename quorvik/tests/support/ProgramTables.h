@@ -5,7 +5,10 @@
 // own, defined by the program's database definition (db) under the options
 // the test sets, checked by the library (so the tables are created and
 // seeded as in a new archive) and set as the program's open database and
-// connection. The questions the rules ask are recorded and answered from a
+// connection. A new archive of the program's definition (with or without
+// tables of the test's) under the default options starts as a copy of
+// the archive such a check made once for the test program
+// (ArchiveTemplates.h). The questions the rules ask are recorded and answered from a
 // queue; the notices are recorded.
 //
 // A test of an upgrade first opens the archive with a definition of its own
@@ -15,6 +18,7 @@
 #include "quorvik/schema/db.h"
 #include "quorvik/services/ProgramState.h"
 
+#include "ArchiveTemplates.h"
 #include "Engines.h"
 
 #include "connection/clsConnection.h"
@@ -25,6 +29,8 @@
 #include "database/itfDefDatabase.h"
 #include "database/itfNotifyEvent.h"
 #include "datasource/clsDataSource.h"
+#include "definitions/clsDefTableIdentity.h"
+#include "definitions/itfDefTable.h"
 #include "table/clsTable.h"
 
 #include "ado/engine/Engine.h"
@@ -41,6 +47,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace qvtest {
@@ -85,6 +92,22 @@ public:
     {
         quorvik::db().Define(list);
         for (const auto &make : m_more) list.Add(make());
+    }
+    /// What tells this definition's archive apart: each added table's class,
+    /// name and version (a class whose tables differ otherwise, by what it
+    /// is made with, needs a definition of its own).
+    QString templateKey() const
+    {
+        QString key = QStringLiteral("db");
+        for (const auto &make : m_more) {
+            const auto table = make();
+            clsDefTableIdentity identity;
+            table->DefineIdentity(identity);
+            key += QStringLiteral("+%1|%2|%3")
+                       .arg(QString::fromLatin1(typeid(*table).name()), identity.TableName())
+                       .arg(identity.Version());
+        }
+        return key;
     }
 
 private:
@@ -135,7 +158,9 @@ protected:
     {
         ASSERT_TRUE(folder.isValid());
         quorvik::program() = quorvik::ProgramState();
-        connectionString = newArchive(GetParam().kind, folder.filePath(QStringLiteral("Quorvik.sqlite")), server);
+        m_sqliteFile = folder.filePath(QStringLiteral("Quorvik.sqlite"));
+        connectionString = newArchive(GetParam().kind, m_sqliteFile, server);
+        m_newArchive = true;
     }
     void TearDown() override
     {
@@ -152,8 +177,9 @@ protected:
         quorvik::program().database.reset();
         quorvik::program().connection.reset();
         server.reset();
-        const QString file = folder.filePath(QStringLiteral("Quorvik%1.sqlite").arg(++m_archives));
-        connectionString = newArchive(GetParam().kind, file, server);
+        m_sqliteFile = folder.filePath(QStringLiteral("Quorvik%1.sqlite").arg(++m_archives));
+        connectionString = newArchive(GetParam().kind, m_sqliteFile, server);
+        m_newArchive = true;
     }
 
     /// Tries the change or deletion and checks its refusal, and that the row
@@ -192,12 +218,15 @@ protected:
     void open(std::shared_ptr<itfDefDatabase> definition = std::make_shared<quorvik::db>())
     {
         if (!cn) {
+            if (m_newArchive)
+                fillFromTemplate(GetParam().kind, m_sqliteFile, server.get(), definition, templateKey(*definition));
             cn = std::make_shared<clsConnection>();
             cn->ConnectEx(connectionString, {}, {}, {}, GetParam().kind);
         }
         database = clsKestrel::DefineDatabase(definition, QStringLiteral("Quorvik"));
         database->setEventNotificationObject(answers);
         database->DB_CheckUpdate(*cn);
+        m_newArchive = false;
         quorvik::program().database = database;
         quorvik::program().connection = cn;
     }
@@ -260,7 +289,19 @@ protected:
     std::shared_ptr<AnsweringProgram> answers = std::make_shared<AnsweringProgram>();
 
 private:
+    /// The program's definitions whose new archives a template gives; an
+    /// empty key for any other.
+    static QString templateKey(const itfDefDatabase &definition)
+    {
+        if (typeid(definition) == typeid(quorvik::db)) return QStringLiteral("db");
+        if (const auto *more = dynamic_cast<const ProgramDefinitionAnd *>(&definition)) return more->templateKey();
+        return {};
+    }
+
     int m_archives = 0;
+    QString m_sqliteFile;
+    /// Nothing has been opened on the archive yet.
+    bool m_newArchive = false;
 };
 
 } // namespace qvtest

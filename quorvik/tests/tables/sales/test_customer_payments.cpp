@@ -131,6 +131,49 @@ TEST_P(CustomerPayments, InstalmentsFollowTheAdvance)
     EXPECT_EQ(qvtest::saveAsAForm(*ds).toStdString(), "");
 }
 
+TEST_P(CustomerPayments, ANewNumberOfInstalmentsRespreadsThemInMemoryAndStored)
+{
+    struct Case {
+        int from;
+        int to;
+        std::vector<const char *> rows;
+    };
+    const std::vector<Case> cases = {
+        {3, 2, {"450/2/2026-02-15", "450/1/2026-03-15"}},
+        {4, 2, {"450/2/2026-02-15", "450/1/2026-03-15"}},
+        {4, 1, {"900/1/2026-02-15"}},
+        {2, 3, {"300/2/2026-02-15", "300/2/2026-03-15", "300/1/2026-04-15"}},
+        {1, 4, {"225/2/2026-02-15", "225/2/2026-03-15", "225/2/2026-04-15", "225/1/2026-05-15"}},
+        {3, 3, {"300/2/2026-02-15", "300/2/2026-03-15", "300/1/2026-04-15"}},
+    };
+    const com::Variant kind = paymentType("A rate", {{"Modalità", 4}, {"Saldo", 3}, {"GiorniIntervalloIniziale", int16_t(30)},
+                                                     {"GiorniIntervalloRate", int16_t(30)}, {"NumeroRate", int16_t(3)}});
+    for (const bool saved : {false, true}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to) + (saved ? " saved" : " unsaved"));
+            answers->answers = {false, false, false};
+            auto ds = payment(900, c.from, kind);
+            // The payment type brings its own number of instalments.
+            ds->setColValue(QStringLiteral("NumeroRate"), int16_t(c.from));
+            ASSERT_EQ(instalments(*ds).size(), c.from);
+            if (saved) ASSERT_EQ(qvtest::saveAsAForm(*ds).toStdString(), "");
+            ds->setColValue(QStringLiteral("NumeroRate"), int16_t(c.to));
+
+            QStringList expected;
+            for (const char *row : c.rows) expected << QString::fromUtf8(row);
+            EXPECT_EQ(instalments(*ds), expected);
+            EXPECT_EQ(ds->ColValueStr(QStringLiteral("ImportoDaPagare")), QStringLiteral("900"));
+            ASSERT_EQ(qvtest::saveAsAForm(*ds).toStdString(), "");
+
+            // What was stored, read back through a fresh selection of the payment.
+            auto stored = complete(QStringLiteral("PagamentiCliente"), ds->RowOIDQueryString(true));
+            ASSERT_FALSE(stored->DataEmpty());
+            EXPECT_EQ(instalments(*stored), expected);
+            ds->DeleteRow();
+        }
+    }
+}
+
 TEST_P(CustomerPayments, PaidInstalmentsStayAndTheOpenAmountFollowsThem)
 {
     const com::Variant kind = paymentType("Due rate", {{"Modalità", 4}, {"Saldo", 3}, {"GiorniIntervalloIniziale", int16_t(30)},

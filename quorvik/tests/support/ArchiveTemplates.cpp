@@ -1,0 +1,239 @@
+#include "ArchiveTemplates.h"
+
+#include "quorvik/services/Configuration.h"
+#include "quorvik/services/ProgramState.h"
+
+#include "connection/clsConnection.h"
+#include "database/clsDatabase.h"
+#include "database/clsKestrel.h"
+#include "database/itfDefDatabase.h"
+#include "database/itfNotifyEvent.h"
+
+#include "ado/engine/Engine.h"
+#include "testing/MariaDbTestServer.h"
+
+#include <QCryptographicHash>
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QStringList>
+
+#include <stdexcept>
+
+namespace qvtest {
+namespace {
+
+/// Whether the check asked or told the program anything.
+class Listener final : public itfNotifyEvent {
+public:
+    bool heard = false;
+    void OnQueryMessage(KestrelObject &, Kestrel_QueryMessageType, const QString &, bool &) override { heard = true; }
+    void OnInternalMessage(const KestrelObject &, const QString &) override { heard = true; }
+};
+
+QString hashOf(const QString &text)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex().left(10));
+}
+
+QFileInfo testProgram() { return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()); }
+
+/// The names of a definition's templates: the test program, then its build
+/// and the day (a seed may write the date), then the engine and the
+/// definition. A new build leaves the older builds' templates to be removed.
+struct TemplateName {
+    QString program;
+    QString build;
+    QString definition;
+    QString full() const { return program + QLatin1Char('_') + build + QLatin1Char('_') + definition; }
+};
+
+TemplateName templateName(Kestrel_DatabaseType kind, const QString &definitionKey)
+{
+    const QFileInfo exe = testProgram();
+    return {hashOf(exe.filePath()),
+            hashOf(QString::number(exe.size()) + QLatin1Char('|')
+                   + QString::number(exe.lastModified().toMSecsSinceEpoch()) + QLatin1Char('|')
+                   + QDate::currentDate().toString(Qt::ISODate)),
+            hashOf(QString::number(int(kind)) + QLatin1Char('|') + definitionKey)};
+}
+
+/// Checks the definition on the new archive as a test would, alone; True
+/// when the check said nothing to the program.
+bool checkNewArchive(Kestrel_DatabaseType kind, const QString &connectionString,
+                     const std::shared_ptr<itfDefDatabase> &definition)
+{
+    auto listener = std::make_shared<Listener>();
+    auto cn = std::make_shared<clsConnection>();
+    cn->ConnectEx(connectionString, {}, {}, {}, kind);
+    auto database = clsKestrel::DefineDatabase(definition, QStringLiteral("Quorvik"));
+    database->setEventNotificationObject(listener);
+    database->DB_CheckUpdate(*cn);
+    cn->Disconnect(true);
+    return !listener->heard;
+}
+
+int64_t count(ado::engine::Connection &cn, const QString &sql)
+{
+    auto rows = cn.query(sql);
+    return rows->next() ? rows->value(0).toLong() : 0;
+}
+
+// ---- SQLite: a file beside the test program -----------------------------
+
+bool fillSqlite(const QString &file, const std::shared_ptr<itfDefDatabase> &definition, const TemplateName &name)
+{
+    {
+        ado::engine::OpenParams archive;
+        archive.database = file;
+        if (count(*ado::engine::openSqlite(archive), QStringLiteral("SELECT COUNT(*) FROM sqlite_master")) != 0)
+            return false;
+    }
+    const QDir folder(testProgram().absolutePath() + QStringLiteral("/archive-templates"));
+    if (!folder.mkpath(QStringLiteral("."))) throw std::runtime_error("no folder for the archive templates");
+    const QString made = folder.filePath(name.full() + QStringLiteral(".sqlite"));
+    const QString talks = folder.filePath(name.full() + QStringLiteral(".talks"));
+    {
+        // Another test of the same definition waits for the one making it.
+        QLockFile lock(folder.filePath(name.full() + QStringLiteral(".lock")));
+        lock.setStaleLockTime(0);
+        if (!lock.lock()) throw std::runtime_error("the archive template's lock file cannot be made");
+        if (!QFile::exists(made) && !QFile::exists(talks)) {
+            const QString older = name.program + QLatin1Char('_');
+            const QString current = older + name.build + QLatin1Char('_');
+            for (const QString &entry : folder.entryList(QDir::Files))
+                if (entry.startsWith(older) && !entry.startsWith(current)) QFile::remove(folder.filePath(entry));
+            const QString building = folder.filePath(name.full() + QStringLiteral(".building"));
+            QFile::remove(building);
+            ado::engine::OpenParams create;
+            create.database = building;
+            create.create = true;
+            ado::engine::openSqlite(create);
+            const bool silent =
+                checkNewArchive(krxtSQLite, QStringLiteral("Provider=SQLite;Data Source=") + building, definition);
+            if (QFile::exists(building + QStringLiteral("-wal")))
+                throw std::runtime_error("the archive template was left with a write-ahead log");
+            if (silent) QFile::rename(building, made);
+            else QFile(talks).open(QIODevice::WriteOnly);
+            QFile::remove(building);
+        }
+    }
+    if (!QFile::exists(made)) return false;
+    QFile::remove(file);
+    if (!QFile::copy(made, file)) throw std::runtime_error("the archive template cannot be copied");
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    return true;
+}
+
+// ---- MariaDB: a database of the test server -------------------------------
+
+/// The server's named lock, held while the connection lasts at most.
+class ServerLock {
+public:
+    ServerLock(ado::engine::Connection &cn, QString name) : m_cn(cn), m_name(std::move(name))
+    {
+        if (count(cn, QStringLiteral("SELECT GET_LOCK('%1', 3600)").arg(m_name)) != 1)
+            throw std::runtime_error("the archive template's lock was not given");
+    }
+    ~ServerLock()
+    {
+        try {
+            m_cn.query(QStringLiteral("SELECT RELEASE_LOCK('%1')").arg(m_name))->next();
+        } catch (...) {
+            // The lock goes with the connection anyway.
+        }
+    }
+    ServerLock(const ServerLock &) = delete;
+    ServerLock &operator=(const ServerLock &) = delete;
+
+private:
+    ado::engine::Connection &m_cn;
+    QString m_name;
+};
+
+const QString kMade = QStringLiteral("qv_template_made");
+const QString kTalks = QStringLiteral("qv_template_talks");
+
+bool hasTable(ado::engine::Connection &cn, const QString &database, const QString &table)
+{
+    return count(cn, QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA='%1' "
+                                    "AND TABLE_NAME='%2'")
+                         .arg(database, table))
+           > 0;
+}
+
+QStringList texts(ado::engine::Connection &cn, const QString &sql)
+{
+    QStringList out;
+    for (auto rows = cn.query(sql); rows->next();) out << rows->value(0).toString();
+    return out;
+}
+
+bool fillMariaDb(const quorvik::testing::ScopedMariaDbDatabase &archive,
+                 const std::shared_ptr<itfDefDatabase> &definition, const TemplateName &name)
+{
+    // The archive's own database is the session's: the copied foreign keys
+    // name their tables without a database.
+    auto cn = ado::engine::openOdbc(quorvik::testing::mariaDbOpenParams(archive.name()));
+    const QString tables =
+        QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA='%1' ORDER BY TABLE_NAME");
+    if (!texts(*cn, tables.arg(archive.name())).isEmpty()) return false;
+
+    const QString source = QStringLiteral("qtest_tpl_") + name.full();
+    {
+        ServerLock lock(*cn, source);
+        if (!hasTable(*cn, source, kMade) && !hasTable(*cn, source, kTalks)) {
+            const QString older = QStringLiteral("qtest\\_tpl\\_") + name.program + QStringLiteral("\\_");
+            for (const QString &stale :
+                 texts(*cn, QStringLiteral("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME LIKE "
+                                           "'%1%' AND SCHEMA_NAME NOT LIKE '%1%2\\_%'")
+                                .arg(older, name.build)))
+                cn->execute(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(stale));
+            cn->execute(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(source));
+            cn->execute(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci").arg(source));
+            const bool silent =
+                checkNewArchive(krxtODBC, quorvik::testing::mariaDbAdoConnectionString(source), definition);
+            cn->execute(QStringLiteral("CREATE TABLE `%1`.`%2` (made INT)").arg(source, silent ? kMade : kTalks));
+        }
+    }
+    if (!hasTable(*cn, source, kMade)) return false;
+    if (count(*cn, QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA='%1' AND "
+                                  "TABLE_TYPE<>'BASE TABLE'")
+                       .arg(source))
+        > 0)
+        throw std::runtime_error("the archive template holds views, which its copy does not make");
+
+    // Each table as the template declares it (foreign keys and the next
+    // automatic number included), then its rows.
+    cn->execute(QStringLiteral("SET FOREIGN_KEY_CHECKS=0"));
+    for (const QString &table : texts(*cn, tables.arg(source))) {
+        if (table == kMade) continue;
+        auto declaration = cn->query(QStringLiteral("SHOW CREATE TABLE `%1`.`%2`").arg(source, table));
+        if (!declaration->next()) throw std::runtime_error("the archive template's table cannot be read");
+        cn->execute(declaration->value(1).toString());
+        cn->execute(QStringLiteral("INSERT INTO `%1` SELECT * FROM `%2`.`%1`").arg(table, source));
+    }
+    const QString keys =
+        QStringLiteral("SELECT COUNT(*) FROM information_schema.REFERENTIAL_CONSTRAINTS WHERE CONSTRAINT_SCHEMA='%1'");
+    if (count(*cn, keys.arg(archive.name())) != count(*cn, keys.arg(source)))
+        throw std::runtime_error("the archive's copy lacks foreign keys of its template");
+    return true;
+}
+
+} // namespace
+
+bool fillFromTemplate(Kestrel_DatabaseType kind, const QString &sqliteFile,
+                      const quorvik::testing::ScopedMariaDbDatabase *server,
+                      const std::shared_ptr<itfDefDatabase> &definition, const QString &definitionKey)
+{
+    // The options choose tables, columns and seed rows.
+    if (definitionKey.isEmpty() || !(quorvik::program().options == quorvik::ConfigurationValues{})) return false;
+    const TemplateName name = templateName(kind, definitionKey);
+    if (kind == krxtSQLite) return fillSqlite(sqliteFile, definition, name);
+    return server && fillMariaDb(*server, definition, name);
+}
+
+} // namespace qvtest
