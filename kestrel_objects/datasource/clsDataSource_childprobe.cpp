@@ -93,10 +93,7 @@ bool anyRow(clsConnection &cn, const clsTable &table, const QString &sql, const 
     cmd->setActiveConnection(com::Variant(cn.ADOConnectionEx(table)));
     cmd->setCommandText(sql);
     cmd->Parameters()->Append(cmd->CreateParameter({}, ado::adVariant, ado::adParamInput, 0, value));
-    const auto rows = cmd->Execute();
-    const bool found = !rows->EOF_();
-    rows->Close();
-    return found;
+    return cmd->AnyRow();
 }
 
 } // namespace

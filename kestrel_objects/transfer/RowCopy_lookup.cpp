@@ -174,10 +174,7 @@ bool RowCopy::provedAbsent(const QString &criteria)
         cmd->setCommandText(text.sql);
         for (const Variant &value : values)
             cmd->Parameters()->Append(cmd->CreateParameter({}, ado::adVariant, ado::adParamInput, 0, value));
-        const auto rows = cmd->Execute();
-        const bool found = !rows->EOF_();
-        rows->Close();
-        return !found;
+        return !cmd->AnyRow();
     } catch (const com::ComError &) {
         // A statement the engine does not take leaves the search to answer.
         return false;

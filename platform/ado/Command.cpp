@@ -114,6 +114,15 @@ RecordsetPtr Command::Execute(int *recordsAffected, const Variant &parameters, i
     return noRecords ? nullptr : Recordset::create();
 }
 
+bool Command::AnyRow()
+{
+    if (!m_connection || !Access::core(*m_connection).isOpen()) detail::raiseAdo(AdoErrors::kInvalidConnection, kSource);
+    detail::refuseShape(m_text, kSource);
+    const QString sql = statementText();
+    const std::vector<Variant> values = boundValues();
+    return Access::core(*m_connection).run([&](engine::Connection &e) { return e.query(sql, values)->next(); });
+}
+
 void Command::Cancel()
 {
     if (m_connection) m_connection->Cancel();

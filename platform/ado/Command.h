@@ -103,6 +103,8 @@ public:
     /// adExecuteNoRecords none (null).
     RecordsetPtr Execute(int *recordsAffected = nullptr, const com::Variant &parameters = com::Variant::missing(),
                          int options = adOptionUnspecified);
+    /// Runs a query for whether it gives any row, reading none of them.
+    bool AnyRow();
     void Cancel();
 
     /// The text that runs (a table name becomes its SELECT) and the values

@@ -250,6 +250,36 @@ TEST_P(OnEngine, DatabaseErrorsReachTheCallerWithTheLibrarysNumbers)
     EXPECT_EQ(errorOf([&] { shape->Execute(); }).number(), AdoErrors::kFeatureNotAvailable);
 }
 
+TEST_P(OnEngine, AQueryTellsWhetherItGivesAnyRowWithItsMarkersBound)
+{
+    cn->Execute(QStringLiteral("INSERT INTO Articoli (Codice, Prezzo) VALUES ('A1', 1), ('A2', 2), ('A3', 2)"));
+    auto cmd = Command::create();
+    cmd->setActiveConnection(Variant(cn));
+    cmd->setCommandText(QStringLiteral("SELECT Codice FROM Articoli WHERE Prezzo = ?"));
+    cmd->Parameters()->Append(cmd->CreateParameter({}, adVariant, adParamInput, 0, Variant(int32_t(2))));
+    struct Case {
+        Variant price;
+        bool any;
+    };
+    for (const Case &c : {Case{Variant(int32_t(2)), true}, Case{Variant(int32_t(5)), false},
+                          Case{Variant(int32_t(1)), true}, Case{Variant(), false}}) {
+        cmd->Parameters()->Item(Variant(int32_t(0)))->setValue(c.price);
+        EXPECT_EQ(cmd->AnyRow(), c.any) << c.price.toString().toStdString();
+    }
+    // Inside a transaction the rows written in it count.
+    cn->BeginTrans();
+    cn->Execute(QStringLiteral("INSERT INTO Articoli (Codice, Prezzo) VALUES ('A4', 5)"));
+    cmd->Parameters()->Item(Variant(int32_t(0)))->setValue(Variant(int32_t(5)));
+    EXPECT_TRUE(cmd->AnyRow());
+    cn->RollbackTrans();
+    EXPECT_FALSE(cmd->AnyRow());
+
+    cmd->setCommandText(QStringLiteral("SELECT Codice FROM Mancante WHERE Prezzo = ?"));
+    EXPECT_NE(errorOf([&] { cmd->AnyRow(); }).number(), 0);
+    cn->Close();
+    EXPECT_EQ(errorOf([&] { cmd->AnyRow(); }).number(), AdoErrors::kInvalidConnection);
+}
+
 TEST_P(OnEngine, TheFourSchemaRowsetsDescribeTablesColumnsIndexesAndKeys)
 {
     auto tables = cn->OpenSchema(adSchemaTables, Variant(com::SafeArray::fromList({Variant(), Variant(), Variant("articoli")})));
