@@ -52,6 +52,28 @@ inline const EngineCase kEngines[] = {{"SQLite", krxtSQLite}, {"MariaDB", krxtOD
 inline std::string engineName(const ::testing::TestParamInfo<EngineCase> &info) { return info.param.name; }
 inline void PrintTo(const EngineCase &c, std::ostream *os) { *os << c.name; }
 
+/// A connection to a new, empty archive of the engine: a SQLite file in
+/// `folder`, or a database of its own on the MariaDB test server, kept in
+/// `server` for the life of the test.
+inline std::shared_ptr<clsConnection> connectNewArchive(const QTemporaryDir &folder, Kestrel_DatabaseType kind,
+                                                        std::unique_ptr<quorvik::testing::ScopedMariaDbDatabase> &server)
+{
+    QString connectionString;
+    if (kind == krxtSQLite) {
+        ado::engine::OpenParams file;
+        file.database = folder.filePath(QStringLiteral("negozio.sqlite"));
+        file.create = true;
+        ado::engine::openSqlite(file);
+        connectionString = QStringLiteral("Provider=SQLite;Data Source=") + file.database;
+    } else {
+        server = std::make_unique<quorvik::testing::ScopedMariaDbDatabase>();
+        connectionString = server->adoConnectionString();
+    }
+    auto cn = std::make_shared<clsConnection>();
+    cn->ConnectEx(connectionString, {}, {}, {}, kind);
+    return cn;
+}
+
 class tblCategorie final : public itfDefTable {
 public:
     void DefineIdentity(clsDefTableIdentity &identity) override
@@ -113,19 +135,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        QString connectionString;
-        if (GetParam().kind == krxtSQLite) {
-            ado::engine::OpenParams file;
-            file.database = folder.filePath(QStringLiteral("negozio.sqlite"));
-            file.create = true;
-            ado::engine::openSqlite(file);
-            connectionString = QStringLiteral("Provider=SQLite;Data Source=") + file.database;
-        } else {
-            server = std::make_unique<quorvik::testing::ScopedMariaDbDatabase>();
-            connectionString = server->adoConnectionString();
-        }
-        cn = std::make_shared<clsConnection>();
-        cn->ConnectEx(connectionString, {}, {}, {}, GetParam().kind);
+        cn = connectNewArchive(folder, GetParam().kind, server);
         db = clsKestrel::DefineDatabase(std::make_shared<BrowserDefinition>(), QStringLiteral("Negozio"));
         db->DB_CheckUpdate(*cn);
         // The library keeps its configuration folder for the run: each test
