@@ -109,6 +109,8 @@ void sayNotAvailable(QAction *action)
 frmMain::frmMain(QWidget *owner) : ui::Form(owner)
 {
     setObjectName(u"frmMain"_s);
+    // The caption until the session names the operator: the tray icon's tip.
+    setCaption(kProductName);
     setWindowIcon(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon));
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

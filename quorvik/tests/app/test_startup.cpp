@@ -5,6 +5,8 @@
 
 #include "../support/SessionFixture.h"
 
+#include "quorvik/ui/common/clsOSTNA.h"
+
 #include "kestrel_forms/entry/clsDefFormFunctions.h"
 #include "kestrel_forms/entry/clsKestrelForm.h"
 
@@ -110,6 +112,7 @@ TEST_F(Startup, AFirstStartOpensTheArchiveLogsTheAdministratorInAndACloseKeepsTh
     EXPECT_EQ(main->findChild<QSplitter *>()->sizes().value(0), 3500 / 15);
     ASSERT_TRUE(program().database) << "the session is open";
     EXPECT_EQ(main->Caption(), u"Quorvik  (Amministratore su PC1)"_s);
+    EXPECT_EQ(main->trayIcon().Tip(), u"Quorvik"_s) << "the tray icon is named at load";
     EXPECT_EQ(program().database->UALevel(), krulUserAdmin);
     EXPECT_TRUE(main->menuItem(u"mnuAdvanced"_s)->isEnabled());
     EXPECT_TRUE(main->menuItem(u"mnuChangeUser"_s)->isEnabled());

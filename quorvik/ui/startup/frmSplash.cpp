@@ -20,6 +20,7 @@
 #include <QDate>
 #include <QFont>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
 
@@ -144,6 +145,16 @@ void frmSplash::ShowSplash(const QString &imagePath)
     Show();
     repaint();
     if (withPicture) modOSWinUtil::WaitSeconds(2);
+}
+
+void frmSplash::paintEvent(QPaintEvent *e)
+{
+    ui::Form::paintEvent(e);
+    // Without a title bar the fixed border is the window's own line, so
+    // that the white window stands out from a light desktop.
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 } // namespace quorvik

@@ -41,6 +41,7 @@ public:
 protected:
     void Form_Initialize() override;
     void Form_Load() override;
+    void paintEvent(QPaintEvent *e) override;
 
 private:
     void remindUpdate();
