@@ -28,6 +28,7 @@
 #include "table/clsTable.h"
 
 #include "ArticlesArchive.h"
+#include "ProgramArchive.h"
 #include "BenchRatio.h"
 
 #include "ado/Recordset.h"
@@ -44,47 +45,13 @@ namespace {
 using benchdata::check;
 using benchdata::openRaw;
 
-/// Answers nothing: every question keeps its proposed answer.
-class Unattended final : public itfNotifyEvent {
-public:
-    int questions = 0;
-    void OnQueryMessage(KestrelObject &, Kestrel_QueryMessageType, const QString &, bool &) override { ++questions; }
-    void OnInternalMessage(const KestrelObject &, const QString &) override {}
-};
-
-/// A new archive of the program, made the program's open one.
-struct ProgramArchive : benchdata::CheckedArchive {
-    explicit ProgramArchive(const QString &fileName)
-        : CheckedArchive(fileName, defined())
-    {
-        database->setEventNotificationObject(notices);
-        quorvik::program().database = database;
-        quorvik::program().connection = connection;
-        articles = database->Tables()->Item(com::Variant(QStringLiteral("Articoli")));
-    }
-    ~ProgramArchive()
-    {
-        connection->Disconnect(true);
-        quorvik::program() = quorvik::ProgramState();
-    }
-    static std::shared_ptr<clsDatabase> defined()
-    {
-        quorvik::program() = quorvik::ProgramState();
-        return clsKestrel::DefineDatabase(std::make_shared<quorvik::db>(), QStringLiteral("Quorvik"));
-    }
-    int count() const
-    {
-        return connection->ExecuteQueryDirect(QStringLiteral("SELECT COUNT(*) FROM Articoli"))->Fields()->Item(0)->Value().toInteger();
-    }
-    std::shared_ptr<Unattended> notices = std::make_shared<Unattended>();
-    std::shared_ptr<clsTable> articles;
-};
+using benchdata::ProgramArchive;
 
 [[gnu::noinline]] void addThroughTheTable(ProgramArchive &shop, int count)
 {
     auto ds = shop.articles->GetDataSource(shop.connection, QStringLiteral("1 = 0"));
     const QString sector =
-        QStringLiteral("OID:") + shop.connection->ExecuteQueryDirect(QStringLiteral("SELECT OID FROM Settori"))->Fields()->Item(0)->Value().toString();
+        QStringLiteral("OID:") + shop.scalar(QStringLiteral("SELECT OID FROM Settori")).toString();
     shop.connection->BeginTrans();
     for (int i = 0; i < count; ++i) {
         const double cost = 1 + (i % 100) * 0.37;

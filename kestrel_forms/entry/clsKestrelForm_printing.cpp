@@ -24,16 +24,8 @@ namespace kforms {
 
 namespace {
 
+using services::keptWindow;
 using services::parentWindow;
-
-// A window of the library kept between calls, made on first use.
-template <class W>
-W &keptWindow()
-{
-    static QPointer<W> window;
-    if (!window) window = new W();
-    return *window;
-}
 
 // The profile designers, kept as the windows are.
 template <class D>

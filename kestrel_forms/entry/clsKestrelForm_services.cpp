@@ -89,9 +89,7 @@ QString clsKestrelForm::ShowConnectionConfig(const QString &p_strConnectionStrin
 
 bool clsKestrelForm::ShowConnectionStatus(std::shared_ptr<clsConnection> &p_objConnection, QObject *p_objParentForm)
 {
-    static QPointer<frmConnectionStatus> kept;
-    if (!kept) kept = new frmConnectionStatus();
-    return kept->ShowStatus(parentWindow(p_objParentForm), p_objConnection);
+    return services::keptWindow<frmConnectionStatus>().ShowStatus(parentWindow(p_objParentForm), p_objConnection);
 }
 
 bool clsKestrelForm::EditSearch(std::shared_ptr<clsSearch> &p_objSearch, QObject *p_objParentForm,

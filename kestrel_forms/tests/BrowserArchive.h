@@ -8,6 +8,7 @@
 // state and the pop-up menus are the tests' own while the fixture lives,
 // and the user's folders are temporary.
 
+#include "Engines.h"
 #include "FormsTestSupport.h"
 
 #include "connection/clsConnection.h"
@@ -28,9 +29,6 @@
 #include "ui/controls/KeyboardState.h"
 #include "ui/controls/Menus.h"
 
-#include "ado/engine/Engine.h"
-#include "testing/MariaDbTestServer.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -39,40 +37,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <ostream>
-#include <string>
 
 namespace kftest {
-
-struct EngineCase {
-    const char *name;
-    Kestrel_DatabaseType kind;
-};
-inline const EngineCase kEngines[] = {{"SQLite", krxtSQLite}, {"MariaDB", krxtODBC}};
-inline std::string engineName(const ::testing::TestParamInfo<EngineCase> &info) { return info.param.name; }
-inline void PrintTo(const EngineCase &c, std::ostream *os) { *os << c.name; }
-
-/// A connection to a new, empty archive of the engine: a SQLite file in
-/// `folder`, or a database of its own on the MariaDB test server, kept in
-/// `server` for the life of the test.
-inline std::shared_ptr<clsConnection> connectNewArchive(const QTemporaryDir &folder, Kestrel_DatabaseType kind,
-                                                        std::unique_ptr<quorvik::testing::ScopedMariaDbDatabase> &server)
-{
-    QString connectionString;
-    if (kind == krxtSQLite) {
-        ado::engine::OpenParams file;
-        file.database = folder.filePath(QStringLiteral("negozio.sqlite"));
-        file.create = true;
-        ado::engine::openSqlite(file);
-        connectionString = QStringLiteral("Provider=SQLite;Data Source=") + file.database;
-    } else {
-        server = std::make_unique<quorvik::testing::ScopedMariaDbDatabase>();
-        connectionString = server->adoConnectionString();
-    }
-    auto cn = std::make_shared<clsConnection>();
-    cn->ConnectEx(connectionString, {}, {}, {}, kind);
-    return cn;
-}
 
 class tblCategorie final : public itfDefTable {
 public:
@@ -135,7 +101,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        cn = connectNewArchive(folder, GetParam().kind, server);
+        const QString connectionString =
+            newArchive(GetParam().kind, folder.filePath(QStringLiteral("negozio.sqlite")), server);
+        cn = std::make_shared<clsConnection>();
+        cn->ConnectEx(connectionString, {}, {}, {}, GetParam().kind);
         db = clsKestrel::DefineDatabase(std::make_shared<BrowserDefinition>(), QStringLiteral("Negozio"));
         db->DB_CheckUpdate(*cn);
         // The library keeps its configuration folder for the run: each test

@@ -19,9 +19,9 @@
 #include "table/clsTable.h"
 
 #include "ado/Recordset.h"
-#include "ado/engine/Engine.h"
 
 #include "kestrel_forms/entry/clsKestrelForm.h"
+#include "kestrel_forms/tests/Engines.h"
 #include "kestrel_forms/tests/FormsTestSupport.h"
 
 #include "testing/MariaDbTestServer.h"
@@ -79,17 +79,8 @@ public:
                 const std::shared_ptr<clsDatabase> &db)
         : m_kind(kind)
     {
-        if (kind == krxtSQLite) {
-            m_file = folder.filePath(fileName);
-            ado::engine::OpenParams params;
-            params.database = m_file;
-            params.create = true;
-            ado::engine::openSqlite(params);
-            m_connectionString = QStringLiteral("Provider=SQLite;Data Source=") + m_file;
-        } else {
-            m_server = std::make_unique<quorvik::testing::ScopedMariaDbDatabase>();
-            m_connectionString = m_server->adoConnectionString();
-        }
+        if (kind == krxtSQLite) m_file = folder.filePath(fileName);
+        m_connectionString = newArchive(kind, m_file, m_server);
         connection = std::make_shared<clsConnection>();
         connection->ConnectEx(m_connectionString, {}, {}, {}, kind);
         db->DB_CheckUpdate(*connection);
@@ -209,16 +200,5 @@ public:
     int32_t lastTotal = 0;
     int32_t stopAt = 0;
 };
-
-/// The engines the copies run on.
-struct EngineCase {
-    const char *name;
-    Kestrel_DatabaseType kind;
-};
-inline constexpr EngineCase kEngines[] = {{"SQLite", krxtSQLite}, {"MariaDB", krxtODBC}};
-
-inline void PrintTo(const EngineCase &engine, std::ostream *os) { *os << engine.name; }
-
-inline std::string engineName(const ::testing::TestParamInfo<EngineCase> &info) { return info.param.name; }
 
 } // namespace kftest

@@ -1,15 +1,19 @@
-// Whether the current row has child rows in a table, asked of the database
-// by one statement on the parent key before a deletion composes and opens
-// a data source of them. A child data source selects the rows that carry
-// the link to the row, narrowed by whatever its table, its program or the
-// caller adds: where no row carries the link, it would be empty. The
-// statement's text is the same for every row of a table, so the engines
+// Whether rows are stored, asked of the database by one statement with the
+// value bound before a data source is composed and opened for them:
+// - the child rows of the current row in a table, before a deletion opens a
+//   data source of them. A child data source selects the rows that carry the
+//   link to the row, narrowed by whatever its table, its program or the
+//   caller adds: where no row carries the link, it would be empty;
+// - a row of a table by its key, before a link is set to it.
+// The statement's text is the same for every row of a table, so the engines
 // keep it prepared; it runs on the connection the data sources use, inside
-// the deletion's transaction.
+// the running transaction.
 
 #include "connection/clsConnection.h"
 #include "datasource/dataSourceDelete_p.h"
 #include "datasource/dataSource_p.h"
+#include "datasource/datasource_p.h"
+#include "definitions/clsDefColumn.h"
 #include "definitions/clsDefReference.h"
 #include "table/clsTable.h"
 #include "table/queryText_p.h"
@@ -24,23 +28,38 @@ using DSI = clsDataSourceInternal;
 
 namespace {
 
-/// The statement that asks for one row of a child table by its parent key
-/// (empty for a table not asked so), kept for the last few child tables a
-/// thread asked about: a deletion asks the same ones for every row.
+/// The column a probe asks by: a child table's parent link, or a table's key.
+enum class ProbeBy { ParentLink, Key };
+
+/// The statement that asks for one row of a table by one column (empty for
+/// a table not asked so), kept for the last few tables a thread asked
+/// about: an operation asks the same ones for every row.
 struct ProbeText {
     std::weak_ptr<clsTable> table;
+    ProbeBy by = ProbeBy::ParentLink;
     Kestrel_DatabaseType type = krxtUnknown;
     QString schema;
     QString sql;
 };
 
-QString composeProbe(const clsTable &child, Kestrel_DatabaseType type, const QString &schema)
+/// The column a table is asked by; empty when it is not asked so.
+QString probeColumn(const clsTable &table, ProbeBy by)
+{
+    if (by == ProbeBy::Key) {
+        const auto key = table.OIDColumn();
+        return key && !key->CustomField() ? key->Name() : QString();
+    }
+    const auto link = table.ParentReference();
+    if (!link || !link->CustomReferencedOIDName().isEmpty()) return {};
+    return table.ParentOIDColumnName();
+}
+
+QString composeProbe(const clsTable &child, ProbeBy by, Kestrel_DatabaseType type, const QString &schema)
 {
     // Tables whose rows another store keeps take the general road.
     if (child.SystemTable() || child.VirtualTable() || child.TemporaryData()) return {};
-    const auto link = child.ParentReference();
-    const QString column = child.ParentOIDColumnName();
-    if (!link || !link->CustomReferencedOIDName().isEmpty() || column.isEmpty()) return {};
+    const QString column = probeColumn(child, by);
+    if (column.isEmpty()) return {};
     QString prefix, condition, suffix;
     kestrel::query::addRowLimit(1, type, prefix, condition, suffix, false);
     QString sql = QStringLiteral("SELECT ");
@@ -52,17 +71,32 @@ QString composeProbe(const clsTable &child, Kestrel_DatabaseType type, const QSt
     return sql;
 }
 
-const QString &probeText(const std::shared_ptr<clsTable> &child, Kestrel_DatabaseType type, const QString &schema)
+const QString &probeText(const std::shared_ptr<clsTable> &child, ProbeBy by, Kestrel_DatabaseType type,
+                         const QString &schema)
 {
     thread_local std::vector<ProbeText> known;
     for (const ProbeText &p : known) {
         // By owner, not by address: a table made where a dropped one was is another table.
-        if (!p.table.owner_before(child) && !child.owner_before(p.table) && p.type == type && p.schema == schema)
+        if (!p.table.owner_before(child) && !child.owner_before(p.table) && p.by == by && p.type == type
+            && p.schema == schema)
             return p.sql;
     }
     if (known.size() >= 8) known.erase(known.begin());
-    known.push_back(ProbeText{child, type, schema, composeProbe(*child, type, schema)});
+    known.push_back(ProbeText{child, by, type, schema, composeProbe(*child, by, type, schema)});
     return known.back().sql;
+}
+
+/// Whether the probe finds a row with `value`.
+bool anyRow(clsConnection &cn, const clsTable &table, const QString &sql, const com::Variant &value)
+{
+    const auto cmd = ado::Command::create();
+    cmd->setActiveConnection(com::Variant(cn.ADOConnectionEx(table)));
+    cmd->setCommandText(sql);
+    cmd->Parameters()->Append(cmd->CreateParameter({}, ado::adVariant, ado::adParamInput, 0, value));
+    const auto rows = cmd->Execute();
+    const bool found = !rows->EOF_();
+    rows->Close();
+    return found;
 }
 
 } // namespace
@@ -72,17 +106,19 @@ bool datasource::mayHaveChildRows(clsDataSource &ds, const std::shared_ptr<clsTa
     const auto cn = ds.Connection();
     // Rows a program supplies take the general road.
     if (cn->IsCustom() || ds.DataClosed() || ds.RowInvalid()) return true;
-    const QString sql = probeText(child, cn->ProviderType(), ds.UserSchema());
+    const QString &sql = probeText(child, ProbeBy::ParentLink, cn->ProviderType(), ds.UserSchema());
     if (sql.isEmpty()) return true;
     const com::Variant oid = DSI::GetCurrentRowOID(ds);
     if (modGlobal::IsBlankValue(oid)) return true;
+    return anyRow(*cn, *child, sql, oid);
+}
 
-    const auto cmd = ado::Command::create();
-    cmd->setActiveConnection(com::Variant(cn->ADOConnectionEx(*child)));
-    cmd->setCommandText(sql);
-    cmd->Parameters()->Append(cmd->CreateParameter({}, ado::adVariant, ado::adParamInput, 0, oid));
-    const auto rows = cmd->Execute();
-    const bool found = !rows->EOF_();
-    rows->Close();
-    return found;
+std::optional<bool> datasource::keyStored(clsDataSource &ds, const std::shared_ptr<clsTable> &table,
+                                          const com::Variant &key)
+{
+    const auto cn = ds.Connection();
+    if (cn->IsCustom() || modGlobal::IsBlankValue(key)) return std::nullopt;
+    const QString &sql = probeText(table, ProbeBy::Key, cn->ProviderType(), ds.UserSchema());
+    if (sql.isEmpty()) return std::nullopt;
+    return anyRow(*cn, *table, sql, key);
 }

@@ -61,6 +61,14 @@ com::Variant datasource::DataSourceReading::RowOID(bool formattedForQuery)
         // Asked at every move and write: the own recordset's key field is read
         // as ColValue reads it, without looking its name up (untraced).
         if (com::Variant value; !modLibTools::IsTraceEnabled() && DSI::ReadStoredKey(self(), value)) return value;
+        // Past either end of its own rows there is no key to read (a new
+        // row about to be placed asks so): the read would fail and answer
+        // nothing, unless it has a saved error to take.
+        const auto &rs = d->recordset;
+        if (rs && d->connection && !d->externEditingRecord && !d->temporaryRecord && !modLibTools::IsTraceEnabled()
+            && (rs->State() & ado::adStateOpen) && (rs->BOF() || rs->EOF_())
+            && rs->CurrentEditMode() != ado::adEditAdd && !modGlobal::HasSavedError())
+            return {};
         return self().ColValue(d->table->OIDColumnName());
     } catch (const com::ComError &e) {
         if (e.number() == kItemNotFound || e.number() == modGlobal::kErrorBase + krxrGetFieldValueError) return {};

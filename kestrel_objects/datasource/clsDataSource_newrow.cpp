@@ -268,6 +268,8 @@ void datasource::DataSourceRows::UnbindAll() { DSI::RaiseOnUnbindRequest(self())
 
 com::Variant DSI::NewRowPreviousOID(const DS &ds) { return ds.d->newRowPreviousOID; }
 
+bool clsDataSourceLibrary::ReadyToAppend(const DS &ds) { return !ds.d->recordFixed && atRestOnStoredRow(ds); }
+
 // ------------------------------------------------------------------ copies
 
 std::shared_ptr<clsDataSource> datasource::DataSourceRows::CopyNewRowEx(bool unbindAll, const QString &excludeFieldNames,

@@ -105,11 +105,16 @@ void checkElementTable(const clsDataSource &ds, const clsDefReference &reference
 }
 
 /// The level data a change starts with: the referenced data source's own
-/// when it hangs on this row, else a new one.
+/// when it hangs on this row, else a new one. Rows bound only to be picked
+/// among tell this row of none of their changes, so their level data holds
+/// nothing of this change, only what their own last write left there (the
+/// write of a new row marks the before-phases as run, for a container
+/// notification that never reaches them); taking it would keep this change
+/// from being told before it happens.
 DSI::LevelPtr levelFor(clsDataSource &ds, const DSI::DSPtr &referenced, bool deleting)
 {
     DSI::LevelPtr level;
-    if (referenced) {
+    if (referenced && !referenced->ContainerForSelection()) {
         const auto container = referenced->ContainerDataSource();
         if (container.get() == &ds
             || (container && !container->RowInvalid()

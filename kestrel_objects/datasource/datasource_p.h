@@ -55,6 +55,10 @@ public:
     /// (read once per row); Null without one.
     static com::Variant GetCurrentRowOID(const DS &ds);
     static bool ParseFindCriteria(DS &ds, const QString &criteria, bool setSelection, bool findNext);
+    /// At rest on a stored row of its own rows, nothing under way and not
+    /// fixed to that row (as a row written by UpdateRow leaves it): a new row
+    /// goes after the rows held, with nothing to prepare first.
+    static bool ReadyToAppend(const DS &ds);
 
     // ---- multi-row work and row copies ---------------------------------------------------
     static void SetMultipleOperation(DS &ds, bool value);
@@ -188,6 +192,10 @@ public:
 };
 
 namespace datasource {
+/// Whether a row of `table` with the key `key` is stored, asked on the
+/// connection `ds` uses; none when the table is not one it can ask (rows
+/// another store keeps, a key of the program's own) or the key is blank.
+std::optional<bool> keyStored(clsDataSource &ds, const std::shared_ptr<clsTable> &table, const com::Variant &key);
 
 /// The database speaks Italian (or there is no database to ask).
 bool italian(const clsDataSource &ds);

@@ -5,6 +5,7 @@
 // update section; owned rows; failed writes, missing rows and rows of the
 // wrong table that leave the references and the database as they were.
 
+#include "datasource_recorder.h"
 #include "datasource_refelements_fixture.h"
 
 #include "util/modGlobal_errors.h"
@@ -306,6 +307,43 @@ TEST_P(ReferenceElements, ANewFilesLabelTakenOutMeanwhileByAHandlerIsNoFailure)
     EXPECT_TRUE(taken);
     EXPECT_EQ(held(*ds, QStringLiteral("Etichette")), 1) << "label 1 is still held";
     EXPECT_EQ(linksOf(ds->UpdateRow()), QStringList{QStringLiteral("1")});
+}
+
+TEST_P(ReferenceElements, ListenersHearEveryPhaseOfASingleReferenceSetHoweverItsRowIsGiven)
+{
+    auto p2 = file(QStringLiteral("P2"));
+    QStringList log;
+    kotest::RecordingListener listener;
+    listener.log = &log;
+    listener.listen(*p2->Events());
+    // The reference events heard since the last look.
+    const auto heard = [&log] {
+        QStringList seen;
+        for (const QString &event : log)
+            if (event.contains(QStringLiteral("UpdateReference"))) seen << event;
+        log.clear();
+        return seen.join(u',').toStdString();
+    };
+    const std::string every = "OnBeforeUpdateReference Categoria,OnBeforeUpdateReferenceComplete Categoria,"
+                              "OnUpdateReference Categoria,OnUpdateReferenceComplete Categoria";
+
+    p2->SetReference(QStringLiteral("Categoria"), Variant(int32_t(3)));
+    EXPECT_EQ(heard(), every) << "by its key";
+
+    auto picks = p2->GetReferenceSelection(QStringLiteral("Categoria"));
+    ASSERT_TRUE(picks->RowFirst());
+    log.clear();
+    p2->SetReference(QStringLiteral("Categoria"), picks);
+    EXPECT_EQ(heard(), every) << "from the rows it is picked among";
+    EXPECT_EQ(storedLink(QStringLiteral("Categoria"), QStringLiteral("P2")).toLong(), picks->RowOID().toLong());
+
+    picks->NewRow({{QStringLiteral("Codice"), Variant(QStringLiteral("C9"))},
+                   {QStringLiteral("Descrizione"), Variant(QStringLiteral("Categoria 9"))}});
+    picks->UpdateRow();
+    log.clear();
+    p2->SetReference(QStringLiteral("Categoria"), picks);
+    EXPECT_EQ(heard(), every) << "a row just added among them";
+    EXPECT_EQ(storedLink(QStringLiteral("Categoria"), QStringLiteral("P2")).toLong(), picks->RowOID().toLong());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReferenceElements, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

@@ -492,4 +492,106 @@ TEST_P(SelectedRows, AnEmptySelectionTouchesNothingAndAFullCopyOnlyAddsAfterward
     EXPECT_EQ(count(*target, QStringLiteral("Articoli")), 3);
 }
 
+TEST_P(SelectedRows, RowsTheDestinationHoldsAreMatchedByCodeAndWrittenOverOnlyWhenAsked)
+{
+    // Twelve articles in ten categories: C2 and C3 are pointed at twice.
+    // The destination holds C3 already (another key, another name), A00002
+    // under it, A00011 and L'ultimo, met after runs of new rows; every other
+    // row is new there.
+    fill(12);
+    const QString category = table("Articoli")->ReferenceOIDColumnName(QStringLiteral("Categoria"));
+    origin->ExecuteQueryDirectSys(QStringLiteral("INSERT INTO Articoli (OID, Codice, Descrizione, Prezzo, %1) VALUES "
+                                                 "(13, 'L''ultimo', 'Ultimo', 7, 1)")
+                                      .arg(category));
+    struct Case {
+        const char *name;
+        bool overwriteRecord;
+        Variant related;
+        const char *a2;  ///< A00002 afterwards: code, description, price, category
+        const char *a11;
+        const char *last;
+        const char *c3;  ///< C3's name afterwards
+    };
+    const Case cases[] = {
+        // A row written over keeps its links to shared rows unless those are written over too.
+        {"rows written over", true, Variant::missing(), "A00002|Articolo 2|2|C3", "A00011|Articolo 11|11|<null>",
+         "L'ultimo|Ultimo|7|<null>", "Terza nostra"},
+        {"rows kept", false, Variant::missing(), "A00002|Vecchio|1|C3", "A00011|Vecchio 11|5|<null>",
+         "L'ultimo|Vecchio ultimo|3|<null>", "Terza nostra"},
+        {"rows and what they point at written over", true, Variant(QString()), "A00002|Articolo 2|2|C3",
+         "A00011|Articolo 11|11|C2", "L'ultimo|Ultimo|7|C1", "Categoria 3"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        admin->execute(QStringLiteral("DELETE FROM Articoli"));
+        admin->execute(QStringLiteral("DELETE FROM Categorie"));
+        admin->execute(QStringLiteral("INSERT INTO Categorie (OID, Codice, Nome) VALUES (70, 'C3', 'Terza nostra')"));
+        admin->execute(QStringLiteral("INSERT INTO Articoli (OID, Codice, Descrizione, Prezzo, %1) VALUES "
+                                      "(40, 'A00002', 'Vecchio', 1, 70), (41, 'A00011', 'Vecchio 11', 5, NULL), "
+                                      "(42, 'L''ultimo', 'Vecchio ultimo', 3, NULL)")
+                           .arg(category));
+        EXPECT_TRUE(articles(origin)->CopySelectedRows(*articles(target, QStringLiteral("1 = 0")), c.overwriteRecord,
+                                                        c.related));
+
+        EXPECT_EQ(rows(QStringLiteral("SELECT a.Codice, a.Descrizione, a.Prezzo, c.Codice FROM Articoli a LEFT JOIN "
+                                      "Categorie c ON c.OID = a.%1 WHERE a.OID IN (40, 41, 42) ORDER BY "
+                                      "a.Codice")
+                           .arg(category)),
+                  (QStringList{QString::fromLatin1(c.a2), QString::fromLatin1(c.a11), QString::fromLatin1(c.last)}))
+            << "the articles the destination holds are the ones written";
+        EXPECT_EQ(rows(QStringLiteral("SELECT Nome FROM Categorie WHERE Codice = 'C3'")),
+                  QStringList{QString::fromLatin1(c.c3)});
+        EXPECT_EQ(rows(QStringLiteral("SELECT a.Codice FROM Articoli a WHERE a.%1 = 70 ORDER BY a.Codice").arg(category)),
+                  (QStringList{"A00002", "A00012"}))
+            << "a new article points at the category the destination held";
+        EXPECT_EQ(count(*target, QStringLiteral("Categorie")), 10) << "each category once";
+        EXPECT_EQ(count(*target, QStringLiteral("Articoli")), 13);
+        // Every other article points at the destination's copy of its own category.
+        EXPECT_EQ(rows(QStringLiteral("SELECT a.Codice, c.Codice FROM Articoli a JOIN Categorie c ON c.OID = a.%1 "
+                                      "WHERE a.OID NOT IN (40, 41, 42) ORDER BY a.Codice")
+                           .arg(category)),
+                  (QStringList{"A00001|C2", "A00003|C4", "A00004|C5", "A00005|C6", "A00006|C7", "A00007|C8",
+                               "A00008|C9", "A00009|C10", "A00010|C1", "A00012|C3"}));
+        EXPECT_FALSE(target->TransStarted());
+    }
+}
+
+TEST_P(SelectedRows, AListenerOfTheDestinationHearsEachCopiedRowWhenEventsStayOn)
+{
+    fill(4);
+    admin->execute(QStringLiteral("INSERT INTO Categorie (OID, Codice, Nome) VALUES (70, 'C3', 'Terza nostra')"));
+    const auto watcher = std::make_shared<int>();
+    QStringList heard;
+    const auto to = articles(target, QStringLiteral("1 = 0"));
+    auto &ev = *to->Events();
+    const auto code = [](clsDataSource &ds) { return ds.RowInvalid() ? QString() : ds.ColValue(QStringLiteral("Codice")).toString(); };
+    ev.OnNewRow.connect(watcher, [&](clsDataSource &) { heard << QStringLiteral("new"); });
+    ev.OnUpdateRow.connect(watcher, [&](clsDataSource &ds) { heard << QStringLiteral("written ") + code(ds); });
+    const auto reference = [&](const char *what) {
+        return [&, what](clsDataSource &, std::shared_ptr<clsDataSource> &referenced, QString &name, bool &, bool &) {
+            heard << QString::fromLatin1(what) + QLatin1Char(' ') + name + QLatin1Char(' ')
+                         + (referenced ? code(*referenced) : QString());
+        };
+    };
+    ev.OnBeforeUpdateReference.connect(watcher, reference("before"));
+    ev.OnUpdateReference.connect(watcher, reference("update"));
+
+    EXPECT_TRUE(articles(origin)->CopySelectedRows(*to, true, Variant::missing(), nullptr, false, nullptr, false));
+    EXPECT_EQ(heard, (QStringList{"new", "update Categoria C2", "written A00001", "new", "update Categoria C3",
+                                  "written A00002", "new", "update Categoria C4", "written A00003", "new",
+                                  "update Categoria C5", "written A00004"}))
+        << heard.join(u',').toStdString();
+
+    // With events off (the default) it hears nothing, the rows copied alike.
+    heard.clear();
+    admin->execute(QStringLiteral("DELETE FROM Articoli"));
+    EXPECT_TRUE(articles(origin)->CopySelectedRows(*to));
+    EXPECT_EQ(heard, QStringList()) << heard.join(u',').toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT a.Codice, c.Codice FROM Articoli a JOIN Categorie c ON c.OID = a.%1 ORDER BY "
+                                  "a.Codice")
+                       .arg(table("Articoli")->ReferenceOIDColumnName(QStringLiteral("Categoria")))),
+              (QStringList{"A00001|C2", "A00002|C3", "A00003|C4", "A00004|C5"}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Categorie WHERE Codice = 'C3'")).toLong(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SelectedRows, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

@@ -357,6 +357,11 @@ void RowCopy::findOrCreate()
     if (!m_options.excludeFields.isEmpty()) setPair(QStringLiteral("@ExcludeDataSourceFields@"), Variant(m_options.excludeFields));
     const QString criteria = matchCriteria(true);
     const bool byOID = sameName(m_options.useIndexName, indexes->GetOIDIndexName());
+    if (provedAbsent(criteria)) {
+        newDestinationRow();
+        m_write = true;
+        return;
+    }
     if (search(criteria)) {
         if (m_options.basic && byOID
             && !modGlobal::IsSameValue(DSL::GetCurrentRowOID(m_source), DSL::GetCurrentRowOID(m_destination))) {

@@ -20,6 +20,7 @@
 #include "definitions/clsDefReference.h"
 #include "definitions/clsDefReferences.h"
 #include "table/clsTable.h"
+#include "table/table_p.h"
 #include "util/SavedErrorScope.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
@@ -76,6 +77,32 @@ QList<Variant> elementsOf(clsDataSource &ds, const clsDefReference &reference)
     QList<Variant> keys;
     forEachLink(ds, reference, [&](clsDataSource &, const Variant &key) { keys << key; });
     return keys;
+}
+
+/// Whether the element engine, setting `element` (a row of the copy map) on
+/// the destination's new row, would do nothing but tell the program and
+/// write the link column: a plain single link to a row known to be there
+/// (copied or found by the running operation, and stored), on a row already
+/// in its add, with every event of the destination off, and no table class
+/// of the referenced table that could select its rows apart.
+bool plainLinkToCopiedRow(clsDataSource &destination, const clsDefReference &reference, const Variant &element)
+{
+    if (element.isString() || blank(element) || modLibTools::IsTraceEnabled()) return false;
+    if (reference.MultipleElements() || reference.ReferencedOwner() || reference.DisableDBReferentialIntegrity()
+        || !reference.CustomReferencedOIDName().isEmpty() || !reference.CustomContainerOIDName().isEmpty())
+        return false;
+    const auto table = destination.Table();
+    if (table->HaveParent() && table->ParentReferenceName().compare(reference.Name(), Qt::CaseInsensitive) == 0)
+        return false;
+    const auto referenced = reference.ReferencedTable();
+    if (!referenced || referenced->SystemTable() || referenced->VirtualTable()
+        || clsTableLibrary::HasDataNotificationObject(*referenced))
+        return false;
+    const auto events = destination.Events();
+    if (!events->DisableEvents() || !events->DisableContainerEvents() || !destination.RowAdding()) return false;
+    // The engine refuses a link to a row that is not stored: a row of the
+    // map a caller has not written yet is left to it.
+    return datasource::keyStored(destination, referenced, element).value_or(false);
 }
 
 bool autoincrementKeyOnly(const clsTable &table)
@@ -152,10 +179,13 @@ void transfer::RowsCopy::copyReference(const Variant &refItem, const Variant &ov
             Variant oid = Variant::missing();
             return copy.run(oid);
         };
-        const auto cached = [&](const Variant &key) {
-            Variant copied = referenced && !referenced->SystemTable()
+        const auto fromMap = [&](const Variant &key) {
+            return referenced && !referenced->SystemTable()
                 ? clsConnectionLibrary::MultipleOperationCacheGet(*destination.Connection(), *referenced, key, nullptr)
                 : Variant();
+        };
+        const auto cached = [&](const Variant &key) {
+            Variant copied = fromMap(key);
             if (isEmptyValue(copied) && sameConnection && !own->ReferencedOwner()) copied = key;
             return copied;
         };
@@ -218,8 +248,11 @@ void transfer::RowsCopy::copyReference(const Variant &refItem, const Variant &ov
         } else {
             const Variant key = source.ColReferenceOID(name);
             Variant copy = key;
+            bool mapped = false;
             if (!blank(key) && !(isEmptyValue(related) && basicCopy)) {
-                copy = target->ReferencedOwner() ? Variant() : cached(key);
+                copy = target->ReferencedOwner() ? Variant() : fromMap(key);
+                mapped = !isEmptyValue(copy);
+                if (!mapped && !target->ReferencedOwner() && sameConnection && !own->ReferencedOwner()) copy = key;
                 if (isEmptyValue(copy)) {
                     const auto element = DSL::GetReferenceByRefOID(source, name, key);
                     copy = element->DataEmpty() ? Variant::null()
@@ -233,9 +266,17 @@ void transfer::RowsCopy::copyReference(const Variant &refItem, const Variant &ov
                     if (hub->DisableEvents() && hub->DisableDataTableEvents()) {
                         Variant link = copy;
                         destination.SetColValueInternal(Variant(target->LinkedContainerOID()->Name()), link, false);
-                    }
-                    else
+                    } else if (mapped && plainLinkToCopiedRow(destination, *target, copy)) {
+                        // What the element engine would do here, without
+                        // opening the referenced row it knows is there.
+                        datasource::tellProgram(destination, krxeSetReferenceRow,
+                                                destination.ObjectName() + QLatin1Char('.') + name);
+                        Variant link = copy;
+                        destination.SetColValueInternal(Variant(target->UniqueContainerRefOIDColName(false)), link,
+                                                        false);
+                    } else {
                         setElement(destination, name, copy);
+                    }
                 }
             }
         }

@@ -117,6 +117,10 @@ private:
     void newDestinationRow();
     QString matchCriteria(bool emptyOnInvalid);
     bool search(const QString &criteria);
+    /// True when the database holds no row with the values the criteria
+    /// compare and the destination may take the new row as it stands
+    /// (RowCopy_lookup.cpp); false when the search must answer.
+    bool provedAbsent(const QString &criteria);
     void linkParent();
     void finalParentIdentification();
     bool parentOverwrite() const;

@@ -185,7 +185,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        cn = kftest::connectNewArchive(folder, GetParam().kind, server);
+        const QString connectionString =
+            kftest::newArchive(GetParam().kind, folder.filePath(QStringLiteral("negozio.sqlite")), server);
+        cn = std::make_shared<clsConnection>();
+        cn->ConnectEx(connectionString, {}, {}, {}, GetParam().kind);
         db = clsKestrel::DefineDatabase(std::make_shared<DataFormDefinition>(), QStringLiteral("Negozio"));
         db->DB_CheckUpdate(*cn);
         prompts = std::make_shared<ui::RecordingPrompts>();

@@ -3,7 +3,9 @@
 // The codes that document types, reasons and documents share: the parties
 // a type or reason serves (Ambito), the operations it allows
 // (TipoOperazione), the rounding of the rows (TipoArrotondamento) and the
-// e-invoice document types.
+// e-invoice document types; and the rounding a type's scope brings.
+
+class clsDataSource;
 
 namespace quorvik::tables {
 
@@ -40,5 +42,12 @@ inline constexpr const char *kTipoArrotondamentoChoices =
 inline constexpr const char *kCodiceDocumentoSDIChoices =
     "TD01|Fattura|TD02|Acconto/Anticipo su fattura|TD03|Acconto/Anticipo su parcella|TD04|Nota di Credito|TD05|Nota "
     "di Debito|TD06|Parcella|TD20|Autofattura";
+
+/// After a change of the Ambito of a document or transport type: receipts
+/// round the gross amount by the configuration; documents of customers
+/// round the taxable amount by the configuration and the VAT by the
+/// currency, unless their TipoArrotondamento already rounds otherwise than
+/// not at all or by the gross amount. An empty scope or rounding stays.
+void roundingByScope(clsDataSource &ds);
 
 } // namespace quorvik::tables

@@ -44,7 +44,6 @@ const IndexDesign kIndexes[] = {{"Descrizione", true}};
 
 const QString kDescrizione = QStringLiteral("Descrizione");
 const QString kAmbito = QStringLiteral("Ambito");
-const QString kArrotondamento = QStringLiteral("TipoArrotondamento");
 
 // A new type serves every party and operation, is posted and enabled, and
 // is numbered by year without a letter.
@@ -64,27 +63,6 @@ void confirmRenamingType(clsDataSource &ds)
                     QStringLiteral("ATTENZIONE: La modifica della descrizione viene automaticamente applicata a tutte "
                                    "le operazioni già associate a questo tipo di documento, se si tratta di una nuova "
                                    "tipologia si consiglia di creare un altro tipo di documento..."));
-}
-
-// Receipts round the gross amount; documents of customers round the taxable
-// amount and the VAT unless they already round in another way.
-void roundingByScope(clsDataSource &ds)
-{
-    const com::Variant scope = ds.ColValue(kAmbito);
-    if (scope.isNullish()) return;
-    switch (scope.toLong()) {
-    case kReceiptsOnly: ds.setColValue(kArrotondamento, kGrossFromConfiguration); break;
-    case kCustomersAndSuppliers:
-    case kCustomersOnly: {
-        const com::Variant rounding = ds.ColValue(kArrotondamento);
-        if (rounding.isNullish()) break;
-        const int32_t r = rounding.toLong();
-        if (r == kNoRounding || r == kGrossFromConfiguration || r == kGrossFromCurrency)
-            ds.setColValue(kArrotondamento, kTaxableFromConfigurationVATFromCurrency);
-        break;
-    }
-    default: break;
-    }
 }
 
 void seedDocumentTypes(clsDataSource &ds)

@@ -43,7 +43,6 @@ const IndexDesign kIndexes[] = {{"Descrizione", true}};
 
 const QString kDescrizione = QStringLiteral("Descrizione");
 const QString kAmbito = QStringLiteral("Ambito");
-const QString kArrotondamento = QStringLiteral("TipoArrotondamento");
 
 // A new kind serves both parties for any operation, is enabled and is
 // numbered by year without a letter.
@@ -62,27 +61,6 @@ void confirmRenamingKind(clsDataSource &ds)
                     QStringLiteral("ATTENZIONE: La modifica della descrizione viene automaticamente applicata a tutte "
                                    "le operazioni già associate a questo tipo di trasporto, se si tratta di una nuova "
                                    "tipologia si consiglia di creare un altro tipo di trasporto..."));
-}
-
-// Notes to customers round the taxable amount and the VAT, unless their
-// rows already round in a way of their own; the receipts' scope, which no
-// list offers here but stored rows may hold, rounds the gross amount as
-// the document types do.
-void roundingByScope(clsDataSource &ds)
-{
-    const com::Variant scope = ds.ColValue(kAmbito);
-    if (scope.isNullish()) return;
-    const int32_t s = scope.toLong();
-    if (s == kReceiptsOnly) {
-        ds.setColValue(kArrotondamento, int32_t(kGrossFromConfiguration));
-        return;
-    }
-    const com::Variant rounding = ds.ColValue(kArrotondamento);
-    if (rounding.isNullish()) return;
-    const int32_t r = rounding.toLong();
-    if ((s == kCustomersAndSuppliers || s == kCustomersOnly)
-        && (r == kNoRounding || r == kGrossFromConfiguration || r == kGrossFromCurrency))
-        ds.setColValue(kArrotondamento, int32_t(kTaxableFromConfigurationVATFromCurrency));
 }
 
 void addSupplierAndReturnKinds(clsDataSource &ds)
@@ -175,6 +153,7 @@ void TipiTrasporto::OnBeforeUpdateField(clsDataSource &ds, QString &column)
 
 void TipiTrasporto::OnUpdateField(clsDataSource &ds, QString &column)
 {
+    // The receipts' scope, which no list offers here, may still be stored.
     if (column == kAmbito) roundingByScope(ds);
 }
 

@@ -16,6 +16,8 @@
 #include "datasource/clsDataSourceEvents.h"
 #include "definitions/clsDefIndexes.h"
 
+#include <QScopeGuard>
+
 #include <vector>
 
 namespace quorvik {
@@ -293,7 +295,13 @@ void postPayment(clsDataSource &ds)
     modGlobal::UpdateMovimentoPrimaNota(ds, kMovimento, kContabilizza, kImporto, true);
     if (!ds.ColValueChanging(kContabilizza)) return;
     auto rows = ds.GetReference(kDettagli);
+    // The setting reaches the payment too and would answer every later
+    // question of this edit: it is on only while the instalments follow.
+    const bool confirming = rows->ConfirmAllRequestMessage();
     rows->setConfirmAllRequestMessage(true);
+    const auto restore = qScopeGuard([&] {
+        if (!confirming) rows->setConfirmAllRequestMessage(false);
+    });
     const bool book = ds.ColValueBool(kContabilizza);
     for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext()) {
         rows->setColValue(kContabilizza, book);

@@ -174,7 +174,6 @@ const char *const kPresentation =
 
 // ---- upgrades
 
-const UpgradeSql kStepB[] = {{"UPDATE Vendite SET Archiviato=True", "UPDATE Vendite SET Archiviato=-1"}};
 const UpgradeSql kStepE[] = {{"UPDATE Vendite SET TipoArrotondamento=1 WHERE TipoArrotondamento Is NULL"}};
 const UpgradeSql kStepF[] = {{"UPDATE Vendite SET StatoInvio=9 WHERE StatoInvio Is NULL"}};
 
@@ -208,7 +207,10 @@ void upgradeSales(clsDataSource &ds, double oldVersion)
     clsConnection &cn = *ds.Connection();
     const QString table = ds.Table()->Name();
     if (oldVersion < 2 && ds.RowCount(false) > 0) raiseNewDatabaseRequired(ds);
-    if (oldVersion <= 2.3) runUpgrade(cn, kStepB);
+    // True as each engine stores a boolean (MariaDB's one-bit column takes no -1).
+    if (oldVersion <= 2.3)
+        cn.ExecuteQueryDirect(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET Archiviato=")
+                              + clsKestrel::FormatValueForQuery(true, krxdBoolean, cn.ProviderType()));
     if (oldVersion < 3.2)
         cn.ExecuteQueryDirect(QStringLiteral("UPDATE ") + table
                               + QStringLiteral(" SET ImportoTotaleOneri=ImportoSpeseTrasporto+ImportoSpeseImballaggio+"

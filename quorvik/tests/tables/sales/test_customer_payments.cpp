@@ -202,6 +202,114 @@ TEST_P(CustomerPayments, PaidInstalmentsStayAndTheOpenAmountFollowsThem)
     EXPECT_TRUE(ds->ColValueBool(QStringLiteral("Saldato")));
 }
 
+TEST_P(CustomerPayments, AnUnpaidInstalmentGetsOneFollowUpTiedByItsMarker)
+{
+    const com::Variant kind = paymentType("Due rate", {{"Modalità", 4}, {"Saldo", 3}, {"GiorniIntervalloIniziale", int16_t(30)},
+                                                       {"GiorniIntervalloRate", int16_t(30)}, {"NumeroRate", int16_t(2)}});
+    const QString marker = QStringLiteral(" [INSOLUTO] RATA N.1, 15/02/2026 ");
+    const auto notes = [](clsDataSource &payment) {
+        QStringList out;
+        auto rows = payment.GetReference(QStringLiteral("Dettagli"), QStringLiteral("NumeroRata"));
+        for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext())
+            out << rows->ColValueStr(QStringLiteral("NumeroRata")) + QLatin1Char(':')
+                       + (rows->ColValueBool(QStringLiteral("Insoluto")) ? QStringLiteral("I") : QString())
+                       + (rows->ColValueBool(QStringLiteral("Pagato")) ? QStringLiteral("P") : QString()) + QLatin1Char(':')
+                       + rows->ColValueStr(QStringLiteral("Note"));
+        return out;
+    };
+    /// Sets a flag of the instalment of that number; the refusal, empty when written.
+    const auto mark = [](clsDataSource &payment, int number, const char *column, bool value) {
+        auto rows = payment.GetReference(QStringLiteral("Dettagli"), QStringLiteral("NumeroRata"));
+        EXPECT_TRUE(rows->FindRow(QStringLiteral("NumeroRata=") + QString::number(number)));
+        const QString refusal = qvtest::refusalOf([&] {
+            rows->setColValue(QString::fromUtf8(column), value);
+            rows->UpdateRow();
+        });
+        rows->CancelRowIfNeeded();
+        return refusal;
+    };
+
+    auto ds = payment(1000, 2, kind);
+    ASSERT_EQ(qvtest::saveAsAForm(*ds).toStdString(), "");
+    answers->notices.clear();
+    ASSERT_EQ(mark(*ds, 1, "Insoluto", true).toStdString(), "");
+    // The follow-up carries the amount and the due date, and both notes the marker.
+    EXPECT_EQ(instalments(*ds), (QStringList{"500/2/2026-02-15", "500/1/2026-03-15", "500/2/2026-02-15"}));
+    EXPECT_EQ(notes(*ds), (QStringList{"1:I:" + marker, "2::", "3::" + marker}));
+    ASSERT_EQ(answers->notices.size(), 1);
+    EXPECT_EQ(answers->notices[0], QStringLiteral("E' stato aggiunto un nuovo dettaglio/rata relativo all'Insoluto da "
+                                                  "Pagare, controllare la data di scadenza impostata (15/02/2026)\r\r")
+                                       + marker);
+
+    // No longer unpaid while the follow-up is open: the follow-up goes and the marker leaves the note.
+    ASSERT_EQ(mark(*ds, 1, "Insoluto", false).toStdString(), "");
+    EXPECT_EQ(notes(*ds), (QStringList{"1::", "2::"}));
+
+    // Unpaid again, then its follow-up unpaid too: the first cannot be cleared before the second.
+    ASSERT_EQ(mark(*ds, 1, "Insoluto", true).toStdString(), "");
+    auto rows = ds->GetReference(QStringLiteral("Dettagli"), QStringLiteral("NumeroRata"));
+    ASSERT_TRUE(rows->FindRow(QStringLiteral("NumeroRata<>1 AND NumeroRata<>2")));
+    const int followUp = int(rows->ColValueNum(QStringLiteral("NumeroRata")).toLong());
+    ASSERT_EQ(mark(*ds, followUp, "Insoluto", true).toStdString(), "");
+    EXPECT_TRUE(mark(*ds, 1, "Insoluto", false)
+                    .contains(QStringLiteral("Per annullare questo Insoluto devi prima annullare quello successivo "
+                                             "relativo alla stessa rata.")));
+    EXPECT_TRUE(notes(*ds).first().startsWith(QStringLiteral("1:I:")));
+
+    // Deleting the unpaid instalment takes the instalments that carry its marker.
+    ASSERT_TRUE(rows->FindRow(QStringLiteral("NumeroRata=1")));
+    ASSERT_EQ(qvtest::refusalOf([&] { rows->DeleteRow(); }).toStdString(), "");
+    for (const QString &n : notes(*ds)) EXPECT_FALSE(n.contains(marker)) << n.toStdString();
+    ASSERT_EQ(qvtest::saveAsAForm(*ds).toStdString(), "");
+}
+
+TEST_P(CustomerPayments, AnUnpaidInstalmentPaidAgainCompletesItsFollowUpWhenAsked)
+{
+    const com::Variant kind = paymentType("Due rate", {{"Modalità", 4}, {"Saldo", 3}, {"GiorniIntervalloIniziale", int16_t(30)},
+                                                       {"GiorniIntervalloRate", int16_t(30)}, {"NumeroRate", int16_t(2)}});
+    struct Case {
+        bool complete;
+        const char *first;    // Insoluto/Pagato of instalment 1 afterwards
+        const char *followUp; // its follow-up's Pagato, "-" when it went
+        bool markerKept;
+    };
+    const Case cases[] = {{true, "I", "P", true}, {false, "P", "-", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.complete);
+        auto ds = payment(1000, 2, kind);
+        ASSERT_EQ(qvtest::saveAsAForm(*ds).toStdString(), "");
+        auto rows = ds->GetReference(QStringLiteral("Dettagli"), QStringLiteral("NumeroRata"));
+        ASSERT_TRUE(rows->FindRow(QStringLiteral("NumeroRata=1")));
+        rows->setColValue(QStringLiteral("Insoluto"), true);
+        rows->UpdateRow();
+        const int first = int(rows->ColValueNum(QStringLiteral("NumeroRata")).toLong());
+
+        answers->questions.clear();
+        answers->answers = {c.complete};
+        rows = ds->GetReference(QStringLiteral("Dettagli"), QStringLiteral("NumeroRata"));
+        ASSERT_TRUE(rows->FindRow(QStringLiteral("NumeroRata=") + QString::number(first)));
+        rows->setColValue(QStringLiteral("Pagato"), true);
+        ASSERT_EQ(qvtest::refusalOf([&] { rows->UpdateRow(); }).toStdString(), "");
+        EXPECT_TRUE(answers->questions.contains(QStringLiteral("Vuoi completare il pagamento dell' INSOLUTO ?")))
+            << answers->questions.join(QStringLiteral(" | ")).toStdString();
+
+        rows = ds->GetReference(QStringLiteral("Dettagli"), QStringLiteral("NumeroRata"));
+        ASSERT_TRUE(rows->FindRow(QStringLiteral("NumeroRata=") + QString::number(first)));
+        const QString state = QString(rows->ColValueBool(QStringLiteral("Insoluto")) ? "I" : "")
+                              + (rows->ColValueBool(QStringLiteral("Pagato")) ? "P" : "");
+        EXPECT_EQ(state, QString::fromUtf8(c.first));
+        const QString note = rows->ColValueStr(QStringLiteral("Note"));
+        EXPECT_EQ(note.contains(QStringLiteral("[INSOLUTO]")), c.markerKept) << note.toStdString();
+        if (c.complete) EXPECT_TRUE(note.contains(QStringLiteral("== PAGATO == RATA N.3"))) << note.toStdString();
+        const bool followUpThere = rows->FindRow(QStringLiteral("NumeroRata=3"));
+        EXPECT_EQ(followUpThere ? QString(rows->ColValueBool(QStringLiteral("Pagato")) ? "P" : "") : QStringLiteral("-"),
+                  QString::fromUtf8(c.followUp));
+        answers->answers.clear();
+        ASSERT_EQ(qvtest::saveAsAForm(*ds).toStdString(), "");
+        ds->DeleteRow();
+    }
+}
+
 TEST_P(CustomerPayments, ThePaymentKeepsTheCustomersSalesTotal)
 {
     const com::Variant kind = paymentType("Contanti 2", {{"Saldo", 1}, {"Modalità", 1}, {"NumeroRate", int16_t(1)}});

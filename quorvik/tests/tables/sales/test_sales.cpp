@@ -5,62 +5,13 @@
 // leaves everything as it was, and bad input is refused without leaving
 // totals or stock out of step.
 
-#include "../articles/ShopFixture.h"
-
-#include "../../support/SaleSequence.h"
-
-#include "quorvik/services/Clock.h"
-
-#include <QDateTime>
+#include "SalesFixture.h"
 
 #include <string>
 
 namespace {
 
-class Sales : public qvtest::Shop {
-protected:
-    void SetUp() override
-    {
-        Shop::SetUp();
-        quorvik::clock::fix(QDateTime(QDate(2026, 3, 14), QTime(10, 0)));
-        open();
-        quorvik::program().CurrentOperatorOID = row(QStringLiteral("Operatori"), QStringLiteral("Nome"), QStringLiteral("Amministratore"))->RowOID();
-        add("Clienti", {{"RagioneSociale", "Rossi Mario"}, {"Codice", "C1"}, {"PEC", "rossi@pec.it"}});
-        for (const char *code : {"A1", "A2", "A3"}) articles.push_back(storedArticle(code));
-    }
-    void TearDown() override
-    {
-        quorvik::clock::release();
-        Shop::TearDown();
-    }
-    /// An article priced 10.00 (VAT excluded) with 100 in stock.
-    com::Variant storedArticle(const char *code)
-    {
-        auto article = newArticle();
-        article->SetReference(QStringLiteral("Settore"), oidOf("Settori", "Descrizione", ""));
-        type(*article, {{"Codice", code}, {"Descrizione", code}, {"PercentualeRicarico", 30.0}, {"PrezzoVendita", 10.0},
-                        {"Quantità", 100.0}});
-        EXPECT_EQ(qvtest::saveAsAForm(*article).toStdString(), "") << code;
-        return article->RowOID();
-    }
-    std::shared_ptr<clsDataSource> article(int i)
-    {
-        auto ds = complete(QStringLiteral("Articoli"), QStringLiteral("1=1"));
-        EXPECT_TRUE(ds->FindRowOID(articles[i]));
-        return ds;
-    }
-    QString stockOf(int i) { return article(i)->ColValueStr(QStringLiteral("Quantità")); }
-    QString soldOf(int i) { return article(i)->ColValueStr(QStringLiteral("ImportoTotaleVendite")); }
-
-    std::unique_ptr<qvtest::SaleSequence> receipt()
-    {
-        auto sale = std::make_unique<qvtest::SaleSequence>(cn, table(QStringLiteral("Vendite")));
-        answers->answers.clear();
-        sale->header(QStringLiteral("C1"), QStringLiteral("SCONTRINO FISCALE"));
-        return sale;
-    }
-    std::vector<com::Variant> articles;
-};
+class Sales : public qvtest::SalesShop {};
 
 } // namespace
 

@@ -1,0 +1,187 @@
+// The destination row a copied row matches, asked of the database first by
+// one statement with the values of the matching index bound: where no
+// stored row has them, the data source's search (its whole query, the
+// criteria AND-ed with whatever its table, program or caller adds) would
+// find none either, and the new row goes after the rows the destination
+// holds without composing and opening that search. The statement's text is
+// the same for every row, so the engines keep it prepared.
+//
+// Only criteria that say exactly "column = value" for each column of the
+// index take this road: the criteria are composed as before and compared
+// with that form, so that any other comparison (a filler character, a
+// custom column, a related value) keeps the search.
+
+#include "transfer/rowCopy_p.h"
+
+#include "connection/clsConnection.h"
+#include "datasource/clsDataSourceEvents.h"
+#include "datasource/datasource_p.h"
+#include "definitions/clsDefColumn.h"
+#include "definitions/clsDefIndexes.h"
+#include "table/clsTable.h"
+#include "table/queryText_p.h"
+#include "util/modGlobal_sql.h"
+#include "util/modGlobal_types.h"
+#include "util/modLibTools.h"
+
+#include "ado/Command.h"
+#include "ado/Connection.h"
+#include "ado/Recordset.h"
+#include "com/ComError.h"
+
+#include <vector>
+
+using com::Variant;
+using DSL = clsDataSourceLibrary;
+
+namespace transfer::copy {
+
+namespace {
+
+/// Rows held past which the search runs again, so that a long copy does
+/// not keep every row it added.
+constexpr int32_t kAppendedRowsHeld = 256;
+
+/// The statement that asks for a row by the columns of a unique index, and
+/// the columns' compared forms; empty when the index is not asked so. Kept
+/// for the last few indexes a thread asked about.
+struct LookupText {
+    std::weak_ptr<clsTable> table;
+    QString index;
+    Kestrel_DatabaseType type = krxtUnknown;
+    QString schema;
+    QString sql;
+    std::vector<std::shared_ptr<clsDefColumn>> columns;
+    QStringList compared;
+};
+
+bool plainColumn(const clsTable &table, const clsDefColumn &column)
+{
+    if (column.CustomField() || !column.CustomDataFormatDB().isEmpty()) return false;
+    const Kestrel_DataType type = column.DataTypeDB();
+    if (type == krxdText) return table.TextFillerChar().isEmpty();
+    return modGlobal::IsNumericFieldType(type, true);
+}
+
+/// The value as the statement binds it, and the literal the criteria must
+/// hold for it to compare the same; false when the value is not one bound
+/// so (a number with a fraction or past 32 bits, a text the literal would
+/// change).
+bool boundForm(const Variant &value, Kestrel_DataType type, Variant &bound, QString &literal)
+{
+    if (type == krxdText) {
+        const QString text = value.toString();
+        bound = Variant(text);
+        literal = QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+        return true;
+    }
+    bool whole = false;
+    const int32_t number = value.toString().toInt(&whole);
+    if (!whole) return false;
+    bound = Variant(number);
+    literal = QString::number(number);
+    return true;
+}
+
+void compose(LookupText &text, const clsTable &table, const QString &indexName)
+{
+    if (table.SystemTable() || table.VirtualTable() || table.TemporaryData() || table.HaveParent()) return;
+    const auto indexes = table.Indexes();
+    if (!indexes->Exist(indexName)) return;
+    const auto index = indexes->Item(indexName);
+    // The criteria may come from the index's extended fields: compared
+    // whole below, they take this road only when they name these columns.
+    if (!index->Unique()) return;
+    QString where;
+    for (int c = 1; c <= index->ColCount(); ++c) {
+        const auto column = index->ColItem(c);
+        if (!column || index->IsReference(c) || !plainColumn(table, *column)) return;
+        QString path;
+        if (table.ColFieldEx(column->Name(), path) != column || !path.isEmpty()) return;
+        const QString compared = column->CompleteObjectName();
+        if (!where.isEmpty()) where += QStringLiteral(" AND ");
+        where += compared + QStringLiteral(" = ?");
+        text.columns.push_back(column);
+        text.compared << compared;
+    }
+    if (text.columns.empty()) return;
+    QString prefix, condition, suffix;
+    kestrel::query::addRowLimit(1, text.type, prefix, condition, suffix, false);
+    QString sql = QStringLiteral("SELECT ");
+    if (!prefix.isEmpty()) sql += prefix + QLatin1Char(' ');
+    sql += text.compared.front() + QStringLiteral(" FROM ") + table.GetSchemaQualifiedName(text.schema)
+        + QStringLiteral(" WHERE ") + where;
+    if (!condition.isEmpty()) sql += QStringLiteral(" AND ") + condition;
+    if (!suffix.isEmpty()) sql += QLatin1Char(' ') + suffix;
+    text.sql = sql;
+}
+
+const LookupText &lookupText(const std::shared_ptr<clsTable> &table, const QString &index, Kestrel_DatabaseType type,
+                             const QString &schema)
+{
+    thread_local std::vector<LookupText> known;
+    for (const LookupText &t : known) {
+        // By owner, not by address: a table made where a dropped one was is another table.
+        if (!t.table.owner_before(table) && !table.owner_before(t.table) && t.index == index && t.type == type
+            && t.schema == schema)
+            return t;
+    }
+    if (known.size() >= 8) known.erase(known.begin());
+    LookupText text{table, index, type, schema, {}, {}, {}};
+    compose(text, *table, index);
+    known.push_back(std::move(text));
+    return known.back();
+}
+
+} // namespace
+
+bool RowCopy::provedAbsent(const QString &criteria)
+{
+    if (criteria.isEmpty() || m_options.basic || m_matchByFields || m_options.useIndexName.isEmpty()) return false;
+    if (modLibTools::IsTraceEnabled() || !m_destination.Events()->DisableEvents()) return false;
+    const auto cn = m_destination.Connection();
+    if (cn->IsCustom() || !DSL::ReadyToAppend(m_destination)) return false;
+    const auto held = DSL::GetRecordsetNoRefresh(m_destination);
+    if (!held || held->RecordCount() >= kAppendedRowsHeld) return false;
+
+    const auto table = m_destination.Table();
+    const LookupText &text = lookupText(table, m_options.useIndexName, cn->ProviderType(), m_destination.UserSchema());
+    if (text.sql.isEmpty()) return false;
+    // The values the criteria compare, as the criteria were composed: each
+    // column "= value", nothing else.
+    std::vector<Variant> values;
+    QString expected;
+    for (std::size_t i = 0; i < text.columns.size(); ++i) {
+        const auto &column = text.columns[i];
+        if (hasPair(column->Name()) || !m_source.ColExist(column->Name())) return false;
+        const Variant value = m_source.ColValue(column->Name());
+        if (modGlobal::IsBlankValue(value)) return false;
+        Variant bound;
+        QString literal;
+        const Kestrel_DataType type = column->DataTypeDB();
+        if (!boundForm(value, type, bound, literal)
+            || modGlobal::FormatQueryParameter(value, type, cn->ProviderType(), false) != literal)
+            return false;
+        if (!expected.isEmpty()) expected += QStringLiteral(" AND ");
+        expected += text.compared[i] + QLatin1Char('=') + literal;
+        values.push_back(bound);
+    }
+    if (expected != criteria) return false;
+
+    try {
+        const auto cmd = ado::Command::create();
+        cmd->setActiveConnection(Variant(cn->ADOConnectionEx(*table)));
+        cmd->setCommandText(text.sql);
+        for (const Variant &value : values)
+            cmd->Parameters()->Append(cmd->CreateParameter({}, ado::adVariant, ado::adParamInput, 0, value));
+        const auto rows = cmd->Execute();
+        const bool found = !rows->EOF_();
+        rows->Close();
+        return !found;
+    } catch (const com::ComError &) {
+        // A statement the engine does not take leaves the search to answer.
+        return false;
+    }
+}
+
+} // namespace transfer::copy

@@ -1,0 +1,238 @@
+// The rules of a sales document beyond its rows: what the customer brings
+// (price list, VAT exemption, electronic-invoice state, bank charges of its
+// usual payment), the questions on deleting a document tied to others or
+// leaving a gap in its numbering, and the upgrade steps of the sales table.
+
+#include "SalesFixture.h"
+
+#include "../../support/OldVersions.h"
+
+#include "quorvik/tables/sales/Vendite.h"
+
+#include "com/TextValues.h"
+
+#include <string>
+
+namespace {
+
+class SaleRules : public qvtest::SalesShop {
+protected:
+    /// A customer with e-invoicing as given and, when named, its VAT
+    /// exemption and default price list.
+    void customer(const char *code, bool eInvoicing, const char *exemption, const char *list)
+    {
+        add("Clienti", {{"RagioneSociale", code}, {"Codice", code}, {"PEC", "c@pec.it"}});
+        auto ds = row(QStringLiteral("Clienti"), QStringLiteral("Codice"), QString::fromUtf8(code));
+        ds->setColValue(QStringLiteral("FatturazioneElettronca"), eInvoicing);
+        if (exemption) ds->SetReference(QStringLiteral("EsenzioneIVA"), QString::fromUtf8(exemption));
+        if (list) ds->SetReference(QStringLiteral("ListinoPredefinito"), QString::fromUtf8(list));
+        ASSERT_EQ(qvtest::saveAsAForm(*ds).toStdString(), "") << code;
+    }
+    static QString referenced(clsDataSource &ds, const char *reference, const char *column)
+    {
+        const QString name = QString::fromUtf8(reference);
+        return ds.ReferenceEmpty(name) ? QString() : ds.GetReference(name)->ColValueStr(QString::fromUtf8(column));
+    }
+    com::Variant confirmedReceipt()
+    {
+        auto s = receipt();
+        s->add({articles[0], 1});
+        return s->confirm();
+    }
+    /// Deletes the stored document; the refusal, empty when it went.
+    QString deleteDocument(const com::Variant &oid)
+    {
+        auto ds = rows(QStringLiteral("Vendite"));
+        EXPECT_TRUE(ds->FindRowOID(oid));
+        return qvtest::refusalOf([&] { ds->DeleteRow(); });
+    }
+};
+
+} // namespace
+
+TEST_P(SaleRules, EachCustomerChosenBringsItsListExemptionAndSendState)
+{
+    add("EsenzioniIva", {{"Causale", "ART. 8 ESENTE"}, {"Esenzione", true}});
+    add("EsenzioniIva", {{"Causale", "ART. 15 ESCLUSO"}, {"Esenzione", false}});
+    add("Listini", {{"Descrizione", "RIVENDITORI"}, {"PercentualeRicaricoPredefinito", 10.0}});
+    customer("C2", false, "ART. 8 ESENTE", "RIVENDITORI");
+    customer("C3", true, "ART. 15 ESCLUSO", nullptr);
+
+    struct Step {
+        const char *customer;
+        int stateBefore; // -1: as the rules left it
+        const char *state;
+        const char *list;
+        const char *exemption;
+        bool exempt;
+    };
+    // The customers follow one another on the same document: each takes
+    // out what the one before brought. A state the e-invoice functions set
+    // (1: sent) stays.
+    const Step steps[] = {
+        {"C2", -1, "9", "RIVENDITORI", "ART. 8 ESENTE", true},
+        {"C3", -1, "0", "< BASE >", "ART. 15 ESCLUSO", false},
+        {"C1", -1, "0", "< BASE >", "", false},
+        {"C2", -1, "9", "RIVENDITORI", "ART. 8 ESENTE", true},
+        {"C1", 1, "1", "< BASE >", "", false},
+    };
+    auto s = sale("C1", "FATTURA");
+    clsDataSource &doc = s->document();
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.customer);
+        if (step.stateBefore >= 0) doc.setColValue(QStringLiteral("StatoInvio"), int32_t(step.stateBefore));
+        doc.SetReference(QStringLiteral("Cliente"), QString::fromUtf8(step.customer));
+        EXPECT_EQ(doc.ColValueStr(QStringLiteral("StatoInvio")), QString::fromUtf8(step.state));
+        EXPECT_EQ(referenced(doc, "Listino", "Descrizione"), QString::fromUtf8(step.list));
+        EXPECT_EQ(referenced(doc, "EsenzioneIVACliente", "Causale"), QString::fromUtf8(step.exemption));
+        EXPECT_EQ(doc.ColValueBool(QStringLiteral("IVAEsente")), step.exempt);
+    }
+    s->cancel();
+}
+
+TEST_P(SaleRules, BankChargesOfTheUsualPaymentFollowTheReasonAndTheDocumentType)
+{
+    auto kinds = complete(QStringLiteral("TipiPagamento"), QStringLiteral("1=0"));
+    kinds->NewRow({{QStringLiteral("Descrizione"), com::Variant("RIBA 30")}});
+    type(*kinds, {{"Modalità", 6}, {"Saldo", 1}, {"NumeroRate", int16_t(1)}, {"ImportoSpeseBancarie", 2.0}});
+    const com::Variant kind = kinds->UpdateRow();
+    auto c1 = row(QStringLiteral("Clienti"), QStringLiteral("Codice"), QStringLiteral("C1"));
+    c1->SetReference(QStringLiteral("TipoPagamentoAbituale"), kind);
+    c1->UpdateRow();
+
+    struct Case {
+        const char *documentType;
+        const char *reason;
+        const char *charges;
+    };
+    const Case cases[] = {
+        {"FATTURA", "VENDITA", "2"},
+        {"FATTURA", "RESO RIPARAZIONE / GARANZIA", "-2"},
+        {"SCONTRINO FISCALE", "VENDITA", "0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.documentType) + " / " + c.reason);
+        qvtest::SaleSequence s(cn, table(QStringLiteral("Vendite")));
+        clsDataSource &doc = s.document();
+        doc.SetReference(QStringLiteral("TipoDocumento"), QString::fromUtf8(c.documentType));
+        doc.SetReference(QStringLiteral("Causale"), QString::fromUtf8(c.reason));
+        doc.SetReference(QStringLiteral("Cliente"), QStringLiteral("C1"));
+        EXPECT_EQ(referenced(doc, "Causale", "Descrizione"), QString::fromUtf8(c.reason));
+        EXPECT_EQ(doc.ColValueStr(QStringLiteral("ImportoSpeseBancarie")), QString::fromUtf8(c.charges));
+        EXPECT_EQ(doc.ColValueStr(QStringLiteral("ImportoTotaleOneri")), QString::fromUtf8(c.charges));
+        EXPECT_EQ(doc.ColValueStr(QStringLiteral("ImportoTotale")), QString::fromUtf8(c.charges));
+        s.cancel();
+    }
+}
+
+TEST_P(SaleRules, DeletingADocumentAsksAboutItsTiesAndTheGapAndARefusalKeepsEverything)
+{
+    const com::Variant first = confirmedReceipt();
+    const com::Variant second = confirmedReceipt();
+    auto credit = sale("C1", "NOTA DI CREDITO");
+    credit->document().SetReference(QStringLiteral("VenditeAssociate"), first);
+    const com::Variant note = credit->confirm();
+    const auto tiesOfNote = [&] {
+        auto ds = rows(QStringLiteral("Vendite"));
+        EXPECT_TRUE(ds->FindRowOID(note));
+        auto tied = ds->GetReference(QStringLiteral("VenditeAssociate"));
+        return tied->DataEmpty() ? 0 : tied->RowCount();
+    };
+    ASSERT_EQ(tiesOfNote(), 1);
+    const QString tie = QStringLiteral("Questo elemento è associato a 1 Vendite/N.Credito\r\rContinuare ?");
+    const QString gap = QStringLiteral("< ATTENZIONE >\r\rLa cancellazione di questo documento [1] può causare incoerenze di "
+                                       "numerazione e/o fiscali perchè esiste un altro documento successivo [2]");
+
+    struct Attempt {
+        std::deque<bool> answers;
+        QStringList asked;
+        bool deleted;
+    };
+    const Attempt attempts[] = {
+        {{false}, {tie}, false},
+        // The tie let go of, then the gap refused: the note keeps its tie.
+        {{true, false}, {tie, gap}, false},
+        {{true, true}, {tie, gap}, true},
+    };
+    for (const Attempt &a : attempts) {
+        SCOPED_TRACE(a.answers.size());
+        answers->questions.clear();
+        answers->answers = a.answers;
+        const QString refusal = deleteDocument(first);
+        EXPECT_EQ(answers->questions, a.asked);
+        EXPECT_EQ(refusal.isEmpty(), a.deleted) << refusal.toStdString();
+        EXPECT_EQ(rows(QStringLiteral("Vendite"))->FindRowOID(first), !a.deleted);
+        EXPECT_EQ(tiesOfNote(), a.deleted ? 0 : 1);
+        // The rows of a refused deletion keep their stock; a deleted
+        // document gives it back.
+        EXPECT_EQ(stockOf(0), a.deleted ? QStringLiteral("99") : QStringLiteral("98"));
+    }
+
+    // The last number of its type leaves no gap: no question.
+    answers->questions.clear();
+    EXPECT_EQ(deleteDocument(second).toStdString(), "");
+    EXPECT_EQ(answers->questions, QStringList());
+    EXPECT_EQ(stockOf(0), QStringLiteral("100"));
+}
+
+TEST_P(SaleRules, AnUpgradeRunsTheStepsOfTheStoredVersion)
+{
+    struct Case {
+        double from;
+        const char *refusal;
+        // Per document dated 31 December 2004 and 1 January 2005:
+        // Archiviato/ImportoTotaleOneri/QuantitàTotale/TipoArrotondamento/StatoInvio
+        const char *old;
+        const char *recent;
+    };
+    const Case cases[] = {
+        {1.9, "La nuova versione richiede la creazione di un nuovo Database", nullptr, nullptr},
+        // The charges total leaves the stamp duty out; the quantities of
+        // documents from 2005 on are counted again from their (no) rows.
+        {2.3, nullptr, "True/10/7/1/9", "True/10/0/1/9"},
+        {3.5, nullptr, "False/99/7/1/9", "False/99/0/1/9"},
+        {4.3, nullptr, "False/99/7//9", "False/99/7//9"},
+        {5.3, nullptr, "False/99/7//", "False/99/7//"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.from);
+        startEmptyArchive();
+        // The older program's own rules write the documents; the values
+        // its upgrades care about are then stored as an old archive has them.
+        open(qvtest::programWithTableAt<quorvik::Vendite>(c.from, true));
+        add("Clienti", {{"RagioneSociale", "Rossi Mario"}, {"Codice", "C1"}, {"PEC", "rossi@pec.it"}});
+        auto ds = rows(QStringLiteral("Vendite"), QStringLiteral("1=0"));
+        for (const QDate &date : {QDate(2004, 12, 31), QDate(2005, 1, 1)})
+            ds->AddRow({{QStringLiteral("Data"), com::fromQDateTime(QDateTime(date, QTime()))},
+                        {QStringLiteral("Cliente"), oidOf("Clienti", "Codice", "C1")},
+                        {QStringLiteral("TipoDocumento"), oidOf("TipiDocumento", "Descrizione", "SCONTRINO FISCALE")},
+                        {QStringLiteral("Listino"), oidOf("Listini", "Descrizione", "< BASE >")},
+                        {QStringLiteral("Operatore"), oidOf("Operatori", "Nome", "Amministratore")},
+                        {QStringLiteral("ImportoSpeseTrasporto"), 4.0},
+                        {QStringLiteral("ImportoSpeseImballaggio"), 3.0},
+                        {QStringLiteral("ImportoSpeseAssicurative"), 2.0},
+                        {QStringLiteral("ImportoSpeseBancarie"), 1.0},
+                        {QStringLiteral("ImportoSpeseBolli"), 2.0}});
+        cn->ExecuteQueryDirect(QStringLiteral("UPDATE Vendite SET Archiviato=0, ImportoTotaleOneri=99, QuantitàTotale=7, "
+                                              "TipoArrotondamento=NULL, StatoInvio=NULL"));
+
+        const QString refusal = qvtest::refusalOf([&] { open(); });
+        if (c.refusal) {
+            EXPECT_TRUE(refusal.contains(QString::fromUtf8(c.refusal))) << refusal.toStdString();
+            continue;
+        }
+        ASSERT_EQ(refusal.toStdString(), "");
+        QStringList stored;
+        for (const char *column : {"Archiviato", "ImportoTotaleOneri", "QuantitàTotale", "TipoArrotondamento", "StatoInvio"})
+            stored << texts(QStringLiteral("Vendite"), QString::fromUtf8(column), QStringLiteral("Data"));
+        const auto document = [&](int i) {
+            QStringList values;
+            for (int k = 0; k < 5; ++k) values << stored[k * 2 + i];
+            return values.join(QLatin1Char('/'));
+        };
+        EXPECT_EQ(document(0), QString::fromUtf8(c.old));
+        EXPECT_EQ(document(1), QString::fromUtf8(c.recent));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SaleRules, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
