@@ -91,6 +91,10 @@ bool ShellExecuteFile(const QString &file, const QVariant &, const QString &para
     // the shell starts one; a document goes to the desktop's program for it.
     if (!link && isProgramFile(file))
         return QProcess::startDetached(QFileInfo(file).absoluteFilePath(), QProcess::splitCommand(parameters), folder);
+    // The desktop's opener takes any name without looking; a name that is no
+    // link and no file or folder on disk is refused here, as the shell
+    // refuses it, so that callers can try it as an address instead.
+    if (!link && !QFileInfo::exists(file)) return false;
     return QDesktopServices::openUrl(link ? asUrl : QUrl::fromLocalFile(file));
 }
 

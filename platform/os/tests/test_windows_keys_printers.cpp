@@ -98,14 +98,20 @@ TEST(Windows, FoundByTheirExactTitleAndBroughtToTheFront)
 
 TEST(Desktop, FilesAndLinksGoToTheDesktopsPrograms)
 {
+    QTemporaryDir dir;
+    const QString report = dir.filePath(QStringLiteral("report.html"));
+    ostest::writeBytes(report, "<html></html>");
     OpenedUrls opened;
 
-    EXPECT_TRUE(modOSWinUtil::ShellExecuteFile(QStringLiteral("/tmp/report.html")));
+    EXPECT_TRUE(modOSWinUtil::ShellExecuteFile(report));
     EXPECT_TRUE(modOSWinUtil::ShellExecuteFile(QStringLiteral("mailto:help@example.org?subject=SUPPORT%20REQUEST")));
     EXPECT_FALSE(modOSWinUtil::ShellExecuteFile(QString()));
+    // A name that is no file on disk and no link is refused, as the shell refuses it.
+    EXPECT_FALSE(modOSWinUtil::ShellExecuteFile(dir.filePath(QStringLiteral("manca.html"))));
+    EXPECT_FALSE(modOSWinUtil::ShellExecuteFile(QStringLiteral("mario@negozio.it")));
 
     ASSERT_EQ(opened.urls.size(), 2);
-    EXPECT_EQ(opened.urls[0], QUrl::fromLocalFile(QStringLiteral("/tmp/report.html")));
+    EXPECT_EQ(opened.urls[0], QUrl::fromLocalFile(report));
     EXPECT_EQ(opened.urls[1].scheme(), QStringLiteral("mailto"));
 }
 
