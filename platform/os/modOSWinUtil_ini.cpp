@@ -217,6 +217,9 @@ bool WriteIniString(const QString &file, const QString &section, const QString &
         lines.append(QLatin1Char('[') + section.trimmed() + QLatin1Char(']'));
         lines.append(entry);
     } else if (const auto line = ini.key(*header, key)) {
+        // The same line again: the file is left alone (no rewrite, no flush
+        // to disk), as a start that records its settings every time expects.
+        if (lines.at(*line) == entry) return true;
         lines[*line] = entry;
     } else {
         // After the section's last key, before the blank lines that separate it from the next.

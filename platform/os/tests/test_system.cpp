@@ -5,6 +5,8 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSysInfo>
@@ -126,6 +128,26 @@ TEST(IniFiles, SectionDeleteAndRefusedKeys)
     EXPECT_FALSE(modOSWinUtil::WriteIniString(file, QStringLiteral("B"), QStringLiteral("x\ny"), QStringLiteral("3")));
     EXPECT_EQ(modOSWinUtil::ReadIniString(file, QStringLiteral("B"), QStringLiteral("y"), QStringLiteral("none")),
               QStringLiteral("none"));
+}
+
+TEST(IniFiles, AValueWrittenAgainUnchangedLeavesTheFileAlone)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("x.ini"));
+    ASSERT_TRUE(modOSWinUtil::WriteIniString(file, QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("1")));
+    const QDateTime past = QDateTime::currentDateTime().addSecs(-3600);
+    const auto ageFile = [&] {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(past, QFileDevice::FileModificationTime));
+    };
+    const auto touched = [&] { return QFileInfo(file).lastModified().secsTo(past) != 0; };
+    ageFile();
+    EXPECT_TRUE(modOSWinUtil::WriteIniString(file, QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("1")));
+    EXPECT_FALSE(touched()) << "the same value";
+    EXPECT_TRUE(modOSWinUtil::WriteIniString(file, QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("2")));
+    EXPECT_TRUE(touched()) << "another value";
+    EXPECT_EQ(modOSWinUtil::ReadIniString(file, QStringLiteral("A"), QStringLiteral("k")), QStringLiteral("2"));
 }
 
 TEST(IniFiles, ANameWithoutFolderIsAFileOfTheConfigurationFolder)
