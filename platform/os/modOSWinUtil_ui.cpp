@@ -84,8 +84,10 @@ bool isProgramFile(const QString &file)
 bool ShellExecuteFile(const QString &file, const QVariant &, const QString &parameters, const QString &folder, bool)
 {
     if (file.isEmpty()) return false;
-    const QUrl asUrl(file, QUrl::StrictMode);
-    // A scheme of one letter is a drive, not a link.
+    // Read as a person types an address: "mailto:a@b.it; c@d.it" is a link
+    // whose blank is encoded, not a file name. A scheme of one letter is a
+    // drive, not a link.
+    const QUrl asUrl(file, QUrl::TolerantMode);
     const bool link = asUrl.isValid() && asUrl.scheme().size() > 1;
     // A program is started with its parameters in the working folder, as
     // the shell starts one; a document goes to the desktop's program for it.

@@ -109,10 +109,14 @@ TEST(Desktop, FilesAndLinksGoToTheDesktopsPrograms)
     // A name that is no file on disk and no link is refused, as the shell refuses it.
     EXPECT_FALSE(modOSWinUtil::ShellExecuteFile(dir.filePath(QStringLiteral("manca.html"))));
     EXPECT_FALSE(modOSWinUtil::ShellExecuteFile(QStringLiteral("mario@negozio.it")));
+    // Addresses as a person types them, with a blank, are a link and not a file name.
+    EXPECT_TRUE(modOSWinUtil::ShellExecuteFile(QStringLiteral("mailto:mario@negozio.it; anna@negozio.it")));
 
-    ASSERT_EQ(opened.urls.size(), 2);
+    ASSERT_EQ(opened.urls.size(), 3);
     EXPECT_EQ(opened.urls[0], QUrl::fromLocalFile(report));
     EXPECT_EQ(opened.urls[1].scheme(), QStringLiteral("mailto"));
+    EXPECT_EQ(opened.urls[2].scheme(), QStringLiteral("mailto"));
+    EXPECT_EQ(opened.urls[2].path(), QStringLiteral("mario@negozio.it; anna@negozio.it"));
 }
 
 TEST(Desktop, AProgramFileStartsWithItsParametersInItsFolder)
