@@ -8,8 +8,7 @@ namespace {
 
 [[noreturn]] void raiseNotAvailable(const QString &member)
 {
-    ::modOSWinUtil::RaiseComponentError(QStringLiteral("VyDataPanel"), QStringLiteral("ctlVyDataPanel"), 113,
-                                        member + QStringLiteral(": funzione non ancora disponibile."));
+    ::modOSWinUtil::RaiseNotAvailable(QStringLiteral("VyDataPanel"), QStringLiteral("ctlVyDataPanel"), member);
 }
 
 } // namespace

@@ -8,8 +8,7 @@ namespace {
 
 [[noreturn]] void raiseNotAvailable(const QString &member)
 {
-    ::modOSWinUtil::RaiseComponentError(QStringLiteral("VyDataPanelManager"), QStringLiteral("ctlVyBidimData"), 113,
-                                        member + QStringLiteral(": funzione non ancora disponibile."));
+    ::modOSWinUtil::RaiseNotAvailable(QStringLiteral("VyDataPanelManager"), QStringLiteral("ctlVyBidimData"), member);
 }
 
 } // namespace

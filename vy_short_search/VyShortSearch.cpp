@@ -480,8 +480,7 @@ bool VyShortSearch::eventFilter(QObject *watched, QEvent *event)
 
 [[noreturn]] void raiseNotAvailable(const QString &member)
 {
-    ::modOSWinUtil::RaiseComponentError(QStringLiteral("VyShortSearch"), QStringLiteral("VyShortSearch"), 113,
-                                        member + QStringLiteral(": funzione non ancora disponibile."));
+    ::modOSWinUtil::RaiseNotAvailable(QStringLiteral("VyShortSearch"), QStringLiteral("VyShortSearch"), member);
 }
 
 } // namespace vy

@@ -8,8 +8,7 @@ namespace kforms {
 
 void raiseNotAvailable(const QString &className, const QString &member)
 {
-    ::modOSWinUtil::RaiseComponentError(QString::fromLatin1(modForm::kProductName), className, 113,
-                                        member + QStringLiteral(": funzione non ancora disponibile."));
+    ::modOSWinUtil::RaiseNotAvailable(QString::fromLatin1(modForm::kProductName), className, member);
 }
 
 } // namespace kforms

@@ -105,11 +105,13 @@ void checkElementTable(const clsDataSource &ds, const clsDefReference &reference
 }
 
 /// The level data a change starts with: the referenced data source's own
-/// when it hangs on this row, else a new one. Rows bound only to be picked
-/// among tell this row of none of their changes, so their level data holds
-/// nothing of this change, only what their own last write left there (the
-/// write of a new row marks the before-phases as run, for a container
-/// notification that never reaches them); taking it would keep this change
+/// when it hangs on this row and is telling the row of a change of its own
+/// (its row in change, or a phase of the notification running), so that
+/// the phases that change told already are not told twice; else a new one.
+/// Outside such a change its level data holds only what its own last write
+/// left there (the write of a new row marks the before-phases as run, for
+/// a container notification that rows bound for selection or with their
+/// container events off never send), and taking it would keep this change
 /// from being told before it happens.
 DSI::LevelPtr levelFor(clsDataSource &ds, const DSI::DSPtr &referenced, bool deleting)
 {
@@ -118,8 +120,10 @@ DSI::LevelPtr levelFor(clsDataSource &ds, const DSI::DSPtr &referenced, bool del
         const auto container = referenced->ContainerDataSource();
         if (container.get() == &ds
             || (container && !container->RowInvalid()
-                && modGlobal::IsSameOID(DSI::GetCurrentRowOID(*container), DSI::GetCurrentRowOID(ds))))
-            level = DSI::EventLevelNotifyData(*referenced);
+                && modGlobal::IsSameOID(DSI::GetCurrentRowOID(*container), DSI::GetCurrentRowOID(ds)))) {
+            const auto &own = DSI::EventLevelNotifyData(*referenced);
+            if (DSI::IsRecordChanging(*referenced, false) || own->intProcessingLevel != 0) level = own;
+        }
     }
     if (!level) level = std::make_shared<clsEventLevelNotifyData>();
     if (deleting) level->intBaseLevel = 0;

@@ -309,7 +309,7 @@ TEST_P(ReferenceElements, ANewFilesLabelTakenOutMeanwhileByAHandlerIsNoFailure)
     EXPECT_EQ(linksOf(ds->UpdateRow()), QStringList{QStringLiteral("1")});
 }
 
-TEST_P(ReferenceElements, ListenersHearEveryPhaseOfASingleReferenceSetHoweverItsRowIsGiven)
+TEST_P(ReferenceElements, ListenersAreToldOfASingleReferenceSetHoweverItsRowIsGiven)
 {
     auto p2 = file(QStringLiteral("P2"));
     QStringList log;
@@ -344,6 +344,20 @@ TEST_P(ReferenceElements, ListenersHearEveryPhaseOfASingleReferenceSetHoweverIts
     p2->SetReference(QStringLiteral("Categoria"), picks);
     EXPECT_EQ(heard(), every) << "a row just added among them";
     EXPECT_EQ(storedLink(QStringLiteral("Categoria"), QStringLiteral("P2")).toLong(), picks->RowOID().toLong());
+
+    // The reference's own rows, their container events off, add a row: the
+    // change is still told before it happens; the update is theirs to keep quiet.
+    auto own = p2->GetReference(QStringLiteral("Categoria"));
+    own->OpenData();
+    own->Events()->setDisableContainerEvents(true);
+    own->NewRow({{QStringLiteral("Codice"), Variant(QStringLiteral("C8"))},
+                 {QStringLiteral("Descrizione"), Variant(QStringLiteral("Categoria 8"))}});
+    own->UpdateRow();
+    log.clear();
+    p2->SetReference(QStringLiteral("Categoria"), own);
+    EXPECT_EQ(heard(), "OnBeforeUpdateReference Categoria,OnBeforeUpdateReferenceComplete Categoria")
+        << "a row just added among the reference's own rows";
+    EXPECT_EQ(storedLink(QStringLiteral("Categoria"), QStringLiteral("P2")).toLong(), own->RowOID().toLong());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReferenceElements, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

@@ -41,6 +41,11 @@ inline constexpr int32_t kMessageErrorCode = 32755;
 /// CR and the message when there is one.
 [[noreturn]] void RaiseComponentError(const QString &productName, const QString &sourceName, int32_t number,
                                       const QString &message);
+/// The answer of a member whose work comes with a later part of its
+/// component: a clear error, never a pretended success. The component
+/// error 113 (invalid operation) of `productName` from `sourceName`, the
+/// message "<member>: funzione non ancora disponibile.".
+[[noreturn]] void RaiseNotAvailable(const QString &productName, const QString &sourceName, const QString &member);
 
 // ---------------------------------------------------------------- values
 

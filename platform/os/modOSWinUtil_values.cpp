@@ -25,6 +25,11 @@ void RaiseComponentError(const QString &productName, const QString &sourceName, 
     throw com::ComError(int32_t(full), productName, description);
 }
 
+void RaiseNotAvailable(const QString &productName, const QString &sourceName, const QString &member)
+{
+    RaiseComponentError(productName, sourceName, 113, member + QStringLiteral(": funzione non ancora disponibile."));
+}
+
 bool IsNullOrEmpty(const com::Variant &value) { return value.isNullish(); }
 
 bool IsMissingValue(const com::Variant &value) { return IsNullOrEmpty(value); }

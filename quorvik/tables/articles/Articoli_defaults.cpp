@@ -13,6 +13,7 @@
 #include "database/clsDatabase.h"
 #include "database/itfNotifyEvent.h"
 #include "datasource/clsDataSource.h"
+#include "table/clsTable.h"
 
 #include "com/Runtime.h"
 
@@ -185,6 +186,9 @@ void Articoli::OnUpdateRow(clsDataSource &ds)
 
 void Articoli::OnUpdatedTableStruct(clsDataSource &ds, double, double oldVersion, bool created)
 {
+    // The components view runs these rules under its own version, which is
+    // no version of the articles: its check would run every migration again.
+    if (ds.Table()->ObjectName().compare(QStringLiteral("Articoli"), Qt::CaseInsensitive) != 0) return;
     if (!created) migrateArticles(*ds.Connection(), oldVersion);
 }
 

@@ -3,14 +3,13 @@
 #include "quorvik/tables/common/TableDesign.h"
 
 #include "connection/clsConnection.h"
-#include "database/clsDatabase.h"
-#include "database/clsKestrel.h"
-#include "database/clsTables.h"
 #include "datasource/clsDataSource.h"
 #include "definitions/clsDefIndexes.h"
 #include "table/clsTable.h"
 
 #include "com/ComError.h"
+
+#include <algorithm>
 
 namespace quorvik {
 
@@ -50,16 +49,19 @@ void mergeInto(clsDataSource &codes, const com::Variant &kept)
     codes.DeleteRow(com::Variant::missing(), true, nullptr, true);
 }
 
-// Of each run of rows with the same code (in code order, compared exactly)
-// the last one stays and takes the articles of the others.
+// Of the rows of one code (compared exactly: codes that differ in case
+// stay apart) the last one read in code order stays and takes the articles
+// of the others. The codes are read through the table as now declared,
+// whose articles' reference the merge moves: a database loaded from the
+// physical tables alone knows neither the codes' table beside the articles
+// nor that reference. A code's rows are gathered wherever the database's
+// own comparison, blind to case, puts them in the order.
 void mergeRepeatedCodes(clsDataSource &ds)
 {
     std::shared_ptr<clsDataSource> codes;
     ignoringErrors([&] {
-        const auto copy = clsKestrel::LoadDatabase(*ds.Connection(), ds.Database()->EventNotificationObject(),
-                                                   QStringLiteral("Articoli"));
-        codes = copy->Tables()->Item(com::Variant(QStringLiteral("CodiciCorrelati")))
-                    ->GetDataSource(ds.Connection(), oqoSimple, false, QString(), QString(), kCodice);
+        codes = ds.Table()->GetDataSource(ds.Connection(), oqoSimple, false, QString(),
+                                          kCodice + QStringLiteral(", OID"));
         codes->RowFirst();
     });
     if (!codes) return;
@@ -70,8 +72,9 @@ void mergeRepeatedCodes(clsDataSource &ds)
     std::vector<Run> runs;
     for (bool more = !codes->DataEmpty() && !codes->RowInvalid(); more; more = codes->RowNext()) {
         const QString code = codes->ColValueStr(kCodice);
-        if (runs.empty() || runs.back().code != code) runs.push_back({code, {}});
-        runs.back().oids.push_back(codes->RowOID());
+        auto run = std::find_if(runs.begin(), runs.end(), [&](const Run &r) { return r.code == code; });
+        if (run == runs.end()) run = runs.insert(runs.end(), Run{code, {}});
+        run->oids.push_back(codes->RowOID());
     }
     for (const Run &run : runs) {
         if (run.oids.size() < 2) continue;

@@ -1,6 +1,7 @@
 #include "quorvik/tables/sales/DettagliPagamentiCliente.h"
 
 #include "quorvik/documents/cashbook/modGlobal_cashBook.h"
+#include "quorvik/documents/flows/CalculationLock.h"
 #include "quorvik/documents/payments/modGlobal_instalments.h"
 #include "quorvik/services/Clock.h"
 #include "quorvik/services/ProgramState.h"
@@ -259,24 +260,19 @@ void fillMovement(clsDataSource &ds, clsDataSource &movement, const QString &ref
 void completeUnpaid(clsDataSource &ds)
 {
     if (!noteHas(ds, kUnpaidMark) || noteHas(ds, kPaidMark) || !is(ds, kPagato) || is(ds, kInsoluto)) return;
-    if (!ds.LockFunctionStart(kModificaInsoluto)) return;
-    try {
-        auto open = followUps(ds, QStringLiteral(" AND NumeroRata>") + ds.ColValueStr(kNumeroRata)
-                                      + QStringLiteral(" AND Not Pagato And Not Insoluto"));
-        if (open && open->RowCount() == 1 && open->RowFirst()
-            && ds.RaiseConfirmation(oqmtGeneric, QStringLiteral("Vuoi completare il pagamento dell' INSOLUTO ?"), false,
-                                    true)) {
-            ds.setColValue(kNote, ds.ColValueStr(kNote) + kPaidMark + QStringLiteral(" RATA N.")
-                                      + open->FormattedColValue(kNumeroRata));
-            ds.setColValue(kInsoluto, true);
-            open->setColValue(kPagato, true);
-            open->UpdateRow();
-        }
-    } catch (...) {
-        ds.LockFunctionEnd(kModificaInsoluto);
-        throw;
+    const modGlobal::CalculationLock lock(ds, kModificaInsoluto);
+    if (!lock) return;
+    auto open = followUps(ds, QStringLiteral(" AND NumeroRata>") + ds.ColValueStr(kNumeroRata)
+                                  + QStringLiteral(" AND Not Pagato And Not Insoluto"));
+    if (open && open->RowCount() == 1 && open->RowFirst()
+        && ds.RaiseConfirmation(oqmtGeneric, QStringLiteral("Vuoi completare il pagamento dell' INSOLUTO ?"), false,
+                                true)) {
+        ds.setColValue(kNote, ds.ColValueStr(kNote) + kPaidMark + QStringLiteral(" RATA N.")
+                                  + open->FormattedColValue(kNumeroRata));
+        ds.setColValue(kInsoluto, true);
+        open->setColValue(kPagato, true);
+        open->UpdateRow();
     }
-    ds.LockFunctionEnd(kModificaInsoluto);
 }
 
 void postInstalment(clsDataSource &ds)
@@ -317,29 +313,24 @@ void deleteAll(clsDataSource &rows)
 void followUnpaid(clsDataSource &ds)
 {
     if (!noteHas(ds, kUnpaidMark) && !is(ds, kInsoluto)) return;
-    if (!ds.LockFunctionStart(kModificaInsoluto)) return;
-    try {
-        const QString mark = modGlobal::GetRataInsolutaDescription(ds);
-        auto rows = followUps(ds);
-        if (is(ds, kInsoluto)) {
-            if (rows && rows->DataEmpty()) addFollowUp(ds, mark);
-            if (!ds.ColValueStr(kNote).contains(mark)) ds.setColValue(kNote, ds.ColValueStr(kNote) + mark);
-        } else {
-            if (rows && !rows->DataEmpty()) {
-                for (bool more = rows->RowFirst(); more; more = rows->RowNext())
-                    if (is(*rows, kInsoluto))
-                        ds.RaiseException(QStringLiteral("Per annullare questo Insoluto devi prima annullare quello "
-                                                         "successivo relativo alla stessa rata."));
-                deleteAll(*rows);
-            }
-            const qsizetype at = ds.ColValueStr(kNote).indexOf(mark);
-            if (at >= 0) ds.setColValue(kNote, ds.ColValueStr(kNote).left(at));
+    const modGlobal::CalculationLock lock(ds, kModificaInsoluto);
+    if (!lock) return;
+    const QString mark = modGlobal::GetRataInsolutaDescription(ds);
+    auto rows = followUps(ds);
+    if (is(ds, kInsoluto)) {
+        if (rows && rows->DataEmpty()) addFollowUp(ds, mark);
+        if (!ds.ColValueStr(kNote).contains(mark)) ds.setColValue(kNote, ds.ColValueStr(kNote) + mark);
+    } else {
+        if (rows && !rows->DataEmpty()) {
+            for (bool more = rows->RowFirst(); more; more = rows->RowNext())
+                if (is(*rows, kInsoluto))
+                    ds.RaiseException(QStringLiteral("Per annullare questo Insoluto devi prima annullare quello "
+                                                     "successivo relativo alla stessa rata."));
+            deleteAll(*rows);
         }
-    } catch (...) {
-        ds.LockFunctionEnd(kModificaInsoluto);
-        throw;
+        const qsizetype at = ds.ColValueStr(kNote).indexOf(mark);
+        if (at >= 0) ds.setColValue(kNote, ds.ColValueStr(kNote).left(at));
     }
-    ds.LockFunctionEnd(kModificaInsoluto);
 }
 
 void askReasonOfAnnulment(clsDataSource &ds)

@@ -3,6 +3,7 @@
 #include "quorvik/documents/arith/modGlobal_money.h"
 #include "quorvik/documents/charges/modGlobal_activity.h"
 #include "quorvik/documents/charges/modGlobal_charges.h"
+#include "quorvik/documents/flows/CalculationLock.h"
 #include "quorvik/documents/flows/modGlobal_prices.h"
 #include "quorvik/documents/flows/modGlobal_rowAmounts.h"
 #include "quorvik/documents/flows/modGlobal_taxes.h"
@@ -261,6 +262,7 @@ void addRowToTotals(clsDataSource &ds, clsDataSource *row, const QString &refere
 
 void warnPositiveQuantityOfReturn(clsDataSource &ds, clsDataSource &row)
 {
+    // Taken and never given back: the warning is considered once per rows data source.
     if (!row.LockFunctionStart(QStringLiteral("MsgWarningReso"))) return;
     if (ds.RowDeleting() || num(row, QStringLiteral("QuantitàScarico")) <= 0 || ds.ReferenceEmpty(kCausale)
         || ds.ColValueBool(kArchiviato))
@@ -336,14 +338,8 @@ void takeDocumentType(clsDataSource &ds, clsDataSource &type)
                      != modLibTools::vbNo;
         }
         if (change) {
-            const bool taken = ds.LockFunctionStart(kChangeTipoDocumento);
-            try {
-                ds.setColValue(kArrotondamento, rounding);
-            } catch (...) {
-                if (taken) ds.LockFunctionEnd(kChangeTipoDocumento);
-                throw;
-            }
-            if (taken) ds.LockFunctionEnd(kChangeTipoDocumento);
+            const modGlobal::CalculationLock lock(ds, kChangeTipoDocumento);
+            ds.setColValue(kArrotondamento, rounding);
         }
     }
     AssignFileName(ds);

@@ -308,7 +308,9 @@ void Vendite::OnUpdateRow(clsDataSource &ds)
         if (!ds.ColValueBool(QStringLiteral("Archiviato"))) AssignNumero(ds);
     } else if (ds.ColValueChanging(QStringLiteral("Numero")) || ds.ColValueChanging(QStringLiteral("Data"))) {
         checkNumberingOnSave(ds);
-        paymentFollowsDocument(ds);
+        // Only at the write: a question refused there after the validation
+        // pass would leave the payment dated apart from its document.
+        if (!ds.RowValidating()) paymentFollowsDocument(ds);
     }
     modGlobal::CheckSpeseBolli(ds);
     modXMLSDIUtility::UpdateSendStateDates(ds);

@@ -27,6 +27,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 using quorvik::frmPassword;
@@ -268,4 +271,38 @@ TEST_F(PasswordWindow, AFileThatCannotBeReplacedIsToldAndEndsTheProgram)
     ASSERT_FALSE(prompts->msgBoxes().empty());
     EXPECT_TRUE(prompts->msgBoxes().back().prompt.startsWith(QStringLiteral("Errore in validazione / modifica Password \r")));
     EXPECT_TRUE(prompts->msgBoxes().back().prompt.endsWith(QStringLiteral("\r\rControllare la rete e i diritti di accesso...")));
+}
+
+TEST_F(PasswordWindow, AChangeWhoseWriteFailsKeepsTheOldPassword)
+{
+    const QByteArray old = scrambledBytes(QStringLiteral("Segreta"));
+    writeFile(old);
+    const QString path = frmPassword::PasswordFilePath();
+    QFile::setPermissions(path, QFile::permissions(path) & ~(QFileDevice::WriteOwner | QFileDevice::WriteUser
+                                                              | QFileDevice::WriteGroup | QFileDevice::WriteOther));
+    bool ended = false;
+    quorvik::setProgramEnd([&] { ended = true; });
+    frmPassword w;
+
+    validate(w, false, nullptr, [&](frmPassword &window) {
+        type(window, "txtPassword", QStringLiteral("Segreta"));
+        ui::control<ui::CheckBox>(&window, "chkNew")->setValue(ui::vbChecked);
+        type(window, "txtNewPwd", QStringLiteral("Nuova1"));
+        type(window, "txtConfirmNewPwd", QStringLiteral("Nuova1"));
+        // A disk that takes no more bytes: every write of the change fails.
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit none = saved;
+        none.rlim_cur = 0;
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &none);
+        click(window, "cmdConfirm");
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+        if (window.isVisible()) click(window, "cmdCancel");
+    });
+
+    EXPECT_TRUE(ended) << "the failure is told and ends the program";
+    EXPECT_EQ(fileBytes(), old) << "the old password still protects the archive";
+    EXPECT_FALSE(QFileInfo(path).permissions() & QFileDevice::WriteOwner) << "and stays read-only";
 }

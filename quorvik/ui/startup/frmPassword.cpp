@@ -19,6 +19,7 @@
 
 #include <QEvent>
 #include <QFile>
+#include <QSaveFile>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -238,23 +239,28 @@ void frmPassword::cmdCancel_Click()
     Hide();
 }
 
-// The file is replaced whole: made writable, removed, written again with
-// the new password scrambled and nothing else, and made read-only again.
+// The file is replaced whole by the new password scrambled and nothing
+// else, then made read-only again. The new content is written beside the
+// file and renamed over it, so a write that fails (a full disk, a lost
+// share) leaves the old password in force instead of no file at all.
 void frmPassword::replacePasswordFile(const QString &newPassword)
 {
     const QString path = PasswordFilePath();
-    QFile file(path);
-    if (file.exists()) {
-        file.setPermissions(file.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
-        if (!file.remove())
-            throw com::ComError::runtime(com::vbErrPermissionDenied, QStringLiteral("frmPassword"));
-    }
-    if (!file.open(QIODevice::WriteOnly) || file.write(vb::toAnsi(scrambled(newPassword))) < 0 || !file.flush())
+    const auto makeReadOnly = [&path] {
+        QFile::setPermissions(path, QFile::permissions(path)
+                                        & ~(QFileDevice::WriteOwner | QFileDevice::WriteUser
+                                            | QFileDevice::WriteGroup | QFileDevice::WriteOther));
+    };
+    const bool existed = QFile::exists(path);
+    if (existed)
+        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(vb::toAnsi(scrambled(newPassword))) < 0
+        || !file.flush() || !file.commit()) {
+        if (existed) makeReadOnly();
         throw com::ComError::runtime(com::vbErrPermissionDenied, QStringLiteral("frmPassword"));
-    file.close();
-    file.setPermissions(file.permissions()
-                        & ~(QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteGroup
-                            | QFileDevice::WriteOther));
+    }
+    makeReadOnly();
 }
 
 } // namespace quorvik

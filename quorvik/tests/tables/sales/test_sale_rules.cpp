@@ -1,7 +1,8 @@
 // The rules of a sales document beyond its rows: what the customer brings
 // (price list, VAT exemption, electronic-invoice state, bank charges of its
-// usual payment), the questions on deleting a document tied to others or
-// leaving a gap in its numbering, and the upgrade steps of the sales table.
+// usual payment), the question on saving a date out of step with the
+// numbers, the questions on deleting a document tied to others or leaving
+// a gap in its numbering, and the upgrade steps of the sales table.
 
 #include "SalesFixture.h"
 
@@ -173,6 +174,73 @@ TEST_P(SaleRules, DeletingADocumentAsksAboutItsTiesAndTheGapAndARefusalKeepsEver
     EXPECT_EQ(deleteDocument(second).toStdString(), "");
     EXPECT_EQ(answers->questions, QStringList());
     EXPECT_EQ(stockOf(0), QStringLiteral("100"));
+}
+
+TEST_P(SaleRules, ADateOutOfStepWithTheNumbersAsksOnSavingAndThePaymentFollowsASavedDate)
+{
+    struct Case {
+        const char *documentType;
+        int edited;    // 0: the first document (14 March), 1: the second (16 March)
+        int day;       // its new day of March
+        const char *probe;
+        std::deque<bool> answers; // none: the proposed answer; asked by the validation and by the write
+        bool saved;
+    };
+    // An accounted invoice proposes cancelling; a receipt proposes going on.
+    // Going on at the validation and cancelling at the write leaves the
+    // document and its payment as they were.
+    const Case cases[] = {
+        {"FATTURA", 0, 20, "] con data precedente [16/03/2026] ha un progressivo successivo [", {}, false},
+        {"FATTURA", 0, 20, "] con data precedente [16/03/2026] ha un progressivo successivo [", {true}, false},
+        {"FATTURA", 0, 20, "] con data precedente [16/03/2026] ha un progressivo successivo [", {true, true}, true},
+        {"AUTO-FATTURA", 1, 10, "] con data successiva [14/03/2026] ha un progressivo precedente [", {true, true}, true},
+        {"SCONTRINO FISCALE", 0, 20, "] con data precedente [16/03/2026] ha un progressivo successivo [", {}, true},
+    };
+    // Each case sells its own quantity: payments of the customer alike in
+    // number, date, time and amount would clash on their unique key.
+    double quantity = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.documentType) + " " + std::to_string(c.edited) + " -> " + std::to_string(c.day));
+        std::vector<com::Variant> documents;
+        ++quantity;
+        for (int day : {14, 16}) {
+            quorvik::clock::fix(QDateTime(QDate(2026, 3, day), QTime(10, 0)));
+            auto s = sale("C1", c.documentType);
+            s->add({articles[0], quantity});
+            s->pay(QStringLiteral("CONTANTI"));
+            documents.push_back(s->confirm());
+        }
+        quorvik::clock::fix(QDateTime(QDate(2026, 3, 14), QTime(10, 0)));
+        const auto document = [&](int i) {
+            auto ds = complete(QStringLiteral("Vendite"), QStringLiteral("1=1"));
+            EXPECT_TRUE(ds->FindRowOID(documents[size_t(i)]));
+            return ds;
+        };
+        const QString number = document(c.edited)->ColValueStr(QStringLiteral("Numero"));
+        const QString other = document(1 - c.edited)->ColValueStr(QStringLiteral("Numero"));
+        const QString before = document(c.edited)->FormattedColValue(QStringLiteral("Data"));
+
+        auto ds = document(c.edited);
+        answers->questions.clear();
+        answers->answers = c.answers;
+        ds->setColValue(QStringLiteral("Data"), com::fromQDateTime(QDateTime(QDate(2026, 3, c.day), QTime())));
+        const QString refusal = qvtest::saveAsAForm(*ds);
+        ds->CancelRowIfNeeded();
+        ASSERT_FALSE(answers->questions.isEmpty());
+        EXPECT_TRUE(answers->questions[0].startsWith(QStringLiteral("< ATTENZIONE >\r\rIl progressivo [") + number
+                                                     + QStringLiteral("] non è coerente perchè il documento [")))
+            << answers->questions[0].toStdString();
+        EXPECT_TRUE(answers->questions[0].endsWith(QString::fromUtf8(c.probe) + other + QLatin1Char(']')))
+            << answers->questions[0].toStdString();
+        EXPECT_EQ(refusal.isEmpty(), c.saved) << refusal.toStdString();
+
+        const QString after = document(c.edited)->FormattedColValue(QStringLiteral("Data"));
+        const QString wanted = QStringLiteral("%1/03/2026").arg(c.day, 2, 10, QLatin1Char('0'));
+        EXPECT_EQ(after, c.saved ? wanted : before);
+        auto payment = document(c.edited)->GetReference(QStringLiteral("Pagamento"));
+        ASSERT_FALSE(payment->DataEmpty());
+        EXPECT_EQ(payment->FormattedColValue(QStringLiteral("DataDocumento")), after);
+    }
 }
 
 TEST_P(SaleRules, AnUpgradeRunsTheStepsOfTheStoredVersion)
