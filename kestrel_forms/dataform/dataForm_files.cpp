@@ -88,11 +88,9 @@ void frmDataForm::Impl::OpenFileOrLink(QWidget *editor, const QString &text)
         }
         if (!path.contains(QLatin1Char('?')) && !path.contains(QLatin1Char('*'))) {
             pointer.hourglass();
-            // The desktop's opener takes any name without looking; a name with
-            // no scheme that is no file or folder on disk counts as refused, as
-            // the shell refuses it, so that a mail or web address gets its scheme.
+            // A name refused as no file is tried as a mail or web address.
             const bool link = text.contains(QLatin1Char(':'));
-            const bool opened = (link || QFileInfo::exists(path)) && ::modOSWinUtil::ShellExecuteFile(path, QStringLiteral("open"));
+            const bool opened = ::modOSWinUtil::ShellExecuteFile(path, QStringLiteral("open"));
             if (!opened && !link) {
                 QString prefix;
                 if (text.contains(QLatin1Char('@'))) prefix = QStringLiteral("mailto:");

@@ -4,6 +4,7 @@
 
 #include "kestrel_forms/common/frmShowException.h"
 
+#include "DesktopOpens.h"
 #include "FormsTestSupport.h"
 
 #include "util/modOSWinUtil.h"
@@ -13,7 +14,6 @@
 
 #include "ui/design/FormDesign.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -25,23 +25,6 @@
 namespace {
 
 using kforms::frmShowException;
-
-// What the desktop was asked to open.
-class OpenedUrls : public QObject {
-    Q_OBJECT
-public:
-    OpenedUrls()
-    {
-        for (const char *scheme : {"file", "mailto"}) QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
-    }
-    ~OpenedUrls() override
-    {
-        for (const char *scheme : {"file", "mailto"}) QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-    }
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl &url) { urls << url; }
-};
 
 class ExceptionViewer : public kftest::UserScope {
 protected:
@@ -166,7 +149,7 @@ TEST_F(ExceptionViewer, TheFileNamesOfTheReportAndOfTheBrowserPage)
 TEST_F(ExceptionViewer, TheBrowserGetsThePageOfTheMessageAlone)
 {
     quorviktest::ScopedEnv temp("TEMP", folders.path().toLocal8Bit());
-    OpenedUrls opened;
+    kftest::DesktopOpens opened;
     viewer.SetException(QStringLiteral("91 (5B)"), QStringLiteral("Riga 1\rRiga 2"));
 
     viewer.cmdBrowser_Click();
@@ -182,7 +165,7 @@ TEST_F(ExceptionViewer, TheSupportLinkCarriesTheWholeReportSafely)
     ::modOSWinUtil::OverrideLocalComputerName(QStringLiteral("CASSA1"));
     vb::SaveSetting(QStringLiteral("KestrelForm"), QStringLiteral("Support"), QStringLiteral("EMail"),
                     QStringLiteral("assistenza@example.it"));
-    OpenedUrls opened;
+    kftest::DesktopOpens opened;
     viewer.SetException(QStringLiteral("5 (5)"), QStringLiteral("Codice & prezzo: 10% #1 è"));
 
     viewer.cmdSupport_Click();
@@ -216,5 +199,3 @@ TEST_F(ExceptionViewer, ALongReportIsCutInsideTheBodyNeverInsideAnEscape)
 }
 
 } // namespace
-
-#include "test_exception_viewer.moc"

@@ -5,6 +5,7 @@
 // under the grid.
 
 #include "BrowserArchive.h"
+#include "DesktopOpens.h"
 
 #include "XlsxCells.h"
 
@@ -20,7 +21,6 @@
 
 #include "testing/ScopedEnvironment.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QTest>
 #include <QTimer>
@@ -30,17 +30,6 @@ namespace {
 
 using kforms::frmDataGrid;
 using kftest::cellRef;
-
-/// Takes the files the desktop is asked to open.
-class DesktopFiles : public QObject {
-    Q_OBJECT
-public:
-    DesktopFiles() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
-    ~DesktopFiles() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QStringList opened;
-public slots:
-    void open(const QUrl &url) { opened << url.toLocalFile(); }
-};
 
 class BrowserExports : public kftest::BrowserArchive {
 protected:
@@ -80,7 +69,7 @@ protected:
     quorviktest::ScopedEnv noTemp{"TEMP", QByteArray()};
     quorviktest::ScopedEnv noTmp{"TMP", QByteArray()};
     quorviktest::ScopedEnv tmpDir{"TMPDIR", temp.path().toLocal8Bit()};
-    DesktopFiles desktop;
+    kftest::DesktopOpens desktop;
     com::Variant chosen;
 };
 
@@ -211,5 +200,3 @@ TEST_P(BrowserExports, ARowDeletedFromUnderTheGridIsNotChosenAndTheWindowGoesOn)
 INSTANTIATE_TEST_SUITE_P(Engines, BrowserExports, ::testing::ValuesIn(kftest::kEngines), kftest::engineName);
 
 } // namespace
-
-#include "test_row_browser_exports.moc"

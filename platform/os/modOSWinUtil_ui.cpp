@@ -84,13 +84,19 @@ bool isProgramFile(const QString &file)
 bool ShellExecuteFile(const QString &file, const QVariant &, const QString &parameters, const QString &folder, bool)
 {
     if (file.isEmpty()) return false;
-    const QUrl asUrl(file, QUrl::StrictMode);
-    // A scheme of one letter is a drive, not a link.
+    // Read as a person types an address: "mailto:a@b.it; c@d.it" is a link
+    // whose blank is encoded, not a file name. A scheme of one letter is a
+    // drive, not a link.
+    const QUrl asUrl(file, QUrl::TolerantMode);
     const bool link = asUrl.isValid() && asUrl.scheme().size() > 1;
     // A program is started with its parameters in the working folder, as
     // the shell starts one; a document goes to the desktop's program for it.
     if (!link && isProgramFile(file))
         return QProcess::startDetached(QFileInfo(file).absoluteFilePath(), QProcess::splitCommand(parameters), folder);
+    // The desktop's opener takes any name without looking; a name that is no
+    // link and no file or folder on disk is refused here, as the shell
+    // refuses it, so that callers can try it as an address instead.
+    if (!link && !QFileInfo::exists(file)) return false;
     return QDesktopServices::openUrl(link ? asUrl : QUrl::fromLocalFile(file));
 }
 

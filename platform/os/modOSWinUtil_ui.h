@@ -45,7 +45,8 @@ bool KeyCodeToSendKeys(int keyCode, QString &text);
 /// started instead, with `parameters` split as a shell would and `folder` as
 /// its working folder. The verb and the minimised flag have no counterpart on
 /// the desktop's interface and change nothing. True when the desktop accepted
-/// it, or the program started.
+/// it, or the program started; False for a name that is no link and no file
+/// or folder on disk.
 bool ShellExecuteFile(const QString &file, const QVariant &verb = QStringLiteral("open"),
                       const QString &parameters = QString(), const QString &folder = QString(),
                       bool minimised = false);

@@ -185,17 +185,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        QString connectionString;
-        if (GetParam().kind == krxtSQLite) {
-            ado::engine::OpenParams file;
-            file.database = folder.filePath(QStringLiteral("negozio.sqlite"));
-            file.create = true;
-            ado::engine::openSqlite(file);
-            connectionString = QStringLiteral("Provider=SQLite;Data Source=") + file.database;
-        } else {
-            server = std::make_unique<quorvik::testing::ScopedMariaDbDatabase>();
-            connectionString = server->adoConnectionString();
-        }
+        const QString connectionString =
+            kftest::newArchive(GetParam().kind, folder.filePath(QStringLiteral("negozio.sqlite")), server);
         cn = std::make_shared<clsConnection>();
         cn->ConnectEx(connectionString, {}, {}, {}, GetParam().kind);
         db = clsKestrel::DefineDatabase(std::make_shared<DataFormDefinition>(), QStringLiteral("Negozio"));

@@ -4,36 +4,19 @@
 // addresses offers them one by one or all at once.
 
 #include "DataFormArchive.h"
+#include "../DesktopOpens.h"
 
 #include "kestrel_forms/entry/clsDataForm.h"
 #include "kestrel_forms/entry/clsKestrelForm.h"
 
 #include "ui/plain/ListControls.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QUrl>
 
 namespace {
 
 using namespace dftest;
-
-/// Takes what the desktop is asked to open.
-class DesktopLinks : public QObject {
-    Q_OBJECT
-public:
-    DesktopLinks()
-    {
-        for (const char *scheme : {"file", "mailto"}) QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
-    }
-    ~DesktopLinks() override
-    {
-        for (const char *scheme : {"file", "mailto"}) QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-    }
-    QStringList opened;
-public slots:
-    void open(const QUrl &url) { opened << (url.isLocalFile() ? url.toLocalFile() : url.toString()); }
-};
 
 class DataFormFiles : public DataFormArchive {
 protected:
@@ -51,7 +34,7 @@ protected:
         return path;
     }
     QTemporaryDir files;
-    DesktopLinks desktop;
+    kftest::DesktopOpens desktop;
 };
 
 TEST_P(DataFormFiles, FilesChosenAreCollectedInTheTextAndOpenedWithTheDesktop)
@@ -124,5 +107,3 @@ TEST_P(DataFormFiles, SeveralMailAddressesAreOfferedOneByOneOrAllAtOnce)
 INSTANTIATE_TEST_SUITE_P(Engines, DataFormFiles, ::testing::ValuesIn(kEngines), kftest::engineName);
 
 } // namespace
-
-#include "test_dataform_files.moc"

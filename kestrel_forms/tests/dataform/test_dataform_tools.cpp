@@ -3,30 +3,19 @@
 // and the lock information of a row nobody else holds.
 
 #include "DataFormArchive.h"
+#include "../DesktopOpens.h"
 
 #include "kestrel_forms/entry/clsDataForm.h"
 #include "kestrel_forms/entry/clsKestrelForm.h"
 
 #include "util/modGlobal_sql.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QUrl>
 
 namespace {
 
 using namespace dftest;
-
-/// Takes the files the desktop is asked to open.
-class DesktopFiles : public QObject {
-    Q_OBJECT
-public:
-    DesktopFiles() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
-    ~DesktopFiles() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QStringList opened;
-public slots:
-    void open(const QUrl &url) { opened << url.toLocalFile(); }
-};
 
 class DataFormTools : public DataFormArchive {
 protected:
@@ -37,7 +26,7 @@ protected:
     }
     QTemporaryDir temp;
     quorviktest::ScopedEnv tempFolder{"TEMP", temp.path().toLocal8Bit()};
-    DesktopFiles desktop;
+    kftest::DesktopOpens desktop;
 };
 
 TEST_P(DataFormTools, ExportTextWritesTheRowInTheTemporaryFolderReplacingAnOlderFileAndOpensIt)
@@ -106,5 +95,3 @@ TEST_P(DataFormTools, TheLockInformationOfTheRowIsShown)
 INSTANTIATE_TEST_SUITE_P(Engines, DataFormTools, ::testing::ValuesIn(kEngines), kftest::engineName);
 
 } // namespace
-
-#include "test_dataform_tools.moc"

@@ -98,15 +98,25 @@ TEST(Windows, FoundByTheirExactTitleAndBroughtToTheFront)
 
 TEST(Desktop, FilesAndLinksGoToTheDesktopsPrograms)
 {
+    QTemporaryDir dir;
+    const QString report = dir.filePath(QStringLiteral("report.html"));
+    ostest::writeBytes(report, "<html></html>");
     OpenedUrls opened;
 
-    EXPECT_TRUE(modOSWinUtil::ShellExecuteFile(QStringLiteral("/tmp/report.html")));
+    EXPECT_TRUE(modOSWinUtil::ShellExecuteFile(report));
     EXPECT_TRUE(modOSWinUtil::ShellExecuteFile(QStringLiteral("mailto:help@example.org?subject=SUPPORT%20REQUEST")));
     EXPECT_FALSE(modOSWinUtil::ShellExecuteFile(QString()));
+    // A name that is no file on disk and no link is refused, as the shell refuses it.
+    EXPECT_FALSE(modOSWinUtil::ShellExecuteFile(dir.filePath(QStringLiteral("manca.html"))));
+    EXPECT_FALSE(modOSWinUtil::ShellExecuteFile(QStringLiteral("mario@negozio.it")));
+    // Addresses as a person types them, with a blank, are a link and not a file name.
+    EXPECT_TRUE(modOSWinUtil::ShellExecuteFile(QStringLiteral("mailto:mario@negozio.it; anna@negozio.it")));
 
-    ASSERT_EQ(opened.urls.size(), 2);
-    EXPECT_EQ(opened.urls[0], QUrl::fromLocalFile(QStringLiteral("/tmp/report.html")));
+    ASSERT_EQ(opened.urls.size(), 3);
+    EXPECT_EQ(opened.urls[0], QUrl::fromLocalFile(report));
     EXPECT_EQ(opened.urls[1].scheme(), QStringLiteral("mailto"));
+    EXPECT_EQ(opened.urls[2].scheme(), QStringLiteral("mailto"));
+    EXPECT_EQ(opened.urls[2].path(), QStringLiteral("mario@negozio.it; anna@negozio.it"));
 }
 
 TEST(Desktop, AProgramFileStartsWithItsParametersInItsFolder)

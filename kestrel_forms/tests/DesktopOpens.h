@@ -1,0 +1,42 @@
+#pragma once
+
+// What the desktop is asked to open while a test runs: files and mail
+// addresses are taken here instead of reaching the desktop's programs.
+
+#include <QDesktopServices>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <QUrl>
+
+namespace kftest {
+
+class DesktopOpens : public QObject {
+    Q_OBJECT
+public:
+    DesktopOpens()
+    {
+        for (const char *scheme : kSchemes) QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+    }
+    ~DesktopOpens() override
+    {
+        for (const char *scheme : kSchemes) QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+
+    /// Each address as asked for.
+    QList<QUrl> urls;
+    /// Each as a local file's path, or as its text when it is no file.
+    QStringList opened;
+
+public slots:
+    void open(const QUrl &url)
+    {
+        urls << url;
+        opened << (url.isLocalFile() ? url.toLocalFile() : url.toString());
+    }
+
+private:
+    static constexpr const char *kSchemes[] = {"file", "mailto"};
+};
+
+} // namespace kftest
