@@ -556,6 +556,25 @@ TEST_P(SelectedRows, RowsTheDestinationHoldsAreMatchedByCodeAndWrittenOverOnlyWh
     }
 }
 
+TEST_P(SelectedRows, ARowWithABlankCodeBetweenNewRowsLeavesTheNextOnesMatchedByCode)
+{
+    // Walked by key, the article with a blank code comes after a run of new
+    // rows: a blank code identifies nothing, so it is added as it is. The
+    // article after it is held by the destination and is still found by its
+    // code and written over in place.
+    fill(5);
+    origin->ExecuteQueryDirectSys(QStringLiteral("INSERT INTO Articoli (OID, Codice, Descrizione, Prezzo) VALUES "
+                                                 "(6, '', 'Senza codice', 8), (7, 'A00007', 'Dopo', 9)"));
+    admin->execute(QStringLiteral("INSERT INTO Articoli (OID, Codice, Descrizione, Prezzo) VALUES "
+                                  "(41, 'A00007', 'Vecchio 7', 2)"));
+    const auto from = table("Articoli")->GetDataSource(origin, DataSourceQuery{.orderBy = QStringLiteral("OID")});
+    EXPECT_TRUE(from->CopySelectedRows(*articles(target, QStringLiteral("1 = 0"))));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Codice, Descrizione, Prezzo FROM Articoli ORDER BY Codice")),
+              (QStringList{"|Senza codice|8", "A00001|Articolo 1|1", "A00002|Articolo 2|2", "A00003|Articolo 3|3",
+                           "A00004|Articolo 4|4", "A00005|Articolo 5|5", "A00007|Dopo|9"}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT OID FROM Articoli WHERE Codice = 'A00007'")).toLong(), 41);
+}
+
 TEST_P(SelectedRows, AListenerOfTheDestinationHearsEachCopiedRowWhenEventsStayOn)
 {
     fill(4);
