@@ -330,6 +330,7 @@ Variant RowsCopy::copyRow(const RowCopyOptions &options, Variant *oid)
     steps.conflicts = options.conflicts;
     steps.speedBySignature = options.speedBySignature;
     steps.onlyFields = options.onlyFields;
+    steps.lookupShape = options.lookupShape;
     copy::RowCopy copy(m_source, m_destination, std::move(steps));
     Variant given = oid ? *oid : Variant::missing();
     const Variant result = copy.run(given);

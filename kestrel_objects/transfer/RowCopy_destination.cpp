@@ -355,9 +355,15 @@ void RowCopy::findOrCreate()
     }
     if (!isEmptyValue(m_options.overwriteRelated) || !m_options.basic) collectKeyReferences();
     if (!m_options.excludeFields.isEmpty()) setPair(QStringLiteral("@ExcludeDataSourceFields@"), Variant(m_options.excludeFields));
+    const Lookup asked = lookupStored(nullptr);
+    if (asked == Lookup::Absent) {
+        newDestinationRow();
+        m_write = true;
+        return;
+    }
     const QString criteria = matchCriteria(true);
     const bool byOID = sameName(m_options.useIndexName, indexes->GetOIDIndexName());
-    if (provedAbsent(criteria)) {
+    if (asked == Lookup::NotAsked && lookupStored(&criteria) == Lookup::Absent) {
         newDestinationRow();
         m_write = true;
         return;

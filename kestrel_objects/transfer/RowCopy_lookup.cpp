@@ -9,7 +9,9 @@
 // Only criteria that say exactly "column = value" for each column of the
 // index take this road: the criteria are composed as before and compared
 // with that form, so that any other comparison (a filler character, a
-// custom column, a related value) keeps the search.
+// custom column, a related value) keeps the search. In a selection copy,
+// once one row's criteria showed that form, the rows after it skip
+// composing theirs: their values are checked to give the same literals.
 
 #include "transfer/rowCopy_p.h"
 
@@ -53,6 +55,11 @@ struct LookupText {
     QString sql;
     std::vector<std::shared_ptr<clsDefColumn>> columns;
     QStringList compared;
+    /// The index's extended fields are its own columns, in order: whether
+    /// a row's criteria come from those or (a blank value) from the
+    /// columns, they name the same ones, so one row's criteria show the
+    /// form of every row's with values.
+    bool fixedForm = false;
 };
 
 bool plainColumn(const clsTable &table, const clsDefColumn &column)
@@ -105,6 +112,7 @@ void compose(LookupText &text, const clsTable &table, const QString &indexName)
         text.compared << compared;
     }
     if (text.columns.empty()) return;
+    text.fixedForm = index->GetFieldsExtendRelateEx1(false, {}, krxtMSJet, true) == index->GetFields(false);
     QString prefix, condition, suffix;
     kestrel::query::addRowLimit(1, text.type, prefix, condition, suffix, false);
     QString sql = QStringLiteral("SELECT ");
@@ -127,7 +135,7 @@ const LookupText &lookupText(const std::shared_ptr<clsTable> &table, const QStri
             return t;
     }
     if (known.size() >= 8) known.erase(known.begin());
-    LookupText text{table, index, type, schema, {}, {}, {}};
+    LookupText text{table, index, type, schema, {}, {}, {}, false};
     compose(text, *table, index);
     known.push_back(std::move(text));
     return known.back();
@@ -135,38 +143,55 @@ const LookupText &lookupText(const std::shared_ptr<clsTable> &table, const QStri
 
 } // namespace
 
-bool RowCopy::provedAbsent(const QString &criteria)
+RowCopy::Lookup RowCopy::lookupStored(const QString *criteria)
 {
-    if (criteria.isEmpty() || m_options.basic || m_matchByFields || m_options.useIndexName.isEmpty()) return false;
-    if (modLibTools::IsTraceEnabled() || !m_destination.Events()->DisableEvents()) return false;
+    if (m_options.basic || m_matchByFields || m_options.useIndexName.isEmpty()) return Lookup::NotAsked;
+    if (criteria && criteria->isEmpty()) return Lookup::NotAsked;
+    // The proof holds for the selection's own rows, not for the rows a
+    // row brings along (its parents, what it points at).
+    LookupShape *const shape = m_options.lookupShape && m_options.lookupShape->source == &m_source
+            && m_options.lookupShape->destination == &m_destination
+            && m_source.Table()->ObjectName().compare(m_destination.Table()->ObjectName(), Qt::CaseInsensitive) == 0
+        ? m_options.lookupShape
+        : nullptr;
+    if (!criteria && !(shape && shape->proven && shape->index == m_options.useIndexName)) return Lookup::NotAsked;
+    if (modLibTools::IsTraceEnabled() || !m_destination.Events()->DisableEvents()) return Lookup::NotAsked;
     const auto cn = m_destination.Connection();
-    if (cn->IsCustom() || !DSL::ReadyToAppend(m_destination)) return false;
+    if (cn->IsCustom() || !DSL::ReadyToAppend(m_destination)) return Lookup::NotAsked;
     const auto held = DSL::GetRecordsetNoRefresh(m_destination);
-    if (!held || held->RecordCount() >= kAppendedRowsHeld) return false;
+    if (!held || held->RecordCount() >= kAppendedRowsHeld) return Lookup::NotAsked;
 
     const auto table = m_destination.Table();
     const LookupText &text = lookupText(table, m_options.useIndexName, cn->ProviderType(), m_destination.UserSchema());
-    if (text.sql.isEmpty()) return false;
-    // The values the criteria compare, as the criteria were composed: each
+    if (text.sql.isEmpty()) return Lookup::NotAsked;
+    // The values the criteria compare, as the criteria are composed: each
     // column "= value", nothing else.
     std::vector<Variant> values;
     QString expected;
     for (std::size_t i = 0; i < text.columns.size(); ++i) {
         const auto &column = text.columns[i];
-        if (hasPair(column->Name()) || !m_source.ColExist(column->Name())) return false;
+        if (hasPair(column->Name()) || !m_source.ColExist(column->Name())) return Lookup::NotAsked;
         const Variant value = m_source.ColValue(column->Name());
-        if (modGlobal::IsBlankValue(value)) return false;
+        if (modGlobal::IsBlankValue(value)) return Lookup::NotAsked;
         Variant bound;
         QString literal;
         const Kestrel_DataType type = column->DataTypeDB();
         if (!boundForm(value, type, bound, literal)
             || modGlobal::FormatQueryParameter(value, type, cn->ProviderType(), false) != literal)
-            return false;
-        if (!expected.isEmpty()) expected += QStringLiteral(" AND ");
-        expected += text.compared[i] + QLatin1Char('=') + literal;
+            return Lookup::NotAsked;
+        if (criteria) {
+            if (!expected.isEmpty()) expected += QStringLiteral(" AND ");
+            expected += text.compared[i] + QLatin1Char('=') + literal;
+        }
         values.push_back(bound);
     }
-    if (expected != criteria) return false;
+    if (criteria) {
+        if (expected != *criteria) return Lookup::NotAsked;
+        if (shape && text.fixedForm) {
+            shape->index = m_options.useIndexName;
+            shape->proven = true;
+        }
+    }
 
     try {
         const auto cmd = ado::Command::create();
@@ -174,10 +199,10 @@ bool RowCopy::provedAbsent(const QString &criteria)
         cmd->setCommandText(text.sql);
         for (const Variant &value : values)
             cmd->Parameters()->Append(cmd->CreateParameter({}, ado::adVariant, ado::adParamInput, 0, value));
-        return !cmd->AnyRow();
+        return cmd->AnyRow() ? Lookup::Present : Lookup::Absent;
     } catch (const com::ComError &) {
         // A statement the engine does not take leaves the search to answer.
-        return false;
+        return Lookup::NotAsked;
     }
 }
 

@@ -115,6 +115,8 @@ bool RowsCopy::copySelection(const SelectionCopyOptions &options)
         row.disableEvents = options.disableAllEvents;
         row.conflicts = options.conflicts;
         row.speedBySignature = options.speedBySignature;
+        copy::LookupShape shape{&m_source, &m_destination, {}, false};
+        row.lookupShape = &shape;
 
         const auto source = m_source.shared_from_this();
         const auto target = m_destination.shared_from_this();

@@ -28,6 +28,18 @@ namespace transfer::copy {
 
 using DSPtr = std::shared_ptr<clsDataSource>;
 
+/// Kept by a selection copy for its rows. Once one row's criteria showed
+/// exactly the lookup's "column = value" form, the rows after it are looked
+/// up without composing theirs: on the same source, destination and index
+/// the criteria differ only by the values, and each row's values are still
+/// checked to give the literals that form compares.
+struct LookupShape {
+    const clsDataSource *source = nullptr;
+    const clsDataSource *destination = nullptr;
+    QString index;
+    bool proven = false;
+};
+
 /// What the caller of a row copy asked for.
 struct Options {
     bool overwriteElement = true;
@@ -42,6 +54,7 @@ struct Options {
     std::shared_ptr<itfDataConflict> conflicts;
     bool speedBySignature = false;
     QString onlyFields;
+    LookupShape *lookupShape = nullptr;
 };
 
 /// The overwrite-related value in one of its four forms: Empty (nothing),
@@ -117,10 +130,12 @@ private:
     void newDestinationRow();
     QString matchCriteria(bool emptyOnInvalid);
     bool search(const QString &criteria);
-    /// True when the database holds no row with the values the criteria
-    /// compare and the destination may take the new row as it stands
-    /// (RowCopy_lookup.cpp); false when the search must answer.
-    bool provedAbsent(const QString &criteria);
+    enum class Lookup { NotAsked, Absent, Present };
+    /// Whether the database holds a row with the values the criteria
+    /// compare, when the destination may take the new row as it stands
+    /// (RowCopy_lookup.cpp); NotAsked when the search must answer. Without
+    /// criteria it asks only when the selection's shape is proven.
+    Lookup lookupStored(const QString *criteria);
     void linkParent();
     void finalParentIdentification();
     bool parentOverwrite() const;

@@ -23,6 +23,10 @@ class itfProgress;
 
 namespace transfer {
 
+namespace copy {
+struct LookupShape;
+}
+
 /// The exports of one data source: its selection written to files in the
 /// export formats or as delimited text, and its current row as text or
 /// HTML to a file or the clipboard (the members of the data source of the
@@ -61,6 +65,8 @@ struct RowCopyOptions {
     std::shared_ptr<itfDataConflict> conflicts{};
     bool speedBySignature = false;
     QString onlyFields{};
+    /// A selection copy's proof of its lookup's form, shared by its rows.
+    copy::LookupShape *lookupShape = nullptr;
 };
 
 /// What a copy of the whole selection is asked for (clsDataSource::CopySelectedRows's arguments).
