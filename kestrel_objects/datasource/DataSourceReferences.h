@@ -110,6 +110,9 @@ public:
                                                 int32_t maxRows = 0, bool readOnly = false,
                                                 bool disableDefaultOrderBy = false, const QString &sqlWhere = {},
                                                 bool joinChildTableSupport = false);
+    /// GetReference on the element named by the referenced row's OID
+    /// ("OID:" + `rowOID`) or by the key the link keeps ("RefOID:" +
+    /// `refOID`): the two differ only in how the element is named.
     std::shared_ptr<clsDataSource> GetReferenceByRowOID(const QString &referenceName, const QString &orderBy,
                                                         const com::Variant &rowOID,
                                                         Kestrel_OptionBoolean useCache = vybDefault,
