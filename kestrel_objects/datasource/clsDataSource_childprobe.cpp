@@ -60,15 +60,7 @@ QString composeProbe(const clsTable &child, ProbeBy by, Kestrel_DatabaseType typ
     if (child.SystemTable() || child.VirtualTable() || child.TemporaryData()) return {};
     const QString column = probeColumn(child, by);
     if (column.isEmpty()) return {};
-    QString prefix, condition, suffix;
-    kestrel::query::addRowLimit(1, type, prefix, condition, suffix, false);
-    QString sql = QStringLiteral("SELECT ");
-    if (!prefix.isEmpty()) sql += prefix + QLatin1Char(' ');
-    sql += column + QStringLiteral(" FROM ") + child.GetSchemaQualifiedName(schema) + QStringLiteral(" WHERE ") + column
-           + QStringLiteral(" = ?");
-    if (!condition.isEmpty()) sql += QStringLiteral(" AND ") + condition;
-    if (!suffix.isEmpty()) sql += QLatin1Char(' ') + suffix;
-    return sql;
+    return datasource::oneRowStatement(child, column, column + QStringLiteral(" = ?"), type, schema);
 }
 
 const QString &probeText(const std::shared_ptr<clsTable> &child, ProbeBy by, Kestrel_DatabaseType type,
@@ -86,17 +78,31 @@ const QString &probeText(const std::shared_ptr<clsTable> &child, ProbeBy by, Kes
     return known.back().sql;
 }
 
-/// Whether the probe finds a row with `value`.
-bool anyRow(clsConnection &cn, const clsTable &table, const QString &sql, const com::Variant &value)
+} // namespace
+
+QString datasource::oneRowStatement(const clsTable &table, const QString &selected, const QString &where,
+                                    Kestrel_DatabaseType type, const QString &schema)
+{
+    QString prefix, condition, suffix;
+    kestrel::query::addRowLimit(1, type, prefix, condition, suffix, false);
+    QString sql = QStringLiteral("SELECT ");
+    if (!prefix.isEmpty()) sql += prefix + QLatin1Char(' ');
+    sql += selected + QStringLiteral(" FROM ") + table.GetSchemaQualifiedName(schema) + QStringLiteral(" WHERE ") + where;
+    if (!condition.isEmpty()) sql += QStringLiteral(" AND ") + condition;
+    if (!suffix.isEmpty()) sql += QLatin1Char(' ') + suffix;
+    return sql;
+}
+
+bool datasource::anyRow(clsConnection &cn, const clsTable &table, const QString &sql,
+                        const std::vector<com::Variant> &values)
 {
     const auto cmd = ado::Command::create();
     cmd->setActiveConnection(com::Variant(cn.ADOConnectionEx(table)));
     cmd->setCommandText(sql);
-    cmd->Parameters()->Append(cmd->CreateParameter({}, ado::adVariant, ado::adParamInput, 0, value));
+    for (const com::Variant &value : values)
+        cmd->Parameters()->Append(cmd->CreateParameter({}, ado::adVariant, ado::adParamInput, 0, value));
     return cmd->AnyRow();
 }
-
-} // namespace
 
 bool datasource::mayHaveChildRows(clsDataSource &ds, const std::shared_ptr<clsTable> &child)
 {
@@ -107,7 +113,7 @@ bool datasource::mayHaveChildRows(clsDataSource &ds, const std::shared_ptr<clsTa
     if (sql.isEmpty()) return true;
     const com::Variant oid = DSI::GetCurrentRowOID(ds);
     if (modGlobal::IsBlankValue(oid)) return true;
-    return anyRow(*cn, *child, sql, oid);
+    return anyRow(*cn, *child, sql, {oid});
 }
 
 std::optional<bool> datasource::keyStored(clsDataSource &ds, const std::shared_ptr<clsTable> &table,
@@ -117,5 +123,5 @@ std::optional<bool> datasource::keyStored(clsDataSource &ds, const std::shared_p
     if (cn->IsCustom() || modGlobal::IsBlankValue(key)) return std::nullopt;
     const QString &sql = probeText(table, ProbeBy::Key, cn->ProviderType(), ds.UserSchema());
     if (sql.isEmpty()) return std::nullopt;
-    return anyRow(*cn, *table, sql, key);
+    return anyRow(*cn, *table, sql, {key});
 }

@@ -23,7 +23,9 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
+class clsConnection;
 class clsDataSourceEvents;
 class clsEventLevelNotifyData;
 class clsSearch;
@@ -196,6 +198,15 @@ namespace datasource {
 /// connection `ds` uses; none when the table is not one it can ask (rows
 /// another store keeps, a key of the program's own) or the key is blank.
 std::optional<bool> keyStored(clsDataSource &ds, const std::shared_ptr<clsTable> &table, const com::Variant &key);
+/// "SELECT `selected` FROM `table` WHERE `where`" limited to one row in the
+/// dialect of `type`, the table named as `schema` names it: a statement
+/// whose text is the same for every value its markers bind.
+QString oneRowStatement(const clsTable &table, const QString &selected, const QString &where,
+                        Kestrel_DatabaseType type, const QString &schema);
+/// Whether the statement, its markers bound to `values` in order, gives a
+/// row, run on the connection `cn` uses for `table` (inside its running
+/// transaction).
+bool anyRow(clsConnection &cn, const clsTable &table, const QString &sql, const std::vector<com::Variant> &values);
 
 /// The database speaks Italian (or there is no database to ask).
 bool italian(const clsDataSource &ds);

@@ -21,13 +21,10 @@
 #include "definitions/clsDefColumn.h"
 #include "definitions/clsDefIndexes.h"
 #include "table/clsTable.h"
-#include "table/queryText_p.h"
 #include "util/modGlobal_sql.h"
 #include "util/modGlobal_types.h"
 #include "util/modLibTools.h"
 
-#include "ado/Command.h"
-#include "ado/Connection.h"
 #include "ado/Recordset.h"
 #include "com/ComError.h"
 
@@ -113,15 +110,7 @@ void compose(LookupText &text, const clsTable &table, const QString &indexName)
     }
     if (text.columns.empty()) return;
     text.fixedForm = index->GetFieldsExtendRelateEx1(false, {}, krxtMSJet, true) == index->GetFields(false);
-    QString prefix, condition, suffix;
-    kestrel::query::addRowLimit(1, text.type, prefix, condition, suffix, false);
-    QString sql = QStringLiteral("SELECT ");
-    if (!prefix.isEmpty()) sql += prefix + QLatin1Char(' ');
-    sql += text.compared.front() + QStringLiteral(" FROM ") + table.GetSchemaQualifiedName(text.schema)
-        + QStringLiteral(" WHERE ") + where;
-    if (!condition.isEmpty()) sql += QStringLiteral(" AND ") + condition;
-    if (!suffix.isEmpty()) sql += QLatin1Char(' ') + suffix;
-    text.sql = sql;
+    text.sql = datasource::oneRowStatement(table, text.compared.front(), where, text.type, text.schema);
 }
 
 const LookupText &lookupText(const std::shared_ptr<clsTable> &table, const QString &index, Kestrel_DatabaseType type,
@@ -194,12 +183,7 @@ RowCopy::Lookup RowCopy::lookupStored(const QString *criteria)
     }
 
     try {
-        const auto cmd = ado::Command::create();
-        cmd->setActiveConnection(Variant(cn->ADOConnectionEx(*table)));
-        cmd->setCommandText(text.sql);
-        for (const Variant &value : values)
-            cmd->Parameters()->Append(cmd->CreateParameter({}, ado::adVariant, ado::adParamInput, 0, value));
-        return cmd->AnyRow() ? Lookup::Present : Lookup::Absent;
+        return datasource::anyRow(*cn, *table, text.sql, values) ? Lookup::Present : Lookup::Absent;
     } catch (const com::ComError &) {
         // A statement the engine does not take leaves the search to answer.
         return Lookup::NotAsked;
