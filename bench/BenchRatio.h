@@ -46,4 +46,27 @@ inline double median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
+/// Times `baseline` and then `measured` in turns, one pass of each per
+/// iteration of `state`, both returning their seconds; the iteration's time
+/// is the measured one. Reports the median of the passes' ratios as
+/// `ratioName` and, when `baselineMsName` is given, the baseline's mean
+/// milliseconds under that name.
+template <class Baseline, class Measured>
+void timeInTurns(benchmark::State &state, Baseline &&baseline, Measured &&measured,
+                 const char *ratioName = "x_baseline", const char *baselineMsName = nullptr)
+{
+    std::vector<double> ratios;
+    double baselineTotal = 0;
+    for (auto _ : state) {
+        const double base = baseline();
+        const double timed = measured();
+        baselineTotal += base;
+        ratios.push_back(timed / base);
+        state.SetIterationTime(timed);
+    }
+    state.counters[ratioName] = median(ratios);
+    if (baselineMsName && state.iterations())
+        state.counters[baselineMsName] = baselineTotal * 1e3 / double(state.iterations());
+}
+
 } // namespace benchratio

@@ -30,7 +30,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <vector>
 
 namespace {
 
@@ -114,17 +113,7 @@ void BM_DataFormOpenArticle(benchmark::State &state)
     archive();
     timeDataForm(); // the first showing loads fonts and styles once for the run
     timePlainWidget();
-    std::vector<double> ratios;
-    double baseline = 0;
-    for (auto _ : state) {
-        const double plain = timePlainWidget();
-        const double form = timeDataForm();
-        baseline += plain;
-        ratios.push_back(form / plain);
-        state.SetIterationTime(form);
-    }
-    state.counters["x_baseline"] = benchratio::median(ratios);
-    state.counters["plain_ms"] = baseline * 1e3 / double(state.iterations());
+    benchratio::timeInTurns(state, timePlainWidget, timeDataForm, "x_baseline", "plain_ms");
 }
 
 } // namespace

@@ -32,9 +32,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <functional>
-#include <vector>
 
 namespace {
 
@@ -143,17 +141,7 @@ void BM_RowBrowserOpen(benchmark::State &state)
 {
     archive();
     timeBrowser();   // the first showing loads fonts and styles once for the run
-    std::vector<double> ratios;
-    double baseline = 0;
-    for (auto _ : state) {
-        const double open = timeOpen();
-        const double shown = timeBrowser();
-        baseline += open;
-        ratios.push_back(shown / open);
-        state.SetIterationTime(shown);
-    }
-    state.counters["x_baseline"] = benchratio::median(ratios);
-    state.counters["open_ms"] = baseline * 1e3 / double(state.iterations());
+    benchratio::timeInTurns(state, timeOpen, [] { return timeBrowser(); }, "x_baseline", "open_ms");
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
@@ -161,14 +149,7 @@ void BM_RowBrowserToLastRow(benchmark::State &state)
 {
     archive();
     timeBrowser();
-    std::vector<double> ratios;
-    for (auto _ : state) {
-        const double shown = timeBrowser();
-        const double last = timeBrowser(toLastRow);
-        ratios.push_back(last / shown);
-        state.SetIterationTime(last);
-    }
-    state.counters["x_open"] = benchratio::median(ratios);
+    benchratio::timeInTurns(state, [] { return timeBrowser(); }, [] { return timeBrowser(toLastRow); }, "x_open");
 }
 
 } // namespace

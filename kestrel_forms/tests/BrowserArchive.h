@@ -95,23 +95,19 @@ public:
     }
 };
 
-/// The archive of one engine, empty, with the tests' prompts, keyboard and menus.
-class BrowserArchive : public ::testing::TestWithParam<EngineCase> {
+/// A new archive "Negozio" of one engine on a definition, with the tests'
+/// prompts, keyboard and pop-up menus while the fixture lives.
+class FormsArchive : public ::testing::TestWithParam<EngineCase> {
 protected:
-    void SetUp() override
+    void openArchive(std::shared_ptr<itfDefDatabase> definition)
     {
         ASSERT_TRUE(folder.isValid());
         const QString connectionString =
             newArchive(GetParam().kind, folder.filePath(QStringLiteral("negozio.sqlite")), server);
         cn = std::make_shared<clsConnection>();
         cn->ConnectEx(connectionString, {}, {}, {}, GetParam().kind);
-        db = clsKestrel::DefineDatabase(std::make_shared<BrowserDefinition>(), QStringLiteral("Negozio"));
+        db = clsKestrel::DefineDatabase(std::move(definition), QStringLiteral("Negozio"));
         db->DB_CheckUpdate(*cn);
-        // The library keeps its configuration folder for the run: each test
-        // starts with no grid settings of an earlier one.
-        const QFileInfo settings(db->GetDefaultINIFile());
-        QDir().mkpath(settings.absolutePath());
-        QFile::remove(settings.absoluteFilePath());
         prompts = std::make_shared<ui::RecordingPrompts>();
         ui::setPrompts(prompts);
         keyboard = std::make_shared<ui::FakeKeyboardState>();
@@ -131,6 +127,30 @@ protected:
     {
         return db->Tables()->Item(com::Variant(QString::fromLatin1(name)));
     }
+
+    QTemporaryDir folder;
+    quorviktest::ScopedUserFolders folders;
+    std::unique_ptr<quorvik::testing::ScopedMariaDbDatabase> server;
+    std::shared_ptr<clsConnection> cn;
+    std::shared_ptr<clsDatabase> db;
+    std::shared_ptr<ui::RecordingPrompts> prompts;
+    std::shared_ptr<ui::FakeKeyboardState> keyboard;
+    std::shared_ptr<ui::RecordingPopups> popups;
+};
+
+/// The archive of one engine, empty, with the tests' prompts, keyboard and menus.
+class BrowserArchive : public FormsArchive {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(openArchive(std::make_shared<BrowserDefinition>()));
+        // The library keeps its configuration folder for the run: each test
+        // starts with no grid settings of an earlier one.
+        const QFileInfo settings(db->GetDefaultINIFile());
+        QDir().mkpath(settings.absolutePath());
+        QFile::remove(settings.absoluteFilePath());
+    }
+
     /// `count` articles ART000001 ... with the description "Articolo n", in one statement.
     void fillArticles(int count) const
     {
@@ -168,15 +188,6 @@ protected:
     {
         return table("Articoli")->GetDataSource(cn, QStringLiteral("1=1"), QStringLiteral("Codice"));
     }
-
-    QTemporaryDir folder;
-    quorviktest::ScopedUserFolders folders;
-    std::unique_ptr<quorvik::testing::ScopedMariaDbDatabase> server;
-    std::shared_ptr<clsConnection> cn;
-    std::shared_ptr<clsDatabase> db;
-    std::shared_ptr<ui::RecordingPrompts> prompts;
-    std::shared_ptr<ui::FakeKeyboardState> keyboard;
-    std::shared_ptr<ui::RecordingPopups> popups;
 };
 
 } // namespace kftest

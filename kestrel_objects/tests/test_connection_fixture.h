@@ -15,6 +15,7 @@
 #include "com/ComError.h"
 #include "testing/MariaDbTestServer.h"
 
+#include "Engines.h"
 #include "TestSupport.h"
 
 #include <QStringList>
@@ -27,18 +28,6 @@
 #include <string>
 
 namespace kotest {
-
-/// One engine under test and the DBMS kind whose dialect it speaks.
-struct EngineCase {
-    const char *name;
-    Kestrel_DatabaseType kind;
-};
-
-inline const EngineCase kEngines[] = {{"SQLite", krxtSQLite}, {"MariaDB", krxtODBC}};
-
-inline std::string engineName(const ::testing::TestParamInfo<EngineCase> &info) { return info.param.name; }
-/// CTest names each case after its engine.
-inline void PrintTo(const EngineCase &c, std::ostream *os) { *os << c.name; }
 
 /// Collects the trace lines written while it lives.
 class TraceFile {

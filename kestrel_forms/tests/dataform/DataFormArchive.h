@@ -180,24 +180,11 @@ public:
 
 /// The archive of one engine with a family, two categories, three taxes and
 /// two articles, and the tests' prompts, keyboard and pop-ups.
-class DataFormArchive : public ::testing::TestWithParam<EngineCase> {
+class DataFormArchive : public kftest::FormsArchive {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(folder.isValid());
-        const QString connectionString =
-            kftest::newArchive(GetParam().kind, folder.filePath(QStringLiteral("negozio.sqlite")), server);
-        cn = std::make_shared<clsConnection>();
-        cn->ConnectEx(connectionString, {}, {}, {}, GetParam().kind);
-        db = clsKestrel::DefineDatabase(std::make_shared<DataFormDefinition>(), QStringLiteral("Negozio"));
-        db->DB_CheckUpdate(*cn);
-        prompts = std::make_shared<ui::RecordingPrompts>();
-        ui::setPrompts(prompts);
-        keyboard = std::make_shared<ui::FakeKeyboardState>();
-        ui::setKeyboardStateSource(keyboard);
-        popups = std::make_shared<ui::RecordingPopups>();
-        ui::setPopupPresenter(popups);
-
+        ASSERT_NO_FATAL_FAILURE(openArchive(std::make_shared<DataFormDefinition>()));
         family = add("Famiglie", {{"Famiglia", "FERR"}, {"DescrizioneFamiglia", "Ferramenta"}});
         add("Famiglie", {{"Famiglia", "COLO"}, {"DescrizioneFamiglia", "Colori"}});
         category = add("Categorie", {{"Codice", "VITI"}, {"Descrizione", "Viti e bulloni"}});
@@ -207,17 +194,6 @@ protected:
         taxes[2] = add("Aliquote", {{"Codice", "4"}, {"Descrizione", "Minima"}});
         article = addArticle("A001", "Vite da legno 4x40", 0.12);
         addArticle("A002", "Vite da ferro 5x50", 0.15);
-    }
-    void TearDown() override
-    {
-        ui::setPopupPresenter(nullptr);
-        ui::setKeyboardStateSource(nullptr);
-        ui::setPrompts(nullptr);
-    }
-
-    std::shared_ptr<clsTable> table(const char *name) const
-    {
-        return db->Tables()->Item(com::Variant(QString::fromLatin1(name)));
     }
     com::Variant add(const char *tableName, std::initializer_list<std::pair<const char *, const char *>> values) const
     {
@@ -247,7 +223,6 @@ protected:
     {
         return table(tableName)->GetDataSource(cn, where);
     }
-    bool sqlite() const { return GetParam().kind == krxtSQLite; }
     /// A column of the stored article of that code; Empty when there is none.
     com::Variant stored(const char *column, const char *code = "A001") const
     {
@@ -270,14 +245,6 @@ protected:
         return forms()->GetDataForm(articles())->EditRow(false, {}, scroll);
     }
 
-    QTemporaryDir folder;
-    quorviktest::ScopedUserFolders folders;
-    std::unique_ptr<quorvik::testing::ScopedMariaDbDatabase> server;
-    std::shared_ptr<clsConnection> cn;
-    std::shared_ptr<clsDatabase> db;
-    std::shared_ptr<ui::RecordingPrompts> prompts;
-    std::shared_ptr<ui::FakeKeyboardState> keyboard;
-    std::shared_ptr<ui::RecordingPopups> popups;
     com::Variant family, category, article;
     com::Variant taxes[3];
 };

@@ -22,16 +22,18 @@ const char *const kCharges[] = {"ImportoSpeseTrasporto", "ImportoSpeseImballaggi
 
 } // namespace
 
+void ApplyChargeToTotals(clsDataSource &document, Currency charge, bool remove)
+{
+    AddToTotal(document, kTotale, remove ? -charge : charge);
+    if (document.ColValueBool(kIVAEsente)) return;
+    const Currency chargeVat = asCurrency(CalcImportoIVA(charge.toDouble(), document));
+    AddToTotal(document, QStringLiteral("ImportoTotaleIVA"), remove ? -chargeVat : chargeVat);
+}
+
 void ApplyChargesToTotals(clsDataSource &document, bool remove)
 {
-    const QString vat = QStringLiteral("ImportoTotaleIVA");
-    for (const char *name : kCharges) {
-        const Currency charge = document.ColValueNum(QString::fromUtf8(name)).toCurrency();
-        AddToTotal(document, kTotale, remove ? -charge : charge);
-        if (document.ColValueBool(kIVAEsente)) continue;
-        const Currency chargeVat = asCurrency(CalcImportoIVA(charge.toDouble(), document));
-        AddToTotal(document, vat, remove ? -chargeVat : chargeVat);
-    }
+    for (const char *name : kCharges)
+        ApplyChargeToTotals(document, document.ColValueNum(QString::fromUtf8(name)).toCurrency(), remove);
 }
 
 void CheckSpeseBolli(clsDataSource &sale)

@@ -6,8 +6,14 @@
 // module is written: see arith/modGlobal_rowAmounts.h.
 
 class clsDataSource;
+namespace com { struct Currency; }
 
 namespace quorvik::modGlobal {
+
+/// Takes one charge out of ImportoTotale (`remove`) or puts it in, and its
+/// VAT out of or into ImportoTotaleIVA while the document is not VAT-exempt
+/// at that moment.
+void ApplyChargeToTotals(clsDataSource &document, com::Currency charge, bool remove);
 
 /// Takes the charges out of ImportoTotale (`remove`) or puts them in, and
 /// their VAT out of or into ImportoTotaleIVA while the document is not

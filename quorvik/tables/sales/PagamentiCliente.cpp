@@ -167,9 +167,8 @@ void regenerateInstalments(clsDataSource &ds)
 
 std::shared_ptr<clsDataSource> instalmentsWhere(clsDataSource &ds, const QString &criteria)
 {
-    auto rows = ds.GetReference(kDettagli, QString(), com::Variant::missing(), vybDefault, QString(),
-                                oqoMissingParam, 0, false, false, criteria);
-    return rows;
+    return ds.GetReference(kDettagli, QString(), com::Variant::missing(), vybDefault, QString(), oqoMissingParam, 0,
+                           false, false, criteria);
 }
 
 // Settling the payment closes its open instalments, after a question when
@@ -262,14 +261,18 @@ void takePaymentType(clsDataSource &ds, clsDataSource &type)
     if (!changed) modGlobal::Calc_DettPagamento(ds, type);
 }
 
+void bookInstalments(clsDataSource &rows, bool book)
+{
+    for (bool more = !rows.DataEmpty() && rows.RowFirst(); more; more = rows.RowNext()) {
+        rows.setColValue(kContabilizza, book);
+        rows.UpdateRow();
+    }
+}
+
 void bookingOfDocumentType(clsDataSource &ds, clsDataSource &type)
 {
     const bool book = !type.DataEmpty() && type.ColValueBool(kContabilizza);
-    auto rows = ds.GetReference(kDettagli);
-    for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext()) {
-        rows->setColValue(kContabilizza, book);
-        rows->UpdateRow();
-    }
+    bookInstalments(*ds.GetReference(kDettagli), book);
     ds.setColValue(kContabilizza, book);
 }
 
@@ -302,11 +305,7 @@ void postPayment(clsDataSource &ds)
     const auto restore = qScopeGuard([&] {
         if (!confirming) rows->setConfirmAllRequestMessage(false);
     });
-    const bool book = ds.ColValueBool(kContabilizza);
-    for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext()) {
-        rows->setColValue(kContabilizza, book);
-        rows->UpdateRow();
-    }
+    bookInstalments(*rows, ds.ColValueBool(kContabilizza));
 }
 
 void refreshMovement(clsDataSource &ds)

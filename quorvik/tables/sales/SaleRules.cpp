@@ -61,15 +61,18 @@ double num(const clsDataSource &ds, const QString &column) { return ds.ColValueN
 
 com::Currency money(const clsDataSource &ds, const QString &column) { return ds.ColValueNum(column).toCurrency(); }
 
-com::Currency vatOf(clsDataSource &ds, com::Currency amount)
-{
-    return modGlobal::asCurrency(modGlobal::CalcImportoIVA(amount.toDouble(), ds));
-}
-
 // A service row's withholding or contribution, at a percentage of its amount.
 com::Currency shareOf(const clsDataSource &ds, com::Currency amount, float percent)
 {
     return modGlobal::CurrencyRounding::of(ds).toCurrency(modGlobal::asCurrency(amount.toDouble() * percent / 100));
+}
+
+// A service row's withholding and contribution into the document's totals.
+void addServiceShares(clsDataSource &ds, com::Currency amount)
+{
+    if (modGlobal::GetSysTaxes() > 0) modGlobal::AddToTotal(ds, kRitenute, shareOf(ds, amount, modGlobal::GetSysTaxes()));
+    if (modGlobal::GetSysContribution() > 0)
+        modGlobal::AddToTotal(ds, kContributi, shareOf(ds, amount, modGlobal::GetSysContribution()));
 }
 
 bool professionalService(const clsDataSource &row)
@@ -140,28 +143,20 @@ void AssignFileName(clsDataSource &ds)
 void removeFromTotalsBeforeField(clsDataSource &ds, const QString &column)
 {
     if (column == kContributi || column == kOneri) {
-        const com::Currency old = money(ds, column);
-        modGlobal::AddToTotal(ds, kTotale, -(old));
-        if (!ds.ColValueBool(kIVAEsente)) modGlobal::AddToTotal(ds, kTotaleIVA, -(vatOf(ds, old)));
+        modGlobal::ApplyChargeToTotals(ds, money(ds, column), true);
     } else if (column == kIVAEsente) {
         modGlobal::ApplyChargesToTotals(ds, true);
-        const com::Currency contributions = money(ds, kContributi);
-        modGlobal::AddToTotal(ds, kTotale, -(contributions));
-        if (!ds.ColValueBool(kIVAEsente)) modGlobal::AddToTotal(ds, kTotaleIVA, -(vatOf(ds, contributions)));
+        modGlobal::ApplyChargeToTotals(ds, money(ds, kContributi), true);
     }
 }
 
 void addToTotalsAfterField(clsDataSource &ds, const QString &column)
 {
     if (column == kContributi || column == kOneri) {
-        const com::Currency now = money(ds, column);
-        modGlobal::AddToTotal(ds, kTotale, now);
-        if (!ds.ColValueBool(kIVAEsente)) modGlobal::AddToTotal(ds, kTotaleIVA, vatOf(ds, now));
+        modGlobal::ApplyChargeToTotals(ds, money(ds, column), false);
     } else if (column == kIVAEsente) {
         modGlobal::ApplyChargesToTotals(ds, false);
-        const com::Currency contributions = money(ds, kContributi);
-        modGlobal::AddToTotal(ds, kTotale, contributions);
-        if (!ds.ColValueBool(kIVAEsente)) modGlobal::AddToTotal(ds, kTotaleIVA, vatOf(ds, contributions));
+        modGlobal::ApplyChargeToTotals(ds, money(ds, kContributi), false);
         const bool exempt = ds.ColValueBool(kIVAEsente);
         const auto follow = [&](clsDataSource &row) {
             if (row.ColValueBool(kIVAEsente) == exempt) return;
@@ -230,31 +225,17 @@ void addRowToTotals(clsDataSource &ds, clsDataSource *row, const QString &refere
         modGlobal::AddToTotal(ds, kTotale, sumOf("Importo"));
         modGlobal::AddToTotal(ds, kTotaleIVA, sumOf("ImportoIVA"));
         ds.setColValueAdd(kQuantitaTotale, rows->CalculateColValueNum(QStringLiteral("QuantitàScarico"), krxcSum));
-        if (reference == kDettagli) {
-            const com::Currency charges = money(ds, kOneri);
-            modGlobal::AddToTotal(ds, kTotale, charges);
-            if (!ds.ColValueBool(kIVAEsente)) modGlobal::AddToTotal(ds, kTotaleIVA, vatOf(ds, charges));
-        }
+        if (reference == kDettagli) modGlobal::ApplyChargeToTotals(ds, money(ds, kOneri), false);
         if (modGlobal::GetSysCategory() == kProfessional) {
             auto services = ds.GetReference(reference);
             services->SelWhereAnd(QStringLiteral("Tipologia=1"));
-            for (bool more = !services->DataEmpty() && services->RowFirst(); more; more = services->RowNext()) {
-                const com::Currency amount = money(*services, QStringLiteral("Importo"));
-                if (modGlobal::GetSysTaxes() > 0)
-                    modGlobal::AddToTotal(ds, kRitenute, shareOf(ds, amount, modGlobal::GetSysTaxes()));
-                if (modGlobal::GetSysContribution() > 0)
-                    modGlobal::AddToTotal(ds, kContributi, shareOf(ds, amount, modGlobal::GetSysContribution()));
-            }
+            for (bool more = !services->DataEmpty() && services->RowFirst(); more; more = services->RowNext())
+                addServiceShares(ds, money(*services, QStringLiteral("Importo")));
         }
         return;
     }
     if (modGlobal::IsExcludedFromTotals(*row)) return;
-    if (professionalService(*row)) {
-        const com::Currency amount = money(*row, QStringLiteral("Importo"));
-        if (modGlobal::GetSysTaxes() > 0) modGlobal::AddToTotal(ds, kRitenute, shareOf(ds, amount, modGlobal::GetSysTaxes()));
-        if (modGlobal::GetSysContribution() > 0)
-            modGlobal::AddToTotal(ds, kContributi, shareOf(ds, amount, modGlobal::GetSysContribution()));
-    }
+    if (professionalService(*row)) addServiceShares(ds, money(*row, QStringLiteral("Importo")));
     modGlobal::AddToTotal(ds, kTotale, money(*row, QStringLiteral("Importo")));
     modGlobal::AddToTotal(ds, kTotaleIVA, money(*row, QStringLiteral("ImportoIVA")));
     ds.setColValueAdd(kQuantitaTotale, num(*row, QStringLiteral("QuantitàScarico")));

@@ -305,4 +305,8 @@ TEST_F(PasswordWindow, AChangeWhoseWriteFailsKeepsTheOldPassword)
     EXPECT_TRUE(ended) << "the failure is told and ends the program";
     EXPECT_EQ(fileBytes(), old) << "the old password still protects the archive";
     EXPECT_FALSE(QFileInfo(path).permissions() & QFileDevice::WriteOwner) << "and stays read-only";
+    EXPECT_EQ(QDir(QFileInfo(path).path()).entryList({QFileInfo(path).fileName() + QStringLiteral(".*")},
+                                                    QDir::Files | QDir::Hidden),
+              QStringList())
+        << "no half-written copy is left beside it";
 }

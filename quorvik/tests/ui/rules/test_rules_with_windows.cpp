@@ -241,6 +241,7 @@ TEST_P(SectorTaxes, TheArticlesOfTheSectorTakeItsTaxesAfterTheQuestionsAgreeTo)
             kftest::whenShown<kforms::frmDataGrid>([&](kforms::frmDataGrid &w) {
                 for (int i = 0; i < 200 && (!w.DataSource() || w.DataSource()->DataClosed()); ++i) ui::testing::settle();
                 listedRows = w.DataSource()->RowCount(true);
+                ui::testing::saveWindowArtifact(&w, QStringLiteral("rules-sector-articles.png"));
                 listReadOnly = !w.findChild<QWidget *>("cmdAdd")->isEnabled()
                                && !w.findChild<QWidget *>("cmdDelete")->isEnabled();
                 w.Unload();
@@ -274,6 +275,7 @@ TEST_P(SectorTaxes, AStopInTheMessageWindowCancelsTheRestAndClosesIt)
         if (clicked || msg.MaxProgress() == 0) return;
         clicked = true;
         shown = ui::control<QLabel>(&msg, "lblMessage")->text();
+        ui::testing::saveWindowArtifact(&msg, QStringLiteral("rules-sector-taxes-progress.png"));
         QTest::mouseClick(ui::control<vy::ctlVyCommand>(&msg, "cmdStop"), Qt::LeftButton);
     });
     person.start();
