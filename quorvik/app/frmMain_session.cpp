@@ -150,7 +150,7 @@ void frmMain::openSession(bool &)
     }
     std::shared_ptr<kforms::itfFormFunctions> functions = std::make_shared<FormFunctions>(this);
     kforms::clsKestrelForm::Implicit()->SetFunctions(functions);
-    RefreshDetailView(QString(), QString());
+    RefreshDetailView(QString(), false);
     try {
         ShowReleaseNotesOnce(state.profile.RootDir, RunningVersion());
     } catch (const com::ComError &) {
@@ -267,7 +267,7 @@ void frmMain::mnuChangeUser_Click()
     bool changeOperator = true, changePassword = false;
     if (UserLogin(changeOperator, changePassword)) {
         SetTreeViewNodes();
-        RefreshDetailView(QString(), QString());
+        RefreshDetailView(QString(), false);
     } else {
         Unload();
     }
