@@ -329,7 +329,9 @@ void takeDocumentType(clsDataSource &ds, clsDataSource &type)
 
 void applyPriceList(clsDataSource &ds, clsDataSource &list)
 {
-    if (ds.ReferenceEmpty(kDettagli)) return;
+    // A refused list is put back by the library as a change of its own:
+    // the list kept is neither asked about nor applied again.
+    if (ds.ReferenceEmpty(kDettagli) || ds.RowCanceling()) return;
     ds.RaiseConfirmation(oqmtGeneric,
                          QStringLiteral("< APPLICA LISTINO >\rLISTINO: ") + list.ColValueStr(QStringLiteral("Descrizione"))
                              + QStringLiteral("\r\rApplicare eventuali variazione dei prezzi in relazione al listino ?"),
