@@ -8,6 +8,12 @@
 #include "quorvik/ui/shell/MainMenus.h"
 #include "quorvik/ui/shell/MainToolbar.h"
 #include "quorvik/ui/shell/SectionTree.h"
+#include "quorvik/ui/shell/dataview/DataView.h"
+
+#include "kestrel_forms/entry/clsGridSetting.h"
+#include "vy_data_panel/ctlVyDataPanel.h"
+#include "vy_data_panel_manager/ctlVyDataGrid.h"
+#include "vy_short_search/VyShortSearch.h"
 
 #include "kestrel_forms/common/frmMessage.h"
 
@@ -75,6 +81,14 @@ frmMain::frmMain(QWidget *owner) : ui::Form(owner)
     m_frame = new MainFrame(this);
     m_frame->onRefreshDetailView = [this](const QString &order, bool noRefresh) { RefreshDetailView(order, noRefresh); };
     connectCommands();
+    m_view = new DataView(this, m_frame->dataArea());
+    m_frame->setDataControls(m_view->ShortSearch, m_view->dgView, m_view->DataPanel);
+    // Each table keeps its own grid/panel split in its grid settings.
+    m_frame->onPanelSplitDropped = [this](double split) {
+        if (const auto setting = m_view->dgView->GridSetting()) setting->setDimY(split);
+    };
+    m_view->arrange = [this](double split) { m_frame->ArrangeMainWindow(m_frame->treeSplitterLeft(), split); };
+    m_view->showSectionItems = [this] { m_frame->ShowSectionItems(); };
 }
 
 frmMain::~frmMain() = default;
@@ -198,6 +212,15 @@ void frmMain::Form_KeyDown(int16_t &keyCode, int16_t shift)
     keyCode = 0;
 }
 
+void frmMain::RefreshDetailView(const QString &p_strSortOrder, bool p_blnNoRefresh)
+{
+    m_view->RefreshDetailView(p_strSortOrder, p_blnNoRefresh);
+}
+
+void frmMain::QueueDeferredFunction(const QString &) {}
+
+void frmMain::RefreshPeriodSelection() { m_view->RefreshPeriodSelection(); }
+
 // --- closing ---------------------------------------------------------------------
 
 void frmMain::Form_QueryUnload(bool &cancel, int16_t unloadMode)
@@ -259,7 +282,7 @@ void frmMain::mnuClose_Click() { Unload(); }
 void frmMain::ReleaseDatabase()
 {
     m_sessionGuard = true;
-    m_objCurDataSource.reset();
+    m_view->m_objCurDataSource.reset();
     ProgramState &state = program();
     if (state.connection) {
         try {

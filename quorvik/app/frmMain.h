@@ -23,6 +23,7 @@ class clsDataSource;
 namespace quorvik {
 
 class MainFrame;
+class DataView;
 class clsOSTNA;
 
 class frmMain final : public ui::Form {
@@ -67,11 +68,12 @@ public:
 
     /// Rebuilds the section tree for the options and the operator's level.
     void SetTreeViewNodes();
-    // The data view (frmMain_dataview.cpp).
-    /// Rebuilds the view of the selected section.
-    void RefreshDetailView(const QString &sortOrder = QString(), bool noRefresh = false);
+    /// Rebuilds the data view for the selected section (DataView::RefreshDetailView).
+    void RefreshDetailView(const QString &p_strSortOrder = {}, bool p_blnNoRefresh = false);
     void QueueDeferredFunction(const QString &name);
     void RefreshPeriodSelection();
+    /// The data view: its grid dgView, its data source m_objCurDataSource.
+    DataView &dataView() const { return *m_view; }
 
 protected:
     void Form_Load() override;
@@ -91,7 +93,7 @@ private:
 
     MainFrame *m_frame = nullptr;  // a child of the window
     std::unique_ptr<clsOSTNA> m_tray;
-    std::shared_ptr<clsDataSource> m_objCurDataSource;
+    DataView *m_view = nullptr;
     /// True while the session starts or is released: no second start meanwhile.
     bool m_sessionGuard = false;
     /// The stored window state, until the first activation applies it.

@@ -9,6 +9,7 @@
 #include "ui/controls/StatusBar.h"
 #include "ui/controls/Tag.h"
 #include "ui/controls/Toolbar.h"
+#include "ui/runtime/ControlArray.h"
 #include "ui/runtime/Controls.h"
 #include "ui/runtime/Form.h"
 #include "ui/runtime/Screen.h"
@@ -91,6 +92,7 @@ struct MainFrame::Controls {
     ui::Toolbar *tbToolBar = nullptr;
     QWidget *picTitles = nullptr;
     QLabel *lblTitle[2] = {};
+    std::unique_ptr<ui::ControlArray<QLabel>> lblTitleArray;
     QPushButton *cmdHideTree = nullptr;
     QPushButton *cmdDateSel = nullptr;
     ui::TreeView *tvTreeView = nullptr;
@@ -156,8 +158,12 @@ MainFrame::MainFrame(ui::Form *window) : QObject(window), d(std::make_unique<Con
 
     d->picTitles = new QWidget(client);
     d->picTitles->setObjectName(u"picTitles"_s);
-    d->lblTitle[0] = titleLabel(d->picTitles, u"lblTitle0"_s, u" Sezione Dati:"_s);
-    d->lblTitle[1] = titleLabel(d->picTitles, u"lblTitle1"_s, u" Dettagli:"_s);
+    d->lblTitle[0] = titleLabel(d->picTitles, u"lblTitle"_s, u" Sezione Dati:"_s);
+    d->lblTitle[1] = titleLabel(d->picTitles, u"lblTitle"_s, u" Dettagli:"_s);
+    // The two titles are one control array, told apart by their index.
+    d->lblTitleArray = std::make_unique<ui::ControlArray<QLabel>>(u"lblTitle"_s, d->lblTitle[0], nullptr,
+                                                                  ui::ControlArrayBase::Template::AsDesigned);
+    d->lblTitleArray->addDesigned(d->lblTitle[1], 1);
     d->cmdHideTree = new QPushButton(d->picTitles);
     d->cmdHideTree->setObjectName(u"cmdHideTree"_s);
     d->cmdHideTree->setToolTip(u"Nascondi / Visualizza Sezione"_s);

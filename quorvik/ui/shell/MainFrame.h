@@ -12,7 +12,7 @@
 //     frame->ArrangeMainWindow(3500, 0);
 //
 // Control names (objectName) are those the program's code uses: tbToolBar,
-// picTitles, lblTitle0/lblTitle1, cmdHideTree, cmdDateSel, tvTreeView,
+// picTitles, lblTitle (a control array: 0 and 1), cmdHideTree, cmdDateSel, tvTreeView,
 // imgSplitter, picSplitter, cmdGridSetting, imgSplitterV, picSplitterV,
 // sbStatusBar, acmdSectionItem1.. ; the data controls keep their own.
 
