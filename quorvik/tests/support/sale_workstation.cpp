@@ -1,0 +1,103 @@
+// A till of the shop in a process of its own, for the tests of sales made
+// at the same time on two workstations: it opens the program's archive as
+// the computer named, logged in as the user named, and obeys one command
+// per line of its standard input, answering one line:
+//
+//     quorvik_sale_workstation <connection string> <computer> <user>
+//     sale <article code> <quantity>   ->  "ok <document number>" or "error <description>"
+//
+// The receipt is confirmed as the sales form does it (the tests' sale
+// helper); the questions keep their proposed answers.
+
+#include "SaleSequence.h"
+
+#include "quorvik/schema/db.h"
+#include "quorvik/services/ProgramState.h"
+
+#include "connection/clsConnection.h"
+#include "database/clsDatabase.h"
+#include "database/clsKestrel.h"
+#include "database/clsTables.h"
+#include "database/itfNotifyEvent.h"
+
+#include "ado/Recordset.h"
+#include "com/ComError.h"
+#include "os/modOSWinUtil.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <iostream>
+#include <string>
+
+namespace {
+
+class Unattended final : public itfNotifyEvent {
+public:
+    void OnQueryMessage(KestrelObject &, Kestrel_QueryMessageType, const QString &, bool &) override {}
+    void OnInternalMessage(const KestrelObject &, const QString &) override {}
+};
+
+com::Variant scalar(clsConnection &cn, const QString &sql)
+{
+    return cn.ExecuteQueryDirect(sql)->Fields()->Item(0)->Value();
+}
+
+void say(const QString &line)
+{
+    std::cout << line.toStdString() << std::endl;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 4) {
+        std::cerr << "usage: quorvik_sale_workstation <connection string> <computer> <user>\n";
+        return 2;
+    }
+    try {
+        modOSWinUtil::OverrideLocalComputerName(QString::fromUtf8(argv[2]));
+        auto cn = std::make_shared<clsConnection>();
+        cn->ConnectEx(QString::fromUtf8(argv[1]), {}, {}, {}, krxtODBC, nullptr, 0, kratMultiUser, vybDefault,
+                      oloLockEditRow, mlmInfrastructure, {}, vybFalse);
+        auto database = clsKestrel::DefineDatabase(std::make_shared<quorvik::db>(), QStringLiteral("Quorvik"));
+        database->setEventNotificationObject(std::make_shared<Unattended>());
+        database->DB_CheckUpdate(*cn);
+        cn->UserLogin(QString::fromUtf8(argv[3]), database);
+        quorvik::program().database = database;
+        quorvik::program().connection = cn;
+        quorvik::program().CurrentOperatorOID =
+            scalar(*cn, QStringLiteral("SELECT OID FROM Operatori WHERE Nome = 'Amministratore'"));
+        const auto sales = database->Tables()->Item(com::Variant(QStringLiteral("Vendite")));
+        say(QStringLiteral("ready"));
+
+        std::string line;
+        while (std::getline(std::cin, line)) {
+            const QStringList words = QString::fromStdString(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (words.size() != 3 || words[0] != u"sale") {
+                say(QStringLiteral("error unknown command"));
+                continue;
+            }
+            try {
+                const com::Variant article = scalar(
+                    *cn, QStringLiteral("SELECT OID FROM Articoli WHERE Codice = '%1'").arg(words[1]));
+                qvtest::SaleSequence sale(cn, sales);
+                sale.header(QStringLiteral("C1"), QStringLiteral("SCONTRINO FISCALE"));
+                sale.add({article, words[2].toDouble()});
+                sale.pay(QStringLiteral("CONTANTI"));
+                sale.confirm();
+                say(QStringLiteral("ok ") + sale.document().ColValueStr(QStringLiteral("Numero")));
+            } catch (const com::ComError &e) {
+                say(QStringLiteral("error ") + e.description().simplified());
+            }
+        }
+        quorvik::program() = quorvik::ProgramState();
+        cn->Disconnect(true);
+    } catch (const com::ComError &e) {
+        say(QStringLiteral("error ") + e.description().simplified());
+        return 1;
+    }
+    return 0;
+}
