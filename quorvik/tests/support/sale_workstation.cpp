@@ -5,12 +5,16 @@
 //
 //     quorvik_sale_workstation <connection string> <computer> <user>
 //     sale <article code> <quantity>   ->  "ok <document number>" or "error <description>"
+//     open <document number>           ->  "ok", or "refused <the message shown>"
+//     close                            ->  "ok"
 //
 // The receipt is confirmed as the sales form does it (the tests' sale
-// helper); the questions keep their proposed answers.
+// helper); the questions keep their proposed answers. A receipt opened
+// stays in edit, as the sales form holds it, until it is closed.
 
 #include "SaleSequence.h"
 
+#include "quorvik/documents/opening/modGlobal_documentOpening.h"
 #include "quorvik/schema/db.h"
 #include "quorvik/services/ProgramState.h"
 
@@ -19,6 +23,9 @@
 #include "database/clsKestrel.h"
 #include "database/clsTables.h"
 #include "database/itfNotifyEvent.h"
+#include "datasource/clsDataSource.h"
+#include "table/clsTable.h"
+#include "util/modLibTools.h"
 
 #include "ado/Recordset.h"
 #include "com/ComError.h"
@@ -73,14 +80,47 @@ int main(int argc, char **argv)
         const auto sales = database->Tables()->Item(com::Variant(QStringLiteral("Vendite")));
         say(QStringLiteral("ready"));
 
+        // The boxes a document opening shows: the last one is the answer
+        // to an opening refused; each is acknowledged.
+        QString shown;
+        modLibTools::SetMessageBoxHandler([&shown](const QString &prompt, int, const QString &) {
+            shown = prompt;
+            return int(modLibTools::vbOK);
+        });
+        std::shared_ptr<clsDataSource> opened;
+
         std::string line;
         while (std::getline(std::cin, line)) {
             const QStringList words = QString::fromStdString(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            if (words.size() != 3 || words[0] != u"sale") {
-                say(QStringLiteral("error unknown command"));
-                continue;
-            }
             try {
+                if (words.size() == 2 && words[0] == u"open") {
+                    // As the sales form opens a stored document for editing:
+                    // asked first whether it may, then holding it in edit
+                    // inside its transaction.
+                    auto document = sales->GetDataSource(
+                        cn, QStringLiteral("Numero = %1").arg(words[1].toInt()));
+                    if (document->DataEmpty()) throw com::ComError(1, {}, QStringLiteral("no such document"));
+                    shown.clear();
+                    if (!quorvik::modGlobal::CheckDocumentInUse(*document)) {
+                        say(QStringLiteral("refused ") + shown.simplified());
+                        continue;
+                    }
+                    cn->BeginTrans(false);
+                    document->LockRowIfNeeded();
+                    opened = document;
+                    say(QStringLiteral("ok"));
+                    continue;
+                }
+                if (words.size() == 1 && words[0] == u"close") {
+                    if (opened) cn->CommitTrans();
+                    opened.reset();
+                    say(QStringLiteral("ok"));
+                    continue;
+                }
+                if (words.size() != 3 || words[0] != u"sale") {
+                    say(QStringLiteral("error unknown command"));
+                    continue;
+                }
                 const com::Variant article = scalar(
                     *cn, QStringLiteral("SELECT OID FROM Articoli WHERE Codice = '%1'").arg(words[1]));
                 qvtest::SaleSequence sale(cn, sales);
@@ -93,6 +133,7 @@ int main(int argc, char **argv)
                 say(QStringLiteral("error ") + e.description().simplified());
             }
         }
+        opened.reset();
         quorvik::program() = quorvik::ProgramState();
         cn->Disconnect(true);
     } catch (const com::ComError &e) {
