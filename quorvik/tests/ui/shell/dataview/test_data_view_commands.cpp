@@ -213,7 +213,8 @@ TEST_P(DataViewCommands, ATableWithoutDateColumnHidesThePeriodButton)
 TEST_P(DataViewCommands, TheStatusBarCountsTheRowsAndTellsARowLimit)
 {
     show(QStringLiteral("Articoli"));
-    EXPECT_EQ(panel(1).toStdString(), " <Articoli>");
+    // The section's title over the tree, then the section.
+    EXPECT_EQ(panel(1).toStdString(), " Sezione Dati: <Articoli>");
     EXPECT_EQ(panel(2).toStdString(), "3 Elementi");
 
     view().m_objCurDataSource = table(QStringLiteral("Articoli"))->GetDataSource(cn, QStringLiteral("1=1"), {}, 2);
