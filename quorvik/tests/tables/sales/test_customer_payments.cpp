@@ -2,11 +2,10 @@
 // withholding, intervals, end of month, balancing row), what paying,
 // annulling or keeping instalments does to the amount still open, the
 // customer's sales total and the cash-book movements with their "|n"
-// description suffix.
+// description suffix; the questions on settling a payment and on changing
+// a paid instalment; the upgrades of stored payments and cash books.
 
 #include "../articles/ShopFixture.h"
-
-#include "../../support/OldVersions.h"
 
 #include "quorvik/services/Clock.h"
 
@@ -551,10 +550,7 @@ TEST_P(CustomerPayments, AnUpgradeWorksOutTheOpenAmountAndTheInstalmentsOfStored
     for (const Case &c : cases) {
         SCOPED_TRACE(c.from);
         cn->ExecuteQueryDirect(QStringLiteral("UPDATE PagamentiCliente SET ImportoDaPagare=1, NumeroRate=7"));
-        qvtest::markStoredVersion(*cn, QStringLiteral("PagamentiCliente"), c.from);
-        cn->Disconnect(true);
-        cn.reset();
-        open();
+        reopenWithStoredVersion(QStringLiteral("PagamentiCliente"), c.from);
         EXPECT_EQ(texts(QStringLiteral("PagamentiCliente"), QStringLiteral("ImportoDaPagare")),
                   QStringList{QString::fromUtf8(c.open)});
         EXPECT_EQ(texts(QStringLiteral("PagamentiCliente"), QStringLiteral("NumeroRate")),
@@ -620,10 +616,7 @@ TEST_P(CustomerPayments, AnOlderCashBookGetsTheScopeAndTheNotesOfItsOwners)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.from);
         cn->ExecuteQueryDirect(QStringLiteral("UPDATE PrimaNota SET Ambito=0, Note=''"));
-        qvtest::markStoredVersion(*cn, QStringLiteral("PrimaNota"), c.from);
-        cn->Disconnect(true);
-        cn.reset();
-        open();
+        reopenWithStoredVersion(QStringLiteral("PrimaNota"), c.from);
         EXPECT_EQ(states(), c.after);
     }
 }

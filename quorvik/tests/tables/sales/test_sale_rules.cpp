@@ -345,10 +345,7 @@ TEST_P(SaleRules, TheRowsOfAnOlderArchiveGetTheirFinalAmountsFromTheirVersion)
         SCOPED_TRACE(std::string(c.table) + " " + std::to_string(c.from));
         cn->ExecuteQueryDirect(QStringLiteral("UPDATE %1 SET ImportoFinale=-1, PrezzoUnitarioFinale=1")
                                    .arg(rowTable));
-        qvtest::markStoredVersion(*cn, rowTable, c.from);
-        cn->Disconnect(true);
-        cn.reset();
-        open();
+        reopenWithStoredVersion(rowTable, c.from);
         EXPECT_EQ(stored(rowTable), QString::fromUtf8(c.after));
     }
 }
