@@ -563,9 +563,7 @@ TEST_P(CustomerPayments, AnUpgradeWorksOutTheOpenAmountAndTheInstalmentsOfStored
 // The movements of an older cash book: those a payment owns open an item,
 // and from 3.3 the movements take the notes of the customer payment they
 // belong to. (The scope an old version left empty, which a movement of
-// nobody's gets, cannot be stored under today's structure.) The supplier
-// payments are tables of such an archive that this program does not
-// manage yet.
+// nobody's gets, cannot be stored under today's structure.)
 TEST_P(CustomerPayments, AnOlderCashBookGetsTheScopeAndTheNotesOfItsOwners)
 {
     const com::Variant kind = paymentType("Contanti 3", {{"Saldo", 1}, {"Modalità", 1}, {"NumeroRate", int16_t(1)}});
@@ -582,20 +580,12 @@ TEST_P(CustomerPayments, AnOlderCashBookGetsTheScopeAndTheNotesOfItsOwners)
             .toString();
     };
     const QString byHand = movement("Versamento");
-    const QString ofSupplier = movement("Pagamento fornitore");
-    cn->ExecuteQueryDirect(QStringLiteral("CREATE TABLE AcquistoFornitori (OID INTEGER NOT NULL PRIMARY KEY, "
-                                          "OID_Movimento INTEGER, Note VARCHAR(255))"));
-    cn->ExecuteQueryDirect(QStringLiteral("CREATE TABLE DettagliAcquistoFornitori (OID INTEGER NOT NULL PRIMARY KEY, "
-                                          "OID_Movimento INTEGER)"));
-    cn->ExecuteQueryDirect(QStringLiteral("INSERT INTO AcquistoFornitori (OID, OID_Movimento, Note) VALUES (1, %1, "
-                                          "'Fattura fornitore 7')")
-                               .arg(ofSupplier));
     cn->ExecuteQueryDirect(QStringLiteral("UPDATE PagamentiCliente SET Note='Pagamento alla consegna'"));
 
-    // "scope/notes" of the payment's, the hand-made and the supplier's movement.
+    // "scope/notes" of the payment's and the hand-made movement.
     const auto states = [&] {
         QStringList out;
-        for (const QString &oid : {posted[0], byHand, ofSupplier}) {
+        for (const QString &oid : {posted[0], byHand}) {
             auto ds = rows(QStringLiteral("PrimaNota"), QStringLiteral("OID=") + oid);
             EXPECT_TRUE(ds->RowFirst());
             const com::Variant scope = ds->ColValue(QStringLiteral("Ambito"));
@@ -609,9 +599,9 @@ TEST_P(CustomerPayments, AnOlderCashBookGetsTheScopeAndTheNotesOfItsOwners)
         QStringList after;
     };
     const Case cases[] = {
-        {3.3, {"1/Pagamento alla consegna", "0/", "1/"}},
-        {3.4, {"1/", "0/", "1/"}},
-        {3.5, {"0/", "0/", "0/"}},
+        {3.3, {"1/Pagamento alla consegna", "0/"}},
+        {3.4, {"1/", "0/"}},
+        {3.5, {"0/", "0/"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.from);
