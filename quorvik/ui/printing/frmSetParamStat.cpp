@@ -5,7 +5,7 @@
 
 #include "vy_command/VyCommandDesign.h"
 #include "vy_command/ctlVyCommand.h"
-#include "vy_data_panel_manager/support/frmDateSetting.h"
+#include "vy_data_panel_manager/frmDateSetting.h"
 
 #include "datasource/clsDataSource.h"
 #include "table/clsTable.h"
@@ -191,8 +191,7 @@ void frmSetParamStat::pickDate(ui::MaskEdBox *box)
     const com::Variant preset = readDate(box, date) == Entry::Valid
         ? com::Variant(com::fromQDateTime(date.startOfDay()))
         : com::Variant::null();
-    int32_t top = -1, left = -1;
-    const com::Variant chosen = vy::frmDateSetting::instance().SetDate(preset, top, left);
+    const com::Variant chosen = vy::frmDateSetting::SetDate(preset, -1, -1);
     if (chosen.isEmpty()) return;
     box->setText(com::toQDateTime(chosen.toDate()).date().toString(QStringLiteral("dd/MM/yyyy")));
 }

@@ -12,7 +12,7 @@
 
 #include "kestrel_forms/entry/clsDataForm.h"
 #include "kestrel_forms/entry/clsKestrelForm.h"
-#include "vy_data_panel_manager/support/frmDateSetting.h"
+#include "vy_data_panel_manager/frmDateSetting.h"
 
 #include "datasource/clsDataSource.h"
 #include "table/clsTable.h"
@@ -68,8 +68,7 @@ bool SectionCaseHost::askPeriod(const QString &caption, com::Variant &from, com:
 
 com::Variant SectionCaseHost::askDay(const com::Variant &preset)
 {
-    int32_t top = -1, left = -1;
-    return vy::frmDateSetting::instance().SetDate(preset, top, left);
+    return vy::frmDateSetting::SetDate(preset, -1, -1);
 }
 
 TakingsCriteria SectionCaseHost::askTakingsCriteria()
