@@ -13,13 +13,13 @@
 #include "ui/data/DataCombo.h"
 #include "ui/data/MaskEdBox.h"
 #include "ui/design/ControlKinds.h"
+#include "ui/plain/Buttons.h"
 #include "ui/runtime/Prompts.h"
 #include "ui/runtime/SharedForm.h"
 
 #include "com/Runtime.h"
 #include "com/TextValues.h"
 
-#include <QAbstractButton>
 #include <QEvent>
 
 namespace quorvik {
@@ -91,9 +91,9 @@ frmSetParamStat::frmSetParamStat(QWidget *owner) : ui::Form(owner)
         m_confirmed = false;
         Unload();
     });
-    connect(ui::control<QAbstractButton>(this, "cmdSelFromDate"), &QAbstractButton::clicked, this,
+    connect(ui::control<ui::CommandButton>(this, "cmdSelFromDate"), &ui::CommandButton::Click, this,
             [this] { pickDate(txtDaData); });
-    connect(ui::control<QAbstractButton>(this, "cmdSelToDate"), &QAbstractButton::clicked, this,
+    connect(ui::control<ui::CommandButton>(this, "cmdSelToDate"), &ui::CommandButton::Click, this,
             [this] { pickDate(txtAData); });
 }
 

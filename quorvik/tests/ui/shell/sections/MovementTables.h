@@ -1,11 +1,16 @@
 #pragma once
 
-// The tables of supplies, delivery notes and supplier payments, which the
-// stock figures and the cash book read but whose table classes are still
-// to be written: declared here with only the columns and references those
-// queries name, so that the queries run over rows of each.
+// The movement tables the stock figures and the cash book read (supplies,
+// delivery notes, supplier payments) whose table classes the program does
+// not have yet: declared here with only the columns and references those
+// queries name, so that the queries run over rows of each. A table the
+// program's definition has is taken from it.
 
 #include "../../../support/ProgramTables.h"
+
+#include "quorvik/schema/db.h"
+
+#include "database/clsDefTables.h"
 
 #include "kestrel_objects/tests/declared_table.h"
 
@@ -62,22 +67,45 @@ inline MakeTable supplierPayment(const char *name, const char *column, Kestrel_D
     };
 }
 
-/// The program's tables and the stand-ins above.
-inline std::shared_ptr<itfDefDatabase> programWithMovementTables()
-{
-    std::vector<MakeTable> more;
-    for (bool free : {false, true}) {
-        const auto named = [&](const char *base) { return QString::fromUtf8(base) + (free ? QStringLiteral("Lib") : QString()); };
-        more.push_back(movementRows(named("DettagliForniture"), free, {"QuantitàCarico", "Importo"}));
-        more.push_back(movementRows(named("DettagliDDTFornitori"), free, {"QuantitàTrasporto", "QuantitàCaricata", "PrezzoUnitario"}));
-        more.push_back(movementRows(named("DettagliDDTClienti"), free, {"QuantitàTrasporto", "QuantitàScaricata", "PrezzoUnitario"}));
+/// The program's definition, completed with the stand-ins of the tables it lacks.
+class ProgramWithMovementTables final : public itfDefDatabase {
+public:
+    void Define(clsDefTables &list) override
+    {
+        quorvik::db().Define(list);
+        QStringList defined;
+        for (int16_t i = 1; i <= list.Count(); ++i) {
+            clsDefTableIdentity identity;
+            list.Item(com::Variant(int32_t(i)))->DefineIdentity(identity);
+            defined << identity.TableName();
+        }
+        for (const MakeTable &make : standIns()) {
+            const auto table = make();
+            clsDefTableIdentity identity;
+            table->DefineIdentity(identity);
+            if (!defined.contains(identity.TableName())) list.Add(table);
+        }
     }
-    more.push_back(movementDocument("Forniture", "DettagliForniture", "DettagliFornitureLib"));
-    more.push_back(movementDocument("TrasportiFornitori", "DettagliDDTFornitori", "DettagliDDTFornitoriLib"));
-    more.push_back(movementDocument("TrasportiClienti", "DettagliDDTClienti", "DettagliDDTClientiLib"));
-    more.push_back(supplierPayment("DettagliAcquistoFornitori", "NumeroRata", krxdInteger, 0));
-    more.push_back(supplierPayment("AcquistoFornitori", "Documento", krxdText, 20));
-    return std::make_shared<qvtest::ProgramDefinitionAnd>(std::move(more));
-}
+
+private:
+    static std::vector<MakeTable> standIns()
+    {
+        std::vector<MakeTable> more;
+        for (bool free : {false, true}) {
+            const auto named = [&](const char *base) { return QString::fromUtf8(base) + (free ? QStringLiteral("Lib") : QString()); };
+            more.push_back(movementRows(named("DettagliForniture"), free, {"QuantitàCarico", "Importo"}));
+            more.push_back(movementRows(named("DettagliDDTFornitori"), free, {"QuantitàTrasporto", "QuantitàCaricata", "PrezzoUnitario"}));
+            more.push_back(movementRows(named("DettagliDDTClienti"), free, {"QuantitàTrasporto", "QuantitàScaricata", "PrezzoUnitario"}));
+        }
+        more.push_back(movementDocument("Forniture", "DettagliForniture", "DettagliFornitureLib"));
+        more.push_back(movementDocument("TrasportiFornitori", "DettagliDDTFornitori", "DettagliDDTFornitoriLib"));
+        more.push_back(movementDocument("TrasportiClienti", "DettagliDDTClienti", "DettagliDDTClientiLib"));
+        more.push_back(supplierPayment("DettagliAcquistoFornitori", "NumeroRata", krxdInteger, 0));
+        more.push_back(supplierPayment("AcquistoFornitori", "Documento", krxdText, 20));
+        return more;
+    }
+};
+
+inline std::shared_ptr<itfDefDatabase> programWithMovementTables() { return std::make_shared<ProgramWithMovementTables>(); }
 
 } // namespace qvsections

@@ -15,6 +15,7 @@
 #include "../../../tables/sales/SalesFixture.h"
 
 #include "datasource/clsDataSource.h"
+#include "datasource/clsDataSourceEvents.h"
 #include "table/clsTable.h"
 
 #include "com/TextValues.h"
@@ -169,6 +170,9 @@ protected:
             out << QString::number(ds.ColValueNum(name).toDouble(), 'f', 2);
         return out;
     }
+
+    /// The texts a line each, for readable differences.
+    static std::string lines(const QStringList &list) { return list.join(QLatin1Char('\n')).toStdString(); }
 
     quorviktest::ScopedUserFolders folders;
     com::ScopedUserLocale italian{QLocale(QLocale::Italian, QLocale::Italy)};

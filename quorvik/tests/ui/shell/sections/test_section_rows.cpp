@@ -39,9 +39,9 @@ protected:
         out.sort();
         return lines(out);
     }
-    static std::string lines(const QStringList &list) { return list.join(QLatin1Char('\n')).toStdString(); }
 
-    /// A document of a movement table dated on the day, with one row of the article.
+    /// A document of a stand-in movement table dated on the day, with one
+    /// row of the article.
     void movement(const char *document, QDate day, int article, qvtest::Values values)
     {
         auto doc = complete(QString::fromUtf8(document), QStringLiteral("1=0"));
@@ -118,13 +118,9 @@ TEST_P(SectionRows, ThePickedSectorNarrowsTheArticlesAndClosingTheListShowsThemA
 TEST_P(SectionRows, TheStockSituationRebuildsTheStockFromEveryMovementAndTheRecalculationFromADay)
 {
     open(qvsections::programWithMovementTables());
-    movement("Forniture", QDate(2026, 3, 5), 0, {{"QuantitàCarico", 20.0}, {"Importo", 100.0}});
-    // Of 7 transported, 2 already loaded by a supply: 5 still open at 4.00.
-    movement("TrasportiFornitori", QDate(2026, 3, 12), 0,
-             {{"QuantitàTrasporto", 7.0}, {"QuantitàCaricata", 2.0}, {"PrezzoUnitario", 4.0}});
-    // Fully unloaded by an invoice: nothing open.
-    movement("TrasportiClienti", QDate(2026, 3, 13), 0,
-             {{"QuantitàTrasporto", 4.0}, {"QuantitàScaricata", 4.0}, {"PrezzoUnitario", 9.0}});
+    // Of 7 delivered, 2 already invoiced: 5 still open at 9.00.
+    movement("TrasportiClienti", QDate(2026, 3, 12), 0,
+             {{"QuantitàTrasporto", 7.0}, {"QuantitàScaricata", 2.0}, {"PrezzoUnitario", 9.0}});
     auto receipt = this->receipt();
     receipt->add({articles[0], 3});
     receipt->pay(QStringLiteral("CONTANTI"));
@@ -133,16 +129,16 @@ TEST_P(SectionRows, TheStockSituationRebuildsTheStockFromEveryMovementAndTheReca
 
     EXPECT_EQ(figures(fill(QStringLiteral("Situazione Magazzino"), QStringLiteral("Articoli")), "Codice",
                       {"QuantitàCarichi", "QuantitàScarichi", "DiscordanzaQuantità", "ImportoCarichi", "ImportoScarichi"}),
-              "A1|25.00|3.00|75.00|120.00|30.00\nA2|0.00|0.00|100.00|0.00|0.00\nA3|0.00|0.00|100.00|0.00|0.00")
+              "A1|0.00|8.00|105.00|0.00|75.00\nA2|0.00|0.00|100.00|0.00|0.00\nA3|0.00|0.00|100.00|0.00|0.00")
         << "an article without movements gets 0 in every total";
 
     const struct {
         QDate day;
         const char *a1;
     } days[] = {
-        {QDate(2026, 3, 11), "A1|95.00|97.00|2.00"},    // after the supply, before the notes and the sale
-        {QDate(2026, 3, 4), "A1|75.00|97.00|22.00"},    // before the supply too
-        {QDate(2026, 3, 14), "A1|97.00|97.00|0.00"},    // every movement counted
+        {QDate(2026, 3, 11), "A1|105.00|97.00|-8.00"},   // before the note and the sale
+        {QDate(2026, 3, 12), "A1|100.00|97.00|-3.00"},   // after the note
+        {QDate(2026, 3, 14), "A1|97.00|97.00|0.00"},     // every movement counted
     };
     for (const auto &d : days) {
         host.day = d.day;
@@ -184,6 +180,35 @@ TEST_P(SectionRows, TheCashBookShowsEachMovementInItsColumnWithItsCompleteDescri
     }
     EXPECT_EQ(lines(seen), "Incasso (banco)|50.00|0.00|0.00|0.00\nSpesa|0.00|20.00|0.00|0.00\nBonifico|0.00|0.00|70.00|0.00")
         << "the last day of the range included, the day after it not";
+}
+
+TEST_P(SectionRows, TheSubjectLedgerListsTheSubjectsMovementsWithItsOpeningBalance)
+{
+    open(qvsections::programWithMovementTables());
+    add("Fornitori", {{"RagioneSociale", "Verdi Srl"}, {"Codice", "F1"}});
+    auto subject = row(QStringLiteral("Soggetti"), QStringLiteral("RagioneSociale"), QStringLiteral("Rossi Mario"));
+    subject->setColValue(QStringLiteral("ImportoSaldoIniziale"), 125.5);
+    subject->UpdateRow();
+    const com::Variant rossi = subject->RowOID();
+    const com::Variant verdi = row(QStringLiteral("Soggetti"), QStringLiteral("RagioneSociale"), QStringLiteral("Verdi Srl"))->RowOID();
+    for (const auto &[who, description] : {std::pair{rossi, "Incasso Rossi"}, std::pair{verdi, "Pagamento Verdi"}}) {
+        auto ds = complete(QStringLiteral("PrimaNota"), QStringLiteral("1=0"));
+        ds->NewRow();
+        type(*ds, {{"Tipo", 1}, {"ImportoMovimento", 10.0}, {"Descrizione", description},
+                   {"DataMovimento", dateValue(2026, 3, 2)}});
+        ds->SetReference(QStringLiteral("Soggetto"), who);
+        ds->UpdateRow();
+    }
+
+    host.pick = QStringLiteral("Rossi Mario");
+    const auto q = fill(QStringLiteral("Lista Mastrino (Cliente/Fornitore)"), QStringLiteral("PrimaNota"));
+    EXPECT_EQ(q.ViewCaption.toStdString(), "Soggetto: Rossi Mario");
+    EXPECT_EQ(host.openingBalance(), 125.5);
+    EXPECT_EQ(lines(column(*openQuery(q), QStringLiteral("Descrizione"))), "Incasso Rossi");
+
+    host.pick = QStringLiteral("Verdi Srl");
+    fill(QStringLiteral("Lista Mastrino (Cliente/Fornitore)"), QStringLiteral("PrimaNota"));
+    EXPECT_EQ(host.openingBalance(), 0) << "an empty opening balance counts as 0";
 }
 
 TEST_P(SectionRows, ElectronicInvoiceViewsListTheNumberedInvoicesByTheirSendState)
