@@ -130,6 +130,7 @@ frmMain::frmMain(QWidget *owner) : ui::Form(owner)
     layout->addWidget(m_splitter);
     buildMenus();
     m_view = new DataView(this, dataArea);
+    m_view->attachCommands();
 }
 
 frmMain::~frmMain() = default;
@@ -234,7 +235,7 @@ void frmMain::RefreshDetailView(const QString &p_strSortOrder, bool p_blnNoRefre
     m_view->RefreshDetailView(p_strSortOrder, p_blnNoRefresh);
 }
 
-void frmMain::QueueDeferredFunction(const QString &) {}
+void frmMain::QueueDeferredFunction(const QString &name) { m_view->QueueDeferredFunction(name); }
 
 void frmMain::RefreshPeriodSelection() { m_view->RefreshPeriodSelection(); }
 

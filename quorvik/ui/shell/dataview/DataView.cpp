@@ -113,7 +113,6 @@ DataView::DataView(ui::Form *window, QWidget *dataArea)
     if (!program().eventReceiver) program().eventReceiver = makeNotificationReceiver();
     selectedNode = [this](SectionNode &node) { return treeSelection(m_window, node); };
     arrange = [this](double split) { defaultArrange(split); };
-    attachCommands();
     connectSearchBar();
     if (m_dataArea != m_window) m_dataArea->installEventFilter(this);
 }

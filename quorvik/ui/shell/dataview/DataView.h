@@ -32,6 +32,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 class QEvent;
@@ -43,6 +44,7 @@ class clsSearch;
 namespace ui {
 class Form;
 class MenuArray;
+class TimerControl;
 }
 namespace vy {
 class VyShortSearch;
@@ -91,7 +93,7 @@ public:
     /// name. Default: the view connects to the item itself.
     std::function<void(const QString &name, std::function<void()> command)> setCommand;
     /// Puts the view's commands behind the window's menu items that exist
-    /// now and are not served yet (the constructor does it for those there).
+    /// now and are not served yet; the window calls it once its hooks are set.
     void attachCommands();
 
     // ---- the rebuild
@@ -146,6 +148,15 @@ public:
     com::Variant CalculateTotalColumn(const QString &p_strColName);
     /// The library's action events, in the status bar's first panel.
     void OnEvent(Kestrel_ActionEvents p_evtAction, const QString &p_strDetail);
+    /// Runs the named function at the next turn of the message loop: the
+    /// name goes into the Tag of the window's 1 ms timer tmFunc (and of the
+    /// scheduler's tmProcessControl when the window has one); a second
+    /// request before the tick replaces the first.
+    void QueueDeferredFunction(const QString &name);
+    /// What a deferred name runs; a name without one runs nothing.
+    void setDeferredFunction(const QString &name, std::function<void()> function);
+    void mnuFilterComplex_Click();
+
     /// A receiver of the library's notifications that hands them to this
     /// view while it lives.
     std::shared_ptr<itfNotifyEvent> makeNotificationReceiver();
@@ -170,6 +181,8 @@ private:
     void unloadTotalsItems();
     ui::MenuArray *totalsMenu(bool averages);
     void dataSourceRefreshed(clsDataSource &ds);
+    ui::TimerControl *deferredTimer();
+    void tmFunc_Timer();
 
     ui::Form *m_window;
     QWidget *m_dataArea;
@@ -180,6 +193,7 @@ private:
     std::unique_ptr<ui::MenuArray> m_totalItems;
     std::unique_ptr<ui::MenuArray> m_averageItems;
     std::shared_ptr<int> m_dsEventLinks;
+    std::map<QString, std::function<void()>> m_deferred;
 };
 
 } // namespace quorvik

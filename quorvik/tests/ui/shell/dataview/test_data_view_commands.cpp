@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -307,6 +308,22 @@ TEST_P(DataViewCommands, TheColumnFilterKeepsTheRowsWithTheCurrentValue)
     EXPECT_EQ(shown("Codice"), QStringList{QStringLiteral("A2")});
     click("mnuFilterCancel");
     EXPECT_EQ(shown("Codice").size(), 3);
+}
+
+TEST(DataViewDeferred, TwoRequestsBeforeTheTickRunOnlyTheSecondAndAfterTheEvent)
+{
+    quorvik::frmMain window;
+    QStringList ran;
+    window.dataView().setDeferredFunction(QStringLiteral("Primo"), [&] { ran << QStringLiteral("Primo"); });
+    window.dataView().setDeferredFunction(QStringLiteral("Secondo"), [&] { ran << QStringLiteral("Secondo"); });
+
+    window.QueueDeferredFunction(QStringLiteral("Primo"));
+    window.QueueDeferredFunction(QStringLiteral("Secondo"));
+    EXPECT_TRUE(ran.isEmpty());
+    for (int i = 0; i < 50 && ran.isEmpty(); ++i) QTest::qWait(5);
+    QTest::qWait(20);
+
+    EXPECT_EQ(ran, QStringList{QStringLiteral("Secondo")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataViewCommands, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
