@@ -4,7 +4,16 @@
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/services/SettingsValues.h"
 #include "quorvik/ui/common/clsOSTNA.h"
+#include "quorvik/ui/shell/MainFrame.h"
+#include "quorvik/ui/shell/MainMenus.h"
+#include "quorvik/ui/shell/MainToolbar.h"
+#include "quorvik/ui/shell/SectionTree.h"
 #include "quorvik/ui/shell/dataview/DataView.h"
+
+#include "kestrel_forms/entry/clsGridSetting.h"
+#include "vy_data_panel/ctlVyDataPanel.h"
+#include "vy_data_panel_manager/ctlVyDataGrid.h"
+#include "vy_short_search/VyShortSearch.h"
 
 #include "kestrel_forms/common/frmMessage.h"
 
@@ -13,25 +22,26 @@
 #include "datasource/clsDataSource.h"
 
 #include "ui/runtime/Prompts.h"
+#include "ui/controls/Tag.h"
+#include "ui/runtime/Layout.h"
 #include "ui/runtime/Screen.h"
+#include "ui/runtime/SendKeys.h"
 #include "ui/runtime/Twips.h"
 
 #include "com/ComError.h"
 #include "os/UserSettings.h"
 #include "os/modOSWinUtil.h"
+#include "os/modOSWinUtil_ui.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QMenu>
-#include <QMenuBar>
+#include <QLabel>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
 #include <QRegularExpression>
-#include <QSignalBlocker>
-#include <QSplitter>
 #include <QStyle>
 #include <QSystemTrayIcon>
-#include <QTreeWidget>
 
 namespace quorvik {
 
@@ -40,43 +50,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kSettings = u"Settings"_s;
-
-struct MenuRow {
-    const char *menu;   // the top menu's caption
-    const char *name;   // empty: a separator
-    const char *caption;
-    void (frmMain::*click)() = nullptr;   // none: the command comes with a later part of the program
-};
-
-// The commands the session start enables or hides; the sections' own
-// commands come with the data view.
-const MenuRow kMenus[] = {
-    {"&File", "mnuOperation", "&NUOVA OPERAZIONE"},
-    {"&File", "", ""},
-    {"&File", "mnuChangeArchive", "Cambia Archivio...", &frmMain::mnuChangeArchive_Click},
-    {"&File", "mnuChangeUser", "Cambia &Operatore...", &frmMain::mnuChangeUser_Click},
-    {"&File", "mnuChangePwd", "Cambia &Password Operatore...", &frmMain::mnuChangePwd_Click},
-    {"&File", "mnuChangePwdDB", "Cambia Password Archivio...", &frmMain::mnuChangePwdDB_Click},
-    {"&File", "", ""},
-    {"&File", "mnuClose", "&Chiudi", &frmMain::mnuClose_Click},
-    {"&Dati", "mnuBackupRestore", "Salva / &Ripristina (backup)"},
-    {"&Dati", "mnuBackup", "Salva dati...", &frmMain::mnuBackup_Click},
-    {"&Dati", "mnuRestore", "Ripristina dati..."},
-    {"&Dati", "", ""},
-    {"&Dati", "mnuBackupAppMode", "Gestione Archivio di Backup..."},
-    {"&Dati", "mnuCopyRowAuto", "Copia Sempre Operazioni Completate in Backup"},
-    {"&Dati", "", ""},
-    {"&Dati", "mnuWebSetting", "Pubblicazione Dati (Web)..."},
-    {"&Dati", "mnuWebPublish", "Pubblicazione dati su Internet (Web)"},
-    {"&Visualizza", "mnuViewCurrencyConversion", "&Importi in"},
-    {"&Strumenti", "mnuToolsOptions", "Parametri &Generali..."},
-    {"&Strumenti", "mnuTool_FatturaTrasporti", "&Genera Fatture / Vendite da D.D.T. / Bolle..."},
-    {"&Strumenti", "mnuTool_StampaAutomatica", "Stampa Automatica Fatture / Vendite..."},
-    {"&Strumenti", "mnuAcquireSolvane", "Acquisisci da &Commesse Chiuse di Solvane..."},
-    {"&Strumenti", "mnuAcquirePendrix", "Acquisisci da Pendrix"},
-    {"Avanzate", "mnuAdvancedConnections", "Connessioni..."},
-    {"&?", "mnuHelpContents", "&Sommario"},
-};
 
 /// A stored placement value in twips: the leading number of the text; a
 /// text that begins with no number keeps the default, so a hand-edited
@@ -95,16 +68,6 @@ double placementValue(const QString &key, double defaultValue)
 
 double twipsPerPixel() { return ui::Screen::TwipsPerPixelX(); }
 
-/// A command whose window or work is not built yet says so (a check mark
-/// it would have set stays as it was).
-void sayNotAvailable(QAction *action)
-{
-    if (action->isCheckable()) action->setChecked(!action->isChecked());
-    QString caption = action->text().remove(u'&');
-    if (caption.endsWith(u"..."_s)) caption.chop(3);
-    ui::MsgBox(u"La funzione \""_s + caption.trimmed() + u"\" non è ancora disponibile."_s, ui::vbInformation);
-}
-
 } // namespace
 
 frmMain::frmMain(QWidget *owner) : ui::Form(owner)
@@ -113,71 +76,53 @@ frmMain::frmMain(QWidget *owner) : ui::Form(owner)
     // The caption until the session names the operator: the tray icon's tip.
     setCaption(kProductName);
     setWindowIcon(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon));
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    // The stored placement rules, as small as the user left it.
-    layout->setSizeConstraint(QLayout::SetNoConstraint);
-    m_splitter = new QSplitter(Qt::Horizontal, this);
-    m_splitter->setObjectName(u"splitter"_s);
-    tvwSections = new QTreeWidget(m_splitter);
-    tvwSections->setObjectName(u"tvwSections"_s);
-    tvwSections->header()->hide();
-    auto *dataArea = new QWidget(m_splitter);
-    dataArea->setObjectName(u"picDataArea"_s);
-    m_splitter->setStretchFactor(1, 1);
-    m_splitter->setChildrenCollapsible(false);
-    connect(m_splitter, &QSplitter::splitterMoved, this, [this](int pos, int) { m_splitTwips = pos * twipsPerPixel(); });
-    layout->addWidget(m_splitter);
-    buildMenus();
-    m_view = new DataView(this, dataArea);
+    // Typing anywhere in the window reaches its keys first.
+    setKeyPreview(true);
+    m_frame = new MainFrame(this);
+    m_frame->onRefreshDetailView = [this](const QString &order, bool noRefresh) { RefreshDetailView(order, noRefresh); };
+    connectCommands();
+    m_view = new DataView(this, m_frame->dataArea());
+    m_frame->setDataControls(m_view->ShortSearch, m_view->dgView, m_view->DataPanel);
+    // Each table keeps its own grid/panel split in its grid settings.
+    m_frame->onPanelSplitDropped = [this](double split) {
+        if (const auto setting = m_view->dgView->GridSetting()) setting->setDimY(split);
+    };
+    m_view->arrange = [this](double split) { m_frame->ArrangeMainWindow(m_frame->treeSplitterLeft(), split); };
+    m_view->showSectionItems = [this] { m_frame->ShowSectionItems(); };
+    m_view->setCommand = [this](const QString &name, std::function<void()> command) {
+        m_frame->setCommand(name, std::move(command));
+    };
     m_view->attachCommands();
 }
 
 frmMain::~frmMain() = default;
 
-void frmMain::buildMenus()
+void frmMain::connectCommands()
 {
-    auto *bar = new QMenuBar(this);
-    bar->setObjectName(u"menuBar"_s);
-    layout()->setMenuBar(bar);
-    QMap<QString, QMenu *> menus;
-    for (const MenuRow &row : kMenus) {
-        const QString menuCaption = QString::fromUtf8(row.menu);
-        QMenu *&menu = menus[menuCaption];
-        if (!menu) {
-            menu = bar->addMenu(menuCaption);
-            if (menuCaption == u"Avanzate"_s) menu->menuAction()->setObjectName(u"mnuAdvanced"_s);
-        }
-        if (!*row.name) {
-            menu->addSeparator();
-            continue;
-        }
-        QAction *action = menu->addAction(QString::fromUtf8(row.caption));
-        action->setObjectName(QString::fromUtf8(row.name));
-        if (row.click) connect(action, &QAction::triggered, this, row.click);
-        else connect(action, &QAction::triggered, this, [action] { sayNotAvailable(action); });
-    }
-    menuItem(u"mnuCopyRowAuto"_s)->setCheckable(true);
-    menuItem(u"mnuViewCurrencyConversion"_s)->setCheckable(true);
+    MainFrame &f = *m_frame;
+    f.setCommand(u"mnuChangeArchive"_s, [this] { mnuChangeArchive_Click(); });
+    f.setCommand(u"mnuChangeUser"_s, [this] { mnuChangeUser_Click(); });
+    f.setCommand(u"mnuChangePwd"_s, [this] { mnuChangePwd_Click(); });
+    f.setCommand(u"mnuChangePwdDB"_s, [this] { mnuChangePwdDB_Click(); });
+    f.setCommand(u"mnuBackup"_s, [this] { mnuBackup_Click(); });
+    f.setCommand(u"mnuFileClose"_s, [this] { mnuClose_Click(); });
+    f.setCommand(u"mnuClose"_s, [this] { mnuClose_Click(); });
+    f.setCommand(u"mnuActivate"_s, [this] { trayIcon().onShow(); });
+    f.setCommand(u"mnuHelpContents"_s, [this] { ShowHelpContents(Caption()); });
+    f.setCommand(u"mnuHelpSupport"_s, [] { RequestSupport(kProductName); });
+    // "&Sezione" and the hide button: the tree goes while shown, comes back while hidden.
+    const auto hideOrShowTree = [this] {
+        m_frame->ArrangeMainWindow(m_frame->hideTreeCaption() == u"3"_s ? 0 : -1, m_frame->panelSplitterTop());
+    };
+    f.setCommand(u"mnuHideSection"_s, hideOrShowTree);
+    connect(f.cmdHideTree(), &QPushButton::clicked, this, hideOrShowTree);
 }
 
-QAction *frmMain::menuItem(const QString &name) const
-{
-    for (QAction *action : findChildren<QAction *>(name)) return action;
-    return nullptr;
-}
+QAction *frmMain::menuItem(const QString &name) const { return m_frame->menus().item(name); }
 
-double frmMain::SplitLeft() const { return m_splitTwips; }
+MainFrame &frmMain::frame() const { return *m_frame; }
 
-void frmMain::applySplit()
-{
-    const int split = int(m_splitTwips / twipsPerPixel());
-    const int total = m_splitter->width();
-    const QSignalBlocker quiet(m_splitter);
-    m_splitter->setSizes({split, std::max(1, total - split - m_splitter->handleWidth())});
-}
-
-void frmMain::Form_Resize() { applySplit(); }
+double frmMain::SplitLeft() const { return m_frame->treeSplitterLeft(); }
 
 clsOSTNA &frmMain::trayIcon()
 {
@@ -201,18 +146,29 @@ void frmMain::Form_Load()
     trayIcon().IconStart(windowIcon(), Caption());
     SetAppTitle();
     RefreshPeriodSelection();
+    // The view's title returns to its design caption through the tag.
+    ui::setTag(m_frame->lblTitle(1), m_frame->lblTitle(1)->text());
 }
 
 void frmMain::readPlacement()
 {
-    Move(placementValue(u"MainLeft"_s, 1000), placementValue(u"MainTop"_s, 1000), placementValue(u"MainWidth"_s, 6500),
-         placementValue(u"MainHeight"_s, 6500));
+    // A size of nothing or less keeps its default, and the window is kept
+    // on the desktop: a hand-edited store cannot lose it.
+    const auto size = [](const QString &key, double defaultValue) {
+        const double value = placementValue(key, defaultValue);
+        return value > 0 ? value : defaultValue;
+    };
+    const double t = twipsPerPixel();
+    QRect bounds(qRound(placementValue(u"MainLeft"_s, 1000) / t), qRound(placementValue(u"MainTop"_s, 1000) / t),
+                 qRound(size(u"MainWidth"_s, 6500) / t), qRound(size(u"MainHeight"_s, 6500) / t));
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        bounds = ui::keptInside(bounds, screen->availableVirtualGeometry());
+    Move(bounds.x() * t, bounds.y() * t, bounds.width() * t, bounds.height() * t);
     const int state = int(placementValue(u"MainState"_s, 0));
     // Applied once the window is on screen at its normal bounds, so that it
     // returns to them when restored.
     m_pendingState = (state == ui::vbMinimized || state == ui::vbMaximized) ? int16_t(state) : int16_t(ui::vbNormal);
-    m_splitTwips = placementValue(u"MainSplit"_s, 3500);
-    applySplit();
+    m_frame->setTreeSplitterLeft(placementValue(u"MainSplit"_s, 3500));
 }
 
 void frmMain::SetAppTitle()
@@ -224,10 +180,40 @@ void frmMain::SetAppTitle()
 
 // --- the section tree and the data view ------------------------------------------
 
-void frmMain::SetTreeViewNodes()
+void frmMain::SetTreeViewNodes() { quorvik::SetTreeViewNodes(*m_frame->tvTreeView(), SectionTreeOptionsOfSession()); }
+
+// --- keys ------------------------------------------------------------------------
+
+void frmMain::Form_KeyDown(int16_t &keyCode, int16_t shift)
 {
-    // The sections come with the data view; until then the tree stays empty.
-    tvwSections->clear();
+    QWidget *focus = QApplication::focusWidget();
+    const auto within = [focus](QWidget *control) {
+        return control && focus && (focus == control || control->isAncestorOf(focus));
+    };
+    QWidget *search = m_frame->ShortSearch();
+    QString typed;
+    const bool isTyped = modOSWinUtil::KeyCodeToSendKeys(keyCode, typed);
+    switch (MainKeyFor(keyCode, shift, isTyped, within(m_frame->DataPanel()), within(search),
+                       search && search->isVisible())) {
+    case MainKeyAction::None:
+        return;
+    case MainKeyAction::NewRow:
+        m_frame->runCommand(u"mnuFileNew"_s);
+        break;
+    case MainKeyAction::DeleteRow:
+        m_frame->runCommand(u"mnuFileDelete"_s);
+        break;
+    case MainKeyAction::StartSearch:
+        // The search bar takes the focus and the character, so that typing
+        // anywhere starts a search.
+        search->setFocus(Qt::OtherFocusReason);
+        ui::SendKeys(typed);
+        break;
+    case MainKeyAction::OpenRow:
+        m_frame->runCommand(u"dgView_DblClick"_s);
+        break;
+    }
+    keyCode = 0;
 }
 
 void frmMain::RefreshDetailView(const QString &p_strSortOrder, bool p_blnNoRefresh)

@@ -1,7 +1,7 @@
 #pragma once
 
 // The program's main window: the section tree on the left, the data area on
-// the right, the menus above. Its first activation opens the session (the
+// the right, the menus and the toolbar above, the status bar below. Its first activation opens the session (the
 // archive, the operator's login, the form functions, the notices); later
 // activations refresh the view and the menus. Closing it from its close
 // button only hides it (the icon stays in the notification area); unloading
@@ -18,12 +18,11 @@
 #include <memory>
 
 class QAction;
-class QSplitter;
-class QTreeWidget;
 class clsDataSource;
 
 namespace quorvik {
 
+class MainFrame;
 class DataView;
 class clsOSTNA;
 
@@ -57,14 +56,17 @@ public:
 
     /// The menu command of that name (mnuBackup, mnuAdvanced ...).
     QAction *menuItem(const QString &name) const;
-    /// The splitter's left position in twips.
+    /// The window's frame: toolbar, titles, section tree, the data view's
+    /// place, status bar, menus (see quorvik/ui/shell/MainFrame.h).
+    MainFrame &frame() const;
+    /// The tree splitter's left position in twips.
     double SplitLeft() const;
     /// True while the options window is shown over the main window.
     bool m_blnOptionFormVisible = false;
     /// The notification area's icon of the program.
     clsOSTNA &trayIcon();
 
-    // The section tree and data view (built by the main window's own parts).
+    /// Rebuilds the section tree for the options and the operator's level.
     void SetTreeViewNodes();
     /// Rebuilds the data view for the selected section (DataView::RefreshDetailView).
     void RefreshDetailView(const QString &p_strSortOrder = {}, bool p_blnNoRefresh = false);
@@ -78,26 +80,22 @@ protected:
     void Form_Activate() override;
     void Form_QueryUnload(bool &cancel, int16_t unloadMode) override;
     void Form_Unload(bool &cancel) override;
-    void Form_Resize() override;
+    void Form_KeyDown(int16_t &keyCode, int16_t shift) override;
 
 private:
-    void buildMenus();
+    void connectCommands();
     void readPlacement();
-    void applySplit();
     void savePlacement();
     void setSessionMenus();
     void openSession(bool &established);
     bool chooseAnotherArchive();
     void handleSessionFailure(bool established);
 
-    QSplitter *m_splitter = nullptr;
-    QTreeWidget *tvwSections = nullptr;
+    MainFrame *m_frame = nullptr;  // a child of the window
     std::unique_ptr<clsOSTNA> m_tray;
     DataView *m_view = nullptr;
     /// True while the session starts or is released: no second start meanwhile.
     bool m_sessionGuard = false;
-    /// The section tree's width in twips, kept through resizes.
-    double m_splitTwips = 3500;
     /// The stored window state, until the first activation applies it.
     int16_t m_pendingState = 0;
 };

@@ -95,7 +95,7 @@ TEST_F(Session, ACommandNotBuiltYetSaysSoAndLeavesItsCheckMark)
     } cases[] = {
         {"mnuToolsOptions", "La funzione \"Parametri Generali\" non è ancora disponibile."},
         {"mnuCopyRowAuto", "La funzione \"Copia Sempre Operazioni Completate in Backup\" non è ancora disponibile."},
-        {"mnuHelpContents", "La funzione \"Sommario\" non è ancora disponibile."},
+        {"mnuHelpContents", "Help non disponibile."},
         {"mnuChangePwdDB", ""},
     };
     for (const auto &c : cases) {

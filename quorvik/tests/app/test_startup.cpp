@@ -6,6 +6,7 @@
 #include "../support/SessionFixture.h"
 
 #include "quorvik/ui/common/clsOSTNA.h"
+#include "quorvik/ui/shell/MainFrame.h"
 
 #include "kestrel_forms/entry/clsDefFormFunctions.h"
 #include "kestrel_forms/entry/clsKestrelForm.h"
@@ -17,7 +18,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QLockFile>
-#include <QSplitter>
 
 namespace {
 
@@ -109,7 +109,8 @@ TEST_F(Startup, AFirstStartOpensTheArchiveLogsTheAdministratorInAndACloseKeepsTh
     EXPECT_NEAR(main->Height(), 6500, 15);
     EXPECT_EQ(main->WindowState(), ui::vbNormal);
     EXPECT_EQ(main->SplitLeft(), 3500);
-    EXPECT_EQ(main->findChild<QSplitter *>()->sizes().value(0), 3500 / 15);
+    EXPECT_EQ(main->frame().imgSplitter()->x(), 3500 / 15);
+    EXPECT_EQ(main->frame().tvTreeView()->width(), (3500 - 90) / 15);
     ASSERT_TRUE(program().database) << "the session is open";
     EXPECT_EQ(main->Caption(), u"Quorvik  (Amministratore su PC1)"_s);
     EXPECT_EQ(main->trayIcon().Tip(), u"Quorvik"_s) << "the tray icon is named at load";

@@ -2,15 +2,17 @@
 
 #include "quorvik/services/modOSWinUtil.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace quorvik {
 
-QString FindHelpFile()
+QString FindHelpFile(const QString &folder)
 {
-    for (const char *name : {"AppHelp.html", "AppHelp.htm", "AppHelp.pdf"}) {
-        const QString path = ResolveAppPath(QString::fromUtf8(name));
-        if (QFileInfo(path).isFile()) return path;
+    for (const char *extension : {"hlp", "chm", "html", "htm", "pdf", "xps"}) {
+        const QString name = QStringLiteral("AppHelp.") + QString::fromLatin1(extension);
+        const QString path = folder.isEmpty() ? ResolveAppPath(name) : QDir(folder).filePath(name);
+        if (QFileInfo::exists(path)) return path;
     }
     return {};
 }

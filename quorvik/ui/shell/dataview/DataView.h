@@ -29,12 +29,15 @@
 
 #include <QDate>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
+class QAction;
 class QEvent;
 class QWidget;
 class clsDataSource;
@@ -175,11 +178,19 @@ private:
     void bindPanel();
     void defaultArrange(double split);
     void defaultArrangeIfOwn();
+    void giveTheRowCountItsPanel();
     bool eventFilter(QObject *watched, QEvent *event) override;
     void connectSearchBar();
     void followDataSource();
     void unloadTotalsItems();
-    ui::MenuArray *totalsMenu(bool averages);
+    /// A totals or averages menu: the window's element 0 and the items
+    /// loaded after it for the view shown.
+    struct TotalsMenu {
+        QPointer<QAction> element0;
+        std::vector<QPointer<QAction>> items;
+    };
+    TotalsMenu *totalsMenu(bool averages);
+    QAction *loadTotalsItem(TotalsMenu &array, const QString &caption, const QString &column, bool averages);
     void dataSourceRefreshed(clsDataSource &ds);
     ui::TimerControl *deferredTimer();
     void tmFunc_Timer();
@@ -190,8 +201,8 @@ private:
     double m_split = 0;
     bool m_ownArrangement = false;
     bool m_searchMessageShown = false;
-    std::unique_ptr<ui::MenuArray> m_totalItems;
-    std::unique_ptr<ui::MenuArray> m_averageItems;
+    TotalsMenu m_totalItems;
+    TotalsMenu m_averageItems;
     std::shared_ptr<int> m_dsEventLinks;
     std::map<QString, std::function<void()>> m_deferred;
 };

@@ -22,6 +22,7 @@
 #include "com/Operators.h"
 #include "com/Runtime.h"
 #include "ui/controls/Menus.h"
+#include "ui/controls/Tag.h"
 #include "ui/controls/Timer.h"
 #include "ui/runtime/Form.h"
 #include "ui/runtime/Prompts.h"
@@ -234,28 +235,30 @@ void DataView::mnuTotalCount_Click()
 
 namespace {
 
-void showAggregate(const DataView &view, ui::MenuItem *item, Kestrel_QueryCalcFunction function)
+void showAggregate(const DataView &view, const QAction *item, Kestrel_QueryCalcFunction function)
 {
     if (!item || !view.m_objCurDataSource) return;
-    const QString column = item->Tag();
+    const QString column = ui::Tag(item);
     const com::Variant value = view.m_objCurDataSource->CalculateColValue(column, function, false, false);
     const auto field = view.m_objCurDataSource->ColField(com::Variant(column));
     const QString shown =
         value.isNullish() ? QString() : vb::Format(value, com::Variant(field->DataFormat(true))).toString();
     const QString heading = function == krxcSum ? u"Totale < "_s : u"Media < "_s;
-    ui::MsgBox(heading + item->Caption() + u" >\r\r"_s + shown);
+    ui::MsgBox(heading + item->text() + u" >\r\r"_s + shown);
 }
 
 } // namespace
 
 void DataView::mnuTotalItems_Click(int index)
 {
-    if (index > 0 && m_totalItems) showAggregate(*this, m_totalItems->Item(index), krxcSum);
+    if (index > 0 && size_t(index) <= m_totalItems.items.size())
+        showAggregate(*this, m_totalItems.items[size_t(index - 1)], krxcSum);
 }
 
 void DataView::mnuAverageItems_Click(int index)
 {
-    if (index > 0 && m_averageItems) showAggregate(*this, m_averageItems->Item(index), krxcAvg);
+    if (index > 0 && size_t(index) <= m_averageItems.items.size())
+        showAggregate(*this, m_averageItems.items[size_t(index - 1)], krxcAvg);
 }
 
 com::Variant DataView::CalculateTotalColumn(const QString &p_strColName)
