@@ -150,10 +150,10 @@ TEST_P(DataViewCommands, ThePreviousYearIsCheckedButNotStoredAndAllIsNotShownTwi
     click("mnuSelCurYear");
     EXPECT_EQ(stored("UseYearSelection"), QStringLiteral("True"));
     show(QStringLiteral("Vendite"));
+    // "All" stores every mode off; the previous year then stores nothing.
+    click("mnuSelAll");
+    EXPECT_EQ(stored("UseYearSelection"), QStringLiteral("False"));
 
-    options().UseYearSelection = false;
-    vb::SaveSetting(QStringLiteral("Quorvik"), QStringLiteral("Configuration"), QStringLiteral("UseYearSelection"),
-                    QStringLiteral("False"));
     click("mnuSelPrevYear");
 
     EXPECT_EQ(view().SelectionDate, QDate(2025, 1, 1));
