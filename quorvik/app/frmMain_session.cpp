@@ -16,6 +16,8 @@
 #include "quorvik/ui/configuration/frmArchiveConfig.h"
 #include "quorvik/ui/configuration/frmOptions.h"
 #include "quorvik/ui/reminders/frmMemo.h"
+#include "quorvik/ui/shell/MainFrame.h"
+#include "quorvik/ui/shell/MainMenus.h"
 #include "quorvik/ui/shell/dataview/DataView.h"
 #include "quorvik/ui/startup/frmPassword.h"
 #include "quorvik/ui/startup/frmSelectOper.h"
@@ -145,7 +147,7 @@ void frmMain::openSession(bool &)
     if (const auto other = state.database->CurrencyConversion()) {
         conversion->setText(u"&Importi in "_s + other->OnGetName(true));
         conversion->setVisible(true);
-        conversion->setChecked(state.options.CurrencyConversion);
+        m_frame->menus().setChecked(u"mnuViewCurrencyConversion"_s, state.options.CurrencyConversion);
     } else {
         conversion->setVisible(false);
     }
@@ -209,7 +211,7 @@ void frmMain::setSessionMenus()
     enable("mnuRestore", backupFolder && o.BackupFuncRestoreEnabled && normal);
     enable("mnuBackupRestore", normal);
     enable("mnuBackupAppMode", o.Use_SaveFunction);
-    menuItem(u"mnuCopyRowAuto"_s)->setChecked(o.BkpCopyRowAuto);
+    m_frame->menus().setChecked(u"mnuCopyRowAuto"_s, o.BkpCopyRowAuto);
     enable("mnuCopyRowAuto", normal);
     enable("mnuHelpContents", !FindHelpFile().isEmpty());
     enable("mnuAdvanced", state.database && state.database->UALevel() >= krulUserAdmin);

@@ -233,12 +233,10 @@ MainFrame::MainFrame(ui::Form *window) : QObject(window), d(std::make_unique<Con
 
     d->itemPointer = QCursor(ShellPicture(u"SectionItem"_s, 24), 4, 2);
 
-    d->menus->setCommand(u"mnuViewToolbar"_s, [this] {
-        // The item's check mark was inverted by the click.
-        setToolbarVisible(d->menus->item(u"mnuViewToolbar"_s)->isChecked());
-    });
+    // Each bar's item turns its check mark over and the bar with it.
+    d->menus->setCommand(u"mnuViewToolbar"_s, [this] { setToolbarVisible(!d->menus->isChecked(u"mnuViewToolbar"_s)); });
     d->menus->setCommand(u"mnuViewStatusBar"_s,
-                         [this] { setStatusBarVisible(d->menus->item(u"mnuViewStatusBar"_s)->isChecked()); });
+                         [this] { setStatusBarVisible(!d->menus->isChecked(u"mnuViewStatusBar"_s)); });
 }
 
 MainFrame::~MainFrame() = default;
@@ -318,14 +316,14 @@ void MainFrame::Rearrange() { ArrangeMainWindow(treeSplitterLeft(), panelSplitte
 
 void MainFrame::setToolbarVisible(bool visible)
 {
-    d->menus->item(u"mnuViewToolbar"_s)->setChecked(visible);
+    d->menus->setChecked(u"mnuViewToolbar"_s, visible);
     d->tbToolBar->setVisible(visible);
     Rearrange();
 }
 
 void MainFrame::setStatusBarVisible(bool visible)
 {
-    d->menus->item(u"mnuViewStatusBar"_s)->setChecked(visible);
+    d->menus->setChecked(u"mnuViewStatusBar"_s, visible);
     d->sbStatusBar->setVisible(visible);
     Rearrange();
 }
@@ -379,7 +377,7 @@ void MainFrame::applyLayout(double treePosition, double split)
 
     d->hideCaption = out.treeHidden ? u"4"_s : u"3"_s;
     d->cmdHideTree->setText(out.treeHidden ? u"▶"_s : u"◀"_s);
-    if (QAction *menu = d->menus->item(u"mnuHideSection"_s)) menu->setChecked(!out.treeHidden);
+    d->menus->setChecked(u"mnuHideSection"_s, !out.treeHidden);
     if (out.buttonColour == MainLayout::ButtonColour::Highlight) {
         setBackColour(d->cmdHideTree, kHiddenTreeBack);
     } else if (out.buttonColour == MainLayout::ButtonColour::Restore) {

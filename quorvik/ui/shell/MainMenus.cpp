@@ -2,6 +2,7 @@
 
 #include "quorvik/ui/shell/MainMenus_p.h"
 
+#include "ui/controls/Menus.h"
 #include "ui/runtime/Prompts.h"
 
 #include <QAction>
@@ -23,7 +24,6 @@ struct MainMenus::Private {
 
 void SayNotAvailable(QAction *action)
 {
-    if (action->isCheckable()) action->setChecked(!action->isChecked());
     QString caption = action->text().remove(u'&');
     if (caption.endsWith(u"..."_s)) caption.chop(3);
     ui::MsgBox(u"La funzione \""_s + caption.trimmed() + u"\" non è ancora disponibile."_s, ui::vbInformation);
@@ -66,10 +66,11 @@ MainMenus::MainMenus(QWidget *window, QMenuBar *bar) : d(std::make_unique<Privat
             open[row.depth] = menu;
             continue;
         }
-        QAction *action = parent->addAction(caption);
-        action->setObjectName(name);
+        // Items as the program's menus know them: a click leaves the check
+        // mark to the item's command.
+        auto *action = new ui::MenuItem(name, caption, parent);
+        parent->addAction(action);
         if (*row.shortcut) action->setShortcut(QKeySequence(QString::fromUtf8(row.shortcut)));
-        if (row.flags & menus::Checkable) action->setCheckable(true);
         if ((row.flags & menus::Checked) == menus::Checked) action->setChecked(true);
         if (row.flags & menus::Disabled) action->setEnabled(false);
         d->items.insert(name, action);
@@ -91,6 +92,17 @@ QMenu *MainMenus::menu(const QString &name) const { return d->menus.value(name);
 void MainMenus::setCommand(const QString &name, std::function<void()> command)
 {
     d->commands.insert(name, std::move(command));
+}
+
+void MainMenus::setChecked(const QString &name, bool checked)
+{
+    if (auto *menuItem = qobject_cast<ui::MenuItem *>(item(name))) menuItem->setChecked(checked);
+}
+
+bool MainMenus::isChecked(const QString &name) const
+{
+    const auto *menuItem = qobject_cast<const ui::MenuItem *>(item(name));
+    return menuItem && menuItem->Checked();
 }
 
 bool MainMenus::run(const QString &name)

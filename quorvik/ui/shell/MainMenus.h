@@ -8,7 +8,7 @@
 //
 //     quorvik::MainMenus menus(window, menuBar);
 //     menus.setCommand("mnuFileNew", [&] { newRow(); });
-//     menus.item("mnuViewToolbar")->isChecked();
+//     menus.isChecked("mnuViewToolbar");
 //     menus.menu("mnuPrintFunc")->popup(QCursor::pos());
 
 #include <QString>
@@ -36,6 +36,9 @@ public:
     QMenu *menu(const QString &name) const;
     /// What the item does from now on (replacing what it did before).
     void setCommand(const QString &name, std::function<void()> command);
+    /// The check mark of an item (a click leaves it to the item's command).
+    void setChecked(const QString &name, bool checked);
+    bool isChecked(const QString &name) const;
     /// Runs the item's command as a click would: false when the item does
     /// not exist, is disabled or opens a submenu.
     bool run(const QString &name);
@@ -47,7 +50,7 @@ private:
 };
 
 /// "La funzione "<caption>" non è ancora disponibile.", for a command whose
-/// window or work is not built yet (a check mark it would have set stays).
+/// window or work is not built yet (its check mark stays as it was).
 void SayNotAvailable(QAction *action);
 
 } // namespace quorvik

@@ -6,7 +6,7 @@ namespace quorvik::menus {
 
 enum Flags {
     None = 0,
-    Checkable = 1,
+    Checkable = 1,            // carries a check mark (set by its command)
     Checked = 2 | Checkable,  // checked at start
     Disabled = 4,             // disabled at start
     Hidden = 8,               // a menu that never shows in the bar

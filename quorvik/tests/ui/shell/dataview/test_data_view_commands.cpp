@@ -213,6 +213,7 @@ TEST_P(DataViewCommands, ATableWithoutDateColumnHidesThePeriodButton)
 TEST_P(DataViewCommands, TheStatusBarCountsTheRowsAndTellsARowLimit)
 {
     show(QStringLiteral("Articoli"));
+    // The section's title over the tree, then the section.
     EXPECT_EQ(panel(1).toStdString(), " Sezione Dati: <Articoli>");
     EXPECT_EQ(panel(2).toStdString(), "3 Elementi");
 
