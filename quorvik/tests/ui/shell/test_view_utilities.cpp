@@ -1,0 +1,168 @@
+// The small routines of the program's windows over a data source, on both
+// engines: the sort toggle of a header click, the search of a text in one
+// column with its next match, a menu array's new element, and the rows
+// written as an HTML page for the desktop's viewer.
+
+#include "ViewWindow.h"
+
+#include "quorvik/ui/shell/commands/modZentoFormUtility_view.h"
+
+#include "kestrel_forms/common/frmFieldSelection.h"
+#include "kestrel_forms/common/frmMessage.h"
+#include "kestrel_forms/common/frmSearchText.h"
+#include "kestrel_forms/tests/DesktopOpens.h"
+
+#include "vy_command/ctlVyCommand.h"
+
+#include "ui/controls/Menus.h"
+#include "ui/design/FormDesign.h"
+
+#include <QFile>
+#include <QLineEdit>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+using qvtest::ViewCommandsTest;
+
+class ViewUtilities : public ViewCommandsTest {
+protected:
+    void SetUp() override
+    {
+        ViewCommandsTest::SetUp();
+        addCustomer("C1", "Rossi");
+        addCustomer("C2", "Bianchi");
+        addCustomer("C3", "Rossini");
+        ds = view(u"Clienti"_s, u"Codice LIKE 'C%'"_s, u"Codice"_s);
+        ds->OpenData();
+    }
+    std::shared_ptr<clsDataSource> ds;
+};
+
+// A first click orders by the column, further clicks on a column named in
+// the order switch its direction, a list of columns is the order itself; an
+// order the rows refuse is told and the old one stays.
+TEST_P(ViewUtilities, AHeaderClickTogglesTheOrderOfItsColumn)
+{
+    struct Case {
+        const char *current;
+        const char *clicked;
+        const char *order;
+        bool refused = false;
+    };
+    const Case cases[] = {
+        {"Codice", "DataNascita", "DataNascita"},
+        {"DataNascita", "DataNascita", "DataNascita DESC"},
+        {"DataNascita DESC", "DataNascita", "DataNascita ASC"},
+        {"DataNascita ASC", "DataNascita", "DataNascita DESC"},
+        {"CodiceFiscale", "Codice", "Codice DESC"},   // a plain substring of the order counts
+        {"Codice", "Inesistente", "Codice", true},
+        {"Codice", "Codice,DataNascita", "Codice,DataNascita"},
+        {"Codice", "Codice DESC", "Codice DESC"},
+        {"Codice", "", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.current) + " + " + c.clicked);
+        ds->setSortOrder(QString::fromUtf8(c.current));
+        prompts->clear();
+
+        modZentoFormUtility::ToggleSortOrder(QString::fromUtf8(c.clicked), ds);
+
+        EXPECT_EQ(ds->SortOrder(), QString::fromUtf8(c.order));
+        EXPECT_EQ(prompts->msgBoxes().size(), c.refused ? 1u : 0u);
+    }
+    prompts->clear();
+    ds->setSortOrder(u"Codice"_s);
+    modZentoFormUtility::ToggleSortOrder(u"Codice"_s, ds);
+    ASSERT_TRUE(ds->RowFirst());
+    EXPECT_EQ(ds->ColValueStr(u"Codice"_s), u"C3"_s) << "the rows read follow the new order";
+    EXPECT_TRUE(prompts->msgBoxes().empty());
+}
+
+TEST_P(ViewUtilities, AColumnSearchFindsTheTextThenItsNextMatchThenSaysThereIsNoMore)
+{
+    QString column = u"RagioneSociale"_s;
+    QString caption;
+    kftest::whenShown<kforms::frmSearchText>([&](kforms::frmSearchText &dialog) {
+        caption = ui::control<QLabel>(&dialog, "lblFieldName")->text();
+        QTest::keyClicks(ui::control<QLineEdit>(&dialog, "txtSearch"), u"ross"_s);
+        QTest::keyClick(&dialog, Qt::Key_Return);
+    });
+
+    const bool first = modZentoFormUtility::FindColumnText(window.get(), ds, column, true);
+    const QString firstCode = ds->ColValueStr(u"Codice"_s);
+    const bool second = modZentoFormUtility::FindColumnText(window.get(), ds, column, true);
+    const QString secondCode = ds->ColValueStr(u"Codice"_s);
+    const bool third = modZentoFormUtility::FindColumnText(window.get(), ds, column, true);
+
+    EXPECT_TRUE(first) << "the dialog opens although a next match was asked: nothing was searched yet";
+    EXPECT_EQ(firstCode, u"C1"_s);
+    EXPECT_TRUE(second);
+    EXPECT_EQ(secondCode, u"C3"_s) << "the next match, without the dialog";
+    EXPECT_FALSE(third);
+    EXPECT_EQ(ds->ColValueStr(u"Codice"_s), u"C3"_s) << "no match leaves the current row";
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+    EXPECT_EQ(prompts->msgBoxes()[0].prompt, u" 'ross' non trovato"_s);
+    EXPECT_TRUE(prompts->msgBoxes()[0].title.startsWith(u"Ricerca in "_s)) << prompts->msgBoxes()[0].title.toStdString();
+    EXPECT_FALSE(caption.isEmpty());
+}
+
+TEST_P(ViewUtilities, AMenuArrayElementIsVisibleAndEnabledOnlyWithATag)
+{
+    ui::MenuItem parent(u"mnuTotals"_s, u"&Totalizza"_s, nullptr);
+    ui::MenuArray items(parent.addItem(u"mnuTotalItems"_s, u"Totalizza in..."_s));
+    items.Item(0)->setVisible(false);
+
+    modZentoFormUtility::AddMenuArrayItem(items, u"Importo"_s, u"ImportoTotale"_s);
+    modZentoFormUtility::AddMenuArrayItem(items, u"Nessuno"_s, QString());
+
+    ASSERT_EQ(items.Count(), 3);
+    EXPECT_EQ(items.Item(1)->Caption(), u"Importo"_s);
+    EXPECT_EQ(items.Item(1)->Tag(), u"ImportoTotale"_s);
+    EXPECT_TRUE(items.Item(1)->Enabled());
+    EXPECT_TRUE(items.Item(2)->Visible());
+    EXPECT_FALSE(items.Item(2)->Enabled());
+}
+
+// The page replaces an older one, holds the rows with their texts escaped,
+// and goes to the desktop's viewer; cancelling the field choice writes none.
+TEST_P(ViewUtilities, TheBrowserViewWritesTheRowsEscapedAndOpensThePage)
+{
+    kftest::DesktopOpens desktop;
+    addCustomer("C4", "Neri <b>& Figli</b>");
+    ds = view(u"Clienti"_s, u"Codice LIKE 'C%'"_s, u"Codice"_s);
+    const QString page = modZentoFormUtility::BrowserDataFile();
+    {
+        QFile old(page);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("<p>pagina precedente</p>");
+    }
+
+    prompts->answerMsgBox(ui::vbNo);
+    modZentoFormUtility::ShowDataInBrowser(ds, window.get(), QString());
+
+    QFile written(page);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(written.readAll());
+    EXPECT_FALSE(html.contains(u"pagina precedente"_s)) << "the page is replaced";
+    EXPECT_TRUE(html.contains(u"Rossini"_s));
+    EXPECT_TRUE(html.contains(u"Neri &lt;b&gt;&amp; Figli&lt;/b&gt;"_s)) << html.toStdString();
+    EXPECT_FALSE(html.contains(u"<b>&"_s));
+    EXPECT_EQ(desktop.opened, QStringList{page});
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+    EXPECT_EQ(prompts->msgBoxes()[0].prompt, u"Vuoi modificare la sequenza dei campi per il browser ?"_s);
+    EXPECT_FALSE(kforms::frmMessage::Default().isVisible());
+
+    QFile::remove(page);
+    prompts->answerMsgBox(ui::vbYes);
+    kftest::whenShown<kforms::frmFieldSelection>([](kforms::frmFieldSelection &dialog) {
+        ui::control<vy::ctlVyCommand>(&dialog, "cmdCancel")->Click();
+    });
+    modZentoFormUtility::ShowDataInBrowser(ds, window.get(), QString());
+    EXPECT_FALSE(QFile::exists(page)) << "cancelling the field choice writes nothing";
+    EXPECT_EQ(desktop.opened.size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ViewUtilities, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
+} // namespace
