@@ -14,10 +14,14 @@
 
 #include "vy_command/ctlVyCommand.h"
 
+#include "definitions/clsDefColumn.h"
+
 #include "ui/controls/Menus.h"
 #include "ui/design/FormDesign.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 
 namespace {
@@ -79,32 +83,35 @@ TEST_P(ViewUtilities, AHeaderClickTogglesTheOrderOfItsColumn)
     EXPECT_TRUE(prompts->msgBoxes().empty());
 }
 
-TEST_P(ViewUtilities, AColumnSearchFindsTheTextThenItsNextMatchThenSaysThereIsNoMore)
+// The next match skips the dialog only for the column the dialog showed at
+// its last confirmation, named as it showed it.
+TEST_P(ViewUtilities, AColumnSearchFindsTheTextThenItsNextMatchesThenSaysThereIsNoMore)
 {
-    QString column = u"RagioneSociale"_s;
-    QString caption;
+    QString column = u"Codice"_s;
+    ASSERT_EQ(ds->ColField(com::Variant(column))->PresentationName(), column);
+    int dialogs = 0;
     kftest::whenShown<kforms::frmSearchText>([&](kforms::frmSearchText &dialog) {
-        caption = ui::control<QLabel>(&dialog, "lblFieldName")->text();
-        QTest::keyClicks(ui::control<QLineEdit>(&dialog, "txtSearch"), u"ross"_s);
-        QTest::keyClick(&dialog, Qt::Key_Return);
+        ++dialogs;
+        QTest::qWaitForWindowActive(&dialog);
+        ui::control<QLineEdit>(&dialog, "txtSearch")->setFocus();
+        QTest::keyClicks(ui::control<QLineEdit>(&dialog, "txtSearch"), u"C"_s);
+        QTest::keyClick(dialog.windowHandle(), Qt::Key_Return);
     });
 
-    const bool first = modZentoFormUtility::FindColumnText(window.get(), ds, column, true);
-    const QString firstCode = ds->ColValueStr(u"Codice"_s);
-    const bool second = modZentoFormUtility::FindColumnText(window.get(), ds, column, true);
-    const QString secondCode = ds->ColValueStr(u"Codice"_s);
-    const bool third = modZentoFormUtility::FindColumnText(window.get(), ds, column, true);
+    QStringList found;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(modZentoFormUtility::FindColumnText(window.get(), ds, column, true)) << i;
+        found << ds->ColValueStr(u"Codice"_s);
+    }
+    const bool fourth = modZentoFormUtility::FindColumnText(window.get(), ds, column, true);
 
-    EXPECT_TRUE(first) << "the dialog opens although a next match was asked: nothing was searched yet";
-    EXPECT_EQ(firstCode, u"C1"_s);
-    EXPECT_TRUE(second);
-    EXPECT_EQ(secondCode, u"C3"_s) << "the next match, without the dialog";
-    EXPECT_FALSE(third);
+    EXPECT_EQ(dialogs, 1) << "the dialog opens once: at first nothing had been searched";
+    EXPECT_EQ(found, (QStringList{u"C1"_s, u"C2"_s, u"C3"_s}));
+    EXPECT_FALSE(fourth);
     EXPECT_EQ(ds->ColValueStr(u"Codice"_s), u"C3"_s) << "no match leaves the current row";
     ASSERT_EQ(prompts->msgBoxes().size(), 1u);
-    EXPECT_EQ(prompts->msgBoxes()[0].prompt, u" 'ross' non trovato"_s);
-    EXPECT_TRUE(prompts->msgBoxes()[0].title.startsWith(u"Ricerca in "_s)) << prompts->msgBoxes()[0].title.toStdString();
-    EXPECT_FALSE(caption.isEmpty());
+    EXPECT_EQ(prompts->msgBoxes()[0].prompt, u" 'C' non trovato"_s);
+    EXPECT_EQ(prompts->msgBoxes()[0].title, u"Ricerca in Codice"_s);
 }
 
 TEST_P(ViewUtilities, AMenuArrayElementIsVisibleAndEnabledOnlyWithATag)
@@ -132,6 +139,7 @@ TEST_P(ViewUtilities, TheBrowserViewWritesTheRowsEscapedAndOpensThePage)
     addCustomer("C4", "Neri <b>& Figli</b>");
     ds = view(u"Clienti"_s, u"Codice LIKE 'C%'"_s, u"Codice"_s);
     const QString page = modZentoFormUtility::BrowserDataFile();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(page).path()));
     {
         QFile old(page);
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
