@@ -59,6 +59,27 @@ QString ctlVyDataPanel::AddPanelFieldsEx(QString &, Kestrel_OptionBoolean &, boo
 
 void ctlVyDataPanel::ReBuildPanel() { raiseNotAvailable(QStringLiteral("ReBuildPanel")); }
 
+ctlVyDataPanel::DataSourcePtr ctlVyDataPanel::DataSource() const { return m_dataSource; }
+
+void ctlVyDataPanel::setDataSource(const DataSourcePtr &value)
+{
+    DataSourcePtr ds = value;
+    ManageDataSource(ds, true);
+}
+
+void ctlVyDataPanel::ManageDataSource(DataSourcePtr &p_objDS, bool)
+{
+    if (!p_objDS) {
+        ReleaseAllData();
+        return;
+    }
+    m_dataSource = p_objDS;
+}
+
+void ctlVyDataPanel::ReleaseAllData() { m_dataSource.reset(); }
+
+bool ctlVyDataPanel::SetFocusControl(const QString &, bool) { return false; }
+
 QWidget *ctlVyDataPanel::GetParenForm() const { return window(); }
 
 QString ctlVyDataPanel::MainGroupName() const { return QStringLiteral("GENERALE"); }

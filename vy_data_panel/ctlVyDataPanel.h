@@ -6,9 +6,11 @@
 //
 // This is the first form of the control: it carries the members and events
 // through which the forms library customises a panel, so that its callers
-// are written once. Composing, laying out and binding the editors come with
-// the data panel itself; until then the members that need them raise
-// "not available yet" (error 113 of the data panel library). The members are
+// are written once. Binding keeps the data source (a host may bind and
+// release it as it will); composing, laying out and binding the editors come
+// with the data panel itself: until then a bound panel shows no editors and
+// the members that need them raise "not available yet" (error 113 of the
+// data panel library). The members are
 // virtual so that a test can put a panel of its own in the control's place.
 //
 //     vy::ctlVyDataPanel *panel = ...;
@@ -85,6 +87,21 @@ public:
     /// Composes the panel again for the current data source.
     virtual void ReBuildPanel();
 
+    // ---- binding
+    /// The data source bound to the panel; none when unbound.
+    virtual DataSourcePtr DataSource() const;
+    /// Binds with the composition forced (ManageDataSource forcing it open).
+    virtual void setDataSource(const DataSourcePtr &value);
+    /// Binds the panel to the data source (none releases everything). The
+    /// panel keeps the data source; composing its editors comes with the
+    /// panel itself, so until then the panel stays empty. The argument is
+    /// not changed.
+    virtual void ManageDataSource(DataSourcePtr &p_objDS, bool p_blnForceOpen = false);
+    /// Releases the data source, unloads the editors and clears the groups.
+    virtual void ReleaseAllData();
+    /// Moves the focus to the field's editor; False when there is none.
+    virtual bool SetFocusControl(const QString &p_strFieldName, bool p_blnForceFocus = false);
+
     // ---- the host and the groups
     /// The window that hosts the panel.
     virtual QWidget *GetParenForm() const;
@@ -140,6 +157,9 @@ signals:
     /// A text typed into a reference editor matched no row; True keeps
     /// the panel's message from showing.
     void OnReferenceSearchNotFound(bool &p_blnManaged);
+
+private:
+    DataSourcePtr m_dataSource;
 };
 
 } // namespace vy

@@ -9,6 +9,7 @@
 #include "util/modGlobal_sql.h"
 
 #include "com/Runtime.h"
+#include "util/hearing_p.h"
 
 QString clsDatabase::FormatStringForQuery(const QString &p_strValue) { return modGlobal::QuoteSQLString(p_strValue); }
 QString clsDatabase::FormatNumberForQuery(double p_dblValue) { return modGlobal::FormatNumberForSQL(p_dblValue); }
@@ -38,9 +39,13 @@ QString clsDatabase::FormatValueForQuery(const com::Variant &p_vntValue, Kestrel
 }
 
 Kestrel_UserAccessLevel clsDatabase::UALevel() const { return d->uaLevel; }
-void clsDatabase::setUALevel(Kestrel_UserAccessLevel value) { d->uaLevel = value; }
+void clsDatabase::setUALevel(Kestrel_UserAccessLevel value) { kestrel::noteDefinitionsChanged(); d->uaLevel = value; }
 Kestrel_LocaleLanguage clsDatabase::LocaleLanguage() const { return d->language; }
-void clsDatabase::setLocaleLanguage(Kestrel_LocaleLanguage value) { d->language = value; }
+void clsDatabase::setLocaleLanguage(Kestrel_LocaleLanguage value)
+{
+    kestrel::noteDefinitionsChanged();
+    d->language = value;
+}
 
 QString clsDatabase::DataFormat(Kestrel_DataType p_dteType, bool p_blnConvertFormat) const
 {

@@ -21,6 +21,7 @@
 
 #include "ado/Recordset.h"
 #include "com/ComError.h"
+#include "util/hearing_p.h"
 
 #include <QHash>
 
@@ -61,6 +62,7 @@ const std::vector<std::shared_ptr<clsTable>> &clsTablesLibrary::GetCollection(co
 std::shared_ptr<clsDatabase> clsTables::Database() const { return d->database.lock(); }
 void clsTablesInternal::SetDatabase(clsTables &tables, const std::shared_ptr<clsDatabase> &database)
 {
+    kestrel::noteDefinitionsChanged();
     tables.d->database = database;
 }
 
@@ -68,23 +70,37 @@ QString clsTables::DefaultTextFillerChar() const { return d->textFillerChar; }
 
 void clsTables::setDefaultTextFillerChar(const QString &value)
 {
+    kestrel::noteDefinitionsChanged();
     kestrel::checkTextFillerChar(this, value);
     d->textFillerChar = value;
 }
 
 com::Variant clsTables::DefaultTextFieldsValue() const { return d->textFieldsValue; }
-void clsTables::setDefaultTextFieldsValue(const com::Variant &value) { d->textFieldsValue = kestrel::storedInitialValue(value); }
+void clsTables::setDefaultTextFieldsValue(const com::Variant &value)
+{
+    kestrel::noteDefinitionsChanged();
+    d->textFieldsValue = kestrel::storedInitialValue(value);
+}
 com::Variant clsTables::DefaultNumericFieldsValue() const { return d->numericFieldsValue; }
 
 void clsTables::setDefaultNumericFieldsValue(const com::Variant &value)
 {
+    kestrel::noteDefinitionsChanged();
     d->numericFieldsValue = kestrel::storedInitialValue(value);
 }
 
 bool clsTables::MissingStructTableInfo() const { return d->missingStructTableInfo; }
-void clsTables::setMissingStructTableInfo(bool value) { d->missingStructTableInfo = value; }
+void clsTables::setMissingStructTableInfo(bool value)
+{
+    kestrel::noteDefinitionsChanged();
+    d->missingStructTableInfo = value;
+}
 bool clsTables::ImproveReferencesIndexing() const { return d->improveReferencesIndexing; }
-void clsTables::setImproveReferencesIndexing(bool value) { d->improveReferencesIndexing = value; }
+void clsTables::setImproveReferencesIndexing(bool value)
+{
+    kestrel::noteDefinitionsChanged();
+    d->improveReferencesIndexing = value;
+}
 
 // ------------------------------------------------------------------ lookups
 
@@ -157,6 +173,7 @@ bool clsTables::ExistEx(const QString &p_strObjectName, std::shared_ptr<clsTable
 
 void clsTables::remove(const QString &objectName)
 {
+    kestrel::noteDefinitionsChanged();
     const auto found = d->byName.constFind(keyOf(objectName));
     if (found == d->byName.constEnd()) return;
     const auto table = *found;
@@ -167,6 +184,7 @@ void clsTables::remove(const QString &objectName)
 void clsTablesLibrary::AddTable(clsTables &tables, const std::shared_ptr<clsTable> &table, const com::Variant &before,
                                 const com::Variant &after, bool completeNow)
 {
+    kestrel::noteDefinitionsChanged();
     auto &d = tables.d;
     tables.remove(table->ObjectName());
     try {
@@ -197,6 +215,7 @@ std::shared_ptr<clsTable> clsTablesInternal::AddTableDefinition(clsTables &table
                                                                 const com::Variant &before, const com::Variant &after,
                                                                 bool autoComplete, bool completeNow)
 {
+    kestrel::noteDefinitionsChanged();
     clsDefTableIdentity identity;
     definition->DefineIdentity(identity);
     QString tableName = identity.TableName();
@@ -266,6 +285,7 @@ std::shared_ptr<clsTable> clsTables::CreateUserTable(const QString &p_strObjectN
 void clsTables::AddUserTable(const std::shared_ptr<clsTable> &p_objTable, const com::Variant &p_vntBeforTable,
                              const com::Variant &p_vntAfterTable)
 {
+    kestrel::noteDefinitionsChanged();
     if (!p_objTable->UserTable()) {
         modGlobal::RaiseLibraryError(this, krxrInvalidArgument,
                                      QStringLiteral("La tabella [") + p_objTable->ObjectName()

@@ -262,9 +262,10 @@ private:
     bool m_succeeded = false;
 };
 
-/// One operation on the thread (the outermost one owns them) keeps the
-/// query texts composed for the child rows of its rows: a like selection
-/// that differs only by the row's key reuses the text with that key put in.
+/// While one operation on the thread runs, the row keys it binds
+/// (ComposedQueryKey) are told apart wherever they stand once in a
+/// selection: a like selection that differs only by the row's key reuses
+/// the kept text with that key put in.
 class ComposedQueryReuse final {
 public:
     ComposedQueryReuse();

@@ -11,6 +11,7 @@
 #include "table/clsTable.h"
 #include "table/table_p.h"
 
+#include "util/hearing_p.h"
 #include "util/modLibTools.h"
 
 #include "com/ComError.h"
@@ -18,15 +19,21 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace {
 
-/// The texts one operation composed, with a stand-in number where the key was.
+/// A composed text, with a stand-in number where the key was, and what it
+/// was composed from besides its command.
 struct KeptText {
     const clsTable *table = nullptr;
     std::weak_ptr<const clsTable> alive;
     const clsConnection *connection = nullptr;
+    std::weak_ptr<const clsConnection> connectionAlive;
+    uint64_t definitions = 0;
+    Kestrel_UserAccessLevel level = krulUserDefault;
+    Kestrel_LocaleLanguage language = {};
     bool keyed = false;
     /// False when the key could not be told apart in the text: composed each time.
     bool usable = true;
@@ -42,7 +49,7 @@ struct Reuse {
 
 thread_local Reuse reuse;
 
-constexpr size_t keptTexts = 16;
+constexpr size_t keptTexts = 64;
 
 /// A whole number of the same kind as any row key, written nowhere else.
 const QString &standIn()
@@ -66,34 +73,67 @@ qsizetype soleKey(const QString &where, const QString &key)
     return at;
 }
 
-/// The text for a selection composed before in the operation, or for one
-/// that differs from it only by the bound key (the text is composed now
-/// when none is kept). The composer answers alike for a like command, so a
-/// kept text is its answer. Nothing when the text must be composed as it
-/// stands: somebody hears the composition, the selection holds the key
-/// otherwise than alone, or the composed text does not show where it went.
+/// Where a selection ends on a key column given a row's key, as in
+/// "Tabella.[OID]=12" or "... AND TBL_5.[OID_ReferencedTable]=12": the
+/// position and length of that number, or a length of 0.
+std::pair<qsizetype, qsizetype> closingKey(const QString &where)
+{
+    qsizetype at = where.size();
+    while (at > 0 && where[at - 1].unicode() >= u'0' && where[at - 1].unicode() <= u'9') --at;
+    const qsizetype digits = where.size() - at;
+    // A whole number above 0 that a row key can be, after "]=".
+    if (digits == 0 || digits > 9 || where[at] == u'0' || at < 2 || where[at - 1] != u'=' || where[at - 2] != u']')
+        return {0, 0};
+    const qsizetype open = where.lastIndexOf(u'[', at - 2);
+    if (open < 0) return {0, 0};
+    const QStringView column = QStringView(where).mid(open + 1, at - 2 - open - 1);
+    if (column != u"OID" && !column.startsWith(u"OID_")) return {0, 0};
+    return {at, digits};
+}
+
+/// The text for a selection composed before, or for one that differs from
+/// it only by a row's key: the key the operation bound, else a key closing
+/// the selection (the text is composed now when none is kept). The composer
+/// answers alike for a like command while no declaration changed and the
+/// access level and language of the database stay, so a kept text is its
+/// answer. Nothing when the text must be composed as it stands: somebody
+/// hears the composition, it reads more than the table's declarations
+/// (SHAPE chapters, currency conversions), the selection already holds the
+/// stand-in, or the composed text does not show where the key went.
 std::optional<QString> reusedText(const clsTable &table, const clsDataSource &ds,
                                   const kestrel::query::QueryCommand &command)
 {
-    if (modLibTools::IsTraceEnabled()) return std::nullopt;
+    if (modLibTools::IsTraceEnabled() || command.shapeHierarchy || command.includeCurrencyConversionFields)
+        return std::nullopt;
     const auto database = table.Database();
     if (database && clsDatabaseLibrary::HasBuildSQLListeners(*database)) return std::nullopt;
 
     kestrel::query::QueryCommand shape = command;
-    bool keyed = false;
-    if (command.where.contains(reuse.key)) {
+    qsizetype at = -1, length = 0;
+    if (reuse.depth > 0 && !reuse.key.isEmpty() && command.where.contains(reuse.key)) {
         // A selection of one row's own keeps its text only with the key stood in.
-        if (command.where.contains(standIn())) return std::nullopt;
-        const qsizetype at = soleKey(command.where, reuse.key);
+        at = soleKey(command.where, reuse.key);
         if (at < 0) return std::nullopt;
-        shape.where.replace(at, reuse.key.size(), standIn());
-        keyed = true;
+        length = reuse.key.size();
+    } else {
+        std::tie(at, length) = closingKey(command.where);
     }
-    const clsConnection *connection = ds.Connection().get();
-    const auto answer = [&](QString text) { return keyed ? text.replace(standIn(), reuse.key) : text; };
+    const bool keyed = length > 0;
+    QString key;
+    if (keyed) {
+        if (command.where.contains(standIn())) return std::nullopt;
+        key = command.where.mid(at, length);
+        shape.where.replace(at, length, standIn());
+    }
+    const auto connection = ds.Connection();
+    const uint64_t definitions = kestrel::definitionsGeneration();
+    const Kestrel_UserAccessLevel level = database ? database->UALevel() : krulUserDefault;
+    const Kestrel_LocaleLanguage language = database ? database->LocaleLanguage() : Kestrel_LocaleLanguage{};
+    const auto answer = [&](QString text) { return keyed ? text.replace(standIn(), key) : text; };
     for (auto kept = reuse.kept.begin(); kept != reuse.kept.end(); ++kept) {
-        if (kept->table != &table || kept->connection != connection || kept->keyed != keyed || kept->alive.expired()
-            || !(kept->command == shape))
+        if (kept->table != &table || kept->connection != connection.get() || kept->keyed != keyed
+            || kept->definitions != definitions || kept->level != level || kept->language != language
+            || kept->alive.expired() || kept->connectionAlive.expired() || !(kept->command == shape))
             continue;
         // The texts met last stay longest.
         std::rotate(kept, kept + 1, reuse.kept.end());
@@ -105,7 +145,8 @@ std::optional<QString> reusedText(const clsTable &table, const clsDataSource &ds
     const qsizetype first = keyed ? text.indexOf(standIn()) : 0;
     const bool usable = first >= 0 && (!keyed || text.indexOf(standIn(), first + 1) < 0);
     if (reuse.kept.size() >= keptTexts) reuse.kept.erase(reuse.kept.begin());
-    reuse.kept.push_back({&table, table.shared_from_this(), connection, keyed, usable, std::move(shape), text});
+    reuse.kept.push_back({&table, table.shared_from_this(), connection.get(), connection, definitions, level, language,
+                          keyed, usable, std::move(shape), text});
     if (!usable) return std::nullopt;
     return answer(std::move(text));
 }
@@ -116,10 +157,7 @@ namespace datasource {
 
 ComposedQueryReuse::ComposedQueryReuse() { ++reuse.depth; }
 
-ComposedQueryReuse::~ComposedQueryReuse()
-{
-    if (--reuse.depth == 0) reuse.kept.clear();
-}
+ComposedQueryReuse::~ComposedQueryReuse() { --reuse.depth; }
 
 ComposedQueryKey::ComposedQueryKey(const com::Variant &key) : m_previous(reuse.key)
 {
@@ -146,8 +184,7 @@ QString composeQuery(clsDataSource &ds, const kestrel::query::QueryCommand &comm
         }
     } scope{database};
     if (database) clsDatabaseLibrary::setQueryConnection(*database, ds.Connection());
-    if (reuse.depth > 0 && !reuse.key.isEmpty())
-        if (auto text = reusedText(*table, ds, command)) return *std::move(text);
+    if (auto text = reusedText(*table, ds, command)) return *std::move(text);
     return clsTableLibrary::ComposeQueryCommand(*table, command);
 }
 

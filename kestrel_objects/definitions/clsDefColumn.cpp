@@ -15,6 +15,7 @@
 #include "table/table_p.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
+#include "util/hearing_p.h"
 
 clsDefColumn::clsDefColumn() : d(std::make_unique<Impl>()) {}
 clsDefColumn::~clsDefColumn() = default;
@@ -91,6 +92,7 @@ std::shared_ptr<clsDefColumn> clsDefColumn::AddSynonymous(const QString &name, b
                                                           Kestrel_UserAccessLevel levelForView,
                                                           Kestrel_UserAccessLevel levelForAdd)
 {
+    kestrel::noteDefinitionsChanged();
     const auto columns = Columns();
     const auto level = [](Kestrel_UserAccessLevel given, Kestrel_UserAccessLevel own) {
         return given == krulUserMissingParam ? own : given;

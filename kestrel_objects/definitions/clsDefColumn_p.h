@@ -58,7 +58,7 @@ public:
     void changed()
     {
         ++changes;
-        kestrel::noteHearingChanged();
+        kestrel::noteDefinitionsChanged();
     }
 };
 

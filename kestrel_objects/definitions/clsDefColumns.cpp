@@ -9,6 +9,7 @@
 #include "util/modGlobal_sql.h"
 
 #include "com/ComError.h"
+#include "util/hearing_p.h"
 
 class clsDefColumns::Impl {
 public:
@@ -44,6 +45,7 @@ clsDefColumns::Add(const QString &name, Kestrel_DataType type, int16_t size, con
                    Kestrel_UserAccessLevel levelForView, Kestrel_UserAccessLevel levelForAdd, bool required,
                    const QString &info, const QString &constSelections, const QString &groupName)
 {
+    kestrel::noteDefinitionsChanged();
     const auto table = Table();
     const QString tableName = tableObjectName();
     if (modGlobal::IsSystemFieldName(name) && !(table && table->SystemTable())) {
@@ -85,6 +87,7 @@ clsDefColumns::AddInternal(const QString &name, Kestrel_DataType type, int32_t s
                            Kestrel_UserAccessLevel levelForView, Kestrel_UserAccessLevel levelForAdd, bool required,
                            const QString &info, const QString &constSelections, const QString &groupName)
 {
+    kestrel::noteDefinitionsChanged();
     if (auto existing = d->columns.Find(name)) return existing;
     auto column = std::make_shared<clsDefColumn>();
     clsDefColumnLibrary::Define(*column, shared_from_this(), name, type, size, customDefinition, customFormat,
@@ -175,6 +178,7 @@ bool clsDefColumns::HaveCustomCols() const { return d->haveCustomCols; }
 
 clsDefColumns &clsDefColumns::SetGroupName(const QString &name)
 {
+    kestrel::noteDefinitionsChanged();
     if (const auto table = Table()) clsTableLibrary::SetCurrentGroupName(*table, name);
     return *this;
 }
@@ -183,18 +187,21 @@ clsDefColumns &clsDefColumns::ResetGroupName() { return SetGroupName({}); }
 
 clsDefColumns &clsDefColumns::SetUALevelForEdit(Kestrel_UserAccessLevel level)
 {
+    kestrel::noteDefinitionsChanged();
     if (const auto table = Table()) table->setDefaultFieldsUALevelForEdit(level);
     return *this;
 }
 
 clsDefColumns &clsDefColumns::SetUALevelForView(Kestrel_UserAccessLevel level)
 {
+    kestrel::noteDefinitionsChanged();
     if (const auto table = Table()) table->setDefaultFieldsUALevelForView(level);
     return *this;
 }
 
 clsDefColumns &clsDefColumns::SetUALevelForAdd(Kestrel_UserAccessLevel level)
 {
+    kestrel::noteDefinitionsChanged();
     if (const auto table = Table()) table->setDefaultFieldsUALevelForAddDelete(level);
     return *this;
 }
@@ -220,6 +227,7 @@ QString clsDefColumns::CustomOIDColumnName() const { return d->customOIDColumnNa
 
 void clsDefColumns::setCustomOIDColumnName(const QString &name)
 {
+    kestrel::noteDefinitionsChanged();
     checkKeyColumn(name, QStringLiteral("OID"));
     d->customOIDColumnName = name;
 }
@@ -228,6 +236,7 @@ QString clsDefColumns::CustomParentOIDColumnName() const { return d->customParen
 
 void clsDefColumns::setCustomParentOIDColumnName(const QString &name)
 {
+    kestrel::noteDefinitionsChanged();
     checkKeyColumn(name, QStringLiteral("Parent OID"));
     d->customParentOIDColumnName = name;
 }
@@ -238,9 +247,17 @@ bool clsDefColumns::DisableSignatureColumn() const
     return (table && table->VirtualTable()) || d->disableSignatureColumn;
 }
 
-void clsDefColumns::setDisableSignatureColumn(bool value) { d->disableSignatureColumn = value; }
+void clsDefColumns::setDisableSignatureColumn(bool value)
+{
+    kestrel::noteDefinitionsChanged();
+    d->disableSignatureColumn = value;
+}
 bool clsDefColumns::DisableDBColumnsIntegrity() const { return d->disableDBColumnsIntegrity; }
-void clsDefColumns::setDisableDBColumnsIntegrity(bool value) { d->disableDBColumnsIntegrity = value; }
+void clsDefColumns::setDisableDBColumnsIntegrity(bool value)
+{
+    kestrel::noteDefinitionsChanged();
+    d->disableDBColumnsIntegrity = value;
+}
 
 int16_t clsDefColumns::SystemFieldCount() const { return d->systemFieldCount; }
 int16_t clsDefColumns::CustomFieldCount() const { return d->customFieldCount; }
@@ -277,18 +294,21 @@ bool clsDefColumns::AutoApplyDefinitions() const { return d->autoApplyDefinition
 
 void clsDefColumns::setAutoApplyDefinitions(bool apply)
 {
+    kestrel::noteDefinitionsChanged();
     if (apply && !d->autoApplyDefinitions) ApplyDefinitions();
     d->autoApplyDefinitions = apply;
 }
 
 void clsDefColumns::SetTable(const std::shared_ptr<clsTable> &table, bool applyDefinitions)
 {
+    kestrel::noteDefinitionsChanged();
     d->table = table;
     d->autoApplyDefinitions = applyDefinitions;
 }
 
 void clsDefColumns::ApplyDefinitions()
 {
+    kestrel::noteDefinitionsChanged();
     // A definition may add columns copied from elsewhere: walk by position.
     for (int i = 1; i <= d->columns.Count(); ++i) {
         const auto column = d->columns.Item(i);
@@ -298,10 +318,34 @@ void clsDefColumns::ApplyDefinitions()
 
 const clsDefColumns::Collection &clsDefColumns::GetCollection() const { return d->columns; }
 
-void clsDefColumns::AddSystemFieldCount(int step) { d->systemFieldCount = int16_t(d->systemFieldCount + step); }
-void clsDefColumns::AddCustomFieldCount(int step) { d->customFieldCount = int16_t(d->customFieldCount + step); }
-void clsDefColumns::AddAutoIncFieldCount(int step) { d->autoIncFieldCount = int16_t(d->autoIncFieldCount + step); }
-void clsDefColumns::SetSystemFieldCount(int16_t value) { d->systemFieldCount = value; }
-void clsDefColumns::SetCustomFieldCount(int16_t value) { d->customFieldCount = value; }
-void clsDefColumns::SetAutoIncFieldCount(int16_t value) { d->autoIncFieldCount = value; }
+void clsDefColumns::AddSystemFieldCount(int step)
+{
+    kestrel::noteDefinitionsChanged();
+    d->systemFieldCount = int16_t(d->systemFieldCount + step);
+}
+void clsDefColumns::AddCustomFieldCount(int step)
+{
+    kestrel::noteDefinitionsChanged();
+    d->customFieldCount = int16_t(d->customFieldCount + step);
+}
+void clsDefColumns::AddAutoIncFieldCount(int step)
+{
+    kestrel::noteDefinitionsChanged();
+    d->autoIncFieldCount = int16_t(d->autoIncFieldCount + step);
+}
+void clsDefColumns::SetSystemFieldCount(int16_t value)
+{
+    kestrel::noteDefinitionsChanged();
+    d->systemFieldCount = value;
+}
+void clsDefColumns::SetCustomFieldCount(int16_t value)
+{
+    kestrel::noteDefinitionsChanged();
+    d->customFieldCount = value;
+}
+void clsDefColumns::SetAutoIncFieldCount(int16_t value)
+{
+    kestrel::noteDefinitionsChanged();
+    d->autoIncFieldCount = value;
+}
 int16_t clsDefColumns::NextProgressive() { return ++d->progressiveCount; }

@@ -10,11 +10,13 @@
 #include "util/modGlobal_sql.h"
 
 #include "com/ComError.h"
+#include "util/hearing_p.h"
 
 // ------------------------------------------------------------------ clsDefIndex
 
 void clsDefIndex::Define(const std::shared_ptr<clsDefIndexes> &indexes, const QString &name, bool unique)
 {
+    kestrel::noteDefinitionsChanged();
     m_indexes = indexes;
     m_originalName = name;
     m_unique = unique;
@@ -71,6 +73,7 @@ QString linkColumnName(const clsDefReference &reference)
 
 std::shared_ptr<clsDefIndex> clsDefIndex::AddCol(const QString &entry)
 {
+    kestrel::noteDefinitionsChanged();
     const auto t = table();
     const QString tableName = t ? t->ObjectName() : QString();
     const QString tail = QStringLiteral(" nella Tabella [") + tableName + QStringLiteral("], indice [") + m_originalName
@@ -238,16 +241,17 @@ bool clsDefIndex::SystemIndex() const { return m_systemIndex; }
 bool clsDefIndex::HaveReference() const { return m_haveReference; }
 bool clsDefIndex::DisableDBValidation() const { return m_disableDBValidation; }
 bool clsDefIndex::DisableOIDFieldLink() const { return m_disableOIDFieldLink; }
-void clsDefIndex::SetPrimary(bool on) { m_primary = on; }
+void clsDefIndex::SetPrimary(bool on) { kestrel::noteDefinitionsChanged(); m_primary = on; }
 
 void clsDefIndex::SetSystemIndex(bool on)
 {
+    kestrel::noteDefinitionsChanged();
     m_systemIndex = on;
     if (on) m_disableOIDFieldLink = true;
 }
 
-void clsDefIndex::SetDisableDBValidation(bool on) { m_disableDBValidation = on; }
-void clsDefIndex::SetDisableOIDFieldLink(bool on) { m_disableOIDFieldLink = on; }
+void clsDefIndex::SetDisableDBValidation(bool on) { kestrel::noteDefinitionsChanged(); m_disableDBValidation = on; }
+void clsDefIndex::SetDisableOIDFieldLink(bool on) { kestrel::noteDefinitionsChanged(); m_disableOIDFieldLink = on; }
 
 QString clsDefIndex::GetFields(bool completeName) const
 {
@@ -331,6 +335,7 @@ QString clsDefIndex::composeFieldsExtendRelate(bool disableAsRename, const QStri
 
 std::shared_ptr<clsDefIndex> clsDefIndexes::Add(const QString &columnNames, bool unique, QString &indexName)
 {
+    kestrel::noteDefinitionsChanged();
     const QStringList pieces = columnNames.isEmpty() ? QStringList() : columnNames.split(QLatin1Char(','));
     if (indexName.isEmpty()) {
         const auto table = Table();
@@ -355,6 +360,7 @@ std::shared_ptr<clsDefIndex> clsDefIndexes::Add(const QString &columnNames, bool
 
 std::shared_ptr<clsDefIndex> clsDefIndexes::Add(const QString &columnNames, bool unique, const QString &indexName)
 {
+    kestrel::noteDefinitionsChanged();
     QString name = indexName;
     return Add(columnNames, unique, name);
 }
@@ -449,20 +455,52 @@ QString clsDefIndexes::checkedList(const QString &value, const char *property, b
 
 void clsDefIndexes::setSelectionSequence(const QString &value)
 {
+    kestrel::noteDefinitionsChanged();
     m_selectionSequence = checkedList(value, "SelectionSequence", false, false);
 }
 
 void clsDefIndexes::setPresentationSequence(const QString &value)
 {
+    kestrel::noteDefinitionsChanged();
     m_presentationSequence = checkedList(value, "PresentationSequence", true, false);
 }
 
 void clsDefIndexes::setPresentationGroupHeadSequence(const QString &value)
 {
+    kestrel::noteDefinitionsChanged();
     m_presentationGroupHeadSequence = checkedList(value, "PresentationGroupHeadSequence", false, false);
 }
 
 void clsDefIndexes::setSummaryFieldNames(const QString &value)
 {
+    kestrel::noteDefinitionsChanged();
     m_summaryFieldNames = checkedList(value, "SummaryFieldNames", false, true);
+}
+
+// ------------------------------------------------------------------ declarations changed
+
+void clsDefIndexes::setDefaultDateField(const QString &value)
+{
+    kestrel::noteDefinitionsChanged();
+    m_defaultDateField = value;
+}
+void clsDefIndexes::setDefaultSearchFieldName(const QString &value)
+{
+    kestrel::noteDefinitionsChanged();
+    m_defaultSearchFieldName = value;
+}
+void clsDefIndexes::setDisableDBIndexesIntegrity(bool value)
+{
+    kestrel::noteDefinitionsChanged();
+    m_disableIntegrity = value;
+}
+void clsDefIndexes::SetTable(const std::shared_ptr<clsTable> &table)
+{
+    kestrel::noteDefinitionsChanged();
+    m_table = table;
+}
+void clsDefIndexes::SetOIDIndexName(const QString &name)
+{
+    kestrel::noteDefinitionsChanged();
+    m_oidIndexName = name;
 }

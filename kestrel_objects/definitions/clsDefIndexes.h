@@ -146,22 +146,22 @@ public:
     QString SummaryFieldNames() const { return m_summaryFieldNames; }
     void setSummaryFieldNames(const QString &value);
     QString DefaultDateField() const { return m_defaultDateField; }
-    void setDefaultDateField(const QString &value) { m_defaultDateField = value; }
+    void setDefaultDateField(const QString &value);
     QString DefaultSearchFieldName() const { return m_defaultSearchFieldName; }
-    void setDefaultSearchFieldName(const QString &value) { m_defaultSearchFieldName = value; }
+    void setDefaultSearchFieldName(const QString &value);
     int16_t UniqueIndexCount() const { return m_uniqueIndexCount; }
     int16_t UniqueIndexFieldsCount() const { return m_uniqueIndexFieldsCount; }
     bool DisableDBIndexesIntegrity() const { return m_disableIntegrity; }
-    void setDisableDBIndexesIntegrity(bool value) { m_disableIntegrity = value; }
+    void setDisableDBIndexesIntegrity(bool value);
 
 private:
     // What the library's other folders may call is in clsDefIndexesLibrary (definitions_p.h),
     // what only this folder's files call in clsDefIndexesInternal (clsDefIndexesInternal_p.h).
     friend class clsDefIndexesInternal;
     friend class clsDefIndexesLibrary;
-    void SetTable(const std::shared_ptr<clsTable> &table) { m_table = table; }
+    void SetTable(const std::shared_ptr<clsTable> &table);
     const kestrel::KeyedCollection<clsDefIndex> &GetCollection() const { return m_items; }
-    void SetOIDIndexName(const QString &name) { m_oidIndexName = name; }
+    void SetOIDIndexName(const QString &name);
     void AddUniqueIndexFieldsCount(int step) { m_uniqueIndexFieldsCount = int16_t(m_uniqueIndexFieldsCount + step); }
 
     /// The list trimmed and checked element by element.

@@ -19,6 +19,7 @@
 #include "util/modGlobal_names.h"
 #include "util/modGlobal_types.h"
 #include "util/nameList_p.h"
+#include "util/hearing_p.h"
 
 #include <QStringList>
 
@@ -41,6 +42,7 @@ void clsDefReference::Define(const std::shared_ptr<clsDefReferences> &references
                              Kestrel_OptionBoolean maintainIndirectChangesNotification, int16_t minRequired,
                              const QString &groupName, bool completeNow)
 {
+    kestrel::noteDefinitionsChanged();
     d->references = references;
     const auto table = container();
     if (name.contains(QLatin1Char(' '))) {
@@ -82,6 +84,7 @@ void clsDefReference::Define(const std::shared_ptr<clsDefReferences> &references
 
 void clsDefReference::ApplyDefinition()
 {
+    kestrel::noteDefinitionsChanged();
     if (d->progressiveID > 0) return;
     const auto table = container();
     const auto tables = table->Tables();
@@ -341,8 +344,12 @@ QString clsDefReference::ProgressiveReferencedID() const
 bool clsDefReference::SystemReference() const { return d->systemReference; }
 bool clsDefReference::InheritanceReference() const { return d->inheritanceReference; }
 bool clsDefReference::ReferencedOwner() const { return d->referencedOwner; }
-void clsDefReference::SetSystemReference(bool on) { d->systemReference = on; }
-void clsDefReference::SetInheritanceReference(bool on) { d->inheritanceReference = on; }
+void clsDefReference::SetSystemReference(bool on) { kestrel::noteDefinitionsChanged(); d->systemReference = on; }
+void clsDefReference::SetInheritanceReference(bool on)
+{
+    kestrel::noteDefinitionsChanged();
+    d->inheritanceReference = on;
+}
 std::shared_ptr<clsTable> clsDefReference::ContainerTable() const { return container(); }
 QString clsDefReference::ContainerTableName() const { return container()->Name(); }
 QString clsDefReference::ContainerObjectName() const { return container()->ObjectName(); }

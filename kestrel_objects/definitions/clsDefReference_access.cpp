@@ -16,6 +16,7 @@
 #include "table/clsTable.h"
 #include "table/table_p.h"
 #include "util/modGlobal_errors.h"
+#include "util/hearing_p.h"
 
 bool clsDefReference::CanUserAdd() const
 {
@@ -26,13 +27,25 @@ bool clsDefReference::CanUserAdd() const
 bool clsDefReference::CanUserEdit() const { return container()->CanUserEdit() && UALevel() >= d->levelForEdit; }
 bool clsDefReference::CanUserView() const { return container()->CanUserView() && UALevel() >= d->levelForView; }
 Kestrel_UserAccessLevel clsDefReference::UALevelForAdd() const { return d->levelForAdd; }
-void clsDefReference::setUALevelForAdd(Kestrel_UserAccessLevel level) { d->levelForAdd = level; }
+void clsDefReference::setUALevelForAdd(Kestrel_UserAccessLevel level)
+{
+    kestrel::noteDefinitionsChanged();
+    d->levelForAdd = level;
+}
 Kestrel_UserAccessLevel clsDefReference::UALevel() const { return container()->UALevel(); }
 Kestrel_UserAccessLevel clsDefReference::UALevelForDelete() const { return d->levelForDelete; }
 Kestrel_UserAccessLevel clsDefReference::UALevelForEdit() const { return d->levelForEdit; }
-void clsDefReference::setUALevelForEdit(Kestrel_UserAccessLevel level) { d->levelForEdit = level; }
+void clsDefReference::setUALevelForEdit(Kestrel_UserAccessLevel level)
+{
+    kestrel::noteDefinitionsChanged();
+    d->levelForEdit = level;
+}
 Kestrel_UserAccessLevel clsDefReference::UALevelForView() const { return d->levelForView; }
-void clsDefReference::setUALevelForView(Kestrel_UserAccessLevel level) { d->levelForView = level; }
+void clsDefReference::setUALevelForView(Kestrel_UserAccessLevel level)
+{
+    kestrel::noteDefinitionsChanged();
+    d->levelForView = level;
+}
 
 bool clsDefReference::validateLevel(Kestrel_UserAccessLevel required,
                                     Kestrel_UserAccessLevel (clsTable::*referencedLevel)() const, bool upperCase,
@@ -113,13 +126,14 @@ QString clsDefReference::InfoByLanguage(Kestrel_LocaleLanguage language) const
     return kestrel::columns::infoByLanguage(d->languages, language, d->info);
 }
 
-void clsDefReference::setInfo(const QString &info) { d->info = info; }
+void clsDefReference::setInfo(const QString &info) { kestrel::noteDefinitionsChanged(); d->info = info; }
 bool clsDefReference::MantainIndirectChangesNotification() const { return d->maintainIndirect; }
 int16_t clsDefReference::MinRequired() const { return d->minRequired; }
 
 std::shared_ptr<clsItemPresentation> clsDefReference::AddLanguage(Kestrel_LocaleLanguage language,
                                                                   const QString &presentationName, const QString &info)
 {
+    kestrel::noteDefinitionsChanged();
     return kestrel::columns::addPresentation(d->languages, language, presentationName, info);
 }
 
@@ -179,17 +193,42 @@ bool clsDefReference::DisableDBReferentialIntegrity() const
     return d->disableDBReferentialIntegrity;
 }
 
-void clsDefReference::setDisableDBReferentialIntegrity(bool value) { d->disableDBReferentialIntegrity = value; }
-void clsDefReference::SetMantainIndirectChangesNotification(bool on) { d->maintainIndirect = on; }
-void clsDefReference::SetMinRequired(int16_t minRequired) { d->minRequired = minRequired; }
+void clsDefReference::setDisableDBReferentialIntegrity(bool value)
+{
+    kestrel::noteDefinitionsChanged();
+    d->disableDBReferentialIntegrity = value;
+}
+void clsDefReference::SetMantainIndirectChangesNotification(bool on)
+{
+    kestrel::noteDefinitionsChanged();
+    d->maintainIndirect = on;
+}
+void clsDefReference::SetMinRequired(int16_t minRequired)
+{
+    kestrel::noteDefinitionsChanged();
+    d->minRequired = minRequired;
+}
 
 void clsDefReference::SetGroupName(const QString &name)
 {
+    kestrel::noteDefinitionsChanged();
     d->groupIndex = 0;
     d->groupIndex = clsTableLibrary::GetGroupIndex(*container(), name);
 }
 
-void clsDefReference::SetGroupIndex(int16_t index) { d->groupIndex = index; }
-void clsDefReference::SetCustomContainerOIDName(const QString &name) { d->customContainerOIDName = name; }
-void clsDefReference::SetCustomCrossRefTableName(const QString &name) { d->customCrossRefTableName = name; }
-void clsDefReference::SetCustomReferencedOIDName(const QString &name) { d->customReferencedOIDName = name; }
+void clsDefReference::SetGroupIndex(int16_t index) { kestrel::noteDefinitionsChanged(); d->groupIndex = index; }
+void clsDefReference::SetCustomContainerOIDName(const QString &name)
+{
+    kestrel::noteDefinitionsChanged();
+    d->customContainerOIDName = name;
+}
+void clsDefReference::SetCustomCrossRefTableName(const QString &name)
+{
+    kestrel::noteDefinitionsChanged();
+    d->customCrossRefTableName = name;
+}
+void clsDefReference::SetCustomReferencedOIDName(const QString &name)
+{
+    kestrel::noteDefinitionsChanged();
+    d->customReferencedOIDName = name;
+}

@@ -30,6 +30,7 @@
 
 #include "ado/Recordset.h"
 #include "com/ComError.h"
+#include "util/hearing_p.h"
 
 namespace {
 
@@ -169,6 +170,7 @@ std::shared_ptr<clsTable> clsDefReference::BuildCrossReferenceTable()
 
 void clsDefReference::CompleteDefinition()
 {
+    kestrel::noteDefinitionsChanged();
     try {
         const auto table = container();
         if (!d->multipleElements) {

@@ -10,7 +10,11 @@
 #include <set>
 
 std::shared_ptr<clsTable> clsDefReferences::Table() const { return m_table.lock(); }
-void clsDefReferences::SetTable(const std::shared_ptr<clsTable> &table) { m_table = table; }
+void clsDefReferences::SetTable(const std::shared_ptr<clsTable> &table)
+{
+    kestrel::noteDefinitionsChanged();
+    m_table = table;
+}
 const kestrel::KeyedCollection<clsDefReference> &clsDefReferences::GetCollection() const { return m_items; }
 int16_t clsDefReferences::Count() const { return int16_t(m_items.Count()); }
 
@@ -52,7 +56,7 @@ std::shared_ptr<clsDefReference> clsDefReferences::Add(
                                     levelForAddDelete, info, maintainIndirectChangesNotification, minRequired, group,
                                     m_autoCompleteDefinitions);
     m_items.Add(declared, reference);
-    kestrel::noteHearingChanged();
+    kestrel::noteDefinitionsChanged();
     return reference;
 }
 
@@ -77,6 +81,7 @@ std::shared_ptr<clsDefReference> clsDefReferences::SearchInTableChain(const QStr
 
 clsDefReferences &clsDefReferences::SetGroupName(const QString &name)
 {
+    kestrel::noteDefinitionsChanged();
     if (const auto table = Table()) clsTableLibrary::SetCurrentGroupName(*table, name);
     return *this;
 }
@@ -85,18 +90,21 @@ clsDefReferences &clsDefReferences::ResetGroupName() { return SetGroupName({}); 
 
 clsDefReferences &clsDefReferences::SetUALevelForEdit(Kestrel_UserAccessLevel level)
 {
+    kestrel::noteDefinitionsChanged();
     if (const auto table = Table()) table->setDefaultFieldsUALevelForEdit(level);
     return *this;
 }
 
 clsDefReferences &clsDefReferences::SetUALevelForView(Kestrel_UserAccessLevel level)
 {
+    kestrel::noteDefinitionsChanged();
     if (const auto table = Table()) table->setDefaultFieldsUALevelForView(level);
     return *this;
 }
 
 clsDefReferences &clsDefReferences::SetUALevelForAddDelete(Kestrel_UserAccessLevel level)
 {
+    kestrel::noteDefinitionsChanged();
     if (const auto table = Table()) table->setDefaultFieldsUALevelForAddDelete(level);
     return *this;
 }
@@ -105,12 +113,14 @@ bool clsDefReferences::AutoCompleteDefinitions() const { return m_autoCompleteDe
 
 void clsDefReferences::setAutoCompleteDefinitions(bool on)
 {
+    kestrel::noteDefinitionsChanged();
     if (on && !m_autoCompleteDefinitions) ApplyCompleteDefinitions();
     m_autoCompleteDefinitions = on;
 }
 
 void clsDefReferences::ApplyCompleteDefinitions()
 {
+    kestrel::noteDefinitionsChanged();
     const auto table = Table();
     const int count = m_items.Count();
     for (int i = 1; i <= count; ++i) {

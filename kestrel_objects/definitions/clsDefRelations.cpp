@@ -15,11 +15,13 @@
 
 #include "ado/Catalog.h"
 #include "com/ComError.h"
+#include "util/hearing_p.h"
 
 // ------------------------------------------------------------------ clsDefRelations
 
 void clsDefRelations::Add(const QString &relatedTableName, const QString &relationName, const QString &columnName)
 {
+    kestrel::noteDefinitionsChanged();
     if (m_items.Exists(relationName)) com::raiseError(com::vbErrKeyExists);
     auto relation = std::make_shared<clsDefRelation>();
     clsDefRelationInternal::Define(*relation, shared_from_this(), relatedTableName, relationName, columnName);
@@ -39,6 +41,7 @@ std::shared_ptr<clsTable> clsDefRelation::container() const
 void clsDefRelation::Define(const std::shared_ptr<clsDefRelations> &relations, const QString &relatedTableName,
                             const QString &relationName, const QString &columnName)
 {
+    kestrel::noteDefinitionsChanged();
     m_relations = relations;
     m_name = relationName;
     m_relatedTableName = relatedTableName;
@@ -57,6 +60,7 @@ QString clsDefRelation::RelatedColumnName() const
 
 void clsDefRelation::setRelatedColumnName(const QString &name)
 {
+    kestrel::noteDefinitionsChanged();
     m_relatedColumn = RelatedTable()->Columns()->Item(name);
 }
 
@@ -89,6 +93,7 @@ QString clsDefRelation::GetQuerySelectionEx(const com::Variant &referencedOID, b
 
 void clsDefRelation::SetMasterReference(const std::shared_ptr<clsDefReference> &)
 {
+    kestrel::noteDefinitionsChanged();
     // The relation keeps no master reference: the structure check decides
     // which foreign keys to create on its staying empty, as stored archives have them.
 }
@@ -169,4 +174,27 @@ void clsDefRelation::DB_DropRelation(clsConnection &connection) const
     }
     const ado::CatalogPtr catalog = modGlobal::CatalogSource(connection).catalog();
     catalog->Tables()->Item(com::Variant(table->Name()))->Keys()->Delete(com::Variant(found));
+}
+
+// ------------------------------------------------------------------ declarations changed
+
+void clsDefRelation::setColumnName(const QString &name)
+{
+    kestrel::noteDefinitionsChanged();
+    m_columnName = name;
+}
+void clsDefRelation::setDisableDBReferentialIntegrity(bool value)
+{
+    kestrel::noteDefinitionsChanged();
+    m_disableIntegrity = value;
+}
+void clsDefRelation::SetInheritanceRelation(bool value)
+{
+    kestrel::noteDefinitionsChanged();
+    m_inheritanceRelation = value;
+}
+void clsDefRelations::SetTable(const std::shared_ptr<clsTable> &table)
+{
+    kestrel::noteDefinitionsChanged();
+    m_table = table;
 }

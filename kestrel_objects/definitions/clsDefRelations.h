@@ -37,14 +37,14 @@ public:
     std::shared_ptr<clsDefColumn> RelatedColumn() const { return m_relatedColumn.lock(); }
     /// The link column's name in the container ("OID_" and the reference's name).
     QString ColumnName() const { return m_columnName; }
-    void setColumnName(const QString &name) { m_columnName = name; }
+    void setColumnName(const QString &name);
     /// The link column, searched up the container's parent chain.
     std::shared_ptr<clsDefColumn> Column() const;
     /// The relation links a child table to its parent.
     bool InheritanceRelation() const { return m_inheritanceRelation; }
     /// The database gets no foreign key for the relation.
     bool DisableDBReferentialIntegrity() const { return m_disableIntegrity; }
-    void setDisableDBReferentialIntegrity(bool value) { m_disableIntegrity = value; }
+    void setDisableDBReferentialIntegrity(bool value);
     /// The criterion on the link column: joined to the related key when no
     /// value is given (Missing), else compared with the value (a list or
     /// sub-select: IN; Null, Empty or blank text: IS NULL).
@@ -67,7 +67,7 @@ private:
     /// table collection does. An empty column name takes the related table's.
     void Define(const std::shared_ptr<clsDefRelations> &relations, const QString &relatedTableName,
                 const QString &relationName, const QString &columnName);
-    void SetInheritanceRelation(bool value) { m_inheritanceRelation = value; }
+    void SetInheritanceRelation(bool value);
     /// Creates the foreign key on the connection unless it exists (not looked
     /// for in a table created in the same pass). Container rows whose link
     /// points nowhere are deleted first where the key would refuse them.
@@ -109,7 +109,7 @@ private:
     // what only this folder's files call in clsDefRelationsInternal (clsDefRelationsInternal_p.h).
     friend class clsDefRelationsInternal;
     friend class clsDefRelationsLibrary;
-    void SetTable(const std::shared_ptr<clsTable> &table) { m_table = table; }
+    void SetTable(const std::shared_ptr<clsTable> &table);
     std::shared_ptr<clsTable> Table() const { return m_table.lock(); }
     const kestrel::KeyedCollection<clsDefRelation> &GetCollection() const { return m_items; }
 

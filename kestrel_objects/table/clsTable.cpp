@@ -39,6 +39,7 @@ std::shared_ptr<clsTable> clsTableLibrary::Create()
 QString clsTable::Name() const { return d->name; }
 void clsTable::SetName(const QString &name)
 {
+    kestrel::noteDefinitionsChanged();
     d->name = name;
     // A child that extends its parent lives in the parent's physical table:
     // any other name would split the rows of one object over two tables.
@@ -52,7 +53,11 @@ void clsTable::SetName(const QString &name)
                                           + QLatin1Char(']'));
 }
 QString clsTable::ObjectName() const { return d->objectName; }
-void clsTableLibrary::SetObjectName(clsTable &table, const QString &name) { table.d->objectName = name; }
+void clsTableLibrary::SetObjectName(clsTable &table, const QString &name)
+{
+    kestrel::noteDefinitionsChanged();
+    table.d->objectName = name;
+}
 
 QString clsTable::CompleteObjectName() const
 {
@@ -72,24 +77,37 @@ QString clsTable::AliasName(const QString &prefix, bool forceAlias) const
 }
 
 int16_t clsTable::ProgressiveID() const { return d->progressiveID; }
-void clsTableInternal::SetProgressiveID(clsTable &table, int16_t id) { table.d->progressiveID = id; }
+void clsTableInternal::SetProgressiveID(clsTable &table, int16_t id)
+{
+    kestrel::noteDefinitionsChanged();
+    table.d->progressiveID = id;
+}
 QString clsTable::ProgressiveTableID() const { return QStringLiteral("TBL_") + QString::number(d->progressiveID); }
 
 bool clsTable::SystemTable() const { return d->systemTable; }
 void clsTableLibrary::SetSystemTable(clsTable &table, bool on)
 {
     table.d->systemTable = on;
-    kestrel::noteHearingChanged();
+    kestrel::noteDefinitionsChanged();
 }
 bool clsTable::VirtualTable() const { return d->virtualTable; }
-void clsTableLibrary::SetVirtualTable(clsTable &table, bool on) { table.d->virtualTable = on; }
+void clsTableLibrary::SetVirtualTable(clsTable &table, bool on)
+{
+    kestrel::noteDefinitionsChanged();
+    table.d->virtualTable = on;
+}
 bool clsTable::CrossReferenceTable() const { return d->crossReferenceTable; }
-void clsTableLibrary::SetCrossReferenceTable(clsTable &table, bool on) { table.d->crossReferenceTable = on; }
+void clsTableLibrary::SetCrossReferenceTable(clsTable &table, bool on)
+{
+    kestrel::noteDefinitionsChanged();
+    table.d->crossReferenceTable = on;
+}
 
 QString clsTable::TextFillerChar() const { return d->textFillerChar; }
 
 void clsTable::SetTextFillerChar(const QString &filler)
 {
+    kestrel::noteDefinitionsChanged();
     kestrel::checkTextFillerChar(this, filler);
     d->textFillerChar = filler;
 }
@@ -98,6 +116,7 @@ com::Variant clsTable::InitialTextFieldsValue() const { return d->initialTextFie
 
 void clsTable::SetInitialTextFieldsValue(const com::Variant &value)
 {
+    kestrel::noteDefinitionsChanged();
     d->initialTextFieldsValue = kestrel::storedInitialValue(value);
 }
 
@@ -105,6 +124,7 @@ com::Variant clsTable::InitialNumericFieldsValue() const { return d->initialNume
 
 void clsTable::SetInitialNumericFieldsValue(const com::Variant &value)
 {
+    kestrel::noteDefinitionsChanged();
     d->initialNumericFieldsValue = kestrel::storedInitialValue(value);
 }
 

@@ -18,6 +18,7 @@
 
 #include "com/ComError.h"
 #include "com/Runtime.h"
+#include "util/hearing_p.h"
 
 #include <QStringList>
 
@@ -51,6 +52,7 @@ std::vector<std::shared_ptr<clsTable>> ancestors(const clsTable &table)
 
 void clsTableInternal::AddChild(clsTable &parent, const std::shared_ptr<clsTable> &child)
 {
+    kestrel::noteDefinitionsChanged();
     // The child's link to its parent: a system reference that no user edits.
     const QString info = QStringLiteral("Collegamento alla Parent (") + parent.PresentationNameByLanguage(ollDefault)
         + QStringLiteral(") <Ref>");
@@ -166,6 +168,7 @@ std::shared_ptr<clsDefColumn> clsTable::ParentOIDColumn(const QString &p_strObje
 
 void clsTableLibrary::AddContainerReference(clsTable &table, const std::shared_ptr<clsDefReference> &reference)
 {
+    kestrel::noteDefinitionsChanged();
     if (reference->SystemReference()) return;
     auto &containers = table.query().containers;
     const QString key = reference->ContainerObjectName() + QLatin1Char('.') + reference->Name();

@@ -61,7 +61,7 @@ void clsTableLibrary::DefineTable(clsTable &table, const std::shared_ptr<clsTabl
     clsTable::DbSide &side = table.db();
     side.tables = tables;
     side.setData = setData;
-    kestrel::noteHearingChanged();
+    kestrel::noteDefinitionsChanged();
 
     // The identity starts from the database-wide fill values.
     clsDefTableIdentity identity;
@@ -100,7 +100,7 @@ void clsTableLibrary::DefineTable(clsTable &table, const std::shared_ptr<clsTabl
     std::shared_ptr<itfSetData> notified = side.setData;
     definition->DefineDefaultData(notified);
     side.setData = notified;
-    kestrel::noteHearingChanged();
+    kestrel::noteDefinitionsChanged();
     AssignProgressiveID(table);
     AddSystemColumns(table);
     ValidateInheritanceDefinition(table);
@@ -123,9 +123,17 @@ std::shared_ptr<clsTables> clsTable::Tables() const
     return tables;
 }
 
-void clsTableLibrary::SetTables(clsTable &table, const std::shared_ptr<clsTables> &tables) { table.db().tables = tables; }
+void clsTableLibrary::SetTables(clsTable &table, const std::shared_ptr<clsTables> &tables)
+{
+    kestrel::noteDefinitionsChanged();
+    table.db().tables = tables;
+}
 bool clsTable::UserTable() const { return db().userTable; }
-void clsTableLibrary::SetUserTable(clsTable &table, bool on) { table.db().userTable = on; }
+void clsTableLibrary::SetUserTable(clsTable &table, bool on)
+{
+    kestrel::noteDefinitionsChanged();
+    table.db().userTable = on;
+}
 
 QString clsTable::Description() const
 {
@@ -148,13 +156,22 @@ QString clsTable::DescriptionByLanguage(Kestrel_LocaleLanguage language) const
 
 void clsTableLibrary::SetDescription(clsTable &table, const QString &description)
 {
+    kestrel::noteDefinitionsChanged();
     table.db().description = description;
 }
 QString clsTableLibrary::StoredDescription(const clsTable &table) { return table.db().description; }
 QString clsTable::UserSchema() const { return db().userSchema; }
-void clsTableInternal::SetUserSchema(clsTable &table, const QString &schema) { table.db().userSchema = schema; }
+void clsTableInternal::SetUserSchema(clsTable &table, const QString &schema)
+{
+    kestrel::noteDefinitionsChanged();
+    table.db().userSchema = schema;
+}
 double clsTable::Version() const { return db().version; }
-void clsTableLibrary::SetVersion(clsTable &table, double version) { table.db().version = version; }
+void clsTableLibrary::SetVersion(clsTable &table, double version)
+{
+    kestrel::noteDefinitionsChanged();
+    table.db().version = version;
+}
 std::shared_ptr<clsDefReferences> clsTable::References() const { return db().references; }
 std::shared_ptr<clsDefIndexes> clsTable::Indexes() const { return db().indexes; }
 std::shared_ptr<itfSetData> clsTable::DataNotificationObject() const { return db().setData; }
@@ -163,9 +180,9 @@ bool clsTableLibrary::HasDataNotificationObject(const clsTable &table) { return 
 void clsTable::setDataNotificationObject(const std::shared_ptr<itfSetData> &object)
 {
     db().setData = object;
-    kestrel::noteHearingChanged();
+    kestrel::noteDefinitionsChanged();
 }
-void clsTable::setUserSchema(const QString &schema) { db().userSchema = schema; }
+void clsTable::setUserSchema(const QString &schema) { kestrel::noteDefinitionsChanged(); db().userSchema = schema; }
 
 QString clsTable::ReferenceOIDColumnName(const QString &referenceName, bool complete) const
 {
@@ -198,6 +215,7 @@ int16_t clsTable::GetParentTableCount() const
 
 void clsTableInternal::SetParentTable(clsTable &table, const std::shared_ptr<clsTable> &parent)
 {
+    kestrel::noteDefinitionsChanged();
     table.db().parent = parent;
 }
 
@@ -209,7 +227,11 @@ com::Variant clsTable::DB_OID(clsConnection &connection)
 }
 
 com::Variant clsTable::RegistryOID() const { return db().registryOID; }
-void clsTableInternal::SetRegistryOID(clsTable &table, const com::Variant &oid) { table.db().registryOID = oid; }
+void clsTableInternal::SetRegistryOID(clsTable &table, const com::Variant &oid)
+{
+    kestrel::noteDefinitionsChanged();
+    table.db().registryOID = oid;
+}
 
 com::Variant clsTable::ObjectSerialize(const com::Variant &p_vntDestination, bool) const
 {

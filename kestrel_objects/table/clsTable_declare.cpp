@@ -16,6 +16,7 @@
 #include "definitions/clsItemPresentation.h"
 #include "table/clsTableInternal_p.h"
 #include "util/modGlobal_sql.h"
+#include "util/hearing_p.h"
 
 #include <QStringList>
 
@@ -49,12 +50,21 @@ clsTable::Declarations &clsTable::decl() const
 
 QString clsTable::Namespace() const { return decl().nameSpace; }
 QString clsTable::ParentObjectName() const { return decl().parentObjectName; }
-void clsTable::SetParentObjectName(const QString &objectName) { decl().parentObjectName = objectName; }
+void clsTable::SetParentObjectName(const QString &objectName)
+{
+    kestrel::noteDefinitionsChanged();
+    decl().parentObjectName = objectName;
+}
 Kestrel_InheritanceTypes clsTable::InheritanceType() const { return decl().inheritanceType; }
-void clsTable::SetInheritanceType(Kestrel_InheritanceTypes type) { decl().inheritanceType = type; }
+void clsTable::SetInheritanceType(Kestrel_InheritanceTypes type)
+{
+    kestrel::noteDefinitionsChanged();
+    decl().inheritanceType = type;
+}
 QString clsTable::InheritanceDescription() const { return decl().inheritanceDescription; }
 void clsTableInternal::SetInheritanceDescription(clsTable &table, const QString &description)
 {
+    kestrel::noteDefinitionsChanged();
     table.decl().inheritanceDescription = description;
 }
 bool clsTable::TemporaryData() const { return decl().temporaryData; }
@@ -66,6 +76,7 @@ std::shared_ptr<clsItemPresentations> clsTableInternal::Languages(const clsTable
 
 void clsTableInternal::SetIdentityValues(clsTable &table, const clsDefTableIdentity &identity)
 {
+    kestrel::noteDefinitionsChanged();
     clsTable::Declarations &d = table.decl();
     d.nameSpace = identity.Namespace();
     d.parentObjectName = identity.ParentObjectName();
@@ -87,16 +98,33 @@ void clsTableInternal::SetIdentityValues(clsTable &table, const clsDefTableIdent
 // ------------------------------------------------------------------ access levels
 
 Kestrel_UserAccessLevel clsTable::UALevelForView() const { return decl().levelForView; }
-void clsTable::setUALevelForView(Kestrel_UserAccessLevel level) { decl().levelForView = level; }
+void clsTable::setUALevelForView(Kestrel_UserAccessLevel level)
+{
+    kestrel::noteDefinitionsChanged();
+    decl().levelForView = level;
+}
 Kestrel_UserAccessLevel clsTable::UALevelForEdit() const { return decl().levelForEdit; }
-void clsTable::setUALevelForEdit(Kestrel_UserAccessLevel level) { decl().levelForEdit = level; }
+void clsTable::setUALevelForEdit(Kestrel_UserAccessLevel level)
+{
+    kestrel::noteDefinitionsChanged();
+    decl().levelForEdit = level;
+}
 Kestrel_UserAccessLevel clsTable::UALevelForAdd() const { return decl().levelForAdd; }
-void clsTable::setUALevelForAdd(Kestrel_UserAccessLevel level) { decl().levelForAdd = level; }
+void clsTable::setUALevelForAdd(Kestrel_UserAccessLevel level)
+{
+    kestrel::noteDefinitionsChanged();
+    decl().levelForAdd = level;
+}
 Kestrel_UserAccessLevel clsTable::UALevelForDelete() const { return decl().levelForDelete; }
-void clsTable::setUALevelForDelete(Kestrel_UserAccessLevel level) { decl().levelForDelete = level; }
+void clsTable::setUALevelForDelete(Kestrel_UserAccessLevel level)
+{
+    kestrel::noteDefinitionsChanged();
+    decl().levelForDelete = level;
+}
 
 void clsTableLibrary::CompleteUALevels(clsTable &table)
 {
+    kestrel::noteDefinitionsChanged();
     clsTable::Declarations &d = table.decl();
     if (d.levelForView == krulUserMissingParam) d.levelForView = krulUserGuest;
     if (d.levelForEdit == krulUserMissingParam) d.levelForEdit = krulUserDefault;
@@ -121,20 +149,31 @@ bool clsTable::CanUserDelete() const { return UALevel() >= UALevelForDelete(); }
 QString clsTableLibrary::CurrentGroupName(const clsTable &table) { return table.decl().currentGroupName; }
 void clsTableLibrary::SetCurrentGroupName(clsTable &table, const QString &name)
 {
+    kestrel::noteDefinitionsChanged();
     table.decl().currentGroupName = name;
 }
 Kestrel_UserAccessLevel clsTable::DefaultFieldsUALevelForEdit() const { return decl().defaultLevelForEdit; }
-void clsTable::setDefaultFieldsUALevelForEdit(Kestrel_UserAccessLevel level) { decl().defaultLevelForEdit = level; }
+void clsTable::setDefaultFieldsUALevelForEdit(Kestrel_UserAccessLevel level)
+{
+    kestrel::noteDefinitionsChanged();
+    decl().defaultLevelForEdit = level;
+}
 Kestrel_UserAccessLevel clsTable::DefaultFieldsUALevelForView() const { return decl().defaultLevelForView; }
-void clsTable::setDefaultFieldsUALevelForView(Kestrel_UserAccessLevel level) { decl().defaultLevelForView = level; }
+void clsTable::setDefaultFieldsUALevelForView(Kestrel_UserAccessLevel level)
+{
+    kestrel::noteDefinitionsChanged();
+    decl().defaultLevelForView = level;
+}
 Kestrel_UserAccessLevel clsTable::DefaultFieldsUALevelForAddDelete() const { return decl().defaultLevelForAddDelete; }
 void clsTable::setDefaultFieldsUALevelForAddDelete(Kestrel_UserAccessLevel level)
 {
+    kestrel::noteDefinitionsChanged();
     decl().defaultLevelForAddDelete = level;
 }
 
 void clsTableLibrary::ResetStructureDefaults(clsTable &table)
 {
+    kestrel::noteDefinitionsChanged();
     clsTable::Declarations &d = table.decl();
     d.currentGroupName.clear();
     d.defaultLevelForEdit = d.defaultLevelForView = d.defaultLevelForAddDelete = krulUserMissingParam;

@@ -18,11 +18,13 @@
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_names.h"
 #include "util/modGlobal_types.h"
+#include "util/hearing_p.h"
 
 #include <QStringList>
 
 int16_t clsTableLibrary::AssignProgressiveID(clsTable &table)
 {
+    kestrel::noteDefinitionsChanged();
     const auto database = table.Database();
     const int16_t id = database ? clsDatabaseLibrary::NextTableProgressiveID(*database) : int16_t(0);
     clsTableInternal::SetProgressiveID(table, id);
@@ -31,6 +33,7 @@ int16_t clsTableLibrary::AssignProgressiveID(clsTable &table)
 
 void clsTableLibrary::AddSystemColumns(clsTable &table)
 {
+    kestrel::noteDefinitionsChanged();
     const auto columns = table.Columns();
     if (columns->CustomOIDColumnName().isEmpty() && !columns->Exist(QStringLiteral("OID"))) {
         const auto key = clsDefColumnsLibrary::AddInternal(
@@ -74,6 +77,7 @@ void addSystemColumnIndex(clsTable &table, const clsDefColumn &column, bool prim
 
 void clsTableLibrary::AddOIDIndexes(clsTable &table)
 {
+    kestrel::noteDefinitionsChanged();
     addSystemColumnIndex(table, *table.OIDColumn(), true, true);
     if (!table.ParentTable()) return;
     const QString parentColumn = table.ParentOIDColumnName();
@@ -83,6 +87,7 @@ void clsTableLibrary::AddOIDIndexes(clsTable &table)
 
 void clsTable::ApplyCompleteDefinitions(bool applyAuto)
 {
+    kestrel::noteDefinitionsChanged();
     if (applyAuto)
         Columns()->setAutoApplyDefinitions(true);
     else
@@ -92,6 +97,7 @@ void clsTable::ApplyCompleteDefinitions(bool applyAuto)
 
 void clsTableLibrary::CompleteReferences(clsTable &table)
 {
+    kestrel::noteDefinitionsChanged();
     const QString parentName = table.ParentObjectName();
     if (!parentName.isEmpty()) {
         const auto tables = table.Tables();
@@ -112,6 +118,7 @@ void clsTableLibrary::CompleteReferences(clsTable &table)
 
 void clsTableLibrary::AddReferenceIndexes(clsTable &table)
 {
+    kestrel::noteDefinitionsChanged();
     const auto tables = table.Tables();
     if (!tables->ImproveReferencesIndexing()) return;
     const auto references = table.References();
@@ -134,6 +141,7 @@ void clsTableLibrary::AddReferenceIndexes(clsTable &table)
 
 void clsTableLibrary::CompleteReferencesAndIndexes(clsTable &table)
 {
+    kestrel::noteDefinitionsChanged();
     CompleteReferences(table);
     AddReferenceIndexes(table);
 }

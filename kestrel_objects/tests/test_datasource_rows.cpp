@@ -4,6 +4,7 @@
 
 #include "datasource_fixture.h"
 
+#include "definitions/clsDefColumn.h"
 #include "util/modGlobal_errors.h"
 #include "util/modLibTools.h"
 
@@ -99,6 +100,36 @@ TEST_P(DataSourceRows, EachQueryLevelReadsItsTablesAndReferences)
     withCodes->setCompleteInfo(oqoSimpleWithReference);
     withCodes->RowFirst();
     EXPECT_EQ(withCodes->ColValue(QStringLiteral("Categoria")).toString(), QStringLiteral("C2"));
+}
+
+TEST_P(DataSourceRows, ARowReadByKeyAgainIsThatKeysRowUnderTheDeclarationsAsTheyStandThen)
+{
+    // One selection met again and again with other keys, some of whose
+    // digits stand inside the others: each reads its own row.
+    const auto byKey = [&](int oid, Kestrel_QueryOptions level = oqoSimple) {
+        auto ds = source(articoli, QStringLiteral("Articoli.[OID]=%1").arg(oid));
+        ds->setCompleteInfo(level);
+        return ds->RowFirst() ? code(ds) : QStringLiteral("<none>");
+    };
+    const auto stored = [&](int oid) {
+        auto rs = admin->query(QStringLiteral("SELECT Codice FROM Articoli WHERE OID = %1").arg(oid));
+        return rs->next() ? rs->value(0).toString() : QStringLiteral("<none>");
+    };
+    for (const int oid : {1, 11, 111, 12, 121, 2, 1, 300, 301})
+        EXPECT_EQ(byKey(oid), stored(oid)) << oid;
+
+    // The same selection after a column was declared, and stored, reads it.
+    const auto names = [&](int oid, const QString &column) {
+        counter->texts.clear();
+        EXPECT_EQ(byKey(oid, oqoComplete), stored(oid));
+        return !counter->texts.isEmpty() && counter->texts.last().contains(column);
+    };
+    ASSERT_TRUE(names(3, QStringLiteral("Descrizione")));
+    EXPECT_FALSE(names(4, QStringLiteral("Nota")));
+    articoli->Columns()->Add(QStringLiteral("Nota"), krxdText, 20);
+    admin->execute(QStringLiteral("ALTER TABLE Articoli ADD Nota VARCHAR(20)"));
+    EXPECT_TRUE(names(5, QStringLiteral("Nota"))) << "a column declared since is read";
+    EXPECT_TRUE(names(4, QStringLiteral("Nota")));
 }
 
 TEST_P(DataSourceRows, AFieldListReadsItsFieldsWithTheSystemColumnsUnlessExcluded)

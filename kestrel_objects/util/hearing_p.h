@@ -20,4 +20,16 @@ inline uint64_t hearingGeneration() { return g_hearingGeneration.load(std::memor
 /// changed: every kept answer is asked again.
 void noteHearingChanged();
 
+/// Never 0. Moves on at every change to what tables, columns, references,
+/// indexes and relations declare, and to the database's access level and
+/// language: whatever was derived from declarations (composed queries) is
+/// trusted while it stays.
+extern std::atomic<uint64_t> g_definitionsGeneration;
+
+inline uint64_t definitionsGeneration() { return g_definitionsGeneration.load(std::memory_order_relaxed); }
+
+/// A declaration changed: the definitions generation moves on, and so does
+/// the hearing generation, which depends on declarations too.
+void noteDefinitionsChanged();
+
 } // namespace kestrel

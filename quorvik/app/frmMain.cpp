@@ -4,6 +4,7 @@
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/services/SettingsValues.h"
 #include "quorvik/ui/common/clsOSTNA.h"
+#include "quorvik/ui/shell/dataview/DataView.h"
 
 #include "kestrel_forms/common/frmMessage.h"
 
@@ -128,6 +129,7 @@ frmMain::frmMain(QWidget *owner) : ui::Form(owner)
     connect(m_splitter, &QSplitter::splitterMoved, this, [this](int pos, int) { m_splitTwips = pos * twipsPerPixel(); });
     layout->addWidget(m_splitter);
     buildMenus();
+    m_view = new DataView(this, dataArea);
 }
 
 frmMain::~frmMain() = default;
@@ -227,11 +229,14 @@ void frmMain::SetTreeViewNodes()
     tvwSections->clear();
 }
 
-void frmMain::RefreshDetailView(const QString &, const QString &) {}
+void frmMain::RefreshDetailView(const QString &p_strSortOrder, bool p_blnNoRefresh)
+{
+    m_view->RefreshDetailView(p_strSortOrder, p_blnNoRefresh);
+}
 
 void frmMain::QueueDeferredFunction(const QString &) {}
 
-void frmMain::RefreshPeriodSelection() {}
+void frmMain::RefreshPeriodSelection() { m_view->RefreshPeriodSelection(); }
 
 // --- closing ---------------------------------------------------------------------
 
@@ -294,7 +299,7 @@ void frmMain::mnuClose_Click() { Unload(); }
 void frmMain::ReleaseDatabase()
 {
     m_sessionGuard = true;
-    m_objCurDataSource.reset();
+    m_view->m_objCurDataSource.reset();
     ProgramState &state = program();
     if (state.connection) {
         try {

@@ -24,6 +24,7 @@ class clsDataSource;
 
 namespace quorvik {
 
+class DataView;
 class clsOSTNA;
 
 class frmMain final : public ui::Form {
@@ -65,9 +66,12 @@ public:
 
     // The section tree and data view (built by the main window's own parts).
     void SetTreeViewNodes();
-    void RefreshDetailView(const QString &sectionKey, const QString &options);
+    /// Rebuilds the data view for the selected section (DataView::RefreshDetailView).
+    void RefreshDetailView(const QString &p_strSortOrder = {}, bool p_blnNoRefresh = false);
     void QueueDeferredFunction(const QString &name);
     void RefreshPeriodSelection();
+    /// The data view: its grid dgView, its data source m_objCurDataSource.
+    DataView &dataView() const { return *m_view; }
 
 protected:
     void Form_Load() override;
@@ -89,7 +93,7 @@ private:
     QSplitter *m_splitter = nullptr;
     QTreeWidget *tvwSections = nullptr;
     std::unique_ptr<clsOSTNA> m_tray;
-    std::shared_ptr<clsDataSource> m_objCurDataSource;
+    DataView *m_view = nullptr;
     /// True while the session starts or is released: no second start meanwhile.
     bool m_sessionGuard = false;
     /// The section tree's width in twips, kept through resizes.

@@ -16,6 +16,7 @@
 #include "quorvik/ui/configuration/frmArchiveConfig.h"
 #include "quorvik/ui/configuration/frmOptions.h"
 #include "quorvik/ui/reminders/frmMemo.h"
+#include "quorvik/ui/shell/dataview/DataView.h"
 #include "quorvik/ui/startup/frmPassword.h"
 #include "quorvik/ui/startup/frmSelectOper.h"
 
@@ -79,9 +80,9 @@ void frmMain::StartSession(bool &forced)
     try {
         ProgramState &state = program();
         if (state.database || state.connection) {
-            if (m_objCurDataSource && ui::Screen::ActiveForm() == this && !m_objCurDataSource->DataClosed()
-                && m_objCurDataSource->DataAdded() != 0)
-                m_objCurDataSource->RefreshIfNeeded();
+            const auto &ds = m_view->m_objCurDataSource;
+            if (ds && ui::Screen::ActiveForm() == this && !ds->DataClosed() && ds->DataAdded() != 0)
+                ds->RefreshIfNeeded();
         } else {
             openSession(established);
             if (!m_sessionGuard) return;   // the window was unloaded, or the session started again
@@ -150,7 +151,7 @@ void frmMain::openSession(bool &)
     }
     std::shared_ptr<kforms::itfFormFunctions> functions = std::make_shared<FormFunctions>(this);
     kforms::clsKestrelForm::Implicit()->SetFunctions(functions);
-    RefreshDetailView(QString(), QString());
+    RefreshDetailView();
     try {
         ShowReleaseNotesOnce(state.profile.RootDir, RunningVersion());
     } catch (const com::ComError &) {
@@ -267,7 +268,7 @@ void frmMain::mnuChangeUser_Click()
     bool changeOperator = true, changePassword = false;
     if (UserLogin(changeOperator, changePassword)) {
         SetTreeViewNodes();
-        RefreshDetailView(QString(), QString());
+        RefreshDetailView();
     } else {
         Unload();
     }

@@ -30,16 +30,25 @@
 #include "quorvik/tables/cashbook/TabServiziInLinea.h"
 #include "quorvik/tables/cashbook/TipiAllegato.h"
 #include "quorvik/tables/cashbook/TipiDocumento.h"
+#include "quorvik/tables/delivery/DettagliDDTFornitori.h"
+#include "quorvik/tables/delivery/DettagliDDTFornitoriLib.h"
 #include "quorvik/tables/delivery/TipiAspettoBeni.h"
 #include "quorvik/tables/delivery/TipiPorto.h"
 #include "quorvik/tables/delivery/TipiSoggettiTrasporto.h"
 #include "quorvik/tables/delivery/TipiTrasporto.h"
+#include "quorvik/tables/delivery/TrasportiBase.h"
+#include "quorvik/tables/delivery/TrasportiFornitori.h"
 #include "quorvik/tables/sales/DettagliPagamentiCliente.h"
 #include "quorvik/tables/sales/DettagliVendite.h"
 #include "quorvik/tables/sales/DettagliVenditeLib.h"
 #include "quorvik/tables/sales/PagamentiCliente.h"
 #include "quorvik/tables/sales/Vendite.h"
 #include "quorvik/tables/sales/VenditeAccompagnatorie.h"
+#include "quorvik/tables/supplies/AcquistoFornitori.h"
+#include "quorvik/tables/supplies/DettagliAcquistoFornitori.h"
+#include "quorvik/tables/supplies/DettagliForniture.h"
+#include "quorvik/tables/supplies/DettagliFornitureLib.h"
+#include "quorvik/tables/supplies/Forniture.h"
 #include "quorvik/tables/subjects/Agenti.h"
 #include "quorvik/tables/subjects/Attivita.h"
 #include "quorvik/tables/subjects/Banche.h"
@@ -140,18 +149,18 @@ const Registration kOrder[] = {
     {"DettagliVenditeLib", make<DettagliVenditeLib>},
     {"Vendite", make<Vendite>},
     {"VenditeAccompagnatorie", make<VenditeAccompagnatorie>},
-    {"DettagliAcquistoFornitori", nullptr},
-    {"AcquistoFornitori", nullptr},
-    {"DettagliForniture", nullptr},
-    {"DettagliFornitureLib", nullptr},
-    {"Forniture", nullptr},
-    {"TrasportiBase", nullptr},
+    {"DettagliAcquistoFornitori", make<DettagliAcquistoFornitori>},
+    {"AcquistoFornitori", make<AcquistoFornitori>},
+    {"DettagliForniture", make<DettagliForniture>},
+    {"DettagliFornitureLib", make<DettagliFornitureLib>},
+    {"Forniture", make<Forniture>},
+    {"TrasportiBase", make<TrasportiBase>},
     {"DettagliDDTClienti", nullptr},
     {"DettagliDDTClientiLib", nullptr},
     {"TrasportiClienti", nullptr},
-    {"DettagliDDTFornitori", nullptr},
-    {"DettagliDDTFornitoriLib", nullptr},
-    {"TrasportiFornitori", nullptr},
+    {"DettagliDDTFornitori", make<DettagliDDTFornitori>},
+    {"DettagliDDTFornitoriLib", make<DettagliDDTFornitoriLib>},
+    {"TrasportiFornitori", make<TrasportiFornitori>},
     {"DettagliOrdiniClienti", nullptr, &ConfigurationValues::Use_Ordini},
     {"DettagliOrdiniClientiLib", nullptr, &ConfigurationValues::Use_Ordini},
     {"OrdiniClienti", nullptr, &ConfigurationValues::Use_Ordini},

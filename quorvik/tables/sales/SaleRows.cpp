@@ -7,6 +7,7 @@
 #include "quorvik/documents/flows/modGlobal_taxes.h"
 #include "quorvik/documents/rows/modGlobal_rowTotals.h"
 #include "quorvik/services/ProgramState.h"
+#include "quorvik/tables/common/RowPositions.h"
 
 #include "connection/clsConnection.h"
 #include "database/clsDatabase.h"
@@ -50,36 +51,6 @@ void moveStock(clsDataSource &ds, int sign)
     const double quantity = ds.ColValueNum(kQuantita).toDouble();
     if (stocked(ds)) ds.setColValueAdd(kStock, -sign * quantity);
     ds.setColValueAdd(kUnloaded, sign * quantity);
-}
-
-bool nextPositionFromStore(clsDataSource &ds, const clsDataSource &container, int32_t &position)
-{
-    const auto reference = ds.ContainerReference();
-    if (!reference) return false;
-    auto rows = const_cast<clsDataSource &>(container).GetReference(reference->Name(), QString(),
-                                                                     com::Variant::missing(), vybDefault, kPosizione);
-    int32_t highest = 0;
-    for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext())
-        highest = std::max(highest, int32_t(rows->ColValueNum(kPosizione).toLong()));
-    position = highest + 1;
-    return true;
-}
-
-void numberRow(clsDataSource &ds, const clsDataSource &container, RowPositions &positions)
-{
-    if (container.RowInvalid()) {
-        ds.setColValue(kPosizione, positions.last);
-        return;
-    }
-    const com::Variant key = const_cast<clsDataSource &>(container).RowOID();
-    const bool same = (key.isNullish() && positions.container.isNullish()) || clsKestrel::IsSameOID(key, positions.container);
-    int32_t position = positions.last + 1;
-    if (!same) {
-        if (!nextPositionFromStore(ds, container, position)) position = 1;
-        positions.container = key;
-    }
-    ds.setColValue(kPosizione, position);
-    positions.last = position;
 }
 
 void listPrice(clsDataSource &ds, SaleRowKind kind)
@@ -129,7 +100,7 @@ void presetNewSaleRow(clsDataSource &ds, SaleRowKind kind, RowPositions &positio
         ds.setColValue(kArrotondamento, int32_t(container->ColValueNum(kArrotondamento).toLong()));
     }
     if (ds.ColValueIsNull(kArrotondamento)) ds.setColValue(kArrotondamento, int32_t(1));
-    if (container && !checking) numberRow(ds, *container, positions);
+    if (container && !checking) numberNewRowIn(ds, *container, positions);
     if (ds.ColValueIsNull(kPosizione)) ds.setColValue(kPosizione, int32_t(0));
 }
 

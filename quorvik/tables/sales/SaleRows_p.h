@@ -8,7 +8,7 @@
 // VAT or rounding changes. The two tables differ in a few steps, which the
 // kind says.
 
-#include "com/Variant.h"
+#include "quorvik/tables/common/RowPositions.h"
 
 #include <QString>
 
@@ -19,13 +19,6 @@ class clsDataSource;
 namespace quorvik::tables {
 
 enum class SaleRowKind { Warehouse, Free };
-
-/// The document and position a row table numbered last: rows added to one
-/// document before it is written are numbered without a query.
-struct RowPositions {
-    com::Variant container;
-    int32_t last = 0;
-};
 
 void presetNewSaleRow(clsDataSource &ds, SaleRowKind kind, RowPositions &positions);
 void beforeSaleRowField(clsDataSource &ds, const QString &column);

@@ -12,6 +12,7 @@
 #include "quorvik/services/Clock.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/services/modZentoFormUtility.h"
+#include "quorvik/tables/common/DocumentHeader.h"
 #include "quorvik/tables/common/TableRules.h"
 
 #include "database/clsDatabase.h"
@@ -328,7 +329,9 @@ void takeDocumentType(clsDataSource &ds, clsDataSource &type)
 
 void applyPriceList(clsDataSource &ds, clsDataSource &list)
 {
-    if (ds.ReferenceEmpty(kDettagli)) return;
+    // A refused list is put back by the library as a change of its own:
+    // the list kept is neither asked about nor applied again.
+    if (ds.ReferenceEmpty(kDettagli) || ds.RowCanceling()) return;
     ds.RaiseConfirmation(oqmtGeneric,
                          QStringLiteral("< APPLICA LISTINO >\rLISTINO: ") + list.ColValueStr(QStringLiteral("Descrizione"))
                              + QStringLiteral("\r\rApplicare eventuali variazione dei prezzi in relazione al listino ?"),
@@ -348,32 +351,7 @@ void checkNumberingOnSave(clsDataSource &ds)
     auto type = ds.GetReference(kTipoDocumento);
     const bool cancelFirst = type->ColValueNum(QStringLiteral("Ambito")).toLong() != kReceiptsOnly
                              && type->ColValueBool(QStringLiteral("Contabilizza"));
-    const QString same = ds.ColRefQueryString(kTipoDocumento, true) + QStringLiteral(" AND ")
-                         + ds.ColQueryString(kAnno, true);
-    struct Probe {
-        Kestrel_MatchCriteria number;
-        Kestrel_MatchCriteria date;
-        const char *dateText;
-        const char *numberText;
-    };
-    const Probe probes[] = {{omcMatchLess, omcMatchGreater, "con data successiva [", "] ha un progressivo precedente ["},
-                            {omcMatchGreater, omcMatchLess, "con data precedente [", "] ha un progressivo successivo ["}};
-    for (const Probe &p : probes) {
-        auto others = ds.GetDataSource(QString(), oqoSimple, false, QString(), kNumero);
-        const QString criteria = same + QStringLiteral(" AND ") + ds.ColQueryString(kNumero, true, ds.ColValue(kNumero), p.number)
-                                 + QStringLiteral(" AND ") + ds.ColQueryString(kData, true, ds.ColValue(kData), p.date);
-        if (!others->FindRow(criteria, true)) continue;
-        others->setConfirmAllRequestMessage(false);
-        others->RaiseConfirmation(oqmtDataUpdate,
-                                  QStringLiteral("< ATTENZIONE >\r\rIl progressivo [") + ds.FormattedColValue(kNumero)
-                                      + QStringLiteral("] non è coerente perchè il documento [")
-                                      + ds.FormattedColValue(kTipoDocumento) + QStringLiteral("] ")
-                                      + QString::fromUtf8(p.dateText) + others->FormattedColValue(kData)
-                                      + QString::fromUtf8(p.numberText) + others->FormattedColValue(kNumero)
-                                      + QLatin1Char(']'),
-                                  cancelFirst);
-        return;
-    }
+    askNumberingCoherence(ds, kNumero, kTipoDocumento, cancelFirst);
 }
 
 void paymentFollowsDocument(clsDataSource &ds)

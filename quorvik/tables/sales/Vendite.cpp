@@ -5,6 +5,7 @@
 #include "quorvik/einvoice/modXMLSDIUtility.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/tables/cashbook/DocumentCodes.h"
+#include "quorvik/tables/common/DocumentHeader.h"
 #include "quorvik/tables/common/TableDesign.h"
 #include "quorvik/tables/sales/SaleRules_p.h"
 
@@ -177,31 +178,6 @@ const char *const kPresentation =
 const UpgradeSql kStepE[] = {{"UPDATE Vendite SET TipoArrotondamento=1 WHERE TipoArrotondamento Is NULL"}};
 const UpgradeSql kStepF[] = {{"UPDATE Vendite SET StatoInvio=9 WHERE StatoInvio Is NULL"}};
 
-// The total quantity of the documents from 2005 on, summed again from
-// their rows without raising the rules.
-void recomputeQuantities(clsDataSource &ds)
-{
-    const QString since = ds.ColQueryString(QStringLiteral("Data"), true,
-                                            com::fromQDateTime(QDateTime(QDate(2005, 1, 1), QTime())),
-                                            omcMatchGreaterOrEqual);
-    auto documents = ds.GetDataSource(QString(), oqoSimple, false, since);
-    documents->Events()->setDisableEvents(true);
-    try {
-        for (bool more = !documents->DataEmpty() && documents->RowFirst(); more; more = documents->RowNext()) {
-            double quantity = 0;
-            for (const char *rows : {"Dettagli", "DettagliLiberi"})
-                quantity += documents->GetReference(QString::fromUtf8(rows))
-                                ->CalculateColValueNum(QStringLiteral("QuantitàScarico"), krxcSum);
-            documents->setColValue(QStringLiteral("QuantitàTotale"), quantity);
-            documents->UpdateRow();
-        }
-    } catch (...) {
-        documents->Events()->setDisableEvents(false);
-        throw;
-    }
-    documents->Events()->setDisableEvents(false);
-}
-
 void upgradeSales(clsDataSource &ds, double oldVersion)
 {
     clsConnection &cn = *ds.Connection();
@@ -215,7 +191,7 @@ void upgradeSales(clsDataSource &ds, double oldVersion)
         cn.ExecuteQueryDirect(QStringLiteral("UPDATE ") + table
                               + QStringLiteral(" SET ImportoTotaleOneri=ImportoSpeseTrasporto+ImportoSpeseImballaggio+"
                                                "ImportoSpeseAssicurative+ImportoSpeseBancarie"));
-    if (oldVersion < 3.7) recomputeQuantities(ds);
+    if (oldVersion < 3.7) recountQuantitiesSince2005(ds, QStringLiteral("QuantitàScarico"));
     if (oldVersion < 4.3) runUpgrade(cn, kStepE);
     if (oldVersion < 5.3) runUpgrade(cn, kStepF);
 }
@@ -259,20 +235,9 @@ void Vendite::OnBeforeUpdateField(clsDataSource &ds, QString &column)
 
 void Vendite::OnUpdateField(clsDataSource &ds, QString &column)
 {
-    if (column == u"Data") {
-        const com::Variant year = int32_t(com::toQDateTime(ds.ColValue(column).toDate()).date().year());
-        if (!clsKestrel::IsSameValue(ds.ColValue(QStringLiteral("AnnoRiferimento")), year))
-            ds.setColValue(QStringLiteral("AnnoRiferimento"), year);
-    }
+    if (column == u"Data") yearFollowsDate(ds);
     if (column == u"AnnoRiferimento" && !ds.ReferenceEmpty(QStringLiteral("TipoDocumento"))) AssignNumero(ds);
-    if (column == u"ImportoSpeseImballaggio" || column == u"ImportoSpeseTrasporto"
-        || column == u"ImportoSpeseAssicurative" || column == u"ImportoSpeseBolli" || column == u"ImportoSpeseBancarie") {
-        com::Currency charges{};
-        for (const char *c : {"ImportoSpeseTrasporto", "ImportoSpeseImballaggio", "ImportoSpeseAssicurative",
-                              "ImportoSpeseBolli", "ImportoSpeseBancarie"})
-            charges = charges + ds.ColValueNum(QString::fromUtf8(c)).toCurrency();
-        ds.setColValue(QStringLiteral("ImportoTotaleOneri"), charges);
-    }
+    if (isChargeColumn(column)) chargesIntoTotal(ds);
     addToTotalsAfterField(ds, column);
     if (column == u"File" || column == u"Numero" || column == u"Data") AssignFileName(ds);
     if (column == u"TipoArrotondamento") roundingToRows(ds);

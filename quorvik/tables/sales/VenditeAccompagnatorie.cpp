@@ -100,6 +100,13 @@ void VenditeAccompagnatorie::OnUpdateField(clsDataSource &ds, QString &column)
 {
     if (column == u"DataConsegna" && !ds.ColValueIsNull(column) && ds.ColValueIsNull(QStringLiteral("DataSpedizione")))
         ds.setColValue(QStringLiteral("DataSpedizione"), ds.ColValue(column));
+    // The customer is chosen on the inherited sales part: this class hears
+    // the change of its link column, while the reference's own notice
+    // reaches the sales class alone (it is passed on to an inheriting
+    // table's listeners during the sales class's turn, too early for this
+    // class's turn).
+    if (column == u"OID_Cliente" && !ds.ReferenceEmpty(QStringLiteral("Cliente")))
+        destinationOfCustomer(ds, *ds.GetReference(QStringLiteral("Cliente")));
 }
 
 void VenditeAccompagnatorie::OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsDataSource> &referenced,

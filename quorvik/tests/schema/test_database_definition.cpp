@@ -48,7 +48,9 @@ const QStringList kAlways = {
     "PrimaNota",          "UnitaMisura",         "CodiciCorrelati", "Articoli",          "TraduzioniArticoliLib",
     "ArticoliLiberi",     "DistintaBaseArticoliLib", "DistintaBaseArticoli", "TraduzioniArticoli", "Articoli",
     "DettagliGruppiArticoli", "GruppiArticoli",  "Clienti",         "DettagliPagamentiCliente", "PagamentiCliente",
-    "DettagliVendite",    "DettagliVenditeLib",  "Vendite",         "VenditeAccompagnatorie", "PuntiVendita",
+    "DettagliVendite",    "DettagliVenditeLib",  "Vendite",         "VenditeAccompagnatorie", "DettagliAcquistoFornitori",
+    "AcquistoFornitori",  "DettagliForniture",   "DettagliFornitureLib", "Forniture",    "TrasportiBase",
+    "DettagliDDTFornitori", "DettagliDDTFornitoriLib", "TrasportiFornitori", "PuntiVendita",
 };
 
 QStringList inserted(QStringList names, const QString &after, const QString &name)

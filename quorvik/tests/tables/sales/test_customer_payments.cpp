@@ -6,6 +6,8 @@
 
 #include "../articles/ShopFixture.h"
 
+#include "../../support/OldVersions.h"
+
 #include "quorvik/services/Clock.h"
 
 #include "com/TextValues.h"
@@ -351,6 +353,42 @@ TEST_P(CustomerPayments, APaymentPostsToTheCashBookAndAClashTakesTheNextSuffixOn
               (QStringList{"-50", "-51"}));
     EXPECT_EQ(texts(QStringLiteral("PagamentiCliente"), QStringLiteral("Importo"), QStringLiteral("Importo")),
               (QStringList{"50", "51"}));
+}
+
+// An archive whose payments predate the kept open amount gets it, and the
+// number of instalments, worked out again from what is stored.
+TEST_P(CustomerPayments, AnUpgradeWorksOutTheOpenAmountAndTheInstalmentsOfStoredPayments)
+{
+    const com::Variant kind = paymentType("Tre rate", {{"Modalità", 4}, {"Saldo", 3}, {"GiorniIntervalloIniziale", int16_t(30)},
+                                                       {"GiorniIntervalloRate", int16_t(30)}, {"NumeroRate", int16_t(3)}});
+    auto ds = payment(900, 3, kind);
+    ASSERT_EQ(qvtest::saveAsAForm(*ds).toStdString(), "");
+    auto rows = ds->GetReference(QStringLiteral("Dettagli"), QStringLiteral("NumeroRata"));
+    ASSERT_TRUE(rows->RowFirst());
+    rows->setColValue(QStringLiteral("Pagato"), true);
+    rows->UpdateRow();
+    ds->UpdateRow();
+    ASSERT_EQ(texts(QStringLiteral("PagamentiCliente"), QStringLiteral("ImportoDaPagare")), QStringList{"600"});
+
+    struct Case {
+        double from;
+        const char *open, *instalments;
+    };
+    const Case cases[] = {{2.1, "600", "3"}, {2.2, "1", "7"}, {3.0, "1", "7"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.from);
+        cn->ExecuteQueryDirect(QStringLiteral("UPDATE PagamentiCliente SET ImportoDaPagare=1, NumeroRate=7"));
+        qvtest::markStoredVersion(*cn, QStringLiteral("PagamentiCliente"), c.from);
+        cn->Disconnect(true);
+        cn.reset();
+        open();
+        EXPECT_EQ(texts(QStringLiteral("PagamentiCliente"), QStringLiteral("ImportoDaPagare")),
+                  QStringList{QString::fromUtf8(c.open)});
+        EXPECT_EQ(texts(QStringLiteral("PagamentiCliente"), QStringLiteral("NumeroRate")),
+                  QStringList{QString::fromUtf8(c.instalments)});
+        EXPECT_EQ(texts(QStringLiteral("DettagliPagamentiCliente"), QStringLiteral("Importo")),
+                  QStringList({"300", "300", "300"}));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CustomerPayments, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

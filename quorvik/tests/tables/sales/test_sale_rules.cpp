@@ -303,4 +303,54 @@ TEST_P(SaleRules, AnUpgradeRunsTheStepsOfTheStoredVersion)
     }
 }
 
+// The rows of an older archive: the final amount worked out from amount and
+// VAT, the final unit price from the final amount (of a negative one as
+// well), each from the version that lacked it. (The positions an old
+// version left empty cannot be stored under today's structure.)
+TEST_P(SaleRules, TheRowsOfAnOlderArchiveGetTheirFinalAmountsFromTheirVersion)
+{
+    auto s = receipt();
+    s->add({articles[0], 2});
+    s->add({{}, 2, 5, 0, "Consegna"});
+    s->pay(QStringLiteral("CONTANTI"));
+    s->confirm();
+    // "final amount/final unit price" of the table's one row.
+    const auto stored = [&](const QString &rowTable) {
+        auto ds = rows(rowTable);
+        EXPECT_EQ(ds->RowCount(), 1);
+        QStringList values;
+        for (const char *column : {"ImportoFinale", "PrezzoUnitarioFinale"})
+            values << QString::number(ds->ColValue(QString::fromUtf8(column)).toDouble());
+        return values.join(QLatin1Char('/'));
+    };
+    ASSERT_EQ(stored(QStringLiteral("DettagliVendite")), QStringLiteral("24.4/12.2"));
+    ASSERT_EQ(stored(QStringLiteral("DettagliVenditeLib")), QStringLiteral("12.2/6.1"));
+
+    struct Case {
+        const char *table;
+        double from;
+        // The row stored with -1 / 1 first.
+        const char *after;
+    };
+    const Case cases[] = {
+        {"DettagliVendite", 1.8, "24.4/12.2"},
+        {"DettagliVendite", 1.9, "-1/0.5"},
+        {"DettagliVendite", 2.1, "-1/1"},
+        {"DettagliVenditeLib", 1.5, "12.2/6.1"},
+        {"DettagliVenditeLib", 1.6, "-1/0.5"},
+        {"DettagliVenditeLib", 1.8, "-1/1"},
+    };
+    for (const Case &c : cases) {
+        const QString rowTable = QString::fromUtf8(c.table);
+        SCOPED_TRACE(std::string(c.table) + " " + std::to_string(c.from));
+        cn->ExecuteQueryDirect(QStringLiteral("UPDATE %1 SET ImportoFinale=-1, PrezzoUnitarioFinale=1")
+                                   .arg(rowTable));
+        qvtest::markStoredVersion(*cn, rowTable, c.from);
+        cn->Disconnect(true);
+        cn.reset();
+        open();
+        EXPECT_EQ(stored(rowTable), QString::fromUtf8(c.after));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SaleRules, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

@@ -1,0 +1,226 @@
+#include "quorvik/tables/common/DocumentHeader.h"
+
+#include "quorvik/documents/arith/modGlobal_money.h"
+#include "quorvik/documents/arith/modGlobal_rowAmounts.h"
+#include "quorvik/documents/flows/CalculationLock.h"
+#include "quorvik/documents/charges/modGlobal_charges.h"
+#include "quorvik/documents/flows/modGlobal_purchases.h"
+#include "quorvik/documents/numbering/modGlobal_operationKinds.h"
+#include "quorvik/documents/rows/modGlobal_rowTotals.h"
+
+#include "database/clsDatabase.h"
+#include "database/clsKestrel.h"
+#include "database/clsTables.h"
+#include "datasource/clsDataSource.h"
+#include "datasource/clsDataSourceEvents.h"
+
+#include "com/TextValues.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+namespace quorvik::tables {
+
+namespace {
+
+const QString kTotale = QStringLiteral("ImportoTotale");
+const QString kTotaleIVA = QStringLiteral("ImportoTotaleIVA");
+const QString kQuantitaTotale = QStringLiteral("QuantitàTotale");
+const QString kOneri = QStringLiteral("ImportoTotaleOneri");
+const char *const kCharges[] = {"ImportoSpeseTrasporto", "ImportoSpeseImballaggio", "ImportoSpeseAssicurative",
+                                "ImportoSpeseBolli", "ImportoSpeseBancarie"};
+
+com::Currency money(const clsDataSource &ds, const QString &column) { return ds.ColValueNum(column).toCurrency(); }
+
+} // namespace
+
+void yearFollowsDate(clsDataSource &ds)
+{
+    const com::Variant year = int32_t(com::toQDateTime(ds.ColValue(QStringLiteral("Data")).toDate()).date().year());
+    if (!clsKestrel::IsSameValue(ds.ColValue(QStringLiteral("AnnoRiferimento")), year))
+        ds.setColValue(QStringLiteral("AnnoRiferimento"), year);
+}
+
+bool isChargeColumn(const QString &column)
+{
+    for (const char *c : kCharges)
+        if (column == QString::fromUtf8(c)) return true;
+    return false;
+}
+
+void chargesIntoTotal(clsDataSource &ds)
+{
+    com::Currency charges{};
+    for (const char *c : kCharges) charges = charges + money(ds, QString::fromUtf8(c));
+    ds.setColValue(kOneri, charges);
+}
+
+void rowOutOfTotals(clsDataSource &ds, clsDataSource *row, const QString &quantity)
+{
+    if (!row || row->RowInvalid()) {
+        for (const QString &c : {kTotale, kTotaleIVA}) ds.setColValue(c, com::Currency{});
+        ds.setColValue(kQuantitaTotale, 0.0);
+        return;
+    }
+    if (modGlobal::IsExcludedFromTotals(*row)) return;
+    modGlobal::AddToTotal(ds, kTotale, -money(*row, QStringLiteral("Importo")));
+    modGlobal::AddToTotal(ds, kTotaleIVA, -money(*row, QStringLiteral("ImportoIVA")));
+    ds.setColValueSub(kQuantitaTotale, row->ColValueNum(quantity).toDouble());
+}
+
+void rowIntoTotals(clsDataSource &ds, clsDataSource *row, const QString &reference, const QString &quantity)
+{
+    if (!row || row->RowInvalid()) {
+        auto rows = ds.GetReference(reference);
+        modGlobal::FilterMovimentaTotali(*rows, true);
+        const auto sumOf = [&](const QString &column) {
+            return modGlobal::asCurrency(rows->CalculateColValueNum(column, krxcSum));
+        };
+        modGlobal::AddToTotal(ds, kTotale, sumOf(QStringLiteral("Importo")));
+        modGlobal::AddToTotal(ds, kTotaleIVA, sumOf(QStringLiteral("ImportoIVA")));
+        ds.setColValueAdd(kQuantitaTotale, rows->CalculateColValueNum(quantity, krxcSum));
+        if (reference == u"Dettagli") modGlobal::ApplyChargeToTotals(ds, money(ds, kOneri), false);
+        return;
+    }
+    if (modGlobal::IsExcludedFromTotals(*row)) return;
+    modGlobal::AddToTotal(ds, kTotale, money(*row, QStringLiteral("Importo")));
+    modGlobal::AddToTotal(ds, kTotaleIVA, money(*row, QStringLiteral("ImportoIVA")));
+    ds.setColValueAdd(kQuantitaTotale, row->ColValueNum(quantity).toDouble());
+}
+
+void warnPositiveQuantityOfReturn(clsDataSource &ds, clsDataSource &row, const QString &quantity)
+{
+    // Taken and never given back: the warning is considered once per rows data source.
+    if (!row.LockFunctionStart(QStringLiteral("MsgWarningReso"))) return;
+    const QString reason = QStringLiteral("Causale");
+    if (ds.RowDeleting() || row.ColValueNum(quantity).toDouble() <= 0 || ds.ReferenceEmpty(reason)
+        || ds.ColValueBool(QStringLiteral("Archiviato")))
+        return;
+    if (modGlobal::MatchTipoOperazione(*ds.GetReference(reason), modGlobal::kSupplierSide))
+        ds.RaiseMessage(QStringLiteral("ATTENZIONE: La quantità dell'elemento impostato risulta positiva mentre "
+                                       "l'operazione corrente (causale) prevede quantità negative, verificare che il "
+                                       "valore sia corretto..."));
+}
+
+void offerSupplierReasons(clsDataSource &ds, clsDataSource &reasons, const QString &typeReference, const char *kinds)
+{
+    QString filter = QStringLiteral("Abilitato AND Ambito<>1 AND ") + QString::fromUtf8(kinds);
+    if (!ds.DataClosed() && !ds.ReferenceEmpty(typeReference)) {
+        auto type = ds.GetReference(typeReference);
+        if (!type->RowInvalid()) {
+            const long kind = type->ColValueNum(QStringLiteral("TipoOperazione")).toLong();
+            if (kind == 2 || kind == 3) filter += QStringLiteral(" AND (TipoOperazione=2 OR TipoOperazione=3)");
+            else if (kind == 1) filter += QStringLiteral(" AND (TipoOperazione<>2 AND TipoOperazione<>3)");
+        }
+    }
+    reasons.SelWhereAnd(filter);
+}
+
+void supplierPricesToRows(clsDataSource &ds, const QString &documentTable)
+{
+    auto rows = ds.GetReference(QStringLiteral("Dettagli"));
+    for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext()) {
+        rows->setColValue(QStringLiteral("PrezzoListino"), modGlobal::GetPrezzoAcquistoFornitore(*rows, documentTable));
+        rows->UpdateRow();
+    }
+}
+
+void discountFromPurchasePrices(clsDataSource &ds)
+{
+    if (modGlobal::anyHeld(ds, {modGlobal::locks::Calculate_ImportoAcquisto})) return;
+    const QString unitColumn = QStringLiteral("PrezzoUnitario");
+    const QString listColumn = QStringLiteral("PrezzoListino");
+    const com::Currency unit = money(ds, unitColumn);
+    if (unit <= com::Currency{}) return;
+    const com::Currency list = money(ds, listColumn);
+    if (list == com::Currency{}) {
+        ds.setColValue(QStringLiteral("PercentualeSconto"), 0.0);
+        ds.setColValue(listColumn, unit);
+    } else {
+        ds.setColValue(QStringLiteral("PercentualeSconto"), modGlobal::CalcPercentualeSconto(unit, list));
+    }
+}
+
+void askNumberingCoherence(clsDataSource &ds, const QString &number, const QString &typeReference, bool proposeCancel)
+{
+    const QString date = QStringLiteral("Data");
+    const QString same = ds.ColRefQueryString(typeReference, true) + QStringLiteral(" AND ")
+                         + ds.ColQueryString(QStringLiteral("AnnoRiferimento"), true);
+    struct Probe {
+        Kestrel_MatchCriteria number;
+        Kestrel_MatchCriteria date;
+        const char *dateText;
+        const char *numberText;
+    };
+    const Probe probes[] = {{omcMatchLess, omcMatchGreater, "con data successiva [", "] ha un progressivo precedente ["},
+                            {omcMatchGreater, omcMatchLess, "con data precedente [", "] ha un progressivo successivo ["}};
+    for (const Probe &p : probes) {
+        auto others = ds.GetDataSource(QString(), oqoSimple, false, QString(), number);
+        const QString criteria = same + QStringLiteral(" AND ") + ds.ColQueryString(number, true, ds.ColValue(number), p.number)
+                                 + QStringLiteral(" AND ") + ds.ColQueryString(date, true, ds.ColValue(date), p.date);
+        if (!others->FindRow(criteria, true)) continue;
+        others->setConfirmAllRequestMessage(false);
+        others->RaiseConfirmation(oqmtDataUpdate,
+                                  QStringLiteral("< ATTENZIONE >\r\rIl progressivo [") + ds.FormattedColValue(number)
+                                      + QStringLiteral("] non è coerente perchè il documento [")
+                                      + ds.FormattedColValue(typeReference) + QStringLiteral("] ")
+                                      + QString::fromUtf8(p.dateText) + others->FormattedColValue(date)
+                                      + QString::fromUtf8(p.numberText) + others->FormattedColValue(number)
+                                      + QLatin1Char(']'),
+                                  proposeCancel);
+        return;
+    }
+}
+
+void recountQuantitiesSince2005(clsDataSource &ds, const QString &quantity)
+{
+    const QString since = ds.ColQueryString(QStringLiteral("Data"), true,
+                                            com::fromQDateTime(QDateTime(QDate(2005, 1, 1), QTime())),
+                                            omcMatchGreaterOrEqual);
+    auto documents = ds.GetDataSource(QString(), oqoSimple, false, since);
+    documents->Events()->setDisableEvents(true);
+    try {
+        for (bool more = !documents->DataEmpty() && documents->RowFirst(); more; more = documents->RowNext()) {
+            double total = 0;
+            for (const char *rows : {"Dettagli", "DettagliLiberi"})
+                total += documents->GetReference(QString::fromUtf8(rows))->CalculateColValueNum(quantity, krxcSum);
+            documents->setColValue(kQuantitaTotale, total);
+            documents->UpdateRow();
+        }
+    } catch (...) {
+        documents->Events()->setDisableEvents(false);
+        throw;
+    }
+    documents->Events()->setDisableEvents(false);
+}
+
+void unlinkFromListings(clsDataSource &ds, const std::vector<Listing> &listings)
+{
+    QStringList groups;
+    std::vector<std::pair<const Listing *, std::shared_ptr<clsDataSource>>> found;
+    for (const Listing &listing : listings) {
+        const QString container = QString::fromUtf8(listing.container);
+        if (!ds.Database()->Tables()->Exist(container.section(QLatin1Char('.'), 0, 0))) continue;
+        auto rows = ds.GetContainer(container);
+        if (!rows || rows->DataEmpty()) continue;
+        groups << QString::number(rows->RowCount()) + QString::fromUtf8(listing.label);
+        found.push_back({&listing, rows});
+    }
+    if (groups.isEmpty()) return;
+    if (!ds.ConfirmAllHierarchyModify())
+        ds.RaiseConfirmation(oqmtDataDelete,
+                             QStringLiteral("Questo elemento è associato a ") + groups.join(QStringLiteral(" e "))
+                                 + QStringLiteral("\r\rContinuare ?"),
+                             true);
+    const com::Variant oid = ds.RowOID();
+    for (auto &[listing, rows] : found) {
+        const QString reference = QString::fromUtf8(listing->container).section(QLatin1Char('.'), 1);
+        rows->setConfirmAllHierarchyModify(true);
+        for (bool more = rows->RowFirst(); more; more = rows->RowNext()) {
+            rows->SetReference(reference, oid, true);
+            if (listing->write) rows->UpdateRow();
+        }
+    }
+}
+
+} // namespace quorvik::tables

@@ -1,0 +1,70 @@
+#pragma once
+
+// The rules the headers of the supplier-side documents (supplies and
+// supplier delivery notes) share: the year that follows the date, the
+// charges and the rows in the totals, the positive-quantity warning under
+// a return reason, the supplier's prices reaching the rows, and the
+// unlinking from the documents that list a deleted one.
+
+#include <QString>
+
+#include <vector>
+
+class clsDataSource;
+
+namespace quorvik::tables {
+
+/// AnnoRiferimento becomes the year of Data when it is another.
+void yearFollowsDate(clsDataSource &ds);
+/// One of the five charges of a document.
+bool isChargeColumn(const QString &column);
+/// ImportoTotaleOneri becomes the sum of the five charges.
+void chargesIntoTotal(clsDataSource &ds);
+
+/// The row's amounts and quantity (`quantity` names its column) leave the
+/// totals; without a row (a rebuild of the rows) the totals start from 0.
+void rowOutOfTotals(clsDataSource &document, clsDataSource *row, const QString &quantity);
+/// The row's amounts and quantity enter the totals; without a row the rows
+/// of `reference` that move totals are summed in, and the charges with the
+/// warehouse rows, once, as the charge rules keep them.
+void rowIntoTotals(clsDataSource &document, clsDataSource *row, const QString &reference, const QString &quantity);
+
+/// Once per rows data source: a positive quantity under a reason that
+/// unloads or returns to the supplier is told (never refused).
+void warnPositiveQuantityOfReturn(clsDataSource &document, clsDataSource &row, const QString &quantity);
+
+/// The reasons a supplier-side document offers: enabled, not for customers
+/// only, of the kinds given, and of the direction its type (the reference
+/// `typeReference`) allows.
+void offerSupplierReasons(clsDataSource &ds, clsDataSource &reasons, const QString &typeReference, const char *kinds);
+
+/// Every warehouse row takes the supplier's purchase price as its list price.
+void supplierPricesToRows(clsDataSource &document, const QString &documentTable);
+
+/// The total quantity of the documents dated from 2005 on summed again
+/// from both kinds of rows (`quantity` names their column), with the
+/// events of the walk off.
+void recountQuantitiesSince2005(clsDataSource &ds, const QString &quantity);
+
+/// A purchase row's discount from its prices once its unit price is typed
+/// (a row without a list price takes the unit price as its list price);
+/// nothing while the row's amounts are being worked out.
+void discountFromPurchasePrices(clsDataSource &row);
+
+/// Asks, through the document found, whether to save a document whose
+/// number (`number` names its column) is out of step with the dates of the
+/// others of its type (`typeReference`) and year; `proposeCancel` is the
+/// answer proposed.
+void askNumberingCoherence(clsDataSource &ds, const QString &number, const QString &typeReference, bool proposeCancel);
+
+/// A document that lists the deleted one in a reference.
+struct Listing {
+    const char *container;  ///< "Table.Reference"
+    const char *label;      ///< " Trasporto/i"
+    bool write;             ///< the listing document is written after the unlinking
+};
+/// Asks once (unless the hierarchy changes are confirmed) whether to go on
+/// when documents list this one, then takes it out of their references.
+void unlinkFromListings(clsDataSource &ds, const std::vector<Listing> &listings);
+
+} // namespace quorvik::tables

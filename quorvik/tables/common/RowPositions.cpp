@@ -1,0 +1,57 @@
+#include "quorvik/tables/common/RowPositions.h"
+
+#include "database/clsDatabase.h"
+#include "database/clsKestrel.h"
+#include "datasource/clsDataSource.h"
+#include "datasource/clsDataSourceEvents.h"
+#include "definitions/clsDefReference.h"
+
+#include <algorithm>
+
+namespace quorvik::tables {
+
+namespace {
+
+const QString kPosizione = QStringLiteral("Posizione");
+
+bool nextPositionFromStore(clsDataSource &ds, const clsDataSource &container, int32_t &position)
+{
+    const auto reference = ds.ContainerReference();
+    if (!reference) return false;
+    auto rows = const_cast<clsDataSource &>(container).GetReference(reference->Name(), QString(),
+                                                                     com::Variant::missing(), vybDefault, kPosizione);
+    int32_t highest = 0;
+    for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext())
+        highest = std::max(highest, int32_t(rows->ColValueNum(kPosizione).toLong()));
+    position = highest + 1;
+    return true;
+}
+
+} // namespace
+
+void numberNewRowIn(clsDataSource &ds, const clsDataSource &container, RowPositions &positions)
+{
+    if (container.RowInvalid()) {
+        ds.setColValue(kPosizione, positions.last);
+        return;
+    }
+    const com::Variant key = const_cast<clsDataSource &>(container).RowOID();
+    const bool same = (key.isNullish() && positions.container.isNullish()) || clsKestrel::IsSameOID(key, positions.container);
+    int32_t position = positions.last + 1;
+    if (!same) {
+        if (!nextPositionFromStore(ds, container, position)) position = 1;
+        positions.container = key;
+    }
+    ds.setColValue(kPosizione, position);
+    positions.last = position;
+}
+
+void numberNewRow(clsDataSource &ds, RowPositions &positions)
+{
+    const bool checking = ds.Database()->State() == krxsCheckUpdating;
+    const auto container = ds.Events()->DisableEvents() ? nullptr : ds.ContainerDataSource();
+    if (container && !checking) numberNewRowIn(ds, *container, positions);
+    if (ds.ColValueIsNull(kPosizione)) ds.setColValue(kPosizione, int32_t(0));
+}
+
+} // namespace quorvik::tables

@@ -1,0 +1,204 @@
+// The main window's data view on the program's real archive, on each
+// engine: sections shown in the grid through RefreshDetailView, the period
+// filter with its exclusive upper bound, the previous row kept, a section
+// without a table, and a section key that names nothing.
+
+#include "quorvik/app/frmMain.h"
+#include "quorvik/services/ProgramState.h"
+#include "quorvik/ui/shell/dataview/DataView.h"
+
+#include "../../../tables/sales/SalesFixture.h"
+
+#include "kestrel_forms/common/frmMessage.h"
+#include "kestrel_forms/tests/FormsTestSupport.h"
+
+#include "vy_data_panel/ctlVyDataPanel.h"
+#include "vy_data_panel_manager/ctlVyDataGrid.h"
+#include "vy_short_search/VyShortSearch.h"
+
+#include "datasource/clsDataSource.h"
+#include "table/clsTable.h"
+
+#include "com/TextValues.h"
+#include "ui/data/DataGrid.h"
+#include "ui/runtime/Prompts.h"
+#include "ui/testing/UiTestSupport.h"
+
+#include <QApplication>
+#include <QDateTime>
+
+#include <optional>
+
+namespace {
+
+using quorvik::DataView;
+using quorvik::SectionNode;
+
+class DataViewWindow : public qvtest::SalesShop {
+protected:
+    void SetUp() override
+    {
+        SalesShop::SetUp();
+        ui::setPrompts(prompts);
+        options().UseYearSelection = false;
+        window = new quorvik::frmMain;
+        window->Move(0, 0, 12000, 9000);
+        window->Show();
+        view().selectedNode = [this](SectionNode &node) {
+            if (!selected) return false;
+            node = *selected;
+            return true;
+        };
+    }
+    void TearDown() override
+    {
+        delete window;
+        kforms::frmMessage::Default().Unload();
+        ui::setPrompts(nullptr);
+        SalesShop::TearDown();
+    }
+
+    DataView &view() { return window->dataView(); }
+    /// Selects the section and shows it.
+    void show(const QString &key, const QString &text = {})
+    {
+        selected = SectionNode{key, text.isEmpty() ? key : text};
+        window->RefreshDetailView();
+    }
+    /// The values of a column over the rows the grid shows, in their order.
+    QStringList shown(const char *column)
+    {
+        QStringList out;
+        auto ds = view().dgView->DataSource();
+        if (!ds || ds->DataClosed()) return out;
+        for (bool more = ds->RowFirst(); more; more = ds->RowNext()) out << ds->ColValueStr(QString::fromUtf8(column));
+        return out;
+    }
+    /// A confirmed receipt of article A1 dated as given.
+    void saleOn(const QDateTime &when)
+    {
+        auto s = receipt();
+        s->document().setColValue(QStringLiteral("Data"), com::Variant(com::fromQDateTime(when)));
+        s->add({articles[0], 1});
+        s->confirm();
+    }
+
+    std::shared_ptr<ui::RecordingPrompts> prompts = std::make_shared<ui::RecordingPrompts>();
+    quorvik::frmMain *window = nullptr;
+    std::optional<SectionNode> selected;
+};
+
+TEST_P(DataViewWindow, APlainTableSectionListsItsRowsInTheGrid)
+{
+    show(QStringLiteral("Articoli"));
+
+    ASSERT_TRUE(view().m_objCurDataSource);
+    EXPECT_EQ(view().m_objCurDataSource->Table()->ObjectName().toStdString(), "Articoli");
+    EXPECT_EQ(view().dgView->DataSource(), view().m_objCurDataSource);
+    EXPECT_EQ(shown("Codice"), (QStringList{"A1", "A2", "A3"}));
+    EXPECT_EQ(view().dgView->grid()->ApproxCount(), 3);
+    EXPECT_FALSE(view().dgView->isHidden());
+    EXPECT_FALSE(view().ShortSearch->isHidden());
+    EXPECT_EQ(view().ShortSearch->DataSource(), view().m_objCurDataSource);
+    EXPECT_EQ(view().DataPanel->DataSource(), view().m_objCurDataSource);
+    EXPECT_EQ(view().dgView->ContextName().toStdString(), "Main_");
+    EXPECT_FALSE(view().Busy());
+    EXPECT_TRUE(prompts->msgBoxes().empty()) << prompts->msgBoxes().front().prompt.toStdString();
+    ui::testing::saveWindowArtifact(window, QStringLiteral("frmMain_Articoli_%1.png").arg(QString::fromLatin1(GetParam().name)));
+}
+
+TEST_P(DataViewWindow, CustomersListTheirRowsWithTheirDefaultFieldsAndAQuerySectionHasItsOwnContext)
+{
+    add("Clienti", {{"RagioneSociale", "Bianchi Anna"}, {"Codice", "C2"}});
+
+    show(QStringLiteral("Clienti"));
+    const QStringList codes = shown("Codice");
+    EXPECT_EQ(codes.mid(codes.size() - 2), (QStringList{"C1", "C2"}));
+    EXPECT_TRUE(view().m_objCurDataSource->ColExist(QStringLiteral("CAP")));
+    EXPECT_EQ(view().dgView->ContextName().toStdString(), "Main_");
+
+    show(QStringLiteral("Lista Clienti"));
+    EXPECT_EQ(view().m_objCurDataSource->Table()->ObjectName().toStdString(), "Clienti");
+    EXPECT_EQ(view().dgView->ContextName().toStdString(), "Lista Clienti_");
+    const QStringList names = shown("RagioneSociale");
+    EXPECT_EQ(names.mid(names.size() - 2), (QStringList{"Rossi Mario", "Bianchi Anna"}));
+}
+
+TEST_P(DataViewWindow, ThePeriodFiltersSalesWithAnExclusiveUpperBound)
+{
+    saleOn(QDateTime(QDate(2025, 6, 1), QTime(18, 30)));
+    saleOn(QDateTime(QDate(2026, 3, 14), QTime(10, 0)));
+    saleOn(QDateTime(QDate(2026, 3, 15), QTime(0, 0)));
+    auto &o = options();
+    const auto showSalesIn = [&](bool year, bool day, bool period, const QDate &date, const QDate &from = {},
+                                 const QDate &to = {}) {
+        o.UseYearSelection = year;
+        o.UseDateSelection = day;
+        o.UsePeriodSelection = period;
+        view().SelectionDate = date;
+        view().PeriodFromDate = from;
+        view().PeriodToDate = to;
+        show(QStringLiteral("Vendite"));
+        QStringList days;
+        for (const QString &d : shown("Data")) days << d.left(10);
+        return days;
+    };
+
+    EXPECT_EQ(showSalesIn(false, false, false, QDate(2026, 3, 14)).size(), 3);
+    EXPECT_EQ(showSalesIn(true, false, false, QDate(2026, 1, 1)).size(), 2);
+    EXPECT_EQ(showSalesIn(true, false, false, QDate(2025, 1, 1)).size(), 1);
+    // The day includes its evening and stops before midnight of the next.
+    EXPECT_EQ(showSalesIn(false, true, false, QDate(2026, 3, 14)).size(), 1);
+    EXPECT_EQ(showSalesIn(false, true, false, QDate(2025, 6, 1)).size(), 1);
+    EXPECT_EQ(showSalesIn(false, false, true, {}, QDate(2025, 6, 1), QDate(2026, 3, 14)).size(), 2);
+    EXPECT_TRUE(view().m_objCurDataSource->SelWhere().contains(QStringLiteral("Data")));
+    EXPECT_TRUE(prompts->msgBoxes().empty()) << prompts->msgBoxes().front().prompt.toStdString();
+}
+
+TEST_P(DataViewWindow, ShowingTheSameTableAgainKeepsTheCurrentRow)
+{
+    show(QStringLiteral("Articoli"));
+    auto ds = view().m_objCurDataSource;
+    ASSERT_TRUE(ds->FindRowColValue(QStringLiteral("Codice"), QStringLiteral("A2")));
+    view().dgView->setBookmark(ds->Recordset()->Bookmark());
+
+    show(QStringLiteral("Articoli"));
+
+    EXPECT_NE(view().m_objCurDataSource, ds);
+    EXPECT_EQ(view().m_objCurDataSource->ColValueStr(QStringLiteral("Codice")).toStdString(), "A2");
+}
+
+TEST_P(DataViewWindow, AKeyNoCaseKnowsIsThePlainViewOfItsTableAndAGroupClearsTheView)
+{
+    show(QStringLiteral("Reparti"), QStringLiteral("Reparti"));
+    ASSERT_TRUE(view().m_objCurDataSource);
+    EXPECT_EQ(view().m_objCurDataSource->Table()->ObjectName().toStdString(), "Reparti");
+    EXPECT_FALSE(view().dgView->isHidden());
+
+    show(QString(), QStringLiteral("ARCHIVI"));
+
+    EXPECT_TRUE(view().dgView->isHidden());
+    EXPECT_TRUE(view().ShortSearch->isHidden());
+    EXPECT_FALSE(view().dgView->DataSource());
+    EXPECT_FALSE(view().ShortSearch->DataSource());
+    EXPECT_FALSE(view().Busy());
+}
+
+TEST_P(DataViewWindow, AKeyThatNamesNoTableIsToldAndTheWindowStaysUsable)
+{
+    prompts->answerMsgBox(ui::vbNo);
+
+    show(QStringLiteral("Sezione Inesistente"));
+
+    ASSERT_EQ(prompts->msgBoxes().size(), 1u);
+    EXPECT_EQ(prompts->msgBoxes()[0].prompt.toStdString(),
+              "Visualizzazione dati fallita: \r\rLa tabella \"Sezione Inesistente\" non è presente nell'archivio. "
+              "...\r\rVisualizzare dettagli ?");
+    EXPECT_FALSE(view().Busy());
+    show(QStringLiteral("Articoli"));
+    EXPECT_EQ(shown("Codice").size(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DataViewWindow, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
+
+} // namespace

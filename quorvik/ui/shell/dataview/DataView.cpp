@@ -1,0 +1,439 @@
+#include "quorvik/ui/shell/dataview/DataView.h"
+
+#include "quorvik/schema/ApplicationDatabase.h"
+#include "quorvik/services/ProgramState.h"
+#include "quorvik/services/modZentoFormUtility.h"
+#include "quorvik/ui/common/modZentoFormUtility_ui.h"
+#include "quorvik/ui/shell/dataview/dataview_p.h"
+#include "quorvik/ui/shell/sections/SectionCases.h"
+
+#include "kestrel_forms/common/frmMessage.h"
+#include "kestrel_forms/entry/clsGridSetting.h"
+#include "kestrel_forms/entry/clsKestrelForm.h"
+
+#include "vy_data_panel/ctlVyDataPanel.h"
+#include "vy_data_panel_manager/ctlVyDataGrid.h"
+#include "vy_short_search/VyShortSearch.h"
+
+#include "database/clsDatabase.h"
+#include "database/clsTables.h"
+#include "datasource/clsDataSource.h"
+#include "datasource/clsDataSourceEvents.h"
+#include "datasource/clsSearch.h"
+#include "table/clsTable.h"
+
+#include "com/ComError.h"
+#include "ui/controls/Menus.h"
+#include "ui/controls/StatusBar.h"
+#include "ui/controls/Tag.h"
+#include "ui/controls/TreeView.h"
+#include "ui/data/DataGrid.h"
+#include "ui/runtime/Form.h"
+#include "ui/runtime/Prompts.h"
+#include "ui/runtime/Screen.h"
+#include "ui/runtime/Twips.h"
+
+#include <QEvent>
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+
+namespace quorvik {
+
+using namespace Qt::StringLiterals;
+using namespace dataview;
+
+struct DataView::Rebuild {
+    SectionNode node;
+    SectionQuery query;
+    QString previousTable;
+    com::Variant previousOID;
+};
+
+namespace {
+
+/// The selected node of the window's section tree.
+bool treeSelection(const QWidget *window, SectionNode &node)
+{
+    auto *tree = window->findChild<ui::TreeView *>(u"tvTreeView"_s);
+    if (!tree) return false;
+    const ui::NodePtr selected = tree->SelectedItem();
+    if (!selected) return false;
+    node.Key = selected->Key();
+    node.Text = selected->Text();
+    return true;
+}
+
+void setLabel(QLabel *l, const QString &text)
+{
+    if (l) l->setText(text);
+}
+
+/// The table of the section. A key that names no table of the archive is
+/// said in words: the library's own error would read as a cancellation.
+std::shared_ptr<clsTable> sectionTable(const QString &name)
+{
+    std::shared_ptr<clsTable> table;
+    const auto &database = program().database;
+    if (!database || !database->Tables()->ExistEx(name, &table) || !table)
+        com::Err().raise(5, kProductName, u"La tabella \""_s + name + u"\" non è presente nell'archivio."_s);
+    return table;
+}
+
+int pixels(double twips) { return int(twips / ui::Screen::TwipsPerPixelY()); }
+
+// The commands that need a visible grid, enabled exactly while it is shown.
+const char *const kGridMenus[] = {"mnuOrder",    "mnuFileNew",   "mnuFileProperties", "mnuFileDelete",
+                                  "mnuSearch",   "mnuFilter",    "mnuPrintFunc",      "mnuFieldFuncs",
+                                  "mnuDataSelection", "mnuBiDimGridAndGraph"};
+const char *const kGridButtons[] = {"New", "Properties", "Delete", "Print", "Find", "Filter", "Graph"};
+
+} // namespace
+
+DataView::DataView(ui::Form *window, QWidget *dataArea)
+    : QObject(window), m_window(window), m_dataArea(dataArea ? dataArea : window)
+{
+    setObjectName(u"DataView"_s);
+    ShortSearch = new vy::VyShortSearch(m_dataArea);
+    ShortSearch->setObjectName(u"ShortSearch"_s);
+    dgView = new vy::ctlVyDataGrid(m_dataArea);
+    dgView->setObjectName(u"dgView"_s);
+    // A plain table section has no selection: the grid reads its rows itself.
+    dgView->setKeepDataOpen(true);
+    DataPanel = new vy::ctlVyDataPanel(m_dataArea);
+    DataPanel->setObjectName(u"DataPanel"_s);
+    for (QWidget *w : {static_cast<QWidget *>(ShortSearch), static_cast<QWidget *>(dgView),
+                       static_cast<QWidget *>(DataPanel)})
+        w->hide();
+    SelectionDate = QDate::currentDate();
+    selectedNode = [this](SectionNode &node) { return treeSelection(m_window, node); };
+    arrange = [this](double split) { defaultArrange(split); };
+    connectCommands();
+    connectSearchBar();
+    if (m_dataArea != m_window) m_dataArea->installEventFilter(this);
+}
+
+DataView::~DataView() = default;
+
+bool DataView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_dataArea && event->type() == QEvent::Resize && !dgView->isHidden()) defaultArrangeIfOwn();
+    return QObject::eventFilter(watched, event);
+}
+
+void DataView::defaultArrangeIfOwn()
+{
+    if (m_ownArrangement) defaultArrange(m_split);
+}
+
+void DataView::defaultArrange(double split)
+{
+    m_ownArrangement = true;
+    m_split = split;
+    const QRect area = m_dataArea->rect();
+    int top = 0;
+    if (!ShortSearch->isHidden()) {
+        const int h = ShortSearch->sizeHint().height();
+        ShortSearch->setGeometry(0, 0, area.width(), h);
+        top = h;
+    }
+    const int splitPx = split > 0 ? std::clamp(pixels(split), top + 40, std::max(top + 40, area.height() - 40)) : 0;
+    const int gridBottom = splitPx > 0 ? splitPx : area.height();
+    dgView->setGeometry(0, top, area.width(), std::max(0, gridBottom - top));
+    if (QWidget *splitter = control(m_window, "imgSplitterV")) splitter->setVisible(splitPx > 0 && !dgView->isHidden());
+    DataPanel->setVisible(splitPx > 0 && !dgView->isHidden());
+    if (splitPx > 0) DataPanel->setGeometry(0, splitPx + 4, area.width(), std::max(0, area.height() - splitPx - 4));
+}
+
+// --- the rebuild ----------------------------------------------------------------------
+
+void DataView::RefreshDetailView(const QString &p_strSortOrder, bool p_blnNoRefresh)
+{
+    if (!IsDatabaseReady() || m_busy) return;
+    m_busy = true;
+    try {
+        rebuild(p_strSortOrder, p_blnNoRefresh);
+    } catch (const com::ComError &e) {
+        com::Err().set(e);
+        modZentoFormUtility::ShowError(u"Visualizzazione dati fallita: \r\r"_s + e.description(), {});
+        m_busy = false;
+        try {
+            kforms::frmMessage::Default().Unload();
+        } catch (const com::ComError &) {
+        }
+        ui::Screen::setMousePointer(ui::vbDefault);
+    }
+}
+
+void DataView::rebuild(const QString &sortOrder, bool noRefresh)
+{
+    Rebuild r;
+    if (!preamble(r, sortOrder)) {
+        closing(true);
+        return;
+    }
+    SectionCaseHost host(m_window);
+    FillSectionQuery(r.node, r.query, host);
+    ViewCaption = r.query.ViewCaption;
+    tail(r, noRefresh);
+    closing(false);
+}
+
+bool DataView::preamble(Rebuild &r, const QString &sortOrder)
+{
+    if (QLabel *title = label(m_window, "lblTitle", 1)) {
+        // The caption the window was made with, kept in the title's Tag.
+        if (ui::Tag(title).isEmpty()) ui::setTag(title, title->text());
+        title->setText(ui::Tag(title));
+    }
+    OpeningBalance = 0;
+    unloadTotalsItems();
+    setMenuChecked(m_window, "mnuDataSelBeforeQuery", false);
+    for (const char *name : {"mnuPrintDocument", "mnuPrintDocPreview", "mnuFiscalPrint", "mnuLabelPrint"})
+        setMenuEnabled(m_window, name, false);
+
+    const bool found = selectedNode && selectedNode(r.node);
+    if (found) {
+        const QLabel *section = label(m_window, "lblTitle", 0);
+        SetStatusMsg((section ? section->text() : QString()) + u" <"_s + r.node.Text + u">"_s);
+    }
+    if (!found || r.node.Key.isEmpty()) return false;
+
+    setLabel(label(m_window, "lblTitle", 1), u" "_s + r.node.Text);
+    SectionQuery &q = r.query;
+    q.TableName = GetSectionTableName(r.node.Key);
+    ViewCaption.clear();
+    q.SelOrderBy = sortOrder;
+
+    // The same table again keeps its order and current row.
+    const auto &ds = m_objCurDataSource;
+    if (ds && dgView->DataSource() && ds->Table()->ObjectName() == q.TableName && ds->SelFields().isEmpty()) {
+        r.previousTable = q.TableName;
+        if (q.SelOrderBy.isEmpty()) q.SelOrderBy = ds->SortOrder();
+        if (q.SelOrderBy.isEmpty()) q.SelOrderBy = ds->SelOrderBy();
+        try {
+            if (!ds->DataClosed() && !ds->BOF() && !ds->EOF_()) {
+                const com::Variant bookmark = dgView->Bookmark();
+                if (!bookmark.isNull()) {
+                    ds->Recordset()->setBookmark(bookmark);
+                    if (!ds->BOF() && !ds->EOF_() && !ds->RowDeleted()) r.previousOID = ds->RowOID();
+                }
+            }
+        } catch (const com::ComError &) {
+            // The previous row is then simply not selected again.
+        }
+    }
+    return true;
+}
+
+void DataView::tail(Rebuild &r, bool noRefresh)
+{
+    SectionQuery &q = r.query;
+    const SectionNode &node = r.node;
+    const ProgramState &state = program();
+
+    if (q.SelFields.isEmpty()) q.SelFields = DefaultSectionFields(q.TableName, FieldListGroup::First);
+    if (!q.KeepDateColumn && !SelectionMentionsDate(q.SelWhere)) q.DateColumn = GetPeriodDateColumn(q.TableName);
+    if (!ViewCaption.isEmpty()) setLabel(label(m_window, "lblTitle", 1), ViewCaption);
+    const QWidget *dateButton = control(m_window, "cmdDateSel");
+    if (dateButton && !dateButton->isHidden() && !ViewCaption.isEmpty() && !captionOf(dateButton).isEmpty()
+        && period().anyMode())
+        ViewCaption += u" - "_s + captionOf(dateButton);
+    if (!ViewCaption.isEmpty()) SetStatusMsg(ViewCaption);
+    if (IsDocumentPrintTable(q.TableName)) {
+        setMenuEnabled(m_window, "mnuPrintDocument", true);
+        setMenuEnabled(m_window, "mnuPrintDocPreview", true);
+    }
+    if (InCommaList(GetEnabledLabelTables(), q.TableName)) setMenuEnabled(m_window, "mnuLabelPrint", true);
+    if (IsFiscalReprintTable(q.TableName)) setMenuEnabled(m_window, "mnuFiscalPrint", true);
+    if (q.SelFields.isEmpty()) q.SelFields = DefaultSectionFields(q.TableName, FieldListGroup::Second);
+
+    predefinedSelections(r, node);
+    q.SelWhere = AddPeriodCriterion(q.SelWhere, period(), q.DateColumn);
+
+    ui::Screen::setMousePointer(ui::vbHourglass);
+    kforms::frmMessage::Default().ShowMsg(u"Lettura "_s + node.Text + u"..."_s, m_window);
+
+    const auto table = sectionTable(q.TableName);
+    m_objCurDataSource = table->GetDataSource(
+        state.connection, oqoComplete, false, q.SelWhere, q.SelOrderBy, q.SelGroupBy, 0, q.SelFields, vybDefault,
+        vybDefault, {}, true, state.options.CurrencyConversion, {}, {}, false, q.JoinChildTableSupport, false);
+    auto &ds = m_objCurDataSource;
+    if (!q.SelWhereFixed.isEmpty()) ds->setSelWhereFixed(CombinedFixedSelection(ds->SelWhereFixed(), q.SelWhereFixed));
+
+    const QString objectName = ds->Table()->ObjectName();
+    dgView->setContextName(GridContextName(node.Key, objectName));
+    dgView->ManageDataSource(ds);
+    ShortSearch->show();
+    if (QWidget *splitter = control(m_window, "imgSplitterV")) splitter->show();
+
+    const auto setting = dgView->GridSetting();
+    const double windowHeight = m_window->Height();
+    const double split = GridPanelSplit(setting ? setting->DimY() : -1, node.Key, objectName, windowHeight);
+    dgView->show();
+    if (arrange) arrange(split);
+
+    if (ds->DataClosed() && q.OpenAlways) ds->OpenData();
+    if (!(ds->DataClosed() && (ds->SelWhere().isEmpty() || noRefresh))) {
+        ds->Refresh();
+        SetTotalMenus();
+        SetStatusRecords();
+    }
+    m_objCurDSEvents = ds->Events();
+    followDataSource();
+    bindPanel();
+
+    if (ds && !ds->DataClosed() && ds->Table()->ObjectName() == r.previousTable && ds->ColExist(u"OID"_s)
+        && !r.previousOID.isEmpty() && !r.previousOID.isNull()) {
+        if (ds->FindRowOID(r.previousOID, false)) dgView->setBookmark(ds->Recordset()->Bookmark());
+    }
+
+    QWidget *periodButton = control(m_window, "cmdDateSel");
+    if (!q.DateColumn.isEmpty()) {
+        if (periodButton) {
+            periodButton->show();
+            ui::setTag(periodButton, q.DateColumn);
+        }
+        setMenuVisible(m_window, "mnuSelection", true);
+        RefreshPeriodSelection();
+    } else {
+        if (periodButton) {
+            periodButton->hide();
+            ui::setTag(periodButton, {});
+        }
+        setMenuVisible(m_window, "mnuSelection", false);
+    }
+
+    if (arrange) arrange(split);
+    dgView->show();
+    ShortSearch->ManageDataSource(ds);
+    if (q.UnlimitedShortSearch) ShortSearch->setMaxElements(0);
+    kforms::frmMessage::Default().Unload();
+}
+
+void DataView::predefinedSelections(Rebuild &r, const SectionNode &node)
+{
+    SectionQuery &q = r.query;
+    if (SectionSearch && SectionSearch->Description() != node.Text) SectionSearch.reset();
+    if (!SectionSearch) SectionSearch = sectionTable(q.TableName)->NewSearch(false);
+    if (SectionSearch->ProfileExist(node.Text, true)) {
+        setMenuChecked(m_window, "mnuDataSelBeforeQuery", true);
+        if (SectionSearch->Description() != node.Text) SectionSearch->LoadProfile(node.Text, true);
+    }
+    if (!menuChecked(m_window, "mnuDataSelBeforeQuery") || !q.SelWhere.isEmpty()) return;
+
+    const bool confirmed = kforms::clsKestrelForm::Implicit()->EditSearch(
+        SectionSearch, m_window, true, {}, true, u"Selezioni predefinite"_s, {}, false);
+    if (confirmed) {
+        q.SelWhere = SectionSearch->QueryString(true, true);
+        if (!q.SelWhere.isEmpty()) ViewCaption = u"[selezioni impostate]"_s;
+        else SectionSearch.reset();
+        // The search's own date criterion replaces the period.
+        if (!q.DateColumn.isEmpty() && SectionSearch && SectionSearch->Exist(q.DateColumn)) q.DateColumn.clear();
+        return;
+    }
+    if (ui::MsgBox(u"Selezioni predefinite annullate...\r\rVuoi visualizzare tutti i dati?"_s,
+                   ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2)
+        == ui::vbNo) {
+        const auto table = sectionTable(q.TableName);
+        q.SelWhere = table->GetFieldQueryCriteria(table->OIDColumnName(false), com::Variant::null(), true,
+                                                  omcMatchEqual, com::Variant::missing(), u"%"_s, false);
+        ViewCaption = u"[nessun dato richiesto]"_s;
+    }
+}
+
+void DataView::bindPanel()
+{
+    try {
+        DataPanel->ReleaseAllData();
+        DataPanel->ManageDataSource(m_objCurDataSource);
+    } catch (const com::ComError &e) {
+        // The grid and the search bar still show the data.
+        com::Err().set(e);
+        modZentoFormUtility::ShowError({}, {});
+        try {
+            DataPanel->ReleaseAllData();
+        } catch (const com::ComError &) {
+        }
+    }
+}
+
+void DataView::followDataSource()
+{
+    auto links = std::make_shared<int>(0);
+    QPointer<DataView> self(this);
+    m_objCurDSEvents->OnRefreshRecordset.connect(links, [self](clsDataSource &ds) {
+        if (self) self->dataSourceRefreshed(ds);
+    });
+    m_dsEventLinks = links;
+}
+
+void DataView::dataSourceRefreshed(clsDataSource &ds)
+{
+    if (!DataPanel->isHidden()) DataPanel->setDataSource(ds.ThisDS());
+    SetTotalMenus();
+    SetStatusRecords();
+}
+
+void DataView::closing(bool noSection)
+{
+    if (noSection) {
+        std::shared_ptr<clsDataSource> none;
+        dgView->ManageDataSource(none);
+        DataPanel->ReleaseAllData();
+        dgView->hide();
+        ShortSearch->hide();
+        ShortSearch->ManageDataSource(none);
+        SectionSearch.reset();
+        for (const char *name : {"cmdDateSel", "cmdGridSetting", "imgSplitterV"})
+            if (QWidget *w = control(m_window, name)) w->hide();
+        DataPanel->hide();
+        if (arrange) arrange(0);
+    }
+    const bool gridShown = !dgView->isHidden();
+    for (const char *name : kGridMenus) setMenuEnabled(m_window, name, gridShown);
+    for (const char *key : kGridButtons) setToolbarEnabled(m_window, key, gridShown);
+
+    bool files = false;
+    if (m_objCurDataSource && gridShown) {
+        try {
+            files = m_objCurDataSource->Table()->SearchColInTableChain(u"File"_s, false) != nullptr;
+        } catch (const com::ComError &) {
+        }
+    }
+    setToolbarEnabled(m_window, "Image", files);
+    setMenuEnabled(m_window, "mnuImaging", files);
+    const auto setting = dgView->DataSource() ? dgView->GridSetting() : nullptr;
+    setMenuChecked(m_window, "mnuGridFldSequence", setting && !setting->CustomSequence().isEmpty());
+
+    const ConfigurationValues &o = program().options;
+    setMenuEnabled(m_window, "mnuLabelSetting", o.EnableGenericLabel);
+    setMenuVisible(m_window, "mnuLabelPrint", o.EnableGenericLabel);
+    setMenuEnabled(m_window, "mnuPDFPrintSettings", o.EnablePDF);
+    setMenuEnabled(m_window, "mnuPDF", o.EnablePDF);
+    for (const char *name : {"mnuAdvDataMigrationSet", "mnuAdvDataExportSet", "mnuOpeActiveSchedule"})
+        setMenuEnabled(m_window, name, o.Use_AdvancedMigrationExport);
+    setToolbarVisible(m_window, "ActiveSchedule", o.Use_AdvancedMigrationExport);
+    if (auto panel = statusPanel(m_window, u"Semaforo"_s)) panel->setVisible(o.Use_AdvancedMigrationExport);
+    setMenuEnabled(m_window, "mnuOrderSetting", o.Use_Ordini);
+    setMenuVisible(m_window, "mnuAcquireNEXTSHOP", o.AcquireNEXTSHOP);
+    setMenuVisible(m_window, "mnuAcquireSolvane", o.AcquireSolvane);
+    setMenuVisible(m_window, "mnuAcquirePendrix", o.AcquirePendrix);
+
+    if (showSectionItems) showSectionItems();
+    if (QWidget *focus = QApplication::focusWidget(); focus && DataPanel->isAncestorOf(focus)) dgView->setFocus();
+    m_busy = false;
+    ui::Screen::setMousePointer(ui::vbDefault);
+}
+
+QString DataView::GetEnabledLabelTables() const
+{
+    QStringList names;
+    if (const auto &database = program().database) {
+        const auto tables = database->Tables();
+        for (int i = 1; i <= tables->Count(); ++i) names << tables->Item(com::Variant(int32_t(i)))->ObjectName();
+    }
+    return EnabledLabelTables(names);
+}
+
+} // namespace quorvik

@@ -1,0 +1,177 @@
+#pragma once
+
+// The main window's data view: the rows of the selected section in the grid
+// dgView, the data panel that edits the grid's current row, and the short
+// search bar, with the period selection, the status bar's texts and the
+// totals menus. RefreshDetailView is the one place where a section becomes
+// a query: the section cases fill a SectionQuery for the section's key, and
+// the view composes the data source from it and binds its controls.
+//
+//     auto *view = new quorvik::DataView(mainWindow, dataArea);
+//     view->RefreshDetailView();                       // the selected section
+//     if (view->m_objCurDataSource) ...                // the rows shown
+//
+// The view drives the window's controls that it finds by name (lblTitle,
+// cmdDateSel, cmdGridSetting, imgSplitterV, sbStatusBar, tbToolBar, the
+// section tree tvTreeView and the menus); a control the window lacks is
+// skipped. A rebuild requested while one runs (from a dialog, a timer or
+// the library's message pumping) is dropped. A failure of a rebuild is told
+// in the program's error box ("Visualizzazione dati fallita: ...") and
+// leaves the window usable.
+
+#include "quorvik/ui/shell/SectionQuery.h"
+#include "quorvik/ui/shell/dataview/DataViewRules.h"
+
+#include "database/itfNotifyEvent.h"
+#include "util/KestrelTypes.h"
+
+#include "com/Variant.h"
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QEvent;
+class QWidget;
+class clsDataSource;
+class clsDataSourceEvents;
+class clsSearch;
+
+namespace ui {
+class Form;
+class MenuArray;
+}
+namespace vy {
+class VyShortSearch;
+class ctlVyDataGrid;
+class ctlVyDataPanel;
+}
+
+namespace quorvik {
+
+class DataView final : public QObject {
+    Q_OBJECT
+public:
+    /// Makes the grid, the panel and the search bar in `dataArea` (the
+    /// window itself when null).
+    explicit DataView(ui::Form *window, QWidget *dataArea = nullptr);
+    ~DataView() override;
+
+    // ---- the view's state, read by the window's commands
+    /// The data source of the section shown; none before any section.
+    std::shared_ptr<clsDataSource> m_objCurDataSource;
+    std::shared_ptr<clsDataSourceEvents> m_objCurDSEvents;
+    /// The predefined selections of the section shown.
+    std::shared_ptr<clsSearch> SectionSearch;
+    /// The caption of the view, printed by the view's reports.
+    QString ViewCaption;
+    /// Added to the totals of the per-subject cash-book view.
+    double OpeningBalance = 0;
+    /// True while a rebuild runs.
+    bool Busy() const { return m_busy; }
+
+    // ---- the controls
+    vy::ctlVyDataGrid *dgView = nullptr;
+    vy::ctlVyDataPanel *DataPanel = nullptr;
+    vy::VyShortSearch *ShortSearch = nullptr;
+
+    // ---- what the window may put in place of the defaults
+    /// The selected section node; false without one. Default: the selected
+    /// node of the window's tree "tvTreeView".
+    std::function<bool(SectionNode &node)> selectedNode;
+    /// Lays out grid, panel and search bar with the grid/panel split (twips
+    /// from the data area's top). Default: the view's own arrangement.
+    std::function<void(double split)> arrange;
+    /// Rebuilds the section buttons once the view is shown.
+    std::function<void()> showSectionItems;
+
+    // ---- the rebuild
+    /// Rebuilds the view for the selected section. `p_strSortOrder` is an
+    /// explicit order (empty keeps the previous one where that applies);
+    /// `p_blnNoRefresh` leaves unqueried a data source that binding left
+    /// closed.
+    void RefreshDetailView(const QString &p_strSortOrder = {}, bool p_blnNoRefresh = false);
+    /// The tables whose rows print labels: the fixed list, then the user tables.
+    QString GetEnabledLabelTables() const;
+
+    // ---- the period (DataViewPeriod.cpp)
+    PeriodState period() const;
+    QDate SelectionDate;
+    QDate PeriodFromDate;
+    QDate PeriodToDate;
+    /// Menu checks, the period button's caption, tooltip and colour, the
+    /// period menu's caption.
+    void RefreshPeriodSelection();
+    void cmdDateSel_Click();
+    void mnuSelAll_Click();
+    void mnuSelCurYear_Click();
+    void mnuSelPrevYear_Click();
+    void mnuSelDate_Click();
+    void mnuSelMonth_Click();
+    void mnuSelPeriod_Click();
+    void mnuSelYear_Click();
+
+    // ---- the status bar and the totals menus (DataViewStatus.cpp)
+    void SetStatusMsg(const QString &sMsg);
+    QString GetStatusMsg() const;
+    /// The row count of the data source shown, in the status bar's second panel.
+    void SetStatusRecords();
+    /// The numeric columns of the data source shown, as items of the totals
+    /// and averages menus; once per view.
+    void SetTotalMenus();
+    /// The library's confirmation question: True unless the user answered OK.
+    void OnQueryMessage(Kestrel_QueryMessageType p_MessageType, const QString &p_strQueryMessage, bool &p_blnCancel);
+
+    // ---- commands on the view (DataViewCommands.cpp)
+    void mnuFieldFilter_Click();
+    void mnuFieldSearchNext_Click();
+    void mnuFieldFilterCancel_Click();
+    void mnuFilterCancel_Click();
+    void mnuTotalCount_Click();
+    void mnuTotalItems_Click(int index);
+    void mnuAverageItems_Click(int index);
+    void mnuViewRefresh_Click();
+    void mnuViewCurrencyConversion_Click();
+    /// The sum of a column over every row of the data source shown (Null
+    /// when a row holds Null; 0 without rows); the view's rows do not move.
+    com::Variant CalculateTotalColumn(const QString &p_strColName);
+    /// The library's action events, in the status bar's first panel.
+    void OnEvent(Kestrel_ActionEvents p_evtAction, const QString &p_strDetail);
+
+private slots:
+    void periodButtonClicked();
+
+private:
+    struct Rebuild;
+    void rebuild(const QString &sortOrder, bool noRefresh);
+    /// False when no section is selected.
+    bool preamble(Rebuild &r, const QString &sortOrder);
+    void tail(Rebuild &r, bool noRefresh);
+    void closing(bool noSection);
+    void predefinedSelections(Rebuild &r, const SectionNode &node);
+    void bindPanel();
+    void defaultArrange(double split);
+    void defaultArrangeIfOwn();
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void connectCommands();
+    void connectSearchBar();
+    void followDataSource();
+    void unloadTotalsItems();
+    ui::MenuArray *totalsMenu(bool averages);
+    void dataSourceRefreshed(clsDataSource &ds);
+
+    ui::Form *m_window;
+    QWidget *m_dataArea;
+    bool m_busy = false;
+    double m_split = 0;
+    bool m_ownArrangement = false;
+    bool m_searchMessageShown = false;
+    std::unique_ptr<ui::MenuArray> m_totalItems;
+    std::unique_ptr<ui::MenuArray> m_averageItems;
+    std::shared_ptr<int> m_dsEventLinks;
+};
+
+} // namespace quorvik

@@ -1,0 +1,222 @@
+// The commands that act on the view without rebuilding it: column filters
+// and searches through the search bar, the row count and column totals, the
+// refresh and the currency switch, and the search bar's order events.
+
+#include "quorvik/ui/shell/dataview/DataView.h"
+#include "quorvik/ui/shell/dataview/dataview_p.h"
+
+#include "quorvik/services/Configuration.h"
+#include "quorvik/services/ProgramState.h"
+
+#include "kestrel_forms/common/frmMessage.h"
+#include "kestrel_forms/entry/clsGridSetting.h"
+
+#include "vy_data_panel_manager/ctlVyDataGrid.h"
+#include "vy_short_search/VyShortSearch.h"
+
+#include "datasource/clsDataSource.h"
+#include "definitions/clsDefColumn.h"
+
+#include "com/ComError.h"
+#include "com/Operators.h"
+#include "com/Runtime.h"
+#include "ui/controls/Menus.h"
+#include "ui/runtime/Form.h"
+#include "ui/runtime/Prompts.h"
+
+#include <QAction>
+
+namespace quorvik {
+
+using namespace Qt::StringLiterals;
+using namespace dataview;
+
+namespace {
+
+struct Command {
+    const char *menu;
+    void (DataView::*click)();
+};
+
+const Command kCommands[] = {
+    {"mnuFieldFilter", &DataView::mnuFieldFilter_Click},
+    {"mnuFieldSearchNext", &DataView::mnuFieldSearchNext_Click},
+    {"mnuFieldFilterCancel", &DataView::mnuFieldFilterCancel_Click},
+    {"mnuFilterCancel", &DataView::mnuFilterCancel_Click},
+    {"mnuFieldFilterCancelAll", &DataView::mnuFilterCancel_Click},
+    {"mnuTotalCount", &DataView::mnuTotalCount_Click},
+    {"mnuViewRefresh", &DataView::mnuViewRefresh_Click},
+    {"mnuViewCurrencyConversion", &DataView::mnuViewCurrencyConversion_Click},
+    {"mnuSelAll", &DataView::mnuSelAll_Click},
+    {"mnuSelCurYear", &DataView::mnuSelCurYear_Click},
+    {"mnuSelPrevYear", &DataView::mnuSelPrevYear_Click},
+    {"mnuSelDate", &DataView::mnuSelDate_Click},
+    {"mnuSelMonth", &DataView::mnuSelMonth_Click},
+    {"mnuSelPeriod", &DataView::mnuSelPeriod_Click},
+    {"mnuSelYear", &DataView::mnuSelYear_Click},
+};
+
+const char kConnected[] = "dataViewCommand";
+
+} // namespace
+
+void DataView::connectCommands()
+{
+    for (const Command &c : kCommands) {
+        QAction *action = menu(m_window, c.menu);
+        if (!action || action->property(kConnected).toBool()) continue;
+        action->setProperty(kConnected, true);
+        // A window's own handler of the same menu would run it twice.
+        disconnect(action, &QAction::triggered, nullptr, nullptr);
+        connect(action, &QAction::triggered, this, c.click);
+    }
+    if (QWidget *button = control(m_window, "cmdDateSel"); button && !button->property(kConnected).toBool()) {
+        button->setProperty(kConnected, true);
+        if (button->metaObject()->indexOfSignal("Click()") >= 0)
+            connect(button, SIGNAL(Click()), this, SLOT(periodButtonClicked()));
+        else if (button->metaObject()->indexOfSignal("clicked(bool)") >= 0)
+            connect(button, SIGNAL(clicked(bool)), this, SLOT(periodButtonClicked()));
+    }
+}
+
+void DataView::periodButtonClicked() { cmdDateSel_Click(); }
+
+void DataView::connectSearchBar()
+{
+    connect(ShortSearch, &vy::VyShortSearch::OnEndQuery, this, [this](auto &, auto &) {
+        if (!m_searchMessageShown) return;
+        kforms::frmMessage::Default().Unload();
+        m_searchMessageShown = false;
+    });
+    connect(
+        ShortSearch, &vy::VyShortSearch::OnGetOrderDefault, this,
+        [this](std::shared_ptr<clsDataSource> &, QString &criteria, bool &managed) {
+            if (const auto setting = dgView->GridSetting()) criteria = setting->OrderBy();
+            managed = true;
+        },
+        Qt::DirectConnection);
+    connect(
+        ShortSearch, &vy::VyShortSearch::OnSetOrderDefault, this,
+        [this](std::shared_ptr<clsDataSource> &, QString &criteria, bool &managed) {
+            if (const auto setting = dgView->GridSetting()) setting->setOrderBy(criteria);
+            ui::MsgBox(u"Il criterio di ordinamento predefinito è stato "_s
+                           + (criteria.isEmpty() ? u"annullato."_s : u"memorizzato.\rCRITERIO: "_s + criteria),
+                       ui::vbInformation);
+            managed = true;
+        },
+        Qt::DirectConnection);
+}
+
+// --- column filters and searches ------------------------------------------------------
+
+namespace {
+
+bool prepareColumn(const DataView &view)
+{
+    if (!view.m_objCurDataSource || view.dgView->CurSelFieldName().isEmpty()) return false;
+    view.ShortSearch->setSearchFieldName(view.dgView->CurSelFieldName());
+    return true;
+}
+
+} // namespace
+
+void DataView::mnuFieldFilter_Click()
+{
+    if (!prepareColumn(*this)) return;
+    ShortSearch->setSearchValue(com::Variant(dgView->CurSelFieldValue()));
+    bool useSelected = true, toggle = false;
+    ShortSearch->ApplyFilter(useSelected, toggle);
+}
+
+void DataView::mnuFieldSearchNext_Click()
+{
+    if (!prepareColumn(*this)) return;
+    ShortSearch->setSearchValue(com::Variant(dgView->CurSelFieldValue()));
+    bool next = true, query = false, quiet = false;
+    ShortSearch->ApplySearch(next, query, quiet);
+}
+
+void DataView::mnuFieldFilterCancel_Click()
+{
+    if (!prepareColumn(*this)) return;
+    ShortSearch->ClearFilterField();
+}
+
+void DataView::mnuFilterCancel_Click() { ShortSearch->ClearFilter(); }
+
+// --- counts and totals ------------------------------------------------------------------
+
+void DataView::mnuTotalCount_Click()
+{
+    if (!m_objCurDataSource) return;
+    try {
+        const int32_t rows = m_objCurDataSource->RowCount(true);
+        ui::MsgBox(QString::number(rows) + u" Elementi."_s);
+    } catch (const com::ComError &) {
+        // Counting is a courtesy: a failure says nothing.
+    }
+}
+
+namespace {
+
+void showAggregate(const DataView &view, ui::MenuItem *item, Kestrel_QueryCalcFunction function)
+{
+    if (!item || !view.m_objCurDataSource) return;
+    const QString column = item->Tag();
+    const com::Variant value = view.m_objCurDataSource->CalculateColValue(column, function, false, false);
+    const auto field = view.m_objCurDataSource->ColField(com::Variant(column));
+    const QString shown =
+        value.isNullish() ? QString() : vb::Format(value, com::Variant(field->DataFormat(true))).toString();
+    const QString heading = function == krxcSum ? u"Totale < "_s : u"Media < "_s;
+    ui::MsgBox(heading + item->Caption() + u" >\r\r"_s + shown);
+}
+
+} // namespace
+
+void DataView::mnuTotalItems_Click(int index)
+{
+    if (index > 0 && m_totalItems) showAggregate(*this, m_totalItems->Item(index), krxcSum);
+}
+
+void DataView::mnuAverageItems_Click(int index)
+{
+    if (index > 0 && m_averageItems) showAggregate(*this, m_averageItems->Item(index), krxcAvg);
+}
+
+com::Variant DataView::CalculateTotalColumn(const QString &p_strColName)
+{
+    if (!m_objCurDataSource) com::Err().raise(91, u"frmMain"_s, u"Variabile oggetto non impostata"_s);
+    if (m_objCurDataSource->DataEmpty()) return com::Variant(int32_t(0));
+    auto clone = m_objCurDataSource->Clone(true);
+    clone->Refresh();
+    com::Variant sum(int32_t(0));
+    for (bool more = clone->RowFirst(); more; more = clone->RowNext()) {
+        const com::Variant value = clone->ColValue(com::Variant(p_strColName));
+        if (value.isNull()) return com::Variant::null();
+        if (value.isEmpty()) continue;
+        sum = com::opAdd(sum, value);
+    }
+    return sum;
+}
+
+// --- refresh and currency -------------------------------------------------------------
+
+void DataView::mnuViewRefresh_Click()
+{
+    if (!dgView->isHidden() && dgView->DataSource() && m_objCurDataSource) {
+        m_objCurDataSource->Refresh();
+        return;
+    }
+    ui::Beep();
+}
+
+void DataView::mnuViewCurrencyConversion_Click()
+{
+    ConfigurationValues &o = program().options;
+    o.CurrencyConversion = !menuChecked(m_window, "mnuViewCurrencyConversion");
+    RefreshDetailView({}, false);
+    setMenuChecked(m_window, "mnuViewCurrencyConversion", o.CurrencyConversion);
+    SaveConfiguration();
+}
+
+} // namespace quorvik
