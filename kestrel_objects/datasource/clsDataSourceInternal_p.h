@@ -232,6 +232,11 @@ public:
     /// The lifecycle's lock of the current row: only under a row-lock mode,
     /// with multi-user access heeded and a valid row.
     static void LockRowIfNeeded(DS &ds);
+    /// Before a change relative to a column's present value (an amount added
+    /// to a stock or a total): the row that holds the column, when its edit
+    /// has not started, is locked and read again when another workstation
+    /// changed it, so that the change adds to what is stored now.
+    static void HoldRowForRelativeChange(DS &ds, const com::Variant &item);
     /// Lets go of a table lock taken until the next update or cancel.
     static void ReleaseTableLockIfHeld(DS &ds);
     /// The cancel engine: True when something pending was cancelled, a

@@ -170,6 +170,13 @@ bool DSI::CancelRowInternal(DS &ds, bool ignoreParent, bool notifyContainer, boo
             d.rowChangeNotified = false;
             d.raisingOnMove = false;
             d.question.forgetRow();
+        } else if (d.rowChangeNotified) {
+            // A first change refused before it reached the record has told
+            // the container that the row began to change, and nothing told
+            // it the change ended: the cancel does, so that what the
+            // container took out of its totals for the row comes back.
+            changed = true;
+            d.rowChangeNotified = false;
         }
         d.currentRowOID = com::Variant();
         d.updateSectionCount = 0;

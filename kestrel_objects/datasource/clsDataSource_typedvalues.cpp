@@ -6,6 +6,8 @@
 #include "connection/clsConnection.h"
 #include "datasource/dataSource_p.h"
 #include "definitions/clsDefColumn.h"
+#include "definitions/clsDefColumns.h"
+#include "table/clsTable.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
 #include "util/modOSWinUtil.h"
@@ -155,23 +157,79 @@ void datasource::DataSourceValues::setColValueTime(const com::Variant &item, con
     DSI::SetColValueTime(self(), item, value);
 }
 
+namespace {
+
+/// The column of that name in the table chain of the data source, if any.
+std::shared_ptr<clsDefColumn> columnInChain(clsDataSource &ds, const QString &name)
+{
+    const auto owner = ds.Table() ? ds.Table()->SearchColInTableChain(name, false) : nullptr;
+    std::shared_ptr<clsDefColumn> column;
+    if (!owner || !owner->Columns()->ExistEx(name, false, column)) return nullptr;
+    return column;
+}
+
+/// A column's value with `value` added. The amounts of a currency column
+/// add as currency, exactly, as its field holds them.
+com::Variant relativeSum(clsDataSource &ds, const com::Variant &item, double value)
+{
+    const com::Variant current = ds.ColValueNum(item);
+    const auto column = columnInChain(ds, DSI::ItemName(ds, item));
+    if (column && column->dataType() == krxdCurrency)
+        return com::Variant(current.toCurrency() + com::Currency::fromDouble(value));
+    return com::opAdd(current, com::Variant(value));
+}
+
+} // namespace
+
+void DSI::HoldRowForRelativeChange(DS &ds, const com::Variant &item)
+{
+    // Only workstations that lock the rows they edit wait for each other.
+    if (ds.d->ignoreMultiUserAccess || ds.d->multiUserDataLock != oloLockEditRow) return;
+    if (ds.Connection()->AccessType() != kratMultiUser) return;
+    // The column may belong to a parent table: its row is the one to hold.
+    const QString name = ItemName(ds, item);
+    std::shared_ptr<clsDataSource> holder = ds.shared_from_this();
+    for (int depth = 0; depth < 16; ++depth) {
+        const auto &table = holder->d->table;
+        const auto owner = table ? table->SearchColInTableChain(name, false) : nullptr;
+        if (!owner || owner == table) break;
+        auto parent = holder->GetParent(true);
+        if (!parent || parent == holder) break;
+        holder = std::move(parent);
+    }
+    auto &h = *holder;
+    const auto &d = *h.d;
+    if (d.ignoreMultiUserAccess || d.multiUserDataLock != oloLockEditRow) return;
+    if (h.Connection()->AccessType() != kratMultiUser) return;
+    if (h.DataClosed() || h.RowInvalid() || h.RowAdding() || IsRecordChanging(h, false)) return;
+    // Whoever changes the row waits here for the workstation that holds it;
+    // a lock taken in a transaction is held to its end, so what that
+    // workstation wrote is stored by now and read again below.
+    LockRowIfNeeded(h);
+    if (h.RowSignatureChanged()) TryRefreshRecord(h);
+}
+
 void datasource::DataSourceValues::setColValueAdd(const com::Variant &item, double value)
 {
-    setColValue(item, com::opAdd(ColValueNum(item), com::Variant(value)));
+    DSI::HoldRowForRelativeChange(self(), item);
+    setColValue(item, relativeSum(self(), item, value));
 }
 
 void datasource::DataSourceValues::setColValueSub(const com::Variant &item, double value)
 {
-    setColValue(item, com::opSub(ColValueNum(item), com::Variant(value)));
+    DSI::HoldRowForRelativeChange(self(), item);
+    setColValue(item, relativeSum(self(), item, -value));
 }
 
 void datasource::DataSourceValues::setColValueMult(const com::Variant &item, double value)
 {
+    DSI::HoldRowForRelativeChange(self(), item);
     setColValue(item, com::opMul(com::Variant(value), ColValueNum(item)));
 }
 
 void datasource::DataSourceValues::setColValueDiv(const com::Variant &item, double value)
 {
+    DSI::HoldRowForRelativeChange(self(), item);
     // The division raises (division by zero) before anything is written.
     setColValue(item, com::opDiv(ColValueNum(item), com::Variant(value)));
 }

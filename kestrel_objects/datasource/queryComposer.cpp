@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
-#include <tuple>
 #include <vector>
 
 namespace {
@@ -74,29 +73,62 @@ qsizetype soleKey(const QString &where, const QString &key)
 }
 
 /// Where a selection ends on a key column given a row's key, as in
-/// "Tabella.[OID]=12" or "... AND TBL_5.[OID_ReferencedTable]=12": the
-/// position and length of that number, or a length of 0.
-std::pair<qsizetype, qsizetype> closingKey(const QString &where)
+/// "Tabella.[OID]=12" or "... AND TBL_5.[OID_ReferencedTable]=12", or
+/// given a list of keys, as in "Tabella.[OID] IN (3,12,40)": the position
+/// and length of that number or list, or a length of 0.
+struct ClosingKey {
+    qsizetype at = 0;
+    qsizetype length = 0;
+    bool list = false;
+};
+
+/// Whether the text from `from` to `to` is a whole number above 0 that a
+/// row key can be.
+bool keyNumber(const QString &where, qsizetype from, qsizetype to)
 {
-    qsizetype at = where.size();
-    while (at > 0 && where[at - 1].unicode() >= u'0' && where[at - 1].unicode() <= u'9') --at;
-    const qsizetype digits = where.size() - at;
-    // A whole number above 0 that a row key can be, after "]=".
-    if (digits == 0 || digits > 9 || where[at] == u'0' || at < 2 || where[at - 1] != u'=' || where[at - 2] != u']')
-        return {0, 0};
-    const qsizetype open = where.lastIndexOf(u'[', at - 2);
-    if (open < 0) return {0, 0};
-    const QStringView column = QStringView(where).mid(open + 1, at - 2 - open - 1);
-    if (column != u"OID" && !column.startsWith(u"OID_")) return {0, 0};
-    return {at, digits};
+    const qsizetype digits = to - from;
+    if (digits == 0 || digits > 9 || where[from] == u'0') return false;
+    for (qsizetype i = from; i < to; ++i)
+        if (where[i].unicode() < u'0' || where[i].unicode() > u'9') return false;
+    return true;
+}
+
+ClosingKey closingKey(const QString &where)
+{
+    ClosingKey key;
+    qsizetype column = 0;  // where the "]" before the key stands
+    if (where.endsWith(u')')) {
+        const qsizetype open = where.lastIndexOf(u'(');
+        if (open < 0 || !QStringView(where).left(open).endsWith(u"] IN ")) return {};
+        for (qsizetype from = open + 1; from < where.size() - 1;) {
+            qsizetype to = where.indexOf(u',', from);
+            if (to < 0 || to > where.size() - 1) to = where.size() - 1;
+            if (!keyNumber(where, from, to)) return {};
+            from = to + 1;
+        }
+        key = {open + 1, where.size() - 1 - (open + 1), true};
+        column = open - 5;
+    } else {
+        qsizetype at = where.size();
+        while (at > 0 && where[at - 1].unicode() >= u'0' && where[at - 1].unicode() <= u'9') --at;
+        if (at < 2 || where[at - 1] != u'=' || where[at - 2] != u']' || !keyNumber(where, at, where.size())) return {};
+        key = {at, where.size() - at, false};
+        column = at - 2;
+    }
+    const qsizetype open = where.lastIndexOf(u'[', column);
+    if (open < 0) return {};
+    const QStringView name = QStringView(where).mid(open + 1, column - open - 1);
+    if (name != u"OID" && !name.startsWith(u"OID_")) return {};
+    return key;
 }
 
 /// The text for a selection composed before, or for one that differs from
-/// it only by a row's key: the key the operation bound, else a key closing
-/// the selection (the text is composed now when none is kept). The composer
-/// answers alike for a like command while no declaration changed and the
-/// access level and language of the database stay, so a kept text is its
-/// answer. Nothing when the text must be composed as it stands: somebody
+/// it only by a row's key: the key the operation bound, else a key or a list
+/// of keys closing the selection (the text is composed now when none is
+/// kept). The composer answers alike for a like command while no
+/// declaration changed and the access level and language of the database
+/// stay, so a kept text is its answer. A list of keys comes back only where
+/// the composed text shows it whole between its parentheses. Nothing when the text must be composed as it stands: somebody
 /// hears the composition, it reads more than the table's declarations
 /// (SHAPE chapters, currency conversions), the selection already holds the
 /// stand-in, or the composed text does not show where the key went.
@@ -109,15 +141,16 @@ std::optional<QString> reusedText(const clsTable &table, const clsDataSource &ds
     if (database && clsDatabaseLibrary::HasBuildSQLListeners(*database)) return std::nullopt;
 
     kestrel::query::QueryCommand shape = command;
-    qsizetype at = -1, length = 0;
+    ClosingKey found;
     if (reuse.depth > 0 && !reuse.key.isEmpty() && command.where.contains(reuse.key)) {
         // A selection of one row's own keeps its text only with the key stood in.
-        at = soleKey(command.where, reuse.key);
-        if (at < 0) return std::nullopt;
-        length = reuse.key.size();
+        found.at = soleKey(command.where, reuse.key);
+        if (found.at < 0) return std::nullopt;
+        found.length = reuse.key.size();
     } else {
-        std::tie(at, length) = closingKey(command.where);
+        found = closingKey(command.where);
     }
+    const auto [at, length, list] = found;
     const bool keyed = length > 0;
     QString key;
     if (keyed) {
@@ -143,7 +176,10 @@ std::optional<QString> reusedText(const clsTable &table, const clsDataSource &ds
 
     QString text = clsTableLibrary::ComposeQueryCommand(table, shape);
     const qsizetype first = keyed ? text.indexOf(standIn()) : 0;
-    const bool usable = first >= 0 && (!keyed || text.indexOf(standIn(), first + 1) < 0);
+    // A list stood in by one number must come back as the list it was.
+    const bool usable = first >= 0 && (!keyed || text.indexOf(standIn(), first + 1) < 0)
+                        && (!list || (first > 0 && text[first - 1] == u'(' && first + standIn().size() < text.size()
+                                      && text[first + standIn().size()] == u')'));
     if (reuse.kept.size() >= keptTexts) reuse.kept.erase(reuse.kept.begin());
     reuse.kept.push_back({&table, table.shared_from_this(), connection.get(), connection, definitions, level, language,
                           keyed, usable, std::move(shape), text});

@@ -117,6 +117,21 @@ TEST_P(DataSourceRows, ARowReadByKeyAgainIsThatKeysRowUnderTheDeclarationsAsThey
     };
     for (const int oid : {1, 11, 111, 12, 121, 2, 1, 300, 301})
         EXPECT_EQ(byKey(oid), stored(oid)) << oid;
+    // So does a list of keys, however long.
+    const auto byKeys = [&](const QString &keys) {
+        auto ds = source(articoli, QStringLiteral("Articoli.[OID] IN (%1)").arg(keys), QStringLiteral("Codice"));
+        QStringList codes;
+        for (bool more = ds->RowFirst(); more; more = ds->RowNext()) codes << code(ds);
+        return codes.join(QLatin1Char(','));
+    };
+    const auto storedAll = [&](const QString &keys) {
+        auto rs = admin->query(QStringLiteral("SELECT Codice FROM Articoli WHERE OID IN (%1) ORDER BY Codice").arg(keys));
+        QStringList codes;
+        while (rs->next()) codes << rs->value(0).toString();
+        return codes.join(QLatin1Char(','));
+    };
+    for (const char *keys : {"1,11,111", "2", "12,121,2,1", "300,301", "5,4,3,2,1,6,7,8,9,10,11,12,13,14,15,16"})
+        EXPECT_EQ(byKeys(QString::fromLatin1(keys)), storedAll(QString::fromLatin1(keys))) << keys;
 
     // The same selection after a column was declared, and stored, reads it.
     const auto names = [&](int oid, const QString &column) {

@@ -140,6 +140,10 @@ QString QuoteSQLText(const QString &text, Kestrel_DatabaseType dbType)
 
 QString FormatNumberForSQL(double number)
 {
+    // Keys and counts, most numbers written into a query, are whole: their
+    // digits alone are what the format below leaves of them.
+    if (number != 0 && std::trunc(number) == number && std::fabs(number) < 2147483648.0)
+        return QString::number(int64_t(number));
     QString text = vb::Format(com::Variant(number), QStringLiteral("0.00000000000")).toString();
     text.replace(QLatin1Char(','), QLatin1Char('.'));
     const qsizetype point = text.lastIndexOf(QLatin1Char('.')) + 1;  // 1-based, 0 when none

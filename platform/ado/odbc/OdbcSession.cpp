@@ -116,6 +116,11 @@ void Session::attach()
     m_serverThread = runOwn(*this, QStringLiteral("SELECT CONNECTION_ID()"));
     // These servers read "||" as OR; the library joins texts with it.
     runOwn(*this, QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',PIPES_AS_CONCAT')"));
+    // A connection reads what other sessions committed, inside a transaction
+    // too (the cursor stability a connection asks for unless told otherwise):
+    // these servers would keep a transaction on what it saw first, and a row
+    // read again after another workstation let go of it would come back stale.
+    runOwn(*this, QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
     // The driver takes the read-only access mode as a hint only.
     if (m_readOnly) runOwn(*this, QStringLiteral("SET SESSION TRANSACTION READ ONLY"));
 }

@@ -118,8 +118,115 @@ int64_t SqliteConnection::execute(const QString &sql, std::span<const Variant> p
     return sqlite3_total_changes64(m_db) != before ? sqlite3_changes64(m_db) : 0;
 }
 
+namespace {
+
+bool isWordChar(char16_t c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || c > 127;
+}
+
+/// Whether the word at `at` is `word`, in any letter case, standing alone.
+bool wordAt(const QString &sql, qsizetype at, QLatin1StringView word)
+{
+    if (at > 0 && isWordChar(sql[at - 1].unicode())) return false;
+    const qsizetype end = at + word.size();
+    if (end > sql.size() || QStringView(sql).mid(at, word.size()).compare(word, Qt::CaseInsensitive) != 0) return false;
+    return end == sql.size() || !isWordChar(sql[end].unicode());
+}
+
+} // namespace
+
+bool keysAsMarkers(const QString &sql, QString &text, std::vector<Variant> &values)
+{
+    qsizetype i = 0;
+    const qsizetype n = sql.size();
+    while (i < n && sql[i].isSpace()) ++i;
+    if (!wordAt(sql, i, QLatin1StringView("SELECT"))) return false;
+    // Only the condition of the outer SELECT: a number in its field list
+    // would name a column of the result.
+    QString out;
+    std::vector<Variant> found;
+    qsizetype copied = 0;
+    int depth = 0;
+    bool inCondition = false;
+    while (i < n) {
+        const char16_t c = sql[i].unicode();
+        if (c == u'\'' || c == u'"' || c == u'`') {
+            // A literal or a quoted name, its doubled quotes inside.
+            for (++i; i < n; ++i) {
+                if (sql[i].unicode() != c) continue;
+                if (i + 1 < n && sql[i + 1].unicode() == c) ++i;
+                else break;
+            }
+            ++i;
+            continue;
+        }
+        if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+            while (i < n && sql[i] != u'\n') ++i;
+            continue;
+        }
+        if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+            const qsizetype end = sql.indexOf(QLatin1StringView("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+            continue;
+        }
+        // Markers of the text's own: its numbering stays the caller's.
+        if (c == u'?' || ((c == u':' || c == u'@' || c == u'$') && i + 1 < n && isWordChar(sql[i + 1].unicode())))
+            return false;
+        if (c == u'(') ++depth;
+        else if (c == u')') --depth;
+        else if (depth == 0 && isWordChar(c) && (i == 0 || !isWordChar(sql[i - 1].unicode()))) {
+            if (wordAt(sql, i, QLatin1StringView("WHERE"))) inCondition = true;
+            else if (wordAt(sql, i, QLatin1StringView("UNION")) || wordAt(sql, i, QLatin1StringView("INTERSECT"))
+                     || wordAt(sql, i, QLatin1StringView("EXCEPT")))
+                inCondition = false;
+        }
+        if (c == u'[') {
+            const qsizetype close = sql.indexOf(u']', i + 1);
+            if (close < 0) return false;
+            i = close + 1;
+            // "]=" and a whole number of up to nine digits standing alone.
+            if (!inCondition || i + 1 >= n || sql[i] != u'=') continue;
+            qsizetype end = i + 1;
+            while (end < n && sql[end].unicode() >= u'0' && sql[end].unicode() <= u'9') ++end;
+            const qsizetype digits = end - (i + 1);
+            if (digits == 0 || digits > 9 || (end < n && (isWordChar(sql[end].unicode()) || sql[end] == u'.')))
+                continue;
+            out += QStringView(sql).mid(copied, i + 1 - copied);
+            out += u'?';
+            found.emplace_back(int32_t(QStringView(sql).mid(i + 1, digits).toInt()));
+            copied = end;
+            i = end;
+            continue;
+        }
+        ++i;
+    }
+    if (found.empty()) return false;
+    out += QStringView(sql).mid(copied);
+    text = std::move(out);
+    values = std::move(found);
+    return true;
+}
+
 std::unique_ptr<ResultSet> SqliteConnection::query(const QString &sql, std::span<const Variant> params)
 {
+    // Texts that differ only by a key share one prepared statement.
+    QString text;
+    std::vector<Variant> keys;
+    if (params.empty() && keysAsMarkers(sql, text, keys)) {
+        StatementLease st;
+        try {
+            st = prepare(text, true);
+        } catch (const ComError &) {
+            // The caller hears of its text as written.
+            st = StatementLease();
+        }
+        if (st.get()) {
+            bindAll(st.holder(), keys, true, sql);
+            startStatement();
+            return std::make_unique<SqliteResultSet>(*this, std::move(st), sql);
+        }
+    }
     StatementLease st = prepare(sql, true);
     bindAll(st.holder(), params, true, sql);
     startStatement();

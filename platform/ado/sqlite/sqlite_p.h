@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <string>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -100,6 +101,13 @@ private:
 
 /// Whether a statement changes the schema (CREATE, ALTER, DROP).
 bool isSchemaChange(const QString &sql);
+
+/// A SELECT whose condition compares bracketed columns with whole numbers
+/// ("WHERE (T.[OID]=12)"), as the same text with a marker for each of those
+/// numbers and their values, so that one prepared statement serves every
+/// key. False, and nothing written, for a text that is no SELECT, has
+/// markers of its own, or has no such number.
+bool keysAsMarkers(const QString &sql, QString &text, std::vector<com::Variant> &values);
 
 // --- connection (SqliteConnection.cpp) ---------------------------------------------
 

@@ -263,6 +263,51 @@ TEST_F(SqliteEngine, ErrorsCarryTheNumbersAndTextsTheLibraryTests)
     EXPECT_EQ(errorOf([&] { cn->execute(QStringLiteral("DELETE FROM a")); }).number(), EngineErrors::kIntegrity);
 }
 
+TEST_F(SqliteEngine, ConditionsThatDifferOnlyByAKeyReadAsTheirOwnTextsSay)
+{
+    cn->execute(QStringLiteral("CREATE TABLE t (OID INTEGER PRIMARY KEY, Codice VARCHAR(10), Num INTEGER)"));
+    cn->execute(QStringLiteral("INSERT INTO t VALUES (1, '12', 10), (2, '1', 20), (12, '2', 30), (21, '[x]=1', 40)"));
+    struct Case {
+        const char *sql;
+        const char *codes;  // the rows' codes, by OID
+    };
+    const Case cases[] = {
+        {"SELECT Codice FROM t WHERE (t.[OID]=1)", "12"},
+        {"SELECT Codice FROM t WHERE (t.[OID]=12)", "2"},
+        {"SELECT Codice FROM t WHERE (t.[OID]=2) ORDER BY OID", "1"},
+        {"SELECT Codice FROM t WHERE (t.[OID]=3)", ""},
+        // A text column compared with a number compares it as text.
+        {"SELECT Codice FROM t WHERE t.[Codice]=12", "12"},
+        {"SELECT Codice FROM t WHERE t.[Codice]=1 OR t.[OID]=12 ORDER BY OID", "1,2"},
+        // Numbers inside literals and names, and numbers of other forms, are their own.
+        {"SELECT Codice FROM t WHERE t.[Codice]='[x]=1' ORDER BY OID", "[x]=1"},
+        {"SELECT Codice FROM t WHERE t.[Num]=10.0", "12"},
+        {"SELECT Codice FROM t WHERE t.[Num]=2e1", "1"},
+        {"SELECT Codice FROM t WHERE t.[OID] IN (SELECT OID FROM t AS u WHERE u.[Num]=30)", "2"},
+        {"SELECT Codice FROM (SELECT * FROM t WHERE t.[OID]=21) AS v", "[x]=1"},
+    };
+    for (const Case &c : cases) {
+        QStringList codes;
+        for (const auto &row : rows(QString::fromUtf8(c.sql))) codes << row.at(0).toString();
+        EXPECT_EQ(codes.join(QLatin1Char(',')), QString::fromUtf8(c.codes)) << c.sql;
+    }
+
+    // A column of the result keeps the name its text gives it.
+    auto rs = cn->query(QStringLiteral("SELECT t.[OID]=1, Codice FROM t WHERE t.[OID]=1"));
+    EXPECT_EQ(rs->columns().at(0).name, QStringLiteral("t.[OID]=1"));
+    ASSERT_TRUE(rs->next());
+    EXPECT_EQ(rs->value(0).toLong(), 1);
+    // A text with markers of its own takes the values given.
+    const Variant twelve(int32_t(12));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Codice FROM t WHERE t.[OID]=? AND t.[Num]=30"), {&twelve, 1}),
+              Variant(QStringLiteral("2")));
+    // A failing text is reported as written.
+    const QString wrong = QStringLiteral("SELECT Nessuno FROM t WHERE (t.[OID]=1)");
+    const com::ComError e = errorOf([&] { rows(wrong); });
+    EXPECT_EQ(e.number(), EngineErrors::kSyntaxOrColumn);
+    EXPECT_EQ(e.sql(), wrong);
+}
+
 TEST_F(SqliteEngine, AWriterHeldOffPastTheBusyTimeReportsADeadlock)
 {
     cn->execute(QStringLiteral("CREATE TABLE t (x INT)"));

@@ -34,7 +34,9 @@ clsDataSource &FilterMovimentaTotali(clsDataSource &rows, bool moving)
 
 void AddToTotal(clsDataSource &ds, const QString &column, com::Currency amount)
 {
-    ds.setColValue(column, ds.ColValueNum(column).toCurrency() + amount);
+    // Through the adding setter: a total kept in another row (an article's, a
+    // customer's) is added to as it is stored now, not as it was read.
+    ds.setColValueAdd(column, amount.toDouble());
 }
 
 QString PadText(const QString &text, int16_t width)

@@ -115,7 +115,7 @@ void askWhenBelowLoaded(clsDataSource &ds)
     ds.RaiseConfirmation(oqmtGeneric,
                          QStringLiteral("La quantità di trasporto risulta inferiore di quella impostata nelle forniture "
                                         "corrispondenti. Continuare ?"),
-                         false, true);
+                         true);
 }
 
 bool among(const QString &column, std::initializer_list<const char *> names)

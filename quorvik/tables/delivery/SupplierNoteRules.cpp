@@ -68,7 +68,7 @@ void checkDuplicateSupplierNote(clsDataSource &ds)
     ds.RaiseConfirmation(oqmtGeneric,
                          QStringLiteral("Un documento con stessi dati è stato inserito in data ")
                              + others->FormattedColValue(kData) + QStringLiteral(", ignorare ?"),
-                         false, true);
+                         true);
 }
 
 void takeSuppliersDefaults(clsDataSource &ds, clsDataSource &supplier)
@@ -144,7 +144,7 @@ void checkNoteNumberingOnSave(clsDataSource &ds)
                                       + QString::fromUtf8(p.numberText) + others->FormattedColValue(kNumero)
                                       + QStringLiteral("], verificare le operazioni precedenti oppure variare la "
                                                        "data...\r\rContinuare ?"),
-                                  false);
+                                  true);
         return;
     }
 }

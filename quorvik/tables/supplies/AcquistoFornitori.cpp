@@ -1,9 +1,23 @@
 #include "quorvik/tables/supplies/AcquistoFornitori.h"
 
+#include "quorvik/documents/arith/modGlobal_money.h"
+#include "quorvik/documents/cashbook/modGlobal_cashBook.h"
+#include "quorvik/documents/flows/CalculationLock.h"
+#include "quorvik/documents/flows/modGlobal_banks.h"
+#include "quorvik/documents/payments/modGlobal_instalments.h"
+#include "quorvik/documents/rows/modGlobal_rowTotals.h"
+#include "quorvik/services/Clock.h"
+#include "quorvik/services/ProgramState.h"
 #include "quorvik/tables/common/TableDesign.h"
 
+#include "connection/clsConnection.h"
 #include "datasource/clsDataSource.h"
+#include "datasource/clsDataSourceEvents.h"
 #include "definitions/clsDefIndexes.h"
+
+#include <QScopeGuard>
+
+#include <vector>
 
 namespace quorvik {
 
@@ -57,6 +71,222 @@ const IndexDesign kIndexes[] = {
     {"DataDocumento,Documento,DataInserimento,Importo,Fornitore", true, "InxAcqFornitori"},
 };
 
+const QString kImporto = QStringLiteral("Importo");
+const QString kSaldato = QStringLiteral("Saldato");
+const QString kDaPagare = QStringLiteral("ImportoDaPagare");
+const QString kNumeroRate = QStringLiteral("NumeroRate");
+const QString kDataDocumento = QStringLiteral("DataDocumento");
+const QString kDocumento = QStringLiteral("Documento");
+const QString kContabilizza = QStringLiteral("Contabilizza");
+const QString kFornitore = QStringLiteral("Fornitore");
+const QString kTipoPagamento = QStringLiteral("TipoPagamento");
+const QString kTipoDocumento = QStringLiteral("TipoDocumento");
+const QString kDettagli = QStringLiteral("Dettagli");
+const QString kMovimento = QStringLiteral("Movimento");
+const QString kBanca = QStringLiteral("BancaDiRiferimento");
+const QString kPagato = QStringLiteral("Pagato");
+const QString kAnnullato = QStringLiteral("Annullato");
+
+const QString kTotaleAcquistatoLock = QStringLiteral("TotaleAcquistato");
+const QString kSettingSaldo = QStringLiteral("Setting_Saldo");
+const QString kRefreshContabilizza = QStringLiteral("Refresh_Contabilizza");
+
+constexpr long kImmediate = 1;
+constexpr long kOtherSettlement = 0;
+constexpr long kTransfer = 5;
+constexpr long kBankReceipt = 6;
+constexpr long kBankInstitute = 7;
+
+using Guard = modGlobal::CalculationLock;
+
+modGlobal::Currency amountOf(const clsDataSource &ds, const QString &column) { return ds.ColValueNum(column).toCurrency(); }
+
+bool settledByAmount(const clsDataSource &ds)
+{
+    return modGlobal::CurrencyRounding::of(ds).toCurrency(amountOf(ds, kDaPagare)).scaled == 0;
+}
+
+bool paidOrAnnulled(const clsDataSource &instalment)
+{
+    return instalment.ColValueBool(kPagato) || instalment.ColValueBool(kAnnullato);
+}
+
+// The supplier's purchase total follows the payment's amount.
+void updateTotaleAcquistato(clsDataSource &ds, bool subtract)
+{
+    Guard guard(ds, kTotaleAcquistatoLock);
+    if (!guard || ds.ReferenceEmpty(kFornitore)) return;
+    const modGlobal::Currency amount = amountOf(ds, kImporto);
+    if (amount.scaled == 0) return;
+    auto supplier = ds.GetReference(kFornitore);
+    if (supplier->DataEmpty()) return;
+    supplier->setConfirmAllHierarchyModify(true);
+    modGlobal::AddToTotal(*supplier, QStringLiteral("TotaleAcquistato"), subtract ? -amount : amount);
+    supplier->UpdateRow();
+}
+
+// The payment's movement: the paid document (its type, the supply's reason,
+// number and date), the absolute amount, in for a payment, out for a credit.
+void fillMovement(clsDataSource &ds, clsDataSource &movement)
+{
+    const modGlobal::Currency amount = amountOf(ds, kImporto);
+    movement.setColValue(QStringLiteral("ImportoMovimento"), amount.scaled < 0 ? -amount : amount);
+    movement.setColValue(QStringLiteral("DataMovimento"), ds.ColValue(kDataDocumento));
+    if (ds.Connection()->State() == krcsCheckUpdating)
+        movement.setColValue(QStringLiteral("DataInserimento"), ds.ColValue(kDataDocumento));
+    movement.setColValue(QStringLiteral("Tipo"), int32_t(amount.scaled >= 0 ? 1 : -1));
+    QString description;
+    if (!ds.ReferenceEmpty(kTipoDocumento))
+        description = ds.GetReference(kTipoDocumento)->ColValueStr(QStringLiteral("Descrizione"));
+    const auto supply = ds.GetContainer(QStringLiteral("Forniture"));
+    if (supply && !supply->DataEmpty() && !supply->ReferenceEmpty(QStringLiteral("Causale")))
+        description += QStringLiteral(" (")
+                       + supply->GetReference(QStringLiteral("Causale"))->ColValueStr(QStringLiteral("Descrizione"))
+                       + QLatin1Char(')');
+    description += QLatin1Char(' ') + ds.ColValueStr(kDocumento) + QStringLiteral(" DEL ")
+                   + ds.FormattedColValue(kDataDocumento);
+    // A movement told apart from another one's by a "|n" suffix keeps it.
+    const QString current = movement.ColValueStr(QStringLiteral("Descrizione"));
+    const QString suffix = current.mid(description.size() + 1);
+    if (!(current.startsWith(description + QLatin1Char('|')) && suffix.toInt() > 0))
+        movement.setColValue(QStringLiteral("Descrizione"), description);
+    const QString note = ds.ColValueStr(QStringLiteral("Note")).trimmed();
+    if (!note.isEmpty()) movement.setColValue(QStringLiteral("Note"), note);
+    if (!ds.ReferenceEmpty(kFornitore))
+        movement.SetReference(QStringLiteral("Soggetto"), ds.GetReference(kFornitore)->ParentRowOID(QStringLiteral("Soggetti")));
+}
+
+void regenerateInstalments(clsDataSource &ds)
+{
+    if (ds.ColValueIsNull(kImporto) || ds.ReferenceEmpty(kTipoPagamento)) return;
+    auto type = ds.GetReference(kTipoPagamento);
+    if (!type->DataEmpty()) modGlobal::Calc_DettPagamento(ds, *type);
+}
+
+std::shared_ptr<clsDataSource> instalmentsWhere(clsDataSource &ds, const QString &criteria)
+{
+    return ds.GetReference(kDettagli, QString(), com::Variant::missing(), vybDefault, QString(), oqoMissingParam, 0,
+                           false, false, criteria);
+}
+
+// Settling the payment closes its open instalments, after a question when
+// there are several.
+void closeOpenInstalments(clsDataSource &ds)
+{
+    Guard guard(ds, kSettingSaldo);
+    if (!guard || amountOf(ds, kImporto).scaled == 0 || !ds.ColValueBool(kSaldato)) return;
+    auto open = instalmentsWhere(ds, QStringLiteral("Not Pagato And Not Annullato"));
+    if (open->DataEmpty()) return;
+    if (open->RowCount() > 1)
+        open->RaiseConfirmation(oqmtGeneric,
+                                QStringLiteral("Per saldare l'operazione è necessario forzare la chiusura dei dettagli "
+                                               "di pagamento...\r\rProseguire ?"),
+                                true);
+    std::vector<com::Variant> oids;
+    for (bool more = open->RowFirst(); more; more = open->RowNext()) oids.push_back(open->RowOID());
+    for (const com::Variant &oid : oids) {
+        open->FindRowOID(oid);
+        open->setColValue(kPagato, true);
+        open->UpdateRow();
+    }
+}
+
+// A bank transfer, bank receipt or bank payment goes to the supplier's
+// bank; any other type to the first candidate bank.
+void takePaymentTypeBank(clsDataSource &ds, clsDataSource &type)
+{
+    const long method = type.ColValueNum(QStringLiteral("Modalità")).toLong();
+    if (!ds.ReferenceEmpty(kFornitore) && (method == kTransfer || method == kBankReceipt || method == kBankInstitute)) {
+        const com::Variant bank = ds.GetReference(kFornitore)->ColReferenceOID(QStringLiteral("BancaDiAppoggio"));
+        ds.SetReference(kBanca, bank.isNullish() ? com::Variant::null() : bank);
+    } else {
+        modGlobal::SetFirstBankReference(ds, kBanca);
+    }
+}
+
+void takePaymentType(clsDataSource &ds, clsDataSource &type)
+{
+    const int16_t instalments = int16_t(type.ColValueNum(kNumeroRate).toLong());
+    const int16_t current = int16_t(ds.ColValueNum(kNumeroRate).toLong());
+    bool changed = false;
+    if (amountOf(ds, kImporto).scaled < 0) {
+        changed = current != 1;
+        if (changed) ds.setColValue(kNumeroRate, int16_t(1));
+    } else if (instalments != 0 && instalments != current) {
+        ds.setColValue(kNumeroRate, instalments);
+        changed = true;
+    }
+    if (!changed) modGlobal::Calc_DettPagamento(ds, type);
+}
+
+// At the check before the write, a payment without instalments that
+// settles at once (or in another way) may be settled now.
+void askSettled(clsDataSource &ds)
+{
+    if (program().AcquisitionInProgress || !ds.RowValidating()) return;
+    if (amountOf(ds, kImporto).scaled == 0 || ds.ColValueBool(kSaldato) || ds.ReferenceEmpty(kTipoPagamento)) return;
+    if (!instalmentsWhere(ds, QStringLiteral("Tipo=2"))->DataEmpty()) return;
+    const long settlement = ds.GetReference(kTipoPagamento)->ColValueNum(QStringLiteral("Saldo")).toLong();
+    if (settlement != kImmediate && settlement != kOtherSettlement) return;
+    if (ds.RaiseConfirmation(oqmtGeneric, QStringLiteral("Il pagamento è stato saldato ?"), false, true))
+        ds.setColValue(kSaldato, true);
+}
+
+void bookInstalments(clsDataSource &rows, bool book)
+{
+    for (bool more = !rows.DataEmpty() && rows.RowFirst(); more; more = rows.RowNext()) {
+        rows.setColValue(kContabilizza, book);
+        rows.UpdateRow();
+    }
+}
+
+void postPayment(clsDataSource &ds)
+{
+    if (!ds.ColValueChanging(kImporto) && !ds.ColValueChanging(kDocumento)) return;
+    Guard guard(ds, kRefreshContabilizza);
+    if (!guard) return;
+    modGlobal::UpdateMovimentoPrimaNota(ds, kMovimento, kContabilizza, kImporto, true);
+    if (!ds.ColValueChanging(kContabilizza)) return;
+    auto rows = ds.GetReference(kDettagli);
+    // The setting reaches the payment too: it is on only while the instalments follow.
+    const bool confirming = rows->ConfirmAllRequestMessage();
+    rows->setConfirmAllRequestMessage(true);
+    const auto restore = qScopeGuard([&] {
+        if (!confirming) rows->setConfirmAllRequestMessage(false);
+    });
+    bookInstalments(*rows, ds.ColValueBool(kContabilizza));
+}
+
+void refreshMovement(clsDataSource &ds)
+{
+    if (ds.RowValidating() || ds.ReferenceEmpty(kMovimento)) return;
+    auto movement = ds.GetReference(kMovimento);
+    if (movement->DataEmpty()) return;
+    fillMovement(ds, *movement);
+    movement->UpdateRow();
+}
+
+const UpgradeSql kBelow15[] = {{"UPDATE AcquistoFornitori SET Data=DataAcquisto"},
+                               {"UPDATE AcquistoFornitori SET OID_Tipo=OID_Pagamento"}};
+const UpgradeSql kBelow18[] = {{"UPDATE AcquistoFornitori SET OID_TipoPagamento=OID_Tipo"}};
+const UpgradeSql kBelow19[] = {{"UPDATE AcquistoFornitori SET DataInserimento=DataAcquisto"},
+                               {"UPDATE AcquistoFornitori SET DataInserimento=Data"}};
+const UpgradeSql kBelow23[] = {{"UPDATE AcquistoFornitori SET DataDecorrenzaPagamento=DataInizioPagamento"}};
+
+// What is still to pay is the amount less the paid instalments; the
+// number of instalments comes from the payment type.
+void recomputeStoredPayments(clsDataSource &ds)
+{
+    ds.Events()->setDisableEvents(true);
+    const auto enable = qScopeGuard([&] { ds.Events()->setDisableEvents(false); });
+    for (bool more = !ds.DataEmpty() && ds.RowFirst(); more; more = ds.RowNext()) {
+        const auto paid = instalmentsWhere(ds, QStringLiteral("Pagato"));
+        ds.setColValue(kDaPagare, amountOf(ds, kImporto) - modGlobal::asCurrency(paid->CalculateColValueNum(kImporto, krxcSum)));
+        if (!ds.ReferenceEmpty(kTipoPagamento)) ds.setColValue(kNumeroRate, ds.GetReference(kTipoPagamento)->ColValue(kNumeroRate));
+        ds.UpdateRow();
+    }
+}
+
 } // namespace
 
 void AcquistoFornitori::DefineIdentity(clsDefTableIdentity &identity) { declare(identity, kIdentity); }
@@ -70,6 +300,111 @@ void AcquistoFornitori::DefineStructure(clsDefColumns &col, clsDefIndexes &inx, 
         QStringLiteral("Fornitore,TipoDocumento,Documento,DataDocumento,Importo,ImportoAcconto,ImportoRitenute,"
                        "TipoPagamento,NumeroRate,DataDecorrenzaPagamento,Dettagli,Saldato,ImportoDaPagare,"
                        "BancaDiRiferimento,Contabilizza,Movimento"));
+}
+
+void AcquistoFornitori::OnNewRow(clsDataSource &ds)
+{
+    ds.setColValue(QStringLiteral("DataInserimento"), clock::now());
+    ds.setColValue(QStringLiteral("Note"), QString());
+    ds.setColValue(kDocumento, QString());
+    ds.setColValue(kSaldato, false);
+    ds.setColValue(kNumeroRate, int16_t(0));
+    for (const char *c : {"ImportoDaPagare", "ImportoAcconto", "ImportoRitenute"})
+        ds.setColValue(QString::fromUtf8(c), com::Currency{});
+    modGlobal::SetFirstBankReference(ds, kBanca);
+    ds.SetReference(kTipoDocumento, QStringLiteral("FATTURA"));
+}
+
+void AcquistoFornitori::OnBeforeUpdateField(clsDataSource &ds, QString &column)
+{
+    if (column != kImporto) return;
+    if (!ds.RowAdding() && !ds.RowAdded() && !ds.RowCanceling() && !ds.RowChangingDataStarted()
+        && !ds.ColValueIsNull(QStringLiteral("DataInserimento"))
+        && ds.ColValue(QStringLiteral("DataInserimento")).toDate().serial < clock::today().serial
+        && amountOf(ds, kImporto).scaled != 0 && ds.ColValueBool(kSaldato))
+        ds.RaiseConfirmation(oqmtGeneric, QStringLiteral("Il pagamento risulta già saldato, continuare con la modifica ?"),
+                             true);
+    updateTotaleAcquistato(ds, true);
+}
+
+void AcquistoFornitori::OnUpdateField(clsDataSource &ds, QString &column)
+{
+    if (column == kDataDocumento) ds.setColValue(QStringLiteral("DataDecorrenzaPagamento"), com::Variant::null());
+    if (column == u"ImportoAcconto" || column == kImporto || column == u"ImportoRitenute"
+        || column == u"DataDecorrenzaPagamento" || column == kNumeroRate)
+        regenerateInstalments(ds);
+    if (column == kSaldato) closeOpenInstalments(ds);
+    if (column == kImporto) {
+        if (ds.ReferenceEmpty(kDettagli)) ds.setColValue(kDaPagare, ds.ColValue(kImporto));
+        updateTotaleAcquistato(ds, false);
+    }
+    if (column == kDaPagare) ds.setColValue(kSaldato, settledByAmount(ds));
+}
+
+void AcquistoFornitori::OnBeforeUpdateReference(clsDataSource &ds, std::shared_ptr<clsDataSource> &referenced,
+                                                QString &reference, bool &, bool &)
+{
+    if (reference == kTipoPagamento) {
+        if (ds.RowCanceling() || ds.RowDeleting() || !referenced || referenced->RowInvalid()) return;
+        modGlobal::Calc_DettPagamento(ds, *referenced);
+        takePaymentTypeBank(ds, *referenced);
+    } else if (reference == kDettagli) {
+        if (referenced && !referenced->RowInvalid() && paidOrAnnulled(*referenced))
+            modGlobal::AddToTotal(ds, kDaPagare, amountOf(*referenced, kImporto));
+        if (!ds.LockFunctionStarted(kSettingSaldo) && amountOf(ds, kImporto).scaled == 0) ds.setColValue(kSaldato, false);
+    } else if (reference == kFornitore) {
+        updateTotaleAcquistato(ds, true);
+    }
+}
+
+void AcquistoFornitori::OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsDataSource> &referenced,
+                                          QString &reference, bool &, bool &)
+{
+    const bool row = referenced && !referenced->RowInvalid();
+    if (reference == kTipoPagamento) {
+        if (row) takePaymentType(ds, *referenced);
+    } else if (reference == kDettagli) {
+        if (row && paidOrAnnulled(*referenced)) modGlobal::AddToTotal(ds, kDaPagare, -amountOf(*referenced, kImporto));
+        if (!ds.LockFunctionStarted(kSettingSaldo)) ds.setColValue(kSaldato, settledByAmount(ds));
+    } else if (reference == kFornitore) {
+        if (ds.LockFunctionStarted(kTotaleAcquistatoLock)) return;
+        if (ds.ReferenceEmpty(kTipoPagamento) && row && !referenced->ReferenceEmpty(QStringLiteral("TipoPagamentoAbituale")))
+            ds.SetReference(kTipoPagamento, referenced->ColReferenceOID(QStringLiteral("TipoPagamentoAbituale")));
+        updateTotaleAcquistato(ds, false);
+    } else if (reference == kTipoDocumento) {
+        ds.setColValue(kContabilizza, row && referenced->ColValueBool(kContabilizza));
+    }
+}
+
+void AcquistoFornitori::OnNewReference(clsDataSource &ds, std::shared_ptr<clsDataSource> &referenced, QString &reference)
+{
+    if (!referenced) return;
+    if (reference == kDettagli) {
+        referenced->setColValue(kContabilizza, !ds.ReferenceEmpty(kTipoDocumento)
+                                                   && ds.GetReference(kTipoDocumento)->ColValueBool(kContabilizza));
+    } else if (reference == kMovimento) {
+        fillMovement(ds, *referenced);
+    }
+}
+
+void AcquistoFornitori::OnUpdateRow(clsDataSource &ds)
+{
+    askSettled(ds);
+    postPayment(ds);
+    refreshMovement(ds);
+}
+
+void AcquistoFornitori::OnDeleteRow(clsDataSource &ds) { updateTotaleAcquistato(ds, true); }
+
+void AcquistoFornitori::OnUpdatedTableStruct(clsDataSource &ds, double, double oldVersion, bool created)
+{
+    if (created) return;
+    clsConnection &cn = *ds.Connection();
+    if (oldVersion < 1.5) runUpgradeIgnoringErrors(cn, kBelow15);
+    if (oldVersion < 1.8) runUpgradeIgnoringErrors(cn, kBelow18);
+    if (oldVersion < 1.9) runUpgradeIgnoringErrors(cn, kBelow19);
+    if (oldVersion < 2.2) recomputeStoredPayments(ds);
+    if (oldVersion < 2.3) runUpgrade(cn, kBelow23);
 }
 
 } // namespace quorvik

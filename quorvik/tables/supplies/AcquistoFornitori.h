@@ -16,6 +16,17 @@ public:
     void DefineIdentity(clsDefTableIdentity &identity) override;
     void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &ref) override;
 
+    void OnNewRow(clsDataSource &ds) override;
+    void OnUpdateRow(clsDataSource &ds) override;
+    void OnDeleteRow(clsDataSource &ds) override;
+    void OnBeforeUpdateField(clsDataSource &ds, QString &column) override;
+    void OnUpdateField(clsDataSource &ds, QString &column) override;
+    void OnBeforeUpdateReference(clsDataSource &ds, std::shared_ptr<clsDataSource> &referenced, QString &reference,
+                                 bool &remove, bool &inMemory) override;
+    void OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsDataSource> &referenced, QString &reference,
+                           bool &remove, bool &inMemory) override;
+    void OnNewReference(clsDataSource &ds, std::shared_ptr<clsDataSource> &referenced, QString &reference) override;
+    void OnUpdatedTableStruct(clsDataSource &ds, double version, double oldVersion, bool created) override;
 };
 
 } // namespace quorvik

@@ -1,9 +1,22 @@
 #include "quorvik/tables/supplies/DettagliAcquistoFornitori.h"
 
+#include "quorvik/documents/cashbook/modGlobal_cashBook.h"
+#include "quorvik/services/Clock.h"
+#include "quorvik/services/ProgramState.h"
 #include "quorvik/tables/common/TableDesign.h"
 
+#include "connection/clsConnection.h"
+#include "database/clsDatabase.h"
+#include "database/clsKestrel.h"
 #include "datasource/clsDataSource.h"
+#include "datasource/clsDataSourceEvents.h"
 #include "definitions/clsDefIndexes.h"
+
+#include "com/TextValues.h"
+
+#include <QDateTime>
+
+#include <algorithm>
 
 namespace quorvik {
 
@@ -50,6 +63,97 @@ const ReferenceDesign kMovement = {"Movimento", "PrimaNota",
 // The name is the customer instalments' own: archives keep it so.
 const IndexDesign kIndexes[] = {{"DataInserimento,Numero", true, "Inx_PagamentoCliente"}, {"NumeroRata", false}};
 
+const QString kImporto = QStringLiteral("Importo");
+const QString kPagato = QStringLiteral("Pagato");
+const QString kAnnullato = QStringLiteral("Annullato");
+const QString kDataOperazione = QStringLiteral("DataOperazione");
+const QString kDataScadenza = QStringLiteral("DataScadenza");
+const QString kDataInserimento = QStringLiteral("DataInserimento");
+const QString kNumeroRata = QStringLiteral("NumeroRata");
+const QString kMovimento = QStringLiteral("Movimento");
+const QString kContabilizza = QStringLiteral("Contabilizza");
+const QString kNote = QStringLiteral("Note");
+
+constexpr long kCash = 1;
+
+bool is(const clsDataSource &ds, const QString &column) { return ds.ColValueBool(column); }
+
+com::Variant movementDate(const clsDataSource &ds)
+{
+    return ds.ColValueIsNull(kDataOperazione) ? ds.ColValue(kDataScadenza) : ds.ColValue(kDataOperazione);
+}
+
+int32_t nextNumberIn(clsDataSource &payment)
+{
+    int32_t highest = 0;
+    auto rows = payment.GetReference(QStringLiteral("Dettagli"));
+    for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext())
+        highest = std::max(highest, int32_t(rows->ColValueNum(kNumeroRata).toLong()));
+    return highest + 1;
+}
+
+// The yearly progressive of the instalments, counted over the days of the
+// entry year (a range every engine compares as dates).
+void assignNumero(clsDataSource &ds)
+{
+    if (ds.RowCanceling() || ds.ColValueIsNull(kDataInserimento)) return;
+    const int year = com::toQDateTime(ds.ColValue(kDataInserimento).toDate()).date().year();
+    const com::Date first = com::fromQDateTime(QDateTime(QDate(year, 1, 1), QTime()));
+    const com::Date next = com::fromQDateTime(QDateTime(QDate(year + 1, 1, 1), QTime()));
+    auto sameYear = ds.GetDataSource(QString(), oqoSimple, false,
+                                     ds.ColQueryString(kDataInserimento, true, first, omcMatchGreaterOrEqual)
+                                         + QStringLiteral(" AND ")
+                                         + ds.ColQueryString(kDataInserimento, true, next, omcMatchLess));
+    ds.setColValue(QStringLiteral("Numero"), int32_t(sameYear->CalculateColValueNum(QStringLiteral("Numero"), krxcMax)) + 1);
+}
+
+// The movement of a paid or cancelled instalment: its amount, its day and
+// the paid document, out of the cash for a payment, in for a credit.
+void fillMovement(clsDataSource &ds, clsDataSource &movement)
+{
+    const com::Currency amount = ds.ColValueNum(kImporto).toCurrency();
+    movement.setColValue(QStringLiteral("ImportoMovimento"), amount.scaled < 0 ? -amount : amount);
+    movement.setColValue(QStringLiteral("DataMovimento"), movementDate(ds));
+    const bool cash = ds.ColValueNum(QStringLiteral("Modalità")).toLong() == kCash;
+    const int32_t out = cash ? -1 : -2;
+    movement.setColValue(QStringLiteral("Tipo"), amount.scaled >= 0 ? out : -out);
+    QString description = ds.ColConstMatchValue(QStringLiteral("Modalità")) + QStringLiteral(" N.")
+                          + ds.ColValueStr(kNumeroRata) + QStringLiteral(" - ") + ds.ColConstMatchValue(QStringLiteral("Tipo"))
+                          + QStringLiteral(", ");
+    const auto payment = ds.GetContainer(QStringLiteral("AcquistoFornitori"));
+    if (payment && !payment->DataEmpty()) {
+        if (!payment->ReferenceEmpty(QStringLiteral("TipoDocumento")))
+            description += payment->GetReference(QStringLiteral("TipoDocumento"))->ColValueStr(QStringLiteral("Descrizione"));
+        description += QLatin1Char(' ');
+        const auto supply = payment->GetContainer(QStringLiteral("Forniture"));
+        if (supply && !supply->DataEmpty() && !supply->ReferenceEmpty(QStringLiteral("Causale")))
+            description += QStringLiteral(" (")
+                           + supply->GetReference(QStringLiteral("Causale"))->ColValueStr(QStringLiteral("Descrizione"))
+                           + QStringLiteral(") ");
+        description += payment->ColValueStr(QStringLiteral("Documento")) + QStringLiteral(" DEL ")
+                       + payment->FormattedColValue(QStringLiteral("DataDocumento"));
+        if (!payment->ReferenceEmpty(QStringLiteral("Fornitore")))
+            movement.SetReference(QStringLiteral("Soggetto"),
+                                  payment->GetReference(QStringLiteral("Fornitore"))->ParentRowOID(QStringLiteral("Soggetti")));
+    }
+    movement.setColValue(QStringLiteral("Descrizione"), description);
+}
+
+void movementFollows(clsDataSource &ds, const QString &column)
+{
+    if (column == kDataOperazione && ds.ColValueIsNull(kDataOperazione) && ds.ColValueChanging(kDataOperazione)) return;
+    if (ds.ReferenceEmpty(kMovimento)) return;
+    auto movement = ds.GetReference(kMovimento);
+    if (movement->DataEmpty()) return;
+    if (column == kImporto) {
+        const com::Currency amount = ds.ColValueNum(kImporto).toCurrency();
+        movement->SetValues({{QStringLiteral("ImportoMovimento"), amount.scaled < 0 ? -amount : amount}});
+    } else {
+        movement->SetValues({{QStringLiteral("DataMovimento"), movementDate(ds)}});
+    }
+    movement->UpdateRow();
+}
+
 } // namespace
 
 void DettagliAcquistoFornitori::DefineIdentity(clsDefTableIdentity &identity) { declare(identity, kIdentity); }
@@ -59,6 +163,95 @@ void DettagliAcquistoFornitori::DefineStructure(clsDefColumns &col, clsDefIndexe
     declare(col, kColumns);
     declare(ref, kMovement);
     declare(inx, kIndexes);
+}
+
+void DettagliAcquistoFornitori::OnNewRow(clsDataSource &ds)
+{
+    ds.setColValue(kDataInserimento, clock::today());
+    ds.setColValue(kPagato, false);
+    ds.setColValue(kAnnullato, false);
+    ds.setColValue(kContabilizza, !program().ExportFileImportInProgress);
+    ds.setColValue(kNote, QString());
+    if (ds.Database()->State() == krxsCheckUpdating || ds.Events()->DisableEvents()) return;
+    const auto payment = ds.ContainerDataSource();
+    if (!payment) ds.RaiseException(QStringLiteral("Il dettaglio può essere creato solo all'interno del Pagamento"));
+    const com::Variant key = payment->RowOID();
+    int32_t number;
+    if (m_lastPayment.isNullish() || !clsKestrel::IsSameOID(key, m_lastPayment)) {
+        number = nextNumberIn(*payment);
+        m_lastPayment = key;
+    } else {
+        number = m_lastNumber + 1;
+    }
+    ds.setColValue(kNumeroRata, number);
+    m_lastNumber = number;
+}
+
+void DettagliAcquistoFornitori::OnDeleteRow(clsDataSource &) { m_lastPayment = com::Variant::null(); }
+
+void DettagliAcquistoFornitori::OnBeforeUpdateField(clsDataSource &ds, QString &column)
+{
+    if (column == kPagato && is(ds, kPagato) && !ds.RowChangingDataStarted())
+        ds.RaiseConfirmation(oqmtGeneric, QStringLiteral("Il pagamento risulta già effettuato, continuare ?"), true);
+}
+
+void DettagliAcquistoFornitori::OnUpdateField(clsDataSource &ds, QString &column)
+{
+    if (column == kPagato) {
+        if (is(ds, kPagato)) {
+            ds.setColValue(kAnnullato, false);
+            ds.setColValue(kDataOperazione, clock::now());
+        } else if (!is(ds, kAnnullato)) {
+            ds.setColValue(kDataOperazione, com::Variant::null());
+        }
+    } else if (column == kAnnullato) {
+        if (is(ds, kAnnullato)) {
+            ds.setColValue(kDataOperazione, clock::now());
+            ds.setColValue(kPagato, false);
+        }
+    } else if (column == kDataOperazione) {
+        if (ds.ColValueIsNull(kDataOperazione)) ds.setColValue(kPagato, false);
+        else if (!is(ds, kAnnullato)) ds.setColValue(kPagato, true);
+    }
+    if (column == kDataInserimento) assignNumero(ds);
+    if (column == kDataScadenza || column == kImporto || column == kDataOperazione) movementFollows(ds, column);
+}
+
+void DettagliAcquistoFornitori::OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsDataSource> &referenced,
+                                                  QString &reference, bool &, bool &)
+{
+    if (reference == kMovimento && !is(ds, kPagato) && referenced && !referenced->RowInvalid())
+        ds.setColValue(kPagato, true);
+}
+
+void DettagliAcquistoFornitori::OnNewReference(clsDataSource &ds, std::shared_ptr<clsDataSource> &referenced,
+                                               QString &reference)
+{
+    if (reference == kMovimento && referenced) fillMovement(ds, *referenced);
+}
+
+void DettagliAcquistoFornitori::OnUpdateRow(clsDataSource &ds)
+{
+    modGlobal::UpdateMovimentoPrimaNota(ds, kMovimento, kContabilizza, kImporto, is(ds, kPagato) || is(ds, kAnnullato));
+    if (ds.RowValidating()) return;
+    if (!is(ds, kAnnullato) || !ds.ColValueStr(kNote).trimmed().isEmpty() || ds.RowDeleting()) return;
+    ds.setRemarkableFieldName(kNote);
+    ds.RaiseConfirmation(oqmtGeneric,
+                         QStringLiteral("L'annullamento di un pagamento/rata prevede l'impostazione di una motivazione "
+                                        "nel campo 'Note', specificare una breve descrizione oppure un riferimento con "
+                                        "l'eventuale nota di credito...\r\rConfermare comunque ?"),
+                         true);
+}
+
+void DettagliAcquistoFornitori::OnSelect(clsDataSource &ds)
+{
+    if (ds.SelOrderBy().isEmpty()) ds.setSelOrderBy(QStringLiteral("DataScadenza,NumeroRata"));
+}
+
+void DettagliAcquistoFornitori::OnUpdatedTableStruct(clsDataSource &ds, double, double oldVersion, bool created)
+{
+    if (!created && oldVersion < 1.3)
+        ds.Connection()->ExecuteQueryDirect(QStringLiteral("UPDATE DettagliAcquistoFornitori SET DataOperazione=DataPagamento"));
 }
 
 } // namespace quorvik

@@ -17,6 +17,20 @@ public:
     void DefineIdentity(clsDefTableIdentity &identity) override;
     void DefineStructure(clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &ref) override;
 
+    void OnNewRow(clsDataSource &ds) override;
+    void OnUpdateRow(clsDataSource &ds) override;
+    void OnDeleteRow(clsDataSource &ds) override;
+    void OnBeforeUpdateField(clsDataSource &ds, QString &column) override;
+    void OnUpdateField(clsDataSource &ds, QString &column) override;
+    void OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsDataSource> &referenced, QString &reference,
+                           bool &remove, bool &inMemory) override;
+    void OnNewReference(clsDataSource &ds, std::shared_ptr<clsDataSource> &referenced, QString &reference) override;
+    void OnSelect(clsDataSource &ds) override;
+    void OnUpdatedTableStruct(clsDataSource &ds, double version, double oldVersion, bool created) override;
+
+private:
+    com::Variant m_lastPayment;
+    int32_t m_lastNumber = 0;
 };
 
 } // namespace quorvik

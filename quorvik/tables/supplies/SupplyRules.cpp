@@ -107,7 +107,7 @@ void checkDuplicateSupply(clsDataSource &ds)
                          QStringLiteral("Uno stesso documento '") + ds.FormattedColValue(kDocumento)
                              + QStringLiteral("' è stato inserito in data ") + ds.FormattedColValue(kData)
                              + QStringLiteral(", continuare comunque ?"),
-                         false, true);
+                         true);
 }
 
 void rowWithholding(clsDataSource &ds, clsDataSource &row, bool remove)
@@ -158,7 +158,7 @@ void askForSupplierDocument(clsDataSource &ds)
     ds.setRemarkableFieldName(kDocumento);
     ds.RaiseConfirmation(oqmtDataUpdate,
                          QStringLiteral("E' necessario specificare il numero o il riferimento al documento del fornitore"),
-                         false);
+                         true);
 }
 
 void checkSupplyNumberingOnSave(clsDataSource &ds)
@@ -166,7 +166,7 @@ void checkSupplyNumberingOnSave(clsDataSource &ds)
     if (ds.ReferenceEmpty(QStringLiteral("Causale"))
         || !modGlobal::IsOwnNumberedDocument(*ds.GetReference(QStringLiteral("Causale")), modGlobal::kSupplierSide))
         return;
-    askNumberingCoherence(ds, kDocumento, kTipoDocumento, true);
+    askNumberingCoherence(ds, kDocumento, kTipoDocumento, false);
 }
 
 void upgradeSupplies(clsDataSource &ds, double oldVersion)

@@ -8,7 +8,6 @@
 #include "quorvik/schema/db.h"
 #include "quorvik/tables/subjects/Clienti.h"
 
-#include "connection/clsConnection.h"
 #include "database/clsDefTables.h"
 #include "database/itfDefDatabase.h"
 #include "definitions/clsDefTableIdentity.h"
@@ -131,15 +130,6 @@ std::shared_ptr<itfDefDatabase> programWithTableAt(double version, bool seeded =
     if (!seeded && name != u"Clienti")
         definition->replaceAlso(QStringLiteral("Clienti"), [] { return std::make_shared<TableWithoutRules<quorvik::Clienti>>(); });
     return definition;
-}
-
-/// Marks the archive's table as stored by an older version, so that the
-/// next opening runs the upgrade steps from that version on.
-inline void markStoredVersion(clsConnection &cn, const QString &table, double version)
-{
-    cn.ExecuteQueryDirect(QStringLiteral("UPDATE vy_MainProperties SET Version = %1 WHERE Name = '%2'").arg(version).arg(table));
-    // Without the tables' stamp the next opening compares every table's version.
-    cn.ExecuteQueryDirect(QStringLiteral("DELETE FROM vy_Parameters WHERE Name = 'DBTablesStructID'"));
 }
 
 } // namespace qvtest

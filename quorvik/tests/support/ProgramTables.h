@@ -215,6 +215,20 @@ protected:
 
     /// Defines the archive (the program's definition unless another is
     /// given), checks its structure and makes it the program's.
+    /// Opens the archive again as the program's first start after an
+    /// upgrade does, its table marked as stored by an older version: the
+    /// table's upgrade steps from that version on run.
+    void reopenWithStoredVersion(const QString &tableName, double version)
+    {
+        cn->ExecuteQueryDirect(QStringLiteral("UPDATE vy_MainProperties SET Version = %1 WHERE Name = '%2'")
+                                   .arg(version)
+                                   .arg(tableName));
+        // Without the tables' stamp the opening compares every table's version.
+        cn->ExecuteQueryDirect(QStringLiteral("DELETE FROM vy_Parameters WHERE Name = 'DBTablesStructID'"));
+        cn->Disconnect(true);
+        cn.reset();
+        open();
+    }
     void open(std::shared_ptr<itfDefDatabase> definition = std::make_shared<quorvik::db>())
     {
         if (!cn) {

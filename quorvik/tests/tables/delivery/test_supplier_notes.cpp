@@ -6,10 +6,12 @@
 #include "SupplierShop.h"
 
 #include "quorvik/documents/fulfilment/modGlobal_fulfilment.h"
+#include "quorvik/documents/rows/modGlobal_rowTotals.h"
 
 #include "com/TextValues.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -91,6 +93,121 @@ TEST_P(SupplierNotes, ALinkedSupplyFulfilsTheNoteWithoutCountingTheStockTwiceAnd
     EXPECT_EQ(str(a, "Quantità"), QStringLiteral("30"));
     EXPECT_EQ(str(a, "QuantitàTotaleCarichi"), QStringLiteral("20"));
     EXPECT_EQ(str(supplierData(), "QuantitàTotaleCarichi"), QStringLiteral("20"));
+}
+
+// The fulfilled quantity follows the supply's signed quantity; the note is
+// fulfilled once it reaches the transported one in absolute value.
+TEST_P(SupplierNotes, FulfilmentFollowsTheSignedQuantitiesOfTheLinkedSupply)
+{
+    struct Case {
+        double transported;
+        double loaded;
+        bool fulfilled;
+    };
+    const Case cases[] = {{10, 10, true}, {10, 12, true}, {10, 4, false}, {-5, -5, true}, {-5, -7, true}, {-5, -3, false}};
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.transported) + " / " + std::to_string(c.loaded));
+        const std::string number = std::to_string(++n);
+        auto entry = note(("B-" + number).c_str());
+        entry->add(article, "QuantitàTrasporto", c.transported, 8);
+        const com::Variant noteOID = entry->confirm();
+        auto invoice = supply(("F-" + number).c_str());
+        invoice->add(article, "QuantitàCarico", c.loaded, 8);
+        const com::Variant supplyOID = invoice->confirm();
+        const double before = numberOf(*item(), "Quantità");
+
+        link(noteOID, supplyOID);
+        auto n1 = stored("TrasportiFornitori", noteOID);
+        EXPECT_EQ(n1->ColValueBool(QStringLiteral("Evaso")), c.fulfilled);
+        EXPECT_EQ(numberOf(*n1->GetReference(QStringLiteral("Dettagli")), "QuantitàCaricata"), c.loaded);
+        const double residual = quorvik::modGlobal::GetResidualQty(c.transported, c.loaded, false);
+        EXPECT_EQ(numberOf(*item(), "Quantità"), before - c.transported + residual) << "the note keeps only its residual";
+
+        link(noteOID, supplyOID, true);
+        n1 = stored("TrasportiFornitori", noteOID);
+        EXPECT_FALSE(n1->ColValueBool(QStringLiteral("Evaso")));
+        EXPECT_EQ(numberOf(*n1->GetReference(QStringLiteral("Dettagli")), "QuantitàCaricata"), 0);
+        EXPECT_EQ(numberOf(*item(), "Quantità"), before);
+    }
+}
+
+TEST_P(SupplierNotes, DeletingANoteListedByTwoOthersAsksOnceAndUnlinksBoth)
+{
+    auto entry = note("B-1");
+    entry->add(article, "QuantitàTrasporto", 2, 8);
+    const com::Variant returned = entry->confirm();
+    std::vector<com::Variant> listing;
+    for (const char *doc : {"B-2", "B-3"}) {
+        auto other = note(doc);
+        other->add(article, "QuantitàTrasporto", 10, 8);
+        listing.push_back(other->confirm());
+        link(listing.back(), returned, false, "TrasportiResi");
+    }
+    EXPECT_EQ(numberOf(*stored("TrasportiFornitori", listing[0])->GetReference(QStringLiteral("Dettagli")), "QuantitàCaricata"), 2);
+
+    // Refused: nothing goes.
+    answers->questions.clear();
+    answers->answers = {false};
+    auto doomed = stored("TrasportiFornitori", returned);
+    EXPECT_NE(qvtest::refusalOf([&] { doomed->DeleteRow(); }).toStdString(), "");
+    ASSERT_EQ(answers->questions.size(), 1);
+    EXPECT_EQ(answers->questions[0].toStdString(), "Questo elemento è associato a 2 Trasporto/i\r\rContinuare ?");
+    EXPECT_FALSE(complete(QStringLiteral("TrasportiFornitori"), QStringLiteral("OID=") + returned.toString())->DataEmpty());
+
+    answers->answers = {true};
+    doomed = stored("TrasportiFornitori", returned);
+    doomed->DeleteRow();
+    EXPECT_TRUE(complete(QStringLiteral("TrasportiFornitori"), QStringLiteral("OID=") + returned.toString())->DataEmpty());
+    for (const com::Variant &oid : listing) {
+        auto other = stored("TrasportiFornitori", oid);
+        EXPECT_TRUE(other->ReferenceEmpty(QStringLiteral("TrasportiResi")));
+        EXPECT_EQ(numberOf(*other->GetReference(QStringLiteral("Dettagli")), "QuantitàCaricata"), 0);
+    }
+    EXPECT_EQ(numberOf(*item(), "Quantità"), 30) << "both notes keep their whole 10 again";
+}
+
+TEST_P(SupplierNotes, BadInputIsRefusedAndStockAndFulfilmentStayInStep)
+{
+    // An amount per unit above the maximum.
+    quorvik::program().options.ImportoMaxArticolo = 50;
+    {
+        auto entry = note();
+        auto rows = entry->document().GetReference(QStringLiteral("Dettagli"));
+        rows->NewRow({{QStringLiteral("OID_vyParent_Articoli"), article}});
+        rows->setColValue(QStringLiteral("QuantitàTrasporto"), 2.0);
+        // Refused by the amount the price gives, at the end of the change's chain.
+        const QString refusal = qvtest::refusalOf([&] { rows->setColValue(QStringLiteral("PrezzoUnitario"), 60.0); });
+        EXPECT_TRUE(refusal.endsWith(QStringLiteral("Importo Articolo superiore al massimo consentito (50)")))
+            << refusal.toStdString();
+        rows->setColValue(QStringLiteral("PrezzoUnitario"), 40.0);
+        EXPECT_EQ(numberOf(*rows, "Quantità"), 12);
+    }
+    quorvik::program().options.ImportoMaxArticolo = 0;
+    EXPECT_EQ(numberOf(*item(), "Quantità"), 10) << "the note was never confirmed";
+
+    // A supply deleted while it fulfils a note: asked, then the note keeps its own load again.
+    auto entry = note();
+    entry->add(article, "QuantitàTrasporto", 10, 8);
+    const com::Variant noteOID = entry->confirm();
+    auto invoice = supply();
+    invoice->add(article, "QuantitàCarico", 10, 8);
+    const com::Variant supplyOID = invoice->confirm();
+    link(noteOID, supplyOID);
+    ASSERT_EQ(numberOf(*item(), "Quantità"), 20);
+
+    answers->questions.clear();
+    answers->answers = {true};
+    cn->BeginTrans(false);
+    stored("Forniture", supplyOID)->DeleteRow();
+    cn->CommitTrans();
+    ASSERT_EQ(answers->questions.size(), 1);
+    EXPECT_EQ(answers->questions[0].toStdString(), "Questo elemento è associato a 1 Trasporto/i\r\rContinuare ?");
+    auto n = stored("TrasportiFornitori", noteOID);
+    EXPECT_FALSE(n->ColValueBool(QStringLiteral("Evaso")));
+    EXPECT_EQ(numberOf(*n->GetReference(QStringLiteral("Dettagli")), "QuantitàCaricata"), 0);
+    EXPECT_EQ(numberOf(*item(), "Quantità"), 20) << "the supply's 10 left, the note's 10 came back";
+    EXPECT_EQ(numberOf(*supplierData(), "QuantitàTotaleCarichi"), 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SupplierNotes, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

@@ -2,11 +2,10 @@
 // withholding, intervals, end of month, balancing row), what paying,
 // annulling or keeping instalments does to the amount still open, the
 // customer's sales total and the cash-book movements with their "|n"
-// description suffix.
+// description suffix; the questions on settling a payment and on changing
+// a paid instalment; the upgrades of stored payments and cash books.
 
 #include "../articles/ShopFixture.h"
-
-#include "../../support/OldVersions.h"
 
 #include "quorvik/services/Clock.h"
 
@@ -14,6 +13,7 @@
 
 #include <QDateTime>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -355,6 +355,178 @@ TEST_P(CustomerPayments, APaymentPostsToTheCashBookAndAClashTakesTheNextSuffixOn
               (QStringList{"50", "51"}));
 }
 
+// A paid instalment of an earlier day is changed only on the user's word;
+// a refusal leaves the payment's open amount where it was.
+TEST_P(CustomerPayments, APaidInstalmentOfAnEarlierDayChangesOnlyOnTheUsersWord)
+{
+    const com::Variant kind = paymentType("Due rate", {{"Modalità", 4}, {"Saldo", 3}, {"GiorniIntervalloIniziale", int16_t(30)},
+                                                       {"GiorniIntervalloRate", int16_t(30)}, {"NumeroRate", int16_t(2)}});
+    auto ds = payment(1000, 2, kind);
+    ASSERT_EQ(qvtest::saveAsAForm(*ds).toStdString(), "");
+    const com::Variant oid = ds->RowOID();
+    const auto firstInstalment = [&] {
+        auto payments = complete(QStringLiteral("PagamentiCliente"), QStringLiteral("OID=") + oid.toString());
+        auto rows = payments->GetReference(QStringLiteral("Dettagli"), QStringLiteral("NumeroRata"));
+        EXPECT_TRUE(rows->RowFirst());
+        return std::make_pair(payments, rows);
+    };
+    const QString paidQuestion = QStringLiteral("Confermi la modifica di questo dettaglio già Pagato ?");
+    const auto open = [&] {
+        return texts(QStringLiteral("PagamentiCliente"), QStringLiteral("ImportoDaPagare")).join(QLatin1Char(','));
+    };
+
+    auto [p, rows] = firstInstalment();
+    rows->setColValue(QStringLiteral("Pagato"), true);
+    rows->UpdateRow();
+    p->UpdateRow();
+    ASSERT_EQ(open(), QStringLiteral("500"));
+    // Paid today: changed again without a question.
+    answers->questions.clear();
+    rows->setColValue(QStringLiteral("Pagato"), false);
+    rows->setColValue(QStringLiteral("Pagato"), true);
+    rows->UpdateRow();
+    p->UpdateRow();
+    EXPECT_TRUE(answers->questions.isEmpty()) << answers->questions.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(open(), QStringLiteral("500"));
+
+    // A month later: refused, the instalment stays paid; confirmed, it opens again.
+    quorvik::clock::fix(QDateTime(QDate(2026, 2, 20), QTime(9, 0)));
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        auto [later, instalment] = firstInstalment();
+        answers->questions.clear();
+        answers->answers = {yes};
+        const QString refusal = qvtest::refusalOf([&] { instalment->setColValue(QStringLiteral("Pagato"), false); });
+        EXPECT_EQ(answers->questions, QStringList{paidQuestion});
+        EXPECT_EQ(refusal.isEmpty(), yes) << refusal.toStdString();
+        EXPECT_EQ(instalment->ColValueBool(QStringLiteral("Pagato")), !yes);
+        if (yes) {
+            instalment->UpdateRow();
+            later->UpdateRow();
+        } else {
+            // The payment took the instalment out of its open amount as the
+            // change began: the refusal puts it back.
+            EXPECT_EQ(later->ColValueStr(QStringLiteral("ImportoDaPagare")), QStringLiteral("500"));
+        }
+        EXPECT_EQ(open(), yes ? QStringLiteral("1000") : QStringLiteral("500"));
+    }
+}
+
+// A payment settled at once is asked about once, on saving; a payment in
+// instalments is not. Settling closes the open instalments, asking first
+// when there are more than one.
+TEST_P(CustomerPayments, SettlingAPaymentAsksWhenItCanAndClosesItsOpenInstalments)
+{
+    const QString settled = QStringLiteral("Il pagamento è stato saldato ?");
+    const com::Variant twoRates = paymentType("Due rate", {{"Modalità", 4}, {"Saldo", 3}, {"GiorniIntervalloIniziale", int16_t(30)},
+                                                           {"GiorniIntervalloRate", int16_t(30)}, {"NumeroRate", int16_t(2)}});
+    const auto kindOf = [&](const char *name) {
+        return row(QStringLiteral("TipiPagamento"), QStringLiteral("Descrizione"), QString::fromUtf8(name))->RowOID();
+    };
+    struct Case {
+        const char *kind;
+        int instalments;
+        std::deque<bool> answers;
+        bool asked;
+        bool settled;
+    };
+    const Case cases[] = {
+        {"CONTANTI", 1, {true}, true, true},
+        {"CONTANTI", 1, {false}, true, false},
+        {"ALTRO", 1, {true}, true, true},
+        {"Due rate", 2, {}, false, false},
+    };
+    double amount = 100;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind + std::to_string(c.asked));
+        // Each its own document: the cash book takes one movement per document and day.
+        amount += 1;
+        const QString document = QString::number(amount);
+        auto ds = payment(amount, c.instalments, c.kind == std::string("Due rate") ? twoRates : kindOf(c.kind),
+                          {{"Documento", document}});
+        answers->questions.clear();
+        answers->answers = c.answers;
+        ASSERT_EQ(qvtest::saveAsAForm(*ds).toStdString(), "");
+        EXPECT_EQ(answers->questions, c.asked ? QStringList{settled} : QStringList{});
+        EXPECT_DOUBLE_EQ(ds->ColValueNum(QStringLiteral("ImportoDaPagare")).toDouble(), c.settled ? 0 : amount);
+        EXPECT_EQ(ds->ColValueBool(QStringLiteral("Saldato")), c.settled);
+    }
+
+    // Two open instalments: settling asks; no keeps both open, yes pays both.
+    const QString force = QStringLiteral("Per saldare l'operazione è necessario forzare la chiusura dei dettagli di "
+                                         "pagamento...\r\rProseguire ?");
+    auto ds = payment(1000, 2, twoRates);
+    ASSERT_EQ(qvtest::saveAsAForm(*ds).toStdString(), "");
+    const auto paid = [&] {
+        QStringList out;
+        auto rows = ds->GetReference(QStringLiteral("Dettagli"), QStringLiteral("NumeroRata"));
+        for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext())
+            out << (rows->ColValueBool(QStringLiteral("Pagato")) ? QStringLiteral("paid") : QStringLiteral("open"));
+        return out;
+    };
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        answers->questions.clear();
+        answers->answers = {yes};
+        const QString refusal = qvtest::refusalOf([&] { ds->setColValue(QStringLiteral("Saldato"), true); });
+        EXPECT_EQ(answers->questions, QStringList{force});
+        EXPECT_EQ(refusal.isEmpty(), yes) << refusal.toStdString();
+        EXPECT_EQ(ds->ColValueBool(QStringLiteral("Saldato")), yes);
+        EXPECT_EQ(paid(), yes ? QStringList({"paid", "paid"}) : QStringList({"open", "open"}));
+        EXPECT_EQ(ds->ColValueStr(QStringLiteral("ImportoDaPagare")), yes ? QStringLiteral("0") : QStringLiteral("1000"));
+    }
+    ds->UpdateRow();
+
+    // One open instalment closes without a question.
+    auto one = payment(300, 2, twoRates);
+    ASSERT_EQ(qvtest::saveAsAForm(*one).toStdString(), "");
+    auto rows = one->GetReference(QStringLiteral("Dettagli"), QStringLiteral("NumeroRata"));
+    ASSERT_TRUE(rows->RowFirst());
+    rows->setColValue(QStringLiteral("Pagato"), true);
+    rows->UpdateRow();
+    answers->questions.clear();
+    one->setColValue(QStringLiteral("Saldato"), true);
+    EXPECT_TRUE(answers->questions.isEmpty()) << answers->questions.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(one->ColValueStr(QStringLiteral("ImportoDaPagare")), QStringLiteral("0"));
+    one->UpdateRow();
+}
+
+// Instalments belong to their payment; they are numbered within the year
+// of their entry across payments, and their dates follow paying.
+TEST_P(CustomerPayments, InstalmentsAreMadeInsideAPaymentNumberedByYearAndDatedWhenPaid)
+{
+    const QString outside = qvtest::refusalOf([&] {
+        auto ds = complete(QStringLiteral("DettagliPagamentiCliente"), QStringLiteral("1=0"));
+        ds->NewRow();
+    });
+    EXPECT_TRUE(outside.contains(QStringLiteral("Il dettaglio può essere creato solo all'interno del Pagamento")))
+        << outside.toStdString();
+
+    const com::Variant twoRates = paymentType("Due rate", {{"Modalità", 4}, {"Saldo", 3}, {"GiorniIntervalloIniziale", int16_t(30)},
+                                                           {"GiorniIntervalloRate", int16_t(30)}, {"NumeroRate", int16_t(2)}});
+    ASSERT_EQ(qvtest::saveAsAForm(*payment(100, 2, twoRates)).toStdString(), "");
+    ASSERT_EQ(qvtest::saveAsAForm(*payment(200, 2, twoRates)).toStdString(), "");
+    quorvik::clock::fix(QDateTime(QDate(2027, 1, 10), QTime(9, 0)));
+    auto next = payment(300, 2, twoRates);
+    ASSERT_EQ(qvtest::saveAsAForm(*next).toStdString(), "");
+    EXPECT_EQ(texts(QStringLiteral("DettagliPagamentiCliente"), QStringLiteral("Numero"), QStringLiteral("OID")),
+              QStringList({"1", "2", "3", "4", "1", "2"}));
+
+    // Paid now; unpaid again: no operation date.
+    auto rows = next->GetReference(QStringLiteral("Dettagli"), QStringLiteral("NumeroRata"));
+    ASSERT_TRUE(rows->RowFirst());
+    rows->setColValue(QStringLiteral("Pagato"), true);
+    EXPECT_EQ(dayText(rows->ColValue(QStringLiteral("DataOperazione"))), QStringLiteral("2027-01-10"));
+    rows->setColValue(QStringLiteral("Pagato"), false);
+    EXPECT_TRUE(rows->ColValue(QStringLiteral("DataOperazione")).isNullish());
+    // To be verified: paid on its due date.
+    rows->setColValue(QStringLiteral("DaVerificare"), true);
+    EXPECT_TRUE(rows->ColValueBool(QStringLiteral("Pagato")));
+    EXPECT_EQ(dayText(rows->ColValue(QStringLiteral("DataOperazione"))), dayText(rows->ColValue(QStringLiteral("DataScadenza"))));
+    rows->UpdateRow();
+    next->UpdateRow();
+}
+
 // An archive whose payments predate the kept open amount gets it, and the
 // number of instalments, worked out again from what is stored.
 TEST_P(CustomerPayments, AnUpgradeWorksOutTheOpenAmountAndTheInstalmentsOfStoredPayments)
@@ -378,16 +550,64 @@ TEST_P(CustomerPayments, AnUpgradeWorksOutTheOpenAmountAndTheInstalmentsOfStored
     for (const Case &c : cases) {
         SCOPED_TRACE(c.from);
         cn->ExecuteQueryDirect(QStringLiteral("UPDATE PagamentiCliente SET ImportoDaPagare=1, NumeroRate=7"));
-        qvtest::markStoredVersion(*cn, QStringLiteral("PagamentiCliente"), c.from);
-        cn->Disconnect(true);
-        cn.reset();
-        open();
+        reopenWithStoredVersion(QStringLiteral("PagamentiCliente"), c.from);
         EXPECT_EQ(texts(QStringLiteral("PagamentiCliente"), QStringLiteral("ImportoDaPagare")),
                   QStringList{QString::fromUtf8(c.open)});
         EXPECT_EQ(texts(QStringLiteral("PagamentiCliente"), QStringLiteral("NumeroRate")),
                   QStringList{QString::fromUtf8(c.instalments)});
         EXPECT_EQ(texts(QStringLiteral("DettagliPagamentiCliente"), QStringLiteral("Importo")),
                   QStringList({"300", "300", "300"}));
+    }
+}
+
+// The movements of an older cash book: those a payment owns open an item,
+// and from 3.3 the movements take the notes of the customer payment they
+// belong to. (The scope an old version left empty, which a movement of
+// nobody's gets, cannot be stored under today's structure.)
+TEST_P(CustomerPayments, AnOlderCashBookGetsTheScopeAndTheNotesOfItsOwners)
+{
+    const com::Variant kind = paymentType("Contanti 3", {{"Saldo", 1}, {"Modalità", 1}, {"NumeroRate", int16_t(1)}});
+    answers->answers = {false};
+    auto pay = payment(50, 1, kind);
+    ASSERT_EQ(qvtest::saveAsAForm(*pay).toStdString(), "");
+    const QStringList posted = texts(QStringLiteral("PrimaNota"), QStringLiteral("OID"));
+    ASSERT_EQ(posted.size(), 1);
+    const auto movement = [&](const char *description) {
+        return add("PrimaNota", {{"Descrizione", description},
+                                 {"DataMovimento", day(2026, 1, 14)},
+                                 {"Tipo", 1},
+                                 {"ImportoMovimento", 20.0}})
+            .toString();
+    };
+    const QString byHand = movement("Versamento");
+    cn->ExecuteQueryDirect(QStringLiteral("UPDATE PagamentiCliente SET Note='Pagamento alla consegna'"));
+
+    // "scope/notes" of the payment's and the hand-made movement.
+    const auto states = [&] {
+        QStringList out;
+        for (const QString &oid : {posted[0], byHand}) {
+            auto ds = rows(QStringLiteral("PrimaNota"), QStringLiteral("OID=") + oid);
+            EXPECT_TRUE(ds->RowFirst());
+            const com::Variant scope = ds->ColValue(QStringLiteral("Ambito"));
+            out << (scope.isNullish() ? QStringLiteral("null") : scope.toString()) + QLatin1Char('/')
+                       + ds->ColValueStr(QStringLiteral("Note"));
+        }
+        return out;
+    };
+    struct Case {
+        double from;
+        QStringList after;
+    };
+    const Case cases[] = {
+        {3.3, {"1/Pagamento alla consegna", "0/"}},
+        {3.4, {"1/", "0/"}},
+        {3.5, {"0/", "0/"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.from);
+        cn->ExecuteQueryDirect(QStringLiteral("UPDATE PrimaNota SET Ambito=0, Note=''"));
+        reopenWithStoredVersion(QStringLiteral("PrimaNota"), c.from);
+        EXPECT_EQ(states(), c.after);
     }
 }
 

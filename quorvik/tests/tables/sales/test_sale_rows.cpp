@@ -1,11 +1,16 @@
 // The rows of a sale on their own: the positions they are numbered with
 // per document, a row moved to another article taking its quantity along,
 // the article's last sale date moving only forward, the price limit's
-// bounds and a quantity worked out from an amount typed on a row without one.
+// bounds, a quantity worked out from an amount typed on a row without one,
+// and which rows move the totals.
 
 #include "SalesFixture.h"
 
+#include "quorvik/documents/rows/modGlobal_rowTotals.h"
+
 #include "com/TextValues.h"
+
+#include <algorithm>
 
 #include <string>
 
@@ -143,6 +148,64 @@ TEST_P(SaleRows, ThePriceLimitSparesFreePricesAndAnAmountGivesAMissingQuantity)
     EXPECT_EQ(freeRow->ColValueStr(QStringLiteral("QuantitàScarico")), QStringLiteral("0"));
     freeRow->UpdateRow();
     sale->cancel();
+}
+
+// Which rows move the totals: a row's own flag first (1 yes, 2 no), else
+// its article type (3: no movement). The single-row test looks at the
+// flag alone.
+TEST_P(SaleRows, TheRowsThatMoveTotalsFollowTheirFlagThenTheirArticleType)
+{
+    struct Line {
+        const char *name;
+        int flag; // -1: Null
+        int type;
+        bool moving, excluded;
+    };
+    const Line lines[] = {
+        {"a", -1, 0, true, false}, {"b", 0, 0, true, false}, {"c", 1, 0, true, false}, {"d", 2, 0, false, true},
+        {"e", -1, 3, false, false}, {"f", 0, 3, false, false}, {"g", 1, 3, true, false}, {"h", 2, 3, false, true},
+    };
+    auto sale = receipt();
+    QStringList unflagged;
+    for (const Line &l : lines) {
+        auto row = sale->add({{}, 1, 1, 0, l.name});
+        row->setColValue(QStringLiteral("Tipologia"), l.type);
+        row->setColValue(QStringLiteral("MovimentaTotali"), std::max(l.flag, 0));
+        row->UpdateRow();
+        if (l.flag < 0) unflagged << row->RowOID().toString();
+    }
+    sale->pay(QStringLiteral("CONTANTI"));
+    sale->confirm();
+    cn->ExecuteQueryDirect(QStringLiteral("UPDATE DettagliVenditeLib SET MovimentaTotali=NULL WHERE OID IN (%1)")
+                               .arg(unflagged.join(QLatin1Char(','))));
+
+    for (const bool moving : {true, false}) {
+        SCOPED_TRACE(moving);
+        auto ds = rows(QStringLiteral("DettagliVenditeLib"), QStringLiteral("1=1"));
+        quorvik::modGlobal::FilterMovimentaTotali(*ds, moving);
+        ds->RefreshIfNeeded();
+        QStringList chosen, expected;
+        for (bool more = !ds->DataEmpty() && ds->RowFirst(); more; more = ds->RowNext())
+            chosen << ds->ColValueStr(QStringLiteral("Descrizione"));
+        for (const Line &l : lines)
+            if (l.moving == moving) expected << QString::fromUtf8(l.name);
+        chosen.sort();
+        EXPECT_EQ(chosen, expected);
+    }
+    auto all = rows(QStringLiteral("DettagliVenditeLib"));
+    for (bool more = all->RowFirst(); more; more = all->RowNext()) {
+        const QString name = all->ColValueStr(QStringLiteral("Descrizione"));
+        const auto line = std::find_if(std::begin(lines), std::end(lines),
+                                       [&](const Line &l) { return name == QString::fromUtf8(l.name); });
+        ASSERT_NE(line, std::end(lines)) << name.toStdString();
+        EXPECT_EQ(quorvik::modGlobal::IsExcludedFromTotals(*all), line->excluded) << line->name;
+    }
+    // A row table without the flag is left as it is.
+    auto payments = rows(QStringLiteral("DettagliPagamentiCliente"), QStringLiteral("1=1"));
+    const QString before = payments->SelWhere();
+    quorvik::modGlobal::FilterMovimentaTotali(*payments, true);
+    EXPECT_EQ(payments->SelWhere(), before);
+    EXPECT_FALSE(quorvik::modGlobal::IsExcludedFromTotals(*payments));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SaleRows, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

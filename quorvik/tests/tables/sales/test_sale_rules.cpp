@@ -345,11 +345,41 @@ TEST_P(SaleRules, TheRowsOfAnOlderArchiveGetTheirFinalAmountsFromTheirVersion)
         SCOPED_TRACE(std::string(c.table) + " " + std::to_string(c.from));
         cn->ExecuteQueryDirect(QStringLiteral("UPDATE %1 SET ImportoFinale=-1, PrezzoUnitarioFinale=1")
                                    .arg(rowTable));
-        qvtest::markStoredVersion(*cn, rowTable, c.from);
-        cn->Disconnect(true);
-        cn.reset();
-        open();
+        reopenWithStoredVersion(rowTable, c.from);
         EXPECT_EQ(stored(rowTable), QString::fromUtf8(c.after));
+    }
+}
+
+// A row sold with a positive quantity on a document whose reason takes goods
+// back is pointed out, once, and nothing else changes; a sale's reason or a
+// negative quantity says nothing.
+TEST_P(SaleRules, APositiveQuantityOnAReturnIsPointedOut)
+{
+    const QString warning = QStringLiteral("ATTENZIONE: La quantità dell'elemento impostato risulta positiva mentre "
+                                           "l'operazione corrente (causale) prevede quantità negative, verificare che il "
+                                           "valore sia corretto...");
+    struct Case {
+        const char *reason;
+        double quantity;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"RESO RIPARAZIONE / GARANZIA", 2, true},
+        {"RESO RIPARAZIONE / GARANZIA", -2, false},
+        {"VENDITA", 2, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.reason) + " " + std::to_string(c.quantity));
+        auto s = sale("C1", "FATTURA");
+        s->document().SetReference(QStringLiteral("Causale"), QString::fromUtf8(c.reason));
+        ASSERT_EQ(referenced(s->document(), "Causale", "Descrizione"), QString::fromUtf8(c.reason));
+        answers->notices.clear();
+        auto line = s->add({articles[0], c.quantity});
+        EXPECT_EQ(answers->notices.count(warning), c.warned ? 1 : 0) << answers->notices.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(line->ColValueNum(QStringLiteral("QuantitàScarico")).toDouble(), c.quantity);
+        // The row stays as typed, its quantity in the totals.
+        EXPECT_EQ(s->document().ColValueNum(QStringLiteral("QuantitàTotale")).toDouble(), c.quantity);
+        s->cancel();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "quorvik/ui/shell/dataview/DataView.h"
 
 #include "quorvik/schema/ApplicationDatabase.h"
+#include "quorvik/services/Clock.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/services/modZentoFormUtility.h"
 #include "quorvik/ui/common/modZentoFormUtility_ui.h"
@@ -23,6 +24,7 @@
 #include "table/clsTable.h"
 
 #include "com/ComError.h"
+#include "com/TextValues.h"
 #include "ui/controls/Menus.h"
 #include "ui/controls/StatusBar.h"
 #include "ui/controls/Tag.h"
@@ -105,10 +107,13 @@ DataView::DataView(ui::Form *window, QWidget *dataArea)
     for (QWidget *w : {static_cast<QWidget *>(ShortSearch), static_cast<QWidget *>(dgView),
                        static_cast<QWidget *>(DataPanel)})
         w->hide();
-    SelectionDate = QDate::currentDate();
+    SelectionDate = com::toQDateTime(clock::today()).date();
+    // The main window is the library's notification object, unless the
+    // program was given another before its window was made.
+    if (!program().eventReceiver) program().eventReceiver = makeNotificationReceiver();
     selectedNode = [this](SectionNode &node) { return treeSelection(m_window, node); };
     arrange = [this](double split) { defaultArrange(split); };
-    connectCommands();
+    attachCommands();
     connectSearchBar();
     if (m_dataArea != m_window) m_dataArea->installEventFilter(this);
 }

@@ -87,6 +87,12 @@ public:
     std::function<void(double split)> arrange;
     /// Rebuilds the section buttons once the view is shown.
     std::function<void()> showSectionItems;
+    /// Puts a command of the view behind the window's menu item of that
+    /// name. Default: the view connects to the item itself.
+    std::function<void(const QString &name, std::function<void()> command)> setCommand;
+    /// Puts the view's commands behind the window's menu items that exist
+    /// now and are not served yet (the constructor does it for those there).
+    void attachCommands();
 
     // ---- the rebuild
     /// Rebuilds the view for the selected section. `p_strSortOrder` is an
@@ -140,6 +146,9 @@ public:
     com::Variant CalculateTotalColumn(const QString &p_strColName);
     /// The library's action events, in the status bar's first panel.
     void OnEvent(Kestrel_ActionEvents p_evtAction, const QString &p_strDetail);
+    /// A receiver of the library's notifications that hands them to this
+    /// view while it lives.
+    std::shared_ptr<itfNotifyEvent> makeNotificationReceiver();
 
 private slots:
     void periodButtonClicked();
@@ -156,7 +165,6 @@ private:
     void defaultArrange(double split);
     void defaultArrangeIfOwn();
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void connectCommands();
     void connectSearchBar();
     void followDataSource();
     void unloadTotalsItems();

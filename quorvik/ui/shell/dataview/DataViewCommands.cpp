@@ -25,6 +25,7 @@
 #include "ui/runtime/Prompts.h"
 
 #include <QAction>
+#include <QPointer>
 
 namespace quorvik {
 
@@ -60,15 +61,23 @@ const char kConnected[] = "dataViewCommand";
 
 } // namespace
 
-void DataView::connectCommands()
+void DataView::attachCommands()
 {
     for (const Command &c : kCommands) {
         QAction *action = menu(m_window, c.menu);
         if (!action || action->property(kConnected).toBool()) continue;
         action->setProperty(kConnected, true);
+        const auto click = c.click;
+        if (setCommand) {
+            QPointer<DataView> self(this);
+            setCommand(QString::fromLatin1(c.menu), [self, click] {
+                if (self) (self.data()->*click)();
+            });
+            continue;
+        }
         // A window's own handler of the same menu would run it twice.
         disconnect(action, &QAction::triggered, nullptr, nullptr);
-        connect(action, &QAction::triggered, this, c.click);
+        connect(action, &QAction::triggered, this, click);
     }
     if (QWidget *button = control(m_window, "cmdDateSel"); button && !button->property(kConnected).toBool()) {
         button->setProperty(kConnected, true);

@@ -5,6 +5,7 @@
 #include "quorvik/ui/shell/dataview/DataView.h"
 #include "quorvik/ui/shell/dataview/dataview_p.h"
 
+#include "quorvik/services/Clock.h"
 #include "quorvik/services/Configuration.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/ui/common/frmFromDateToDate.h"
@@ -51,6 +52,8 @@ void setMode(Mode mode)
 
 QDate firstOfYear(int year) { return QDate(year, 1, 1); }
 
+QDate today() { return com::toQDateTime(clock::today()).date(); }
+
 com::Variant dateValue(const QDate &d) { return com::Variant(com::fromQDateTime(d.startOfDay())); }
 QDate dateOf(const com::Variant &v) { return com::toQDateTime(v.toDate()).date(); }
 
@@ -80,7 +83,7 @@ void DataView::RefreshPeriodSelection()
     setMenuChecked(m_window, "mnuSelPeriod", o.UsePeriodSelection);
     for (const char *name : {"mnuSelCurYear", "mnuSelPrevYear", "mnuSelYear"}) setMenuChecked(m_window, name, false);
     if (o.UseYearSelection) {
-        const int current = QDate::currentDate().year();
+        const int current = today().year();
         const int year = SelectionDate.year();
         setMenuChecked(m_window,
                        year == current       ? "mnuSelCurYear"
@@ -147,7 +150,7 @@ void DataView::mnuSelAll_Click()
 
 void DataView::mnuSelCurYear_Click()
 {
-    SelectionDate = firstOfYear(QDate::currentDate().year());
+    SelectionDate = firstOfYear(today().year());
     setMode(Mode::Year);
     SavePeriodSelection();
     RefreshPeriodSelection();
@@ -158,7 +161,7 @@ void DataView::mnuSelPrevYear_Click()
 {
     // The stored mode stays the one saved last.
     try {
-        SelectionDate = firstOfYear(QDate::currentDate().year() - 1);
+        SelectionDate = firstOfYear(today().year() - 1);
         setMode(Mode::Year);
         RefreshPeriodSelection();
     } catch (const com::ComError &) {
@@ -170,7 +173,7 @@ void DataView::mnuSelDate_Click()
 {
     const ConfigurationValues &o = program().options;
     const com::Variant chosen =
-        vy::frmDateSetting::SetDate(dateValue(o.UseDateSelection ? SelectionDate : QDate::currentDate()));
+        vy::frmDateSetting::SetDate(dateValue(o.UseDateSelection ? SelectionDate : today()));
     if (chosen.isEmpty() || chosen.isNull()) return;
     SelectionDate = dateOf(chosen);
     setMode(Mode::Date);
@@ -183,7 +186,7 @@ void DataView::mnuSelMonth_Click()
 {
     const ConfigurationValues &o = program().options;
     const bool keep = o.UseDateSelection || o.UseMonthSelection;
-    const com::Variant chosen = vy::frmDateSetting::SetDate(dateValue(keep ? SelectionDate : QDate::currentDate()));
+    const com::Variant chosen = vy::frmDateSetting::SetDate(dateValue(keep ? SelectionDate : today()));
     if (chosen.isEmpty() || chosen.isNull()) return;
     SelectionDate = dateOf(chosen);
     setMode(Mode::Month);
@@ -208,7 +211,7 @@ void DataView::mnuSelPeriod_Click()
 
 void DataView::mnuSelYear_Click()
 {
-    const int proposed = SelectionDate.isValid() ? SelectionDate.year() : QDate::currentDate().year();
+    const int proposed = SelectionDate.isValid() ? SelectionDate.year() : today().year();
     const QString answer = ui::InputBox(u"SPECIFICA L'ANNO DA SELEZIONARE:"_s, {}, QString::number(proposed)).trimmed();
     bool number = false;
     const double value = QLocale().toDouble(answer, &number);

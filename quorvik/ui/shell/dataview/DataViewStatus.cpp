@@ -15,6 +15,9 @@
 #include "ui/runtime/Prompts.h"
 
 #include <QCoreApplication>
+#include <QPointer>
+
+#include <string>
 
 namespace quorvik {
 
@@ -60,7 +63,9 @@ ui::MenuArray *DataView::totalsMenu(bool averages)
 {
     std::unique_ptr<ui::MenuArray> &array = averages ? m_averageItems : m_totalItems;
     if (!array) {
-        auto *element0 = qobject_cast<ui::MenuItem *>(menu(m_window, averages ? "mnuAverageItems" : "mnuTotalItems"));
+        const char *name = averages ? "mnuAverageItems" : "mnuTotalItems";
+        auto *element0 = qobject_cast<ui::MenuItem *>(menu(m_window, (std::string(name) + "(0)").c_str()));
+        if (!element0) element0 = qobject_cast<ui::MenuItem *>(menu(m_window, name));
         if (!element0) return nullptr;
         array = std::make_unique<ui::MenuArray>(element0, this);
         connect(array.get(), &ui::MenuArray::Click, this,
@@ -113,5 +118,35 @@ void DataView::OnEvent(Kestrel_ActionEvents p_evtAction, const QString &p_strDet
     // The long structure operations let the window repaint meanwhile.
     if (p_evtAction == 1001 || p_evtAction == 1005 || p_evtAction == 1006) QCoreApplication::processEvents();
 }
+
+namespace {
+
+/// The main window as the library's notification object: action events in
+/// the status bar, its messages and questions in message boxes. It outlives
+/// no view it serves: once the view is gone, questions keep their proposed
+/// answer and events are not shown.
+class ViewNotifications final : public itfNotifyEvent {
+public:
+    explicit ViewNotifications(DataView *view) : m_view(view) {}
+    void OnEvent(Kestrel_ActionEvents action, const KestrelObject &, const QString &detail) override
+    {
+        if (m_view) m_view->OnEvent(action, detail);
+    }
+    void OnInternalMessage(const KestrelObject &, const QString &detail) override
+    {
+        ui::MsgBox(detail, ui::vbExclamation);
+    }
+    void OnQueryMessage(KestrelObject &, Kestrel_QueryMessageType type, const QString &message, bool &cancel) override
+    {
+        if (m_view) m_view->OnQueryMessage(type, message, cancel);
+    }
+
+private:
+    QPointer<DataView> m_view;
+};
+
+} // namespace
+
+std::shared_ptr<itfNotifyEvent> DataView::makeNotificationReceiver() { return std::make_shared<ViewNotifications>(this); }
 
 } // namespace quorvik

@@ -62,7 +62,8 @@ QLabel *label(const QWidget *window, const char *name, int index)
     if (!window) return nullptr;
     for (QLabel *l : window->findChildren<QLabel *>(QString::fromLatin1(name)))
         if (ui::controlIndex(l) == index) return l;
-    return nullptr;
+    // A window may name the elements by their index instead ("lblTitle1").
+    return index < 0 ? nullptr : window->findChild<QLabel *>(QString::fromLatin1(name) + QString::number(index));
 }
 
 QWidget *control(const QWidget *window, const char *name)

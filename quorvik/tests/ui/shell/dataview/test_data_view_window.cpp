@@ -3,14 +3,7 @@
 // filter with its exclusive upper bound, the previous row kept, a section
 // without a table, and a section key that names nothing.
 
-#include "quorvik/app/frmMain.h"
-#include "quorvik/services/ProgramState.h"
-#include "quorvik/ui/shell/dataview/DataView.h"
-
-#include "../../../tables/sales/SalesFixture.h"
-
-#include "kestrel_forms/common/frmMessage.h"
-#include "kestrel_forms/tests/FormsTestSupport.h"
+#include "DataViewFixture.h"
 
 #include "vy_data_panel/ctlVyDataPanel.h"
 #include "vy_data_panel_manager/ctlVyDataGrid.h"
@@ -31,62 +24,7 @@
 
 namespace {
 
-using quorvik::DataView;
-using quorvik::SectionNode;
-
-class DataViewWindow : public qvtest::SalesShop {
-protected:
-    void SetUp() override
-    {
-        SalesShop::SetUp();
-        ui::setPrompts(prompts);
-        options().UseYearSelection = false;
-        window = new quorvik::frmMain;
-        window->Move(0, 0, 12000, 9000);
-        window->Show();
-        view().selectedNode = [this](SectionNode &node) {
-            if (!selected) return false;
-            node = *selected;
-            return true;
-        };
-    }
-    void TearDown() override
-    {
-        delete window;
-        kforms::frmMessage::Default().Unload();
-        ui::setPrompts(nullptr);
-        SalesShop::TearDown();
-    }
-
-    DataView &view() { return window->dataView(); }
-    /// Selects the section and shows it.
-    void show(const QString &key, const QString &text = {})
-    {
-        selected = SectionNode{key, text.isEmpty() ? key : text};
-        window->RefreshDetailView();
-    }
-    /// The values of a column over the rows the grid shows, in their order.
-    QStringList shown(const char *column)
-    {
-        QStringList out;
-        auto ds = view().dgView->DataSource();
-        if (!ds || ds->DataClosed()) return out;
-        for (bool more = ds->RowFirst(); more; more = ds->RowNext()) out << ds->ColValueStr(QString::fromUtf8(column));
-        return out;
-    }
-    /// A confirmed receipt of article A1 dated as given.
-    void saleOn(const QDateTime &when)
-    {
-        auto s = receipt();
-        s->document().setColValue(QStringLiteral("Data"), com::Variant(com::fromQDateTime(when)));
-        s->add({articles[0], 1});
-        s->confirm();
-    }
-
-    std::shared_ptr<ui::RecordingPrompts> prompts = std::make_shared<ui::RecordingPrompts>();
-    quorvik::frmMain *window = nullptr;
-    std::optional<SectionNode> selected;
-};
+using qvtest::DataViewWindow;
 
 TEST_P(DataViewWindow, APlainTableSectionListsItsRowsInTheGrid)
 {

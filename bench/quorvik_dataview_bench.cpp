@@ -1,0 +1,186 @@
+// The main window's data view on 100k articles.
+//
+// BM_SectionArticles times RefreshDetailView on the section "Articoli" up to
+// the first painted page of the window (the section's data source made,
+// its rows read, grid, data panel and search bar bound, the window drawn),
+// against the same section query opened through clsTable::GetDataSource
+// with the first page's values read (what any view of the rows costs at
+// least). The two are timed in turns, in thread CPU time, each starting
+// with no data source of the table alive; the median of the passes' ratios
+// is x_getdatasource. Target: at most 1.3.
+//
+// BM_SectionSwitching switches sections 100 times (articles, customers,
+// sales, departments in turn) after a warm-up, and reports the heap in use
+// and the resident memory it grew by (heap_growth_kb, rss_growth_kb).
+// Target: no growth.
+
+#include "quorvik/app/frmMain.h"
+#include "quorvik/ui/shell/dataview/DataView.h"
+
+#include "BenchRatio.h"
+#include "OffscreenMain.h"
+#include "ProgramArchive.h"
+
+#include "datasource/clsDataSource.h"
+#include "table/clsTable.h"
+
+#include "ado/Recordset.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kArticles = 100000;
+/// Rows of the first page the baseline reads: as many as the grid shows.
+constexpr int kPageRows = 40;
+
+/// The program's archive with 100k articles: one added through the
+/// articles table, the others copies of it with their own code.
+struct Shop {
+    benchdata::ProgramArchive archive{QStringLiteral("dataview.sqlite")};
+    quorvik::frmMain *window = nullptr;
+    quorvik::SectionNode node;
+
+    Shop()
+    {
+        auto ds = archive.articles->GetDataSource(archive.connection, QStringLiteral("1 = 0"));
+        const QString sector = QStringLiteral("OID:") + archive.scalar(QStringLiteral("SELECT OID FROM Settori")).toString();
+        ds->AddRow({{QStringLiteral("Codice"), QStringLiteral("000000")},
+                    {QStringLiteral("Descrizione"), QStringLiteral("Articolo 0")},
+                    {QStringLiteral("Settore"), sector},
+                    {QStringLiteral("PrezzoAcquisto"), 1.5},
+                    {QStringLiteral("PercentualeRicarico"), 30.0},
+                    {QStringLiteral("PrezzoVendita"), 1.95}});
+        QStringList columns;
+        auto info = archive.connection->ExecuteQueryDirect(QStringLiteral("PRAGMA table_info(Articoli)"));
+        for (; !info->EOF_(); info->MoveNext()) {
+            const QString name = info->Fields()->Item(com::Variant(QStringLiteral("name")))->Value().toString();
+            if (name != QStringLiteral("OID")) columns << name;
+        }
+        QStringList values;
+        for (const QString &c : columns) {
+            if (c == QStringLiteral("Codice")) values << QStringLiteral("printf('%06d', n.i)");
+            else if (c == QStringLiteral("Descrizione")) values << QStringLiteral("'Articolo ' || n.i");
+            else values << QStringLiteral("a.\"%1\"").arg(c);
+        }
+        QStringList quoted;
+        for (const QString &c : columns) quoted << QStringLiteral("\"%1\"").arg(c);
+        archive.connection->ExecuteQueryDirect(
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                           "INSERT INTO Articoli (%2) SELECT %3 FROM n, Articoli a WHERE a.Codice = '000000'")
+                .arg(kArticles - 1)
+                .arg(quoted.join(QLatin1Char(',')), values.join(QLatin1Char(','))));
+        window = new quorvik::frmMain;
+        window->Move(0, 0, 15000, 11000);
+        window->Show();
+        window->dataView().selectedNode = [this](quorvik::SectionNode &n) {
+            n = node;
+            return !node.Key.isNull();
+        };
+    }
+    void show(const QString &key)
+    {
+        node = quorvik::SectionNode{key, key};
+        window->RefreshDetailView();
+    }
+    /// No section shown and no data source alive.
+    void clear()
+    {
+        node = quorvik::SectionNode{};
+        window->RefreshDetailView();
+        window->dataView().m_objCurDataSource.reset();
+        window->dataView().m_objCurDSEvents.reset();
+    }
+};
+
+Shop &shop()
+{
+    static Shop *s = new Shop;
+    return *s;
+}
+
+double timeSection()
+{
+    Shop &s = shop();
+    s.clear();
+    const double start = benchratio::threadSeconds();
+    s.show(QStringLiteral("Articoli"));
+    benchmark::DoNotOptimize(s.window->grab());
+    return benchratio::threadSeconds() - start;
+}
+
+double timeDataSource()
+{
+    Shop &s = shop();
+    s.clear();
+    const double start = benchratio::threadSeconds();
+    {
+        auto ds = s.archive.articles->GetDataSource(s.archive.connection, oqoComplete, false, {}, {}, {}, 0, {},
+                                                    vybDefault, vybDefault, {}, true, false, {}, {}, false, false,
+                                                    false);
+        ds->OpenData();
+        auto rs = ds->Recordset();
+        int rows = 0;
+        for (rs->MoveFirst(); !rs->EOF_() && rows < kPageRows; rs->MoveNext(), ++rows)
+            for (int c = 0; c < rs->Fields()->Count(); ++c) benchmark::DoNotOptimize(rs->Fields()->Item(com::Variant(int32_t(c)))->Value());
+    }
+    return benchratio::threadSeconds() - start;
+}
+
+void BM_SectionArticles(benchmark::State &state)
+{
+    shop();
+    if (shop().archive.scalar(QStringLiteral("SELECT COUNT(*) FROM Articoli")).toLong() != kArticles)
+        state.SkipWithError("the archive lacks its articles");
+    benchratio::timeInTurns(state, timeDataSource, timeSection, "x_getdatasource", "getdatasource_ms");
+    if (shop().window->dataView().m_objCurDataSource->RowCount(false) != kArticles)
+        state.SkipWithError("the view did not read every article");
+}
+
+long residentKb()
+{
+    long pages = 0, resident = 0;
+    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+long heapKb() { return long(mallinfo2().uordblks / 1024); }
+
+void BM_SectionSwitching(benchmark::State &state)
+{
+    Shop &s = shop();
+    const QString keys[] = {QStringLiteral("Articoli"), QStringLiteral("Clienti"), QStringLiteral("Vendite"),
+                            QStringLiteral("Reparti")};
+    const auto switchTimes = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            s.show(keys[i % 4]);
+            QCoreApplication::processEvents();
+        }
+    };
+    switchTimes(20);
+    for (auto _ : state) {
+        malloc_trim(0);
+        const long heapBefore = heapKb(), rssBefore = residentKb();
+        switchTimes(100);
+        malloc_trim(0);
+        state.counters["heap_growth_kb"] = double(heapKb() - heapBefore);
+        state.counters["rss_growth_kb"] = double(residentKb() - rssBefore);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_SectionArticles)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
+BENCHMARK(BM_SectionSwitching)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+int main(int argc, char **argv) { return runBenchmarksOffscreen(argc, argv); }

@@ -1,0 +1,144 @@
+// A till of the shop in a process of its own, for the tests of sales made
+// at the same time on two workstations: it opens the program's archive as
+// the computer named, logged in as the user named, and obeys one command
+// per line of its standard input, answering one line:
+//
+//     quorvik_sale_workstation <connection string> <computer> <user>
+//     sale <article code> <quantity>   ->  "ok <document number>" or "error <description>"
+//     open <document number>           ->  "ok", or "refused <the message shown>"
+//     close                            ->  "ok"
+//
+// The receipt is confirmed as the sales form does it (the tests' sale
+// helper); the questions keep their proposed answers. A receipt opened
+// stays in edit, as the sales form holds it, until it is closed.
+
+#include "SaleSequence.h"
+
+#include "quorvik/documents/opening/modGlobal_documentOpening.h"
+#include "quorvik/schema/db.h"
+#include "quorvik/services/ProgramState.h"
+
+#include "connection/clsConnection.h"
+#include "database/clsDatabase.h"
+#include "database/clsKestrel.h"
+#include "database/clsTables.h"
+#include "database/itfNotifyEvent.h"
+#include "datasource/clsDataSource.h"
+#include "table/clsTable.h"
+#include "util/modLibTools.h"
+
+#include "ado/Recordset.h"
+#include "com/ComError.h"
+#include "os/modOSWinUtil.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <iostream>
+#include <string>
+
+namespace {
+
+class Unattended final : public itfNotifyEvent {
+public:
+    void OnQueryMessage(KestrelObject &, Kestrel_QueryMessageType, const QString &, bool &) override {}
+    void OnInternalMessage(const KestrelObject &, const QString &) override {}
+};
+
+com::Variant scalar(clsConnection &cn, const QString &sql)
+{
+    return cn.ExecuteQueryDirect(sql)->Fields()->Item(0)->Value();
+}
+
+void say(const QString &line)
+{
+    std::cout << line.toStdString() << std::endl;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 4) {
+        std::cerr << "usage: quorvik_sale_workstation <connection string> <computer> <user>\n";
+        return 2;
+    }
+    try {
+        modOSWinUtil::OverrideLocalComputerName(QString::fromUtf8(argv[2]));
+        auto cn = std::make_shared<clsConnection>();
+        cn->ConnectEx(QString::fromUtf8(argv[1]), {}, {}, {}, krxtODBC, nullptr, 0, kratMultiUser, vybDefault,
+                      oloLockEditRow, mlmInfrastructure, {}, vybFalse);
+        auto database = clsKestrel::DefineDatabase(std::make_shared<quorvik::db>(), QStringLiteral("Quorvik"));
+        database->setEventNotificationObject(std::make_shared<Unattended>());
+        database->DB_CheckUpdate(*cn);
+        cn->UserLogin(QString::fromUtf8(argv[3]), database);
+        quorvik::program().database = database;
+        quorvik::program().connection = cn;
+        quorvik::program().CurrentOperatorOID =
+            scalar(*cn, QStringLiteral("SELECT OID FROM Operatori WHERE Nome = 'Amministratore'"));
+        const auto sales = database->Tables()->Item(com::Variant(QStringLiteral("Vendite")));
+        say(QStringLiteral("ready"));
+
+        // The boxes a document opening shows: the last one is the answer
+        // to an opening refused; each is acknowledged.
+        QString shown;
+        modLibTools::SetMessageBoxHandler([&shown](const QString &prompt, int, const QString &) {
+            shown = prompt;
+            return int(modLibTools::vbOK);
+        });
+        std::shared_ptr<clsDataSource> opened;
+
+        std::string line;
+        while (std::getline(std::cin, line)) {
+            const QStringList words = QString::fromStdString(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            try {
+                if (words.size() == 2 && words[0] == u"open") {
+                    // As the sales form opens a stored document for editing:
+                    // asked first whether it may, then holding it in edit
+                    // inside its transaction.
+                    auto document = sales->GetDataSource(
+                        cn, QStringLiteral("Numero = %1").arg(words[1].toInt()));
+                    if (document->DataEmpty()) throw com::ComError(1, {}, QStringLiteral("no such document"));
+                    shown.clear();
+                    if (!quorvik::modGlobal::CheckDocumentInUse(*document)) {
+                        say(QStringLiteral("refused ") + shown.simplified());
+                        continue;
+                    }
+                    cn->BeginTrans(false);
+                    document->LockRowIfNeeded();
+                    opened = document;
+                    say(QStringLiteral("ok"));
+                    continue;
+                }
+                if (words.size() == 1 && words[0] == u"close") {
+                    if (opened) cn->CommitTrans();
+                    opened.reset();
+                    say(QStringLiteral("ok"));
+                    continue;
+                }
+                if (words.size() != 3 || words[0] != u"sale") {
+                    say(QStringLiteral("error unknown command"));
+                    continue;
+                }
+                const com::Variant article = scalar(
+                    *cn, QStringLiteral("SELECT OID FROM Articoli WHERE Codice = '%1'").arg(words[1]));
+                qvtest::SaleSequence sale(cn, sales);
+                sale.header(QStringLiteral("C1"), QStringLiteral("SCONTRINO FISCALE"));
+                sale.add({article, words[2].toDouble()});
+                sale.pay(QStringLiteral("CONTANTI"));
+                sale.confirm();
+                say(QStringLiteral("ok ") + sale.document().ColValueStr(QStringLiteral("Numero")));
+            } catch (const com::ComError &e) {
+                say(QStringLiteral("error ") + e.description().simplified());
+            }
+        }
+        opened.reset();
+        quorvik::program() = quorvik::ProgramState();
+        cn->Disconnect(true);
+    } catch (const com::ComError &e) {
+        say(QStringLiteral("error ") + e.description().simplified());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,90 @@
+// Supplies entered as the supply form enters them: totals and charges that
+// follow the rows and the charge columns, the withholding of an individual
+// firm's services, and the supplier payment with its instalments, its
+// opening and closing cash-book movements and the supplier's purchase total.
+
+#include "../delivery/SupplierShop.h"
+
+#include <string>
+
+namespace {
+
+class Supplies : public qvtest::SupplierShop {
+protected:
+    /// The payment of the whole supply, of the payment type given.
+    std::shared_ptr<clsDataSource> pay(clsDataSource &supply, const char *paymentType)
+    {
+        auto payment = supply.GetReference(QStringLiteral("Pagamento"));
+        payment->NewRow();
+        payment->SetReference(QStringLiteral("Fornitore"), supply.ColReferenceOID(QStringLiteral("Fornitore")));
+        payment->SetReference(QStringLiteral("TipoDocumento"), supply.ColReferenceOID(QStringLiteral("TipoDocumento")));
+        payment->setColValue(QStringLiteral("DataDocumento"), supply.ColValue(QStringLiteral("Data")));
+        payment->setColValue(QStringLiteral("Documento"), supply.ColValueStr(QStringLiteral("Documento")));
+        payment->SetReference(QStringLiteral("TipoPagamento"), QString::fromUtf8(paymentType));
+        payment->setColValue(QStringLiteral("NumeroRate"), int16_t(2));
+        payment->setColValue(QStringLiteral("Importo"),
+                             (amountOf(supply, "ImportoTotale") + amountOf(supply, "ImportoTotaleIVA")).toDouble());
+        payment->UpdateRow();
+        supply.SetReference(QStringLiteral("Pagamento"), payment->RowOID());
+        return payment;
+    }
+    QStringList movements(const char *scope)
+    {
+        return texts(QStringLiteral("PrimaNota"), QStringLiteral("ImportoMovimento"), QStringLiteral("ImportoMovimento"),
+                     QStringLiteral("Ambito=") + QString::fromUtf8(scope));
+    }
+};
+
+} // namespace
+
+TEST_P(Supplies, TheChargesEnterTheTotalsWithTheirVATUnlessExempt)
+{
+    auto invoice = supply();
+    invoice->add(article, "QuantitàCarico", 10, 8);
+    clsDataSource &doc = invoice->document();
+    EXPECT_EQ(amountOf(doc, "ImportoTotale"), qvtest::money(80));
+    EXPECT_EQ(amountOf(doc, "ImportoTotaleIVA"), qvtest::money(17.6));
+    doc.setColValue(QStringLiteral("ImportoSpeseBolli"), 10.0);
+    EXPECT_EQ(amountOf(doc, "ImportoTotaleOneri"), qvtest::money(10));
+    EXPECT_EQ(amountOf(doc, "ImportoTotale"), qvtest::money(90));
+    EXPECT_EQ(amountOf(doc, "ImportoTotaleIVA"), qvtest::money(19.8));
+    doc.setColValue(QStringLiteral("ImportoSpeseBolli"), 4.0);
+    EXPECT_EQ(amountOf(doc, "ImportoTotale"), qvtest::money(84));
+    EXPECT_EQ(amountOf(doc, "ImportoTotaleIVA"), qvtest::money(18.48));
+    EXPECT_EQ(numberOf(doc, "QuantitàTotale"), 10);
+    EXPECT_EQ(numberOf(*item(), "Quantità"), 20) << "the row loads the stock as it is typed";
+    EXPECT_EQ(amountOf(*item(), "ImportoTotaleForniture"), qvtest::money(80));
+}
+
+TEST_P(Supplies, ThePaymentInTwoInstalmentsPostsItsOpeningAndClosingMovementsAndKeepsThePurchaseTotal)
+{
+    auto invoice = supply();
+    invoice->add(article, "QuantitàCarico", 10, 8);
+    auto payment = pay(invoice->document(), "RI.BA. 30/60/90");
+    const com::Variant paymentOID = payment->RowOID();
+    invoice->confirm();
+
+    auto stored = this->stored("AcquistoFornitori", paymentOID);
+    EXPECT_EQ(amountOf(*stored, "Importo"), qvtest::money(97.6));
+    auto rows = stored->GetReference(QStringLiteral("Dettagli"), QStringLiteral("NumeroRata"));
+    ASSERT_EQ(rows->RowCount(), 2);
+    EXPECT_EQ(movements("1"), QStringList{QStringLiteral("97,6")}) << "the payment's own movement opens";
+    EXPECT_TRUE(movements("2").isEmpty());
+    EXPECT_EQ(amountOf(*this->stored("Fornitori", supplier), "TotaleAcquistato"), qvtest::money(97.6));
+
+    // Both instalments paid: two closing movements, nothing left to pay.
+    cn->BeginTrans(false);
+    for (bool more = rows->RowFirst(); more; more = rows->RowNext()) {
+        rows->setColValue(QStringLiteral("Pagato"), true);
+        rows->UpdateRow();
+    }
+    stored->UpdateRow();
+    cn->CommitTrans();
+    stored = this->stored("AcquistoFornitori", paymentOID);
+    EXPECT_EQ(amountOf(*stored, "ImportoDaPagare"), qvtest::money(0));
+    EXPECT_TRUE(stored->ColValueBool(QStringLiteral("Saldato")));
+    EXPECT_EQ(movements("2").size(), 2);
+    EXPECT_EQ(amountOf(*this->stored("Fornitori", supplier), "TotaleAcquistato"), qvtest::money(97.6));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Supplies, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

@@ -1,0 +1,84 @@
+#pragma once
+
+// The main window on the program's real archive of a selling shop, on each
+// engine, with its data view; the section shown is chosen by the test.
+
+#include "quorvik/app/frmMain.h"
+#include "quorvik/services/ProgramState.h"
+#include "quorvik/ui/shell/dataview/DataView.h"
+
+#include "../../../tables/sales/SalesFixture.h"
+
+#include "kestrel_forms/common/frmMessage.h"
+
+#include "vy_data_panel_manager/ctlVyDataGrid.h"
+
+#include "datasource/clsDataSource.h"
+
+#include "com/TextValues.h"
+#include "ui/runtime/Prompts.h"
+
+#include <QDateTime>
+
+#include <optional>
+
+namespace qvtest {
+
+using quorvik::DataView;
+using quorvik::SectionNode;
+
+class DataViewWindow : public qvtest::SalesShop {
+protected:
+    void SetUp() override
+    {
+        SalesShop::SetUp();
+        ui::setPrompts(prompts);
+        options().UseYearSelection = false;
+        window = new quorvik::frmMain;
+        window->Move(0, 0, 12000, 9000);
+        window->Show();
+        view().selectedNode = [this](SectionNode &node) {
+            if (!selected) return false;
+            node = *selected;
+            return true;
+        };
+    }
+    void TearDown() override
+    {
+        delete window;
+        kforms::frmMessage::Default().Unload();
+        ui::setPrompts(nullptr);
+        SalesShop::TearDown();
+    }
+
+    DataView &view() { return window->dataView(); }
+    /// Selects the section and shows it.
+    void show(const QString &key, const QString &text = {})
+    {
+        selected = SectionNode{key, text.isEmpty() ? key : text};
+        window->RefreshDetailView();
+    }
+    /// The values of a column over the rows the grid shows, in their order.
+    QStringList shown(const char *column)
+    {
+        QStringList out;
+        auto ds = view().dgView->DataSource();
+        if (!ds || ds->DataClosed()) return out;
+        for (bool more = ds->RowFirst(); more; more = ds->RowNext()) out << ds->ColValueStr(QString::fromUtf8(column));
+        return out;
+    }
+    /// A confirmed receipt of article A1 dated as given.
+    void saleOn(const QDateTime &when)
+    {
+        auto s = receipt();
+        s->document().setColValue(QStringLiteral("Data"), com::Variant(com::fromQDateTime(when)));
+        s->add({articles[0], 1});
+        s->confirm();
+    }
+
+    std::shared_ptr<ui::RecordingPrompts> prompts = std::make_shared<ui::RecordingPrompts>();
+    quorvik::frmMain *window = nullptr;
+    std::optional<SectionNode> selected;
+};
+
+} // namespace qvtest
