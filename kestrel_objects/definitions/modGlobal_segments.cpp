@@ -48,6 +48,7 @@ constexpr FunctionToken kTokens[] = {
     {"LENGTH(", &Forms::length}, {"LEN(", &Forms::len}, {"FORMAT(", &Forms::format}, {"TO_CHAR(", &Forms::toChar},
     {"TO_DATE(", &Forms::toDate}, {"UPPER(", &Forms::upper}, {"UCASE(", &Forms::ucase}, {"YEAR(", &Forms::year},
     {"MONTH(", &Forms::month}, {"DAY(", &Forms::day}, {"&", &Forms::ampersand}, {"||", &Forms::doublePipe},
+    {"FIRST(", &Forms::first}, {"LAST(", &Forms::last},
 };
 
 /// The 0-based index of the first "," outside parentheses and quotes from `from`, or -1.

@@ -44,6 +44,9 @@ constexpr TranslationCase kTranslations[] = {
      "CAST(strftime('%d',DateDoc) AS INTEGER)"},
     {"a & b", "a + b", "a & b", "a || b", "a || b", "a || b"},
     {"a || b", "a + b", "a & b", "a || b", "a || b", "a || b"},
+    // The first and last value of a group: Jet's aggregates, the smallest and largest elsewhere.
+    {"First(Doc) & Last(Doc)", "MIN(Doc) + MAX(Doc)", "First(Doc) & Last(Doc)", "MIN(Doc) || MAX(Doc)",
+     "MIN(Doc) || MAX(Doc)", "MIN(Doc) || MAX(Doc)"},
     // Quoted literals, doubled quotes included, are left alone.
     {"'MID(' & MID(Name,1,2) & 'it''s & more'", "'MID(' + SUBSTRING(Name,1,2) + 'it''s & more'",
      "'MID(' & MID(Name,1,2) & 'it''s & more'", "'MID(' || SUBSTR(Name,1,2) || 'it''s & more'",

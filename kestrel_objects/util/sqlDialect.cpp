@@ -21,6 +21,11 @@ constexpr TextEscape kBackslashLikeEscapes[] = {{"\\", "\\\\"}, {"_", "\\_"}, {"
 // Function forms: a token kept, or replaced by another text.
 constexpr FunctionForm kKeep{};
 constexpr FunctionForm to(const char *text) { return {FunctionForm::Kind::Replace, text}; }
+// Jet's First and Last of a group have no aggregate of their own elsewhere:
+// the smallest and the largest value stand for them, as the program's own
+// texts for SQL Server write them (the first and last document of a group).
+constexpr FunctionForm kFirstAsMin = to("MIN(");
+constexpr FunctionForm kLastAsMax = to("MAX(");
 constexpr FunctionForm kLeftAsSubstr{FunctionForm::Kind::LeftAsSubstr, nullptr};
 constexpr FunctionForm toChar(const char *format) { return {FunctionForm::Kind::DatePartToChar, format}; }
 constexpr FunctionForm strftime(const char *format) { return {FunctionForm::Kind::DatePartStrftime, format}; }
@@ -93,7 +98,8 @@ constexpr SqlDialect kMSSQL = {
     .functions = {.mid = to("SUBSTRING("), .left = kKeep, .substr = to("SUBSTRING("), .substring = kKeep,
                   .length = to("LEN("), .len = kKeep, .format = kKeep, .toChar = to("FORMAT("),
                   .toDate = to("CDate("), .upper = to("UCase("), .ucase = kKeep, .year = kKeep, .month = kKeep,
-                  .day = kKeep, .ampersand = to("+"), .doublePipe = to("+")},
+                  .day = kKeep, .ampersand = to("+"), .doublePipe = to("+"), .first = kFirstAsMin,
+                  .last = kLastAsMax},
     // A string without a source names a database of the local server.
     .sourcePrefix = "Data Source=(local); Initial Catalog=",
     .transactions = true,
@@ -308,7 +314,8 @@ constexpr SqlDialect kODBC = {
     .functions = {.mid = to("SUBSTR("), .left = kLeftAsSubstr, .substr = kKeep, .substring = to("SUBSTR("),
                   .length = kKeep, .len = to("LENGTH("), .format = to("TO_CHAR("), .toChar = kKeep,
                   .toDate = kKeep, .upper = kKeep, .ucase = to("UPPER("), .year = kKeep, .month = kKeep,
-                  .day = kKeep, .ampersand = to("||"), .doublePipe = kKeep},
+                  .day = kKeep, .ampersand = to("||"), .doublePipe = kKeep, .first = kFirstAsMin,
+                  .last = kLastAsMax},
     .sourcePrefix = kDataSource,
     .transactions = true,
     .identityKnownAfterInsert = false,
@@ -417,7 +424,8 @@ constexpr SqlDialect kOracle = {
     .functions = {.mid = to("SUBSTR("), .left = kLeftAsSubstr, .substr = kKeep, .substring = to("SUBSTR("),
                   .length = kKeep, .len = to("LENGTH("), .format = to("TO_CHAR("), .toChar = kKeep,
                   .toDate = kKeep, .upper = kKeep, .ucase = to("UPPER("), .year = toChar("yyyy"),
-                  .month = toChar("MM"), .day = toChar("DD"), .ampersand = to("||"), .doublePipe = kKeep},
+                  .month = toChar("MM"), .day = toChar("DD"), .ampersand = to("||"), .doublePipe = kKeep,
+                  .first = kFirstAsMin, .last = kLastAsMax},
     .sourcePrefix = kDataSource,
     .transactions = true,
     .identityKnownAfterInsert = false,
@@ -532,7 +540,8 @@ constexpr SqlDialect kSQLite = {
     .functions = {.mid = to("SUBSTR("), .left = kLeftAsSubstr, .substr = kKeep, .substring = to("SUBSTR("),
                   .length = kKeep, .len = to("LENGTH("), .format = kKeep, .toChar = to("FORMAT("),
                   .toDate = kKeep, .upper = kKeep, .ucase = to("UPPER("), .year = strftime("%Y"),
-                  .month = strftime("%m"), .day = strftime("%d"), .ampersand = to("||"), .doublePipe = kKeep},
+                  .month = strftime("%m"), .day = strftime("%d"), .ampersand = to("||"), .doublePipe = kKeep,
+                  .first = kFirstAsMin, .last = kLastAsMax},
     .sourcePrefix = kDataSource,
     .transactions = true,
     // A local file is written through the cursor that reads the new key at once.

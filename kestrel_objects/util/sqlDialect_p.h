@@ -31,10 +31,11 @@ struct FunctionForm {
 
 /// The neutral functions and operators a query may hold, as the DBMS writes
 /// them. The tokens are tried in the order of these fields at each position
-/// (MID( before SUBSTR(, LENGTH( before LEN(, & before ||).
+/// (MID( before SUBSTR(, LENGTH( before LEN(, & before ||). FIRST( and
+/// LAST( are the first and last value of a group, Jet's own aggregates.
 struct FunctionForms {
     FunctionForm mid, left, substr, substring, length, len, format, toChar, toDate, upper, ucase, year, month, day,
-        ampersand, doublePipe;
+        ampersand, doublePipe, first, last;
 };
 
 struct SqlDialect {

@@ -2,6 +2,7 @@
 
 #include "ui/runtime/Controls.h"
 #include "ui/runtime/Layout.h"
+#include "ui/runtime/Screen.h"
 #include "ui/runtime/Twips.h"
 #include "ui/runtime/UiErrors.h"
 #include "ui/runtime/UserControl.h"
@@ -219,6 +220,13 @@ void Form::setLeft(double twips) { Move(twips, Top()); }
 void Form::setTop(double twips) { Move(Left(), twips); }
 void Form::setWidth(double twips) { Move(Left(), Top(), twips, -1); }
 void Form::setHeight(double twips) { Move(Left(), Top(), -1, twips); }
+
+void Form::MoveOrCentre(double left, double top)
+{
+    if (left == -1) left = double(roundHalfEven((Screen::Width() - Width()) / 2));
+    if (top == -1) top = double(roundHalfEven((Screen::Height() - Height()) / 2));
+    Move(left, top);
+}
 
 void Form::Move(double left, double top, double width, double height)
 {

@@ -89,6 +89,9 @@ public:
     void setHeight(double twips);
     /// Left and top always; width and height when not negative.
     void Move(double left, double top, double width = -1, double height = -1);
+    /// Moves the form to `left` and `top`; -1 on an axis centres it on the
+    /// screen on that axis, in whole twips (halves to the even neighbour).
+    void MoveOrCentre(double left, double top);
     /// Inner size in twips: the area the controls are placed in.
     double ScaleWidth() const;
     double ScaleHeight() const;

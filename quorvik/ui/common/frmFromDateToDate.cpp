@@ -6,17 +6,14 @@
 #include "ui/controls/MonthView.h"
 #include "ui/design/ControlKinds.h"
 #include "ui/runtime/Prompts.h"
-#include "ui/runtime/Screen.h"
-#include "ui/runtime/Twips.h"
+#include "ui/runtime/SharedForm.h"
 
 #include "com/ComError.h"
 #include "com/Runtime.h"
 #include "com/TextValues.h"
 
-#include <QCoreApplication>
 #include <QEvent>
 #include <QLineEdit>
-#include <QPointer>
 
 namespace quorvik {
 
@@ -81,22 +78,11 @@ frmFromDateToDate::frmFromDateToDate(QWidget *owner) : ui::Form(owner)
 
 frmFromDateToDate::~frmFromDateToDate() = default;
 
-frmFromDateToDate &frmFromDateToDate::instance()
-{
-    static QPointer<frmFromDateToDate> form;
-    if (!form) {
-        form = new frmFromDateToDate;
-        if (QCoreApplication *app = QCoreApplication::instance())
-            QObject::connect(app, &QCoreApplication::aboutToQuit, form, &QObject::deleteLater);
-    }
-    return *form;
-}
+frmFromDateToDate &frmFromDateToDate::instance() { return ui::sharedForm<frmFromDateToDate>(); }
 
 void frmFromDateToDate::SetDate(com::Variant &firstDate, com::Variant &lastDate, int32_t top, int32_t left)
 {
-    const double x = left == -1 ? double(ui::roundHalfEven((ui::Screen::Width() - Width()) / 2)) : double(left);
-    const double y = top == -1 ? double(ui::roundHalfEven((ui::Screen::Height() - Height()) / 2)) : double(top);
-    Move(x, y);
+    MoveOrCentre(left, top);
     showDate(firstDate, calFromData, txtFromDate);
     showDate(lastDate, calToData, txtToDate);
 

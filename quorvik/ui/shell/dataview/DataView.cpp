@@ -178,7 +178,9 @@ void DataView::rebuild(const QString &sortOrder, bool noRefresh)
         return;
     }
     SectionCaseHost host(m_window);
+    host.setSelectionDate(SelectionDate);
     FillSectionQuery(r.node, r.query, host);
+    OpeningBalance = host.openingBalance();
     ViewCaption = r.query.ViewCaption;
     tail(r, noRefresh);
     closing(false);

@@ -1,0 +1,111 @@
+#pragma once
+
+// The movement tables the stock figures and the cash book read (supplies,
+// delivery notes, supplier payments) whose table classes the program does
+// not have yet: declared here with only the columns and references those
+// queries name, so that the queries run over rows of each. A table the
+// program's definition has is taken from it.
+
+#include "../../../support/ProgramTables.h"
+
+#include "quorvik/schema/db.h"
+
+#include "database/clsDefTables.h"
+
+#include "kestrel_objects/tests/declared_table.h"
+
+#include "definitions/clsDefColumns.h"
+#include "definitions/clsDefReferences.h"
+#include "definitions/clsDefTableIdentity.h"
+
+#include <functional>
+#include <vector>
+
+namespace qvsections {
+
+using MakeTable = std::function<std::shared_ptr<itfDefTable>()>;
+
+/// Movement rows of the articles (`free`: of the free articles) under a
+/// document with a date.
+inline MakeTable movementRows(const QString &name, bool free, std::vector<const char *> numbers)
+{
+    return [=] {
+        return kotest::declaredTable(
+            [=](clsDefTableIdentity &i) {
+                i.setTableName(name);
+                i.setParentTableName(free ? QStringLiteral("ArticoliLiberi") : QStringLiteral("Articoli"));
+            },
+            [=](clsDefColumns &col, clsDefIndexes &, clsDefReferences &) {
+                for (const char *n : numbers) col.Add(QString::fromUtf8(n), krxdDouble, 0, {}, {}, krulUserMissingParam,
+                                                      krulUserMissingParam, krulUserMissingParam, false);
+            });
+    };
+}
+
+inline MakeTable movementDocument(const char *name, const char *rows, const char *freeRows)
+{
+    return [=] {
+        return kotest::declaredTable([=](clsDefTableIdentity &i) { i.setTableName(QString::fromUtf8(name)); },
+                                     [=](clsDefColumns &col, clsDefIndexes &, clsDefReferences &ref) {
+                                         col.Add(QStringLiteral("Data"), krxdDate);
+                                         ref.Add(QStringLiteral("Dettagli"), QString::fromUtf8(rows), true, true);
+                                         ref.Add(QStringLiteral("DettagliLiberi"), QString::fromUtf8(freeRows), true, true);
+                                     });
+    };
+}
+
+/// A supplier payment or instalment tied to its cash-book movement.
+inline MakeTable supplierPayment(const char *name, const char *column, Kestrel_DataType type, int16_t size)
+{
+    return [=] {
+        return kotest::declaredTable([=](clsDefTableIdentity &i) { i.setTableName(QString::fromUtf8(name)); },
+                                     [=](clsDefColumns &col, clsDefIndexes &, clsDefReferences &ref) {
+                                         col.Add(QString::fromUtf8(column), type, size, {}, {}, krulUserMissingParam,
+                                                 krulUserMissingParam, krulUserMissingParam, false);
+                                         ref.Add(QStringLiteral("Movimento"), QStringLiteral("PrimaNota"));
+                                     });
+    };
+}
+
+/// The program's definition, completed with the stand-ins of the tables it lacks.
+class ProgramWithMovementTables final : public itfDefDatabase {
+public:
+    void Define(clsDefTables &list) override
+    {
+        quorvik::db().Define(list);
+        QStringList defined;
+        for (int16_t i = 1; i <= list.Count(); ++i) {
+            clsDefTableIdentity identity;
+            list.Item(com::Variant(int32_t(i)))->DefineIdentity(identity);
+            defined << identity.TableName();
+        }
+        for (const MakeTable &make : standIns()) {
+            const auto table = make();
+            clsDefTableIdentity identity;
+            table->DefineIdentity(identity);
+            if (!defined.contains(identity.TableName())) list.Add(table);
+        }
+    }
+
+private:
+    static std::vector<MakeTable> standIns()
+    {
+        std::vector<MakeTable> more;
+        for (bool free : {false, true}) {
+            const auto named = [&](const char *base) { return QString::fromUtf8(base) + (free ? QStringLiteral("Lib") : QString()); };
+            more.push_back(movementRows(named("DettagliForniture"), free, {"QuantitàCarico", "Importo"}));
+            more.push_back(movementRows(named("DettagliDDTFornitori"), free, {"QuantitàTrasporto", "QuantitàCaricata", "PrezzoUnitario"}));
+            more.push_back(movementRows(named("DettagliDDTClienti"), free, {"QuantitàTrasporto", "QuantitàScaricata", "PrezzoUnitario"}));
+        }
+        more.push_back(movementDocument("Forniture", "DettagliForniture", "DettagliFornitureLib"));
+        more.push_back(movementDocument("TrasportiFornitori", "DettagliDDTFornitori", "DettagliDDTFornitoriLib"));
+        more.push_back(movementDocument("TrasportiClienti", "DettagliDDTClienti", "DettagliDDTClientiLib"));
+        more.push_back(supplierPayment("DettagliAcquistoFornitori", "NumeroRata", krxdInteger, 0));
+        more.push_back(supplierPayment("AcquistoFornitori", "Documento", krxdText, 20));
+        return more;
+    }
+};
+
+inline std::shared_ptr<itfDefDatabase> programWithMovementTables() { return std::make_shared<ProgramWithMovementTables>(); }
+
+} // namespace qvsections
