@@ -235,8 +235,12 @@ public:
     /// Before a change relative to a column's present value (an amount added
     /// to a stock or a total): the row that holds the column, when its edit
     /// has not started, is locked and read again when another workstation
-    /// changed it, so that the change adds to what is stored now.
-    static void HoldRowForRelativeChange(DS &ds, const com::Variant &item);
+    /// changed it, so that the change adds to what is stored now. Answers the
+    /// data source whose row it locked here, null when it locked none.
+    static std::shared_ptr<DS> HoldRowForRelativeChange(DS &ds, const com::Variant &item);
+    /// After the relative change: a row locked by the hold whose edit did not
+    /// start (the change failed or left the value as it was) is let go.
+    static void LetGoOfUnchangedHeldRow(const std::shared_ptr<DS> &held);
     /// Lets go of a table lock taken until the next update or cancel.
     static void ReleaseTableLockIfHeld(DS &ds);
     /// The cancel engine: True when something pending was cancelled, a

@@ -10,6 +10,7 @@
 #include "table/clsTable.h"
 #include "util/modGlobal_errors.h"
 #include "util/modGlobal_sql.h"
+#include "util/SavedErrorScope.h"
 #include "util/modOSWinUtil.h"
 #include "util/sqlDialect_p.h"
 
@@ -181,11 +182,11 @@ com::Variant relativeSum(clsDataSource &ds, const com::Variant &item, double val
 
 } // namespace
 
-void DSI::HoldRowForRelativeChange(DS &ds, const com::Variant &item)
+std::shared_ptr<clsDataSource> DSI::HoldRowForRelativeChange(DS &ds, const com::Variant &item)
 {
     // Only workstations that lock the rows they edit wait for each other.
-    if (ds.d->ignoreMultiUserAccess || ds.d->multiUserDataLock != oloLockEditRow) return;
-    if (ds.Connection()->AccessType() != kratMultiUser) return;
+    if (ds.d->ignoreMultiUserAccess || ds.d->multiUserDataLock != oloLockEditRow) return nullptr;
+    if (ds.Connection()->AccessType() != kratMultiUser) return nullptr;
     // The column may belong to a parent table: its row is the one to hold.
     const QString name = ItemName(ds, item);
     std::shared_ptr<clsDataSource> holder = ds.shared_from_this();
@@ -199,37 +200,62 @@ void DSI::HoldRowForRelativeChange(DS &ds, const com::Variant &item)
     }
     auto &h = *holder;
     const auto &d = *h.d;
-    if (d.ignoreMultiUserAccess || d.multiUserDataLock != oloLockEditRow) return;
-    if (h.Connection()->AccessType() != kratMultiUser) return;
-    if (h.DataClosed() || h.RowInvalid() || h.RowAdding() || IsRecordChanging(h, false)) return;
+    if (d.ignoreMultiUserAccess || d.multiUserDataLock != oloLockEditRow) return nullptr;
+    if (h.Connection()->AccessType() != kratMultiUser) return nullptr;
+    if (h.DataClosed() || h.RowInvalid() || h.RowAdding() || IsRecordChanging(h, false)) return nullptr;
+    const bool heldBefore = LockedRowByThis(h);
     // Whoever changes the row waits here for the workstation that holds it;
     // a lock taken in a transaction is held to its end, so what that
     // workstation wrote is stored by now and read again below.
     LockRowIfNeeded(h);
+    const bool lockedHere = !heldBefore && LockedRowByThis(h);
     if (h.RowSignatureChanged()) TryRefreshRecord(h);
+    return lockedHere ? holder : nullptr;
 }
+
+void DSI::LetGoOfUnchangedHeldRow(const std::shared_ptr<DS> &held)
+{
+    if (!held || held->DataClosed() || IsRecordChanging(*held, false) || !LockedRowByThis(*held)) return;
+    // Inside a transaction the connection keeps the lock to its end.
+    kestrel::SavedErrorScope().run([&] { LockRow(*held, false); });
+}
+
+namespace {
+
+/// A relative change with its row held while it runs: a row the hold locked
+/// and the change did not start editing is let go, also when it fails.
+template <class Change> void heldRelativeChange(clsDataSource &ds, const com::Variant &item, Change &&change)
+{
+    const auto held = DSI::HoldRowForRelativeChange(ds, item);
+    try {
+        change();
+    } catch (...) {
+        DSI::LetGoOfUnchangedHeldRow(held);
+        throw;
+    }
+    DSI::LetGoOfUnchangedHeldRow(held);
+}
+
+} // namespace
 
 void datasource::DataSourceValues::setColValueAdd(const com::Variant &item, double value)
 {
-    DSI::HoldRowForRelativeChange(self(), item);
-    setColValue(item, relativeSum(self(), item, value));
+    heldRelativeChange(self(), item, [&] { setColValue(item, relativeSum(self(), item, value)); });
 }
 
 void datasource::DataSourceValues::setColValueSub(const com::Variant &item, double value)
 {
-    DSI::HoldRowForRelativeChange(self(), item);
-    setColValue(item, relativeSum(self(), item, -value));
+    heldRelativeChange(self(), item, [&] { setColValue(item, relativeSum(self(), item, -value)); });
 }
 
 void datasource::DataSourceValues::setColValueMult(const com::Variant &item, double value)
 {
-    DSI::HoldRowForRelativeChange(self(), item);
-    setColValue(item, com::opMul(com::Variant(value), ColValueNum(item)));
+    heldRelativeChange(self(), item,
+                       [&] { setColValue(item, com::opMul(com::Variant(value), ColValueNum(item))); });
 }
 
 void datasource::DataSourceValues::setColValueDiv(const com::Variant &item, double value)
 {
-    DSI::HoldRowForRelativeChange(self(), item);
     // The division raises (division by zero) before anything is written.
-    setColValue(item, com::opDiv(ColValueNum(item), com::Variant(value)));
+    heldRelativeChange(self(), item, [&] { setColValue(item, com::opDiv(ColValueNum(item), com::Variant(value))); });
 }

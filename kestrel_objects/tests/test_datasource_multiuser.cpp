@@ -14,7 +14,28 @@ using com::Variant;
 
 namespace {
 
-class DataSourceMultiUser : public kotest::ShopInUse {};
+class DataSourceMultiUser : public kotest::ShopInUse {
+protected:
+    /// Mario's data source on the article `code`, locking the row it edits,
+    /// and luigi logged in at another workstation with his commands on it.
+    struct Editing {
+        std::shared_ptr<clsDataSource> ds;
+        std::unique_ptr<kotest::PeerWorkstation> luigi;
+        QString lock, unlock;
+    };
+    Editing editing(const QString &code, const Variant &oid)
+    {
+        Editing e;
+        e.ds = articoli->GetDataSource(mario, QStringLiteral("Codice = '") + code + QLatin1Char('\''));
+        e.ds->setMultiUserDataLock(oloLockEditRow);
+        EXPECT_TRUE(e.ds->RowFirst());
+        e.luigi = peer(QStringLiteral("BANCO"), QStringLiteral("luigi"));
+        EXPECT_EQ(e.luigi->send(QStringLiteral("login")), QStringLiteral("ok"));
+        e.lock = QStringLiteral("lock ") + oid.toString();
+        e.unlock = QStringLiteral("unlock ") + oid.toString();
+        return e;
+    }
+};
 
 } // namespace
 
@@ -65,13 +86,8 @@ TEST_P(DataSourceMultiUser, ARowInEditIsLockedAgainstTheOtherWorkstationUntilItI
 {
     auto adder = articoli->GetDataSource(mario, QStringLiteral("1 = 0"));
     const Variant oid = adder->AddRow({{QStringLiteral("Codice"), Variant(QStringLiteral("B1"))}});
-    auto ds = articoli->GetDataSource(mario, QStringLiteral("Codice = 'B1'"));
-    ds->setMultiUserDataLock(oloLockEditRow);
-    ASSERT_TRUE(ds->RowFirst());
-    auto luigi = peer(QStringLiteral("BANCO"), QStringLiteral("luigi"));
-    ASSERT_EQ(luigi->send(QStringLiteral("login")), QStringLiteral("ok"));
-    const QString lock = QStringLiteral("lock ") + oid.toString();
-    const QString unlock = QStringLiteral("unlock ") + oid.toString();
+    auto [ds, luigi, lock, unlock] = editing(QStringLiteral("B1"), oid);
+    ASSERT_FALSE(HasFailure());
 
     ds->setColValue(QStringLiteral("Prezzo"), Variant(3.0));
     EXPECT_TRUE(ds->RowEditing());
@@ -179,6 +195,36 @@ TEST_P(DataSourceMultiUser, EachWriteOfARowLeavesASignatureTheRowNeverHadBefore)
         seen << signature();
     }
     EXPECT_EQ(price(QStringLiteral("A3")), 140.0);
+}
+
+// A change relative to the stored value that fails before it changes
+// anything (a division by zero) or leaves the value as it was lets the row
+// go for the other workstation; one that changes it holds the row until it
+// is written.
+TEST_P(DataSourceMultiUser, ARelativeChangeThatFailsLeavesTheRowFreeForTheOtherWorkstation)
+{
+    auto adder = articoli->GetDataSource(mario, QStringLiteral("1 = 0"));
+    const Variant oid = adder->AddRow({{QStringLiteral("Codice"), Variant(QStringLiteral("B2"))},
+                                       {QStringLiteral("Prezzo"), Variant(4.0)}});
+    auto [ds, luigi, lock, unlock] = editing(QStringLiteral("B2"), oid);
+    ASSERT_FALSE(HasFailure());
+
+    for (const bool failing : {true, false}) {
+        SCOPED_TRACE(failing ? "divided by zero" : "added nothing");
+        if (failing) EXPECT_THROW(ds->setColValueDiv(QStringLiteral("Prezzo"), 0), com::ComError);
+        else ds->setColValueAdd(QStringLiteral("Prezzo"), 0);
+        EXPECT_FALSE(ds->RowEditing());
+        EXPECT_FALSE(ds->LockedRowByThis());
+        EXPECT_EQ(luigi->send(lock), QStringLiteral("ok")) << "a change that changed nothing still holds the row";
+        EXPECT_EQ(luigi->send(unlock), QStringLiteral("ok"));
+    }
+
+    ds->setColValueAdd(QStringLiteral("Prezzo"), 1.5);
+    EXPECT_TRUE(luigi->send(lock).startsWith(QStringLiteral("error "))) << "held while in edit";
+    ds->UpdateRow();
+    EXPECT_EQ(price(QStringLiteral("B2")), 5.5);
+    EXPECT_EQ(luigi->send(lock), QStringLiteral("ok")) << "the write let the row go";
+    luigi->send(QStringLiteral("exit"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataSourceMultiUser, ::testing::ValuesIn(kotest::kEngines), kotest::engineName);

@@ -5,6 +5,7 @@
 #include "quorvik/documents/payments/modGlobal_instalments.h"
 #include "quorvik/services/Clock.h"
 #include "quorvik/services/ProgramState.h"
+#include "quorvik/tables/common/PaymentRules.h"
 #include "quorvik/tables/common/TableDesign.h"
 
 #include "connection/clsConnection.h"
@@ -129,15 +130,6 @@ std::shared_ptr<clsDataSource> followUps(clsDataSource &ds, const QString &more 
 }
 
 // ---- new rows
-
-int32_t nextNumberIn(const clsDataSource &payment)
-{
-    int32_t highest = 0;
-    auto rows = const_cast<clsDataSource &>(payment).GetReference(QStringLiteral("Dettagli"));
-    for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext())
-        highest = std::max(highest, int32_t(rows->ColValueNum(kNumeroRata).toLong()));
-    return highest + 1;
-}
 
 void presetNewInstalment(clsDataSource &ds)
 {
@@ -333,32 +325,6 @@ void followUnpaid(clsDataSource &ds)
     }
 }
 
-void askReasonOfAnnulment(clsDataSource &ds)
-{
-    if (!is(ds, kAnnullato) || !ds.ColValueStr(kNote).trimmed().isEmpty() || ds.RowDeleting()) return;
-    ds.setRemarkableFieldName(kNote);
-    ds.RaiseConfirmation(oqmtGeneric,
-                         QStringLiteral("L'annullamento di un pagamento/rata prevede l'impostazione di una motivazione "
-                                        "nel campo 'Note', specificare una breve descrizione oppure un riferimento con "
-                                        "l'eventuale nota di credito...\r\rConfermare comunque ?"),
-                         true);
-}
-
-// The yearly progressive of every payment's instalments, counted over the
-// days of the entry year (a range every engine compares as dates).
-void assignNumero(clsDataSource &ds)
-{
-    if (ds.RowCanceling() || ds.ColValueIsNull(kDataInserimento)) return;
-    const int year = com::toQDateTime(ds.ColValue(kDataInserimento).toDate()).date().year();
-    const com::Date first = com::fromQDateTime(QDateTime(QDate(year, 1, 1), QTime()));
-    const com::Date next = com::fromQDateTime(QDateTime(QDate(year + 1, 1, 1), QTime()));
-    auto sameYear = ds.GetDataSource(QString(), oqoSimple, false,
-                                     ds.ColQueryString(kDataInserimento, true, first, omcMatchGreaterOrEqual)
-                                         + QStringLiteral(" AND ")
-                                         + ds.ColQueryString(kDataInserimento, true, next, omcMatchLess));
-    ds.setColValue(QStringLiteral("Numero"), int32_t(sameYear->CalculateColValueNum(QStringLiteral("Numero"), krxcMax)) + 1);
-}
-
 } // namespace
 
 void DettagliPagamentiCliente::DefineIdentity(clsDefTableIdentity &identity) { declare(identity, kIdentity); }
@@ -373,19 +339,7 @@ void DettagliPagamentiCliente::DefineStructure(clsDefColumns &col, clsDefIndexes
 void DettagliPagamentiCliente::OnNewRow(clsDataSource &ds)
 {
     presetNewInstalment(ds);
-    if (ds.Database()->State() == krxsCheckUpdating || ds.Events()->DisableEvents()) return;
-    const auto payment = ds.ContainerDataSource();
-    if (!payment) ds.RaiseException(QStringLiteral("Il dettaglio può essere creato solo all'interno del Pagamento"));
-    const com::Variant key = payment->RowOID();
-    int32_t number;
-    if (m_lastPayment.isEmpty() || !clsKestrel::IsSameOID(key, m_lastPayment)) {
-        number = nextNumberIn(*payment);
-        m_lastPayment = key;
-    } else {
-        number = m_lastNumber + 1;
-    }
-    ds.setColValue(kNumeroRata, number);
-    m_lastNumber = number;
+    numberNewInstalment(ds, m_numbers);
 }
 
 void DettagliPagamentiCliente::OnSelect(clsDataSource &ds)
@@ -419,7 +373,7 @@ void DettagliPagamentiCliente::OnUpdateField(clsDataSource &ds, QString &column)
     if (column == kPagato) afterPaidChanged(ds);
     else if (column == kAnnullato) afterAnnulledChanged(ds);
     else if (column == kDataOperazione) afterOperationDateChanged(ds);
-    else if (column == kDataInserimento) assignNumero(ds);
+    else if (column == kDataInserimento) assignYearlyNumber(ds);
     else if (column == kDaVerificare) afterToVerifyChanged(ds);
     else if (column == kInsoluto) afterInsolventChanged(ds);
     if (column == kImporto || column == kDataScadenza || column == kDataOperazione) movementsFollow(ds, column);
@@ -458,7 +412,7 @@ void DettagliPagamentiCliente::OnUpdateRow(clsDataSource &ds)
 
 void DettagliPagamentiCliente::OnDeleteRow(clsDataSource &ds)
 {
-    m_lastPayment = com::Variant();
+    m_numbers.payment = com::Variant();
     if (!noteHas(ds, kUnpaidMark)) return;
     auto rows = followUps(ds);
     if (!rows) return;

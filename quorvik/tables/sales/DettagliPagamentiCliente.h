@@ -8,6 +8,7 @@
 // notes. Rows exist only inside a payment. How a table class is written:
 // see subjects/Comuni.h.
 
+#include "quorvik/tables/common/PaymentRules.h"
 #include "quorvik/tables/common/TableRules.h"
 
 #include "com/Variant.h"
@@ -35,8 +36,7 @@ public:
 private:
     // The payment numbered last and its last instalment number: the rows a
     // payment gets before it is written are numbered without a query.
-    com::Variant m_lastPayment;
-    int32_t m_lastNumber = 0;
+    tables::InstalmentNumbers m_numbers;
 };
 
 } // namespace quorvik

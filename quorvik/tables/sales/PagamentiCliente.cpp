@@ -8,6 +8,7 @@
 #include "quorvik/documents/rows/modGlobal_rowTotals.h"
 #include "quorvik/services/Clock.h"
 #include "quorvik/services/ProgramState.h"
+#include "quorvik/tables/common/PaymentRules.h"
 #include "quorvik/tables/common/TableDesign.h"
 
 #include "connection/clsConnection.h"
@@ -118,25 +119,6 @@ modGlobal::Currency amountOf(const clsDataSource &ds, const QString &column)
     return ds.ColValueNum(column).toCurrency();
 }
 
-bool settledByAmount(const clsDataSource &ds)
-{
-    return modGlobal::CurrencyRounding::of(ds).toCurrency(amountOf(ds, kDaPagare)).scaled == 0;
-}
-
-// The customer's sales total follows the payment's amount.
-void updateTotaleVenduto(clsDataSource &ds, bool subtract)
-{
-    Guard guard(ds, kTotaleVendutoLock);
-    if (!guard || ds.ReferenceEmpty(kCliente)) return;
-    const modGlobal::Currency amount = amountOf(ds, kImporto);
-    if (amount.scaled == 0) return;
-    auto customer = ds.GetReference(kCliente);
-    if (customer->DataEmpty()) return;
-    customer->setConfirmAllHierarchyModify(true);
-    modGlobal::AddToTotal(*customer, QStringLiteral("TotaleVenduto"), subtract ? -amount : amount);
-    customer->UpdateRow();
-}
-
 void fillMovement(clsDataSource &ds, clsDataSource &movement)
 {
     const modGlobal::Currency amount = amountOf(ds, kImporto);
@@ -156,41 +138,6 @@ void fillMovement(clsDataSource &ds, clsDataSource &movement)
     if (!ds.ReferenceEmpty(kCliente))
         movement.SetReference(QStringLiteral("Soggetto"),
                               ds.GetReference(kCliente)->ParentRowOID(QStringLiteral("Soggetti")));
-}
-
-void regenerateInstalments(clsDataSource &ds)
-{
-    if (ds.ColValueIsNull(kImporto) || ds.ReferenceEmpty(kTipoPagamento)) return;
-    auto type = ds.GetReference(kTipoPagamento);
-    if (!type->DataEmpty()) modGlobal::Calc_DettPagamento(ds, *type);
-}
-
-std::shared_ptr<clsDataSource> instalmentsWhere(clsDataSource &ds, const QString &criteria)
-{
-    return ds.GetReference(kDettagli, QString(), com::Variant::missing(), vybDefault, QString(), oqoMissingParam, 0,
-                           false, false, criteria);
-}
-
-// Settling the payment closes its open instalments, after a question when
-// there are several.
-void closeOpenInstalments(clsDataSource &ds)
-{
-    Guard guard(ds, kSettingSaldo);
-    if (!guard || amountOf(ds, kImporto).scaled == 0 || !ds.ColValueBool(kSaldato)) return;
-    auto open = instalmentsWhere(ds, QStringLiteral("Not Pagato AND Not Insoluto And Not Annullato"));
-    if (open->DataEmpty()) return;
-    if (open->RowCount() > 1)
-        ds.RaiseConfirmation(oqmtGeneric,
-                             QStringLiteral("Per saldare l'operazione è necessario forzare la chiusura dei dettagli di "
-                                            "pagamento...\r\rProseguire ?"),
-                             true);
-    std::vector<com::Variant> oids;
-    for (bool more = open->RowFirst(); more; more = open->RowNext()) oids.push_back(open->RowOID());
-    for (const com::Variant &oid : oids) {
-        open->FindRowOID(oid);
-        open->setColValue(kPagato, true);
-        open->UpdateRow();
-    }
 }
 
 void presetNewPayment(clsDataSource &ds)
@@ -248,25 +195,7 @@ void banksOfPaymentType(clsDataSource &ds, clsDataSource &type)
 void takePaymentType(clsDataSource &ds, clsDataSource &type)
 {
     banksOfPaymentType(ds, type);
-    const int16_t instalments = int16_t(type.ColValueNum(kNumeroRate).toLong());
-    const int16_t current = int16_t(ds.ColValueNum(kNumeroRate).toLong());
-    bool changed = false;
-    if (amountOf(ds, kImporto).scaled < 0) {
-        changed = current != 1;
-        if (changed) ds.setColValue(kNumeroRate, int16_t(1));
-    } else if (instalments != 0 && instalments != current) {
-        ds.setColValue(kNumeroRate, instalments);
-        changed = true;
-    }
-    if (!changed) modGlobal::Calc_DettPagamento(ds, type);
-}
-
-void bookInstalments(clsDataSource &rows, bool book)
-{
-    for (bool more = !rows.DataEmpty() && rows.RowFirst(); more; more = rows.RowNext()) {
-        rows.setColValue(kContabilizza, book);
-        rows.UpdateRow();
-    }
+    instalmentsOfPaymentType(ds, type);
 }
 
 void bookingOfDocumentType(clsDataSource &ds, clsDataSource &type)
@@ -290,33 +219,6 @@ void askSettled(clsDataSource &ds)
         ds.setColValue(kSaldato, true);
 }
 
-void postPayment(clsDataSource &ds)
-{
-    if (!ds.ColValueChanging(kImporto) && !ds.ColValueChanging(kDocumento) && !ds.RowAdding()) return;
-    Guard guard(ds, kRefreshContabilizza);
-    if (!guard) return;
-    modGlobal::UpdateMovimentoPrimaNota(ds, kMovimento, kContabilizza, kImporto, true);
-    if (!ds.ColValueChanging(kContabilizza)) return;
-    auto rows = ds.GetReference(kDettagli);
-    // The setting reaches the payment too and would answer every later
-    // question of this edit: it is on only while the instalments follow.
-    const bool confirming = rows->ConfirmAllRequestMessage();
-    rows->setConfirmAllRequestMessage(true);
-    const auto restore = qScopeGuard([&] {
-        if (!confirming) rows->setConfirmAllRequestMessage(false);
-    });
-    bookInstalments(*rows, ds.ColValueBool(kContabilizza));
-}
-
-void refreshMovement(clsDataSource &ds)
-{
-    if (ds.RowValidating() || ds.ReferenceEmpty(kMovimento)) return;
-    auto movement = ds.GetReference(kMovimento);
-    if (movement->DataEmpty()) return;
-    fillMovement(ds, *movement);
-    movement->UpdateRow();
-}
-
 void listOwnBanks(clsDataSource &ds, clsDataSource &banks)
 {
     const QString before = banks.SelWhere();
@@ -337,31 +239,6 @@ const UpgradeSql kBelow16[] = {{"UPDATE PagamentiCliente SET OID_TipoPagamento=O
 const UpgradeSql kBelow18[] = {{"UPDATE PagamentiCliente SET DataInserimento=DataOperazione"},
                                {"UPDATE PagamentiCliente SET DataInserimento=Data"}};
 const UpgradeSql kBelow23[] = {{"UPDATE PagamentiCliente SET DataDecorrenzaPagamento=DataInizioPagamento"}};
-
-// What is still to pay is the amount less the paid instalments; the
-// number of instalments comes from the payment type.
-void recomputeStoredPayments(clsDataSource &ds)
-{
-    ds.Events()->setDisableEvents(true);
-    try {
-        for (bool more = !ds.DataEmpty() && !ds.EOF_(); more; more = ds.RowNext()) {
-            const auto paid = instalmentsWhere(ds, QStringLiteral("Pagato"));
-            modGlobal::Currency sum{};
-            for (bool row = !paid->DataEmpty() && paid->RowFirst(); row; row = paid->RowNext())
-                sum = sum + amountOf(*paid, kImporto);
-            ds.setColValue(kDaPagare, amountOf(ds, kImporto) - sum);
-            if (!ds.ReferenceEmpty(kTipoPagamento))
-                ds.setColValue(kNumeroRate, ds.GetReference(kTipoPagamento)->ColValue(kNumeroRate));
-            else if (ds.ColValueIsNull(kNumeroRate))
-                ds.setColValue(kNumeroRate, int16_t(1));
-            ds.UpdateRow();
-        }
-    } catch (...) {
-        ds.Events()->setDisableEvents(false);
-        throw;
-    }
-    ds.Events()->setDisableEvents(false);
-}
 
 } // namespace
 
@@ -387,7 +264,7 @@ void PagamentiCliente::OnBeforeUpdateField(clsDataSource &ds, QString &column)
         && ds.ColValueBool(kSaldato)
         && clsKestrel::IsSameValue(ds.ColValueDB(kImporto), ds.ColValueOriginalDB(kImporto)))
         ds.RaiseConfirmation(oqmtGeneric, QStringLiteral("Il pagamento risulta già saldato, continuare con la modifica ?"));
-    updateTotaleVenduto(ds, true);
+    updatePartyTotal(ds, kCliente, kTotaleVendutoLock, true);
 }
 
 void PagamentiCliente::OnUpdateField(clsDataSource &ds, QString &column)
@@ -396,10 +273,10 @@ void PagamentiCliente::OnUpdateField(clsDataSource &ds, QString &column)
     if (column == kAcconto || column == kImporto || column == kRitenute || column == kDecorrenza
         || column == kNumeroRate)
         regenerateInstalments(ds);
-    if (column == kSaldato) closeOpenInstalments(ds);
+    if (column == kSaldato) closeOpenInstalments(ds, QStringLiteral("Not Pagato AND Not Insoluto And Not Annullato"), false);
     if (column == kImporto) {
         if (ds.GetReference(kDettagli)->DataEmpty()) ds.setColValue(kDaPagare, ds.ColValue(kImporto));
-        updateTotaleVenduto(ds, false);
+        updatePartyTotal(ds, kCliente, kTotaleVendutoLock, false);
     }
     if (column == kDaPagare) ds.setColValue(kSaldato, settledByAmount(ds));
 }
@@ -412,7 +289,7 @@ void PagamentiCliente::OnBeforeUpdateReference(clsDataSource &ds, std::shared_pt
             modGlobal::AddToTotal(ds, kDaPagare, amountOf(*referenced, kImporto));
         if (!ds.LockFunctionStarted(kSettingSaldo)) ds.setColValue(kSaldato, settledByAmount(ds));
     } else if (reference == kCliente) {
-        updateTotaleVenduto(ds, true);
+        updatePartyTotal(ds, kCliente, kTotaleVendutoLock, true);
     }
 }
 
@@ -430,7 +307,7 @@ void PagamentiCliente::OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsD
         if (ds.ReferenceEmpty(kTipoPagamento) && referenced && !referenced->DataEmpty()
             && !referenced->ReferenceEmpty(QStringLiteral("TipoPagamentoAbituale")))
             ds.SetReference(kTipoPagamento, referenced->ColReferenceOID(QStringLiteral("TipoPagamentoAbituale")));
-        updateTotaleVenduto(ds, false);
+        updatePartyTotal(ds, kCliente, kTotaleVendutoLock, false);
     } else if (reference == kTipoPagamento) {
         if (referenced && !referenced->DataEmpty()) takePaymentType(ds, *referenced);
     } else if (reference == kTipoDocumento) {
@@ -467,11 +344,11 @@ void PagamentiCliente::OnSelectReference(clsDataSource &ds, std::shared_ptr<clsD
 void PagamentiCliente::OnUpdateRow(clsDataSource &ds)
 {
     askSettled(ds);
-    postPayment(ds);
-    refreshMovement(ds);
+    postPayment(ds, true);
+    refreshMovement(ds, fillMovement);
 }
 
-void PagamentiCliente::OnDeleteRow(clsDataSource &ds) { updateTotaleVenduto(ds, true); }
+void PagamentiCliente::OnDeleteRow(clsDataSource &ds) { updatePartyTotal(ds, kCliente, kTotaleVendutoLock, true); }
 
 void PagamentiCliente::OnUpdatedTableStruct(clsDataSource &ds, double, double oldVersion, bool created)
 {
@@ -480,7 +357,7 @@ void PagamentiCliente::OnUpdatedTableStruct(clsDataSource &ds, double, double ol
     if (oldVersion < 1.5) runUpgradeIgnoringErrors(cn, kBelow15);
     if (oldVersion < 1.6) runUpgradeIgnoringErrors(cn, kBelow16);
     if (oldVersion < 1.8) runUpgradeIgnoringErrors(cn, kBelow18);
-    if (oldVersion < 2.2) recomputeStoredPayments(ds);
+    if (oldVersion < 2.2) recomputeStoredPayments(ds, true);
     if (oldVersion < 2.3) runUpgradeIgnoringErrors(cn, kBelow23);
 }
 

@@ -8,6 +8,7 @@
 #include "quorvik/documents/rows/modGlobal_rowTotals.h"
 #include "quorvik/services/Clock.h"
 #include "quorvik/services/ProgramState.h"
+#include "quorvik/tables/common/PaymentRules.h"
 #include "quorvik/tables/common/TableDesign.h"
 
 #include "connection/clsConnection.h"
@@ -101,28 +102,9 @@ using Guard = modGlobal::CalculationLock;
 
 modGlobal::Currency amountOf(const clsDataSource &ds, const QString &column) { return ds.ColValueNum(column).toCurrency(); }
 
-bool settledByAmount(const clsDataSource &ds)
-{
-    return modGlobal::CurrencyRounding::of(ds).toCurrency(amountOf(ds, kDaPagare)).scaled == 0;
-}
-
 bool paidOrAnnulled(const clsDataSource &instalment)
 {
     return instalment.ColValueBool(kPagato) || instalment.ColValueBool(kAnnullato);
-}
-
-// The supplier's purchase total follows the payment's amount.
-void updateTotaleAcquistato(clsDataSource &ds, bool subtract)
-{
-    Guard guard(ds, kTotaleAcquistatoLock);
-    if (!guard || ds.ReferenceEmpty(kFornitore)) return;
-    const modGlobal::Currency amount = amountOf(ds, kImporto);
-    if (amount.scaled == 0) return;
-    auto supplier = ds.GetReference(kFornitore);
-    if (supplier->DataEmpty()) return;
-    supplier->setConfirmAllHierarchyModify(true);
-    modGlobal::AddToTotal(*supplier, QStringLiteral("TotaleAcquistato"), subtract ? -amount : amount);
-    supplier->UpdateRow();
 }
 
 // The payment's movement: the paid document (its type, the supply's reason,
@@ -156,41 +138,6 @@ void fillMovement(clsDataSource &ds, clsDataSource &movement)
         movement.SetReference(QStringLiteral("Soggetto"), ds.GetReference(kFornitore)->ParentRowOID(QStringLiteral("Soggetti")));
 }
 
-void regenerateInstalments(clsDataSource &ds)
-{
-    if (ds.ColValueIsNull(kImporto) || ds.ReferenceEmpty(kTipoPagamento)) return;
-    auto type = ds.GetReference(kTipoPagamento);
-    if (!type->DataEmpty()) modGlobal::Calc_DettPagamento(ds, *type);
-}
-
-std::shared_ptr<clsDataSource> instalmentsWhere(clsDataSource &ds, const QString &criteria)
-{
-    return ds.GetReference(kDettagli, QString(), com::Variant::missing(), vybDefault, QString(), oqoMissingParam, 0,
-                           false, false, criteria);
-}
-
-// Settling the payment closes its open instalments, after a question when
-// there are several.
-void closeOpenInstalments(clsDataSource &ds)
-{
-    Guard guard(ds, kSettingSaldo);
-    if (!guard || amountOf(ds, kImporto).scaled == 0 || !ds.ColValueBool(kSaldato)) return;
-    auto open = instalmentsWhere(ds, QStringLiteral("Not Pagato And Not Annullato"));
-    if (open->DataEmpty()) return;
-    if (open->RowCount() > 1)
-        open->RaiseConfirmation(oqmtGeneric,
-                                QStringLiteral("Per saldare l'operazione è necessario forzare la chiusura dei dettagli "
-                                               "di pagamento...\r\rProseguire ?"),
-                                true);
-    std::vector<com::Variant> oids;
-    for (bool more = open->RowFirst(); more; more = open->RowNext()) oids.push_back(open->RowOID());
-    for (const com::Variant &oid : oids) {
-        open->FindRowOID(oid);
-        open->setColValue(kPagato, true);
-        open->UpdateRow();
-    }
-}
-
 // A bank transfer, bank receipt or bank payment goes to the supplier's
 // bank; any other type to the first candidate bank.
 void takePaymentTypeBank(clsDataSource &ds, clsDataSource &type)
@@ -202,21 +149,6 @@ void takePaymentTypeBank(clsDataSource &ds, clsDataSource &type)
     } else {
         modGlobal::SetFirstBankReference(ds, kBanca);
     }
-}
-
-void takePaymentType(clsDataSource &ds, clsDataSource &type)
-{
-    const int16_t instalments = int16_t(type.ColValueNum(kNumeroRate).toLong());
-    const int16_t current = int16_t(ds.ColValueNum(kNumeroRate).toLong());
-    bool changed = false;
-    if (amountOf(ds, kImporto).scaled < 0) {
-        changed = current != 1;
-        if (changed) ds.setColValue(kNumeroRate, int16_t(1));
-    } else if (instalments != 0 && instalments != current) {
-        ds.setColValue(kNumeroRate, instalments);
-        changed = true;
-    }
-    if (!changed) modGlobal::Calc_DettPagamento(ds, type);
 }
 
 // At the check before the write, a payment without instalments that
@@ -232,60 +164,12 @@ void askSettled(clsDataSource &ds)
         ds.setColValue(kSaldato, true);
 }
 
-void bookInstalments(clsDataSource &rows, bool book)
-{
-    for (bool more = !rows.DataEmpty() && rows.RowFirst(); more; more = rows.RowNext()) {
-        rows.setColValue(kContabilizza, book);
-        rows.UpdateRow();
-    }
-}
-
-void postPayment(clsDataSource &ds)
-{
-    if (!ds.ColValueChanging(kImporto) && !ds.ColValueChanging(kDocumento)) return;
-    Guard guard(ds, kRefreshContabilizza);
-    if (!guard) return;
-    modGlobal::UpdateMovimentoPrimaNota(ds, kMovimento, kContabilizza, kImporto, true);
-    if (!ds.ColValueChanging(kContabilizza)) return;
-    auto rows = ds.GetReference(kDettagli);
-    // The setting reaches the payment too: it is on only while the instalments follow.
-    const bool confirming = rows->ConfirmAllRequestMessage();
-    rows->setConfirmAllRequestMessage(true);
-    const auto restore = qScopeGuard([&] {
-        if (!confirming) rows->setConfirmAllRequestMessage(false);
-    });
-    bookInstalments(*rows, ds.ColValueBool(kContabilizza));
-}
-
-void refreshMovement(clsDataSource &ds)
-{
-    if (ds.RowValidating() || ds.ReferenceEmpty(kMovimento)) return;
-    auto movement = ds.GetReference(kMovimento);
-    if (movement->DataEmpty()) return;
-    fillMovement(ds, *movement);
-    movement->UpdateRow();
-}
-
 const UpgradeSql kBelow15[] = {{"UPDATE AcquistoFornitori SET Data=DataAcquisto"},
                                {"UPDATE AcquistoFornitori SET OID_Tipo=OID_Pagamento"}};
 const UpgradeSql kBelow18[] = {{"UPDATE AcquistoFornitori SET OID_TipoPagamento=OID_Tipo"}};
 const UpgradeSql kBelow19[] = {{"UPDATE AcquistoFornitori SET DataInserimento=DataAcquisto"},
                                {"UPDATE AcquistoFornitori SET DataInserimento=Data"}};
 const UpgradeSql kBelow23[] = {{"UPDATE AcquistoFornitori SET DataDecorrenzaPagamento=DataInizioPagamento"}};
-
-// What is still to pay is the amount less the paid instalments; the
-// number of instalments comes from the payment type.
-void recomputeStoredPayments(clsDataSource &ds)
-{
-    ds.Events()->setDisableEvents(true);
-    const auto enable = qScopeGuard([&] { ds.Events()->setDisableEvents(false); });
-    for (bool more = !ds.DataEmpty() && ds.RowFirst(); more; more = ds.RowNext()) {
-        const auto paid = instalmentsWhere(ds, QStringLiteral("Pagato"));
-        ds.setColValue(kDaPagare, amountOf(ds, kImporto) - modGlobal::asCurrency(paid->CalculateColValueNum(kImporto, krxcSum)));
-        if (!ds.ReferenceEmpty(kTipoPagamento)) ds.setColValue(kNumeroRate, ds.GetReference(kTipoPagamento)->ColValue(kNumeroRate));
-        ds.UpdateRow();
-    }
-}
 
 } // namespace
 
@@ -324,7 +208,7 @@ void AcquistoFornitori::OnBeforeUpdateField(clsDataSource &ds, QString &column)
         && amountOf(ds, kImporto).scaled != 0 && ds.ColValueBool(kSaldato))
         ds.RaiseConfirmation(oqmtGeneric, QStringLiteral("Il pagamento risulta già saldato, continuare con la modifica ?"),
                              true);
-    updateTotaleAcquistato(ds, true);
+    updatePartyTotal(ds, kFornitore, kTotaleAcquistatoLock, true);
 }
 
 void AcquistoFornitori::OnUpdateField(clsDataSource &ds, QString &column)
@@ -333,10 +217,10 @@ void AcquistoFornitori::OnUpdateField(clsDataSource &ds, QString &column)
     if (column == u"ImportoAcconto" || column == kImporto || column == u"ImportoRitenute"
         || column == u"DataDecorrenzaPagamento" || column == kNumeroRate)
         regenerateInstalments(ds);
-    if (column == kSaldato) closeOpenInstalments(ds);
+    if (column == kSaldato) closeOpenInstalments(ds, QStringLiteral("Not Pagato And Not Annullato"), true);
     if (column == kImporto) {
         if (ds.ReferenceEmpty(kDettagli)) ds.setColValue(kDaPagare, ds.ColValue(kImporto));
-        updateTotaleAcquistato(ds, false);
+        updatePartyTotal(ds, kFornitore, kTotaleAcquistatoLock, false);
     }
     if (column == kDaPagare) ds.setColValue(kSaldato, settledByAmount(ds));
 }
@@ -353,7 +237,7 @@ void AcquistoFornitori::OnBeforeUpdateReference(clsDataSource &ds, std::shared_p
             modGlobal::AddToTotal(ds, kDaPagare, amountOf(*referenced, kImporto));
         if (!ds.LockFunctionStarted(kSettingSaldo) && amountOf(ds, kImporto).scaled == 0) ds.setColValue(kSaldato, false);
     } else if (reference == kFornitore) {
-        updateTotaleAcquistato(ds, true);
+        updatePartyTotal(ds, kFornitore, kTotaleAcquistatoLock, true);
     }
 }
 
@@ -362,7 +246,7 @@ void AcquistoFornitori::OnUpdateReference(clsDataSource &ds, std::shared_ptr<cls
 {
     const bool row = referenced && !referenced->RowInvalid();
     if (reference == kTipoPagamento) {
-        if (row) takePaymentType(ds, *referenced);
+        if (row) instalmentsOfPaymentType(ds, *referenced);
     } else if (reference == kDettagli) {
         if (row && paidOrAnnulled(*referenced)) modGlobal::AddToTotal(ds, kDaPagare, -amountOf(*referenced, kImporto));
         if (!ds.LockFunctionStarted(kSettingSaldo)) ds.setColValue(kSaldato, settledByAmount(ds));
@@ -370,7 +254,7 @@ void AcquistoFornitori::OnUpdateReference(clsDataSource &ds, std::shared_ptr<cls
         if (ds.LockFunctionStarted(kTotaleAcquistatoLock)) return;
         if (ds.ReferenceEmpty(kTipoPagamento) && row && !referenced->ReferenceEmpty(QStringLiteral("TipoPagamentoAbituale")))
             ds.SetReference(kTipoPagamento, referenced->ColReferenceOID(QStringLiteral("TipoPagamentoAbituale")));
-        updateTotaleAcquistato(ds, false);
+        updatePartyTotal(ds, kFornitore, kTotaleAcquistatoLock, false);
     } else if (reference == kTipoDocumento) {
         ds.setColValue(kContabilizza, row && referenced->ColValueBool(kContabilizza));
     }
@@ -390,11 +274,11 @@ void AcquistoFornitori::OnNewReference(clsDataSource &ds, std::shared_ptr<clsDat
 void AcquistoFornitori::OnUpdateRow(clsDataSource &ds)
 {
     askSettled(ds);
-    postPayment(ds);
-    refreshMovement(ds);
+    postPayment(ds, false);
+    refreshMovement(ds, fillMovement);
 }
 
-void AcquistoFornitori::OnDeleteRow(clsDataSource &ds) { updateTotaleAcquistato(ds, true); }
+void AcquistoFornitori::OnDeleteRow(clsDataSource &ds) { updatePartyTotal(ds, kFornitore, kTotaleAcquistatoLock, true); }
 
 void AcquistoFornitori::OnUpdatedTableStruct(clsDataSource &ds, double, double oldVersion, bool created)
 {
@@ -403,7 +287,7 @@ void AcquistoFornitori::OnUpdatedTableStruct(clsDataSource &ds, double, double o
     if (oldVersion < 1.5) runUpgradeIgnoringErrors(cn, kBelow15);
     if (oldVersion < 1.8) runUpgradeIgnoringErrors(cn, kBelow18);
     if (oldVersion < 1.9) runUpgradeIgnoringErrors(cn, kBelow19);
-    if (oldVersion < 2.2) recomputeStoredPayments(ds);
+    if (oldVersion < 2.2) recomputeStoredPayments(ds, false);
     if (oldVersion < 2.3) runUpgrade(cn, kBelow23);
 }
 

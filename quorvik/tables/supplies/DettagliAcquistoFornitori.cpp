@@ -3,6 +3,7 @@
 #include "quorvik/documents/cashbook/modGlobal_cashBook.h"
 #include "quorvik/services/Clock.h"
 #include "quorvik/services/ProgramState.h"
+#include "quorvik/tables/common/PaymentRules.h"
 #include "quorvik/tables/common/TableDesign.h"
 
 #include "connection/clsConnection.h"
@@ -83,30 +84,6 @@ com::Variant movementDate(const clsDataSource &ds)
     return ds.ColValueIsNull(kDataOperazione) ? ds.ColValue(kDataScadenza) : ds.ColValue(kDataOperazione);
 }
 
-int32_t nextNumberIn(clsDataSource &payment)
-{
-    int32_t highest = 0;
-    auto rows = payment.GetReference(QStringLiteral("Dettagli"));
-    for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext())
-        highest = std::max(highest, int32_t(rows->ColValueNum(kNumeroRata).toLong()));
-    return highest + 1;
-}
-
-// The yearly progressive of the instalments, counted over the days of the
-// entry year (a range every engine compares as dates).
-void assignNumero(clsDataSource &ds)
-{
-    if (ds.RowCanceling() || ds.ColValueIsNull(kDataInserimento)) return;
-    const int year = com::toQDateTime(ds.ColValue(kDataInserimento).toDate()).date().year();
-    const com::Date first = com::fromQDateTime(QDateTime(QDate(year, 1, 1), QTime()));
-    const com::Date next = com::fromQDateTime(QDateTime(QDate(year + 1, 1, 1), QTime()));
-    auto sameYear = ds.GetDataSource(QString(), oqoSimple, false,
-                                     ds.ColQueryString(kDataInserimento, true, first, omcMatchGreaterOrEqual)
-                                         + QStringLiteral(" AND ")
-                                         + ds.ColQueryString(kDataInserimento, true, next, omcMatchLess));
-    ds.setColValue(QStringLiteral("Numero"), int32_t(sameYear->CalculateColValueNum(QStringLiteral("Numero"), krxcMax)) + 1);
-}
-
 // The movement of a paid or cancelled instalment: its amount, its day and
 // the paid document, out of the cash for a payment, in for a credit.
 void fillMovement(clsDataSource &ds, clsDataSource &movement)
@@ -172,22 +149,10 @@ void DettagliAcquistoFornitori::OnNewRow(clsDataSource &ds)
     ds.setColValue(kAnnullato, false);
     ds.setColValue(kContabilizza, !program().ExportFileImportInProgress);
     ds.setColValue(kNote, QString());
-    if (ds.Database()->State() == krxsCheckUpdating || ds.Events()->DisableEvents()) return;
-    const auto payment = ds.ContainerDataSource();
-    if (!payment) ds.RaiseException(QStringLiteral("Il dettaglio può essere creato solo all'interno del Pagamento"));
-    const com::Variant key = payment->RowOID();
-    int32_t number;
-    if (m_lastPayment.isNullish() || !clsKestrel::IsSameOID(key, m_lastPayment)) {
-        number = nextNumberIn(*payment);
-        m_lastPayment = key;
-    } else {
-        number = m_lastNumber + 1;
-    }
-    ds.setColValue(kNumeroRata, number);
-    m_lastNumber = number;
+    numberNewInstalment(ds, m_numbers);
 }
 
-void DettagliAcquistoFornitori::OnDeleteRow(clsDataSource &) { m_lastPayment = com::Variant::null(); }
+void DettagliAcquistoFornitori::OnDeleteRow(clsDataSource &) { m_numbers.payment = com::Variant::null(); }
 
 void DettagliAcquistoFornitori::OnBeforeUpdateField(clsDataSource &ds, QString &column)
 {
@@ -213,7 +178,7 @@ void DettagliAcquistoFornitori::OnUpdateField(clsDataSource &ds, QString &column
         if (ds.ColValueIsNull(kDataOperazione)) ds.setColValue(kPagato, false);
         else if (!is(ds, kAnnullato)) ds.setColValue(kPagato, true);
     }
-    if (column == kDataInserimento) assignNumero(ds);
+    if (column == kDataInserimento) assignYearlyNumber(ds);
     if (column == kDataScadenza || column == kImporto || column == kDataOperazione) movementFollows(ds, column);
 }
 
@@ -233,14 +198,7 @@ void DettagliAcquistoFornitori::OnNewReference(clsDataSource &ds, std::shared_pt
 void DettagliAcquistoFornitori::OnUpdateRow(clsDataSource &ds)
 {
     modGlobal::UpdateMovimentoPrimaNota(ds, kMovimento, kContabilizza, kImporto, is(ds, kPagato) || is(ds, kAnnullato));
-    if (ds.RowValidating()) return;
-    if (!is(ds, kAnnullato) || !ds.ColValueStr(kNote).trimmed().isEmpty() || ds.RowDeleting()) return;
-    ds.setRemarkableFieldName(kNote);
-    ds.RaiseConfirmation(oqmtGeneric,
-                         QStringLiteral("L'annullamento di un pagamento/rata prevede l'impostazione di una motivazione "
-                                        "nel campo 'Note', specificare una breve descrizione oppure un riferimento con "
-                                        "l'eventuale nota di credito...\r\rConfermare comunque ?"),
-                         true);
+    if (!ds.RowValidating()) askReasonOfAnnulment(ds);
 }
 
 void DettagliAcquistoFornitori::OnSelect(clsDataSource &ds)

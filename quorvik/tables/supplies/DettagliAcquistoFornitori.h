@@ -6,6 +6,7 @@
 // and to be booked, its own cash-book movement. How a table class is
 // written: see subjects/Comuni.h.
 
+#include "quorvik/tables/common/PaymentRules.h"
 #include "quorvik/tables/common/TableRules.h"
 
 #include "com/Variant.h"
@@ -29,8 +30,7 @@ public:
     void OnUpdatedTableStruct(clsDataSource &ds, double version, double oldVersion, bool created) override;
 
 private:
-    com::Variant m_lastPayment;
-    int32_t m_lastNumber = 0;
+    tables::InstalmentNumbers m_numbers;
 };
 
 } // namespace quorvik

@@ -210,4 +210,90 @@ TEST_P(SupplierNotes, BadInputIsRefusedAndStockAndFulfilmentStayInStep)
     EXPECT_EQ(numberOf(*supplierData(), "QuantitàTotaleCarichi"), 10);
 }
 
+TEST_P(SupplierNotes, ASecondNoteWithTheSameSupplierDocumentAsksAndARefusalKeepsTheOldNumber)
+{
+    auto first = note("B-7");
+    first->add(article, "QuantitàTrasporto", 1, 8);
+    first->confirm();
+
+    auto second = note("B-8");
+    answers->questions.clear();
+    answers->answers = {false};
+    EXPECT_NE(qvtest::refusalOf([&] { second->document().setColValue(QStringLiteral("Documento"), QStringLiteral("B-7")); })
+                  .toStdString(),
+              "");
+    ASSERT_EQ(answers->questions.size(), 1);
+    EXPECT_TRUE(answers->questions[0].startsWith(QStringLiteral("Un documento con stessi dati è stato inserito in data ")))
+        << answers->questions[0].toStdString();
+    EXPECT_TRUE(answers->questions[0].endsWith(QStringLiteral(", ignorare ?")));
+    EXPECT_EQ(second->document().ColValueStr(QStringLiteral("Documento")), QStringLiteral("B-8"));
+
+    answers->answers = {true};
+    second->document().setColValue(QStringLiteral("Documento"), QStringLiteral("B-7"));
+    EXPECT_EQ(second->document().ColValueStr(QStringLiteral("Documento")), QStringLiteral("B-7"));
+    // An empty supplier document never asks.
+    answers->questions.clear();
+    second->document().setColValue(QStringLiteral("Documento"), QString());
+    EXPECT_TRUE(answers->questions.isEmpty());
+}
+
+// Returns to the supplier are numbered by the shop: a number out of step
+// with the dates of the others of its type and year asks on saving, in
+// either direction; batch generation saves without asking.
+TEST_P(SupplierNotes, AReturnNumberedOutOfStepWithItsDatesAsksOnSaving)
+{
+    const auto returnNote = [&](const char *doc, int day) {
+        auto entry = note(doc);
+        entry->document().SetReference(QStringLiteral("TipoTrasporto"), QStringLiteral("D.d.T."));
+        entry->document().SetReference(QStringLiteral("Causale"), QStringLiteral("RESO"));
+        entry->document().setColValue(QStringLiteral("Data"), com::fromQDateTime(QDateTime(QDate(2026, 3, day), QTime())));
+        entry->add(article, "QuantitàTrasporto", -1, 8);
+        return entry;
+    };
+    answers->answers = {};
+    const com::Variant first = returnNote("R-1", 15)->confirm();
+    ASSERT_EQ(numberOf(*stored("TrasportiFornitori", first), "Numero"), 1);
+
+    auto second = returnNote("R-2", 10);
+    answers->questions.clear();
+    answers->answers = {true, true};
+    second->confirm();
+    ASSERT_FALSE(answers->questions.isEmpty());
+    const QString later = answers->questions[0];
+    EXPECT_TRUE(later.startsWith(QStringLiteral("<ATTENZIONE>\rIl progressivo [2] non è coerente perchè esiste un altro "
+                                                "documento (")))
+        << later.toStdString();
+    EXPECT_TRUE(later.contains(QStringLiteral(") con data successiva [")));
+    EXPECT_TRUE(later.endsWith(QStringLiteral("] che ha un progressivo inferiore [1], verificare le operazioni precedenti "
+                                              "oppure variare la data...\r\rContinuare ?")))
+        << later.toStdString();
+
+    // The first one moved after the second: the other text.
+    answers->questions.clear();
+    answers->answers = {false};
+    cn->BeginTrans(false);
+    auto moved = stored("TrasportiFornitori", first);
+    moved->setColValue(QStringLiteral("Data"), com::fromQDateTime(QDateTime(QDate(2026, 3, 20), QTime())));
+    EXPECT_NE(qvtest::refusalOf([&] { moved->UpdateRow(); }).toStdString(), "") << "a refusal keeps the date";
+    cn->RollbackTrans();
+    ASSERT_FALSE(answers->questions.isEmpty());
+    EXPECT_TRUE(answers->questions[0].startsWith(QStringLiteral("<ATTENZIONE>\rIl progressivo corrente [1] ")))
+        << answers->questions[0].toStdString();
+    EXPECT_TRUE(answers->questions[0].contains(QStringLiteral(") con data precedente [")));
+    EXPECT_TRUE(answers->questions[0].contains(QStringLiteral("] che ha un progressivo maggiore [2]")));
+    EXPECT_EQ(com::toQDateTime(stored("TrasportiFornitori", first)->ColValue(QStringLiteral("Data")).toDate()).date(),
+              QDate(2026, 3, 15));
+
+    // Batch generation: the same save asks nothing.
+    quorvik::program().BatchOperationInProgress = true;
+    answers->questions.clear();
+    cn->BeginTrans(false);
+    moved = stored("TrasportiFornitori", first);
+    moved->setColValue(QStringLiteral("Data"), com::fromQDateTime(QDateTime(QDate(2026, 3, 20), QTime())));
+    moved->UpdateRow();
+    cn->CommitTrans();
+    quorvik::program().BatchOperationInProgress = false;
+    EXPECT_TRUE(answers->questions.isEmpty()) << answers->questions.join(QStringLiteral(" | ")).toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SupplierNotes, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

@@ -2,7 +2,7 @@
 // per document, a row moved to another article taking its quantity along,
 // the article's last sale date moving only forward, the price limit's
 // bounds, a quantity worked out from an amount typed on a row without one,
-// and which rows move the totals.
+// which rows move the totals, and an article deleted under an open row.
 
 #include "SalesFixture.h"
 
@@ -206,6 +206,31 @@ TEST_P(SaleRows, TheRowsThatMoveTotalsFollowTheirFlagThenTheirArticleType)
     quorvik::modGlobal::FilterMovimentaTotali(*payments, true);
     EXPECT_EQ(payments->SelWhere(), before);
     EXPECT_FALSE(quorvik::modGlobal::IsExcludedFromTotals(*payments));
+}
+
+// Another window deletes the article of a row still being typed: the row's
+// write is refused, the document's totals and the other stock stay as
+// they were, and the sale can still be confirmed with its other rows.
+TEST_P(SaleRows, AnArticleDeletedUnderAnOpenRowRefusesTheRowAndTheSaleGoesOn)
+{
+    auto sale = receipt();
+    sale->add({articles[0], 2});
+    auto lines = sale->document().GetReference(QStringLiteral("Dettagli"));
+    lines->NewRow({{QStringLiteral("OID_vyParent_Articoli"), articles[1]}});
+    lines->setColValue(QStringLiteral("QuantitàScarico"), 3.0);
+    auto other = complete(QStringLiteral("Articoli"), QStringLiteral("OID=") + articles[1].toString());
+    ASSERT_EQ(qvtest::refusalOf([&] { other->DeleteRow(); }).toStdString(), "");
+
+    EXPECT_FALSE(qvtest::refusalOf([&] { lines->UpdateRow(); }).isEmpty());
+    lines->CancelRowIfNeeded();
+    EXPECT_EQ(sale->document().ColValueStr(QStringLiteral("ImportoTotale")), QStringLiteral("20"));
+    EXPECT_EQ(stockOf(0), QStringLiteral("98"));
+
+    sale->pay(QStringLiteral("CONTANTI"));
+    sale->confirm();
+    EXPECT_EQ(rows(QStringLiteral("DettagliVendite"))->RowCount(), 1);
+    EXPECT_EQ(texts(QStringLiteral("Articoli"), QStringLiteral("Codice")), QStringList({"A1", "A3"}));
+    EXPECT_EQ(stockOf(0), QStringLiteral("98"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SaleRows, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

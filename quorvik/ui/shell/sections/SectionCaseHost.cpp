@@ -60,9 +60,12 @@ com::Variant SectionCaseHost::chooseRow(const std::shared_ptr<clsDataSource> &ro
 bool SectionCaseHost::askPeriod(const QString &caption, com::Variant &from, com::Variant &to)
 {
     frmFromDateToDate &dialog = frmFromDateToDate::instance();
-    // The one dialog serves several callers: each shows its own caption.
+    // The one dialog serves several callers: each shows its own caption,
+    // and the next caller finds the dialog's caption as it was.
+    const QString before = dialog.Caption();
     dialog.setCaption(caption.isEmpty() ? QStringLiteral("Selezione Periodo") : caption);
     dialog.SetDate(from, to, -1, -1);
+    dialog.setCaption(before);
     return !from.isNullish() && !to.isNullish();
 }
 

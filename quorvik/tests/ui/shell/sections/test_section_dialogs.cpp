@@ -90,6 +90,8 @@ TEST_P(SectionDialogs, ThePeriodDialogShowsEachSectionsCaptionAndPresets)
     EXPECT_EQ(to.toStdString(), "31/03/2026");
     EXPECT_EQ(receipts.ViewCaption.toStdString(), "Da data Scadenza: 01/03/2026 A Data Scadenza: 31/03/2026")
         << "cancelled: the current month";
+    EXPECT_EQ(quorvik::frmFromDateToDate::instance().Caption().toStdString(), "Selezione Periodo")
+        << "the dialog's own caption again for its other callers";
 
     kftest::whenShown<quorvik::frmFromDateToDate>([&](quorvik::frmFromDateToDate &dlg) {
         ui::testing::settle();
