@@ -89,6 +89,10 @@ frmMain::frmMain(QWidget *owner) : ui::Form(owner)
     };
     m_view->arrange = [this](double split) { m_frame->ArrangeMainWindow(m_frame->treeSplitterLeft(), split); };
     m_view->showSectionItems = [this] { m_frame->ShowSectionItems(); };
+    m_view->setCommand = [this](const QString &name, std::function<void()> command) {
+        m_frame->setCommand(name, std::move(command));
+    };
+    m_view->attachCommands();
 }
 
 frmMain::~frmMain() = default;
@@ -217,7 +221,7 @@ void frmMain::RefreshDetailView(const QString &p_strSortOrder, bool p_blnNoRefre
     m_view->RefreshDetailView(p_strSortOrder, p_blnNoRefresh);
 }
 
-void frmMain::QueueDeferredFunction(const QString &) {}
+void frmMain::QueueDeferredFunction(const QString &name) { m_view->QueueDeferredFunction(name); }
 
 void frmMain::RefreshPeriodSelection() { m_view->RefreshPeriodSelection(); }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-// The archive choice (the list of archive profiles, to pick one or edit
-// them). Not available yet: it says so and nothing is chosen.
+// The archive choice: one of the configured archive profiles is picked and
+// read. Making and editing profiles (the full mode) is not available yet:
+// outside selection-only mode the window says so and still offers the choice.
 
 #include <QString>
 

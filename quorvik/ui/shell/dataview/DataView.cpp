@@ -111,14 +111,27 @@ DataView::DataView(ui::Form *window, QWidget *dataArea)
     // The main window is the library's notification object, unless the
     // program was given another before its window was made.
     if (!program().eventReceiver) program().eventReceiver = makeNotificationReceiver();
+    giveTheRowCountItsPanel();
     selectedNode = [this](SectionNode &node) { return treeSelection(m_window, node); };
     arrange = [this](double split) { defaultArrange(split); };
-    attachCommands();
     connectSearchBar();
     if (m_dataArea != m_window) m_dataArea->installEventFilter(this);
 }
 
 DataView::~DataView() = default;
+
+void DataView::giveTheRowCountItsPanel()
+{
+    // The row count is the status bar's second panel, before the light.
+    auto *bar = m_window->findChild<ui::StatusBar *>(u"sbStatusBar"_s);
+    if (!bar) return;
+    const auto second = statusPanel(m_window, 2);
+    if (second && second->Key() != u"Semaforo"_s) return;
+    if (bar->Panels().Count() < 1) return;
+    const auto panel = bar->Panels().Add(second ? com::Variant(int32_t(2)) : com::Variant(), u"Records"_s);
+    panel->setAutoSize(ui::sbrContents);
+    panel->setMinWidth(1500);
+}
 
 bool DataView::eventFilter(QObject *watched, QEvent *event)
 {

@@ -29,11 +29,15 @@
 
 #include <QDate>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <vector>
 
+class QAction;
 class QEvent;
 class QWidget;
 class clsDataSource;
@@ -43,6 +47,7 @@ class clsSearch;
 namespace ui {
 class Form;
 class MenuArray;
+class TimerControl;
 }
 namespace vy {
 class VyShortSearch;
@@ -91,7 +96,7 @@ public:
     /// name. Default: the view connects to the item itself.
     std::function<void(const QString &name, std::function<void()> command)> setCommand;
     /// Puts the view's commands behind the window's menu items that exist
-    /// now and are not served yet (the constructor does it for those there).
+    /// now and are not served yet; the window calls it once its hooks are set.
     void attachCommands();
 
     // ---- the rebuild
@@ -146,6 +151,15 @@ public:
     com::Variant CalculateTotalColumn(const QString &p_strColName);
     /// The library's action events, in the status bar's first panel.
     void OnEvent(Kestrel_ActionEvents p_evtAction, const QString &p_strDetail);
+    /// Runs the named function at the next turn of the message loop: the
+    /// name goes into the Tag of the window's 1 ms timer tmFunc (and of the
+    /// scheduler's tmProcessControl when the window has one); a second
+    /// request before the tick replaces the first.
+    void QueueDeferredFunction(const QString &name);
+    /// What a deferred name runs; a name without one runs nothing.
+    void setDeferredFunction(const QString &name, std::function<void()> function);
+    void mnuFilterComplex_Click();
+
     /// A receiver of the library's notifications that hands them to this
     /// view while it lives.
     std::shared_ptr<itfNotifyEvent> makeNotificationReceiver();
@@ -164,12 +178,22 @@ private:
     void bindPanel();
     void defaultArrange(double split);
     void defaultArrangeIfOwn();
+    void giveTheRowCountItsPanel();
     bool eventFilter(QObject *watched, QEvent *event) override;
     void connectSearchBar();
     void followDataSource();
     void unloadTotalsItems();
-    ui::MenuArray *totalsMenu(bool averages);
+    /// A totals or averages menu: the window's element 0 and the items
+    /// loaded after it for the view shown.
+    struct TotalsMenu {
+        QPointer<QAction> element0;
+        std::vector<QPointer<QAction>> items;
+    };
+    TotalsMenu *totalsMenu(bool averages);
+    QAction *loadTotalsItem(TotalsMenu &array, const QString &caption, const QString &column, bool averages);
     void dataSourceRefreshed(clsDataSource &ds);
+    ui::TimerControl *deferredTimer();
+    void tmFunc_Timer();
 
     ui::Form *m_window;
     QWidget *m_dataArea;
@@ -177,9 +201,10 @@ private:
     double m_split = 0;
     bool m_ownArrangement = false;
     bool m_searchMessageShown = false;
-    std::unique_ptr<ui::MenuArray> m_totalItems;
-    std::unique_ptr<ui::MenuArray> m_averageItems;
+    TotalsMenu m_totalItems;
+    TotalsMenu m_averageItems;
     std::shared_ptr<int> m_dsEventLinks;
+    std::map<QString, std::function<void()>> m_deferred;
 };
 
 } // namespace quorvik

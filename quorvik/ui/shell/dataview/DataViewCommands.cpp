@@ -7,6 +7,7 @@
 
 #include "quorvik/services/Configuration.h"
 #include "quorvik/services/ProgramState.h"
+#include "quorvik/ui/common/modZentoFormUtility_ui.h"
 
 #include "kestrel_forms/common/frmMessage.h"
 #include "kestrel_forms/entry/clsGridSetting.h"
@@ -21,6 +22,8 @@
 #include "com/Operators.h"
 #include "com/Runtime.h"
 #include "ui/controls/Menus.h"
+#include "ui/controls/Tag.h"
+#include "ui/controls/Timer.h"
 #include "ui/runtime/Form.h"
 #include "ui/runtime/Prompts.h"
 
@@ -44,6 +47,7 @@ const Command kCommands[] = {
     {"mnuFieldSearchNext", &DataView::mnuFieldSearchNext_Click},
     {"mnuFieldFilterCancel", &DataView::mnuFieldFilterCancel_Click},
     {"mnuFilterCancel", &DataView::mnuFilterCancel_Click},
+    {"mnuFilterComplex", &DataView::mnuFilterComplex_Click},
     {"mnuFieldFilterCancelAll", &DataView::mnuFilterCancel_Click},
     {"mnuTotalCount", &DataView::mnuTotalCount_Click},
     {"mnuViewRefresh", &DataView::mnuViewRefresh_Click},
@@ -153,6 +157,69 @@ void DataView::mnuFieldFilterCancel_Click()
 
 void DataView::mnuFilterCancel_Click() { ShortSearch->ClearFilter(); }
 
+void DataView::mnuFilterComplex_Click()
+{
+    // The filter dialog opens after the menu has closed.
+    if (ui::TimerControl *timer = deferredTimer()) {
+        timer->setTag(u"mnuFilterComplex"_s);
+        timer->setEnabled(true);
+    }
+}
+
+// --- deferred functions -----------------------------------------------------------------
+
+ui::TimerControl *DataView::deferredTimer()
+{
+    auto *timer = m_window->findChild<ui::TimerControl *>(u"tmFunc"_s);
+    if (!timer) {
+        timer = new ui::TimerControl(m_window);
+        timer->setObjectName(u"tmFunc"_s);
+        timer->setEnabled(false);
+        timer->setInterval(1);
+    }
+    if (!timer->property(kConnected).toBool()) {
+        timer->setProperty(kConnected, true);
+        connect(timer, &ui::TimerControl::Timer, this, &DataView::tmFunc_Timer);
+    }
+    return timer;
+}
+
+void DataView::QueueDeferredFunction(const QString &name)
+{
+    if (auto *scheduler = m_window->findChild<ui::TimerControl *>(u"tmProcessControl"_s)) {
+        scheduler->setEnabled(true);
+        scheduler->setTag(name);
+    }
+    ui::TimerControl *timer = deferredTimer();
+    timer->setEnabled(true);
+    timer->setTag(name);
+}
+
+void DataView::setDeferredFunction(const QString &name, std::function<void()> function)
+{
+    m_deferred[name] = std::move(function);
+}
+
+void DataView::tmFunc_Timer()
+{
+    ui::TimerControl *timer = deferredTimer();
+    timer->setEnabled(false);
+    const QString name = timer->Tag();
+    timer->setTag({});
+    try {
+        if (name == u"mnuFilterComplex"_s) {
+            ShortSearch->ViewFilterSettings();
+            return;
+        }
+        const auto found = m_deferred.find(name);
+        if (found != m_deferred.end() && found->second) found->second();
+    } catch (const com::ComError &e) {
+        // Nothing above the timer would hear of it: the user is told here.
+        com::Err().set(e);
+        modZentoFormUtility::ShowError({}, {});
+    }
+}
+
 // --- counts and totals ------------------------------------------------------------------
 
 void DataView::mnuTotalCount_Click()
@@ -168,28 +235,30 @@ void DataView::mnuTotalCount_Click()
 
 namespace {
 
-void showAggregate(const DataView &view, ui::MenuItem *item, Kestrel_QueryCalcFunction function)
+void showAggregate(const DataView &view, const QAction *item, Kestrel_QueryCalcFunction function)
 {
     if (!item || !view.m_objCurDataSource) return;
-    const QString column = item->Tag();
+    const QString column = ui::Tag(item);
     const com::Variant value = view.m_objCurDataSource->CalculateColValue(column, function, false, false);
     const auto field = view.m_objCurDataSource->ColField(com::Variant(column));
     const QString shown =
         value.isNullish() ? QString() : vb::Format(value, com::Variant(field->DataFormat(true))).toString();
     const QString heading = function == krxcSum ? u"Totale < "_s : u"Media < "_s;
-    ui::MsgBox(heading + item->Caption() + u" >\r\r"_s + shown);
+    ui::MsgBox(heading + item->text() + u" >\r\r"_s + shown);
 }
 
 } // namespace
 
 void DataView::mnuTotalItems_Click(int index)
 {
-    if (index > 0 && m_totalItems) showAggregate(*this, m_totalItems->Item(index), krxcSum);
+    if (index > 0 && size_t(index) <= m_totalItems.items.size())
+        showAggregate(*this, m_totalItems.items[size_t(index - 1)], krxcSum);
 }
 
 void DataView::mnuAverageItems_Click(int index)
 {
-    if (index > 0 && m_averageItems) showAggregate(*this, m_averageItems->Item(index), krxcAvg);
+    if (index > 0 && size_t(index) <= m_averageItems.items.size())
+        showAggregate(*this, m_averageItems.items[size_t(index - 1)], krxcAvg);
 }
 
 com::Variant DataView::CalculateTotalColumn(const QString &p_strColName)

@@ -21,7 +21,10 @@
 #include "ui/controls/Tag.h"
 #include "ui/runtime/Prompts.h"
 
+#include <QAction>
+#include <QCursor>
 #include <QLocale>
+#include <QMenu>
 #include <QWidget>
 
 #include <cmath>
@@ -135,13 +138,17 @@ void DataView::RefreshPeriodSelection()
 
 void DataView::cmdDateSel_Click()
 {
-    if (auto *selection = qobject_cast<ui::MenuItem *>(menu(m_window, "mnuSelection")))
-        ui::PopupMenu(m_window, selection);
+    QAction *selection = menu(m_window, "mnuSelection");
+    if (auto *item = qobject_cast<ui::MenuItem *>(selection)) ui::PopupMenu(m_window, item);
+    else if (selection && selection->menu()) ui::popupPresenter().popup(selection->menu(), QCursor::pos());
 }
 
 void DataView::mnuSelAll_Click()
 {
-    if (menuChecked(m_window, "mnuSelAll")) return;
+    if (menuChecked(m_window, "mnuSelAll")) {
+        setMenuChecked(m_window, "mnuSelAll", true);
+        return;
+    }
     setMode(Mode::None);
     SavePeriodSelection();
     RefreshPeriodSelection();

@@ -11,10 +11,13 @@
 #include "com/ComError.h"
 #include "ui/controls/Menus.h"
 #include "ui/controls/StatusBar.h"
+#include "ui/controls/Tag.h"
 #include "ui/runtime/Form.h"
 #include "ui/runtime/Prompts.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QMenu>
 #include <QPointer>
 
 #include <string>
@@ -59,46 +62,63 @@ bool offeredForTotals(const clsDefColumn &column)
 
 } // namespace
 
-ui::MenuArray *DataView::totalsMenu(bool averages)
+DataView::TotalsMenu *DataView::totalsMenu(bool averages)
 {
-    std::unique_ptr<ui::MenuArray> &array = averages ? m_averageItems : m_totalItems;
-    if (!array) {
+    TotalsMenu &array = averages ? m_averageItems : m_totalItems;
+    if (!array.element0) {
         const char *name = averages ? "mnuAverageItems" : "mnuTotalItems";
-        auto *element0 = qobject_cast<ui::MenuItem *>(menu(m_window, (std::string(name) + "(0)").c_str()));
-        if (!element0) element0 = qobject_cast<ui::MenuItem *>(menu(m_window, name));
-        if (!element0) return nullptr;
-        array = std::make_unique<ui::MenuArray>(element0, this);
-        connect(array.get(), &ui::MenuArray::Click, this,
-                averages ? &DataView::mnuAverageItems_Click : &DataView::mnuTotalItems_Click);
+        array.element0 = menu(m_window, (std::string(name) + "(0)").c_str());
+        if (!array.element0) array.element0 = menu(m_window, name);
     }
-    return array.get();
+    return array.element0 ? &array : nullptr;
 }
 
 void DataView::unloadTotalsItems()
 {
-    for (auto *array : {totalsMenu(false), totalsMenu(true)}) {
+    for (TotalsMenu *array : {totalsMenu(false), totalsMenu(true)}) {
         if (!array) continue;
-        while (array->Count() > 1) array->Unload(array->UBound());
+        // The highest element first, as the items were loaded.
+        while (!array->items.empty()) {
+            delete array->items.back().data();
+            array->items.pop_back();
+        }
     }
+}
+
+QAction *DataView::loadTotalsItem(TotalsMenu &array, const QString &caption, const QString &column, bool averages)
+{
+    QMenu *container = nullptr;
+    for (QObject *o : array.element0->associatedObjects())
+        if ((container = qobject_cast<QMenu *>(o))) break;
+    if (!container) return nullptr;
+    auto *item = new QAction(caption, container);
+    // The elements of an array share its name; the index tells them apart.
+    item->setObjectName(array.element0->objectName());
+    ui::setTag(item, column);
+    QAction *previous = array.items.empty() ? array.element0.data() : array.items.back().data();
+    const QList<QAction *> actions = container->actions();
+    const qsizetype at = actions.indexOf(previous);
+    container->insertAction(at >= 0 && at + 1 < actions.size() ? actions.at(at + 1) : nullptr, item);
+    array.items.emplace_back(item);
+    const int index = int(array.items.size());
+    connect(item, &QAction::triggered, this, [this, index, averages] {
+        if (averages) mnuAverageItems_Click(index);
+        else mnuTotalItems_Click(index);
+    });
+    return item;
 }
 
 void DataView::SetTotalMenus()
 {
-    ui::MenuArray *totals = totalsMenu(false);
-    ui::MenuArray *averages = totalsMenu(true);
-    if (!m_objCurDataSource || (totals && totals->Count() > 1)) return;
+    TotalsMenu *totals = totalsMenu(false);
+    TotalsMenu *averages = totalsMenu(true);
+    if (!m_objCurDataSource || (totals && !totals->items.empty())) return;
     const auto &ds = m_objCurDataSource;
     for (int16_t i = 1; i <= ds->ColCount(); ++i) {
         const auto column = ds->ColField(com::Variant(int32_t(i)));
         if (!column || !offeredForTotals(*column)) continue;
-        for (ui::MenuArray *array : {totals, averages}) {
-            if (!array) continue;
-            ui::MenuItem *item = array->Load(array->UBound() + 1);
-            item->setCaption(column->PresentationName(false));
-            item->setTag(column->Name());
-            item->setEnabled(true);
-            item->setVisible(true);
-        }
+        if (totals) loadTotalsItem(*totals, column->PresentationName(false), column->Name(), false);
+        if (averages) loadTotalsItem(*averages, column->PresentationName(false), column->Name(), true);
     }
 }
 

@@ -29,10 +29,16 @@ void setMenuVisible(const QWidget *window, const char *name, bool visible)
     if (QAction *a = menu(window, name)) a->setVisible(visible);
 }
 
+// The check mark's state is kept apart from the action's: a checkable
+// action turns its mark over by itself before its command runs, and the
+// commands decide on the state the user saw.
+const char kCheckedState[] = "viewCheckedState";
+
 void setMenuChecked(const QWidget *window, const char *name, bool checked)
 {
     QAction *a = menu(window, name);
     if (!a) return;
+    a->setProperty(kCheckedState, checked);
     if (auto *item = qobject_cast<ui::MenuItem *>(a)) {
         item->setChecked(checked);
         return;
@@ -45,6 +51,8 @@ bool menuChecked(const QWidget *window, const char *name)
 {
     QAction *a = menu(window, name);
     if (!a) return false;
+    const QVariant kept = a->property(kCheckedState);
+    if (kept.isValid()) return kept.toBool();
     if (auto *item = qobject_cast<ui::MenuItem *>(a)) return item->Checked();
     return a->isChecked();
 }

@@ -16,6 +16,7 @@
 #include "datasource/clsDataSource.h"
 
 #include "com/TextValues.h"
+#include "testing/ScopedEnvironment.h"
 #include "ui/runtime/Prompts.h"
 
 #include <QDateTime>
@@ -29,6 +30,11 @@ using quorvik::SectionNode;
 
 class DataViewWindow : public qvtest::SalesShop {
 protected:
+    // The period commands store their choice in the user's settings: each
+    // test has its own, so that tests running side by side do not read each
+    // other's.
+    quorviktest::ScopedUserFolders folders;
+
     void SetUp() override
     {
         SalesShop::SetUp();

@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -72,10 +73,7 @@ protected:
         item("mnuFieldFilter", "&Filtra colonna con stesso valore...");
         item("mnuFilterCancel", "&Annulla filtro");
     }
-    ui::MenuItem *menuItem(const char *name)
-    {
-        return qobject_cast<ui::MenuItem *>(window->findChild<QAction *>(QString::fromLatin1(name)));
-    }
+    QAction *menuItem(const char *name) { return window->findChild<QAction *>(QString::fromLatin1(name)); }
     void click(const char *name) { menuItem(name)->trigger(); }
     QString panel(int index)
     {
@@ -99,7 +97,9 @@ protected:
         QStringList out;
         const QString name = QString::fromLatin1(element0);
         QAction *first = window->findChild<QAction *>(name);
-        auto *menu = first ? qobject_cast<QWidget *>(first->parent()) : nullptr;
+        QWidget *menu = nullptr;
+        for (QObject *o : first ? first->associatedObjects() : QObjectList{})
+            if ((menu = qobject_cast<QMenu *>(o))) break;
         if (!menu) return out;
         bool first0 = true;
         for (QAction *a : menu->actions()) {
@@ -137,8 +137,8 @@ TEST_P(DataViewCommands, TheYearAskedIsTakenOnlyWhenItIsAYearOfTheCalendar)
     EXPECT_FALSE(periodButton()->isHidden());
     EXPECT_EQ(ui::Tag(periodButton()).toStdString(), "Data");
     EXPECT_TRUE(periodButton()->toolTip().startsWith(QStringLiteral("Dati anno 2023 relativi a ")));
-    EXPECT_TRUE(menuItem("mnuSelYear")->Checked());
-    EXPECT_FALSE(menuItem("mnuSelCurYear")->Checked());
+    EXPECT_TRUE(menuItem("mnuSelYear")->isChecked());
+    EXPECT_FALSE(menuItem("mnuSelCurYear")->isChecked());
     EXPECT_EQ(stored("UseYearSelection"), QStringLiteral("True"));
     EXPECT_EQ(stored("UseDateSelection"), QStringLiteral("False"));
     EXPECT_TRUE(view().m_objCurDataSource->SelWhere().contains(QStringLiteral("= 2023")));
@@ -150,20 +150,20 @@ TEST_P(DataViewCommands, ThePreviousYearIsCheckedButNotStoredAndAllIsNotShownTwi
     click("mnuSelCurYear");
     EXPECT_EQ(stored("UseYearSelection"), QStringLiteral("True"));
     show(QStringLiteral("Vendite"));
+    // "All" stores every mode off; the previous year then stores nothing.
+    click("mnuSelAll");
+    EXPECT_EQ(stored("UseYearSelection"), QStringLiteral("False"));
 
-    options().UseYearSelection = false;
-    vb::SaveSetting(QStringLiteral("Quorvik"), QStringLiteral("Configuration"), QStringLiteral("UseYearSelection"),
-                    QStringLiteral("False"));
     click("mnuSelPrevYear");
 
     EXPECT_EQ(view().SelectionDate, QDate(2025, 1, 1));
     EXPECT_TRUE(options().UseYearSelection);
-    EXPECT_TRUE(menuItem("mnuSelPrevYear")->Checked());
-    EXPECT_FALSE(menuItem("mnuSelYear")->Checked());
+    EXPECT_TRUE(menuItem("mnuSelPrevYear")->isChecked());
+    EXPECT_FALSE(menuItem("mnuSelYear")->isChecked());
     EXPECT_EQ(stored("UseYearSelection"), QStringLiteral("False"));
 
     click("mnuSelAll");
-    EXPECT_TRUE(menuItem("mnuSelAll")->Checked());
+    EXPECT_TRUE(menuItem("mnuSelAll")->isChecked());
     EXPECT_EQ(periodCaption().toStdString(), "< TUTTO IL PERIODO >");
     const auto shown = view().m_objCurDataSource;
     click("mnuSelAll");
@@ -243,8 +243,8 @@ TEST_P(DataViewCommands, TotalsOfferTheNumericColumnsOnceAndSumThem)
     view().SetTotalMenus();
     EXPECT_EQ(itemsOf("mnuTotalItems(0)"), totals);
 
-    for (ui::MenuItem *item : window->findChildren<ui::MenuItem *>(QStringLiteral("mnuTotalItems(0)")))
-        if (item->Tag() == QStringLiteral("ImportoTotale")) item->trigger();
+    for (QAction *item : window->findChildren<QAction *>(QStringLiteral("mnuTotalItems(0)")))
+        if (ui::Tag(item) == QStringLiteral("ImportoTotale")) item->trigger();
     ASSERT_FALSE(prompts->msgBoxes().empty());
     EXPECT_TRUE(prompts->msgBoxes().back().prompt.startsWith(QStringLiteral("Totale < ") + caption("ImportoTotale")
                                                               + QStringLiteral(" >\r\r")))
@@ -308,6 +308,22 @@ TEST_P(DataViewCommands, TheColumnFilterKeepsTheRowsWithTheCurrentValue)
     EXPECT_EQ(shown("Codice"), QStringList{QStringLiteral("A2")});
     click("mnuFilterCancel");
     EXPECT_EQ(shown("Codice").size(), 3);
+}
+
+TEST(DataViewDeferred, TwoRequestsBeforeTheTickRunOnlyTheSecondAndAfterTheEvent)
+{
+    quorvik::frmMain window;
+    QStringList ran;
+    window.dataView().setDeferredFunction(QStringLiteral("Primo"), [&] { ran << QStringLiteral("Primo"); });
+    window.dataView().setDeferredFunction(QStringLiteral("Secondo"), [&] { ran << QStringLiteral("Secondo"); });
+
+    window.QueueDeferredFunction(QStringLiteral("Primo"));
+    window.QueueDeferredFunction(QStringLiteral("Secondo"));
+    EXPECT_TRUE(ran.isEmpty());
+    for (int i = 0; i < 50 && ran.isEmpty(); ++i) QTest::qWait(5);
+    QTest::qWait(20);
+
+    EXPECT_EQ(ran, QStringList{QStringLiteral("Secondo")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DataViewCommands, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

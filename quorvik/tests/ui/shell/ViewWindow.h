@@ -1,0 +1,162 @@
+#pragma once
+
+// A window that hosts the main window's view commands for their tests: the
+// program's archive on each engine, a grid bound to the view's data source,
+// the selected section's key, and a record of the view's rebuilds and of
+// the functions queued for the window's timer. The prompts are the test's.
+
+#include "../../support/ProgramTables.h"
+
+#include "quorvik/ui/shell/commands/ViewCommandsHost.h"
+
+#include "kestrel_forms/dataform/dataForm_p.h"
+#include "kestrel_forms/dataform/frmDataForm.h"
+#include "kestrel_forms/tests/FormsTestSupport.h"
+
+#include "ui/data/DataGrid.h"
+#include "ui/runtime/Form.h"
+#include "ui/runtime/Prompts.h"
+#include "ui/runtime/Screen.h"
+#include "ui/runtime/SendKeys.h"
+#include "ui/testing/UiTestSupport.h"
+
+#include "testing/ScopedEnvironment.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace qvtest {
+
+class ViewWindow final : public ui::Form, public quorvik::ViewCommandsHost {
+public:
+    ViewWindow()
+    {
+        setObjectName(QStringLiteral("frmViewTest"));
+        auto *layout = new QVBoxLayout(this);
+        grid = new ui::DataGrid(this);
+        grid->setObjectName(QStringLiteral("dgView"));
+        layout->addWidget(grid);
+        resize(900, 500);
+    }
+
+    QWidget *viewWindow() override { return this; }
+    std::shared_ptr<clsDataSource> &viewDataSource() override { return ds; }
+    ui::DataGrid *viewGrid() override { return grid; }
+    QString selectedSectionKey() override { return key; }
+    bool selectSectionNode(const QString &k) override
+    {
+        selections << k;
+        const bool changed = k != key;
+        key = k;
+        return changed;
+    }
+    void rebuildView(const QString &sortOrder, bool noRefresh) override
+    {
+        rebuilds << (sortOrder + (noRefresh ? QStringLiteral("|no refresh") : QStringLiteral("|refresh")));
+        if (ds) showRows(ds->Refresh(false, true, false));
+    }
+    void queueDeferredFunction(const QString &name) override { queued << name; }
+
+    /// The rows shown in the grid, opened when closed.
+    void showRows(const std::shared_ptr<clsDataSource> &rows)
+    {
+        ds = rows;
+        ds->OpenData();
+        grid->setDataSource(ds->Recordset());
+        ui::testing::settle();
+    }
+    /// The text of the grid's cell in the column of `field`, row `row` from the top.
+    QString cell(const char *field, int row) const
+    {
+        return grid->columns().Item(QString::fromUtf8(field)).CellText(grid->RowBookmark(row));
+    }
+
+    ui::DataGrid *grid;
+    std::shared_ptr<clsDataSource> ds;
+    QString key;
+    QStringList selections;
+    QStringList rebuilds;
+    QStringList queued;
+};
+
+/// The archive of the program on each engine with a shown view window.
+class ViewCommandsTest : public ProgramTables {
+protected:
+    void SetUp() override
+    {
+        ProgramTables::SetUp();
+        prompts = std::make_shared<ui::RecordingPrompts>();
+        ui::setPrompts(prompts);
+        open();
+        window = std::make_unique<ViewWindow>();
+        window->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        ui::setPrompts(nullptr);
+        ProgramTables::TearDown();
+    }
+
+    /// A customer saved as the data form would save it.
+    void addCustomer(const char *code, const char *name)
+    {
+        auto ds = rows(QStringLiteral("Clienti"), QStringLiteral("1=0"));
+        ds->NewRow();
+        ds->setColValue(QStringLiteral("Codice"), com::Variant(code));
+        ds->setColValue(QStringLiteral("RagioneSociale"), com::Variant(name));
+        ds->setColValue(QStringLiteral("PEC"), com::Variant("x@pec.it"));
+        ASSERT_EQ(saveAsAForm(*ds).toStdString(), "");
+    }
+    /// The customers in a grid, in code order.
+    void showCustomers()
+    {
+        window->key = QStringLiteral("Clienti");
+        window->showRows(view(QStringLiteral("Clienti"), QStringLiteral("1=1"), QStringLiteral("Codice")));
+    }
+    /// The rows of a table as a view shows them: with the columns of the
+    /// tables it extends.
+    std::shared_ptr<clsDataSource> view(const QString &name, const QString &where, const QString &orderBy = {}) const
+    {
+        return table(name)->GetDataSource(cn, oqoComplete, false, where, orderBy);
+    }
+    QStringList messages() const
+    {
+        QStringList out;
+        for (const auto &box : prompts->msgBoxes()) out << box.prompt;
+        return out;
+    }
+
+    quorviktest::ScopedUserFolders folders;
+    std::shared_ptr<ui::RecordingPrompts> prompts;
+    std::unique_ptr<ViewWindow> window;
+};
+
+/// Runs `drive` once a classic data form is on screen and active.
+inline void whenDataFormShown(std::function<void(kforms::frmDataForm &)> drive)
+{
+    kftest::whenShown<kforms::frmDataForm>([drive = std::move(drive)](kforms::frmDataForm &form) {
+        if (!QTest::qWaitForWindowActive(&form)) ADD_FAILURE() << "the data form did not become active";
+        ui::testing::settle();
+        drive(form);
+        ui::testing::settle();
+    });
+}
+
+/// Replaces what the field's editor holds by `text`, as typed.
+inline void retype(kforms::frmDataForm &form, const char *field, const QString &text)
+{
+    QWidget *editor = form.impl().editorOf(QString::fromUtf8(field));
+    ASSERT_NE(editor, nullptr) << field;
+    QTest::mouseClick(form.impl().labelOf(editor), Qt::LeftButton, Qt::KeyboardModifiers(), QPoint(2, 2));
+    ui::testing::settle();
+    ui::SendKeys(QStringLiteral("{HOME}+{END}") + text + QStringLiteral("{TAB}"));
+    ui::testing::settle();
+    QTest::qWait(20);
+    ui::testing::settle();
+}
+
+} // namespace qvtest

@@ -1,0 +1,118 @@
+// Two program instances on one MariaDB archive, and the change of archive
+// without a restart: the program starts on its local archive, "Cambia
+// Archivio..." takes it to the shop's MariaDB archive (the session released
+// and started again there, the operator logging in anew), a second
+// workstation logs in to the same archive, and the administrator's
+// "Connessioni" lists both operators. Cancelling the choice leaves the
+// session as it was.
+
+#include "../../support/SessionFixture.h"
+
+#include "quorvik/services/ArchiveProfiles.h"
+#include "quorvik/ui/configuration/frmArchiveSelect.h"
+#include "quorvik/ui/shell/dataview/DataView.h"
+
+#include "datasource/clsDataSource.h"
+
+#include "testing/MariaDbTestServer.h"
+
+#include <QComboBox>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+using quorvik::program;
+
+class ArchiveSwitch : public quorviktest::Session {
+protected:
+    /// A second profile "Negozio" on the MariaDB database, the local
+    /// archive still the selected one.
+    void configureShopArchive()
+    {
+        QString shop = u"Negozio"_s;
+        QString image;
+        quorvik::SaveArchiveProfile(shop, server.adoConnectionString(), folders.path() + u"/negozio"_s, u"||Negozio"_s,
+                                    QString(), image);
+        vb::SaveSetting(u"Quorvik"_s, u"Configuration"_s, u"ArchiveName"_s, QString());
+    }
+    /// The profile chosen in "Cambia Archivio..." (or the choice cancelled).
+    void answerArchive(const QString &caption, bool confirm = true)
+    {
+        kftest::whenShown<quorvik::frmArchiveSelect>([caption, confirm](quorvik::frmArchiveSelect &choice) {
+            auto *combo = ui::control<QComboBox>(&choice, "cmbArchivio");
+            QStringList names;
+            for (int i = 0; i < combo->count(); ++i) names << combo->itemText(i);
+            EXPECT_EQ(names, (QStringList{u"< PREDEFINITO >"_s, u"Negozio"_s}));
+            EXPECT_EQ(combo->currentText(), u"< PREDEFINITO >"_s) << "the archive in use is proposed";
+            EXPECT_TRUE(ui::testing::layoutFaults(&choice).isEmpty());
+            ui::testing::saveWindowArtifact(&choice, u"frmArchiveSelect.png"_s);
+            combo->setCurrentIndex(int(names.indexOf(caption)));
+            ui::control<vy::ctlVyCommand>(&choice, confirm ? "cmdConfirm" : "cmdCancel")->Click();
+        });
+    }
+    /// The user names of the rows the data view shows for the section key.
+    QStringList shownUsers(quorvik::frmMain &main, const QString &key)
+    {
+        quorvik::DataView &view = main.dataView();
+        view.selectedNode = [key](quorvik::SectionNode &node) {
+            node.Key = key;
+            node.Text = u"Connessioni"_s;
+            return true;
+        };
+        view.RefreshDetailView();
+        QStringList users;
+        if (!view.m_objCurDataSource) return users;
+        auto &ds = view.m_objCurDataSource;
+        for (bool more = ds->RowFirst(); more; more = ds->RowNext())
+            if (ds->ColValueBool(u"Logged"_s)) users << ds->ColValueStr(u"UserName"_s);
+        users.sort();
+        return users;
+    }
+
+    quorvik::testing::ScopedMariaDbDatabase server;
+};
+
+TEST_F(ArchiveSwitch, TheChangeOfArchiveReachesTheSharedArchiveWhereConnessioniListsBothOperators)
+{
+    configureShopArchive();
+    quorvik::frmMain *main = startOn(u"Amministratore"_s);
+    ASSERT_TRUE(program().connection);
+    ASSERT_EQ(program().connection->ProviderType(), krxtSQLite);
+
+    // Cancelling the choice keeps the session.
+    const auto before = program().connection;
+    answerArchive(u"Negozio"_s, false);
+    main->mnuChangeArchive_Click();
+    EXPECT_EQ(program().connection, before);
+
+    // The shop's archive: made on its first opening (no activity data, the
+    // default rate), then the operator logs in there.
+    answerArchive(u"Negozio"_s);
+    prompts->answerMsgBox(ui::vbNo);
+    prompts->answerMsgBox(ui::vbNo);
+    answerLogin(u"Amministratore"_s);
+    main->mnuChangeArchive_Click();
+    ui::testing::settle();
+
+    ASSERT_TRUE(program().connection) << "the session started again without a restart";
+    EXPECT_EQ(program().connection->ProviderType(), krxtODBC);
+    EXPECT_EQ(program().profile.ArchiveName, u"Negozio"_s);
+    EXPECT_TRUE(main->isLoaded());
+    EXPECT_EQ(program().CurrentOperatorName, u"Amministratore"_s);
+    EXPECT_EQ(ends, 0);
+
+    // A second workstation on the same archive.
+    auto other = std::make_shared<clsConnection>();
+    other->ConnectEx(server.adoConnectionString(), {}, {}, {}, krxtODBC);
+    auto database = program().database;
+    other->ChangeUser(u"Operatore"_s, database, false);
+
+    EXPECT_EQ(shownUsers(*main, u"vy_LoggedUsers"_s), (QStringList{u"Amministratore"_s, u"Operatore"_s}));
+    ui::testing::saveWindowArtifact(main, u"frmMain-Connessioni.png"_s);
+
+    other->UserLogout(false);
+    other->Disconnect(true);
+    EXPECT_EQ(shownUsers(*main, u"vy_LoggedUsers"_s), QStringList{u"Amministratore"_s}) << "the other logged out";
+}
+
+} // namespace

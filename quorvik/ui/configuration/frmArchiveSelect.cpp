@@ -1,0 +1,83 @@
+#include "quorvik/ui/configuration/frmArchiveSelect.h"
+
+#include "quorvik/services/ArchiveProfiles.h"
+
+#include "vy_command/VyCommandDesign.h"
+#include "vy_command/ctlVyCommand.h"
+
+#include "ui/design/ControlKinds.h"
+#include "ui/design/FormDesign.h"
+
+#include <QComboBox>
+#include <QStringList>
+
+namespace quorvik {
+
+namespace {
+
+using namespace ui::kind;
+using vy::kind::ctlVyCommand;
+
+const ui::FormDesign kForm = {
+    .Caption = "Cambia Archivio",
+    .Width = 5295,
+    .Height = 1500,
+    .Font = {"MS Sans Serif", 8.25},
+    .BorderStyle = ui::vbFixedDialog,
+    .MinButton = false,
+    .MaxButton = false,
+    .ShowInTaskbar = false,
+};
+
+const ui::ControlDesign kControls[] = {
+    {"lblArchivio", Label, {120, 180, 1095, 255}, {.Caption = "ARCHIVIO", .Font = {"MS Sans Serif", 8.25, true}}},
+    {"cmbArchivio", ComboBox, {1260, 135, 3795, 315}, {.TabIndex = 0, .Style = 2}},
+    {"cmdConfirm", ctlVyCommand, {1860, 600, 0, 0},
+     {.Caption = "&Conferma", .TabIndex = 1, .Default = true, .Look = vy::ictBigConfirm}},
+    {"cmdCancel", ctlVyCommand, {3420, 600, 0, 0},
+     {.Caption = "&Annulla", .TabIndex = 2, .Cancel = true, .Look = vy::ictBigCancel}},
+};
+
+} // namespace
+
+frmArchiveSelect::frmArchiveSelect(QWidget *owner) : ui::Form(owner)
+{
+    setObjectName(QStringLiteral("frmArchiveSelect"));
+    ui::buildForm(this, kForm, kControls);
+    cmbArchivio = ui::control<QComboBox>(this, "cmbArchivio");
+    cmdConfirm = ui::control<vy::ctlVyCommand>(this, "cmdConfirm");
+    cmdCancel = ui::control<vy::ctlVyCommand>(this, "cmdCancel");
+    connect(cmdConfirm, &vy::ctlVyCommand::Click, this, &frmArchiveSelect::cmdConfirm_Click);
+    connect(cmdCancel, &vy::ctlVyCommand::Click, this, &frmArchiveSelect::cmdCancel_Click);
+}
+
+frmArchiveSelect::~frmArchiveSelect() = default;
+
+void frmArchiveSelect::Form_Load()
+{
+    m_blnConfirmed = false;
+    QStringList names = m_strConfiguredNames.split(QStringLiteral("||"));
+    if (!names.contains(QString())) names.prepend(QString());   // the default profile is always there
+    for (const QString &name : names) {
+        const QString shown = name.isEmpty() ? kDefaultProfileCaption : name;
+        if (cmbArchivio->findText(shown) < 0) cmbArchivio->addItem(shown);
+    }
+    const int current = cmbArchivio->findText(m_strArchiveName.isEmpty() ? kDefaultProfileCaption : m_strArchiveName);
+    cmbArchivio->setCurrentIndex(current < 0 ? 0 : current);
+}
+
+void frmArchiveSelect::cmdConfirm_Click()
+{
+    const QString shown = cmbArchivio->currentText();
+    m_strArchiveName = shown == kDefaultProfileCaption ? QString() : shown;
+    m_blnConfirmed = true;
+    Unload();
+}
+
+void frmArchiveSelect::cmdCancel_Click()
+{
+    m_blnConfirmed = false;
+    Unload();
+}
+
+} // namespace quorvik

@@ -1,0 +1,50 @@
+#pragma once
+
+// The choice of one archive profile among the configured ones ("ARCHIVIO"):
+// the names as stored ("< PREDEFINITO >" for the default profile), the given
+// one preselected. "&Conferma" hands back the name chosen (empty for the
+// default profile); "&Annulla" chooses nothing.
+//
+//     quorvik::frmArchiveSelect dlg;
+//     dlg.m_strConfiguredNames = profile.ConfiguredArchiveNames;
+//     dlg.m_strArchiveName = profile.ArchiveName;
+//     dlg.Show(ui::vbModal, mainWindow);
+//     if (dlg.m_blnConfirmed) open(dlg.m_strArchiveName);
+
+#include "ui/runtime/Form.h"
+
+#include <QString>
+
+class QComboBox;
+
+namespace vy {
+class ctlVyCommand;
+}
+
+namespace quorvik {
+
+class frmArchiveSelect final : public ui::Form {
+    Q_OBJECT
+public:
+    explicit frmArchiveSelect(QWidget *owner = nullptr);
+    ~frmArchiveSelect() override;
+
+    /// In: every profile name joined with "||" (the default profile's empty).
+    QString m_strConfiguredNames;
+    /// In: the profile preselected; out: the profile chosen.
+    QString m_strArchiveName;
+    /// Out: a profile was chosen.
+    bool m_blnConfirmed = false;
+
+protected:
+    void Form_Load() override;
+
+private:
+    void cmdConfirm_Click();
+    void cmdCancel_Click();
+
+    QComboBox *cmbArchivio;
+    vy::ctlVyCommand *cmdConfirm, *cmdCancel;
+};
+
+} // namespace quorvik

@@ -1,0 +1,57 @@
+#include "quorvik/ui/documents/DocumentForms.h"
+
+#include "ui/runtime/Prompts.h"
+
+#include <QString>
+
+namespace quorvik {
+
+namespace {
+
+bool notAvailable(const char *form)
+{
+    ui::MsgBox(QStringLiteral("La scheda %1 non è ancora disponibile.").arg(QString::fromUtf8(form)),
+               ui::vbInformation);
+    return false;
+}
+
+} // namespace
+
+namespace frmVendite {
+bool Add_Vendita(std::shared_ptr<clsDataSource> &, QWidget *, int16_t) { return notAvailable("delle vendite"); }
+void ActivateAdd(std::shared_ptr<clsDataSource> &, QWidget *, bool) { notAvailable("delle vendite"); }
+void Edit_Vendita(QWidget *, std::shared_ptr<clsDataSource> &) { notAvailable("delle vendite"); }
+} // namespace frmVendite
+
+namespace frmTrasportiClienti {
+bool Add_Trasporto(std::shared_ptr<clsDataSource> &, QWidget *, int16_t) { return notAvailable("dei D.D.T. clienti"); }
+void Edit_Trasporto(QWidget *, std::shared_ptr<clsDataSource> &, bool) { notAvailable("dei D.D.T. clienti"); }
+} // namespace frmTrasportiClienti
+
+namespace frmTrasportiFornitori {
+bool Add_Trasporto(std::shared_ptr<clsDataSource> &, QWidget *, int16_t)
+{
+    return notAvailable("dei D.D.T. fornitori");
+}
+void Edit_Trasporto(QWidget *, std::shared_ptr<clsDataSource> &) { notAvailable("dei D.D.T. fornitori"); }
+} // namespace frmTrasportiFornitori
+
+namespace frmForniture {
+bool Add_Fornitura(std::shared_ptr<clsDataSource> &, QWidget *, int16_t) { return notAvailable("delle forniture"); }
+void Edit_Fornitura(QWidget *, std::shared_ptr<clsDataSource> &, bool, bool) { notAvailable("delle forniture"); }
+} // namespace frmForniture
+
+namespace frmOrdiniClienti {
+bool Add_Ordine(std::shared_ptr<clsDataSource> &, QWidget *, int16_t, const com::Variant &, const com::Variant &)
+{
+    return notAvailable("degli ordini clienti");
+}
+void Edit_Ordine(QWidget *, std::shared_ptr<clsDataSource> &) { notAvailable("degli ordini clienti"); }
+} // namespace frmOrdiniClienti
+
+namespace frmOrdiniFornitori {
+bool Add_Ordine(std::shared_ptr<clsDataSource> &, QWidget *) { return notAvailable("degli ordini fornitori"); }
+void Edit_Ordine(QWidget *, std::shared_ptr<clsDataSource> &) { notAvailable("degli ordini fornitori"); }
+} // namespace frmOrdiniFornitori
+
+} // namespace quorvik

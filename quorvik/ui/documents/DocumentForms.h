@@ -1,0 +1,58 @@
+#pragma once
+
+// The document forms as the main window reaches them: the sales form, the
+// customer and supplier delivery-note forms, the supply form and the two
+// order forms. Not available yet: each entry point says so and opens or
+// creates nothing. Rows of these tables can meanwhile be edited in the
+// generic data form (a double click in the main window's grid).
+//
+// Data sources come by reference, as the forms may replace them; kinds of
+// operation: 0 ordinary document, 1 load only, 2 unload or services only,
+// 3 return or credit note, 9 no restriction (orders: 0 order, 1 quote,
+// 2 pro-forma).
+
+#include "com/Variant.h"
+
+#include <cstdint>
+#include <memory>
+
+class QWidget;
+class clsDataSource;
+
+namespace quorvik {
+
+namespace frmVendite {
+bool Add_Vendita(std::shared_ptr<clsDataSource> &p_objVendite, QWidget *p_frmParent, int16_t p_nTipoOperazione);
+void ActivateAdd(std::shared_ptr<clsDataSource> &p_objVendite, QWidget *p_frmParent, bool p_blnAccompagnatoria);
+void Edit_Vendita(QWidget *p_frmParent, std::shared_ptr<clsDataSource> &p_objVendite);
+} // namespace frmVendite
+
+namespace frmTrasportiClienti {
+bool Add_Trasporto(std::shared_ptr<clsDataSource> &p_objTrasporti, QWidget *p_frmParent, int16_t p_nTipoOperazione);
+void Edit_Trasporto(QWidget *p_frmParent, std::shared_ptr<clsDataSource> &p_objTrasporti, bool p_blnIgnora);
+} // namespace frmTrasportiClienti
+
+namespace frmTrasportiFornitori {
+bool Add_Trasporto(std::shared_ptr<clsDataSource> &p_objTrasporti, QWidget *p_frmParent, int16_t p_nTipoOperazione);
+void Edit_Trasporto(QWidget *p_frmParent, std::shared_ptr<clsDataSource> &p_objTrasporti);
+} // namespace frmTrasportiFornitori
+
+namespace frmForniture {
+bool Add_Fornitura(std::shared_ptr<clsDataSource> &p_objFornitura, QWidget *p_frmParent, int16_t p_nTipoOperazione);
+void Edit_Fornitura(QWidget *p_frmParent, std::shared_ptr<clsDataSource> &p_objFornitura, bool p_blnForAdding,
+                    bool p_blnWaitExit);
+} // namespace frmForniture
+
+namespace frmOrdiniClienti {
+bool Add_Ordine(std::shared_ptr<clsDataSource> &p_objOrdini, QWidget *p_frmParent, int16_t p_Tipo,
+                const com::Variant &p_vntOID_Cliente = com::Variant::missing(),
+                const com::Variant &p_vntImportWebOrderOID = com::Variant::missing());
+void Edit_Ordine(QWidget *p_frmParent, std::shared_ptr<clsDataSource> &p_objOrdini);
+} // namespace frmOrdiniClienti
+
+namespace frmOrdiniFornitori {
+bool Add_Ordine(std::shared_ptr<clsDataSource> &p_objOrdini, QWidget *p_frmParent);
+void Edit_Ordine(QWidget *p_frmParent, std::shared_ptr<clsDataSource> &p_objOrdini);
+} // namespace frmOrdiniFornitori
+
+} // namespace quorvik
