@@ -39,13 +39,9 @@ QString clsDatabase::FormatValueForQuery(const com::Variant &p_vntValue, Kestrel
 }
 
 Kestrel_UserAccessLevel clsDatabase::UALevel() const { return d->uaLevel; }
-void clsDatabase::setUALevel(Kestrel_UserAccessLevel value) { kestrel::noteDefinitionsChanged(); d->uaLevel = value; }
+void clsDatabase::setUALevel(Kestrel_UserAccessLevel value) { kestrel::setDeclared(d->uaLevel, value); }
 Kestrel_LocaleLanguage clsDatabase::LocaleLanguage() const { return d->language; }
-void clsDatabase::setLocaleLanguage(Kestrel_LocaleLanguage value)
-{
-    kestrel::noteDefinitionsChanged();
-    d->language = value;
-}
+void clsDatabase::setLocaleLanguage(Kestrel_LocaleLanguage value) { kestrel::setDeclared(d->language, value); }
 
 QString clsDatabase::DataFormat(Kestrel_DataType p_dteType, bool p_blnConvertFormat) const
 {

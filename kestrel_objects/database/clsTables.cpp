@@ -62,8 +62,7 @@ const std::vector<std::shared_ptr<clsTable>> &clsTablesLibrary::GetCollection(co
 std::shared_ptr<clsDatabase> clsTables::Database() const { return d->database.lock(); }
 void clsTablesInternal::SetDatabase(clsTables &tables, const std::shared_ptr<clsDatabase> &database)
 {
-    kestrel::noteDefinitionsChanged();
-    tables.d->database = database;
+    kestrel::setDeclared(tables.d->database, database);
 }
 
 QString clsTables::DefaultTextFillerChar() const { return d->textFillerChar; }
@@ -78,29 +77,19 @@ void clsTables::setDefaultTextFillerChar(const QString &value)
 com::Variant clsTables::DefaultTextFieldsValue() const { return d->textFieldsValue; }
 void clsTables::setDefaultTextFieldsValue(const com::Variant &value)
 {
-    kestrel::noteDefinitionsChanged();
-    d->textFieldsValue = kestrel::storedInitialValue(value);
+    kestrel::setDeclared(d->textFieldsValue, kestrel::storedInitialValue(value));
 }
 com::Variant clsTables::DefaultNumericFieldsValue() const { return d->numericFieldsValue; }
 
 void clsTables::setDefaultNumericFieldsValue(const com::Variant &value)
 {
-    kestrel::noteDefinitionsChanged();
-    d->numericFieldsValue = kestrel::storedInitialValue(value);
+    kestrel::setDeclared(d->numericFieldsValue, kestrel::storedInitialValue(value));
 }
 
 bool clsTables::MissingStructTableInfo() const { return d->missingStructTableInfo; }
-void clsTables::setMissingStructTableInfo(bool value)
-{
-    kestrel::noteDefinitionsChanged();
-    d->missingStructTableInfo = value;
-}
+void clsTables::setMissingStructTableInfo(bool value) { kestrel::setDeclared(d->missingStructTableInfo, value); }
 bool clsTables::ImproveReferencesIndexing() const { return d->improveReferencesIndexing; }
-void clsTables::setImproveReferencesIndexing(bool value)
-{
-    kestrel::noteDefinitionsChanged();
-    d->improveReferencesIndexing = value;
-}
+void clsTables::setImproveReferencesIndexing(bool value) { kestrel::setDeclared(d->improveReferencesIndexing, value); }
 
 // ------------------------------------------------------------------ lookups
 

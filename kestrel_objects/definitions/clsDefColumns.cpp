@@ -247,16 +247,11 @@ bool clsDefColumns::DisableSignatureColumn() const
     return (table && table->VirtualTable()) || d->disableSignatureColumn;
 }
 
-void clsDefColumns::setDisableSignatureColumn(bool value)
-{
-    kestrel::noteDefinitionsChanged();
-    d->disableSignatureColumn = value;
-}
+void clsDefColumns::setDisableSignatureColumn(bool value) { kestrel::setDeclared(d->disableSignatureColumn, value); }
 bool clsDefColumns::DisableDBColumnsIntegrity() const { return d->disableDBColumnsIntegrity; }
 void clsDefColumns::setDisableDBColumnsIntegrity(bool value)
 {
-    kestrel::noteDefinitionsChanged();
-    d->disableDBColumnsIntegrity = value;
+    kestrel::setDeclared(d->disableDBColumnsIntegrity, value);
 }
 
 int16_t clsDefColumns::SystemFieldCount() const { return d->systemFieldCount; }
@@ -320,32 +315,17 @@ const clsDefColumns::Collection &clsDefColumns::GetCollection() const { return d
 
 void clsDefColumns::AddSystemFieldCount(int step)
 {
-    kestrel::noteDefinitionsChanged();
-    d->systemFieldCount = int16_t(d->systemFieldCount + step);
+    kestrel::setDeclared(d->systemFieldCount, int16_t(d->systemFieldCount + step));
 }
 void clsDefColumns::AddCustomFieldCount(int step)
 {
-    kestrel::noteDefinitionsChanged();
-    d->customFieldCount = int16_t(d->customFieldCount + step);
+    kestrel::setDeclared(d->customFieldCount, int16_t(d->customFieldCount + step));
 }
 void clsDefColumns::AddAutoIncFieldCount(int step)
 {
-    kestrel::noteDefinitionsChanged();
-    d->autoIncFieldCount = int16_t(d->autoIncFieldCount + step);
+    kestrel::setDeclared(d->autoIncFieldCount, int16_t(d->autoIncFieldCount + step));
 }
-void clsDefColumns::SetSystemFieldCount(int16_t value)
-{
-    kestrel::noteDefinitionsChanged();
-    d->systemFieldCount = value;
-}
-void clsDefColumns::SetCustomFieldCount(int16_t value)
-{
-    kestrel::noteDefinitionsChanged();
-    d->customFieldCount = value;
-}
-void clsDefColumns::SetAutoIncFieldCount(int16_t value)
-{
-    kestrel::noteDefinitionsChanged();
-    d->autoIncFieldCount = value;
-}
+void clsDefColumns::SetSystemFieldCount(int16_t value) { kestrel::setDeclared(d->systemFieldCount, value); }
+void clsDefColumns::SetCustomFieldCount(int16_t value) { kestrel::setDeclared(d->customFieldCount, value); }
+void clsDefColumns::SetAutoIncFieldCount(int16_t value) { kestrel::setDeclared(d->autoIncFieldCount, value); }
 int16_t clsDefColumns::NextProgressive() { return ++d->progressiveCount; }

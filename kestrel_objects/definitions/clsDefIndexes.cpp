@@ -241,7 +241,7 @@ bool clsDefIndex::SystemIndex() const { return m_systemIndex; }
 bool clsDefIndex::HaveReference() const { return m_haveReference; }
 bool clsDefIndex::DisableDBValidation() const { return m_disableDBValidation; }
 bool clsDefIndex::DisableOIDFieldLink() const { return m_disableOIDFieldLink; }
-void clsDefIndex::SetPrimary(bool on) { kestrel::noteDefinitionsChanged(); m_primary = on; }
+void clsDefIndex::SetPrimary(bool on) { kestrel::setDeclared(m_primary, on); }
 
 void clsDefIndex::SetSystemIndex(bool on)
 {
@@ -250,8 +250,8 @@ void clsDefIndex::SetSystemIndex(bool on)
     if (on) m_disableOIDFieldLink = true;
 }
 
-void clsDefIndex::SetDisableDBValidation(bool on) { kestrel::noteDefinitionsChanged(); m_disableDBValidation = on; }
-void clsDefIndex::SetDisableOIDFieldLink(bool on) { kestrel::noteDefinitionsChanged(); m_disableOIDFieldLink = on; }
+void clsDefIndex::SetDisableDBValidation(bool on) { kestrel::setDeclared(m_disableDBValidation, on); }
+void clsDefIndex::SetDisableOIDFieldLink(bool on) { kestrel::setDeclared(m_disableOIDFieldLink, on); }
 
 QString clsDefIndex::GetFields(bool completeName) const
 {
@@ -455,52 +455,32 @@ QString clsDefIndexes::checkedList(const QString &value, const char *property, b
 
 void clsDefIndexes::setSelectionSequence(const QString &value)
 {
-    kestrel::noteDefinitionsChanged();
-    m_selectionSequence = checkedList(value, "SelectionSequence", false, false);
+    kestrel::setDeclared(m_selectionSequence, checkedList(value, "SelectionSequence", false, false));
 }
 
 void clsDefIndexes::setPresentationSequence(const QString &value)
 {
-    kestrel::noteDefinitionsChanged();
-    m_presentationSequence = checkedList(value, "PresentationSequence", true, false);
+    kestrel::setDeclared(m_presentationSequence, checkedList(value, "PresentationSequence", true, false));
 }
 
 void clsDefIndexes::setPresentationGroupHeadSequence(const QString &value)
 {
-    kestrel::noteDefinitionsChanged();
-    m_presentationGroupHeadSequence = checkedList(value, "PresentationGroupHeadSequence", false, false);
+    kestrel::setDeclared(m_presentationGroupHeadSequence,
+                         checkedList(value, "PresentationGroupHeadSequence", false, false));
 }
 
 void clsDefIndexes::setSummaryFieldNames(const QString &value)
 {
-    kestrel::noteDefinitionsChanged();
-    m_summaryFieldNames = checkedList(value, "SummaryFieldNames", false, true);
+    kestrel::setDeclared(m_summaryFieldNames, checkedList(value, "SummaryFieldNames", false, true));
 }
 
 // ------------------------------------------------------------------ declarations changed
 
-void clsDefIndexes::setDefaultDateField(const QString &value)
-{
-    kestrel::noteDefinitionsChanged();
-    m_defaultDateField = value;
-}
+void clsDefIndexes::setDefaultDateField(const QString &value) { kestrel::setDeclared(m_defaultDateField, value); }
 void clsDefIndexes::setDefaultSearchFieldName(const QString &value)
 {
-    kestrel::noteDefinitionsChanged();
-    m_defaultSearchFieldName = value;
+    kestrel::setDeclared(m_defaultSearchFieldName, value);
 }
-void clsDefIndexes::setDisableDBIndexesIntegrity(bool value)
-{
-    kestrel::noteDefinitionsChanged();
-    m_disableIntegrity = value;
-}
-void clsDefIndexes::SetTable(const std::shared_ptr<clsTable> &table)
-{
-    kestrel::noteDefinitionsChanged();
-    m_table = table;
-}
-void clsDefIndexes::SetOIDIndexName(const QString &name)
-{
-    kestrel::noteDefinitionsChanged();
-    m_oidIndexName = name;
-}
+void clsDefIndexes::setDisableDBIndexesIntegrity(bool value) { kestrel::setDeclared(m_disableIntegrity, value); }
+void clsDefIndexes::SetTable(const std::shared_ptr<clsTable> &table) { kestrel::setDeclared(m_table, table); }
+void clsDefIndexes::SetOIDIndexName(const QString &name) { kestrel::setDeclared(m_oidIndexName, name); }

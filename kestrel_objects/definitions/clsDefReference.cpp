@@ -344,12 +344,8 @@ QString clsDefReference::ProgressiveReferencedID() const
 bool clsDefReference::SystemReference() const { return d->systemReference; }
 bool clsDefReference::InheritanceReference() const { return d->inheritanceReference; }
 bool clsDefReference::ReferencedOwner() const { return d->referencedOwner; }
-void clsDefReference::SetSystemReference(bool on) { kestrel::noteDefinitionsChanged(); d->systemReference = on; }
-void clsDefReference::SetInheritanceReference(bool on)
-{
-    kestrel::noteDefinitionsChanged();
-    d->inheritanceReference = on;
-}
+void clsDefReference::SetSystemReference(bool on) { kestrel::setDeclared(d->systemReference, on); }
+void clsDefReference::SetInheritanceReference(bool on) { kestrel::setDeclared(d->inheritanceReference, on); }
 std::shared_ptr<clsTable> clsDefReference::ContainerTable() const { return container(); }
 QString clsDefReference::ContainerTableName() const { return container()->Name(); }
 QString clsDefReference::ContainerObjectName() const { return container()->ObjectName(); }

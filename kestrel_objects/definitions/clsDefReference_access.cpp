@@ -27,25 +27,13 @@ bool clsDefReference::CanUserAdd() const
 bool clsDefReference::CanUserEdit() const { return container()->CanUserEdit() && UALevel() >= d->levelForEdit; }
 bool clsDefReference::CanUserView() const { return container()->CanUserView() && UALevel() >= d->levelForView; }
 Kestrel_UserAccessLevel clsDefReference::UALevelForAdd() const { return d->levelForAdd; }
-void clsDefReference::setUALevelForAdd(Kestrel_UserAccessLevel level)
-{
-    kestrel::noteDefinitionsChanged();
-    d->levelForAdd = level;
-}
+void clsDefReference::setUALevelForAdd(Kestrel_UserAccessLevel level) { kestrel::setDeclared(d->levelForAdd, level); }
 Kestrel_UserAccessLevel clsDefReference::UALevel() const { return container()->UALevel(); }
 Kestrel_UserAccessLevel clsDefReference::UALevelForDelete() const { return d->levelForDelete; }
 Kestrel_UserAccessLevel clsDefReference::UALevelForEdit() const { return d->levelForEdit; }
-void clsDefReference::setUALevelForEdit(Kestrel_UserAccessLevel level)
-{
-    kestrel::noteDefinitionsChanged();
-    d->levelForEdit = level;
-}
+void clsDefReference::setUALevelForEdit(Kestrel_UserAccessLevel level) { kestrel::setDeclared(d->levelForEdit, level); }
 Kestrel_UserAccessLevel clsDefReference::UALevelForView() const { return d->levelForView; }
-void clsDefReference::setUALevelForView(Kestrel_UserAccessLevel level)
-{
-    kestrel::noteDefinitionsChanged();
-    d->levelForView = level;
-}
+void clsDefReference::setUALevelForView(Kestrel_UserAccessLevel level) { kestrel::setDeclared(d->levelForView, level); }
 
 bool clsDefReference::validateLevel(Kestrel_UserAccessLevel required,
                                     Kestrel_UserAccessLevel (clsTable::*referencedLevel)() const, bool upperCase,
@@ -126,7 +114,7 @@ QString clsDefReference::InfoByLanguage(Kestrel_LocaleLanguage language) const
     return kestrel::columns::infoByLanguage(d->languages, language, d->info);
 }
 
-void clsDefReference::setInfo(const QString &info) { kestrel::noteDefinitionsChanged(); d->info = info; }
+void clsDefReference::setInfo(const QString &info) { kestrel::setDeclared(d->info, info); }
 bool clsDefReference::MantainIndirectChangesNotification() const { return d->maintainIndirect; }
 int16_t clsDefReference::MinRequired() const { return d->minRequired; }
 
@@ -195,19 +183,10 @@ bool clsDefReference::DisableDBReferentialIntegrity() const
 
 void clsDefReference::setDisableDBReferentialIntegrity(bool value)
 {
-    kestrel::noteDefinitionsChanged();
-    d->disableDBReferentialIntegrity = value;
+    kestrel::setDeclared(d->disableDBReferentialIntegrity, value);
 }
-void clsDefReference::SetMantainIndirectChangesNotification(bool on)
-{
-    kestrel::noteDefinitionsChanged();
-    d->maintainIndirect = on;
-}
-void clsDefReference::SetMinRequired(int16_t minRequired)
-{
-    kestrel::noteDefinitionsChanged();
-    d->minRequired = minRequired;
-}
+void clsDefReference::SetMantainIndirectChangesNotification(bool on) { kestrel::setDeclared(d->maintainIndirect, on); }
+void clsDefReference::SetMinRequired(int16_t minRequired) { kestrel::setDeclared(d->minRequired, minRequired); }
 
 void clsDefReference::SetGroupName(const QString &name)
 {
@@ -216,19 +195,16 @@ void clsDefReference::SetGroupName(const QString &name)
     d->groupIndex = clsTableLibrary::GetGroupIndex(*container(), name);
 }
 
-void clsDefReference::SetGroupIndex(int16_t index) { kestrel::noteDefinitionsChanged(); d->groupIndex = index; }
+void clsDefReference::SetGroupIndex(int16_t index) { kestrel::setDeclared(d->groupIndex, index); }
 void clsDefReference::SetCustomContainerOIDName(const QString &name)
 {
-    kestrel::noteDefinitionsChanged();
-    d->customContainerOIDName = name;
+    kestrel::setDeclared(d->customContainerOIDName, name);
 }
 void clsDefReference::SetCustomCrossRefTableName(const QString &name)
 {
-    kestrel::noteDefinitionsChanged();
-    d->customCrossRefTableName = name;
+    kestrel::setDeclared(d->customCrossRefTableName, name);
 }
 void clsDefReference::SetCustomReferencedOIDName(const QString &name)
 {
-    kestrel::noteDefinitionsChanged();
-    d->customReferencedOIDName = name;
+    kestrel::setDeclared(d->customReferencedOIDName, name);
 }

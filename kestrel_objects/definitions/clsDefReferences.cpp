@@ -10,11 +10,7 @@
 #include <set>
 
 std::shared_ptr<clsTable> clsDefReferences::Table() const { return m_table.lock(); }
-void clsDefReferences::SetTable(const std::shared_ptr<clsTable> &table)
-{
-    kestrel::noteDefinitionsChanged();
-    m_table = table;
-}
+void clsDefReferences::SetTable(const std::shared_ptr<clsTable> &table) { kestrel::setDeclared(m_table, table); }
 const kestrel::KeyedCollection<clsDefReference> &clsDefReferences::GetCollection() const { return m_items; }
 int16_t clsDefReferences::Count() const { return int16_t(m_items.Count()); }
 

@@ -60,8 +60,7 @@ QString clsDefRelation::RelatedColumnName() const
 
 void clsDefRelation::setRelatedColumnName(const QString &name)
 {
-    kestrel::noteDefinitionsChanged();
-    m_relatedColumn = RelatedTable()->Columns()->Item(name);
+    kestrel::setDeclared(m_relatedColumn, RelatedTable()->Columns()->Item(name));
 }
 
 std::shared_ptr<clsDefColumn> clsDefRelation::Column() const
@@ -178,23 +177,7 @@ void clsDefRelation::DB_DropRelation(clsConnection &connection) const
 
 // ------------------------------------------------------------------ declarations changed
 
-void clsDefRelation::setColumnName(const QString &name)
-{
-    kestrel::noteDefinitionsChanged();
-    m_columnName = name;
-}
-void clsDefRelation::setDisableDBReferentialIntegrity(bool value)
-{
-    kestrel::noteDefinitionsChanged();
-    m_disableIntegrity = value;
-}
-void clsDefRelation::SetInheritanceRelation(bool value)
-{
-    kestrel::noteDefinitionsChanged();
-    m_inheritanceRelation = value;
-}
-void clsDefRelations::SetTable(const std::shared_ptr<clsTable> &table)
-{
-    kestrel::noteDefinitionsChanged();
-    m_table = table;
-}
+void clsDefRelation::setColumnName(const QString &name) { kestrel::setDeclared(m_columnName, name); }
+void clsDefRelation::setDisableDBReferentialIntegrity(bool value) { kestrel::setDeclared(m_disableIntegrity, value); }
+void clsDefRelation::SetInheritanceRelation(bool value) { kestrel::setDeclared(m_inheritanceRelation, value); }
+void clsDefRelations::SetTable(const std::shared_ptr<clsTable> &table) { kestrel::setDeclared(m_table, table); }

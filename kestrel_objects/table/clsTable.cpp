@@ -55,8 +55,7 @@ void clsTable::SetName(const QString &name)
 QString clsTable::ObjectName() const { return d->objectName; }
 void clsTableLibrary::SetObjectName(clsTable &table, const QString &name)
 {
-    kestrel::noteDefinitionsChanged();
-    table.d->objectName = name;
+    kestrel::setDeclared(table.d->objectName, name);
 }
 
 QString clsTable::CompleteObjectName() const
@@ -79,8 +78,7 @@ QString clsTable::AliasName(const QString &prefix, bool forceAlias) const
 int16_t clsTable::ProgressiveID() const { return d->progressiveID; }
 void clsTableInternal::SetProgressiveID(clsTable &table, int16_t id)
 {
-    kestrel::noteDefinitionsChanged();
-    table.d->progressiveID = id;
+    kestrel::setDeclared(table.d->progressiveID, id);
 }
 QString clsTable::ProgressiveTableID() const { return QStringLiteral("TBL_") + QString::number(d->progressiveID); }
 
@@ -91,16 +89,11 @@ void clsTableLibrary::SetSystemTable(clsTable &table, bool on)
     kestrel::noteDefinitionsChanged();
 }
 bool clsTable::VirtualTable() const { return d->virtualTable; }
-void clsTableLibrary::SetVirtualTable(clsTable &table, bool on)
-{
-    kestrel::noteDefinitionsChanged();
-    table.d->virtualTable = on;
-}
+void clsTableLibrary::SetVirtualTable(clsTable &table, bool on) { kestrel::setDeclared(table.d->virtualTable, on); }
 bool clsTable::CrossReferenceTable() const { return d->crossReferenceTable; }
 void clsTableLibrary::SetCrossReferenceTable(clsTable &table, bool on)
 {
-    kestrel::noteDefinitionsChanged();
-    table.d->crossReferenceTable = on;
+    kestrel::setDeclared(table.d->crossReferenceTable, on);
 }
 
 QString clsTable::TextFillerChar() const { return d->textFillerChar; }
@@ -116,16 +109,14 @@ com::Variant clsTable::InitialTextFieldsValue() const { return d->initialTextFie
 
 void clsTable::SetInitialTextFieldsValue(const com::Variant &value)
 {
-    kestrel::noteDefinitionsChanged();
-    d->initialTextFieldsValue = kestrel::storedInitialValue(value);
+    kestrel::setDeclared(d->initialTextFieldsValue, kestrel::storedInitialValue(value));
 }
 
 com::Variant clsTable::InitialNumericFieldsValue() const { return d->initialNumericFieldsValue; }
 
 void clsTable::SetInitialNumericFieldsValue(const com::Variant &value)
 {
-    kestrel::noteDefinitionsChanged();
-    d->initialNumericFieldsValue = kestrel::storedInitialValue(value);
+    kestrel::setDeclared(d->initialNumericFieldsValue, kestrel::storedInitialValue(value));
 }
 
 std::shared_ptr<clsDefColumns> clsTable::Columns() const { return d->columns; }

@@ -125,15 +125,10 @@ std::shared_ptr<clsTables> clsTable::Tables() const
 
 void clsTableLibrary::SetTables(clsTable &table, const std::shared_ptr<clsTables> &tables)
 {
-    kestrel::noteDefinitionsChanged();
-    table.db().tables = tables;
+    kestrel::setDeclared(table.db().tables, tables);
 }
 bool clsTable::UserTable() const { return db().userTable; }
-void clsTableLibrary::SetUserTable(clsTable &table, bool on)
-{
-    kestrel::noteDefinitionsChanged();
-    table.db().userTable = on;
-}
+void clsTableLibrary::SetUserTable(clsTable &table, bool on) { kestrel::setDeclared(table.db().userTable, on); }
 
 QString clsTable::Description() const
 {
@@ -156,22 +151,16 @@ QString clsTable::DescriptionByLanguage(Kestrel_LocaleLanguage language) const
 
 void clsTableLibrary::SetDescription(clsTable &table, const QString &description)
 {
-    kestrel::noteDefinitionsChanged();
-    table.db().description = description;
+    kestrel::setDeclared(table.db().description, description);
 }
 QString clsTableLibrary::StoredDescription(const clsTable &table) { return table.db().description; }
 QString clsTable::UserSchema() const { return db().userSchema; }
 void clsTableInternal::SetUserSchema(clsTable &table, const QString &schema)
 {
-    kestrel::noteDefinitionsChanged();
-    table.db().userSchema = schema;
+    kestrel::setDeclared(table.db().userSchema, schema);
 }
 double clsTable::Version() const { return db().version; }
-void clsTableLibrary::SetVersion(clsTable &table, double version)
-{
-    kestrel::noteDefinitionsChanged();
-    table.db().version = version;
-}
+void clsTableLibrary::SetVersion(clsTable &table, double version) { kestrel::setDeclared(table.db().version, version); }
 std::shared_ptr<clsDefReferences> clsTable::References() const { return db().references; }
 std::shared_ptr<clsDefIndexes> clsTable::Indexes() const { return db().indexes; }
 std::shared_ptr<itfSetData> clsTable::DataNotificationObject() const { return db().setData; }
@@ -182,7 +171,7 @@ void clsTable::setDataNotificationObject(const std::shared_ptr<itfSetData> &obje
     db().setData = object;
     kestrel::noteDefinitionsChanged();
 }
-void clsTable::setUserSchema(const QString &schema) { kestrel::noteDefinitionsChanged(); db().userSchema = schema; }
+void clsTable::setUserSchema(const QString &schema) { kestrel::setDeclared(db().userSchema, schema); }
 
 QString clsTable::ReferenceOIDColumnName(const QString &referenceName, bool complete) const
 {
@@ -215,8 +204,7 @@ int16_t clsTable::GetParentTableCount() const
 
 void clsTableInternal::SetParentTable(clsTable &table, const std::shared_ptr<clsTable> &parent)
 {
-    kestrel::noteDefinitionsChanged();
-    table.db().parent = parent;
+    kestrel::setDeclared(table.db().parent, parent);
 }
 
 // ------------------------------------------------------------------ data
@@ -229,8 +217,7 @@ com::Variant clsTable::DB_OID(clsConnection &connection)
 com::Variant clsTable::RegistryOID() const { return db().registryOID; }
 void clsTableInternal::SetRegistryOID(clsTable &table, const com::Variant &oid)
 {
-    kestrel::noteDefinitionsChanged();
-    table.db().registryOID = oid;
+    kestrel::setDeclared(table.db().registryOID, oid);
 }
 
 com::Variant clsTable::ObjectSerialize(const com::Variant &p_vntDestination, bool) const

@@ -52,20 +52,14 @@ QString clsTable::Namespace() const { return decl().nameSpace; }
 QString clsTable::ParentObjectName() const { return decl().parentObjectName; }
 void clsTable::SetParentObjectName(const QString &objectName)
 {
-    kestrel::noteDefinitionsChanged();
-    decl().parentObjectName = objectName;
+    kestrel::setDeclared(decl().parentObjectName, objectName);
 }
 Kestrel_InheritanceTypes clsTable::InheritanceType() const { return decl().inheritanceType; }
-void clsTable::SetInheritanceType(Kestrel_InheritanceTypes type)
-{
-    kestrel::noteDefinitionsChanged();
-    decl().inheritanceType = type;
-}
+void clsTable::SetInheritanceType(Kestrel_InheritanceTypes type) { kestrel::setDeclared(decl().inheritanceType, type); }
 QString clsTable::InheritanceDescription() const { return decl().inheritanceDescription; }
 void clsTableInternal::SetInheritanceDescription(clsTable &table, const QString &description)
 {
-    kestrel::noteDefinitionsChanged();
-    table.decl().inheritanceDescription = description;
+    kestrel::setDeclared(table.decl().inheritanceDescription, description);
 }
 bool clsTable::TemporaryData() const { return decl().temporaryData; }
 bool clsTable::MantainIndirectChangesNotification() const { return decl().maintainIndirect; }
@@ -98,28 +92,15 @@ void clsTableInternal::SetIdentityValues(clsTable &table, const clsDefTableIdent
 // ------------------------------------------------------------------ access levels
 
 Kestrel_UserAccessLevel clsTable::UALevelForView() const { return decl().levelForView; }
-void clsTable::setUALevelForView(Kestrel_UserAccessLevel level)
-{
-    kestrel::noteDefinitionsChanged();
-    decl().levelForView = level;
-}
+void clsTable::setUALevelForView(Kestrel_UserAccessLevel level) { kestrel::setDeclared(decl().levelForView, level); }
 Kestrel_UserAccessLevel clsTable::UALevelForEdit() const { return decl().levelForEdit; }
-void clsTable::setUALevelForEdit(Kestrel_UserAccessLevel level)
-{
-    kestrel::noteDefinitionsChanged();
-    decl().levelForEdit = level;
-}
+void clsTable::setUALevelForEdit(Kestrel_UserAccessLevel level) { kestrel::setDeclared(decl().levelForEdit, level); }
 Kestrel_UserAccessLevel clsTable::UALevelForAdd() const { return decl().levelForAdd; }
-void clsTable::setUALevelForAdd(Kestrel_UserAccessLevel level)
-{
-    kestrel::noteDefinitionsChanged();
-    decl().levelForAdd = level;
-}
+void clsTable::setUALevelForAdd(Kestrel_UserAccessLevel level) { kestrel::setDeclared(decl().levelForAdd, level); }
 Kestrel_UserAccessLevel clsTable::UALevelForDelete() const { return decl().levelForDelete; }
 void clsTable::setUALevelForDelete(Kestrel_UserAccessLevel level)
 {
-    kestrel::noteDefinitionsChanged();
-    decl().levelForDelete = level;
+    kestrel::setDeclared(decl().levelForDelete, level);
 }
 
 void clsTableLibrary::CompleteUALevels(clsTable &table)
@@ -149,26 +130,22 @@ bool clsTable::CanUserDelete() const { return UALevel() >= UALevelForDelete(); }
 QString clsTableLibrary::CurrentGroupName(const clsTable &table) { return table.decl().currentGroupName; }
 void clsTableLibrary::SetCurrentGroupName(clsTable &table, const QString &name)
 {
-    kestrel::noteDefinitionsChanged();
-    table.decl().currentGroupName = name;
+    kestrel::setDeclared(table.decl().currentGroupName, name);
 }
 Kestrel_UserAccessLevel clsTable::DefaultFieldsUALevelForEdit() const { return decl().defaultLevelForEdit; }
 void clsTable::setDefaultFieldsUALevelForEdit(Kestrel_UserAccessLevel level)
 {
-    kestrel::noteDefinitionsChanged();
-    decl().defaultLevelForEdit = level;
+    kestrel::setDeclared(decl().defaultLevelForEdit, level);
 }
 Kestrel_UserAccessLevel clsTable::DefaultFieldsUALevelForView() const { return decl().defaultLevelForView; }
 void clsTable::setDefaultFieldsUALevelForView(Kestrel_UserAccessLevel level)
 {
-    kestrel::noteDefinitionsChanged();
-    decl().defaultLevelForView = level;
+    kestrel::setDeclared(decl().defaultLevelForView, level);
 }
 Kestrel_UserAccessLevel clsTable::DefaultFieldsUALevelForAddDelete() const { return decl().defaultLevelForAddDelete; }
 void clsTable::setDefaultFieldsUALevelForAddDelete(Kestrel_UserAccessLevel level)
 {
-    kestrel::noteDefinitionsChanged();
-    decl().defaultLevelForAddDelete = level;
+    kestrel::setDeclared(decl().defaultLevelForAddDelete, level);
 }
 
 void clsTableLibrary::ResetStructureDefaults(clsTable &table)

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <utility>
 
 namespace kestrel {
 
@@ -31,5 +32,13 @@ inline uint64_t definitionsGeneration() { return g_definitionsGeneration.load(st
 /// A declaration changed: the definitions generation moves on, and so does
 /// the hearing generation, which depends on declarations too.
 void noteDefinitionsChanged();
+
+/// A declaration's setter: the field takes the value and the definitions
+/// generation moves on.
+template <class Field, class Value> void setDeclared(Field &field, Value &&value)
+{
+    noteDefinitionsChanged();
+    field = std::forward<Value>(value);
+}
 
 } // namespace kestrel
