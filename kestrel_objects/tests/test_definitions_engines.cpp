@@ -166,6 +166,48 @@ TEST_P(ColumnsOnEngine, ValuesOfEveryTypeComeBackAsTheyWereWritten)
     }
 }
 
+// True reaches the archive in one form whichever road writes it, the
+// cursor or a statement: a unique index over a Boolean tells no True from
+// another, and a selection of True finds every row that holds it.
+TEST_P(ColumnsOnEngine, TrueIsStoredAlikeByTheCursorAndByStatements)
+{
+    const auto db = clsDatabaseInternal::Create(QStringLiteral("Negozio"));
+    const auto table = clsDatabaseInternal::AddTable(
+        *db, tableClass("Chiusure", [](clsDefColumns &col, clsDefIndexes &inx, clsDefReferences &) {
+            col.Add(QStringLiteral("Numero"), krxdInteger);
+            col.Add(QStringLiteral("Chiuso"), krxdBoolean);
+            inx.Add(QStringLiteral("Numero,Chiuso"), true, QStringLiteral("NumeroChiuso"));
+        }));
+    db->DB_CheckUpdate(*cn);
+
+    int32_t number = 0;
+    for (const bool insertBySql : {false, true}) {
+        for (const bool updateBySql : {false, true}) {
+            SCOPED_TRACE(std::string(insertBySql ? "inserted by statement" : "inserted by the cursor")
+                         + (updateBySql ? ", updated by statement" : ", updated by the cursor"));
+            ++number;
+            const auto adder = table->GetDataSource(cn, QStringLiteral("1 = 0"));
+            adder->setUseDirectSqlForUpdate(insertBySql);
+            adder->NewRow({{QStringLiteral("Numero"), Variant(number)}, {QStringLiteral("Chiuso"), Variant(true)}});
+            adder->UpdateRow();
+            adder->NewRow({{QStringLiteral("Numero"), Variant(number)}, {QStringLiteral("Chiuso"), Variant(false)}});
+            const Variant open = adder->UpdateRow();
+
+            const auto ds = table->GetDataSource(cn, QStringLiteral("Chiusure.[OID]=") + open.toString());
+            ds->setUseDirectSqlForUpdate(updateBySql);
+            ASSERT_TRUE(ds->RowFirst());
+            ds->setColValue(QStringLiteral("Chiuso"), Variant(true));
+            EXPECT_THROW(ds->UpdateRow(), com::ComError) << "the index holds that number closed already";
+            ds->CancelRowIfNeeded();
+        }
+    }
+    // Every True written, by any road, is found by a selection of True.
+    const auto closed = table->GetDataSource(cn, QStringLiteral("Chiuso = True"));
+    int found = 0;
+    for (bool more = closed->RowFirst(); more; more = closed->RowNext()) ++found;
+    EXPECT_EQ(found, number);
+}
+
 TEST_P(ColumnsOnEngine, RefusedDeclarationsLeaveTheDatabaseAsItWas)
 {
     const auto valid = clsDatabaseInternal::Create(QStringLiteral("Negozio"));

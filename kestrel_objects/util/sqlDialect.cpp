@@ -517,13 +517,12 @@ constexpr SqlDialect kSQLite = {
     .dateLiteral = "'{Y}-{M}-{D} 00:00:00'",
     .timeLiteral = "'1899-12-30 {h}:{n}:{s}'",
     .dateTimeLiteral = "'{Y}-{M}-{D} {h}:{n}:{s}'",
-    // 1, as on every DBMS but Jet; the data layer stores True as -1, which
-    // compares as True through booleanFieldForQuery.
+    // 1, as on every DBMS but Jet, and as the data layer binds True.
     .trueLiteral = "1",
     .falseLiteral = "0",
     .timeFieldForQuery = "strftime('1899-12-30 %H:%M:%S',{expr})",
-    // Rows written through the cursor hold -1, rows written by SQL 1: a
-    // Boolean compares by whether it is 0.
+    // Archives written before True was bound as 1 hold -1 too: a Boolean
+    // compares by whether it is 0.
     .booleanFieldForQuery = "({expr}<>0)",
     .aliasKeyword = " AS ",
     .concatOperator = " || ",

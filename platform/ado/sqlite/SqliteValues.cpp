@@ -311,8 +311,11 @@ void SqliteConnection::bindAll(StatementHolder &holder, std::span<const Variant>
         case Variant::Kind::Integer: rc = sqlite3_bind_int(s, i + 1, v.rawInteger()); break;
         case Variant::Kind::Long: rc = sqlite3_bind_int(s, i + 1, v.rawLong()); break;
         case Variant::Kind::Byte: rc = sqlite3_bind_int(s, i + 1, v.rawByte()); break;
-        // True is -1 in the database, as the original stored it.
-        case Variant::Kind::Boolean: rc = sqlite3_bind_int(s, i + 1, v.rawBool() ? -1 : 0); break;
+        // True is 1, as the library's own statements write it: a row written
+        // through the cursor and one written by a statement hold the same
+        // True, which a unique index must not tell apart. Rows stored with
+        // -1 before still read as True.
+        case Variant::Kind::Boolean: rc = sqlite3_bind_int(s, i + 1, v.rawBool() ? 1 : 0); break;
         case Variant::Kind::Single: rc = sqlite3_bind_double(s, i + 1, double(v.rawSingle())); break;
         case Variant::Kind::Double: rc = sqlite3_bind_double(s, i + 1, v.rawDouble()); break;
         // Ten-thousandths make a double that reads back to the same four decimals.

@@ -383,4 +383,27 @@ TEST_P(SaleRules, APositiveQuantityOnAReturnIsPointedOut)
     }
 }
 
+// Numbers are unique per type and year among confirmed documents and among
+// unconfirmed ones: a document left open may share the number of a
+// confirmed one until it is confirmed itself.
+TEST_P(SaleRules, AnOpenDocumentMayShareTheNumberOfAConfirmedOneUntilConfirmed)
+{
+    confirmedReceipt();
+    auto open = receipt();
+    open->add({articles[1], 1});
+    const com::Variant pending = open->document().UpdateRow();
+    open->confirm();
+    cn->ExecuteQueryDirect(QStringLiteral("UPDATE Vendite SET Archiviato=0, Numero=1 WHERE OID=") + pending.toString());
+    EXPECT_EQ(texts(QStringLiteral("Vendite"), QStringLiteral("Numero")), QStringList({"1", "1"}));
+
+    auto ds = rows(QStringLiteral("Vendite"));
+    ASSERT_TRUE(ds->FindRowOID(pending));
+    ds->setColValue(QStringLiteral("Archiviato"), true);
+    const QString refusal = qvtest::refusalOf([&] { ds->UpdateRow(); });
+    EXPECT_TRUE(refusal.contains(QStringLiteral("Errore di chiavi duplicate"))) << refusal.toStdString();
+    ds->CancelRowIfNeeded();
+    EXPECT_EQ(texts(QStringLiteral("Vendite"), QStringLiteral("Archiviato"), QStringLiteral("OID")),
+              QStringList({"True", "False"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SaleRules, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
