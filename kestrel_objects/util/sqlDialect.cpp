@@ -22,8 +22,8 @@ constexpr TextEscape kBackslashLikeEscapes[] = {{"\\", "\\\\"}, {"_", "\\_"}, {"
 constexpr FunctionForm kKeep{};
 constexpr FunctionForm to(const char *text) { return {FunctionForm::Kind::Replace, text}; }
 // Jet's First and Last of a group have no aggregate of their own elsewhere:
-// the smallest and the largest value stand for them, as the program's own
-// texts for SQL Server write them (the first and last document of a group).
+// the smallest and the largest value stand for them (the first and last
+// document of a group, numbered in order).
 constexpr FunctionForm kFirstAsMin = to("MIN(");
 constexpr FunctionForm kLastAsMax = to("MAX(");
 constexpr FunctionForm kLeftAsSubstr{FunctionForm::Kind::LeftAsSubstr, nullptr};
