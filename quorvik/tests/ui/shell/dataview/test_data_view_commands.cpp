@@ -20,13 +20,13 @@
 
 #include "os/UserSettings.h"
 #include "ui/controls/Menus.h"
+#include "ui/controls/MonthView.h"
 #include "ui/controls/StatusBar.h"
 #include "ui/controls/Tag.h"
 #include "ui/data/DataGrid.h"
 #include "ui/design/FormDesign.h"
 #include "ui/testing/UiTestSupport.h"
 
-#include <QCalendarWidget>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -207,8 +207,8 @@ TEST_P(DataViewCommands, ADayChosenInTheCalendarShowsThatDayAndACancelledCalenda
 
     QDate preset;
     kftest::whenShown<vy::frmDateSetting>([&](vy::frmDateSetting &dialog) {
-        preset = dialog.calendar()->selectedDate();
-        dialog.calendar()->setSelectedDate(QDate(2026, 3, 15));
+        preset = dialog.calendar()->Value();
+        dialog.calendar()->setValue(QDate(2026, 3, 15));
         ui::testing::saveWindowArtifact(&dialog, QStringLiteral("frmDateSetting.png"));
         ui::control<QPushButton>(&dialog, "cmdOK")->click();
     });
@@ -226,8 +226,8 @@ TEST_P(DataViewCommands, ADayChosenInTheCalendarShowsThatDayAndACancelledCalenda
 
     const auto day = view().m_objCurDataSource;
     kftest::whenShown<vy::frmDateSetting>([&](vy::frmDateSetting &dialog) {
-        preset = dialog.calendar()->selectedDate();
-        dialog.calendar()->setSelectedDate(QDate(2026, 3, 14));
+        preset = dialog.calendar()->Value();
+        dialog.calendar()->setValue(QDate(2026, 3, 14));
         ui::control<QPushButton>(&dialog, "cmdCancel")->click();
     });
     click("mnuSelDate");
