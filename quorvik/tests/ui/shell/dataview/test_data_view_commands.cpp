@@ -18,6 +18,7 @@
 #include "definitions/clsDefColumn.h"
 #include "table/clsTable.h"
 
+#include "com/UserLocale.h"
 #include "os/UserSettings.h"
 #include "ui/controls/Menus.h"
 #include "ui/controls/MonthView.h"
@@ -200,6 +201,7 @@ TEST_P(DataViewCommands, APeriodChosenOnceComesBackWhenTheDialogIsCancelled)
 
 TEST_P(DataViewCommands, ADayChosenInTheCalendarShowsThatDayAndACancelledCalendarChangesNothing)
 {
+    com::ScopedUserLocale italian{QLocale(QLocale::Italian, QLocale::Italy)};
     saleOn(QDateTime(QDate(2026, 3, 14), QTime(23, 30)));
     saleOn(QDateTime(QDate(2026, 3, 15), QTime(0, 0)));
     show(QStringLiteral("Vendite"));
@@ -222,7 +224,8 @@ TEST_P(DataViewCommands, ADayChosenInTheCalendarShowsThatDayAndACancelledCalenda
     EXPECT_EQ(view().SelectionDate, QDate(2026, 3, 15));
     // The day starts at its midnight: the evening before is not in it.
     ASSERT_EQ(shown("Data").size(), 1);
-    EXPECT_TRUE(periodCaption().startsWith(QStringLiteral("Sel. Periodo < 15 "))) << periodCaption().toStdString();
+    // The month as the user's locale names it.
+    EXPECT_EQ(periodCaption().toStdString(), "Sel. Periodo < 15 mar 2026 >");
 
     const auto day = view().m_objCurDataSource;
     kftest::whenShown<vy::frmDateSetting>([&](vy::frmDateSetting &dialog) {
