@@ -282,6 +282,10 @@ void DataView::tail(Rebuild &r, bool noRefresh)
     if (!q.SelWhereFixed.isEmpty()) ds->setSelWhereFixed(CombinedFixedSelection(ds->SelWhereFixed(), q.SelWhereFixed));
 
     const QString objectName = ds->Table()->ObjectName();
+    // Unbound first: a new context would otherwise bind the previous
+    // section's rows again, reading its query once more.
+    std::shared_ptr<clsDataSource> none;
+    dgView->ManageDataSource(none);
     dgView->setContextName(GridContextName(node.Key, objectName));
     dgView->ManageDataSource(ds);
     ShortSearch->show();
