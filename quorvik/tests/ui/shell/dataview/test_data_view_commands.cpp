@@ -226,6 +226,7 @@ TEST_P(DataViewCommands, ADayChosenInTheCalendarShowsThatDayAndACancelledCalenda
     ASSERT_EQ(shown("Data").size(), 1);
     // The month as the user's locale names it.
     EXPECT_EQ(periodCaption().toStdString(), "Sel. Periodo < 15 mar 2026 >");
+    ui::testing::saveWindowArtifact(window, QStringLiteral("frmMain_Vendite_day_%1.png").arg(QString::fromLatin1(GetParam().name)));
 
     const auto day = view().m_objCurDataSource;
     kftest::whenShown<vy::frmDateSetting>([&](vy::frmDateSetting &dialog) {
