@@ -78,8 +78,9 @@ struct Shop {
                 .arg(kArticles - 1)
                 .arg(quoted.join(QLatin1Char(',')), values.join(QLatin1Char(','))));
         window = new quorvik::frmMain;
-        window->Move(0, 0, 15000, 11000);
         window->Show();
+        // After the first showing, which puts the window where the user left it.
+        window->Move(0, 0, 15000, 11000);
         window->dataView().selectedNode = [this](quorvik::SectionNode &n) {
             n = node;
             return !node.Key.isNull();

@@ -1,9 +1,9 @@
 #include "frmDateSetting.h"
 
 #include "com/TextValues.h"
+#include "ui/controls/MonthView.h"
 #include "ui/runtime/Screen.h"
 
-#include <QCalendarWidget>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -17,9 +17,8 @@ frmDateSetting::frmDateSetting(QWidget *owner) : ui::Form(owner)
     setObjectName(QStringLiteral("frmDateSetting"));
     setCaption(QStringLiteral("Data"));
     auto *layout = new QVBoxLayout(this);
-    m_calendar = new QCalendarWidget(this);
+    m_calendar = new ui::MonthView(this);
     m_calendar->setObjectName(QStringLiteral("calDate"));
-    m_calendar->setGridVisible(true);
     layout->addWidget(m_calendar);
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
@@ -29,7 +28,7 @@ frmDateSetting::frmDateSetting(QWidget *owner) : ui::Form(owner)
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &frmDateSetting::confirm);
     connect(buttons, &QDialogButtonBox::rejected, this, [this] { Unload(); });
-    connect(m_calendar, &QCalendarWidget::activated, this, &frmDateSetting::confirm);
+    connect(m_calendar, &ui::MonthView::DblClick, this, &frmDateSetting::confirm);
 }
 
 frmDateSetting::~frmDateSetting() = default;
@@ -53,14 +52,14 @@ com::Variant frmDateSetting::SetDate(const com::Variant &p_vntDate, int32_t p_nT
     frmDateSetting dialog;
     QDate preset = QDate::currentDate();
     if (!p_vntDate.isNullish()) preset = com::toQDateTime(p_vntDate.toDate()).date();
-    dialog.m_calendar->setSelectedDate(preset);
+    dialog.m_calendar->setValue(preset);
     dialog.adjustSize();
     const double x = p_nLeft == -1 ? std::round((ui::Screen::Width() - dialog.Width()) / 2) : double(p_nLeft);
     const double y = p_nTop == -1 ? std::round((ui::Screen::Height() - dialog.Height()) / 2) : double(p_nTop);
     dialog.Move(x, y);
     dialog.Show(ui::vbModal);
     if (!dialog.m_confirmed) return com::Variant();
-    return com::Variant(com::fromQDateTime(dialog.m_calendar->selectedDate().startOfDay()));
+    return com::Variant(com::fromQDateTime(dialog.m_calendar->Value().startOfDay()));
 }
 
 } // namespace vy

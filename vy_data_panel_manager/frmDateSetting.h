@@ -12,7 +12,9 @@
 
 #include <cstdint>
 
-class QCalendarWidget;
+namespace ui {
+class MonthView;
+}
 
 namespace vy {
 
@@ -28,14 +30,14 @@ public:
     static com::Variant SetDate(const com::Variant &p_vntDate, int32_t p_nTop = -1, int32_t p_nLeft = -1);
 
     /// The calendar (for the tests).
-    QCalendarWidget *calendar() const { return m_calendar; }
+    ui::MonthView *calendar() const { return m_calendar; }
     void confirm();
 
 protected:
     void Form_KeyPress(int16_t &keyAscii) override;
 
 private:
-    QCalendarWidget *m_calendar;
+    ui::MonthView *m_calendar;
     bool m_confirmed = false;
 };
 

@@ -3,6 +3,8 @@
 #include "ControlErrors.h"
 #include "controls_p.h"
 
+#include "com/UserLocale.h"
+
 #include <QCalendarWidget>
 #include <QTableView>
 
@@ -22,6 +24,9 @@ MonthView::MonthView(QWidget *parent) : QWidget(parent), d(std::make_unique<Impl
 {
     d->calendar = new QCalendarWidget(this);
     d->calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // Month and day names and the first day of the week as the runtime's
+    // date texts have them, not the machine's language.
+    d->calendar->setLocale(com::userLocale().qlocale);
     d->calendar->setSelectedDate(QDate::currentDate());
     d->days = d->calendar->findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"));
     detail::fillWith(this, d->calendar);

@@ -11,6 +11,8 @@
 #include "ui/testing/UiTestSupport.h"
 
 #include "com/Runtime.h"
+#include "com/UserLocale.h"
+#include <QCalendarWidget>
 
 #include <QSignalSpy>
 #include <QTest>
@@ -200,6 +202,24 @@ TEST(MonthViewTest, ClickingADayRaisesDateClickAndDoubleClickDblClick)
 
     EXPECT_EQ(events, QStringList({"2024-06-15", "2024-09-01", "2024-04-01", "2024-04-30", "2024-04-12", "DblClick"}));
     EXPECT_EQ(errorNumberOf([&] { cal.setValue(QDate()); }), ui::uiErrInvalidPropertyValue);
+}
+
+TEST(MonthViewTest, NamesTheMonthsAndStartsTheWeekAsTheUsersLocale)
+{
+    struct Case {
+        QLocale locale;
+        const char *march;
+        Qt::DayOfWeek firstDay;
+    };
+    for (const Case &c : {Case{QLocale(QLocale::Italian, QLocale::Italy), "marzo", Qt::Monday},
+                          Case{QLocale(QLocale::English, QLocale::UnitedStates), "March", Qt::Sunday}}) {
+        com::ScopedUserLocale user(c.locale);
+        ui::MonthView cal;
+        const auto *calendar = cal.findChild<QCalendarWidget *>();
+        ASSERT_TRUE(calendar);
+        EXPECT_EQ(calendar->locale().standaloneMonthName(3).toStdString(), c.march);
+        EXPECT_EQ(calendar->firstDayOfWeek(), c.firstDay) << c.march;
+    }
 }
 
 } // namespace

@@ -33,9 +33,7 @@
 #include "ui/runtime/Form.h"
 #include "ui/runtime/Prompts.h"
 #include "ui/runtime/Screen.h"
-#include "ui/runtime/Twips.h"
 
-#include <QEvent>
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
@@ -82,8 +80,6 @@ std::shared_ptr<clsTable> sectionTable(const QString &name)
     return table;
 }
 
-int pixels(double twips) { return int(twips / ui::Screen::TwipsPerPixelY()); }
-
 // The commands that need a visible grid, enabled exactly while it is shown.
 const char *const kGridMenus[] = {"mnuOrder",    "mnuFileNew",   "mnuFileProperties", "mnuFileDelete",
                                   "mnuSearch",   "mnuFilter",    "mnuPrintFunc",      "mnuFieldFuncs",
@@ -93,16 +89,17 @@ const char *const kGridButtons[] = {"New", "Properties", "Delete", "Print", "Fin
 } // namespace
 
 DataView::DataView(ui::Form *window, QWidget *dataArea)
-    : QObject(window), m_window(window), m_dataArea(dataArea ? dataArea : window)
+    : QObject(window), m_window(window)
 {
     setObjectName(u"DataView"_s);
-    ShortSearch = new vy::VyShortSearch(m_dataArea);
+    QWidget *area = dataArea ? dataArea : window;
+    ShortSearch = new vy::VyShortSearch(area);
     ShortSearch->setObjectName(u"ShortSearch"_s);
-    dgView = new vy::ctlVyDataGrid(m_dataArea);
+    dgView = new vy::ctlVyDataGrid(area);
     dgView->setObjectName(u"dgView"_s);
     // A plain table section has no selection: the grid reads its rows itself.
     dgView->setKeepDataOpen(true);
-    DataPanel = new vy::ctlVyDataPanel(m_dataArea);
+    DataPanel = new vy::ctlVyDataPanel(area);
     DataPanel->setObjectName(u"DataPanel"_s);
     for (QWidget *w : {static_cast<QWidget *>(ShortSearch), static_cast<QWidget *>(dgView),
                        static_cast<QWidget *>(DataPanel)})
@@ -113,9 +110,7 @@ DataView::DataView(ui::Form *window, QWidget *dataArea)
     if (!program().eventReceiver) program().eventReceiver = makeNotificationReceiver();
     giveTheRowCountItsPanel();
     selectedNode = [this](SectionNode &node) { return treeSelection(m_window, node); };
-    arrange = [this](double split) { defaultArrange(split); };
     connectSearchBar();
-    if (m_dataArea != m_window) m_dataArea->installEventFilter(this);
 }
 
 DataView::~DataView() = default;
@@ -131,36 +126,6 @@ void DataView::giveTheRowCountItsPanel()
     const auto panel = bar->Panels().Add(second ? com::Variant(int32_t(2)) : com::Variant(), u"Records"_s);
     panel->setAutoSize(ui::sbrContents);
     panel->setMinWidth(1500);
-}
-
-bool DataView::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_dataArea && event->type() == QEvent::Resize && !dgView->isHidden()) defaultArrangeIfOwn();
-    return QObject::eventFilter(watched, event);
-}
-
-void DataView::defaultArrangeIfOwn()
-{
-    if (m_ownArrangement) defaultArrange(m_split);
-}
-
-void DataView::defaultArrange(double split)
-{
-    m_ownArrangement = true;
-    m_split = split;
-    const QRect area = m_dataArea->rect();
-    int top = 0;
-    if (!ShortSearch->isHidden()) {
-        const int h = ShortSearch->sizeHint().height();
-        ShortSearch->setGeometry(0, 0, area.width(), h);
-        top = h;
-    }
-    const int splitPx = split > 0 ? std::clamp(pixels(split), top + 40, std::max(top + 40, area.height() - 40)) : 0;
-    const int gridBottom = splitPx > 0 ? splitPx : area.height();
-    dgView->setGeometry(0, top, area.width(), std::max(0, gridBottom - top));
-    if (QWidget *splitter = control(m_window, "imgSplitterV")) splitter->setVisible(splitPx > 0 && !dgView->isHidden());
-    DataPanel->setVisible(splitPx > 0 && !dgView->isHidden());
-    if (splitPx > 0) DataPanel->setGeometry(0, splitPx + 4, area.width(), std::max(0, area.height() - splitPx - 4));
 }
 
 // --- the rebuild ----------------------------------------------------------------------
@@ -282,6 +247,10 @@ void DataView::tail(Rebuild &r, bool noRefresh)
     if (!q.SelWhereFixed.isEmpty()) ds->setSelWhereFixed(CombinedFixedSelection(ds->SelWhereFixed(), q.SelWhereFixed));
 
     const QString objectName = ds->Table()->ObjectName();
+    // Unbound first: a new context would otherwise bind the previous
+    // section's rows again, reading its query once more.
+    std::shared_ptr<clsDataSource> none;
+    dgView->ManageDataSource(none);
     dgView->setContextName(GridContextName(node.Key, objectName));
     dgView->ManageDataSource(ds);
     ShortSearch->show();

@@ -38,7 +38,6 @@
 #include <vector>
 
 class QAction;
-class QEvent;
 class QWidget;
 class clsDataSource;
 class clsDataSourceEvents;
@@ -88,7 +87,8 @@ public:
     /// node of the window's tree "tvTreeView".
     std::function<bool(SectionNode &node)> selectedNode;
     /// Lays out grid, panel and search bar with the grid/panel split (twips
-    /// from the data area's top). Default: the view's own arrangement.
+    /// from the data area's top); the window's to give: without it the
+    /// controls keep their places.
     std::function<void(double split)> arrange;
     /// Rebuilds the section buttons once the view is shown.
     std::function<void()> showSectionItems;
@@ -176,10 +176,7 @@ private:
     void closing(bool noSection);
     void predefinedSelections(Rebuild &r, const SectionNode &node);
     void bindPanel();
-    void defaultArrange(double split);
-    void defaultArrangeIfOwn();
     void giveTheRowCountItsPanel();
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void connectSearchBar();
     void followDataSource();
     void unloadTotalsItems();
@@ -196,10 +193,7 @@ private:
     void tmFunc_Timer();
 
     ui::Form *m_window;
-    QWidget *m_dataArea;
     bool m_busy = false;
-    double m_split = 0;
-    bool m_ownArrangement = false;
     bool m_searchMessageShown = false;
     TotalsMenu m_totalItems;
     TotalsMenu m_averageItems;

@@ -16,6 +16,7 @@
 #include "definitions/clsDefColumn.h"
 
 #include "com/ComError.h"
+#include "com/Runtime.h"
 #include "com/TextValues.h"
 #include "ui/controls/Menus.h"
 #include "ui/controls/Tag.h"
@@ -39,7 +40,6 @@ namespace {
 constexpr uint32_t kLightOrange = 12640511;   // red 255, green 224, blue 192
 constexpr uint32_t kLightGrey = 14737632;     // red, green and blue 224
 
-QString format(const QDate &d, const QString &pattern) { return QLocale().toString(d, pattern); }
 
 enum class Mode { None, Date, Month, Year, Period };
 
@@ -59,6 +59,12 @@ QDate today() { return com::toQDateTime(clock::today()).date(); }
 
 com::Variant dateValue(const QDate &d) { return com::Variant(com::fromQDateTime(d.startOfDay())); }
 QDate dateOf(const com::Variant &v) { return com::toQDateTime(v.toDate()).date(); }
+
+/// The date in a format of the runtime's pictures, with the user's month names.
+QString format(const QDate &d, const char *picture)
+{
+    return vb::Format(dateValue(d), com::Variant(QString::fromLatin1(picture))).toString();
+}
 
 } // namespace
 
@@ -105,13 +111,13 @@ void DataView::RefreshPeriodSelection()
     QString caption, tip, menuCaption;
     uint32_t colour = kLightGrey;
     if (o.UseMonthSelection) {
-        caption = u"Sel. Periodo < "_s + format(SelectionDate, u"MMMM yyyy"_s) + u" >"_s;
+        caption = u"Sel. Periodo < "_s + format(SelectionDate, "mmmm yyyy") + u" >"_s;
         tip = u"Dati del mese "_s + SelectionDate.toString(u"MM/yyyy"_s) + u" relativi a "_s + column;
     } else if (o.UseDateSelection) {
-        caption = u"Sel. Periodo < "_s + format(SelectionDate, u"dd MMM yyyy"_s) + u" >"_s;
+        caption = u"Sel. Periodo < "_s + format(SelectionDate, "dd mmm yyyy") + u" >"_s;
         tip = u"Dati del giorno "_s + SelectionDate.toString(u"dd/MM/yyyy"_s) + u" relativi a "_s + column;
     } else if (o.UsePeriodSelection) {
-        caption = u"< "_s + format(PeriodFromDate, u"dd MMM yyyy"_s) + u" - "_s + format(PeriodToDate, u"dd MMM yyyy"_s)
+        caption = u"< "_s + format(PeriodFromDate, "dd mmm yyyy") + u" - "_s + format(PeriodToDate, "dd mmm yyyy")
             + u" >"_s;
         tip = u"Dati del periodo < "_s + PeriodFromDate.toString(u"dd/MM/yyyy"_s) + u" - "_s
             + PeriodToDate.toString(u"dd/MM/yyyy"_s) + u" > relativi a "_s + column;

@@ -41,8 +41,9 @@ protected:
         ui::setPrompts(prompts);
         options().UseYearSelection = false;
         window = new quorvik::frmMain;
-        window->Move(0, 0, 12000, 9000);
         window->Show();
+        // After the first showing, which puts the window where the user left it.
+        window->Move(0, 0, 12000, 9000);
         view().selectedNode = [this](SectionNode &node) {
             if (!selected) return false;
             node = *selected;

@@ -12,17 +12,21 @@
 
 #include "vy_command/ctlVyCommand.h"
 #include "vy_data_panel_manager/ctlVyDataGrid.h"
+#include "vy_data_panel_manager/frmDateSetting.h"
 #include "vy_short_search/VyShortSearch.h"
 
 #include "definitions/clsDefColumn.h"
 #include "table/clsTable.h"
 
+#include "com/UserLocale.h"
 #include "os/UserSettings.h"
 #include "ui/controls/Menus.h"
+#include "ui/controls/MonthView.h"
 #include "ui/controls/StatusBar.h"
 #include "ui/controls/Tag.h"
 #include "ui/data/DataGrid.h"
 #include "ui/design/FormDesign.h"
+#include "ui/testing/UiTestSupport.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -193,6 +197,48 @@ TEST_P(DataViewCommands, APeriodChosenOnceComesBackWhenTheDialogIsCancelled)
     EXPECT_NE(view().m_objCurDataSource, all);
     EXPECT_EQ(view().PeriodFromDate, QDate(2026, 3, 1));
     EXPECT_EQ(periodCaption().left(2).toStdString(), "< ");
+}
+
+TEST_P(DataViewCommands, ADayChosenInTheCalendarShowsThatDayAndACancelledCalendarChangesNothing)
+{
+    com::ScopedUserLocale italian{QLocale(QLocale::Italian, QLocale::Italy)};
+    saleOn(QDateTime(QDate(2026, 3, 14), QTime(23, 30)));
+    saleOn(QDateTime(QDate(2026, 3, 15), QTime(0, 0)));
+    show(QStringLiteral("Vendite"));
+    ASSERT_EQ(shown("Data").size(), 2);
+
+    QDate preset;
+    kftest::whenShown<vy::frmDateSetting>([&](vy::frmDateSetting &dialog) {
+        preset = dialog.calendar()->Value();
+        dialog.calendar()->setValue(QDate(2026, 3, 15));
+        ui::testing::saveWindowArtifact(&dialog, QStringLiteral("frmDateSetting.png"));
+        ui::control<QPushButton>(&dialog, "cmdOK")->click();
+    });
+    click("mnuSelDate");
+
+    // Without a day chosen before, the calendar opens on today.
+    EXPECT_EQ(preset, QDate(2026, 3, 14));
+    EXPECT_TRUE(options().UseDateSelection);
+    EXPECT_FALSE(options().UseYearSelection);
+    EXPECT_EQ(stored("UseDateSelection"), QStringLiteral("True"));
+    EXPECT_EQ(view().SelectionDate, QDate(2026, 3, 15));
+    // The day starts at its midnight: the evening before is not in it.
+    ASSERT_EQ(shown("Data").size(), 1);
+    // The month as the user's locale names it.
+    EXPECT_EQ(periodCaption().toStdString(), "Sel. Periodo < 15 mar 2026 >");
+    ui::testing::saveWindowArtifact(window, QStringLiteral("frmMain_Vendite_day_%1.png").arg(QString::fromLatin1(GetParam().name)));
+
+    const auto day = view().m_objCurDataSource;
+    kftest::whenShown<vy::frmDateSetting>([&](vy::frmDateSetting &dialog) {
+        preset = dialog.calendar()->Value();
+        dialog.calendar()->setValue(QDate(2026, 3, 14));
+        ui::control<QPushButton>(&dialog, "cmdCancel")->click();
+    });
+    click("mnuSelDate");
+
+    EXPECT_EQ(preset, QDate(2026, 3, 15)) << "the day chosen before is not proposed again";
+    EXPECT_EQ(view().SelectionDate, QDate(2026, 3, 15));
+    EXPECT_EQ(view().m_objCurDataSource, day) << "a cancelled calendar rebuilt the view";
 }
 
 TEST_P(DataViewCommands, ATableWithoutDateColumnHidesThePeriodButton)

@@ -10,6 +10,7 @@
 #include "vy_short_search/VyShortSearch.h"
 
 #include "datasource/clsDataSource.h"
+#include "datasource/clsDataSourceEvents.h"
 #include "table/clsTable.h"
 
 #include "com/TextValues.h"
@@ -104,6 +105,24 @@ TEST_P(DataViewWindow, ShowingTheSameTableAgainKeepsTheCurrentRow)
 
     EXPECT_NE(view().m_objCurDataSource, ds);
     EXPECT_EQ(view().m_objCurDataSource->ColValueStr(QStringLiteral("Codice")).toStdString(), "A2");
+}
+
+TEST_P(DataViewWindow, AnotherSectionLeavesThePreviousSectionsRowsUnread)
+{
+    show(QStringLiteral("Articoli"));
+    const auto previous = view().m_objCurDataSource;
+    previous->CloseData();
+    int reads = 0;
+    auto links = std::make_shared<int>(0);
+    previous->Events()->OnRefreshRecordset.connect(links, [&](clsDataSource &) { ++reads; });
+
+    // A query section has a grid context of its own.
+    show(QStringLiteral("Lista Clienti"));
+
+    EXPECT_EQ(view().dgView->ContextName().toStdString(), "Lista Clienti_");
+    EXPECT_EQ(view().dgView->DataSource(), view().m_objCurDataSource);
+    EXPECT_TRUE(previous->DataClosed()) << "the previous section's query ran again";
+    EXPECT_EQ(reads, 0);
 }
 
 TEST_P(DataViewWindow, AKeyNoCaseKnowsIsThePlainViewOfItsTableAndAGroupClearsTheView)
