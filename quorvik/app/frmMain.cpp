@@ -133,7 +133,8 @@ clsOSTNA &frmMain::trayIcon()
             if (WindowState() == ui::vbMinimized) setWindowState(ui::vbNormal);
             activateWindow();
         };
-        m_tray->onClose = [this] { mnuClose_Click(); };
+        // Its right click opens the window's own pop-up ("&Visualizza", "&Chiudi").
+        m_tray->menu = m_frame->menus().menu(u"mnuPopUp"_s);
     }
     return *m_tray;
 }
