@@ -133,7 +133,8 @@ clsOSTNA &frmMain::trayIcon()
             if (WindowState() == ui::vbMinimized) setWindowState(ui::vbNormal);
             activateWindow();
         };
-        m_tray->onClose = [this] { mnuClose_Click(); };
+        // Its right click opens the window's own pop-up ("&Visualizza", "&Chiudi").
+        m_tray->menu = m_frame->menus().menu(u"mnuPopUp"_s);
     }
     return *m_tray;
 }
@@ -204,9 +205,9 @@ void frmMain::Form_KeyDown(int16_t &keyCode, int16_t shift)
         m_frame->runCommand(u"mnuFileDelete"_s);
         break;
     case MainKeyAction::StartSearch:
-        // The search bar takes the focus and the character, so that typing
-        // anywhere starts a search.
-        search->setFocus(Qt::OtherFocusReason);
+        // The search bar takes the focus with its text selected, and the
+        // character replaces it: typing anywhere starts a new search.
+        m_view->ShortSearch->SetFocusSearch();
         ui::SendKeys(typed);
         break;
     case MainKeyAction::OpenRow:

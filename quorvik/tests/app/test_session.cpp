@@ -8,6 +8,8 @@
 #include "../support/SessionFixture.h"
 
 #include "quorvik/ui/configuration/SoftwareUpdate.h"
+#include "quorvik/ui/shell/MainFrame.h"
+#include "quorvik/ui/shell/dataview/DataView.h"
 #include "quorvik/ui/configuration/frmOptions.h"
 #include "quorvik/ui/startup/frmSplash.h"
 
@@ -17,7 +19,12 @@
 #include "table/clsTable.h"
 #include "util/modGlobal_connstring.h"
 
+#include "ui/controls/TreeView.h"
+#include "vy_data_panel_manager/ctlVyDataGrid.h"
+#include "vy_short_search/VyShortSearch.h"
+
 #include <QAction>
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -59,6 +66,30 @@ TEST_F(Session, AnOperatorOfLevelZeroHasNoAdvancedMenuAndChangesHisOwnPassword)
     main->mnuChangePwd_Click();
     EXPECT_EQ(storedPassword(u"Operatore"_s), modGlobal::ScramblePassword(u"cassa7"_s, false));
     EXPECT_TRUE(main->isLoaded());
+}
+
+TEST_F(Session, TypingInTheGridStartsANewSearchWithTheCharacterTyped)
+{
+    quorvik::frmMain *main = startOn(u"Amministratore"_s);
+    ASSERT_TRUE(program().database);
+    quorvik::MainFrame &frame = main->frame();
+    frame.NodeClick(frame.tvTreeView()->Nodes().find(com::Variant(u"Clienti"_s)));
+    quorvik::DataView &view = main->dataView();
+    ASSERT_FALSE(view.ShortSearch->isHidden());
+    QLineEdit *search = view.ShortSearch->searchEditor();
+    search->setText(u"ros"_s);
+    view.dgView->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(search->hasFocus());
+
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus);
+    QTest::keyClick(focus, Qt::Key_B);
+    EXPECT_TRUE(search->hasFocus()) << "the search bar takes the focus";
+    EXPECT_EQ(search->text(), u"b"_s) << "the letter replaces the earlier search instead of joining it";
+    // Typed into the search bar itself, a letter is the bar's own.
+    QTest::keyClick(search, Qt::Key_I);
+    EXPECT_EQ(search->text(), u"bi"_s);
 }
 
 TEST_F(Session, CancellingTheChangeOfOperatorEndsTheProgram)

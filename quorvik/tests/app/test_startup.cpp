@@ -7,6 +7,7 @@
 
 #include "quorvik/ui/common/clsOSTNA.h"
 #include "quorvik/ui/shell/MainFrame.h"
+#include "quorvik/ui/shell/MainMenus.h"
 
 #include "kestrel_forms/entry/clsDefFormFunctions.h"
 #include "kestrel_forms/entry/clsKestrelForm.h"
@@ -114,6 +115,9 @@ TEST_F(Startup, AFirstStartOpensTheArchiveLogsTheAdministratorInAndACloseKeepsTh
     ASSERT_TRUE(program().database) << "the session is open";
     EXPECT_EQ(main->Caption(), u"Quorvik  (Amministratore su PC1)"_s);
     EXPECT_EQ(main->trayIcon().Tip(), u"Quorvik"_s) << "the tray icon is named at load";
+    ASSERT_TRUE(main->trayIcon().menu);
+    EXPECT_EQ(main->trayIcon().menu, main->frame().menus().menu(u"mnuPopUp"_s))
+        << "a right click on the icon opens the window's pop-up";
     EXPECT_EQ(program().database->UALevel(), krulUserAdmin);
     EXPECT_TRUE(main->menuItem(u"mnuAdvanced"_s)->isEnabled());
     EXPECT_TRUE(main->menuItem(u"mnuChangeUser"_s)->isEnabled());

@@ -1,8 +1,9 @@
 #pragma once
 
 // The program's icon in the desktop's notification area: its tip, a double
-// click that shows the main window, and a menu with "&Visualizza" and
-// "&Chiudi". Where the desktop has no notification area nothing is shown.
+// click that shows the main window, and a right click that opens the main
+// window's pop-up menu ("&Visualizza", "&Chiudi"). Where the desktop has no
+// notification area nothing is shown.
 
 #include <QObject>
 #include <QString>
@@ -11,6 +12,7 @@
 #include <memory>
 
 class QIcon;
+class QMenu;
 
 namespace quorvik {
 
@@ -20,9 +22,11 @@ public:
     explicit clsOSTNA(QObject *parent = nullptr);
     ~clsOSTNA() override;
 
-    /// What the icon's double click and its two menu items do.
+    /// What the icon's double click does.
     std::function<void()> onShow;
-    std::function<void()> onClose;
+    /// The menu of a right click, owned by the window (null: none); taken
+    /// at IconStart.
+    QMenu *menu = nullptr;
 
     /// Puts the icon with `tip` (cut at 63 characters) in the area; False
     /// when the desktop has none.

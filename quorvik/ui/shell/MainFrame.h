@@ -6,7 +6,7 @@
 // status bar, all placed in twips by one layout. The main window owns one
 // frame; the data view and the commands reach the controls through it.
 //
-//     auto *frame = new quorvik::MainFrame(window, menuBar);
+//     auto *frame = new quorvik::MainFrame(window);  // with its own menu bar
 //     frame->setDataControls(search, grid, panel);  // the data view's widgets
 //     frame->onRefreshDetailView = [&](const QString &order, bool noRefresh) { ... };
 //     frame->ArrangeMainWindow(3500, 0);
@@ -24,10 +24,7 @@
 #include <functional>
 #include <memory>
 
-class QAbstractButton;
 class QLabel;
-class QMenu;
-class QMenuBar;
 class QPushButton;
 class QToolButton;
 class QWidget;
@@ -46,7 +43,7 @@ class MainMenus;
 class MainFrame final : public QObject {
     Q_OBJECT
 public:
-    /// Builds the frame's controls inside `window` under its menu bar.
+    /// Builds the frame's controls inside `window`, under a menu bar of its own.
     explicit MainFrame(ui::Form *window);
     ~MainFrame() override;
 

@@ -29,7 +29,7 @@ MainLayout ArrangeMainLayout(const MainLayoutInput &input, double treePosition, 
         // The first hide keeps the width to come back to; later hides keep it.
         if (memory.treePosition == 0 && in.splitterLeft > 0) memory.treePosition = in.splitterLeft;
         out.treeHidden = true;
-        if (!memory.buttonColourKept) memory.buttonColourKept = true;
+        memory.buttonColourKept = true;
         out.buttonColour = MainLayout::ButtonColour::Highlight;
     } else {
         if (position == -1 && memory.treePosition > 0) {

@@ -21,7 +21,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-/// Adds rows and finds earlier ones by key (or by text, for a folder).
+/// Adds rows; a table's node takes its text from the table's description.
 class Rows {
 public:
     explicit Rows(const SectionTreeOptions &o) : m_options(o) {}

@@ -301,6 +301,19 @@ TEST_F(Frame, TheDataControlsArePlacedAndThePanelSplittersDoubleClickClosesThePa
     EXPECT_EQ(ui::twipsGeometry(search).top, ui::twipsGeometry(frame->tvTreeView()).top);
     double dropped = -1;
     frame->onPanelSplitDropped = [&dropped](double split) { dropped = split; };
+    // A drag of the panel's splitter 40 pixels down hands the new split to
+    // the grid and opens the panel under it.
+    QWidget *splitterV = frame->imgSplitterV();
+    QTest::mousePress(splitterV, Qt::LeftButton, {}, QPoint(20, 2));
+    EXPECT_TRUE(frame->picSplitterV()->isVisible());
+    QMouseEvent move(QEvent::MouseMove, QPointF(20, 40), splitterV->mapToGlobal(QPointF(20, 40)), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QCoreApplication::sendEvent(splitterV, &move);
+    QTest::mouseRelease(splitterV, Qt::LeftButton, {}, QPoint(20, 40));
+    EXPECT_FALSE(frame->picSplitterV()->isVisible());
+    EXPECT_NEAR(dropped, 4000 + 40 * 15, 15);
+    EXPECT_NEAR(ui::twipsGeometry(frame->imgSplitterV()).top, dropped, 15);
+    EXPECT_NEAR(ui::twipsGeometry(panel).top, dropped + 90, 15);
     QTest::mouseDClick(frame->imgSplitterV(), Qt::LeftButton);
     EXPECT_FALSE(panel->isVisible());
     ui::testing::saveWindowArtifact(window, u"MainFrame.png"_s);
