@@ -18,6 +18,7 @@
 #include "ui/design/FormDesign.h"
 #include "ui/testing/UiTestSupport.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QTest>
 
@@ -150,6 +151,27 @@ TEST_P(SectionDialogs, TheTakingsCriteriaAreCheckedBeforeTheyAreConfirmed)
     fillWithWindows(QStringLiteral("Lista Corrispettivi Vendite"), QStringLiteral("Vendite"));
     EXPECT_EQ(shownType.toStdString(), "FATTURA") << "the next showing starts from the last criteria";
     EXPECT_EQ(shownFrom.toStdString(), "01/03/2026");
+}
+
+TEST_P(SectionDialogs, TheTakingsCriteriaDialogIsLaidOutWellAndKeptAsAPicture)
+{
+    QStringList faults;
+    QString picture, combo;
+    kftest::whenShown<quorvik::frmSetParamStat>([&](quorvik::frmSetParamStat &dlg) {
+        ui::testing::settle();
+        auto *types = ui::control<ui::DataCombo>(&dlg, "cmbTipoDoc");
+        types->setText(QStringLiteral("FATTURA"));
+        combo = types->Text();
+        ui::control<ui::MaskEdBox>(&dlg, "txtDaData")->setText(QStringLiteral("01/03/2026"));
+        faults = ui::testing::layoutFaults(&dlg);
+        picture = ui::testing::saveWindowArtifact(&dlg, QStringLiteral("frmSetParamStat.png"));
+        ui::control<vy::ctlVyCommand>(&dlg, "cmdCancel")->Click();
+    });
+    fillWithWindows(QStringLiteral("Lista Corrispettivi Vendite"), QStringLiteral("Vendite"));
+
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(combo.toStdString(), "FATTURA");
+    EXPECT_TRUE(QFile::exists(picture));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SectionDialogs, ::testing::Values(qvtest::kEngines[0]), qvtest::engineName);
