@@ -151,7 +151,6 @@ TEST_P(SectionRows, TheStockSituationRebuildsTheStockFromEveryMovementAndTheReca
 
 TEST_P(SectionRows, TheCashBookShowsEachMovementInItsColumnWithItsCompleteDescription)
 {
-    open(qvsections::programWithMovementTables());
     const struct {
         int type;
         double amount;
@@ -184,7 +183,6 @@ TEST_P(SectionRows, TheCashBookShowsEachMovementInItsColumnWithItsCompleteDescri
 
 TEST_P(SectionRows, TheSubjectLedgerListsTheSubjectsMovementsWithItsOpeningBalance)
 {
-    open(qvsections::programWithMovementTables());
     add("Fornitori", {{"RagioneSociale", "Verdi Srl"}, {"Codice", "F1"}});
     auto subject = row(QStringLiteral("Soggetti"), QStringLiteral("RagioneSociale"), QStringLiteral("Rossi Mario"));
     subject->setColValue(QStringLiteral("ImportoSaldoIniziale"), 125.5);
