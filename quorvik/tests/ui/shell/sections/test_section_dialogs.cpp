@@ -174,6 +174,30 @@ TEST_P(SectionDialogs, TheTakingsCriteriaDialogIsLaidOutWellAndKeptAsAPicture)
     EXPECT_TRUE(QFile::exists(picture));
 }
 
+TEST_P(SectionDialogs, TheTakingsCriteriaDialogIsCentredOnTheWindowItServes)
+{
+    // A form is placed when it first shows: a fresh one, as at the program's start.
+    delete &quorvik::frmSetParamStat::instance();
+    QWidget mainWindow;
+    mainWindow.setGeometry(40, 60, 900, 600);
+    mainWindow.show();
+    QWidget *owner = nullptr;
+    QPoint centre;
+    kftest::whenShown<quorvik::frmSetParamStat>([&](quorvik::frmSetParamStat &dlg) {
+        ui::testing::settle();
+        owner = dlg.parentWidget();
+        centre = dlg.frameGeometry().center();
+        ui::control<vy::ctlVyCommand>(&dlg, "cmdCancel")->Click();
+    });
+    quorvik::SectionCaseHost host(&mainWindow);
+    quorvik::SectionQuery q;
+    q.TableName = QStringLiteral("Vendite");
+    quorvik::FillSectionQuery({QStringLiteral("Lista Corrispettivi Vendite"), {}}, q, host);
+
+    EXPECT_EQ(owner, &mainWindow);
+    EXPECT_LE((centre - mainWindow.frameGeometry().center()).manhattanLength(), 4);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SectionDialogs, ::testing::Values(qvtest::kEngines[0]), qvtest::engineName);
 
 } // namespace
