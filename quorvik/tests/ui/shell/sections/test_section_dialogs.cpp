@@ -18,6 +18,7 @@
 #include "ui/design/FormDesign.h"
 #include "ui/testing/UiTestSupport.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
@@ -151,6 +152,23 @@ TEST_P(SectionDialogs, TheTakingsCriteriaAreCheckedBeforeTheyAreConfirmed)
     fillWithWindows(QStringLiteral("Lista Corrispettivi Vendite"), QStringLiteral("Vendite"));
     EXPECT_EQ(shownType.toStdString(), "FATTURA") << "the next showing starts from the last criteria";
     EXPECT_EQ(shownFrom.toStdString(), "01/03/2026");
+
+    // Enter searches, Esc cancels; the to box takes the from day as it gets the focus.
+    for (const auto key : {Qt::Key_Return, Qt::Key_Escape}) {
+        kftest::whenShown<quorvik::frmSetParamStat>([&](quorvik::frmSetParamStat &dlg) {
+            ui::testing::settle();
+            auto *to = ui::control<ui::MaskEdBox>(&dlg, "txtAData");
+            to->setFocus();
+            ui::testing::settle();
+            QWidget *focused = QApplication::focusWidget();
+            QTest::keyClick(focused ? focused : to, key);
+            ui::testing::settle();
+        });
+        const auto q = fillWithWindows(QStringLiteral("Lista Corrispettivi Vendite"), QStringLiteral("Vendite"));
+        EXPECT_EQ(q.ViewCaption.toStdString(), key == Qt::Key_Return
+                      ? "Da Data: 01/03/2026 a Data: 01/03/2026 - Tipo Doc.: FATTURA"
+                      : "Tutte le Date - Tutti i Tipi di Documento");
+    }
 }
 
 TEST_P(SectionDialogs, TheTakingsCriteriaDialogIsLaidOutWellAndKeptAsAPicture)
