@@ -281,8 +281,9 @@ void composeFieldList(Composition &c)
             c.table, c.items.join(QLatin1Char(',')), c.joinFrom, c.joinWhere, false, q.joinChildTableSupport,
             c.aliasPrefix, q.disableNestedQuery, q.dbType, q.userSchema, c.itemList(), oqeSelFields, q.groupBy,
             c.originalCriteria, q.nestingLevel);
+        // A caller's list that ends with "," (allowed) brings its own separator.
         if (c.fields.isEmpty()) c.fields = translated;
-        else if (c.fields.endsWith(QLatin1Char(','))) c.fields = translated + c.fields;
+        else if (translated.endsWith(QLatin1Char(','))) c.fields = translated + c.fields;
         else c.fields = translated + QLatin1Char(',') + c.fields;
     }
 }

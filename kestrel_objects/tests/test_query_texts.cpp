@@ -173,6 +173,15 @@ TEST_F(QueryTexts, ComposeQueryStringWritesJet)
               QStringLiteral("SELECT Articoli.[Codice] FROM Articoli AS [Articoli]"));
 }
 
+TEST_F(QueryTexts, AFieldListEndingWithACommaJoinsTheGeneratedFieldsOnce)
+{
+    for (const Kestrel_DatabaseType dbType : {krxtMSJet, krxtSQLite, krxtMSSQL}) {
+        const QString text = compose("Articoli", dbType, QStringLiteral("*,Codice,"), oqoSimple);
+        EXPECT_FALSE(text.contains(QStringLiteral(",,"))) << text.toStdString();
+        EXPECT_EQ(text, compose("Articoli", dbType, QStringLiteral("*,Codice"), oqoSimple)) << dbType;
+    }
+}
+
 namespace {
 
 /// A program that moves the row limit of any DBMS into a suffix of its own.

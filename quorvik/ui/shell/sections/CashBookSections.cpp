@@ -88,13 +88,11 @@ void bankReceipts(SectionQuery &q, SectionCaseHost &host, bool byDueDate)
                    from, to);
     const QDate a = dayOf(from), b = dayOf(to);
     if (byDueDate) {
-        q.SelWhere = QStringLiteral("DataScadenza >= #") + jetDate(a) + QStringLiteral("# AND DataScadenza < #")
-            + jetDate(b.addDays(1)) + QLatin1Char('#');
+        q.SelWhere = dateRange(QStringLiteral("DataScadenza"), a, b);
         q.ViewCaption = QStringLiteral("Da data Scadenza: ") + italianDate(a) + QStringLiteral(" A Data Scadenza: ")
             + italianDate(b);
     } else {
-        q.SelWhere = QStringLiteral("PagamentiCliente.DataDocumento >= #") + jetDate(a)
-            + QStringLiteral("# AND PagamentiCliente.DataDocumento < #") + jetDate(b.addDays(1)) + QLatin1Char('#');
+        q.SelWhere = dateRange(QStringLiteral("PagamentiCliente.DataDocumento"), a, b);
         q.ViewCaption = QStringLiteral("Da data Documento: ") + italianDate(a) + QStringLiteral(" A Data Documento: ")
             + italianDate(b);
     }

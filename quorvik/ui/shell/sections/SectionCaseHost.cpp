@@ -77,7 +77,7 @@ com::Variant SectionCaseHost::askDay(const com::Variant &preset)
 TakingsCriteria SectionCaseHost::askTakingsCriteria()
 {
     frmSetParamStat &dialog = frmSetParamStat::instance();
-    dialog.Show(ui::vbModal);
+    dialog.Show(ui::vbModal, m_window);
     return {dialog.Confirmed(), dialog.Sel_TipoDoc(), dialog.Sel_DaData(), dialog.Sel_AData()};
 }
 

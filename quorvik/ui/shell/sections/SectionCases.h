@@ -85,7 +85,7 @@ public:
     virtual bool askPeriod(const QString &caption, com::Variant &from, com::Variant &to);
     /// The calendar, centred, preset with `preset`: the day chosen, Empty when cancelled.
     virtual com::Variant askDay(const com::Variant &preset);
-    /// The takings criteria dialog, modal.
+    /// The takings criteria dialog, modal over the window, centred on it.
     virtual TakingsCriteria askTakingsCriteria();
     /// The first day of the documents that take part in electronic invoicing.
     virtual QDate electronicInvoiceStartDate();

@@ -1,10 +1,10 @@
 #pragma once
 
-// The movement tables the stock figures and the cash book read (supplies,
-// delivery notes, supplier payments) whose table classes the program does
-// not have yet: declared here with only the columns and references those
-// queries name, so that the queries run over rows of each. A table the
-// program's definition has is taken from it.
+// The movement tables the stock figures read whose table classes the
+// program does not have yet (the customer delivery notes): declared here
+// with only the columns and references those queries name, so that the
+// queries run over rows of each. A table the program's definition has is
+// taken from it.
 
 #include "../../../support/ProgramTables.h"
 
@@ -54,19 +54,6 @@ inline MakeTable movementDocument(const char *name, const char *rows, const char
     };
 }
 
-/// A supplier payment or instalment tied to its cash-book movement.
-inline MakeTable supplierPayment(const char *name, const char *column, Kestrel_DataType type, int16_t size)
-{
-    return [=] {
-        return kotest::declaredTable([=](clsDefTableIdentity &i) { i.setTableName(QString::fromUtf8(name)); },
-                                     [=](clsDefColumns &col, clsDefIndexes &, clsDefReferences &ref) {
-                                         col.Add(QString::fromUtf8(column), type, size, {}, {}, krulUserMissingParam,
-                                                 krulUserMissingParam, krulUserMissingParam, false);
-                                         ref.Add(QStringLiteral("Movimento"), QStringLiteral("PrimaNota"));
-                                     });
-    };
-}
-
 /// The program's definition, completed with the stand-ins of the tables it lacks.
 class ProgramWithMovementTables final : public itfDefDatabase {
 public:
@@ -91,17 +78,10 @@ private:
     static std::vector<MakeTable> standIns()
     {
         std::vector<MakeTable> more;
-        for (bool free : {false, true}) {
-            const auto named = [&](const char *base) { return QString::fromUtf8(base) + (free ? QStringLiteral("Lib") : QString()); };
-            more.push_back(movementRows(named("DettagliForniture"), free, {"QuantitàCarico", "Importo"}));
-            more.push_back(movementRows(named("DettagliDDTFornitori"), free, {"QuantitàTrasporto", "QuantitàCaricata", "PrezzoUnitario"}));
-            more.push_back(movementRows(named("DettagliDDTClienti"), free, {"QuantitàTrasporto", "QuantitàScaricata", "PrezzoUnitario"}));
-        }
-        more.push_back(movementDocument("Forniture", "DettagliForniture", "DettagliFornitureLib"));
-        more.push_back(movementDocument("TrasportiFornitori", "DettagliDDTFornitori", "DettagliDDTFornitoriLib"));
+        for (bool free : {false, true})
+            more.push_back(movementRows(free ? QStringLiteral("DettagliDDTClientiLib") : QStringLiteral("DettagliDDTClienti"),
+                                        free, {"QuantitàTrasporto", "QuantitàScaricata", "PrezzoUnitario"}));
         more.push_back(movementDocument("TrasportiClienti", "DettagliDDTClienti", "DettagliDDTClientiLib"));
-        more.push_back(supplierPayment("DettagliAcquistoFornitori", "NumeroRata", krxdInteger, 0));
-        more.push_back(supplierPayment("AcquistoFornitori", "Documento", krxdText, 20));
         return more;
     }
 };

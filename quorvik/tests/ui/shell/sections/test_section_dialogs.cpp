@@ -18,6 +18,8 @@
 #include "ui/design/FormDesign.h"
 #include "ui/testing/UiTestSupport.h"
 
+#include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QTest>
 
@@ -150,6 +152,68 @@ TEST_P(SectionDialogs, TheTakingsCriteriaAreCheckedBeforeTheyAreConfirmed)
     fillWithWindows(QStringLiteral("Lista Corrispettivi Vendite"), QStringLiteral("Vendite"));
     EXPECT_EQ(shownType.toStdString(), "FATTURA") << "the next showing starts from the last criteria";
     EXPECT_EQ(shownFrom.toStdString(), "01/03/2026");
+
+    // Enter searches, Esc cancels; the to box takes the from day as it gets the focus.
+    for (const auto key : {Qt::Key_Return, Qt::Key_Escape}) {
+        kftest::whenShown<quorvik::frmSetParamStat>([&](quorvik::frmSetParamStat &dlg) {
+            ui::testing::settle();
+            auto *to = ui::control<ui::MaskEdBox>(&dlg, "txtAData");
+            to->setFocus();
+            ui::testing::settle();
+            QWidget *focused = QApplication::focusWidget();
+            QTest::keyClick(focused ? focused : to, key);
+            ui::testing::settle();
+        });
+        const auto q = fillWithWindows(QStringLiteral("Lista Corrispettivi Vendite"), QStringLiteral("Vendite"));
+        EXPECT_EQ(q.ViewCaption.toStdString(), key == Qt::Key_Return
+                      ? "Da Data: 01/03/2026 a Data: 01/03/2026 - Tipo Doc.: FATTURA"
+                      : "Tutte le Date - Tutti i Tipi di Documento");
+    }
+}
+
+TEST_P(SectionDialogs, TheTakingsCriteriaDialogIsLaidOutWellAndKeptAsAPicture)
+{
+    QStringList faults;
+    QString picture, combo;
+    kftest::whenShown<quorvik::frmSetParamStat>([&](quorvik::frmSetParamStat &dlg) {
+        ui::testing::settle();
+        auto *types = ui::control<ui::DataCombo>(&dlg, "cmbTipoDoc");
+        types->setText(QStringLiteral("FATTURA"));
+        combo = types->Text();
+        ui::control<ui::MaskEdBox>(&dlg, "txtDaData")->setText(QStringLiteral("01/03/2026"));
+        faults = ui::testing::layoutFaults(&dlg);
+        picture = ui::testing::saveWindowArtifact(&dlg, QStringLiteral("frmSetParamStat.png"));
+        ui::control<vy::ctlVyCommand>(&dlg, "cmdCancel")->Click();
+    });
+    fillWithWindows(QStringLiteral("Lista Corrispettivi Vendite"), QStringLiteral("Vendite"));
+
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(combo.toStdString(), "FATTURA");
+    EXPECT_TRUE(QFile::exists(picture));
+}
+
+TEST_P(SectionDialogs, TheTakingsCriteriaDialogIsCentredOnTheWindowItServes)
+{
+    // A form is placed when it first shows: a fresh one, as at the program's start.
+    delete &quorvik::frmSetParamStat::instance();
+    QWidget mainWindow;
+    mainWindow.setGeometry(40, 60, 900, 600);
+    mainWindow.show();
+    QWidget *owner = nullptr;
+    QPoint centre;
+    kftest::whenShown<quorvik::frmSetParamStat>([&](quorvik::frmSetParamStat &dlg) {
+        ui::testing::settle();
+        owner = dlg.parentWidget();
+        centre = dlg.frameGeometry().center();
+        ui::control<vy::ctlVyCommand>(&dlg, "cmdCancel")->Click();
+    });
+    quorvik::SectionCaseHost host(&mainWindow);
+    quorvik::SectionQuery q;
+    q.TableName = QStringLiteral("Vendite");
+    quorvik::FillSectionQuery({QStringLiteral("Lista Corrispettivi Vendite"), {}}, q, host);
+
+    EXPECT_EQ(owner, &mainWindow);
+    EXPECT_LE((centre - mainWindow.frameGeometry().center()).manhattanLength(), 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SectionDialogs, ::testing::Values(qvtest::kEngines[0]), qvtest::engineName);

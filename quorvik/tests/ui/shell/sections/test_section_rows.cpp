@@ -151,7 +151,6 @@ TEST_P(SectionRows, TheStockSituationRebuildsTheStockFromEveryMovementAndTheReca
 
 TEST_P(SectionRows, TheCashBookShowsEachMovementInItsColumnWithItsCompleteDescription)
 {
-    open(qvsections::programWithMovementTables());
     const struct {
         int type;
         double amount;
@@ -184,7 +183,6 @@ TEST_P(SectionRows, TheCashBookShowsEachMovementInItsColumnWithItsCompleteDescri
 
 TEST_P(SectionRows, TheSubjectLedgerListsTheSubjectsMovementsWithItsOpeningBalance)
 {
-    open(qvsections::programWithMovementTables());
     add("Fornitori", {{"RagioneSociale", "Verdi Srl"}, {"Codice", "F1"}});
     auto subject = row(QStringLiteral("Soggetti"), QStringLiteral("RagioneSociale"), QStringLiteral("Rossi Mario"));
     subject->setColValue(QStringLiteral("ImportoSaldoIniziale"), 125.5);
@@ -267,6 +265,40 @@ TEST_P(SectionRows, TheCustomerPickedListsItsSales)
     EXPECT_EQ(lines(numbers(*ds, QStringLiteral("ImportoTotale"))), lines({QStringLiteral("20.00")}));
     ASSERT_EQ(host.picks.size(), 1u);
     EXPECT_EQ(host.picks[0].code, QStringLiteral("Codice"));
+}
+
+TEST_P(SectionRows, SuppliesByPaymentTypeListTheSuppliesWhosePaymentHasTheType)
+{
+    add("Fornitori", {{"RagioneSociale", "Verdi Srl"}, {"Codice", "F1"}});
+    const com::Variant supplier = row(QStringLiteral("Fornitori"), QStringLiteral("Codice"), QStringLiteral("F1"))->RowOID();
+    for (const auto &[document, kind] : {std::pair{"B1", "CONTANTI"}, std::pair{"B2", "RI.BA. 30/60/90"}}) {
+        auto supply = complete(QStringLiteral("Forniture"), QStringLiteral("1=0"));
+        supply->NewRow();
+        supply->SetReference(QStringLiteral("Fornitore"), supplier);
+        supply->SetReference(QStringLiteral("TipoDocumento"), QStringLiteral("FATTURA"));
+        supply->SetReference(QStringLiteral("Causale"), QStringLiteral("ACQUISTO"));
+        supply->setColValue(QStringLiteral("Data"), dateValue(2026, 3, 10));
+        supply->setColValue(QStringLiteral("Documento"), QString::fromUtf8(document));
+        auto payment = supply->GetReference(QStringLiteral("Pagamento"));
+        payment->NewRow();
+        payment->SetReference(QStringLiteral("Fornitore"), supplier);
+        payment->SetReference(QStringLiteral("TipoPagamento"), QString::fromUtf8(kind));
+        payment->setColValue(QStringLiteral("Documento"), QString::fromUtf8(document));
+        payment->setColValue(QStringLiteral("DataDocumento"), dateValue(2026, 3, 10));
+        payment->setColValue(QStringLiteral("Importo"), kind[0] == 'C' ? 30.0 : 50.0);
+        payment->UpdateRow();
+        supply->SetReference(QStringLiteral("Pagamento"), payment->RowOID());
+        supply->UpdateRow();
+    }
+
+    host.pick = QStringLiteral("RI.BA. 30/60/90");
+    const auto q = fill(QStringLiteral("Forniture per Tipo Pagamento"), QStringLiteral("Forniture"));
+    ASSERT_EQ(host.picks.size(), 1u);
+    EXPECT_TRUE(host.picks[0].readOnly);
+    EXPECT_EQ(q.ViewCaption, QString()) << "no caption";
+    auto ds = openQuery(q);
+    EXPECT_EQ(lines(column(*ds, QStringLiteral("Documento"))), "B2");
+    EXPECT_EQ(lines(numbers(*ds, QStringLiteral("Importo"))), "50.00") << "the payment row's amount";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SectionRows, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
