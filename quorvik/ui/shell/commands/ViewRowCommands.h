@@ -81,7 +81,7 @@ private:
     /// Selects the section (rebuilding the view when it changed, failures
     /// ignored) and opens its form on a new document of `kind`.
     void createDocument(const QString &sectionKey, Creation creation, int16_t kind);
-    void deleteCurrentRow(clsDataSource &ds, bool deleteContainer, bool withoutRelated);
+    void deleteCurrentRow(std::shared_ptr<clsDataSource> &ds, bool deleteContainer, bool withoutRelated);
 
     ViewCommandsHost &m_host;
 };
