@@ -95,7 +95,6 @@ frmMain::frmMain(QWidget *owner) : ui::Form(owner)
     };
     m_view->attachCommands();
     m_viewCommands = std::make_unique<MainViewCommands>(this, *m_frame, *m_view);
-    m_viewCommands->queueFunction = [this](const QString &name) { QueueDeferredFunction(name); };
 }
 
 frmMain::~frmMain() = default;

@@ -93,4 +93,23 @@ TEST_F(MainRows, InClientiADoubleClickEditsNuovoAddsAndEliminaDeletesAfterTheQue
     EXPECT_TRUE(main->isLoaded());
 }
 
+// A new-document item acts once its menu has closed: on the timer's next
+// tick the document's section is shown and its form is asked for.
+TEST_F(MainRows, ANewDocumentItemShowsItsSectionOnTheNextTickAndAsksForItsForm)
+{
+    quorvik::frmMain *main = startOn(u"Amministratore"_s);
+    ASSERT_TRUE(program().connection);
+    showSection(*main, u"Clienti"_s);
+    const size_t startBoxes = prompts->msgBoxes().size();
+
+    ASSERT_TRUE(main->frame().runCommand(u"mnuNewVendita"_s));
+    EXPECT_EQ(main->frame().selectedKey(), u"Clienti"_s) << "nothing before the tick";
+    for (int i = 0; i < 100 && prompts->msgBoxes().size() == startBoxes; ++i) QTest::qWait(5);
+
+    EXPECT_EQ(main->frame().selectedKey(), u"Vendite"_s);
+    ASSERT_EQ(prompts->msgBoxes().size(), startBoxes + 1);
+    EXPECT_EQ(prompts->msgBoxes().back().prompt, u"La scheda delle vendite non è ancora disponibile."_s);
+    EXPECT_TRUE(main->isLoaded());
+}
+
 } // namespace

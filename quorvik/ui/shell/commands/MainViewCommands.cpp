@@ -2,6 +2,7 @@
 
 #include "quorvik/ui/shell/MainFrame.h"
 #include "quorvik/ui/shell/commands/modZentoFormUtility_view.h"
+#include "quorvik/ui/shell/commands/viewCommands_p.h"
 #include "quorvik/ui/shell/dataview/DataView.h"
 
 #include "vy_data_panel_manager/ctlVyDataGrid.h"
@@ -13,18 +14,6 @@
 namespace quorvik {
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// The new-document items of "&NUOVA OPERAZIONE".
-const char *const kNewDocumentMenus[] = {
-    "mnuNewVendita",         "mnuNewResoVendita",        "mnuNewTrasporto",
-    "mnuNewTrasportoCarico", "mnuNewResoDDTCliente",     "mnuNewOrdineCliente",
-    "mnuNewFornitura",       "mnuNewResoFornitura",      "mnuNewTrasportoFornitore",
-    "mnuNewTrasportoFornitoreScarico", "mnuNewResoDDT",  "mnuNewOrdineFornitore",
-};
-
-} // namespace
 
 MainViewCommands::MainViewCommands(ui::Form *window, MainFrame &frame, DataView &view)
     : m_window(window), m_frame(frame), m_view(view)
@@ -41,12 +30,13 @@ MainViewCommands::MainViewCommands(ui::Form *window, MainFrame &frame, DataView 
     frame.setCommand(u"mnuFileNew"_s, rowCommand(&ViewRowCommands::mnuFileNew_Click));
     frame.setCommand(u"mnuFileDelete"_s, rowCommand(&ViewRowCommands::mnuFileDelete_Click));
     frame.setCommand(u"mnuDeleteAll"_s, rowCommand(&ViewRowCommands::mnuDeleteAll_Click));
-    for (const char *menu : kNewDocumentMenus) {
-        const QString name = QString::fromUtf8(menu);
+    for (const QString &name : ViewRowCommands::NewDocumentMenus())
         frame.setCommand(name, [this, name] { rows().NewDocumentMenu_Click(name); });
-    }
+    // What the new-document items queue runs on the next tick of the view's timer.
+    for (const QString &name : ViewRowCommands::DocumentFunctions())
+        view.setDeferredFunction(name, [this, name] { rows().RunDocumentFunction(name); });
     frame.setCommand(u"mnuViewWebBrowser"_s, [this] {
-        if (!viewGrid() || !viewGrid()->isVisible() || !viewGrid()->DataSource() || !viewDataSource()) {
+        if (!viewcommands::viewReady(*this)) {
             ui::Beep();
             return;
         }
@@ -65,9 +55,6 @@ QString MainViewCommands::selectedSectionKey() { return m_frame.selectedKey(); }
 bool MainViewCommands::selectSectionNode(const QString &key) { return m_frame.SelectTreeNode(key); }
 void MainViewCommands::rebuildView(const QString &sortOrder, bool noRefresh) { m_view.RefreshDetailView(sortOrder, noRefresh); }
 
-void MainViewCommands::queueDeferredFunction(const QString &name)
-{
-    if (queueFunction) queueFunction(name);
-}
+void MainViewCommands::queueDeferredFunction(const QString &name) { m_view.QueueDeferredFunction(name); }
 
 } // namespace quorvik

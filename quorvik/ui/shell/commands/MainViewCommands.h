@@ -5,14 +5,11 @@
 // the grid's double click. The window keeps the object while it lives.
 //
 //     m_commands = std::make_unique<quorvik::MainViewCommands>(this, *m_frame, *m_view);
-//     m_commands->queueFunction = [this](const QString &name) { QueueDeferredFunction(name); };
 
 #include "quorvik/ui/shell/commands/ViewCommandsHost.h"
 #include "quorvik/ui/shell/commands/ViewRowCommands.h"
 
 #include <QString>
-
-#include <functional>
 
 namespace ui {
 class Form;
@@ -28,11 +25,7 @@ public:
     MainViewCommands(ui::Form *window, MainFrame &frame, DataView &view);
     ~MainViewCommands() override;
 
-    /// Queues a function for the window's timer; none: the call is dropped.
-    std::function<void(const QString &name)> queueFunction;
     ViewRowCommands rows() { return ViewRowCommands(*this); }
-    /// Runs a queued function that belongs to these commands; false for another.
-    bool runQueued(const QString &name) { return rows().RunDocumentFunction(name); }
 
     // ViewCommandsHost
     QWidget *viewWindow() override;

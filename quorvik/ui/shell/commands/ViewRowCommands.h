@@ -16,6 +16,7 @@
 #include "quorvik/ui/shell/commands/ViewCommandsHost.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -64,6 +65,10 @@ public:
     /// when the section changed, opens the form on a new document. False
     /// for a name that is no such function.
     bool RunDocumentFunction(const QString &name);
+    /// The menu names NewDocumentMenu_Click knows.
+    static QStringList NewDocumentMenus();
+    /// The function names RunDocumentFunction runs.
+    static QStringList DocumentFunctions();
 
     // ---- deleting
     /// "&Elimina": the selected rows (the current one when fewer than two

@@ -184,6 +184,22 @@ bool ViewRowCommands::RunDocumentFunction(const QString &name)
     return false;
 }
 
+QStringList ViewRowCommands::NewDocumentMenus()
+{
+    QStringList names;
+    for (const DocumentFunction &f : kDocumentFunctions)
+        if (*f.menu) names << QString::fromUtf8(f.menu);
+    return names;
+}
+
+QStringList ViewRowCommands::DocumentFunctions()
+{
+    QStringList names;
+    for (const DocumentFunction &f : kDocumentFunctions)
+        if (*f.function) names << QString::fromUtf8(f.function);
+    return names;
+}
+
 void ViewRowCommands::createDocument(const QString &sectionKey, Creation creation, int16_t kind)
 {
     try {
