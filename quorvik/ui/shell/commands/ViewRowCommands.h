@@ -80,8 +80,8 @@ public:
 
 private:
     bool openInDocumentForm(std::shared_ptr<clsDataSource> &ds, const QString &tableName);
-    /// Step 3 of the creation: true when the table's own form took the
-    /// request (or refused it), false for the generic data form.
+    /// A new row of a document table goes to its own form: true when that
+    /// form took the request (or refused it), false for the generic data form.
     bool createInDocumentForm(std::shared_ptr<clsDataSource> &ds, const QString &tableName);
     /// Selects the section (rebuilding the view when it changed, failures
     /// ignored) and opens its form on a new document of `kind`.
