@@ -8,6 +8,7 @@
 #include "quorvik/ui/shell/MainMenus.h"
 #include "quorvik/ui/shell/MainToolbar.h"
 #include "quorvik/ui/shell/SectionTree.h"
+#include "quorvik/ui/shell/commands/MainViewCommands.h"
 #include "quorvik/ui/shell/dataview/DataView.h"
 
 #include "kestrel_forms/entry/clsGridSetting.h"
@@ -93,6 +94,7 @@ frmMain::frmMain(QWidget *owner) : ui::Form(owner)
         m_frame->setCommand(name, std::move(command));
     };
     m_view->attachCommands();
+    m_viewCommands = std::make_unique<MainViewCommands>(this, *m_frame, *m_view);
 }
 
 frmMain::~frmMain() = default;

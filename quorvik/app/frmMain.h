@@ -23,6 +23,7 @@ class clsDataSource;
 namespace quorvik {
 
 class MainFrame;
+class MainViewCommands;
 class DataView;
 class clsOSTNA;
 
@@ -94,6 +95,8 @@ private:
     MainFrame *m_frame = nullptr;  // a child of the window
     std::unique_ptr<clsOSTNA> m_tray;
     DataView *m_view = nullptr;
+    /// The commands on the view's rows, on the frame's menus, buttons and keys.
+    std::unique_ptr<MainViewCommands> m_viewCommands;
     /// True while the session starts or is released: no second start meanwhile.
     bool m_sessionGuard = false;
     /// The stored window state, until the first activation applies it.

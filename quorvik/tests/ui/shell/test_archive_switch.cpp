@@ -10,9 +10,12 @@
 
 #include "quorvik/services/ArchiveProfiles.h"
 #include "quorvik/ui/configuration/frmArchiveSelect.h"
+#include "quorvik/ui/shell/MainFrame.h"
 #include "quorvik/ui/shell/dataview/DataView.h"
 
 #include "datasource/clsDataSource.h"
+
+#include "ui/controls/TreeView.h"
 
 #include "testing/MariaDbTestServer.h"
 
@@ -50,16 +53,14 @@ protected:
             ui::control<vy::ctlVyCommand>(&choice, confirm ? "cmdConfirm" : "cmdCancel")->Click();
         });
     }
-    /// The user names of the rows the data view shows for the section key.
-    QStringList shownUsers(quorvik::frmMain &main, const QString &key)
+    /// The logged-in users the section "Connessioni" of the tree shows.
+    QStringList shownUsers(quorvik::frmMain &main)
     {
+        const ui::NodePtr node = main.frame().tvTreeView()->Nodes().Item(clsDatabase::GetSysTableName_LoggedUsers());
+        EXPECT_EQ(node->Text(), u"Connessioni"_s);
+        node->setSelected(true);
+        main.RefreshDetailView();
         quorvik::DataView &view = main.dataView();
-        view.selectedNode = [key](quorvik::SectionNode &node) {
-            node.Key = key;
-            node.Text = u"Connessioni"_s;
-            return true;
-        };
-        view.RefreshDetailView();
         QStringList users;
         if (!view.m_objCurDataSource) return users;
         auto &ds = view.m_objCurDataSource;
@@ -107,12 +108,12 @@ TEST_F(ArchiveSwitch, TheChangeOfArchiveReachesTheSharedArchiveWhereConnessioniL
     auto database = program().database;
     other->ChangeUser(u"Operatore"_s, database, false);
 
-    EXPECT_EQ(shownUsers(*main, u"vy_LoggedUsers"_s), (QStringList{u"Amministratore"_s, u"Operatore"_s}));
+    EXPECT_EQ(shownUsers(*main), (QStringList{u"Amministratore"_s, u"Operatore"_s}));
     ui::testing::saveWindowArtifact(main, u"frmMain-Connessioni.png"_s);
 
     other->UserLogout(false);
     other->Disconnect(true);
-    EXPECT_EQ(shownUsers(*main, u"vy_LoggedUsers"_s), QStringList{u"Amministratore"_s}) << "the other logged out";
+    EXPECT_EQ(shownUsers(*main), QStringList{u"Amministratore"_s}) << "the other logged out";
 }
 
 } // namespace

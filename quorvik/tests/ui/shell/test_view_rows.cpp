@@ -2,7 +2,8 @@
 // opening a row in the classic data form and seeing the saved change in the
 // grid, adding a customer, deleting the selected rows after the question
 // (answered either way), the archive's refusal of a deletion, deleting
-// every row shown, and the cases where a command can only beep.
+// every row shown, the choice between a sale's own form and the generic
+// one, and the cases where a command can only beep.
 
 #include "ViewWindow.h"
 
@@ -202,6 +203,66 @@ TEST_P(ViewRows, NewRefusesListViewsAndAsksInTheBackupArchive)
     EXPECT_TRUE(said[0].startsWith(u"< ATTENZIONE >\r\rL'archivio correntemente gestito è quello di backup..."_s));
     EXPECT_EQ(prompts->msgBoxes()[0].style, ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2);
     EXPECT_EQ(said[2], u"La scheda delle vendite non è ancora disponibile."_s);
+}
+
+// A sale opens in the sales form only through "&Modifica..." outside the
+// backup archive, and never from an electronic-invoice view, where it takes
+// the generic form with its send state marked; the double click always
+// takes the generic form.
+TEST_P(ViewRows, ASaleOpensInItsFormOnlyThroughModificaOutsideTheBackupArchiveAndTheInvoiceViews)
+{
+    addCustomer("C1", "Rossi");
+    {
+        auto sale = rows(u"Vendite"_s, u"1=0"_s);
+        sale->NewRow();
+        sale->SetReference(u"Cliente"_s, u"C1"_s);
+        sale->SetReference(u"Operatore"_s, u"Amministratore"_s);
+        sale->SetReference(u"TipoDocumento"_s, u"SCONTRINO FISCALE"_s);
+        sale->UpdateRow();
+    }
+    kftest::RowFormLog log;
+    kftest::RecordingRowForms recording(log);
+    struct Case {
+        const char *key;
+        bool backup;
+        bool properties;   // "&Modifica...", else the double click
+        bool salesForm;    // else the generic data form
+        bool marked;       // the send state is the row's remarkable field
+    };
+    const Case cases[] = {
+        {"Vendite", false, true, true, false},
+        {"Vendite", true, true, false, false},
+        {"Vendite", false, false, false, false},
+        {"Fatture Inviate", false, true, false, true},
+        {"Fatture Ignorate", false, true, false, true},
+        {"Fatture Inviate ", false, true, true, false},   // the view's key compares exactly
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.key) + (c.backup ? " in backup" : "")
+                     + (c.properties ? " Modifica" : " double click"));
+        window->key = QString::fromUtf8(c.key);
+        window->showRows(view(u"Vendite"_s, u"1=1"_s));
+        window->grid->setRow(0);
+        window->queued.clear();
+        log.calls.clear();
+        prompts->clear();
+        quorvik::program().BackupMode = c.backup;
+
+        if (c.properties) commands().mnuFileProperties_Click();
+        else commands().dgView_DblClick();
+        quorvik::program().BackupMode = false;
+
+        if (c.salesForm) {
+            EXPECT_TRUE(log.calls.isEmpty()) << log.calls.join(u'|').toStdString();
+            EXPECT_EQ(messages(), QStringList{u"La scheda delle vendite non è ancora disponibile."_s});
+        } else {
+            EXPECT_EQ(log.calls, QStringList{u"EditRow"_s});
+            EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+        }
+        EXPECT_EQ(window->ds->RemarkableFieldName() == u"StatoInvio"_s, c.marked);
+        EXPECT_EQ(window->queued, c.properties && !c.backup ? QStringList{u"eEnvoiceRefresh"_s} : QStringList{});
+        EXPECT_EQ(prompts->beeps(), 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ViewRows, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);

@@ -153,13 +153,12 @@ void ViewRowCommands::mnuFileNew_Click()
 
 // ---- deleting rows ------------------------------------------------------------------
 
-void ViewRowCommands::deleteCurrentRow(clsDataSource &ds, bool deleteContainer, bool withoutRelated)
+void ViewRowCommands::deleteCurrentRow(std::shared_ptr<clsDataSource> &ds, bool deleteContainer, bool withoutRelated)
 {
-    std::shared_ptr<clsDataSource> self = m_host.viewDataSource();
-    if (self.get() == &ds && keepsBackupCopy(ds) && ds.ColValueBool(u"CopiatoBackup"_s))
-        modGlobal::DeleteRowFromBackup(m_host.viewWindow(), self, true, false);
-    ds.DeleteRow(com::Variant::missing(), true, nullptr, !withoutRelated, deleteContainer, withoutRelated,
-                 withoutRelated, false);
+    if (keepsBackupCopy(*ds) && ds->ColValueBool(u"CopiatoBackup"_s))
+        modGlobal::DeleteRowFromBackup(m_host.viewWindow(), ds, true, false);
+    ds->DeleteRow(com::Variant::missing(), true, nullptr, !withoutRelated, deleteContainer, withoutRelated,
+                  withoutRelated, false);
 }
 
 void ViewRowCommands::mnuFileDelete_Click()
@@ -197,7 +196,7 @@ void ViewRowCommands::mnuFileDelete_Click()
                 ds->setConfirmAllRequestMessage(true);
             }
             try {
-                deleteCurrentRow(*ds, deleteContainer, withoutRelated);
+                deleteCurrentRow(ds, deleteContainer, withoutRelated);
             } catch (const com::ComError &) {
                 ds->setConfirmAllInformationMessage(false);
                 ds->setConfirmAllRequestMessage(false);
@@ -212,7 +211,7 @@ void ViewRowCommands::mnuFileDelete_Click()
             if (!window.Progress()) ds->RaiseException(u"Operazione interrotta"_s);
             ds->setBookmark(bookmark);
             if (ds->RowInvalid()) continue;
-            deleteCurrentRow(*ds, deleteContainer, withoutRelated);
+            deleteCurrentRow(ds, deleteContainer, withoutRelated);
         }
     } catch (const com::ComError &e) {
         message.close();

@@ -16,6 +16,7 @@
 #include "quorvik/ui/shell/commands/ViewCommandsHost.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -64,6 +65,10 @@ public:
     /// when the section changed, opens the form on a new document. False
     /// for a name that is no such function.
     bool RunDocumentFunction(const QString &name);
+    /// The menu names NewDocumentMenu_Click knows.
+    static QStringList NewDocumentMenus();
+    /// The function names RunDocumentFunction runs.
+    static QStringList DocumentFunctions();
 
     // ---- deleting
     /// "&Elimina": the selected rows (the current one when fewer than two
@@ -75,13 +80,13 @@ public:
 
 private:
     bool openInDocumentForm(std::shared_ptr<clsDataSource> &ds, const QString &tableName);
-    /// Step 3 of the creation: true when the table's own form took the
-    /// request (or refused it), false for the generic data form.
+    /// A new row of a document table goes to its own form: true when that
+    /// form took the request (or refused it), false for the generic data form.
     bool createInDocumentForm(std::shared_ptr<clsDataSource> &ds, const QString &tableName);
     /// Selects the section (rebuilding the view when it changed, failures
     /// ignored) and opens its form on a new document of `kind`.
     void createDocument(const QString &sectionKey, Creation creation, int16_t kind);
-    void deleteCurrentRow(clsDataSource &ds, bool deleteContainer, bool withoutRelated);
+    void deleteCurrentRow(std::shared_ptr<clsDataSource> &ds, bool deleteContainer, bool withoutRelated);
 
     ViewCommandsHost &m_host;
 };

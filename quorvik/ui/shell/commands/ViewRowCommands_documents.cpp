@@ -6,28 +6,17 @@
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/ui/documents/DocumentForms.h"
 #include "quorvik/ui/shell/commands/viewCommands_p.h"
+#include "quorvik/ui/shell/sections/SectionCases.h"
 
 #include "datasource/clsDataSource.h"
 
 #include "ui/runtime/Prompts.h"
-
 
 namespace quorvik {
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-/// The views of the electronic invoices, where a sale opens in the generic
-/// data form with its send state marked.
-bool isElectronicInvoiceView(const QString &key)
-{
-    static const QStringList kViews = {u"Fatture Inviate"_s,           u"Fatturazione Elettronica"_s,
-                                       u"Fatture Inviate in Attesa"_s, u"Fatture Inviate Correttamente"_s,
-                                       u"Fatture Inviate con Errori"_s, u"Fatture Rimanenti"_s,
-                                       u"Fatture Ignorate"_s};
-    return kViews.contains(key);
-}
 
 using Creation = ViewRowCommands::Creation;
 using enum ViewRowCommands::Creation;
@@ -119,7 +108,7 @@ bool ViewRowCommands::openInDocumentForm(std::shared_ptr<clsDataSource> &ds, con
 {
     QWidget *window = m_host.viewWindow();
     if (tableName == u"Vendite"_s || tableName == u"VenditeAccompagnatorie"_s) {
-        if (isElectronicInvoiceView(m_host.selectedSectionKey())) EditCurrent_FatturaElettronica();
+        if (IsElectronicEnvoiceSection(m_host.selectedSectionKey())) EditCurrent_FatturaElettronica();
         else frmVendite::Edit_Vendita(window, ds);
         m_host.queueDeferredFunction(u"eEnvoiceRefresh"_s);
         return true;
@@ -193,6 +182,22 @@ bool ViewRowCommands::RunDocumentFunction(const QString &name)
         return true;
     }
     return false;
+}
+
+QStringList ViewRowCommands::NewDocumentMenus()
+{
+    QStringList names;
+    for (const DocumentFunction &f : kDocumentFunctions)
+        if (*f.menu) names << QString::fromUtf8(f.menu);
+    return names;
+}
+
+QStringList ViewRowCommands::DocumentFunctions()
+{
+    QStringList names;
+    for (const DocumentFunction &f : kDocumentFunctions)
+        if (*f.function) names << QString::fromUtf8(f.function);
+    return names;
 }
 
 void ViewRowCommands::createDocument(const QString &sectionKey, Creation creation, int16_t kind)

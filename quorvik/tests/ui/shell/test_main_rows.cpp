@@ -1,0 +1,115 @@
+// The real program offscreen on its local archive: in the section
+// "Clienti" a double click on a row opens the classic data form and the
+// saved change shows in the grid, "&Nuovo..." adds a customer, "&Elimina"
+// deletes the selected customer once the question is answered OK and keeps
+// it on Annulla. The commands come through the window's menus and keys.
+
+#include "../../support/SessionFixture.h"
+#include "ViewWindow.h"
+
+#include "quorvik/ui/shell/MainFrame.h"
+#include "quorvik/ui/shell/dataview/DataView.h"
+
+#include "kestrel_forms/dataform/dataForm_p.h"
+#include "kestrel_forms/dataform/frmDataForm.h"
+
+#include "vy_data_panel_manager/ctlVyDataGrid.h"
+
+#include "datasource/clsDataSource.h"
+
+#include "ui/controls/TreeView.h"
+#include "ui/data/DataGrid.h"
+#include "ui/runtime/SendKeys.h"
+
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+using quorvik::program;
+
+class MainRows : public quorviktest::Session {
+protected:
+    void showSection(quorvik::frmMain &main, const QString &key)
+    {
+        quorvik::MainFrame &frame = main.frame();
+        frame.NodeClick(frame.tvTreeView()->Nodes().Item(key));
+        ui::testing::settle();
+    }
+    ui::DataGrid &grid(quorvik::frmMain &main) { return *main.dataView().dgView->grid(); }
+    QStringList names(quorvik::frmMain &main)
+    {
+        QStringList out;
+        ui::DataGrid &g = grid(main);
+        for (int row = 0; row < g.ApproxCount(); ++row)
+            out << g.columns().Item(u"RagioneSociale"_s).CellText(g.RowBookmark(row));
+        return out;
+    }
+};
+
+TEST_F(MainRows, InClientiADoubleClickEditsNuovoAddsAndEliminaDeletesAfterTheQuestion)
+{
+    quorvik::frmMain *main = startOn(u"Amministratore"_s);
+    ASSERT_TRUE(program().connection);
+    const size_t startBoxes = prompts->msgBoxes().size();
+    showSection(*main, u"Clienti"_s);
+    ASSERT_TRUE(main->dataView().m_objCurDataSource);
+    ASSERT_EQ(grid(*main).ApproxCount(), 1) << "the generic customer";
+
+    // A double click on the row: the classic data form, the change saved and shown.
+    qvtest::whenDataFormShown([](kforms::frmDataForm &form) {
+        qvtest::retype(form, "RagioneSociale", u"Cliente al banco"_s);
+        qvtest::retype(form, "PEC", u"banco@pec.it"_s);
+        form.impl().cmdOK_Click();
+    });
+    grid(*main).setRow(0);
+    emit main->dataView().dgView->DblClick();
+    EXPECT_EQ(names(*main), QStringList{u"Cliente al banco"_s});
+    EXPECT_EQ(prompts->msgBoxes().size(), startBoxes) << "the form saved without a word";
+
+    // "&Nuovo...": a new customer, shown by the view.
+    qvtest::whenDataFormShown([](kforms::frmDataForm &form) {
+        ui::testing::saveWindowArtifact(&form, u"frmDataForm-Clienti.png"_s);
+        qvtest::retype(form, "RagioneSociale", u"Verdi Anna"_s);
+        qvtest::retype(form, "PEC", u"verdi@pec.it"_s);
+        form.impl().cmdOK_Click();
+    });
+    ASSERT_TRUE(main->frame().runCommand(u"mnuFileNew"_s));
+    EXPECT_EQ(names(*main).size(), 2);
+    EXPECT_TRUE(names(*main).contains(u"Verdi Anna"_s));
+    ui::testing::saveWindowArtifact(main, u"frmMain-Clienti.png"_s);
+
+    // "&Elimina" on the new customer: Annulla keeps it, OK deletes it.
+    ui::DataGrid &g = grid(*main);
+    for (int row = 0; row < g.ApproxCount(); ++row)
+        if (g.columns().Item(u"RagioneSociale"_s).CellText(g.RowBookmark(row)) == u"Verdi Anna"_s) g.setRow(row);
+    prompts->answerMsgBox(ui::vbCancel);
+    ASSERT_TRUE(main->frame().runCommand(u"mnuFileDelete"_s));
+    EXPECT_EQ(names(*main).size(), 2);
+    prompts->answerMsgBox(ui::vbOK);
+    ASSERT_TRUE(main->frame().runCommand(u"mnuFileDelete"_s));
+    EXPECT_EQ(names(*main), QStringList{u"Cliente al banco"_s});
+    EXPECT_TRUE(main->isLoaded());
+}
+
+// A new-document item acts once its menu has closed: on the timer's next
+// tick the document's section is shown and its form is asked for.
+TEST_F(MainRows, ANewDocumentItemShowsItsSectionOnTheNextTickAndAsksForItsForm)
+{
+    quorvik::frmMain *main = startOn(u"Amministratore"_s);
+    ASSERT_TRUE(program().connection);
+    showSection(*main, u"Clienti"_s);
+    const size_t startBoxes = prompts->msgBoxes().size();
+
+    ASSERT_TRUE(main->frame().runCommand(u"mnuNewVendita"_s));
+    EXPECT_EQ(main->frame().selectedKey(), u"Clienti"_s) << "nothing before the tick";
+    for (int i = 0; i < 100 && prompts->msgBoxes().size() == startBoxes; ++i) QTest::qWait(5);
+
+    EXPECT_EQ(main->frame().selectedKey(), u"Vendite"_s);
+    ASSERT_EQ(prompts->msgBoxes().size(), startBoxes + 1);
+    EXPECT_EQ(prompts->msgBoxes().back().prompt, u"La scheda delle vendite non è ancora disponibile."_s);
+    EXPECT_TRUE(main->isLoaded());
+}
+
+} // namespace
