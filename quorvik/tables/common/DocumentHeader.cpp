@@ -55,6 +55,13 @@ void chargesIntoTotal(clsDataSource &ds)
     ds.setColValue(kOneri, charges);
 }
 
+bool chargesToSpread(clsDataSource &ds)
+{
+    const QString spread = QStringLiteral("DistribuisciCostoOneri");
+    return (ds.ColValueNum(kOneri).toDouble() != 0 && ds.ColValueBool(spread)) || ds.ColValueChanging(kOneri)
+           || ds.ColValueChanging(kTotale) || ds.ColValueChanging(spread);
+}
+
 void rowOutOfTotals(clsDataSource &ds, clsDataSource *row, const QString &quantity)
 {
     if (!row || row->RowInvalid()) {

@@ -20,6 +20,9 @@ void yearFollowsDate(clsDataSource &ds);
 bool isChargeColumn(const QString &column);
 /// ImportoTotaleOneri becomes the sum of the five charges.
 void chargesIntoTotal(clsDataSource &ds);
+/// The charges must be spread over the rows again on writing: some are to
+/// be spread, or the charges, the total or the choice to spread change.
+bool chargesToSpread(clsDataSource &ds);
 
 /// The row's amounts and quantity (`quantity` names its column) leave the
 /// totals; without a row (a rebuild of the rows) the totals start from 0.

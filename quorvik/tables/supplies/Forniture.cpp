@@ -123,14 +123,6 @@ void duplicateUnlessImporting(clsDataSource &ds)
     if (!ds.LockFunctionStarted(kImporting)) checkDuplicateSupply(ds);
 }
 
-bool chargesChanged(clsDataSource &ds)
-{
-    const QString charges = QStringLiteral("ImportoTotaleOneri");
-    const QString spread = QStringLiteral("DistribuisciCostoOneri");
-    return (ds.ColValueNum(charges).toDouble() != 0 && ds.ColValueBool(spread)) || ds.ColValueChanging(charges)
-           || ds.ColValueChanging(QStringLiteral("ImportoTotale")) || ds.ColValueChanging(spread);
-}
-
 } // namespace
 
 void Forniture::DefineIdentity(clsDefTableIdentity &identity) { declare(identity, kIdentity); }
@@ -200,7 +192,7 @@ void Forniture::OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsDataSour
 void Forniture::OnUpdateRow(clsDataSource &ds)
 {
     askForSupplierDocument(ds);
-    if (ds.RowChanging() && !ds.RowDeleting() && ds.ColValueBool(QStringLiteral("Archiviato")) && chargesChanged(ds))
+    if (ds.RowChanging() && !ds.RowDeleting() && ds.ColValueBool(QStringLiteral("Archiviato")) && chargesToSpread(ds))
         modGlobal::CalcOneriParziali(ds);
     if (ds.ColValueIsNull(QStringLiteral("Documento"))) ds.setColValue(QStringLiteral("Documento"), QString());
     if (ds.ColValueChanging(QStringLiteral("Documento")) || ds.ColValueChanging(QStringLiteral("Data")))
