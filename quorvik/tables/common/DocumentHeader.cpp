@@ -222,7 +222,7 @@ void unlinkFromListings(clsDataSource &ds, const std::vector<Listing> &listings)
     const com::Variant oid = ds.RowOID();
     for (auto &[listing, rows] : found) {
         const QString reference = QString::fromUtf8(listing->container).section(QLatin1Char('.'), 1);
-        rows->setConfirmAllHierarchyModify(true);
+        if (listing->write) rows->setConfirmAllHierarchyModify(true);
         for (bool more = rows->RowFirst(); more; more = rows->RowNext()) {
             rows->SetReference(reference, oid, true);
             if (listing->write) rows->UpdateRow();

@@ -1,7 +1,7 @@
 #pragma once
 
-// The rules the headers of the supplier-side documents (supplies and
-// supplier delivery notes) share: the year that follows the date, the
+// The rules the document headers share (supplies and supplier delivery
+// notes, and in part the sales): the year that follows the date, the
 // charges and the rows in the totals, the positive-quantity warning under
 // a return reason, the supplier's prices reaching the rows, and the
 // unlinking from the documents that list a deleted one.
@@ -67,7 +67,8 @@ struct Listing {
     bool write;             ///< the listing document is written after the unlinking
 };
 /// Asks once (unless the hierarchy changes are confirmed) whether to go on
-/// when documents list this one, then takes it out of their references.
+/// when documents list this one, then takes it out of their references;
+/// the documents written afterwards have their hierarchy changes confirmed.
 void unlinkFromListings(clsDataSource &ds, const std::vector<Listing> &listings);
 
 } // namespace quorvik::tables
