@@ -95,7 +95,7 @@ void rowIntoTotals(clsDataSource &ds, clsDataSource *row, const QString &referen
     ds.setColValueAdd(kQuantitaTotale, row->ColValueNum(quantity).toDouble());
 }
 
-void warnPositiveQuantityOfReturn(clsDataSource &ds, clsDataSource &row, const QString &quantity)
+void warnPositiveQuantityOfReturn(clsDataSource &ds, clsDataSource &row, const QString &quantity, int16_t side)
 {
     // Taken and never given back: the warning is considered once per rows data source.
     if (!row.LockFunctionStart(QStringLiteral("MsgWarningReso"))) return;
@@ -103,7 +103,7 @@ void warnPositiveQuantityOfReturn(clsDataSource &ds, clsDataSource &row, const Q
     if (ds.RowDeleting() || row.ColValueNum(quantity).toDouble() <= 0 || ds.ReferenceEmpty(reason)
         || ds.ColValueBool(QStringLiteral("Archiviato")))
         return;
-    if (modGlobal::MatchTipoOperazione(*ds.GetReference(reason), modGlobal::kSupplierSide))
+    if (modGlobal::MatchTipoOperazione(*ds.GetReference(reason), side))
         ds.RaiseMessage(QStringLiteral("ATTENZIONE: La quantità dell'elemento impostato risulta positiva mentre "
                                        "l'operazione corrente (causale) prevede quantità negative, verificare che il "
                                        "valore sia corretto..."));

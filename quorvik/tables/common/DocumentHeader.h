@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 #include <vector>
 
 class clsDataSource;
@@ -33,8 +35,9 @@ void rowOutOfTotals(clsDataSource &document, clsDataSource *row, const QString &
 void rowIntoTotals(clsDataSource &document, clsDataSource *row, const QString &reference, const QString &quantity);
 
 /// Once per rows data source: a positive quantity under a reason that
-/// unloads or returns to the supplier is told (never refused).
-void warnPositiveQuantityOfReturn(clsDataSource &document, clsDataSource &row, const QString &quantity);
+/// moves the goods the other way on the document's side (`side`, a
+/// modGlobal::DocumentSide) is told (never refused).
+void warnPositiveQuantityOfReturn(clsDataSource &document, clsDataSource &row, const QString &quantity, int16_t side);
 
 /// The reasons a supplier-side document offers: enabled, not for customers
 /// only, of the kinds given, and of the direction its type (the reference

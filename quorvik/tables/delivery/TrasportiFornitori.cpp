@@ -169,7 +169,7 @@ void TrasportiFornitori::OnUpdateReference(clsDataSource &ds, std::shared_ptr<cl
         rowIntoTotals(ds, row ? referenced.get() : nullptr, reference, kQuantita);
         if (row) {
             fulfilmentAfterRow(ds, *referenced);
-            warnPositiveQuantityOfReturn(ds, *referenced, kQuantita);
+            warnPositiveQuantityOfReturn(ds, *referenced, kQuantita, modGlobal::kSupplierSide);
         } else {
             modGlobal::Update_EvasoDDTFornitori_Forniture(ds);
         }

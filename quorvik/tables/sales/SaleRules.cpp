@@ -241,19 +241,6 @@ void addRowToTotals(clsDataSource &ds, clsDataSource *row, const QString &refere
     ds.setColValueAdd(kQuantitaTotale, num(*row, QStringLiteral("QuantitàScarico")));
 }
 
-void warnPositiveQuantityOfReturn(clsDataSource &ds, clsDataSource &row)
-{
-    // Taken and never given back: the warning is considered once per rows data source.
-    if (!row.LockFunctionStart(QStringLiteral("MsgWarningReso"))) return;
-    if (ds.RowDeleting() || num(row, QStringLiteral("QuantitàScarico")) <= 0 || ds.ReferenceEmpty(kCausale)
-        || ds.ColValueBool(kArchiviato))
-        return;
-    if (modGlobal::MatchTipoOperazione(*ds.GetReference(kCausale), modGlobal::kCustomerSide))
-        ds.RaiseMessage(QStringLiteral("ATTENZIONE: La quantità dell'elemento impostato risulta positiva mentre "
-                                       "l'operazione corrente (causale) prevede quantità negative, verificare che il "
-                                       "valore sia corretto..."));
-}
-
 // ---- customer, exemptions, bank charges, type and price list
 
 void takeCustomersDefaults(clsDataSource &ds, clsDataSource &customer)

@@ -3,6 +3,7 @@
 #include "quorvik/documents/charges/modGlobal_charges.h"
 #include "quorvik/documents/flows/CalculationLock.h"
 #include "quorvik/documents/flows/modGlobal_purchases.h"
+#include "quorvik/documents/numbering/modGlobal_operationKinds.h"
 #include "quorvik/documents/rows/modGlobal_rowTotals.h"
 #include "quorvik/einvoice/modXMLSDIUtility.h"
 #include "quorvik/services/ProgramState.h"
@@ -183,7 +184,7 @@ void Forniture::OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsDataSour
         rowIntoTotals(ds, row ? referenced.get() : nullptr, reference, kQuantita);
         if (!row) referenceWithholding(ds, reference == u"Dettagli" ? "Dettagli" : "DettagliLiberi");
         else if (!modGlobal::IsExcludedFromTotals(*referenced)) rowWithholding(ds, *referenced, false);
-        if (row) warnPositiveQuantityOfReturn(ds, *referenced, kQuantita);
+        if (row) warnPositiveQuantityOfReturn(ds, *referenced, kQuantita, modGlobal::kSupplierSide);
     }
     if (reference == u"Fornitore" && row) takeSuppliersExemptionAndWithholding(ds, *referenced);
     if (reference == u"TipoDocumento") setSupplyFilePattern(ds);
