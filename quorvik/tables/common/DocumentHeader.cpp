@@ -55,6 +55,13 @@ void chargesIntoTotal(clsDataSource &ds)
     ds.setColValue(kOneri, charges);
 }
 
+bool chargesToSpread(clsDataSource &ds)
+{
+    const QString spread = QStringLiteral("DistribuisciCostoOneri");
+    return (ds.ColValueNum(kOneri).toDouble() != 0 && ds.ColValueBool(spread)) || ds.ColValueChanging(kOneri)
+           || ds.ColValueChanging(kTotale) || ds.ColValueChanging(spread);
+}
+
 void rowOutOfTotals(clsDataSource &ds, clsDataSource *row, const QString &quantity)
 {
     if (!row || row->RowInvalid()) {
@@ -88,7 +95,7 @@ void rowIntoTotals(clsDataSource &ds, clsDataSource *row, const QString &referen
     ds.setColValueAdd(kQuantitaTotale, row->ColValueNum(quantity).toDouble());
 }
 
-void warnPositiveQuantityOfReturn(clsDataSource &ds, clsDataSource &row, const QString &quantity)
+void warnPositiveQuantityOfReturn(clsDataSource &ds, clsDataSource &row, const QString &quantity, int16_t side)
 {
     // Taken and never given back: the warning is considered once per rows data source.
     if (!row.LockFunctionStart(QStringLiteral("MsgWarningReso"))) return;
@@ -96,7 +103,7 @@ void warnPositiveQuantityOfReturn(clsDataSource &ds, clsDataSource &row, const Q
     if (ds.RowDeleting() || row.ColValueNum(quantity).toDouble() <= 0 || ds.ReferenceEmpty(reason)
         || ds.ColValueBool(QStringLiteral("Archiviato")))
         return;
-    if (modGlobal::MatchTipoOperazione(*ds.GetReference(reason), modGlobal::kSupplierSide))
+    if (modGlobal::MatchTipoOperazione(*ds.GetReference(reason), side))
         ds.RaiseMessage(QStringLiteral("ATTENZIONE: La quantità dell'elemento impostato risulta positiva mentre "
                                        "l'operazione corrente (causale) prevede quantità negative, verificare che il "
                                        "valore sia corretto..."));
@@ -215,7 +222,7 @@ void unlinkFromListings(clsDataSource &ds, const std::vector<Listing> &listings)
     const com::Variant oid = ds.RowOID();
     for (auto &[listing, rows] : found) {
         const QString reference = QString::fromUtf8(listing->container).section(QLatin1Char('.'), 1);
-        rows->setConfirmAllHierarchyModify(true);
+        if (listing->write) rows->setConfirmAllHierarchyModify(true);
         for (bool more = rows->RowFirst(); more; more = rows->RowNext()) {
             rows->SetReference(reference, oid, true);
             if (listing->write) rows->UpdateRow();

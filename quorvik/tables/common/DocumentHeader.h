@@ -1,12 +1,14 @@
 #pragma once
 
-// The rules the headers of the supplier-side documents (supplies and
-// supplier delivery notes) share: the year that follows the date, the
+// The rules the document headers share (supplies and supplier delivery
+// notes, and in part the sales): the year that follows the date, the
 // charges and the rows in the totals, the positive-quantity warning under
 // a return reason, the supplier's prices reaching the rows, and the
 // unlinking from the documents that list a deleted one.
 
 #include <QString>
+
+#include <cstdint>
 
 #include <vector>
 
@@ -20,6 +22,9 @@ void yearFollowsDate(clsDataSource &ds);
 bool isChargeColumn(const QString &column);
 /// ImportoTotaleOneri becomes the sum of the five charges.
 void chargesIntoTotal(clsDataSource &ds);
+/// The charges must be spread over the rows again on writing: some are to
+/// be spread, or the charges, the total or the choice to spread change.
+bool chargesToSpread(clsDataSource &ds);
 
 /// The row's amounts and quantity (`quantity` names its column) leave the
 /// totals; without a row (a rebuild of the rows) the totals start from 0.
@@ -30,8 +35,9 @@ void rowOutOfTotals(clsDataSource &document, clsDataSource *row, const QString &
 void rowIntoTotals(clsDataSource &document, clsDataSource *row, const QString &reference, const QString &quantity);
 
 /// Once per rows data source: a positive quantity under a reason that
-/// unloads or returns to the supplier is told (never refused).
-void warnPositiveQuantityOfReturn(clsDataSource &document, clsDataSource &row, const QString &quantity);
+/// moves the goods the other way on the document's side (`side`, a
+/// modGlobal::DocumentSide) is told (never refused).
+void warnPositiveQuantityOfReturn(clsDataSource &document, clsDataSource &row, const QString &quantity, int16_t side);
 
 /// The reasons a supplier-side document offers: enabled, not for customers
 /// only, of the kinds given, and of the direction its type (the reference
@@ -64,7 +70,8 @@ struct Listing {
     bool write;             ///< the listing document is written after the unlinking
 };
 /// Asks once (unless the hierarchy changes are confirmed) whether to go on
-/// when documents list this one, then takes it out of their references.
+/// when documents list this one, then takes it out of their references;
+/// the documents written afterwards have their hierarchy changes confirmed.
 void unlinkFromListings(clsDataSource &ds, const std::vector<Listing> &listings);
 
 } // namespace quorvik::tables

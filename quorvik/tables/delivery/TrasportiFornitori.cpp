@@ -97,14 +97,6 @@ void rowsFollowExemption(clsDataSource &ds)
     }
 }
 
-bool chargesChanged(clsDataSource &ds)
-{
-    const QString charges = QStringLiteral("ImportoTotaleOneri");
-    const QString spread = QStringLiteral("DistribuisciCostoOneri");
-    return ds.ColValueChanging(charges) || ds.ColValueChanging(QStringLiteral("ImportoTotale"))
-           || ds.ColValueChanging(spread) || (ds.ColValueBool(spread) && ds.ColValueNum(charges).toDouble() != 0);
-}
-
 } // namespace
 
 void TrasportiFornitori::DefineIdentity(clsDefTableIdentity &identity) { declare(identity, kIdentity); }
@@ -177,7 +169,7 @@ void TrasportiFornitori::OnUpdateReference(clsDataSource &ds, std::shared_ptr<cl
         rowIntoTotals(ds, row ? referenced.get() : nullptr, reference, kQuantita);
         if (row) {
             fulfilmentAfterRow(ds, *referenced);
-            warnPositiveQuantityOfReturn(ds, *referenced, kQuantita);
+            warnPositiveQuantityOfReturn(ds, *referenced, kQuantita, modGlobal::kSupplierSide);
         } else {
             modGlobal::Update_EvasoDDTFornitori_Forniture(ds);
         }
@@ -191,7 +183,7 @@ void TrasportiFornitori::OnUpdateReference(clsDataSource &ds, std::shared_ptr<cl
 void TrasportiFornitori::OnUpdateRow(clsDataSource &ds)
 {
     if (ds.RowAdding()) number(ds);
-    else if (!ds.RowDeleting() && ds.ColValueBool(QStringLiteral("Archiviato")) && chargesChanged(ds))
+    else if (!ds.RowDeleting() && ds.ColValueBool(QStringLiteral("Archiviato")) && chargesToSpread(ds))
         modGlobal::CalcOneriParziali(ds);
     if ((ds.ColValueChanging(QStringLiteral("Numero")) || ds.ColValueChanging(QStringLiteral("Data")))
         && !program().BatchOperationInProgress && !program().AcquisitionInProgress && !ds.ReferenceEmpty(QStringLiteral("Causale"))

@@ -14,12 +14,7 @@
 #include "connection/clsConnection.h"
 #include "database/clsKestrel.h"
 #include "datasource/clsDataSource.h"
-#include "datasource/clsDataSourceEvents.h"
 #include "definitions/clsDefIndexes.h"
-
-#include <QScopeGuard>
-
-#include <vector>
 
 namespace quorvik {
 
@@ -104,7 +99,6 @@ const QString kAnnullato = QStringLiteral("Annullato");
 
 const QString kTotaleVendutoLock = QStringLiteral("TotaleVenduto");
 const QString kSettingSaldo = QStringLiteral("Setting_Saldo");
-const QString kRefreshContabilizza = QStringLiteral("Refresh_Contabilizza");
 
 constexpr int32_t kImmediate = 1;
 constexpr int32_t kOtherSettlement = 0;

@@ -17,7 +17,6 @@
 
 #include "database/clsDatabase.h"
 #include "database/clsKestrel.h"
-#include "database/clsTables.h"
 #include "database/itfNotifyEvent.h"
 #include "datasource/clsDataSource.h"
 #include "table/clsTable.h"
@@ -242,19 +241,6 @@ void addRowToTotals(clsDataSource &ds, clsDataSource *row, const QString &refere
     ds.setColValueAdd(kQuantitaTotale, num(*row, QStringLiteral("QuantitàScarico")));
 }
 
-void warnPositiveQuantityOfReturn(clsDataSource &ds, clsDataSource &row)
-{
-    // Taken and never given back: the warning is considered once per rows data source.
-    if (!row.LockFunctionStart(QStringLiteral("MsgWarningReso"))) return;
-    if (ds.RowDeleting() || num(row, QStringLiteral("QuantitàScarico")) <= 0 || ds.ReferenceEmpty(kCausale)
-        || ds.ColValueBool(kArchiviato))
-        return;
-    if (modGlobal::MatchTipoOperazione(*ds.GetReference(kCausale), modGlobal::kCustomerSide))
-        ds.RaiseMessage(QStringLiteral("ATTENZIONE: La quantità dell'elemento impostato risulta positiva mentre "
-                                       "l'operazione corrente (causale) prevede quantità negative, verificare che il "
-                                       "valore sia corretto..."));
-}
-
 // ---- customer, exemptions, bank charges, type and price list
 
 void takeCustomersDefaults(clsDataSource &ds, clsDataSource &customer)
@@ -380,37 +366,10 @@ void refuseDeletingSentInvoice(clsDataSource &ds)
 
 void releaseTiedDocuments(clsDataSource &ds)
 {
-    struct Tie {
-        const char *container;
-        const char *label;
-        bool update;
-    };
-    std::vector<Tie> ties = {{"TrasportiClienti.VenditeAssociate", " Trasporto/i", true}};
+    std::vector<Listing> ties = {{"TrasportiClienti.VenditeAssociate", " Trasporto/i", true}};
     if (program().options.Use_Ordini) ties.push_back({"OrdiniClienti.VenditeAssociate", " Ordine/i", false});
     ties.push_back({"Vendite.VenditeAssociate", " Vendite/N.Credito", false});
-    QStringList groups;
-    std::vector<std::pair<const Tie *, std::shared_ptr<clsDataSource>>> found;
-    for (const Tie &tie : ties) {
-        if (!ds.Database()->Tables()->Exist(QString::fromUtf8(tie.container).section(QLatin1Char('.'), 0, 0))) continue;
-        auto rows = ds.GetContainer(QString::fromUtf8(tie.container));
-        if (!rows || rows->DataEmpty()) continue;
-        groups << QString::number(rows->RowCount()) + QString::fromUtf8(tie.label);
-        found.push_back({&tie, rows});
-    }
-    if (groups.isEmpty()) return;
-    if (!ds.ConfirmAllHierarchyModify())
-        ds.RaiseConfirmation(oqmtDataDelete,
-                             QStringLiteral("Questo elemento è associato a ") + groups.join(QStringLiteral(" e "))
-                                 + QStringLiteral("\r\rContinuare ?"),
-                             true);
-    const com::Variant oid = ds.RowOID();
-    for (auto &[tie, rows] : found) {
-        if (tie->update) rows->setConfirmAllHierarchyModify(true);
-        for (bool more = rows->RowFirst(); more; more = rows->RowNext()) {
-            rows->SetReference(QStringLiteral("VenditeAssociate"), oid, true);
-            if (tie->update) rows->UpdateRow();
-        }
-    }
+    unlinkFromListings(ds, ties);
 }
 
 void askAboutNumberingGap(clsDataSource &ds)

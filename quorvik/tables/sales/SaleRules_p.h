@@ -21,7 +21,6 @@ void roundingToRows(clsDataSource &ds);
 
 void removeRowFromTotals(clsDataSource &ds, clsDataSource *row);
 void addRowToTotals(clsDataSource &ds, clsDataSource *row, const QString &reference);
-void warnPositiveQuantityOfReturn(clsDataSource &ds, clsDataSource &row);
 void takeCustomersDefaults(clsDataSource &ds, clsDataSource &customer);
 void exemptionFromReferences(clsDataSource &ds);
 void bankChargesOfCustomer(clsDataSource &ds);

@@ -2,6 +2,7 @@
 
 #include "quorvik/documents/charges/modGlobal_charges.h"
 #include "quorvik/documents/flows/modGlobal_taxes.h"
+#include "quorvik/documents/numbering/modGlobal_operationKinds.h"
 #include "quorvik/einvoice/modXMLSDIUtility.h"
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/tables/cashbook/DocumentCodes.h"
@@ -256,7 +257,7 @@ void Vendite::OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsDataSource
     const bool row = referenced && !referenced->RowInvalid();
     if (rows) {
         addRowToTotals(ds, row ? referenced.get() : nullptr, reference);
-        if (row) warnPositiveQuantityOfReturn(ds, *referenced);
+        if (row) warnPositiveQuantityOfReturn(ds, *referenced, QStringLiteral("QuantitàScarico"), modGlobal::kCustomerSide);
     }
     if (reference == u"Cliente" && row) takeCustomersDefaults(ds, *referenced);
     if (reference == u"EsenzioneIVAPropria" || reference == u"EsenzioneIVACliente" || reference == u"Cliente")

@@ -13,12 +13,7 @@
 
 #include "connection/clsConnection.h"
 #include "datasource/clsDataSource.h"
-#include "datasource/clsDataSourceEvents.h"
 #include "definitions/clsDefIndexes.h"
-
-#include <QScopeGuard>
-
-#include <vector>
 
 namespace quorvik {
 
@@ -90,7 +85,6 @@ const QString kAnnullato = QStringLiteral("Annullato");
 
 const QString kTotaleAcquistatoLock = QStringLiteral("TotaleAcquistato");
 const QString kSettingSaldo = QStringLiteral("Setting_Saldo");
-const QString kRefreshContabilizza = QStringLiteral("Refresh_Contabilizza");
 
 constexpr long kImmediate = 1;
 constexpr long kOtherSettlement = 0;

@@ -3,6 +3,7 @@
 #include "quorvik/documents/charges/modGlobal_charges.h"
 #include "quorvik/documents/flows/CalculationLock.h"
 #include "quorvik/documents/flows/modGlobal_purchases.h"
+#include "quorvik/documents/numbering/modGlobal_operationKinds.h"
 #include "quorvik/documents/rows/modGlobal_rowTotals.h"
 #include "quorvik/einvoice/modXMLSDIUtility.h"
 #include "quorvik/services/ProgramState.h"
@@ -123,14 +124,6 @@ void duplicateUnlessImporting(clsDataSource &ds)
     if (!ds.LockFunctionStarted(kImporting)) checkDuplicateSupply(ds);
 }
 
-bool chargesChanged(clsDataSource &ds)
-{
-    const QString charges = QStringLiteral("ImportoTotaleOneri");
-    const QString spread = QStringLiteral("DistribuisciCostoOneri");
-    return (ds.ColValueNum(charges).toDouble() != 0 && ds.ColValueBool(spread)) || ds.ColValueChanging(charges)
-           || ds.ColValueChanging(QStringLiteral("ImportoTotale")) || ds.ColValueChanging(spread);
-}
-
 } // namespace
 
 void Forniture::DefineIdentity(clsDefTableIdentity &identity) { declare(identity, kIdentity); }
@@ -191,7 +184,7 @@ void Forniture::OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsDataSour
         rowIntoTotals(ds, row ? referenced.get() : nullptr, reference, kQuantita);
         if (!row) referenceWithholding(ds, reference == u"Dettagli" ? "Dettagli" : "DettagliLiberi");
         else if (!modGlobal::IsExcludedFromTotals(*referenced)) rowWithholding(ds, *referenced, false);
-        if (row) warnPositiveQuantityOfReturn(ds, *referenced, kQuantita);
+        if (row) warnPositiveQuantityOfReturn(ds, *referenced, kQuantita, modGlobal::kSupplierSide);
     }
     if (reference == u"Fornitore" && row) takeSuppliersExemptionAndWithholding(ds, *referenced);
     if (reference == u"TipoDocumento") setSupplyFilePattern(ds);
@@ -200,7 +193,7 @@ void Forniture::OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsDataSour
 void Forniture::OnUpdateRow(clsDataSource &ds)
 {
     askForSupplierDocument(ds);
-    if (ds.RowChanging() && !ds.RowDeleting() && ds.ColValueBool(QStringLiteral("Archiviato")) && chargesChanged(ds))
+    if (ds.RowChanging() && !ds.RowDeleting() && ds.ColValueBool(QStringLiteral("Archiviato")) && chargesToSpread(ds))
         modGlobal::CalcOneriParziali(ds);
     if (ds.ColValueIsNull(QStringLiteral("Documento"))) ds.setColValue(QStringLiteral("Documento"), QString());
     if (ds.ColValueChanging(QStringLiteral("Documento")) || ds.ColValueChanging(QStringLiteral("Data")))

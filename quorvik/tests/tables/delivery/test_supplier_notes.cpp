@@ -182,6 +182,11 @@ TEST_P(SupplierNotes, BadInputIsRefusedAndStockAndFulfilmentStayInStep)
             << refusal.toStdString();
         rows->setColValue(QStringLiteral("PrezzoUnitario"), 40.0);
         EXPECT_EQ(numberOf(*rows, "Quantità"), 12);
+        // A quantity typed as a word is refused: the row keeps its 2 and the stock its 12.
+        EXPECT_FALSE(qvtest::refusalOf([&] { rows->setColValue(QStringLiteral("QuantitàTrasporto"), QStringLiteral("tre")); })
+                         .isEmpty());
+        EXPECT_EQ(numberOf(*rows, "QuantitàTrasporto"), 2);
+        EXPECT_EQ(numberOf(*rows, "Quantità"), 12);
     }
     quorvik::program().options.ImportoMaxArticolo = 0;
     EXPECT_EQ(numberOf(*item(), "Quantità"), 10) << "the note was never confirmed";

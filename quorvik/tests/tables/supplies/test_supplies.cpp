@@ -54,6 +54,15 @@ TEST_P(Supplies, TheChargesEnterTheTotalsWithTheirVATUnlessExempt)
     EXPECT_EQ(numberOf(doc, "QuantitàTotale"), 10);
     EXPECT_EQ(numberOf(*item(), "Quantità"), 20) << "the row loads the stock as it is typed";
     EXPECT_EQ(amountOf(*item(), "ImportoTotaleForniture"), qvtest::money(80));
+
+    // A quantity typed as a word is refused: the row, the totals and the stock keep its 10.
+    auto rows = doc.GetReference(QStringLiteral("Dettagli"));
+    ASSERT_TRUE(rows->RowFirst());
+    EXPECT_FALSE(
+        qvtest::refusalOf([&] { rows->setColValue(QStringLiteral("QuantitàCarico"), QStringLiteral("tre")); }).isEmpty());
+    EXPECT_EQ(numberOf(*rows, "QuantitàCarico"), 10);
+    EXPECT_EQ(numberOf(doc, "QuantitàTotale"), 10);
+    EXPECT_EQ(numberOf(*item(), "Quantità"), 20);
 }
 
 TEST_P(Supplies, ThePaymentInTwoInstalmentsPostsItsOpeningAndClosingMovementsAndKeepsThePurchaseTotal)
