@@ -30,6 +30,8 @@
 #include "quorvik/tables/cashbook/TabServiziInLinea.h"
 #include "quorvik/tables/cashbook/TipiAllegato.h"
 #include "quorvik/tables/cashbook/TipiDocumento.h"
+#include "quorvik/tables/delivery/DettagliDDTClienti.h"
+#include "quorvik/tables/delivery/DettagliDDTClientiLib.h"
 #include "quorvik/tables/delivery/DettagliDDTFornitori.h"
 #include "quorvik/tables/delivery/DettagliDDTFornitoriLib.h"
 #include "quorvik/tables/delivery/TipiAspettoBeni.h"
@@ -37,6 +39,7 @@
 #include "quorvik/tables/delivery/TipiSoggettiTrasporto.h"
 #include "quorvik/tables/delivery/TipiTrasporto.h"
 #include "quorvik/tables/delivery/TrasportiBase.h"
+#include "quorvik/tables/delivery/TrasportiClienti.h"
 #include "quorvik/tables/delivery/TrasportiFornitori.h"
 #include "quorvik/tables/sales/DettagliPagamentiCliente.h"
 #include "quorvik/tables/sales/DettagliVendite.h"
@@ -155,9 +158,9 @@ const Registration kOrder[] = {
     {"DettagliFornitureLib", make<DettagliFornitureLib>},
     {"Forniture", make<Forniture>},
     {"TrasportiBase", make<TrasportiBase>},
-    {"DettagliDDTClienti", nullptr},
-    {"DettagliDDTClientiLib", nullptr},
-    {"TrasportiClienti", nullptr},
+    {"DettagliDDTClienti", make<DettagliDDTClienti>},
+    {"DettagliDDTClientiLib", make<DettagliDDTClientiLib>},
+    {"TrasportiClienti", make<TrasportiClienti>},
     {"DettagliDDTFornitori", make<DettagliDDTFornitori>},
     {"DettagliDDTFornitoriLib", make<DettagliDDTFornitoriLib>},
     {"TrasportiFornitori", make<TrasportiFornitori>},

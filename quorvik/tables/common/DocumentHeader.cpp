@@ -7,12 +7,14 @@
 #include "quorvik/documents/flows/modGlobal_purchases.h"
 #include "quorvik/documents/numbering/modGlobal_operationKinds.h"
 #include "quorvik/documents/rows/modGlobal_rowTotals.h"
+#include "quorvik/services/ProgramState.h"
 
 #include "database/clsDatabase.h"
 #include "database/clsKestrel.h"
 #include "database/clsTables.h"
 #include "datasource/clsDataSource.h"
 #include "datasource/clsDataSourceEvents.h"
+#include "util/modLibTools.h"
 
 #include "com/TextValues.h"
 
@@ -30,7 +32,14 @@ const QString kOneri = QStringLiteral("ImportoTotaleOneri");
 const char *const kCharges[] = {"ImportoSpeseTrasporto", "ImportoSpeseImballaggio", "ImportoSpeseAssicurative",
                                 "ImportoSpeseBolli", "ImportoSpeseBancarie"};
 
+const QString kArrotondamento = QStringLiteral("TipoArrotondamento");
+
 com::Currency money(const clsDataSource &ds, const QString &column) { return ds.ColValueNum(column).toCurrency(); }
+
+bool hasRows(clsDataSource &ds)
+{
+    return !ds.ReferenceEmpty(QStringLiteral("Dettagli")) || !ds.ReferenceEmpty(QStringLiteral("DettagliLiberi"));
+}
 
 } // namespace
 
@@ -109,18 +118,91 @@ void warnPositiveQuantityOfReturn(clsDataSource &ds, clsDataSource &row, const Q
                                        "valore sia corretto..."));
 }
 
-void offerSupplierReasons(clsDataSource &ds, clsDataSource &reasons, const QString &typeReference, const char *kinds)
+void offerReasonsOfSide(clsDataSource &ds, clsDataSource &reasons, const QString &typeReference, const char *kinds,
+                        int16_t side)
 {
-    QString filter = QStringLiteral("Abilitato AND Ambito<>1 AND ") + QString::fromUtf8(kinds);
+    // `opposite` moves goods back on this side (a customer's load, a
+    // supplier's unload), `forward` the usual way; 3 is a return.
+    const bool customers = side == modGlobal::kCustomerSide;
+    const QString opposite = customers ? QStringLiteral("1") : QStringLiteral("2");
+    const QString forward = customers ? QStringLiteral("2") : QStringLiteral("1");
+    const QString otherSideOnly = customers ? QStringLiteral("2") : QStringLiteral("1");
+    QString filter = QStringLiteral("Abilitato AND Ambito<>") + otherSideOnly
+                     + QStringLiteral(" AND ") + QString::fromUtf8(kinds);
     if (!ds.DataClosed() && !ds.ReferenceEmpty(typeReference)) {
         auto type = ds.GetReference(typeReference);
         if (!type->RowInvalid()) {
-            const long kind = type->ColValueNum(QStringLiteral("TipoOperazione")).toLong();
-            if (kind == 2 || kind == 3) filter += QStringLiteral(" AND (TipoOperazione=2 OR TipoOperazione=3)");
-            else if (kind == 1) filter += QStringLiteral(" AND (TipoOperazione<>2 AND TipoOperazione<>3)");
+            const QString kind = QString::number(type->ColValueNum(QStringLiteral("TipoOperazione")).toLong());
+            if (kind == opposite || kind == u"3")
+                filter += QStringLiteral(" AND (TipoOperazione=") + opposite + QStringLiteral(" OR TipoOperazione=3)");
+            else if (kind == forward)
+                filter += QStringLiteral(" AND (TipoOperazione<>") + opposite + QStringLiteral(" AND TipoOperazione<>3)");
         }
     }
     reasons.SelWhereAnd(filter);
+}
+
+void takeCustomersExemption(clsDataSource &ds, clsDataSource &customer)
+{
+    const QString own = QStringLiteral("EsenzioneIVA");
+    bool exempt = false;
+    if (!customer.ReferenceEmpty(own)) {
+        auto exemption = customer.GetReference(own);
+        exempt = !exemption->DataEmpty()
+                 && (exemption->ColValueBool(QStringLiteral("Esenzione"))
+                     || !exemption->ColValueStr(QStringLiteral("Causale")).trimmed().isEmpty());
+    }
+    ds.SetReference(QStringLiteral("EsenzioneIVACliente"), exempt ? customer.ColReferenceOID(own) : com::Variant::null());
+}
+
+void exemptionFromReferences(clsDataSource &ds)
+{
+    bool exempt = false;
+    for (const char *reference : {"EsenzioneIVAPropria", "EsenzioneIVACliente"}) {
+        if (ds.ReferenceEmpty(QString::fromUtf8(reference))) continue;
+        auto exemption = ds.GetReference(QString::fromUtf8(reference));
+        exempt = exempt || (!exemption->DataEmpty() && exemption->ColValueBool(QStringLiteral("Esenzione")));
+    }
+    if (ds.ColValueBool(QStringLiteral("IVAEsente")) != exempt) ds.setColValue(QStringLiteral("IVAEsente"), exempt);
+}
+
+void takeRoundingOfType(clsDataSource &ds, clsDataSource &type, const QString &typeChangeLock)
+{
+    const com::Variant rounding = type.ColValue(kArrotondamento);
+    if (clsKestrel::IsSameValue(rounding, ds.ColValue(kArrotondamento))) return;
+    if (hasRows(ds)) {
+        const QString question = QStringLiteral("Il tipo documento [") + type.ColValueStr(QStringLiteral("Descrizione"))
+                                 + QStringLiteral("] prevede un tipo di arrotondamento differente [")
+                                 + type.ColConstMatchValue(kArrotondamento) + QStringLiteral("] da quello attuale [")
+                                 + ds.ColConstMatchValue(kArrotondamento)
+                                 + QStringLiteral("]\r\rCambiare il tipo di arrotondamento ?");
+        if (modLibTools::MsgBox(question, modLibTools::vbYesNo | 32 | modLibTools::vbDefaultButton2, QString())
+            == modLibTools::vbNo)
+            return;
+    }
+    const modGlobal::CalculationLock lock(ds, typeChangeLock);
+    ds.setColValue(kArrotondamento, rounding);
+}
+
+void roundingToRows(clsDataSource &ds, const QString &typeChangeLock)
+{
+    if (ds.ColValueNum(kArrotondamento).toLong() == 0 || !hasRows(ds)) return;
+    if (!ds.LockFunctionStarted(typeChangeLock)
+        && !ds.RaiseConfirmation(oqmtGeneric, QStringLiteral("Aggiornare il metodo di arrotondamento in tutti i dettagli ?"),
+                                 false, true))
+        return;
+    const com::Variant rounding = ds.ColValue(kArrotondamento);
+    for (const QString &reference : {QStringLiteral("Dettagli"), QStringLiteral("DettagliLiberi")}) {
+        if (reference == u"DettagliLiberi" && !program().options.Use_NoMagazzino) break;
+        auto rows = ds.GetReference(reference);
+        rows->setConfirmAllRequestMessage(true);
+        for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext()) {
+            if (clsKestrel::IsSameValue(rows->ColValue(kArrotondamento), rounding)) continue;
+            rows->setColValue(kArrotondamento, rounding);
+            rows->UpdateRow();
+        }
+        rows->setConfirmAllRequestMessage(false);
+    }
 }
 
 void supplierPricesToRows(clsDataSource &ds, const QString &documentTable)

@@ -39,10 +39,28 @@ void rowIntoTotals(clsDataSource &document, clsDataSource *row, const QString &r
 /// modGlobal::DocumentSide) is told (never refused).
 void warnPositiveQuantityOfReturn(clsDataSource &document, clsDataSource &row, const QString &quantity, int16_t side);
 
-/// The reasons a supplier-side document offers: enabled, not for customers
-/// only, of the kinds given, and of the direction its type (the reference
-/// `typeReference`) allows.
-void offerSupplierReasons(clsDataSource &ds, clsDataSource &reasons, const QString &typeReference, const char *kinds);
+/// The customer's own exemption (one that exempts or names a reason) as
+/// the document's EsenzioneIVACliente, else none.
+void takeCustomersExemption(clsDataSource &ds, clsDataSource &customer);
+/// IVAEsente from the document's two exemptions: exempt when either exempts.
+void exemptionFromReferences(clsDataSource &ds);
+/// A type whose rounding differs from the document's: with rows the user
+/// is asked (a plain Yes/No box) whether to take it; taken, the rows follow
+/// without a further question (`typeChangeLock` held meanwhile).
+void takeRoundingOfType(clsDataSource &ds, clsDataSource &type, const QString &typeChangeLock);
+/// A rounding other than none reaches the rows of a document that has
+/// some, after asking unless the type's change (`typeChangeLock`) brings it.
+void roundingToRows(clsDataSource &ds, const QString &typeChangeLock);
+
+/// The reasons a document of the side (`side`, a modGlobal::DocumentSide)
+/// offers: enabled, not for the other side only, of the kinds given, and
+/// of the direction its type (the reference `typeReference`) allows.
+void offerReasonsOfSide(clsDataSource &ds, clsDataSource &reasons, const QString &typeReference, const char *kinds,
+                        int16_t side);
+inline void offerSupplierReasons(clsDataSource &ds, clsDataSource &reasons, const QString &typeReference, const char *kinds)
+{
+    offerReasonsOfSide(ds, reasons, typeReference, kinds, 2);
+}
 
 /// Every warehouse row takes the supplier's purchase price as its list price.
 void supplierPricesToRows(clsDataSource &document, const QString &documentTable);

@@ -10,6 +10,7 @@
 #include "quorvik/services/ProgramState.h"
 #include "quorvik/tables/common/DocumentHeader.h"
 #include "quorvik/tables/common/TableDesign.h"
+#include "quorvik/tables/delivery/NoteRules_p.h"
 #include "quorvik/tables/delivery/SupplierNoteRules_p.h"
 
 #include "datasource/clsDataSource.h"
@@ -83,20 +84,6 @@ bool isRow(const std::shared_ptr<clsDataSource> &row) { return row && !row->RowI
 
 void number(clsDataSource &ds) { modGlobal::AssignNumeroTrasporto(ds, modGlobal::kSupplierSide); }
 
-void rowsFollowExemption(clsDataSource &ds)
-{
-    const bool exempt = ds.ColValueBool(kIVAEsente);
-    for (const QString &reference : {kDettagli, kDettagliLiberi}) {
-        if (reference == kDettagliLiberi && !program().options.Use_NoMagazzino) break;
-        auto rows = ds.GetReference(reference);
-        for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext()) {
-            if (rows->ColValueBool(kIVAEsente) == exempt) continue;
-            rows->setColValue(kIVAEsente, exempt);
-            rows->UpdateRow();
-        }
-    }
-}
-
 } // namespace
 
 void TrasportiFornitori::DefineIdentity(clsDefTableIdentity &identity) { declare(identity, kIdentity); }
@@ -124,12 +111,7 @@ void TrasportiFornitori::OnNewRow(clsDataSource &ds)
 
 void TrasportiFornitori::OnBeforeUpdateField(clsDataSource &ds, QString &column)
 {
-    if (column != kEvaso || ds.RowCanceling() || ds.ColValueIsNull(kEvaso) || !ds.ColValueBool(QStringLiteral("Archiviato")))
-        return;
-    if (ds.LockFunctionStarted(QStringLiteral("FornitureAssociate")) || ds.LockFunctionStarted(QStringLiteral("TrasportiResi")))
-        return;
-    ds.RaiseMessage(QStringLiteral("< VARIAZIONE STATO EVASIONE >\r\rLo stato di Evasione viene gestito automaticamente "
-                                   "mediante l'impostazione dei dati Associati..."));
+    if (column == kEvaso) noticeManualFulfilment(ds, QStringLiteral("FornitureAssociate"));
 }
 
 void TrasportiFornitori::OnUpdateField(clsDataSource &ds, QString &column)
@@ -155,8 +137,8 @@ void TrasportiFornitori::OnBeforeUpdateReference(clsDataSource &ds, std::shared_
                                                  QString &reference, bool &, bool &)
 {
     if (rowsReference(reference)) rowOutOfTotals(ds, referenced.get(), kQuantita);
-    else if (reference == u"FornitureAssociate" && isRow(referenced)) fulfilmentByLink(ds, *referenced, false, true);
-    else if (reference == u"TrasportiResi" && isRow(referenced)) fulfilmentByLink(ds, *referenced, true, true);
+    else if (reference == u"FornitureAssociate" && isRow(referenced)) supplierFulfilmentByLink(ds, *referenced, false, true);
+    else if (reference == u"TrasportiResi" && isRow(referenced)) supplierFulfilmentByLink(ds, *referenced, true, true);
 }
 
 void TrasportiFornitori::OnUpdateReference(clsDataSource &ds, std::shared_ptr<clsDataSource> &referenced,
@@ -168,15 +150,15 @@ void TrasportiFornitori::OnUpdateReference(clsDataSource &ds, std::shared_ptr<cl
     if (rowsReference(reference)) {
         rowIntoTotals(ds, row ? referenced.get() : nullptr, reference, kQuantita);
         if (row) {
-            fulfilmentAfterRow(ds, *referenced);
+            fulfilmentAfterRow(ds, *referenced, QStringLiteral("QuantitàCaricata"));
             warnPositiveQuantityOfReturn(ds, *referenced, kQuantita, modGlobal::kSupplierSide);
         } else {
             modGlobal::Update_EvasoDDTFornitori_Forniture(ds);
         }
     }
     if (reference == u"Fornitore" && row) takeSuppliersDefaults(ds, *referenced);
-    if (reference == u"FornitureAssociate" && row) fulfilmentByLink(ds, *referenced, false, false);
-    if (reference == u"TrasportiResi" && row) fulfilmentByLink(ds, *referenced, true, false);
+    if (reference == u"FornitureAssociate" && row) supplierFulfilmentByLink(ds, *referenced, false, false);
+    if (reference == u"TrasportiResi" && row) supplierFulfilmentByLink(ds, *referenced, true, false);
     if (rowsReference(reference) && row) modGlobal::NotifyArticleStatus(referenced.get());
 }
 

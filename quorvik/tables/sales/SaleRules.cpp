@@ -80,11 +80,6 @@ bool professionalService(const clsDataSource &row)
     return modGlobal::GetSysCategory() == kProfessional && row.ColValueNum(QStringLiteral("Tipologia")).toLong() == kService;
 }
 
-bool hasRows(clsDataSource &ds)
-{
-    return !ds.ReferenceEmpty(kDettagli) || !ds.ReferenceEmpty(kDettagliLiberi);
-}
-
 void eachRow(clsDataSource &ds, const QString &reference, const std::function<void(clsDataSource &)> &step)
 {
     auto rows = ds.GetReference(reference);
@@ -168,27 +163,6 @@ void addToTotalsAfterField(clsDataSource &ds, const QString &column)
     }
 }
 
-void roundingToRows(clsDataSource &ds)
-{
-    if (ds.ColValueNum(kArrotondamento).toLong() == 0 || !hasRows(ds)) return;
-    if (!ds.LockFunctionStarted(kChangeTipoDocumento)
-        && !ds.RaiseConfirmation(oqmtGeneric, QStringLiteral("Aggiornare il metodo di arrotondamento in tutti i dettagli ?"),
-                                 false, true))
-        return;
-    const com::Variant rounding = ds.ColValue(kArrotondamento);
-    for (const QString &reference : {kDettagli, kDettagliLiberi}) {
-        if (reference == kDettagliLiberi && !program().options.Use_NoMagazzino) break;
-        auto rows = ds.GetReference(reference);
-        rows->setConfirmAllRequestMessage(true);
-        for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext()) {
-            if (clsKestrel::IsSameValue(rows->ColValue(kArrotondamento), rounding)) continue;
-            rows->setColValue(kArrotondamento, rounding);
-            rows->UpdateRow();
-        }
-        rows->setConfirmAllRequestMessage(false);
-    }
-}
-
 // ---- totals that follow the rows
 
 void removeRowFromTotals(clsDataSource &ds, clsDataSource *row)
@@ -250,30 +224,11 @@ void takeCustomersDefaults(clsDataSource &ds, clsDataSource &customer)
     const com::Variant list = customer.ColReferenceOID(QStringLiteral("ListinoPredefinito"));
     if (!clsKestrel::IsSameOID(list, ds.ColReferenceOID(QStringLiteral("Listino"))))
         ds.SetReference(QStringLiteral("Listino"), list.isNullish() ? com::Variant::null() : list);
-    bool exempt = false;
-    if (!customer.ReferenceEmpty(QStringLiteral("EsenzioneIVA"))) {
-        auto exemption = customer.GetReference(QStringLiteral("EsenzioneIVA"));
-        exempt = !exemption->DataEmpty()
-                 && (exemption->ColValueBool(QStringLiteral("Esenzione"))
-                     || !exemption->ColValueStr(QStringLiteral("Causale")).trimmed().isEmpty());
-    }
-    ds.SetReference(QStringLiteral("EsenzioneIVACliente"),
-                    exempt ? customer.ColReferenceOID(QStringLiteral("EsenzioneIVA")) : com::Variant::null());
+    takeCustomersExemption(ds, customer);
     const int32_t state = int32_t(ds.ColValueNum(kStatoInvio).toLong());
     if (state == kToSend || state == kIgnored)
         ds.setColValue(kStatoInvio,
                        int32_t(customer.ColValueBool(QStringLiteral("FatturazioneElettronca")) ? kToSend : kIgnored));
-}
-
-void exemptionFromReferences(clsDataSource &ds)
-{
-    bool exempt = false;
-    for (const char *reference : {"EsenzioneIVAPropria", "EsenzioneIVACliente"}) {
-        if (ds.ReferenceEmpty(QString::fromUtf8(reference))) continue;
-        auto exemption = ds.GetReference(QString::fromUtf8(reference));
-        exempt = exempt || (!exemption->DataEmpty() && exemption->ColValueBool(QStringLiteral("Esenzione")));
-    }
-    if (ds.ColValueBool(kIVAEsente) != exempt) ds.setColValue(kIVAEsente, exempt);
 }
 
 void bankChargesOfCustomer(clsDataSource &ds)
@@ -293,23 +248,7 @@ void bankChargesOfCustomer(clsDataSource &ds)
 void takeDocumentType(clsDataSource &ds, clsDataSource &type)
 {
     if (!ds.ColValueIsNull(kAnno)) AssignNumero(ds);
-    const com::Variant rounding = type.ColValue(kArrotondamento);
-    if (!clsKestrel::IsSameValue(rounding, ds.ColValue(kArrotondamento))) {
-        bool change = true;
-        if (hasRows(ds)) {
-            const QString question =
-                QStringLiteral("Il tipo documento [") + type.ColValueStr(QStringLiteral("Descrizione"))
-                + QStringLiteral("] prevede un tipo di arrotondamento differente [")
-                + type.ColConstMatchValue(kArrotondamento) + QStringLiteral("] da quello attuale [")
-                + ds.ColConstMatchValue(kArrotondamento) + QStringLiteral("]\r\rCambiare il tipo di arrotondamento ?");
-            change = modLibTools::MsgBox(question, modLibTools::vbYesNo | 32 | modLibTools::vbDefaultButton2, QString())
-                     != modLibTools::vbNo;
-        }
-        if (change) {
-            const modGlobal::CalculationLock lock(ds, kChangeTipoDocumento);
-            ds.setColValue(kArrotondamento, rounding);
-        }
-    }
+    takeRoundingOfType(ds, type, kChangeTipoDocumento);
     AssignFileName(ds);
 }
 

@@ -17,12 +17,10 @@ void AssignFileName(clsDataSource &ds);
 
 void removeFromTotalsBeforeField(clsDataSource &ds, const QString &column);
 void addToTotalsAfterField(clsDataSource &ds, const QString &column);
-void roundingToRows(clsDataSource &ds);
 
 void removeRowFromTotals(clsDataSource &ds, clsDataSource *row);
 void addRowToTotals(clsDataSource &ds, clsDataSource *row, const QString &reference);
 void takeCustomersDefaults(clsDataSource &ds, clsDataSource &customer);
-void exemptionFromReferences(clsDataSource &ds);
 void bankChargesOfCustomer(clsDataSource &ds);
 void takeDocumentType(clsDataSource &ds, clsDataSource &type);
 void applyPriceList(clsDataSource &ds, clsDataSource &list);

@@ -308,7 +308,8 @@ TEST_F(OpeningTheArchive, ArchivesOfTheOldLayoutHaveTheirSalesTablesRenamed)
     ASSERT_TRUE(quorvik::OpenApplicationDatabase());
     clsConnection &cn = *program().connection;
     // An archive of the old layout holds the old tables in place of the new ones.
-    for (const char *now : {"VenditeAccompagnatorie", "Vendite", "DettagliVendite", "DettagliVenditeLib"})
+    for (const char *now : {"VenditeAccompagnatorie", "Vendite", "DettagliVendite", "DettagliVenditeLib", "TrasportiClienti",
+                            "DettagliDDTClienti", "DettagliDDTClientiLib"})
         if (cn.ExistTable(QString::fromUtf8(now))) cn.ExecuteQueryDirect(QStringLiteral("DROP TABLE ") + QString::fromUtf8(now));
     for (const char *old : {"Ricevute", "RicevuteAccompagnatorie", "RigheRicevute", "RigheRicevuteLib", "Trasporti",
                             "DettagliTrasporti", "DettagliTrasportiLib"})

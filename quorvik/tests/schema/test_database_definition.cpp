@@ -50,6 +50,7 @@ const QStringList kAlways = {
     "DettagliGruppiArticoli", "GruppiArticoli",  "Clienti",         "DettagliPagamentiCliente", "PagamentiCliente",
     "DettagliVendite",    "DettagliVenditeLib",  "Vendite",         "VenditeAccompagnatorie", "DettagliAcquistoFornitori",
     "AcquistoFornitori",  "DettagliForniture",   "DettagliFornitureLib", "Forniture",    "TrasportiBase",
+    "DettagliDDTClienti", "DettagliDDTClientiLib", "TrasportiClienti",
     "DettagliDDTFornitori", "DettagliDDTFornitoriLib", "TrasportiFornitori", "PuntiVendita",
 };
 

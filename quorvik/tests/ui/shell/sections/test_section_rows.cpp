@@ -3,7 +3,6 @@
 // costs and gains, shares of a total, the cash book's complete description,
 // the send-state label of electronic invoices).
 
-#include "MovementTables.h"
 #include "SectionFixture.h"
 
 #include "com/TextValues.h"
@@ -40,19 +39,25 @@ protected:
         return lines(out);
     }
 
-    /// A document of a stand-in movement table dated on the day, with one
-    /// row of the article.
-    void movement(const char *document, QDate day, int article, qvtest::Values values)
+    /// A customer delivery note to C1 dated on the day, with one row of the
+    /// article, entered through the program's tables and confirmed.
+    void deliveryNote(QDate day, int article, qvtest::Values values)
     {
-        auto doc = complete(QString::fromUtf8(document), QStringLiteral("1=0"));
+        cn->BeginTrans(false);
+        auto doc = complete(QStringLiteral("TrasportiClienti"), QStringLiteral("1=0"));
         doc->NewRow();
+        doc->SetReference(QStringLiteral("Cliente"), QStringLiteral("C1"));
+        doc->SetReference(QStringLiteral("TipoTrasporto"), QStringLiteral("D.d.T."));
+        doc->SetReference(QStringLiteral("Causale"), QStringLiteral("VENDITA"));
         doc->setColValue(QStringLiteral("Data"), com::Variant(com::fromQDateTime(day.startOfDay())));
         auto rows = doc->GetReference(QStringLiteral("Dettagli"));
         rows->NewRow({{QStringLiteral("OID_vyParent_Articoli"), articles[size_t(article)]}});
         type(*rows, values);
         rows->UpdateRow();
-        // The document keeps its rows when it is written after them.
         doc->UpdateRow();
+        doc->setColValue(QStringLiteral("Archiviato"), true);
+        doc->UpdateRow();
+        cn->CommitTrans();
     }
 };
 
@@ -117,28 +122,27 @@ TEST_P(SectionRows, ThePickedSectorNarrowsTheArticlesAndClosingTheListShowsThemA
 
 TEST_P(SectionRows, TheStockSituationRebuildsTheStockFromEveryMovementAndTheRecalculationFromADay)
 {
-    open(qvsections::programWithMovementTables());
-    // Of 7 delivered, 2 already invoiced: 5 still open at 9.00.
-    movement("TrasportiClienti", QDate(2026, 3, 12), 0,
-             {{"QuantitàTrasporto", 7.0}, {"QuantitàScaricata", 2.0}, {"PrezzoUnitario", 9.0}});
+    // Of 7 delivered, 2 already invoiced: 5 still open at 9.00, out of stock by the note's rules.
+    deliveryNote(QDate(2026, 3, 12), 0, {{"QuantitàTrasporto", 7.0}, {"QuantitàScaricata", 2.0}, {"PrezzoUnitario", 9.0}});
+    ASSERT_EQ(stockOf(0), QStringLiteral("95"));
     auto receipt = this->receipt();
     receipt->add({articles[0], 3});
     receipt->pay(QStringLiteral("CONTANTI"));
     receipt->confirm();
-    ASSERT_EQ(stockOf(0), QStringLiteral("97"));
+    ASSERT_EQ(stockOf(0), QStringLiteral("92"));
 
     EXPECT_EQ(figures(fill(QStringLiteral("Situazione Magazzino"), QStringLiteral("Articoli")), "Codice",
                       {"QuantitàCarichi", "QuantitàScarichi", "DiscordanzaQuantità", "ImportoCarichi", "ImportoScarichi"}),
-              "A1|0.00|8.00|105.00|0.00|75.00\nA2|0.00|0.00|100.00|0.00|0.00\nA3|0.00|0.00|100.00|0.00|0.00")
-        << "an article without movements gets 0 in every total";
+              "A1|0.00|8.00|100.00|0.00|75.00\nA2|0.00|0.00|100.00|0.00|0.00\nA3|0.00|0.00|100.00|0.00|0.00")
+        << "the stock the rules left agrees with the movements; an article without movements gets 0 in every total";
 
     const struct {
         QDate day;
         const char *a1;
     } days[] = {
-        {QDate(2026, 3, 11), "A1|105.00|97.00|-8.00"},   // before the note and the sale
-        {QDate(2026, 3, 12), "A1|100.00|97.00|-3.00"},   // after the note
-        {QDate(2026, 3, 14), "A1|97.00|97.00|0.00"},     // every movement counted
+        {QDate(2026, 3, 11), "A1|100.00|92.00|-8.00"},   // before the note and the sale
+        {QDate(2026, 3, 12), "A1|95.00|92.00|-3.00"},    // after the note
+        {QDate(2026, 3, 14), "A1|92.00|92.00|0.00"},     // every movement counted
     };
     for (const auto &d : days) {
         host.day = d.day;

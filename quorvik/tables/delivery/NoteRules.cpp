@@ -1,0 +1,136 @@
+#include "quorvik/tables/delivery/NoteRules_p.h"
+
+#include "quorvik/documents/flows/CalculationLock.h"
+#include "quorvik/documents/fulfilment/modGlobal_fulfilment.h"
+#include "quorvik/services/ProgramState.h"
+
+#include "datasource/clsDataSource.h"
+
+#include <cmath>
+
+namespace quorvik::tables {
+
+namespace {
+
+const QString kNumero = QStringLiteral("Numero");
+const QString kData = QStringLiteral("Data");
+const QString kAnno = QStringLiteral("AnnoRiferimento");
+const QString kTipoTrasporto = QStringLiteral("TipoTrasporto");
+const QString kEvaso = QStringLiteral("Evaso");
+const QString kQuantita = QStringLiteral("QuantitàTrasporto");
+const QString kIVAEsente = QStringLiteral("IVAEsente");
+const QString kTrasportiResi = QStringLiteral("TrasportiResi");
+
+// The transported quantity does not balance the fulfilled one (the test a
+// note's rows pass once they are fulfilled).
+bool unbalanced(const clsDataSource &row, const QString &taken)
+{
+    const double quantity = row.ColValueNum(kQuantita).toDouble();
+    const double done = row.ColValueNum(taken).toDouble();
+    return (quantity > 0) != (done > 0) ? quantity != -done : quantity != done;
+}
+
+// The free rows are searched whether or not they are in use.
+bool anyUnbalanced(clsDataSource &ds, const QString &taken)
+{
+    for (const char *reference : {"Dettagli", "DettagliLiberi"}) {
+        auto rows = ds.GetReference(QString::fromUtf8(reference));
+        for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext())
+            if (unbalanced(*rows, taken)) return true;
+    }
+    return false;
+}
+
+bool returnedWarehouseRows(clsDataSource &note, clsDataSource &returned, bool remove)
+{
+    return modGlobal::Update_EvasioneDDT_DDT(note, returned, remove, false);
+}
+
+bool returnedFreeRows(clsDataSource &note, clsDataSource &returned, bool remove)
+{
+    return modGlobal::Update_EvasioneDDT_DDT(note, returned, remove, true);
+}
+
+} // namespace
+
+void fulfilmentByLink(clsDataSource &ds, clsDataSource &linked, const QString &lock, FulfilmentStep warehouse,
+                      FulfilmentStep free, bool remove)
+{
+    modGlobal::CalculationLock held(ds, lock);
+    if (!held) return;
+    bool done = warehouse(ds, linked, remove);
+    if (program().options.Use_NoMagazzino) done = free(ds, linked, remove) && done;
+    if (ds.ColValueBool(kEvaso) != done) ds.setColValue(kEvaso, done);
+}
+
+void fulfilmentByReturnedNote(clsDataSource &ds, clsDataSource &returned, bool remove)
+{
+    fulfilmentByLink(ds, returned, kTrasportiResi, returnedWarehouseRows, returnedFreeRows, remove);
+}
+
+void fulfilmentAfterRow(clsDataSource &ds, clsDataSource &row, const QString &taken)
+{
+    const bool fulfilled = std::abs(row.ColValueNum(kQuantita).toDouble()) <= std::abs(row.ColValueNum(taken).toDouble());
+    if (fulfilled == ds.ColValueBool(kEvaso)) return;
+    if (ds.ColValueBool(kEvaso)) ds.setColValue(kEvaso, false);
+    else if (!anyUnbalanced(ds, taken)) ds.setColValue(kEvaso, true);
+}
+
+void noticeManualFulfilment(clsDataSource &ds, const QString &linkLock)
+{
+    if (ds.RowCanceling() || ds.ColValueIsNull(kEvaso) || !ds.ColValueBool(QStringLiteral("Archiviato"))) return;
+    if (ds.LockFunctionStarted(linkLock) || ds.LockFunctionStarted(kTrasportiResi)) return;
+    ds.RaiseMessage(QStringLiteral("< VARIAZIONE STATO EVASIONE >\r\rLo stato di Evasione viene gestito automaticamente "
+                                   "mediante l'impostazione dei dati Associati..."));
+}
+
+void rowsFollowExemption(clsDataSource &ds)
+{
+    const bool exempt = ds.ColValueBool(kIVAEsente);
+    for (const QString &reference : {QStringLiteral("Dettagli"), QStringLiteral("DettagliLiberi")}) {
+        if (reference == u"DettagliLiberi" && !program().options.Use_NoMagazzino) break;
+        auto rows = ds.GetReference(reference);
+        for (bool more = !rows->DataEmpty() && rows->RowFirst(); more; more = rows->RowNext()) {
+            if (rows->ColValueBool(kIVAEsente) == exempt) continue;
+            rows->setColValue(kIVAEsente, exempt);
+            rows->UpdateRow();
+        }
+    }
+}
+
+void checkNoteNumberingOnSave(clsDataSource &ds)
+{
+    const QString same = ds.ColRefQueryString(kTipoTrasporto, true) + QStringLiteral(" AND ") + ds.ColQueryString(kAnno, true);
+    struct Probe {
+        Kestrel_MatchCriteria number;
+        Kestrel_MatchCriteria date;
+        const char *head;
+        const char *dateText;
+        const char *numberText;
+    };
+    const Probe probes[] = {
+        {omcMatchLess, omcMatchGreater, "Il progressivo [", "con data successiva [", "] che ha un progressivo inferiore ["},
+        {omcMatchGreater, omcMatchLess, "Il progressivo corrente [", "con data precedente [",
+         "] che ha un progressivo maggiore ["}};
+    for (const Probe &p : probes) {
+        auto others = ds.GetDataSource(QString(), oqoSimple, false, QString(), kNumero);
+        const QString criteria = same + QStringLiteral(" AND ")
+                                 + ds.ColQueryString(kNumero, true, ds.ColValue(kNumero), p.number) + QStringLiteral(" AND ")
+                                 + ds.ColQueryString(kData, true, ds.ColValue(kData), p.date);
+        if (!others->FindRow(criteria, true)) continue;
+        others->setConfirmAllRequestMessage(false);
+        others->RaiseConfirmation(oqmtDataUpdate,
+                                  QStringLiteral("<ATTENZIONE>\r") + QString::fromUtf8(p.head)
+                                      + ds.FormattedColValue(kNumero)
+                                      + QStringLiteral("] non è coerente perchè esiste un altro documento (")
+                                      + ds.FormattedColValue(kTipoTrasporto) + QStringLiteral(") ")
+                                      + QString::fromUtf8(p.dateText) + others->FormattedColValue(kData)
+                                      + QString::fromUtf8(p.numberText) + others->FormattedColValue(kNumero)
+                                      + QStringLiteral("], verificare le operazioni precedenti oppure variare la "
+                                                       "data...\r\rContinuare ?"),
+                                  true);
+        return;
+    }
+}
+
+} // namespace quorvik::tables

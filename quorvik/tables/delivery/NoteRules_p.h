@@ -1,0 +1,39 @@
+#pragma once
+
+// The rules both kinds of delivery note share: fulfilment when a later
+// document or a returned note is linked or unlinked, or when a row
+// changes; the notice on a manual change of the fulfilment of a confirmed
+// note; the rows following the note's VAT exemption; the numbering
+// coherence question on saving.
+
+#include <QString>
+
+class clsDataSource;
+
+namespace quorvik::tables {
+
+/// One fulfilment routine: the linked document's quantities added to the
+/// note's rows (or, with `remove`, taken away); true when every row is
+/// then fulfilled.
+using FulfilmentStep = bool (*)(clsDataSource &note, clsDataSource &linked, bool remove);
+
+/// Under the lock `lock` on the note (nothing when it is held): the
+/// warehouse step and, with the free rows in use, the free step; Evaso
+/// follows the answer.
+void fulfilmentByLink(clsDataSource &ds, clsDataSource &linked, const QString &lock, FulfilmentStep warehouse,
+                      FulfilmentStep free, bool remove);
+/// A returned note linked to or unlinked from the note, under "TrasportiResi".
+void fulfilmentByReturnedNote(clsDataSource &ds, clsDataSource &returned, bool remove);
+/// After one row joined or changed: Evaso follows what the rows now say
+/// (`taken` names the rows' fulfilled quantity).
+void fulfilmentAfterRow(clsDataSource &ds, clsDataSource &row, const QString &taken);
+/// Before Evaso changes by hand on a confirmed note (no link update under
+/// `linkLock` or "TrasportiResi" in progress): the notice that it follows
+/// the linked documents.
+void noticeManualFulfilment(clsDataSource &ds, const QString &linkLock);
+/// Every warehouse row and, with the free rows in use, every free row
+/// takes the note's IVAEsente.
+void rowsFollowExemption(clsDataSource &ds);
+void checkNoteNumberingOnSave(clsDataSource &ds);
+
+} // namespace quorvik::tables
