@@ -51,7 +51,8 @@ const QStringList kAlways = {
     "DettagliVendite",    "DettagliVenditeLib",  "Vendite",         "VenditeAccompagnatorie", "DettagliAcquistoFornitori",
     "AcquistoFornitori",  "DettagliForniture",   "DettagliFornitureLib", "Forniture",    "TrasportiBase",
     "DettagliDDTClienti", "DettagliDDTClientiLib", "TrasportiClienti",
-    "DettagliDDTFornitori", "DettagliDDTFornitoriLib", "TrasportiFornitori", "PuntiVendita",
+    "DettagliDDTFornitori", "DettagliDDTFornitoriLib", "TrasportiFornitori", "CampiPersonali",
+    "TabellePersonali",   "PuntiVendita",        "GestioneConflitti", "Promemoria",       "ImpostazioniPromemoria",
 };
 
 QStringList inserted(QStringList names, const QString &after, const QString &name)
