@@ -358,8 +358,10 @@ void parentUpdateReference(clsDataSource &ds, DSPtr &referenced, QString &name, 
     auto &L = *level;
     const int16_t base0 = L.intBaseLevel;
     const int16_t count = int16_t(L.lngCount + 1);
+    bool told = false;
     kestrel::runSavingFailure([&] {
         if (count >= L.lngUpdateCount && (L.lngBeforeUpdateCount >= count || (base0 & 8))) {
+            told = true;
             int16_t base;
             if (count == L.lngBeforeUpdateCount) base = L.intBeforeUpdateLevel;
             else if (count == L.lngUpdateCount) base = L.intUpdateLevel;
@@ -373,6 +375,7 @@ void parentUpdateReference(clsDataSource &ds, DSPtr &referenced, QString &name, 
         }
     });
     L.intUpdateLevel = L.intBaseLevel;
+    if (told && !(L.intUpdateLevel & 2)) Access::d(ds).parentReferencesHeardByTableClass << name;
     L.intBaseLevel = base0;
     L.lngCount = count;
     if (count == L.lngBeforeUpdateCount) L.intBeforeUpdateLevel = L.intBaseLevel;
@@ -384,10 +387,24 @@ void parentReferenceComplete(clsDataSource &ds, DSPtr &referenced, QString &name
     if (parentNoticeIgnored(ds)) return;
     auto level = std::make_shared<clsEventLevelNotifyData>();
     level->intBaseLevel = before ? 11 : 4;
-    const bool write = before ? DSI::RaiseOnBeforeUpdateReference(ds, referenced, name, deleting, inMemory, level,
-                                                                  false, false)
-                              : DSI::RaiseOnUpdateReference(ds, referenced, name, deleting, inMemory, level, false,
-                                                            false);
+    // The heir's table class hears of the change of a parent's reference
+    // once: here, unless it heard while the parent told its listeners.
+    auto &d = Access::d(ds);
+    if (!before && !d.parentReferencesHeardByTableClass.removeOne(name)) level->intBaseLevel |= 2;
+    // A reference the parent puts back after a refusal is put back here too:
+    // the heir's rules see the row cancelling, as the parent's do.
+    const auto own = d.events;
+    const bool putBack = d.parentEvents && d.parentEvents->RowCanceling() && own && !own->RowCanceling();
+    if (putBack) own->setRowCanceling(true);
+    bool write = false;
+    try {
+        write = before ? DSI::RaiseOnBeforeUpdateReference(ds, referenced, name, deleting, inMemory, level, false, false)
+                       : DSI::RaiseOnUpdateReference(ds, referenced, name, deleting, inMemory, level, false, false);
+    } catch (...) {
+        if (putBack) own->setRowCanceling(false);
+        throw;
+    }
+    if (putBack) own->setRowCanceling(false);
     if (write) ds.UpdateRow(false);
 }
 

@@ -249,6 +249,11 @@ public:
     std::shared_ptr<clsEventLevelNotifyData> eventLevelNotifyData;
     std::shared_ptr<clsEventLevelNotifyData> refEventLevelNotifyData;
     std::shared_ptr<clsEventLevelNotifyData> referenceEventNotifyData;
+    /// The parent's references whose change this heir's table class already
+    /// heard of while the parent told its listeners; any other change of a
+    /// parent's reference reaches the table class when the parent's
+    /// notification completes.
+    QStringList parentReferencesHeardByTableClass;
 
     // ---- selection
     QString selWhere, selWhereFixed, selOrderBy, selGroupBy, selHaving, selFields, selPassThroughQuery, userSchema;

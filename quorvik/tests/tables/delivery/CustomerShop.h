@@ -9,30 +9,44 @@
 #include "../sales/SalesFixture.h"
 #include "SupplierShop.h"
 
+#include "com/TextValues.h"
+
+#include <QDateTime>
+
 #include <memory>
 
 namespace qvtest {
 
 class CustomerShop : public SalesShop {
 protected:
-    /// A note to C1 of the transport type and reason given, not yet confirmed.
-    std::unique_ptr<PurchaseSequence> note(const char *type = "D.d.T.", const char *reason = "VENDITA")
+    /// A note to the customer (C1) of the transport type and reason given, not yet confirmed.
+    std::unique_ptr<PurchaseSequence> note(const char *type = "D.d.T.", const char *reason = "VENDITA",
+                                           const char *customer = "C1")
     {
         auto note = std::make_unique<PurchaseSequence>(cn, table(QStringLiteral("TrasportiClienti")));
         answers->answers.clear();
-        note->document().SetReference(QStringLiteral("Cliente"), QStringLiteral("C1"));
+        note->document().SetReference(QStringLiteral("Cliente"), QString::fromUtf8(customer));
         note->document().SetReference(QStringLiteral("TipoTrasporto"), QString::fromUtf8(type));
         note->document().SetReference(QStringLiteral("Causale"), QString::fromUtf8(reason));
         return note;
     }
-    /// A note of `quantity` of the article i at its list price, confirmed.
-    com::Variant deliver(int i, double quantity, const char *type = "D.d.T.", const char *reason = "VENDITA")
+    /// A warehouse row of the article i, its quantity typed (the price is the list's).
+    std::shared_ptr<clsDataSource> addRow(PurchaseSequence &entry, int i, double quantity)
     {
-        auto entry = note(type, reason);
-        auto rows = entry->document().GetReference(QStringLiteral("Dettagli"));
+        auto rows = entry.document().GetReference(QStringLiteral("Dettagli"));
         rows->NewRow({{QStringLiteral("OID_vyParent_Articoli"), articles[size_t(i)]}});
         rows->setColValue(QStringLiteral("QuantitàTrasporto"), quantity);
         rows->UpdateRow();
+        return rows;
+    }
+    /// A note of `quantity` of the article i at its list price, confirmed.
+    com::Variant deliver(int i, double quantity, const char *type = "D.d.T.", const char *reason = "VENDITA",
+                         QDate day = {})
+    {
+        auto entry = note(type, reason);
+        if (day.isValid())
+            entry->document().setColValue(QStringLiteral("Data"), com::fromQDateTime(QDateTime(day, QTime())));
+        addRow(*entry, i, quantity);
         return entry->confirm();
     }
     /// A confirmed invoice to C1 of `quantity` of the article i.
