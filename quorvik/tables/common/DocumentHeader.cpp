@@ -14,6 +14,7 @@
 #include "database/clsTables.h"
 #include "datasource/clsDataSource.h"
 #include "datasource/clsDataSourceEvents.h"
+#include "table/clsTable.h"
 #include "util/modLibTools.h"
 
 #include "com/TextValues.h"
@@ -283,13 +284,27 @@ void recountQuantitiesSince2005(clsDataSource &ds, const QString &quantity)
     documents->Events()->setDisableEvents(false);
 }
 
+void fulfilmentByLink(clsDataSource &ds, clsDataSource &linked, const QString &guard, FulfilmentRule warehouse,
+                      FulfilmentRule free, bool remove)
+{
+    modGlobal::CalculationLock lock(ds, guard);
+    if (!lock) return;
+    bool done = warehouse(ds, linked, remove);
+    if (program().options.Use_NoMagazzino) done = free(ds, linked, remove) && done;
+    if (ds.ColValueBool(QStringLiteral("Evaso")) != done) ds.setColValue(QStringLiteral("Evaso"), done);
+}
+
 void unlinkFromListings(clsDataSource &ds, const std::vector<Listing> &listings)
 {
     QStringList groups;
     std::vector<std::pair<const Listing *, std::shared_ptr<clsDataSource>>> found;
     for (const Listing &listing : listings) {
         const QString container = QString::fromUtf8(listing.container);
-        if (!ds.Database()->Tables()->Exist(container.section(QLatin1Char('.'), 0, 0))) continue;
+        // A listing table not in this archive, or not yet listing such documents, lists none.
+        const QString listingTable = container.section(QLatin1Char('.'), 0, 0);
+        if (!ds.Database()->Tables()->Exist(listingTable)) continue;
+        if (!ds.Database()->Tables()->Item(com::Variant(listingTable))->SearchRefInTableChain(container.section(QLatin1Char('.'), 1)))
+            continue;
         auto rows = ds.GetContainer(container);
         if (!rows || rows->DataEmpty()) continue;
         groups << QString::number(rows->RowCount()) + QString::fromUtf8(listing.label);

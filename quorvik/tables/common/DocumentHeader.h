@@ -81,6 +81,16 @@ void discountFromPurchasePrices(clsDataSource &row);
 /// answer proposed.
 void askNumberingCoherence(clsDataSource &ds, const QString &number, const QString &typeReference, bool proposeCancel);
 
+/// One fulfilment routine: the linked document's quantities added to the
+/// document's rows (or, with `remove`, taken away); true when every row is
+/// then fulfilled.
+using FulfilmentRule = bool (*)(clsDataSource &document, clsDataSource &linked, bool remove);
+/// Under the lock `guard` on the document (nothing when it is held): the
+/// warehouse rule and, with the free rows in use, the free rule; Evaso
+/// follows the answer.
+void fulfilmentByLink(clsDataSource &ds, clsDataSource &linked, const QString &guard, FulfilmentRule warehouse,
+                      FulfilmentRule free, bool remove);
+
 /// A document that lists the deleted one in a reference.
 struct Listing {
     const char *container;  ///< "Table.Reference"

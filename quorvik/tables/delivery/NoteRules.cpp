@@ -1,8 +1,8 @@
 #include "quorvik/tables/delivery/NoteRules_p.h"
 
-#include "quorvik/documents/flows/CalculationLock.h"
 #include "quorvik/documents/fulfilment/modGlobal_fulfilment.h"
 #include "quorvik/services/ProgramState.h"
+#include "quorvik/tables/common/DocumentHeader.h"
 
 #include "datasource/clsDataSource.h"
 
@@ -52,16 +52,6 @@ bool returnedFreeRows(clsDataSource &note, clsDataSource &returned, bool remove)
 }
 
 } // namespace
-
-void fulfilmentByLink(clsDataSource &ds, clsDataSource &linked, const QString &lock, FulfilmentStep warehouse,
-                      FulfilmentStep free, bool remove)
-{
-    modGlobal::CalculationLock held(ds, lock);
-    if (!held) return;
-    bool done = warehouse(ds, linked, remove);
-    if (program().options.Use_NoMagazzino) done = free(ds, linked, remove) && done;
-    if (ds.ColValueBool(kEvaso) != done) ds.setColValue(kEvaso, done);
-}
 
 void fulfilmentByReturnedNote(clsDataSource &ds, clsDataSource &returned, bool remove)
 {

@@ -12,16 +12,6 @@ class clsDataSource;
 
 namespace quorvik::tables {
 
-/// One fulfilment routine: the linked document's quantities added to the
-/// note's rows (or, with `remove`, taken away); true when every row is
-/// then fulfilled.
-using FulfilmentStep = bool (*)(clsDataSource &note, clsDataSource &linked, bool remove);
-
-/// Under the lock `lock` on the note (nothing when it is held): the
-/// warehouse step and, with the free rows in use, the free step; Evaso
-/// follows the answer.
-void fulfilmentByLink(clsDataSource &ds, clsDataSource &linked, const QString &lock, FulfilmentStep warehouse,
-                      FulfilmentStep free, bool remove);
 /// A returned note linked to or unlinked from the note, under "TrasportiResi".
 void fulfilmentByReturnedNote(clsDataSource &ds, clsDataSource &returned, bool remove);
 /// After one row joined or changed: Evaso follows what the rows now say

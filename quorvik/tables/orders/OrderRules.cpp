@@ -145,16 +145,6 @@ void orderFulfilmentAfterRow(clsDataSource &ds, clsDataSource &row, OrderSide si
     else if (!anyRowOpen(ds, side)) ds.setColValue(kEvaso, true);
 }
 
-void fulfilmentByLink(clsDataSource &ds, clsDataSource &linked, const QString &guard, FulfilmentRule warehouse,
-                      FulfilmentRule free, bool remove)
-{
-    modGlobal::CalculationLock lock(ds, guard);
-    if (!lock) return;
-    bool done = warehouse(ds, linked, remove);
-    if (program().options.Use_NoMagazzino) done = free(ds, linked, remove) && done;
-    if (ds.ColValueBool(kEvaso) != done) ds.setColValue(kEvaso, done);
-}
-
 void offerDocumentsOfSubject(clsDataSource &ds, clsDataSource &list, const QString &subject)
 {
     list.SelWhereAnd(list.ColRefQueryString(subject, true, ds.ColReferenceOID(subject)));

@@ -7,6 +7,7 @@
 // lists those documents are chosen from. The two order classes pick them
 // for the column, reference or moment.
 
+#include "quorvik/tables/common/DocumentHeader.h"
 #include "quorvik/tables/orders/OrderRows_p.h"
 
 #include <QString>
@@ -36,13 +37,6 @@ void orderFieldIntoTotals(clsDataSource &ds, const QString &column);
 
 /// After one row joined or changed: Evaso follows what the rows now say.
 void orderFulfilmentAfterRow(clsDataSource &ds, clsDataSource &row, OrderSide side);
-
-/// A linked document's quantities into (`remove` false) or out of the
-/// order's rows, under the guard named after the association; Evaso
-/// follows.
-using FulfilmentRule = bool (*)(clsDataSource &, clsDataSource &, bool);
-void fulfilmentByLink(clsDataSource &ds, clsDataSource &linked, const QString &guard, FulfilmentRule warehouse,
-                      FulfilmentRule free, bool remove);
 
 /// A list of linked documents narrowed to those of the order's subject
 /// (`subject` names the reference on both sides).

@@ -225,8 +225,9 @@ TEST_P(CustomerNotes, DeletingANoteListedByTwoOthersAsksOnceAndUnlinksBoth)
     answers->questions.clear();
     answers->answers = {false};
     auto doomed = storedNote(returned);
-    EXPECT_NE(qvtest::refusalOf([&] { doomed->DeleteRow(); }).toStdString(), "");
-    ASSERT_EQ(answers->questions.size(), 1);
+    const QString refusal = qvtest::refusalOf([&] { doomed->DeleteRow(); });
+    EXPECT_NE(refusal.toStdString(), "");
+    ASSERT_EQ(answers->questions.size(), 1) << refusal.toStdString();
     EXPECT_EQ(answers->questions[0].toStdString(), "Questo elemento è associato a 2 Trasporto/i\r\rContinuare ?");
     EXPECT_FALSE(complete(QStringLiteral("TrasportiClienti"), QStringLiteral("OID=") + returned.toString())->DataEmpty());
     EXPECT_EQ(numberOf(*firstRow(listing[0]), "QuantitàScaricata"), -2);
@@ -422,6 +423,66 @@ TEST_P(CustomerNotes, ChoosingACustomerTakesItsDestinationPaymentTypeAndTheBankT
     entry->document().SetReference(QStringLiteral("TipoPagamento"), QStringLiteral("BONIFICO"));
     ASSERT_EQ(answers->notices.size(), 1) << answers->notices.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(answers->notices[0].startsWith(QStringLiteral("< INFORMAZIONI BANCA PROPRIA >\r\rSono state identificate [2]")));
+}
+
+// Evaso typed by hand is dated; on a confirmed note the user is told that
+// it follows the linked documents (not during batch generation).
+TEST_P(CustomerNotes, FulfilmentSetByHandIsDatedAndOnAConfirmedNoteTold)
+{
+    const QString notice = QStringLiteral("< VARIAZIONE STATO EVASIONE >\r\rLo stato di Evasione viene gestito "
+                                          "automaticamente mediante l'impostazione dei dati Associati...");
+    struct Case {
+        bool confirmed, batch;
+        int notices;
+    };
+    const Case cases[] = {{true, false, 1}, {false, false, 0}, {true, true, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.confirmed) + " " + std::to_string(c.batch));
+        auto entry = note();
+        addRow(*entry, 0, 1);
+        std::shared_ptr<clsDataSource> stored;
+        if (c.confirmed) stored = storedNote(entry->confirm());
+        clsDataSource &n = stored ? *stored : entry->document();
+        quorvik::program().BatchOperationInProgress = c.batch;
+        answers->notices.clear();
+        n.setColValue(QStringLiteral("Evaso"), true);
+        EXPECT_EQ(answers->notices.count(notice), c.notices) << answers->notices.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(n.ColValueBool(QStringLiteral("Evaso"))) << "the notice never refuses";
+        EXPECT_EQ(com::toQDateTime(n.ColValue(QStringLiteral("DataEvasione")).toDate()),
+                  QDateTime(QDate(2026, 3, 14), QTime(10, 0)));
+        n.setColValue(QStringLiteral("Evaso"), false);
+        EXPECT_TRUE(n.ColValueIsNull(QStringLiteral("DataEvasione")));
+        quorvik::program().BatchOperationInProgress = false;
+        n.CancelRowIfNeeded();
+    }
+}
+
+// An exemption that exempts takes the VAT off the note's rows and off its
+// charges; without it the VAT comes back.
+TEST_P(CustomerNotes, AnExemptNoteTakesTheVatOffItsRowsAndItsCharges)
+{
+    const com::Variant exemption =
+        add("EsenzioniIva", {{"Causale", "Non imponibile art. 8"}, {"Esenzione", true}, {"NaturaSDI", "N3"}});
+    auto entry = note();
+    auto rows = addRow(*entry, 0, 2);
+    clsDataSource &n = entry->document();
+    n.setColValue(QStringLiteral("ImportoSpeseTrasporto"), 10.0);
+    EXPECT_EQ(amountOf(n, "ImportoTotale"), qvtest::money(30));
+    EXPECT_EQ(amountOf(n, "ImportoTotaleIVA"), qvtest::money(6.6)) << "22% of the row's 20 and of the charges' 10";
+
+    n.SetReference(QStringLiteral("EsenzioneIVAPropria"), exemption);
+    EXPECT_TRUE(n.ColValueBool(QStringLiteral("IVAEsente")));
+    auto row = n.GetReference(QStringLiteral("Dettagli"));
+    EXPECT_TRUE(row->ColValueBool(QStringLiteral("IVAEsente")));
+    EXPECT_EQ(amountOf(*row, "ImportoIVA"), qvtest::money(0));
+    EXPECT_EQ(amountOf(n, "ImportoTotale"), qvtest::money(30));
+    EXPECT_EQ(amountOf(n, "ImportoTotaleIVA"), qvtest::money(0));
+
+    n.SetReference(QStringLiteral("EsenzioneIVAPropria"), com::Variant::null());
+    EXPECT_FALSE(n.ColValueBool(QStringLiteral("IVAEsente")));
+    EXPECT_EQ(amountOf(*n.GetReference(QStringLiteral("Dettagli")), "ImportoIVA"), qvtest::money(4.4));
+    EXPECT_EQ(amountOf(n, "ImportoTotale"), qvtest::money(30));
+    EXPECT_EQ(amountOf(n, "ImportoTotaleIVA"), qvtest::money(6.6));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CustomerNotes, ::testing::ValuesIn(qvtest::kEngines), qvtest::engineName);
