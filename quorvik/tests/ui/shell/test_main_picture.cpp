@@ -82,6 +82,16 @@ TEST_F(MainPicture, TheWindowOverTheScreenShowsTheArticlesInAGridBesideTheTree)
     EXPECT_GT(shown.width(), main->width() / 2) << "the grid takes the room right of the tree";
     EXPECT_TRUE(ui::testing::layoutFaults(main).isEmpty()) << ui::testing::layoutFaults(main).join(u'|').toStdString();
     ui::testing::saveWindowArtifact(main, u"frmMain-Articoli-filled.png"_s);
+
+    // A group of the tree: its title and section buttons over the area.
+    ui::NodePtr group;
+    for (int i = 1; i <= frame.tvTreeView()->Nodes().Count() && !group; ++i)
+        if (frame.tvTreeView()->Nodes().Item(i)->Text() == u"ANAGRAFICHE"_s) group = frame.tvTreeView()->Nodes().Item(i);
+    ASSERT_TRUE(group);
+    frame.NodeClick(group);
+    ui::testing::settle();
+    EXPECT_TRUE(ui::testing::layoutFaults(main).isEmpty()) << ui::testing::layoutFaults(main).join(u'|').toStdString();
+    ui::testing::saveWindowArtifact(main, u"frmMain-group-filled.png"_s);
 }
 
 } // namespace
