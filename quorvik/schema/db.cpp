@@ -21,13 +21,18 @@
 #include "quorvik/tables/articles/TipiTassa.h"
 #include "quorvik/tables/articles/TraduzioniArticoli.h"
 #include "quorvik/tables/articles/UnitaMisura.h"
+#include "quorvik/tables/cashbook/CampiPersonali.h"
 #include "quorvik/tables/cashbook/Causali.h"
 #include "quorvik/tables/cashbook/CodiciIva.h"
 #include "quorvik/tables/cashbook/Documenti.h"
 #include "quorvik/tables/cashbook/EsenzioniIva.h"
+#include "quorvik/tables/cashbook/GestioneConflitti.h"
+#include "quorvik/tables/cashbook/ImpostazioniPromemoria.h"
 #include "quorvik/tables/cashbook/PrimaNota.h"
+#include "quorvik/tables/cashbook/Promemoria.h"
 #include "quorvik/tables/cashbook/TabProspettiStampa.h"
 #include "quorvik/tables/cashbook/TabServiziInLinea.h"
+#include "quorvik/tables/cashbook/TabellePersonali.h"
 #include "quorvik/tables/cashbook/TipiAllegato.h"
 #include "quorvik/tables/cashbook/TipiDocumento.h"
 #include "quorvik/tables/delivery/DettagliDDTFornitori.h"
@@ -38,6 +43,12 @@
 #include "quorvik/tables/delivery/TipiTrasporto.h"
 #include "quorvik/tables/delivery/TrasportiBase.h"
 #include "quorvik/tables/delivery/TrasportiFornitori.h"
+#include "quorvik/tables/orders/DettagliOrdiniClienti.h"
+#include "quorvik/tables/orders/DettagliOrdiniClientiLib.h"
+#include "quorvik/tables/orders/DettagliOrdiniFornitori.h"
+#include "quorvik/tables/orders/DettagliOrdiniFornitoriLib.h"
+#include "quorvik/tables/orders/OrdiniClienti.h"
+#include "quorvik/tables/orders/OrdiniFornitori.h"
 #include "quorvik/tables/sales/DettagliPagamentiCliente.h"
 #include "quorvik/tables/sales/DettagliVendite.h"
 #include "quorvik/tables/sales/DettagliVenditeLib.h"
@@ -161,23 +172,23 @@ const Registration kOrder[] = {
     {"DettagliDDTFornitori", make<DettagliDDTFornitori>},
     {"DettagliDDTFornitoriLib", make<DettagliDDTFornitoriLib>},
     {"TrasportiFornitori", make<TrasportiFornitori>},
-    {"DettagliOrdiniClienti", nullptr, &ConfigurationValues::Use_Ordini},
-    {"DettagliOrdiniClientiLib", nullptr, &ConfigurationValues::Use_Ordini},
-    {"OrdiniClienti", nullptr, &ConfigurationValues::Use_Ordini},
-    {"DettagliOrdiniFornitori", nullptr, &ConfigurationValues::Use_Ordini},
-    {"DettagliOrdiniFornitoriLib", nullptr, &ConfigurationValues::Use_Ordini},
-    {"OrdiniFornitori", nullptr, &ConfigurationValues::Use_Ordini},
+    {"DettagliOrdiniClienti", make<DettagliOrdiniClienti>, &ConfigurationValues::Use_Ordini},
+    {"DettagliOrdiniClientiLib", make<DettagliOrdiniClientiLib>, &ConfigurationValues::Use_Ordini},
+    {"OrdiniClienti", make<OrdiniClienti>, &ConfigurationValues::Use_Ordini},
+    {"DettagliOrdiniFornitori", make<DettagliOrdiniFornitori>, &ConfigurationValues::Use_Ordini},
+    {"DettagliOrdiniFornitoriLib", make<DettagliOrdiniFornitoriLib>, &ConfigurationValues::Use_Ordini},
+    {"OrdiniFornitori", make<OrdiniFornitori>, &ConfigurationValues::Use_Ordini},
     {"MigrazioneCampi", nullptr, &ConfigurationValues::Use_AdvancedMigrationExport},
     {"MigrazioneTabelle", nullptr, &ConfigurationValues::Use_AdvancedMigrationExport},
     {"EsportazioneTabelle", nullptr, &ConfigurationValues::Use_AdvancedMigrationExport},
     {"TabellaGruppiEventi", nullptr, &ConfigurationValues::Use_AdvancedMigrationExport},
     {"TabellaEventi", nullptr, &ConfigurationValues::Use_AdvancedMigrationExport},
-    {"CampiPersonali", nullptr},
-    {"TabellePersonali", nullptr},
+    {"CampiPersonali", make<CampiPersonali>},
+    {"TabellePersonali", make<TabellePersonali>},
     {"PuntiVendita", make<PuntiVendita>},
-    {"GestioneConflitti", nullptr},
-    {"Promemoria", nullptr},
-    {"ImpostazioniPromemoria", nullptr},
+    {"GestioneConflitti", make<GestioneConflitti>},
+    {"Promemoria", make<Promemoria>},
+    {"ImpostazioniPromemoria", make<ImpostazioniPromemoria>},
 };
 static_assert(std::size(kOrder) == 86, "every table of the program has its place");
 

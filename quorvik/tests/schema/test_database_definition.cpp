@@ -50,12 +50,23 @@ const QStringList kAlways = {
     "DettagliGruppiArticoli", "GruppiArticoli",  "Clienti",         "DettagliPagamentiCliente", "PagamentiCliente",
     "DettagliVendite",    "DettagliVenditeLib",  "Vendite",         "VenditeAccompagnatorie", "DettagliAcquistoFornitori",
     "AcquistoFornitori",  "DettagliForniture",   "DettagliFornitureLib", "Forniture",    "TrasportiBase",
-    "DettagliDDTFornitori", "DettagliDDTFornitoriLib", "TrasportiFornitori", "PuntiVendita",
+    "DettagliDDTFornitori", "DettagliDDTFornitoriLib", "TrasportiFornitori", "CampiPersonali",
+    "TabellePersonali",   "PuntiVendita",        "GestioneConflitti", "Promemoria",       "ImpostazioniPromemoria",
 };
 
 QStringList inserted(QStringList names, const QString &after, const QString &name)
 {
     names.insert(names.indexOf(after) + 1, name);
+    return names;
+}
+
+// The order tables, rows before their documents, after the delivery notes.
+QStringList withOrders(QStringList names)
+{
+    const QStringList orders = {"DettagliOrdiniClienti",   "DettagliOrdiniClientiLib",   "OrdiniClienti",
+                                "DettagliOrdiniFornitori", "DettagliOrdiniFornitoriLib", "OrdiniFornitori"};
+    int at = names.indexOf(QStringLiteral("TrasportiFornitori")) + 1;
+    for (const QString &name : orders) names.insert(at++, name);
     return names;
 }
 
@@ -78,10 +89,11 @@ TEST(DatabaseDefinition, TheTablesComeInTheirFixedOrderTheOptionalOnesOnlyUnderT
         {"agents", [&](auto &o) { none(o); o.Use_Agenti = true; }, inserted(kAlways, "Soggetti", "Agenti")},
         {"zones and agents", [&](auto &o) { none(o); o.Use_Zone = o.Use_Agenti = true; },
          inserted(inserted(kAlways, "CategorieSoggetti", "ZoneGeografiche"), "Soggetti", "Agenti")},
-        // The label, order and migration tables come with their own subsystems.
+        {"orders", [&](auto &o) { none(o); o.Use_Ordini = true; }, withOrders(kAlways)},
+        // The label and migration tables come with their own subsystems.
         {"labels, orders, migrations",
          [&](auto &o) { none(o); o.EnableGenericLabel = o.Use_Ordini = o.Use_AdvancedMigrationExport = true; },
-         kAlways},
+         withOrders(kAlways)},
     };
     for (const Case &c : cases) {
         quorvik::ConfigurationValues options;
