@@ -1,7 +1,7 @@
 // The instalments of a customer payment beyond their states: the reason
-// asked for a cancellation, the note of an unpaid instalment kept from
-// the user, and the cash-book movements following an instalment's amount
-// and dates.
+// asked for a cancellation, the cash-book movements following an
+// instalment's amount and dates, and the note of an unpaid instalment kept
+// from the user.
 
 #include "PaymentsFixture.h"
 
@@ -105,6 +105,90 @@ TEST_P(CustomerInstalments, CancellingWithoutAReasonAsksAndANoKeepsItUnsaved)
         EXPECT_EQ(stored(oid, "Note"), cancelled ? note : QString());
         EXPECT_EQ(stored(oid, "OID_Movimento").isEmpty(), !cancelled);
         EXPECT_EQ(texts(QStringLiteral("PrimaNota"), QStringLiteral("OID")).size(), movements + (cancelled ? 1 : 0));
+    }
+}
+
+// The movements of a posted instalment follow its amount, always as a
+// positive sum, and its operation date, or its due date while it has none;
+// an unpaid instalment's reversal follows the same way.
+TEST_P(CustomerInstalments, TheMovementsOfAnInstalmentFollowItsAmountAndDates)
+{
+    auto ds = storedPayment();
+    auto rows = instalment(*ds, 1);
+    const com::Variant oid = rows->RowOID();
+    rows->setColValue(QStringLiteral("Pagato"), true);
+    ASSERT_EQ(qvtest::saveAsAForm(*rows).toStdString(), "");
+    ASSERT_EQ(qvtest::saveAsAForm(*ds).toStdString(), "");
+
+    /// "amount@date" of the payment movement and of the reversal, "-" when none.
+    const auto movements = [&] {
+        QStringList out;
+        for (const char *column : {"OID_Movimento", "OID_MovimentoInsoluto"}) {
+            const QString movement = stored(oid, column);
+            if (movement.isEmpty()) {
+                out << QStringLiteral("-");
+                continue;
+            }
+            auto m = complete(QStringLiteral("PrimaNota"), QStringLiteral("OID=") + movement);
+            EXPECT_TRUE(m->RowFirst());
+            out << m->ColValueStr(QStringLiteral("ImportoMovimento")) + QLatin1Char('@')
+                       + dayText(m->ColValue(QStringLiteral("DataMovimento")));
+        }
+        return out.join(QLatin1Char(' '));
+    };
+    ASSERT_EQ(movements(), QStringLiteral("500@2026-01-15 -"));
+
+    struct Step {
+        const char *column;
+        com::Variant value;
+        const char *after;
+    };
+    const Step steps[] = {
+        {"Importo", com::Variant(450.0), "450@2026-01-15 -"},
+        {"Importo", com::Variant(-450.0), "450@2026-01-15 -"},
+        {"DataOperazione", com::Variant(day(2026, 1, 20)), "450@2026-01-20 -"},
+        {"DataScadenza", com::Variant(day(2026, 3, 1)), "450@2026-01-20 -"},
+        {"Insoluto", com::Variant(true), "450@2026-01-20 450@2026-01-20"},
+        {"Importo", com::Variant(400.0), "400@2026-01-20 400@2026-01-20"},
+        {"DataOperazione", com::Variant(day(2026, 1, 22)), "400@2026-01-22 400@2026-01-22"},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(std::string(step.column) + " " + step.value.toString().toStdString());
+        rows = instalment(*ds, 1);
+        rows->setColValue(QString::fromUtf8(step.column), step.value);
+        ASSERT_EQ(qvtest::saveAsAForm(*rows).toStdString(), "");
+        ASSERT_EQ(qvtest::saveAsAForm(*ds).toStdString(), "");
+        EXPECT_EQ(movements(), QString::fromUtf8(step.after));
+    }
+}
+
+// The note of an unpaid instalment carries the marker that ties it to its
+// follow-up: the user cannot change it, while the follow-up's and any
+// other instalment's note stay the user's.
+TEST_P(CustomerInstalments, TheNoteOfAnUnpaidInstalmentIsKeptFromTheUser)
+{
+    auto ds = storedPayment();
+    auto rows = instalment(*ds, 1);
+    rows->setColValue(QStringLiteral("Insoluto"), true);
+    ASSERT_EQ(qvtest::saveAsAForm(*rows).toStdString(), "");
+    ASSERT_EQ(qvtest::saveAsAForm(*ds).toStdString(), "");
+
+    const QString locked = QStringLiteral("Non puoi modificare le Note dei dettagli relativi a Insoluti.");
+    struct Case {
+        int number; // 1: unpaid, 2: another instalment, 3: the follow-up
+        bool refused;
+    };
+    for (const Case &c : {Case{1, true}, Case{2, false}, Case{3, false}}) {
+        SCOPED_TRACE(c.number);
+        rows = instalment(*ds, c.number);
+        const com::Variant oid = rows->RowOID();
+        const QString before = rows->ColValueStr(QStringLiteral("Note"));
+        const QString refusal = qvtest::refusalOf([&] { rows->setColValue(QStringLiteral("Note"), before + QStringLiteral("telefonato")); });
+        EXPECT_EQ(refusal.contains(locked), c.refused) << refusal.toStdString();
+        EXPECT_EQ(rows->ColValueStr(QStringLiteral("Note")), c.refused ? before : before + QStringLiteral("telefonato"));
+        ASSERT_EQ(qvtest::saveAsAForm(*rows).toStdString(), "");
+        ASSERT_EQ(qvtest::saveAsAForm(*ds).toStdString(), "");
+        EXPECT_EQ(stored(oid, "Note"), rows->ColValueStr(QStringLiteral("Note")));
     }
 }
 
