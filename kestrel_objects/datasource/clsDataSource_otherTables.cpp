@@ -62,7 +62,7 @@ void DSI::PassConfirmationsAndAccess(DS &from, DS &to)
     }
 }
 
-void DSL::SetOnlyForAddingRecords(DS &ds, bool value) { ds.d->onlyForAddingRecords = value; }
+void DSL::SetOnlyForAddingRecords(DS &ds, bool value) { ds.d->selection.setOnlyForAdding(value); }
 
 // ------------------------------------------------------------------ integrity-collected data sources
 

@@ -422,7 +422,7 @@ DSI::DSPtr DSI::GetParentEx(DS &ds, bool onlyCurrentRow, Kestrel_OptionBoolean u
         result = GetParentEx(*parents, false, useCache, completeInfo, objectName, readOnly, disableOnSelect);
     } else {
         result = build({}, disableOnSelect);
-        result->SetChildFilter(d.table, ds.GetQueryWhere(false, com::Variant::missing()), d.selHaving);
+        result->SetChildFilter(d.table, ds.GetQueryWhere(false, com::Variant::missing()), d.selection.having());
     }
     auto self = ds.shared_from_this();
     RaiseOnBindChild(*result, self);

@@ -82,19 +82,19 @@ QString DSI::GetQueryStringInternal(DS &ds, const com::Variant &selFields, int32
     // every row it selects.
     if (substSelWhere.isMissing()) {
         a.where = ds.GetQueryWhereEx(onlyForAdding, com::Variant::missing(), dbType, userSchema);
-        if (maxRows == 0) maxRows = d.selMaxRows;
+        if (maxRows == 0) maxRows = d.selection.maxRows();
     } else {
         a.where = substSelWhere.toString();
         if (!a.where.isEmpty()) maxRows = 0;
-        else if (maxRows == 0) maxRows = d.selMaxRows;
+        else if (maxRows == 0) maxRows = d.selection.maxRows();
     }
     if (returnSQLWhere) *returnSQLWhere = a.where;
 
     // Field list.
     QString fields;
-    if (d.selPassThroughQuery.isEmpty()) {
+    if (d.selection.passThroughQuery().isEmpty()) {
         if (!selFields.isMissing()) fields = selFields.toString();
-        else if (d.completeInfo == oqoSimple || disableCompleteInfo) fields = d.selFields;
+        else if (d.completeInfo == oqoSimple || disableCompleteInfo) fields = d.selection.fields();
         else fields = ds.GetQueryFields();
     }
 
@@ -112,7 +112,7 @@ QString DSI::GetQueryStringInternal(DS &ds, const com::Variant &selFields, int32
     }
 
     // A partial field list still carries the columns that key the container link.
-    QString groupBy = excludeGroupBy ? QString() : d.selGroupBy;
+    QString groupBy = excludeGroupBy ? QString() : d.selection.groupBy();
     if (excludeAllSysFields != vybTrue && d.containerReference && !fields.isEmpty()
         && !fields.trimmed().startsWith(QLatin1Char('*')) && groupBy.isEmpty()
         && !datasource::isAggregateSelection(*d.table, fields, groupBy)) {
@@ -139,14 +139,14 @@ QString DSI::GetQueryStringInternal(DS &ds, const com::Variant &selFields, int32
     a.includeCurrencyConversionFields = d.includeCurrencyConversionFields;
     a.shapeHierarchy = disableShapeHierarchy ? false : d.shapeHierarchy;
     a.shapeTableList = d.shapeTableList;
-    a.orderBy = excludeOrderBy ? QString() : d.selOrderBy;
+    a.orderBy = excludeOrderBy ? QString() : d.selection.orderBy();
     a.groupBy = groupBy;
     a.maxRows = maxRows;
-    a.having = excludeGroupBy ? QString() : d.selHaving;
-    a.joinChildTableSupport = d.joinChildTableSupport;
+    a.having = excludeGroupBy ? QString() : d.selection.having();
+    a.joinChildTableSupport = d.selection.joinChildTables();
     // The selection is in the library's query-expression language.
     a.ignoreWhereAnalysis = false;
-    a.disableDefaultOrderBy = d.selOrderByDisableDefault || excludeOrderBy;
+    a.disableDefaultOrderBy = d.selection.orderByDisableDefault() || excludeOrderBy;
     a.includeFirstUniqueIndexRelateFields = d.queryUniqueIndexRelateFields;
     a.dbType = dbType;
     a.userSchema = userSchema;
@@ -159,9 +159,9 @@ QString DSI::GetQueryStringInternal(DS &ds, const com::Variant &selFields, int32
 QString datasource::DataSourceReading::GetQueryStringCurrent(bool onlyForAddingRecords, QString &lastSQLWhere,
                                                              Kestrel_OptionBoolean &usePassThroughQuery)
 {
-    if (!d->selPassThroughQuery.isEmpty() && usePassThroughQuery != vybFalse) {
+    if (!d->selection.passThroughQuery().isEmpty() && usePassThroughQuery != vybFalse) {
         usePassThroughQuery = vybTrue;
-        return d->selPassThroughQuery;
+        return d->selection.passThroughQuery();
     }
     return GetQueryString(com::Variant::missing(), d->completeInfo, false, false, false, 0, onlyForAddingRecords,
                           false, com::Variant::missing(), &lastSQLWhere, false, vybDefault);
@@ -196,7 +196,7 @@ QString datasource::DataSourceReading::GetSubQueryString(const com::Variant &sel
 
 QString datasource::DataSourceReading::GetQueryFields() const
 {
-    if (!d->selFields.isEmpty()) return d->selFields;
+    if (!d->selection.fields().isEmpty()) return d->selection.fields();
     const auto indexes = d->table->Indexes();
     const QString sequence = indexes ? indexes->SelectionSequence() : QString();
     if (sequence.isEmpty() || sequence.startsWith(QStringLiteral("*,"))) return sequence;
@@ -220,11 +220,11 @@ QString datasource::DataSourceReading::GetRowCountQuery()
                           nullptr, false, vybTrue);
 }
 
-QString datasource::DataSourceReading::LastQueryWhere() const { return d->lastQueryWhere; }
-QString datasource::DataSourceReading::LastQuery() const { return d->lastQuery; }
-QString datasource::DataSourceReading::LastSummaryQuery() const { return d->lastSummaryQuery; }
-QString datasource::DataSourceReading::LastResyncCommand() const { return d->lastResyncCommand; }
-QString datasource::DataSourceReading::LastResyncKey() const { return d->lastResyncKey; }
+QString datasource::DataSourceReading::LastQueryWhere() const { return d->selection.lastQueryWhere(); }
+QString datasource::DataSourceReading::LastQuery() const { return d->selection.lastQuery(); }
+QString datasource::DataSourceReading::LastSummaryQuery() const { return d->selection.lastSummaryQuery(); }
+QString datasource::DataSourceReading::LastResyncCommand() const { return d->selection.lastResyncCommand(); }
+QString datasource::DataSourceReading::LastResyncKey() const { return d->selection.lastResyncKey(); }
 
 // ------------------------------------------------------------------ WHERE
 
@@ -242,10 +242,11 @@ QString datasource::DataSourceReading::GetQueryWhereEx(bool onlyForAdding, const
     if (!substSelWhere.isMissing()) {
         selection = substSelWhere.toString();
     } else if (!child.isEmpty() || !container.isEmpty() || !onlyForAdding) {
-        if (!d->selWhereFixed.isEmpty())
-            selection = d->selWhere.isEmpty() ? d->selWhereFixed : andJoin(d->selWhereFixed, d->selWhere);
-        else selection = d->selWhere;
-    } else if (!d->selParamChanged && !DataClosed() && !DataEmpty() && self().ColExistOID()) {
+        if (!d->selection.whereFixed().isEmpty())
+            selection = d->selection.where().isEmpty() ? d->selection.whereFixed()
+                                                       : andJoin(d->selection.whereFixed(), d->selection.where());
+        else selection = d->selection.where();
+    } else if (!d->selection.paramChanged() && !DataClosed() && !DataEmpty() && self().ColExistOID()) {
         // Only for adding: the row that stands current, if any.
         if (RowCount(false) >= 1) selection = RowOIDQueryStringEx(true);
     } else {
@@ -263,7 +264,9 @@ QString datasource::DataSourceReading::GetQueryWhereChild(Kestrel_DatabaseType d
     if (!child) return {};
     if (!d->childFilterHaving.isEmpty()) {
         QString from = child->Name();
-        if (!d->childFilterWhere.isEmpty()) datasource::translateJoins(*child, d->childFilterWhere, from, dbType, userSchema, d->joinChildTableSupport);
+        if (!d->childFilterWhere.isEmpty())
+            datasource::translateJoins(*child, d->childFilterWhere, from, dbType, userSchema,
+                                       d->selection.joinChildTables());
         const auto oid = d->table->OIDColumn();
         const auto parentOID = child->ParentOIDColumnName().isEmpty() ? nullptr
                                                                       : child->ColField(child->ParentOIDColumnName(), false);
@@ -302,8 +305,8 @@ QString DSI::ComposeContainerWhere(DS &ds, Kestrel_DatabaseType dbType, const QS
 
     // Nested containers not yet read: the criterion reaches through them.
     if (container.DataClosed() && c.containerReference && c.containerDS && !c.containerReference->MultipleElements()
-        && c.filter.isEmpty() && c.filterFixed.isEmpty() && c.selGroupBy.isEmpty() && c.selPassThroughQuery.isEmpty()
-        && d.sortOrder.isEmpty()) {
+        && c.selection.filter().isEmpty() && c.selection.filterFixed().isEmpty() && c.selection.groupBy().isEmpty()
+        && c.selection.passThroughQuery().isEmpty() && d.selection.sortOrder().isEmpty()) {
         const QString nested =
             ComposeContainerWhere(container, dbType, userSchema, prefix + reference->ProgressiveContainerID());
         if (!nested.isEmpty()) return nested;

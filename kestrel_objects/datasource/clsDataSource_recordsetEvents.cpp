@@ -78,7 +78,7 @@ bool containerNoticeHeard(const clsDataSource &ds)
 std::optional<com::Variant> placedNewRowKey(clsDataSource &ds)
 {
     auto &d = Access::d(ds);
-    if (!d.placingNewRow || !d.selPassThroughQuery.isEmpty() || !datasource::addingInOwnRows(ds)
+    if (!d.placingNewRow || !d.selection.passThroughQuery().isEmpty() || !datasource::addingInOwnRows(ds)
         || d.locks.tableUntilWrite() || d.locks.holdsRow()
         || (d.multiUserDataLock != oloLockManual && !EvI::LockedRowOID(*d.events).isEmpty())
         || modLibTools::IsTraceEnabled())
@@ -199,7 +199,7 @@ void DSI::MoveCompleteInternal(DS &ds, bool afterDelete)
                 d.previousRowOID = current;
                 if (d.multiUserDataLock == oloLockReadRow) LockRowIfNeeded(ds);
             }
-        } else if (!d.selPassThroughQuery.isEmpty()) {
+        } else if (!d.selection.passThroughQuery().isEmpty()) {
         } else if (!ds.ColExistOID()) {
             moved = true;
         } else {
@@ -234,7 +234,7 @@ void DSI::MoveCompleteInternal(DS &ds, bool afterDelete)
                     } else if (!(d.events->RefreshInProgress() && d.containerDS->DataClosed())) {
                         if (d.containerDS->RowInvalid()) {
                             ds.SetContainerReference(nullptr, nullptr, false);
-                        } else if (ds.GetQueryWhere(false) != d.lastQueryWhere
+                        } else if (ds.GetQueryWhere(false) != d.selection.lastQueryWhere()
                                    && !d.containerDS->TestReferenceSelected(d.containerReference->Name(),
                                                                             GetCurrentRowOID(ds))) {
                             ds.SetContainerReference(nullptr, nullptr, false);

@@ -14,6 +14,7 @@
 #include "datasource/pendingFiles_p.h"
 #include "datasource/recordsetShares_p.h"
 #include "datasource/rowChanges_p.h"
+#include "datasource/selection_p.h"
 
 #include "database/itfNotifyEvent.h"
 #include "util/modGlobal_errors.h"
@@ -216,9 +217,6 @@ struct SignatureFieldCache : KeptColumnField {
     std::weak_ptr<clsDatabase> database{};
 };
 
-/// Column definitions no declaration provides, by upper-cased key.
-using ColumnCache = std::map<QString, std::shared_ptr<clsDefColumn>>;
-
 /// A link row of a multiple reference that an edit of a stored row wrote
 /// or deleted: a cancel of the edit undoes it.
 struct LinkChange {
@@ -251,15 +249,7 @@ public:
     std::shared_ptr<clsEventLevelNotifyData> referenceEventNotifyData;
 
     // ---- selection
-    QString selWhere, selWhereFixed, selOrderBy, selGroupBy, selHaving, selFields, selPassThroughQuery, userSchema;
-    int32_t selMaxRows = 0;
-    bool selOrderByDisableDefault = false, joinChildTableSupport = false, onlyForAddingRecords = false;
-    bool selParamChanged = false;
-    QString filter, filterFixed, sortOrder;
-    QString lastQueryWhere, lastQuery, lastSummaryQuery, lastResyncCommand, lastResyncKey;
-    std::shared_ptr<clsDefColumns> selFieldsColumns;
-    /// The local column cache; valid while selFieldsColumns is set.
-    datasource::ColumnCache localColumns;
+    datasource::Selection selection;
 
     // ---- query options
     Kestrel_QueryOptions completeInfo = oqoSimple;
